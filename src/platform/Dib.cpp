@@ -1,0 +1,146 @@
+#include "platform/Dib.h"
+
+#include <QImage>
+
+#include <utility>
+
+Dib Dib::Create(int width, int height, int bitCount)
+{
+    Dib dib;
+    dib.header.biWidth = width;
+    dib.header.biHeight = height;
+    dib.header.biBitCount = WORD(bitCount);
+    dib.header.biCompression = BI_RGB;
+    const std::int64_t size = StrideFor(width, bitCount) * (height < 0 ? -std::int64_t(height) : height);
+    dib.header.biSizeImage = DWORD(size);
+    dib.bits.assign(size_t(size), 0);
+    if (bitCount <= 8) {
+        dib.colors.assign(size_t(1) << bitCount, RGBQUAD{});
+        dib.header.biClrUsed = DWORD(dib.colors.size());
+    }
+    return dib;
+}
+
+std::int64_t Dib::StrideFor(std::int64_t width, int bitCount)
+{
+    return ((width * bitCount + 31) / 32) * 4;
+}
+
+BYTE* Dib::ScanLine(int y)
+{
+    return const_cast<BYTE*>(std::as_const(*this).ScanLine(y));
+}
+
+const BYTE* Dib::ScanLine(int y) const
+{
+    const std::int64_t stride = Stride();
+    const int row = IsTopDown() ? y : Height() - 1 - y;
+    return bits.data() + stride * row;
+}
+
+namespace {
+
+int maskShift(DWORD mask)
+{
+    int s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+int maskBits(DWORD mask)
+{
+    mask >>= maskShift(mask);
+    int n = 0;
+    while (mask & 1) {
+        mask >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+BYTE scaleToByte(DWORD value, int bitCount)
+{
+    if (bitCount <= 0)
+        return 0;
+    if (bitCount >= 8)
+        return BYTE(value >> (bitCount - 8));
+    const DWORD max = (1u << bitCount) - 1;
+    return BYTE((value * 255 + max / 2) / max);
+}
+
+} // namespace
+
+QImage Dib::ToImage() const
+{
+    const int w = Width();
+    const int h = Height();
+    const int bpp = BitCount();
+    if (w <= 0 || h <= 0 || header.biCompression == BI_RLE4 || header.biCompression == BI_RLE8)
+        return {};
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return {};
+    if (std::int64_t(bits.size()) < Stride() * h)
+        return {};
+
+    std::array<DWORD, 3> m = masks;
+    if (header.biCompression != BI_BITFIELDS) {
+        if (bpp == 16)
+            m = {0x7C00, 0x03E0, 0x001F};
+        else
+            m = {0xFF0000, 0x00FF00, 0x0000FF};
+    }
+
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const BYTE* src = ScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (bpp <= 8) {
+                unsigned index;
+                if (bpp == 8)
+                    index = src[x];
+                else if (bpp == 4)
+                    index = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+                else
+                    index = (src[x >> 3] >> (7 - (x & 7))) & 1;
+                const RGBQUAD c = index < colors.size() ? colors[index] : RGBQUAD{};
+                dst[x] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+            } else if (bpp == 24) {
+                const BYTE* p = src + 3 * x;
+                dst[x] = qRgb(p[2], p[1], p[0]);
+            } else {
+                DWORD v;
+                if (bpp == 16)
+                    v = DWORD(src[2 * x]) | (DWORD(src[2 * x + 1]) << 8);
+                else
+                    v = DWORD(src[4 * x]) | (DWORD(src[4 * x + 1]) << 8) | (DWORD(src[4 * x + 2]) << 16) |
+                        (DWORD(src[4 * x + 3]) << 24);
+                BYTE rgb[3];
+                for (int i = 0; i < 3; ++i)
+                    rgb[i] = scaleToByte((v & m[i]) >> maskShift(m[i]), maskBits(m[i]));
+                dst[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+            }
+        }
+    }
+    return image;
+}
+
+Dib Dib::FromImage(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    Dib dib = Create(image.width(), image.height(), 32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        BYTE* dst = dib.ScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            dst[4 * x] = BYTE(qBlue(src[x]));
+            dst[4 * x + 1] = BYTE(qGreen(src[x]));
+            dst[4 * x + 2] = BYTE(qRed(src[x]));
+            dst[4 * x + 3] = BYTE(qAlpha(src[x]));
+        }
+    }
+    return dib;
+}

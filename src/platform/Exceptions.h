@@ -1,0 +1,81 @@
+#pragma once
+// The framework's exception kinds as C++ exceptions. Readers and writers catch
+// them at their outer edge and turn them into the user's message.
+
+#include <stdexcept>
+#include <string>
+
+class CException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A malformed or truncated archive, with the framework's cause codes.
+class CArchiveException : public CException {
+public:
+    enum Cause {
+        none = 0,
+        genericException = 1,
+        readOnly = 2,
+        endOfFile = 3,
+        writeOnly = 4,
+        badIndex = 5,
+        badClass = 6,
+        badSchema = 7,
+    };
+    explicit CArchiveException(Cause cause, const std::string& what = {})
+        : CException(what.empty() ? causeName(cause) : what), m_cause(cause) {}
+    Cause m_cause;
+
+    static const char* causeName(Cause cause);
+};
+
+// A file that cannot be opened, read or written.
+class CFileException : public CException {
+public:
+    enum Cause {
+        none = 0,
+        genericException = 1,
+        fileNotFound = 2,
+        badPath = 3,
+        accessDenied = 5,
+        endOfFile = 14,
+    };
+    CFileException(Cause cause, const std::string& path)
+        : CException("file error on " + path), m_cause(cause), m_path(path) {}
+    Cause m_cause;
+    std::string m_path;
+};
+
+// An index or argument out of range (the framework's invalid-argument exception).
+class CInvalidArgException : public CException {
+public:
+    CInvalidArgException() : CException("invalid argument") {}
+    using CException::CException;
+};
+
+// Raised to abandon an operation the user has already been told about.
+class CUserException : public CException {
+public:
+    CUserException() : CException("user exception") {}
+};
+
+class CMemoryException : public CException {
+public:
+    CMemoryException() : CException("out of memory") {}
+};
+
+inline const char* CArchiveException::causeName(Cause cause)
+{
+    switch (cause) {
+    case none: return "no error";
+    case genericException: return "archive error";
+    case readOnly: return "archive is read-only";
+    case endOfFile: return "unexpected end of archive";
+    case writeOnly: return "archive is write-only";
+    case badIndex: return "bad object index in archive";
+    case badClass: return "bad class in archive";
+    case badSchema: return "bad schema in archive";
+    }
+    return "archive error";
+}
