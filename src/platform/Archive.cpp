@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -288,6 +290,57 @@ CArchive& CArchive::operator>>(CString& s)
 
 // ---- objects, storing
 
+size_t CArchive::StoreMap::Slot(const void* key) const
+{
+    // Fibonacci hashing of the address: the top bits of the product.
+    return size_t((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+DWORD CArchive::StoreMap::Find(const void* key) const
+{
+    if (m_table.empty())
+        return 0;
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = Slot(key);; i = (i + 1) & mask) {
+        const DWORD index = m_table[i];
+        if (!index || m_keys[index] == key)
+            return index;
+    }
+}
+
+void CArchive::StoreMap::Insert(const void* key, DWORD index)
+{
+    if (2 * (m_count + 1) > m_table.size())
+        Rehash(m_table.empty() ? 1024 : m_table.size() * 2);
+    // Indices are handed out one after another, each inserted at once.
+    if (m_keys.empty())
+        m_keys.push_back(nullptr);
+    assert(index == m_keys.size());
+    m_keys.push_back(key);
+    const size_t mask = m_table.size() - 1;
+    size_t i = Slot(key);
+    while (m_table[i])
+        i = (i + 1) & mask;
+    m_table[i] = index;
+    ++m_count;
+}
+
+void CArchive::StoreMap::Rehash(size_t capacity)
+{
+    std::vector<DWORD> old(capacity);
+    old.swap(m_table);
+    m_shift = 64 - std::countr_zero(capacity);
+    const size_t mask = capacity - 1;
+    for (const DWORD index : old) {
+        if (!index)
+            continue;
+        size_t i = Slot(m_keys[index]);
+        while (m_table[i])
+            i = (i + 1) & mask;
+        m_table[i] = index;
+    }
+}
+
 DWORD CArchive::NextStoreIndex()
 {
     if (m_nextIndex > kMaxIndex)
@@ -312,22 +365,22 @@ void CArchive::WriteObject(const CObject* object)
         *this << kNullTag;
         return;
     }
-    if (const auto it = m_stored.find(object); it != m_stored.end()) {
-        WriteIndexTag(it->second, false);
+    if (const DWORD index = m_stored.Find(object)) {
+        WriteIndexTag(index, false);
         return;
     }
     const CRuntimeClass* cls = object->GetRuntimeClass();
     if (!cls->IsSerializable())
         Throw(CArchiveException::badClass);
-    if (const auto it = m_stored.find(cls); it != m_stored.end()) {
-        WriteIndexTag(it->second, true);
+    if (const DWORD index = m_stored.Find(cls)) {
+        WriteIndexTag(index, true);
     } else {
         const WORD length = WORD(std::strlen(cls->m_lpszClassName));
         *this << kNewClassTag << WORD(cls->GetSchema()) << length;
         Write(cls->m_lpszClassName, length);
-        m_stored.emplace(cls, NextStoreIndex());
+        m_stored.Insert(cls, NextStoreIndex());
     }
-    m_stored.emplace(object, NextStoreIndex());
+    m_stored.Insert(object, NextStoreIndex());
     const_cast<CObject*>(object)->Serialize(*this);
 }
 

@@ -41,7 +41,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CDocument;
@@ -190,6 +190,24 @@ private:
         bool owned = false;
     };
 
+    // Object and class pointers already written, with their indices: open
+    // addressing over the indices, as a snapshot of a large drawing meets
+    // every object once. Small, because a large table costs more in fresh
+    // memory than in probing.
+    class StoreMap {
+    public:
+        DWORD Find(const void* key) const;   // 0 when absent
+        void Insert(const void* key, DWORD index);
+
+    private:
+        size_t Slot(const void* key) const;
+        void Rehash(size_t capacity);
+        std::vector<DWORD> m_table;          // indices; 0 is empty
+        std::vector<const void*> m_keys;     // by index
+        size_t m_count = 0;
+        int m_shift = 64;
+    };
+
     template <class T>
     CArchive& WriteValue(T v)
     {
@@ -247,7 +265,7 @@ private:
     UINT m_objectSchema = kNoSchema;
     int m_depth = 0;
 
-    std::unordered_map<const void*, DWORD> m_stored;   // objects and classes written
+    StoreMap m_stored;                                 // objects and classes written
     DWORD m_nextIndex = 1;
     std::vector<LoadEntry> m_loaded;                   // by index; 0 is null
 };
