@@ -6,8 +6,9 @@
 // class index afterwards, and an object met again is written as a
 // back-reference, so that an object reachable twice is read back as one.
 //
-// Errors throw CArchiveException (end of data, bad class, bad schema, bad
-// index, too deep a nesting) or the file's CFileException.
+// Errors throw CArchiveException (endOfFile, badClass, badSchema, badIndex;
+// genericException for too deep a nesting or a malformed length) or the
+// file's CFileException.
 //
 // Ownership on loading. Every object the archive creates is recorded. An
 // object counts as owned once ReadObject (or operator>>) has returned it to a
@@ -17,7 +18,9 @@
 // (an object cannot own itself or an ancestor), throws badIndex.
 // ReadReference returns an object without giving ownership, for pointers that
 // do not own (a shape's attached label, owned by its layer). An object whose
-// Serialize throws is not owned.
+// Serialize throws is not owned, and no later back-reference may name it.
+// A caller stores what an owning read returns in its owner at once, before
+// reading on; otherwise it leaks when a later read throws.
 //   - A load fails when the archive is destroyed without a successful
 //     Close(), or on Abort(). The archive then deletes exactly the objects it
 //     created that no owning read returned. Owned objects stay with their
@@ -35,6 +38,7 @@
 #include "platform/Object.h"
 #include "platform/Win32.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <concepts>

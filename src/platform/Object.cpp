@@ -27,8 +27,10 @@ constinit const CRuntimeClass CObject::classCObject = {"CObject", NO_SCHEMA, nul
 CClassRegistration::CClassRegistration(const CRuntimeClass* cls)
 {
     const std::string_view name(cls->m_lpszClassName);
-    if (name.empty() || name.size() > kMaxClassNameLength || !Registry().emplace(name, cls).second) {
-        std::fprintf(stderr, "class registration: bad or duplicate class name \"%s\"\n",
+    // Archives store the schema number in 16 bits.
+    const bool badSchema = cls->GetSchema() > 0xFFFF;
+    if (name.empty() || name.size() > kMaxClassNameLength || badSchema || !Registry().emplace(name, cls).second) {
+        std::fprintf(stderr, "class registration: bad schema, or bad or duplicate name, for \"%s\"\n",
                      cls->m_lpszClassName);
         std::abort();
     }

@@ -134,18 +134,22 @@ TEST_F(ArchiveTest, VersionableClassKeepsTheStoredSchemaForItsIndex)
     });
 }
 
+// The child read before the schema is asked for has a schema of its own;
+// the outer object still gets its stored one.
 TEST_F(ArchiveTest, VersionableClassRoundTripsUnderItsOwnSchema)
 {
     ArVersioned v;
     v.m_a = 1;
     v.m_b = 2;
+    v.m_child = new ArItem(3);
     const QByteArray bytes = Store([&](CArchive& ar) { ar << &v; });
     EXPECT_EQ(Hex(bytes.left(6)), "ff ff 02 00 0b 00");
     Load(bytes, [](CArchive& ar) {
         std::unique_ptr<ArVersioned> back(ar.ReadObject<ArVersioned>());
         EXPECT_EQ(back->m_schema, 2u);
         EXPECT_EQ(back->m_b, 2);
-        EXPECT_EQ(back->m_child, nullptr);
+        ASSERT_TRUE(back->m_child);
+        EXPECT_EQ(back->m_child->m_value, 3);
     });
 }
 

@@ -124,6 +124,23 @@ TEST_F(ArchiveTest, AbortFreesWhatNoOwnerHolds)
     EXPECT_EQ(ArTracked::Live(), 4);
 }
 
+// No Close, no exception: still a failed load.
+TEST_F(ArchiveTest, ArchiveDestroyedWithoutCloseFreesUnownedObjects)
+{
+    const ArItem item(5);
+    const QByteArray bytes = Store([&](CArchive& ar) { ar << &item << &item; });
+    const int before = ArTracked::Live();
+    {
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        ArItem* ref = ar.ReadReference<ArItem>();
+        ASSERT_TRUE(ref);
+        EXPECT_EQ(ar.UnownedObjects(), std::vector<CObject*>{ref});
+        EXPECT_EQ(ArTracked::Live(), before + 1);
+    }
+    EXPECT_EQ(ArTracked::Live(), before);
+}
+
 TEST_F(ArchiveTest, TakenObjectsAreNotFreedOnFailure)
 {
     const QByteArray bytes = SharedGraph().Bytes();

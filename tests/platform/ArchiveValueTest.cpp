@@ -229,6 +229,24 @@ TEST_F(ArchiveUnicodeStrings, MarkerWithByteLength)
     });
 }
 
+TEST_F(ArchiveUnicodeStrings, ConvertedToTheSystemCodePage)
+{
+    const QByteArray bytes = Bytes().b(0xFF).w(0xFFFE).b(3).w(0x65E5).w(0x672C).w('A');
+    CodePage::SetSystem(CodePage::Japanese);
+    Load(bytes, [](CArchive& ar) {
+        CString s;
+        ar >> s;
+        EXPECT_EQ(s, "\x93\xFA\x96\x7B" "A");
+    });
+    // The same text under the Western code page has no room for the kanji.
+    CodePage::SetSystem(CodePage::Western);
+    Load(bytes, [](CArchive& ar) {
+        CString s;
+        ar >> s;
+        EXPECT_EQ(s, "??A");
+    });
+}
+
 TEST_F(ArchiveUnicodeStrings, MarkerWithWordAndDwordLengths)
 {
     Bytes word;
