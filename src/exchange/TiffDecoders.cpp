@@ -14,18 +14,16 @@ std::ptrdiff_t DecodeLzwStrip(std::span<const BYTE> data, std::span<BYTE> out)
     constexpr int kFirstFree = 258;
     constexpr int kTableSize = 4096;
 
-    // A table entry is its prefix entry plus one byte; the string's first
-    // byte and length are kept so that a string is written back to front in
-    // one pass.
+    // The whole strip is decoded into `out`, so every string of the table
+    // already stands in the output: an entry added after the string of code
+    // `old` is that string plus the byte that follows it. An entry is kept
+    // as where that copy starts and its length, and decoding a code copies
+    // from there.
     struct Entry {
-        std::uint16_t prefix;
-        std::uint16_t length;
-        BYTE suffix;
-        BYTE first;
+        std::uint32_t offset;
+        std::uint32_t length;
     };
     std::array<Entry, kTableSize> table;
-    for (int i = 0; i < 256; ++i)
-        table[size_t(i)] = {0, 1, BYTE(i), BYTE(i)};
 
     const BYTE* in = data.data();
     const size_t inSize = data.size();
@@ -45,11 +43,14 @@ std::ptrdiff_t DecodeLzwStrip(std::span<const BYTE> data, std::span<BYTE> out)
         return int((bits >> bitCount) & ((1u << width) - 1));
     };
 
-    BYTE* o = out.data();
-    BYTE* const end = o + out.size();
+    BYTE* const base = out.data();
+    const size_t capacity = std::min<size_t>(out.size(), UINT32_MAX); // offsets are kept in 32 bits
+    size_t o = 0;
     int width = 9;
     int next = kFirstFree;
-    int old = -1;
+    // Where the string of the previous code starts in the output, and its length.
+    size_t oldOffset = 0;
+    size_t oldLength = 0;
 
     int code = readCode(width);
     if (code != kClear)
@@ -63,61 +64,63 @@ std::ptrdiff_t DecodeLzwStrip(std::span<const BYTE> data, std::span<BYTE> out)
                 break;
             if (code == kClear)
                 continue;
-            if (code > 255)
+            if (code > 255 || o == capacity)
                 return -1;
-            if (o == end)
-                return -1;
-            *o++ = BYTE(code);
-            old = code;
+            oldOffset = o;
+            oldLength = 1;
+            base[o++] = BYTE(code);
             code = readCode(width);
             continue;
         }
 
-        BYTE first;
-        int length;
-        if (code < next) {
-            length = table[size_t(code)].length;
-            if (end - o < length)
+        size_t length;
+        if (code < 256) {
+            if (o == capacity)
                 return -1;
-            BYTE* p = o + length - 1;
-            int c = code;
-            while (c > 255) {
-                *p-- = table[size_t(c)].suffix;
-                c = table[size_t(c)].prefix;
+            base[o] = BYTE(code);
+            length = 1;
+        } else if (code < next) {
+            const Entry e = table[size_t(code)];
+            length = e.length;
+            if (capacity - o < length)
+                return -1;
+            // An earlier copy, apart from this one. Short strings, the most
+            // common, move as one 8-byte word where the buffer allows; the
+            // bytes written past the string are overwritten later.
+            if (length <= 8 && capacity - o >= 8 && capacity - e.offset >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, base + e.offset, 8);
+                std::memcpy(base + o, &word, 8);
+            } else {
+                std::memcpy(base + o, base + e.offset, length);
             }
-            *p = BYTE(c);
-            first = BYTE(c);
         } else if (code == next) {
-            // The code being defined: the previous string and its own first byte.
-            const Entry& prev = table[size_t(old)];
-            length = prev.length + 1;
-            if (end - o < length)
+            // The code being defined: the previous string and its own first
+            // byte. The copy reaches into the byte it writes first, so it
+            // goes forwards byte by byte.
+            length = oldLength + 1;
+            if (capacity - o < length)
                 return -1;
-            BYTE* p = o + length - 2;
-            int c = old;
-            while (c > 255) {
-                *p-- = table[size_t(c)].suffix;
-                c = table[size_t(c)].prefix;
-            }
-            *p = BYTE(c);
-            first = prev.first;
-            o[length - 1] = first;
+            const BYTE* src = base + oldOffset;
+            BYTE* dst = base + o;
+            for (size_t i = 0; i < length; ++i)
+                dst[i] = src[i];
         } else {
             return -1;
         }
-        o += length;
 
         if (next >= kTableSize)
             return -1;
-        const Entry& prev = table[size_t(old)];
-        table[size_t(next)] = {std::uint16_t(old), std::uint16_t(prev.length + 1), first, prev.first};
+        table[size_t(next)] = {std::uint32_t(oldOffset), std::uint32_t(oldLength + 1)};
         ++next;
         if (next >= (1 << width) - 1 && width < 12)
             ++width;
-        old = code;
+        oldOffset = o;
+        oldLength = length;
+        o += length;
         code = readCode(width);
     }
-    return o - out.data();
+    return std::ptrdiff_t(o);
 }
 
 bool DecodePackBitsRow(std::span<const BYTE> data, size_t& pos, std::span<BYTE> row)

@@ -378,10 +378,15 @@ bool TiffReader::DecodeImage(TiffImageInfo& info, Dib& bitmap)
 
     auto store = [&](int y, const BYTE* row) {
         BYTE* dst = bitmap.ScanLine(y);
-        std::memcpy(dst, row, bytesPerRow);
-        if (swapToBgr)
-            for (int x = 0; x < width; ++x)
-                std::swap(dst[3 * x], dst[3 * x + 2]);
+        if (swapToBgr) {
+            for (int x = 0; x < width; ++x) {
+                dst[3 * x] = row[3 * x + 2];
+                dst[3 * x + 1] = row[3 * x + 1];
+                dst[3 * x + 2] = row[3 * x];
+            }
+        } else {
+            std::memcpy(dst, row, bytesPerRow);
+        }
     };
 
     if (info.Compression() == TIFF_COMPRESSION_NONE) {
