@@ -1,0 +1,4 @@
+#include "document/SolvaneDoc.h"
+
+CSolvaneDoc::CSolvaneDoc() = default;
+CSolvaneDoc::~CSolvaneDoc() = default;

@@ -1,0 +1,4 @@
+#include "document/VersionDoc.h"
+
+CVersionDoc::CVersionDoc() = default;
+CVersionDoc::~CVersionDoc() = default;
