@@ -1,4 +1,5 @@
 #include "exchange/TiffReader.h"
+#include "platform/Resources.h"
 
 #include "TiffBuilder.h"
 #include "support/TestPaths.h"
@@ -184,14 +185,13 @@ TEST(TiffReader, TruncatedFilesFailWithoutCrashing)
 TEST(TiffReader, MessageTextIsInTheStringTables)
 {
     EXPECT_EQ(IDS_TIFF_NOT_COMPATIBLE, 1029u);
-    for (const char* lang : {"en", "ja"}) {
-        QFile f(QStringLiteral(SOLVANE_SOURCE_DIR "/res/strings/%1/exchange.txt").arg(QLatin1String(lang)));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << lang;
-        const QString text = QString::fromUtf8(f.readAll());
-        EXPECT_TRUE(text.contains(QStringLiteral("\n1029\t")) || text.startsWith(QStringLiteral("1029\t"))) << lang;
-        if (QLatin1String(lang) == QLatin1String("en"))
-            EXPECT_TRUE(text.contains(QStringLiteral("1029\tThis particular TIFF file is not compatible with Solvane.\n")));
-    }
+    const QString* english = BuiltInStringTable(UiLanguage::English).Find(IDS_TIFF_NOT_COMPATIBLE);
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(*english, QStringLiteral("This particular TIFF file is not compatible with Solvane."));
+    const QString* japanese = BuiltInStringTable(UiLanguage::Japanese).Find(IDS_TIFF_NOT_COMPATIBLE);
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_TRUE(japanese->contains(QStringLiteral("TIFF")));
+    EXPECT_NE(*japanese, *english);
 }
 
 } // namespace
