@@ -1,0 +1,203 @@
+#include "platform/DibSection.h"
+
+#include "platform/Archive.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr UINT kHeaderBytes = sizeof(BITMAPINFOHEADER);
+constexpr UINT kMaskBytes = 3 * sizeof(DWORD);
+
+[[noreturn]] void Refuse()
+{
+    throw CArchiveException(CArchiveException::genericException, "malformed bitmap in archive");
+}
+
+bool IsDepth(int bitCount)
+{
+    switch (bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool IsSoundDibHeader(const BITMAPINFOHEADER& h, bool masksGiven)
+{
+    const std::int64_t width = h.biWidth;
+    const std::int64_t height = h.biHeight < 0 ? -std::int64_t(h.biHeight) : std::int64_t(h.biHeight);
+    if (width < 1 || width > kMaxDibSide || height < 1 || height > kMaxDibSide)
+        return false;
+    if (width * height > kMaxDibPixels)
+        return false;
+    const int bpp = h.biBitCount;
+    if (!IsDepth(bpp))
+        return false;
+    if (h.biCompression == BI_BITFIELDS) {
+        if (!masksGiven || (bpp != 16 && bpp != 32))
+            return false;
+    } else if (h.biCompression != BI_RGB) {
+        return false;
+    }
+    if (std::int64_t(h.biSizeImage) < Dib::StrideFor(width, bpp) * height)
+        return false;
+    if (bpp <= 8 && h.biClrUsed > (DWORD(1) << bpp))
+        return false;
+    return true;
+}
+
+DWORD DibColorCount(const BITMAPINFOHEADER& h)
+{
+    if (h.biBitCount > 8)
+        return 0;
+    return h.biClrUsed ? h.biClrUsed : DWORD(1) << h.biBitCount;
+}
+
+void WriteDibSection(CArchive& ar, const Dib& dib)
+{
+    const BITMAPINFOHEADER& h = dib.header;
+    const bool bitfields = h.biCompression == BI_BITFIELDS;
+    if (!IsSoundDibHeader(h, bitfields) || dib.bits.size() < h.biSizeImage)
+        Refuse();
+
+    BITMAPINFOHEADER stored = h;
+    stored.biSize = bitfields ? kHeaderBytes + kMaskBytes : kHeaderBytes;
+    const DWORD colorCount = DibColorCount(h);
+    if (h.biBitCount <= 8)
+        stored.biClrUsed = colorCount;
+    ar.Write(&stored, kHeaderBytes);
+    if (bitfields)
+        ar.Write(dib.masks.data(), kMaskBytes);
+    ar.Write(dib.bits.data(), h.biSizeImage);
+    if (colorCount) {
+        // Entries the bitmap does not hold are black.
+        std::vector<RGBQUAD> table(colorCount);
+        std::copy_n(dib.colors.begin(), std::min<size_t>(dib.colors.size(), colorCount), table.begin());
+        ar.Write(table.data(), colorCount * UINT(sizeof(RGBQUAD)));
+    }
+}
+
+void WriteDibSection(CArchive& ar, DibHandle handle)
+{
+    const Dib* dib = BitmapTable::Find(handle);
+    if (!dib)
+        Refuse();
+    WriteDibSection(ar, *dib);
+}
+
+void ReadDibSection(CArchive& ar, Dib& dib)
+{
+    Dib result;
+    ar.ReadExact(&result.header, kHeaderBytes);
+    bool masksGiven = false;
+    if (result.header.biSize > kHeaderBytes) {
+        result.header.biSize = kHeaderBytes;
+        ar.ReadExact(result.masks.data(), kMaskBytes);
+        masksGiven = true;
+    }
+    const BITMAPINFOHEADER& h = result.header;
+    if (!IsSoundDibHeader(h, masksGiven))
+        Refuse();
+
+    ar.CheckCount(h.biSizeImage, 1);
+    result.bits.resize(h.biSizeImage);
+    ar.ReadExact(result.bits.data(), h.biSizeImage);
+    if (h.biBitCount <= 8) {
+        ar.CheckCount(h.biClrUsed, sizeof(RGBQUAD));
+        result.colors.resize(h.biClrUsed);
+        ar.ReadExact(result.colors.data(), h.biClrUsed * UINT(sizeof(RGBQUAD)));
+        if (h.biClrUsed == 0)
+            result.colors.assign(size_t(1) << h.biBitCount, RGBQUAD{});
+    }
+    dib = std::move(result);
+}
+
+void ReadDibSection(CArchive& ar, DibHandle& handle)
+{
+    Dib dib;
+    ReadDibSection(ar, dib);
+    handle = BitmapTable::Add(std::move(dib));
+}
+
+DibHandle CopyDibSection(DibHandle handle)
+{
+    const Dib* dib = BitmapTable::Find(handle);
+    if (!dib)
+        return kNoDib;
+    return BitmapTable::Add(*dib);
+}
+
+BitmapPixels GetBitmapPixels(const Dib& dib)
+{
+    const QImage image = dib.ToImage();
+    if (image.isNull())
+        return {};
+    BitmapPixels result;
+    result.width = image.width();
+    result.height = image.height();
+    result.pixels.resize(size_t(result.width) * size_t(result.height));
+    DWORD* out = result.pixels.data();
+    for (int row = result.height - 1; row >= 0; --row) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        for (int x = 0; x < result.width; ++x)
+            *out++ = DWORD(in[x]) | 0xFF000000u;
+    }
+    return result;
+}
+
+BitmapPixels GetBitmapPixels(DibHandle handle)
+{
+    const Dib* dib = BitmapTable::Find(handle);
+    return dib ? GetBitmapPixels(*dib) : BitmapPixels{};
+}
+
+namespace {
+
+DWORD Hash(const BitmapPixels& p)
+{
+    DWORD hash = 0;
+    for (DWORD word : p.pixels)
+        hash ^= word;
+    return hash;
+}
+
+int Compare(const BitmapPixels& a, const BitmapPixels& b)
+{
+    if (a.IsEmpty())
+        return 1;
+    if (b.IsEmpty())
+        return 2;
+    if (a.width != b.width || a.height != b.height)
+        return 1;
+    const int order = std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(DWORD));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+} // namespace
+
+DWORD HashBitmapPixels(const Dib& dib)
+{
+    return Hash(GetBitmapPixels(dib));
+}
+
+DWORD HashBitmapPixels(DibHandle handle)
+{
+    return Hash(GetBitmapPixels(handle));
+}
+
+int CompareBitmapPixels(const Dib& a, const Dib& b)
+{
+    return Compare(GetBitmapPixels(a), GetBitmapPixels(b));
+}
+
+int CompareBitmapPixels(DibHandle a, DibHandle b)
+{
+    return Compare(GetBitmapPixels(a), GetBitmapPixels(b));
+}
