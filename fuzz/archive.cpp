@@ -1,12 +1,22 @@
 // Reads arbitrary bytes as an object archive of a few registered classes:
 // groups that own object arrays and record arrays and point at a label they
-// do not own, a versionable class, strings. Whatever the bytes, loading must
-// end in objects or an archive error, with nothing leaked or freed twice.
+// do not own, a versionable class, strings, and the attribute records with
+// their bitmap blocks under a document of version 1 or 2 or none. Whatever
+// the bytes, loading must end in objects or an archive error, with nothing
+// leaked or freed twice (bitmaps of the table included); attribute records
+// that were read must store, read and store again to the same bytes.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/archive/ was made so).
 
+#include "document/VersionDoc.h"
+#include "model/FillModel.h"
+#include "model/ParallelAttr.h"
+#include "model/PenModel.h"
+#include "model/TextParams.h"
 #include "platform/Archive.h"
+#include "platform/BitmapTable.h"
+#include "platform/DibSection.h"
 #include "platform/File.h"
 
 #include <cstdint>
@@ -104,16 +114,82 @@ public:
     CString m_c;
 };
 
+// A pen, a fill, parallel settings, text parameters and a bitmap block.
+class FzAttributes : public FzBase {
+    DECLARE_SERIAL(FzAttributes)
+public:
+    int Weight() const override { return 1 + (m_pen.m_widthCode & 1) + int(m_dib.bits.size() & 1); }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            WriteFields(ar);
+        } else {
+            ReadFields(ar);
+            CheckStable(ar.m_pDocument);
+        }
+    }
+    void WriteFields(CArchive& ar) const
+    {
+        ar << m_pen << m_fill << m_parallel << m_text;
+        WriteDibSection(ar, m_dib);
+    }
+    void ReadFields(CArchive& ar)
+    {
+        ar >> m_pen >> m_fill >> m_parallel >> m_text;
+        ReadDibSection(ar, m_dib);
+    }
+
+    PenModel m_pen;
+    FillModel m_fill;
+    ParallelAttr m_parallel{0};
+    TextParams m_text;
+    Dib m_dib = Dib::Create(1, 1, 24);
+
+private:
+    // What was read stores, reads back and stores again to the same bytes,
+    // and its bitmap keeps its pixels.
+    void CheckStable(CDocument* doc) const
+    {
+        const QByteArray once = StoreFields(*this, doc);
+        FzAttributes again;
+        {
+            CMemFile file(once);
+            CArchive ar(&file, CArchive::load);
+            ar.m_pDocument = doc;
+            again.ReadFields(ar);
+            ar.Close();
+        }
+        if (StoreFields(again, doc) != once)
+            __builtin_trap();
+        if (HashBitmapPixels(m_dib) != HashBitmapPixels(again.m_dib))
+            __builtin_trap();
+        if (!GetBitmapPixels(m_dib).IsEmpty() && CompareBitmapPixels(m_dib, again.m_dib) != 0)
+            __builtin_trap();
+    }
+    static QByteArray StoreFields(const FzAttributes& attributes, CDocument* doc)
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = doc;
+        attributes.WriteFields(ar);
+        ar.Close();
+        return file.Detach();
+    }
+};
+
 IMPLEMENT_DYNAMIC(FzBase, CObject)
 IMPLEMENT_SERIAL(FzLeaf, FzBase, 1)
 IMPLEMENT_SERIAL(FzGroup, FzBase, 1)
 IMPLEMENT_SERIAL(FzVersioned, FzBase, VERSIONABLE_SCHEMA | 3)
+IMPLEMENT_SERIAL(FzAttributes, FzBase, 1)
 
-// The archive the target reads: a count byte (low 3 bits), that many owned
+// The archive the target reads: a byte with the count of objects (bits 0-2)
+// and the document (bits 3-4: none, version 1, version 2), that many owned
 // objects, a selection list of references, a closing string.
-void WriteDocument(CArchive& ar, const std::vector<FzBase*>& roots, std::vector<FzBase*> selection)
+void WriteDocument(CArchive& ar, const std::vector<FzBase*>& roots, std::vector<FzBase*> selection,
+                   int version = 0)
 {
-    ar << BYTE(roots.size());
+    ar << BYTE(roots.size() | (version << 3));
     for (const FzBase* root : roots)
         ar << root;
     SerializeObjectRefs(ar, selection);
@@ -188,6 +264,42 @@ void WriteSeeds(const std::string& folder)
     w(0);                  // no selection
     old.append(char(0));   // empty closing string
     WriteSeed(folder, "old-schema-and-utf16", old);
+
+    // Attribute records under each document version: own bitmaps of 4 and 8
+    // bits, bit fields, a pattern fill, a parallel band with its own bitmap.
+    for (int version = 0; version <= 2; ++version) {
+        auto* first = new FzAttributes;
+        Dib palette = Dib::Create(5, 3, 4);
+        palette.header.biClrUsed = 6;
+        palette.colors.resize(6);
+        for (size_t i = 0; i < palette.bits.size(); ++i)
+            palette.bits[i] = BYTE(i * 17);
+        first->m_pen.SetOwnBitmap(BitmapTable::Add(palette));
+        first->m_pen.m_opacity = 100;
+        first->m_fill.m_kind = kPaintPattern;
+        first->m_fill.m_value = 80;
+        first->m_dib = Dib::Create(9, 2, 8);
+        first->m_dib.header.biClrUsed = 0;
+        auto* second = new FzAttributes;
+        second->m_parallel.m_fill.SetOwnBitmap(BitmapTable::Add(Dib::Create(2, 2, 1)));
+        second->m_dib = Dib::Create(3, 2, 16);
+        second->m_dib.header.biCompression = BI_BITFIELDS;
+        second->m_dib.masks = {0xF800, 0x07E0, 0x001F};
+        second->m_text.m_case = 2;
+        FzGroup holder;
+        holder.m_members = {first, second};
+        {
+            CVersionDoc doc;
+            doc.m_archiveVersion = version;
+            CArchive ar(&file, CArchive::store);
+            if (version)
+                ar.m_pDocument = &doc;
+            WriteDocument(ar, {&holder}, {second, first}, version);
+            ar.Close();
+        }
+        const std::string name = "attributes-" + std::string(version ? "version" + std::to_string(version) : "no-document");
+        WriteSeed(folder, name.c_str(), file.Detach());
+    }
 }
 
 } // namespace
@@ -203,7 +315,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const size_t bitmaps = BitmapTable::Count();
     CMemFile file(data, size);
+    CVersionDoc doc;
     std::vector<std::unique_ptr<FzBase>> roots;
     std::vector<CObject*> unowned;
     try {
@@ -211,6 +325,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CArchive ar(&file, CArchive::load, 64);
         BYTE count = 0;
         ar >> count;
+        if (const int version = (count >> 3) & 3) {
+            doc.m_archiveVersion = version == 1 ? 1 : 2;
+            ar.m_pDocument = &doc;
+        }
         for (int i = 0; i < (count & 7); ++i)
             roots.emplace_back(ar.ReadObject<FzBase>());
         std::vector<FzBase*> selection;
@@ -231,5 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     roots.clear();
     for (CObject* object : unowned)
         delete object;
+    if (BitmapTable::Count() != bitmaps)
+        __builtin_trap();
     return 0;
 }
