@@ -1,0 +1,36 @@
+#pragma once
+// Storing into memory and loading from bytes through the archive, for the
+// tests of the sibling format.
+
+#include "formats/vq60/VQ60Archive.h"
+
+#include <QBuffer>
+
+#include <cstdint>
+#include <vector>
+
+// What f stores through a storing archive with the given length ratio.
+template <class F>
+std::vector<std::uint8_t> StoreWith(F&& f, std::int32_t numerator = 1, std::int32_t denominator = 1)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    VQ60Archive ar(&buffer);
+    ar.SetScale(numerator, denominator);
+    f(ar);
+    const QByteArray& bytes = buffer.data();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Runs f over a loading archive pointed at bytes[from..]; the bytes left
+// unread afterwards.
+template <class F>
+std::size_t LoadWith(const std::vector<std::uint8_t>& bytes, F&& f, std::size_t from = 0,
+                     std::int32_t numerator = 1, std::int32_t denominator = 1)
+{
+    VQ60Archive ar;
+    ar.SetScale(numerator, denominator);
+    ar.SetRange(bytes.data() + from, bytes.size() - from);
+    f(ar);
+    return ar.Remaining();
+}
