@@ -52,7 +52,8 @@ struct VQ60Bytes {
     }
     VQ60Bytes& raw(std::string_view bytes)
     {
-        data.insert(data.end(), bytes.begin(), bytes.end());
+        for (char c : bytes)
+            data.push_back(std::uint8_t(c));
         return *this;
     }
     // A counted string: u32 length, then the bytes.

@@ -92,6 +92,15 @@ bool ReadElement(VQ60Stream& stream, const ElementTag& tag, VQ60PatternTable& ta
 bool VQ60PatternTable::Read(VQ60Stream& stream)
 {
     elements.clear();
+    if (!Walk(stream)) {
+        elements.clear();
+        return false;
+    }
+    return true;
+}
+
+bool VQ60PatternTable::Walk(VQ60Stream& stream)
+{
     try {
         if (stream.Remaining() < 8)
             return false;
@@ -119,7 +128,6 @@ bool VQ60PatternTable::Read(VQ60Stream& stream)
     } catch (const VQ60Error&) {
         // Every length is checked before its bytes are read; should a read
         // still fail, the table is refused, never the whole file.
-        elements.clear();
         return false;
     }
     return true;

@@ -58,6 +58,9 @@ struct VQ60PatternTable {
     // pattern, or any count, length or size disagrees with the bytes that
     // are left (checked before anything is allocated).
     bool Read(VQ60Stream& stream);
+
+private:
+    bool Walk(VQ60Stream& stream);
 };
 
 // The RGBA pixels of a pattern bitmap, top row first: 1 bit per pixel gives

@@ -270,6 +270,10 @@ const char* XmlNode::ParseElement(const char* pos, ParseState& state)
         return p;   // a comment or the like within an element: nameless
     if (!*p)
         return nullptr;
+    if (state.depth >= kMaxXmlDepth) {
+        RecordError(info, state.begin, p, 5, Formatted("<%s> holds elements nested too deeply.", m_pParent ? m_pParent->m_name : CString()));
+        return nullptr;
+    }
 
     const char* nameStart = p + 1;
     const char* nameEnd = FindAny(nameStart, nullptr, " />\t\r\n");
@@ -296,10 +300,6 @@ const char* XmlNode::ParseElement(const char* pos, ParseState& state)
     }
 
     while (*p) {
-        if (state.depth + 1 >= kMaxXmlDepth) {
-            RecordError(info, state.begin, p, 5, Formatted("<%s> is nested too deeply.", m_name));
-            return nullptr;
-        }
         auto child = std::make_unique<XmlNode>();
         child->m_kind = m_kind;
         child->m_pParent = this;
