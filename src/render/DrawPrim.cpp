@@ -255,6 +255,69 @@ void CDrawPrim::StampHairlineDashes(CDC* dc, POINT to, const DashPattern& patter
     }
 }
 
+void CDrawPrim::WalkWideDashes(const RECT& clipBox, POINT to, const DashPattern& pattern, int width,
+                               const std::function<void(const POINTF* corners)>& dashOut)
+{
+    const POINT from = m_lastEnd;
+    const SegmentWalk walk(from, to);
+    const double dx = double(to.x) - from.x;
+    const double dy = double(to.y) - from.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+
+    RECT box = clipBox;
+    const std::int64_t margin = kWalkMargin + width;
+    if (box.left > INT32_MIN + margin && box.top > INT32_MIN + margin && box.right < INT32_MAX - margin &&
+        box.bottom < INT32_MAX - margin)
+        InflateRect(box, int(margin), int(margin));
+    std::int64_t j0 = 0, j1 = -1;
+    if (length == 0.0 || !walk.StepsWithin(box, j0, j1)) {
+        AdvanceDashPhase(pattern, walk.last);
+        LoadDashElement(pattern);
+        return;
+    }
+    AdvanceDashPhase(pattern, j0);
+
+    // Half the pen across the segment.
+    const double ox = width / 2.0 * -dy / length;
+    const double oy = width / 2.0 * dx / length;
+    auto position = [&](std::int64_t j) {
+        const double major = double(walk.majorStart + j * walk.majorSign);
+        const double minor = double(walk.minorStart) + 0.5 + double(j) * double(walk.minorDelta) / double(walk.last);
+        return walk.xMajor ? POINTF{float(major), float(minor)} : POINTF{float(minor), float(major)};
+    };
+    auto emitDash = [&](POINTF a, POINTF b) {
+        const POINTF corners[4] = {{float(a.x + ox), float(a.y + oy)},
+                                   {float(a.x - ox), float(a.y - oy)},
+                                   {float(b.x - ox), float(b.y - oy)},
+                                   {float(b.x + ox), float(b.y + oy)}};
+        dashOut(corners);
+    };
+
+    bool open = false;
+    POINTF start{};
+    for (std::int64_t j = j0; j <= j1; ++j) {
+        LoadDashElement(pattern);
+        const bool dash = InDash();
+        if (dash && !open) {
+            // A dash begins here, or the walk begins inside one.
+            start = position(j);
+            open = true;
+        } else if (!dash && open) {
+            emitDash(start, position(j));
+            open = false;
+        }
+        if (j != walk.last)
+            --m_dashRemaining;
+    }
+    if (open)
+        emitDash(start, position(j1));
+
+    if (j1 < walk.last) {
+        AdvanceDashPhase(pattern, walk.last - 1 - j1);
+        LoadDashElement(pattern);
+    }
+}
+
 bool CDrawPrim::HitTestBezier(POINT q0, POINT q1, POINT q2, POINT q3, POINT test, int tolerance) const
 {
     const POINT q[4] = {q0, q1, q2, q3};

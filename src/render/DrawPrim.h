@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CBitmap;
 class CDC;
+struct POINTF;
 class CGDIBitmapDC;
 
 // The lengths of a dash record in pixels, as the walk steps through them:
@@ -64,6 +66,14 @@ public:
     // part of the segment near the clip box is walked; the phase still
     // advances over the whole segment.
     void StampHairlineDashes(CDC* dc, POINT to, const DashPattern& pattern);
+
+    // The wide dash walk from the last end point to `to` for a pen `width`
+    // pixels wide: each dash is a quadrilateral centred on the segment,
+    // handed to dashOut as four fractional corners. Only the part of the
+    // segment near the clip box (logical) is walked; the phase still advances
+    // over the whole segment.
+    void WalkWideDashes(const RECT& clipBox, POINT to, const DashPattern& pattern, int width,
+                        const std::function<void(const POINTF* corners)>& dashOut);
 
     // True when the test point lies within the tolerance (pixels) of the
     // curve with these four device points.

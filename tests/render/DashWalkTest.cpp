@@ -219,3 +219,78 @@ TEST(BezierCurves, HitTest)
 }
 
 } // namespace
+
+namespace {
+
+struct Quad {
+    POINTF c[4];
+};
+
+class WideWalk : public ::testing::Test {
+protected:
+    WideWalk() { prim.Init(BuiltInDashTable().data()); }
+
+    std::vector<Quad> walk(POINT from, POINT to, const DashPattern& p, int width, std::int16_t style = 1)
+    {
+        std::vector<Quad> quads;
+        prim.SyncDashPhase(from, style);
+        prim.WalkWideDashes(view, to, p, width, [&](const POINTF* c) {
+            Quad q;
+            std::copy(c, c + 4, q.c);
+            quads.push_back(q);
+        });
+        prim.SetLastEndPoint(to);
+        return quads;
+    }
+
+    RECT view{0, 0, 200, 100};
+    CDrawPrim prim;
+};
+
+TEST_F(WideWalk, DashesAreQuadsAcrossTheSegment)
+{
+    const auto quads = walk({0, 10}, {30, 10}, pixelsOf(styleOf({6, 4})), 4);
+    // Dashes begin at steps 0, 10, 20 and 30 (the last, a dash of no length).
+    ASSERT_EQ(quads.size(), 4u);
+    const float starts[] = {0, 10, 20, 30};
+    const float ends[] = {6, 16, 26, 30};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(quads[i].c[0].x, starts[i]);
+        EXPECT_FLOAT_EQ(quads[i].c[2].x, ends[i]);
+        // Centred on the pixel row's middle, half the width either side.
+        EXPECT_FLOAT_EQ(quads[i].c[0].y, 12.5f);
+        EXPECT_FLOAT_EQ(quads[i].c[1].y, 8.5f);
+    }
+}
+
+TEST_F(WideWalk, PhaseCarriesIntoTheNextSegment)
+{
+    const DashPattern p = pixelsOf(styleOf({6, 4}));
+    walk({0, 10}, {13, 10}, p, 4);   // ends three steps into the second dash
+    const auto quads = walk({13, 10}, {13, 40}, p, 4);
+    ASSERT_FALSE(quads.empty());
+    // The carried dash runs on from the vertex for its remaining three steps.
+    EXPECT_FLOAT_EQ(quads[0].c[0].y, 10.0f);
+    EXPECT_FLOAT_EQ(quads[0].c[2].y, 13.0f);
+    EXPECT_FLOAT_EQ(quads[1].c[0].y, 17.0f);
+}
+
+TEST_F(WideWalk, FarSegmentWalksOnlyNearTheView)
+{
+    const DashPattern p = pixelsOf(styleOf({6, 4}));
+    const LONG farLeft = -40'000'005;
+    const auto quads = walk({farLeft, 50}, {40'000'000, 50}, p, 6);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_LT(quads.size(), 40u);
+    for (const Quad& q : quads) {
+        EXPECT_GT(q.c[0].x, -200.0f);
+        EXPECT_LT(q.c[2].x, 400.0f);
+        // Each dash starts where the unbroken pattern has one, except where
+        // the walk took up a dash already running.
+        const std::int64_t j = std::int64_t(q.c[0].x) - farLeft;
+        if (q.c[0].x > -60)
+            EXPECT_EQ(j % 10, 0) << q.c[0].x;
+    }
+}
+
+} // namespace
