@@ -1,0 +1,466 @@
+#include "exchange/TiffReader.h"
+
+#include "exchange/TiffDecoders.h"
+#include "exchange/TiffField.h"
+#include "exchange/TiffImageInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Values and strips are read in pieces of at most this size.
+constexpr size_t kReadPiece = 32768;
+// At most this many bytes of an entry's values are looked at while the
+// palette and the photometric value are gathered.
+constexpr std::uint64_t kPalettePassLimit = 2000;
+
+constexpr WORD kTagPhotometric = 262;
+constexpr WORD kTagColorMap = 320;
+constexpr WORD kTagStripOffsets = 273;
+constexpr WORD kTagStripByteCounts = 279;
+
+// Random access to the bytes of the file. A read either delivers all the
+// bytes asked for or fails; it never reaches outside the file.
+class TiffSource {
+public:
+    virtual ~TiffSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    virtual bool Read(std::uint64_t offset, void* dst, size_t count) = 0;
+
+    bool Contains(std::uint64_t offset, std::uint64_t count) const
+    {
+        return offset <= Size() && count <= Size() - offset;
+    }
+};
+
+class FileSource final : public TiffSource {
+public:
+    explicit FileSource(const std::string& path)
+    {
+        m_file = std::fopen(path.c_str(), "rb");
+        if (m_file && fseeko(m_file, 0, SEEK_END) == 0) {
+            const off_t end = ftello(m_file);
+            if (end >= 0)
+                m_size = std::uint64_t(end);
+        }
+    }
+    ~FileSource() override
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool IsOpen() const { return m_file != nullptr; }
+    std::uint64_t Size() const override { return m_size; }
+    bool Read(std::uint64_t offset, void* dst, size_t count) override
+    {
+        if (!m_file || !Contains(offset, count))
+            return false;
+        if (fseeko(m_file, off_t(offset), SEEK_SET) != 0)
+            return false;
+        auto* p = static_cast<BYTE*>(dst);
+        while (count > 0) {
+            const size_t piece = std::min(count, kReadPiece);
+            if (std::fread(p, 1, piece, m_file) != piece)
+                return false;
+            p += piece;
+            count -= piece;
+        }
+        return true;
+    }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::uint64_t m_size = 0;
+};
+
+class MemorySource final : public TiffSource {
+public:
+    explicit MemorySource(std::span<const BYTE> data) : m_data(data) {}
+    std::uint64_t Size() const override { return m_data.size(); }
+    bool Read(std::uint64_t offset, void* dst, size_t count) override
+    {
+        if (!Contains(offset, count))
+            return false;
+        if (count)
+            std::memcpy(dst, m_data.data() + offset, count);
+        return true;
+    }
+
+private:
+    std::span<const BYTE> m_data;
+};
+
+struct TiffEntry {
+    WORD tag = 0;
+    WORD type = 0;
+    DWORD count = 0;
+    std::array<BYTE, 4> value{}; // the value field as stored
+};
+
+class TiffReader {
+public:
+    explicit TiffReader(TiffSource& source) : m_source(source) {}
+
+    bool Read(Dib& result);
+
+private:
+    WORD Get16(const BYTE* p) const
+    {
+        return m_bigEndian ? WORD((p[0] << 8) | p[1]) : WORD(p[0] | (p[1] << 8));
+    }
+    DWORD Get32(const BYTE* p) const
+    {
+        return m_bigEndian ? (DWORD(p[0]) << 24) | (DWORD(p[1]) << 16) | (DWORD(p[2]) << 8) | p[3]
+                           : DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
+    }
+
+    bool ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWORD& next);
+    bool ReadValues(const TiffEntry& entry, std::uint64_t firstValue, std::uint64_t values,
+                    std::vector<BYTE>& native);
+    bool PalettePass(const std::vector<TiffEntry>& entries);
+    void DescriptionPass(const std::vector<TiffEntry>& entries, TiffImageInfo& info);
+    bool DecodeImage(TiffImageInfo& info, Dib& bitmap);
+    bool DecodeStrip(const TiffImageInfo& info, int strip, std::vector<BYTE>& raw, std::vector<BYTE>& decoded);
+
+    TiffSource& m_source;
+    bool m_bigEndian = false;
+    // Working state of one file: the colour table and whether a colour map
+    // was seen (both set up once per file), and the photometric value of the
+    // directory at hand.
+    std::array<RGBQUAD, 256> m_colors{};
+    bool m_colorMapSeen = false;
+    int m_photometric = 0;
+};
+
+bool TiffReader::Read(Dib& result)
+{
+    BYTE header[8];
+    if (!m_source.Read(0, header, sizeof header))
+        return false;
+    if (header[0] == 'I' && header[1] == 'I')
+        m_bigEndian = false;
+    else if (header[0] == 'M' && header[1] == 'M')
+        m_bigEndian = true;
+    else
+        return false;
+
+    m_colors.fill(RGBQUAD{});
+    m_colorMapSeen = false;
+
+    bool decoded = false;
+    // A chain that leads back to a directory already read ends there.
+    std::set<DWORD> visited;
+    DWORD offset = Get32(header + 4);
+    while (offset != 0 && visited.insert(offset).second) {
+        std::vector<TiffEntry> entries;
+        DWORD next = 0;
+        if (!ReadEntries(offset, entries, next))
+            break;
+
+        TiffImageInfo info;
+        DescriptionPass(entries, info);
+        if (info.Check() && info.CheckAgainstFile(m_source.Size())) {
+            // Memory that cannot be had fails this directory only.
+            Dib bitmap;
+            bool complete = false;
+            try {
+                complete = DecodeImage(info, bitmap);
+            } catch (const std::bad_alloc&) {
+                complete = false;
+            }
+            if (complete) {
+                result = std::move(bitmap);
+                decoded = true;
+            }
+        }
+        offset = next;
+    }
+    return decoded;
+}
+
+// Reads a directory's entries, runs the palette pass over them and reads
+// the offset of the next directory. False ends the reading of the file.
+bool TiffReader::ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWORD& next)
+{
+    BYTE countBytes[2];
+    if (!m_source.Read(offset, countBytes, 2))
+        return false;
+    const size_t count = Get16(countBytes);
+    std::vector<BYTE> raw(count * 12);
+    if (!m_source.Read(std::uint64_t(offset) + 2, raw.data(), raw.size()))
+        return false;
+    entries.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const BYTE* p = raw.data() + i * 12;
+        TiffEntry& e = entries[i];
+        e.tag = Get16(p);
+        e.type = Get16(p + 2);
+        e.count = Get32(p + 4);
+        std::memcpy(e.value.data(), p + 8, 4);
+    }
+    if (!PalettePass(entries))
+        return false;
+    BYTE nextBytes[4];
+    if (!m_source.Read(std::uint64_t(offset) + 2 + raw.size(), nextBytes, 4))
+        return false;
+    next = Get32(nextBytes);
+    return true;
+}
+
+// Reads values [firstValue, firstValue + values) of an entry into native
+// byte order, element by element; a RATIONAL is two LONGs. The entry's type
+// must be known. False when they lie outside the file.
+bool TiffReader::ReadValues(const TiffEntry& entry, std::uint64_t firstValue, std::uint64_t values,
+                            std::vector<BYTE>& native)
+{
+    const int size = TiffTypeSize(entry.type);
+    const std::uint64_t total = std::uint64_t(entry.count) * std::uint64_t(size);
+    if (firstValue + values > entry.count)
+        return false;
+    const std::uint64_t bytes = values * std::uint64_t(size);
+    const std::uint64_t start = firstValue * std::uint64_t(size);
+    if (total <= 4) {
+        native.assign(entry.value.begin() + std::ptrdiff_t(start), entry.value.begin() + std::ptrdiff_t(start + bytes));
+    } else {
+        const std::uint64_t offset = std::uint64_t(Get32(entry.value.data())) + start;
+        if (!m_source.Contains(offset, bytes))
+            return false;
+        native.resize(size_t(bytes));
+        if (!m_source.Read(offset, native.data(), native.size()))
+            return false;
+    }
+    if (m_bigEndian) {
+        const int unit = size == 8 ? 4 : size; // a RATIONAL is two LONGs
+        if (unit > 1)
+            for (size_t i = 0; i + size_t(unit) <= native.size(); i += size_t(unit))
+                std::reverse(native.begin() + std::ptrdiff_t(i), native.begin() + std::ptrdiff_t(i + size_t(unit)));
+    }
+    return true;
+}
+
+// The palette pass: looks at the first bytes of every entry's values and
+// takes the photometric value and the colour map. An entry of an unknown
+// type, or values outside the file, end the reading of the file.
+bool TiffReader::PalettePass(const std::vector<TiffEntry>& entries)
+{
+    m_photometric = 0;
+    for (const TiffEntry& e : entries) {
+        const int size = TiffTypeSize(e.type);
+        if (size == 0)
+            return false;
+        const std::uint64_t total = std::uint64_t(e.count) * std::uint64_t(size);
+        if (total > 4 && !m_source.Contains(Get32(e.value.data()), std::min(total, kPalettePassLimit)))
+            return false;
+
+        if (e.tag == kTagPhotometric && e.count > 0) {
+            std::vector<BYTE> first;
+            if (!ReadValues(e, 0, 1, first))
+                return false;
+            TiffField field;
+            if (field.Set(e.type, first, 1, TIFF_SHORT))
+                m_photometric = int(field.Value());
+            else // ASCII and type 6: the value's bytes as a number
+                m_photometric = size == 1 ? first[0] : int(first[0] | (first[1] << 8));
+        } else if (e.tag == kTagColorMap) {
+            m_colorMapSeen = true;
+            // n reds, then n greens, then n blues, 16 bits each; the table
+            // takes the high bytes of at most its 256 entries.
+            const std::uint64_t n = e.count / 3;
+            const std::uint64_t used = std::min<std::uint64_t>(n, 256);
+            if (used == 0)
+                continue;
+            std::vector<BYTE> raw;
+            if (!ReadValues(e, 0, 2 * n + used, raw))
+                return false;
+            TiffField map;
+            if (!map.Set(e.type, raw, DWORD(2 * n + used), TIFF_SHORT))
+                continue;
+            for (size_t i = 0; i < used; ++i) {
+                m_colors[i].rgbRed = BYTE(map.Value(i) >> 8);
+                m_colors[i].rgbGreen = BYTE(map.Value(size_t(n) + i) >> 8);
+                m_colors[i].rgbBlue = BYTE(map.Value(size_t(2 * n) + i) >> 8);
+                m_colors[i].rgbReserved = 0;
+            }
+        }
+    }
+    return true;
+}
+
+// The description pass: keeps the tags the image needs, converted to the
+// types the reader works with. An entry that cannot be read or converted is
+// left out.
+void TiffReader::DescriptionPass(const std::vector<TiffEntry>& entries, TiffImageInfo& info)
+{
+    for (const TiffEntry& e : entries) {
+        const WORD target = TiffImageInfo::StoredType(e.tag);
+        if (target == 0)
+            continue;
+        // No image has more than 65535 strips; larger arrays cannot match.
+        if ((e.tag == kTagStripOffsets || e.tag == kTagStripByteCounts) && e.count > 65535)
+            continue;
+        std::vector<BYTE> native;
+        if (!ReadValues(e, 0, e.count, native))
+            continue;
+        TiffField field;
+        if (field.Set(e.type, native, e.count, target))
+            info.Store(e.tag, field);
+    }
+}
+
+bool TiffReader::DecodeStrip(const TiffImageInfo& info, int strip, std::vector<BYTE>& raw,
+                             std::vector<BYTE>& decoded)
+{
+    const size_t bytes = info.StripByteCount(strip);
+    if (!m_source.Read(info.StripOffset(strip), raw.data(), bytes))
+        return false;
+    const std::span<const BYTE> data(raw.data(), bytes);
+    const int rows = info.StripRows(strip);
+    const size_t bytesPerRow = size_t(info.BytesPerRow());
+    const size_t needed = size_t(rows) * bytesPerRow;
+    switch (info.Compression()) {
+    case TIFF_COMPRESSION_LZW: {
+        const std::ptrdiff_t produced = DecodeLzwStrip(data, decoded);
+        return produced >= 0 && size_t(produced) >= needed;
+    }
+    case TIFF_COMPRESSION_PACKBITS: {
+        size_t pos = 0;
+        for (int r = 0; r < rows; ++r)
+            if (!DecodePackBitsRow(data, pos, std::span(decoded).subspan(size_t(r) * bytesPerRow, bytesPerRow)))
+                return false;
+        return true;
+    }
+    case TIFF_COMPRESSION_CCITT_MH:
+        return DecodeModifiedHuffmanRows(data, decoded, rows, info.BytesPerRow(), info.Width());
+    default:
+        return false;
+    }
+}
+
+bool TiffReader::DecodeImage(TiffImageInfo& info, Dib& bitmap)
+{
+    const int width = info.Width();
+    const int height = info.Height();
+    const int bitCount = info.BitCount();
+    const size_t bytesPerRow = size_t(info.BytesPerRow());
+
+    // A grey ramp for images without a colour map; it descends for
+    // photometric 0 (white is zero). The modified Huffman decoder gives its
+    // white runs as one bits, where stored data would have zeros, so the
+    // ramp runs the other way for it: a white run shows white when the
+    // photometric value says zero is white.
+    if (m_photometric != 2 && !m_colorMapSeen) {
+        const int levels = 1 << info.BitsPerSample();
+        const bool descending = (m_photometric == 0) != (info.Compression() == TIFF_COMPRESSION_CCITT_MH);
+        for (int k = 0; k < levels; ++k) {
+            int grey = k * 255 / (levels - 1);
+            if (descending)
+                grey = 255 - grey;
+            m_colors[size_t(k)] = RGBQUAD{BYTE(grey), BYTE(grey), BYTE(grey), 0};
+        }
+    }
+
+    bitmap = Dib::Create(width, height, bitCount);
+    bitmap.header.biSizeImage = 0;
+    bitmap.header.biClrUsed = 0;
+    if (bitCount <= 8)
+        bitmap.colors.assign(m_colors.begin(), m_colors.begin() + (std::ptrdiff_t(1) << bitCount));
+    const bool swapToBgr = m_photometric == 2 && !m_colorMapSeen && info.SamplesPerPixel() == 3;
+
+    auto store = [&](int y, const BYTE* row) {
+        BYTE* dst = bitmap.ScanLine(y);
+        if (swapToBgr) {
+            for (int x = 0; x < width; ++x) {
+                dst[3 * x] = row[3 * x + 2];
+                dst[3 * x + 1] = row[3 * x + 1];
+                dst[3 * x + 2] = row[3 * x];
+            }
+        } else {
+            std::memcpy(dst, row, bytesPerRow);
+        }
+    };
+
+    if (info.Compression() == TIFF_COMPRESSION_NONE) {
+        // The rows follow one another from the first strip, as stored.
+        const int rowsPerRead = int(std::max<size_t>(1, kReadPiece / bytesPerRow));
+        std::vector<BYTE> buffer(size_t(rowsPerRead) * bytesPerRow);
+        const std::uint64_t start = info.StripOffset(0);
+        for (int y = 0; y < height; y += rowsPerRead) {
+            const int rows = std::min(rowsPerRead, height - y);
+            if (!m_source.Read(start + std::uint64_t(y) * bytesPerRow, buffer.data(), size_t(rows) * bytesPerRow))
+                return false;
+            for (int r = 0; r < rows; ++r)
+                store(y + r, buffer.data() + size_t(r) * bytesPerRow);
+        }
+        return true;
+    }
+
+    const int rowsPerStrip = info.RowsPerStrip();
+    std::vector<BYTE> raw((size_t(info.LargestStrip()) + 1) & ~size_t(1));
+    std::vector<BYTE> decoded(size_t(std::min(rowsPerStrip, height)) * bytesPerRow);
+    std::vector<BYTE> predicted(info.Predictor() == 2 ? bytesPerRow : 0);
+    info.m_currentStrip = -1;
+    for (int y = 0; y < height; ++y) {
+        const int strip = y / rowsPerStrip;
+        if (strip != info.m_currentStrip) {
+            if (!DecodeStrip(info, strip, raw, decoded))
+                return false;
+            info.m_currentStrip = strip;
+        }
+        const BYTE* row = decoded.data() + size_t(y - strip * rowsPerStrip) * bytesPerRow;
+        if (info.Predictor() == 2) {
+            std::memcpy(predicted.data(), row, bytesPerRow);
+            UndoHorizontalPredictor(predicted, info.SamplesPerPixel());
+            row = predicted.data();
+        }
+        store(y, row);
+    }
+    return true;
+}
+
+bool ReadFrom(TiffSource& source, Dib& bitmap, int& width, int& height)
+{
+    Dib result;
+    bool ok = false;
+    try {
+        TiffReader reader(source);
+        ok = reader.Read(result);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) {
+        bitmap = Dib();
+        return false;
+    }
+    bitmap = std::move(result);
+    width = bitmap.Width();
+    height = bitmap.Height();
+    return true;
+}
+
+} // namespace
+
+bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height)
+{
+    FileSource source(path);
+    if (!source.IsOpen()) {
+        bitmap = Dib();
+        return false;
+    }
+    return ReadFrom(source, bitmap, width, height);
+}
+
+bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height)
+{
+    MemorySource source(file);
+    return ReadFrom(source, bitmap, width, height);
+}

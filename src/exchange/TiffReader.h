@@ -1,0 +1,24 @@
+#pragma once
+// Reading a TIFF image into a bitmap: bilevel, grey, palette and RGB images
+// of 1, 4 or 8 bits a sample, uncompressed or compressed with modified
+// Huffman, LZW or PackBits, in either byte order. The result is the image of
+// the last directory of the file that decodes completely, as a bottom-up
+// bitmap of bits per sample x samples per pixel bits with a colour table.
+
+#include "platform/Dib.h"
+#include "platform/Win32.h"
+
+#include <span>
+#include <string>
+
+// "This particular TIFF file is not compatible with Solvane.": what callers
+// show, with an OK button, when ReadTIFFBitmap fails.
+constexpr UINT IDS_TIFF_NOT_COMPATIBLE = 1029;
+
+// Reads the file at `path` (a native path). On success `bitmap` holds the
+// image and `width` and `height` its size in pixels; on failure `bitmap` is
+// empty and the sizes are not to be used.
+bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height);
+
+// The same for a file already in memory.
+bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height);

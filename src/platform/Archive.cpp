@@ -1,0 +1,540 @@
+#include "platform/Archive.h"
+
+#include "platform/CodePage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace {
+
+// Tags of the object stream.
+constexpr WORD kNullTag = 0x0000;
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kClassTag = 0x8000;     // | class index
+constexpr WORD kBigTag = 0x7FFF;       // a DWORD tag follows
+constexpr DWORD kBigClassTag = 0x80000000u;
+constexpr WORD kMaxClassNameLength = 64;
+
+// String length prefixes.
+constexpr BYTE kByteLengthEscape = 0xFF;
+constexpr WORD kUnicodeMarker = 0xFFFE;
+constexpr WORD kWordLengthEscape = 0xFFFF;
+
+constexpr WORD kCountEscape = 0xFFFF;
+constexpr DWORD kBigCountEscape = 0xFFFFFFFF;
+
+[[noreturn]] void Throw(CArchiveException::Cause cause)
+{
+    throw CArchiveException(cause);
+}
+
+} // namespace
+
+CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
+    : m_pFile(file),
+      m_loading(mode & load),
+      m_uncaughtAtStart(std::uncaught_exceptions()),
+      m_bufferSize(UINT(std::max(bufferSize, 64))),
+      m_buffer(std::make_unique_for_overwrite<BYTE[]>(m_bufferSize))
+{
+    assert(file);
+    if (m_loading) {
+        m_loaded.emplace_back();   // index 0: null
+    } else {
+        m_writeCur = m_buffer.get();
+        m_writeEnd = m_writeCur + m_bufferSize;
+    }
+}
+
+CArchive::~CArchive()
+{
+    if (m_loading) {
+        if (!m_loadSucceeded)
+            FreeUnowned();
+    } else if (m_pFile && std::uncaught_exceptions() <= m_uncaughtAtStart) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+}
+
+void CArchive::CheckOpen() const
+{
+    if (!m_pFile)
+        Throw(CArchiveException::genericException);
+}
+
+void CArchive::Close()
+{
+    if (!m_pFile)
+        return;
+    CFile* file = m_pFile;
+    if (m_loading) {
+        m_loadSucceeded = true;
+        const LONGLONG unread = m_readEnd - m_readCur;
+        m_pFile = nullptr;
+        m_readCur = m_readEnd = nullptr;
+        if (unread > 0)
+            file->Seek(-unread, CFile::current);
+    } else {
+        const UINT pending = UINT(m_writeCur - m_buffer.get());
+        m_pFile = nullptr;
+        m_writeCur = m_writeEnd = nullptr;
+        if (pending)
+            file->Write(m_buffer.get(), pending);
+        file->Flush();
+    }
+}
+
+void CArchive::Abort()
+{
+    if (m_loading && !m_loadSucceeded)
+        FreeUnowned();
+    m_pFile = nullptr;
+    m_readCur = m_readEnd = nullptr;
+    m_writeCur = m_writeEnd = nullptr;
+}
+
+void CArchive::Flush()
+{
+    CheckOpen();
+    if (m_loading) {
+        const LONGLONG unread = m_readEnd - m_readCur;
+        m_readCur = m_readEnd = nullptr;
+        if (unread > 0)
+            m_pFile->Seek(-unread, CFile::current);
+    } else {
+        WriteBuffer();
+        m_pFile->Flush();
+    }
+}
+
+void CArchive::WriteBuffer()
+{
+    const UINT pending = UINT(m_writeCur - m_buffer.get());
+    m_writeCur = m_buffer.get();
+    if (pending)
+        m_pFile->Write(m_buffer.get(), pending);
+}
+
+// ---- raw bytes
+
+UINT CArchive::Read(void* buffer, UINT count)
+{
+    if (!m_loading)
+        Throw(CArchiveException::writeOnly);
+    CheckOpen();
+    auto* out = static_cast<BYTE*>(buffer);
+    UINT done = std::min(count, UINT(m_readEnd - m_readCur));
+    if (done) {
+        std::memcpy(out, m_readCur, done);
+        m_readCur += done;
+    }
+    if (done == count)
+        return done;
+    // The buffer is empty now: large reads go straight to the file.
+    const UINT left = count - done;
+    if (left >= m_bufferSize)
+        return done + m_pFile->Read(out + done, left);
+    const UINT got = m_pFile->Read(m_buffer.get(), m_bufferSize);
+    m_readCur = m_buffer.get();
+    m_readEnd = m_readCur + got;
+    const UINT n = std::min(left, got);
+    if (n) {
+        std::memcpy(out + done, m_readCur, n);
+        m_readCur += n;
+    }
+    return done + n;
+}
+
+void CArchive::ReadExact(void* buffer, UINT count)
+{
+    if (Read(buffer, count) != count)
+        Throw(CArchiveException::endOfFile);
+}
+
+void CArchive::Write(const void* buffer, UINT count)
+{
+    if (m_loading)
+        Throw(CArchiveException::readOnly);
+    CheckOpen();
+    const auto* in = static_cast<const BYTE*>(buffer);
+    const UINT space = UINT(m_writeEnd - m_writeCur);
+    if (count <= space) {
+        if (count) {
+            std::memcpy(m_writeCur, in, count);
+            m_writeCur += count;
+        }
+        return;
+    }
+    std::memcpy(m_writeCur, in, space);
+    m_writeCur += space;
+    in += space;
+    count -= space;
+    WriteBuffer();
+    if (count >= m_bufferSize) {
+        m_pFile->Write(in, count);
+        return;
+    }
+    std::memcpy(m_writeCur, in, count);
+    m_writeCur += count;
+}
+
+ULONGLONG CArchive::BytesLeft() const
+{
+    if (!m_loading || !m_pFile)
+        return 0;
+    const ULONGLONG length = m_pFile->GetLength();
+    const ULONGLONG position = m_pFile->GetPosition();
+    return (length > position ? length - position : 0) + ULONGLONG(m_readEnd - m_readCur);
+}
+
+void CArchive::CheckCount(ULONGLONG count, ULONGLONG bytesEach) const
+{
+    if (count == 0)
+        return;
+    if (size_t(m_readEnd - m_readCur) / std::max<ULONGLONG>(bytesEach, 1) >= count)
+        return;   // already buffered
+    if (bytesEach && count > BytesLeft() / bytesEach)
+        Throw(CArchiveException::endOfFile);
+}
+
+void CArchive::WriteCount(DWORD count)
+{
+    if (count < kCountEscape) {
+        *this << WORD(count);
+        return;
+    }
+    *this << kCountEscape;
+    if (count < kBigCountEscape) {
+        *this << count;
+        return;
+    }
+    *this << kBigCountEscape << ULONGLONG(count);
+}
+
+DWORD CArchive::ReadCount()
+{
+    const WORD small = Get<WORD>();
+    if (small != kCountEscape)
+        return small;
+    const DWORD count = Get<DWORD>();
+    if (count != kBigCountEscape)
+        return count;
+    const ULONGLONG big = Get<ULONGLONG>();
+    if (big > kBigCountEscape)
+        Throw(CArchiveException::genericException);
+    return DWORD(big);
+}
+
+// ---- strings
+
+CArchive& CArchive::operator<<(const CString& s)
+{
+    const size_t length = s.size();
+    if (length < kByteLengthEscape) {
+        *this << BYTE(length);
+    } else if (length < kUnicodeMarker) {
+        *this << kByteLengthEscape << WORD(length);
+    } else if (length < 0xFFFFFFFF) {
+        *this << kByteLengthEscape << kWordLengthEscape << DWORD(length);
+    } else {
+        Throw(CArchiveException::genericException);
+    }
+    Write(s.data(), UINT(length));
+    return *this;
+}
+
+CArchive& CArchive::operator>>(CString& s)
+{
+    // The length in characters: a BYTE, or 0xFF and a WORD, or 0xFF 0xFFFF
+    // and a DWORD. 0xFF 0xFFFE marks UTF-16 text, whose length follows in
+    // the same form.
+    bool utf16 = false;
+    DWORD length = Get<BYTE>();
+    if (length == kByteLengthEscape) {
+        length = Get<WORD>();
+        if (length == kUnicodeMarker) {
+            utf16 = true;
+            length = Get<BYTE>();
+            if (length == kByteLengthEscape) {
+                length = Get<WORD>();
+                if (length == kUnicodeMarker)
+                    Throw(CArchiveException::genericException);
+            }
+        }
+        if (length == kWordLengthEscape)
+            length = Get<DWORD>();
+    }
+    if (!utf16) {
+        CheckCount(length, 1);
+        CString text(size_t(length), '\0');
+        ReadExact(text.data(), length);
+        s = std::move(text);
+        return *this;
+    }
+    CheckCount(length, 2);
+    std::u16string text(size_t(length), u'\0');
+    for (size_t done = 0, total = size_t(length) * 2; done < total;) {
+        const size_t n = std::min<size_t>(total - done, 0x40000000);
+        ReadExact(reinterpret_cast<BYTE*>(text.data()) + done, UINT(n));
+        done += n;
+    }
+    s = CodePage::FromUtf16(text);
+    return *this;
+}
+
+// ---- objects, storing
+
+size_t CArchive::StoreMap::Slot(const void* key) const
+{
+    // Fibonacci hashing of the address: the top bits of the product.
+    return size_t((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+DWORD CArchive::StoreMap::Find(const void* key) const
+{
+    if (m_table.empty())
+        return 0;
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = Slot(key);; i = (i + 1) & mask) {
+        const DWORD index = m_table[i];
+        if (!index || m_keys[index] == key)
+            return index;
+    }
+}
+
+void CArchive::StoreMap::Insert(const void* key, DWORD index)
+{
+    if (2 * (m_count + 1) > m_table.size())
+        Rehash(m_table.empty() ? 1024 : m_table.size() * 2);
+    // Indices are handed out one after another, each inserted at once.
+    if (m_keys.empty())
+        m_keys.push_back(nullptr);
+    assert(index == m_keys.size());
+    m_keys.push_back(key);
+    const size_t mask = m_table.size() - 1;
+    size_t i = Slot(key);
+    while (m_table[i])
+        i = (i + 1) & mask;
+    m_table[i] = index;
+    ++m_count;
+}
+
+void CArchive::StoreMap::Rehash(size_t capacity)
+{
+    std::vector<DWORD> old(capacity);
+    old.swap(m_table);
+    m_shift = 64 - std::countr_zero(capacity);
+    const size_t mask = capacity - 1;
+    for (const DWORD index : old) {
+        if (!index)
+            continue;
+        size_t i = Slot(m_keys[index]);
+        while (m_table[i])
+            i = (i + 1) & mask;
+        m_table[i] = index;
+    }
+}
+
+DWORD CArchive::NextStoreIndex()
+{
+    if (m_nextIndex > kMaxIndex)
+        Throw(CArchiveException::badIndex);
+    return m_nextIndex++;
+}
+
+void CArchive::WriteIndexTag(DWORD index, bool isClass)
+{
+    if (index < kBigTag) {
+        *this << WORD(isClass ? kClassTag | index : index);
+    } else {
+        *this << kBigTag << DWORD(isClass ? kBigClassTag | index : index);
+    }
+}
+
+void CArchive::WriteObject(const CObject* object)
+{
+    if (m_loading)
+        Throw(CArchiveException::readOnly);
+    if (!object) {
+        *this << kNullTag;
+        return;
+    }
+    if (const DWORD index = m_stored.Find(object)) {
+        WriteIndexTag(index, false);
+        return;
+    }
+    const CRuntimeClass* cls = object->GetRuntimeClass();
+    if (!cls->IsSerializable())
+        Throw(CArchiveException::badClass);
+    if (const DWORD index = m_stored.Find(cls)) {
+        WriteIndexTag(index, true);
+    } else {
+        const WORD length = WORD(std::strlen(cls->m_lpszClassName));
+        *this << kNewClassTag << WORD(cls->GetSchema()) << length;
+        Write(cls->m_lpszClassName, length);
+        m_stored.Insert(cls, NextStoreIndex());
+    }
+    m_stored.Insert(object, NextStoreIndex());
+    const_cast<CObject*>(object)->Serialize(*this);
+}
+
+// ---- objects, loading
+
+CObject* CArchive::ReadObject(const CRuntimeClass* required)
+{
+    return ReadObjectImpl(required, true);
+}
+
+CObject* CArchive::ReadReference(const CRuntimeClass* required)
+{
+    return ReadObjectImpl(required, false);
+}
+
+size_t CArchive::AddLoadEntry(const LoadEntry& entry)
+{
+    if (m_loaded.size() > kMaxIndex)
+        Throw(CArchiveException::badIndex);
+    m_loaded.push_back(entry);
+    return m_loaded.size() - 1;
+}
+
+CObject* CArchive::ReadObjectImpl(const CRuntimeClass* required, bool owning)
+{
+    if (!m_loading)
+        Throw(CArchiveException::writeOnly);
+    const WORD tag = Get<WORD>();
+    size_t classIndex = 0;
+    if (tag == kNewClassTag) {
+        classIndex = ReadNewClass();
+    } else {
+        DWORD index = tag;
+        if (tag == kBigTag)
+            index = Get<DWORD>();
+        else if (tag & kClassTag)
+            index = kBigClassTag | (tag & ~kClassTag);
+        if (!(index & kBigClassTag))
+            return ReadBackReference(index, required, owning);
+        classIndex = index & ~kBigClassTag;
+        if (classIndex == 0 || classIndex >= m_loaded.size())
+            Throw(CArchiveException::badIndex);
+        if (m_loaded[classIndex].state != LoadEntry::State::Class)
+            Throw(CArchiveException::badClass);
+    }
+    return ReadNewObject(classIndex, required, owning);
+}
+
+size_t CArchive::ReadNewClass()
+{
+    const WORD schema = Get<WORD>();
+    const WORD length = Get<WORD>();
+    if (length == 0 || length > kMaxClassNameLength)
+        Throw(CArchiveException::badClass);
+    char name[kMaxClassNameLength];
+    ReadExact(name, length);
+    const CRuntimeClass* cls = CRuntimeClass::FromName({name, length});
+    if (!cls || !cls->IsSerializable())
+        Throw(CArchiveException::badClass);
+    if (!cls->IsVersionable() && schema != cls->GetSchema())
+        Throw(CArchiveException::badSchema);
+    return AddLoadEntry({nullptr, cls, schema, LoadEntry::State::Class, false});
+}
+
+CObject* CArchive::ReadNewObject(size_t classIndex, const CRuntimeClass* required, bool owning)
+{
+    const CRuntimeClass* cls = m_loaded[classIndex].cls;
+    const UINT schema = m_loaded[classIndex].schema;
+    if (required && !cls->IsDerivedFrom(required))
+        Throw(CArchiveException::badClass);
+    if (m_depth >= kMaxNesting)
+        Throw(CArchiveException::genericException);
+
+    // The object takes its index before its members are read, so that they
+    // can refer back to it. Entries are addressed by index: nested reads
+    // grow the table.
+    const size_t index = AddLoadEntry({nullptr, cls, 0, LoadEntry::State::Failed, false});
+    CObject* object = cls->CreateObject();
+    m_loaded[index].object = object;
+    m_loaded[index].state = LoadEntry::State::Reading;
+
+    const UINT outerSchema = m_objectSchema;
+    m_objectSchema = schema;
+    ++m_depth;
+    try {
+        object->Serialize(*this);
+    } catch (...) {
+        m_objectSchema = outerSchema;
+        --m_depth;
+        m_loaded[index].state = LoadEntry::State::Failed;
+        throw;
+    }
+    m_objectSchema = outerSchema;
+    --m_depth;
+    m_loaded[index].state = LoadEntry::State::Done;
+    m_loaded[index].owned = owning;
+    return object;
+}
+
+CObject* CArchive::ReadBackReference(DWORD index, const CRuntimeClass* required, bool owning)
+{
+    if (index == 0)
+        return nullptr;
+    if (index >= m_loaded.size())
+        Throw(CArchiveException::badIndex);
+    LoadEntry& entry = m_loaded[index];
+    // Classes and objects whose reading failed cannot be referred to.
+    if (entry.state != LoadEntry::State::Done && entry.state != LoadEntry::State::Reading)
+        Throw(CArchiveException::badIndex);
+    if (required && !entry.cls->IsDerivedFrom(required))
+        Throw(CArchiveException::badClass);
+    if (owning) {
+        if (entry.owned || entry.state == LoadEntry::State::Reading)
+            Throw(CArchiveException::badIndex);
+        entry.owned = true;
+    }
+    return entry.object;
+}
+
+UINT CArchive::GetObjectSchema()
+{
+    const UINT schema = m_objectSchema;
+    m_objectSchema = kNoSchema;
+    return schema;
+}
+
+std::vector<CObject*> CArchive::UnownedObjects() const
+{
+    std::vector<CObject*> out;
+    for (const LoadEntry& entry : m_loaded) {
+        if (entry.object && !entry.owned)
+            out.push_back(entry.object);
+    }
+    return out;
+}
+
+std::vector<CObject*> CArchive::TakeUnownedObjects()
+{
+    std::vector<CObject*> out = UnownedObjects();
+    for (LoadEntry& entry : m_loaded) {
+        if (entry.object)
+            entry.owned = true;
+    }
+    return out;
+}
+
+void CArchive::FreeUnowned()
+{
+    // Each unowned object goes once; deleting one frees only what it owns,
+    // and everything it owns was marked owned when it was read.
+    std::vector<LoadEntry> entries = std::move(m_loaded);
+    m_loaded.clear();
+    for (const LoadEntry& entry : entries) {
+        if (entry.object && !entry.owned)
+            delete entry.object;
+    }
+}

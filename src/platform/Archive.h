@@ -1,0 +1,357 @@
+#pragma once
+// CArchive: the binary object archive of the program's older drawing files,
+// symbol libraries, undo snapshots, the private clipboard format and the
+// saved defaults. Values are little-endian and packed; objects are written
+// with their class name and schema the first time a class is met, as a
+// class index afterwards, and an object met again is written as a
+// back-reference, so that an object reachable twice is read back as one.
+//
+// Errors throw CArchiveException (endOfFile, badClass, badSchema, badIndex;
+// genericException for too deep a nesting or a malformed length) or the
+// file's CFileException.
+//
+// Ownership on loading. Every object the archive creates is recorded. An
+// object counts as owned once ReadObject (or operator>>) has returned it to a
+// caller, which then owns it: the first time it is read or through a later
+// back-reference. An object may have one owner only: an owning read of an
+// object that is already owned, or of one whose Serialize is still running
+// (an object cannot own itself or an ancestor), throws badIndex.
+// ReadReference returns an object without giving ownership, for pointers that
+// do not own (a shape's attached label, owned by its layer). An object whose
+// Serialize throws is not owned, and no later back-reference may name it.
+// A caller stores what an owning read returns in its owner at once, before
+// reading on; otherwise it leaks when a later read throws.
+//   - A load fails when the archive is destroyed without a successful
+//     Close(), or on Abort(). The archive then deletes exactly the objects it
+//     created that no owning read returned. Owned objects stay with their
+//     owners: the caller throws away the partial structure it was building,
+//     and each owner frees what it owns. Destructors must therefore never
+//     follow pointers that do not own.
+//   - After a successful Close() nothing is deleted. Objects that were only
+//     ever read as references are still unowned; UnownedObjects() lists them
+//     so that a loader can check them (a label that no layer holds), and
+//     TakeUnownedObjects() hands them over.
+
+#include "platform/CString.h"
+#include "platform/Exceptions.h"
+#include "platform/File.h"
+#include "platform/Object.h"
+#include "platform/Win32.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <concepts>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class CDocument;
+
+static_assert(std::endian::native == std::endian::little, "archives are read and written in place");
+
+class CArchive {
+public:
+    enum Mode : UINT { store = 0, load = 1 };
+
+    // Indices of classes and objects run from 1 up to this.
+    static constexpr DWORD kMaxIndex = 0x3FFFFFFE;
+    // Objects nested deeper than this inside one another are refused on
+    // loading, so a crafted file cannot exhaust the stack.
+    static constexpr int kMaxNesting = 1000;
+    // What GetObjectSchema answers when no stored schema is pending.
+    static constexpr UINT kNoSchema = 0xFFFFFFFF;
+
+    CArchive(CFile* file, UINT mode, int bufferSize = 4096);
+    // A storing archive that was not closed is flushed here unless an
+    // exception is on its way (errors are then lost: call Close). A loading
+    // archive that was not closed has failed (see above).
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return m_loading; }
+    bool IsStoring() const { return !m_loading; }
+    CFile* GetFile() const { return m_pFile; }
+
+    // Storing: writes what is buffered. Loading: marks the load successful and
+    // leaves the file positioned after the last byte read. The archive is
+    // unusable afterwards.
+    void Close();
+    // Gives up: a load is treated as failed, buffered output is dropped.
+    void Abort();
+    // Storing: writes the buffer through to the file. Loading: puts the file
+    // back to the archive's position and empties the buffer.
+    void Flush();
+
+    // The document being read or written, for serializers that depend on its
+    // version; null for snapshots and settings.
+    CDocument* m_pDocument = nullptr;
+
+    // ---- raw bytes
+    // Reads up to count bytes; fewer only at the end of the data.
+    UINT Read(void* buffer, UINT count);
+    // Reads exactly count bytes or throws endOfFile.
+    void ReadExact(void* buffer, UINT count);
+    void Write(const void* buffer, UINT count);
+
+    // Loading: bytes still to be read (file and buffer), for checking counts
+    // before allocating. 0 when storing.
+    ULONGLONG BytesLeft() const;
+    // Throws endOfFile unless count items of at least bytesEach bytes can
+    // still be read.
+    void CheckCount(ULONGLONG count, ULONGLONG bytesEach) const;
+
+    // The collections' element counts: a WORD below 0xFFFF, else 0xFFFF and a DWORD.
+    void WriteCount(DWORD count);
+    DWORD ReadCount();
+
+    // ---- values
+    CArchive& operator<<(BYTE v) { return WriteValue(v); }
+    CArchive& operator<<(char v) { return WriteValue(v); }
+    CArchive& operator<<(WORD v) { return WriteValue(v); }
+    CArchive& operator<<(short v) { return WriteValue(v); }
+    CArchive& operator<<(int v) { return WriteValue(v); }
+    CArchive& operator<<(DWORD v) { return WriteValue(v); }
+    CArchive& operator<<(LONGLONG v) { return WriteValue(v); }
+    CArchive& operator<<(ULONGLONG v) { return WriteValue(v); }
+    CArchive& operator<<(float v) { return WriteValue(v); }
+    CArchive& operator<<(double v) { return WriteValue(v); }
+    // One byte, 1 or 0. A template so that pointers do not turn into flags.
+    template <std::same_as<bool> B>
+    CArchive& operator<<(B v) { return WriteValue(BYTE(v ? 1 : 0)); }
+    CArchive& operator<<(const POINT& p) { return *this << p.x << p.y; }
+    CArchive& operator<<(const SIZE& s) { return *this << s.cx << s.cy; }
+    CArchive& operator<<(const RECT& r) { return *this << r.left << r.top << r.right << r.bottom; }
+    CArchive& operator<<(const CString& s);
+    CArchive& operator<<(const CObject* object) { WriteObject(object); return *this; }
+
+    CArchive& operator>>(BYTE& v) { return ReadValue(v); }
+    CArchive& operator>>(char& v) { return ReadValue(v); }
+    CArchive& operator>>(WORD& v) { return ReadValue(v); }
+    CArchive& operator>>(short& v) { return ReadValue(v); }
+    CArchive& operator>>(int& v) { return ReadValue(v); }
+    CArchive& operator>>(DWORD& v) { return ReadValue(v); }
+    CArchive& operator>>(LONGLONG& v) { return ReadValue(v); }
+    CArchive& operator>>(ULONGLONG& v) { return ReadValue(v); }
+    CArchive& operator>>(float& v) { return ReadValue(v); }
+    CArchive& operator>>(double& v) { return ReadValue(v); }
+    // Set only when the byte is 1.
+    CArchive& operator>>(bool& v)
+    {
+        BYTE b = 0;
+        ReadValue(b);
+        v = b == 1;
+        return *this;
+    }
+    CArchive& operator>>(POINT& p) { return *this >> p.x >> p.y; }
+    CArchive& operator>>(SIZE& s) { return *this >> s.cx >> s.cy; }
+    CArchive& operator>>(RECT& r) { return *this >> r.left >> r.top >> r.right >> r.bottom; }
+    // Also takes the UTF-16 form, converted to the system code page.
+    CArchive& operator>>(CString& s);
+    // An owning read checked against T's class.
+    template <class T>
+        requires std::derived_from<T, CObject>
+    CArchive& operator>>(T*& object)
+    {
+        object = static_cast<T*>(ReadObject(T::GetThisClass()));
+        return *this;
+    }
+
+    // ---- objects
+    // Null, a back-reference, or the object (with its class the first time)
+    // followed by what its Serialize writes.
+    void WriteObject(const CObject* object);
+    // An owning read: null, or an object of the required class (or derived;
+    // any class when required is null) that the caller now owns.
+    CObject* ReadObject(const CRuntimeClass* required);
+    // The same without taking ownership.
+    CObject* ReadReference(const CRuntimeClass* required);
+    template <class T>
+    T* ReadObject() { return static_cast<T*>(ReadObject(T::GetThisClass())); }
+    template <class T>
+    T* ReadReference() { return static_cast<T*>(ReadReference(T::GetThisClass())); }
+
+    // Inside Serialize on loading: the schema the object was stored under,
+    // the first time it is asked; kNoSchema afterwards, and when the object
+    // is not being read through ReadObject.
+    UINT GetObjectSchema();
+
+    // Objects this load created that no owning read has returned.
+    std::vector<CObject*> UnownedObjects() const;
+    // The same, now owned by the caller.
+    std::vector<CObject*> TakeUnownedObjects();
+
+private:
+    struct LoadEntry {
+        enum class State : BYTE { Null, Class, Reading, Failed, Done };
+        CObject* object = nullptr;           // null for classes
+        const CRuntimeClass* cls = nullptr;
+        UINT schema = 0;                     // a class's stored schema
+        State state = State::Null;
+        bool owned = false;
+    };
+
+    // Object and class pointers already written, with their indices: open
+    // addressing over the indices, as a snapshot of a large drawing meets
+    // every object once. Small, because a large table costs more in fresh
+    // memory than in probing.
+    class StoreMap {
+    public:
+        DWORD Find(const void* key) const;   // 0 when absent
+        void Insert(const void* key, DWORD index);
+
+    private:
+        size_t Slot(const void* key) const;
+        void Rehash(size_t capacity);
+        std::vector<DWORD> m_table;          // indices; 0 is empty
+        std::vector<const void*> m_keys;     // by index
+        size_t m_count = 0;
+        int m_shift = 64;
+    };
+
+    template <class T>
+    CArchive& WriteValue(T v)
+    {
+        if (size_t(m_writeEnd - m_writeCur) >= sizeof(T)) {
+            std::memcpy(m_writeCur, &v, sizeof(T));
+            m_writeCur += sizeof(T);
+        } else {
+            Write(&v, sizeof(T));
+        }
+        return *this;
+    }
+    template <class T>
+    CArchive& ReadValue(T& v)
+    {
+        if (size_t(m_readEnd - m_readCur) >= sizeof(T)) {
+            std::memcpy(&v, m_readCur, sizeof(T));
+            m_readCur += sizeof(T);
+        } else {
+            ReadExact(&v, sizeof(T));
+        }
+        return *this;
+    }
+    template <class T>
+    T Get()
+    {
+        T v;
+        ReadValue(v);
+        return v;
+    }
+
+    void CheckOpen() const;
+    void WriteBuffer();
+    void WriteIndexTag(DWORD index, bool isClass);
+    DWORD NextStoreIndex();
+    size_t AddLoadEntry(const LoadEntry& entry);
+    CObject* ReadObjectImpl(const CRuntimeClass* required, bool owning);
+    size_t ReadNewClass();
+    CObject* ReadNewObject(size_t classIndex, const CRuntimeClass* required, bool owning);
+    CObject* ReadBackReference(DWORD index, const CRuntimeClass* required, bool owning);
+    void FreeUnowned();
+
+    CFile* m_pFile;
+    bool m_loading;
+    bool m_loadSucceeded = false;
+    int m_uncaughtAtStart;
+    UINT m_bufferSize;
+    std::unique_ptr<BYTE[]> m_buffer;
+    // Loading: the unread bytes. Storing: the free space. Both stay empty in
+    // the other mode, so the inline fast paths never apply there.
+    BYTE* m_readCur = nullptr;
+    BYTE* m_readEnd = nullptr;
+    BYTE* m_writeCur = nullptr;
+    BYTE* m_writeEnd = nullptr;
+
+    UINT m_objectSchema = kNoSchema;
+    int m_depth = 0;
+
+    StoreMap m_stored;                                 // objects and classes written
+    DWORD m_nextIndex = 1;
+    std::vector<LoadEntry> m_loaded;                   // by index; 0 is null
+};
+
+// ---- collections
+
+// An object array or list: the count, then each element as an object.
+// Loading reads owning, checks every element against required (T's class
+// unless given) and appends to items, which must be empty.
+template <class T>
+    requires std::derived_from<T, CObject>
+void SerializeObjects(CArchive& ar, std::vector<T*>& items,
+                      const CRuntimeClass* required = T::GetThisClass())
+{
+    assert(required && required->IsDerivedFrom(T::GetThisClass()));
+    if (ar.IsStoring()) {
+        if (items.size() > 0xFFFFFFFE)
+            throw CArchiveException(CArchiveException::genericException);
+        ar.WriteCount(DWORD(items.size()));
+        for (const T* item : items)
+            ar.WriteObject(item);
+        return;
+    }
+    assert(items.empty());
+    const DWORD count = ar.ReadCount();
+    ar.CheckCount(count, 2);
+    items.reserve(count);
+    for (DWORD i = 0; i < count; ++i)
+        items.push_back(static_cast<T*>(ar.ReadObject(required)));
+}
+
+// The same for a list of pointers that do not own their objects (a
+// selection): loading reads references.
+template <class T>
+    requires std::derived_from<T, CObject>
+void SerializeObjectRefs(CArchive& ar, std::vector<T*>& items,
+                         const CRuntimeClass* required = T::GetThisClass())
+{
+    assert(required && required->IsDerivedFrom(T::GetThisClass()));
+    if (ar.IsStoring()) {
+        if (items.size() > 0xFFFFFFFE)
+            throw CArchiveException(CArchiveException::genericException);
+        ar.WriteCount(DWORD(items.size()));
+        for (const T* item : items)
+            ar.WriteObject(item);
+        return;
+    }
+    const DWORD count = ar.ReadCount();
+    ar.CheckCount(count, 2);
+    items.clear();
+    items.reserve(count);
+    for (DWORD i = 0; i < count; ++i)
+        items.push_back(static_cast<T*>(ar.ReadReference(required)));
+}
+
+// An array of plain records (the framework's CArray): the count, then the
+// records' bytes as they stand. T must have the file's packed layout.
+// Loading replaces the contents.
+template <class T>
+    requires std::is_trivially_copyable_v<T>
+void SerializeRecords(CArchive& ar, std::vector<T>& items)
+{
+    constexpr size_t kChunk = size_t(1) << 30;
+    if (ar.IsStoring()) {
+        if (items.size() > 0xFFFFFFFE)
+            throw CArchiveException(CArchiveException::genericException);
+        ar.WriteCount(DWORD(items.size()));
+        const auto* bytes = reinterpret_cast<const BYTE*>(items.data());
+        for (size_t done = 0, total = items.size() * sizeof(T); done < total;) {
+            const size_t n = std::min(kChunk, total - done);
+            ar.Write(bytes + done, UINT(n));
+            done += n;
+        }
+        return;
+    }
+    const DWORD count = ar.ReadCount();
+    ar.CheckCount(count, sizeof(T));
+    items.resize(count);
+    auto* bytes = reinterpret_cast<BYTE*>(items.data());
+    for (size_t done = 0, total = size_t(count) * sizeof(T); done < total;) {
+        const size_t n = std::min(kChunk, total - done);
+        ar.ReadExact(bytes + done, UINT(n));
+        done += n;
+    }
+}

@@ -1,0 +1,266 @@
+#include "platform/CodePage.h"
+
+#include "platform/Language.h"
+
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+#include <iconv.h>
+
+namespace CodePage {
+namespace {
+
+// 0 until SetSystem chooses: then the interface language decides.
+std::atomic<int> g_system{0};
+
+constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+// One iconv descriptor, opened once. A descriptor keeps conversion state, so
+// only one thread may use it at a time.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == iconv_t(-1))
+            throw std::runtime_error(std::string("no iconv converter from ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(m_cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    iconv_t m_cd;
+    std::mutex m_mutex;
+};
+
+int Normalised(int codePage)
+{
+    return codePage == Japanese ? Japanese : Western;
+}
+
+Converter& Decoder(int codePage)
+{
+    if (codePage == Japanese) {
+        static Converter decoder(kUtf16, "CP932");
+        return decoder;
+    }
+    static Converter decoder(kUtf16, "CP1252");
+    return decoder;
+}
+
+Converter& Encoder(int codePage)
+{
+    if (codePage == Japanese) {
+        static Converter encoder("CP932", kUtf16);
+        return encoder;
+    }
+    static Converter encoder("CP1252", kUtf16);
+    return encoder;
+}
+
+// Single bytes that Windows maps but iconv refuses, with their characters.
+struct ByteMapping {
+    unsigned char byte;
+    char16_t unit;
+};
+constexpr ByteMapping kWestern[] = {
+    {0x81, 0x0081}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x9D, 0x009D},
+};
+constexpr ByteMapping kJapanese[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+};
+
+template <size_t N>
+const ByteMapping* FindByte(const ByteMapping (&table)[N], unsigned char b)
+{
+    for (const auto& m : table)
+        if (m.byte == b)
+            return &m;
+    return nullptr;
+}
+
+template <size_t N>
+const ByteMapping* FindUnit(const ByteMapping (&table)[N], char16_t u)
+{
+    for (const auto& m : table)
+        if (m.unit == u)
+            return &m;
+    return nullptr;
+}
+
+const ByteMapping* ExtraByte(unsigned char b, int codePage)
+{
+    return codePage == Japanese ? FindByte(kJapanese, b) : FindByte(kWestern, b);
+}
+
+const ByteMapping* ExtraUnit(char16_t u, int codePage)
+{
+    return codePage == Japanese ? FindUnit(kJapanese, u) : FindUnit(kWestern, u);
+}
+
+bool IsTrailByte932(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+std::u16string Decode(std::string_view bytes, int codePage)
+{
+    std::u16string out;
+    if (bytes.empty())
+        return out;
+    // Each byte gives at most one UTF-16 unit in these code pages; the loop
+    // grows the buffer anyway should a converter ever give more.
+    out.resize(bytes.size() + 1);
+    size_t used = 0;
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+
+    Converter& converter = Decoder(codePage);
+    std::lock_guard lock(converter.m_mutex);
+    iconv(converter.m_cd, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+        if (out.size() - used < 2)
+            out.resize(out.size() * 2);
+        char* o = reinterpret_cast<char*>(out.data() + used);
+        size_t outLeft = (out.size() - used) * sizeof(char16_t);
+        const size_t result = iconv(converter.m_cd, &in, &inLeft, &o, &outLeft);
+        const int error = errno;
+        used = out.size() - outLeft / sizeof(char16_t);
+        if (result != size_t(-1))
+            break;
+        if (error == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ or EINVAL: no known character starts at `in`.
+        const auto b = static_cast<unsigned char>(*in);
+        size_t skip = 1;
+        char16_t unit = u'?';
+        if (const ByteMapping* m = ExtraByte(b, codePage))
+            unit = m->unit;
+        else if (IsLeadByte(b, codePage) && inLeft >= 2 && IsTrailByte932(static_cast<unsigned char>(in[1])))
+            skip = 2;  // a well-formed pair with no character: one '?'
+        // A lead byte before a byte that cannot follow it, or at the very
+        // end, stands alone; the next byte is read as a character of its own.
+        out[used++] = unit;
+        in += skip;
+        inLeft -= skip;
+    }
+    out.resize(used);
+    return out;
+}
+
+std::string Encode(std::u16string_view text, int codePage)
+{
+    std::string out;
+    if (text.empty())
+        return out;
+    out.resize(text.size() * 2 + 1);
+    size_t used = 0;
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+    size_t inLeft = text.size() * sizeof(char16_t);
+
+    Converter& converter = Encoder(codePage);
+    std::lock_guard lock(converter.m_mutex);
+    iconv(converter.m_cd, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+        if (out.size() - used < 2)
+            out.resize(out.size() * 2);
+        char* o = out.data() + used;
+        size_t outLeft = out.size() - used;
+        const size_t result = iconv(converter.m_cd, &in, &inLeft, &o, &outLeft);
+        const int error = errno;
+        used = out.size() - outLeft;
+        if (result != size_t(-1))
+            break;
+        if (error == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ or EINVAL: the unit at `in` has no byte form (or is half of a
+        // surrogate pair cut off at the end).
+        const size_t unitsLeft = inLeft / sizeof(char16_t);
+        if (unitsLeft == 0)
+            break;  // a stray odd byte cannot come from a u16string_view
+        char16_t units[2] = {};
+        std::memcpy(units, in, std::min<size_t>(unitsLeft, 2) * sizeof(char16_t));
+        size_t skip = 1;
+        char byte = '?';
+        if (const ByteMapping* m = ExtraUnit(units[0], codePage))
+            byte = char(m->byte);
+        else if (IsHighSurrogate(units[0]) && unitsLeft >= 2 && IsLowSurrogate(units[1]))
+            skip = 2;  // one character outside the BMP: one '?'
+        out[used++] = byte;
+        in += skip * sizeof(char16_t);
+        inLeft -= skip * sizeof(char16_t);
+    }
+    out.resize(used);
+    return out;
+}
+
+} // namespace
+
+int System()
+{
+    const int chosen = g_system.load();
+    if (chosen != 0)
+        return chosen;
+    return InterfaceLanguage() == UiLanguage::Japanese ? Japanese : Western;
+}
+
+void SetSystem(int codePage)
+{
+    g_system.store(Normalised(codePage));
+}
+
+bool IsLeadByte(unsigned char b, int codePage)
+{
+    if (Normalised(codePage) != Japanese)
+        return false;
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+std::u16string ToUtf16(std::string_view bytes, int codePage)
+{
+    return Decode(bytes, Normalised(codePage));
+}
+
+std::string FromUtf16(std::u16string_view text, int codePage)
+{
+    return Encode(text, Normalised(codePage));
+}
+
+QString ToQString(std::string_view bytes, int codePage)
+{
+    const std::u16string text = ToUtf16(bytes, codePage);
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+std::string FromQString(const QString& text, int codePage)
+{
+    return FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())),
+                     codePage);
+}
+
+std::string ToUtf8(std::string_view bytes, int codePage)
+{
+    const std::u16string text = ToUtf16(bytes, codePage);
+    const QByteArray utf8 = QStringView(text.data(), qsizetype(text.size())).toUtf8();
+    return std::string(utf8.constData(), size_t(utf8.size()));
+}
+
+std::string FromUtf8(std::string_view utf8, int codePage)
+{
+    return FromQString(QString::fromUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size()))), codePage);
+}
+
+} // namespace CodePage

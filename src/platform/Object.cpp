@@ -1,0 +1,72 @@
+#include "platform/Object.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Filled by the static registration objects while the program and its
+// libraries load, read-only afterwards. Function-local so that it exists
+// whenever the first registration runs, whatever the order of the files.
+std::unordered_map<std::string_view, const CRuntimeClass*>& Registry()
+{
+    static std::unordered_map<std::string_view, const CRuntimeClass*> registry;
+    return registry;
+}
+
+// Archives store class names in at most this many bytes.
+constexpr size_t kMaxClassNameLength = 64;
+
+} // namespace
+
+constinit const CRuntimeClass CObject::classCObject = {"CObject", NO_SCHEMA, nullptr, nullptr};
+
+CClassRegistration::CClassRegistration(const CRuntimeClass* cls)
+{
+    const std::string_view name(cls->m_lpszClassName);
+    // Archives store the schema number in 16 bits.
+    const bool badSchema = cls->GetSchema() > 0xFFFF;
+    if (name.empty() || name.size() > kMaxClassNameLength || badSchema || !Registry().emplace(name, cls).second) {
+        std::fprintf(stderr, "class registration: bad schema, or bad or duplicate name, for \"%s\"\n",
+                     cls->m_lpszClassName);
+        std::abort();
+    }
+}
+
+const CRuntimeClass* CRuntimeClass::FromName(std::string_view name)
+{
+    const auto& registry = Registry();
+    const auto it = registry.find(name);
+    return it == registry.end() ? nullptr : it->second;
+}
+
+CObject* CRuntimeClass::CreateObject() const
+{
+    return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+}
+
+bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
+{
+    for (const CRuntimeClass* cls = this; cls; cls = cls->m_pBaseClass) {
+        if (cls == base)
+            return true;
+    }
+    return false;
+}
+
+const CRuntimeClass* CObject::GetRuntimeClass() const
+{
+    return &classCObject;
+}
+
+void CObject::Serialize(CArchive&)
+{
+}
+
+bool CObject::IsKindOf(const CRuntimeClass* cls) const
+{
+    return GetRuntimeClass()->IsDerivedFrom(cls);
+}

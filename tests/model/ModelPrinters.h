@@ -1,0 +1,21 @@
+#pragma once
+// Readable test failure messages for the model's value types.
+
+#include "model/LongRect.h"
+
+#include <ostream>
+
+inline void PrintTo(const LongPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+
+inline void PrintTo(const LongRect& r, std::ostream* os)
+{
+    *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
+inline void PrintTo(const DegreesMinutesSeconds& d, std::ostream* os)
+{
+    *os << d.degrees << "d " << d.minutes << "' " << d.seconds << "\"";
+}

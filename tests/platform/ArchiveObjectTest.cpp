@@ -1,0 +1,295 @@
+// Objects: class records, class and object indices, schemas, class checks
+// and the errors of crafted streams.
+
+#include "platform/ArchiveTestSupport.h"
+
+#include <memory>
+
+namespace {
+
+using Cause = CArchiveException::Cause;
+
+TEST_F(ArchiveTest, NullPointer)
+{
+    const QByteArray bytes = Store([](CArchive& ar) { ar << static_cast<CObject*>(nullptr); });
+    EXPECT_EQ(Hex(bytes), "00 00");
+    Load(bytes, [](CArchive& ar) { EXPECT_EQ(ar.ReadObject(nullptr), nullptr); });
+}
+
+TEST_F(ArchiveTest, NewClassThenClassIndexThenBackReference)
+{
+    ArItem first(7), second(8);
+    const QByteArray bytes = Store([&](CArchive& ar) { ar << &first << &second << &first << &second; });
+    // Class 1, objects 2 and 3.
+    const QByteArray expected =
+        Bytes().newClass("ArItem").d(7).w(0x8001).d(8).w(2).w(3);
+    EXPECT_EQ(Hex(bytes), Hex(expected));
+
+    Load(bytes, [](CArchive& ar) {
+        std::unique_ptr<ArItem> a(ar.ReadObject<ArItem>());
+        std::unique_ptr<ArItem> b(ar.ReadObject<ArItem>());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->m_value, 7);
+        EXPECT_EQ(b->m_value, 8);
+        EXPECT_EQ(ar.ReadReference<ArItem>(), a.get());
+        EXPECT_EQ(ar.ReadReference(RUNTIME_CLASS(ArItem)), b.get());
+        EXPECT_TRUE(ar.UnownedObjects().empty());
+    });
+}
+
+TEST_F(ArchiveTest, ObjectsWrittenInsideSerializeTakeLaterIndices)
+{
+    ArNode node;
+    ArItem shared(1), other(2);
+    node.m_ref = &shared;
+    node.m_items = {&other, &shared};
+    const QByteArray bytes = Store([&](CArchive& ar) { ar << &node << &shared; });
+    node.m_items.clear();
+    // ArNode class 1, node 2, ArItem class 3, shared 4, other 5.
+    const QByteArray expected = Bytes()
+                                    .newClass("ArNode")
+                                    .newClass("ArItem").d(1)
+                                    .w(2).w(0x8003).d(2).w(4)
+                                    .w(4);
+    EXPECT_EQ(Hex(bytes), Hex(expected));
+}
+
+// Past 0x7FFE indices the tags escape to 0x7FFF and a DWORD, for objects
+// and for classes alike.
+TEST_F(ArchiveTest, IndicesBeyond0x7FFFUseTheEscape)
+{
+    constexpr int kItems = 0x8000;   // ArItem class 1, items 2 .. 0x8001
+    std::vector<std::unique_ptr<ArItem>> items;
+    for (int i = 0; i < kItems; ++i)
+        items.push_back(std::make_unique<ArItem>(i));
+    ArOther other1, other2;
+
+    const QByteArray bytes = Store([&](CArchive& ar) {
+        for (auto& item : items)
+            ar << item.get();
+        ar << items[0x7FFC].get();   // index 0x7FFE: the last small one
+        ar << items[0x7FFD].get();   // index 0x7FFF
+        ar << items.back().get();    // index 0x8001
+        ar << &other1;               // class 0x8002, object 0x8003
+        ar << &other2;               // class tag 0x80008002, object 0x8004
+        ar << &other2;
+        ar << items[0].get();
+    });
+
+    const QByteArray tail = Bytes()
+                                .w(0x7FFE)
+                                .w(0x7FFF).d(0x7FFF)
+                                .w(0x7FFF).d(0x8001)
+                                .newClass("ArOther")
+                                .w(0x7FFF).d(0x80008002)
+                                .w(0x7FFF).d(0x8004)
+                                .w(2);
+    EXPECT_EQ(Hex(bytes.right(tail.size())), Hex(tail));
+    // The 0x8000th item's class tag is still small: class 1.
+    EXPECT_EQ(Hex(bytes.mid(bytes.size() - tail.size() - 6, 2)), "01 80");
+
+    Load(bytes, [&](CArchive& ar) {
+        std::vector<std::unique_ptr<ArItem>> back;
+        for (int i = 0; i < kItems; ++i) {
+            back.emplace_back(ar.ReadObject<ArItem>());
+            ASSERT_EQ(back.back()->m_value, i);
+        }
+        EXPECT_EQ(ar.ReadReference<ArItem>(), back[0x7FFC].get());
+        EXPECT_EQ(ar.ReadReference<ArItem>(), back[0x7FFD].get());
+        EXPECT_EQ(ar.ReadReference<ArItem>(), back.back().get());
+        std::unique_ptr<ArOther> o1(ar.ReadObject<ArOther>());
+        std::unique_ptr<ArOther> o2(ar.ReadObject<ArOther>());
+        ASSERT_TRUE(o1 && o2 && o1 != o2);
+        EXPECT_EQ(ar.ReadReference<ArOther>(), o2.get());
+        EXPECT_EQ(ar.ReadReference<ArItem>(), back[0].get());
+    });
+}
+
+// ---- schemas
+
+TEST_F(ArchiveTest, VersionableClassKeepsTheStoredSchemaForItsIndex)
+{
+    // Two objects written under schema 1 (no m_b), each with a child item:
+    // ArVersioned class 1, v1 2, ArItem class 3, item 4, v2 5, item 6.
+    const QByteArray bytes = Bytes()
+                                 .newClass("ArVersioned", 1)
+                                 .newClass("ArItem").d(100).d(10)
+                                 .w(0x8001)
+                                 .w(0x8003).d(200).d(20)
+                                 .d(0x5555);
+    Load(bytes, [](CArchive& ar) {
+        std::unique_ptr<ArVersioned> v1(ar.ReadObject<ArVersioned>());
+        std::unique_ptr<ArVersioned> v2(ar.ReadObject<ArVersioned>());
+        int sentinel = 0;
+        ar >> sentinel;
+        EXPECT_EQ(sentinel, 0x5555);
+        for (const ArVersioned* v : {v1.get(), v2.get()}) {
+            EXPECT_EQ(v->m_schema, 1u);
+            EXPECT_EQ(v->m_schemaAgain, CArchive::kNoSchema);
+            EXPECT_EQ(v->m_b, 0);
+        }
+        EXPECT_EQ(v1->m_a, 10);
+        EXPECT_EQ(v2->m_a, 20);
+        EXPECT_EQ(v2->m_child->m_value, 200);
+    });
+}
+
+// The child read before the schema is asked for has a schema of its own;
+// the outer object still gets its stored one.
+TEST_F(ArchiveTest, VersionableClassRoundTripsUnderItsOwnSchema)
+{
+    ArVersioned v;
+    v.m_a = 1;
+    v.m_b = 2;
+    v.m_child = new ArItem(3);
+    const QByteArray bytes = Store([&](CArchive& ar) { ar << &v; });
+    EXPECT_EQ(Hex(bytes.left(6)), "ff ff 02 00 0b 00");
+    Load(bytes, [](CArchive& ar) {
+        std::unique_ptr<ArVersioned> back(ar.ReadObject<ArVersioned>());
+        EXPECT_EQ(back->m_schema, 2u);
+        EXPECT_EQ(back->m_b, 2);
+        ASSERT_TRUE(back->m_child);
+        EXPECT_EQ(back->m_child->m_value, 3);
+    });
+}
+
+// A member object serialised in place has no stored schema: the query
+// answers "none", which counts as newer than any schema.
+TEST_F(ArchiveTest, InPlaceSerializeSeesNoSchema)
+{
+    ArVersioned v;
+    v.m_a = 3;
+    v.m_b = 4;
+    const QByteArray bytes = Store([&](CArchive& ar) { v.Serialize(ar); });
+    Load(bytes, [](CArchive& ar) {
+        ArVersioned back;
+        back.Serialize(ar);
+        EXPECT_EQ(back.m_schema, CArchive::kNoSchema);
+        EXPECT_EQ(back.m_b, 4);
+        EXPECT_EQ(ar.GetObjectSchema(), CArchive::kNoSchema);
+    });
+}
+
+// ---- crafted streams
+
+struct BadStream {
+    const char* name;
+    QByteArray bytes;
+    Cause cause;
+};
+
+TEST_F(ArchiveTest, CraftedStreamsAreRefused)
+{
+    const BadStream cases[] = {
+        {"non-versionable class under another schema", Bytes().newClass("ArItem", 2).d(1), CArchiveException::badSchema},
+        {"unknown class name", Bytes().newClass("ArNoSuchClass").d(1), CArchiveException::badClass},
+        {"abstract class name", Bytes().newClass("ArShapeBase"), CArchiveException::badClass},
+        {"empty class name", Bytes().newClass(""), CArchiveException::badClass},
+        {"class name over 64 bytes", Bytes().newClass(std::string(65, 'A')), CArchiveException::badClass},
+        {"back-reference to nothing", Bytes().w(5), CArchiveException::badIndex},
+        {"big back-reference to nothing", Bytes().w(0x7FFF).d(0x3FFFFFFE), CArchiveException::badIndex},
+        {"back-reference to a class", Bytes().newClass("ArItem").d(1).w(1), CArchiveException::badIndex},
+        {"class index naming an object", Bytes().newClass("ArItem").d(1).w(0x8002), CArchiveException::badClass},
+        {"class index naming nothing", Bytes().w(0x8009), CArchiveException::badIndex},
+        {"class index 0", Bytes().w(0x7FFF).d(0x80000000), CArchiveException::badIndex},
+        {"truncated class name", Bytes().w(0xFFFF).w(1).w(6).raw("ArI"), CArchiveException::endOfFile},
+        {"truncated tag", Bytes().b(0xFF), CArchiveException::endOfFile},
+    };
+    for (const BadStream& c : cases) {
+        EXPECT_EQ(LoadError(c.bytes,
+                            [](CArchive& ar) {
+                                delete ar.ReadObject(nullptr);
+                                delete ar.ReadObject(nullptr);
+                            }),
+                  c.cause)
+            << c.name;
+    }
+}
+
+TEST_F(ArchiveTest, RequiredBaseClassIsChecked)
+{
+    ArShape shape;
+    ArOther other;
+    const QByteArray bytes = Store([&](CArchive& ar) { ar << &shape << &other << &other; });
+
+    // The derived class passes, the unrelated one does not, as a new object
+    // or through a back-reference.
+    EXPECT_EQ(LoadError(bytes,
+                        [](CArchive& ar) {
+                            std::unique_ptr<ArShapeBase> s(ar.ReadObject<ArShapeBase>());
+                            EXPECT_EQ(s->Kind(), 1);
+                            ar.ReadObject<ArShapeBase>();
+                        }),
+              CArchiveException::badClass);
+    EXPECT_EQ(LoadError(bytes,
+                        [](CArchive& ar) {
+                            std::unique_ptr<CObject> s(ar.ReadObject(nullptr));
+                            std::unique_ptr<CObject> o(ar.ReadObject(RUNTIME_CLASS(ArOther)));
+                            ar.ReadReference<ArShapeBase>();
+                        }),
+              CArchiveException::badClass);
+}
+
+TEST_F(ArchiveTest, ClassesThatCannotBeCreatedAreNotWritten)
+{
+    ArTracked plain;
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    try {
+        ar << &plain;
+        FAIL() << "wrote an object of a class without a factory";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+    }
+    ar.Abort();
+}
+
+TEST_F(ArchiveTest, NestingIsLimited)
+{
+    auto chain = [](int length) {
+        auto* head = new ArChain;
+        ArChain* tail = head;
+        for (int i = 1; i < length; ++i)
+            tail = tail->m_next = new ArChain;
+        return std::unique_ptr<ArChain>(head);
+    };
+    auto read = [](CArchive& ar) { std::unique_ptr<ArChain> back(ar.ReadObject<ArChain>()); };
+
+    const auto deepest = chain(CArchive::kMaxNesting);
+    EXPECT_EQ(LoadError(Store([&](CArchive& ar) { ar << deepest.get(); }), read),
+              CArchiveException::none);
+    const auto tooDeep = chain(CArchive::kMaxNesting + 1);
+    EXPECT_EQ(LoadError(Store([&](CArchive& ar) { ar << tooDeep.get(); }), read),
+              CArchiveException::genericException);
+}
+
+TEST(ArchiveRegistry, ClassesByName)
+{
+    EXPECT_EQ(CRuntimeClass::FromName("ArItem"), RUNTIME_CLASS(ArItem));
+    EXPECT_EQ(CRuntimeClass::FromName("ArShapeBase"), RUNTIME_CLASS(ArShapeBase));
+    EXPECT_EQ(CRuntimeClass::FromName("ArIte"), nullptr);
+    EXPECT_EQ(CRuntimeClass::FromName("arItem"), nullptr);
+
+    const CRuntimeClass* shape = RUNTIME_CLASS(ArShape);
+    EXPECT_TRUE(shape->IsDerivedFrom(RUNTIME_CLASS(ArShapeBase)));
+    EXPECT_TRUE(shape->IsDerivedFrom(RUNTIME_CLASS(CObject)));
+    EXPECT_FALSE(RUNTIME_CLASS(ArShapeBase)->IsDerivedFrom(shape));
+    EXPECT_FALSE(shape->IsDerivedFrom(RUNTIME_CLASS(ArOther)));
+
+    EXPECT_TRUE(shape->IsSerializable());
+    EXPECT_FALSE(RUNTIME_CLASS(ArShapeBase)->IsSerializable());
+    EXPECT_EQ(RUNTIME_CLASS(ArShapeBase)->CreateObject(), nullptr);
+    EXPECT_EQ(RUNTIME_CLASS(ArVersioned)->GetSchema(), 2u);
+    EXPECT_TRUE(RUNTIME_CLASS(ArVersioned)->IsVersionable());
+    EXPECT_FALSE(RUNTIME_CLASS(ArItem)->IsVersionable());
+
+    std::unique_ptr<CObject> made(RUNTIME_CLASS(ArShape)->CreateObject());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetRuntimeClass(), RUNTIME_CLASS(ArShape));
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(ArShapeBase)));
+    EXPECT_FALSE(made->IsKindOf(RUNTIME_CLASS(ArItem)));
+    made.reset();
+    ArTracked::Reset();
+}
+
+} // namespace
