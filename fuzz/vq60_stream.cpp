@@ -12,8 +12,7 @@
 #include "formats/vq60/VQ60PatternTable.h"
 
 #include "platform/Dib.h"
-
-#include <QBuffer>
+#include "platform/File.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,12 +31,11 @@ constexpr std::size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 template <class Store>
 void ExpectSameSize(Store&& store, std::size_t consumed, std::int32_t numerator, std::int32_t denominator)
 {
-    QBuffer out;
-    out.open(QIODevice::ReadWrite);
+    CMemFile out;
     VQ60Archive ar(&out);
     ar.SetScale(numerator, denominator);
     store(ar);
-    if (std::size_t(out.size()) != consumed)
+    if (out.GetLength() != consumed)
         std::abort();
 }
 

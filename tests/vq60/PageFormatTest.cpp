@@ -1,6 +1,8 @@
 #include "formats/vq60/PageFormatPlist.h"
 #include "formats/vq60/XmlDocument.h"
 
+#include "platform/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,6 +158,16 @@ TEST(PageFormat, TheNameTableComparesInLowerCase)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PaperCodeFromName(c.name), c.code) << c.name;
+
+    // In the Japanese code page the second byte of a double-byte character
+    // is not a letter to lower.
+    const int saved = CodePage::System();
+    CodePage::SetSystem(CodePage::Japanese);
+    EXPECT_EQ(PaperCodeFromName("\x82TABLOID"), 1);
+    EXPECT_EQ(PaperCodeFromName("\x82\x60TABLOID"), 3);
+    CodePage::SetSystem(CodePage::Western);
+    EXPECT_EQ(PaperCodeFromName("\x82TABLOID"), 3);
+    CodePage::SetSystem(saved);
 }
 
 // Every scale comes back as written: 0.29 * 100 is a hair below 29, so the

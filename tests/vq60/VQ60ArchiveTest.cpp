@@ -7,7 +7,7 @@
 #include "VQ60Bytes.h"
 #include "VQ60TestSupport.h"
 
-#include <QBuffer>
+#include "platform/File.h"
 
 #include <gtest/gtest.h>
 
@@ -197,10 +197,9 @@ TEST(VQ60Archive, StoringAnArrayShorterThanItsCountIsRefused)
 
 TEST(VQ60Archive, RecordsWhereAShapeRecordBegins)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    VQ60Archive ar(&buffer);
-    buffer.write("12345");
+    CMemFile file;
+    VQ60Archive ar(&file);
+    file.Write("12345", 5);
     PhVQShape shape;
     shape.serialize(ar);
     EXPECT_EQ(ar.m_recordStart, 5);
@@ -228,9 +227,7 @@ TEST(VQ60Archive, LoadSectionFollowsTheDirectory)
     file.u32(1160).u32(4).u32(1160).u32(0).u32(1160).u32(100);
     file.zeros(1160 - file.size());
     file.u32(0xCAFEF00D);
-    QByteArray bytes = file.bytes();
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
+    CMemFile device(file.bytes());
 
     VQ60Archive ar;
     VQ60Buffer body;
@@ -239,9 +236,7 @@ TEST(VQ60Archive, LoadSectionFollowsTheDirectory)
     EXPECT_FALSE(ar.LoadSection(body, device, VQ60Directory::LayerTable));
     EXPECT_FALSE(ar.LoadSection(body, device, VQ60Directory::FieldNames));
     // A slot beyond a short file.
-    QByteArray tiny(970, '\0');
-    QBuffer small(&tiny);
-    small.open(QIODevice::ReadOnly);
+    CMemFile small(QByteArray(970, '\0'));
     EXPECT_FALSE(ar.LoadSection(body, small, VQ60Directory::LayerTable));
 }
 

@@ -1,5 +1,7 @@
 #include "formats/vq60/VQ60Conversions.h"
 
+#include "platform/Palette.h"
+
 #include "VQ60Bytes.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +80,19 @@ TEST(VQ60Conversions, ColourComponents)
     EXPECT_EQ(ByteFromComponent(7.0f), 255);
     EXPECT_EQ(ByteFromComponent(std::numeric_limits<float>::quiet_NaN()), 0);
     PhColor c;
-    SetComponents(c, RGB(255, 128, 1));
+    SetComponents(c, RGB(255, 128, 1), nullptr);
     EXPECT_EQ(c.red, 1.0f * 255 * 0.003921569f);
     EXPECT_EQ(ColorFromComponents(c), RGB(255, 128, 1));
+
+    // A palette colour is written as its entry's components and comes back
+    // as plain RGB.
+    CPalette palette;
+    const PALETTEENTRY entries[] = {{1, 2, 3, 0}, {200, 100, 50, 0}};
+    ASSERT_TRUE(palette.CreatePalette(entries, 2));
+    c.kind = 1;
+    SetComponents(c, PALETTEINDEX(1), &palette);
+    EXPECT_EQ(c.kind, 1u);
+    EXPECT_EQ(ColorFromComponents(c), RGB(200, 100, 50));
 }
 
 TEST(VQ60Conversions, PenWidths)
@@ -104,7 +116,6 @@ TEST(VQ60Conversions, PenWidths)
 
 TEST(VQ60Conversions, TheDashTable)
 {
-    const auto& table = DashTable();
     const std::string rows[16] = {
         "00ffffffffffffffffffffffffffffff", "020602ffffffffffffffffffffffffff", "020c02ffffffffffffffffffffffffff",
         "021803ffffffffffffffffffffffffff", "023004ffffffffffffffffffffffffff", "0406020102ffffffffffffffffffffff",
@@ -114,13 +125,15 @@ TEST(VQ60Conversions, TheDashTable)
         "083004020302030204ffffffffffffff",
     };
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(Hex(std::vector<std::uint8_t>(table[i].begin(), table[i].end())), rows[i]) << i;
+        const DashRow row = DashRowForStyle(i);
+        EXPECT_EQ(Hex(std::vector<std::uint8_t>(row.begin(), row.end())), rows[i]) << i;
         EXPECT_EQ(DashStyleFromRow(DashRowForStyle(i)), i);
     }
     DashRow odd = DashRowForStyle(5);
     odd[2] = 3;
     EXPECT_EQ(DashStyleFromRow(odd), 0);   // no row matches: solid
-    EXPECT_EQ(&DashRowForStyle(16), &table[0]);
+    EXPECT_EQ(DashRowForStyle(16), DashRowForStyle(0));
+    EXPECT_EQ(DashRowForStyle(-1), DashRowForStyle(0));
 }
 
 TEST(VQ60Conversions, ParallelSettings)
@@ -160,10 +173,10 @@ TEST(VQ60Conversions, TextFormatCodes)
 
 TEST(VQ60Conversions, PaletteAndRunColours)
 {
-    const PhPaletteEntry entry = MakePaletteEntry(RGB(255, 128, 0));
+    const PhPaletteEntry entry = MakePaletteEntry({255, 128, 0, 7});
     EXPECT_EQ(entry.m_color, (PhRGB{0xFFFF, 0x8080, 0x0000}));
     EXPECT_EQ(entry.m_value6, 2);
-    EXPECT_EQ(ColorFromPaletteEntry(entry), RGB(255, 128, 0));
+    EXPECT_EQ(PaletteEntryFromRecord(entry), (PALETTEENTRY{255, 128, 0, 0}));
     EXPECT_EQ(RunColorFromRGB(RGB(0x12, 0x34, 0x56)), (PhRGB{0x1200, 0x3400, 0x5600}));
     EXPECT_EQ(RGBFromRunColor({0x12FF, 0x3401, 0x56AB}), RGB(0x12, 0x34, 0x56));
 }

@@ -354,7 +354,7 @@ TEST(VQ60Records, DocumentRecordsWriteTheirSizeAndReadBackEqual)
         ExpectRoundTrip(present, 13, "flat record");
     }
     {
-        PhPaletteEntry r = MakePaletteEntry(RGB(255, 128, 0));
+        PhPaletteEntry r = MakePaletteEntry({255, 128, 0, 0});
         ExpectRoundTrip(r, 16, "palette entry");
     }
     {

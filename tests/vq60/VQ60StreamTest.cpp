@@ -3,7 +3,7 @@
 
 #include "VQ60Bytes.h"
 
-#include <QBuffer>
+#include "platform/File.h"
 
 #include <gtest/gtest.h>
 
@@ -122,29 +122,21 @@ TEST(VQ60Stream, ARunFailingPartWayKeepsTheElementsAlreadyRead)
     EXPECT_EQ(s.Remaining(), 1u);
 }
 
-QBuffer* OpenBuffer(QByteArray& bytes)
-{
-    auto* file = new QBuffer(&bytes);
-    file->open(QIODevice::ReadOnly);
-    return file;
-}
-
 TEST(VQ60Buffer, LoadFromReadsExactlyTheRangeAndRefusesWhatIsNotThere)
 {
-    QByteArray bytes("0123456789");
-    std::unique_ptr<QBuffer> file(OpenBuffer(bytes));
+    auto file = std::make_unique<CMemFile>(QByteArray("0123456789"));
 
     VQ60Buffer buffer;
     ASSERT_TRUE(buffer.LoadFrom(*file, 3, 4));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Length()), "3456");
 
     struct Refused {
-        qint64 offset;
-        qint64 length;
+        ULONGLONG offset;
+        ULONGLONG length;
     };
     // Length 0; past the end (a short read); an offset beyond the file; a
     // length no file of this size holds.
-    for (const Refused& r : {Refused{0, 0}, Refused{8, 3}, Refused{11, 1}, Refused{0, 0xFFFFFFFF}}) {
+    for (const Refused& r : {Refused{0, 0}, Refused{8, 3}, Refused{11, 1}, Refused{0, 0xFFFFFFFF}, Refused{0xFFFFFFFFFFFFFFF0, 0x20}}) {
         EXPECT_FALSE(buffer.LoadFrom(*file, r.offset, r.length)) << r.offset << " " << r.length;
         // Refused before anything was allocated: the old block stands.
         EXPECT_EQ(buffer.Length(), 4u) << r.offset << " " << r.length;

@@ -4,7 +4,7 @@
 
 #include "formats/vq60/VQ60Archive.h"
 
-#include <QBuffer>
+#include "platform/File.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,13 +13,11 @@
 template <class F>
 std::vector<std::uint8_t> StoreWith(F&& f, std::int32_t numerator = 1, std::int32_t denominator = 1)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    VQ60Archive ar(&buffer);
+    CMemFile file;
+    VQ60Archive ar(&file);
     ar.SetScale(numerator, denominator);
     f(ar);
-    const QByteArray& bytes = buffer.data();
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetLength());
 }
 
 // Runs f over a loading archive pointed at bytes[from..]; the bytes left

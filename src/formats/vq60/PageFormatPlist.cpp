@@ -3,6 +3,8 @@
 #include "formats/vq60/VQ60Buffer.h"
 #include "formats/vq60/XmlDocument.h"
 
+#include "platform/CodePage.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -97,12 +99,17 @@ void ScaleRect(const XmlNode* dict, std::string_view key, int u, int v)
     }
 }
 
-CString LowerAscii(const CString& s)
+// Lower case in the system code page: the second byte of a double-byte
+// character is left as it is.
+CString Lowered(const CString& s)
 {
     CString out = s;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (CodePage::IsLeadByte(c))
+            ++i;
+        else if (c >= 'A' && c <= 'Z')
+            out[i] = char(c - 'A' + 'a');
     }
     return out;
 }
@@ -173,7 +180,7 @@ PaperNames PaperNamesForCode(int paperSize)
 
 int PaperCodeFromName(const CString& name)
 {
-    const CString n = LowerAscii(name);
+    const CString n = Lowered(name);
     if (n == "archb") return 52;
     if (n == "legal") return 5;
     if (n == "letter") return 1;

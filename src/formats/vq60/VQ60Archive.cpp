@@ -7,16 +7,14 @@
 #include "formats/vq60/VQ60PatternTable.h"
 
 #include "platform/Dib.h"
-
-#include <QFile>
-#include <QIODevice>
+#include "platform/File.h"
 
 #include <bit>
 #include <type_traits>
 
 using namespace formatVQ60;
 
-VQ60Archive::VQ60Archive(QIODevice* file)
+VQ60Archive::VQ60Archive(CFile* file)
     : m_pOwner(this), m_pFile(file), m_bStoring(file != nullptr)
 {
     m_stream.m_pOwner = this;
@@ -27,21 +25,18 @@ VQ60Archive::VQ60Archive()
     m_stream.m_pOwner = this;
 }
 
-qint64 VQ60Archive::GetPosition() const
+ULONGLONG VQ60Archive::GetPosition() const
 {
     if (!m_pFile)
         throw CInvalidArgException("archive has no file");
-    return m_pFile->pos();
+    return m_pFile->GetPosition();
 }
 
-void VQ60Archive::Seek(qint64 position)
+void VQ60Archive::Seek(ULONGLONG position)
 {
     if (!m_pFile)
         throw CInvalidArgException("archive has no file");
-    if (!m_pFile->seek(position)) {
-        const auto* file = qobject_cast<const QFile*>(m_pFile);
-        throw CFileException(CFileException::genericException, file ? file->fileName().toStdString() : std::string());
-    }
+    m_pFile->Seek(LONGLONG(position), CFile::begin);
 }
 
 void VQ60Archive::SetScale(std::int32_t numerator, std::int32_t denominator)
@@ -54,10 +49,9 @@ void VQ60Archive::Put(const void* bytes, std::size_t n)
 {
     if (!m_pFile)
         throw CInvalidArgException("archive has no file");
-    if (n && m_pFile->write(static_cast<const char*>(bytes), qint64(n)) != qint64(n)) {
-        const auto* file = qobject_cast<const QFile*>(m_pFile);
-        throw CFileException(CFileException::genericException, file ? file->fileName().toStdString() : std::string());
-    }
+    if (n > 0xFFFFFFFFu)
+        throw CInvalidArgException("block too large to write");
+    m_pFile->Write(bytes, UINT(n));
 }
 
 // Big-endian while the swap flag is set, else in the processor's own
@@ -533,13 +527,17 @@ void VQ60Archive::SerializeDirectory(VQ60Directory& directory)
     }
 }
 
-bool VQ60Archive::LoadSection(VQ60Buffer& body, QIODevice& file, int slotOffset)
+bool VQ60Archive::LoadSection(VQ60Buffer& body, CFile& file, int slotOffset)
 {
-    if (!file.seek(slotOffset) || file.pos() != slotOffset)
-        return false;
     std::uint8_t bytes[8];
-    if (file.read(reinterpret_cast<char*>(bytes), 8) != 8)
+    try {
+        if (ULONGLONG(slotOffset) > file.GetLength() || file.Seek(slotOffset, CFile::begin) != ULONGLONG(slotOffset))
+            return false;
+        if (file.Read(bytes, 8) != 8)
+            return false;
+    } catch (const CFileException&) {
         return false;
+    }
     VQ60Stream descriptor;
     descriptor.SetRange(bytes, 8);
     const std::uint32_t offset = descriptor.ReadLong();

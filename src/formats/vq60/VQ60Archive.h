@@ -16,8 +16,7 @@
 #include "formats/vq60/VQ60SubRecords.h"
 
 #include "platform/CString.h"
-
-#include <QtGlobal>
+#include "platform/Win32.h"
 
 #include <array>
 #include <cstddef>
@@ -25,7 +24,7 @@
 #include <map>
 #include <vector>
 
-class QIODevice;
+class CFile;
 class CLayer;
 class CPalette;
 class CSolvaneDoc;
@@ -44,7 +43,7 @@ class VQ60Archive {
 public:
     // A full archive. Given a file it stores into it; the reader builds one
     // over its input and clears the storing flag. It owns the tables.
-    explicit VQ60Archive(QIODevice* file);
+    explicit VQ60Archive(CFile* file);
     // A bare archive: loading, scale 1/1, no owner. The reader points it at
     // the header and at each section, and at the full archive whose tables
     // it uses.
@@ -58,11 +57,11 @@ public:
     VQ60Archive* GetOwner() const { return m_pOwner; }
     void SetOwner(VQ60Archive* owner) { m_pOwner = owner; }
 
-    QIODevice* GetFile() const { return m_pFile; }
-    void SetFile(QIODevice* file) { m_pFile = file; }
+    CFile* GetFile() const { return m_pFile; }
+    void SetFile(CFile* file) { m_pFile = file; }
     // The output file's position, and a move to another.
-    qint64 GetPosition() const;
-    void Seek(qint64 position);
+    ULONGLONG GetPosition() const;
+    void Seek(ULONGLONG position);
 
     VQ60Stream& GetStream() { return m_stream; }
     // Points the stream at bytes to load from.
@@ -142,7 +141,7 @@ public:
     // body into body and points the stream at it. False when the section is
     // absent (length 0), the descriptor cannot be read whole or the body
     // cannot be loaded.
-    bool LoadSection(VQ60Buffer& body, QIODevice& file, int slotOffset);
+    bool LoadSection(VQ60Buffer& body, CFile& file, int slotOffset);
 
     // Pattern-table payloads, storing. A pattern bitmap of 1 or 32 bits per
     // pixel becomes u32 8, u32 width, u32 height, f32 0 and its RGBA pixels;
@@ -168,7 +167,7 @@ public:
     const std::vector<std::uint8_t>& FontCharSets() { return Tables().m_fontCharSets; }
 
     // Where the shape record being stored began.
-    qint64 m_recordStart = 0;
+    ULONGLONG m_recordStart = 0;
     CLayer* m_pCurrentLayer = nullptr;
     // Writing: the pattern bitmaps objects carry for themselves, in the
     // order met; each is written as pattern m_patternBase + position + 1.
@@ -188,7 +187,7 @@ private:
     template <class T> void CheckForStore(const std::vector<T>& a, std::uint64_t count) const;
 
     VQ60Archive* m_pOwner = nullptr;
-    QIODevice* m_pFile = nullptr;
+    CFile* m_pFile = nullptr;
     bool m_bStoring = false;
     VQ60Stream m_stream;
     std::int32_t m_scaleNumerator = 1;
@@ -202,15 +201,15 @@ private:
 template <class Payload>
 void VQ60Archive::WritePatternElement(std::uint64_t kind, Payload&& writePayload)
 {
-    const qint64 start = GetPosition();
+    const ULONGLONG start = GetPosition();
     std::uint64_t length = 0;
     std::uint64_t tagKind = 0;
     SerializeInt64(length);
     SerializeInt64(tagKind);
     writePayload(*this);
-    const qint64 end = GetPosition();
+    const ULONGLONG end = GetPosition();
     Seek(start);
-    length = std::uint64_t(end - start);
+    length = end - start;
     tagKind = kind;
     SerializeInt64(length);
     SerializeInt64(tagKind);

@@ -1,7 +1,8 @@
 #include "formats/vq60/VQ60Buffer.h"
 
+#include "platform/File.h"
+
 #include <QFile>
-#include <QIODevice>
 #include <QString>
 
 #include <new>
@@ -19,19 +20,21 @@ bool VQ60Buffer::Allocate(std::size_t n)
     return true;
 }
 
-bool VQ60Buffer::LoadFrom(QIODevice& file, qint64 offset, qint64 length)
+bool VQ60Buffer::LoadFrom(CFile& file, ULONGLONG offset, ULONGLONG length)
 {
-    if (length <= 0 || offset < 0)
+    if (length == 0 || length > 0xFFFFFFFFu)
         return false;
-    // A sequential device has no size to check against; every file and
-    // memory buffer this format is read from has one.
-    if (!file.isSequential() && (offset > file.size() || length > file.size() - offset))
+    try {
+        const ULONGLONG size = file.GetLength();
+        if (offset > size || length > size - offset)
+            return false;
+        if (!Allocate(std::size_t(length)))
+            return false;
+        file.Seek(LONGLONG(offset), CFile::begin);
+        return file.Read(m_data.data(), UINT(length)) == length;
+    } catch (const CFileException&) {
         return false;
-    if (!Allocate(std::size_t(length)))
-        return false;
-    if (!file.seek(offset))
-        return false;
-    return file.read(reinterpret_cast<char*>(m_data.data()), length) == length;
+    }
 }
 
 bool VQ60Buffer::LoadResource(int id, const char* type)

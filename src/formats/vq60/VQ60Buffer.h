@@ -2,13 +2,13 @@
 // A block of bytes from the heap holding one header, section or resource of
 // the sibling format while the stream walks it.
 
-#include <QtGlobal>
+#include "platform/Win32.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class QIODevice;
+class CFile;
 
 class VQ60Buffer {
 public:
@@ -18,9 +18,9 @@ public:
 
     // Reads length bytes from the file, starting offset bytes from its start.
     // False for a length of 0, a range that does not lie within the file,
-    // memory that cannot be had, or a short read; the size is checked
-    // against the file before anything is allocated.
-    bool LoadFrom(QIODevice& file, qint64 offset, qint64 length);
+    // memory that cannot be had, or a short or failing read; the size is
+    // checked against the file before anything is allocated.
+    bool LoadFrom(CFile& file, ULONGLONG offset, ULONGLONG length);
 
     // Copies the program's own resource of that number and type (for
     // example 341, "XML"); a missing resource leaves the buffer as it was.

@@ -1,53 +1,26 @@
 #include "formats/vq60/VQ60Conversions.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
+#include "platform/Palette.h"
+#include "render/DashStyle.h"
+
+#include <cstring>
 
 namespace formatVQ60 {
 
-namespace {
 
-// Half away from zero; a positive value rounds exactly as value + 0.5
-// truncated.
-std::int32_t RoundToInt32(double v)
+Fixed FixedFromUnits(double value)
 {
-    if (std::isnan(v))
-        return 0;
-    const double r = v >= 0 ? std::trunc(v + 0.5) : -std::trunc(-v + 0.5);
-    if (r >= double(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (r <= double(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(r);
+    return RoundHalfAway(value * kUnitInPoints * 65536.0);
 }
 
-DashRow MakeRow(std::initializer_list<std::uint8_t> lengths)
-{
-    DashRow row;
-    row.fill(0xFF);
-    row[0] = std::uint8_t(lengths.size());
-    std::size_t i = 1;
-    for (std::uint8_t v : lengths)
-        row[i++] = v;
-    return row;
-}
-
-} // namespace
-
-std::int32_t FixedFromUnits(double value)
-{
-    return RoundToInt32(value * kUnitInPoints * 65536.0);
-}
-
-double UnitsFromFixed(std::int32_t fixed)
+double UnitsFromFixed(Fixed fixed)
 {
     return fixed * kFixedToUnit;
 }
 
-std::int32_t FixedAngleFromDegrees(double degrees)
+Fixed FixedAngleFromDegrees(double degrees)
 {
-    return RoundToInt32(degrees * 65536.0);
+    return DoubleToFixed(degrees);
 }
 
 double DimLengthFromUnits(double value)
@@ -85,47 +58,27 @@ COLORREF ColorFromComponents(const PhColor& color)
     return RGB(ByteFromComponent(color.red), ByteFromComponent(color.green), ByteFromComponent(color.blue));
 }
 
-void SetComponents(PhColor& color, COLORREF rgb)
+void SetComponents(PhColor& color, COLORREF value, const CPalette* palette)
 {
+    const COLORREF rgb = palette && IsPaletteIndex(value) ? palette->ResolveColor(value) : value;
     color.red = ComponentFromByte(GetRValue(rgb));
     color.green = ComponentFromByte(GetGValue(rgb));
     color.blue = ComponentFromByte(GetBValue(rgb));
 }
 
-const std::array<DashRow, 16>& DashTable()
+DashRow DashRowForStyle(int style)
 {
-    static const std::array<DashRow, 16> table = {
-        MakeRow({}),
-        MakeRow({6, 2}),
-        MakeRow({12, 2}),
-        MakeRow({24, 3}),
-        MakeRow({48, 4}),
-        MakeRow({6, 2, 1, 2}),
-        MakeRow({12, 2, 1, 2}),
-        MakeRow({24, 3, 2, 3}),
-        MakeRow({48, 4, 2, 4}),
-        MakeRow({6, 2, 1, 2, 1, 2}),
-        MakeRow({12, 2, 1, 2, 1, 2}),
-        MakeRow({24, 3, 2, 2, 2, 3}),
-        MakeRow({48, 4, 2, 2, 2, 4}),
-        MakeRow({12, 2, 1, 2, 1, 2, 1, 2}),
-        MakeRow({24, 3, 2, 2, 2, 2, 2, 3}),
-        MakeRow({48, 4, 2, 3, 2, 3, 2, 4}),
-    };
-    return table;
-}
-
-const DashRow& DashRowForStyle(int style)
-{
-    return DashTable()[style >= 0 && style < 16 ? std::size_t(style) : 0];
+    const DashStyle& dash = BuiltInDashTable()[style >= 0 && style < kDashStyleCount ? std::size_t(style) : 0];
+    DashRow row;
+    std::memcpy(row.data(), &dash, row.size());
+    return row;
 }
 
 int DashStyleFromRow(const DashRow& pattern)
 {
-    const auto& table = DashTable();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i] == pattern)
-            return int(i);
+    for (int i = 0; i < kDashStyleCount; ++i) {
+        if (DashRowForStyle(i) == pattern)
+            return i;
     }
     return 0;
 }
@@ -231,19 +184,19 @@ int HeightFromFontSize(int size, int dpi)
     return -MulDiv(size, dpi, 72);
 }
 
-PhPaletteEntry MakePaletteEntry(COLORREF rgb)
+PhPaletteEntry MakePaletteEntry(const PALETTEENTRY& colour)
 {
     PhPaletteEntry entry;
-    entry.m_color.red = std::uint16_t(GetRValue(rgb) * 257);
-    entry.m_color.green = std::uint16_t(GetGValue(rgb) * 257);
-    entry.m_color.blue = std::uint16_t(GetBValue(rgb) * 257);
+    entry.m_color.red = std::uint16_t(colour.peRed * 257);
+    entry.m_color.green = std::uint16_t(colour.peGreen * 257);
+    entry.m_color.blue = std::uint16_t(colour.peBlue * 257);
     entry.m_value6 = 2;
     return entry;
 }
 
-COLORREF ColorFromPaletteEntry(const PhPaletteEntry& entry)
+PALETTEENTRY PaletteEntryFromRecord(const PhPaletteEntry& entry)
 {
-    return RGB(BYTE(entry.m_color.red >> 8), BYTE(entry.m_color.green >> 8), BYTE(entry.m_color.blue >> 8));
+    return {BYTE(entry.m_color.red >> 8), BYTE(entry.m_color.green >> 8), BYTE(entry.m_color.blue >> 8), 0};
 }
 
 PhRGB RunColorFromRGB(COLORREF rgb)

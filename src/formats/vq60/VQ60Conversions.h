@@ -8,10 +8,14 @@
 #include "formats/vq60/DocumentRecords.h"
 #include "formats/vq60/VQ60SubRecords.h"
 
+#include "model/FixedMath.h"
+#include "platform/Gdi.h"
 #include "platform/Win32.h"
 
 #include <array>
 #include <cstdint>
+
+class CPalette;
 
 namespace formatVQ60 {
 
@@ -22,11 +26,11 @@ constexpr double kFixedToUnit = 5.449567522321428e-05;   // 1 / (0.28 * 65536)
 // A record length as 16.16 points: value * 0.28 * 65536, rounded half away
 // from zero (so negative values keep their size across a round trip) and
 // held to the 32-bit range; not-a-number gives 0.
-std::int32_t FixedFromUnits(double value);
+Fixed FixedFromUnits(double value);
 // A 16.16 length as a record value.
-double UnitsFromFixed(std::int32_t fixed);
+double UnitsFromFixed(Fixed fixed);
 // Degrees as a 16.16 angle, rounded the same way.
-std::int32_t FixedAngleFromDegrees(double degrees);
+Fixed FixedAngleFromDegrees(double degrees);
 // Dimension settings, kept in points as doubles: read to the nearest 1/65536
 // point, written divided by 0.28.
 double DimLengthFromUnits(double value);
@@ -40,15 +44,16 @@ BYTE ByteFromComponent(float c);
 float AlphaFromOpacity(int opacity);
 // The RGB of a colour record's components (red in the low byte).
 COLORREF ColorFromComponents(const PhColor& color);
-// The components of an RGB value (its low three bytes).
-void SetComponents(PhColor& color, COLORREF rgb);
+// The components of a colour: an RGB value's low three bytes, or for a
+// palette colour (0x01000000 + i) those of the palette's entry i.
+void SetComponents(PhColor& color, COLORREF value, const CPalette* palette);
 
-// The 16 rows of 16 bytes of the built-in dash table: a count n, n dash and
-// gap lengths in points, 0xFF to the end of the row. Row 0 is solid.
+// A pen's dash pattern in a record: a row of the built-in dash table of the
+// drawing primitives, 16 bytes (a count n, n dash and gap lengths in points,
+// 0xFF to the end of the row). Row 0 is solid.
 using DashRow = std::array<std::uint8_t, 16>;
-const std::array<DashRow, 16>& DashTable();
 // The row of a dash style (0 to 15; other values give row 0).
-const DashRow& DashRowForStyle(int style);
+DashRow DashRowForStyle(int style);
 // The first row equal to the pattern, 0 (solid) when none is.
 int DashStyleFromRow(const DashRow& pattern);
 
@@ -84,8 +89,8 @@ int HeightFromFontSize(int size, int dpi);
 
 // Palette entries keep each 8-bit component c as c * 257; reading takes the
 // high byte of each.
-PhPaletteEntry MakePaletteEntry(COLORREF rgb);
-COLORREF ColorFromPaletteEntry(const PhPaletteEntry& entry);
+PhPaletteEntry MakePaletteEntry(const PALETTEENTRY& entry);
+PALETTEENTRY PaletteEntryFromRecord(const PhPaletteEntry& entry);
 // Text-run colours keep each component as the byte * 256.
 PhRGB RunColorFromRGB(COLORREF rgb);
 COLORREF RGBFromRunColor(const PhRGB& color);
