@@ -70,6 +70,18 @@ TEST(VQ60Conversions, AnglesAndDimensionLengths)
     EXPECT_EQ(back * 65536, std::round(back * 65536));
 }
 
+TEST(VQ60Conversions, DirectionsAreExactAtQuarterTurns)
+{
+    EXPECT_EQ(DirectionFromDegrees(0), (AngleDirection{0, 1}));
+    EXPECT_EQ(DirectionFromDegrees(90), (AngleDirection{1, 0}));
+    EXPECT_EQ(DirectionFromDegrees(180), (AngleDirection{0, -1}));
+    EXPECT_EQ(DirectionFromDegrees(270), (AngleDirection{-1, 0}));
+    const AngleDirection d = DirectionFromDegrees(30);
+    EXPECT_NEAR(d.sin, 0.5, 1e-15);
+    EXPECT_NEAR(d.cos, std::sqrt(3.0) / 2, 1e-15);
+    EXPECT_NEAR(DirectionFromDegrees(-90).sin, -1, 1e-15);
+}
+
 TEST(VQ60Conversions, ColourComponents)
 {
     for (int b = 0; b < 256; ++b) {

@@ -3,7 +3,9 @@
 #include "platform/Palette.h"
 #include "render/DashStyle.h"
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace formatVQ60 {
 
@@ -21,6 +23,20 @@ double UnitsFromFixed(Fixed fixed)
 Fixed FixedAngleFromDegrees(double degrees)
 {
     return DoubleToFixed(degrees);
+}
+
+AngleDirection DirectionFromDegrees(double degrees)
+{
+    if (degrees == 0)
+        return {0, 1};
+    if (degrees == 90)
+        return {1, 0};
+    if (degrees == 180)
+        return {0, -1};
+    if (degrees == 270)
+        return {-1, 0};
+    const double radians = degrees * std::numbers::pi / 180;
+    return {std::sin(radians), std::cos(radians)};
 }
 
 double DimLengthFromUnits(double value)

@@ -31,6 +31,14 @@ Fixed FixedFromUnits(double value);
 double UnitsFromFixed(Fixed fixed);
 // Degrees as a 16.16 angle, rounded the same way.
 Fixed FixedAngleFromDegrees(double degrees);
+// The direction of a bearing in degrees, as the reader turns points by a
+// record's rotation: (sin a, cos a), exact at the quarter turns.
+struct AngleDirection {
+    double sin = 0;
+    double cos = 1;
+    friend bool operator==(const AngleDirection&, const AngleDirection&) = default;
+};
+AngleDirection DirectionFromDegrees(double degrees);
 // Dimension settings, kept in points as doubles: read to the nearest 1/65536
 // point, written divided by 0.28.
 double DimLengthFromUnits(double value);
