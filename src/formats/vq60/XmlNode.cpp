@@ -157,7 +157,7 @@ CString Formatted(const char* format, const CString& a, const CString& b = {})
     return s;
 }
 
-void AppendLine(CString& out, const XmlWriteOptions& options, int indent)
+void AppendLine(CString& out, int indent)
 {
     out += "\r\n";
     if (indent > 0)
@@ -512,7 +512,7 @@ void XmlNode::WriteTo(CString& out, XmlWriteOptions& o) const
     };
 
     if (o.newLines)
-        AppendLine(out, o, o.indent);
+        AppendLine(out, o.indent);
 
     switch (m_kind) {
     case Document:
@@ -554,11 +554,11 @@ void XmlNode::WriteTo(CString& out, XmlWriteOptions& o) const
         child->WriteTo(out, o);
     if (!m_value.empty()) {
         if (lines)
-            AppendLine(out, o, o.indent);
+            AppendLine(out, o.indent);
         out += encoded(m_value);
     }
     if (lines)
-        AppendLine(out, o, o.indent - 1);
+        AppendLine(out, o.indent - 1);
     out += "</";
     out += m_name;
     out += '>';
