@@ -16,7 +16,7 @@ namespace {
 
 // ---- building blocks by hand
 
-struct BlockSpec {
+struct BlockLayout {
     const char* name;
     LONG width;
     LONG height;
@@ -40,7 +40,7 @@ DWORD RowsSize(LONG width, LONG height, WORD bitCount)
     return DWORD(Dib::StrideFor(width, bitCount) * (height < 0 ? -std::int64_t(height) : height));
 }
 
-QByteArray HeaderBytes(const BlockSpec& s)
+QByteArray HeaderBytes(const BlockLayout& s)
 {
     BITMAPINFOHEADER h;
     h.biSize = s.storedSize ? s.storedSize : (s.compression == BI_BITFIELDS ? 52 : 40);
@@ -57,7 +57,7 @@ QByteArray HeaderBytes(const BlockSpec& s)
 }
 
 // The whole block: header, masks, rows (every byte different) and colours.
-QByteArray BlockBytes(const BlockSpec& s)
+QByteArray BlockBytes(const BlockLayout& s)
 {
     QByteArray out = HeaderBytes(s);
     if (s.masks) {
@@ -126,7 +126,7 @@ protected:
 
 TEST_F(DibSectionTest, BlocksRoundTripByteForByte)
 {
-    const BlockSpec specs[] = {
+    const BlockLayout layouts[] = {
         {"1 bit, two colours", 8, 2, 1, BI_RGB, 0, 2, 0, false, 2},
         {"1 bit, odd width", 13, 3, 1, BI_RGB, 0, 2, 0, false, 2},
         {"4 bits, 16 colours", 5, 3, 4, BI_RGB, 0, 16, 0, false, 16},
@@ -142,7 +142,7 @@ TEST_F(DibSectionTest, BlocksRoundTripByteForByte)
         {"16-bit bit fields", 3, 2, 16, BI_BITFIELDS, 0, 0, 0, true},
         {"32-bit bit fields", 2, 3, 32, BI_BITFIELDS, 0, 0, 0, true},
     };
-    for (const BlockSpec& s : specs) {
+    for (const BlockLayout& s : layouts) {
         SCOPED_TRACE(s.name);
         const QByteArray block = BlockBytes(s);
         QByteArray withMarker = block;
@@ -204,12 +204,12 @@ TEST_F(DibSectionTest, PaletteBitmapWithoutClrUsedKeepsItsWholeTable)
     for (WORD bpp : {WORD(1), WORD(4), WORD(8)}) {
         SCOPED_TRACE(bpp);
         const DWORD full = DWORD(1) << bpp;
-        const BlockSpec stored{"", 9, 3, bpp, BI_RGB, 0, 0};
+        const BlockLayout stored{"", 9, 3, bpp, BI_RGB, 0, 0};
         Dib dib;
         Load(BlockBytes(stored), [&](CArchive& ar) { ReadDibSection(ar, dib); });
         EXPECT_EQ(dib.colors.size(), full);
 
-        BlockSpec mended = stored;
+        BlockLayout mended = stored;
         mended.clrUsed = full;
         QByteArray expected = BlockBytes(mended);
         expected.append(QByteArray(int(full * 4), '\0'));   // the black table it was read with
@@ -234,7 +234,7 @@ TEST_F(DibSectionTest, PaletteBitmapWithoutClrUsedKeepsItsWholeTable)
 
 TEST_F(DibSectionTest, UnsoundHeadersAreRefused)
 {
-    const BlockSpec specs[] = {
+    const BlockLayout layouts[] = {
         {"zero width", 0, 4, 8, BI_RGB, 16, 0},
         {"negative width", -3, 4, 24, BI_RGB, 48, 0},
         {"zero height", 4, 0, 24, BI_RGB, 16, 0},
@@ -256,7 +256,7 @@ TEST_F(DibSectionTest, UnsoundHeadersAreRefused)
         {"3 colours at 1 bit", 2, 2, 1, BI_RGB, 0, 3, 0, false, 3},
         {"huge colour count", 2, 2, 4, BI_RGB, 0, 0xFFFFFFFF},
     };
-    for (const BlockSpec& s : specs) {
+    for (const BlockLayout& s : layouts) {
         SCOPED_TRACE(s.name);
         QByteArray block = HeaderBytes(s);
         if (s.masks || s.storedSize > 40 || (!s.storedSize && s.compression == BI_BITFIELDS))
@@ -283,7 +283,7 @@ TEST_F(DibSectionTest, UnsoundHeadersAreRefused)
 
 TEST_F(DibSectionTest, ShortDataIsRefused)
 {
-    const BlockSpec palette{"", 6, 3, 4, BI_RGB, 0, 16, 0, false, 16};
+    const BlockLayout palette{"", 6, 3, 4, BI_RGB, 0, 16, 0, false, 16};
     const QByteArray block = BlockBytes(palette);
     const QByteArray fields = BlockBytes({"", 2, 2, 32, BI_BITFIELDS, 0, 0, 0, true});
     struct Case {
