@@ -1,6 +1,7 @@
 #include "reports/VQReport.h"
 
 #include "platform/Archive.h"
+#include "platform/Exceptions.h"
 #include "platform/TickCount.h"
 
 IMPLEMENT_SERIAL(CVQReport, CObject, VERSIONABLE_SCHEMA | 2)
@@ -64,4 +65,9 @@ void CVQReport::Serialize(CArchive& ar)
         ar >> m_uniqueId;
     DeleteRows();
     SerializeObjects(ar, m_rows);
+    // Every user of a report takes its rows as present: a file may not
+    // leave a gap.
+    for (const CVQReportRow* row : m_rows)
+        if (!row)
+            throw CArchiveException(CArchiveException::badClass, "a report row is missing");
 }

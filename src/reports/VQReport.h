@@ -36,6 +36,7 @@ public:
     CVQReport(const CVQReport&) = delete;
     CVQReport& operator=(const CVQReport&) = delete;
 
+    // Loading refuses a null row (badClass): no other code expects one.
     void Serialize(CArchive& ar) override;
 
     // Destroys every row.
