@@ -1,0 +1,597 @@
+#include "formats/vq60/VQ60Archive.h"
+
+#include "formats/vq60/ReportRecords.h"
+#include "formats/vq60/ShapeRecords.h"
+#include "formats/vq60/VQ60Buffer.h"
+#include "formats/vq60/VQ60Header.h"
+#include "formats/vq60/VQ60PatternTable.h"
+
+#include "platform/Dib.h"
+#include "platform/File.h"
+
+#include <bit>
+#include <type_traits>
+
+using namespace formatVQ60;
+
+VQ60Archive::VQ60Archive(CFile* file)
+    : m_pOwner(this), m_pFile(file), m_bStoring(file != nullptr)
+{
+    m_stream.m_pOwner = this;
+}
+
+VQ60Archive::VQ60Archive()
+{
+    m_stream.m_pOwner = this;
+}
+
+ULONGLONG VQ60Archive::GetPosition() const
+{
+    if (!m_pFile)
+        throw CInvalidArgException("archive has no file");
+    return m_pFile->GetPosition();
+}
+
+void VQ60Archive::Seek(ULONGLONG position)
+{
+    if (!m_pFile)
+        throw CInvalidArgException("archive has no file");
+    m_pFile->Seek(LONGLONG(position), CFile::begin);
+}
+
+void VQ60Archive::SetScale(std::int32_t numerator, std::int32_t denominator)
+{
+    m_scaleNumerator = numerator;
+    m_scaleDenominator = denominator;
+}
+
+void VQ60Archive::Put(const void* bytes, std::size_t n)
+{
+    if (!m_pFile)
+        throw CInvalidArgException("archive has no file");
+    if (n > 0xFFFFFFFFu)
+        throw CInvalidArgException("block too large to write");
+    m_pFile->Write(bytes, UINT(n));
+}
+
+// Big-endian while the swap flag is set, else in the processor's own
+// (little-endian) order.
+void VQ60Archive::PutUnsigned(std::uint64_t v, std::size_t size)
+{
+    std::uint8_t bytes[8];
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t shift = m_stream.m_bSwap ? 8 * (size - 1 - i) : 8 * i;
+        bytes[i] = std::uint8_t(v >> shift);
+    }
+    Put(bytes, size);
+}
+
+template <class T> void VQ60Archive::Move(T& v)
+{
+    static_assert(std::is_arithmetic_v<T>);
+    if constexpr (sizeof(T) == 1) {
+        if (m_bStoring)
+            Put(&v, 1);
+        else
+            v = T(m_stream.ReadByte());
+    } else {
+        using U = std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                   std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
+        if (m_bStoring) {
+            PutUnsigned(std::bit_cast<U>(v), sizeof(T));
+        } else {
+            U u;
+            if constexpr (sizeof(T) == 2)
+                u = m_stream.ReadShort();
+            else if constexpr (sizeof(T) == 4)
+                u = m_stream.ReadLong();
+            else
+                u = m_stream.ReadQuad();
+            v = std::bit_cast<T>(u);
+        }
+    }
+}
+
+void VQ60Archive::SerializeByte(std::uint8_t& v) { Move(v); }
+void VQ60Archive::SerializeShort(std::uint16_t& v) { Move(v); }
+void VQ60Archive::SerializeShort(std::int16_t& v) { Move(v); }
+void VQ60Archive::SerializeLong(std::uint32_t& v) { Move(v); }
+void VQ60Archive::SerializeLong(std::int32_t& v) { Move(v); }
+void VQ60Archive::SerializeFloat(float& v) { Move(v); }
+void VQ60Archive::SerializeDouble(double& v) { Move(v); }
+void VQ60Archive::SerializeInt64(std::uint64_t& v) { Move(v); }
+void VQ60Archive::SerializeInt64(std::int64_t& v) { Move(v); }
+
+// The multiplication comes first; f32 values are scaled in single precision.
+void VQ60Archive::SerializeScaledFloat(float& v)
+{
+    const float numerator = float(m_scaleNumerator);
+    const float denominator = float(m_scaleDenominator);
+    if (m_bStoring) {
+        float stored = (denominator * v) / numerator;
+        Move(stored);
+    } else {
+        Move(v);
+        v = (numerator * v) / denominator;
+    }
+}
+
+void VQ60Archive::SerializeScaledDouble(double& v)
+{
+    const double numerator = double(m_scaleNumerator);
+    const double denominator = double(m_scaleDenominator);
+    if (m_bStoring) {
+        double stored = (denominator * v) / numerator;
+        Move(stored);
+    } else {
+        Move(v);
+        v = (numerator * v) / denominator;
+    }
+}
+
+void VQ60Archive::SerializeScaledPoint(PhPoint3& p)
+{
+    SerializeScaledDouble(p.y);
+    SerializeScaledDouble(p.x);
+    SerializeScaledDouble(p.z);
+}
+
+void VQ60Archive::SerializeScaledRect(PhDRect& r)
+{
+    SerializeScaledDouble(r.top);
+    SerializeScaledDouble(r.left);
+    SerializeScaledDouble(r.bottom);
+    SerializeScaledDouble(r.right);
+}
+
+void VQ60Archive::SerializeShortPair(std::array<std::uint16_t, 2>& pair)
+{
+    Move(pair[0]);
+    Move(pair[1]);
+}
+
+void VQ60Archive::SerializeShortRect(PhShortRect& r)
+{
+    Move(r.top);
+    Move(r.left);
+    Move(r.bottom);
+    Move(r.right);
+}
+
+void VQ60Archive::SerializeLongPair(std::array<std::uint32_t, 2>& pair)
+{
+    Move(pair[0]);
+    Move(pair[1]);
+}
+
+void VQ60Archive::SerializeRGB16(PhRGB& c)
+{
+    Move(c.red);
+    Move(c.green);
+    Move(c.blue);
+}
+
+void VQ60Archive::SerializeRGBFloat(std::array<float, 3>& c)
+{
+    for (float& v : c)
+        Move(v);
+}
+
+void VQ60Archive::SerializeRGBAPos(RGBAPos& stop)
+{
+    Move(stop.red);
+    Move(stop.green);
+    Move(stop.blue);
+    Move(stop.alpha);
+    Move(stop.position);
+}
+
+void VQ60Archive::SerializeDDBPoint(DDBPoint& p)
+{
+    SerializeScaledPoint(p.pt);
+    Move(p.value);
+    Move(p.kind);
+    Move(p.flag);
+    Move(p.value2);
+}
+
+void VQ60Archive::SerializeTextScript(PhVQTextScript& run)
+{
+    run.serialize(*this);
+}
+
+void VQ60Archive::SerializeColor(PhColor& c)
+{
+    Move(c.red);
+    Move(c.green);
+    Move(c.blue);
+    Move(c.alpha);
+    Move(c.kind);
+    Move(c.index);
+    Move(c.reserved);
+}
+
+void VQ60Archive::SerializePen(PhPen& pen)
+{
+    SerializeColor(pen.color);
+    Move(pen.width);
+    Move(pen.startMark);
+    Move(pen.endMark);
+    Move(pen.position);
+    SerializeBytes(pen.dash.data(), pen.dash.size());
+    Move(pen.reserved);
+}
+
+void VQ60Archive::SerializeParallelAttr(PhParallelAttr& attr)
+{
+    SerializeColor(attr.color);
+    SerializeScaledDouble(attr.width);
+    SerializeBytes(attr.settings.data(), attr.settings.size());
+    Move(attr.reserved);
+}
+
+void VQ60Archive::SerializeDimStandard(PhDimStandard& s)
+{
+    Move(s.metric);
+    Move(s.reserved);
+    Move(s.reserved2);
+    SerializeScaledDouble(s.witnessExtension);
+    SerializeScaledDouble(s.witnessGap);
+    SerializeScaledDouble(s.textGap);
+    SerializeScaledDouble(s.leaderLength);
+    SerializeScaledDouble(s.outsideLength);
+    Move(s.toleranceTextScale);
+    Move(s.toleranceSpaceScale);
+    SerializeScaledDouble(s.centreLength);
+    SerializeScaledDouble(s.centreGap);
+    SerializeScaledDouble(s.centreExtension);
+}
+
+void VQ60Archive::SerializeDimFormat(PhDimFormat& f)
+{
+    Move(f.type);
+    Move(f.textCentred);
+    Move(f.textFramed);
+    Move(f.witnessLines);
+    Move(f.labelShown);
+    Move(f.arrowsInside);
+    Move(f.reserved);
+    Move(f.textDisplay);
+    Move(f.leader);
+    Move(f.rdSymbol);
+    Move(f.toleranceKind);
+    SerializeScaledDouble(f.tolerance1);
+    SerializeScaledDouble(f.tolerance2);
+    Move(f.hasLabel);
+    Move(f.reserved2);
+}
+
+void VQ60Archive::SerializeTextFormat(PhTextFormat& f)
+{
+    Move(f.fontId);
+    Move(f.size);
+    Move(f.style);
+    Move(f.reserved5);
+    Move(f.justification);
+    Move(f.verticalAlign);
+    Move(f.reserved12);
+    Move(f.lineSpacing);
+    Move(f.setting20);
+    Move(f.reserved24);
+    Move(f.reserved25);
+    Move(f.reserved26);
+    SerializeRGB16(f.color);
+    Move(f.reserved34);
+    for (float& margin : f.margins)
+        SerializeScaledFloat(margin);
+}
+
+void VQ60Archive::SerializeBytes(std::uint8_t* p, std::size_t n)
+{
+    if (m_bStoring)
+        Put(p, n);
+    else
+        m_stream.ReadBytes(p, n);
+}
+
+void VQ60Archive::SerializeShorts(std::uint16_t* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        Move(p[i]);
+}
+
+void VQ60Archive::SerializeLongs(std::uint32_t* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        Move(p[i]);
+}
+
+void VQ60Archive::SerializeInt64s(std::uint64_t* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        Move(p[i]);
+}
+
+// A count read from a file is believed only as far as the bytes left can
+// hold that many elements of fileSize bytes each.
+template <class T> void VQ60Archive::SizeForLoad(std::vector<T>& a, std::uint64_t count, std::size_t fileSize)
+{
+    if (count > m_stream.Remaining() / fileSize)
+        throw VQ60Error();
+    a.clear();
+    a.resize(std::size_t(count));
+}
+
+template <class T> void VQ60Archive::CheckForStore(const std::vector<T>& a, std::uint64_t count) const
+{
+    if (count > a.size())
+        throw CInvalidArgException("array holds fewer elements than its count");
+}
+
+void VQ60Archive::SerializeBytes(std::vector<std::uint8_t>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 1);
+    SerializeBytes(a.data(), std::size_t(count));
+}
+
+void VQ60Archive::SerializeShorts(std::vector<std::uint16_t>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 2);
+    SerializeShorts(a.data(), std::size_t(count));
+}
+
+void VQ60Archive::SerializeLongs(std::vector<std::uint32_t>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 4);
+    SerializeLongs(a.data(), std::size_t(count));
+}
+
+void VQ60Archive::SerializeInt64s(std::vector<std::uint64_t>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 8);
+    SerializeInt64s(a.data(), std::size_t(count));
+}
+
+void VQ60Archive::SerializeDDBPoints(std::vector<DDBPoint>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 32);
+    for (std::size_t i = 0; i < count; ++i)
+        SerializeDDBPoint(a[i]);
+}
+
+void VQ60Archive::SerializeTextScripts(std::vector<PhVQTextScript>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 20);
+    for (std::size_t i = 0; i < count; ++i)
+        SerializeTextScript(a[i]);
+}
+
+void VQ60Archive::SerializeRGBAPosArray(std::vector<RGBAPos>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 20);
+    for (std::size_t i = 0; i < count; ++i)
+        SerializeRGBAPos(a[i]);
+}
+
+void VQ60Archive::SerializeRowInfos(std::vector<PhReportRowInfo>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 8);
+    for (std::size_t i = 0; i < count; ++i)
+        a[i].serialize(*this);
+}
+
+void VQ60Archive::SerializeStringArray(std::vector<CString>& a, std::uint64_t count)
+{
+    if (m_bStoring)
+        CheckForStore(a, count);
+    else
+        SizeForLoad(a, count, 4);   // each at least its length word
+    for (std::size_t i = 0; i < count; ++i)
+        SerializeString(a[i]);
+}
+
+void VQ60Archive::SerializeString(CString& s)
+{
+    if (m_bStoring) {
+        const std::uint32_t length = std::uint32_t(s.size());
+        const std::uint8_t bytes[4] = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
+                                       std::uint8_t(length >> 8), std::uint8_t(length)};
+        Put(bytes, 4);
+        Put(s.data(), length);
+    } else {
+        const std::uint32_t length = m_stream.ReadLong();
+        s = m_stream.ReadString(length);
+    }
+}
+
+void VQ60Archive::SerializeText(CString& s, std::uint64_t length)
+{
+    if (m_bStoring) {
+        if (length > s.size())
+            throw CInvalidArgException("text holds fewer bytes than its length");
+        Put(s.data(), std::size_t(length));
+    } else {
+        if (length > m_stream.Remaining())
+            throw VQ60Error();
+        s = m_stream.ReadString(std::size_t(length));
+    }
+}
+
+void VQ60Archive::SerializePString(CString& s)
+{
+    if (m_bStoring) {
+        const std::uint8_t length = std::uint8_t(s.size() % 256);
+        Put(&length, 1);
+        Put(s.data(), length);
+    } else {
+        const std::uint8_t length = m_stream.ReadByte();
+        s = m_stream.ReadString(length);
+    }
+}
+
+// In offset order: the values at 776 and 778 land at their own offsets
+// whichever way the header is moved.
+void VQ60Archive::SerializeHeader(VQ60Header& h)
+{
+    Move(h.magic);
+    Move(h.version);
+    Move(h.fileType);
+    Move(h.creator);
+    SerializeShortRect(h.pageRect);
+    Move(h.pagesDown);
+    Move(h.pagesAcross);
+    Move(h.unitCode);
+    Move(h.lengthPrecision);
+    Move(h.angleCode);
+    Move(h.anglePrecision);
+    Move(h.resolutionWritten);
+    Move(h.resolution);
+    Move(h.scaleIndex);
+    Move(h.constant38);
+    SerializeDimStandard(h.englishStandard);
+    SerializeDimStandard(h.metricStandard);
+    for (PhDimFormat& f : h.englishFormats)
+        SerializeDimFormat(f);
+    for (PhDimFormat& f : h.metricFormats)
+        SerializeDimFormat(f);
+    SerializeScaledPoint(h.origin);
+    SerializeColor(h.fill);
+    SerializePen(h.pen);
+    SerializeTextFormat(h.textFormat);
+    SerializeParallelAttr(h.parallel);
+    Move(h.viewPositionV);
+    Move(h.viewPositionH);
+    Move(h.value702);
+    Move(h.value706);
+    Move(h.pageOptions);
+    Move(h.value712);
+    Move(h.value714);
+    Move(h.value716);
+    Move(h.gridShown);
+    Move(h.flagC);
+    Move(h.rulersShown);
+    Move(h.snapToObject);
+    Move(h.flagD);
+    Move(h.pageBreaksHidden);
+    SerializeBytes(h.values723.data(), h.values723.size());
+    Move(h.value726);
+    Move(h.value728);
+    Move(h.previousZoom);
+    Move(h.filletRadius);
+    Move(h.filletTrim);
+    Move(h.filletArc);
+    Move(h.chamferLength1);
+    Move(h.chamferLength2);
+    Move(h.chamferTrim);
+    Move(h.value752);
+    Move(h.value754);
+    SerializeBytes(h.values756.data(), h.values756.size());
+    Move(h.value762);
+    Move(h.value764);
+    Move(h.value768);
+    Move(h.scrollV);
+    Move(h.scrollH);
+    Move(h.zoomFactor);
+    SerializeBytes(h.reserved.data(), h.reserved.size());
+}
+
+void VQ60Archive::SerializeDirectory(VQ60Directory& directory)
+{
+    for (auto& slot : directory.descriptors) {
+        Move(slot.offset);
+        Move(slot.length);
+    }
+}
+
+bool VQ60Archive::LoadSection(VQ60Buffer& body, CFile& file, int slotOffset)
+{
+    std::uint8_t bytes[8];
+    try {
+        if (ULONGLONG(slotOffset) > file.GetLength() || file.Seek(slotOffset, CFile::begin) != ULONGLONG(slotOffset))
+            return false;
+        if (file.Read(bytes, 8) != 8)
+            return false;
+    } catch (const CFileException&) {
+        return false;
+    }
+    VQ60Stream descriptor;
+    descriptor.SetRange(bytes, 8);
+    const std::uint32_t offset = descriptor.ReadLong();
+    const std::uint32_t length = descriptor.ReadLong();
+    if (length == 0 || !body.LoadFrom(file, offset, length))
+        return false;
+    m_stream.SetRange(body.Data(), body.Length());
+    return true;
+}
+
+void VQ60Archive::WriteBitmapPattern(const Dib& bitmap)
+{
+    std::vector<std::uint8_t> pixels = PatternPixelsFromDib(bitmap);
+    std::uint32_t bitsPerComponent = 8;
+    std::uint32_t width = std::uint32_t(bitmap.Width());
+    std::uint32_t height = std::uint32_t(bitmap.Height());
+    float resolution = 0;
+    Move(bitsPerComponent);
+    Move(width);
+    Move(height);
+    Move(resolution);
+    SerializeBitmapPixels(pixels, pixels.size());
+}
+
+void VQ60Archive::SerializeBitmapPixels(std::vector<std::uint8_t>& pixels, std::uint64_t count)
+{
+    const bool swap = m_stream.m_bSwap;
+    m_stream.m_bSwap = false;
+    try {
+        SerializeBytes(pixels, count);
+    } catch (...) {
+        m_stream.m_bSwap = swap;
+        throw;
+    }
+    m_stream.m_bSwap = swap;
+}
+
+void VQ60Archive::SerializeGradient(PhGradientPattern& g, std::uint64_t stopCount)
+{
+    Move(g.angle);
+    Move(g.linear);
+    Move(g.centreX);
+    Move(g.centreY);
+    SerializeRGBAPosArray(g.stops, stopCount);
+}
+
+int VQ60Archive::FontId(const CString& face, std::uint8_t charSet)
+{
+    VQ60Archive& tables = Tables();
+    for (std::size_t i = 0; i < tables.m_fontFaces.size(); ++i) {
+        if (tables.m_fontFaces[i] == face && tables.m_fontCharSets[i] == charSet)
+            return int(i);
+    }
+    tables.m_fontFaces.push_back(face);
+    tables.m_fontCharSets.push_back(charSet);
+    return int(tables.m_fontFaces.size() - 1);
+}

@@ -1,0 +1,217 @@
+#pragma once
+// Moves the values of .vq60 records in both directions through one set of
+// operations. Each record class lists its fields once, in file order, in its
+// serialize routine; storing, each operation writes the value big-endian to
+// the output file at once; loading, it takes the value from the archive's
+// stream, which walks a header or section already in memory. Loaded counts
+// are checked against the bytes that are left before any container is sized
+// to them, so a damaged count fails with "error" instead of allocating.
+//
+// The archive also carries the length ratio of the layer whose records it
+// moves and the tables that the reader and the writer fill as they go
+// (fonts, patterns), kept by the full archive and shared with the bare
+// archives that work for it.
+
+#include "formats/vq60/VQ60Stream.h"
+#include "formats/vq60/VQ60SubRecords.h"
+
+#include "platform/CString.h"
+#include "platform/Win32.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class CFile;
+class CLayer;
+class CPalette;
+class CSolvaneDoc;
+class Dib;
+class VQ60Buffer;
+struct VQ60Header;
+struct VQ60Directory;
+
+namespace formatVQ60 {
+class PhVQTextScript;
+class PhReportRowInfo;
+struct PhGradientPattern;
+} // namespace formatVQ60
+
+class VQ60Archive {
+public:
+    // A full archive. Given a file it stores into it; the reader builds one
+    // over its input and clears the storing flag. It owns the tables.
+    explicit VQ60Archive(CFile* file);
+    // A bare archive: loading, scale 1/1, no owner. The reader points it at
+    // the header and at each section, and at the full archive whose tables
+    // it uses.
+    VQ60Archive();
+    VQ60Archive(const VQ60Archive&) = delete;
+    VQ60Archive& operator=(const VQ60Archive&) = delete;
+
+    bool IsStoring() const { return m_bStoring; }
+    void SetStoring(bool storing) { m_bStoring = storing; }
+
+    VQ60Archive* GetOwner() const { return m_pOwner; }
+    void SetOwner(VQ60Archive* owner) { m_pOwner = owner; }
+
+    CFile* GetFile() const { return m_pFile; }
+    void SetFile(CFile* file) { m_pFile = file; }
+    // The output file's position, and a move to another.
+    ULONGLONG GetPosition() const;
+    void Seek(ULONGLONG position);
+
+    VQ60Stream& GetStream() { return m_stream; }
+    // Points the stream at bytes to load from.
+    void SetRange(const std::uint8_t* begin, std::size_t length) { m_stream.SetRange(begin, length); }
+    std::size_t Remaining() const { return m_stream.Remaining(); }
+
+    // The length ratio: a scaled value is stored as value * denominator /
+    // numerator and loaded as value * numerator / denominator.
+    void SetScale(std::int32_t numerator, std::int32_t denominator);
+    std::int32_t GetScaleNumerator() const { return m_scaleNumerator; }
+    std::int32_t GetScaleDenominator() const { return m_scaleDenominator; }
+
+    // Single values.
+    void SerializeByte(std::uint8_t& v);
+    void SerializeShort(std::uint16_t& v);
+    void SerializeShort(std::int16_t& v);
+    void SerializeLong(std::uint32_t& v);
+    void SerializeLong(std::int32_t& v);
+    void SerializeFloat(float& v);
+    void SerializeDouble(double& v);
+    void SerializeInt64(std::uint64_t& v);
+    void SerializeInt64(std::int64_t& v);
+    void SerializeScaledFloat(float& v);
+    void SerializeScaledDouble(double& v);
+    void SerializeScaledPoint(formatVQ60::PhPoint3& p);
+    void SerializeScaledRect(formatVQ60::PhDRect& r);
+    void SerializeShortPair(std::array<std::uint16_t, 2>& pair);
+    void SerializeShortRect(formatVQ60::PhShortRect& r);
+    void SerializeLongPair(std::array<std::uint32_t, 2>& pair);
+    void SerializeRGB16(formatVQ60::PhRGB& c);
+    void SerializeRGBFloat(std::array<float, 3>& c);
+    void SerializeRGBAPos(formatVQ60::RGBAPos& stop);
+    void SerializeDDBPoint(formatVQ60::DDBPoint& p);
+    void SerializeTextScript(formatVQ60::PhVQTextScript& run);
+
+    // The shared sub-records.
+    void SerializeColor(formatVQ60::PhColor& c);
+    void SerializePen(formatVQ60::PhPen& pen);
+    void SerializeParallelAttr(formatVQ60::PhParallelAttr& attr);
+    void SerializeDimStandard(formatVQ60::PhDimStandard& standard);
+    void SerializeDimFormat(formatVQ60::PhDimFormat& format);
+    void SerializeTextFormat(formatVQ60::PhTextFormat& format);
+
+    // Runs of n elements in place.
+    void SerializeBytes(std::uint8_t* p, std::size_t n);
+    void SerializeShorts(std::uint16_t* p, std::size_t n);
+    void SerializeLongs(std::uint32_t* p, std::size_t n);
+    void SerializeInt64s(std::uint64_t* p, std::size_t n);
+
+    // Variable parts: count elements of a container. Loading sizes the
+    // container to count once the bytes left are known to hold that many
+    // elements ("error" otherwise); storing writes the first count elements
+    // and refuses a container that holds fewer.
+    void SerializeBytes(std::vector<std::uint8_t>& a, std::uint64_t count);
+    void SerializeShorts(std::vector<std::uint16_t>& a, std::uint64_t count);
+    void SerializeLongs(std::vector<std::uint32_t>& a, std::uint64_t count);
+    void SerializeInt64s(std::vector<std::uint64_t>& a, std::uint64_t count);
+    void SerializeDDBPoints(std::vector<formatVQ60::DDBPoint>& a, std::uint64_t count);
+    void SerializeTextScripts(std::vector<formatVQ60::PhVQTextScript>& a, std::uint64_t count);
+    void SerializeRGBAPosArray(std::vector<formatVQ60::RGBAPos>& a, std::uint64_t count);
+    void SerializeRowInfos(std::vector<formatVQ60::PhReportRowInfo>& a, std::uint64_t count);
+    void SerializeStringArray(std::vector<CString>& a, std::uint64_t count);
+
+    // A counted string: u32 length, always big-endian, then the bytes.
+    void SerializeString(CString& s);
+    // length bytes of a string whose length a record keeps elsewhere.
+    void SerializeText(CString& s, std::uint64_t length);
+    // A short string: one length byte (the length modulo 256), then that
+    // many leading bytes.
+    void SerializePString(CString& s);
+
+    // The 960-byte header, every field at its own offset, and the directory.
+    void SerializeHeader(VQ60Header& header);
+    void SerializeDirectory(VQ60Directory& directory);
+
+    // Reads the descriptor of the directory slot at slotOffset, loads its
+    // body into body and points the stream at it. False when the section is
+    // absent (length 0), the descriptor cannot be read whole or the body
+    // cannot be loaded.
+    bool LoadSection(VQ60Buffer& body, CFile& file, int slotOffset);
+
+    // Pattern-table payloads, storing. A pattern bitmap of 1 or 32 bits per
+    // pixel becomes u32 8, u32 width, u32 height, f32 0 and its RGBA pixels;
+    // any other depth throws "unsupported bit depth".
+    void WriteBitmapPattern(const Dib& bitmap);
+    // Pixel bytes as they stand, never reversed.
+    void SerializeBitmapPixels(std::vector<std::uint8_t>& pixels, std::uint64_t count);
+    // The gradient payload: f32 angle, i32 linear flag, f32 centre x and y,
+    // then stopCount stops.
+    void SerializeGradient(formatVQ60::PhGradientPattern& gradient, std::uint64_t stopCount);
+    // One element of the pattern table: a 16-byte tag {length, kind}
+    // written around what writePayload writes.
+    template <class Payload> void WritePatternElement(std::uint64_t kind, Payload&& writePayload);
+
+    // The tables, kept by the full archive (the owner).
+    VQ60Archive& Tables() { return m_pOwner ? *m_pOwner : *this; }
+    // Font names by id, from the file's font table (reading).
+    std::map<std::uint16_t, CString>& FontNames() { return Tables().m_fontNames; }
+    // The font list (writing): a font's id is its position, by face name
+    // and character set; a new pair is appended.
+    int FontId(const CString& face, std::uint8_t charSet);
+    const std::vector<CString>& FontFaces() { return Tables().m_fontFaces; }
+    const std::vector<std::uint8_t>& FontCharSets() { return Tables().m_fontCharSets; }
+
+    // Where the shape record being stored began.
+    ULONGLONG m_recordStart = 0;
+    CLayer* m_pCurrentLayer = nullptr;
+    // Writing: the pattern bitmaps objects carry for themselves, in the
+    // order met; each is written as pattern m_patternBase + position + 1.
+    std::vector<std::uint32_t> m_ownPatterns;
+    std::int32_t m_patternBase = 0;
+    // Reading: the document's index of each bitmap element of the pattern
+    // table, in file order.
+    std::vector<std::uint16_t> m_patternMap;
+    CPalette* m_pPalette = nullptr;
+    CSolvaneDoc* m_pDocument = nullptr;
+
+private:
+    template <class T> void Move(T& v);
+    void Put(const void* bytes, std::size_t n);
+    void PutUnsigned(std::uint64_t v, std::size_t size);
+    template <class T> void SizeForLoad(std::vector<T>& a, std::uint64_t count, std::size_t fileSize);
+    template <class T> void CheckForStore(const std::vector<T>& a, std::uint64_t count) const;
+
+    VQ60Archive* m_pOwner = nullptr;
+    CFile* m_pFile = nullptr;
+    bool m_bStoring = false;
+    VQ60Stream m_stream;
+    std::int32_t m_scaleNumerator = 1;
+    std::int32_t m_scaleDenominator = 1;
+
+    std::map<std::uint16_t, CString> m_fontNames;
+    std::vector<CString> m_fontFaces;
+    std::vector<std::uint8_t> m_fontCharSets;
+};
+
+template <class Payload>
+void VQ60Archive::WritePatternElement(std::uint64_t kind, Payload&& writePayload)
+{
+    const ULONGLONG start = GetPosition();
+    std::uint64_t length = 0;
+    std::uint64_t tagKind = 0;
+    SerializeInt64(length);
+    SerializeInt64(tagKind);
+    writePayload(*this);
+    const ULONGLONG end = GetPosition();
+    Seek(start);
+    length = end - start;
+    tagKind = kind;
+    SerializeInt64(length);
+    SerializeInt64(tagKind);
+    Seek(end);
+}

@@ -1,0 +1,1739 @@
+#include "platform/DC.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Brush.h"
+#include "platform/GdiData.h"
+#include "platform/Palette.h"
+#include "platform/Pen.h"
+#include "platform/Rgn.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr QRgb kOpaque = 0xFF000000u;
+
+QRgb toQRgb(COLORREF c)
+{
+    return kOpaque | (QRgb(GetRValue(c)) << 16) | (QRgb(GetGValue(c)) << 8) | QRgb(GetBValue(c));
+}
+
+COLORREF fromQRgb(QRgb c)
+{
+    return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c)));
+}
+
+QColor toQColor(ARGB c)
+{
+    return QColor::fromRgba(QRgb(c));
+}
+
+bool is32Bit(const QImage& image)
+{
+    const auto f = image.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+// A GDI rectangle (right and bottom outside) as Qt's inclusive rectangle.
+QRect toQRect(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QRect toQRect(const RECT& r)
+{
+    return toQRect(r.left, r.top, r.right, r.bottom);
+}
+
+RECT toRECT(const QRect& r)
+{
+    return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+int complexity(const QRegion& r)
+{
+    if (r.isEmpty())
+        return NULLREGION;
+    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+QPainter::CompositionMode compositionFor(int rop2)
+{
+    switch (rop2) {
+    case R2_BLACK: return QPainter::RasterOp_ClearDestination;
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    case R2_WHITE: return QPainter::RasterOp_SetDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+// The result of a ternary raster operation on 24-bit colours: bit
+// (p << 2 | s << 1 | d) of the operation's truth table gives each result bit.
+QRgb evalRop3(BYTE table, QRgb p, QRgb s, QRgb dst)
+{
+    switch (table) {
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFF;
+    case 0xCC: return s;
+    case 0xF0: return p;
+    case 0x55: return ~dst;
+    case 0x66: return s ^ dst;
+    case 0x5A: return p ^ dst;
+    case 0x88: return s & dst;
+    case 0xEE: return s | dst;
+    case 0xE2: return ((dst ^ p) & s) ^ dst;
+    default: break;
+    }
+    QRgb r = 0;
+    for (int m = 0; m < 8; ++m) {
+        if (!(table & (1 << m)))
+            continue;
+        r |= ((m & 4) ? p : ~p) & ((m & 2) ? s : ~s) & ((m & 1) ? dst : ~dst);
+    }
+    return r;
+}
+
+bool ropUsesPattern(BYTE table)
+{
+    return ((table >> 4) & 0x0F) != (table & 0x0F);
+}
+
+bool ropUsesSource(BYTE table)
+{
+    return ((table >> 2) & 0x33) != (table & 0x33);
+}
+
+// Cosmetic line styles in pixels, dash first.
+QList<qreal> dashPatternFor(DWORD style)
+{
+    switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+CBrush* makeHalftoneBrush()
+{
+    static CBitmap bitmap;
+    static CBrush brush;
+    const WORD rows[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+    bitmap.CreateBitmap(8, 8, 1, 1, rows);
+    brush.CreatePatternBrush(&bitmap);
+    return &brush;
+}
+
+} // namespace
+
+struct CDC::Impl {
+    enum class Target { None, Image, Printer, Svg, Memory };
+
+    Target target = Target::None;
+    QPaintDevice* device = nullptr;
+    QImage* image = nullptr;
+    QPainter painter;
+    bool painterFailed = false;
+    QRect deviceRect;
+    int dpi = 96;
+
+    HGDIOBJ pen = CGdiObject::GetStockObject(BLACK_PEN);
+    HGDIOBJ brush = CGdiObject::GetStockObject(WHITE_BRUSH);
+    HGDIOBJ bitmap;
+    HGDIOBJ palette = CGdiObject::GetStockObject(DEFAULT_PALETTE);
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int arcDirection = AD_COUNTERCLOCKWISE;
+    int polyFillMode = ALTERNATE;
+    POINT cur{};
+    POINT vporg{};
+
+    bool hasClip = false;
+    QRegion clip;                  // device coordinates
+    std::vector<QRect> clipRects;  // the visible part of the device, for pixel operations
+    bool clipRectsValid = false;
+
+    enum class PathState { None, Open, Closed };
+    PathState pathState = PathState::None;
+    QPainterPath path;   // device coordinates
+    bool pathNeedsMove = true;
+
+    // What the painter was last set up with, so that repeated calls with the
+    // same selection skip the set-up.
+    bool painterClipValid = false;
+    bool painterOriginValid = false;
+    const void* appliedPen = nullptr;
+    QRgb appliedPenColor = 0;
+    QPainter::CompositionMode appliedMode = QPainter::CompositionMode_SourceOver;
+    bool appliedAntialias = false;
+
+    // --- target ---------------------------------------------------------------
+
+    void setImageTarget(QImage* img)
+    {
+        endPainter();
+        image = img;
+        device = img;
+        deviceRect = img ? img->rect() : QRect();
+        clipRectsValid = false;
+    }
+
+    void endPainter()
+    {
+        if (painter.isActive())
+            painter.end();
+        painterFailed = false;
+        painterClipValid = false;
+        painterOriginValid = false;
+        appliedPen = nullptr;
+        appliedMode = QPainter::CompositionMode_SourceOver;
+        appliedAntialias = false;
+    }
+
+    bool direct32() const { return image && is32Bit(*image); }
+
+    QPainter* p()
+    {
+        if (!painter.isActive()) {
+            if (painterFailed || !device)
+                return nullptr;
+            if (image && (image->isNull() || image->format() == QImage::Format_Mono ||
+                          image->format() == QImage::Format_MonoLSB)) {
+                painterFailed = true;
+                return nullptr;
+            }
+            if (!painter.begin(device)) {
+                painterFailed = true;
+                return nullptr;
+            }
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painterClipValid = false;
+            painterOriginValid = false;
+            appliedPen = nullptr;
+            appliedMode = QPainter::CompositionMode_SourceOver;
+            appliedAntialias = false;
+        }
+        if (!painterOriginValid) {
+            painter.setWorldTransform(QTransform::fromTranslate(vporg.x, vporg.y));
+            // Pattern brushes are tiled from the device origin.
+            painter.setBrushOrigin(-vporg.x, -vporg.y);
+            painterOriginValid = true;
+            painterClipValid = false;
+        }
+        if (!painterClipValid) {
+            if (hasClip)
+                painter.setClipRegion(clip.translated(-vporg.x, -vporg.y));
+            else
+                painter.setClipping(false);
+            painterClipValid = true;
+        }
+        return &painter;
+    }
+
+    void setMode(QPainter* pt, QPainter::CompositionMode mode)
+    {
+        if (mode != appliedMode) {
+            pt->setCompositionMode(mode);
+            appliedMode = mode;
+        }
+    }
+
+    void setAntialias(QPainter* pt, bool on)
+    {
+        if (on != appliedAntialias) {
+            pt->setRenderHint(QPainter::Antialiasing, on);
+            appliedAntialias = on;
+        }
+    }
+
+    // --- colours and paints -----------------------------------------------------
+
+    QRgb resolve(COLORREF c) const
+    {
+        if (!IsPaletteIndex(c))
+            return toQRgb(c);
+        auto* pal = DataOf<PaletteData>(palette, GdiObjectData::Kind::Palette);
+        const WORD index = PaletteIndexOf(c);
+        if (!pal || index >= pal->entries.size())
+            return kOpaque;
+        const auto& e = pal->entries[index];
+        return kOpaque | (QRgb(e.peRed) << 16) | (QRgb(e.peGreen) << 8) | QRgb(e.peBlue);
+    }
+
+    // A pattern as a colour image: monochrome patterns take the text colour
+    // for clear bits and the background colour for set bits.
+    QImage patternImage(const BitmapData& bmp) const
+    {
+        if (!bmp.IsMono())
+            return bmp.image;
+        QImage mono = bmp.image;
+        mono.setColorTable({resolve(textColor), resolve(bkColor)});
+        return mono.convertToFormat(QImage::Format_RGB32);
+    }
+
+    QBrush qbrushOf(const BrushData& b) const
+    {
+        switch (b.style) {
+        case BS_SOLID: return QBrush(QColor::fromRgb(resolve(b.color)));
+        case BS_PATTERN:
+            if (b.pattern)
+                return QBrush(patternImage(*b.pattern));
+            return QBrush();
+        default: return QBrush();
+        }
+    }
+
+    // The mode for painting with the pen or brush under the mix mode; false
+    // when nothing is to be drawn.
+    bool modeForRop2(QPainter* pt)
+    {
+        if (rop2 == R2_NOP)
+            return false;
+        if (rop2 == R2_COPYPEN || !direct32()) {
+            setMode(pt, QPainter::CompositionMode_SourceOver);
+            return true;
+        }
+        setMode(pt, compositionFor(rop2));
+        return true;
+    }
+
+    QPen qpenOf(const PenData& pd, QRgb color) const
+    {
+        QBrush paint;
+        if (pd.brushStyle == BS_PATTERN && pd.pattern)
+            paint = QBrush(patternImage(*pd.pattern));
+        else
+            paint = QBrush(QColor::fromRgb(color));
+        if (pd.IsThin()) {
+            QPen qp(paint, 0);
+            qp.setCosmetic(true);
+            qp.setCapStyle(Qt::FlatCap);
+            const auto dashes = dashPatternFor(pd.DashStyle());
+            if (!dashes.isEmpty())
+                qp.setDashPattern(dashes);
+            return qp;
+        }
+        Qt::PenCapStyle cap = Qt::RoundCap;
+        switch (pd.style & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_SQUARE: cap = Qt::SquareCap; break;
+        case PS_ENDCAP_FLAT: cap = Qt::FlatCap; break;
+        default: break;
+        }
+        Qt::PenJoinStyle join = Qt::RoundJoin;
+        switch (pd.style & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL: join = Qt::BevelJoin; break;
+        case PS_JOIN_MITER: join = Qt::MiterJoin; break;
+        default: break;
+        }
+        QPen qp(paint, pd.width, Qt::SolidLine, cap, join);
+        const auto dashes = dashPatternFor(pd.DashStyle());
+        if (!dashes.isEmpty())
+            qp.setDashPattern(dashes);
+        return qp;
+    }
+
+    PenData* penData() const { return DataOf<PenData>(pen, GdiObjectData::Kind::Pen); }
+    BrushData* brushData() const { return DataOf<BrushData>(brush, GdiObjectData::Kind::Brush); }
+
+    // Sets the painter up to stroke with the selected pen; null when the pen
+    // draws nothing.
+    QPainter* strokePainter()
+    {
+        PenData* pd = penData();
+        if (!pd || pd->IsNull())
+            return nullptr;
+        QPainter* pt = p();
+        if (!pt || !modeForRop2(pt))
+            return nullptr;
+        setAntialias(pt, false);
+        const QRgb color = resolve(pd->color);
+        const bool monoPattern = pd->brushStyle == BS_PATTERN && pd->pattern && pd->pattern->IsMono();
+        if (appliedPen != pd || appliedPenColor != color || monoPattern) {
+            pt->setPen(qpenOf(*pd, color));
+            appliedPen = pd;
+            appliedPenColor = color;
+        }
+        pt->setBrush(Qt::NoBrush);
+        return pt;
+    }
+
+    // Strokes with the selected pen; a styled cosmetic pen in opaque mode
+    // first lays its gaps in the background colour.
+    template <class Draw>
+    void stroke(Draw draw)
+    {
+        QPainter* pt = strokePainter();
+        if (!pt)
+            return;
+        PenData* pd = penData();
+        if (bkMode == OPAQUE && pd->IsThin() && !dashPatternFor(pd->DashStyle()).isEmpty()) {
+            QPen gaps(QColor::fromRgb(resolve(bkColor)), 0);
+            gaps.setCosmetic(true);
+            gaps.setCapStyle(Qt::FlatCap);
+            pt->setPen(gaps);
+            draw(pt);
+            pt->setPen(qpenOf(*pd, resolve(pd->color)));
+        }
+        draw(pt);
+    }
+
+    // Sets the painter up to fill with the selected brush and no pen.
+    QPainter* fillPainter(bool useRop2)
+    {
+        BrushData* bd = brushData();
+        if (!bd || bd->style == BS_NULL)
+            return nullptr;
+        QPainter* pt = p();
+        if (!pt)
+            return nullptr;
+        if (useRop2) {
+            if (!modeForRop2(pt))
+                return nullptr;
+        } else {
+            setMode(pt, QPainter::CompositionMode_SourceOver);
+        }
+        setAntialias(pt, false);
+        pt->setPen(Qt::NoPen);
+        appliedPen = nullptr;
+        pt->setBrush(qbrushOf(*bd));
+        return pt;
+    }
+
+    // --- clip -----------------------------------------------------------------
+
+    QRegion visibleDeviceRegion() const
+    {
+        return hasClip ? clip.intersected(deviceRect) : QRegion(deviceRect);
+    }
+
+    const std::vector<QRect>& visibleRects()
+    {
+        if (!clipRectsValid) {
+            clipRects.clear();
+            const QRegion v = visibleDeviceRegion();
+            for (const QRect& r : v)
+                clipRects.push_back(r);
+            clipRectsValid = true;
+        }
+        return clipRects;
+    }
+
+    void clipChanged()
+    {
+        clipRectsValid = false;
+        painterClipValid = false;
+    }
+
+    // --- pixel operations on 32-bit images ------------------------------------------
+
+    // The pattern colour at a device pixel.
+    struct PatternSampler {
+        QRgb solid = 0;
+        QImage tile;   // 32-bit, or null for a solid colour
+        QRgb at(int x, int y) const
+        {
+            if (tile.isNull())
+                return solid;
+            int tx = x % tile.width();
+            int ty = y % tile.height();
+            if (tx < 0)
+                tx += tile.width();
+            if (ty < 0)
+                ty += tile.height();
+            return reinterpret_cast<const QRgb*>(tile.constScanLine(ty))[tx];
+        }
+    };
+
+    bool samplerFor(const BrushData* bd, PatternSampler& out) const
+    {
+        if (!bd || bd->style == BS_NULL)
+            return false;
+        if (bd->style == BS_SOLID) {
+            out.solid = resolve(bd->color);
+            return true;
+        }
+        if (!bd->pattern)
+            return false;
+        out.tile = patternImage(*bd->pattern).convertToFormat(QImage::Format_RGB32);
+        return !out.tile.isNull();
+    }
+
+    // Applies a raster operation to the device pixels of a rectangle, within
+    // the clip; source(x, y) gives the source colour at a device pixel.
+    template <class Source>
+    void rop3Rect(const QRect& deviceArea, BYTE table, const PatternSampler* pattern, Source source)
+    {
+        uchar* bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        for (const QRect& c : visibleRects()) {
+            const QRect r = c.intersected(deviceArea);
+            if (r.isEmpty())
+                continue;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb pv = pattern ? pattern->at(x, y) : 0;
+                    const QRgb sv = source(x, y);
+                    row[x] = kOpaque | (evalRop3(table, pv, sv, row[x]) & 0xFFFFFF);
+                }
+            }
+        }
+    }
+
+    bool pixelVisible(int x, int y)
+    {
+        for (const QRect& c : visibleRects())
+            if (c.contains(x, y))
+                return true;
+        return false;
+    }
+
+    // --- one-pixel lines on 32-bit images -----------------------------------------
+    //
+    // Drawn here rather than by the painter so that each line leaves out its
+    // last pixel in the direction it is drawn, as GDI's do (the painter leaves
+    // out the end with the larger coordinate, which breaks mixing modes on
+    // closed outlines), and so that a line reaching far outside the device
+    // costs only its visible pixels.
+
+    bool rastersThinLines()
+    {
+        PenData* pd = penData();
+        return direct32() && pd && pd->IsThin();
+    }
+
+    void rasterThinLine(POINT from, POINT to)
+    {
+        PenData* pd = penData();
+        if (!pd || pd->IsNull() || rop2 == R2_NOP)
+            return;
+        const qint64 x0 = qint64(from.x) + vporg.x;
+        const qint64 y0 = qint64(from.y) + vporg.y;
+        const qint64 dx = qint64(to.x) - from.x;
+        const qint64 dy = qint64(to.y) - from.y;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const qint64 n = xMajor ? std::abs(dx) : std::abs(dy);
+        if (n == 0)
+            return;
+        const qint64 major0 = xMajor ? x0 : y0;
+        const qint64 minor0 = xMajor ? y0 : x0;
+        const qint64 majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+        const qint64 dMinor = xMajor ? dy : dx;
+
+        PatternSampler sampler;
+        const bool patterned = pd->brushStyle == BS_PATTERN && pd->pattern;
+        if (patterned) {
+            sampler.tile = patternImage(*pd->pattern).convertToFormat(QImage::Format_RGB32);
+        }
+        const QRgb penColor = resolve(pd->color);
+        const QRgb gapColor = resolve(bkColor);
+        const QList<qreal> dashes = dashPatternFor(pd->DashStyle());
+        int period = 0;
+        for (qreal v : dashes)
+            period += int(v);
+        const bool opaqueGaps = bkMode == OPAQUE;
+
+        uchar* bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        for (const QRect& c : visibleRects()) {
+            const qint64 cMajor0 = xMajor ? c.left() : c.top();
+            const qint64 cMajor1 = xMajor ? c.right() : c.bottom();
+            const qint64 cMinor0 = xMajor ? c.top() : c.left();
+            const qint64 cMinor1 = xMajor ? c.bottom() : c.right();
+            // Steps whose major coordinate lies in the rectangle.
+            qint64 j0 = majorStep > 0 ? cMajor0 - major0 : major0 - cMajor1;
+            qint64 j1 = majorStep > 0 ? cMajor1 - major0 : major0 - cMajor0;
+            j0 = std::max<qint64>(j0, 0);
+            j1 = std::min<qint64>(j1, n - 1);
+            if (j0 > j1)
+                continue;
+            // Narrowed by the minor coordinate, with a step to spare each way.
+            if (dMinor != 0) {
+                double a = (double(cMinor0) - 0.5 - double(minor0)) * double(n) / double(dMinor);
+                double b = (double(cMinor1) + 0.5 - double(minor0)) * double(n) / double(dMinor);
+                if (a > b)
+                    std::swap(a, b);
+                j0 = std::max<qint64>(j0, qint64(std::floor(std::max(a, -1e18))) - 1);
+                j1 = std::min<qint64>(j1, qint64(std::ceil(std::min(b, 1e18))) + 1);
+                if (j0 > j1)
+                    continue;
+            } else if (minor0 < cMinor0 || minor0 > cMinor1) {
+                continue;
+            }
+            // minor(j) = minor0 + floor((2 j dMinor + n) / 2n), stepped exactly.
+            const qint64 twoN = 2 * n;
+            const __int128 num = __int128(2) * j0 * dMinor + n;
+            qint64 q = qint64(num / twoN);
+            qint64 r = qint64(num % twoN);
+            if (r < 0) {
+                r += twoN;
+                --q;
+            }
+            for (qint64 j = j0; j <= j1; ++j) {
+                const qint64 major = major0 + j * majorStep;
+                const qint64 minor = minor0 + q;
+                r += 2 * dMinor;
+                while (r >= twoN) {
+                    r -= twoN;
+                    ++q;
+                }
+                while (r < 0) {
+                    r += twoN;
+                    --q;
+                }
+                if (minor < cMinor0 || minor > cMinor1)
+                    continue;
+                const int px = int(xMajor ? major : minor);
+                const int py = int(xMajor ? minor : major);
+                QRgb colour = patterned ? sampler.at(px, py) : penColor;
+                if (period > 0) {
+                    int pos = int(j % period);
+                    bool on = true;
+                    for (qreal v : dashes) {
+                        if (pos < int(v))
+                            break;
+                        pos -= int(v);
+                        on = !on;
+                    }
+                    if (!on) {
+                        if (!opaqueGaps)
+                            continue;
+                        colour = gapColor;
+                    }
+                }
+                auto* row = reinterpret_cast<QRgb*>(bits + stride * py);
+                row[px] = kOpaque | (evalRop2(rop2, colour, row[px]) & 0xFFFFFF);
+            }
+        }
+    }
+
+    static QRgb evalRop2(int mode, QRgb pen, QRgb dst)
+    {
+        switch (mode) {
+        case R2_COPYPEN: return pen;
+        case R2_NOT: return ~dst;
+        case R2_XORPEN: return pen ^ dst;
+        case R2_BLACK: return 0;
+        case R2_WHITE: return 0xFFFFFF;
+        default: break;
+        }
+        // The truth table of mode - 1 over (pen << 1 | destination).
+        const int table = mode - 1;
+        QRgb r = 0;
+        for (int m = 0; m < 4; ++m)
+            if (table & (1 << m))
+                r |= ((m & 2) ? pen : ~pen) & ((m & 1) ? dst : ~dst);
+        return r;
+    }
+
+    // A one-pixel polyline, on 32-bit images by the rasteriser, elsewhere by
+    // the painter.
+    void thinPolyline(const POINT* points, int count)
+    {
+        if (rastersThinLines()) {
+            for (int i = 1; i < count; ++i)
+                rasterThinLine(points[i - 1], points[i]);
+            return;
+        }
+        QPolygon polygon(count);
+        for (int i = 0; i < count; ++i)
+            polygon.setPoint(i, points[i].x, points[i].y);
+        stroke([&](QPainter* pt) { pt->drawPolyline(polygon); });
+    }
+
+    // --- paths ------------------------------------------------------------------
+
+    QPointF dev(int x, int y) const { return QPointF(x + vporg.x, y + vporg.y); }
+
+    void pathMoveIfNeeded()
+    {
+        if (pathNeedsMove) {
+            path.moveTo(dev(cur.x, cur.y));
+            pathNeedsMove = false;
+        }
+    }
+
+    bool recording() const { return pathState == PathState::Open; }
+
+    Qt::FillRule fillRule() const { return polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill; }
+
+    // The arc of the ellipse in the rectangle from the radial through start to
+    // the radial through end, in the arc direction, appended to a path that is
+    // at some point already; Qt adds the line to the arc's start.
+    void appendArc(QPainterPath& out, const RECT& rect, POINT start, POINT end, QPointF offset) const
+    {
+        const QRectF box(QPointF(rect.left, rect.top) + offset, QPointF(rect.right, rect.bottom) + offset);
+        const double cx = (rect.left + rect.right) / 2.0;
+        const double cy = (rect.top + rect.bottom) / 2.0;
+        const double a = std::max(std::abs(rect.right - rect.left) / 2.0, 1e-9);
+        const double b = std::max(std::abs(rect.bottom - rect.top) / 2.0, 1e-9);
+        // Parametric angles (counterclockwise on the screen) of the two radials.
+        auto angleOf = [&](POINT q) {
+            const double dx = q.x - cx;
+            const double dy = cy - q.y;
+            return std::atan2(a * dy, b * dx) * 180.0 / std::numbers::pi;
+        };
+        const double s = angleOf(start);
+        const double e = angleOf(end);
+        double sweep;
+        if (arcDirection == AD_CLOCKWISE) {
+            sweep = std::fmod(s - e + 720.0, 360.0);
+            if (sweep <= 0)
+                sweep = 360.0;
+            sweep = -sweep;
+        } else {
+            sweep = std::fmod(e - s + 720.0, 360.0);
+            if (sweep <= 0)
+                sweep = 360.0;
+        }
+        out.arcTo(box, s, sweep);
+    }
+};
+
+// --- construction -----------------------------------------------------------------
+
+CDC::CDC() : d(std::make_unique<Impl>()) {}
+
+CDC::CDC(QImage& image) : d(std::make_unique<Impl>())
+{
+    d->target = Impl::Target::Image;
+    d->setImageTarget(&image);
+}
+
+CDC::CDC(QPrinter& printer) : d(std::make_unique<Impl>())
+{
+    d->target = Impl::Target::Printer;
+    d->device = &printer;
+    m_bPrinting = true;
+    d->dpi = printer.resolution();
+    d->p();
+    d->deviceRect = QRect(0, 0, printer.width(), printer.height());
+}
+
+CDC::CDC(QSvgGenerator& generator) : d(std::make_unique<Impl>())
+{
+    d->target = Impl::Target::Svg;
+    d->device = &generator;
+    d->dpi = generator.resolution();
+    const QRect box = generator.viewBox();
+    const QSize size = generator.size();
+    // A generator without a size records whatever is drawn.
+    d->deviceRect = box.isValid() ? box : size.isValid() ? QRect(QPoint(0, 0), size) : QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+    d->p();
+}
+
+CDC::~CDC()
+{
+    d->endPainter();
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*)
+{
+    if (d->target != Impl::Target::None)
+        return false;
+    d->target = Impl::Target::Memory;
+    CBitmap initial;
+    initial.CreateBitmap(1, 1, 1, 1, nullptr);
+    d->bitmap = initial.Detach();
+    d->setImageTarget(&DataOf<BitmapData>(d->bitmap, GdiObjectData::Kind::Bitmap)->image);
+    return true;
+}
+
+BOOL CDC::DeleteDC()
+{
+    d->endPainter();
+    d = std::make_unique<Impl>();
+    m_bPrinting = false;
+    return true;
+}
+
+bool CDC::IsMetafile() const
+{
+    return d->target == Impl::Target::Svg;
+}
+
+bool CDC::SupportsRasterOps() const
+{
+    return d->direct32();
+}
+
+// --- selection --------------------------------------------------------------------
+
+HGDIOBJ CDC::SelectObject(CPen* pen)
+{
+    if (!pen || !pen->HasHandle())
+        return nullptr;
+    return SelectGdiObject(pen->GetSafeHandle());
+}
+
+HGDIOBJ CDC::SelectObject(CBrush* brush)
+{
+    if (!brush || !brush->HasHandle())
+        return nullptr;
+    return SelectGdiObject(brush->GetSafeHandle());
+}
+
+HGDIOBJ CDC::SelectObject(CBitmap* bitmap)
+{
+    if (!bitmap || !bitmap->HasHandle())
+        return nullptr;
+    return SelectGdiObject(bitmap->GetSafeHandle());
+}
+
+HGDIOBJ CDC::SelectStockObject(int id)
+{
+    return SelectGdiObject(CGdiObject::GetStockObject(id));
+}
+
+HGDIOBJ CDC::SelectGdiObject(const HGDIOBJ& handle)
+{
+    if (!handle)
+        return nullptr;
+    switch (handle->kind) {
+    case GdiObjectData::Kind::Pen: return std::exchange(d->pen, handle);
+    case GdiObjectData::Kind::Brush: return std::exchange(d->brush, handle);
+    case GdiObjectData::Kind::Palette: return std::exchange(d->palette, handle);
+    case GdiObjectData::Kind::Bitmap: {
+        // Only a memory device context takes a bitmap.
+        if (d->target != Impl::Target::Memory)
+            return nullptr;
+        HGDIOBJ previous = std::exchange(d->bitmap, handle);
+        d->setImageTarget(&static_cast<BitmapData*>(handle.get())->image);
+        return previous;
+    }
+    case GdiObjectData::Kind::Region: return nullptr;
+    }
+    return nullptr;
+}
+
+HGDIOBJ CDC::SelectPalette(CPalette* palette, BOOL)
+{
+    if (!palette || !palette->HasHandle())
+        return nullptr;
+    return SelectGdiObject(palette->GetSafeHandle());
+}
+
+const HGDIOBJ& CDC::GetCurrentPen() const
+{
+    return d->pen;
+}
+
+const HGDIOBJ& CDC::GetCurrentBrush() const
+{
+    return d->brush;
+}
+
+const HGDIOBJ& CDC::GetCurrentBitmap() const
+{
+    return d->bitmap;
+}
+
+CBrush* CDC::GetHalftoneBrush()
+{
+    static CBrush* brush = makeHalftoneBrush();
+    return brush;
+}
+
+// --- attributes --------------------------------------------------------------------
+
+int CDC::SetROP2(int mode)
+{
+    if (mode < R2_BLACK || mode > R2_WHITE)
+        return 0;
+    return std::exchange(d->rop2, mode);
+}
+
+int CDC::GetROP2() const
+{
+    return d->rop2;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color)
+{
+    return std::exchange(d->bkColor, color);
+}
+
+COLORREF CDC::GetBkColor() const
+{
+    return d->bkColor;
+}
+
+COLORREF CDC::SetTextColor(COLORREF color)
+{
+    return std::exchange(d->textColor, color);
+}
+
+COLORREF CDC::GetTextColor() const
+{
+    return d->textColor;
+}
+
+int CDC::SetBkMode(int mode)
+{
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    return std::exchange(d->bkMode, mode);
+}
+
+int CDC::GetBkMode() const
+{
+    return d->bkMode;
+}
+
+UINT CDC::SetTextAlign(UINT flags)
+{
+    return std::exchange(d->textAlign, flags);
+}
+
+UINT CDC::GetTextAlign() const
+{
+    return d->textAlign;
+}
+
+int CDC::SetArcDirection(int direction)
+{
+    if (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE)
+        return 0;
+    return std::exchange(d->arcDirection, direction);
+}
+
+int CDC::GetArcDirection() const
+{
+    return d->arcDirection;
+}
+
+int CDC::SetPolyFillMode(int mode)
+{
+    if (mode != ALTERNATE && mode != WINDING)
+        return 0;
+    return std::exchange(d->polyFillMode, mode);
+}
+
+int CDC::GetPolyFillMode() const
+{
+    return d->polyFillMode;
+}
+
+POINT CDC::SetViewportOrg(int x, int y)
+{
+    const POINT previous = d->vporg;
+    if (previous.x != x || previous.y != y) {
+        d->vporg = POINT{x, y};
+        d->painterOriginValid = false;
+    }
+    return previous;
+}
+
+POINT CDC::OffsetViewportOrg(int dx, int dy)
+{
+    return SetViewportOrg(d->vporg.x + dx, d->vporg.y + dy);
+}
+
+POINT CDC::GetViewportOrg() const
+{
+    return d->vporg;
+}
+
+COLORREF CDC::ResolveColor(COLORREF color) const
+{
+    return fromQRgb(d->resolve(color));
+}
+
+int CDC::GetDeviceCaps(int index) const
+{
+    switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return d->dpi;
+    case HORZRES: return d->deviceRect.width();
+    case VERTRES: return d->deviceRect.height();
+    case HORZSIZE: return int(std::lround(d->deviceRect.width() * 25.4 / d->dpi));
+    case VERTSIZE: return int(std::lround(d->deviceRect.height() * 25.4 / d->dpi));
+    case BITSPIXEL: return 32;
+    default: return 0;
+    }
+}
+
+// --- lines and figures --------------------------------------------------------------
+
+POINT CDC::MoveTo(int x, int y)
+{
+    const POINT previous = d->cur;
+    d->cur = POINT{x, y};
+    if (d->recording())
+        d->pathNeedsMove = true;
+    return previous;
+}
+
+BOOL CDC::LineTo(int x, int y)
+{
+    const POINT from = d->cur;
+    d->cur = POINT{x, y};
+    if (d->recording()) {
+        d->cur = from;
+        d->pathMoveIfNeeded();
+        d->cur = POINT{x, y};
+        d->path.lineTo(d->dev(x, y));
+        return true;
+    }
+    if (d->rastersThinLines()) {
+        d->rasterThinLine(from, POINT{x, y});
+        return true;
+    }
+    if (from.x == x && from.y == y) {
+        PenData* pd = d->penData();
+        if (!pd || pd->IsThin())
+            return true;   // a thin line to its own start has no pixels
+    }
+    d->stroke([&](QPainter* pt) { pt->drawLine(QPoint(from.x, from.y), QPoint(x, y)); });
+    return true;
+}
+
+POINT CDC::GetCurrentPosition() const
+{
+    return d->cur;
+}
+
+BOOL CDC::Polyline(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return false;
+    if (d->recording()) {
+        d->path.moveTo(d->dev(points[0].x, points[0].y));
+        for (int i = 1; i < count; ++i)
+            d->path.lineTo(d->dev(points[i].x, points[i].y));
+        d->pathNeedsMove = true;
+        return true;
+    }
+    PenData* pd = d->penData();
+    if (pd && pd->IsThin()) {
+        d->thinPolyline(points, count);
+        return true;
+    }
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon.setPoint(i, points[i].x, points[i].y);
+    d->stroke([&](QPainter* pt) { pt->drawPolyline(polygon); });
+    return true;
+}
+
+BOOL CDC::Polygon(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return false;
+    if (d->recording()) {
+        d->path.moveTo(d->dev(points[0].x, points[0].y));
+        for (int i = 1; i < count; ++i)
+            d->path.lineTo(d->dev(points[i].x, points[i].y));
+        d->path.closeSubpath();
+        d->pathNeedsMove = true;
+        return true;
+    }
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon.setPoint(i, points[i].x, points[i].y);
+    if (QPainter* pt = d->fillPainter(true))
+        pt->drawPolygon(polygon, d->fillRule());
+    PenData* pd = d->penData();
+    if (pd && pd->IsThin()) {
+        std::vector<POINT> closed(points, points + count);
+        closed.push_back(points[0]);
+        d->thinPolyline(closed.data(), int(closed.size()));
+        return true;
+    }
+    polygon.append(polygon.first());
+    d->stroke([&](QPainter* pt) { pt->drawPolyline(polygon); });
+    return true;
+}
+
+BOOL CDC::PolyBezier(const POINT* points, int count)
+{
+    if (!points || count < 4 || (count - 1) % 3 != 0)
+        return false;
+    QPainterPath curve(d->dev(points[0].x, points[0].y));
+    for (int i = 1; i + 2 < count; i += 3)
+        curve.cubicTo(d->dev(points[i].x, points[i].y), d->dev(points[i + 1].x, points[i + 1].y),
+                      d->dev(points[i + 2].x, points[i + 2].y));
+    if (d->recording()) {
+        d->path.addPath(curve);
+        d->pathNeedsMove = true;
+        return true;
+    }
+    curve.translate(-d->vporg.x, -d->vporg.y);
+    d->stroke([&](QPainter* pt) { pt->drawPath(curve); });
+    return true;
+}
+
+BOOL CDC::PolyBezierTo(const POINT* points, int count)
+{
+    if (!points || count < 3 || count % 3 != 0)
+        return false;
+    if (d->recording()) {
+        d->pathMoveIfNeeded();
+        for (int i = 0; i + 2 < count; i += 3)
+            d->path.cubicTo(d->dev(points[i].x, points[i].y), d->dev(points[i + 1].x, points[i + 1].y),
+                            d->dev(points[i + 2].x, points[i + 2].y));
+        d->cur = points[count - 1];
+        return true;
+    }
+    QPainterPath curve(QPointF(d->cur.x, d->cur.y));
+    for (int i = 0; i + 2 < count; i += 3)
+        curve.cubicTo(QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y),
+                      QPointF(points[i + 2].x, points[i + 2].y));
+    d->cur = points[count - 1];
+    d->stroke([&](QPainter* pt) { pt->drawPath(curve); });
+    return true;
+}
+
+BOOL CDC::ArcTo(const RECT& rect, POINT start, POINT end)
+{
+    if (d->recording()) {
+        d->pathMoveIfNeeded();
+        d->appendArc(d->path, rect, start, end, QPointF(d->vporg.x, d->vporg.y));
+        const QPointF last = d->path.currentPosition();
+        d->cur = POINT{int(std::lround(last.x() - d->vporg.x)), int(std::lround(last.y() - d->vporg.y))};
+        return true;
+    }
+    QPainterPath arc(QPointF(d->cur.x, d->cur.y));
+    d->appendArc(arc, rect, start, end, QPointF(0, 0));
+    const QPointF last = arc.currentPosition();
+    d->cur = POINT{int(std::lround(last.x())), int(std::lround(last.y()))};
+    d->stroke([&](QPainter* pt) { pt->drawPath(arc); });
+    return true;
+}
+
+BOOL CDC::Rectangle(const RECT& rect)
+{
+    RECT r = rect;
+    NormalizeRect(r);
+    if (d->recording()) {
+        d->path.addRect(QRectF(d->dev(r.left, r.top), d->dev(r.right - 1, r.bottom - 1)));
+        d->pathNeedsMove = true;
+        return true;
+    }
+    if (IsRectEmpty(r))
+        return true;
+    PenData* pd = d->penData();
+    const bool thinOutline = pd && !pd->IsNull() && pd->IsThin();
+    if (QPainter* pt = d->fillPainter(true)) {
+        // A one-pixel outline covers the edge pixels by itself, so that a
+        // mixing mode touches each pixel once.
+        QRect inside = toQRect(r);
+        if (thinOutline)
+            inside.adjust(1, 1, -1, -1);
+        if (!inside.isEmpty())
+            pt->drawRect(inside);
+    }
+    if (thinOutline) {
+        const POINT corners[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
+                                  {r.left, r.bottom - 1}, {r.left, r.top}};
+        if (r.right - r.left == 1 || r.bottom - r.top == 1) {
+            // A one-pixel-wide rectangle is one line, both ends included.
+            const POINT ends[2] = {corners[0], {corners[2].x + (r.bottom - r.top == 1), corners[2].y + (r.right - r.left == 1)}};
+            d->thinPolyline(ends, 2);
+        } else {
+            d->thinPolyline(corners, 5);
+        }
+        return true;
+    }
+    QPolygon outline({QPoint(r.left, r.top), QPoint(r.right - 1, r.top), QPoint(r.right - 1, r.bottom - 1),
+                      QPoint(r.left, r.bottom - 1), QPoint(r.left, r.top)});
+    d->stroke([&](QPainter* pt) { pt->drawPolyline(outline); });
+    return true;
+}
+
+BOOL CDC::Ellipse(const RECT& rect)
+{
+    RECT r = rect;
+    NormalizeRect(r);
+    const QRectF box(QPointF(r.left, r.top), QPointF(r.right - 1, r.bottom - 1));
+    if (d->recording()) {
+        d->path.addEllipse(box.translated(d->vporg.x, d->vporg.y));
+        d->pathNeedsMove = true;
+        return true;
+    }
+    if (IsRectEmpty(r))
+        return true;
+    if (QPainter* pt = d->fillPainter(true))
+        pt->drawEllipse(box);
+    d->stroke([&](QPainter* pt) { pt->drawEllipse(box); });
+    return true;
+}
+
+// --- paths ----------------------------------------------------------------------------
+
+BOOL CDC::BeginPath()
+{
+    if (!d->p() && d->target != Impl::Target::Memory)
+        return false;
+    d->pathState = Impl::PathState::Open;
+    d->path = QPainterPath();
+    d->pathNeedsMove = true;
+    return true;
+}
+
+BOOL CDC::EndPath()
+{
+    if (d->pathState != Impl::PathState::Open)
+        return false;
+    d->pathState = Impl::PathState::Closed;
+    return true;
+}
+
+BOOL CDC::AbortPath()
+{
+    d->pathState = Impl::PathState::None;
+    d->path = QPainterPath();
+    return true;
+}
+
+BOOL CDC::CloseFigure()
+{
+    if (d->pathState != Impl::PathState::Open)
+        return false;
+    if (!d->path.isEmpty())
+        d->path.closeSubpath();
+    d->pathNeedsMove = true;
+    return true;
+}
+
+BOOL CDC::StrokePath()
+{
+    if (d->pathState != Impl::PathState::Closed)
+        return false;
+    QPainterPath shape = d->path.translated(-d->vporg.x, -d->vporg.y);
+    AbortPath();
+    d->stroke([&](QPainter* pt) { pt->drawPath(shape); });
+    return true;
+}
+
+BOOL CDC::FillPath()
+{
+    if (d->pathState != Impl::PathState::Closed)
+        return false;
+    QPainterPath shape = d->path.translated(-d->vporg.x, -d->vporg.y);
+    shape.setFillRule(d->fillRule());
+    AbortPath();
+    if (QPainter* pt = d->fillPainter(true))
+        pt->drawPath(shape);
+    return true;
+}
+
+BOOL CDC::PathToRegion(CRgn& out)
+{
+    if (d->pathState != Impl::PathState::Closed)
+        return false;
+    QPainterPath shape = d->path;
+    shape.setFillRule(d->fillRule());
+    AbortPath();
+    auto region = std::make_shared<RegionData>();
+    region->SetPath(std::move(shape));
+    out.DeleteObject();
+    out.Attach(std::move(region));
+    return true;
+}
+
+// --- regions and clipping ----------------------------------------------------------------
+
+namespace {
+
+RegionData* regionOf(CRgn* r)
+{
+    return r ? DataOf<RegionData>(r->GetSafeHandle(), GdiObjectData::Kind::Region) : nullptr;
+}
+
+// Fills a logical region with the painter's brush: polygons and paths as
+// shapes, pixel regions rectangle by rectangle.
+void fillRegion(QPainter* pt, RegionData& region)
+{
+    QPainterPath shape;
+    if (region.FillPath(shape)) {
+        pt->drawPath(shape);
+        return;
+    }
+    for (const QRect& r : region.pixels)
+        pt->drawRect(r);
+}
+
+// The region less its inside eroded by width x height: the frame of FrameRgn.
+QRegion frameOf(const QRegion& r, int width, int height)
+{
+    QRegion inside = r;
+    for (int dx = 1; dx <= width; ++dx)
+        inside = inside.intersected(r.translated(dx, 0)).intersected(r.translated(-dx, 0));
+    const QRegion columns = inside;
+    for (int dy = 1; dy <= height; ++dy)
+        inside = inside.intersected(columns.translated(0, dy)).intersected(columns.translated(0, -dy));
+    return r.subtracted(inside);
+}
+
+} // namespace
+
+BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd || !brush || !brush->HasHandle())
+        return false;
+    HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+    if (QPainter* pt = d->fillPainter(false))
+        fillRegion(pt, *rd);
+    d->brush = std::move(previous);
+    return true;
+}
+
+BOOL CDC::PaintRgn(CRgn* region)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd)
+        return false;
+    if (QPainter* pt = d->fillPainter(true))
+        fillRegion(pt, *rd);
+    return true;
+}
+
+BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd || !brush || !brush->HasHandle() || width < 1 || height < 1)
+        return false;
+    RegionData frame;
+    frame.SetPixels(frameOf(rd->Pixels(), width, height));
+    HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+    if (QPainter* pt = d->fillPainter(false))
+        fillRegion(pt, frame);
+    d->brush = std::move(previous);
+    return true;
+}
+
+BOOL CDC::InvertRgn(CRgn* region)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd)
+        return false;
+    if (!d->direct32())
+        return true;
+    for (const QRect& r : rd->Pixels())
+        d->rop3Rect(r.translated(d->vporg.x, d->vporg.y), 0x55, nullptr, [](int, int) { return QRgb(0); });
+    return true;
+}
+
+int CDC::SelectClipRgn(CRgn* region)
+{
+    return ExtSelectClipRgn(region, RGN_COPY);
+}
+
+int CDC::ExtSelectClipRgn(CRgn* region, int mode)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd) {
+        if (mode != RGN_COPY)
+            return ERROR;
+        d->hasClip = false;
+        d->clip = QRegion();
+        d->clipChanged();
+        return complexity(d->visibleDeviceRegion());
+    }
+    const QRegion base = d->hasClip ? d->clip : QRegion(d->deviceRect);
+    const QRegion& r = rd->Pixels();
+    switch (mode) {
+    case RGN_COPY: d->clip = r; break;
+    case RGN_AND: d->clip = base.intersected(r); break;
+    case RGN_OR: d->clip = base.united(r); break;
+    case RGN_XOR: d->clip = base.xored(r); break;
+    case RGN_DIFF: d->clip = base.subtracted(r); break;
+    default: return ERROR;
+    }
+    d->hasClip = true;
+    d->clipChanged();
+    return complexity(d->visibleDeviceRegion());
+}
+
+int CDC::IntersectClipRect(const RECT& rect)
+{
+    RECT r = rect;
+    OffsetRect(r, d->vporg.x, d->vporg.y);
+    CRgn region;
+    region.CreateRectRgnIndirect(r);
+    return ExtSelectClipRgn(&region, RGN_AND);
+}
+
+int CDC::GetClipBox(RECT* out) const
+{
+    if (!out)
+        return ERROR;
+    const QRegion v = d->visibleDeviceRegion();
+    if (v.isEmpty()) {
+        *out = {};
+        return NULLREGION;
+    }
+    *out = toRECT(v.boundingRect().translated(-d->vporg.x, -d->vporg.y));
+    return complexity(v);
+}
+
+int CDC::GetClipRgn(CRgn& out) const
+{
+    if (!d->hasClip)
+        return 0;
+    auto region = std::make_shared<RegionData>();
+    region->SetPixels(d->clip);
+    out.DeleteObject();
+    out.Attach(std::move(region));
+    return 1;
+}
+
+BOOL CDC::RectVisible(const RECT& rect) const
+{
+    RECT r = rect;
+    NormalizeRect(r);
+    if (IsRectEmpty(r))
+        return false;
+    return d->visibleDeviceRegion().intersects(toQRect(r).translated(d->vporg.x, d->vporg.y));
+}
+
+BOOL CDC::PtVisible(int x, int y) const
+{
+    return d->visibleDeviceRegion().contains(QPoint(x + d->vporg.x, y + d->vporg.y));
+}
+
+// --- blits ---------------------------------------------------------------------------------
+
+void CDC::FillRect(const RECT& rect, CBrush* brush)
+{
+    if (!brush || !brush->HasHandle() || IsRectEmpty(rect))
+        return;
+    HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+    if (QPainter* pt = d->fillPainter(false))
+        pt->drawRect(toQRect(rect));
+    d->brush = std::move(previous);
+}
+
+void CDC::FillSolidRect(const RECT& rect, COLORREF color)
+{
+    // As the framework's FillSolidRect, the background colour is left set to it.
+    d->bkColor = color;
+    CBrush brush(color);
+    FillRect(rect, &brush);
+}
+
+void CDC::InvertRect(const RECT& rect)
+{
+    PatBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, DSTINVERT);
+}
+
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
+{
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+    if (width == 0 || height == 0)
+        return true;
+    const BYTE table = BYTE(rop >> 16);
+    const QRect logical(x, y, width, height);
+    BrushData* bd = d->brushData();
+    if (ropUsesPattern(table) && (!bd || bd->style == BS_NULL))
+        return true;
+    if (table == 0xF0 || table == 0x00 || table == 0xFF) {
+        if (QPainter* pt = d->p()) {
+            d->setMode(pt, QPainter::CompositionMode_SourceOver);
+            if (table == 0xF0) {
+                pt->fillRect(logical, d->qbrushOf(*bd));
+            } else {
+                pt->fillRect(logical, table == 0 ? QColor(0, 0, 0) : QColor(255, 255, 255));
+            }
+        }
+        return true;
+    }
+    if (!d->direct32())
+        return true;
+    Impl::PatternSampler sampler;
+    const bool usesPattern = ropUsesPattern(table) && d->samplerFor(bd, sampler);
+    d->rop3Rect(logical.translated(d->vporg.x, d->vporg.y), table, usesPattern ? &sampler : nullptr,
+                [](int, int) { return QRgb(0); });
+    return true;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop)
+{
+    const BYTE table = BYTE(rop >> 16);
+    if (!ropUsesSource(table))
+        return PatBlt(x, y, width, height, rop);
+    if (!source || width <= 0 || height <= 0)
+        return false;
+    const QImage* src = source->d->image;
+    if (!src || src->isNull())
+        return false;
+    const bool mono = src->format() == QImage::Format_Mono;
+
+    // The part of the source that exists, as an offset into the destination.
+    const QRect srcArea = QRect(xSource + source->d->vporg.x, ySource + source->d->vporg.y, width, height)
+                              .intersected(src->rect());
+    if (srcArea.isEmpty())
+        return true;
+    const int dx0 = x + (srcArea.left() - (xSource + source->d->vporg.x));
+    const int dy0 = y + (srcArea.top() - (ySource + source->d->vporg.y));
+    const QRect logical(dx0, dy0, srcArea.width(), srcArea.height());
+    BrushData* bd = d->brushData();
+
+    // The stamp: the brush where the monochrome source is set.
+    if (rop == DSPDxax && mono) {
+        if (!bd || bd->style == BS_NULL)
+            return true;
+        if (d->direct32()) {
+            Impl::PatternSampler sampler;
+            if (!d->samplerFor(bd, sampler))
+                return true;
+            uchar* bits = d->image->bits();
+            const qsizetype stride = d->image->bytesPerLine();
+            const QRect deviceArea = logical.translated(d->vporg.x, d->vporg.y);
+            const int ox = deviceArea.left() - srcArea.left();
+            const int oy = deviceArea.top() - srcArea.top();
+            for (const QRect& c : d->visibleRects()) {
+                const QRect r = c.intersected(deviceArea);
+                if (r.isEmpty())
+                    continue;
+                for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+                    const uchar* srow = src->constScanLine(yy - oy);
+                    auto* drow = reinterpret_cast<QRgb*>(bits + stride * yy);
+                    for (int xx = r.left(); xx <= r.right(); ++xx) {
+                        const int sx = xx - ox;
+                        if (srow[sx >> 3] & (0x80 >> (sx & 7)))
+                            drow[xx] = sampler.at(xx, yy);
+                    }
+                }
+            }
+            return true;
+        }
+        QPainter* pt = d->p();
+        if (!pt)
+            return true;
+        d->setMode(pt, QPainter::CompositionMode_SourceOver);
+        const QBrush paint = d->qbrushOf(*bd);
+        for (int yy = 0; yy < srcArea.height(); ++yy) {
+            const uchar* srow = src->constScanLine(srcArea.top() + yy);
+            int run = -1;
+            for (int xx = 0; xx <= srcArea.width(); ++xx) {
+                const int sx = srcArea.left() + xx;
+                const bool set = xx < srcArea.width() && (srow[sx >> 3] & (0x80 >> (sx & 7)));
+                if (set && run < 0)
+                    run = xx;
+                if (!set && run >= 0) {
+                    pt->fillRect(QRect(logical.left() + run, logical.top() + yy, xx - run, 1), paint);
+                    run = -1;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Monochrome sources take the text colour for clear bits and the
+    // background colour for set bits of this (the destination) DC.
+    QImage colour;
+    if (mono) {
+        QImage m = src->copy(srcArea);
+        m.setColorTable({d->resolve(d->textColor), d->resolve(d->bkColor)});
+        colour = m.convertToFormat(QImage::Format_RGB32);
+    } else {
+        colour = src->copy(srcArea).convertToFormat(QImage::Format_RGB32);
+    }
+
+    if (table == 0xCC) {
+        if (QPainter* pt = d->p()) {
+            d->setMode(pt, QPainter::CompositionMode_SourceOver);
+            pt->drawImage(logical.topLeft(), colour);
+        }
+        return true;
+    }
+    if (!d->direct32())
+        return true;
+    Impl::PatternSampler sampler;
+    const bool usesPattern = ropUsesPattern(table) && d->samplerFor(bd, sampler);
+    if (ropUsesPattern(table) && !usesPattern)
+        return true;
+    const QRect deviceArea = logical.translated(d->vporg.x, d->vporg.y);
+    d->rop3Rect(deviceArea, table, usesPattern ? &sampler : nullptr, [&](int xx, int yy) {
+        return reinterpret_cast<const QRgb*>(colour.constScanLine(yy - deviceArea.top()))[xx - deviceArea.left()];
+    });
+    return true;
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                     int widthSource, int heightSource, DWORD rop)
+{
+    if (rop != SRCCOPY || !source || !source->d->image || width == 0 || height == 0 || widthSource == 0 ||
+        heightSource == 0)
+        return false;
+    const QImage* src = source->d->image;
+    // Opposite signs of a destination and a source extent mirror the picture.
+    const bool mirrorX = (width < 0) != (widthSource < 0);
+    const bool mirrorY = (height < 0) != (heightSource < 0);
+    QRect from(xSource + source->d->vporg.x, ySource + source->d->vporg.y, widthSource, heightSource);
+    from = from.normalized();
+    QRect to(x, y, width, height);
+    to = to.normalized();
+    QImage part = src->copy(from);
+    if (part.format() == QImage::Format_Mono) {
+        part.setColorTable({d->resolve(d->textColor), d->resolve(d->bkColor)});
+        part = part.convertToFormat(QImage::Format_RGB32);
+    }
+    if (mirrorX || mirrorY)
+        part = part.mirrored(mirrorX, mirrorY);
+    if (QPainter* pt = d->p()) {
+        d->setMode(pt, QPainter::CompositionMode_SourceOver);
+        pt->drawImage(QRectF(to), part);
+    }
+    return true;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    const int dx = x + d->vporg.x;
+    const int dy = y + d->vporg.y;
+    if (!d->image || !d->image->rect().contains(dx, dy))
+        return 0xFFFFFFFFu;
+    return fromQRgb(d->image->pixel(dx, dy));
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color)
+{
+    const int dx = x + d->vporg.x;
+    const int dy = y + d->vporg.y;
+    if (!d->direct32() || !d->pixelVisible(dx, dy))
+        return 0xFFFFFFFFu;
+    const QRgb c = d->resolve(color);
+    reinterpret_cast<QRgb*>(d->image->scanLine(dy))[dx] = c;
+    return fromQRgb(c);
+}
+
+// --- translucent drawing ----------------------------------------------------------------
+
+void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
+{
+    RegionData* rd = regionOf(region);
+    QPainter* pt = rd ? d->p() : nullptr;
+    if (!pt || (color >> 24) == 0)
+        return;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(toQColor(color));
+    fillRegion(pt, *rd);
+}
+
+void CDC::FillPolygonTranslucent(const POINTF* points, int count, ARGB color)
+{
+    QPainter* pt = points && count >= 3 ? d->p() : nullptr;
+    if (!pt || (color >> 24) == 0)
+        return;
+    // The translucent calls place pixel centres on whole coordinates.
+    QPolygonF polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon[i] = QPointF(points[i].x + 0.5, points[i].y + 0.5);
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, true);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(toQColor(color));
+    pt->drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+namespace {
+
+QPen translucentPen(ARGB color, float width)
+{
+    if (width <= 1.0f) {
+        QPen pen(toQColor(color), 0);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::SquareCap);
+        return pen;
+    }
+    return QPen(toQColor(color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+}
+
+} // namespace
+
+void CDC::DrawLineTranslucent(POINT from, POINT to, ARGB color, float width)
+{
+    QPainter* pt = d->p();
+    if (!pt || (color >> 24) == 0)
+        return;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(translucentPen(color, width));
+    d->appliedPen = nullptr;
+    pt->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+}
+
+void CDC::DrawPolylineTranslucent(const POINT* points, int count, bool closed, ARGB color, float width)
+{
+    QPainter* pt = points && count >= 2 ? d->p() : nullptr;
+    if (!pt || (color >> 24) == 0)
+        return;
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon.setPoint(i, points[i].x, points[i].y);
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(translucentPen(color, width));
+    pt->setBrush(Qt::NoBrush);
+    d->appliedPen = nullptr;
+    if (closed)
+        pt->drawPolygon(polygon);
+    else
+        pt->drawPolyline(polygon);
+}
+
+void CDC::FillEllipseTranslucent(const RECT& rect, ARGB color)
+{
+    QPainter* pt = d->p();
+    if (!pt || (color >> 24) == 0)
+        return;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, true);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(toQColor(color));
+    pt->drawEllipse(QRectF(rect.left + 0.5, rect.top + 0.5, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+void CDC::DrawEllipseTranslucent(const RECT& rect, ARGB color, float width)
+{
+    QPainter* pt = d->p();
+    if (!pt || (color >> 24) == 0)
+        return;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, true);
+    QPen pen(toQColor(color), std::max(width, 1.0f));
+    pt->setPen(pen);
+    pt->setBrush(Qt::NoBrush);
+    d->appliedPen = nullptr;
+    pt->drawEllipse(QRectF(rect.left + 0.5, rect.top + 0.5, rect.right - rect.left, rect.bottom - rect.top));
+}

@@ -1,0 +1,169 @@
+#pragma once
+// A GDI-style device context over a Qt painter. It keeps GDI's state (the
+// selected pen, brush, bitmap and palette, text and background colours and
+// mode, the mix mode, the current position, the arc direction, the clip
+// region and the viewport origin) and offers the GDI calls the drawing code
+// makes, with GDI's pixel rules: a line leaves out its last pixel, a filled
+// rectangle or polygon leaves out its right and bottom edges.
+//
+// Coordinates are logical: device = logical + viewport origin. Clip regions
+// and the regions made from paths are in device coordinates; the regions
+// handed to the fill calls are in logical coordinates, as in GDI.
+//
+// Targets: a QImage (the screen's back buffer, exports, tests), a QPrinter and
+// an SVG generator (the vector form of the clipboard). Operations that combine
+// with what is already there (XOR, NOT, invert) need a 32-bit image target;
+// elsewhere they draw nothing. The brush-where-set stamp (DSPDxax) works on
+// every target.
+
+#include "platform/Gdi.h"
+
+#include <memory>
+
+class CBitmap;
+class CBrush;
+class CPalette;
+class CPen;
+class CRgn;
+class QImage;
+class QPainter;
+class QPrinter;
+class QSvgGenerator;
+
+class CDC {
+public:
+    // A device context without a target until CreateCompatibleDC.
+    CDC();
+    explicit CDC(QImage& image);
+    explicit CDC(QPrinter& printer);
+    explicit CDC(QSvgGenerator& generator);
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    // A memory device context: a 1 x 1 monochrome bitmap until another is
+    // selected into it. The given DC (may be null) only decides nothing here.
+    BOOL CreateCompatibleDC(CDC* dc);
+    BOOL DeleteDC();
+
+    // Set on a printer target.
+    bool m_bPrinting = false;
+    // The vector recording target (the clipboard's picture of a drawing).
+    bool IsMetafile() const;
+    // XOR, NOT and invert work here.
+    bool SupportsRasterOps() const;
+
+    // --- selection ------------------------------------------------------
+    // Each returns the handle it replaced (empty when the object has no handle,
+    // and then nothing changes).
+    HGDIOBJ SelectObject(CPen* pen);
+    HGDIOBJ SelectObject(CBrush* brush);
+    HGDIOBJ SelectObject(CBitmap* bitmap);
+    HGDIOBJ SelectStockObject(int id);
+    HGDIOBJ SelectGdiObject(const HGDIOBJ& handle);
+    HGDIOBJ SelectPalette(CPalette* palette, BOOL forceBackground);
+    const HGDIOBJ& GetCurrentPen() const;
+    const HGDIOBJ& GetCurrentBrush() const;
+    const HGDIOBJ& GetCurrentBitmap() const;
+    // The 8 x 8 checkerboard of alternate pixels.
+    static CBrush* GetHalftoneBrush();
+
+    // --- attributes -----------------------------------------------------
+    int SetROP2(int mode);
+    int GetROP2() const;
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const;
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const;
+    int SetBkMode(int mode);
+    int GetBkMode() const;
+    UINT SetTextAlign(UINT flags);
+    UINT GetTextAlign() const;
+    int SetArcDirection(int direction);
+    int GetArcDirection() const;
+    int SetPolyFillMode(int mode);
+    int GetPolyFillMode() const;
+    POINT SetViewportOrg(int x, int y);
+    POINT SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
+    POINT OffsetViewportOrg(int dx, int dy);
+    POINT GetViewportOrg() const;
+    // The RGB value of a colour as this DC paints it: palette-index colours
+    // through the selected palette.
+    COLORREF ResolveColor(COLORREF color) const;
+    int GetDeviceCaps(int index) const;
+
+    // --- lines and figures (into the path while one is open) -------------
+    POINT MoveTo(int x, int y);
+    POINT MoveTo(POINT p) { return MoveTo(p.x, p.y); }
+    BOOL LineTo(int x, int y);
+    BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
+    POINT GetCurrentPosition() const;
+    BOOL Polyline(const POINT* points, int count);
+    BOOL Polygon(const POINT* points, int count);
+    // Cubic Béziers: 1 + 3n points; PolyBezierTo starts at the current position.
+    BOOL PolyBezier(const POINT* points, int count);
+    BOOL PolyBezierTo(const POINT* points, int count);
+    // A line from the current position to the arc's start, then the arc of the
+    // ellipse in the rectangle from the radial through start to the radial
+    // through end, in the arc direction; the current position moves to its end.
+    BOOL ArcTo(const RECT& rect, POINT start, POINT end);
+    BOOL Rectangle(const RECT& rect);
+    BOOL Ellipse(const RECT& rect);
+
+    // --- paths ----------------------------------------------------------
+    BOOL BeginPath();
+    BOOL EndPath();
+    BOOL AbortPath();
+    BOOL CloseFigure();
+    BOOL StrokePath();
+    BOOL FillPath();
+    // The closed path as a region in device coordinates (under the polygon
+    // fill mode); the path is used up.
+    BOOL PathToRegion(CRgn& out);
+
+    // --- regions and clipping -----------------------------------------------
+    BOOL FillRgn(CRgn* region, CBrush* brush);
+    BOOL PaintRgn(CRgn* region);
+    BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height);
+    BOOL InvertRgn(CRgn* region);
+    // The region (device coordinates) becomes the clip; null removes it.
+    int SelectClipRgn(CRgn* region);
+    int ExtSelectClipRgn(CRgn* region, int mode);
+    int IntersectClipRect(const RECT& rect);
+    // The clip's bounds in logical coordinates (the device's bounds without a
+    // clip region); returns the region's complexity.
+    int GetClipBox(RECT* out) const;
+    // 1 and a copy of the clip region (device coordinates), or 0 when there is
+    // none.
+    int GetClipRgn(CRgn& out) const;
+    BOOL RectVisible(const RECT& rect) const;
+    BOOL PtVisible(int x, int y) const;
+
+    // --- blits ----------------------------------------------------------
+    void FillRect(const RECT& rect, CBrush* brush);
+    void FillSolidRect(const RECT& rect, COLORREF color);
+    void InvertRect(const RECT& rect);
+    BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop);
+    // SRCCOPY only; negative extents mirror.
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
+                    int widthSource, int heightSource, DWORD rop);
+    COLORREF GetPixel(int x, int y) const;
+    COLORREF SetPixel(int x, int y, COLORREF color);
+
+    // --- translucent drawing (the GDI+ calls) -------------------------------
+    // Antialiased where GDI+ smooths; always within the clip region. Regions
+    // and points are logical.
+    void FillRgnTranslucent(CRgn* region, ARGB color);
+    // A polygon with fractional corners under the alternate rule.
+    void FillPolygonTranslucent(const POINTF* points, int count, ARGB color);
+    void DrawLineTranslucent(POINT from, POINT to, ARGB color, float width);
+    void DrawPolylineTranslucent(const POINT* points, int count, bool closed, ARGB color, float width);
+    void FillEllipseTranslucent(const RECT& rect, ARGB color);
+    void DrawEllipseTranslucent(const RECT& rect, ARGB color, float width);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// What a GDI handle holds, for the platform's own sources only: the drawing
+// code sees handles (HGDIOBJ) and the CGdiObject classes, never these.
+
+#include "platform/Gdi.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
+
+#include <vector>
+
+class GdiObjectData {
+public:
+    enum class Kind { Pen, Brush, Bitmap, Region, Palette };
+    explicit GdiObjectData(Kind k) : kind(k) {}
+    virtual ~GdiObjectData() = default;
+    GdiObjectData(const GdiObjectData&) = delete;
+    GdiObjectData& operator=(const GdiObjectData&) = delete;
+
+    const Kind kind;
+    // Stock objects cannot be deleted and are shared by every device context.
+    bool stock = false;
+};
+
+class BitmapData : public GdiObjectData {
+public:
+    BitmapData() : GdiObjectData(Kind::Bitmap) {}
+    // Format_Mono for monochrome bitmaps (bit 1 = white, as GDI has it),
+    // a 32-bit format otherwise.
+    QImage image;
+    bool IsMono() const { return image.format() == QImage::Format_Mono; }
+};
+
+class BrushData : public GdiObjectData {
+public:
+    BrushData() : GdiObjectData(Kind::Brush) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    std::shared_ptr<BitmapData> pattern;   // BS_PATTERN only
+};
+
+class PenData : public GdiObjectData {
+public:
+    PenData() : GdiObjectData(Kind::Pen) {}
+    DWORD style = PS_SOLID;   // PS_ style, end cap, join and type bits
+    int width = 1;
+    UINT brushStyle = BS_SOLID;
+    COLORREF color = 0;
+    std::shared_ptr<BitmapData> pattern;   // geometric pens with a BS_PATTERN brush
+
+    DWORD DashStyle() const { return style & PS_STYLE_MASK; }
+    bool IsNull() const { return DashStyle() == PS_NULL || brushStyle == BS_NULL; }
+    // Cosmetic pens, and geometric pens of at most one pixel, draw one-pixel
+    // lines that leave out their last pixel.
+    bool IsThin() const { return width <= 1; }
+};
+
+// A region is kept in the form it was made in (a polygon, a path) until an
+// operation needs its pixels, so that filling a far-reaching polygon at high
+// zoom does not build one rectangle per scan line first.
+class RegionData : public GdiObjectData {
+public:
+    RegionData() : GdiObjectData(Kind::Region) {}
+    enum class Form { Pixels, Polygon, Path };
+
+    const QRegion& Pixels();
+    void SetPixels(QRegion r);
+    void SetPolygon(QPolygon polygon, int fillMode);
+    void SetPath(QPainterPath path);
+    void Offset(int dx, int dy);
+    QRect Bounds();
+    // The outline to fill the region with a painter, or empty for pixel regions.
+    bool FillPath(QPainterPath& out) const;
+
+    Form form = Form::Pixels;
+    QRegion pixels;
+    QPolygon polygon;
+    int fillMode = ALTERNATE;
+    QPainterPath path;
+};
+
+class PaletteData : public GdiObjectData {
+public:
+    PaletteData() : GdiObjectData(Kind::Palette) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+template <class T>
+T* DataOf(const HGDIOBJ& h, GdiObjectData::Kind kind)
+{
+    return h && h->kind == kind ? static_cast<T*>(h.get()) : nullptr;
+}
