@@ -1,0 +1,55 @@
+#pragma once
+// CVQReport: a report kept in a drawing document: a name, six columns with
+// pixel widths, one font and an ordered list of rows it owns. Evaluation
+// fills the result cells of its function rows; the spreadsheet link records
+// how a copy of it was made.
+//
+// Archived under schema 2 and versionable: a report stored under schema 1
+// has no unique id in the stream and keeps the one its constructor made.
+
+#include "platform/CString.h"
+#include "platform/LogFont.h"
+#include "platform/Object.h"
+#include "reports/VQReportRow.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+enum class ReportLinkMode : std::int32_t {
+    NotLinked = 0,      // no copy, a copy without link, or the link was broken
+    LinkedResults = 1,  // an update writes the result cells only
+    LinkedAll = 2,      // an update writes every cell; also set while an export runs
+};
+
+class CVQReport : public CObject {
+    DECLARE_SERIAL(CVQReport)
+public:
+    static constexpr int kColumns = CVQReportRow::kColumns;
+    static constexpr int kNewRows = 6;
+    static constexpr int kDefaultColumnWidth = 80;
+
+    // Defaults and a fresh unique id; with rows, six new text rows. Archives
+    // create reports with rows, which loading then replaces.
+    explicit CVQReport(bool withRows = true);
+    ~CVQReport() override;
+    CVQReport(const CVQReport&) = delete;
+    CVQReport& operator=(const CVQReport&) = delete;
+
+    // Loading refuses a null row (badClass): no other code expects one.
+    void Serialize(CArchive& ar) override;
+
+    // Destroys every row.
+    void DeleteRows();
+
+    CString m_name;                                  // unique in its document, byte-wise
+    // Pixels of the report windows, printed points; 0 hides a column.
+    std::array<int, kColumns> m_columnWidths;
+    LOGFONTA m_font;                                 // of the cell texts
+    std::vector<CVQReportRow*> m_rows;               // owned, in display order
+    CString m_linkTarget;                            // reserved: kept, emptied when the link breaks
+    ReportLinkMode m_linkMode = ReportLinkMode::NotLinked;
+    int m_linkValue = 0;                             // reserved: kept, zeroed when the link breaks
+    // Finds the report again across undo snapshots.
+    int m_uniqueId = 0;
+};
