@@ -325,7 +325,7 @@ void drawStrokes(CDrawContext& ctx, const LongPoint& start, const LongPoint& end
     const CMapper& mapper = *ctx.GetMapper();
     const POINT p0 = mapper.ToDevice(start);
     const POINT p1 = mapper.ToDevice(end);
-    const std::int64_t a = pixelsOf(mapper, entry.length);
+    const std::int64_t a = std::int64_t(pixelsOf(mapper, entry.length)) << 16;
     const Fixed direction = MarkAngle(double(p1.x) - p0.x, double(p1.y) - p0.y);
     const COLORREF colour = markColor(ctx, pen);
     std::optional<Gdiplus::Graphics> g;
