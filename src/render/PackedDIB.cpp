@@ -126,11 +126,12 @@ bool CPackedDIB::Unpack(Dib& out)
         if (h.biSizeImage == 0) {
             // The size the bitmap needs, kept in the block for the next caller.
             const std::int64_t height = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
-            const std::int64_t image = Dib::StrideFor(h.biWidth, h.biBitCount) * height;
-            if (h.biWidth > 0 && h.biWidth <= kMaxDibSide && height <= kMaxDibSide && image > 0 &&
-                image <= std::numeric_limits<DWORD>::max()) {
-                h.biSizeImage = DWORD(image);
-                std::memcpy(base + kSizeImageOffset, &h.biSizeImage, sizeof h.biSizeImage);
+            if (h.biWidth > 0 && h.biWidth <= kMaxDibSide && height <= kMaxDibSide && h.biBitCount <= 32) {
+                const std::int64_t image = Dib::StrideFor(h.biWidth, h.biBitCount) * height;
+                if (image > 0 && image <= std::numeric_limits<DWORD>::max()) {
+                    h.biSizeImage = DWORD(image);
+                    std::memcpy(base + kSizeImageOffset, &h.biSizeImage, sizeof h.biSizeImage);
+                }
             }
         }
         table = ColorTableSize(h);

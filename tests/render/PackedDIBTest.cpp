@@ -162,6 +162,11 @@ TEST_F(PackedDIBTest, RefusesABlockThatDoesNotHoldItsBitmap)
     BITMAPINFOHEADER v5 = Header(8, 2, 24);
     v5.biSize = 124;
     BITMAPINFOHEADER huge = Header(70000, 1, 1);
+    BITMAPINFOHEADER hugeUnsized = Header(1, 1, 32);
+    hugeUnsized.biWidth = 0x7FFFFFFF;
+    hugeUnsized.biHeight = -0x7FFFFFFF;
+    hugeUnsized.biBitCount = 0xFFFF;
+    hugeUnsized.biSizeImage = 0;
 
     struct Case {
         const char* what;
@@ -176,6 +181,7 @@ TEST_F(PackedDIBTest, RefusesABlockThatDoesNotHoldItsBitmap)
         {"image size short of the rows", Packed(shortImage, {}, QByteArray(48, 0))},
         {"unknown header size", Packed(v5, {}, QByteArray(200, 0))},
         {"wider than any bitmap", Packed(huge, QByteArray(8, 0), QByteArray(8752, 0))},
+        {"no image size and absurd sides", Packed(hugeUnsized, {}, QByteArray(64, 0))},
     };
     for (const Case& c : cases) {
         CPackedDIB packed(BlockOf(c.block), true);
