@@ -129,7 +129,8 @@ void WriteName(std::vector<BYTE>& devMode, size_t offset, std::string_view name)
         n += step;
     }
     std::memset(devMode.data() + offset, 0, kNameBytes);
-    std::memcpy(devMode.data() + offset, name.data(), n);
+    if (n)
+        std::memcpy(devMode.data() + offset, name.data(), n);
 }
 
 std::string_view CutString(std::string_view s)
