@@ -115,8 +115,8 @@ public:
 
     // ---- DEVNAMES strings (empty when absent or outside the block)
     CString GetDriverName() const;
-    // The printer's full name; the DEVMODE's name when there is no DEVNAMES,
-    // as that one is cut to 31 bytes.
+    // The printer's name as DEVNAMES holds it, whole (the DEVMODE's copy is
+    // cut to 31 bytes); the DEVMODE's when there is no DEVNAMES.
     CString GetDeviceName() const;
     CString GetOutputName() const;
 

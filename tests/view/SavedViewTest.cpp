@@ -1,7 +1,6 @@
 // Saved views: their archive form inside the document's array of views,
 // and their menu text.
 
-#include "view/PrinterSettings.h"
 #include "view/SavedView.h"
 
 #include "support/ArchiveBytes.h"
