@@ -51,3 +51,12 @@ constexpr BYTE FF_DONTCARE = 0x00;
 constexpr BYTE FF_ROMAN = 0x10;
 constexpr BYTE FF_SWISS = 0x20;
 constexpr BYTE FF_MODERN = 0x30;
+
+// Copies a face name into the record, cut to 31 bytes and zero-padded.
+void SetFaceName(LOGFONTA& font, const char* face);
+
+// The description of the stock default GUI font (Windows' DEFAULT_GUI_FONT)
+// under the interface language: "MS Shell Dlg" at 8 points for English,
+// "MS UI Gothic" at 9 points in the Japanese character set for Japanese, as
+// 96 pixels per inch gives them.
+LOGFONTA DefaultGuiLogFont();

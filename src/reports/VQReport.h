@@ -8,7 +8,7 @@
 // has no unique id in the stream and keeps the one its constructor made.
 
 #include "platform/CString.h"
-#include "platform/LogFont.h"
+#include "platform/Font.h"
 #include "platform/Object.h"
 #include "reports/VQReportRow.h"
 

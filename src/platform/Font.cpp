@@ -1,4 +1,4 @@
-#include "platform/LogFont.h"
+#include "platform/Font.h"
 
 #include "platform/Language.h"
 
