@@ -5,10 +5,8 @@
 #include "platform/Rgn.h"
 
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
@@ -20,27 +18,6 @@ namespace {
 QColor colorOf(ARGB c)
 {
     return QColor::fromRgba(QRgb(c));
-}
-
-bool setColors(InterpolationColors& out, const ARGB* colors, const float* positions, int count)
-{
-    if (!colors || !positions || count < 2 || positions[0] != 0.0f || positions[count - 1] != 1.0f)
-        return false;
-    out.colors.assign(colors, colors + count);
-    out.positions.assign(positions, positions + count);
-    return true;
-}
-
-QGradientStops stopsOf(const InterpolationColors& c, bool reversed)
-{
-    QGradientStops stops;
-    for (size_t i = 0; i < c.colors.size(); ++i) {
-        const double at = std::clamp(double(c.positions[i]), 0.0, 1.0);
-        stops.append({reversed ? 1.0 - at : at, colorOf(c.colors[i])});
-    }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
-    return stops;
 }
 
 QPolygon polygonOf(const POINT* points, int count)
@@ -67,28 +44,6 @@ QPen qpenOf(const Pen& pen)
 }
 
 } // namespace
-
-LinearGradientBrush::LinearGradientBrush(POINT from, POINT to, ARGB fromColor, ARGB toColor)
-    : m_from(from), m_to(to)
-{
-    m_colors.colors = {fromColor, toColor};
-    m_colors.positions = {0.0f, 1.0f};
-}
-
-bool LinearGradientBrush::SetInterpolationColors(const ARGB* colors, const float* positions, int count)
-{
-    return setColors(m_colors, colors, positions, count);
-}
-
-PathGradientBrush::PathGradientBrush(int x, int y, int width, int height)
-    : m_ellipse{x, y, x + width, y + height}, m_centre{x + width / 2, y + height / 2}
-{
-}
-
-bool PathGradientBrush::SetInterpolationColors(const ARGB* colors, const float* positions, int count)
-{
-    return setColors(m_colors, colors, positions, count);
-}
 
 // --- Region --------------------------------------------------------------------------------
 
@@ -145,6 +100,17 @@ RECT Region::GetBounds() const
         return RECT{};
     const QRect b = m_data->pixels.boundingRect();
     return RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+}
+
+bool Region::ToRgn(CRgn& out) const
+{
+    auto data = std::make_shared<RegionData>();
+    if (m_data->isPath)
+        data->SetPath(m_data->path);
+    else
+        data->SetPixels(m_data->pixels);
+    out.DeleteObject();
+    return out.Attach(std::move(data));
 }
 
 bool Region::IsEmpty() const
@@ -211,25 +177,6 @@ void Graphics::applyBrush(const Brush& brush)
     m_painter->setPen(Qt::NoPen);
     if (auto* solid = dynamic_cast<const SolidBrush*>(&brush)) {
         m_painter->setBrush(colorOf(solid->GetColor()));
-    } else if (auto* linear = dynamic_cast<const LinearGradientBrush*>(&brush)) {
-        QLinearGradient g(QPointF(linear->m_from.x + kCentre, linear->m_from.y + kCentre),
-                          QPointF(linear->m_to.x + kCentre, linear->m_to.y + kCentre));
-        g.setStops(stopsOf(linear->m_colors, false));
-        g.setSpread(linear->m_wrap == WrapMode::Tile ? QGradient::RepeatSpread : QGradient::PadSpread);
-        m_painter->setBrush(g);
-    } else if (auto* path = dynamic_cast<const PathGradientBrush*>(&brush)) {
-        const RECT& e = path->m_ellipse;
-        const QPointF centre(path->m_centre.x + kCentre, path->m_centre.y + kCentre);
-        // The distance from the centre point to the outline, on the circle
-        // the drawing code asks for; an ellipse takes its larger half axis.
-        const double radius = std::max(e.right - e.left, e.bottom - e.top) / 2.0;
-        QRadialGradient g(centre, std::max(radius, 1e-3));
-        if (path->m_colors.colors.empty())
-            g.setStops({{0.0, colorOf(path->m_centreColor)}, {1.0, colorOf(path->m_surroundColor)}});
-        else
-            g.setStops(stopsOf(path->m_colors, true));
-        g.setSpread(QGradient::PadSpread);
-        m_painter->setBrush(g);
     } else {
         m_painter->setBrush(Qt::NoBrush);
     }
@@ -260,18 +207,6 @@ void Graphics::FillEllipse(const Brush& brush, int x, int y, int width, int heig
 {
     if (!m_painter || width <= 0 || height <= 0)
         return;
-    if (auto* path = dynamic_cast<const PathGradientBrush*>(&brush)) {
-        // A path gradient paints only inside its own ellipse.
-        const RECT& e = path->m_ellipse;
-        QPainterPath own;
-        own.addEllipse(QRectF(e.left + kCentre, e.top + kCentre, e.right - e.left, e.bottom - e.top));
-        m_painter->save();
-        m_painter->setClipPath(own, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-        applyBrush(brush);
-        m_painter->drawEllipse(QRectF(x + kCentre, y + kCentre, width, height));
-        m_painter->restore();
-        return;
-    }
     applyBrush(brush);
     m_painter->drawEllipse(QRectF(x + kCentre, y + kCentre, width, height));
 }

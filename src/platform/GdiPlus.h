@@ -1,8 +1,8 @@
 #pragma once
 // The GDI+ services the drawing code uses beside GDI: painting on a device
-// context with colours that carry alpha, antialiased shapes, gradient
-// brushes, regions made from fractional polygons, and images drawn stretched
-// at an opacity. A Graphics is made on a CDC for one operation and works in
+// context with colours that carry alpha, antialiased shapes, regions made
+// from fractional polygons, and images drawn stretched at an opacity. (The
+// gradient brushes are the device context's own gradient fills.) A Graphics is made on a CDC for one operation and works in
 // the DC's logical coordinates within its clip, as GDI+ does on an HDC; its
 // own clip and settings end with it.
 
@@ -21,7 +21,6 @@ namespace Gdiplus {
 enum class SmoothingMode { None, HighQuality };
 enum class InterpolationMode { Default, HighQualityBicubic };
 enum class CompositingMode { SourceOver, SourceCopy };
-enum class WrapMode { Tile, Clamp };
 
 // A pen of a colour with alpha and a width in pixels.
 struct Pen {
@@ -43,48 +42,6 @@ private:
     ARGB m_color;
 };
 
-// Interpolation colours: colours at positions from 0 to 1 along a gradient.
-struct InterpolationColors {
-    std::vector<ARGB> colors;
-    std::vector<float> positions;
-};
-
-// Colours between two points, constant across the line between them; beyond
-// the points the gradient repeats (Tile) or keeps its end colours (Clamp).
-class LinearGradientBrush : public Brush {
-public:
-    LinearGradientBrush(POINT from, POINT to, ARGB fromColor, ARGB toColor);
-    void SetWrapMode(WrapMode mode) { m_wrap = mode; }
-    // Replaces the two colours; false unless the arrays hold at least two
-    // entries starting at 0 and ending at 1.
-    bool SetInterpolationColors(const ARGB* colors, const float* positions, int count);
-
-    POINT m_from;
-    POINT m_to;
-    WrapMode m_wrap = WrapMode::Tile;
-    InterpolationColors m_colors;
-};
-
-// The gradient of an ellipse's inside: the surround colour on its outline,
-// the centre colour at the centre point; with interpolation colours,
-// position 0 lies on the outline and 1 at the centre. Nothing is painted
-// outside the ellipse.
-class PathGradientBrush : public Brush {
-public:
-    // The ellipse in the rectangle x, y, width, height.
-    PathGradientBrush(int x, int y, int width, int height);
-    void SetCenterPoint(POINT centre) { m_centre = centre; }
-    void SetCenterColor(ARGB color) { m_centreColor = color; }
-    void SetSurroundColor(ARGB color) { m_surroundColor = color; }
-    bool SetInterpolationColors(const ARGB* colors, const float* positions, int count);
-
-    RECT m_ellipse;
-    POINT m_centre;
-    ARGB m_centreColor = 0xFFFFFFFFu;
-    ARGB m_surroundColor = 0xFFFFFFFFu;
-    InterpolationColors m_colors;
-};
-
 // An area: a GDI region's pixels, or a polygon with fractional corners
 // under the alternate rule.
 class Region {
@@ -101,6 +58,8 @@ public:
     // as RECT left, top, right, bottom).
     RECT GetBounds() const;
     bool IsEmpty() const;
+    // The area as a GDI region (logical coordinates).
+    bool ToRgn(CRgn& out) const;
 
     struct Data;
     std::shared_ptr<Data> m_data;

@@ -1,16 +1,18 @@
-// The drawing context: construction, attributes, fills, text and bitmaps.
-// The outline operations are in DrawContextLines.cpp.
+// The drawing context: construction, attributes, fills and bitmaps. The
+// outline operations are in DrawContextLines.cpp, text in
+// DrawContextText.cpp.
 
 #include "render/DrawContext.h"
 
-#include "dims/DimStandard.h"
 #include "document/SolvaneDoc.h"
-#include "platform/CString.h"
 #include "platform/DC.h"
 #include "platform/Dib.h"
 #include "render/DrawingPreferences.h"
 #include "render/GDI.h"
+#include "render/GradientPack.h"
 #include "render/Mapper.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
 
 #include <QImage>
 
@@ -24,12 +26,25 @@ int clampOpacity(std::int32_t opacity)
     return std::clamp<std::int32_t>(opacity, 0, 255);
 }
 
-// The kind of the item at a position of a document's item list: 1 a
-// pattern bitmap, 2 a gradient, 0 when the position names nothing.
-int itemKindAt(CSolvaneDoc* doc, int index)
+// The item at a position of a document's item list, or null.
+const CPackedItem* itemAt(const CSolvaneDoc* doc, int index)
 {
-    (void)doc;
-    (void)index;
+    if (!doc || index < 0 || size_t(index) >= doc->m_packedItems.size())
+        return nullptr;
+    return &doc->m_packedItems[size_t(index)];
+}
+
+// The kind of the item at a position of a document's item list: 1 a
+// pattern bitmap, 2 a gradient, 0 when the position names neither.
+int itemKindAt(const CSolvaneDoc* doc, int index)
+{
+    const CPackedItem* item = itemAt(doc, index);
+    if (!item)
+        return 0;
+    if (item->GetKind() == CPackedItem::kPattern && item->GetPattern())
+        return 1;
+    if (item->GetKind() == CPackedItem::kGradient && item->GetGradient())
+        return 2;
     return 0;
 }
 
@@ -80,21 +95,34 @@ bool CDrawContext::CanStrokeAsPath() const
     return !IsGradientPen() && m_pen.m_kind == kPaintColor && !m_bInPath && !m_bPlainOutline && !IsPenDashed();
 }
 
-bool CDrawContext::MakePatternBitmap(CBitmap& target, BYTE kind, std::int32_t value, int opacity)
+bool CDrawContext::MakeOwnPattern(CBitmap& target, DibHandle bitmap)
 {
     target.DeleteObject();
-    if (kind == kPaintBitmap) {
-        const Dib* dib = BitmapTable::Find(DibHandle(value));
-        if (!dib)
-            return false;
-        const QImage image = patternImageOf(*dib);
-        return !image.isNull() && target.CreateFromImage(image);
-    }
-    if (kind == kPaintPattern) {
-        (void)opacity;
+    const Dib* dib = BitmapTable::Find(bitmap);
+    if (!dib)
         return false;
+    const QImage image = patternImageOf(*dib);
+    return !image.isNull() && target.CreateFromImage(image);
+}
+
+bool CDrawContext::MakeItemPattern(CBitmap& target, CSolvaneDoc* doc, int index, int opacity)
+{
+    target.DeleteObject();
+    if (itemKindAt(doc, index) != 1)
+        return false;
+    if (!m_pDC->m_bPrinting) {
+        doc->CreatePackedItemBitmap(index, &target, opacity);
+        return target.HasHandle();
     }
-    return false;
+    // Printed, the pattern's own bitmap.
+    const DibHandle section = itemAt(doc, index)->GetPattern()->CreateDIBSection();
+    bool made = false;
+    if (const Dib* dib = BitmapTable::Find(section)) {
+        const QImage image = patternImageOf(*dib);
+        made = !image.isNull() && target.CreateFromImage(image);
+    }
+    BitmapTable::Delete(section);
+    return made;
 }
 
 void CDrawContext::SetPenModel(const PenModel& pen)
@@ -143,10 +171,10 @@ void CDrawContext::SetPenModel(const PenModel& pen)
                 if (itemKindAt(m_pDoc, m_pen.m_value) == 2)
                     m_penGradient = m_pen.m_value;
                 else
-                    made = MakePatternBitmap(m_penPattern, kPaintPattern, m_pen.m_value, opacity);
+                    made = MakeItemPattern(m_penPattern, m_pDoc, m_pen.m_value, opacity);
             }
         } else {
-            made = MakePatternBitmap(m_penPattern, kPaintBitmap, m_pen.m_value, opacity);
+            made = MakeOwnPattern(m_penPattern, m_pen.OwnBitmap());
         }
         if (made) {
             m_penBrush.CreatePatternBrush(&m_penPattern);
@@ -191,7 +219,7 @@ void CDrawContext::SetFillModel(const FillModel& fill)
             m_fillPattern.DeleteObject();
             switch (itemKindAt(doc, m_fill.m_value)) {
             case 1:
-                if (MakePatternBitmap(m_fillPattern, kPaintPattern, m_fill.m_value, opacity))
+                if (MakeItemPattern(m_fillPattern, doc, m_fill.m_value, opacity))
                     m_fillBrush.CreatePatternBrush(&m_fillPattern);
                 break;
             case 2: m_fillGradient = m_fill.m_value; break;
@@ -199,7 +227,7 @@ void CDrawContext::SetFillModel(const FillModel& fill)
             }
         }
     } else if (m_fill.m_kind == kPaintBitmap) {
-        if (MakePatternBitmap(m_fillPattern, kPaintBitmap, m_fill.m_value, opacity))
+        if (MakeOwnPattern(m_fillPattern, m_fill.OwnBitmap()))
             m_fillBrush.CreatePatternBrush(&m_fillPattern);
     }
     if (!m_fillBrush.HasHandle())
@@ -352,8 +380,22 @@ void CDrawContext::FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap*
                 r.right += 1;
             }
         }
-        (void)r;
-        (void)opacity;
+        const CPackedItem* item = itemAt(GetPatternDocument(), gradient);
+        const CGradientPack* pack = item && item->GetKind() == CPackedItem::kGradient ? item->GetGradient() : nullptr;
+        if (!pack)
+            return;
+        // The gradient paints through the device context, whose clip the
+        // region narrows for the while.
+        CRgn clip;
+        if (!region.ToRgn(clip))
+            return;
+        const POINT origin = m_pDC->GetViewportOrg();
+        clip.OffsetRgn(origin.x, origin.y);
+        CRgn saved;
+        const bool hadClip = GetClipRegion(saved);
+        m_pDC->ExtSelectClipRgn(&clip, RGN_AND);
+        pack->FillRect(*m_pDC, r, opacity);
+        m_pDC->SelectClipRgn(hadClip ? &saved : nullptr);
         return;
     }
 
@@ -403,148 +445,6 @@ bool CDrawContext::GetClipRegion(CRgn& region) const
     region.DeleteObject();
     region.CreateRectRgnIndirect(box);
     return m_pDC->GetClipRgn(region) == 1;
-}
-
-// --- text ------------------------------------------------------------------------------------
-
-void CDrawContext::SelectFont(const LOGFONTA& font, Fixed angle, bool toleranceScale)
-{
-    RestoreFont();
-    LOGFONTA lf = font;
-    int height = m_pMapper->ScaleInt(lf.lfHeight);
-    height = MulDiv(height, 72, 96);
-    if (toleranceScale && m_pDimStandard)
-        height = MulDiv(height, m_pDimStandard->m_toleranceTextScale, 100);
-    if (height == 0)
-        height = 1;
-    lf.lfHeight = height;
-    if (angle != 0) {
-        const std::int64_t tenths = std::int64_t(angle) * 10;
-        const std::int64_t magnitude = ((tenths < 0 ? -tenths : tenths) + 0x7FFF) >> 16;
-        const LONG value = LONG(tenths < 0 ? -magnitude : magnitude);
-        lf.lfEscapement = value;
-        lf.lfOrientation = value;
-    }
-    if (!m_font.CreateFontIndirect(&lf))
-        return;
-    m_previousFont = m_pDC->SelectObject(&m_font);
-    m_bFontSelected = true;
-}
-
-void CDrawContext::RestoreFont()
-{
-    if (!m_bFontSelected)
-        return;
-    m_pDC->SelectGdiObject(m_previousFont);
-    m_previousFont.reset();
-    m_font.DeleteObject();
-    m_bFontSelected = false;
-}
-
-BOOL CDrawContext::GetTextMetrics(TEXTMETRIC* out) const
-{
-    return m_pDC->GetTextMetrics(out);
-}
-
-SIZE CDrawContext::GetTextExtent(const char* text, int length) const
-{
-    return m_pDC->GetTextExtent(text, length);
-}
-
-LongPoint CDrawContext::MeasureString(const CString& text, const TextParams* params, bool toleranceScale)
-{
-    if (params)
-        SelectFont(*params, 0, toleranceScale);
-    const SIZE size = GetTextExtent(text.data(), int(text.size()));
-    if (params)
-        RestoreFont();
-    LongPoint out;
-    m_pMapper->DPtoLPLength(out.x, size.cx);
-    m_pMapper->DPtoLPLength(out.y, size.cy);
-    return out;
-}
-
-void CDrawContext::DrawTextFrame(const LongPoint frame[4])
-{
-    MoveTo(frame[3]);
-    for (int i = 0; i < 4; ++i)
-        LineTo(frame[i]);
-}
-
-namespace {
-
-LongPoint midPoint(const LongPoint& a, const LongPoint& b)
-{
-    return LongPoint{Fixed((std::int64_t(a.x) + b.x) / 2), Fixed((std::int64_t(a.y) + b.y) / 2)};
-}
-
-} // namespace
-
-void CDrawContext::DrawDimText(const CString& value, const CString& tolerance1, const CString& tolerance2,
-                               const LongPoint frame[4], const TextParams& params)
-{
-    if (m_bGreyed) {
-        DrawTextFrame(frame);
-        return;
-    }
-    const Fixed angle = VectorToFixedAngle(frame[1] - frame[0]);
-    CGDIBackMode mode(m_pDC, TRANSPARENT);
-    CGDITextColor colour(m_pDC, m_penColor);
-    Fixed gap = IntToFixed(3);
-    if (m_pDimStandard)
-        m_pMapper->ValueToFixed(gap, m_pDimStandard->m_dimensionTextGap);
-    auto anchor = [&](const LongPoint& base, Fixed dx, Fixed dy) { return base + RotateVector({dx, dy}, angle); };
-    auto height = [&](const CString& s, Fixed& w, Fixed& h) {
-        const SIZE size = GetTextExtent(s.data(), int(s.size()));
-        m_pMapper->DPtoLPLength(w, size.cx);
-        m_pMapper->DPtoLPLength(h, size.cy);
-    };
-    // The spread of two stacked tolerances.
-    auto spread = [&](Fixed h) {
-        if (!m_pDimStandard)
-            return h;
-        return Fixed(h + (MulDiv(h, m_pDimStandard->m_toleranceSpaceScale, 100) - h) / 2);
-    };
-    auto textOut = [&](const LongPoint& at, const CString& s, UINT align) {
-        CGDITextAlign alignment(m_pDC, align);
-        const POINT p = ToDevice(at);
-        m_pDC->TextOut(p.x, p.y, s.data(), int(s.size()));
-    };
-
-    if (!value.empty()) {
-        SelectFont(params, angle, false);
-        Fixed w, h;
-        height(value, w, h);
-        textOut(anchor(midPoint(frame[0], frame[3]), gap, -h / 2), value, TA_LEFT | TA_TOP);
-    }
-    bool toleranceFont = false;
-    if (!tolerance1.empty()) {
-        SelectFont(params, angle, true);
-        toleranceFont = true;
-        Fixed w, h;
-        height(tolerance1, w, h);
-        LongPoint at;
-        if (tolerance2.empty())
-            at = anchor(midPoint(frame[1], frame[2]), -gap, -h / 2);
-        else if (!value.empty())
-            at = anchor(midPoint(frame[1], frame[2]), -gap, -spread(h));
-        else
-            at = anchor(midPoint(frame[0], frame[1]), w / 2, IntToFixed(3));
-        textOut(at, tolerance1, TA_RIGHT | TA_TOP);
-    }
-    if (!tolerance2.empty()) {
-        if (!toleranceFont)
-            SelectFont(params, angle, true);
-        Fixed w, h;
-        height(tolerance2, w, h);
-        LongPoint at;
-        if (!value.empty())
-            at = anchor(midPoint(frame[1], frame[2]), -gap, spread(h));
-        else
-            at = anchor(midPoint(frame[3], frame[2]), w / 2, -IntToFixed(3));
-        textOut(at, tolerance2, TA_RIGHT | TA_BOTTOM);
-    }
-    RestoreFont();
 }
 
 // --- bitmaps ----------------------------------------------------------------------------------

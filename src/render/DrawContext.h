@@ -239,7 +239,10 @@ private:
     void MoveDeviceTo(POINT p);
     std::int16_t ResolveMark(std::int16_t mark, bool start) const;
     void FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap* pattern, int gradient, int opacity);
-    bool MakePatternBitmap(CBitmap& target, BYTE kind, std::int32_t value, int opacity);
+    // The pattern bitmap of an own bitmap, and of a pattern of an item list
+    // (on screen the item's picture at the opacity, printed its own bitmap).
+    bool MakeOwnPattern(CBitmap& target, DibHandle bitmap);
+    bool MakeItemPattern(CBitmap& target, CSolvaneDoc* doc, int index, int opacity);
     void DrawTextFrame(const LongPoint frame[4]);
     void ExcludeTextArea(CRgn* textArea, CRgn& saved, bool& hadClip);
     void RestoreClip(CRgn& saved, bool hadClip, bool active);
