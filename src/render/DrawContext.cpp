@@ -355,10 +355,6 @@ void CDrawContext::FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap*
 {
     if (region.IsEmpty())
         return;
-    Gdiplus::Graphics g(m_pDC);
-    if (!g.IsValid())
-        return;
-    g.IntersectClip(region);
     const RECT b = region.GetBounds();
     const int x = b.left;
     const int y = b.top;
@@ -399,6 +395,10 @@ void CDrawContext::FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap*
         return;
     }
 
+    Gdiplus::Graphics g(m_pDC);
+    if (!g.IsValid())
+        return;
+    g.IntersectClip(region);
     if (!pattern || !pattern->HasHandle())
         return;
     const QImage image = pattern->ToImage();

@@ -231,6 +231,27 @@ TEST(DrawContextLines, BezierCurvePassesItsMidpointAndContinuesDashes)
     SavePicture(d.image, "bezier-dashed");
 }
 
+TEST(DrawContextLines, DrawnBezierPixelsAreOnTheHitTestsCurve)
+{
+    // Drawing and hit test flatten the curve into the same pieces, also
+    // where the device coordinates are negative.
+    Canvas c;
+    c.dc->SetViewportOrg(150, 120);
+    c.ctx->SetPenModel(ColorPen(kRedColor, 1));
+    const POINT q[4] = {{-140, -10}, {-100, -110}, {30, 20}, {40, -100}};
+    c.ctx->DrawBezier(Pt(q[0].x, q[0].y), Pt(q[1].x, q[1].y), Pt(q[2].x, q[2].y), Pt(q[3].x, q[3].y));
+    const CDrawPrim tester;
+    int painted = 0;
+    for (int y = 0; y < c.image.height(); ++y)
+        for (int x = 0; x < c.image.width(); ++x)
+            if (c.At(x, y) == kRedPixel) {
+                ++painted;
+                EXPECT_TRUE(tester.HitTestBezier(q[0], q[1], q[2], q[3], POINT{x - 150, y - 120}, 1)) << x << " " << y;
+            }
+    EXPECT_GT(painted, 150);
+    EXPECT_FALSE(tester.HitTestBezier(q[0], q[1], q[2], q[3], POINT{0, 0}, 1));
+}
+
 TEST(DrawContextLines, ClosedTwoPointPolylineIsOneLineWithBothMarks)
 {
     Canvas c;
@@ -458,6 +479,24 @@ TEST(DrawContextDims, LineDimensionCutAtItsTextAndClipGivenBack)
     c.ctx->MoveTo(Pt(95, 70));
     c.ctx->LineTo(Pt(105, 70));
     EXPECT_EQ(c.At(100, 70), kRedPixel);
+}
+
+TEST(DrawContextDims, AnExistingClipComesBack)
+{
+    Canvas c;
+    DimFixture d;
+    c.dc->IntersectClipRect(RECT{0, 0, 120, 150});
+    CRgn before;
+    ASSERT_EQ(c.dc->GetClipRgn(before), 1);
+    c.ctx->SetPenModel(ColorPen(kRedColor, 1));
+    CRgn text;
+    text.CreateRectRgn(90, 55, 110, 65);
+    c.ctx->DrawLineDim(&d.line, 2, 2, &text);
+    CRgn after;
+    ASSERT_EQ(c.dc->GetClipRgn(after), 1);
+    EXPECT_TRUE(after.EqualRgn(&before));
+    EXPECT_EQ(c.At(70, 60), kRedPixel);
+    EXPECT_EQ(c.At(130, 60), kWhitePixel);
 }
 
 TEST(DrawContextDims, ArrowsOutsideDrawStubsBeyondTheEnds)
