@@ -458,15 +458,12 @@ void CDrawPrim::DrawDashedSegment(CDrawContext& ctx, POINT to, const DashStyle& 
         if (len > 0)
             n = POINT{clampInt(std::trunc(-dy * w / len)), clampInt(std::trunc(dx * w / len))};
         const POINT c{-n.x / 2, -n.y / 2};
-        POINT corners[4] = {{from.x + c.x, from.y + c.y},
+        const POINT corners[4] = {{from.x + c.x, from.y + c.y},
                             {from.x + c.x + n.x, from.y + c.y + n.y},
                             {to.x + c.x + n.x, to.y + c.y + n.y},
                             {to.x + c.x, to.y + c.y}};
-        if ((w & 1) && n.y == 0 && n.x != 0) {
-            const LONG extra = n.x > 0 ? 1 : -1;
-            corners[1].x += extra;
-            corners[2].x += extra;
-        }
+        // The polygon covers its left edge's columns and not its right
+        // edge's, so a vertical band covers exactly w columns as it is.
         CRgn region;
         region.CreatePolygonRgn(corners, 4, ALTERNATE);
         ctx.FillWithPenPaint(&region);
