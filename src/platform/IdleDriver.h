@@ -1,10 +1,13 @@
 #pragma once
 // The application's idle processing. Each time an event loop of this thread
-// (the main one, a modal dialog's or a tracking loop's) has handled what was
-// waiting and is about to wait, the callback runs with the counts 0, 1, 2 ...
-// until it answers false, as the framework's OnIdle is called. Nothing runs
-// while the loop has work, and nothing runs in a loop that the callback
-// itself starts.
+// (the main one, a modal dialog's or a tracking loop's) is about to wait for
+// more events, the callback runs with the counts 0, 1, 2 ... until it
+// answers false, as the framework's OnIdle is called. A loop asks before
+// each batch of events it handles and before it sleeps, so the callback
+// runs after every burst of work and never while the loop sleeps; it should
+// be cheap and change what it shows only when the state changed, or it
+// would keep the loop awake. Nothing runs in a loop that the callback itself
+// starts.
 
 #include <QObject>
 
