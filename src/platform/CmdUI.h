@@ -14,6 +14,7 @@
 
 class CCmdTarget;
 class CCommandRouter;
+class QObject;
 struct ActiveRoute;
 
 class CCmdUI {
@@ -44,7 +45,7 @@ public:
     UINT m_nID = 0;
     UINT m_nIndex = 0;       // position of the item in its menu or group
     UINT m_nIndexMax = 0;    // number of items there
-    void* m_pOther = nullptr;  // the control that shows the item, if any
+    QObject* m_pOther = nullptr;  // the control that shows the item, if any
 
     // What the handlers set.
     bool m_bEnabled = true;

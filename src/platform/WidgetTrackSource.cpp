@@ -202,6 +202,10 @@ bool WidgetTrackSource::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return TakeKey(event);
+    case QEvent::ContextMenu:
+        // The window system's menu request that follows a right press: the
+        // press belongs to the loop, so no menu opens.
+        return true;
     case QEvent::ShortcutOverride:
         // Accepted overrides keep shortcuts from firing; the key press then
         // comes here.

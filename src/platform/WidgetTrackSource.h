@@ -6,7 +6,8 @@
 //
 // It takes, application-wide, every mouse event (the grab sends them all to
 // the window) and every key event, as a tracking loop owns the input: key
-// events never reach the focus widget and shortcuts do not fire. Mouse
+// events never reach the focus widget, shortcuts do not fire and a right
+// press opens no context menu. Mouse
 // positions are given in the window's client pixels, also outside it.
 // Losing the window's activation or focus, the window closing or hiding, a
 // popup opening, the window being destroyed or the application quitting

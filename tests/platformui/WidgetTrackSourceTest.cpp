@@ -26,6 +26,7 @@ public:
     Canvas() { setFocusPolicy(Qt::StrongFocus); }
     int m_mouse = 0;
     int m_keys = 0;
+    int m_menus = 0;
 
 protected:
     void mousePressEvent(QMouseEvent*) override { ++m_mouse; }
@@ -33,6 +34,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override { ++m_mouse; }
     void keyPressEvent(QKeyEvent*) override { ++m_keys; }
     void keyReleaseEvent(QKeyEvent*) override { ++m_keys; }
+    void contextMenuEvent(QContextMenuEvent*) override { ++m_menus; }
 };
 
 // Runs the action from inside the event loop that Next is about to start,
@@ -125,6 +127,10 @@ TEST_F(WidgetSource, DoubleClickAndOtherButtons)
     EXPECT_EQ(e.type, TrackEventType::MouseDown);
     EXPECT_EQ(e.button, MK_RBUTTON);
     EXPECT_EQ(e.keyFlags, UINT(MK_RBUTTON | MK_CONTROL));
+    // The menu request the window system sends after a right press.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(7, 8), m_canvas.mapToGlobal(QPoint(7, 8)));
+    QApplication::sendEvent(&m_canvas, &menu);
+    EXPECT_EQ(m_canvas.m_menus, 0);
     QTest::mouseRelease(&m_canvas, Qt::RightButton, Qt::NoModifier, QPoint(7, 8));
     EXPECT_EQ(source.Next().type, TrackEventType::MouseUp);
 
