@@ -560,6 +560,8 @@ struct CDC::Impl {
         for (qreal v : dashes)
             period += int(v);
         const bool opaqueGaps = bkMode == OPAQUE;
+        const bool plain = !patterned && period == 0 && rop2 == R2_COPYPEN;
+        const QRgb solid = kOpaque | penColor;
 
         uchar* bits = image->bits();
         const qsizetype stride = image->bytesPerLine();
@@ -596,6 +598,31 @@ struct CDC::Impl {
             if (r < 0) {
                 r += twoN;
                 --q;
+            }
+            if (plain) {
+                // A solid pen copied: one store a pixel, the error term
+                // stepped without branches beyond the clip test.
+                const qint64 twoDMinor = 2 * dMinor;
+                const qint64 minorStep = dMinor < 0 ? -1 : 1;
+                const qint64 pixelStep = (xMajor ? 4 : stride) * majorStep;
+                const qint64 minorPixelStep = (xMajor ? stride : 4) * minorStep;
+                qint64 minor = minor0 + q;
+                // A byte offset into the image, kept as a number: it may
+                // point a row outside while the line runs beside the clip.
+                qint64 at = xMajor ? (minor * stride + (major0 + j0 * majorStep) * 4)
+                                   : ((major0 + j0 * majorStep) * stride + minor * 4);
+                for (qint64 j = j0; j <= j1; ++j) {
+                    if (minor >= cMinor0 && minor <= cMinor1)
+                        *reinterpret_cast<QRgb*>(bits + at) = solid;
+                    at += pixelStep;
+                    r += twoDMinor;
+                    if (r >= twoN || r < 0) {
+                        r -= minorStep * twoN;
+                        minor += minorStep;
+                        at += minorPixelStep;
+                    }
+                }
+                continue;
             }
             for (qint64 j = j0; j <= j1; ++j) {
                 const qint64 major = major0 + j * majorStep;
