@@ -1,6 +1,7 @@
 // Feeds bytes to the sibling format's decoders: the first byte picks a shape
-// record by type code, the header, the directory, the pattern table, a
-// report or one of the document records; the second picks a layer ratio.
+// record by type code, the header (with its attribute records converted),
+// the directory, the pattern table, a report or one of the document records;
+// the second picks a layer ratio.
 // Whatever loads is stored again and must take exactly the bytes it was
 // read from.
 
@@ -8,9 +9,16 @@
 #include "formats/vq60/RecordFactory.h"
 #include "formats/vq60/ReportRecords.h"
 #include "formats/vq60/VQ60Archive.h"
+#include "formats/vq60/VQ60Conversions.h"
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
 
+#include "dims/DimFormat.h"
+#include "dims/DimStandard.h"
+#include "model/FillModel.h"
+#include "model/ParallelAttr.h"
+#include "model/PenModel.h"
+#include "model/TextParams.h"
 #include "platform/Dib.h"
 #include "platform/File.h"
 
@@ -75,6 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            numerator, denominator);
             (void)header.IsValid();
             (void)VQ60Header::DecodeAngleCode(header.angleCode);
+            // The header's attribute records in the system's terms.
+            PenModel pen;
+            ar.LoadPen(header.pen, pen);
+            FillModel fill;
+            ar.LoadFill(header.fill, fill);
+            ParallelAttr parallel(0);
+            ar.LoadParallelAttr(header.parallel, parallel);
+            DimStandard standard;
+            ar.LoadDimStandard(header.metricStandard, standard);
+            DimFormat format;
+            ar.LoadDimFormat(header.englishFormats[0], format);
+            TextParams text;
+            ar.ReadTextStyle({header.textFormat.fontId, header.textFormat.size, header.textFormat.style}, text.m_font);
             break;
         }
         case 1: {

@@ -29,7 +29,14 @@ class CLayer;
 class CPalette;
 class CSolvaneDoc;
 class Dib;
+class FillModel;
+class ParallelAttr;
+class PenModel;
+class TextParams;
 class VQ60Buffer;
+struct DimFormat;
+struct DimStandard;
+struct LOGFONTA;
 struct VQ60Header;
 struct VQ60Directory;
 
@@ -37,6 +44,7 @@ namespace formatVQ60 {
 class PhVQTextScript;
 class PhReportRowInfo;
 struct PhGradientPattern;
+struct TextStyle;
 } // namespace formatVQ60
 
 class VQ60Archive {
@@ -165,6 +173,43 @@ public:
     int FontId(const CString& face, std::uint8_t charSet);
     const std::vector<CString>& FontFaces() { return Tables().m_fontFaces; }
     const std::vector<std::uint8_t>& FontCharSets() { return Tables().m_fontCharSets; }
+
+    // The attribute records in the system's terms and in the file's.
+    // Loading takes a record's kind, colour or pattern number and alpha; a
+    // kind other than none, colour or pattern loads as none, since a file
+    // never hands over a bitmap of its own. Kinds none and other keep the
+    // value the target held. Storing resolves palette colours against
+    // m_pPalette and writes an own pattern bitmap as a pattern: the bitmap
+    // joins the own-pattern list and is numbered m_patternBase + its
+    // position + 1.
+    void LoadFill(const formatVQ60::PhColor& record, FillModel& fill) const;
+    formatVQ60::PhColor StoreFill(const FillModel& fill);
+    // Pens add the width code, end marks, pen position and dash style; the
+    // pen-style bits stay as the target held them.
+    void LoadPen(const formatVQ60::PhPen& record, PenModel& pen) const;
+    formatVQ60::PhPen StorePen(const PenModel& pen);
+    // The band: its three settings, its fill and its width in the file's
+    // unit.
+    void LoadParallelAttr(const formatVQ60::PhParallelAttr& record, ParallelAttr& attr) const;
+    formatVQ60::PhParallelAttr StoreParallelAttr(const ParallelAttr& attr);
+    // Dimension settings: fields in the same places, the lengths through
+    // the file's unit. A loaded format has no label and no rounding; a
+    // stored one says whether a label is shown.
+    void LoadDimStandard(const formatVQ60::PhDimStandard& record, DimStandard& standard) const;
+    formatVQ60::PhDimStandard StoreDimStandard(const DimStandard& standard) const;
+    void LoadDimFormat(const formatVQ60::PhDimFormat& record, DimFormat& format) const;
+    formatVQ60::PhDimFormat StoreDimFormat(const DimFormat& format) const;
+    // A text format from text parameters: the font through WriteTextStyle,
+    // the justification, alignment, spacing and case codes, margins of 3.
+    // Files' text formats are not loaded: the document keeps its own.
+    formatVQ60::PhTextFormat StoreTextFormat(const TextParams& params);
+    // A font as a font id, size in points and style bits, the id from the
+    // font list (a new face and character set are appended); and back: the
+    // height, weight, italic and underline from the style, the face from
+    // the font-name map when the id is in it. Everything else of the font
+    // stays as given.
+    formatVQ60::TextStyle WriteTextStyle(const LOGFONTA& font);
+    void ReadTextStyle(const formatVQ60::TextStyle& style, LOGFONTA& font);
 
     // Where the shape record being stored began.
     ULONGLONG m_recordStart = 0;
