@@ -1,7 +1,8 @@
 // Feeds bytes to the sibling format's decoders: the first byte picks a shape
 // record by type code, the header (with its attribute records converted),
-// the directory, the pattern table, a report or one of the document records;
-// the second picks a layer ratio.
+// the directory, the pattern table (loaded into a document and written
+// again), a report or one of the document records; the second picks a layer
+// ratio.
 // Whatever loads is stored again and must take exactly the bytes it was
 // read from.
 
@@ -15,6 +16,7 @@
 
 #include "dims/DimFormat.h"
 #include "dims/DimStandard.h"
+#include "document/VersionDoc.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"
 #include "model/PenModel.h"
@@ -108,6 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             std::abort();
                     }
                 }
+                // Into a document, and every item it got written again.
+                auto doc = std::make_unique<CVersionDoc>();
+                try {
+                    ar.LoadPatterns(table, *doc);
+                } catch (const VQ60Error&) {
+                    if (!doc->m_packedItems.empty())
+                        std::abort();
+                    break;
+                }
+                CMemFile out;
+                VQ60Archive writer(&out);
+                for (const CPackedItem& item : doc->m_packedItems)
+                    writer.WritePattern(item);
             }
             break;
         }

@@ -9,13 +9,18 @@
 
 #include "dims/DimFormat.h"
 #include "dims/DimStandard.h"
+#include "document/VersionDoc.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"
 #include "model/PenModel.h"
 #include "model/TextParams.h"
 #include "platform/Dib.h"
+#include "platform/DibSection.h"
 #include "platform/File.h"
 #include "platform/Font.h"
+#include "render/GradientPack.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
 
 #include <bit>
 #include <cstring>
@@ -591,6 +596,127 @@ void VQ60Archive::SerializeGradient(PhGradientPattern& g, std::uint64_t stopCoun
     Move(g.centreX);
     Move(g.centreY);
     SerializeRGBAPosArray(g.stops, stopCount);
+}
+
+void VQ60Archive::WritePattern(const CPackedItem& item)
+{
+    switch (item.GetKind()) {
+    case CPackedItem::kPattern: {
+        Dib bitmap;
+        if (CPackedDIB* pattern = item.GetPattern())
+            pattern->Unpack(bitmap);
+        WritePatternElement(kPatternBitmap, [&](VQ60Archive& ar) { ar.WriteBitmapPattern(bitmap); });
+        break;
+    }
+    case CPackedItem::kGradient: {
+        const CGradientPack none;
+        const CGradientPack* gradient = item.GetGradient();
+        WritePatternElement(kPatternGradient, [&](VQ60Archive& ar) { ar.WriteGradientPattern(gradient ? *gradient : none); });
+        break;
+    }
+    default:
+        throw VQ60Error("unpexpected pattern type");
+    }
+}
+
+void VQ60Archive::WriteGradientPattern(const CGradientPack& gradient)
+{
+    PhGradientPattern element;
+    element.angle = float(gradient.m_angle);
+    element.linear = gradient.m_bRadial ? 0 : 1;
+    element.centreX = float(gradient.m_centerX + 0.5);
+    element.centreY = float(gradient.m_centerY + 0.5);
+    element.stops.resize(std::size_t(gradient.StopCount()));
+    for (std::size_t i = 0; i < element.stops.size(); ++i) {
+        const COLORREF color = gradient.m_colors[i];
+        element.stops[i] = {ComponentFromByte(GetRValue(color)), ComponentFromByte(GetGValue(color)),
+                            ComponentFromByte(GetBValue(color)), 1.0f, float(gradient.m_positions[i])};
+    }
+    SerializeGradient(element, element.stops.size());
+}
+
+namespace {
+
+// Whether a pattern element's bitmap is one the program can hold.
+bool IsHoldableBitmap(const PhBitmapPattern& element)
+{
+    return element.width >= 1 && element.height >= 1 && element.width <= std::uint32_t(kMaxDibSide) &&
+           element.height <= std::uint32_t(kMaxDibSide) &&
+           std::int64_t(element.width) * element.height <= kMaxDibPixels &&
+           element.pixels.size() / 4 / element.width >= element.height;
+}
+
+bool IsBitmapToLoad(const PhBitmapPattern& element)
+{
+    return element.bitsPerComponent == 8;
+}
+
+} // namespace
+
+void VQ60Archive::LoadBitmapPattern(const PhBitmapPattern& element, CVersionDoc& doc)
+{
+    if (!IsBitmapToLoad(element))
+        return;
+    if (doc.m_patternCount < 0 || doc.m_patternCount >= CVersionDoc::kTableSize || !IsHoldableBitmap(element))
+        throw VQ60Error();
+    const Dib bitmap = DibFromPatternPixels(element.width, element.height, element.pixels);
+    const int index = doc.m_patternCount;
+    if (!doc.m_patterns[std::size_t(index)].SetFromDib(bitmap))
+        throw VQ60Error();
+    doc.m_patternHashes[std::size_t(index)] = HashBitmapPixels(bitmap);
+    CPackedItem item;
+    item.SetKind(CPackedItem::kPattern);
+    item.SetTableEntry(&doc, index);
+    doc.m_packedItems.push_back(std::move(item));
+    ++doc.m_patternCount;
+    Tables().m_patternMap.push_back(std::uint16_t(index));
+}
+
+void VQ60Archive::LoadGradientPattern(const PhGradientPattern& element, CVersionDoc& doc)
+{
+    if (doc.m_gradientCount < 0 || doc.m_gradientCount >= CVersionDoc::kTableSize)
+        throw VQ60Error();
+    const int index = doc.m_gradientCount;
+    CGradientPack& gradient = doc.m_gradients[std::size_t(index)];
+    gradient.Empty();
+    gradient.m_bRadial = element.linear == 0;
+    gradient.m_centerX = double(element.centreX) - 0.5;
+    gradient.m_centerY = double(element.centreY) - 0.5;
+    gradient.m_angle = element.angle;
+    for (const RGBAPos& stop : element.stops) {
+        gradient.m_colors.push_back(0xFF000000u | RGB(ByteFromComponent(stop.red), ByteFromComponent(stop.green),
+                                                      ByteFromComponent(stop.blue)));
+        gradient.m_positions.push_back(stop.position);
+    }
+    CPackedItem item;
+    item.SetKind(CPackedItem::kGradient);
+    item.SetTableEntry(&doc, index);
+    doc.m_packedItems.push_back(std::move(item));
+    ++doc.m_gradientCount;
+}
+
+void VQ60Archive::LoadPatterns(const VQ60PatternTable& table, CVersionDoc& doc)
+{
+    int bitmaps = 0;
+    int gradients = 0;
+    for (const auto& element : table.elements) {
+        if (const auto* bitmap = std::get_if<PhBitmapPattern>(&element)) {
+            if (IsBitmapToLoad(*bitmap) && (!IsHoldableBitmap(*bitmap) || ++bitmaps > CVersionDoc::kTableSize))
+                throw VQ60Error();
+        } else if (++gradients > CVersionDoc::kTableSize) {
+            throw VQ60Error();
+        }
+    }
+    doc.m_packedItems.clear();
+    doc.m_patternCount = 0;
+    doc.m_gradientCount = 0;
+    Tables().m_patternMap.clear();
+    for (const auto& element : table.elements) {
+        if (const auto* bitmap = std::get_if<PhBitmapPattern>(&element))
+            LoadBitmapPattern(*bitmap, doc);
+        else
+            LoadGradientPattern(std::get<PhGradientPattern>(element), doc);
+    }
 }
 
 int VQ60Archive::FontId(const CString& face, std::uint8_t charSet)

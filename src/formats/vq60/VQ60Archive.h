@@ -25,7 +25,9 @@
 #include <vector>
 
 class CFile;
+class CGradientPack;
 class CLayer;
+class CPackedItem;
 class CPalette;
 class CSolvaneDoc;
 class Dib;
@@ -33,7 +35,9 @@ class FillModel;
 class ParallelAttr;
 class PenModel;
 class TextParams;
+class CVersionDoc;
 class VQ60Buffer;
+struct VQ60PatternTable;
 struct DimFormat;
 struct DimStandard;
 struct LOGFONTA;
@@ -43,6 +47,7 @@ struct VQ60Directory;
 namespace formatVQ60 {
 class PhVQTextScript;
 class PhReportRowInfo;
+struct PhBitmapPattern;
 struct PhGradientPattern;
 struct TextStyle;
 } // namespace formatVQ60
@@ -163,6 +168,30 @@ public:
     // One element of the pattern table: a 16-byte tag {length, kind}
     // written around what writePayload writes.
     template <class Payload> void WritePatternElement(std::uint64_t kind, Payload&& writePayload);
+    // The element of an entry of the document's item list: its pattern
+    // bitmap or its gradient. Any other kind throws "unpexpected pattern
+    // type"; a pattern that is not of 1 or 32 bits per pixel (or holds no
+    // bitmap) throws "unsupported bit depth".
+    void WritePattern(const CPackedItem& item);
+    // The gradient payload of a gradient: one stop per colour, as many as
+    // the gradient has both colours and positions for, each opaque; the
+    // centre 0.5 greater than the gradient's.
+    void WriteGradientPattern(const CGradientPack& gradient);
+
+    // Pattern-table elements into the document. A bitmap of 8 bits per
+    // component becomes the next entry of its pattern table (with its pixel
+    // hash) and a gradient the next entry of its gradient table; each is
+    // appended to the item list, and a bitmap's entry index is added to the
+    // pattern map. A bitmap of another component size is passed over. An
+    // element the tables have no room for, or a bitmap larger than the
+    // program holds, throws "error" and leaves the document as it was.
+    void LoadBitmapPattern(const formatVQ60::PhBitmapPattern& element, CVersionDoc& doc);
+    void LoadGradientPattern(const formatVQ60::PhGradientPattern& element, CVersionDoc& doc);
+    // A whole table in place of the document's patterns, gradients and item
+    // list, element by element in file order. Every element is checked
+    // first: a table that cannot be held throws "error" before the
+    // document is touched.
+    void LoadPatterns(const VQ60PatternTable& table, CVersionDoc& doc);
 
     // The tables, kept by the full archive (the owner).
     VQ60Archive& Tables() { return m_pOwner ? *m_pOwner : *this; }
