@@ -30,19 +30,19 @@ class CLayer;
 class CPackedItem;
 class CPalette;
 class CSolvaneDoc;
+class CVersionDoc;
 class Dib;
 class FillModel;
 class ParallelAttr;
 class PenModel;
 class TextParams;
-class CVersionDoc;
 class VQ60Buffer;
-struct VQ60PatternTable;
 struct DimFormat;
 struct DimStandard;
 struct LOGFONTA;
-struct VQ60Header;
 struct VQ60Directory;
+struct VQ60Header;
+struct VQ60PatternTable;
 
 namespace formatVQ60 {
 class PhVQTextScript;
