@@ -16,6 +16,7 @@ public:
     CDocument& operator=(const CDocument&) = delete;
 
     const QString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path) { m_strPathName = path; }
     const QString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const QString& title) { m_strTitle = title; }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The drawing view: the window in a drawing's frame that shows the drawing
+// and takes the user's input on it. It meets commands first on their route,
+// before its document.
+
+#include "platform/CmdTarget.h"
+
+#include <QWidget>
+
+class CSolvaneDoc;
+
+class CSolvaneView : public QWidget, public CCmdTarget {
+    Q_OBJECT
+public:
+    explicit CSolvaneView(CSolvaneDoc* document, QWidget* parent = nullptr);
+    ~CSolvaneView() override;
+
+    CSolvaneDoc* GetDocument() const { return m_pDocument; }
+
+    // The commands this class handles.
+    static const CCommandMap& CommandMap();
+
+protected:
+    const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+
+private:
+    CSolvaneDoc* m_pDocument;
+};
