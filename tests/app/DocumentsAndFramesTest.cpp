@@ -141,6 +141,28 @@ TEST_F(Shell, ClosingTheLastWindowOfAModifiedDrawingAsksFirst)
     EXPECT_TRUE(Drawings().empty());
 }
 
+TEST_F(Shell, OnlyTheLastWindowOfADrawingAsks)
+{
+    Start();
+    CSolvaneDoc* document = m_app->NewDrawing();
+    document->SetModifiedFlag();
+    CDocTemplate* drawings = m_app->GetDrawingTemplate();
+    auto* second = new CChildFrame(*drawings, *document, Frame());
+    drawings->AddFrame(document, second);
+    second->InitialUpdateFrame(document, true);
+    ASSERT_EQ(drawings->GetFrames(document).size(), 2u);
+
+    EXPECT_TRUE(second->close());
+    EXPECT_TRUE(m_messages.texts.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(drawings->GetFrames(document).size(), 1u);
+    EXPECT_EQ(Drawings().size(), 1u);
+
+    m_messages.answers = {IDCANCEL};
+    EXPECT_FALSE(static_cast<CChildFrame*>(drawings->GetFirstFrame(document))->close());
+    EXPECT_EQ(m_messages.texts.size(), 1u);
+}
+
 TEST_F(Shell, SelectWindowListsTheWindowsTopmostFirstAndRestoresTheChosenOne)
 {
     Start();
