@@ -43,6 +43,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     font.setPointSizeF(font.pointSizeF() * 1.5);
     name->setFont(font);
 
+    SetDocumentLines(QString(), QString());
     std::uint64_t available = 0;
     std::uint64_t total = 0;
     if (ReadMemoryStatus(available, total))
@@ -69,6 +70,8 @@ void CAboutDlg::SetDocumentLines(const QString& first, const QString& second)
 {
     m_pFirstLine->setText(first);
     m_pSecondLine->setText(second);
+    m_pFirstLine->setVisible(!first.isEmpty());
+    m_pSecondLine->setVisible(!second.isEmpty());
 }
 
 void CAboutDlg::OnHomePage()
