@@ -3,6 +3,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
+#include "app/ShellMenuBar.h"
 #include "platform/DocTemplate.h"
 
 #include <QDir>
@@ -282,6 +283,35 @@ TEST(OpenPaths, TheKindIsReadFromTheLastDotInAnyCase)
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenKindForPath(c.path), c.kind) << c.path;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenDispatch, TheFourNewestFilesAreRememberedAcrossARestart)
+{
+    QStringList paths;
+    for (const char* name : {"1.vqd", "2.vqd", "3.slf", "4.vqd", "5.vqd"}) {
+        paths.append(QFileInfo(File(name)).absoluteFilePath());
+        ASSERT_NE(m_app->OpenDocumentFile(paths.back()), nullptr);
+    }
+    // A file opened again comes first.
+    m_app->CloseAllDocuments();
+    ASSERT_NE(m_app->OpenDocumentFile(paths[2]), nullptr);
+    const QStringList expected = {paths[2], paths[4], paths[3], paths[1]};
+    EXPECT_EQ(m_app->GetRecentFileList().Paths(), expected);
+
+    // A recent file that no longer opens leaves the list.
+    QFile::remove(paths[3]);
+    m_app->OnOpenRecentFile(kFirstRecentFile + 2);
+    EXPECT_EQ(m_app->GetRecentFileList().Paths(), (QStringList{paths[2], paths[4], paths[1]}));
+
+    m_app->ExitInstance();
+    m_app.reset();
+    m_app = StartApp({}, 2, [this](CSolvaneApp& app) { app.m_readers = FakeReaders(m_script); });
+    ASSERT_TRUE(m_app);
+    EXPECT_EQ(m_app->GetRecentFileList().Paths(), (QStringList{paths[2], paths[4], paths[1]}));
 }
 
 }  // namespace
