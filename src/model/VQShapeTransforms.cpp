@@ -112,7 +112,9 @@ std::unique_ptr<CEdge> CVQShape::FindEdgeAt(const POINT& point, const CMapper& m
 void CVQShape::NormalizeRotatedCorners(std::array<LongPoint, 4>& corners) const
 {
     const LongPoint pivot = corners[0];
-    const LongPoint opposite = RotatePointAbout(corners[2], Fixed(0u - std::uint32_t(m_rotation)), pivot);
+    // Minus the rotation as an angle of 0 .. 360, so that quarter turns stay exact.
+    const LongPoint opposite =
+        RotatePointAbout(corners[2], NormalizeFixedAngle(Fixed(0u - std::uint32_t(m_rotation))), pivot);
     LongRect r;
     r.SetFromPoints(pivot, opposite);
     r.Normalize();

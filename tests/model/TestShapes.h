@@ -17,6 +17,8 @@ public:
 
     void Serialize(CArchive& ar) override;
     bool IsClosed() const override { return m_closed; }
+    bool IsRadial() const override { return m_radial; }
+    int GetDefaultDatumCode() const override { return m_defaultDatum; }
     int GetNumShapePoints() const override { return int(m_points.size()); }
     LongPoint GetShapePoint(int index) const override;
     void SetShapePoint(int index, const LongPoint& point) override;
@@ -31,6 +33,8 @@ public:
 
     std::vector<LongPoint> m_points;
     bool m_closed = false;
+    bool m_radial = false;
+    int m_defaultDatum = 0;
     int m_completedDrags = 0;
 };
 
