@@ -3,6 +3,8 @@
 #include "dims/DimStrTrackContext.h"
 #include "platform/Archive.h"
 
+#include <cstdint>
+
 IMPLEMENT_SERIAL(CVQDimStr, CVQFillShape, 1)
 
 CVQDimStr::CVQDimStr() : CVQDimStr(true, nullptr) {}
@@ -53,28 +55,31 @@ void CVQDimStr::GetTexts(CString& value, CString& tolerance1, CString& tolerance
 
 void CVQDimStr::UpdateCorners()
 {
+    // Sums wrap at 32 bits, as the model's coordinates do.
+    auto add = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) + std::uint32_t(b)); };
+    auto sub = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) - std::uint32_t(b)); };
     const Fixed w = m_size.x;
     const Fixed h = m_size.y;
     const Fixed hw = w >> 1;
     const Fixed hh = h >> 1;
     const Fixed x = m_anchor.x;
     const Fixed y = m_anchor.y;
-    LongRect box{x - hw, y - hh, x + hw, y + hh};
+    LongRect box{sub(x, hw), sub(y, hh), add(x, hw), add(y, hh)};
     switch (m_alignment) {
     case kAlignRight:
         box.left = x;
-        box.right = x + w;
+        box.right = add(x, w);
         break;
     case kAlignLeft:
-        box.left = x - w;
+        box.left = sub(x, w);
         box.right = x;
         break;
     case kAlignBelow:
         box.top = y;
-        box.bottom = y + h;
+        box.bottom = add(y, h);
         break;
     case kAlignAbove:
-        box.top = y - h;
+        box.top = sub(y, h);
         box.bottom = y;
         break;
     default:
