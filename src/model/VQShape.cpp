@@ -18,6 +18,17 @@ IMPLEMENT_SERIAL(CVQShape, CObject, 1)
 
 namespace {
 
+// Coordinates wrap at 32 bits, as the model's integers always have.
+Fixed WrapAdd(Fixed a, Fixed b)
+{
+    return Fixed(std::uint32_t(a) + std::uint32_t(b));
+}
+
+Fixed WrapSub(Fixed a, Fixed b)
+{
+    return Fixed(std::uint32_t(a) - std::uint32_t(b));
+}
+
 // The records the base answers for attributes it does not have. Built on
 // first use; callers only read them.
 const FillModel& NoFill()
@@ -74,8 +85,11 @@ void CVQShape::Serialize(CArchive& ar)
     m_locked = locked == 1 ? 1 : 0;
     for (CString& field : m_info)
         ar >> field;
-    // The label belongs to its layer; this is only a reference to it.
+    // The label belongs to its layer; this is only a reference to it. A
+    // shape that is its own label comes only from a damaged archive.
     m_pLabel = ar.ReadReference<CVQDimStr>();
+    if (m_pLabel == this)
+        throw CArchiveException(CArchiveException::badIndex);
 }
 
 std::unique_ptr<CVQShape> CVQShape::CreateCopy() const
@@ -257,10 +271,10 @@ void CVQShape::InflateForPen(LongRect& rect) const
         if (position == kPenCentred)
             d >>= 1;
     }
-    rect.left -= d;
-    rect.top -= d;
-    rect.right += d;
-    rect.bottom += d;
+    rect.left = WrapSub(rect.left, d);
+    rect.top = WrapSub(rect.top, d);
+    rect.right = WrapAdd(rect.right, d);
+    rect.bottom = WrapAdd(rect.bottom, d);
     if (IsClosed())
         return;
     InflateForEndMarks(rect);
@@ -283,8 +297,8 @@ void CVQShape::SetExtents(const LongRect& rect)
 
 LongPoint CVQShape::GetExtentsCenter() const
 {
-    return {m_extents.left + ((m_extents.right - m_extents.left) >> 1),
-            m_extents.top + ((m_extents.bottom - m_extents.top) >> 1)};
+    return {WrapAdd(m_extents.left, WrapSub(m_extents.right, m_extents.left) >> 1),
+            WrapAdd(m_extents.top, WrapSub(m_extents.bottom, m_extents.top) >> 1)};
 }
 
 // ---------------------------------------------------------------------------

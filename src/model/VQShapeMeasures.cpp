@@ -92,7 +92,7 @@ long double CVQShape::GetWidthMeasure(const ScalePair& scale) const
     if (m_rotation == 0)
         return GetExtentWidth(scale);
     std::unique_ptr<CVQShape> copy = CreateCopy();
-    copy->Rotate(-m_rotation, kPivotCenter, kZeroLongPoint);
+    copy->Rotate(Fixed(0u - std::uint32_t(m_rotation)), kPivotCenter, kZeroLongPoint);
     const long double width = copy->GetExtentWidth(scale);
     DeleteCopy(copy.release());
     return width;
@@ -103,7 +103,7 @@ long double CVQShape::GetHeightMeasure(const ScalePair& scale) const
     if (m_rotation == 0)
         return GetExtentHeight(scale);
     std::unique_ptr<CVQShape> copy = CreateCopy();
-    copy->Rotate(-m_rotation, kPivotCenter, kZeroLongPoint);
+    copy->Rotate(Fixed(0u - std::uint32_t(m_rotation)), kPivotCenter, kZeroLongPoint);
     const long double height = copy->GetExtentHeight(scale);
     DeleteCopy(copy.release());
     return height;

@@ -162,7 +162,7 @@ void CVQShape::MapRect(const LongRect& source, const LongRect& destination, CVQS
     if (W < 0)
         m_rotation = NormalizeFixedAngle(Fixed(0u - std::uint32_t(m_rotation)));
     if (H < 0)
-        m_rotation = NormalizeFixedAngle(kAngle180 - m_rotation);
+        m_rotation = NormalizeFixedAngle(WrapSub(kAngle180, m_rotation));
     auto map = [&](const LongPoint& p) {
         return LongPoint{WrapAdd(MulDiv(WrapSub(p.x, source.left), W, w), destination.left),
                          WrapAdd(MulDiv(WrapSub(p.y, source.top), H, h), destination.top)};
@@ -184,7 +184,7 @@ void CVQShape::Rotate(Fixed angle, std::int16_t pivotKind, const LongPoint& pivo
     else if (pivotKind == kPivotDatum)
         centre = m_datum;
     angle = NormalizeFixedAngle(angle);
-    m_rotation = NormalizeFixedAngle(m_rotation + angle);
+    m_rotation = NormalizeFixedAngle(WrapAdd(m_rotation, angle));
     const int n = GetNumShapePoints();
     for (int i = 0; i < n; ++i)
         SetShapePoint(i, RotatePointAbout(GetShapePoint(i), angle, centre));
@@ -209,7 +209,7 @@ void CVQShape::MirrorAboutLine(const LongPoint& a, const LongPoint& b)
 
 void CVQShape::Flip(bool vertical, const LongPoint* doubledCentre)
 {
-    m_rotation = NormalizeFixedAngle((vertical ? kAngle180 : 0) - m_rotation);
+    m_rotation = NormalizeFixedAngle(WrapSub(vertical ? kAngle180 : 0, m_rotation));
     const LongPoint sum = doubledCentre ? *doubledCentre
                                         : LongPoint{WrapAdd(m_extents.left, m_extents.right),
                                                     WrapAdd(m_extents.top, m_extents.bottom)};
