@@ -1,10 +1,12 @@
 // Reads arbitrary bytes as an object archive of a few registered classes:
 // groups that own object arrays and record arrays and point at a label they
-// do not own, a versionable class, strings, and the attribute records with
-// their bitmap blocks under a document of version 1 or 2 or none. Whatever
-// the bytes, loading must end in objects or an archive error, with nothing
-// leaked or freed twice (bitmaps of the table included); attribute records
-// that were read must store, read and store again to the same bytes.
+// do not own, a versionable class, strings, the attribute records with
+// their bitmap blocks under a document of version 1 or 2 or none, and the
+// pattern entries, gradients, items and styled texts of the drawings, under
+// either system code page. Whatever the bytes, loading must end in objects
+// or an archive error, with nothing leaked or freed twice (bitmaps of the
+// table and global blocks included); what was read must convert, paint and
+// walk without harm, and store, read and store again to the same bytes.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/archive/ was made so).
@@ -13,11 +15,20 @@
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"
 #include "model/PenModel.h"
+#include "model/StyledText.h"
 #include "model/TextParams.h"
 #include "platform/Archive.h"
 #include "platform/BitmapTable.h"
+#include "platform/CodePage.h"
+#include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/File.h"
+#include "platform/GlobalMemory.h"
+#include "render/GradientPack.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
+
+#include <QImage>
 
 #include <cstdint>
 #include <cstdio>
@@ -177,19 +188,121 @@ private:
     }
 };
 
+// A pattern-table entry, a gradient, an item of the item list and a styled
+// text, each in its archive form.
+class FzPatterns : public FzBase {
+    DECLARE_SERIAL(FzPatterns)
+public:
+    int Weight() const override { return 1 + (m_text.GetLength() & 1) + (m_gradient.StopCount() & 1); }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            WriteFields(ar);
+        } else {
+            ReadFields(ar);
+            Exercise();
+            CheckStable();
+        }
+    }
+    void WriteFields(CArchive& ar)
+    {
+        ar << m_dib << m_gradient << m_item;
+        m_text.Serialize(ar);
+    }
+    void ReadFields(CArchive& ar)
+    {
+        ar >> m_dib >> m_gradient >> m_item;
+        m_text.Serialize(ar);
+    }
+
+    CPackedDIB m_dib;
+    CGradientPack m_gradient;
+    CPackedItem m_item;
+    CStyledText m_text;
+
+private:
+    // Conversions, fills and walks over what was read.
+    void Exercise()
+    {
+        Dib dib;
+        if (m_dib.Unpack(dib) && dib.ToImage().isNull())
+            __builtin_trap();
+        if (const DibHandle section = m_dib.CreateDIBSection(); section != kNoDib)
+            BitmapTable::Delete(section);
+        m_dib.CreateDDB();
+        m_item.CreateBitmap(200);
+
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(0);
+        {
+            CDC dc(image);
+            m_gradient.FillRect(dc, RECT{2, 2, 22, 22}, 300);
+            m_gradient.FillLinear(dc, RECT{0, 0, 24, 3}, m_gradient.m_angle, 128);
+            m_gradient.FillRadial(dc, RECT{5, 0, 6, 24}, -1);
+        }
+
+        const int length = m_text.GetLength();
+        int steps = 0;
+        for (int pos = m_text.FirstCharIndex(); pos != -1; ++steps) {
+            CString run;
+            CStyledTextStyle style;
+            bool lineBreak = false;
+            m_text.GetStyleRun(pos, run, style, lineBreak);
+            if (steps > length + 1)
+                __builtin_trap();
+        }
+        for (int pos = m_text.FirstCharIndex(); pos != -1 && pos < length; pos = m_text.NextCharIndex(pos)) {
+            if (m_text.PrevCharIndex(m_text.NextCharIndex(pos)) > pos)
+                __builtin_trap();
+        }
+        CStyledText copy;
+        copy.CopyFrom(m_text);
+        copy.ChangeCase(CStyledText::kTitleCase, 1, -1);
+        copy.ChangeCase(CStyledText::kUpperCase, 0, length / 2);
+        if (copy.GetLength() != length)
+            __builtin_trap();
+        copy.ScaleFontHeights({3, 2}, 0.5);
+    }
+
+    // What was read stores, reads back and stores again to the same bytes.
+    void CheckStable()
+    {
+        const QByteArray once = StoreFields(*this);
+        FzPatterns again;
+        {
+            CMemFile file(once);
+            CArchive ar(&file, CArchive::load);
+            again.ReadFields(ar);
+            ar.Close();
+        }
+        if (StoreFields(again) != once)
+            __builtin_trap();
+    }
+    static QByteArray StoreFields(FzPatterns& patterns)
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        patterns.WriteFields(ar);
+        ar.Close();
+        return file.Detach();
+    }
+};
+
 IMPLEMENT_DYNAMIC(FzBase, CObject)
 IMPLEMENT_SERIAL(FzLeaf, FzBase, 1)
 IMPLEMENT_SERIAL(FzGroup, FzBase, 1)
 IMPLEMENT_SERIAL(FzVersioned, FzBase, VERSIONABLE_SCHEMA | 3)
 IMPLEMENT_SERIAL(FzAttributes, FzBase, 1)
+IMPLEMENT_SERIAL(FzPatterns, FzBase, 1)
 
-// The archive the target reads: a byte with the count of objects (bits 0-2)
-// and the document (bits 3-4: none, version 1, version 2), that many owned
-// objects, a selection list of references, a closing string.
+// The archive the target reads: a byte with the count of objects (bits 0-2),
+// the document (bits 3-4: none, version 1, version 2) and the system code
+// page (bit 5: 932, else 1252), that many owned objects, a selection list of
+// references, a closing string.
 void WriteDocument(CArchive& ar, const std::vector<FzBase*>& roots, std::vector<FzBase*> selection,
-                   int version = 0)
+                   int version = 0, bool japanese = false)
 {
-    ar << BYTE(roots.size() | (version << 3));
+    ar << BYTE(roots.size() | (version << 3) | (japanese ? 0x20 : 0));
     for (const FzBase* root : roots)
         ar << root;
     SerializeObjectRefs(ar, selection);
@@ -300,6 +413,51 @@ void WriteSeeds(const std::string& folder)
         const std::string name = "attributes-" + std::string(version ? "version" + std::to_string(version) : "no-document");
         WriteSeed(folder, name.c_str(), file.Detach());
     }
+
+    // Pattern entries and styled texts: a one-bit pattern and an owned
+    // pattern item with a radial gradient, and a 24-bit pattern whose image
+    // size is left 0 with a gradient item and Japanese text.
+    {
+        auto* first = new FzPatterns;
+        Dib mono = Dib::Create(8, 8, 1);
+        mono.colors[1] = RGBQUAD{255, 255, 255, 0};
+        for (int y = 0; y < 8; ++y)
+            mono.ScanLine(y)[0] = BYTE(y & 1 ? 0x42 : 0x81);
+        first->m_dib.SetFromDib(mono);
+        first->m_gradient.m_bRadial = true;
+        first->m_gradient.m_positions = {0.0, 0.4, 1.0};
+        first->m_gradient.m_colors = {0x0000FF, 0x00FF00, 0xFF0000};
+        first->m_gradient.m_centerX = -0.25;
+        auto* pattern = new CPackedDIB;
+        pattern->SetFromDib(Dib::Create(3, 2, 4));
+        first->m_item.SetOwned(pattern);
+        CStyledTextStyle style;
+        style.m_font.lfHeight = -16;
+        for (char c : std::string("Title text\nline two"))
+            first->m_text.AppendChar(c, style);
+
+        auto* second = new FzPatterns;
+        second->m_dib.SetFromDib(Dib::Create(5, 3, 24));
+        std::memset(static_cast<BYTE*>(GlobalLock(second->m_dib.GetBlock())) + 20, 0, 4);
+        auto* gradient = new CGradientPack;
+        gradient->m_positions = {0.2, 0.8};
+        gradient->m_colors = {0xFFFFFF, 0};
+        gradient->m_angle = 45;
+        second->m_item.SetOwned(gradient);
+        CStyledTextStyle bold = style;
+        bold.m_font.lfWeight = 700;
+        bold.m_color = 0x01000003;
+        const std::string japanese = "ab \x83\x41" "cd\n\x83\x63z";
+        for (size_t i = 0; i < japanese.size(); ++i)
+            second->m_text.AppendChar(japanese[i], i % 3 ? style : bold);
+
+        FzGroup holder;
+        holder.m_members = {first, second};
+        CArchive ar(&file, CArchive::store);
+        WriteDocument(ar, {&holder}, {second}, 0, true);
+        ar.Close();
+        WriteSeed(folder, "patterns-and-text", file.Detach());
+    }
 }
 
 } // namespace
@@ -316,6 +474,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const size_t bitmaps = BitmapTable::Count();
+    const size_t blocks = GlobalBlockCount();
     CMemFile file(data, size);
     CVersionDoc doc;
     std::vector<std::unique_ptr<FzBase>> roots;
@@ -325,6 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CArchive ar(&file, CArchive::load, 64);
         BYTE count = 0;
         ar >> count;
+        CodePage::SetSystem(count & 0x20 ? CodePage::Japanese : CodePage::Western);
         if (const int version = (count >> 3) & 3) {
             doc.m_archiveVersion = version == 1 ? 1 : 2;
             ar.m_pDocument = &doc;
@@ -349,7 +509,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     roots.clear();
     for (CObject* object : unowned)
         delete object;
-    if (BitmapTable::Count() != bitmaps)
+    if (BitmapTable::Count() != bitmaps || GlobalBlockCount() != blocks)
         __builtin_trap();
     return 0;
 }

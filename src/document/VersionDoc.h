@@ -1,15 +1,50 @@
 #pragma once
 // The thin base of the drawing document that holds what archives need to
-// know of it: the archive version, and the document-wide attribute tables.
+// know of it: the archive version, and the document-wide attribute tables
+// of pattern bitmaps and gradients with the item list that orders them in
+// the fill and pen menus.
 
 #include "platform/Document.h"
+#include "platform/Win32.h"
+#include "render/GradientPack.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
+
+#include <array>
+#include <vector>
+
+class CGdiObject;
 
 class CVersionDoc : public CDocument {
 public:
+    // Entries of the pattern table and of the gradient table.
+    static constexpr int kTableSize = 2048;
+
     CVersionDoc();
     ~CVersionDoc() override;
+
+    // Attaches to the target the picture that the item at that position of
+    // the item list makes at that opacity (CPackedItem::CreateBitmap);
+    // nothing for a position outside the list.
+    void CreatePackedItemBitmap(int index, CGdiObject* target, int opacity);
 
     // Version of the archive last read or written. Attribute records consult
     // it while they are (de)serialised to decide which fields exist.
     int m_archiveVersion = 2;
+
+    // Pattern bitmaps; entries 0 .. m_patternCount - 1 are in use. Each
+    // entry's pixel hash (HashBitmapPixels) is kept beside it so that an
+    // equal pattern can be found.
+    std::array<CPackedDIB, kTableSize> m_patterns;
+    std::array<DWORD, kTableSize> m_patternHashes{};
+    int m_patternCount = 0;
+
+    // Gradients; entries 0 .. m_gradientCount - 1 are in use.
+    std::array<CGradientPack, kTableSize> m_gradients;
+    int m_gradientCount = 0;
+
+    // The item list: the patterns and gradients of the fill and pen menus in
+    // menu order, each naming an entry of one of the two tables (not owned).
+    // A pen or fill of kind 2 holds a position in this list.
+    std::vector<CPackedItem> m_packedItems;
 };

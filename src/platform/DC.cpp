@@ -1737,3 +1737,75 @@ void CDC::DrawEllipseTranslucent(const RECT& rect, ARGB color, float width)
     d->appliedPen = nullptr;
     pt->drawEllipse(QRectF(rect.left + 0.5, rect.top + 0.5, rect.right - rect.left, rect.bottom - rect.top));
 }
+
+namespace {
+
+// The stops a gradient brush takes: as given when they run from 0 to 1 in
+// ascending order, else the first and the last colour at the two ends.
+QGradientStops gradientStops(const GradientStop* stops, int count, bool reversed)
+{
+    bool valid = count >= 2 && stops[0].position == 0.0f && stops[count - 1].position == 1.0f;
+    for (int i = 1; valid && i < count; ++i)
+        valid = stops[i].position >= stops[i - 1].position && stops[i].position <= 1.0f;
+    QGradientStops out;
+    auto add = [&](float position, ARGB color) {
+        out.append({reversed ? 1.0 - double(position) : double(position), toQColor(color)});
+    };
+    if (valid) {
+        for (int i = 0; i < count; ++i)
+            add(stops[i].position, stops[i].color);
+    } else {
+        add(0.0f, stops[0].color);
+        add(1.0f, stops[count - 1].color);
+    }
+    if (reversed)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+void CDC::FillRectLinearGradient(const RECT& rect, POINT start, POINT end, const GradientStop* stops, int count)
+{
+    QPainter* pt = stops && count >= 1 && start != end ? d->p() : nullptr;
+    if (!pt || IsRectEmpty(rect))
+        return;
+    QLinearGradient gradient(start.x + 0.5, start.y + 0.5, end.x + 0.5, end.y + 0.5);
+    gradient.setStops(gradientStops(stops, count, false));
+    gradient.setSpread(QGradient::RepeatSpread);
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(gradient);
+    // Gradients lie in logical coordinates, unlike pattern tiles.
+    const QPointF tileOrigin = pt->brushOrigin();
+    pt->setBrushOrigin(0, 0);
+    pt->drawRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    pt->setBrushOrigin(tileOrigin);
+}
+
+void CDC::FillCirclePathGradient(const RECT& square, POINT centre, const RECT& clip, const GradientStop* stops,
+                                 int count)
+{
+    QPainter* pt = stops && count >= 1 ? d->p() : nullptr;
+    const int side = square.right - square.left;
+    if (!pt || side <= 0 || IsRectEmpty(clip))
+        return;
+    const QRectF circle(square.left + 0.5, square.top + 0.5, side, side);
+    QRadialGradient gradient(circle.center(), side / 2.0, QPointF(centre.x + 0.5, centre.y + 0.5));
+    gradient.setStops(gradientStops(stops, count, true));
+    QPainterPath shape;
+    shape.addEllipse(circle);
+    QPainterPath clipPath;
+    clipPath.addRect(QRectF(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(gradient);
+    const QPointF tileOrigin = pt->brushOrigin();
+    pt->setBrushOrigin(0, 0);
+    pt->drawPath(shape.intersected(clipPath));
+    pt->setBrushOrigin(tileOrigin);
+}

@@ -162,6 +162,22 @@ public:
     void FillEllipseTranslucent(const RECT& rect, ARGB color);
     void DrawEllipseTranslucent(const RECT& rect, ARGB color, float width);
 
+    // --- gradient brushes (the GDI+ linear and path gradient brushes) --------
+    // Stops are the brush's interpolation colours: positions ascending from
+    // exactly 0 to exactly 1. Stops that break this rule are not taken, as
+    // GDI+ refuses them: the brush then runs from the first colour to the
+    // last. Pixel x, y takes the brush's colour at x, y.
+    //
+    // Fills the rectangle with a linear gradient running from start (position
+    // 0) to end (position 1), repeated beyond both, constant across;
+    // nothing when the two points coincide.
+    void FillRectLinearGradient(const RECT& rect, POINT start, POINT end, const GradientStop* stops, int count);
+    // Fills the circle in the square (its width gives the diameter), as far
+    // as it lies in clip, with a path gradient: position 0 on the circle,
+    // position 1 at the centre point (inside the circle).
+    void FillCirclePathGradient(const RECT& square, POINT centre, const RECT& clip, const GradientStop* stops,
+                                int count);
+
     struct Impl;
 
 private:

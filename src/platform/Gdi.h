@@ -41,6 +41,12 @@ struct POINTF {
     float y = 0;
 };
 
+// A colour of a gradient brush at a position from 0 to 1 along it.
+struct GradientStop {
+    float position = 0;
+    ARGB color = 0;
+};
+
 // Brush styles.
 constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
