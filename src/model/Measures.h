@@ -4,16 +4,7 @@
 // area labels are given at real size.
 
 #include "model/FixedMath.h"
-
-#include <cstdint>
-
-// A layer's drawing scale {numerator, denominator}, 1:100 being {1, 100}.
-struct ScalePair {
-    std::int32_t numerator = 1;
-    std::int32_t denominator = 1;
-
-    friend bool operator==(const ScalePair&, const ScalePair&) = default;
-};
+#include "model/ScalePair.h"
 
 // value / 65536 x denominator / numerator, in doubles: 72.0 drawing units at
 // 1:100 are 7200 real units.

@@ -49,12 +49,14 @@ class CFile;
 class CLinkVertexContext;
 class CLinkVertexList;
 class CMapper;
+class CPackedItem;
 class CPalette;
 class CRgn;
 class CSolvaneDoc;
 class CVQDimStr;
 class CVQReportRow;
 class CVQShapeArray;
+class CVersionDoc;
 class ClassicWriteContext;
 class IShapeViewServices;
 class VQ60Archive;
@@ -287,14 +289,16 @@ public:
     virtual int ExportVQ60(VQ60Archive& archive) const;
     // The drawing objects the shape stands for: 1 in the base.
     virtual int CountShapes() const;
-    // Pattern bookkeeping, for shapes that travel between documents: marks
-    // the item-list positions the shape uses, maps them to another
-    // document, turns them into own bitmaps, or attaches them to a target.
-    virtual void MarkUsedPatterns(const CSolvaneDoc& doc, std::span<int> used) const;
-    virtual void RemapPatterns(CSolvaneDoc& target, std::span<const int> map);
-    virtual void DetachPatterns(const CSolvaneDoc& source, std::span<const int> map);
-    virtual void AttachPatterns(CSolvaneDoc& target, const CSolvaneDoc& source, std::span<int> map);
-    virtual void CopyPatternsTo(CSolvaneDoc& target, const CSolvaneDoc& source);
+    // Pattern bookkeeping, for shapes that travel between documents (see
+    // PatternRefs.h): marks the item-list positions the shape uses, maps
+    // them into a target document, turns them into own bitmaps against an
+    // item list, attaches them to a target list, or copies what they name
+    // into a target document.
+    virtual void MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const;
+    virtual void RemapPatterns(CVersionDoc& target, std::span<const int> map);
+    virtual void DetachPatterns(const std::vector<CPackedItem>& items, std::span<const int> map);
+    virtual void AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map);
+    virtual void CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source);
     // Link propagation: the shape (a group its members) joins the moved shapes.
     virtual void CollectShapes(std::vector<CVQShape*>& shapes);
     // After the shape moved, moves the shapes linked to it, and theirs in

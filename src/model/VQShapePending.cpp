@@ -5,13 +5,7 @@
 #include "model/VQShape.h"
 
 void CVQShape::InflateForEndMarks(LongRect&) const {}
-void CVQShape::ConvertPenPattern(const CSolvaneDoc&) {}
 void CVQShape::DrawHandles(CDrawContext&) const {}
-void CVQShape::MarkUsedPatterns(const CSolvaneDoc&, std::span<int>) const {}
-void CVQShape::RemapPatterns(CSolvaneDoc&, std::span<const int>) {}
-void CVQShape::DetachPatterns(const CSolvaneDoc&, std::span<const int>) {}
-void CVQShape::AttachPatterns(CSolvaneDoc&, const CSolvaneDoc&, std::span<int>) {}
-void CVQShape::CopyPatternsTo(CSolvaneDoc&, const CSolvaneDoc&) {}
 void CVQShape::ShowAreaLabel(bool, IShapeViewServices&) {}
 void CVQShape::UpdateMeasureText(IShapeViewServices&) {}
 CString CVQShape::FormatAreaText(IShapeViewServices&) const { return {}; }
