@@ -49,16 +49,13 @@ const TextParams& DefaultTextParams()
     return params;
 }
 
-// Associative dimensions take no end marks in their pen. Their class lives
-// with the dimensions; it is looked up by name so that the base needs none
-// of it (no class, no dimensions).
-bool IsAssociativeDimension(const CVQShape& shape)
-{
-    static const CRuntimeClass* const dimensionClass = CRuntimeClass::FromName("CVQAssocDim");
-    return dimensionClass && shape.IsKindOf(dimensionClass);
-}
-
 } // namespace
+
+bool IsShapeOfClass(const CVQShape& shape, std::string_view className)
+{
+    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    return cls && shape.IsKindOf(cls);
+}
 
 CVQShape::CVQShape() = default;
 
@@ -318,7 +315,7 @@ bool CVQShape::SetPenModelMasked(const PenModel& pen, int mask)
 {
     bool result = true;
     constexpr int kMarks = PenModel::kMaskStartMark | PenModel::kMaskEndMark;
-    if ((mask & kMarks) && (IsClosed() || IsRadial() || IsParallel() || IsAssociativeDimension(*this))) {
+    if ((mask & kMarks) && (IsClosed() || IsRadial() || IsParallel() || IsShapeOfClass(*this, "CVQAssocDim"))) {
         mask &= ~kMarks;
         result = false;
     }

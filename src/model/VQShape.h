@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class CDrawContext;
@@ -394,3 +395,9 @@ private:
     friend class CVQShapeArray;
     int m_layerHolds = 0;                  // how many layer arrays hold the shape
 };
+
+// Whether the shape is of the named class or of one derived from it; false
+// while no class of that name is registered. For the few places that must
+// recognise a kind whose class lives with another part of the program (the
+// dimensions, the group).
+bool IsShapeOfClass(const CVQShape& shape, std::string_view className);

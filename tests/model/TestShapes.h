@@ -18,6 +18,8 @@ public:
     void Serialize(CArchive& ar) override;
     bool IsClosed() const override { return m_closed; }
     bool IsRadial() const override { return m_radial; }
+    bool IsParallel() const override { return m_parallel; }
+    const ParallelAttr& GetParallelAttr() const override { return m_parallelAttr; }
     int GetDefaultDatumCode() const override { return m_defaultDatum; }
     int GetNumShapePoints() const override { return int(m_points.size()); }
     LongPoint GetShapePoint(int index) const override;
@@ -34,6 +36,8 @@ public:
     std::vector<LongPoint> m_points;
     bool m_closed = false;
     bool m_radial = false;
+    bool m_parallel = false;
+    ParallelAttr m_parallelAttr{kPaintColor};
     int m_defaultDatum = 0;
     int m_completedDrags = 0;
 };
