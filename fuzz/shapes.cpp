@@ -13,6 +13,7 @@
 #include "dims/VQArea.h"
 #include "dims/VQDimStr.h"
 #include "document/VersionDoc.h"
+#include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQFillShape.h"
@@ -20,6 +21,7 @@
 #include "model/VQShapeArray.h"
 #include "platform/Archive.h"
 #include "platform/BitmapTable.h"
+#include "platform/Exceptions.h"
 #include "platform/File.h"
 
 #include <cstdint>
@@ -105,6 +107,36 @@ void Exercise(CVQShape& shape)
     copy->GetResizeInfo(info, handle);
     copy->ApplyResizeInfo(info, handle);
     CVQShape::DeleteCopy(copy.release());
+
+    // Pattern references against a document with one pattern and one
+    // gradient, whatever positions the shape holds.
+    AttributeSet attributes;
+    attributes.CopyFromShape(shape);
+    std::unique_ptr<CVQShape> travelling = shape.CreateCopy();
+    CVersionDoc doc;
+    doc.m_patterns[0].SetFromDib(Dib::Create(8, 8, 1));
+    doc.m_patternCount = 1;
+    doc.m_gradientCount = 1;
+    for (int kind : {CPackedItem::kPattern, CPackedItem::kGradient}) {
+        CPackedItem item;
+        item.SetKind(kind);
+        item.SetTableEntry(&doc, 0);
+        doc.m_packedItems.push_back(std::move(item));
+    }
+    std::vector<int> used(CVersionDoc::kTableSize, 0);
+    travelling->MarkUsedPatterns(doc, used);
+    const std::vector<int> map{1, 0, 7};
+    travelling->DetachPatterns(doc.m_packedItems, map);
+    travelling->RemapPatterns(doc, map);
+    std::vector<CPackedItem> library;
+    std::vector<int> attached(3, -1);
+    travelling->AttachPatterns(library, doc, attached);
+    CVersionDoc other;
+    try {
+        travelling->CopyPatternsTo(other, doc);
+    } catch (const CInvalidArgException&) {
+    }
+    CVQShape::DeleteCopy(travelling.release());
 }
 
 void WriteSeed(const std::string& folder, const char* name, const QByteArray& bytes)
