@@ -46,4 +46,6 @@ public:
     // document's defaults make one.
     CPalette m_palette;
     DashTable m_dashTable = BuiltInDashTable();
+    // Preference > Hide Fills: objects are drawn without their fills.
+    BYTE m_hideFills = 0;
 };
