@@ -106,8 +106,7 @@ bool CVQDimStr::HasTextParams(int mask) const
 const TextParams& CVQDimStr::GetTextParams() const
 {
     static TextParams params;
-    params = TextParams();
-    params.m_font = m_font;
+    params = FontParams();
     return params;
 }
 

@@ -100,6 +100,8 @@ public:
     CVQShape* m_pOwner = nullptr;          // not owned
 
 protected:
-    // The box as four device points, corner 3 first and back round to it.
+    // The box's outline from the corner `first` round to it again.
     void TraceBox(CDrawContext& dc, const std::array<LongPoint, 4>& corners, int first) const;
+    // Text settings of the default record with the label's font.
+    TextParams FontParams() const;
 };
