@@ -21,7 +21,13 @@
 #include "model/VQShapeArray.h"
 #include "platform/Archive.h"
 #include "platform/BitmapTable.h"
+#include "model/Edge.h"
+#include "platform/DC.h"
 #include "platform/Exceptions.h"
+#include "render/DrawContext.h"
+#include "render/Mapper.h"
+
+#include <QImage>
 #include "platform/File.h"
 
 #include <cstdint>
@@ -84,6 +90,30 @@ void LoadLayer(const uint8_t* data, size_t size, CVersionDoc& doc, Layer& layer,
 
 void Exercise(CVQShape& shape)
 {
+    // Drawn and hit on a small image at the identity zoom: fills, outlines
+    // and handles (text is the font code's business, and its caches would
+    // read as leaks here). Only shapes of a drawable size: a region as large
+    // as the whole coordinate range takes the platform's region code far
+    // beyond a fuzzing budget.
+    const LongRect extents = shape.CalcExtents();
+    constexpr Fixed kLimit = 4096 << 16;
+    const bool drawable = extents.left >= -kLimit && extents.top >= -kLimit && extents.right <= kLimit &&
+                          extents.bottom <= kLimit;
+    if (drawable) {
+        QImage image(32, 32, QImage::Format_RGB32);
+        CDC dc(image);
+        CMapper mapper;
+        CDrawContext context(&dc, &mapper, nullptr);
+        if (!dynamic_cast<CVQDimStr*>(&shape))
+            shape.Draw(context);
+        shape.DrawFill(context);
+        shape.DrawOutline(context);
+        shape.DrawHandles(context);
+        volatile bool hit = shape.HitTest({16, 16}, mapper);
+        (void)hit;
+        std::unique_ptr<CEdge> edge = shape.FindEdgeAt({16, 16}, mapper);
+    }
+
     volatile long double sink = 0;
     const ScalePair scale{1, 100};
     sink = sink + shape.GetWidthMeasure(scale) + shape.GetHeightMeasure(scale) + shape.GetTotalArea(scale);

@@ -10,6 +10,7 @@
 #include "render/Mapper.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -19,6 +20,12 @@ constexpr Fixed kDefaultTextGap = 2 * kFixedOne;
 constexpr int kCornerMargin = 5;
 // Added to the height of the texts.
 constexpr Fixed kBoxHeightMargin = 4 * kFixedOne;
+
+// Sizes wrap at 32 bits like every coordinate (only absurd fonts reach that).
+Fixed Add(Fixed a, Fixed b)
+{
+    return Fixed(std::uint32_t(a) + std::uint32_t(b));
+}
 
 } // namespace
 
@@ -50,12 +57,13 @@ void CVQDimStr::Layout(CDrawContext& dc)
         // Stacked tolerances are spread apart by half the extra of the space scale.
         for (LongPoint* tolerance : {&tolerance1, &tolerance2}) {
             const Fixed h = tolerance->y;
-            tolerance->y = Fixed(h + ((MulDiv(h, standard->m_toleranceSpaceScale, 100) - h) >> 1));
+            tolerance->y = Add(h, Fixed(std::uint32_t(MulDiv(h, standard->m_toleranceSpaceScale, 100)) -
+                                        std::uint32_t(h)) >> 1);
         }
         dc.GetMapper()->ValueToFixed(gap, standard->m_dimensionTextGap);
     }
-    m_size.x = value.x + 2 * gap + std::max(tolerance1.x, tolerance2.x);
-    m_size.y = std::max(value.y, tolerance1.y + tolerance2.y) + kBoxHeightMargin;
+    m_size.x = Add(Add(value.x, Add(gap, gap)), std::max(tolerance1.x, tolerance2.x));
+    m_size.y = Add(std::max(value.y, Add(tolerance1.y, tolerance2.y)), kBoxHeightMargin);
 }
 
 std::unique_ptr<CRgn> CVQDimStr::CreateTextRegion(CDrawContext& dc) const
@@ -110,6 +118,8 @@ void CVQDimStr::DrawPathForFill(CDrawContext& dc) const
 
 bool CVQDimStr::HitTestFill(const POINT& point, const CMapper& mapper) const
 {
+    if (!IsNearExtents(point, mapper, kCornerMargin + 1))
+        return false;
     CDC memory;
     memory.CreateCompatibleDC(nullptr);
     CDrawContext dc(&memory, const_cast<CMapper*>(&mapper), nullptr);

@@ -368,6 +368,9 @@ public:
 
     // The centre of the cached extents, as the transforms and drags take it.
     LongPoint GetExtentsCenter() const;
+    // Whether the device point lies within margin pixels of the shape's
+    // computed extents: the quick test before a costlier hit test.
+    bool IsNearExtents(const POINT& point, const CMapper& mapper, int margin) const;
 
     // ==== members ====
     PenModel m_pen;

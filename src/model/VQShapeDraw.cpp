@@ -8,6 +8,7 @@
 #include "platform/Rgn.h"
 #include "render/DrawContext.h"
 #include "render/EndMarks.h"
+#include "render/Mapper.h"
 
 #include <cstdint>
 
@@ -57,9 +58,22 @@ void CVQFillShape::DrawFill(CDrawContext& dc) const
     dc.FillWithFillPaint(&region);
 }
 
+bool CVQShape::IsNearExtents(const POINT& point, const CMapper& mapper, int margin) const
+{
+    RECT r;
+    mapper.LPtoDPRect(r, CalcExtents());
+    NormalizeRect(r);
+    const std::int64_t x = point.x;
+    const std::int64_t y = point.y;
+    return x >= std::int64_t(r.left) - margin && x <= std::int64_t(r.right) + margin &&
+           y >= std::int64_t(r.top) - margin && y <= std::int64_t(r.bottom) + margin;
+}
+
 bool CVQFillShape::HitTestFill(const POINT& point, const CMapper& mapper) const
 {
-    if (!IsFilled())
+    // A point away from the extents cannot be in the region, which is then
+    // not worth building.
+    if (!IsFilled() || !IsNearExtents(point, mapper, 2))
         return false;
     CDC memory;
     memory.CreateCompatibleDC(nullptr);
