@@ -6,6 +6,7 @@
 #include "model/ModelPrinters.h"
 #include "model/ResizeInfo.h"
 #include "model/TestShapes.h"
+#include "platform/Resources.h"
 #include "reports/VQReportRow.h"
 #include "support/ScriptedShapeView.h"
 
@@ -222,7 +223,12 @@ TEST(SizeFields, DescriptorsListTheirFieldsBetweenTitleAndZeroEntry)
         const SizeFieldsEntry& end = c.descriptor[c.fields.size() + 1];
         EXPECT_EQ(end.id, 0) << c.title;
         EXPECT_EQ(end.value, 0) << c.title;
+        // Every title and label has its text.
+        EXPECT_FALSE(LoadString(UINT(c.title)).empty()) << c.title;
+        for (const auto& field : c.fields)
+            EXPECT_FALSE(LoadString(UINT(field.first)).empty()) << field.first;
     }
+    EXPECT_EQ(LoadString(639), "Edit Coordinates:");
 }
 
 // ---- area labels without a drawing context
