@@ -5,10 +5,15 @@
 
 #include <QString>
 
+#include <vector>
+
+class CView;
+
 class CDocument {
 public:
     CDocument() = default;
-    virtual ~CDocument() = default;
+    // Views still attached are let go (not deleted).
+    virtual ~CDocument();
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
 
@@ -19,8 +24,26 @@ public:
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
+    // ---- views
+    // Attaches a view (taking it from another document first) and tells the
+    // document through OnChangedViewList.
+    void AddView(CView* view);
+    // Detaches a view of this document; then OnChangedViewList.
+    void RemoveView(CView* view);
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    // Calls OnUpdate on every view in the order they were added, the sender
+    // included. A view may add or remove views while it is told: views
+    // attached meanwhile are not told, views removed meanwhile are skipped.
+    void UpdateAllViews(CView* sender, long hint = 0, void* object = nullptr);
+
 protected:
+    // After a view came or went; the base does nothing.
+    virtual void OnChangedViewList() {}
+
     QString m_strPathName;   // native path, UTF-8 on disk
     QString m_strTitle;
     bool m_bModified = false;
+
+private:
+    std::vector<CView*> m_views;   // not owned
 };
