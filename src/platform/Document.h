@@ -1,7 +1,10 @@
 #pragma once
 // The document base: what every document of the program has whatever it
 // holds. Views, templates and the update-hint fan-out join it with the
-// application window.
+// application window. A document handles commands of its own (CmdTarget.h);
+// it meets them after the active view that shows it.
+
+#include "platform/CmdTarget.h"
 
 #include <QString>
 
@@ -9,11 +12,11 @@
 
 class CView;
 
-class CDocument {
+class CDocument : public CCmdTarget {
 public:
     CDocument() = default;
     // Views still attached are let go (not deleted).
-    virtual ~CDocument();
+    ~CDocument() override;
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
 

@@ -1,0 +1,26 @@
+#include "platform/IdleDriver.h"
+
+#include <QAbstractEventDispatcher>
+#include <QThread>
+
+CIdleDriver::CIdleDriver(std::function<bool(int)> onIdle, QObject* parent)
+    : QObject(parent), m_onIdle(std::move(onIdle))
+{
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CIdleDriver::OnAboutToBlock,
+                Qt::DirectConnection);
+}
+
+CIdleDriver::~CIdleDriver() = default;
+
+void CIdleDriver::OnAboutToBlock()
+{
+    if (m_bRunning || !m_onIdle)
+        return;
+    m_bRunning = true;
+    for (int count = 0; count <= kMaxCount; ++count) {
+        if (!m_onIdle(count))
+            break;
+    }
+    m_bRunning = false;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// One running instance per user. The first start listens on a local socket
+// that only the user can reach; a later start hands its arguments to it and
+// quits, and the running instance opens them.
+//
+// The socket is a full path: $XDG_RUNTIME_DIR/solvane-instance when that
+// folder is the user's own and closed to others, else
+// /tmp/solvane-<uid>/solvane-instance in a folder of ours made private
+// (mode 0700); a folder that exists but is not ours and private is not used,
+// and then every start runs on its own. The socket itself is readable by the
+// user alone, and a connecting peer of another user is dropped.
+//
+// Two starts at the same moment are serialised by a lock file beside the
+// socket: under the lock a start either reaches the running instance or,
+// finding none, removes a stale socket file (left by a crashed instance) and
+// listens itself. The lock is held only for that.
+//
+// Hand-over message (unsigned 32-bit integers, little-endian):
+//     kind (1000), length of the rest in bytes,
+//     number of arguments, then per argument: its length in bytes, its
+//     UTF-8 bytes.
+// The running instance answers with the kind (1000, 4 bytes) once the whole
+// message has arrived and is well formed, then closes the connection.
+// Arguments that do not begin with "-" are sent as absolute paths, made
+// against the sender's working folder. Sizes are bounded (kMax* below): a
+// message over them is dropped unread, so a peer cannot make the running
+// instance allocate without limit.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::uint32_t kHandOverKind = 1000;
+    static constexpr std::uint32_t kMaxMessageBytes = 1u << 20;
+    static constexpr std::uint32_t kMaxArguments = 4096;
+    static constexpr std::uint32_t kMaxArgumentBytes = 32768;
+    static constexpr int kMaxConnections = 16;
+
+    enum class Role {
+        None,        // Start has not run
+        Primary,     // this is the running instance; it opens its own files
+        HandedOver,  // the running instance took the arguments; quit
+        Standalone,  // no instance answered and none could be set up: open the files here
+    };
+
+    // socketPath: the socket's full path (DefaultSocketPath in the program;
+    // a private one in tests). Empty: every start is standalone.
+    explicit SingleInstance(const QString& socketPath, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Receives the arguments of each later start (absolute paths and flags,
+    // in their order), from the event loop. Set it before Start.
+    void SetHandOverHandler(std::function<void(const QStringList&)> handler) { m_handler = std::move(handler); }
+
+    // Becomes the running instance or hands the arguments (those after the
+    // program's name) to it. Waits for the running instance's answer.
+    Role Start(const QStringList& arguments);
+
+    Role GetRole() const { return m_role; }
+    const QString& SocketPath() const { return m_socketPath; }
+
+    // How long a start waits: for the lock, to connect, for the answer; and
+    // how long a connection may take to deliver its message.
+    int m_lockTimeoutMs = 10000;
+    int m_connectTimeoutMs = 2000;
+    int m_answerTimeoutMs = 10000;
+    int m_receiveTimeoutMs = 5000;
+
+    // The per-user socket path for the application name; empty when no
+    // private folder is available.
+    static QString DefaultSocketPath(const QString& appName = QStringLiteral("Solvane"));
+    // The same, with the runtime folder (normally $XDG_RUNTIME_DIR) and the
+    // folder for the fallback (normally /tmp) given.
+    static QString SocketPathIn(const QString& runtimeDir, const QString& tempDir, const QString& appName);
+
+    // Each argument that does not begin with "-" made absolute against the
+    // folder.
+    static QStringList AbsoluteArguments(const QStringList& arguments, const QString& workingDir);
+
+    // The message for a list of arguments; empty when the list exceeds the
+    // bounds.
+    static QByteArray EncodeHandOver(const QStringList& arguments);
+    // Reads a whole message (header included). False, with *arguments left
+    // empty, for anything but one well-formed message within the bounds.
+    static bool DecodeHandOver(const QByteArray& message, QStringList* arguments);
+
+private:
+    Role Listen();
+    Role SendTo(QLocalSocket& socket, const QStringList& arguments);
+    void OnNewConnection();
+    void OnReadyRead(QLocalSocket* socket);
+
+    QString m_socketPath;
+    QLocalServer* m_pServer = nullptr;
+    std::function<void(const QStringList&)> m_handler;
+    Role m_role = Role::None;
+    int m_connections = 0;
+};

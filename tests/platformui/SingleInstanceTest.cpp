@@ -1,0 +1,389 @@
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The environment that makes a copy of this test program act as a start of
+// the application (the disabled test at the end).
+constexpr char kSocketVar[] = "SOLVANE_TEST_INSTANCE_SOCKET";
+constexpr char kArgsVar[] = "SOLVANE_TEST_INSTANCE_ARGS";   // arguments, one per line
+constexpr char kWaitVar[] = "SOLVANE_TEST_INSTANCE_WAIT";   // as the running instance, wait for one hand-over
+
+// Longest wait of any step below; only reached when something is broken.
+constexpr int kGuardMs = 30000;
+
+// Runs the event loop until done() holds or the guard runs out.
+bool RunUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(kGuardMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// A start of the application in a process of its own.
+struct Start {
+    QProcess process;
+    QString output;
+
+    void Launch(const QString& socket, const QStringList& args, const QString& workingDir, bool waitForHandOver)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kSocketVar, socket);
+        env.insert(kArgsVar, args.join('\n'));
+        env.insert(kWaitVar, waitForHandOver ? "1" : "0");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(workingDir);
+        process.setProgram(QCoreApplication::applicationFilePath());
+        process.setArguments({"--gtest_also_run_disabled_tests", "--gtest_filter=InstanceProcess.DISABLED_Start"});
+        process.start();
+    }
+    bool Finish()
+    {
+        const bool done = RunUntil([this] { return process.state() == QProcess::NotRunning; });
+        output = QString::fromUtf8(process.readAllStandardOutput());
+        return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    // The lines the start printed under a tag.
+    QStringList Lines(const QString& tag) const
+    {
+        QStringList out;
+        for (const QString& line : output.split('\n')) {
+            if (line.startsWith(tag + ":"))
+                out.append(line.mid(tag.size() + 1));
+        }
+        return out;
+    }
+    QString Role() const
+    {
+        const QStringList roles = Lines("role");
+        return roles.size() == 1 ? roles[0] : QString("?") + output;
+    }
+};
+
+// A socket file no one listens on, as a crashed instance leaves it.
+void MakeStaleSocket(const QString& file)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(file);
+    ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::exists(file));
+}
+
+class Instance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_work.isValid());
+        m_socket = m_dir.filePath("solvane-instance");
+    }
+
+    QTemporaryDir m_dir;   // stands for the private runtime folder
+    QTemporaryDir m_work;  // the working folder of the second start
+    QString m_socket;
+};
+
+TEST_F(Instance, ASecondStartHandsItsFilesToTheRunningOne)
+{
+    SingleInstance first(m_socket);
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+
+    // Only its owner may reach the socket.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_socket).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+
+    const QString work = m_work.path();
+    Start second;
+    second.Launch(m_socket, {"a.slf", "-x", "/abs/b.slf", "sub dir/c.sls", "\u65e5\u672c.s55"}, work, false);
+    ASSERT_TRUE(second.Finish()) << second.output.toStdString();
+    EXPECT_EQ(second.Role(), "handedover");
+    EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
+    ASSERT_EQ(received.size(), 1u);
+    const QStringList expected = {QDir(work).filePath("a.slf"), "-x", "/abs/b.slf", QDir(work).filePath("sub dir/c.sls"),
+                                  QDir(work).filePath("\u65e5\u672c.s55")};
+    EXPECT_EQ(received[0], expected);
+
+    // A start without arguments hands over an empty list.
+    Start third;
+    third.Launch(m_socket, {}, work, false);
+    ASSERT_TRUE(third.Finish()) << third.output.toStdString();
+    EXPECT_EQ(third.Role(), "handedover");
+    EXPECT_TRUE(RunUntil([&] { return received.size() == 2; }));
+    EXPECT_TRUE(received.back().isEmpty());
+}
+
+TEST_F(Instance, WithNoRunningInstanceTheStartOpensItsOwnFiles)
+{
+    Start only;
+    only.Launch(m_socket, {"a.slf", "-p"}, m_work.path(), false);
+    ASSERT_TRUE(only.Finish()) << only.output.toStdString();
+    EXPECT_EQ(only.Role(), "primary");
+    EXPECT_EQ(only.Lines("own"), (QStringList{QDir(m_work.path()).filePath("a.slf"), "-p"}));
+    // It took its socket away when it ended.
+    EXPECT_FALSE(QFile::exists(m_socket));
+}
+
+TEST_F(Instance, AStaleSocketIsRemovedAndTheStartBecomesTheRunningInstance)
+{
+    MakeStaleSocket(m_socket);
+
+    SingleInstance first(m_socket);
+    QStringList received;
+    first.SetHandOverHandler([&](const QStringList& args) { received = args; });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+
+    Start second;
+    second.Launch(m_socket, {"/d/x.vqd"}, m_work.path(), false);
+    ASSERT_TRUE(second.Finish()) << second.output.toStdString();
+    EXPECT_EQ(second.Role(), "handedover");
+    EXPECT_TRUE(RunUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{"/d/x.vqd"});
+}
+
+TEST_F(Instance, WithoutTheLockAStaleSocketIsLeftAlone)
+{
+    MakeStaleSocket(m_socket);
+    // Another start is setting up and holds the lock.
+    QLockFile other(m_socket + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+
+    SingleInstance start(m_socket);
+    start.m_lockTimeoutMs = 0;
+    EXPECT_EQ(start.Start({"a.slf"}), SingleInstance::Role::Standalone);
+    EXPECT_TRUE(QFile::exists(m_socket));
+
+    other.unlock();
+    SingleInstance later(m_socket);
+    EXPECT_EQ(later.Start({}), SingleInstance::Role::Primary);
+}
+
+TEST_F(Instance, AnInstanceThatDoesNotAnswerLeavesTheFilesToTheStart)
+{
+    // Listens but never reads: the connection is made, no answer comes.
+    QLocalServer hung;
+    ASSERT_TRUE(hung.listen(m_socket));
+    SingleInstance start(m_socket);
+    start.m_answerTimeoutMs = 50;
+    EXPECT_EQ(start.Start({"a.slf"}), SingleInstance::Role::Standalone);
+}
+
+TEST_F(Instance, TwoSimultaneousStartsMakeOneRunningInstance)
+{
+    Start a;
+    Start b;
+    a.Launch(m_socket, {"/files/a.slf"}, m_work.path(), true);
+    b.Launch(m_socket, {"/files/b.slf"}, m_work.path(), true);
+    ASSERT_TRUE(a.Finish()) << a.output.toStdString();
+    ASSERT_TRUE(b.Finish()) << b.output.toStdString();
+    const QStringList roles = {a.Role(), b.Role()};
+    ASSERT_TRUE(roles == QStringList({"primary", "handedover"}) || roles == QStringList({"handedover", "primary"}))
+        << a.output.toStdString() << b.output.toStdString();
+    const Start& primary = a.Role() == "primary" ? a : b;
+    const QString handed = a.Role() == "primary" ? "/files/b.slf" : "/files/a.slf";
+    EXPECT_EQ(primary.Lines("received"), QStringList{handed});
+}
+
+TEST_F(Instance, ARunningInstanceIgnoresWhatIsNotAHandOverAndStaysUsable)
+{
+    SingleInstance first(m_socket);
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+
+    // Sends raw bytes from this process and reports whether the running
+    // instance answered before closing the connection.
+    auto send = [&](const QByteArray& bytes) {
+        QLocalSocket peer;
+        peer.connectToServer(m_socket);
+        EXPECT_TRUE(peer.waitForConnected(kGuardMs));
+        peer.write(bytes);
+        peer.flush();
+        bool closed = false;
+        QObject::connect(&peer, &QLocalSocket::disconnected, [&] { closed = true; });
+        EXPECT_TRUE(RunUntil([&] { return closed || peer.state() == QLocalSocket::UnconnectedState; }));
+        return peer.readAll();
+    };
+    auto header = [](std::uint32_t kind, std::uint32_t length) {
+        QByteArray h(8, '\0');
+        qToLittleEndian(kind, h.data());
+        qToLittleEndian(length, h.data() + 4);
+        return h;
+    };
+
+    // A length far beyond the bound is refused at the header.
+    EXPECT_TRUE(send(header(1000, 0xFFFFFFFFu) + QByteArray(64, 'x')).isEmpty());
+    // Another kind of message.
+    EXPECT_TRUE(send(header(999, 4) + QByteArray(4, '\0')).isEmpty());
+    // A count that the bytes do not hold.
+    EXPECT_TRUE(send(header(1000, 4) + QByteArray("\x05\0\0\0", 4)).isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(received.empty());
+
+    // A well-formed message is answered with the kind and handed on.
+    const QByteArray answer = send(SingleInstance::EncodeHandOver({"/a/b.slf"}));
+    ASSERT_EQ(answer.size(), 4);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(answer.constData()), 1000u);
+    EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, (std::vector<QStringList>{{"/a/b.slf"}}));
+}
+
+TEST(HandOverMessage, RoundTripsAndRefusesAnythingMalformed)
+{
+    const QStringList args = {"/home/u/a b.slf", "-flag", "", "/tmp/\u00e9\u65e5.sls"};
+    const QByteArray message = SingleInstance::EncodeHandOver(args);
+    QStringList back;
+    ASSERT_TRUE(SingleInstance::DecodeHandOver(message, &back));
+    EXPECT_EQ(back, args);
+
+    auto u32 = [](std::uint32_t v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    auto withBody = [&](const QByteArray& body, std::uint32_t kind = 1000) { return u32(kind) + u32(std::uint32_t(body.size())) + body; };
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case bad[] = {
+        {"empty", {}},
+        {"header only", u32(1000) + u32(0)},
+        {"wrong kind", withBody(u32(0), 1001)},
+        {"length longer than the bytes", u32(1000) + u32(8) + u32(0)},
+        {"length shorter than the bytes", u32(1000) + u32(4) + u32(0) + u32(0)},
+        {"count beyond the bound", withBody(u32(SingleInstance::kMaxArguments + 1))},
+        {"count beyond the bytes", withBody(u32(2) + u32(1) + "a")},
+        {"argument past the end", withBody(u32(1) + u32(5) + "abc")},
+        {"argument beyond the bound", withBody(u32(1) + u32(SingleInstance::kMaxArgumentBytes + 1))},
+        {"trailing bytes", withBody(u32(1) + u32(1) + "ab")},
+        {"not UTF-8", withBody(u32(1) + u32(2) + "\xC3\x28")},
+        {"a NUL in a path", withBody(u32(1) + u32(3) + QByteArray("a\0b", 3))},
+    };
+    for (const Case& c : bad) {
+        QStringList out = {"stale"};
+        EXPECT_FALSE(SingleInstance::DecodeHandOver(c.bytes, &out)) << c.what;
+        EXPECT_TRUE(out.isEmpty()) << c.what;
+    }
+
+    // Lists over the bounds are not encoded at all.
+    EXPECT_TRUE(SingleInstance::EncodeHandOver(QStringList(SingleInstance::kMaxArguments + 1, "a")).isEmpty());
+    EXPECT_TRUE(SingleInstance::EncodeHandOver({QString(SingleInstance::kMaxArgumentBytes + 1, 'a')}).isEmpty());
+    EXPECT_FALSE(SingleInstance::EncodeHandOver(QStringList(SingleInstance::kMaxArguments, "a")).isEmpty());
+}
+
+TEST(HandOverMessage, OnlyPathsAreMadeAbsolute)
+{
+    EXPECT_EQ(SingleInstance::AbsoluteArguments({"a.slf", "-x", "/r/b.slf", "../c.sls", ""}, "/home/u/work"),
+              (QStringList{"/home/u/work/a.slf", "-x", "/r/b.slf", "/home/u/work/../c.sls", ""}));
+}
+
+TEST(InstanceSocketPath, PrivateRuntimeFolderElseAPrivateFolderOfOursUnderTemp)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir temp;
+    ASSERT_TRUE(runtime.isValid() && temp.isValid());
+    const QString uid = QString::number(::geteuid());
+
+    // The runtime folder as the session makes it: ours, mode 0700.
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    EXPECT_EQ(SingleInstance::SocketPathIn(runtime.path(), temp.path(), "Solvane"), runtime.filePath("solvane-instance"));
+
+    // A runtime folder others may enter, or none: our own folder under temp.
+    const QString fallback = temp.filePath("solvane-" + uid);
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0755), 0);
+    EXPECT_EQ(SingleInstance::SocketPathIn(runtime.path(), temp.path(), "Solvane"), fallback + "/solvane-instance");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(SingleInstance::SocketPathIn({}, temp.path(), "Solvane"), fallback + "/solvane-instance");
+    EXPECT_EQ(SingleInstance::SocketPathIn("relative/run", temp.path(), "Solvane"), fallback + "/solvane-instance");
+
+    // A folder of that name that others may enter, or a link someone put
+    // there, is not used.
+    ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0777), 0);
+    EXPECT_EQ(SingleInstance::SocketPathIn({}, temp.path(), "Solvane"), QString());
+    ASSERT_TRUE(QDir(fallback).removeRecursively());
+    ASSERT_EQ(::symlink(QFile::encodeName(runtime.path()).constData(), QFile::encodeName(fallback).constData()), 0);
+    EXPECT_EQ(SingleInstance::SocketPathIn({}, temp.path(), "Solvane"), QString());
+    EXPECT_EQ(SingleInstance::SocketPathIn({}, {}, "Solvane"), QString());
+}
+
+TEST(InstanceSocketPath, WithoutAPrivateFolderEveryStartIsStandalone)
+{
+    SingleInstance instance(QString{});
+    EXPECT_EQ(instance.Start({"a.slf"}), SingleInstance::Role::Standalone);
+}
+
+// Not a test: the body of the starts that the tests above run as processes
+// of their own. It prints what the start did for the test to read.
+TEST(InstanceProcess, DISABLED_Start)
+{
+    const QString socket = qEnvironmentVariable(kSocketVar);
+    ASSERT_FALSE(socket.isEmpty());
+    const QStringList args = qEnvironmentVariable(kArgsVar).split('\n', Qt::SkipEmptyParts);
+    const bool wait = qEnvironmentVariable(kWaitVar) == "1";
+
+    SingleInstance instance(socket);
+    QStringList received;
+    bool gotOne = false;
+    instance.SetHandOverHandler([&](const QStringList& a) {
+        received = a;
+        gotOne = true;
+    });
+    const SingleInstance::Role role = instance.Start(args);
+    const char* names[] = {"none", "primary", "handedover", "standalone"};
+    std::printf("role:%s\n", names[int(role)]);
+    if (role != SingleInstance::Role::HandedOver) {
+        for (const QString& a : SingleInstance::AbsoluteArguments(args, QDir::currentPath()))
+            std::printf("own:%s\n", a.toUtf8().constData());
+    }
+    if (role == SingleInstance::Role::Primary && wait) {
+        RunUntil([&] { return gotOne; });
+        for (const QString& a : received)
+            std::printf("received:%s\n", a.toUtf8().constData());
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
