@@ -5,6 +5,7 @@
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "platform/Exceptions.h"
 #include "platform/Language.h"
 #include "platform/View.h"
 
