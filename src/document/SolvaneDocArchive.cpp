@@ -165,8 +165,7 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     const std::int32_t angleFormat = readInt(ar);
     if (angleFormat != doc.m_angleSnap.GetAngleFormat())
         doc.m_angleSnap.SetAngleFormat(angleFormat);
-    const std::int32_t angleChoice = readInt(ar);
-    if (version >= 1 && !doc.m_angleSnap.Select(angleChoice))
+    if (version >= 1 && !doc.m_angleSnap.Select(readInt(ar)))
         refuse("angle snap choice out of range");
     doc.m_anglePrecision = readInt(ar);
     doc.m_hidePageBreaks = readFlag(ar);
