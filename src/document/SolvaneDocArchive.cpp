@@ -244,6 +244,10 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
 
     ar.ReadExact(doc.m_dashTable.data(), UINT(sizeof doc.m_dashTable));
     doc.m_printerSettings.Serialize(ar);
+    // Every object belongs to a layer, a report or a saved view; one that is
+    // only pointed at (a label, a linked object) belongs to nothing.
+    if (!ar.UnownedObjects().empty())
+        refuse("object outside the drawing");
 
     ar.m_pDocument = this;
     TakeArchivedMembers(doc);
