@@ -1,6 +1,8 @@
 // Feeds bytes to the sibling format's decoders: the first byte picks a shape
-// record by type code, the header, the directory, the pattern table, a
-// report or one of the document records; the second picks a layer ratio.
+// record by type code, the header (with its attribute records converted),
+// the directory, the pattern table (loaded into a document and written
+// again), a report or one of the document records; the second picks a layer
+// ratio.
 // Whatever loads is stored again and must take exactly the bytes it was
 // read from.
 
@@ -8,9 +10,17 @@
 #include "formats/vq60/RecordFactory.h"
 #include "formats/vq60/ReportRecords.h"
 #include "formats/vq60/VQ60Archive.h"
+#include "formats/vq60/VQ60Conversions.h"
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
 
+#include "dims/DimFormat.h"
+#include "dims/DimStandard.h"
+#include "document/VersionDoc.h"
+#include "model/FillModel.h"
+#include "model/ParallelAttr.h"
+#include "model/PenModel.h"
+#include "model/TextParams.h"
 #include "platform/Dib.h"
 #include "platform/File.h"
 
@@ -75,6 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            numerator, denominator);
             (void)header.IsValid();
             (void)VQ60Header::DecodeAngleCode(header.angleCode);
+            // The header's attribute records in the system's terms.
+            PenModel pen;
+            ar.LoadPen(header.pen, pen);
+            FillModel fill;
+            ar.LoadFill(header.fill, fill);
+            ParallelAttr parallel(0);
+            ar.LoadParallelAttr(header.parallel, parallel);
+            DimStandard standard;
+            ar.LoadDimStandard(header.metricStandard, standard);
+            DimFormat format;
+            ar.LoadDimFormat(header.englishFormats[0], format);
+            TextParams text;
+            ar.ReadTextStyle({header.textFormat.fontId, header.textFormat.size, header.textFormat.style}, text.m_font);
             break;
         }
         case 1: {
@@ -87,6 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             std::abort();
                     }
                 }
+                // Into a document, and every item it got written again.
+                auto doc = std::make_unique<CVersionDoc>();
+                try {
+                    ar.LoadPatterns(table, *doc);
+                } catch (const VQ60Error&) {
+                    if (!doc->m_packedItems.empty())
+                        std::abort();
+                    break;
+                }
+                CMemFile out;
+                VQ60Archive writer(&out);
+                for (const CPackedItem& item : doc->m_packedItems)
+                    writer.WritePattern(item);
             }
             break;
         }

@@ -28,3 +28,8 @@ void CLayer::Serialize(CArchive& ar)
     m_grayed = grayed == 1;
     m_hidden = hidden == 1;
 }
+
+void CLayer::GetExtents(LongRect& out, bool) const
+{
+    out = LongRect{0, 0, Fixed(0xFFFF0000), Fixed(0xFFFF0000)};
+}

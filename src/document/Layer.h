@@ -4,6 +4,7 @@
 // its grid choice. The document owns its layers; a layer owns its objects
 // and links.
 
+#include "model/LongRect.h"
 #include "platform/CString.h"
 #include "platform/Object.h"
 
@@ -26,6 +27,10 @@ public:
     // unless only headers are archived, the objects and the links with the
     // last link key (links only under schema 2).
     void Serialize(CArchive& ar) override;
+
+    // The union of the objects' extents (with their pens unless
+    // geometryOnly); an empty layer gives the inverted {0, 0, -1.0, -1.0}.
+    void GetExtents(LongRect& out, bool geometryOnly) const;
 
     // While set, Serialize archives the layers' settings without their
     // objects and links (the defaults' layer setup).

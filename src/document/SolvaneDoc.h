@@ -292,6 +292,7 @@ public:
     std::array<DimFormat, 3> m_dimFormats;
     std::array<BYTE, 2> m_dimEndMarks{0, 0};
     std::array<CString, kFieldCount> m_fieldNames;
+    // Preference > Hide Fills: objects are drawn without their fills.
     BYTE m_hideFills = 0;
     // The colours that palette-index colours name; no palette until the
     // document's defaults make one.

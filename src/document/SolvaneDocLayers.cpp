@@ -265,3 +265,14 @@ void CSolvaneDoc::OnLayersChanged()
     UpdateAllViews(nullptr, kHintAttributes, nullptr);
     SetModifiedFlag();
 }
+
+void CSolvaneDoc::GetExtents(LongRect& out, bool geometryOnly) const
+{
+    out = kEmptyStartLongRect;
+    for (const CLayer* layer : m_layers) {
+        LongRect r;
+        layer->GetExtents(r, geometryOnly);
+        if (r.right >= r.left || r.bottom >= r.top)
+            out.UnionRect(r);
+    }
+}

@@ -2,11 +2,14 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Brush.h"
+#include "platform/CodePage.h"
+#include "platform/Font.h"
 #include "platform/GdiData.h"
 #include "platform/Palette.h"
 #include "platform/Pen.h"
 #include "platform/Rgn.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -162,6 +165,7 @@ struct CDC::Impl {
     HGDIOBJ brush = CGdiObject::GetStockObject(WHITE_BRUSH);
     HGDIOBJ bitmap;
     HGDIOBJ palette = CGdiObject::GetStockObject(DEFAULT_PALETTE);
+    HGDIOBJ font = CGdiObject::GetStockObject(SYSTEM_FONT);
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
@@ -556,6 +560,8 @@ struct CDC::Impl {
         for (qreal v : dashes)
             period += int(v);
         const bool opaqueGaps = bkMode == OPAQUE;
+        const bool plain = !patterned && period == 0 && rop2 == R2_COPYPEN;
+        const QRgb solid = kOpaque | penColor;
 
         uchar* bits = image->bits();
         const qsizetype stride = image->bytesPerLine();
@@ -592,6 +598,31 @@ struct CDC::Impl {
             if (r < 0) {
                 r += twoN;
                 --q;
+            }
+            if (plain) {
+                // A solid pen copied: one store a pixel, the error term
+                // stepped without branches beyond the clip test.
+                const qint64 twoDMinor = 2 * dMinor;
+                const qint64 minorStep = dMinor < 0 ? -1 : 1;
+                const qint64 pixelStep = (xMajor ? 4 : stride) * majorStep;
+                const qint64 minorPixelStep = (xMajor ? stride : 4) * minorStep;
+                qint64 minor = minor0 + q;
+                // A byte offset into the image, kept as a number: it may
+                // point a row outside while the line runs beside the clip.
+                qint64 at = xMajor ? (minor * stride + (major0 + j0 * majorStep) * 4)
+                                   : ((major0 + j0 * majorStep) * stride + minor * 4);
+                for (qint64 j = j0; j <= j1; ++j) {
+                    if (minor >= cMinor0 && minor <= cMinor1)
+                        *reinterpret_cast<QRgb*>(bits + at) = solid;
+                    at += pixelStep;
+                    r += twoDMinor;
+                    if (r >= twoN || r < 0) {
+                        r -= minorStep * twoN;
+                        minor += minorStep;
+                        at += minorPixelStep;
+                    }
+                }
+                continue;
             }
             for (qint64 j = j0; j <= j1; ++j) {
                 const qint64 major = major0 + j * majorStep;
@@ -804,6 +835,13 @@ HGDIOBJ CDC::SelectObject(CBitmap* bitmap)
     return SelectGdiObject(bitmap->GetSafeHandle());
 }
 
+HGDIOBJ CDC::SelectObject(CFont* font)
+{
+    if (!font || !font->HasHandle())
+        return nullptr;
+    return SelectGdiObject(font->GetSafeHandle());
+}
+
 HGDIOBJ CDC::SelectStockObject(int id)
 {
     return SelectGdiObject(CGdiObject::GetStockObject(id));
@@ -817,6 +855,7 @@ HGDIOBJ CDC::SelectGdiObject(const HGDIOBJ& handle)
     case GdiObjectData::Kind::Pen: return std::exchange(d->pen, handle);
     case GdiObjectData::Kind::Brush: return std::exchange(d->brush, handle);
     case GdiObjectData::Kind::Palette: return std::exchange(d->palette, handle);
+    case GdiObjectData::Kind::Font: return std::exchange(d->font, handle);
     case GdiObjectData::Kind::Bitmap: {
         // Only a memory device context takes a bitmap.
         if (d->target != Impl::Target::Memory)
@@ -845,6 +884,11 @@ const HGDIOBJ& CDC::GetCurrentPen() const
 const HGDIOBJ& CDC::GetCurrentBrush() const
 {
     return d->brush;
+}
+
+const HGDIOBJ& CDC::GetCurrentFont() const
+{
+    return d->font;
 }
 
 const HGDIOBJ& CDC::GetCurrentBitmap() const
@@ -1736,6 +1780,171 @@ void CDC::DrawEllipseTranslucent(const RECT& rect, ARGB color, float width)
     pt->setBrush(Qt::NoBrush);
     d->appliedPen = nullptr;
     pt->drawEllipse(QRectF(rect.left + 0.5, rect.top + 0.5, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+// --- text ----------------------------------------------------------------------------------
+
+namespace {
+
+const FontData& fontOf(const HGDIOBJ& handle)
+{
+    if (auto* f = DataOf<FontData>(handle, GdiObjectData::Kind::Font))
+        return *f;
+    return *DataOf<FontData>(CGdiObject::GetStockObject(SYSTEM_FONT), GdiObjectData::Kind::Font);
+}
+
+QString textOf(const char* text, int count)
+{
+    if (!text || count <= 0)
+        return QString();
+    return CodePage::ToQString(std::string_view(text, size_t(count)));
+}
+
+// The sum of the characters' whole-pixel advances.
+int advanceOf(const QFontMetrics& metrics, const QString& s)
+{
+    int width = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            width += metrics.horizontalAdvance(s.mid(i, 2));
+            ++i;
+        } else {
+            width += metrics.horizontalAdvance(s[i]);
+        }
+    }
+    return width;
+}
+
+} // namespace
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* out) const
+{
+    if (!out)
+        return false;
+    const QFont& font = fontOf(d->font).Font();
+    const QFontMetrics m(font);
+    *out = TEXTMETRIC{};
+    out->tmAscent = m.ascent();
+    out->tmDescent = m.descent();
+    out->tmHeight = out->tmAscent + out->tmDescent;
+    out->tmInternalLeading = std::max(0, out->tmHeight - font.pixelSize());
+    out->tmExternalLeading = std::max(0, m.leading());
+    out->tmAveCharWidth = m.averageCharWidth();
+    out->tmMaxCharWidth = m.maxWidth();
+    out->tmWeight = font.weight();
+    return true;
+}
+
+BOOL CDC::GetTextExtentPoint32(const char* text, int count, SIZE* out) const
+{
+    if (!out)
+        return false;
+    const QFontMetrics m(fontOf(d->font).Font());
+    out->cx = advanceOf(m, textOf(text, count));
+    out->cy = m.ascent() + m.descent();
+    return true;
+}
+
+SIZE CDC::GetTextExtent(const char* text, int count) const
+{
+    SIZE size;
+    GetTextExtentPoint32(text, count, &size);
+    return size;
+}
+
+namespace {
+
+struct TextPlacement {
+    QPointF origin;     // the reference point (logical)
+    double angle = 0;   // degrees, counterclockwise on the screen
+    double dx = 0;      // the baseline start from the reference point, in
+    double dy = 0;      // the text's own frame
+    int width = 0;
+    int ascent = 0;
+    int descent = 0;
+};
+
+} // namespace
+
+static bool drawTextImpl(CDC::Impl& d, int x, int y, const char* text, int count, const QColor& color,
+                         bool opaqueBackground)
+{
+    const FontData& fd = fontOf(d.font);
+    const QFont& font = fd.Font();
+    const QString s = textOf(text, count);
+    const QFontMetrics m(font);
+    TextPlacement place;
+    place.width = advanceOf(m, s);
+    place.ascent = m.ascent();
+    place.descent = m.descent();
+    const bool updateCP = (d.textAlign & TA_UPDATECP) != 0;
+    const POINT ref = updateCP ? d.cur : POINT{x, y};
+    place.origin = QPointF(ref.x, ref.y);
+    place.angle = fd.logFont.lfEscapement / 10.0;
+    switch (d.textAlign & TA_CENTER) {
+    case TA_CENTER: place.dx = -place.width / 2; break;
+    case TA_RIGHT: place.dx = -place.width; break;
+    default: place.dx = 0; break;
+    }
+    switch (d.textAlign & TA_BASELINE) {
+    case TA_BASELINE: place.dy = 0; break;
+    case TA_BOTTOM: place.dy = -place.descent; break;
+    default: place.dy = place.ascent; break;
+    }
+    if (updateCP) {
+        // The position moves along the baseline by the advance.
+        const double rad = place.angle * std::numbers::pi / 180.0;
+        const double sign = (d.textAlign & TA_CENTER) == TA_RIGHT ? -1.0 : (d.textAlign & TA_CENTER) == TA_CENTER ? 0.0 : 1.0;
+        d.cur.x = ref.x + LONG(std::lround(sign * place.width * std::cos(rad)));
+        d.cur.y = ref.y - LONG(std::lround(sign * place.width * std::sin(rad)));
+    }
+    if (s.isEmpty() || color.alpha() == 0)
+        return true;
+    QPainter* pt = d.p();
+    if (!pt)
+        return true;
+    d.setMode(pt, QPainter::CompositionMode_SourceOver);
+    pt->save();
+    pt->translate(place.origin);
+    if (place.angle != 0)
+        pt->rotate(-place.angle);
+    if (opaqueBackground)
+        pt->fillRect(QRectF(place.dx, place.dy - place.ascent, place.width, place.ascent + place.descent),
+                     QColor::fromRgb(d.resolve(d.bkColor)));
+    pt->setFont(font);
+    pt->setPen(color);
+    pt->setRenderHint(QPainter::TextAntialiasing, true);
+    pt->drawText(QPointF(place.dx, place.dy), s);
+    pt->restore();
+    return true;
+}
+
+BOOL CDC::TextOut(int x, int y, const char* text, int count)
+{
+    return drawTextImpl(*d, x, y, text, count, QColor::fromRgb(d->resolve(d->textColor)), d->bkMode == OPAQUE);
+}
+
+BOOL CDC::TextOutTranslucent(int x, int y, const char* text, int count, ARGB color)
+{
+    return drawTextImpl(*d, x, y, text, count, toQColor(color), false);
+}
+
+// --- the GDI+ stand-in's painter ------------------------------------------------------------
+
+QPainter* CDC::BeginGraphics()
+{
+    QPainter* pt = d->p();
+    if (!pt)
+        return nullptr;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    pt->save();
+    return pt;
+}
+
+void CDC::EndGraphics()
+{
+    if (d->painter.isActive())
+        d->painter.restore();
 }
 
 namespace {

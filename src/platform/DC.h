@@ -16,12 +16,14 @@
 // elsewhere they draw nothing. The brush-where-set stamp (DSPDxax) works on
 // every target.
 
+#include "platform/Font.h"
 #include "platform/Gdi.h"
 
 #include <memory>
 
 class CBitmap;
 class CBrush;
+class CFont;
 class CPalette;
 class CPen;
 class CRgn;
@@ -151,6 +153,26 @@ public:
     COLORREF GetPixel(int x, int y) const;
     COLORREF SetPixel(int x, int y, COLORREF color);
 
+    // --- text: bytes in the system code page --------------------------------
+    // The DC starts with the stock SYSTEM_FONT.
+    HGDIOBJ SelectObject(CFont* font);
+    const HGDIOBJ& GetCurrentFont() const;
+    BOOL GetTextMetrics(TEXTMETRIC* out) const;
+    // The advance of the text and the font's cell height; the advance is the
+    // sum of the characters' whole-pixel advances, so that a text measured
+    // whole and drawn character by character agree.
+    BOOL GetTextExtentPoint32(const char* text, int count, SIZE* out) const;
+    SIZE GetTextExtent(const char* text, int count) const;
+    // Places the text by the text alignment (TA_LEFT, TA_RIGHT, TA_CENTER
+    // with TA_TOP, TA_BOTTOM, TA_BASELINE) at the point, or at the current
+    // position with TA_UPDATECP, which then moves along the text's advance;
+    // turned by the font's escapement. In the text colour, over the
+    // background colour in OPAQUE mode.
+    BOOL TextOut(int x, int y, const char* text, int count);
+    // The same placement in a colour with alpha and no background: the
+    // text of translucent drawing.
+    BOOL TextOutTranslucent(int x, int y, const char* text, int count, ARGB color);
+
     // --- translucent drawing (the GDI+ calls) -------------------------------
     // Antialiased where GDI+ smooths; always within the clip region. Regions
     // and points are logical.
@@ -177,6 +199,12 @@ public:
     // position 1 at the centre point (inside the circle).
     void FillCirclePathGradient(const RECT& square, POINT centre, const RECT& clip, const GradientStop* stops,
                                 int count);
+
+    // For the platform's GDI+ stand-in (platform/GdiPlus.h): the painter set
+    // up for this DC's logical coordinates and clip, its state saved; null
+    // when the target cannot be painted. EndGraphics restores the state.
+    QPainter* BeginGraphics();
+    void EndGraphics();
 
     struct Impl;
 

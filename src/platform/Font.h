@@ -3,7 +3,10 @@
 // 60 bytes verbatim, so the record is packed and holds the face name as the
 // system code page's bytes, zero-padded.
 
+#include "platform/GdiObject.h"
 #include "platform/Win32.h"
+
+class QString;
 
 constexpr int LF_FACESIZE = 32;
 
@@ -51,6 +54,41 @@ constexpr BYTE FF_DONTCARE = 0x00;
 constexpr BYTE FF_ROMAN = 0x10;
 constexpr BYTE FF_SWISS = 0x20;
 constexpr BYTE FF_MODERN = 0x30;
+
+// A GDI font made from a logical font. The face is looked up in a table of
+// the Windows faces that drawings name ("MS PGothic", "Arial", "Times New
+// Roman" ...) and shown in the installed face that stands for it; a face
+// the table does not know is used when it is installed, else a face of the
+// same kind (Japanese, serif, fixed pitch or sans serif). lfHeight is in
+// device pixels: negative the character (em) height, positive the cell
+// height, 0 a default size. lfEscapement turns the text counterclockwise in
+// tenths of a degree when it is drawn.
+class CFont : public CGdiObject {
+public:
+    BOOL CreateFontIndirect(const LOGFONTA* font);
+    BOOL GetLogFont(LOGFONTA* out) const;
+};
+
+// What GetTextMetrics reports, in device pixels.
+struct TEXTMETRIC {
+    LONG tmHeight = 0;             // ascent + descent
+    LONG tmAscent = 0;
+    LONG tmDescent = 0;
+    LONG tmInternalLeading = 0;    // the part of the height above the em
+    LONG tmExternalLeading = 0;    // the font's recommended gap between lines
+    LONG tmAveCharWidth = 0;
+    LONG tmMaxCharWidth = 0;
+    LONG tmWeight = 0;
+};
+
+// Stock fonts: the DC's initial font, and the interface's default font.
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_GUI_FONT = 17;
+
+// The installed family that stands for a Windows face name (bytes in the
+// code page of the character set: 932 for SHIFTJIS_CHARSET, else the
+// system's), by the face table above.
+QString InstalledFaceFor(const LOGFONTA& font);
 
 // Copies a face name into the record, cut to 31 bytes and zero-padded.
 void SetFaceName(LOGFONTA& font, const char* face);

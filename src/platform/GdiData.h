@@ -2,18 +2,22 @@
 // What a GDI handle holds, for the platform's own sources only: the drawing
 // code sees handles (HGDIOBJ) and the CGdiObject classes, never these.
 
+#include "platform/Font.h"
 #include "platform/Gdi.h"
+
+#include <QFont>
 
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
 
+#include <optional>
 #include <vector>
 
 class GdiObjectData {
 public:
-    enum class Kind { Pen, Brush, Bitmap, Region, Palette };
+    enum class Kind { Pen, Brush, Bitmap, Region, Palette, Font };
     explicit GdiObjectData(Kind k) : kind(k) {}
     virtual ~GdiObjectData() = default;
     GdiObjectData(const GdiObjectData&) = delete;
@@ -86,6 +90,22 @@ public:
     PaletteData() : GdiObjectData(Kind::Palette) {}
     std::vector<PALETTEENTRY> entries;
 };
+
+// A logical font and the installed face it is shown in (platform/Font.h's
+// face table), sized in device pixels.
+class FontData : public GdiObjectData {
+public:
+    explicit FontData(const LOGFONTA& lf) : GdiObjectData(Kind::Font), logFont(lf) {}
+    const LOGFONTA logFont;
+    // Made on first use, so that stock fonts cost nothing until text is drawn.
+    const QFont& Font() const;
+
+private:
+    mutable std::optional<QFont> m_font;
+};
+
+// A stock font of that description (GetStockObject).
+HGDIOBJ MakeStockFont(const LOGFONTA& font);
 
 template <class T>
 T* DataOf(const HGDIOBJ& h, GdiObjectData::Kind kind)

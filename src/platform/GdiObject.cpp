@@ -63,11 +63,20 @@ HGDIOBJ makeDefaultPalette()
     return p;
 }
 
+LOGFONTA systemLogFont()
+{
+    LOGFONTA font;
+    font.lfHeight = -16;
+    font.lfWeight = FW_BOLD;
+    SetFaceName(font, "System");
+    return font;
+}
+
 } // namespace
 
 HGDIOBJ CGdiObject::GetStockObject(int id)
 {
-    static const std::array<HGDIOBJ, 16> stock = {
+    static const std::array<HGDIOBJ, 18> stock = {
         makeStockBrush(BS_SOLID, RGB(255, 255, 255)),   // WHITE_BRUSH
         makeStockBrush(BS_SOLID, RGB(192, 192, 192)),   // LTGRAY_BRUSH
         makeStockBrush(BS_SOLID, RGB(128, 128, 128)),   // GRAY_BRUSH
@@ -77,8 +86,12 @@ HGDIOBJ CGdiObject::GetStockObject(int id)
         makeStockPen(PS_SOLID, RGB(255, 255, 255)),     // WHITE_PEN
         makeStockPen(PS_SOLID, RGB(0, 0, 0)),           // BLACK_PEN
         makeStockPen(PS_NULL, 0),                       // NULL_PEN
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr,
+        MakeStockFont(systemLogFont()),                 // SYSTEM_FONT
+        nullptr,
         makeDefaultPalette(),                           // DEFAULT_PALETTE
+        nullptr,
+        MakeStockFont(DefaultGuiLogFont()),             // DEFAULT_GUI_FONT
     };
     if (id < 0 || id >= int(stock.size()))
         return nullptr;

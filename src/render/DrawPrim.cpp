@@ -1,10 +1,18 @@
 #include "render/DrawPrim.h"
 
 #include "model/FixedMath.h"
+#include "model/LongRect.h"
+#include "model/PenModel.h"
 #include "platform/Bitmap.h"
 #include "platform/DC.h"
+#include "platform/GdiPlus.h"
+#include "platform/Rgn.h"
 #include "render/BezierCurves.h"
+#include "render/DrawContext.h"
+#include "render/DrawingPreferences.h"
+#include "render/GDI.h"
 #include "render/GDIBitmapDC.h"
+#include "render/Mapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,4 +341,138 @@ bool CDrawPrim::HitTestBezier(POINT q0, POINT q1, POINT q2, POINT q3, POINT test
     if (!BezierWithinRange(q))
         return false;
     return HitTestBezierSteps(q, BezierStepCount(q), test, tolerance);
+}
+
+// --- segments of the drawing context's pen ------------------------------------------------
+
+void CDrawPrim::DrawSegment(CDrawContext& ctx, POINT from, POINT to, bool forceDashes)
+{
+    const PenModel& pen = ctx.GetPenModel();
+    if (pen.m_kind == kPaintNone || (pen.m_kind != kPaintBitmap && pen.m_value < 0))
+        return;
+    CDC* dc = ctx.GetDC();
+    const CMapper& mapper = *ctx.GetMapper();
+    const std::int16_t style = std::int16_t(pen.m_flags & 0x0F);
+    if (style != 0 && (!GetHideLineStyles() || forceDashes)) {
+        SyncDashPhase(from, style);
+        DashStyle record;
+        GetDashStyle(style, record);
+        DrawDashedSegment(ctx, to, record, pen.m_widthCode);
+        m_lastEnd = to;
+        return;
+    }
+
+    const int w = mapper.PenWidthPixels(pen.m_widthCode);
+    if (ctx.m_bInPath || ctx.m_bPlainOutline || (w == 1 && pen.m_kind == kPaintColor)) {
+        dc->LineTo(to);
+        return;
+    }
+
+    // A band of the pen's width around the segment.
+    const LongPoint p0 = mapper.ToDrawing(from);
+    const LongPoint p1 = mapper.ToDrawing(to);
+    Fixed width;
+    mapper.PenWidthFixed(width, pen.m_widthCode);
+    LongPoint a1, b1, a2, b2;
+    FixedOffsetSegment(p0, p1, width, kPenCentred, a1, b1, a2, b2);
+    POINT q[4] = {mapper.ToDevice(a1), mapper.ToDevice(a2), mapper.ToDevice(b2), mapper.ToDevice(b1)};
+    if (q[0] == q[1]) {
+        q[1].x -= 1;
+        q[1].y -= 1;
+    }
+    if (q[2] == q[3]) {
+        q[2].x -= 1;
+        q[2].y -= 1;
+    }
+    CRgn region;
+    if (!pen.IsRoundPen()) {
+        ctx.JoinSegment(p0, q);
+        ctx.SetJoinEnd(p1, q + 2);
+        region.CreatePolygonRgn(q, 4, ALTERNATE);
+    } else {
+        ctx.ClearSegmentJoin();
+        CGDIArcDirection direction(dc, AD_CLOCKWISE);
+        if (!(dc->GetCurrentPosition() == q[0]))
+            dc->MoveTo(q[0]);
+        dc->BeginPath();
+        const LongPoint radii{width / 2, width / 2};
+        const bool plain = ctx.m_bPlainOutline;
+        ctx.m_bPlainOutline = true;
+        ctx.StrokeArc(p0, radii, a1, a2, 2, 0, 0, 0, 0, 0);
+        dc->LineTo(q[2]);
+        ctx.StrokeArc(p1, radii, b2, b1, 2, 0, 0, 0, 0, 0);
+        ctx.m_bPlainOutline = plain;
+        dc->LineTo(q[0]);
+        dc->EndPath();
+        if (dc->PathToRegion(region)) {
+            const POINT origin = dc->GetViewportOrg();
+            region.OffsetRgn(-origin.x, -origin.y);
+        }
+    }
+    ctx.FillWithPenPaint(&region);
+    ctx.SetCurrentPoint(p1);
+}
+
+void CDrawPrim::DrawDashedSegment(CDrawContext& ctx, POINT to, const DashStyle& lengths, int widthCode)
+{
+    CDC* dc = ctx.GetDC();
+    const CMapper& mapper = *ctx.GetMapper();
+    int w = 1;
+    DashPattern pattern;
+    if (widthCode != 0) {
+        w = std::max(1, mapper.PenWidthPixels(std::int16_t(widthCode)));
+        pattern = MakeDashPattern(lengths, [&](BYTE points) { return std::max(1, mapper.LPtoDPLength(IntToFixed(points))); });
+    } else {
+        pattern = MakeDashPattern(lengths, [](BYTE pixels) { return int(pixels); });
+        ResetDashPhase();
+    }
+
+    if (w <= 1 && ctx.GetPenGradient() < 0) {
+        StampHairlineDashes(dc, to, pattern);
+        return;
+    }
+
+    // A gradient spans the whole segment, not each dash.
+    const POINT from = m_lastEnd;
+    const double dx = double(to.x) - from.x;
+    const double dy = double(to.y) - from.y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    double growX = w / 2.0;
+    double growY = w / 2.0;
+    if (len > 0) {
+        growX = std::abs(dy) * w / len;
+        growY = std::abs(dx) * w / len;
+    }
+    auto clampInt = [](double v) { return LONG(std::clamp(v, -2147483647.0, 2147483647.0)); };
+    const POINT lt{clampInt(std::min<double>(from.x, to.x) - growX - 1), clampInt(std::min<double>(from.y, to.y) - growY - 1)};
+    const POINT rb{clampInt(std::max<double>(from.x, to.x) + growX), clampInt(std::max<double>(from.y, to.y) + growY)};
+    const LongPoint a = mapper.ToDrawing(lt);
+    const LongPoint b = mapper.ToDrawing(rb);
+    const LongRect bounds{a.x, a.y, b.x, b.y};
+    const LongRect* previous = ctx.m_pGradientBounds;
+    ctx.m_pGradientBounds = &bounds;
+
+    if (pattern.HasSingleLength()) {
+        // One solid band of w whole pixels across.
+        POINT n{0, 0};
+        if (len > 0)
+            n = POINT{clampInt(std::trunc(-dy * w / len)), clampInt(std::trunc(dx * w / len))};
+        const POINT c{-n.x / 2, -n.y / 2};
+        const POINT corners[4] = {{from.x + c.x, from.y + c.y},
+                            {from.x + c.x + n.x, from.y + c.y + n.y},
+                            {to.x + c.x + n.x, to.y + c.y + n.y},
+                            {to.x + c.x, to.y + c.y}};
+        // The polygon covers its left edge's columns and not its right
+        // edge's, so a vertical band covers exactly w columns as it is.
+        CRgn region;
+        region.CreatePolygonRgn(corners, 4, ALTERNATE);
+        ctx.FillWithPenPaint(&region);
+    } else {
+        RECT clip;
+        dc->GetClipBox(&clip);
+        WalkWideDashes(clip, to, pattern, w, [&](const POINTF* corners) {
+            ctx.FillWithPenPaint(Gdiplus::Region::FromPolygon(corners, 4));
+        });
+    }
+    ctx.m_pGradientBounds = previous;
 }

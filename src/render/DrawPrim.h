@@ -3,6 +3,7 @@
 // phase carried from segment to segment, the hairline dash walk, and the
 // Bézier hit test. Coordinates are device pixels (the DC's logical units).
 
+#include "model/FixedMath.h"
 #include "render/DashStyle.h"
 
 #include <array>
@@ -12,6 +13,10 @@
 
 class CBitmap;
 class CDC;
+class CDrawContext;
+class CMapper;
+class PenModel;
+struct ArcOutlineParams;
 struct POINTF;
 class CGDIBitmapDC;
 
@@ -75,6 +80,46 @@ public:
     void WalkWideDashes(const RECT& clipBox, POINT to, const DashPattern& pattern, int width,
                         const std::function<void(const POINTF* corners)>& dashOut);
 
+    // One straight segment of the context's pen between two device points:
+    // the dash walk for a dashed pen (forceDashes shows dashes even while
+    // line styles are hidden: the dash-style samples), else a plain line or
+    // a band filled with the pen's paint. A plain line runs from the DC's
+    // current position.
+    void DrawSegment(CDrawContext& ctx, POINT from, POINT to, bool forceDashes);
+    // The dash walk from the last end point to `to` with a dash record's
+    // lengths (points, or pixels for width code 0).
+    void DrawDashedSegment(CDrawContext& ctx, POINT to, const DashStyle& lengths, int widthCode);
+
+    // --- end marks ------------------------------------------------------------
+    // The mark of a style at the start (kMarkAtStart) or end (kMarkAtEnd) of
+    // the line from start to end (drawing coordinates); kMarkReversed turns an
+    // arrow around; outside puts an arrowhead beyond the line's end.
+    void DrawEndMark(CDrawContext& ctx, const LongPoint& start, const LongPoint& end, std::int16_t style,
+                     int endFlags, const PenModel& pen, bool outside);
+    // The line shortened so that it stops at the base of its marks.
+    void PullBackForEndMarks(const CMapper& mapper, const LongPoint& start, const LongPoint& end,
+                             std::int16_t startStyle, std::int16_t endStyle, int endFlags, int widthKey,
+                             LongPoint& newStart, LongPoint& newEnd) const;
+    // The unmarked ends the flags name moved for the pen position.
+    void AdjustLineEndsForPen(const CMapper& mapper, const PenModel& pen, std::int16_t startStyle,
+                              std::int16_t endStyle, int endFlags, const LongPoint& start, const LongPoint& end,
+                              LongPoint& newStart, LongPoint& newEnd) const;
+
+    // --- curves ----------------------------------------------------------------
+    // Drawing coordinates; direction 2 runs through decreasing angles.
+    void DrawArc(CDrawContext& ctx, const LongPoint& centre, Fixed radiusX, Fixed radiusY, const LongPoint& start,
+                 const LongPoint& end, Fixed rotation, int direction, int penPositionFlag);
+    void DrawEllipse(CDrawContext& ctx, const LongPoint& centre, Fixed radiusX, Fixed radiusY, Fixed rotation);
+    // The thin outline as a polyline (inside paths and for plain outlines).
+    void DrawArcPolyline(CDrawContext& ctx, const ArcOutlineParams& params);
+    // The arc as a band between two offset ellipses with its own dash walk,
+    // or as a polyline for thin pens; round caps and segment joins.
+    void DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, bool penPositionFlag);
+    // A half disc of half the pen width around the centre, from p to q.
+    void DrawRoundCap(CDrawContext& ctx, const LongPoint& centre, POINT p, POINT q);
+    // A cubic from q0 to q3 (device points) as straight pieces.
+    void DrawBezier(CDrawContext& ctx, POINT q0, POINT q1, POINT q2, POINT q3);
+
     // True when the test point lies within the tolerance (pixels) of the
     // curve with these four device points.
     bool HitTestBezier(POINT q0, POINT q1, POINT q2, POINT q3, POINT test, int tolerance) const;
@@ -99,3 +144,8 @@ private:
     std::unique_ptr<CBitmap> m_tile;
     std::unique_ptr<CGDIBitmapDC> m_tileDC;
 };
+
+// The flattening walk of a cubic in device pixels: the same rows of the
+// Bézier weight table as the hit test, each piece drawn with DrawSegment so
+// that dashes, bands and joins apply.
+void DrawBezierSteps(CDrawPrim& prim, CDrawContext& ctx, const POINT q[4], int steps);

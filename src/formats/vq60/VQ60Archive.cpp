@@ -3,13 +3,27 @@
 #include "formats/vq60/ReportRecords.h"
 #include "formats/vq60/ShapeRecords.h"
 #include "formats/vq60/VQ60Buffer.h"
+#include "formats/vq60/VQ60Conversions.h"
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
 
+#include "dims/DimFormat.h"
+#include "dims/DimStandard.h"
+#include "document/VersionDoc.h"
+#include "model/FillModel.h"
+#include "model/ParallelAttr.h"
+#include "model/PenModel.h"
+#include "model/TextParams.h"
 #include "platform/Dib.h"
+#include "platform/DibSection.h"
 #include "platform/File.h"
+#include "platform/Font.h"
+#include "render/GradientPack.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
 
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 using namespace formatVQ60;
@@ -584,6 +598,127 @@ void VQ60Archive::SerializeGradient(PhGradientPattern& g, std::uint64_t stopCoun
     SerializeRGBAPosArray(g.stops, stopCount);
 }
 
+void VQ60Archive::WritePattern(const CPackedItem& item)
+{
+    switch (item.GetKind()) {
+    case CPackedItem::kPattern: {
+        Dib bitmap;
+        if (CPackedDIB* pattern = item.GetPattern())
+            pattern->Unpack(bitmap);
+        WritePatternElement(kPatternBitmap, [&](VQ60Archive& ar) { ar.WriteBitmapPattern(bitmap); });
+        break;
+    }
+    case CPackedItem::kGradient: {
+        const CGradientPack none;
+        const CGradientPack* gradient = item.GetGradient();
+        WritePatternElement(kPatternGradient, [&](VQ60Archive& ar) { ar.WriteGradientPattern(gradient ? *gradient : none); });
+        break;
+    }
+    default:
+        throw VQ60Error("unpexpected pattern type");
+    }
+}
+
+void VQ60Archive::WriteGradientPattern(const CGradientPack& gradient)
+{
+    PhGradientPattern element;
+    element.angle = float(gradient.m_angle);
+    element.linear = gradient.m_bRadial ? 0 : 1;
+    element.centreX = float(gradient.m_centerX + 0.5);
+    element.centreY = float(gradient.m_centerY + 0.5);
+    element.stops.resize(std::size_t(gradient.StopCount()));
+    for (std::size_t i = 0; i < element.stops.size(); ++i) {
+        const COLORREF color = gradient.m_colors[i];
+        element.stops[i] = {ComponentFromByte(GetRValue(color)), ComponentFromByte(GetGValue(color)),
+                            ComponentFromByte(GetBValue(color)), 1.0f, float(gradient.m_positions[i])};
+    }
+    SerializeGradient(element, element.stops.size());
+}
+
+namespace {
+
+// Whether a pattern element's bitmap is one the program can hold.
+bool IsHoldableBitmap(const PhBitmapPattern& element)
+{
+    return element.width >= 1 && element.height >= 1 && element.width <= std::uint32_t(kMaxDibSide) &&
+           element.height <= std::uint32_t(kMaxDibSide) &&
+           std::int64_t(element.width) * element.height <= kMaxDibPixels &&
+           element.pixels.size() / 4 / element.width >= element.height;
+}
+
+bool IsBitmapToLoad(const PhBitmapPattern& element)
+{
+    return element.bitsPerComponent == 8;
+}
+
+} // namespace
+
+void VQ60Archive::LoadBitmapPattern(const PhBitmapPattern& element, CVersionDoc& doc)
+{
+    if (!IsBitmapToLoad(element))
+        return;
+    if (doc.m_patternCount < 0 || doc.m_patternCount >= CVersionDoc::kTableSize || !IsHoldableBitmap(element))
+        throw VQ60Error();
+    const Dib bitmap = DibFromPatternPixels(element.width, element.height, element.pixels);
+    const int index = doc.m_patternCount;
+    if (!doc.m_patterns[std::size_t(index)].SetFromDib(bitmap))
+        throw VQ60Error();
+    doc.m_patternHashes[std::size_t(index)] = HashBitmapPixels(bitmap);
+    CPackedItem item;
+    item.SetKind(CPackedItem::kPattern);
+    item.SetTableEntry(&doc, index);
+    doc.m_packedItems.push_back(std::move(item));
+    ++doc.m_patternCount;
+    Tables().m_patternMap.push_back(std::uint16_t(index));
+}
+
+void VQ60Archive::LoadGradientPattern(const PhGradientPattern& element, CVersionDoc& doc)
+{
+    if (doc.m_gradientCount < 0 || doc.m_gradientCount >= CVersionDoc::kTableSize)
+        throw VQ60Error();
+    const int index = doc.m_gradientCount;
+    CGradientPack& gradient = doc.m_gradients[std::size_t(index)];
+    gradient.Empty();
+    gradient.m_bRadial = element.linear == 0;
+    gradient.m_centerX = double(element.centreX) - 0.5;
+    gradient.m_centerY = double(element.centreY) - 0.5;
+    gradient.m_angle = element.angle;
+    for (const RGBAPos& stop : element.stops) {
+        gradient.m_colors.push_back(0xFF000000u | RGB(ByteFromComponent(stop.red), ByteFromComponent(stop.green),
+                                                      ByteFromComponent(stop.blue)));
+        gradient.m_positions.push_back(stop.position);
+    }
+    CPackedItem item;
+    item.SetKind(CPackedItem::kGradient);
+    item.SetTableEntry(&doc, index);
+    doc.m_packedItems.push_back(std::move(item));
+    ++doc.m_gradientCount;
+}
+
+void VQ60Archive::LoadPatterns(const VQ60PatternTable& table, CVersionDoc& doc)
+{
+    int bitmaps = 0;
+    int gradients = 0;
+    for (const auto& element : table.elements) {
+        if (const auto* bitmap = std::get_if<PhBitmapPattern>(&element)) {
+            if (IsBitmapToLoad(*bitmap) && (!IsHoldableBitmap(*bitmap) || ++bitmaps > CVersionDoc::kTableSize))
+                throw VQ60Error();
+        } else if (++gradients > CVersionDoc::kTableSize) {
+            throw VQ60Error();
+        }
+    }
+    doc.m_packedItems.clear();
+    doc.m_patternCount = 0;
+    doc.m_gradientCount = 0;
+    Tables().m_patternMap.clear();
+    for (const auto& element : table.elements) {
+        if (const auto* bitmap = std::get_if<PhBitmapPattern>(&element))
+            LoadBitmapPattern(*bitmap, doc);
+        else
+            LoadGradientPattern(std::get<PhGradientPattern>(element), doc);
+    }
+}
+
 int VQ60Archive::FontId(const CString& face, std::uint8_t charSet)
 {
     VQ60Archive& tables = Tables();
@@ -594,4 +729,213 @@ int VQ60Archive::FontId(const CString& face, std::uint8_t charSet)
     tables.m_fontFaces.push_back(face);
     tables.m_fontCharSets.push_back(charSet);
     return int(tables.m_fontFaces.size() - 1);
+}
+
+namespace {
+
+// The paint of a pen or a fill as a colour record's kind, colour or pattern
+// number and alpha.
+template <class Model>
+void LoadPaint(const PhColor& record, Model& model)
+{
+    // A target that owns a bitmap lets it go before it takes other paint.
+    if (model.m_kind == kPaintBitmap) {
+        model.DeletePattern();
+        model.m_value = 0;
+    }
+    const BYTE kind = BYTE(record.kind & 0xFF);
+    switch (kind) {
+    case kPaintColor:
+        model.m_kind = kPaintColor;
+        model.m_value = std::int32_t(ColorFromComponents(record));
+        break;
+    case kPaintPattern:
+        model.m_kind = kPaintPattern;
+        model.m_value = std::int32_t(record.index - 1);
+        break;
+    default:
+        // Own bitmaps are never taken from a file (their number would name
+        // some other record's bitmap), and other kinds mean nothing here.
+        model.m_kind = kPaintNone;
+        break;
+    }
+    model.m_opacity = ByteFromComponent(record.alpha);
+}
+
+// Shared by pens and fills, which keep their paint in the same three fields.
+PhColor StorePaint(VQ60Archive& tables, BYTE kind, std::int32_t value, std::int32_t opacity)
+{
+    PhColor record;
+    record.kind = kind;
+    if (kind == kPaintBitmap) {
+        // Written as one more pattern after the document's own; its handle
+        // is no colour, so the components stay 0.
+        tables.m_ownPatterns.push_back(std::uint32_t(value));
+        record.kind = kPaintPattern;
+        record.index = std::uint32_t(tables.m_patternBase) + std::uint32_t(tables.m_ownPatterns.size());
+    } else {
+        SetComponents(record, COLORREF(value), tables.m_pPalette);
+        record.index = std::uint32_t(value) + 1;
+    }
+    record.alpha = AlphaFromOpacity(opacity);
+    return record;
+}
+
+} // namespace
+
+void VQ60Archive::LoadFill(const PhColor& record, FillModel& fill) const
+{
+    LoadPaint(record, fill);
+}
+
+PhColor VQ60Archive::StoreFill(const FillModel& fill)
+{
+    return StorePaint(Tables(), fill.m_kind, fill.m_value, fill.m_opacity);
+}
+
+void VQ60Archive::LoadPen(const PhPen& record, PenModel& pen) const
+{
+    LoadPaint(record.color, pen);
+    pen.m_endMarks = BYTE((record.startMark & 0x0F) | ((record.endMark & 0x0F) << 4));
+    const int position = int((record.position - 1) & 0x03);
+    const int dash = DashStyleFromRow(record.dash);
+    pen.m_flags = BYTE((pen.m_flags & 0xC0) | (position << 4) | dash);
+    pen.m_widthCode = PenWidthCodeFromWidth(record.width);
+}
+
+PhPen VQ60Archive::StorePen(const PenModel& pen)
+{
+    PhPen record;
+    record.color = StorePaint(Tables(), pen.m_kind, pen.m_value, pen.m_opacity);
+    record.width = PenWidthFromCode(pen.m_widthCode);
+    record.startMark = std::uint8_t(pen.StartMark());
+    record.endMark = std::uint8_t(pen.EndMark());
+    record.position = std::uint32_t(pen.Position()) + 1;
+    record.dash = DashRowForStyle(pen.DashStyle());
+    return record;
+}
+
+void VQ60Archive::LoadParallelAttr(const PhParallelAttr& record, ParallelAttr& attr) const
+{
+    const std::array<int, 3> settings = ParallelSettingsFromRecord(record.settings);
+    attr.m_alignment = std::int16_t(settings[0]);
+    attr.m_endCaps = std::int16_t(settings[1]);
+    attr.m_lineJoints = std::int16_t(settings[2]);
+    LoadPaint(record.color, attr.m_fill);
+    attr.m_width = FixedFromUnits(record.width);
+}
+
+PhParallelAttr VQ60Archive::StoreParallelAttr(const ParallelAttr& attr)
+{
+    PhParallelAttr record;
+    record.color = StoreFill(attr.m_fill);
+    record.width = UnitsFromFixed(attr.m_width);
+    record.settings = ParallelSettingsToRecord(attr.m_alignment, attr.m_endCaps, attr.m_lineJoints);
+    return record;
+}
+
+void VQ60Archive::LoadDimStandard(const PhDimStandard& record, DimStandard& standard) const
+{
+    standard.m_metric = short(record.metric);
+    standard.m_witnessExtension = DimLengthFromUnits(record.witnessExtension);
+    standard.m_witnessLineGap = DimLengthFromUnits(record.witnessGap);
+    standard.m_dimensionTextGap = DimLengthFromUnits(record.textGap);
+    standard.m_leaderLength = DimLengthFromUnits(record.leaderLength);
+    standard.m_outsideLineLength = DimLengthFromUnits(record.outsideLength);
+    standard.m_toleranceTextScale = int(record.toleranceTextScale);
+    standard.m_toleranceSpaceScale = int(record.toleranceSpaceScale);
+    standard.m_circleCenterLength = DimLengthFromUnits(record.centreLength);
+    standard.m_circleCenterGap = DimLengthFromUnits(record.centreGap);
+    standard.m_circleCenterExtension = DimLengthFromUnits(record.centreExtension);
+}
+
+PhDimStandard VQ60Archive::StoreDimStandard(const DimStandard& standard) const
+{
+    PhDimStandard record;
+    record.metric = std::uint16_t(standard.m_metric);
+    record.witnessExtension = UnitsFromDimLength(standard.m_witnessExtension);
+    record.witnessGap = UnitsFromDimLength(standard.m_witnessLineGap);
+    record.textGap = UnitsFromDimLength(standard.m_dimensionTextGap);
+    record.leaderLength = UnitsFromDimLength(standard.m_leaderLength);
+    record.outsideLength = UnitsFromDimLength(standard.m_outsideLineLength);
+    record.toleranceTextScale = std::uint32_t(standard.m_toleranceTextScale);
+    record.toleranceSpaceScale = std::uint32_t(standard.m_toleranceSpaceScale);
+    record.centreLength = UnitsFromDimLength(standard.m_circleCenterLength);
+    record.centreGap = UnitsFromDimLength(standard.m_circleCenterGap);
+    record.centreExtension = UnitsFromDimLength(standard.m_circleCenterExtension);
+    return record;
+}
+
+void VQ60Archive::LoadDimFormat(const PhDimFormat& record, DimFormat& format) const
+{
+    format.m_dimensionType = short(record.type);
+    format.m_textCentered = record.textCentred != 0;
+    format.m_textFramed = record.textFramed != 0;
+    format.m_witnessLines = record.witnessLines != 0;
+    format.m_showLabel = record.labelShown != 0;
+    format.m_arrowsInside = record.arrowsInside != 0;
+    format.m_textDisplay = short(record.textDisplay);
+    format.m_leader = short(record.leader);
+    format.m_radiusSymbol = short(record.rdSymbol);
+    format.m_toleranceKind = short(record.toleranceKind);
+    format.m_tolerance1 = DimLengthFromUnits(record.tolerance1);
+    format.m_tolerance2 = DimLengthFromUnits(record.tolerance2);
+    format.m_label.clear();
+    format.m_roundOff = 0;
+}
+
+PhDimFormat VQ60Archive::StoreDimFormat(const DimFormat& format) const
+{
+    PhDimFormat record;
+    record.type = std::uint16_t(format.m_dimensionType);
+    record.textCentred = format.m_textCentered ? 1 : 0;
+    record.textFramed = format.m_textFramed ? 1 : 0;
+    record.witnessLines = format.m_witnessLines ? 1 : 0;
+    record.labelShown = format.m_showLabel ? 1 : 0;
+    record.arrowsInside = format.m_arrowsInside ? 1 : 0;
+    record.textDisplay = std::uint16_t(format.m_textDisplay);
+    record.leader = std::uint16_t(format.m_leader);
+    record.rdSymbol = std::uint16_t(format.m_radiusSymbol);
+    record.toleranceKind = std::uint16_t(format.m_toleranceKind);
+    record.tolerance1 = UnitsFromDimLength(format.m_tolerance1);
+    record.tolerance2 = UnitsFromDimLength(format.m_tolerance2);
+    record.hasLabel = format.m_showLabel && !format.m_label.empty() ? 1 : 0;
+    return record;
+}
+
+PhTextFormat VQ60Archive::StoreTextFormat(const TextParams& params)
+{
+    PhTextFormat record;
+    const TextStyle style = WriteTextStyle(params.m_font);
+    record.fontId = style.fontId;
+    record.size = style.size;
+    record.style = style.style;
+    record.justification = JustificationToRecord(params.m_hJustify);
+    record.verticalAlign = params.m_vJustify;
+    record.lineSpacing = LineSpacingToRecord(params.m_lineSpacing);
+    record.setting20 = TextSettingToRecord(params.m_case);
+    record.margins = {3.0f, 3.0f, 3.0f, 3.0f};
+    return record;
+}
+
+TextStyle VQ60Archive::WriteTextStyle(const LOGFONTA& font)
+{
+    TextStyle style;
+    const CString face(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+    style.fontId = std::uint16_t(FontId(face, font.lfCharSet));
+    style.size = std::uint16_t(FontSizeFromHeight(font.lfHeight, kScreenPixelsPerInch));
+    style.style = StyleBitsFromFont(font.lfWeight, font.lfItalic != 0, font.lfUnderline != 0);
+    return style;
+}
+
+void VQ60Archive::ReadTextStyle(const TextStyle& style, LOGFONTA& font)
+{
+    font.lfHeight = HeightFromFontSize(style.size, kScreenPixelsPerInch);
+    font.lfWeight = (style.style & 1) ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = (style.style & 2) ? 1 : 0;
+    font.lfUnderline = (style.style & 4) ? 1 : 0;
+    const auto& names = FontNames();
+    const auto found = names.find(style.fontId);
+    if (found != names.end())
+        SetFaceName(font, found->second.c_str());
 }

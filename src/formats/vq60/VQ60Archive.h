@@ -25,18 +25,31 @@
 #include <vector>
 
 class CFile;
+class CGradientPack;
 class CLayer;
+class CPackedItem;
 class CPalette;
 class CSolvaneDoc;
+class CVersionDoc;
 class Dib;
+class FillModel;
+class ParallelAttr;
+class PenModel;
+class TextParams;
 class VQ60Buffer;
-struct VQ60Header;
+struct DimFormat;
+struct DimStandard;
+struct LOGFONTA;
 struct VQ60Directory;
+struct VQ60Header;
+struct VQ60PatternTable;
 
 namespace formatVQ60 {
 class PhVQTextScript;
 class PhReportRowInfo;
+struct PhBitmapPattern;
 struct PhGradientPattern;
+struct TextStyle;
 } // namespace formatVQ60
 
 class VQ60Archive {
@@ -155,6 +168,30 @@ public:
     // One element of the pattern table: a 16-byte tag {length, kind}
     // written around what writePayload writes.
     template <class Payload> void WritePatternElement(std::uint64_t kind, Payload&& writePayload);
+    // The element of an entry of the document's item list: its pattern
+    // bitmap or its gradient. Any other kind throws "unpexpected pattern
+    // type"; a pattern that is not of 1 or 32 bits per pixel (or holds no
+    // bitmap) throws "unsupported bit depth".
+    void WritePattern(const CPackedItem& item);
+    // The gradient payload of a gradient: one stop per colour, as many as
+    // the gradient has both colours and positions for, each opaque; the
+    // centre 0.5 greater than the gradient's.
+    void WriteGradientPattern(const CGradientPack& gradient);
+
+    // Pattern-table elements into the document. A bitmap of 8 bits per
+    // component becomes the next entry of its pattern table (with its pixel
+    // hash) and a gradient the next entry of its gradient table; each is
+    // appended to the item list, and a bitmap's entry index is added to the
+    // pattern map. A bitmap of another component size is passed over. An
+    // element the tables have no room for, or a bitmap larger than the
+    // program holds, throws "error" and leaves the document as it was.
+    void LoadBitmapPattern(const formatVQ60::PhBitmapPattern& element, CVersionDoc& doc);
+    void LoadGradientPattern(const formatVQ60::PhGradientPattern& element, CVersionDoc& doc);
+    // A whole table in place of the document's patterns, gradients and item
+    // list, element by element in file order. Every element is checked
+    // first: a table that cannot be held throws "error" before the
+    // document is touched.
+    void LoadPatterns(const VQ60PatternTable& table, CVersionDoc& doc);
 
     // The tables, kept by the full archive (the owner).
     VQ60Archive& Tables() { return m_pOwner ? *m_pOwner : *this; }
@@ -165,6 +202,43 @@ public:
     int FontId(const CString& face, std::uint8_t charSet);
     const std::vector<CString>& FontFaces() { return Tables().m_fontFaces; }
     const std::vector<std::uint8_t>& FontCharSets() { return Tables().m_fontCharSets; }
+
+    // The attribute records in the system's terms and in the file's.
+    // Loading takes a record's kind, colour or pattern number and alpha; a
+    // kind other than none, colour or pattern loads as none, since a file
+    // never hands over a bitmap of its own. Kinds none and other keep the
+    // value the target held. Storing resolves palette colours against
+    // m_pPalette and writes an own pattern bitmap as a pattern: the bitmap
+    // joins the own-pattern list and is numbered m_patternBase + its
+    // position + 1.
+    void LoadFill(const formatVQ60::PhColor& record, FillModel& fill) const;
+    formatVQ60::PhColor StoreFill(const FillModel& fill);
+    // Pens add the width code, end marks, pen position and dash style; the
+    // pen-style bits stay as the target held them.
+    void LoadPen(const formatVQ60::PhPen& record, PenModel& pen) const;
+    formatVQ60::PhPen StorePen(const PenModel& pen);
+    // The band: its three settings, its fill and its width in the file's
+    // unit.
+    void LoadParallelAttr(const formatVQ60::PhParallelAttr& record, ParallelAttr& attr) const;
+    formatVQ60::PhParallelAttr StoreParallelAttr(const ParallelAttr& attr);
+    // Dimension settings: fields in the same places, the lengths through
+    // the file's unit. A loaded format has no label and no rounding; a
+    // stored one says whether a label is shown.
+    void LoadDimStandard(const formatVQ60::PhDimStandard& record, DimStandard& standard) const;
+    formatVQ60::PhDimStandard StoreDimStandard(const DimStandard& standard) const;
+    void LoadDimFormat(const formatVQ60::PhDimFormat& record, DimFormat& format) const;
+    formatVQ60::PhDimFormat StoreDimFormat(const DimFormat& format) const;
+    // A text format from text parameters: the font through WriteTextStyle,
+    // the justification, alignment, spacing and case codes, margins of 3.
+    // Files' text formats are not loaded: the document keeps its own.
+    formatVQ60::PhTextFormat StoreTextFormat(const TextParams& params);
+    // A font as a font id, size in points and style bits, the id from the
+    // font list (a new face and character set are appended); and back: the
+    // height, weight, italic and underline from the style, the face from
+    // the font-name map when the id is in it. Everything else of the font
+    // stays as given.
+    formatVQ60::TextStyle WriteTextStyle(const LOGFONTA& font);
+    void ReadTextStyle(const formatVQ60::TextStyle& style, LOGFONTA& font);
 
     // Where the shape record being stored began.
     ULONGLONG m_recordStart = 0;

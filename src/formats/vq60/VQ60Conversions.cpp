@@ -192,7 +192,10 @@ std::uint8_t StyleBitsFromFont(int weight, bool italic, bool underline)
 
 int FontSizeFromHeight(int height, int dpi)
 {
-    return height < 0 ? MulDiv(-height, 72, dpi) : height;
+    // MulDiv rounds half away from zero, so negating its result equals
+    // negating the height first, and the most negative height cannot
+    // overflow.
+    return height < 0 ? -MulDiv(height, 72, dpi) : height;
 }
 
 int HeightFromFontSize(int size, int dpi)

@@ -90,6 +90,18 @@ int LineSpacingFromRecord(std::int32_t stored);
 std::uint32_t TextSettingToRecord(int setting);
 // Style bits of a font: 1 bold (weight exactly 700), 2 italic, 4 underline.
 std::uint8_t StyleBitsFromFont(int weight, bool italic, bool underline);
+// Font sizes in points and font heights in pixels are converted at the
+// screen's resolution, which is taken as 96 pixels per inch everywhere so
+// that files do not depend on the monitor.
+constexpr int kScreenPixelsPerInch = 96;
+// A font as records carry it: an id in the file's font table, a size in
+// points and style bits.
+struct TextStyle {
+    std::uint16_t fontId = 0;
+    std::uint16_t size = 0;
+    std::uint8_t style = 0;
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
 // A font size in points from a LOGFONT height at dpi pixels per inch
 // (negative heights are character heights), and the height of a size.
 int FontSizeFromHeight(int height, int dpi);

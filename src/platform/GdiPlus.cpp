@@ -1,0 +1,275 @@
+#include "platform/GdiPlus.h"
+
+#include "platform/DC.h"
+#include "platform/GdiData.h"
+#include "platform/Rgn.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Gdiplus {
+
+namespace {
+
+QColor colorOf(ARGB c)
+{
+    return QColor::fromRgba(QRgb(c));
+}
+
+QPolygon polygonOf(const POINT* points, int count)
+{
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon.setPoint(i, points[i].x, points[i].y);
+    return polygon;
+}
+
+// GDI+ places a pixel's centre on its whole coordinates; the painter on its
+// corner.
+constexpr double kCentre = 0.5;
+
+QPen qpenOf(const Pen& pen)
+{
+    QPen q(colorOf(pen.color), std::max(pen.width, 1.0f), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (pen.width <= 1.0f) {
+        q.setWidth(0);
+        q.setCosmetic(true);
+        q.setCapStyle(Qt::SquareCap);
+    }
+    return q;
+}
+
+} // namespace
+
+// --- Region --------------------------------------------------------------------------------
+
+struct Region::Data {
+    bool isPath = false;
+    QPainterPath path;   // logical, with its fill rule
+    QRegion pixels;      // logical
+};
+
+Region::Region() : m_data(std::make_shared<Data>()) {}
+Region::~Region() = default;
+Region::Region(const Region&) = default;
+Region& Region::operator=(const Region&) = default;
+
+Region Region::FromRgn(const CRgn* region)
+{
+    Region out;
+    auto* rd = region ? DataOf<RegionData>(region->GetSafeHandle(), GdiObjectData::Kind::Region) : nullptr;
+    if (!rd)
+        return out;
+    if (rd->FillPath(out.m_data->path)) {
+        out.m_data->isPath = true;
+    } else {
+        out.m_data->pixels = rd->pixels;
+    }
+    return out;
+}
+
+Region Region::FromPolygon(const POINTF* points, int count)
+{
+    Region out;
+    if (!points || count < 3)
+        return out;
+    QPolygonF polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon[i] = QPointF(points[i].x + kCentre, points[i].y + kCentre);
+    out.m_data->isPath = true;
+    out.m_data->path.addPolygon(polygon);
+    out.m_data->path.closeSubpath();
+    out.m_data->path.setFillRule(Qt::OddEvenFill);
+    return out;
+}
+
+RECT Region::GetBounds() const
+{
+    if (m_data->isPath) {
+        const QRectF b = m_data->path.boundingRect();
+        if (b.isEmpty())
+            return RECT{};
+        return RECT{LONG(std::floor(b.left())), LONG(std::floor(b.top())), LONG(std::ceil(b.right())),
+                    LONG(std::ceil(b.bottom()))};
+    }
+    if (m_data->pixels.isEmpty())
+        return RECT{};
+    const QRect b = m_data->pixels.boundingRect();
+    return RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+}
+
+bool Region::ToRgn(CRgn& out) const
+{
+    auto data = std::make_shared<RegionData>();
+    if (m_data->isPath)
+        data->SetPath(m_data->path);
+    else
+        data->SetPixels(m_data->pixels);
+    out.DeleteObject();
+    return out.Attach(std::move(data));
+}
+
+bool Region::IsEmpty() const
+{
+    return m_data->isPath ? m_data->path.isEmpty() : m_data->pixels.isEmpty();
+}
+
+// --- Graphics ------------------------------------------------------------------------------
+
+Graphics::Graphics(CDC* dc) : m_dc(dc), m_painter(dc ? dc->BeginGraphics() : nullptr)
+{
+    if (m_painter) {
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        m_painter->setOpacity(1.0);
+    }
+}
+
+Graphics::~Graphics()
+{
+    if (m_painter)
+        m_dc->EndGraphics();
+}
+
+void Graphics::SetSmoothingMode(SmoothingMode mode)
+{
+    if (m_painter)
+        m_painter->setRenderHint(QPainter::Antialiasing, mode == SmoothingMode::HighQuality);
+}
+
+void Graphics::SetInterpolationMode(InterpolationMode mode)
+{
+    if (m_painter)
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, mode == InterpolationMode::HighQualityBicubic);
+}
+
+void Graphics::SetCompositingMode(CompositingMode mode)
+{
+    if (m_painter)
+        m_painter->setCompositionMode(mode == CompositingMode::SourceCopy ? QPainter::CompositionMode_Source
+                                                                          : QPainter::CompositionMode_SourceOver);
+}
+
+void Graphics::IntersectClip(const Region& region)
+{
+    if (!m_painter)
+        return;
+    if (region.m_data->isPath)
+        m_painter->setClipPath(region.m_data->path, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    else
+        m_painter->setClipRegion(region.m_data->pixels, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void Graphics::IntersectClip(const RECT& rect)
+{
+    if (!m_painter)
+        return;
+    const QRect r(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+    m_painter->setClipRect(r, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void Graphics::applyBrush(const Brush& brush)
+{
+    m_painter->setPen(Qt::NoPen);
+    if (auto* solid = dynamic_cast<const SolidBrush*>(&brush)) {
+        m_painter->setBrush(colorOf(solid->GetColor()));
+    } else {
+        m_painter->setBrush(Qt::NoBrush);
+    }
+}
+
+void Graphics::FillRegion(const Brush& brush, const Region& region)
+{
+    if (!m_painter || region.IsEmpty())
+        return;
+    applyBrush(brush);
+    if (region.m_data->isPath) {
+        m_painter->drawPath(region.m_data->path);
+        return;
+    }
+    for (const QRect& r : region.m_data->pixels)
+        m_painter->drawRect(r);
+}
+
+void Graphics::FillRectangle(const Brush& brush, int x, int y, int width, int height)
+{
+    if (!m_painter || width <= 0 || height <= 0)
+        return;
+    applyBrush(brush);
+    m_painter->drawRect(QRect(x, y, width, height));
+}
+
+void Graphics::FillEllipse(const Brush& brush, int x, int y, int width, int height)
+{
+    if (!m_painter || width <= 0 || height <= 0)
+        return;
+    applyBrush(brush);
+    m_painter->drawEllipse(QRectF(x + kCentre, y + kCentre, width, height));
+}
+
+void Graphics::FillPolygon(const Brush& brush, const POINT* points, int count)
+{
+    if (!m_painter || !points || count < 3)
+        return;
+    applyBrush(brush);
+    QPolygonF polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon[i] = QPointF(points[i].x + kCentre, points[i].y + kCentre);
+    m_painter->drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+void Graphics::DrawPolygon(const Pen& pen, const POINT* points, int count)
+{
+    if (!m_painter || !points || count < 2)
+        return;
+    m_painter->setPen(qpenOf(pen));
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawPolygon(polygonOf(points, count));
+}
+
+void Graphics::DrawLine(const Pen& pen, POINT from, POINT to)
+{
+    if (!m_painter)
+        return;
+    m_painter->setPen(qpenOf(pen));
+    m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+}
+
+void Graphics::DrawLines(const Pen& pen, const POINT* points, int count)
+{
+    if (!m_painter || !points || count < 2)
+        return;
+    m_painter->setPen(qpenOf(pen));
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawPolyline(polygonOf(points, count));
+}
+
+void Graphics::DrawEllipse(const Pen& pen, int x, int y, int width, int height)
+{
+    if (!m_painter)
+        return;
+    QPen q = qpenOf(pen);
+    m_painter->setPen(q);
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawEllipse(QRectF(x + kCentre, y + kCentre, width, height));
+}
+
+void Graphics::DrawImage(const QImage& image, const RECT& destination, const RECT& source, int opacity)
+{
+    if (!m_painter || image.isNull() || opacity <= 0)
+        return;
+    const QRectF to(destination.left, destination.top, destination.right - destination.left,
+                    destination.bottom - destination.top);
+    const QRectF from(source.left, source.top, source.right - source.left, source.bottom - source.top);
+    if (to.isEmpty() || from.isEmpty())
+        return;
+    m_painter->setOpacity(std::min(opacity, 255) / 255.0);
+    m_painter->drawImage(to, image, from);
+    m_painter->setOpacity(1.0);
+}
+
+} // namespace Gdiplus

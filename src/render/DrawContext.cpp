@@ -1,0 +1,561 @@
+// The drawing context: construction, attributes, fills and bitmaps. The
+// outline operations are in DrawContextLines.cpp, text in
+// DrawContextText.cpp.
+
+#include "render/DrawContext.h"
+
+#include "document/SolvaneDoc.h"
+#include "platform/DC.h"
+#include "platform/Dib.h"
+#include "render/DrawingPreferences.h"
+#include "render/GDI.h"
+#include "render/GradientPack.h"
+#include "render/Mapper.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+int clampOpacity(std::int32_t opacity)
+{
+    return std::clamp<std::int32_t>(opacity, 0, 255);
+}
+
+// The item at a position of a document's item list, or null.
+const CPackedItem* itemAt(const CSolvaneDoc* doc, int index)
+{
+    if (!doc || index < 0 || size_t(index) >= doc->m_packedItems.size())
+        return nullptr;
+    return &doc->m_packedItems[size_t(index)];
+}
+
+// The kind of the item at a position of a document's item list: 1 a
+// pattern bitmap, 2 a gradient, 0 when the position names neither.
+int itemKindAt(const CSolvaneDoc* doc, int index)
+{
+    const CPackedItem* item = itemAt(doc, index);
+    if (!item)
+        return 0;
+    if (item->GetKind() == CPackedItem::kPattern && item->GetPattern())
+        return 1;
+    if (item->GetKind() == CPackedItem::kGradient && item->GetGradient())
+        return 2;
+    return 0;
+}
+
+// A pattern bitmap as the screen shows it: a one-bit pattern black on
+// white whatever its colour table holds.
+QImage patternImageOf(const Dib& dib)
+{
+    if (dib.BitCount() != 1)
+        return dib.ToImage();
+    Dib copy = dib;
+    copy.colors.assign({RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}});
+    return copy.ToImage();
+}
+
+} // namespace
+
+CDrawContext::CDrawContext(CDC* dc, CMapper* mapper, CSolvaneDoc* doc, CSolvaneDoc* patternDoc)
+    : m_pDC(dc), m_pMapper(mapper), m_pDoc(doc), m_pPatternDoc(patternDoc ? patternDoc : doc)
+{
+    m_prim.Init(doc ? doc->m_dashTable.data() : BuiltInDashTable().data());
+}
+
+CDrawContext::~CDrawContext() = default;
+
+// --- attributes ------------------------------------------------------------------------------
+
+COLORREF CDrawContext::ResolveColor(COLORREF color) const
+{
+    if (!IsPaletteIndex(color) || !m_pDoc)
+        return color;
+    return m_pDoc->m_palette.ResolveColor(color);
+}
+
+bool CDrawContext::IsPenDashed() const
+{
+    return (m_pen.m_flags & 0x0F) != 0 && !GetHideLineStyles();
+}
+
+bool CDrawContext::IsGradientPen() const
+{
+    if (m_pen.m_kind != kPaintPattern)
+        return false;
+    return itemKindAt(GetPatternDocument(), m_pen.m_value) == 2;
+}
+
+bool CDrawContext::CanStrokeAsPath() const
+{
+    return !IsGradientPen() && m_pen.m_kind == kPaintColor && !m_bInPath && !m_bPlainOutline && !IsPenDashed();
+}
+
+bool CDrawContext::MakeOwnPattern(CBitmap& target, DibHandle bitmap)
+{
+    target.DeleteObject();
+    const Dib* dib = BitmapTable::Find(bitmap);
+    if (!dib)
+        return false;
+    const QImage image = patternImageOf(*dib);
+    return !image.isNull() && target.CreateFromImage(image);
+}
+
+bool CDrawContext::MakeItemPattern(CBitmap& target, CSolvaneDoc* doc, int index, int opacity)
+{
+    target.DeleteObject();
+    if (itemKindAt(doc, index) != 1)
+        return false;
+    if (!m_pDC->m_bPrinting) {
+        doc->CreatePackedItemBitmap(index, &target, opacity);
+        return target.HasHandle();
+    }
+    // Printed, the pattern's own bitmap.
+    const DibHandle section = itemAt(doc, index)->GetPattern()->CreateDIBSection();
+    bool made = false;
+    if (const Dib* dib = BitmapTable::Find(section)) {
+        const QImage image = patternImageOf(*dib);
+        made = !image.isNull() && target.CreateFromImage(image);
+    }
+    BitmapTable::Delete(section);
+    return made;
+}
+
+void CDrawContext::SetPenModel(const PenModel& pen)
+{
+    m_bJoinPending = false;
+    m_bPlainOutline = false;
+    m_gdiPen.DeleteObject();
+    m_penBrush.DeleteObject();
+    m_gdiplusPen.reset();
+
+    m_pen.CopyFrom(pen);
+    if (m_bGreyed) {
+        // Greyed layers draw every pen solid in light grey, keeping its width,
+        // position, style and opacity.
+        m_pen.DeletePattern();
+        m_pen.m_kind = kPaintColor;
+        m_pen.m_value = std::int32_t(kGreyedColor);
+        m_pen.m_flags = BYTE(m_pen.m_flags & 0xF0);
+    }
+
+    const int width = std::max(1, m_pMapper->PenWidthPixels(m_pen.m_widthCode));
+    const bool dashed = IsPenDashed();
+    m_penGradient = -1;
+    const int opacity = clampOpacity(m_pen.m_opacity);
+
+    if (m_pen.m_kind == kPaintNone) {
+        m_gdiPen.Attach(CGdiObject::GetStockObject(NULL_PEN));
+        m_penBrush.Attach(CGdiObject::GetStockObject(NULL_BRUSH));
+        return;
+    }
+    const DWORD style = PS_GEOMETRIC | (m_pen.IsRoundPen() ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT) | PS_JOIN_ROUND;
+    if (m_pen.m_kind == kPaintColor) {
+        m_penColor = COLORREF(m_pen.m_value);
+        const COLORREF c = ResolveColor(m_penColor);
+        if (opacity < 255 || m_bAlphaTarget)
+            m_gdiplusPen = Gdiplus::Pen{MakeARGB(opacity, c), float(width)};
+        m_penBrush.CreateSolidBrush(c);
+        LOGBRUSH brush;
+        brush.lbStyle = BS_SOLID;
+        brush.lbColor = c;
+        m_gdiPen.CreatePen(style, width, brush);
+    } else if (m_pen.m_kind == kPaintPattern || m_pen.m_kind == kPaintBitmap) {
+        bool made = false;
+        if (m_pen.m_kind == kPaintPattern) {
+            if (m_pDoc) {
+                if (itemKindAt(m_pDoc, m_pen.m_value) == 2)
+                    m_penGradient = m_pen.m_value;
+                else
+                    made = MakeItemPattern(m_penPattern, m_pDoc, m_pen.m_value, opacity);
+            }
+        } else {
+            made = MakeOwnPattern(m_penPattern, m_pen.OwnBitmap());
+        }
+        if (made) {
+            m_penBrush.CreatePatternBrush(&m_penPattern);
+            if (!dashed) {
+                LOGBRUSH brush;
+                brush.lbStyle = BS_PATTERN;
+                brush.lbPattern = m_penPattern.GetSafeHandle();
+                m_gdiPen.CreatePen(style, width, brush);
+            }
+        }
+    }
+    if (m_penGradient == -1) {
+        if (!m_penBrush.HasHandle())
+            m_penBrush.Attach(CGdiObject::GetStockObject(BLACK_BRUSH));
+        if (!m_gdiPen.HasHandle())
+            m_gdiPen.Attach(CGdiObject::GetStockObject(BLACK_PEN));
+    }
+}
+
+void CDrawContext::SetFillModel(const FillModel& fill)
+{
+    m_gdiPen.DeleteObject();
+    m_gdiPen.Attach(CGdiObject::GetStockObject(BLACK_PEN));
+    m_penBrush.DeleteObject();
+    m_gdiplusPen.reset();
+    m_pen = PenModel();
+    m_penGradient = -1;
+
+    m_fill = fill;
+    m_fillGradient = -1;
+    m_fillBrush.DeleteObject();
+    if (m_bGreyed || m_fill.m_kind == kPaintNone) {
+        m_fillBrush.Attach(CGdiObject::GetStockObject(NULL_BRUSH));
+        return;
+    }
+    const int opacity = clampOpacity(m_fill.m_opacity);
+    if (m_fill.m_kind == kPaintColor) {
+        // A palette index stays one: the fill resolves it when it paints.
+        m_fillBrush.CreateSolidBrush(COLORREF(m_fill.m_value));
+    } else if (m_fill.m_kind == kPaintPattern) {
+        if (CSolvaneDoc* doc = GetPatternDocument()) {
+            m_fillPattern.DeleteObject();
+            switch (itemKindAt(doc, m_fill.m_value)) {
+            case 1:
+                if (MakeItemPattern(m_fillPattern, doc, m_fill.m_value, opacity))
+                    m_fillBrush.CreatePatternBrush(&m_fillPattern);
+                break;
+            case 2: m_fillGradient = m_fill.m_value; break;
+            default: break;
+            }
+        }
+    } else if (m_fill.m_kind == kPaintBitmap) {
+        if (MakeOwnPattern(m_fillPattern, m_fill.OwnBitmap()))
+            m_fillBrush.CreatePatternBrush(&m_fillPattern);
+    }
+    if (!m_fillBrush.HasHandle())
+        m_fillBrush.Attach(CGdiObject::GetStockObject(NULL_BRUSH));
+}
+
+void CDrawContext::UseDefaultPen(bool select)
+{
+    if (select)
+        SetPenModel(PenModel());
+    m_bPlainOutline = true;
+}
+
+void CDrawContext::SetDottedPen()
+{
+    m_gdiPen.DeleteObject();
+    m_penBrush.DeleteObject();
+    m_fillBrush.DeleteObject();
+    m_gdiPen.CreatePen(int(PS_DOT), 1, RGB(0, 0, 0));
+}
+
+void CDrawContext::SetTextParams(const TextParams& params)
+{
+    m_text = params;
+}
+
+// --- fills ------------------------------------------------------------------------------------
+
+void CDrawContext::FillWithFillPaint(CRgn* region)
+{
+    if (m_fill.m_kind == kPaintNone || m_bGreyed || (m_pDoc && m_pDoc->m_hideFills))
+        return;
+    const int opacity = clampOpacity(m_fill.m_opacity);
+    if (!m_pDC->IsMetafile() && (m_fill.m_kind == kPaintPattern || m_fill.m_kind == kPaintBitmap))
+        FillRegionPattern(region, &m_fillPattern, m_fill.m_kind == kPaintPattern ? m_fillGradient : -1, opacity);
+    else
+        FillRegionTranslucent(region, &m_fillBrush, opacity);
+}
+
+void CDrawContext::FillWithPenPaint(CRgn* region)
+{
+    if (m_pen.m_kind == kPaintNone)
+        return;
+    const int opacity = clampOpacity(m_pen.m_opacity);
+    if (!m_pDC->IsMetafile() && (m_pen.m_kind == kPaintPattern || m_pen.m_kind == kPaintBitmap))
+        FillRegionPattern(region, &m_penPattern, m_penGradient, opacity);
+    else
+        FillRegionTranslucent(region, &m_penBrush, opacity);
+}
+
+void CDrawContext::FillWithPenPaint(const Gdiplus::Region& region)
+{
+    if (m_pen.m_kind == kPaintNone)
+        return;
+    const int opacity = clampOpacity(m_pen.m_opacity);
+    if (!m_pDC->IsMetafile() && (m_pen.m_kind == kPaintPattern || m_pen.m_kind == kPaintBitmap))
+        FillRegionPattern(region, &m_penPattern, m_penGradient, opacity);
+    else
+        FillRegionTranslucent(region, &m_penBrush, opacity);
+}
+
+void CDrawContext::FillRegionTranslucent(CRgn* region, CBrush* brush, int opacity)
+{
+    LOGBRUSH lb;
+    if (!region || !brush || !brush->GetLogBrush(lb) || lb.lbStyle == BS_NULL)
+        return;
+    // Regions are filled whole pixels, as GDI+ fills a region.
+    m_pDC->FillRgnTranslucent(region, MakeARGB(clampOpacity(opacity), ResolveColor(lb.lbColor)));
+}
+
+void CDrawContext::FillRegionTranslucent(const Gdiplus::Region& region, CBrush* brush, int opacity)
+{
+    LOGBRUSH lb;
+    if (!brush || !brush->GetLogBrush(lb) || lb.lbStyle == BS_NULL || region.IsEmpty())
+        return;
+    Gdiplus::Graphics g(m_pDC);
+    g.FillRegion(Gdiplus::SolidBrush(MakeARGB(clampOpacity(opacity), ResolveColor(lb.lbColor))), region);
+}
+
+void CDrawContext::FillRegionPattern(CRgn* region, CBitmap* pattern, int gradient, int opacity)
+{
+    if (!region)
+        return;
+    FillRegionPatternImpl(Gdiplus::Region::FromRgn(region), pattern, gradient, opacity);
+}
+
+void CDrawContext::FillRegionPattern(const Gdiplus::Region& region, CBitmap* pattern, int gradient, int opacity)
+{
+    FillRegionPatternImpl(region, pattern, gradient, opacity);
+}
+
+namespace {
+
+// A w x h image tiled with the pattern from its first pixel.
+QImage tiled(const QImage& pattern, int w, int h)
+{
+    QImage out(w, h, QImage::Format_ARGB32);
+    if (out.isNull())
+        return out;
+    const QImage src = pattern.convertToFormat(QImage::Format_ARGB32);
+    const int pw = src.width();
+    const int ph = src.height();
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y % ph));
+        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; x += pw)
+            std::memcpy(d + x, s, size_t(std::min(pw, w - x)) * sizeof(QRgb));
+    }
+    return out;
+}
+
+// The largest tiled image a pattern fill makes; bigger fills draw nothing
+// rather than allocate without bound.
+constexpr std::int64_t kMaxTilePixels = std::int64_t(1) << 26;
+
+// x - |x mod m|, the remainder taking the sign of x.
+int tileStart(int x, int m)
+{
+    return x - std::abs(x % m);
+}
+
+} // namespace
+
+void CDrawContext::FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap* pattern, int gradient, int opacity)
+{
+    if (region.IsEmpty())
+        return;
+    const RECT b = region.GetBounds();
+    const int x = b.left;
+    const int y = b.top;
+    const int width = b.right - b.left;
+    const int height = b.bottom - b.top;
+
+    if (gradient >= 0) {
+        RECT r{x, y, x + width, y + height};
+        if (m_pGradientBounds) {
+            const POINT a = ToDevice(LongPoint{m_pGradientBounds->left, m_pGradientBounds->top});
+            const POINT c = ToDevice(LongPoint{m_pGradientBounds->right, m_pGradientBounds->bottom});
+            r = RECT{a.x, a.y, c.x, c.y};
+            if (r.bottom - r.top <= 0) {
+                r.top -= 1;
+                r.bottom += 1;
+            }
+            if (r.right - r.left <= 0) {
+                r.left -= 1;
+                r.right += 1;
+            }
+        }
+        const CPackedItem* item = itemAt(GetPatternDocument(), gradient);
+        const CGradientPack* pack = item && item->GetKind() == CPackedItem::kGradient ? item->GetGradient() : nullptr;
+        if (!pack)
+            return;
+        // The gradient paints through the device context, whose clip the
+        // region narrows for the while.
+        CRgn clip;
+        if (!region.ToRgn(clip))
+            return;
+        const POINT origin = m_pDC->GetViewportOrg();
+        clip.OffsetRgn(origin.x, origin.y);
+        CRgn saved;
+        const bool hadClip = GetClipRegion(saved);
+        m_pDC->ExtSelectClipRgn(&clip, RGN_AND);
+        pack->FillRect(*m_pDC, r, opacity);
+        m_pDC->SelectClipRgn(hadClip ? &saved : nullptr);
+        return;
+    }
+
+    Gdiplus::Graphics g(m_pDC);
+    if (!g.IsValid())
+        return;
+    g.IntersectClip(region);
+    if (!pattern || !pattern->HasHandle())
+        return;
+    const QImage image = pattern->ToImage();
+    const int pw = image.width();
+    const int ph = image.height();
+    if (pw <= 0 || ph <= 0 || width <= 0 || height <= 0)
+        return;
+
+    if (!m_pDC->m_bPrinting) {
+        // On screen the pattern starts afresh at the region's left-top corner,
+        // one pattern pixel to a device pixel.
+        if (std::int64_t(width) * height > kMaxTilePixels)
+            return;
+        const QImage tiles = tiled(image, width, height);
+        g.DrawImage(tiles, b, RECT{0, 0, width, height}, opacity);
+        return;
+    }
+
+    // Printed, one pattern pixel covers one drawing unit, and the tiles align
+    // with device multiples of the scaled pattern size.
+    const int pwd = std::max(1, m_pMapper->LPtoDPLength(IntToFixed(pw)));
+    const int phd = std::max(1, m_pMapper->LPtoDPLength(IntToFixed(ph)));
+    const int x0 = tileStart(x, pwd);
+    const int y0 = tileStart(y, phd);
+    const int w2 = x + width - x0;
+    const int h2 = y + height - y0;
+    Fixed wUnits, hUnits;
+    m_pMapper->DPtoLPLength(wUnits, w2);
+    m_pMapper->DPtoLPLength(hUnits, h2);
+    const int nx = FixedToWholeUnits(wUnits) + 1;
+    const int ny = FixedToWholeUnits(hUnits) + 1;
+    if (nx <= 0 || ny <= 0 || std::int64_t(nx) * ny > kMaxTilePixels)
+        return;
+    const QImage tiles = tiled(image, nx, ny);
+    const RECT destination{x0, y0, x0 + m_pMapper->LPtoDPLength(IntToFixed(nx)),
+                           y0 + m_pMapper->LPtoDPLength(IntToFixed(ny))};
+    g.DrawImage(tiles, destination, RECT{0, 0, nx, ny}, opacity);
+}
+
+bool CDrawContext::GetClipRegion(CRgn& region) const
+{
+    RECT box;
+    m_pDC->GetClipBox(&box);
+    region.DeleteObject();
+    region.CreateRectRgnIndirect(box);
+    return m_pDC->GetClipRgn(region) == 1;
+}
+
+// --- bitmaps ----------------------------------------------------------------------------------
+
+int CDrawContext::CreateGdiplusBitmapFromDib(DibHandle handle, QImage& out)
+{
+    const Dib* dib = BitmapTable::Find(handle);
+    if (!dib)
+        return 1;
+    QImage image;
+    if (dib->BitCount() == 32 && dib->header.biCompression == BI_RGB) {
+        // The fourth byte of a 32-bit bitmap is its alpha.
+        const int w = dib->Width();
+        const int h = dib->Height();
+        if (w <= 0 || h <= 0 || std::int64_t(dib->bits.size()) < dib->Stride() * h)
+            return 3;
+        image = QImage(w, h, QImage::Format_ARGB32);
+        if (image.isNull())
+            return 3;
+        for (int row = 0; row < h; ++row) {
+            const BYTE* src = dib->ScanLine(row);
+            auto* dst = reinterpret_cast<QRgb*>(image.scanLine(row));
+            for (int x = 0; x < w; ++x)
+                dst[x] = qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], src[4 * x + 3]);
+        }
+    } else {
+        // Any other depth converts, opaque.
+        image = dib->ToImage();
+        if (image.isNull())
+            return 3;
+    }
+    out = std::move(image);
+    return 0;
+}
+
+namespace {
+
+std::int64_t fractionOf(std::int64_t part, std::int64_t whole)
+{
+    if (whole == 0)
+        return 0;
+    const __int128 p = __int128(part) * 0x10000;
+    const __int128 q = (p >= 0 ? p + whole / 2 : p - whole / 2) / whole;
+    return std::int64_t(q);
+}
+
+// f (16.16) of a pixel count, rounded half away from zero.
+LONG scaledPixels(std::int64_t f, std::int64_t pixels)
+{
+    const std::int64_t p = f * pixels;
+    const std::int64_t r = p >= 0 ? (p + 0x8000) >> 16 : -((-p + 0x8000) >> 16);
+    return LONG(std::clamp<std::int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+void CDrawContext::DrawBitmap(const RECT& source, const LongRect& destination, DibHandle dib)
+{
+    if (m_bGreyed) {
+        MoveTo(destination.GetCorner(3));
+        for (int i = 0; i < 4; ++i)
+            LineTo(destination.GetCorner(i));
+        return;
+    }
+    const std::int64_t sw = std::int64_t(source.right) - source.left;
+    const std::int64_t sh = std::int64_t(source.bottom) - source.top;
+    const std::int64_t dw = std::int64_t(destination.right) - destination.left;
+    const std::int64_t dh = std::int64_t(destination.bottom) - destination.top;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+        return;
+
+    RECT visible;
+    m_pMapper->LPtoDPRect(visible, destination);
+    NormalizeRect(visible);
+    RECT clip;
+    m_pDC->GetClipBox(&clip);
+    if (!IntersectRect(visible, visible, clip))
+        return;
+    LongRect v;
+    m_pMapper->DPtoLPRect(v, visible);
+
+    // The part of the source that falls into the visible part, a pixel to
+    // spare on every cut edge.
+    RECT part{LONG(source.left + scaledPixels(fractionOf(std::int64_t(v.left) - destination.left, dw), sw) - 1),
+              LONG(source.top + scaledPixels(fractionOf(std::int64_t(v.top) - destination.top, dh), sh) - 1),
+              LONG(source.left + scaledPixels(fractionOf(std::int64_t(v.right) - destination.left, dw), sw) + 1),
+              LONG(source.top + scaledPixels(fractionOf(std::int64_t(v.bottom) - destination.top, dh), sh) + 1)};
+    if (!IntersectRect(part, part, source))
+        return;
+
+    // Where that part lands.
+    const std::int64_t stepX = dw / sw;
+    const std::int64_t stepY = dh / sh;
+    auto clampFixed = [](std::int64_t value) { return Fixed(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); };
+    const LongRect landing{clampFixed(destination.left + (std::int64_t(part.left) - source.left) * stepX),
+                           clampFixed(destination.top + (std::int64_t(part.top) - source.top) * stepY),
+                           clampFixed(destination.left + (std::int64_t(part.right) - source.left) * stepX),
+                           clampFixed(destination.top + (std::int64_t(part.bottom) - source.top) * stepY)};
+    RECT target;
+    m_pMapper->LPtoDPRect(target, landing);
+
+    CRgn behind;
+    behind.CreateRectRgnIndirect(target);
+    FillWithFillPaint(&behind);
+
+    QImage image;
+    if (CreateGdiplusBitmapFromDib(dib, image) != 0)
+        return;
+    Gdiplus::Graphics g(m_pDC);
+    if (m_pDC->m_bPrinting)
+        g.SetInterpolationMode(Gdiplus::InterpolationMode::HighQualityBicubic);
+    g.SetCompositingMode(Gdiplus::CompositingMode::SourceOver);
+    g.DrawImage(image, target, part);
+}

@@ -1,0 +1,733 @@
+// The drawing context's outline operations: lines and their bands and joins,
+// polylines, rectangles, rounded rectangles, ellipses, arcs, Bézier curves,
+// parallel lines, paths, handles, markers and the lines of dimensions.
+
+#include "render/DrawContext.h"
+
+#include "dims/DimFormat.h"
+#include "dims/DimGeometry.h"
+#include "dims/DimStandard.h"
+#include "model/LongRect.h"
+#include "model/ParallelAttr.h"
+#include "platform/DC.h"
+#include "platform/Exceptions.h"
+#include "render/EndMarks.h"
+#include "render/GDI.h"
+#include "render/GDIBitmapDC.h"
+#include "render/Mapper.h"
+
+#include <algorithm>
+
+namespace {
+
+// The pen position bits of a pen's flags.
+int positionOf(const PenModel& pen)
+{
+    return (pen.m_flags >> 4) & 0x03;
+}
+
+void setPosition(PenModel& pen, int position)
+{
+    pen.m_flags = BYTE((pen.m_flags & ~0x30) | ((position & 0x03) << 4));
+}
+
+// The four corners of the band of a segment drawn with a pen width wide:
+// q0 and q3 on the first offset line, q1 and q2 on the second; drawing and
+// device forms.
+struct Band {
+    LongPoint a1, b1, a2, b2;   // first line a1-b1, second line a2-b2
+    POINT q[4];
+};
+
+Band bandOf(const CMapper& mapper, const LongPoint& p1, const LongPoint& p2, Fixed width)
+{
+    Band band;
+    FixedOffsetSegment(p1, p2, width, kPenCentred, band.a1, band.b1, band.a2, band.b2);
+    mapper.LPtoDPPoint(band.q[0], band.a1);
+    mapper.LPtoDPPoint(band.q[1], band.a2);
+    mapper.LPtoDPPoint(band.q[2], band.b2);
+    mapper.LPtoDPPoint(band.q[3], band.b1);
+    // A band narrower than a pixel still covers one.
+    if (band.q[0] == band.q[1]) {
+        band.q[1].x -= 1;
+        band.q[1].y -= 1;
+    }
+    if (band.q[3] == band.q[2]) {
+        band.q[2].x -= 1;
+        band.q[2].y -= 1;
+    }
+    return band;
+}
+
+} // namespace
+
+POINT CDrawContext::ToDevice(const LongPoint& p) const
+{
+    POINT out;
+    m_pMapper->LPtoDPPoint(out, p);
+    return out;
+}
+
+void CDrawContext::MoveDeviceTo(POINT p)
+{
+    if (!(m_pDC->GetCurrentPosition() == p))
+        m_pDC->MoveTo(p);
+}
+
+std::int16_t CDrawContext::ResolveMark(std::int16_t mark, bool start) const
+{
+    if (mark >= 0)
+        return mark;
+    return std::int16_t(start ? m_pen.StartMark() : m_pen.EndMark());
+}
+
+void CDrawContext::MoveTo(const LongPoint& p)
+{
+    m_current = p;
+    MoveDeviceTo(ToDevice(p));
+}
+
+void CDrawContext::LineTo(const LongPoint& p, std::int16_t startMark, std::int16_t endMark, int extend)
+{
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    StrokeLineTo(p, ResolveMark(startMark, true), ResolveMark(endMark, false), extend);
+}
+
+void CDrawContext::StrokeLineTo(const LongPoint& p, std::int16_t startMark, std::int16_t endMark, int extend)
+{
+    startMark = ResolveMark(startMark, true);
+    endMark = ResolveMark(endMark, false);
+    const LongPoint start = m_current;
+    LongPoint a = m_current;
+    LongPoint b = p;
+    if (startMark != 0 || endMark != 0)
+        m_prim.PullBackForEndMarks(*m_pMapper, a, b, startMark, endMark, kExtendBoth, m_pen.m_widthCode & 0x1F, a, b);
+    if (positionOf(m_pen) != kPenCentred && extend != 0)
+        m_prim.AdjustLineEndsForPen(*m_pMapper, m_pen, startMark, endMark, extend, a, b, a, b);
+
+    if (IsPenDashed()) {
+        m_prim.DrawSegment(*this, ToDevice(a), ToDevice(b), false);
+    } else {
+        StrokeSegment(a, b);
+    }
+
+    if (!m_bGreyed && (startMark != 0 || endMark != 0)) {
+        if (startMark != 0)
+            m_prim.DrawEndMark(*this, start, p, startMark, kExtendStart, m_pen, false);
+        if (endMark != 0)
+            m_prim.DrawEndMark(*this, start, p, endMark, kExtendEnd, m_pen, false);
+        m_pDC->MoveTo(ToDevice(p));
+    }
+    m_current = p;
+}
+
+void CDrawContext::DrawLine(const LongPoint& p1, const LongPoint& p2, std::int16_t startMark, std::int16_t endMark,
+                            int extend)
+{
+    const BYTE flags = m_pen.m_flags;
+    if (!m_pen.IsRoundPen())
+        setPosition(m_pen, (positionOf(m_pen) + 1) & 0x03);
+    MoveTo(p1);
+    LineTo(p2, startMark, endMark, extend);
+    m_pen.m_flags = flags;
+}
+
+void CDrawContext::LineToCentred(const LongPoint& p)
+{
+    if (m_bPlainOutline) {
+        LineTo(p, 0, 0, 0);
+        return;
+    }
+    const BYTE flags = m_pen.m_flags;
+    m_bJoinPending = false;
+    setPosition(m_pen, m_pen.IsRoundPen() ? kPenCentred : kPenOutside);
+    LineTo(p, 0, 0, kExtendBoth);
+    m_bJoinPending = false;
+    m_pen.m_flags = flags;
+}
+
+void CDrawContext::StrokeSegment(const LongPoint& p1, const LongPoint& p2)
+{
+    const int w = m_pMapper->PenWidthPixels(m_pen.m_widthCode);
+    const bool thick = IsGradientPen() || (!m_bInPath && !m_bPlainOutline &&
+                                           (w != 1 || m_pen.m_kind == kPaintPattern || m_pen.m_kind == kPaintBitmap));
+    if (!thick) {
+        if (!m_gdiplusPen || m_bPlainOutline) {
+            MoveDeviceTo(ToDevice(p1));
+            m_pDC->LineTo(ToDevice(p2));
+        } else {
+            Gdiplus::Graphics g(m_pDC);
+            g.DrawLine(*m_gdiplusPen, ToDevice(p1), ToDevice(p2));
+        }
+        m_current = p2;
+        return;
+    }
+
+    Fixed width;
+    m_pMapper->PenWidthFixed(width, m_pen.m_widthCode);
+    const Band band = bandOf(*m_pMapper, p1, p2, width);
+    CRgn region;
+    if (m_pen.IsRoundPen()) {
+        // A capsule: the band with a half disc at each end.
+        m_bJoinPending = false;
+        CGDIArcDirection direction(m_pDC, AD_CLOCKWISE);
+        MoveDeviceTo(band.q[0]);
+        m_pDC->BeginPath();
+        const bool plain = m_bPlainOutline;
+        const BYTE flags = m_pen.m_flags;
+        m_bPlainOutline = true;
+        setPosition(m_pen, kPenCentred);
+        const LongPoint radii{width / 2, width / 2};
+        StrokeArc(p1, radii, band.a1, band.a2, kArcClockwise, 0, 0, 0, 0, 0);
+        m_pDC->LineTo(band.q[2]);
+        StrokeArc(p2, radii, band.b2, band.b1, kArcClockwise, 0, 0, 0, 0, 0);
+        m_bPlainOutline = plain;
+        m_pen.m_flags = flags;
+        m_pDC->LineTo(band.q[0]);
+        m_pDC->EndPath();
+        if (m_pDC->PathToRegion(region)) {
+            const POINT origin = m_pDC->GetViewportOrg();
+            region.OffsetRgn(-origin.x, -origin.y);
+        }
+    } else {
+        JoinSegment(p1, band.q);
+        if (!m_bPlainOutline) {
+            m_joinPrevEnd[0] = band.q[2];
+            m_joinPrevEnd[1] = band.q[3];
+            m_bJoinPending = true;
+        }
+        region.CreatePolygonRgn(band.q, 4, ALTERNATE);
+    }
+    if (m_pen.m_kind != kPaintNone) {
+        if (m_pDC->IsMetafile() || m_pen.m_kind == kPaintColor)
+            FillRegionTranslucent(&region, &m_penBrush, m_pen.m_opacity);
+        else
+            FillRegionPattern(&region, &m_penPattern, m_penGradient, m_pen.m_opacity);
+    }
+    m_current = p2;
+}
+
+void CDrawContext::JoinSegment(const LongPoint& p, const POINT* corners)
+{
+    (void)p;
+    if (m_bPlainOutline)
+        return;
+    if (m_bJoinPending) {
+        m_bJoinPending = false;
+        const POINT* next = corners ? corners : m_joinFirstStart;
+        m_joinNextStart[0] = next[0];
+        m_joinNextStart[1] = next[1];
+        const POINT wedge[4] = {m_joinPrevEnd[0], m_joinPrevEnd[1], m_joinNextStart[0], m_joinNextStart[1]};
+        CRgn region;
+        region.CreatePolygonRgn(wedge, 4, ALTERNATE);
+        FillWithPenPaint(&region);
+    } else if (corners) {
+        m_joinFirstStart[0] = corners[0];
+        m_joinFirstStart[1] = corners[1];
+    }
+}
+
+void CDrawContext::SetJoinEnd(const LongPoint& p, const POINT* corners)
+{
+    (void)p;
+    if (m_bPlainOutline || !corners)
+        return;
+    m_joinPrevEnd[0] = corners[0];
+    m_joinPrevEnd[1] = corners[1];
+    m_bJoinPending = true;
+}
+
+void CDrawContext::DrawPolyline(const LongPoint* points, int count, bool closed, std::int16_t startMark,
+                                std::int16_t endMark)
+{
+    if (!points || count < 2)
+        throw CInvalidArgException();
+    startMark = ResolveMark(startMark, true);
+    endMark = ResolveMark(endMark, false);
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    if (count == 2) {
+        MoveTo(points[0]);
+        StrokeLineTo(points[1], startMark, endMark, kExtendBoth);
+        return;
+    }
+    LongPoint a0 = points[0];
+    if (!closed && startMark != 0) {
+        LongPoint unused;
+        m_prim.PullBackForEndMarks(*m_pMapper, points[0], points[1], startMark, 0, kExtendStart,
+                                   m_pen.m_widthCode & 0x1F, a0, unused);
+    }
+    MoveTo(a0);
+    StrokeLineTo(points[1], 0, 0, closed ? 0 : kExtendStart);
+    const int last = closed ? count - 1 : count - 2;
+    for (int i = 2; i <= last; ++i)
+        StrokeLineTo(points[i], 0, 0, 0);
+    if (!closed) {
+        StrokeLineTo(points[count - 1], 0, endMark, kExtendEnd);
+        if (!m_bGreyed && startMark != 0) {
+            // The start mark goes over the finished polyline.
+            m_prim.DrawEndMark(*this, points[0], points[1], startMark, kExtendStart, m_pen, false);
+            m_pDC->MoveTo(ToDevice(points[count - 1]));
+        }
+        return;
+    }
+    StrokeLineTo(points[0], 0, 0, 0);
+    JoinSegment(points[0], nullptr);
+}
+
+namespace {
+
+// The bounding box of points.
+LongRect boundsOf(const LongPoint* points, int count)
+{
+    LongRect r = kEmptyStartLongRect;
+    for (int i = 0; i < count; ++i)
+        r.UnionPoint(points[i]);
+    return r;
+}
+
+Fixed addClamped(Fixed a, std::int64_t b)
+{
+    return Fixed(std::clamp<std::int64_t>(std::int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
+
+void inflate(LongRect& r, std::int64_t by)
+{
+    r.left = addClamped(r.left, -by);
+    r.top = addClamped(r.top, -by);
+    r.right = addClamped(r.right, by);
+    r.bottom = addClamped(r.bottom, by);
+}
+
+} // namespace
+
+void CDrawContext::DrawRect(const LongPoint& pivot, const LongPoint& opposite, Fixed rotation)
+{
+    LongRect r;
+    r.SetFromPoints(pivot, RotatePointAbout(opposite, -rotation, pivot));
+    r.Normalize();
+    Fixed width;
+    m_pMapper->PenWidthFixed(width, m_pen.m_widthCode);
+    const int position = positionOf(m_pen);
+    Fixed h = (width - 1) >> 1;
+    if (position == kPenInside)
+        h = -h;
+    if (position != kPenCentred)
+        inflate(r, h);
+
+    LongRect g = r;
+    if (position == kPenOutside)
+        inflate(g, std::int64_t(h) * 2);
+    else if (position != kPenInside)
+        inflate(g, h);
+    LongPoint gradientCorners[4];
+    LongPoint corners[4];
+    for (int i = 0; i < 4; ++i) {
+        gradientCorners[i] = RotatePointAbout(g.GetCorner(i), rotation, pivot);
+        corners[i] = RotatePointAbout(r.GetCorner(i), rotation, pivot);
+    }
+    const LongRect gradientBounds = boundsOf(gradientCorners, 4);
+    m_pGradientBounds = &gradientBounds;
+
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    MoveTo(corners[3]);
+    for (const LongPoint& corner : corners)
+        LineToCentred(corner);
+    m_pGradientBounds = nullptr;
+}
+
+void CDrawContext::DrawRoundRect(const LongPoint& pivot, const LongPoint& opposite, const LongPoint& radii,
+                                 Fixed rotation)
+{
+    LongRect r;
+    r.SetFromPoints(pivot, RotatePointAbout(opposite, -rotation, pivot));
+    r.Normalize();
+    Fixed width;
+    m_pMapper->PenWidthFixed(width, m_pen.m_widthCode);
+    const int position = positionOf(m_pen);
+    std::int64_t rx = radii.x;
+    std::int64_t ry = radii.y;
+    if (position != kPenCentred) {
+        Fixed h = (width - 1) >> 1;
+        if (position == kPenInside)
+            h = -h;
+        rx += h;
+        ry += h;
+        inflate(r, h);
+    }
+    const Fixed ax = Fixed(std::min<std::int64_t>(rx < 0 ? -rx : rx, INT32_MAX));
+    const Fixed ay = Fixed(std::min<std::int64_t>(ry < 0 ? -ry : ry, INT32_MAX));
+
+    // Three points per side, clockwise: the side's start and end and the
+    // centre of the corner arc that follows.
+    LongPoint p[12] = {
+        {r.left + ax, r.top},     {r.right - ax, r.top},    {r.right - ax, r.top + ay},
+        {r.right, r.top + ay},    {r.right, r.bottom - ay}, {r.right - ax, r.bottom - ay},
+        {r.right - ax, r.bottom}, {r.left + ax, r.bottom},  {r.left + ax, r.bottom - ay},
+        {r.left, r.bottom - ay},  {r.left, r.top + ay},     {r.left + ax, r.top + ay},
+    };
+    if (rotation != 0)
+        for (LongPoint& q : p)
+            q = RotatePointAbout(q, rotation, pivot);
+
+    LongRect gradientBounds = boundsOf(p, 12);
+    inflate(gradientBounds, std::int64_t(width / 2) + 0x10000);
+    m_pGradientBounds = &gradientBounds;
+
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    const LongPoint cornerRadii{ax, ay};
+    for (int side = 0; side < 4; ++side) {
+        const LongPoint& start = p[side * 3];
+        const LongPoint& end = p[side * 3 + 1];
+        const LongPoint& centre = p[side * 3 + 2];
+        const LongPoint& next = p[(side * 3 + 3) % 12];
+        DrawLine(start, end, 0, 0, 0);
+        StrokeArc(centre, cornerRadii, end, next, kArcClockwise, rotation, 0, 0, 0, 0);
+    }
+    if (bracket) {
+        m_bInPath = false;
+        if (m_pDC->EndPath())
+            m_pDC->StrokePath();
+    } else {
+        JoinSegment(p[0], nullptr);
+    }
+    m_pGradientBounds = nullptr;
+}
+
+void CDrawContext::DrawEllipse(const LongPoint& centre, const LongPoint& radii, Fixed rotation)
+{
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    m_prim.DrawEllipse(*this, centre, radii.x, radii.y, rotation);
+    if (bracket) {
+        m_bInPath = false;
+        m_pDC->CloseFigure();
+        if (m_pDC->EndPath())
+            m_pDC->StrokePath();
+    }
+}
+
+void CDrawContext::DrawArc(const LongPoint& centre, const LongPoint& radii, const LongPoint& start,
+                           const LongPoint& end, int direction, Fixed rotation, std::int16_t startMark,
+                           std::int16_t endMark, int penPositionFlag)
+{
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    StrokeArc(centre, radii, start, end, direction, rotation, startMark, endMark, penPositionFlag, 0);
+}
+
+void CDrawContext::StrokeArc(const LongPoint& centre, const LongPoint& radii, const LongPoint& start,
+                             const LongPoint& end, int direction, Fixed rotation, std::int16_t startMark,
+                             std::int16_t endMark, int penPositionFlag, std::uint16_t marksOnly)
+{
+    if (marksOnly == 0 || m_bGreyed) {
+        const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+        m_prim.DrawArc(*this, centre, radii.x, radii.y, start, end, rotation, direction, penPositionFlag);
+        if (bracket) {
+            m_bInPath = false;
+            if (m_pDC->EndPath())
+                m_pDC->StrokePath();
+        }
+        if (m_bGreyed) {
+            m_current = end;
+            return;
+        }
+    }
+    startMark = ResolveMark(startMark, true);
+    endMark = ResolveMark(endMark, false);
+    // The arc's tangents at its ends, pointing back along the arc.
+    const LongPoint toCentreFromStart = centre - start;
+    LongPoint startTangent{toCentreFromStart.y, Fixed(0u - std::uint32_t(toCentreFromStart.x))};
+    if (direction != kArcClockwise)
+        startTangent = -startTangent;
+    const LongPoint toCentreFromEnd = centre - end;
+    LongPoint endTangent{toCentreFromEnd.y, Fixed(0u - std::uint32_t(toCentreFromEnd.x))};
+    if (direction == kArcClockwise)
+        endTangent = -endTangent;
+    if (startMark != 0)
+        m_prim.DrawEndMark(*this, start, start + startTangent, startMark, marksOnly | kExtendStart, m_pen, false);
+    if (endMark != 0)
+        m_prim.DrawEndMark(*this, end, end + endTangent, endMark, marksOnly | kExtendStart, m_pen, false);
+    m_current = end;
+}
+
+void CDrawContext::DrawBezier(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2, const LongPoint& p3,
+                              std::int16_t startMark, std::int16_t endMark)
+{
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    const POINT q0 = ToDevice(p0);
+    MoveDeviceTo(q0);
+    m_current = p0;
+    m_prim.DrawBezier(*this, q0, ToDevice(p1), ToDevice(p2), ToDevice(p3));
+    if (!m_bGreyed) {
+        startMark = ResolveMark(startMark, true);
+        endMark = ResolveMark(endMark, false);
+        if (startMark != 0)
+            m_prim.DrawEndMark(*this, p0, p1 == p0 ? p2 : p1, startMark, kExtendStart, m_pen, true);
+        if (endMark != 0)
+            m_prim.DrawEndMark(*this, p2 == p3 ? p1 : p2, p3, endMark, kExtendEnd, m_pen, true);
+    }
+    m_current = p3;
+}
+
+void CDrawContext::BezierTo(const LongPoint& p1, const LongPoint& p2, const LongPoint& p3)
+{
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    const POINT q[3] = {ToDevice(p1), ToDevice(p2), ToDevice(p3)};
+    m_pDC->PolyBezierTo(q, 3);
+    m_current = p3;
+}
+
+void CDrawContext::DrawBezierSegment(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2,
+                                     const LongPoint& p3)
+{
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    const POINT q[4] = {ToDevice(p0), ToDevice(p1), ToDevice(p2), ToDevice(p3)};
+    m_pDC->PolyBezier(q, 4);
+    MoveDeviceTo(q[3]);
+    m_current = p3;
+}
+
+namespace {
+
+// The two lines of a parallel band: the offset line a1-a2 and the base line
+// b1-b2, after the capped ends have moved for the pen position.
+struct ParallelLines {
+    LongPoint a1, a2;
+    LongPoint b1, b2;
+    bool startCap = false;
+    bool endCap = false;
+};
+
+ParallelLines parallelLinesOf(const CDrawPrim& prim, const CMapper& mapper, const PenModel& pen, const LongPoint& p1,
+                              const LongPoint& p2, const ParallelAttr& attr, int extend)
+{
+    ParallelLines lines;
+    lines.startCap = (attr.m_endCaps & ParallelAttr::kCapStart) != 0;
+    lines.endCap = (attr.m_endCaps & ParallelAttr::kCapEnd) != 0;
+    LongPoint a = p1;
+    LongPoint b = p2;
+    if (positionOf(pen) != kPenCentred && (lines.startCap || lines.endCap)) {
+        // An end without a cap counts as marked, so only capped ends move.
+        prim.AdjustLineEndsForPen(mapper, pen, lines.startCap ? 0 : 1, lines.endCap ? 0 : 1, extend, a, b, a, b);
+    }
+    FixedOffsetSegment(a, b, attr.m_width, attr.m_alignment, lines.a1, lines.a2, lines.b1, lines.b2);
+    return lines;
+}
+
+} // namespace
+
+void CDrawContext::DrawParallelLine(const LongPoint& p1, const LongPoint& p2, const ParallelAttr& attr)
+{
+    const ParallelLines lines = parallelLinesOf(m_prim, *m_pMapper, m_pen, p1, p2, attr, kExtendBoth);
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    MoveTo(lines.a1);
+    StrokeLineTo(lines.a2, 0, 0, (lines.startCap ? 0 : kExtendStart) | (lines.endCap ? 0 : kExtendEnd));
+    ClearSegmentJoin();
+    if (lines.endCap)
+        LineToCentred(lines.b2);
+    else
+        MoveTo(lines.b2);
+    // The base line runs backwards.
+    StrokeLineTo(lines.b1, 0, 0, (lines.startCap ? 0 : kExtendEnd) | (lines.endCap ? 0 : kExtendStart));
+    ClearSegmentJoin();
+    if (lines.startCap)
+        LineToCentred(lines.a1);
+}
+
+void CDrawContext::DrawParallelCaps(const LongPoint& p1, const LongPoint& p2, const ParallelAttr& attr, int extend)
+{
+    const ParallelLines lines = parallelLinesOf(m_prim, *m_pMapper, m_pen, p1, p2, attr, extend);
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    if (lines.startCap && (extend & kExtendStart)) {
+        MoveTo(lines.b1);
+        LineToCentred(lines.a1);
+    }
+    if (lines.endCap && (extend & kExtendEnd)) {
+        MoveTo(lines.a2);
+        LineToCentred(lines.b2);
+    }
+}
+
+bool CDrawContext::BeginPath()
+{
+    m_bInPath = m_pDC->BeginPath();
+    return m_bInPath;
+}
+
+bool CDrawContext::EndPath(CRgn* region)
+{
+    m_bInPath = false;
+    m_pDC->CloseFigure();
+    if (!m_pDC->EndPath())
+        return false;
+    if (region && m_pDC->PathToRegion(*region)) {
+        const POINT origin = m_pDC->GetViewportOrg();
+        region->OffsetRgn(-origin.x, -origin.y);
+    }
+    return true;
+}
+
+void CDrawContext::DrawHandle(const LongPoint& p, bool locked)
+{
+    CGDIBackColor back(m_pDC, RGB(255, 255, 255));
+    CGDITextColor text(m_pDC, locked ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    CGDIObject<CBrush> halftone(m_pDC, CDC::GetHalftoneBrush());
+    const POINT d = ToDevice(p);
+    m_pDC->PatBlt(d.x - 2, d.y - 2, 5, 5, PATINVERT);
+}
+
+void CDrawContext::DrawMarkerBitmap(const LongPoint& p, unsigned int bitmapId)
+{
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(bitmapId))
+        return;
+    CGDIBitmapDC source(m_pDC, &bitmap);
+    const POINT d = ToDevice(p);
+    m_pDC->BitBlt(d.x, d.y - 4, 7, 9, &source, 0, 0, SRCINVERT);
+}
+
+bool CDrawContext::IsRectVisible(const LongRect& rect) const
+{
+    RECT r;
+    m_pMapper->LPtoDPRect(r, rect);
+    r.right += 1;
+    r.bottom += 1;
+    return m_pDC->RectVisible(r);
+}
+
+// --- dimensions ---------------------------------------------------------------------------
+
+void CDrawContext::ExcludeTextArea(CRgn* textArea, CRgn& saved, bool& hadClip)
+{
+    hadClip = GetClipRegion(saved);
+    const POINT origin = m_pDC->GetViewportOrg();
+    textArea->OffsetRgn(origin.x, origin.y);
+    m_pDC->ExtSelectClipRgn(textArea, RGN_DIFF);
+}
+
+void CDrawContext::RestoreClip(CRgn& saved, bool hadClip, bool active)
+{
+    if (!active)
+        return;
+    // A DC that had no clip region gets none back, rather than its old box.
+    m_pDC->SelectClipRgn(hadClip ? &saved : nullptr);
+}
+
+void CDrawContext::DrawWitnessLines(const LongPoint& s1, const LongPoint& e1, const LongPoint& s2,
+                                    const LongPoint& e2)
+{
+    m_bJoinPending = false;
+    if (!(s1 == e1)) {
+        MoveTo(s1);
+        StrokeLineTo(e1, 0, 0, 0);
+    }
+    if (!(s2 == e2)) {
+        MoveTo(s2);
+        StrokeLineTo(e2, 0, 0, 0);
+    }
+}
+
+void CDrawContext::DrawDimLines(const DimGeometry* geometry, std::int16_t startMark, std::int16_t endMark)
+{
+    m_bJoinPending = false;
+    const LongPoint& start = geometry->m_dimStart;
+    const LongPoint& end = geometry->m_dimEnd;
+    const LongPoint& leader1 = geometry->m_extensionEnd;
+    const LongPoint& leader2 = geometry->m_leaderEnd;
+    const bool inside = !geometry->m_pFormat || geometry->m_pFormat->m_arrowsInside;
+    MoveTo(start);
+    if (inside) {
+        StrokeLineTo(end, startMark, endMark, 0);
+    } else {
+        Fixed stub = 0;
+        if (geometry->m_pStandard)
+            m_pMapper->ValueToFixed(stub, geometry->m_pStandard->m_outsideLineLength);
+        const Fixed angle = FixedAngleBetweenPoints(start, end);
+        if (startMark != 0) {
+            const LongPoint away = RotatePointAbout(LongPoint{start.x - stub, start.y}, angle, start);
+            StrokeLineTo(away, startMark, 0, 0);
+        }
+        MoveTo(end);
+        if (end == leader1 && endMark != 0) {
+            const LongPoint beyond = RotatePointAbout(LongPoint{end.x + stub, end.y}, angle, end);
+            StrokeLineTo(beyond, endMark, 0, 0);
+            MoveTo(end);
+        }
+    }
+    if (!(leader1 == end)) {
+        StrokeLineTo(leader1, inside ? 0 : endMark, 0, 0);
+        if (!(leader2 == leader1))
+            StrokeLineTo(leader2, 0, 0, 0);
+    }
+}
+
+void CDrawContext::DrawLineDim(const LineDimGeometry* geometry, std::int16_t startMark, std::int16_t endMark,
+                               CRgn* textArea)
+{
+    if (!geometry)
+        return;
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    CRgn saved;
+    bool hadClip = false;
+    if (textArea)
+        ExcludeTextArea(textArea, saved, hadClip);
+    const BYTE flags = m_pen.m_flags;
+    m_pen.SetBladePen();
+    if (geometry->m_pFormat && geometry->m_pFormat->m_witnessLines)
+        DrawWitnessLines(geometry->m_witness1Start, geometry->m_witness1End, geometry->m_witness2Start,
+                         geometry->m_witness2End);
+    DrawDimLines(geometry, startMark, endMark);
+    m_pen.m_flags = flags;
+    RestoreClip(saved, hadClip, textArea != nullptr);
+}
+
+void CDrawContext::DrawRadialDim(const DimGeometry* geometry, std::int16_t startMark, std::int16_t endMark,
+                                 CRgn* textArea)
+{
+    if (!geometry)
+        return;
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    CRgn saved;
+    bool hadClip = false;
+    if (textArea)
+        ExcludeTextArea(textArea, saved, hadClip);
+    DrawDimLines(geometry, startMark, endMark);
+    RestoreClip(saved, hadClip, textArea != nullptr);
+}
+
+void CDrawContext::DrawAngularDim(const AngularDimGeometry* geometry, std::int16_t startMark, std::int16_t endMark,
+                                  CRgn* textArea)
+{
+    if (!geometry)
+        return;
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    CRgn saved;
+    bool hadClip = false;
+    if (textArea)
+        ExcludeTextArea(textArea, saved, hadClip);
+    if (geometry->m_pFormat && geometry->m_pFormat->m_witnessLines)
+        DrawWitnessLines(geometry->m_witness1Start, geometry->m_witness1End, geometry->m_witness2Start,
+                         geometry->m_witness2End);
+    m_bJoinPending = false;
+    const Fixed radius = FixedVectorLength(geometry->m_dimStart - geometry->m_vertex);
+    const LongPoint radii{radius, radius};
+    const bool inside = !geometry->m_pFormat || geometry->m_pFormat->m_arrowsInside;
+    StrokeArc(geometry->m_vertex, radii, geometry->m_dimStart, geometry->m_dimEnd, geometry->m_direction, 0,
+              startMark, endMark, 0, inside ? 0 : kMarkReversed);
+    if (!(geometry->m_dimEnd == geometry->m_extensionEnd))
+        StrokeArc(geometry->m_vertex, radii, geometry->m_dimEnd, geometry->m_extensionEnd, geometry->m_direction, 0, 0,
+                  0, 0, 0);
+    RestoreClip(saved, hadClip, textArea != nullptr);
+}

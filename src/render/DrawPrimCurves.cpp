@@ -1,0 +1,382 @@
+// The primitive drawer's curves: arcs and ellipses walked point by point in
+// device pixels (a band between two offset ellipses for wide pens, with its
+// own dash walk, round caps and joins; a polyline on the outline for thin
+// pens, inside paths and for plain outlines), and Bézier curves flattened
+// with the weight table into straight pieces of the segment drawer.
+
+#include "render/DrawPrim.h"
+
+#include "model/PenModel.h"
+#include "platform/DC.h"
+#include "platform/GdiPlus.h"
+#include "platform/Rgn.h"
+#include "render/ArcOutlineParams.h"
+#include "render/BezierCurves.h"
+#include "render/DrawContext.h"
+#include "render/DrawingPreferences.h"
+#include "render/GDI.h"
+#include "render/Mapper.h"
+#include "render/VQFiloPoly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// An angle in degrees as the Fixed the trigonometry takes.
+Fixed fixedDegrees(double degrees)
+{
+    return TruncateToInt(degrees * 65536.0 + 0.5);
+}
+
+void moveDeviceTo(CDC* dc, POINT p)
+{
+    if (!(dc->GetCurrentPosition() == p))
+        dc->MoveTo(p);
+}
+
+ArcOutlineParams paramsFor(CDrawContext& ctx, const LongPoint& centre, Fixed radiusX, Fixed radiusY, Fixed rotation)
+{
+    const CMapper& mapper = *ctx.GetMapper();
+    const PenModel& pen = ctx.GetPenModel();
+    ArcOutlineParams p;
+    p.centre = mapper.ToDevice(centre);
+    Fixed sx, sy;
+    mapper.ScaleFixed(sx, radiusX);
+    mapper.ScaleFixed(sy, radiusY);
+    p.radiusX = sx / 65536.0;
+    p.radiusY = sy / 65536.0;
+    p.rotation = rotation;
+    p.penWidth = std::int16_t(mapper.PenWidthPixels(pen.m_widthCode));
+    p.penPosition = (pen.m_flags >> 4) & 0x03;
+    return p;
+}
+
+// An ellipse's record: its start and end both at angle 0, a whole turn apart.
+bool isWholeEllipse(const ArcOutlineParams& p)
+{
+    return p.startAngle == 0 && p.endAngle == kAngle360 && p.startPoint == p.endPoint;
+}
+
+} // namespace
+
+void CDrawPrim::DrawArc(CDrawContext& ctx, const LongPoint& centre, Fixed radiusX, Fixed radiusY,
+                        const LongPoint& start, const LongPoint& end, Fixed rotation, int direction,
+                        int penPositionFlag)
+{
+    if (radiusX < 0 || radiusY < 0)
+        return;
+    const CMapper& mapper = *ctx.GetMapper();
+    ArcOutlineParams p = paramsFor(ctx, centre, radiusX, radiusY, rotation);
+    p.startPoint = start;
+    p.endPoint = end;
+    p.startAngle = EllipsePointAngle(radiusX, radiusY, RotatePointAbout(start, -rotation, centre), centre);
+    p.endAngle = EllipsePointAngle(radiusX, radiusY, RotatePointAbout(end, -rotation, centre), centre);
+    p.direction = direction;
+    if (p.radiusX < 2 && p.radiusY < 2) {
+        const POINT from = mapper.ToDevice(start);
+        moveDeviceTo(ctx.GetDC(), from);
+        DrawSegment(ctx, from, mapper.ToDevice(end), false);
+        return;
+    }
+    p.rotationTerms = SinCosTerms(rotation);
+    DrawWideArc(ctx, p, penPositionFlag != 0);
+}
+
+void CDrawPrim::DrawEllipse(CDrawContext& ctx, const LongPoint& centre, Fixed radiusX, Fixed radiusY, Fixed rotation)
+{
+    if (radiusX < 0 || radiusY < 0)
+        return;
+    ArcOutlineParams p = paramsFor(ctx, centre, radiusX, radiusY, rotation);
+    const LongPoint onAxis{Fixed(std::uint32_t(centre.x) + std::uint32_t(radiusX)), centre.y};
+    p.startPoint = p.endPoint = RotatePointAbout(onAxis, rotation, centre);
+    p.startAngle = 0;
+    p.endAngle = kAngle360;
+    p.direction = 1;
+    if (p.radiusX < 2 && p.radiusY < 2) {
+        // A one-pixel dash to the right of the centre.
+        moveDeviceTo(ctx.GetDC(), p.centre);
+        DrawSegment(ctx, p.centre, POINT{p.centre.x + 1, p.centre.y}, false);
+        return;
+    }
+    if (rotation != 0)
+        p.rotationTerms = SinCosTerms(rotation);
+    else
+        p.rotationTerms.x = p.rotationTerms.y = 0;
+    DrawWideArc(ctx, p, true);
+}
+
+void CDrawPrim::DrawArcPolyline(CDrawContext& ctx, const ArcOutlineParams& p)
+{
+    CDC* dc = ctx.GetDC();
+    const CMapper& mapper = *ctx.GetMapper();
+    std::int64_t startAngle = p.startAngle;
+    std::int64_t endAngle = p.endAngle;
+    const bool descending = p.direction == 2;
+    if (descending) {
+        while (startAngle < endAngle)
+            startAngle += kAngle360;
+    } else {
+        while (endAngle < startAngle)
+            endAngle += kAngle360;
+    }
+    const bool translucent = ctx.HasGdiplusPen() && !ctx.m_bPlainOutline;
+    std::vector<POINT> points;
+    const std::int64_t step = ArcStepForRadius(float(std::max(p.radiusX, p.radiusY)));
+    const bool centred = p.penPosition == kPenCentred;
+
+    auto addPoint = [&](POINT q, bool first) {
+        if (translucent)
+            points.push_back(q);
+        else if (first)
+            moveDeviceTo(dc, q);
+        else
+            dc->LineTo(q);
+    };
+    auto at = [&](std::int64_t a) { return p.PointAt(Fixed(a), p.radiusX, p.radiusY); };
+
+    addPoint(centred ? mapper.ToDevice(p.startPoint) : EllipsePointAt(p, Fixed(startAngle)), true);
+    for (std::int64_t k = 1;; ++k) {
+        const std::int64_t a = descending ? startAngle - k * step : startAngle + k * step;
+        if (descending ? a <= endAngle : a >= endAngle)
+            break;
+        addPoint(at(a), false);
+    }
+    const POINT last = centred ? mapper.ToDevice(p.endPoint) : EllipsePointAt(p, Fixed(endAngle));
+    if (translucent) {
+        points.push_back(last);
+        Gdiplus::Graphics g(dc);
+        if (isWholeEllipse(p))
+            g.DrawPolygon(ctx.GetGdiplusPen(), points.data(), int(points.size()));
+        else
+            g.DrawLines(ctx.GetGdiplusPen(), points.data(), int(points.size()));
+        return;
+    }
+    if (!(dc->GetCurrentPosition() == last))
+        dc->LineTo(last);
+}
+
+void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, bool penPositionFlag)
+{
+    ArcOutlineParams p = params;
+    const PenModel& pen = ctx.GetPenModel();
+    const CMapper& mapper = *ctx.GetMapper();
+
+    if (penPositionFlag && p.penWidth > 0) {
+        const int h = p.penWidth >> 1;
+        if (p.penPosition == kPenInside) {
+            p.radiusX -= h;
+            p.radiusY -= h;
+        } else if (p.penPosition == kPenOutside) {
+            p.radiusX += h;
+            p.radiusY += h;
+        }
+    }
+    if (ctx.m_bInPath || ctx.m_bPlainOutline) {
+        DrawArcPolyline(ctx, p);
+        return;
+    }
+
+    double startAngle = p.startAngle / 65536.0;
+    double endAngle = p.endAngle / 65536.0;
+    LongPoint startPoint = p.startPoint;
+    LongPoint endPoint = p.endPoint;
+    if (p.direction == 2) {
+        std::swap(startAngle, endAngle);
+        std::swap(startPoint, endPoint);
+    }
+    while (endAngle < startAngle)
+        endAngle += 360.0;
+
+    const double largest = std::max(p.radiusX, p.radiusY);
+    double step = ArcStepForRadius(float(largest)) / 65536.0;
+
+    // The arc's own dash walk: lengths in pixels, always from the first dash.
+    const bool dashStyled = ctx.IsPenDashed();
+    bool dashed = false;
+    std::vector<int> lengths;
+    if (dashStyled) {
+        DashStyle record;
+        GetDashStyle(std::int16_t(pen.m_flags & 0x0F), record);
+        if (record.lengths[1] != 0xFF) {
+            long dashPixels = 0;
+            long gapPixels = 0;
+            for (size_t i = 0; i < 14 && record.lengths[i] != 0xFF; ++i) {
+                const int pixels = mapper.ScaleInt(record.lengths[i]);
+                ((i & 1) ? gapPixels : dashPixels) += pixels;
+                lengths.push_back(std::max(1, pixels));
+            }
+            if (gapPixels != 0) {
+                if (dashPixels == 0)
+                    return;   // all gaps: nothing to draw
+                dashed = true;
+            }
+        }
+        if (step > 1.0)
+            step = 60.0 / largest;
+    }
+
+    double e;
+    if (pen.m_widthCode & 0x80) {
+        const int fraction = (pen.m_widthCode >> 5) & 3;
+        e = fraction == 1 ? 0.5 : fraction == 2 ? 0.75 : 0.24;
+    } else {
+        e = p.penWidth;
+    }
+    const bool gradient = ctx.IsGradientPen();
+    double hw = e / 2;
+    if (hw <= 0.5 && !gradient)
+        hw = 0;
+    const double innerX = p.radiusX - hw, innerY = p.radiusY - hw;
+    const double outerX = p.radiusX + hw, outerY = p.radiusY + hw;
+    const bool sameSides = e <= 1 && !gradient;
+    CVQFiloPoly band(e < 2 && !gradient);
+
+    auto innerAt = [&](double a) { return p.PointAt(fixedDegrees(a), innerX, innerY); };
+    auto outerAt = [&](double a) { return p.PointAt(fixedDegrees(a), outerX, outerY); };
+    const POINT i0 = innerAt(startAngle);
+    const POINT o0 = sameSides ? i0 : outerAt(startAngle);
+
+    bool drawing = true;
+    size_t element = 0;
+    double remaining = dashed ? lengths[0] : 0;
+    bool cutting = true;
+    POINT previousInner = i0;
+    POINT previousOuter = o0;
+    POINT lastBoundary{};
+    bool haveBoundary = false;
+    POINT lastInner = i0;
+    POINT lastOuter = o0;
+
+    double a = startAngle;
+    bool clamped = false;
+    while (a < endAngle) {
+        const POINT pi = innerAt(a);
+        const POINT po = sameSides ? pi : outerAt(a);
+        if (dashed) {
+            POINT refInner = previousInner;
+            POINT refOuter = previousOuter;
+            double d = std::hypot(double(pi.x) - refInner.x, double(pi.y) - refInner.y);
+            int cuts = 0;
+            while (cutting && d >= remaining && !(haveBoundary && pi == lastBoundary)) {
+                if (cuts == 200) {
+                    // Too many cuts in one step: none from here on.
+                    cutting = false;
+                    break;
+                }
+                const double t = remaining / d;
+                const POINT bi{LONG(refInner.x + std::trunc((double(pi.x) - refInner.x) * t)),
+                               LONG(refInner.y + std::trunc((double(pi.y) - refInner.y) * t))};
+                const POINT bo = sameSides ? bi
+                                           : POINT{LONG(refOuter.x + std::trunc((double(po.x) - refOuter.x) * t)),
+                                                   LONG(refOuter.y + std::trunc((double(po.y) - refOuter.y) * t))};
+                band.AddFirstSidePoint(bi, ctx);
+                band.AddSecondSidePoint(bo, ctx);
+                if (drawing) {
+                    band.Draw(ctx);
+                    band.Reset();
+                }
+                drawing = !drawing;
+                if (++element >= lengths.size()) {
+                    element = 0;
+                    drawing = true;
+                }
+                remaining = lengths[element];
+                refInner = bi;
+                refOuter = bo;
+                lastBoundary = bi;
+                haveBoundary = true;
+                ++cuts;
+                d = std::hypot(double(pi.x) - refInner.x, double(pi.y) - refInner.y);
+            }
+            remaining -= std::trunc(std::hypot(double(pi.x) - refInner.x, double(pi.y) - refInner.y));
+        }
+        if (drawing) {
+            band.AddFirstSidePoint(pi, ctx);
+            band.AddSecondSidePoint(po, ctx);
+        }
+        previousInner = pi;
+        previousOuter = po;
+        lastInner = pi;
+        lastOuter = po;
+        a += step;
+        if (a >= endAngle && !clamped) {
+            a = std::nextafter(endAngle, -HUGE_VAL);
+            clamped = true;
+        }
+    }
+    band.Draw(ctx);
+    band.Reset();
+
+    if (dashStyled)
+        return;
+    if (pen.IsRoundPen()) {
+        DrawRoundCap(ctx, startPoint, i0, o0);
+        DrawRoundCap(ctx, endPoint, lastOuter, lastInner);
+    }
+    if (p.direction != 2) {
+        const POINT startCorners[2] = {o0, i0};
+        const POINT endCorners[2] = {lastInner, lastOuter};
+        ctx.JoinSegment(startPoint, startCorners);
+        ctx.SetJoinEnd(endPoint, endCorners);
+    } else {
+        const POINT startCorners[2] = {lastOuter, lastInner};
+        const POINT endCorners[2] = {i0, o0};
+        ctx.JoinSegment(endPoint, startCorners);
+        ctx.SetJoinEnd(startPoint, endCorners);
+    }
+}
+
+void CDrawPrim::DrawRoundCap(CDrawContext& ctx, const LongPoint& centre, POINT p, POINT q)
+{
+    CDC* dc = ctx.GetDC();
+    const CMapper& mapper = *ctx.GetMapper();
+    Fixed width;
+    mapper.PenWidthFixed(width, ctx.GetPenModel().m_widthCode);
+    const Fixed hw = width / 2;
+    const POINT lt = mapper.ToDevice(centre - LongPoint{hw, hw});
+    const POINT rb = mapper.ToDevice(centre + LongPoint{hw, hw});
+    moveDeviceTo(dc, q);
+    dc->BeginPath();
+    dc->LineTo(p);
+    dc->ArcTo(RECT{lt.x, lt.y, rb.x, rb.y}, p, q);
+    dc->CloseFigure();
+    dc->EndPath();
+    CRgn region;
+    if (dc->PathToRegion(region)) {
+        const POINT origin = dc->GetViewportOrg();
+        region.OffsetRgn(-origin.x, -origin.y);
+        ctx.FillWithPenPaint(&region);
+    }
+}
+
+void CDrawPrim::DrawBezier(CDrawContext& ctx, POINT q0, POINT q1, POINT q2, POINT q3)
+{
+    const POINT q[4] = {q0, q1, q2, q3};
+    if (q0 == q1 && q0 == q2 && q0 == q3) {
+        DrawSegment(ctx, q0, q0, false);
+        return;
+    }
+    POINT a, b;
+    if (IsStraightBezier(q, a, b)) {
+        DrawSegment(ctx, a, b, false);
+        return;
+    }
+    if (BezierWithinRange(q))
+        DrawBezierSteps(*this, ctx, q, BezierStepCount(q));
+}
+
+void DrawBezierSteps(CDrawPrim& prim, CDrawContext& ctx, const POINT q[4], int steps)
+{
+    const int stride = BezierRowStride(steps);
+    POINT prev = q[0];
+    for (int j = 1; j * stride < 128; ++j) {
+        const POINT p = BezierCurvePoint(q, j * stride - 1);
+        if (p == prev)
+            continue;
+        prim.DrawSegment(ctx, prev, p, false);
+        prev = p;
+    }
+    prim.DrawSegment(ctx, prev, q[3], false);
+}

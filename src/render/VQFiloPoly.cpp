@@ -1,0 +1,108 @@
+#include "render/VQFiloPoly.h"
+
+#include "platform/DC.h"
+#include "platform/Rgn.h"
+#include "render/DrawContext.h"
+
+#include <cstdint>
+
+namespace {
+
+bool sameSign(std::int64_t a, std::int64_t b)
+{
+    return (a < 0) == (b < 0);
+}
+
+// p continues the run prev-last: on its line and in the same direction on
+// both axes.
+bool continuesRun(POINT prev, POINT last, POINT p)
+{
+    const std::int64_t ay = std::int64_t(prev.y) - last.y;
+    const std::int64_t ax = std::int64_t(prev.x) - last.x;
+    const std::int64_t by = std::int64_t(last.y) - p.y;
+    const std::int64_t bx = std::int64_t(last.x) - p.x;
+    return ay * bx == ax * by && sameSign(ay, by) && sameSign(ax, bx);
+}
+
+} // namespace
+
+CVQFiloPoly::CVQFiloPoly(bool lineMode) : m_lineMode(lineMode) {}
+
+CVQFiloPoly::~CVQFiloPoly() = default;
+
+void CVQFiloPoly::Reset()
+{
+    m_first.clear();
+    m_second.clear();
+    m_lastFirst = POINT{};
+    m_lastSecond = POINT{};
+}
+
+void CVQFiloPoly::addPoint(std::vector<POINT>& side, POINT& last, POINT p, CDrawContext& ctx)
+{
+    if (!side.empty() && p == last) {
+        FlushIfFull(ctx);
+        return;
+    }
+    if (side.size() >= 2 && continuesRun(side[side.size() - 2], side.back(), p)) {
+        side.back() = p;
+        last = p;
+        return;
+    }
+    side.push_back(p);
+    last = p;
+    FlushIfFull(ctx);
+}
+
+void CVQFiloPoly::AddFirstSidePoint(POINT p, CDrawContext& ctx)
+{
+    addPoint(m_first, m_lastFirst, p, ctx);
+}
+
+void CVQFiloPoly::AddSecondSidePoint(POINT p, CDrawContext& ctx)
+{
+    addPoint(m_second, m_lastSecond, p, ctx);
+}
+
+void CVQFiloPoly::SetOffset(POINT offset)
+{
+    m_offset = offset;
+}
+
+void CVQFiloPoly::FlushIfFull(CDrawContext& ctx)
+{
+    if (m_first.size() <= kFlushPoints && m_second.size() <= kFlushPoints)
+        return;
+    const POINT first = m_lastFirst;
+    const POINT second = m_lastSecond;
+    Draw(ctx);
+    Reset();
+    m_first.push_back(first);
+    m_lastFirst = first;
+    m_second.push_back(second);
+    m_lastSecond = second;
+}
+
+void CVQFiloPoly::Draw(CDrawContext& ctx)
+{
+    if (m_first.empty() || m_second.empty())
+        return;
+    CDC* dc = ctx.GetDC();
+    if (m_lineMode) {
+        const POINT start = m_first.back();
+        dc->MoveTo(start.x + m_offset.x, start.y + m_offset.y);
+        for (size_t i = m_first.size(); i-- > 0;)
+            dc->LineTo(m_first[i].x + m_offset.x, m_first[i].y + m_offset.y);
+        return;
+    }
+    std::vector<POINT> figure;
+    figure.reserve(m_first.size() + m_second.size());
+    for (size_t i = m_second.size(); i-- > 0;)
+        figure.push_back(m_second[i]);
+    figure.insert(figure.end(), m_first.begin(), m_first.end());
+    CRgn region;
+    region.CreatePolygonRgn(figure.data(), int(figure.size()), ALTERNATE);
+    if (m_offset.x != 0 || m_offset.y != 0)
+        region.OffsetRgn(m_offset.x, m_offset.y);
+    ctx.FillWithPenPaint(&region);
+}

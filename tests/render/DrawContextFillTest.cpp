@@ -1,0 +1,282 @@
+// Fills: colours at any opacity, patterns anchored on screen and scaled on
+// paper, patterned and thick outlines, bitmaps clipped and stretched.
+
+#include "Canvas.h"
+
+#include "platform/BitmapTable.h"
+#include "platform/Dib.h"
+#include "render/FactorMapper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A rectangle region (right and bottom outside, as GDI has them).
+struct RectRegion : CRgn {
+    RectRegion(int l, int t, int r, int b) { CreateRectRgn(l, t, r, b); }
+};
+
+TEST(DrawContextFill, ColourAtAnyOpacity)
+{
+    struct Case {
+        int opacity;
+        int red;   // over black
+    };
+    const Case cases[] = {{255, 255}, {128, 128}, {0, 0}};
+    for (const Case& k : cases) {
+        Canvas c;
+        c.image.fill(kBlackPixel);
+        c.ctx->SetFillModel(ColorFill(kRedColor, k.opacity));
+        RectRegion region(20, 20, 80, 60);
+        c.ctx->FillWithFillPaint(&region);
+        EXPECT_NEAR(qRed(c.At(50, 40)), k.red, 1) << k.opacity;
+        EXPECT_EQ(qGreen(c.At(50, 40)), 0);
+        EXPECT_EQ(c.At(80, 40), kBlackPixel);   // right and bottom edges outside
+        EXPECT_EQ(c.At(50, 60), kBlackPixel);
+        EXPECT_EQ(c.At(79, 59) != kBlackPixel, k.opacity > 0);
+    }
+}
+
+TEST(DrawContextFill, PaletteColoursUseTheirSixteenBitIndex)
+{
+    Canvas c;
+    c.ctx->SetFillModel(ColorFill(kPaletteGreenIndex));
+    RectRegion region(10, 10, 40, 40);
+    c.ctx->FillWithFillPaint(&region);
+    EXPECT_EQ(c.At(20, 20), kPaletteGreenPixel);
+}
+
+TEST(DrawContextFill, HiddenFillsAndNoFillPaintNothing)
+{
+    Canvas c;
+    c.doc.m_hideFills = 1;
+    c.ctx->SetFillModel(ColorFill(kRedColor));
+    RectRegion region(10, 10, 40, 40);
+    c.ctx->FillWithFillPaint(&region);
+    EXPECT_EQ(CountInk(c.image), 0);
+    c.doc.m_hideFills = 0;
+    c.ctx->SetFillModel(FillModel());
+    c.ctx->FillWithFillPaint(&region);
+    EXPECT_EQ(CountInk(c.image), 0);
+}
+
+// An 8 x 8 bitmap whose pixel (x, y) is red at x == y == 0, blue on the
+// rest of the first row, green elsewhere.
+DibHandle markedPattern()
+{
+    Dib dib = Dib::Create(8, 8, 24);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            BYTE* p = dib.ScanLine(y) + 3 * x;
+            const bool corner = x == 0 && y == 0;
+            p[0] = corner ? 0 : (y == 0 ? 255 : 0);   // blue
+            p[1] = corner || y == 0 ? 0 : 200;        // green
+            p[2] = corner ? 255 : 0;                  // red
+        }
+    return BitmapTable::Add(std::move(dib));
+}
+
+TEST(DrawContextFill, PatternStartsAfreshAtEachRegionsCorner)
+{
+    Canvas c;
+    FillModel fill;
+    fill.SetOwnBitmap(markedPattern());
+    c.ctx->SetFillModel(fill);
+    // Two touching regions whose corners are not on the pattern's grid.
+    RectRegion first(13, 21, 45, 53);
+    RectRegion second(45, 21, 77, 53);
+    c.ctx->FillWithFillPaint(&first);
+    c.ctx->FillWithFillPaint(&second);
+    EXPECT_EQ(c.At(13, 21), kRedPixel);
+    EXPECT_EQ(c.At(21, 29), kRedPixel);
+    EXPECT_EQ(c.At(45, 21), kRedPixel);
+    EXPECT_EQ(c.At(53, 29), kRedPixel);
+    EXPECT_EQ(c.At(14, 21), 0xFF0000FFu);
+    EXPECT_EQ(c.At(14, 22), 0xFF00C800u);
+    EXPECT_EQ(c.At(12, 21), kWhitePixel);
+    EXPECT_EQ(c.At(77, 21), kWhitePixel);
+    SavePicture(c.image, "pattern-anchoring");
+}
+
+TEST(DrawContextFill, PatternAtHalfOpacity)
+{
+    Canvas c;
+    c.image.fill(kBlackPixel);
+    FillModel fill;
+    fill.SetOwnBitmap(markedPattern());
+    fill.m_opacity = 128;
+    c.ctx->SetFillModel(fill);
+    RectRegion region(0, 0, 16, 16);
+    c.ctx->FillWithFillPaint(&region);
+    EXPECT_NEAR(qRed(c.At(0, 0)), 128, 2);
+    EXPECT_NEAR(qBlue(c.At(1, 0)), 128, 2);
+}
+
+TEST(DrawContextFill, PrintedPatternPixelCoversOneDrawingUnit)
+{
+    // A printer at three device pixels to the point: each pattern pixel
+    // covers 3 x 3, and the tiles start on device multiples of 24.
+    Canvas c;
+    c.dc->m_bPrinting = true;
+    CFactorMapper mapper(3.0, LongPoint{});
+    CDrawContext ctx(c.dc.get(), &mapper, &c.doc);
+    FillModel fill;
+    fill.SetOwnBitmap(markedPattern());
+    ctx.SetFillModel(fill);
+    RectRegion region(30, 30, 120, 90);
+    ctx.FillWithFillPaint(&region);
+    // Tiles at 24, 48, 72 ...: the corner pixel of the tile at (48, 48).
+    for (int dx = 0; dx < 3; ++dx)
+        for (int dy = 0; dy < 3; ++dy)
+            EXPECT_EQ(c.At(48 + dx, 48 + dy), kRedPixel) << dx << " " << dy;
+    EXPECT_EQ(c.At(51, 48), 0xFF0000FFu);
+    EXPECT_EQ(c.At(48, 51), 0xFF00C800u);
+    EXPECT_EQ(c.At(29, 50), kWhitePixel);
+    SavePicture(c.image, "pattern-printed");
+}
+
+TEST(DrawContextFill, PatternedAndThickOutlinesArePainted)
+{
+    Canvas c;
+    PenModel pen = ColorPen(0, 8);
+    pen.SetOwnBitmap(markedPattern());
+    c.ctx->SetPenModel(pen);
+    c.ctx->MoveTo(Pt(20, 40));
+    c.ctx->LineTo(Pt(180, 40));
+    // An 8-pixel band of the pattern: green and blue inside, anchored at
+    // the band's corner.
+    const PixelBox ink = InkBox(c.image);
+    EXPECT_EQ(ink.Height(), 8);
+    EXPECT_GT(CountPixels(c.image, 0xFF00C800u), 800);
+    EXPECT_GT(CountPixels(c.image, kRedPixel), 10);
+
+    // A one-pixel patterned pen is a band too.
+    Canvas thin;
+    PenModel one = ColorPen(0, 1);
+    one.SetOwnBitmap(markedPattern());
+    thin.ctx->SetPenModel(one);
+    thin.ctx->MoveTo(Pt(20, 40));
+    thin.ctx->LineTo(Pt(180, 40));
+    EXPECT_EQ(InkBox(thin.image).Height(), 1);
+    EXPECT_GT(CountInk(thin.image), 150);
+}
+
+TEST(DrawContextFill, TranslucentThickOutline)
+{
+    Canvas c;
+    PenModel pen = ColorPen(kRedColor, 6);
+    pen.m_opacity = 128;
+    c.ctx->SetPenModel(pen);
+    c.ctx->MoveTo(Pt(20, 40));
+    c.ctx->LineTo(Pt(180, 40));
+    const QRgb p = c.At(100, 40);
+    EXPECT_EQ(qRed(p), 255);
+    EXPECT_NEAR(qGreen(p), 127, 2);
+}
+
+// --- bitmaps -------------------------------------------------------------------------
+
+// A 16 x 8 picture in the given depth: the left half red, the right half
+// blue, top row first.
+DibHandle halvesBitmap(int bitCount)
+{
+    Dib dib = Dib::Create(16, 8, bitCount);
+    if (bitCount <= 8) {
+        dib.colors[0] = RGBQUAD{0, 0, 255, 0};
+        dib.colors[1] = RGBQUAD{255, 0, 0, 0};
+    }
+    for (int y = 0; y < 8; ++y) {
+        BYTE* row = dib.ScanLine(y);
+        for (int x = 0; x < 16; ++x) {
+            const bool right = x >= 8;
+            switch (bitCount) {
+            case 1: row[x / 8] |= BYTE(right ? 0x80 >> (x % 8) : 0); break;
+            case 4: row[x / 2] |= BYTE((right ? 1 : 0) << ((x & 1) ? 0 : 4)); break;
+            case 8: row[x] = right ? 1 : 0; break;
+            case 24:
+                row[3 * x] = right ? 255 : 0;
+                row[3 * x + 2] = right ? 0 : 255;
+                break;
+            case 32:
+                row[4 * x] = right ? 255 : 0;
+                row[4 * x + 2] = right ? 0 : 255;
+                row[4 * x + 3] = 255;
+                break;
+            default: break;
+            }
+        }
+    }
+    return BitmapTable::Add(std::move(dib));
+}
+
+TEST(DrawContextBitmap, AnyDepthDraws)
+{
+    for (int bits : {1, 4, 8, 24, 32}) {
+        Canvas c;
+        const DibHandle dib = halvesBitmap(bits);
+        c.ctx->DrawBitmap(RECT{0, 0, 16, 8}, LongRect{Units(20), Units(20), Units(100), Units(60)}, dib);
+        EXPECT_EQ(c.At(40, 40), kRedPixel) << bits;
+        EXPECT_EQ(c.At(80, 40), 0xFF0000FFu) << bits;
+        EXPECT_EQ(c.At(19, 40), kWhitePixel) << bits;
+        EXPECT_EQ(c.At(100, 40), kWhitePixel) << bits;
+        BitmapTable::Delete(dib);
+    }
+}
+
+TEST(DrawContextBitmap, HalfClippedBitmapDrawsTheVisibleHalf)
+{
+    Canvas c;
+    c.dc->IntersectClipRect(RECT{60, 0, 200, 150});
+    const DibHandle dib = halvesBitmap(24);
+    // The destination straddles the clip's left edge at its middle: only
+    // the blue half shows, with the fill behind it.
+    c.ctx->SetFillModel(ColorFill(RGB(0, 255, 0)));
+    c.ctx->DrawBitmap(RECT{0, 0, 16, 8}, LongRect{Units(20), Units(20), Units(100), Units(60)}, dib);
+    EXPECT_EQ(c.At(59, 40), kWhitePixel);
+    EXPECT_EQ(c.At(60, 40), 0xFF0000FFu);
+    EXPECT_EQ(c.At(99, 59), 0xFF0000FFu);
+    EXPECT_EQ(c.At(100, 40), kWhitePixel);
+    EXPECT_EQ(CountPixels(c.image, kRedPixel), 0);
+    SavePicture(c.image, "bitmap-half-clipped");
+
+    // Entirely outside the clip: nothing, not even the fill.
+    Canvas d;
+    d.dc->IntersectClipRect(RECT{150, 0, 200, 150});
+    d.ctx->SetFillModel(ColorFill(RGB(0, 255, 0)));
+    d.ctx->DrawBitmap(RECT{0, 0, 16, 8}, LongRect{Units(20), Units(20), Units(100), Units(60)}, dib);
+    EXPECT_EQ(CountInk(d.image), 0);
+    BitmapTable::Delete(dib);
+}
+
+TEST(DrawContextBitmap, GreyedShowsTheFrameAndADeadHandleNothing)
+{
+    Canvas c;
+    c.ctx->m_bGreyed = true;
+    c.ctx->SetPenModel(ColorPen(kRedColor));
+    const DibHandle dib = halvesBitmap(8);
+    c.ctx->DrawBitmap(RECT{0, 0, 16, 8}, LongRect{Units(20), Units(20), Units(100), Units(60)}, dib);
+    EXPECT_EQ(c.At(60, 20), 0xFFD2D2D2u);
+    EXPECT_EQ(c.At(60, 40), kWhitePixel);
+    BitmapTable::Delete(dib);
+
+    QImage out;
+    EXPECT_EQ(CDrawContext::CreateGdiplusBitmapFromDib(dib, out), 1);
+    EXPECT_TRUE(out.isNull());
+}
+
+TEST(DrawContextBitmap, AlphaOfThirtyTwoBitBitmaps)
+{
+    Dib dib = Dib::Create(2, 1, 32);
+    dib.ScanLine(0)[2] = 255;
+    dib.ScanLine(0)[3] = 128;
+    dib.ScanLine(0)[4] = 255;
+    dib.ScanLine(0)[7] = 255;
+    const DibHandle handle = BitmapTable::Add(std::move(dib));
+    QImage out;
+    ASSERT_EQ(CDrawContext::CreateGdiplusBitmapFromDib(handle, out), 0);
+    EXPECT_EQ(out.pixel(0, 0), qRgba(255, 0, 0, 128));
+    EXPECT_EQ(out.pixel(1, 0), qRgba(0, 0, 255, 255));
+    BitmapTable::Delete(handle);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The drawing context's attributes: how pens and fills become drawing
+// objects, greyed layers, hidden line styles, own pattern bitmaps.
+
+#include "Canvas.h"
+
+#include "platform/BitmapTable.h"
+#include "platform/Dib.h"
+#include "render/DrawingPreferences.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DrawContextState, TranslucentPensGetATranslucentPen)
+{
+    Canvas c;
+    c.ctx->SetPenModel(ColorPen(kRedColor, 3));
+    EXPECT_FALSE(c.ctx->HasGdiplusPen());
+
+    PenModel translucent = ColorPen(kPaletteGreenIndex, 3);
+    translucent.m_opacity = 254;
+    c.ctx->SetPenModel(translucent);
+    ASSERT_TRUE(c.ctx->HasGdiplusPen());
+    // The palette colour resolves through the document's palette by its
+    // 16-bit index.
+    EXPECT_EQ(c.ctx->GetGdiplusPen().color, 0xFE00A000u);
+    EXPECT_EQ(c.ctx->GetGdiplusPen().width, 3.0f);
+
+    c.ctx->SetPenModel(ColorPen(kRedColor));
+    EXPECT_FALSE(c.ctx->HasGdiplusPen());
+
+    c.ctx->m_bAlphaTarget = true;
+    c.ctx->SetPenModel(ColorPen(kRedColor));
+    ASSERT_TRUE(c.ctx->HasGdiplusPen());
+    EXPECT_EQ(c.ctx->GetGdiplusPen().color, 0xFFFF0000u);
+}
+
+TEST(DrawContextState, GreyedLayersDrawSolidGreyAndNoFill)
+{
+    Canvas c;
+    c.ctx->m_bGreyed = true;
+    c.ctx->SetFillModel(ColorFill(kRedColor));
+    CRgn box;
+    box.CreateRectRgn(10, 10, 60, 60);
+    c.ctx->FillWithFillPaint(&box);
+    EXPECT_EQ(CountInk(c.image), 0);
+
+    // Red, dashed, 3 points, with end marks.
+    PenModel pen = ColorPen(kRedColor, 3, 0x12);
+    pen.m_endMarks = 0x22;
+    c.ctx->SetPenModel(pen);
+    EXPECT_EQ(c.ctx->GetPenModel().m_kind, kPaintColor);
+    EXPECT_EQ(COLORREF(c.ctx->GetPenModel().m_value), kGreyedColor);
+    EXPECT_EQ(c.ctx->GetPenModel().DashStyle(), 0);
+    EXPECT_EQ(c.ctx->GetPenModel().m_endMarks, 0x22);
+    c.ctx->MoveTo(Pt(20, 100));
+    c.ctx->LineTo(Pt(180, 100), kPenModelMark, kPenModelMark, 0);
+    const QRgb grey = 0xFFD2D2D2u;
+    EXPECT_EQ(CountPixels(c.image, kRedPixel), 0);
+    // Solid, three pixels thick, and no marks: nothing outside the band.
+    for (int x = 40; x < 160; ++x)
+        EXPECT_EQ(c.At(x, 100), grey) << x;
+    const PixelBox ink = InkBox(c.image);
+    EXPECT_EQ(ink.Height(), 3);
+    // The line still stops short of its marks' bases.
+    EXPECT_GT(ink.left, 20);
+    EXPECT_LT(ink.right, 180);
+}
+
+TEST(DrawContextState, HiddenLineStylesDrawDashedPensSolid)
+{
+    Canvas c;
+    c.ctx->SetPenModel(ColorPen(kRedColor, 161, 0x11));
+    c.ctx->MoveTo(Pt(10, 20));
+    c.ctx->LineTo(Pt(190, 20));
+    int dashed = 0;
+    for (int x = 10; x < 190; ++x)
+        dashed += c.At(x, 20) == kRedPixel;
+    EXPECT_LT(dashed, 170);
+    EXPECT_GT(dashed, 100);
+
+    SetHideLineStyles(true);
+    c.ctx->SetPenModel(ColorPen(kRedColor, 161, 0x11));
+    EXPECT_FALSE(c.ctx->IsPenDashed());
+    EXPECT_TRUE(c.ctx->CanStrokeAsPath());
+    c.ctx->MoveTo(Pt(10, 40));
+    c.ctx->LineTo(Pt(190, 40));
+    SetHideLineStyles(false);
+    for (int x = 10; x < 190; ++x)
+        EXPECT_EQ(c.At(x, 40), kRedPixel) << x;
+}
+
+TEST(DrawContextState, FillStartsADefaultPen)
+{
+    Canvas c;
+    PenModel pen = ColorPen(kRedColor, 7, 0x2F);
+    pen.m_opacity = 100;
+    c.ctx->SetPenModel(pen);
+    c.ctx->SetFillModel(ColorFill(kRedColor));
+    EXPECT_EQ(c.ctx->GetPenModel(), PenModel());
+    EXPECT_FALSE(c.ctx->HasGdiplusPen());
+}
+
+TEST(DrawContextState, WhichPensStrokeAsOnePath)
+{
+    struct Case {
+        const char* name;
+        PenModel pen;
+        bool inPath;
+        bool plainOutline;
+        bool expected;
+    };
+    PenModel none = ColorPen(0);
+    none.m_kind = kPaintNone;
+    const Case cases[] = {
+        {"solid colour", ColorPen(kRedColor, 4), false, false, true},
+        {"dashed", ColorPen(kRedColor, 4, 0x13), false, false, false},
+        {"no pen", none, false, false, false},
+        {"already in a path", ColorPen(kRedColor), true, false, false},
+        {"plain outline", ColorPen(kRedColor), false, true, false},
+    };
+    for (const Case& k : cases) {
+        Canvas c;
+        c.ctx->SetPenModel(k.pen);
+        c.ctx->m_bInPath = k.inPath;
+        c.ctx->m_bPlainOutline = k.plainOutline;
+        EXPECT_EQ(c.ctx->CanStrokeAsPath(), k.expected) << k.name;
+    }
+}
+
+// A one-bit 8 x 8 pattern whose colour table says red and yellow: on
+// screen it shows black on white all the same.
+DibHandle oneBitPattern()
+{
+    Dib dib = Dib::Create(8, 8, 1);
+    dib.colors[0] = RGBQUAD{0, 0, 255, 0};
+    dib.colors[1] = RGBQUAD{0, 255, 255, 0};
+    for (int y = 0; y < 8; ++y)
+        dib.ScanLine(y)[0] = (y & 1) ? 0xF0 : 0x0F;
+    return BitmapTable::Add(std::move(dib));
+}
+
+TEST(DrawContextState, OwnOneBitPatternIsBlackOnWhite)
+{
+    Canvas c;
+    FillModel fill;
+    fill.SetOwnBitmap(oneBitPattern());
+    c.ctx->SetFillModel(fill);
+    CRgn box;
+    box.CreateRectRgn(16, 16, 48, 48);
+    c.ctx->FillWithFillPaint(&box);
+    // Anchored at the region's left-top: row 0 is 0x0F (four clear, four set).
+    EXPECT_EQ(c.At(16, 16), kBlackPixel);
+    EXPECT_EQ(c.At(19, 16), kBlackPixel);
+    EXPECT_EQ(c.At(20, 16), kWhitePixel);
+    EXPECT_EQ(c.At(16, 17), kWhitePixel);
+    EXPECT_EQ(c.At(20, 17), kBlackPixel);
+    EXPECT_EQ(CountInk(c.image, kWhitePixel), 32 * 32 / 2);
+    EXPECT_EQ(CountPixels(c.image, 0xFFFF0000u), 0);
+    EXPECT_EQ(CountPixels(c.image, 0xFFFFFF00u), 0);
+}
+
+TEST(DrawContextState, NoPenDrawsNothing)
+{
+    Canvas c;
+    PenModel none = ColorPen(kRedColor, 4);
+    none.m_kind = kPaintNone;
+    c.ctx->SetPenModel(none);
+    c.ctx->MoveTo(Pt(10, 10));
+    c.ctx->LineTo(Pt(100, 100));
+    c.ctx->DrawEllipse(Pt(100, 70), Pt(30, 20), 0);
+    EXPECT_EQ(CountInk(c.image), 0);
+}
+
+TEST(DrawContextState, DottedPenForTextFrames)
+{
+    Canvas c;
+    c.ctx->SetDottedPen();
+    c.ctx->MoveTo(Pt(10, 10));
+    c.ctx->LineTo(Pt(100, 10));
+    const int black = CountPixels(c.image, kBlackPixel);
+    EXPECT_GT(black, 30);
+    EXPECT_LT(black, 60);
+}
+
+} // namespace

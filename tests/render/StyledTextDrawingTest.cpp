@@ -1,0 +1,285 @@
+// Styled text measured line by line, wrapped, drawn with its selection
+// inverted. Checked by measured geometry and the presence of ink, never by
+// glyph pixels.
+
+#include "Canvas.h"
+
+#include "model/StyledText.h"
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CStyledTextStyle styleOf(const char* face, LONG height, COLORREF colour = 0, BYTE charset = ANSI_CHARSET)
+{
+    CStyledTextStyle style;
+    style.m_color = colour;
+    style.m_font.lfHeight = height;
+    style.m_font.lfWeight = FW_NORMAL;
+    style.m_font.lfCharSet = charset;
+    SetFaceName(style.m_font, face);
+    return style;
+}
+
+CStyledText textOf(const std::string& bytes, const CStyledTextStyle& style)
+{
+    CStyledText text;
+    for (char c : bytes)
+        text.AppendChar(c, style);
+    return text;
+}
+
+// The pixel width of bytes in a style, at zoom 0 (lfHeight scaled by 72/96).
+int widthOf(Canvas& c, const std::string& bytes, const CStyledTextStyle& style)
+{
+    c.ctx->SelectFont(style.m_font, 0, false);
+    const int w = c.ctx->GetTextExtent(bytes.data(), int(bytes.size())).cx;
+    c.ctx->RestoreFont();
+    return w;
+}
+
+TEST(StyledTextLines, EmptyTextIsOneLineOfTheDefaultFont)
+{
+    Canvas c;
+    CStyledText empty;
+    TextParams params;
+    SetFaceName(params.m_font, "Arial");
+    RECT r;
+    c.ctx->MeasureStyledText(&empty, params, r, true, 0);
+    c.ctx->SelectFont(params, 0, false);
+    TEXTMETRIC tm;
+    c.ctx->GetTextMetrics(&tm);
+    c.ctx->RestoreFont();
+    EXPECT_EQ(r, (RECT{0, 0, 1, tm.tmAscent + tm.tmDescent + tm.tmExternalLeading}));
+}
+
+TEST(StyledTextLines, WrapBreaksBeforeTheWordThatDoesNotFit)
+{
+    Canvas c;
+    const CStyledTextStyle style = styleOf("Arial", -24);
+    const CStyledText text = textOf("alpha beta", style);
+    const int first = widthOf(c, "alpha ", style);
+    const int whole = widthOf(c, "alpha beta", style);
+    int ascent, descent, width;
+    // Wide enough for all: one line, to the end.
+    EXPECT_EQ(c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, false, whole + 5), -1);
+    EXPECT_EQ(width, whole);
+    // Narrower: the line ends before "beta", the space stays and counts.
+    EXPECT_EQ(c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, false, whole - 5), 6);
+    EXPECT_EQ(width, first);
+    EXPECT_EQ(c.ctx->MeasureTextLine(&text, 6, ascent, descent, width, false, whole - 5), -1);
+    EXPECT_EQ(width, widthOf(c, "beta", style));
+    EXPECT_GT(ascent, 0);
+    EXPECT_GT(descent, 0);
+    // Without wrapping the width does not matter.
+    EXPECT_EQ(c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, true, 10), -1);
+    EXPECT_EQ(width, whole);
+}
+
+TEST(StyledTextLines, LongWordBreaksBeforeTheCharacterThatDoesNotFit)
+{
+    Canvas c;
+    const CStyledTextStyle style = styleOf("Arial", -24);
+    const CStyledText text = textOf("abcdefgh", style);
+    const int abc = widthOf(c, "abc", style);
+    int ascent, descent, width;
+    EXPECT_EQ(c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, false, abc + 1), 3);
+    EXPECT_EQ(width, abc);
+    // A first character that alone is too wide still makes a line.
+    EXPECT_EQ(c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, false, 2), 1);
+    EXPECT_EQ(width, widthOf(c, "a", style));
+}
+
+TEST(StyledTextLines, LineBreaksAndTheEmptyLastLine)
+{
+    Canvas c;
+    const CStyledTextStyle small = styleOf("Arial", -16);
+    const CStyledTextStyle big = styleOf("Arial", -48);
+    CStyledText text = textOf("ab", small);
+    text.AppendChar('\n', big);
+    int ascent, descent, width;
+    EXPECT_EQ(c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, true, 0), 3);
+    const int firstAscent = ascent;
+    // The empty last line takes its height from the line break's style.
+    EXPECT_EQ(c.ctx->MeasureTextLine(&text, 3, ascent, descent, width, true, 0), -1);
+    EXPECT_EQ(width, 0);
+    EXPECT_GT(ascent, firstAscent * 2);
+}
+
+TEST(StyledTextLines, DoubleSpacingDoublesTheGap)
+{
+    Canvas c;
+    const CStyledTextStyle style = styleOf("Arial", -24);
+    CStyledText text = textOf("one", style);
+    text.AppendChar('\n', style);
+    for (char ch : std::string("two"))
+        text.AppendChar(ch, style);
+    TextParams params;
+    SetFaceName(params.m_font, "Arial");
+    RECT single, doubled, oneAndHalf;
+    c.ctx->MeasureStyledText(&text, params, single, true, 0);
+    params.m_lineSpacing = TextParams::kSpacingDouble;
+    c.ctx->MeasureStyledText(&text, params, doubled, true, 0);
+    params.m_lineSpacing = TextParams::kSpacingOneAndHalf;
+    c.ctx->MeasureStyledText(&text, params, oneAndHalf, true, 0);
+    int ascent, descent, width;
+    c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, true, 0);
+    const int gap = ascent + descent;
+    EXPECT_EQ(single.bottom, ascent + gap + descent);
+    EXPECT_EQ(doubled.bottom, ascent + 2 * gap + descent);
+    EXPECT_EQ(oneAndHalf.bottom, ascent + gap * 3 / 2 + descent);
+    EXPECT_EQ(single.right, std::max(widthOf(c, "one", style), widthOf(c, "two", style)));
+}
+
+TEST(StyledTextLines, DoubleByteCharactersAreNeverSplit)
+{
+    CodePage::SetSystem(CodePage::Japanese);
+    {
+        Canvas c;
+        const CStyledTextStyle style = styleOf("MS PGothic", -32, 0, SHIFTJIS_CHARSET);
+        // Three full-width characters, six bytes.
+        const std::string bytes = CodePage::FromQString(QString::fromUtf16(u"\u65E5\u672C\u8A9E"));
+        ASSERT_EQ(bytes.size(), 6u);
+        const CStyledText text = textOf(bytes, style);
+        const int one = widthOf(c, bytes.substr(0, 2), style);
+        int ascent, descent, width;
+        // Room for one and a half characters: the line ends after the first.
+        EXPECT_EQ(c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, false, one + one / 2), 2);
+        EXPECT_EQ(width, one);
+        EXPECT_EQ(c.ctx->MeasureTextLine(&text, 2, ascent, descent, width, false, one + one / 2), 4);
+        EXPECT_EQ(c.ctx->MeasureTextLine(&text, 4, ascent, descent, width, false, one + one / 2), -1);
+        // Too narrow for any: one character (two bytes) a line.
+        EXPECT_EQ(c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, false, 3), 2);
+
+        // Drawn: one character on each of three lines.
+        const LongPoint frame[4] = {Pt(10, 10), Pt(10 + 6 + one + one / 2, 10), Pt(10 + 6 + one + one / 2, 140),
+                                    Pt(10, 140)};
+        c.ctx->DrawStyledText(255, &text, frame, false, nullptr, -1, -1);
+        SavePicture(c.image, "styled-text-japanese");
+        c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, false, one + one / 2);
+        const int lineHeight = ascent + descent;
+        for (int line = 0; line < 3; ++line) {
+            int ink = 0;
+            for (int y = 13 + line * lineHeight; y < 13 + (line + 1) * lineHeight; ++y)
+                for (int x = 0; x < 200; ++x)
+                    ink += c.At(x, y) != kWhitePixel;
+            EXPECT_GT(ink, 20) << line;
+        }
+        const PixelBox all = InkBox(c.image);
+        EXPECT_LE(all.right, 13 + one + 1);
+        EXPECT_LT(all.bottom, 13 + 3 * lineHeight);
+    }
+    CodePage::SetSystem(CodePage::Western);
+}
+
+TEST(StyledTextDrawing, SelectionInvertsTheCellsOfItsCharacters)
+{
+    Canvas c;
+    const CStyledTextStyle style = styleOf("Arial", -24);
+    const CStyledText text = textOf("abcdefg", style);
+    const LongPoint frame[4] = {Pt(10, 10), Pt(190, 10), Pt(190, 100), Pt(10, 100)};
+    Canvas plain;
+    plain.ctx->DrawStyledText(255, &text, frame, true, nullptr, -1, -1);
+    c.ctx->DrawStyledText(255, &text, frame, true, nullptr, 2, 5);
+    // The three cells c, d, e: from 3 + width("ab") to 3 + width("abcde")
+    // after the frame's left edge, over the line's height.
+    const int left = 13 + widthOf(c, "ab", style);
+    const int right = 13 + widthOf(c, "abcde", style);
+    int ascent, descent, width;
+    c.ctx->MeasureTextLine(&text, 0, ascent, descent, width, true, 0);
+    const int baseline = 13 + ascent;
+    int changedOutside = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool inCells = x >= left && x < right && y >= baseline - ascent && y < baseline + descent;
+            const QRgb p = c.At(x, y);
+            const QRgb q = plain.At(x, y);
+            if (inCells)
+                EXPECT_EQ(p, (~q & 0xFFFFFFu) | 0xFF000000u) << x << " " << y;
+            else
+                changedOutside += p != q;
+        }
+    EXPECT_EQ(changedOutside, 0);
+}
+
+TEST(StyledTextDrawing, InkStaysInTheFrameAndJustifies)
+{
+    const CStyledTextStyle style = styleOf("Arial", -24, kRedColor);
+    const CStyledText text = textOf("Hi", style);
+    const LongPoint frame[4] = {Pt(20, 20), Pt(180, 20), Pt(180, 80), Pt(20, 80)};
+    struct Case {
+        BYTE justify;
+        double centre;
+    };
+    Canvas probe;
+    const int w = widthOf(probe, "Hi", style);
+    const int wrap = 160 - 6;
+    const Case cases[] = {{TextParams::kJustifyLeft, 23 + w / 2.0},
+                          {TextParams::kJustifyCenter, 23 + (wrap - w) / 2 + w / 2.0},
+                          {TextParams::kJustifyRight, 23 + wrap - w + w / 2.0}};
+    for (const Case& k : cases) {
+        Canvas c;
+        TextParams params;
+        params.m_hJustify = k.justify;
+        c.ctx->SetTextParams(params);
+        c.ctx->DrawStyledText(255, &text, frame, true, nullptr, -1, -1);
+        const PixelBox ink = InkBox(c.image);
+        ASSERT_FALSE(ink.Empty());
+        EXPECT_NEAR((ink.left + ink.right) / 2.0, k.centre, 3) << int(k.justify);
+        EXPECT_GE(ink.top, 20);
+        EXPECT_GT(CountPixels(c.image, kRedPixel), 10);
+    }
+}
+
+TEST(StyledTextDrawing, TranslucentTextAndClip)
+{
+    const CStyledTextStyle style = styleOf("Arial", -60, kRedColor);
+    const CStyledText text = textOf("HH", style);
+    const LongPoint frame[4] = {Pt(10, 10), Pt(190, 10), Pt(190, 100), Pt(10, 100)};
+    Canvas c;
+    c.image.fill(kBlackPixel);
+    c.ctx->DrawStyledText(128, &text, frame, true, nullptr, -1, -1);
+    // The strokes of the H blend half red over black; nothing is fully red.
+    int half = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const QRgb p = c.At(x, y);
+            EXPECT_LE(qRed(p), 130);
+            half += qRed(p) >= 120;
+        }
+    EXPECT_GT(half, 50);
+
+    // A clip region keeps the text to its area, and the DC's clip comes back.
+    Canvas d;
+    CRgn clip;
+    clip.CreateRectRgn(0, 0, 40, 150);
+    d.ctx->DrawStyledText(255, &text, frame, true, &clip, -1, -1);
+    const PixelBox ink = InkBox(d.image);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_LT(ink.right, 40);
+    CRgn after;
+    EXPECT_EQ(d.dc->GetClipRgn(after), 0);
+
+    Canvas greyed;
+    greyed.ctx->m_bGreyed = true;
+    greyed.ctx->DrawStyledText(255, &text, frame, true, nullptr, -1, -1);
+    EXPECT_EQ(greyed.At(100, 10), kBlackPixel);   // the frame in the default pen
+    EXPECT_EQ(greyed.At(40, 50), kWhitePixel);
+}
+
+TEST(StyledTextDrawing, TurnedTextFollowsItsFrame)
+{
+    // A frame running straight up: the text goes up the image.
+    Canvas c(120, 220);
+    const CStyledTextStyle style = styleOf("Arial", -24);
+    const CStyledText text = textOf("HHHHHH", style);
+    const LongPoint frame[4] = {Pt(20, 200), Pt(20, 10), Pt(80, 10), Pt(80, 200)};
+    c.ctx->DrawStyledText(255, &text, frame, true, nullptr, -1, -1);
+    const PixelBox ink = InkBox(c.image);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_GT(ink.Height(), 2 * ink.Width());
+    EXPECT_LE(ink.bottom, 200);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// Wide outlines: the band collector, wide arcs with their own dash walk,
+// round caps, and arcs drawn thin.
+
+#include "Canvas.h"
+
+#include "render/VQFiloPoly.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FiloPoly, StraightRunsMergeTurnsDoNot)
+{
+    Canvas c;
+    CVQFiloPoly band(false);
+    band.AddFirstSidePoint(POINT{0, 0}, *c.ctx);
+    band.AddFirstSidePoint(POINT{5, 0}, *c.ctx);
+    band.AddFirstSidePoint(POINT{9, 0}, *c.ctx);    // continues the run: replaces (5, 0)
+    band.AddFirstSidePoint(POINT{9, 0}, *c.ctx);    // the same point: not added
+    ASSERT_EQ(band.FirstSide().size(), 2u);
+    EXPECT_EQ(band.FirstSide()[1], (POINT{9, 0}));
+    band.AddFirstSidePoint(POINT{4, 0}, *c.ctx);    // turns back along the line: appended
+    ASSERT_EQ(band.FirstSide().size(), 3u);
+    band.AddFirstSidePoint(POINT{4, 6}, *c.ctx);    // turns: appended
+    band.AddFirstSidePoint(POINT{4, 12}, *c.ctx);   // merges
+    ASSERT_EQ(band.FirstSide().size(), 4u);
+    EXPECT_EQ(band.FirstSide()[3], (POINT{4, 12}));
+    band.Reset();
+    EXPECT_TRUE(band.FirstSide().empty());
+}
+
+TEST(FiloPoly, BandDrawnWithThePensPaint)
+{
+    Canvas c;
+    c.ctx->SetPenModel(ColorPen(kRedColor, 1));
+    CVQFiloPoly band(false);
+    band.SetOffset(POINT{10, 5});
+    for (POINT p : {POINT{0, 0}, POINT{50, 0}, POINT{50, 50}})
+        band.AddFirstSidePoint(p, *c.ctx);
+    for (POINT p : {POINT{0, 10}, POINT{40, 10}, POINT{40, 50}})
+        band.AddSecondSidePoint(p, *c.ctx);
+    band.Draw(*c.ctx);
+    EXPECT_EQ(c.At(30, 10), kRedPixel);
+    EXPECT_EQ(c.At(55, 40), kRedPixel);
+    EXPECT_EQ(c.At(30, 30), kWhitePixel);
+    EXPECT_EQ(c.At(5, 7), kWhitePixel);   // moved by the offset
+}
+
+TEST(FiloPoly, LongSidesAreDrawnInPiecesWithoutAGap)
+{
+    // 5,000 points on each side of a band that zigzags: the collector draws
+    // it after 4,097 and starts again from the last points, so the pieces
+    // meet.
+    Canvas c(1100, 60);
+    c.ctx->SetPenModel(ColorPen(kRedColor, 1));
+    CVQFiloPoly band(false);
+    for (int i = 0; i < 5000; ++i) {
+        const LONG x = i / 5;
+        const LONG wobble = (i % 2) ? 1 : 0;
+        band.AddFirstSidePoint(POINT{x * 1 + 20, 20 + wobble}, *c.ctx);
+        band.AddSecondSidePoint(POINT{x * 1 + 20, 40 + wobble}, *c.ctx);
+        EXPECT_LE(band.FirstSide().size(), CVQFiloPoly::kFlushPoints + 1);
+    }
+    band.Draw(*c.ctx);
+    for (int x = 22; x < 1015; ++x)
+        EXPECT_EQ(c.At(x, 30), kRedPixel) << x;
+}
+
+TEST(WideArc, InsideCentredAndOutsidePens)
+{
+    // A quarter arc of radius 50 with a 6-point pen, asked to follow the pen
+    // position: the band along the horizontal radius lies at 44..50 inside,
+    // 47..53 centred and 50..56 outside.
+    struct Case {
+        BYTE flags;
+        int inner;
+        int outer;
+    };
+    const Case cases[] = {{0x00, 44, 50}, {0x10, 47, 53}, {0x20, 50, 56}};
+    for (const Case& k : cases) {
+        Canvas c;
+        c.ctx->SetPenModel(ColorPen(kRedColor, 6, k.flags));
+        c.ctx->DrawArc(Pt(60, 100), Pt(50, 50), Pt(110, 100), Pt(60, 50), kArcCounterClockwise, 0, 0, 0, 1);
+        int first = -1, last = -1;
+        for (int x = 60; x < 130; ++x)
+            if (c.At(x, 95) == kRedPixel) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        EXPECT_NEAR(first - 60, k.inner, 1) << int(k.flags);
+        EXPECT_NEAR(last - 60 + 1, k.outer, 1) << int(k.flags);
+    }
+}
+
+// The painted runs along a circle of radius r around (cx, cy) from angle a0
+// to a1 (degrees, counterclockwise on the screen), in pixels of arc length.
+std::vector<std::pair<bool, double>> runsAlong(const QImage& image, double cx, double cy, double r, double a0,
+                                               double a1)
+{
+    std::vector<std::pair<bool, double>> runs;
+    const double step = 0.05 / r;   // radians: a twentieth of a pixel
+    for (double a = a0 * M_PI / 180; a <= a1 * M_PI / 180; a += step) {
+        const int x = int(std::floor(cx + r * std::cos(a)));
+        const int y = int(std::floor(cy - r * std::sin(a)));
+        const bool on = image.pixel(x, y) != kWhitePixel;
+        if (runs.empty() || runs.back().first != on)
+            runs.push_back({on, 0.0});
+        runs.back().second += step * r;
+    }
+    return runs;
+}
+
+TEST(WideArc, DashedArcKeepsItsPhaseAlongTheArc)
+{
+    // Style 2 is 12 on and 2 off; with a 4-pixel pen the lengths are measured
+    // along the inner side (radius 78 of a 80 arc), so along the middle
+    // circle every dash is about 12 x 80 / 78 long, and the pattern starts
+    // with a whole dash at the arc's start.
+    Canvas c(220, 220);
+    c.ctx->SetPenModel(ColorPen(kRedColor, 4, 0x12));
+    c.ctx->DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(30, 110), kArcCounterClockwise, 0);
+    SavePicture(c.image, "wide-arc-dashed");
+    auto runs = runsAlong(c.image, 110.5, 110.5, 80, 1, 179);
+    ASSERT_GT(runs.size(), 20u);
+    EXPECT_TRUE(runs.front().first);
+    EXPECT_NEAR(runs.front().second, 12.0 * 80 / 78 - 80 * M_PI / 180, 2.0);
+    // The last run is cut by the arc's end.
+    runs.pop_back();
+    int dashes = 0;
+    for (size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i].first) {
+            ++dashes;
+            EXPECT_NEAR(runs[i].second, 12.0 * 80 / 78, 2.0) << i;
+        } else {
+            EXPECT_NEAR(runs[i].second, 2.0 * 80 / 78, 1.6) << i;
+        }
+    }
+    // About 251 pixels of arc at 14.4 pixels a period.
+    EXPECT_NEAR(dashes, 16, 2);
+}
+
+TEST(WideArc, DashPatternsThatScaleToNothing)
+{
+    // All gaps draws nothing; a single length draws solid.
+    DashTable table = BuiltInDashTable();
+    table[3].count = 2;
+    table[3].lengths[0] = 0;
+    table[3].lengths[1] = 5;
+    table[4].count = 1;
+    table[4].lengths[0] = 9;
+    table[4].lengths[1] = 0xFF;
+    Canvas c(220, 220);
+    c.doc.m_dashTable = table;
+    CDrawContext ctx(c.dc.get(), &c.mapper, &c.doc);
+    ctx.SetPenModel(ColorPen(kRedColor, 4, 0x13));
+    ctx.DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(30, 110), kArcCounterClockwise, 0);
+    EXPECT_EQ(CountInk(c.image), 0);
+    ctx.SetPenModel(ColorPen(kRedColor, 4, 0x14));
+    ctx.DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(30, 110), kArcCounterClockwise, 0);
+    const auto runs = runsAlong(c.image, 110.5, 110.5, 80, 1, 179);
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs.front().first);
+}
+
+TEST(WideArc, RoundSolidPensGetCapsDashedOnesDoNot)
+{
+    Canvas round(220, 140);
+    round.ctx->SetPenModel(ColorPen(kRedColor, 10, 0x50));
+    round.ctx->DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(30, 110), kArcCounterClockwise, 0);
+    // The half disc below each end.
+    EXPECT_EQ(round.At(190, 113), kRedPixel);
+    EXPECT_EQ(round.At(30, 113), kRedPixel);
+    Canvas blade(220, 140);
+    blade.ctx->SetPenModel(ColorPen(kRedColor, 10, 0xD0));
+    blade.ctx->DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(30, 110), kArcCounterClockwise, 0);
+    EXPECT_EQ(blade.At(190, 113), kWhitePixel);
+    Canvas dashed(220, 140);
+    dashed.ctx->SetPenModel(ColorPen(kRedColor, 10, 0x51));
+    dashed.ctx->DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(30, 110), kArcCounterClockwise, 0);
+    EXPECT_EQ(dashed.At(190, 113), kWhitePixel);
+}
+
+TEST(WideArc, ClockwiseArcAndEqualEnds)
+{
+    // Clockwise from the right end over the bottom to the left end.
+    Canvas c(220, 220);
+    c.ctx->SetPenModel(ColorPen(kRedColor, 4));
+    c.ctx->DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(30, 110), kArcClockwise, 0);
+    EXPECT_EQ(c.At(110, 190), kRedPixel);
+    EXPECT_EQ(c.At(110, 30), kWhitePixel);
+
+    Canvas none(220, 220);
+    none.ctx->SetPenModel(ColorPen(kRedColor, 4));
+    none.ctx->DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(190, 110), kArcCounterClockwise, 0);
+    EXPECT_EQ(CountInk(none.image), 0);
+}
+
+TEST(WideArc, ThinArcInsideAPathEndsOnItsPoints)
+{
+    Canvas c(220, 220);
+    c.ctx->SetPenModel(ColorPen(kRedColor, 1));
+    c.ctx->BeginPath();
+    c.ctx->DrawArc(Pt(110, 110), Pt(80, 80), Pt(190, 110), Pt(110, 30), kArcCounterClockwise, 0);
+    c.ctx->LineTo(Pt(110, 110));
+    CRgn region;
+    ASSERT_TRUE(c.ctx->EndPath(&region));
+    // A quarter disc, its corners exactly the arc's ends and the centre.
+    EXPECT_TRUE(region.PtInRegion(150, 70));
+    EXPECT_TRUE(region.PtInRegion(188, 108));
+    EXPECT_TRUE(region.PtInRegion(111, 33));
+    EXPECT_FALSE(region.PtInRegion(100, 70));
+    EXPECT_FALSE(region.PtInRegion(185, 40));
+}
+
+TEST(WideArc, GradientlessTranslucentThinArcUsesTheTranslucentPen)
+{
+    Canvas c(220, 220);
+    PenModel pen = ColorPen(kRedColor, 1);
+    pen.m_opacity = 128;
+    c.ctx->SetPenModel(pen);
+    c.ctx->BeginPath();
+    c.ctx->m_bInPath = false;
+    c.dc->AbortPath();
+    c.ctx->DrawEllipse(Pt(110, 110), Pt(80, 60), 0);
+    // Half red over white along the outline.
+    const QRgb p = c.At(190, 110);
+    EXPECT_NEAR(qRed(p), 255, 2);
+    EXPECT_NEAR(qGreen(p), 127, 3);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The document's pattern bitmaps and gradients as elements of the pattern
+// table, and the elements of a file's table as the document's.
+
+#include "formats/vq60/VQ60Archive.h"
+#include "formats/vq60/VQ60PatternTable.h"
+#include "formats/vq60/VQ60Stream.h"
+
+#include "document/VersionDoc.h"
+#include "platform/Dib.h"
+#include "platform/DibSection.h"
+#include "render/GradientPack.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
+
+#include "VQ60Bytes.h"
+#include "VQ60TestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace formatVQ60;
+
+namespace {
+
+float Component(int byte)
+{
+    return float(byte) * 0.003921569f;
+}
+
+CGradientPack MakeGradient(bool radial, double cx, double cy, double angle = 30)
+{
+    CGradientPack g;
+    g.m_bRadial = radial;
+    g.m_angle = angle;
+    g.m_centerX = cx;
+    g.m_centerY = cy;
+    g.m_positions = {0.0, 0.25, 1.0};
+    g.m_colors = {RGB(255, 0, 0), RGB(0, 128, 0), RGB(10, 20, 30)};
+    return g;
+}
+
+std::vector<std::uint8_t> WriteItem(const CPackedItem& item)
+{
+    return StoreWith([&](VQ60Archive& ar) { ar.WritePattern(item); });
+}
+
+// A table of the given elements after the list marker, as the writer lays
+// it out, read back through the table reader.
+VQ60PatternTable ReadTable(const std::vector<std::vector<std::uint8_t>>& elements)
+{
+    VQ60Bytes b;
+    b.u64(elements.size() + 1).u64(24).u64(kPatternListMarker).u64(kPatternMarkerValue);
+    for (const auto& e : elements)
+        b.data.insert(b.data.end(), e.begin(), e.end());
+    VQ60Stream stream;
+    stream.SetRange(b.data.data(), b.size());
+    VQ60PatternTable table;
+    EXPECT_TRUE(table.Read(stream));
+    return table;
+}
+
+TEST(VQ60PatternConversion, AGradientElementAsTheLayoutSays)
+{
+    CGradientPack g = MakeGradient(false, -0.25, 0.1);
+    CPackedItem item;
+    item.SetOwned(new CGradientPack(g));
+    VQ60Bytes expected;
+    expected.u64(32 + 3 * 20).u64(0x1000012).f32(30).i32(1).f32(0.25f).f32(float(0.1 + 0.5));
+    expected.f32(Component(255)).f32(0).f32(0).f32(1).f32(0);
+    expected.f32(0).f32(Component(128)).f32(0).f32(1).f32(0.25f);
+    expected.f32(Component(10)).f32(Component(20)).f32(Component(30)).f32(1).f32(1);
+    EXPECT_EQ(Hex(WriteItem(item)), Hex(expected.data));
+
+    // Radial gradients store a linear flag of 0; only as many stops as
+    // there are both colours and positions for.
+    item.GetGradient()->m_bRadial = true;
+    item.GetGradient()->m_positions.pop_back();
+    const auto bytes = WriteItem(item);
+    ASSERT_EQ(bytes.size(), 32u + 2 * 20);
+    EXPECT_EQ(Hex(bytes, 0, 8), "0000000000000048");
+    EXPECT_EQ(Hex(bytes, 20, 4), "00000000");
+}
+
+TEST(VQ60PatternConversion, GradientCentresMoveByHalf)
+{
+    struct Case {
+        double centre;
+        float stored;
+    };
+    const Case cases[] = {{0.0, 0.5f}, {-0.5, 0.0f}, {-0.25, 0.25f}, {0.5, 1.0f}, {-1.0, -0.5f}, {0.125, 0.625f}};
+    VQ60Archive ar;
+    for (const Case& c : cases) {
+        const auto bytes = StoreWith([&](VQ60Archive& out) { out.WriteGradientPattern(MakeGradient(true, c.centre, -c.centre)); });
+        EXPECT_EQ(Hex(bytes, 8, 8), Hex(VQ60Bytes().f32(c.stored).f32(float(-c.centre + 0.5)).data)) << c.centre;
+
+        PhGradientPattern element;
+        element.centreX = c.stored;
+        element.centreY = 0.5f;
+        auto doc = std::make_unique<CVersionDoc>();
+        ar.LoadGradientPattern(element, *doc);
+        EXPECT_EQ(doc->m_gradients[0].m_centerX, c.centre) << c.centre;
+        EXPECT_EQ(doc->m_gradients[0].m_centerY, 0.0);
+    }
+}
+
+TEST(VQ60PatternConversion, GradientElementsLoadIntoTheNextEntry)
+{
+    PhGradientPattern element;
+    element.angle = 135;
+    element.linear = 7;
+    element.centreX = 0.75f;
+    element.centreY = 0.5f;
+    element.stops = {{1, 0.5f, 0, 0.2f, 0}, {-1, 2, Component(200), 1, 0.5f}};
+    auto doc = std::make_unique<CVersionDoc>();
+    doc->m_gradientCount = 3;
+    VQ60Archive ar;
+    ar.LoadGradientPattern(element, *doc);
+    EXPECT_EQ(doc->m_gradientCount, 4);
+    const CGradientPack& g = doc->m_gradients[3];
+    EXPECT_FALSE(g.m_bRadial);   // any non-zero flag is linear
+    EXPECT_EQ(g.m_angle, 135.0);
+    EXPECT_EQ(g.m_centerX, 0.25);
+    EXPECT_EQ(g.m_positions, (std::vector<double>{0.0, 0.5}));
+    EXPECT_EQ(g.m_colors, (std::vector<COLORREF>{0xFF000000u | RGB(255, 127, 0), 0xFF000000u | RGB(0, 255, 200)}));
+    ASSERT_EQ(doc->m_packedItems.size(), 1u);
+    EXPECT_EQ(doc->m_packedItems[0].GetKind(), CPackedItem::kGradient);
+    EXPECT_EQ(doc->m_packedItems[0].GetGradient(), &doc->m_gradients[3]);
+    EXPECT_FALSE(doc->m_packedItems[0].IsOwned());
+
+    element.linear = 0;
+    ar.LoadGradientPattern(element, *doc);
+    EXPECT_TRUE(doc->m_gradients[4].m_bRadial);
+}
+
+TEST(VQ60PatternConversion, APatternBitmapElementAsTheLayoutSays)
+{
+    // A 1-bit pattern 3 x 2: set bits are white, clear ones black.
+    Dib mono = Dib::Create(3, 2, 1);
+    mono.ScanLine(0)[0] = 0xA0;   // 1 0 1
+    mono.ScanLine(1)[0] = 0x40;   // 0 1 0
+    CPackedItem item;
+    auto* pattern = new CPackedDIB;
+    ASSERT_TRUE(pattern->SetFromDib(mono));
+    item.SetOwned(pattern);
+    VQ60Bytes expected;
+    expected.u64(16 + 16 + 6 * 4).u64(0x1000011).u32(8).u32(3).u32(2).f32(0);
+    const std::uint32_t white = 0xFFFFFFFF, black = 0x000000FF;
+    for (std::uint32_t pixel : {white, black, white, black, white, black})
+        expected.u32(pixel);
+    EXPECT_EQ(Hex(WriteItem(item)), Hex(expected.data));
+}
+
+TEST(VQ60PatternConversion, ItemsThatCannotBeWrittenAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CPackedItem&)> make;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no kind", [](CPackedItem&) {}, "unpexpected pattern type"},
+        {"kind 5", [](CPackedItem& item) { item.SetOwned(5, new CGradientPack); }, "unpexpected pattern type"},
+        {"8 bits per pixel",
+         [](CPackedItem& item) {
+             auto* p = new CPackedDIB;
+             p->SetFromDib(Dib::Create(8, 8, 8));
+             item.SetOwned(p);
+         },
+         "unsupported bit depth"},
+        {"a pattern without a bitmap", [](CPackedItem& item) { item.SetOwned(new CPackedDIB); }, "unsupported bit depth"},
+    };
+    for (const Case& c : cases) {
+        CPackedItem item;
+        c.make(item);
+        try {
+            WriteItem(item);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const VQ60Error& e) {
+            EXPECT_STREQ(e.what(), c.error) << c.name;
+        }
+    }
+}
+
+// A file's table replaces the document's patterns, gradients and items,
+// in file order; the pattern map says where each bitmap went.
+TEST(VQ60PatternConversion, ATableLoadsInFileOrder)
+{
+    VQ60Bytes bitmap;   // 2 x 1: red opaque, blue half transparent
+    bitmap.u64(40).u64(kPatternBitmap).u32(8).u32(2).u32(1).f32(0);
+    bitmap.u8(255).u8(0).u8(0).u8(255).u8(0).u8(0).u8(255).u8(128);
+    VQ60Bytes other;   // 16 bits per component: passed over
+    other.u64(36).u64(kPatternBitmap).u32(16).u32(1).u32(1).f32(0).u32(0);
+    VQ60Bytes gradient;
+    gradient.u64(52).u64(kPatternGradient).f32(90).i32(0).f32(0.5f).f32(0.5f).f32(1).f32(1).f32(1).f32(1).f32(1);
+    const VQ60PatternTable table = ReadTable({bitmap.data, other.data, gradient.data, bitmap.data});
+    ASSERT_EQ(table.elements.size(), 3u);
+
+    auto doc = std::make_unique<CVersionDoc>();
+    doc->m_packedItems.resize(5);
+    doc->m_patternCount = 9;
+    doc->m_gradientCount = 4;
+    VQ60Archive ar;
+    ar.m_patternMap = {7, 7, 7};
+    ar.LoadPatterns(table, *doc);
+    EXPECT_EQ(doc->m_patternCount, 2);
+    EXPECT_EQ(doc->m_gradientCount, 1);
+    ASSERT_EQ(doc->m_packedItems.size(), 3u);
+    EXPECT_EQ(doc->m_packedItems[0].GetPattern(), &doc->m_patterns[0]);
+    EXPECT_EQ(doc->m_packedItems[1].GetGradient(), &doc->m_gradients[0]);
+    EXPECT_EQ(doc->m_packedItems[2].GetPattern(), &doc->m_patterns[1]);
+    EXPECT_EQ(ar.m_patternMap, (std::vector<std::uint16_t>{0, 1}));
+    EXPECT_TRUE(doc->m_gradients[0].m_bRadial);
+    EXPECT_EQ(doc->m_gradients[0].m_colors, (std::vector<COLORREF>{0xFFFFFFFF}));
+
+    // The pattern is a 32-bit bitmap of the same picture, its hash beside it.
+    Dib dib;
+    ASSERT_TRUE(doc->m_patterns[0].Unpack(dib));
+    EXPECT_EQ(dib.BitCount(), 32);
+    EXPECT_EQ(dib.header.biSize, 40u);
+    EXPECT_EQ(dib.header.biPlanes, 1);
+    EXPECT_EQ(dib.header.biHeight, 1);
+    // Blue, green, red, alpha in memory.
+    EXPECT_EQ(Hex(std::vector<std::uint8_t>(dib.ScanLine(0), dib.ScanLine(0) + 8)), "0000ffff" "ff000080");
+    EXPECT_EQ(doc->m_patternHashes[0], HashBitmapPixels(dib));
+    EXPECT_NE(doc->m_patternHashes[0], 0u);
+}
+
+// What is written comes back: gradients equal, pictures the same (a 1-bit
+// pattern as black and white).
+TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
+{
+    auto doc = std::make_unique<CVersionDoc>();
+    Dib mono = Dib::Create(9, 3, 1);
+    mono.colors[1] = RGBQUAD{255, 255, 255, 0};
+    for (int y = 0; y < 3; ++y) {
+        mono.ScanLine(y)[0] = BYTE(0x5A << y);
+        mono.ScanLine(y)[1] = 0x80;
+    }
+    QImage colour(4, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            colour.setPixel(x, y, qRgba(x * 60, y * 60, 7, 255 - x));
+    ASSERT_TRUE(doc->m_patterns[0].SetFromDib(mono));
+    ASSERT_TRUE(doc->m_patterns[1].SetFromDib(Dib::FromImage(colour)));
+    // Colours as a file gives them, 0xFF in the top byte.
+    doc->m_gradients[0] = MakeGradient(false, -0.3, 0.2, 45);
+    doc->m_gradients[1] = MakeGradient(true, 0.0, -0.5, -10);
+    for (CGradientPack* g : {&doc->m_gradients[0], &doc->m_gradients[1]})
+        for (COLORREF& c : g->m_colors)
+            c |= 0xFF000000u;
+    doc->m_patternCount = 2;
+    doc->m_gradientCount = 2;
+    const std::pair<CPackedItem::Kind, int> order[] = {
+        {CPackedItem::kGradient, 0}, {CPackedItem::kPattern, 0}, {CPackedItem::kGradient, 1}, {CPackedItem::kPattern, 1}};
+    std::vector<std::vector<std::uint8_t>> elements;
+    for (const auto& [kind, index] : order) {
+        CPackedItem item;
+        item.SetKind(kind);
+        ASSERT_TRUE(item.SetTableEntry(doc.get(), index));
+        elements.push_back(WriteItem(item));
+        doc->m_packedItems.push_back(std::move(item));
+    }
+
+    auto back = std::make_unique<CVersionDoc>();
+    VQ60Archive ar;
+    ar.LoadPatterns(ReadTable(elements), *back);
+    ASSERT_EQ(back->m_packedItems.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(back->m_packedItems[i].GetKind(), order[i].first);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(back->m_gradients[i].IsEqual(doc->m_gradients[i])) << i;
+        Dib before, after;
+        ASSERT_TRUE(doc->m_patterns[i].Unpack(before));
+        ASSERT_TRUE(back->m_patterns[i].Unpack(after));
+        EXPECT_EQ(after.BitCount(), 32);
+        const QImage a = before.ToImage();
+        const QImage b = after.ToImage();
+        ASSERT_EQ(a.size(), b.size());
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                EXPECT_EQ(b.pixel(x, y), a.pixel(x, y)) << i << ": " << x << "," << y;
+    }
+    // The colour pattern keeps its alpha too.
+    Dib before, after;
+    ASSERT_TRUE(doc->m_patterns[1].Unpack(before));
+    ASSERT_TRUE(back->m_patterns[1].Unpack(after));
+    EXPECT_EQ(after.bits, before.bits);
+}
+
+TEST(VQ60PatternConversion, TablesBeyondTheDocumentsRoomAreRefusedWhole)
+{
+    PhBitmapPattern small;
+    small.width = 1;
+    small.height = 1;
+    small.pixels = {1, 2, 3, 4};
+    PhBitmapPattern wide = small;
+    wide.width = std::uint32_t(kMaxDibSide) + 1;
+    wide.pixels.resize(std::size_t(wide.width) * 4);
+
+    struct Case {
+        const char* name;
+        VQ60PatternTable table;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"too wide", {}});
+    cases.back().table.elements = {small, wide};
+    cases.push_back({"2049 gradients", {}});
+    cases.back().table.elements.assign(CVersionDoc::kTableSize + 1, PhGradientPattern{});
+    cases.push_back({"2049 patterns", {}});
+    cases.back().table.elements.assign(CVersionDoc::kTableSize + 1, small);
+
+    for (const Case& c : cases) {
+        auto doc = std::make_unique<CVersionDoc>();
+        doc->m_packedItems.resize(2);
+        doc->m_patternCount = 1;
+        doc->m_gradientCount = 1;
+        VQ60Archive ar;
+        EXPECT_THROW(ar.LoadPatterns(c.table, *doc), VQ60Error) << c.name;
+        EXPECT_EQ(doc->m_packedItems.size(), 2u) << c.name;
+        EXPECT_EQ(doc->m_patternCount, 1) << c.name;
+        EXPECT_EQ(doc->m_gradientCount, 1) << c.name;
+        EXPECT_TRUE(doc->m_patterns[1].IsEmpty()) << c.name;
+    }
+
+    // 2048 of each kind fit.
+    VQ60PatternTable full;
+    full.elements.assign(CVersionDoc::kTableSize, small);
+    full.elements.resize(2 * CVersionDoc::kTableSize, PhGradientPattern{});
+    auto doc = std::make_unique<CVersionDoc>();
+    VQ60Archive ar;
+    ar.LoadPatterns(full, *doc);
+    EXPECT_EQ(doc->m_patternCount, CVersionDoc::kTableSize);
+    EXPECT_EQ(doc->m_gradientCount, CVersionDoc::kTableSize);
+    EXPECT_EQ(ar.m_patternMap.back(), CVersionDoc::kTableSize - 1);
+
+    // A full table takes no more, element by element either.
+    EXPECT_THROW(ar.LoadBitmapPattern(small, *doc), VQ60Error);
+    EXPECT_THROW(ar.LoadGradientPattern(PhGradientPattern{}, *doc), VQ60Error);
+    EXPECT_EQ(doc->m_packedItems.size(), 2u * CVersionDoc::kTableSize);
+}
+
+} // namespace
