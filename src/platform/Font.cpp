@@ -114,7 +114,7 @@ QFont qfontFor(const LOGFONTA& lf)
     // Japanese text in a Western face takes its glyphs from the Japanese one.
     font.setFamilies({InstalledFaceFor(lf), QStringLiteral("Noto Sans CJK JP")});
     if (lf.lfWeight > 0)
-        font.setWeight(QFont::Weight(std::clamp<LONG>(lf.lfWeight, 1, 1000)));
+        font.setWeight(QFont::Weight(std::clamp<LONG>(LONG(lf.lfWeight), 1, 1000)));
     else
         font.setWeight(QFont::Normal);
     font.setItalic(lf.lfItalic != 0);
@@ -123,11 +123,13 @@ QFont qfontFor(const LOGFONTA& lf)
     font.setKerning(false);
     // Sizes beyond any screen stay drawable (and measurable) instead of
     // asking the font engine for glyphs of absurd size.
+    // (A copy: std::min takes references, and the record is packed.)
     constexpr LONG kMaxHeight = 16384;
-    if (lf.lfHeight < 0)
-        font.setPixelSize(int(std::min<std::int64_t>(-std::int64_t(lf.lfHeight), kMaxHeight)));
-    else if (lf.lfHeight > 0)
-        font.setPixelSize(emForCellHeight(font, int(std::min<LONG>(lf.lfHeight, kMaxHeight))));
+    const LONG height = lf.lfHeight;
+    if (height < 0)
+        font.setPixelSize(int(std::min<std::int64_t>(-std::int64_t(height), kMaxHeight)));
+    else if (height > 0)
+        font.setPixelSize(emForCellHeight(font, int(std::min<LONG>(height, kMaxHeight))));
     else
         font.setPixelSize(12);
     return font;
