@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+class CVQShape;
+
 class AttributeSet {
 public:
     // Apply fill, pen and parallel fill; no information; default records.
@@ -18,6 +20,13 @@ public:
     // Copies every field; the fills and the pen duplicate own bitmaps.
     AttributeSet(const AttributeSet&) = default;
     AttributeSet& operator=(const AttributeSet&) = default;
+
+    // Edit > Copy Attributes. A group has no fill or pen of its own to give:
+    // each apply choice that is 0 or more drops by 2 out of reach. Any other
+    // shape brings a negative choice back by 2 and gives its fill, its pen
+    // and, when parallel, its band fill. The information fields are copied
+    // from both.
+    void CopyFromShape(const CVQShape& shape);
 
     // 1 apply, 0 do not apply, negative: the part is not available (the
     // copied object was a group). Copying from an object moves a value

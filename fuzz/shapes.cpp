@@ -1,0 +1,244 @@
+// Reads arbitrary bytes as a layer's contents in the archive form: its array
+// of shapes (plain shapes, fill shapes, dimension texts and area labels,
+// with their attached labels and owners shared by identity) and then its
+// vertex links, under a document of version 1 or 2 or none. Whatever the
+// bytes, loading must end in objects or an archive error, with nothing
+// leaked or freed twice (own pattern bitmaps included). What was read must
+// store, read and store again to the same bytes, survive its own deep copy,
+// and take the transforms and measurements without undefined behaviour.
+//
+// SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
+// and exits (fuzz/corpus/shapes/ was made so).
+
+#include "dims/VQArea.h"
+#include "dims/VQDimStr.h"
+#include "document/VersionDoc.h"
+#include "model/AttributeSet.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
+#include "model/VQFillShape.h"
+#include "model/VQShape.h"
+#include "model/VQShapeArray.h"
+#include "platform/Archive.h"
+#include "platform/BitmapTable.h"
+#include "platform/Exceptions.h"
+#include "platform/File.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The layer-like record the target reads: a byte with the document (bits
+// 0-1: none, version 1, version 2), the shapes, the links.
+struct Layer {
+    CVQShapeArray shapes;
+    CLinkVertexList links;
+
+    ~Layer()
+    {
+        std::vector<CVQShape*> owned(shapes.begin(), shapes.end());
+        shapes.RemoveAll();
+        for (CVQShape* shape : owned)
+            delete shape;
+    }
+    void Serialize(CArchive& ar)
+    {
+        shapes.Serialize(ar);
+        links.Serialize(ar);
+    }
+};
+
+QByteArray StoreLayer(Layer& layer, CDocument* doc, BYTE version)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = doc;
+    ar << version;
+    layer.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+// Loads into layer; the objects that only came as references (labels and
+// owners no array holds) are handed to unowned.
+void LoadLayer(const uint8_t* data, size_t size, CVersionDoc& doc, Layer& layer, std::vector<CObject*>& unowned)
+{
+    CMemFile file(data, size);
+    // A small buffer so that values straddle refills.
+    CArchive ar(&file, CArchive::load, 64);
+    BYTE version = 0;
+    ar >> version;
+    if (version & 3) {
+        doc.m_archiveVersion = (version & 3) == 1 ? 1 : 2;
+        ar.m_pDocument = &doc;
+    }
+    layer.Serialize(ar);
+    ar.Close();
+    unowned = ar.TakeUnownedObjects();
+}
+
+void Exercise(CVQShape& shape)
+{
+    volatile long double sink = 0;
+    const ScalePair scale{1, 100};
+    sink = sink + shape.GetWidthMeasure(scale) + shape.GetHeightMeasure(scale) + shape.GetTotalArea(scale);
+    LongRect painted = shape.CalcExtents();
+    shape.InflateForPen(painted);
+    std::unique_ptr<CVQShape> copy = shape.CreateCopy();
+    copy->SetDatumCode(copy->m_datumCode);
+    copy->RefreshDatum();
+    copy->MoveBy({0x12345, -0x54321});
+    copy->Rotate(0x2D0000, CVQShape::kPivotCenter, {});
+    copy->Rotate(0x5A0000, CVQShape::kPivotDatum, {});
+    copy->MirrorAboutLine({0, 0}, {0x10000, 0x20000});
+    copy->Flip(true, nullptr);
+    copy->Flip(false, nullptr);
+    copy->Scale({3, 7}, 1.5);
+    CVQShape* replacement = nullptr;
+    copy->MapRect({0, 0, 0x10000, 0x10000}, {0x50000, 0x50000, -0x20000, 0x30000}, replacement);
+    copy->UpdateExtents();
+    ResizeInfo info;
+    int handle = 0;
+    copy->GetResizeInfo(info, handle);
+    copy->ApplyResizeInfo(info, handle);
+    CVQShape::DeleteCopy(copy.release());
+
+    // Pattern references against a document with one pattern and one
+    // gradient, whatever positions the shape holds.
+    AttributeSet attributes;
+    attributes.CopyFromShape(shape);
+    std::unique_ptr<CVQShape> travelling = shape.CreateCopy();
+    CVersionDoc doc;
+    doc.m_patterns[0].SetFromDib(Dib::Create(8, 8, 1));
+    doc.m_patternCount = 1;
+    doc.m_gradientCount = 1;
+    for (int kind : {CPackedItem::kPattern, CPackedItem::kGradient}) {
+        CPackedItem item;
+        item.SetKind(kind);
+        item.SetTableEntry(&doc, 0);
+        doc.m_packedItems.push_back(std::move(item));
+    }
+    std::vector<int> used(CVersionDoc::kTableSize, 0);
+    travelling->MarkUsedPatterns(doc, used);
+    const std::vector<int> map{1, 0, 7};
+    travelling->DetachPatterns(doc.m_packedItems, map);
+    travelling->RemapPatterns(doc, map);
+    std::vector<CPackedItem> library;
+    std::vector<int> attached(3, -1);
+    travelling->AttachPatterns(library, doc, attached);
+    CVersionDoc other;
+    try {
+        travelling->CopyPatternsTo(other, doc);
+    } catch (const CInvalidArgException&) {
+    }
+    CVQShape::DeleteCopy(travelling.release());
+}
+
+void WriteSeed(const std::string& folder, const char* name, const QByteArray& bytes)
+{
+    const std::string path = folder + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+        std::fclose(f);
+    }
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    for (BYTE version = 0; version <= 2; ++version) {
+        Layer layer;
+        auto* plain = new CVQShape;
+        plain->m_rotation = 0x1E0000;
+        plain->SetInfo("Door", "12", "", "", "x");
+        auto* filled = new CVQFillShape;
+        filled->m_fill.m_kind = kPaintColor;
+        filled->m_fill.m_value = 0x01000003;
+        filled->m_locked = 1;
+        auto* area = new CVQArea(true, filled);
+        area->m_value = "12.00 in\xB2";
+        area->m_size = {0x140000, 0xA0000};
+        area->SetShapePoint(0, {0x500000, 0x300000});
+        area->UpdateExtents();
+        filled->SetAttachedLabel(area);
+        auto* text = new CVQDimStr(false, plain);
+        text->m_value = "3'-4\"";
+        text->m_tolerance1 = "+1";
+        text->m_tolerance2 = "-1";
+        text->m_alignment = CVQDimStr::kAlignBelow;
+        text->m_rotation = 0x5A0000;
+        text->m_pen.SetOwnBitmap(BitmapTable::Add(Dib::Create(8, 8, 1)));
+        plain->SetAttachedLabel(text);
+        // The area label stands in the layer; the dimension text only on its shape.
+        layer.shapes.Add(plain);
+        layer.shapes.Add(area);
+        layer.shapes.Add(filled);
+        layer.links.AddTail(new CLinkVertex(1, plain, 0));
+        layer.links.AddTail(new CLinkVertex(1, filled, 2));
+        layer.links.AddTail(new CLinkVertex(-2, text, 0));
+        layer.links.AddTail(new CLinkVertex(-2, filled, 0));
+        layer.links.AddTail(new CLinkVertex(-2, filled, 1));
+
+        CVersionDoc doc;
+        doc.m_archiveVersion = version ? version : 2;
+        const QByteArray bytes = StoreLayer(layer, version ? &doc : nullptr, version);
+        plain->DeleteAttachedLabel();
+        const std::string name = "layer-" + std::string(version ? "version" + std::to_string(version) : "no-document");
+        WriteSeed(folder, name.c_str(), bytes);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (const char* folder = std::getenv("SOLVANE_WRITE_SEEDS")) {
+        WriteSeeds(folder);
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const size_t bitmaps = BitmapTable::Count();
+    {
+        CVersionDoc doc;
+        std::vector<CObject*> unowned;
+        {
+            Layer layer;
+            bool loaded = false;
+            try {
+                LoadLayer(data, size, doc, layer, unowned);
+                loaded = true;
+            } catch (const CArchiveException&) {
+            } catch (const CFileException&) {
+            }
+            if (loaded) {
+                const BYTE version = size ? BYTE(data[0]) : 0;
+                CDocument* context = (version & 3) ? &doc : nullptr;
+                const QByteArray once = StoreLayer(layer, context, version);
+                Layer again;
+                std::vector<CObject*> againUnowned;
+                LoadLayer(reinterpret_cast<const uint8_t*>(once.constData()), size_t(once.size()), doc, again,
+                          againUnowned);
+                if (StoreLayer(again, context, version) != once)
+                    __builtin_trap();
+                for (CVQShape* shape : layer.shapes)
+                    if (shape)
+                        Exercise(*shape);
+                for (CObject* object : againUnowned)
+                    delete object;
+            }
+        }
+        for (CObject* object : unowned)
+            delete object;
+    }
+    if (BitmapTable::Count() != bitmaps)
+        __builtin_trap();
+    return 0;
+}

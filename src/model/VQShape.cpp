@@ -1,0 +1,562 @@
+// The shape base: members, datum and extents, attributes, the archive form,
+// the deep copy and the attached label.
+
+#include "model/VQShape.h"
+
+#include "dims/VQDimStr.h"
+#include "document/SolvaneDoc.h"
+#include "model/Edge.h"
+#include "model/LinkVertexList.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/Gdi.h"
+
+#include <cassert>
+#include <limits>
+
+IMPLEMENT_SERIAL(CVQShape, CObject, 1)
+
+namespace {
+
+// Coordinates wrap at 32 bits, as the model's integers always have.
+Fixed WrapAdd(Fixed a, Fixed b)
+{
+    return Fixed(std::uint32_t(a) + std::uint32_t(b));
+}
+
+Fixed WrapSub(Fixed a, Fixed b)
+{
+    return Fixed(std::uint32_t(a) - std::uint32_t(b));
+}
+
+// The records the base answers for attributes it does not have. Built on
+// first use; callers only read them.
+const FillModel& NoFill()
+{
+    static const FillModel fill;
+    return fill;
+}
+
+const ParallelAttr& DefaultParallelAttr()
+{
+    static const ParallelAttr attr(kPaintNone);
+    return attr;
+}
+
+const TextParams& DefaultTextParams()
+{
+    static const TextParams params;
+    return params;
+}
+
+} // namespace
+
+bool IsShapeOfClass(const CVQShape& shape, std::string_view className)
+{
+    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    return cls && shape.IsKindOf(cls);
+}
+
+CVQShape::CVQShape() = default;
+
+CVQShape::~CVQShape() = default;
+
+// ---------------------------------------------------------------------------
+// Archive form and copies
+
+void CVQShape::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_pen << m_rotation << m_datumCode << m_datum.x << m_datum.y;
+        ar << m_extents.left << m_extents.top << m_extents.right << m_extents.bottom;
+        ar << BYTE(m_locked ? 1 : 0);
+        for (const CString& field : m_info)
+            ar << field;
+        ar.WriteObject(m_pLabel);
+        return;
+    }
+    ar >> m_pen >> m_rotation >> m_datumCode >> m_datum.x >> m_datum.y;
+    ar >> m_extents.left >> m_extents.top >> m_extents.right >> m_extents.bottom;
+    BYTE locked = 0;
+    ar >> locked;
+    m_locked = locked == 1 ? 1 : 0;
+    for (CString& field : m_info)
+        ar >> field;
+    // The label belongs to its layer; this is only a reference to it. A
+    // shape that is its own label comes only from a damaged archive.
+    m_pLabel = ar.ReadReference<CVQDimStr>();
+    if (m_pLabel == this)
+        throw CArchiveException(CArchiveException::badIndex);
+}
+
+std::unique_ptr<CVQShape> CVQShape::CreateCopy() const
+{
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.WriteObject(this);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load, 4096);
+    std::unique_ptr<CVQShape> copy(ar.ReadObject<CVQShape>());
+    ar.Close();
+    // The label was read as a reference, so nothing owns it yet: it goes with
+    // the copy. Whatever else came only as a reference is not part of the
+    // copy.
+    CVQDimStr* label = copy ? copy->m_pLabel : nullptr;
+    if (label)
+        label->m_pOwner = copy.get();
+    for (CObject* object : ar.TakeUnownedObjects())
+        if (object != label)
+            delete object;
+    return copy;
+}
+
+void CVQShape::DeleteCopy(CVQShape* copy)
+{
+    if (!copy)
+        return;
+    copy->DeleteAttachedLabel();
+    delete copy;
+}
+
+// ---------------------------------------------------------------------------
+// Information fields and the attached label
+
+void CVQShape::GetInfo(CString& f1, CString& f2, CString& f3, CString& f4, CString& f5) const
+{
+    f1 = m_info[0];
+    f2 = m_info[1];
+    f3 = m_info[2];
+    f4 = m_info[3];
+    f5 = m_info[4];
+}
+
+void CVQShape::SetInfo(const CString& f1, const CString& f2, const CString& f3, const CString& f4,
+                       const CString& f5)
+{
+    m_info = {f1, f2, f3, f4, f5};
+}
+
+CVQDimStr* CVQShape::SetAttachedLabel(CVQDimStr* label)
+{
+    if (m_pLabel != label)
+        DeleteAttachedLabel();
+    m_pLabel = label;
+    if (label)
+        label->m_pOwner = this;
+    return label;
+}
+
+void CVQShape::DeleteAttachedLabel()
+{
+    if (!m_pLabel)
+        return;
+    // A label that still stands in a layer belongs to it: the caller takes it
+    // out of the layer first (or detaches it instead).
+    assert(!m_pLabel->IsHeldByLayer());
+    delete m_pLabel;
+    m_pLabel = nullptr;
+}
+
+CVQDimStr* CVQShape::DetachLabel()
+{
+    CVQDimStr* label = m_pLabel;
+    m_pLabel = nullptr;
+    return label;
+}
+
+bool CVQShape::HasAreaLabel() const
+{
+    return HasArea() && m_pLabel != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Datum and extents
+
+bool CVQShape::IsClosed() const
+{
+    return false;
+}
+
+int CVQShape::GetDefaultDatumCode() const
+{
+    return 0;
+}
+
+LongPoint CVQShape::GetDefaultDatumPoint() const
+{
+    return GetShapePoint(0);
+}
+
+LongPoint CVQShape::GetCenterPoint() const
+{
+    const int n = GetNumShapePoints();
+    if (n <= 0)
+        return kZeroLongPoint;
+    double x = 0.0;
+    double y = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const LongPoint p = GetShapePoint(i);
+        x += p.x;
+        y += p.y;
+    }
+    const double scale = 1.0 / n;
+    return {TruncateToInt(x * scale), TruncateToInt(y * scale)};
+}
+
+LongPoint CVQShape::GetDatum() const
+{
+    return m_datum;
+}
+
+void CVQShape::SetDatumPoint(const LongPoint& point)
+{
+    m_datumCode = kDatumCustom;
+    m_datum = point;
+}
+
+void CVQShape::SetDatumCode(std::int16_t code)
+{
+    int resolved = code;
+    // -1 and -3 ask for the default, as does an index past the last point;
+    // so does any other negative code, which only a damaged file holds.
+    if (resolved != kDatumCenter && (resolved < 0 || resolved >= GetNumShapePoints())) {
+        resolved = GetDefaultDatumCode();
+        if (resolved == kDatumCustom)
+            m_datum = GetDefaultDatumPoint();
+    }
+    if (resolved == kDatumCenter)
+        m_datum = GetCenterPoint();
+    else if (resolved != kDatumCustom)
+        m_datum = GetShapePoint(resolved);
+    m_datumCode = std::int16_t(resolved);
+}
+
+void CVQShape::RefreshDatum()
+{
+    if (m_datumCode != kDatumCustom)
+        SetDatumCode(m_datumCode);
+    else if (!m_extents.Contains(m_datum))
+        SetDatumCode(kDatumDefault);
+}
+
+LongRect CVQShape::CalcExtents() const
+{
+    LongRect r = kEmptyStartLongRect;
+    const int n = GetNumShapePoints();
+    for (int i = 0; i < n; ++i)
+        r.UnionPoint(GetShapePoint(i));
+    return r;
+}
+
+void CVQShape::InflateForPen(LongRect& rect) const
+{
+    Fixed d = 0;
+    const PenPosition position = m_pen.Position();
+    const BYTE code = m_pen.m_widthCode;
+    if (position != kPenInside && code != PenModel::kWidthQuarter) {
+        // Kept as the program has always had them: the hairline code grows by
+        // three quarters of a point and the three-quarter code by half.
+        if (code == PenModel::kWidthHairline)
+            d = 0xC000;
+        else if (code == PenModel::kWidthThreeQuarter)
+            d = 0x8000;
+        else
+            d = IntToFixed(code & 0x1F);
+        if (position == kPenCentred)
+            d >>= 1;
+    }
+    rect.left = WrapSub(rect.left, d);
+    rect.top = WrapSub(rect.top, d);
+    rect.right = WrapAdd(rect.right, d);
+    rect.bottom = WrapAdd(rect.bottom, d);
+    if (IsClosed())
+        return;
+    InflateForEndMarks(rect);
+}
+
+void CVQShape::UpdateExtents()
+{
+    m_extents = CalcExtents();
+}
+
+LongRect CVQShape::GetExtents() const
+{
+    return m_extents;
+}
+
+void CVQShape::SetExtents(const LongRect& rect)
+{
+    m_extents = rect;
+}
+
+LongPoint CVQShape::GetExtentsCenter() const
+{
+    return {WrapAdd(m_extents.left, WrapSub(m_extents.right, m_extents.left) >> 1),
+            WrapAdd(m_extents.top, WrapSub(m_extents.bottom, m_extents.top) >> 1)};
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+const PenModel& CVQShape::GetPenModel() const
+{
+    return m_pen;
+}
+
+void CVQShape::SetPenModel(const PenModel& pen)
+{
+    SetPenModelMasked(pen, 0xFF);
+}
+
+bool CVQShape::SetPenModelMasked(const PenModel& pen, int mask)
+{
+    bool result = true;
+    constexpr int kMarks = PenModel::kMaskStartMark | PenModel::kMaskEndMark;
+    if ((mask & kMarks) && (IsClosed() || IsRadial() || IsParallel() || IsShapeOfClass(*this, "CVQAssocDim"))) {
+        mask &= ~kMarks;
+        result = false;
+    }
+    if (mask & 0xFF) {
+        m_pen.CopyMasked(pen, BYTE(mask));
+        UpdateExtents();
+    }
+    return result;
+}
+
+void CVQShape::CopyPenModelFrom(const PenModel& pen)
+{
+    m_pen = pen;
+}
+
+bool CVQShape::IsFilled() const
+{
+    return false;
+}
+
+const FillModel& CVQShape::GetFillModel() const
+{
+    return NoFill();
+}
+
+void CVQShape::SetFillModel(const FillModel&) {}
+
+bool CVQShape::GetFillRegion(CRgn&, CDrawContext&) const
+{
+    return false;
+}
+
+void CVQShape::SetFillModelMasked(const FillModel& fill, int mask)
+{
+    FillModel local = GetFillModel();
+    local.CopyMasked(fill, BYTE(mask));
+    SetFillModel(local);
+}
+
+void CVQShape::SetFillOpacity(int) {}
+
+bool CVQShape::GetFillOpacity(int&) const
+{
+    return false;
+}
+
+bool CVQShape::IsParallel() const
+{
+    return false;
+}
+
+const ParallelAttr& CVQShape::GetParallelAttr() const
+{
+    return DefaultParallelAttr();
+}
+
+void CVQShape::SetParallelAttr(const ParallelAttr&) {}
+
+bool CVQShape::HasTextParams(int) const
+{
+    return false;
+}
+
+const TextParams& CVQShape::GetTextParams() const
+{
+    return DefaultTextParams();
+}
+
+void CVQShape::SetTextParams(const TextParams&) {}
+
+void CVQShape::ApplyTextParams(const TextParams&, int, CDrawContext*) {}
+
+void CVQShape::ResolvePaletteColor(const CSolvaneDoc& doc, BYTE kind, std::int32_t& value)
+{
+    if (kind == kPaintColor && IsPaletteIndex(COLORREF(value)))
+        value = std::int32_t(doc.m_palette.ResolveColor(COLORREF(value)));
+}
+
+void CVQShape::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+{
+    ResolvePaletteColor(doc, m_pen.m_kind, m_pen.m_value);
+    if (convertPatterns)
+        ConvertPenPattern(doc);
+}
+
+// ---------------------------------------------------------------------------
+// Shape points, handles and edges
+
+bool CVQShape::IsRadial() const
+{
+    return false;
+}
+
+LongPoint CVQShape::GetRadialCenter() const
+{
+    return kZeroLongPoint;
+}
+
+LongPoint CVQShape::GetRadii() const
+{
+    return kZeroLongPoint;
+}
+
+int CVQShape::GetNumShapePoints() const
+{
+    return 0;
+}
+
+LongPoint CVQShape::GetShapePoint(int) const
+{
+    return kZeroLongPoint;
+}
+
+void CVQShape::SetShapePoint(int, const LongPoint&) {}
+
+int CVQShape::FindShapePoint(const LongPoint& point) const
+{
+    const int n = GetNumShapePoints();
+    for (int i = 0; i < n; ++i)
+        if (IsNearPoint(GetShapePoint(i), point))
+            return i;
+    return -1;
+}
+
+LongPoint CVQShape::GetFirstShapePoint() const
+{
+    return GetShapePoint(0);
+}
+
+LongPoint CVQShape::GetLastShapePoint() const
+{
+    return GetShapePoint(GetNumShapePoints() - 1);
+}
+
+int CVQShape::GetNumHandles() const
+{
+    return GetNumShapePoints();
+}
+
+LongPoint CVQShape::GetHandle(int index) const
+{
+    return GetShapePoint(index);
+}
+
+int CVQShape::GetNumEdges() const
+{
+    return 0;
+}
+
+std::unique_ptr<CEdge> CVQShape::CreateEdge(int) const
+{
+    return nullptr;
+}
+
+int CVQShape::FindShapePointInRect(LongPoint& out, const LongRect& rect) const
+{
+    const int n = GetNumShapePoints();
+    for (int i = 0; i < n; ++i) {
+        const LongPoint p = GetShapePoint(i);
+        if (rect.Contains(p)) {
+            out = p;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Hooks that only some kinds fill in
+
+void CVQShape::ApplyDimFormat(const CMapper&) {}
+
+bool CVQShape::CanSmooth() const
+{
+    return false;
+}
+
+void CVQShape::Smooth() {}
+
+bool CVQShape::IsSmoothed() const
+{
+    return false;
+}
+
+void CVQShape::Unsmooth() {}
+
+bool CVQShape::CanDecompose() const
+{
+    return false;
+}
+
+void CVQShape::Decompose(std::vector<CVQShape*>&) const {}
+
+bool CVQShape::PrepareVertexEdit(CVQShape*&)
+{
+    return false;
+}
+
+int CVQShape::FindVertexInsertion(const POINT&, const CMapper&)
+{
+    return -1;
+}
+
+bool CVQShape::CanDeleteVertex() const
+{
+    return false;
+}
+
+void CVQShape::DeleteVertex(int, CVQShape*&) {}
+
+std::unique_ptr<CTrackContext> CVQShape::CreateTrackContext(int, const TrackRotation*, const CMapper&)
+{
+    return nullptr;
+}
+
+void CVQShape::TrackMove(Fixed, Fixed, CTrackContext&) {}
+
+void CVQShape::TrackShowSize(CTrackContext&) {}
+
+void CVQShape::TrackDraw(CDrawContext&, const CTrackContext&) const {}
+
+void CVQShape::TrackComplete(CTrackContext&) {}
+
+void CVQShape::WriteDXF(CFile&, const CString&, const LongRect&, double, int, int, const CPalette&) const {}
+
+int CVQShape::ExportVQD(ClassicWriteContext&) const
+{
+    return 0;
+}
+
+int CVQShape::ExportNative(ClassicWriteContext&) const
+{
+    return 0;
+}
+
+int CVQShape::ExportVQ60(VQ60Archive&) const
+{
+    return 0;
+}
+
+int CVQShape::CountShapes() const
+{
+    return 1;
+}

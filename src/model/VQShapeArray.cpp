@@ -1,0 +1,98 @@
+#include "model/VQShapeArray.h"
+
+#include "model/VQShape.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+
+void CVQShapeArray::CheckIndex(int index) const
+{
+    if (index < 0 || index >= GetSize())
+        throw CInvalidArgException();
+}
+
+CVQShape* CVQShapeArray::GetAt(int index) const
+{
+    CheckIndex(index);
+    return m_shapes[size_t(index)];
+}
+
+int CVQShapeArray::Add(CVQShape* shape)
+{
+    m_shapes.push_back(shape);
+    if (shape)
+        ++shape->m_layerHolds;
+    return GetSize() - 1;
+}
+
+void CVQShapeArray::InsertAt(int index, CVQShape* shape)
+{
+    if (index < 0 || index > GetSize())
+        throw CInvalidArgException();
+    m_shapes.insert(m_shapes.begin() + index, shape);
+    if (shape)
+        ++shape->m_layerHolds;
+}
+
+void CVQShapeArray::SetAt(int index, CVQShape* shape)
+{
+    CheckIndex(index);
+    CVQShape*& slot = m_shapes[size_t(index)];
+    if (slot)
+        --slot->m_layerHolds;
+    slot = shape;
+    if (shape)
+        ++shape->m_layerHolds;
+}
+
+void CVQShapeArray::RemoveAt(int index, int count)
+{
+    if (count < 0 || index < 0 || index > GetSize() - count)
+        throw CInvalidArgException();
+    for (int i = index; i < index + count; ++i)
+        if (CVQShape* shape = m_shapes[size_t(i)])
+            --shape->m_layerHolds;
+    m_shapes.erase(m_shapes.begin() + index, m_shapes.begin() + index + count);
+}
+
+void CVQShapeArray::RemoveAll()
+{
+    for (CVQShape* shape : m_shapes)
+        if (shape)
+            --shape->m_layerHolds;
+    m_shapes.clear();
+}
+
+int CVQShapeArray::Find(const CVQShape* shape) const
+{
+    for (size_t i = 0; i < m_shapes.size(); ++i)
+        if (m_shapes[i] == shape)
+            return int(i);
+    return -1;
+}
+
+CVQShape* CVQShapeArray::GetPrev(int& position) const
+{
+    if (position < 1 || position > GetSize())
+        throw CInvalidArgException();
+    --position;
+    return m_shapes[size_t(position)];
+}
+
+void CVQShapeArray::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        SerializeObjects(ar, m_shapes);
+        return;
+    }
+    // A failed load still hands over what was read, so that the layer frees it.
+    std::vector<CVQShape*> loaded;
+    try {
+        SerializeObjects(ar, loaded);
+    } catch (...) {
+        for (CVQShape* shape : loaded)
+            Add(shape);
+        throw;
+    }
+    for (CVQShape* shape : loaded)
+        Add(shape);
+}

@@ -1,0 +1,69 @@
+// The shape base's drawing through the drawing context: handles, the fill
+// shape's fill region and fill, and the end marks' share of the painted area.
+
+#include "model/VQShape.h"
+
+#include "model/VQFillShape.h"
+#include "platform/DC.h"
+#include "platform/Rgn.h"
+#include "render/DrawContext.h"
+#include "render/EndMarks.h"
+
+#include <cstdint>
+
+void CVQShape::DrawHandles(CDrawContext& dc) const
+{
+    const int n = GetNumHandles();
+    for (int i = 0; i < n; ++i)
+        dc.DrawHandle(GetHandle(i), m_locked != 0);
+}
+
+void CVQShape::InflateForEndMarks(LongRect& rect) const
+{
+    auto grow = [&](int style, const LongPoint& p) {
+        if (style == 0)
+            return;
+        const EndMarkEntry& entry = EndMarkEntries()[size_t(FindEndmarkEntry(std::int16_t(style), m_pen.m_widthCode & 0x1F))];
+        const Fixed h = IntToFixed(entry.length);
+        auto add = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) + std::uint32_t(b)); };
+        auto sub = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) - std::uint32_t(b)); };
+        rect.UnionRect({sub(p.x, h), sub(p.y, h), add(add(p.x, h), kFixedOne), add(add(p.y, h), kFixedOne)});
+    };
+    grow(m_pen.StartMark(), GetFirstShapePoint());
+    grow(m_pen.EndMark(), GetLastShapePoint());
+}
+
+// ---- the fill shape
+
+bool CVQFillShape::GetFillRegion(CRgn& region, CDrawContext& dc) const
+{
+    if (!dc.BeginPath())
+        return false;
+    // A plain default pen: the path follows the geometric outline whatever
+    // the shape's own pen.
+    dc.UseDefaultPen(true);
+    DrawPathForFill(dc);
+    return dc.EndPath(&region) && region.HasHandle();
+}
+
+void CVQFillShape::DrawFill(CDrawContext& dc) const
+{
+    if (!IsFilled())
+        return;
+    CRgn region;
+    if (!GetFillRegion(region, dc))
+        return;
+    dc.SetFillModel(m_fill);
+    dc.FillWithFillPaint(&region);
+}
+
+bool CVQFillShape::HitTestFill(const POINT& point, const CMapper& mapper) const
+{
+    if (!IsFilled())
+        return false;
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CDrawContext dc(&memory, const_cast<CMapper*>(&mapper), nullptr);
+    CRgn region;
+    return GetFillRegion(region, dc) && region.PtInRegion(point);
+}

@@ -1,0 +1,147 @@
+// Hit tests of the shape base against handles and edges, at two zooms.
+
+#include "document/SolvaneDoc.h"
+#include "model/Edge.h"
+#include "model/ModelPrinters.h"
+#include "model/TestShapes.h"
+#include "render/DocMapper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The view's mapper at zoom level 0 (a unit a pixel) and 2 (four pixels).
+struct Zoomed {
+    explicit Zoomed(int level)
+    {
+        doc.m_zoomLevel = level;
+        mapper.SetDocument(&doc);
+    }
+    CSolvaneDoc doc;
+    CDocMapper mapper;
+};
+
+struct HandleCase {
+    const char* name;
+    int level;
+    POINT click;
+    int handle;
+};
+
+class FindHandleAt : public ::testing::TestWithParam<HandleCase> {};
+
+// Handles at (10, 10), (40, 10) and, doubled, (40, 10) again.
+TEST_P(FindHandleAt, TheBoxRunsFiveLeftAndUpToJustUnderFiveRightAndDown)
+{
+    const HandleCase& c = GetParam();
+    Zoomed zoom(c.level);
+    TestPolyShape shape({P(10, 10), P(40, 10), P(40, 10)});
+    EXPECT_EQ(shape.FindHandleAt(c.click, zoom.mapper), c.handle);
+    EXPECT_EQ(shape.FindHandleAtPoint(c.click, zoom.mapper), c.handle);
+}
+
+const HandleCase kHandleCases[] = {
+    {"OnTheHandle", 0, {10, 10}, 0},
+    {"FiveLeftIsInside", 0, {5, 10}, 0},
+    {"FiveUpIsInside", 0, {10, 5}, 0},
+    {"FourRightIsInside", 0, {14, 14}, 0},
+    {"FiveRightIsOutside", 0, {15, 10}, -1},
+    {"FiveDownIsOutside", 0, {10, 15}, -1},
+    {"TheLastOfTwoAtOnePlaceWins", 0, {40, 10}, 2},
+    {"FarAway", 0, {100, 100}, -1},
+    {"ZoomedOnTheHandle", 2, {40, 40}, 0},
+    {"ZoomedFiveLeft", 2, {35, 40}, 0},
+    {"ZoomedFiveRight", 2, {45, 40}, -1},
+    {"ZoomedUnzoomedPlaceMisses", 2, {10, 10}, -1},
+    {"ZoomedOverlapWins", 2, {160, 38}, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shape, FindHandleAt, ::testing::ValuesIn(kHandleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VQShapeHit, HandleBoxIsThePointInRectangleRule)
+{
+    const POINT h{0, 0};
+    EXPECT_TRUE(CVQShape::IsPointInHandleBox(h, {-5, -5}));
+    EXPECT_TRUE(CVQShape::IsPointInHandleBox(h, {4, 4}));
+    EXPECT_FALSE(CVQShape::IsPointInHandleBox(h, {5, 0}));
+    EXPECT_FALSE(CVQShape::IsPointInHandleBox(h, {0, 5}));
+    EXPECT_FALSE(CVQShape::IsPointInHandleBox(h, {-6, 0}));
+}
+
+struct EdgeCase {
+    const char* name;
+    int level;
+    POINT click;
+    int edge;   // index of the edge found, -1 for none
+};
+
+class FindEdgeAt : public ::testing::TestWithParam<EdgeCase> {};
+
+// A closed triangle (0, 0), (40, 0), (40, 30): edges 0 along the top, 1 down
+// the right, 2 back along the diagonal.
+TEST_P(FindEdgeAt, AnswersTheFirstEdgeUnderThePoint)
+{
+    const EdgeCase& c = GetParam();
+    Zoomed zoom(c.level);
+    TestPolyShape shape({P(0, 0), P(40, 0), P(40, 30)}, true);
+    std::unique_ptr<CEdge> edge = shape.FindEdgeAt(c.click, zoom.mapper);
+    if (c.edge < 0) {
+        EXPECT_EQ(edge, nullptr);
+        return;
+    }
+    ASSERT_NE(edge, nullptr);
+    EXPECT_TRUE(edge->IsEqual(*shape.CreateEdge(c.edge)));
+}
+
+const EdgeCase kEdgeCases[] = {
+    {"OnTheTop", 0, {20, 0}, 0},
+    {"NearTheTop", 0, {20, 2}, 0},
+    {"OnTheRight", 0, {40, 15}, 1},
+    {"TheCornerIsTheFirstEdge", 0, {40, 0}, 0},
+    {"OnTheDiagonal", 0, {20, 15}, 2},
+    {"Inside", 0, {30, 10}, -1},
+    {"ZoomedOnTheRight", 1, {80, 30}, 1},
+    {"ZoomedTheUnzoomedPlaceIsInside", 1, {40, 15}, -1},
+    {"ZoomedOnTheDiagonal", 1, {40, 30}, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shape, FindEdgeAt, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VQShapeHit, TheBaseHasNoOutlineFillOrEdges)
+{
+    Zoomed zoom(0);
+    CVQShape shape;
+    EXPECT_FALSE(shape.HitTest({0, 0}, zoom.mapper));
+    EXPECT_EQ(shape.FindEdgeAt({0, 0}, zoom.mapper), nullptr);
+    EXPECT_EQ(shape.FindHandleAt({0, 0}, zoom.mapper), -1);
+}
+
+TEST(VQShapeHit, CollectsTheHandleUnderThePointWithItsShape)
+{
+    Zoomed zoom(0);
+    TestPolyShape a({P(0, 0), P(10, 0)});
+    TestPolyShape b({P(10, 0), P(30, 0)});
+    std::vector<UINT> handles;
+    std::vector<CVQShape*> shapes;
+    for (CVQShape* shape : {static_cast<CVQShape*>(&a), static_cast<CVQShape*>(&b)})
+        shape->CollectHandleHit(handles, shapes, {11, 1}, zoom.mapper);
+    EXPECT_EQ(handles, (std::vector<UINT>{1, 0}));
+    EXPECT_EQ(shapes, (std::vector<CVQShape*>{&a, &b}));
+    a.CollectHandleHit(handles, shapes, {50, 50}, zoom.mapper);
+    EXPECT_EQ(handles.size(), 2u);
+}
+
+TEST(VQShapeHit, MatchingEdgeAnswersTheShapeAndItsPointIndices)
+{
+    TestPolyShape shape({P(0, 0), P(40, 0), P(40, 30)}, true);
+    int a = -9, b = -9;
+    EXPECT_EQ(shape.FindMatchingEdge(CEdge(P(40, 0), P(40, 30)), a, b), &shape);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(shape.FindMatchingEdge(CEdge(P(40, 30), P(40, 0)), a, b), nullptr);   // direction matters
+    EXPECT_EQ(shape.FindMatchingEdge(CEdge(P(40, 0), P(40, 30), CEdge::kArc), a, b), nullptr);
+}
+
+} // namespace
