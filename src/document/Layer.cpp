@@ -101,6 +101,8 @@ void CLayer::CheckReferences() const
     const std::unordered_set<const CVQShape*> held(m_shapes.begin(), m_shapes.end());
     const auto onLayer = [&held](const CVQShape* shape) { return shape && held.contains(shape); };
     for (const CVQShape* shape : m_shapes) {
+        if (!shape)
+            throw CArchiveException(CArchiveException::badClass, "empty place on a layer");
         if (const CVQDimStr* label = shape->GetAttachedLabel(); label && !onLayer(label))
             throw CArchiveException(CArchiveException::badIndex, "label off the layer");
         if (const auto* label = dynamic_cast<const CVQDimStr*>(shape); label && label->m_pOwner &&

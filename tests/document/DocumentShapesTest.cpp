@@ -362,6 +362,15 @@ TEST_F(DocumentShapes, ReferencesToOtherLayersAreRefused)
         EXPECT_TRUE(refused(source));
     }
     {
+        // An empty place among a layer's objects.
+        CSolvaneDoc source;
+        MakeFactoryDocument(source, {"A"});
+        source.m_layers[0]->m_shapes.Add(new DocTestShape({P(0, 0)}));
+        source.m_layers[0]->m_shapes.Add(nullptr);
+        EXPECT_TRUE(refused(source));
+        source.m_layers[0]->m_shapes.RemoveAt(1);
+    }
+    {
         // A link to an object of no layer at all.
         CSolvaneDoc source;
         MakeFactoryDocument(source, {"A"});
