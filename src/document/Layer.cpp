@@ -110,7 +110,7 @@ void CLayer::CheckReferences() const
             throw CArchiveException(CArchiveException::badIndex, "label owner off the layer");
     }
     for (const CLinkVertex* link : m_links) {
-        if (!onLayer(link->Shape()))
+        if (!link || !onLayer(link->Shape()))
             throw CArchiveException(CArchiveException::badIndex, "link off the layer");
     }
 }
