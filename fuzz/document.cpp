@@ -1,14 +1,19 @@
-// Reads arbitrary bytes as the archive form of a whole drawing. Whatever the
-// bytes, the load must end in a drawing or an archive error, with nothing
-// leaked or freed twice, and a failed load must leave the document as it
-// was; what loads must store, load again and store to the same bytes.
+// Reads arbitrary bytes as the archive form of a whole drawing (layers with
+// their objects, labels and links, reports, saved views and the attribute
+// tables). Whatever the bytes, the load must end in a drawing or an archive
+// error, with nothing leaked or freed twice, and a failed load must leave
+// the document as it was; what loads must store, load again and store to
+// the same bytes.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/document/ was made so).
 
+#include "dims/VQArea.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "model/LinkVertex.h"
+#include "model/VQFillShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Language.h"
@@ -72,6 +77,26 @@ void WriteSeeds(const std::string& folder)
     doc.m_savedViews.push_back(view);
     doc.m_printerSettings.InitPlaceholder();
     WriteSeed(folder, "factory", Store(doc));
+
+    // Objects on the layers: plain and fill shapes, an area label attached
+    // to its shape, and a group of vertex links.
+    CLayer* walls = doc.m_layers[1];
+    auto* shape = new CVQShape;
+    shape->m_extents = LongRect{0, 0, 0x100000, 0x80000};
+    auto* filled = new CVQFillShape;
+    filled->m_fill.m_kind = 1;
+    filled->m_fill.m_value = 0x01000003;
+    auto* area = new CVQArea;
+    area->m_value = "12 sq ft";
+    walls->m_shapes.Add(shape);
+    walls->m_shapes.Add(filled);
+    walls->m_shapes.Add(area);
+    filled->SetAttachedLabel(area);
+    walls->m_links.AddTail(new CLinkVertex(1, shape, 0));
+    walls->m_links.AddTail(new CLinkVertex(1, filled, 2));
+    walls->m_lastLinkKey = 1;
+    doc.m_layers[0]->m_shapes.Add(new CVQShape);
+    WriteSeed(folder, "objects", Store(doc));
 
     // A small one: no layers, a palette of two colours, one pattern and one
     // gradient, a user-defined angle format.

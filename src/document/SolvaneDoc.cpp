@@ -5,7 +5,6 @@
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
 #include "platform/CodePage.h"
-#include "platform/DibSection.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
 #include "reports/VQReport.h"
@@ -64,33 +63,6 @@ void CSolvaneDoc::SetPaletteEntries(const PALETTEENTRY* entries, int count)
     m_palette.ResizePalette(UINT(std::max(count, 0)));
     if (count > 0)
         m_palette.SetPaletteEntries(0, UINT(count), entries);
-}
-
-// ---- patterns between documents ---------------------------------------------
-
-int CSolvaneDoc::CopyPackedItemFrom(const CSolvaneDoc& source, int index)
-{
-    if (index < 0 || size_t(index) >= source.m_packedItems.size())
-        return -1;
-    const CPackedItem& item = source.m_packedItems[size_t(index)];
-    if (CPackedDIB* pattern = item.GetPattern()) {
-        Dib dib;
-        if (!pattern->Unpack(dib))
-            return -1;
-        const int found = FindPatternItem(dib);
-        if (found >= 0)
-            return found;
-        const int entry = AddPattern(dib);
-        return entry < 0 ? -1 : AppendPackedItem(CPackedItem::kPattern, entry);
-    }
-    if (const CGradientPack* gradient = item.GetGradient()) {
-        const int found = FindGradientItem(*gradient);
-        if (found >= 0)
-            return found;
-        const int entry = AddGradient(*gradient);
-        return entry < 0 ? -1 : AppendPackedItem(CPackedItem::kGradient, entry);
-    }
-    return -1;
 }
 
 // ---- reports and saved views --------------------------------------------------

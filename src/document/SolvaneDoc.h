@@ -171,13 +171,6 @@ public:
     bool ReadArchiveFile(CFile& file);
     void WriteArchiveFile(CFile& file);
 
-    // ---- patterns
-    // Carries the pattern or gradient that item `index` of the source names
-    // into this document: an equal entry already here is used, otherwise one
-    // is appended with an item naming it. The position of the item here;
-    // -1 when the source has no such item or the table is full.
-    int CopyPackedItemFrom(const CSolvaneDoc& source, int index);
-
     // ---- zoom and coordinate conversion
     // Drawing coordinates are 16.16 points; device pixels are whole. The
     // magnification is 2^level while the factor is 0, else the factor. With

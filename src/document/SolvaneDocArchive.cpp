@@ -65,6 +65,14 @@ std::int32_t readTableCount(CArchive& ar, const char* what)
     return count;
 }
 
+// The lists hold objects, never null.
+template <class T>
+void refuseEmptyPlaces(const std::vector<T*>& items)
+{
+    if (std::find(items.begin(), items.end(), nullptr) != items.end())
+        throw CArchiveException(CArchiveException::badClass, "empty place in a list");
+}
+
 } // namespace
 
 void CSolvaneDoc::Serialize(CArchive& ar)
@@ -202,6 +210,9 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
         refuse("active layer out of range");
     SerializeObjects(ar, doc.m_reports);
     SerializeObjects(ar, doc.m_savedViews);
+    refuseEmptyPlaces(doc.m_layers);
+    refuseEmptyPlaces(doc.m_reports);
+    refuseEmptyPlaces(doc.m_savedViews);
 
     ar >> doc.m_pen >> doc.m_fill >> doc.m_parallelAttr >> doc.m_textParams;
     ar >> doc.m_dimStandard;

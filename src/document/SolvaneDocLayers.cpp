@@ -5,6 +5,7 @@
 
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
+#include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
@@ -259,6 +260,42 @@ void CSolvaneDoc::MoveLayers(std::vector<int>& indices, int target)
     SetModifiedFlag();
 }
 
+void CSolvaneDoc::MergeLayers(int count, const int* indices)
+{
+    if (count < 1)
+        return;
+    for (int i = 0; i < count; ++i)
+        GetLayer(indices[i]);
+    HideTempShownActiveLayer();
+    m_activeLayer = indices[0];
+    CLayer* target = m_layers[size_t(m_activeLayer)];
+    for (int i = count - 1; i >= 1; --i) {
+        CLayer* source = m_layers[size_t(indices[i])];
+        if (source == target)
+            continue;
+        // The merged objects keep their order behind the target's own.
+        std::vector<CVQShape*> shapes(source->m_shapes.begin(), source->m_shapes.end());
+        source->m_shapes.RemoveAll();
+        for (CVQShape* shape : shapes)
+            target->m_shapes.Add(shape);
+        m_layers.erase(m_layers.begin() + indices[i]);
+        FreeLayer(source);
+    }
+    if (target->m_hidden) {
+        target->m_hidden = 0;
+        m_activeLayerTempShown = 1;
+    }
+    target->m_name = numberedName(kMergedLayerString, m_activeLayer + 1);
+    UpdateAllViews(nullptr, kHintActiveLayer, target);
+    SetModifiedFlag();
+}
+
+int CSolvaneDoc::CountActiveLayerShapes(bool deep) const
+{
+    const CLayer* layer = GetActiveLayer();
+    return layer ? layer->CountShapes(deep) : 0;
+}
+
 void CSolvaneDoc::OnLayersChanged()
 {
     LimitZoomToDrawingSize();
@@ -275,4 +312,55 @@ void CSolvaneDoc::GetExtents(LongRect& out, bool geometryOnly) const
         if (r.right >= r.left || r.bottom >= r.top)
             out.UnionRect(r);
     }
+}
+
+// ---- objects --------------------------------------------------------------------
+
+void CSolvaneDoc::AddShape(CVQShape* shape, CVQShape* replaced)
+{
+    CLayer* layer = GetLayer(m_activeLayer);
+    if (replaced) {
+        UpdateAllViews(nullptr, kHintShape, replaced);
+        layer->ReplaceShape(replaced, shape);
+    } else {
+        layer->m_shapes.InsertAt(0, shape);
+    }
+    UpdateAllViews(nullptr, kHintShape, shape);
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::AddShapes(std::vector<CVQShape*>& shapes, CVQShape* replaced)
+{
+    CLayer* layer = GetLayer(m_activeLayer);
+    if (replaced) {
+        UpdateAllViews(nullptr, kHintShape, replaced);
+        layer->ReplaceShapeByList(replaced, shapes);
+    } else {
+        for (CVQShape* shape : shapes)
+            layer->m_shapes.InsertAt(0, shape);
+    }
+    UpdateAllViews(nullptr, kHintShapeList, &shapes);
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::DeleteShape(CVQShape* shape)
+{
+    if (CLayer* layer = GetActiveLayer()) {
+        const int at = layer->m_shapes.Find(shape);
+        if (at >= 0) {
+            shape->RemoveLinks(layer->m_links);
+            layer->m_shapes.RemoveAt(at);
+            delete shape;
+        }
+    }
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::OffsetAllShapes(const LongPoint& delta)
+{
+    for (CLayer* layer : m_layers) {
+        for (CVQShape* shape : layer->m_shapes)
+            shape->MoveBy(delta);
+    }
+    SetModifiedFlag();
 }

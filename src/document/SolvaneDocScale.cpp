@@ -2,8 +2,10 @@
 
 #include "document/SolvaneDoc.h"
 
+#include "document/DocumentPrompts.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
+#include "platform/CodePage.h"
 #include "platform/Resources.h"
 
 #include <cmath>
@@ -87,6 +89,94 @@ void CSolvaneDoc::RefreshDimUnit()
 {
     m_dimUnit.SetUnits(short(m_unitCode), m_hideMetric != 0, short(m_lengthPrecision), m_resolution,
                        short(m_angleSnap.GetAngleFormat()), short(m_anglePrecision));
+}
+
+bool CSolvaneDoc::ApplyScaleAndUnits(const ScaleUnitsSettings& settings)
+{
+    constexpr UINT kTooLargeMessage = 1035;
+    bool ok = true;
+    bool refusalShown = false;
+    const auto refused = [&] {
+        if (!refusalShown)
+            DocumentPrompts::Current().ShowMessage(LoadString(kTooLargeMessage));
+        refusalShown = true;
+        ok = false;
+    };
+
+    const bool english = IsEnglishUnitCode(settings.unitCode);
+    const int resolution = ResolutionForUnitCode(settings.unitCode);
+    const int newDefault = settings.defaultScale;
+
+    ScalePair oldDefaultRatio;
+    GetScaleRatio(m_defaultLayerScale, oldDefaultRatio);
+    ScalePair newDefaultRatio;
+    if (newDefault == kCustomScale) {
+        if (settings.customRatio) {
+            m_customScaleNumerator = settings.customRatio[0];
+            m_customScaleDenominator = settings.customRatio[1];
+        }
+        newDefaultRatio = ScalePair{m_customScaleNumerator, m_customScaleDenominator};
+    } else {
+        newDefaultRatio = ScaleTableEntry(english, newDefault);
+    }
+
+    if (resolution == m_resolution) {
+        if (newDefault >= kCustomScale && !(oldDefaultRatio == newDefaultRatio)) {
+            for (CLayer* layer : m_layers) {
+                if (layer->m_scaleIndex != m_defaultLayerScale)
+                    continue;
+                bool done;
+                if (layer->m_scaleIndex == kCustomScale || newDefault == kCustomScale)
+                    done = layer->RescaleShapes(newDefault, *this, oldDefaultRatio, newDefaultRatio, 0.0);
+                else
+                    done = layer->ChangeScale(newDefault, *this);
+                if (!done)
+                    refused();
+            }
+        }
+    } else {
+        const double factor = GetResolutionRatio(resolution);
+        for (CLayer* layer : m_layers) {
+            ScalePair oldRatio;
+            GetScaleRatio(layer->m_scaleIndex, oldRatio);
+            int converted = layer->m_scaleIndex;
+            if (ConvertScaleIndex(converted, settings.unitCode, m_unitCode)) {
+                const bool takesDefault = newDefault >= 0 && layer->m_scaleIndex == m_defaultLayerScale;
+                const int index = takesDefault ? newDefault : converted;
+                const ScalePair newRatio = takesDefault ? newDefaultRatio : ScaleTableEntry(english, index);
+                if (!layer->RescaleShapes(index, *this, oldRatio, newRatio, factor))
+                    refused();
+            } else if (ok) {
+                ok = false;
+                if (settings.messageId != 0) {
+                    CString text;
+                    text.Format(LoadString(settings.messageId).c_str(), CodePage::FromUtf8(layer->m_name).c_str());
+                    DocumentPrompts::Current().ShowMessage(text);
+                }
+            }
+        }
+        m_resolution = resolution;
+    }
+
+    m_englishUnits = english;
+    m_unitCode = settings.unitCode;
+    m_hideMetric = settings.hideMetric;
+    m_lengthPrecision = settings.lengthPrecision;
+    m_angleSnap.SetAngleFormat(settings.angleFormat);
+    m_anglePrecision = settings.anglePrecision;
+    m_defaultLayerScale = newDefault;
+    if (settings.standard)
+        m_dimStandard = *settings.standard;
+    else
+        m_dimStandard.Init(english ? 0 : 1);
+
+    const CLayer* active = GetActiveLayer();
+    m_dimUnit.m_scaleIndex = active ? active->m_scaleIndex : m_defaultLayerScale;
+    RefreshDimUnit();
+    for (short type = 0; type < 3; ++type)
+        m_dimFormats[size_t(type)].Init(type, m_dimStandard.m_metric);
+    SetModifiedFlag();
+    return ok;
 }
 
 // ---- grids --------------------------------------------------------------------

@@ -188,3 +188,12 @@ void CSolvaneDoc::LimitZoomToDrawingSize()
         UpdateAllViews(nullptr, kHintZoom, nullptr);
     }
 }
+
+double CSolvaneDoc::GetFitFactor(const SIZE& size) const
+{
+    LongRect extents;
+    GetExtents(extents, true);
+    const double right = double((std::int64_t(extents.right) + 0x8000) >> 16) + 2;
+    const double bottom = double((std::int64_t(extents.bottom) + 0x8000) >> 16) + 2;
+    return std::min(size.cy / bottom, size.cx / right);
+}

@@ -72,33 +72,6 @@ int CVersionDoc::AppendPackedItem(int kind, int tableIndex)
     return int(m_packedItems.size()) - 1;
 }
 
-int CVersionDoc::FindPatternItem(const Dib& pattern) const
-{
-    const DWORD hash = HashBitmapPixels(pattern);
-    for (size_t i = 0; i < m_packedItems.size(); ++i) {
-        CPackedDIB* candidate = m_packedItems[i].GetPattern();
-        if (!candidate)
-            continue;
-        const int entry = m_packedItems[i].GetTableIndex(this);
-        Dib dib;
-        if (entry >= 0 && m_patternHashes[size_t(entry)] != hash)
-            continue;
-        if (candidate->Unpack(dib) && HashBitmapPixels(dib) == hash && CompareBitmapPixels(dib, pattern) == 0)
-            return int(i);
-    }
-    return -1;
-}
-
-int CVersionDoc::FindGradientItem(const CGradientPack& gradient) const
-{
-    for (size_t i = 0; i < m_packedItems.size(); ++i) {
-        const CGradientPack* candidate = m_packedItems[i].GetGradient();
-        if (candidate && candidate->IsEqual(gradient))
-            return int(i);
-    }
-    return -1;
-}
-
 void CVersionDoc::AppendMissingPackedItems()
 {
     std::array<bool, kTableSize> patternNamed{};

@@ -45,10 +45,6 @@ public:
     int AddGradient(const CGradientPack& gradient);
     // Appends an item naming the entry of that kind and index; its position.
     int AppendPackedItem(int kind, int tableIndex);
-    // The first pattern item whose pattern has these pixels, or -1.
-    int FindPatternItem(const Dib& pattern) const;
-    // The first gradient item whose gradient equals this one, or -1.
-    int FindGradientItem(const CGradientPack& gradient) const;
     // Appends an item for every pattern entry in use and then every
     // gradient entry in use that no item names yet, in table order. Items
     // already in the list keep their positions.

@@ -248,6 +248,18 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     add("active layer past the layers", [&](auto& s) { s.layers = layers(2); s.activeLayer = 2; });
     add("active layer below -1", [&](auto& s) { s.layers = layers(2); s.activeLayer = -2; });
     add("angle choice past the choices", [](auto& s) { s.angleChoice = 18; });
+    add("an empty place among the layers", [](auto& s) {
+        s.layers = [](CArchive& ar) {
+            ar.WriteCount(1);
+            ar.WriteObject(nullptr);
+        };
+    });
+    add("an empty place among the saved views", [](auto& s) {
+        s.savedViews = [](CArchive& ar) {
+            ar.WriteCount(1);
+            ar.WriteObject(nullptr);
+        };
+    });
     add("short file", [](auto& s) { s.printerSettings = false; });
 
     CSolvaneDoc doc;

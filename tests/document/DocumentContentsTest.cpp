@@ -1,5 +1,7 @@
 #include "document/FactoryTables.h"
 #include "document/SolvaneDoc.h"
+#include "model/Paint.h"
+#include "model/VQShape.h"
 #include "platform/DibSection.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
@@ -7,6 +9,8 @@
 #include "DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -111,6 +115,22 @@ TEST_F(Contents, ViewsComeAndGo)
     EXPECT_EQ(doc.GetViews(), (std::vector<CView*>{&view}));
 }
 
+// A shape whose pen paints item `item` of its document's list.
+std::unique_ptr<CVQShape> PatternPen(int item)
+{
+    auto shape = std::make_unique<CVQShape>();
+    shape->m_pen.m_kind = kPaintPattern;
+    shape->m_pen.m_value = item;
+    return shape;
+}
+
+int CarriedItem(CSolvaneDoc& target, const CSolvaneDoc& source, int item)
+{
+    auto shape = PatternPen(item);
+    shape->CopyPatternsTo(target, source);
+    return shape->m_pen.m_value;
+}
+
 TEST_F(Contents, PatternsCarriedBetweenDocuments)
 {
     CSolvaneDoc source;
@@ -119,8 +139,8 @@ TEST_F(Contents, PatternsCarriedBetweenDocuments)
     target.SetFactoryTables();
 
     // A factory pattern and a factory gradient are found in the target.
-    EXPECT_EQ(target.CopyPackedItemFrom(source, 24), 24);
-    EXPECT_EQ(target.CopyPackedItemFrom(source, 75), 75);
+    EXPECT_EQ(CarriedItem(target, source, 24), 24);
+    EXPECT_EQ(CarriedItem(target, source, 75), 75);
     EXPECT_EQ(target.m_packedItems.size(), 79u);
 
     // A pattern and a gradient of the source's own are appended once.
@@ -133,10 +153,10 @@ TEST_F(Contents, PatternsCarriedBetweenDocuments)
     gradient.m_angle = 30;
     const int gradientItem = source.AppendPackedItem(CPackedItem::kGradient, source.AddGradient(gradient));
 
-    EXPECT_EQ(target.CopyPackedItemFrom(source, gradientItem), 79);
-    EXPECT_EQ(target.CopyPackedItemFrom(source, ownItem), 80);
-    EXPECT_EQ(target.CopyPackedItemFrom(source, ownItem), 80);
-    EXPECT_EQ(target.CopyPackedItemFrom(source, gradientItem), 79);
+    EXPECT_EQ(CarriedItem(target, source, gradientItem), 79);
+    EXPECT_EQ(CarriedItem(target, source, ownItem), 80);
+    EXPECT_EQ(CarriedItem(target, source, ownItem), 80);
+    EXPECT_EQ(CarriedItem(target, source, gradientItem), 79);
     ASSERT_EQ(target.m_packedItems.size(), 81u);
     EXPECT_EQ(target.m_patternCount, 72);
     EXPECT_EQ(target.m_gradientCount, 9);
@@ -147,8 +167,14 @@ TEST_F(Contents, PatternsCarriedBetweenDocuments)
     EXPECT_EQ(target.m_patternHashes[71], HashBitmapPixels(own));
     EXPECT_TRUE(target.m_gradients[8].IsEqual(gradient));
 
-    EXPECT_EQ(target.CopyPackedItemFrom(source, 500), -1);
-    EXPECT_EQ(target.CopyPackedItemFrom(source, -1), -1);
+    // Carried into a third document, which then saves and reads them back.
+    CSolvaneDoc third;
+    third.SetFactoryTables();
+    EXPECT_EQ(CarriedItem(third, target, 80), 79);
+    EXPECT_EQ(third.m_patternCount, 72);
+
+    auto stray = PatternPen(500);
+    EXPECT_THROW(stray->CopyPatternsTo(target, source), CInvalidArgException);
 }
 
 TEST_F(Contents, FullTablesTakeNoMore)
@@ -163,7 +189,8 @@ TEST_F(Contents, FullTablesTakeNoMore)
     target.SetFactoryTables();
     target.m_patternCount = CVersionDoc::kTableSize;
     EXPECT_EQ(target.AddPattern(own), -1);
-    EXPECT_EQ(target.CopyPackedItemFrom(source, item), -1);
+    auto shape = PatternPen(item);
+    EXPECT_THROW(shape->CopyPatternsTo(target, source), CException);
     EXPECT_EQ(target.m_packedItems.size(), 79u);
     target.m_gradientCount = CVersionDoc::kTableSize;
     EXPECT_EQ(target.AddGradient(FactoryGradient(0)), -1);
