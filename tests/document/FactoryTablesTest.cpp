@@ -1,8 +1,11 @@
 #include "document/FactoryTables.h"
 #include "document/SolvaneDoc.h"
+#include "platform/DC.h"
 #include "platform/DibSection.h"
 
 #include "DocumentTestSupport.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,24 @@ TEST(FactoryTables, FactoryDocumentTables)
     EXPECT_TRUE(doc.m_gradients[3].IsEqual(FactoryGradient(3)));
     EXPECT_TRUE(doc.m_patterns[71].IsEmpty());
     EXPECT_EQ(doc.m_dashTable, FactoryDashTable());
+}
+
+TEST(FactoryTables, ItemSwatches)
+{
+    CSolvaneDoc doc;
+    doc.SetFactoryTables();
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc(image);
+        doc.DrawPackedItem(24, &dc, RECT{0, 0, 16, 8}, 255);   // the checkerboard
+        doc.DrawPackedItem(78, &dc, RECT{0, 8, 16, 16}, 255);  // the last gradient
+        doc.DrawPackedItem(79, &dc, RECT{0, 0, 16, 16}, 255);  // past the list: nothing
+        EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 0));
+        EXPECT_EQ(dc.GetPixel(1, 0), RGB(255, 255, 255));
+        EXPECT_EQ(dc.GetPixel(9, 1), RGB(0, 0, 0));
+        EXPECT_NE(dc.GetPixel(8, 12), RGB(255, 255, 255));
+    }
 }
 
 } // namespace
