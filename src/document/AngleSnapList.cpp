@@ -1,5 +1,6 @@
 #include "document/AngleSnapList.h"
 
+#include "document/ScaleTables.h"
 #include "platform/Resources.h"
 
 #include <cmath>
@@ -137,7 +138,7 @@ bool AngleSnapList::Select(int index)
         value = std::atof(choice.c_str());
     // Kept in 16 bits as the list stores it; absurd formats wrap rather than
     // overflow.
-    const double divisions = std::floor(double(UnitsToCircle()) / value + 0.5);
+    const double divisions = RoundHalfUp(double(UnitsToCircle()) / value);
     m_selection = index;
     m_divisions = std::isfinite(divisions) && std::fabs(divisions) < 9.0e18
                       ? std::int16_t(std::int64_t(divisions))

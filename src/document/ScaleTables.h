@@ -13,8 +13,16 @@
 #include "model/ScalePair.h"
 #include "platform/Win32.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
+
+// floor(x + 0.5): the rounding of the angle snap and of the scale and units
+// dialog where they round half up.
+inline double RoundHalfUp(double x)
+{
+    return std::floor(x + 0.5);
+}
 
 // A table entry as the tables keep it: two 16-bit values.
 struct ScaleRatio {

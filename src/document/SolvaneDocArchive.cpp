@@ -147,6 +147,13 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     auto loaded = std::make_unique<CSolvaneDoc>();
     CSolvaneDoc& doc = *loaded;
     doc.m_angleSnap = m_angleSnap;
+    // The archive names the document read aside while it is read, and this
+    // one again afterwards, whatever happens.
+    struct ArchiveDocument {
+        CArchive& ar;
+        CDocument* after;
+        ~ArchiveDocument() { ar.m_pDocument = after; }
+    } restore{ar, this};
     ar.m_pDocument = &doc;
 
     std::int16_t unitCode = 0;
@@ -260,7 +267,6 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     if (!ar.UnownedObjects().empty())
         refuse("object outside the drawing");
 
-    ar.m_pDocument = this;
     TakeArchivedMembers(doc);
     // The unused entries past what an archive holds keep what they had.
     for (int i = 0; i < std::max(patternsRead, version < 2 ? kTableSize : 0); ++i) {

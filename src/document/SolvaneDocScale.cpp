@@ -274,7 +274,7 @@ void CSolvaneDoc::SnapToAngle(LongPoint* moving, const LongPoint* fixed, bool to
         return;
     }
     const Fixed a = VectorToFixedAngle(*moving - *fixed);
-    const double k = std::floor(a / 65536.0 * d / 360.0 + 0.5);
+    const double k = RoundHalfUp(a / 65536.0 * d / 360.0);
     const Fixed m = TruncateToInt(k * 360.0 / d * 65536.0 + 0.5);
     if (m % kAngle45 == 0) {
         if (m % kAngle180 == 0)

@@ -238,7 +238,7 @@ TEST_F(DocumentShapes, NewDefaultScaleRescalesTheDefaultLayers)
     EXPECT_EQ(doc.m_customScaleDenominator, 4);
 
     // Growth past the drawing area is refused with one message.
-    AddTo(2, 300, 300)->m_count = 1;
+    AddTo(2, 300, 300);
     doc.m_layers[2]->m_scaleIndex = -1;
     ScriptedPrompts prompts;
     settings.defaultScale = 1;
