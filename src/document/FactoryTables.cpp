@@ -49,7 +49,7 @@ struct Stop {
     std::uint32_t color;   // the stored 32-bit colour value
 };
 
-struct GradientSpec {
+struct GradientData {
     bool radial;
     double angle;
     double centerX;
@@ -57,9 +57,9 @@ struct GradientSpec {
     std::vector<Stop> stops;
 };
 
-const std::array<GradientSpec, kFactoryGradientCount>& gradientSpecs()
+const std::array<GradientData, kFactoryGradientCount>& factoryGradients()
 {
-    static const std::array<GradientSpec, kFactoryGradientCount> specs = {{
+    static const std::array<GradientData, kFactoryGradientCount> gradients = {{
         {false, -90, 0, 0,
          {{0.0, 0xFF05306A}, {0.125, 0xFF214C7E}, {0.25, 0xFF182846}, {0.375, 0xFF22578A},
           {0.5, 0xFF00215D}, {0.625, 0xFF00235B}, {0.75, 0xFF1B2B49}, {0.875, 0xFF123D7E},
@@ -80,7 +80,7 @@ const std::array<GradientSpec, kFactoryGradientCount>& gradientSpecs()
          {{0.1, 0xFF131554}, {0.2, 0xFF27508D}, {0.4, 0xFF5295CB}, {0.55, 0xFFDBF2FF},
           {0.75, 0xFF89B1D7}, {0.9, 0xFF0D539C}}},
     }};
-    return specs;
+    return gradients;
 }
 
 } // namespace
@@ -123,12 +123,12 @@ CGradientPack FactoryGradient(int index)
     CGradientPack gradient;
     if (index < 0 || index >= kFactoryGradientCount)
         return gradient;
-    const GradientSpec& spec = gradientSpecs()[size_t(index)];
-    gradient.m_bRadial = spec.radial;
-    gradient.m_angle = spec.angle;
-    gradient.m_centerX = spec.centerX;
-    gradient.m_centerY = spec.centerY;
-    for (const Stop& stop : spec.stops) {
+    const GradientData& data = factoryGradients()[size_t(index)];
+    gradient.m_bRadial = data.radial;
+    gradient.m_angle = data.angle;
+    gradient.m_centerX = data.centerX;
+    gradient.m_centerY = data.centerY;
+    for (const Stop& stop : data.stops) {
         gradient.m_positions.push_back(stop.position);
         gradient.m_colors.push_back(COLORREF(stop.color));
     }

@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-struct DocumentArchiveSpec {
+struct DocumentArchiveFields {
     std::int16_t unitCode = 0x4000;
     std::int16_t version = 2;
     std::int32_t angleFormat = 0;
@@ -52,7 +52,7 @@ struct DocumentArchiveSpec {
     bool printerSettings = true;
 };
 
-inline QByteArray BuildDocumentArchive(const DocumentArchiveSpec& s)
+inline QByteArray BuildDocumentArchive(const DocumentArchiveFields& s)
 {
     CVersionDoc versionDoc;
     versionDoc.m_archiveVersion = s.version;

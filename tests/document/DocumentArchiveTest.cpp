@@ -158,7 +158,7 @@ TEST_F(DocumentArchive, PaletteIsWrittenFromTheLastEntry)
 
 TEST_F(DocumentArchive, VersionOneArchives)
 {
-    DocumentArchiveSpec spec;
+    DocumentArchiveFields spec;
     spec.version = 1;
     spec.angleFormat = -256;
     spec.angleChoice = 2;
@@ -196,7 +196,7 @@ TEST_F(DocumentArchive, VersionOneArchives)
 
 TEST_F(DocumentArchive, VersionZeroHasNoAngleChoice)
 {
-    DocumentArchiveSpec spec;
+    DocumentArchiveFields spec;
     spec.version = 0;
     spec.angleFormat = -256;
     CSolvaneDoc doc;
@@ -225,11 +225,11 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     };
     struct Case {
         const char* what;
-        DocumentArchiveSpec spec;
+        DocumentArchiveFields spec;
     };
     std::vector<Case> cases;
     const auto add = [&](const char* what, auto change) {
-        DocumentArchiveSpec spec;
+        DocumentArchiveFields spec;
         change(spec);
         cases.push_back({what, spec});
     };
@@ -275,7 +275,7 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     }
 
     // The builder's sound archive reads.
-    DocumentArchiveSpec sound;
+    DocumentArchiveFields sound;
     sound.layers = layers(2);
     sound.activeLayer = 1;
     EXPECT_TRUE(Read(doc, BuildDocumentArchive(sound)));
