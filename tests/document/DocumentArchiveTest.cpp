@@ -158,18 +158,18 @@ TEST_F(DocumentArchive, PaletteIsWrittenFromTheLastEntry)
 
 TEST_F(DocumentArchive, VersionOneArchives)
 {
-    DocumentArchiveFields spec;
-    spec.version = 1;
-    spec.angleFormat = -256;
-    spec.angleChoice = 2;
-    spec.patternOffset = 1;   // the file's pattern i is factory pattern i + 1
+    DocumentArchiveFields fields;
+    fields.version = 1;
+    fields.angleFormat = -256;
+    fields.angleChoice = 2;
+    fields.patternOffset = 1;   // the file's pattern i is factory pattern i + 1
 
     CSolvaneDoc doc;
     MakeFactoryDocument(doc);
     doc.AddGradient(FactoryGradient(3));
     doc.AddPattern(FactoryPatternDib(9));
     doc.AddPattern(FactoryPatternDib(10));
-    ASSERT_TRUE(Read(doc, BuildDocumentArchive(spec)));
+    ASSERT_TRUE(Read(doc, BuildDocumentArchive(fields)));
     EXPECT_EQ(doc.m_archiveVersion, 1);
     // 71 patterns without a count; the count and the rest stay.
     EXPECT_EQ(doc.m_patternCount, 73);
@@ -196,14 +196,14 @@ TEST_F(DocumentArchive, VersionOneArchives)
 
 TEST_F(DocumentArchive, VersionZeroHasNoAngleChoice)
 {
-    DocumentArchiveFields spec;
-    spec.version = 0;
-    spec.angleFormat = -256;
+    DocumentArchiveFields fields;
+    fields.version = 0;
+    fields.angleFormat = -256;
     CSolvaneDoc doc;
     MakeFactoryDocument(doc);
     doc.m_angleSnap.SetAngleFormat(-256);
     doc.m_angleSnap.Select(1);
-    ASSERT_TRUE(Read(doc, BuildDocumentArchive(spec)));
+    ASSERT_TRUE(Read(doc, BuildDocumentArchive(fields)));
     EXPECT_EQ(doc.m_archiveVersion, 0);
     // The same format: the selection stays.
     EXPECT_EQ(doc.m_angleSnap.GetSelection(), 1);
@@ -225,13 +225,13 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     };
     struct Case {
         const char* what;
-        DocumentArchiveFields spec;
+        DocumentArchiveFields fields;
     };
     std::vector<Case> cases;
     const auto add = [&](const char* what, auto change) {
-        DocumentArchiveFields spec;
-        change(spec);
-        cases.push_back({what, spec});
+        DocumentArchiveFields fields;
+        change(fields);
+        cases.push_back({what, fields});
     };
     add("version 3", [](auto& s) { s.version = 3; });
     add("negative pattern count", [](auto& s) { s.patternCount = -1; s.patternsWritten = 0; });
@@ -268,7 +268,7 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     const CLayer* firstLayer = doc.m_layers[0];
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
-        EXPECT_FALSE(Read(doc, BuildDocumentArchive(c.spec))) << c.what;
+        EXPECT_FALSE(Read(doc, BuildDocumentArchive(c.fields))) << c.what;
         EXPECT_EQ(prompts.messages, (std::vector<CString>{LoadString(61697)})) << c.what;
         EXPECT_EQ(Save(doc), before) << c.what;
         EXPECT_EQ(doc.m_layers[0], firstLayer) << c.what;
