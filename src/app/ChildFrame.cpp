@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
+#include "platform/CodePage.h"
 #include "platform/DocTemplate.h"
 #include "view/SolvaneView.h"
 
@@ -77,5 +78,8 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 
 QString DrawingFrameTitle(const CSolvaneDoc& document)
 {
-    return document.GetTitle();
+    CString title;
+    document.GetTitleWithLayerAndScale(title);
+    // Without an active layer there is no layer or scale to name.
+    return title.IsEmpty() ? document.GetTitle() : CodePage::ToQString(title);
 }

@@ -1,6 +1,7 @@
 #include "app/SolvaneApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/AppPrompts.h"
 #include "app/ChildFrame.h"
 #include "app/CommandLineInfoEx.h"
 #include "app/DrawingTemplate.h"
@@ -34,11 +35,20 @@ constexpr UINT kManualName = 673;         // "Solvane Manual.pdf"
 constexpr UINT kManualMissing = 671;      // "The document %s cannot be found..."
 constexpr UINT kManualNotOpened = 672;    // "The document %s cannot be opened..."
 constexpr UINT kUpgradeDefault = 812;     // the maker's upgrade page
+constexpr UINT kObjectsInLayer = 1040;    // "%d object(s) in layer."
+constexpr UINT kSelectableInLayer = 1042; // "%d selectable object(s) in layer."
 
 QString FormatId(UINT id, const QString& value)
 {
     QString text = LoadQString(id);
     text.replace(QStringLiteral("%s"), value);
+    return text;
+}
+
+QString FormatCount(UINT id, int count)
+{
+    QString text = LoadQString(id);
+    text.replace(QStringLiteral("%d"), QString::number(count));
     return text;
 }
 
@@ -76,6 +86,8 @@ CSolvaneApp::~CSolvaneApp()
     m_pMainFrame.reset();
     m_pDrawingTemplate.reset();
     m_pInstance.reset();
+    if (m_pPrompts)
+        DocumentPrompts::Install(m_pPreviousPrompts);
     if (g_app == this)
         g_app = nullptr;
 }
@@ -97,6 +109,10 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     m_pInstance->SetHandOverHandler([this](const QStringList& handed) { OnHandOver(handed); });
     if (m_pInstance->Start(arguments) == SingleInstance::Role::HandedOver)
         return false;
+
+    // Document operations ask their questions in message boxes.
+    m_pPrompts = std::make_unique<CAppPrompts>();
+    m_pPreviousPrompts = DocumentPrompts::Install(m_pPrompts.get());
 
     m_recentFiles.ReadList();
     ReadApplicationDefaults();
@@ -252,12 +268,8 @@ void CSolvaneApp::UpdateAllDrawingViews()
 {
     if (!m_pDrawingTemplate)
         return;
-    for (CDocument* document : m_pDrawingTemplate->GetDocuments()) {
-        for (CFrameWnd* frame : m_pDrawingTemplate->GetFrames(document)) {
-            if (auto* child = dynamic_cast<CChildFrame*>(frame))
-                child->GetView()->update();
-        }
-    }
+    for (CDocument* document : m_pDrawingTemplate->GetDocuments())
+        document->UpdateAllViews(nullptr, kHintAttributes);
 }
 
 // ---- commands
@@ -384,6 +396,10 @@ void CSolvaneApp::OnUpdateZoomLineWeights(CCmdUI* ui)
 void CSolvaneApp::OnAppAbout()
 {
     CAboutDlg dialog(m_pMainFrame.get());
+    if (const CSolvaneDoc* document = GetActiveDrawingDoc()) {
+        dialog.SetDocumentLines(FormatCount(kObjectsInLayer, document->CountActiveLayerShapes(true)),
+                                FormatCount(kSelectableInLayer, document->CountActiveLayerShapes(false)));
+    }
     dialog.exec();
 }
 

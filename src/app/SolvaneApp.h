@@ -21,7 +21,9 @@
 #include <optional>
 #include <vector>
 
+class CAppPrompts;
 class CArchive;
+class DocumentPrompts;
 class CCommandLineInfoEx;
 class CDocTemplate;
 class CDocument;
@@ -184,6 +186,8 @@ private:
     std::unique_ptr<CIdleDriver> m_pIdleDriver;
 
     CDefaultsDialogs* m_pDefaultsDialogs = nullptr;
+    std::unique_ptr<CAppPrompts> m_pPrompts;
+    DocumentPrompts* m_pPreviousPrompts = nullptr;
     std::array<DefaultsSectionIO, kDocDefaultCount> m_sectionIO;
 };
 

@@ -234,6 +234,8 @@ void CSolvaneApp::FinishForeignOpen(CSolvaneDoc& document, const QString& fullPa
     document.SetPathName(fullPath);
     document.SetTitle(QFileInfo(fullPath).fileName());
     m_recentFiles.Add(fullPath);
+    // Save writes the same format to the same path.
+    document.m_nativeFile = 1;
     UpdateActiveChildTitle();
 }
 

@@ -15,10 +15,9 @@ constexpr int kSectionArchiveBuffer = 4096;
 
 // What the drawing itself says of snapping to objects: the value written
 // for "SnapToObject", whatever the dialog's box said.
-int DocumentSnapToObject(const CSolvaneDoc& document, int inForce)
+int DocumentSnapToObject(const CSolvaneDoc& document)
 {
-    (void)document;
-    return inForce ? 1 : 0;
+    return document.m_snapToObject ? 1 : 0;
 }
 
 const DocDefaultEntry& EntryOf(DocDefault which)
@@ -90,7 +89,7 @@ void CSolvaneApp::WriteDocumentDefaults(CSolvaneDoc& document)
         const QString key = QString::fromLatin1(e.key);
         int value = m_docDefaults[e.which];
         if (e.kind == DocDefaultKind::SnapToObject)
-            value = DocumentSnapToObject(document, value);
+            value = DocumentSnapToObject(document);
         WriteProfileInt(kDocumentDefaultsSection, key, value);
         if (e.kind == DocDefaultKind::Section && value == 1) {
             if (const DefaultsSectionIO* io = GetDocumentDefaultsSectionIO(e.which))

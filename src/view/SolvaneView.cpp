@@ -12,6 +12,13 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent) : QWidget(par
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setFocusPolicy(Qt::StrongFocus);
+    if (document)
+        document->AddView(this);
+}
+
+void CSolvaneView::OnUpdate(CView*, long, void*)
+{
+    update();
 }
 
 CSolvaneView::~CSolvaneView() = default;

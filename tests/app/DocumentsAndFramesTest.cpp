@@ -4,7 +4,9 @@
 #include "app/MainFrame.h"
 #include "app/MoreWindowsDlg.h"
 #include "app/UntitledTitle.h"
+#include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "platform/CodePage.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/DocTemplate.h"
 #include "view/SolvaneView.h"
@@ -72,6 +74,30 @@ TEST_F(Shell, NewDrawingsAreNumberedInTurnAndOpenMaximised)
     EXPECT_GE(active->GetView()->minimumHeight(), CChildFrame::kMinClientHeight);
     // The main window names the maximised drawing window.
     EXPECT_EQ(Frame().windowTitle(), QString("%1 - [%2]").arg(LoadQString(57344), active->windowTitle()));
+}
+
+TEST_F(Shell, TheWindowTitleNamesTheActiveLayerAndItsScale)
+{
+    Start();
+    CSolvaneDoc* document = m_app->NewDrawing();
+    CChildFrame* child = Frame().MDIGetActive();
+    // Without a layer the drawing's title stands alone.
+    EXPECT_EQ(child->windowTitle(), document->GetTitle());
+
+    document->AddLayer("Walls");
+    document->AddLayer("Doors");
+    document->GetLayer(1)->m_scaleIndex = 1;
+    child->OnUpdateFrameTitle(true);
+    CString expected;
+    document->GetTitleWithLayerAndScale(expected);
+    EXPECT_EQ(child->windowTitle(), CodePage::ToQString(expected));
+    EXPECT_TRUE(child->windowTitle().startsWith(document->GetTitle() + " - Doors - "));
+
+    const QString before = child->windowTitle();
+    document->SetActiveLayer(0);
+    child->OnUpdateFrameTitle(true);
+    EXPECT_NE(child->windowTitle(), before);
+    EXPECT_TRUE(child->windowTitle().startsWith(document->GetTitle() + " - Walls - "));
 }
 
 TEST_F(Shell, StartingWithNoFileRunsTheStartUpAction)

@@ -195,6 +195,24 @@ TEST_F(Settings, TheDocumentDefaultsDialogNeverClearsASwitch)
     EXPECT_EQ(GetProfileInt(kDocumentDefaultsSection, "TextSettings", -1), 0);
 }
 
+TEST_F(Settings, SnapToObjectIsWrittenAsTheDrawingHasIt)
+{
+    FakeDialogs dialogs;
+    m_app.SetDefaultsDialogs(&dialogs);
+    CSolvaneDoc document;
+    document.m_snapToObject = 0;
+    dialogs.editChoice = [](CDefaultsDialogs::DocumentChoice& c) {
+        c.checked[size_t(DocDefault::SnapToObject)] = true;
+    };
+    m_app.EditDocumentDefaults(document);
+    EXPECT_EQ(m_app.m_docDefaults[DocDefault::SnapToObject], 1);
+    EXPECT_EQ(GetProfileInt(kDocumentDefaultsSection, "SnapToObject", -1), 0);
+
+    document.m_snapToObject = 1;
+    m_app.WriteDocumentDefaults(document);
+    EXPECT_EQ(GetProfileInt(kDocumentDefaultsSection, "SnapToObject", -1), 1);
+}
+
 TEST_F(Settings, TheApplicationDefaultsButtonRunsTheOtherDialog)
 {
     FakeDialogs dialogs;
