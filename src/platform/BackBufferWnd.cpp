@@ -106,8 +106,16 @@ void CBackBufferWnd::ScrollWindow(int dx, int dy, const RECT& scroll, const RECT
                         moved.constScanLine(y), size_t(target.width() * bytesPerPixel));
         }
     }
-    // An out-of-date part moves with the pixels; what the move uncovers is
-    // out of date too.
+    // An out-of-date part moves with the pixels, and so does the part that
+    // child windows cover (the picture there is not shown, so it is not
+    // kept); what the move uncovers is out of date too.
+    QRegion covered;
+    for (QObject* object : children()) {
+        const auto* child = qobject_cast<QWidget*>(object);
+        if (child && child->isVisible() && !child->isWindow())
+            covered += child->geometry();
+    }
+    m_invalid += covered.intersected(bounds);
     const QRegion inside = m_invalid.intersected(bounds);
     m_invalid = m_invalid.subtracted(QRegion(bounds)) + inside.translated(dx, dy).intersected(bounds);
     m_invalid += QRegion(bounds).subtracted(QRegion(source.translated(dx, dy)));

@@ -332,13 +332,21 @@ void CSolvaneView::OnDraw(CDC* dc)
     dc->SelectPalette(&m_pDocument->m_palette, false);
     const int r = GetRulerOffset().x;
     const SIZE view = GetViewportSize();
-    dc->IntersectClipRect(RECT{r, r, r + view.cx + 1, r + view.cy + 1});
+    // The viewport and the row and column after it, short of the layer
+    // buttons' column and the scroll bars.
+    dc->IntersectClipRect(RECT{r, r, std::min(r + view.cx + 1, width() - m_sx), std::min(r + view.cy + 1, height() - m_sy)});
     const POINT O = GetScrollOrigin(true);
     dc->SetViewportOrg(-O.x, -O.y);
+    // The patterns' dots take the text colour and their gaps the background
+    // colour: black dots on the white drawing.
+    const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+    const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
     if (!m_pDocument->m_hideGridLines)
         DrawGrid(dc, O.x, O.y);
     if (!m_pDocument->m_hidePageBreaks)
         DrawPageBreaks(dc, O.x, O.y);
+    dc->SetTextColor(oldText);
+    dc->SetBkColor(oldBk);
     dc->SelectClipRgn(&paintClip);
 
     if (m_pDocument->m_layersDrawable) {
