@@ -181,6 +181,8 @@ public:
     // Zooms into a rectangle of the viewport's size over 2^levelStep at the
     // cursor, kept within the drawing area.
     bool ZoomInAtCursor(double factor, int levelStep);
+    // The same at a client point.
+    bool ZoomInAt(const POINT& client, double factor, int levelStep);
     void UpdateZoomField();
     // "1x", "4x", "-8x", "1.5x", "-1.3x".
     static QString ZoomFieldText(int level, double factor);

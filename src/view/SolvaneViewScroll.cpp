@@ -356,12 +356,17 @@ void CSolvaneView::ZoomKeepingCentre(double factor, int levelStep)
 
 bool CSolvaneView::ZoomInAtCursor(double factor, int levelStep)
 {
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    return ZoomInAt(POINT{cursor.x(), cursor.y()}, factor, levelStep);
+}
+
+bool CSolvaneView::ZoomInAt(const POINT& client, double factor, int levelStep)
+{
     if (!m_pDocument)
         return false;
     CSolvaneDoc& doc = *m_pDocument;
-    const QPoint cursor = mapFromGlobal(QCursor::pos());
     const POINT O = GetScrollOrigin(true);
-    const POINT p{cursor.x() + O.x, cursor.y() + O.y};
+    const POINT p{client.x + O.x, client.y + O.y};
     // The rectangle of the part that will fill the viewport, at the cursor
     // and within the drawing (page pixels). The rectangle that follows the
     // mouse until a click belongs to the zoom tracker of the tools.
