@@ -253,8 +253,12 @@ LongRect CVQShape::CalcExtents() const
 
 void CVQShape::InflateForPen(LongRect& rect) const
 {
+    InflateForPenAt(rect, m_pen.Position());
+}
+
+void CVQShape::InflateForPenAt(LongRect& rect, PenPosition position) const
+{
     Fixed d = 0;
-    const PenPosition position = m_pen.Position();
     const BYTE code = m_pen.m_widthCode;
     if (position != kPenInside && code != PenModel::kWidthQuarter) {
         // Kept as the program has always had them: the hairline code grows by
