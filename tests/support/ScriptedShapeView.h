@@ -191,7 +191,7 @@ public:
     POINT m_viewport{200, 200};
     int m_scrollStep = 16;
     int m_scrolls = 0;
-    LongRect m_drawing{0, 0, 0x7FFF0000, 0x7FFF0000};
+    LongRect m_drawing{-0x27100000, -0x27100000, 0x27100000, 0x27100000};  // 10000 units each way
     Fixed m_grid = 0;                       // no grid snapping when 0
     int m_snaps = 0;
     std::vector<SizeField> m_sizeFields;
