@@ -4,7 +4,7 @@ namespace {
 
 // Halving stops here even where the closed form does not apply yet; by then
 // the pieces are far below a drawing unit.
-constexpr int kMaxHalvings = 40;
+constexpr int kMaxHalvings = 32;
 
 long double SegmentArea(long double unit, const LongPoint& p0, const LongPoint& p1, const LongPoint& p2,
                         const LongPoint& p3, int depth)

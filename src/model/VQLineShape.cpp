@@ -33,8 +33,10 @@ void CVQLineShape::Serialize(CArchive& ar)
     CVQShape::Serialize(ar);
     if (ar.IsStoring())
         ar << m_ends[0].x << m_ends[0].y << m_ends[1].x << m_ends[1].y << m_angleLock;
-    else
+    else {
         ar >> m_ends[0].x >> m_ends[0].y >> m_ends[1].x >> m_ends[1].y >> m_angleLock;
+        DropDanglingDatumCode();
+    }
 }
 
 int CVQLineShape::GetNumShapePoints() const

@@ -189,6 +189,7 @@ void CVQPolygonShape::Serialize(CArchive& ar)
     for (LongPoint& p : points)
         ar >> p.x >> p.y;
     m_points = std::move(points);
+    DropDanglingDatumCode();
 }
 
 // ---------------------------------------------------------------------------
@@ -209,6 +210,16 @@ const LongPoint& CVQPolygonShape::Wrapped(int i) const
 {
     const int n = int(m_points.size());
     return m_points[size_t(((i % n) + n) % n)];
+}
+
+void CVQPolygonShape::SetDatumCode(std::int16_t code)
+{
+    if (!m_points.empty()) {
+        CVQFillShape::SetDatumCode(code);
+        return;
+    }
+    m_datum = kZeroLongPoint;
+    m_datumCode = kDatumCenter;
 }
 
 bool CVQPolygonShape::IsClosed() const

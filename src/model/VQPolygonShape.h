@@ -63,6 +63,9 @@ public:
     void Serialize(CArchive& ar) override;
 
     bool IsClosed() const override;
+    // A polygon without points (only files make one) has no point to name:
+    // its datum is its centre, the origin.
+    void SetDatumCode(std::int16_t code) override;
     LongRect CalcExtents() const override;
     // As the base, with the pen taken as centred on the outline.
     void InflateForPen(LongRect& rect) const override;

@@ -234,6 +234,13 @@ void CVQShape::SetDatumCode(std::int16_t code)
     m_datumCode = std::int16_t(resolved);
 }
 
+void CVQShape::DropDanglingDatumCode()
+{
+    if (m_datumCode < kDatumCenter || m_datumCode >= GetNumShapePoints())
+        if (m_datumCode != kDatumCenter && m_datumCode != kDatumCustom)
+            m_datumCode = kDatumCustom;
+}
+
 void CVQShape::RefreshDatum()
 {
     if (m_datumCode != kDatumCustom)

@@ -395,6 +395,9 @@ public:
 protected:
     // The common fill shape's and pen's palette resolution.
     static void ResolvePaletteColor(const CSolvaneDoc& doc, BYTE kind, std::int32_t& value);
+    // After reading: a datum code that names no shape point of the kind
+    // (only a damaged file holds one) keeps the stored datum as a custom one.
+    void DropDanglingDatumCode();
     // InflateForPen as if the pen stood at the position.
     void InflateForPenAt(LongRect& rect, PenPosition position) const;
     // The text of an area label for the shape's area at the active scale.

@@ -496,6 +496,44 @@ TEST(PolygonShape, ReadingRefusesCountsTheArchiveCannotHold)
     EXPECT_FALSE(poly.IsClosed());
 }
 
+TEST(PolygonShape, AFillsPaletteColourResolvesThroughItsWholeIndex)
+{
+    CSolvaneDoc doc;
+    std::vector<PALETTEENTRY> entries(300);
+    entries[2] = {9, 9, 9, 0};
+    entries[258] = {1, 2, 3, 0};   // 258 and 2 share their low byte
+    doc.m_palette.CreatePalette(entries.data(), int(entries.size()));
+    auto poly = Poly(CVQPolygonShape::kPolygon, kTriangle, true);
+    poly->SetFillModel(ColorFill(PaletteColor(258)));
+    poly->ResolvePaletteColors(doc, false);
+    EXPECT_EQ(poly->GetFillModel().m_value, std::int32_t(RGB(1, 2, 3)));
+}
+
+TEST(PolygonShape, DamagedDatumCodesAndEmptyPolygonsFromFilesAreHarmless)
+{
+    // Stored with the datum at point 4, read back as a triangle.
+    auto five = Poly(CVQPolygonShape::kPolygon, kPentagon, true);
+    five->SetDatumCode(4);
+    const QByteArray head = Store([&](CArchive& ar) { five->CVQFillShape::Serialize(ar); });
+    CVQPolygonShape triangle;
+    Load(head + PolygonTail(1, 1, 3, 3), [&](CArchive& ar) { triangle.Serialize(ar); });
+    EXPECT_EQ(triangle.m_datumCode, CVQShape::kDatumCustom);
+    EXPECT_EQ(triangle.GetDatum(), kPentagon[4]);
+    triangle.MirrorAboutLine(P(0, 0), P(1, 0));
+    triangle.Flip(true, nullptr);
+
+    CVQPolygonShape empty;
+    Load(head + PolygonTail(1, 0, 0, 0), [&](CArchive& ar) { empty.Serialize(ar); });
+    empty.SetDatumCode(CVQShape::kDatumDefault);
+    EXPECT_EQ(empty.m_datumCode, CVQShape::kDatumCenter);
+    empty.MirrorAboutLine(P(0, 0), P(1, 0));
+    empty.m_pen.m_endMarks = 0x21;
+    LongRect r = empty.CalcExtents();
+    empty.InflateForPen(r);
+    EXPECT_EQ(empty.GetNumEdges(), 0);
+    EXPECT_DOUBLE_EQ(double(empty.GetArea({1, 1})), 0.0);
+}
+
 // ---- pictures
 
 class Pictures : public ::testing::Test {
