@@ -8,6 +8,7 @@
 #include "model/TestShapes.h"
 #include "model/VQBezierShape.h"
 #include "model/VQLineShape.h"
+#include "render/Canvas.h"
 #include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +359,39 @@ TEST_F(Edges, AnEdgeWhoseKindDisagreesWithItsClassIsRefused)
     EXPECT_EQ(LoadError(bytes, [](CArchive& ar) { delete ar.ReadObject<CEdge>(); }), CArchiveException::badIndex);
     const QByteArray truncated = Bytes().newClass("CBezierEdge").w(2).d(0).d(0).d(0);
     EXPECT_NE(LoadError(truncated, [](CArchive& ar) { delete ar.ReadObject<CEdge>(); }), CArchiveException::none);
+}
+
+TEST_F(Edges, AListOfEdgesDrawsAsOneFigure)
+{
+    for (bool dashed : {false, true}) {
+        Canvas canvas{120, 120};
+        CMapper mapper;
+        CDrawContext ctx(canvas.dc.get(), &mapper, &canvas.doc);
+        PenModel pen = ColorPen(RGB(0, 0, 0), 3);
+        if (dashed)
+            pen.m_flags = BYTE(pen.m_flags | 0x02);   // a dash style: no path bracket
+        ctx.SetPenModel(pen);
+        CEdgeList edges;
+        edges.push_back(std::make_unique<CEdge>(P(20, 20), P(100, 20)));
+        edges.push_back(std::make_unique<CBezierEdge>(P(100, 20), P(120, 60), P(120, 60), P(100, 100)));
+        edges.push_back(std::make_unique<CEdge>(P(100, 100), P(20, 100)));
+        edges.push_back(std::make_unique<CEdge>(P(20, 100), P(20, 20)));
+        ctx.DrawEdgeList(edges, true);
+        SavePicture(canvas.image, dashed ? "edge-list-dashed" : "edge-list");
+        EXPECT_NE(canvas.At(20, 60), kWhitePixel);
+        EXPECT_NE(canvas.At(60, 100), kWhitePixel);
+        EXPECT_EQ(canvas.At(60, 60), kWhitePixel);
+        // The curve bulges to the right of its chord.
+        EXPECT_EQ(canvas.At(100, 60), kWhitePixel);
+        bool curve = false;
+        for (int x = 105; x < 120; ++x)
+            curve = curve || canvas.At(x, 60) != kWhitePixel;
+        EXPECT_TRUE(curve);
+        if (!dashed) {
+            // Solid: the closed figure has its corner joined, no notch at (20, 20).
+            EXPECT_NE(canvas.At(19, 19), kWhitePixel);
+        }
+    }
 }
 
 } // namespace

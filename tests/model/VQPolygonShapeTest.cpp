@@ -562,7 +562,7 @@ const std::vector<LongPoint> kPictureSquare = {P(30, 30), P(170, 30), P(170, 170
 
 TEST_F(Pictures, StraightKindsOpenAndClosed)
 {
-    for (std::int32_t kind : {CVQPolygonShape::kFreehand, CVQPolygonShape::kPolygon})
+    for (std::int32_t kind : {CVQPolygonShape::kFreehand, CVQPolygonShape::kPolygon, CVQPolygonShape::kParallel})
         for (bool closed : {false, true}) {
             canvas.image.fill(kWhitePixel);
             auto poly = Poly(kind, kPictureSquare, closed);
