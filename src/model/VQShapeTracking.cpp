@@ -64,7 +64,7 @@ bool IsOutsideViewport(const POINT& p, const POINT& origin, const POINT& size)
 // optional clip, its settings given back at the end.
 class FeedbackDC {
 public:
-    FeedbackDC(IShapeViewServices& view, const RECT* clip) : m_view(view), m_dc(view.GetFeedbackDC())
+    FeedbackDC(IShapeViewServices& view, const RECT* clip) : m_dc(view.GetFeedbackDC())
     {
         if (clip) {
             m_clip.CreateRectRgnIndirect(*clip);
@@ -84,7 +84,6 @@ public:
     void SetOrigin(const POINT& scroll) { m_dc->SetViewportOrg(-scroll.x, -scroll.y); }
 
 private:
-    IShapeViewServices& m_view;
     std::unique_ptr<CDC> m_dc;
     CRgn m_clip;
     int m_oldRop = 0;
