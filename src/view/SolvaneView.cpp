@@ -172,8 +172,8 @@ void CSolvaneView::OnInitialUpdate()
     if (!ShowCursorPositionIsOn())
         m_pTitleField->setText(m_pDocument ? m_pDocument->GetTitle() : QString());
     if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn() && !KeyState().IsDown(VK_MENU)) {
-        const SIZE view = GetViewportSize();
-        ScrollTo(std::max(0, (m_scrollExtent.cx - view.cx) >> 1), std::max(0, (m_scrollExtent.cy - view.cy) >> 1));
+        const POINT view = GetViewportSize();
+        ScrollTo(std::max(0, (m_scrollExtent.cx - view.x) >> 1), std::max(0, (m_scrollExtent.cy - view.y) >> 1));
     }
     m_bDrawingEnabled = true;
     Invalidate();
@@ -361,7 +361,7 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     return false;
 }
 
-bool CSolvaneView::IsInDrawing(const LongPoint& point) const
+bool CSolvaneView::IsInDrawing(const LongPoint& point)
 {
     if (!m_pDocument)
         return false;

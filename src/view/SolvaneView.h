@@ -28,6 +28,7 @@
 #include "platform/BackBufferWnd.h"
 #include "platform/Bitmap.h"
 #include "platform/CmdTarget.h"
+#include "platform/TrackSource.h"
 #include "platform/View.h"
 #include "render/DocMapper.h"
 
@@ -107,7 +108,7 @@ public:
     const LongPoint& GetGridOrigin() const { return m_gridOrigin; }
     // The value rounded to the nearest multiple of the grid step counted
     // from 0, a half step upward; false, unchanged, without a grid.
-    bool SnapValueToGrid(Fixed& value);
+    bool SnapValueToGrid(Fixed& value) override;
     // The same with a step of its own, a half step away from zero.
     static void SnapValueToStep(Fixed& value, const ScalePair& step);
     // The point moved along its direction from the start so that the
@@ -120,13 +121,23 @@ public:
     // pixels before and 5 after on both axes); false when none.
     bool SnapToObjectPoint(LongPoint& point);
     // Whether the point, rounded to whole points, lies on the pages.
-    bool IsInDrawing(const LongPoint& point) const;
+    bool IsInDrawing(const LongPoint& point) override;
+    // The point clamped into the pages; true when it moved.
+    bool ClampToDrawing(LongPoint& point) override;
+    // With keySnap the held object-snap key (C centre, E end, M middle) is
+    // tried first; then an object point near the point (Snap To Object),
+    // else the grid while grid snapping is on.
+    void SnapPoint(LongPoint& point, bool keySnap) override;
+    // Mode 1 the centre of the extents round the point (the nearest), 2 the
+    // nearer end of an edge at the point, 3 the middle of a straight or arc
+    // edge at the point; false when nothing matched.
+    bool SnapToObjectFeature(LongPoint& point, int mode);
     // The Duplicate offset as the grid sets it.
     void ResetDuplicateOffset();
     const LongPoint& GetDuplicateOffset() const { return m_duplicateOffset; }
 
     // ---- links and the active layer
-    CLinkVertexList* GetActiveLinkList();
+    CLinkVertexList* GetActiveLinkList() override;
     bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
 
     // ---- selection
@@ -140,15 +151,15 @@ public:
 
     // ---- coordinates and scrolling
     // (r, r): the ruler band on both axes.
-    POINT GetRulerOffset() const;
+    POINT GetRulerOffset() override;
     // The client size less the scroll bars and the ruler band.
-    SIZE GetViewportSize() const;
+    POINT GetViewportSize() override;
     // (r, r, cw - sx, ch - sy).
-    RECT GetViewportRect() const;
+    RECT GetViewportRect();
     // (h, v), or with the margin (h - mx, v - 50).
-    POINT GetScrollOrigin(bool withMargin) const;
+    POINT GetScrollOrigin(bool withMargin) override;
     // The viewport and the drawing's rectangle in client pixels, intersected.
-    RECT GetDrawingAreaRect() const;
+    RECT GetDrawingAreaRect();
     // The zoomed drawing size.
     SIZE GetScrollExtent() const { return m_scrollExtent; }
     // After a change of the zoom or the drawing size.
@@ -157,7 +168,7 @@ public:
     void UpdateScrollBars();
     // The scroll bars' needs, the drawing's overflow over the viewport and
     // the scroll origin kept in range, for a viewport of that size.
-    void ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2], POINT& origin) const;
+    void ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2], POINT& origin);
     // Moves the scroll bars so that the scroll origin becomes (x, y), as far
     // as they go.
     void ScrollTo(int x, int y);
@@ -168,6 +179,12 @@ public:
     bool OnScrollBy(SIZE delta, bool doScroll);
     // One wheel step of delta (120 a notch): half of it, vertically.
     void OnMouseWheel(int delta);
+    // One scroll step toward a client point outside the viewport, at most
+    // one every 50 ms; with redraw the window is repainted at once.
+    bool AutoScroll(int x, int y, bool redraw) override;
+    // The time the pacing of auto-scrolling and the tracking loops read.
+    const TrackClock& Clock() const { return *m_pClock; }
+    void SetClock(const TrackClock& clock) { m_pClock = &clock; }
     int GetHorizontalPosition() const;
     int GetVerticalPosition() const;
     bool IsHorizontalBarEnabled() const;
@@ -229,6 +246,33 @@ public:
     const TextParams& GetCurrentTextParams() override;
     void AddShape(CVQShape* shape) override;
     void DeleteShape(CVQShape* shape) override;
+    // The mouse for a tracking loop: while the source lives, the view's
+    // picture is only shown, not rendered, but where the loop asks.
+    std::unique_ptr<TrackSource> CaptureMouse() override;
+    // A device context on the back buffer in client pixels, and showing
+    // what was drawn into it.
+    std::unique_ptr<CDC> GetFeedbackDC() override;
+    void FlushFeedback() override;
+    // The size read-out's four lines: a label (string 820 + kind) and an
+    // angle (kinds below 1) or a length in the drawing's units.
+    void SetSizeField(int line, int labelKind, Fixed value) override;
+    void ClearSizeFields() override;
+    const QString& GetSizeLine(int line) const { return m_sizeLines[size_t(line & 3)]; }
+    // The Show Size palette is not there yet.
+    bool IsSizeReadoutVisible() override { return false; }
+    void SetHandleTracking(bool tracking) override { m_handleDragActive = tracking ? 1 : 0; }
+    void SetTrackingCursor(UINT cursorId) override;
+    UINT GetTrackingCursor() const { return m_trackingCursor; }
+    // Counted show and hide of the cursor hint and the guides; the hint's
+    // text; the cursor feedback (the position in the title field).
+    void ShowCursorHint(bool show) override;
+    void ShowCursorHintNoLock(bool show) override;
+    void SetCursorHint(UINT stringId) override { m_cursorHintId = stringId; }
+    void ShowCursorGuides(bool show, bool both) override;
+    void UpdateCursorFeedback(const POINT& client, bool checkWindow) override;
+    void EndCursorFeedback(bool restoreArrow) override;
+    int GetCursorHintShowCount() const { return m_hintShowCount; }
+    int GetGuideShowCount() const { return m_guideShowCount; }
 
     // ---- commands
     static const CCommandMap& CommandMap();
@@ -279,6 +323,7 @@ public:
     CVQShape* m_pResizeShape = nullptr;
     int m_pickedPoint = -1;
     int m_dimensionType = 0;
+    UINT m_cursorHintId = 0;
     // In-place text editing runs; the object edited is skipped by painting.
     bool m_bEditing = false;
     CVQShape* m_pEditedText = nullptr;
@@ -302,7 +347,7 @@ private:
     // Sets the bar's position as far as its range allows; the position it took.
     int SetScrollPos(QScrollBar* bar, int position);
     int ScrollLimit(const QScrollBar* bar) const;
-    int HorizontalMargin() const;
+    int HorizontalMargin();
     int ScrollBarWidth() const { return m_sx; }
     int ScrollBarHeight() const { return m_sy; }
 
@@ -350,4 +395,18 @@ private:
     LongPoint m_gridOrigin{0, 0};
     BYTE m_duplicateOffsetSet = 0;
     LongPoint m_duplicateOffset{0, 0};
+
+    std::array<QString, 4> m_sizeLines;
+    UINT m_trackingCursor = 0;
+    int m_hintShowCount = 0;
+    int m_guideShowCount = 0;
+    bool m_bCursorFeedback = false;
+    // Tracking loops running on the view: rendering waits meanwhile.
+    int m_trackingLoops = 0;
+    const TrackClock* m_pClock = &SystemClock();
+    DWORD m_lastAutoScroll = 0;
+    bool m_bAutoScrolled = false;
+    bool m_bAutoScrollDue = false;
+
+    friend class CViewTrackSource;
 };

@@ -331,10 +331,10 @@ void CSolvaneView::OnDraw(CDC* dc)
 
     dc->SelectPalette(&m_pDocument->m_palette, false);
     const int r = GetRulerOffset().x;
-    const SIZE view = GetViewportSize();
+    const POINT view = GetViewportSize();
     // The viewport and the row and column after it, short of the layer
     // buttons' column and the scroll bars.
-    dc->IntersectClipRect(RECT{r, r, std::min(r + view.cx + 1, width() - m_sx), std::min(r + view.cy + 1, height() - m_sy)});
+    dc->IntersectClipRect(RECT{r, r, std::min(r + view.x + 1, width() - m_sx), std::min(r + view.y + 1, height() - m_sy)});
     const POINT O = GetScrollOrigin(true);
     dc->SetViewportOrg(-O.x, -O.y);
     // The patterns' dots take the text colour and their gaps the background
@@ -646,7 +646,7 @@ void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
     const int r = GetRulerOffset().x;
     const int W = m_scrollExtent.cx;
     const int H = m_scrollExtent.cy;
-    const SIZE view = GetViewportSize();
+    const POINT view = GetViewportSize();
     RECT visible;
     dc->GetClipBox(&visible);
     CDC patterns;
@@ -656,7 +656,7 @@ void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
         const std::int64_t x = i * page.cx;
         if (x > W || (i > 0 && page.cx <= 0))
             break;
-        if (Ox <= x && x <= std::int64_t(Ox) + view.cx)
+        if (Ox <= x && x <= std::int64_t(Ox) + view.x)
             BlitVisible(dc, visible, r + int(x), r, 1, H + 1, &patterns, 0, 0);
     }
     patterns.SelectObject(&m_pageBreakRow);
@@ -664,7 +664,7 @@ void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
         const std::int64_t y = j * page.cy;
         if (y > H || (j > 0 && page.cy <= 0))
             break;
-        if (Oy <= y && y <= std::int64_t(Oy) + view.cy)
+        if (Oy <= y && y <= std::int64_t(Oy) + view.y)
             BlitVisible(dc, visible, r, r + int(y), W + 1, 1, &patterns, 0, 0);
     }
     patterns.SelectGdiObject(old);

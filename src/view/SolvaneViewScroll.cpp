@@ -45,31 +45,31 @@ QString FormatNumber(UINT id, int value)
 
 // ---- derived quantities ----------------------------------------------------------------
 
-POINT CSolvaneView::GetRulerOffset() const
+POINT CSolvaneView::GetRulerOffset()
 {
     const int r = m_pDocument && m_pDocument->m_rulersShown ? CSolvaneDoc::kRulerSize : 0;
     return POINT{r, r};
 }
 
-SIZE CSolvaneView::GetViewportSize() const
+POINT CSolvaneView::GetViewportSize()
 {
     const int r = GetRulerOffset().x;
-    return SIZE{width() - m_sx - r, height() - m_sy - r};
+    return POINT{width() - m_sx - r, height() - m_sy - r};
 }
 
-RECT CSolvaneView::GetViewportRect() const
+RECT CSolvaneView::GetViewportRect()
 {
     const int r = GetRulerOffset().x;
     return RECT{r, r, width() - m_sx, height() - m_sy};
 }
 
-int CSolvaneView::HorizontalMargin() const
+int CSolvaneView::HorizontalMargin()
 {
     const int cw = width();
     return m_scrollExtent.cx < cw ? (cw - m_scrollExtent.cx) / 2 : kMargin;
 }
 
-POINT CSolvaneView::GetScrollOrigin(bool withMargin) const
+POINT CSolvaneView::GetScrollOrigin(bool withMargin)
 {
     const int h = m_pHorizontalBar->value();
     const int v = m_pVerticalBar->value();
@@ -78,7 +78,7 @@ POINT CSolvaneView::GetScrollOrigin(bool withMargin) const
     return POINT{h - HorizontalMargin(), v - kMargin};
 }
 
-RECT CSolvaneView::GetDrawingAreaRect() const
+RECT CSolvaneView::GetDrawingAreaRect()
 {
     const int r = GetRulerOffset().x;
     const POINT O = GetScrollOrigin(true);
@@ -157,7 +157,7 @@ void CSolvaneView::RecalcScrollSizes()
 }
 
 void CSolvaneView::ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2],
-                                      POINT& origin) const
+                                      POINT& origin)
 {
     overflow[0] = m_scrollExtent.cx - viewWidth;
     overflow[1] = m_scrollExtent.cy - viewHeight;
@@ -174,15 +174,15 @@ void CSolvaneView::ComputeScrollState(int viewWidth, int viewHeight, bool needed
 
 void CSolvaneView::UpdateScrollBars()
 {
-    const SIZE view = GetViewportSize();
+    const POINT view = GetViewportSize();
     bool needed[2];
     int overflow[2];
     POINT origin;
-    ComputeScrollState(view.cx, view.cy, needed, overflow, origin);
+    ComputeScrollState(view.x, view.y, needed, overflow, origin);
     ScrollTo(origin.x, origin.y);
     QScrollBar* bars[2] = {m_pHorizontalBar, m_pVerticalBar};
     const int extents[2] = {m_scrollExtent.cx, m_scrollExtent.cy};
-    const int pages[2] = {view.cx, view.cy};
+    const int pages[2] = {view.x, view.y};
     for (int i = 0; i < 2; ++i) {
         if (needed[i]) {
             if (!bars[i]->isEnabled())
@@ -336,9 +336,9 @@ void CSolvaneView::ZoomKeepingCentre(double factor, int levelStep)
     if (!m_pDocument)
         return;
     CSolvaneDoc& doc = *m_pDocument;
-    const SIZE view = GetViewportSize();
-    const int w = std::min<int>(view.cx, m_scrollExtent.cx);
-    const int hh = std::min<int>(view.cy, m_scrollExtent.cy);
+    const POINT view = GetViewportSize();
+    const int w = std::min<int>(view.x, m_scrollExtent.cx);
+    const int hh = std::min<int>(view.y, m_scrollExtent.cy);
     const POINT O = GetScrollOrigin(true);
     const POINT c{std::min<int>(m_scrollExtent.cx, O.x + w / 2), std::min<int>(m_scrollExtent.cy, O.y + hh / 2)};
     LongPoint d;
@@ -370,9 +370,9 @@ bool CSolvaneView::ZoomInAt(const POINT& client, double factor, int levelStep)
     // The rectangle of the part that will fill the viewport, at the cursor
     // and within the drawing (page pixels). The rectangle that follows the
     // mouse until a click belongs to the zoom tracker of the tools.
-    const SIZE view = GetViewportSize();
-    const int w = std::max(0, view.cx) >> std::clamp(levelStep, 0, 30);
-    const int h = std::max(0, view.cy) >> std::clamp(levelStep, 0, 30);
+    const POINT view = GetViewportSize();
+    const int w = std::max(0, view.x) >> std::clamp(levelStep, 0, 30);
+    const int h = std::max(0, view.y) >> std::clamp(levelStep, 0, 30);
     RECT area = GetDrawingAreaRect();
     OffsetRect(area, O.x, O.y);
     auto place = [](int centre, int size, int low, int high) {

@@ -55,14 +55,14 @@ TEST_F(ViewScroll, ABarIsNeededOnceTheDrawingAndItsMarginsOverflow)
         SCOPED_TRACE(extra);
         MakeInchDrawing(m_doc);
         Show(900, 1400);
-        const SIZE view = m_view->GetViewportSize();
-        m_doc.m_pageWidth = view.cx - 100 + extra;
+        const POINT view = m_view->GetViewportSize();
+        m_doc.m_pageWidth = view.x - 100 + extra;
         m_doc.UpdateAllViews(nullptr, kHintPageGrid);
         bool needed[2];
         int overflow[2];
         POINT origin;
-        m_view->ComputeScrollState(view.cx, view.cy, needed, overflow, origin);
-        EXPECT_EQ(overflow[0], m_doc.m_pageWidth - view.cx);
+        m_view->ComputeScrollState(view.x, view.y, needed, overflow, origin);
+        EXPECT_EQ(overflow[0], m_doc.m_pageWidth - view.x);
         EXPECT_EQ(needed[0], extra > 0);
         EXPECT_EQ(m_view->IsHorizontalBarEnabled(), extra > 0);
         if (extra <= 0)
@@ -77,14 +77,14 @@ TEST_F(ViewScroll, PositionsRunFromTheMarginToTheFarMargin)
 {
     MakeInchDrawing(m_doc, 3, 3);
     Show();
-    const SIZE view = m_view->GetViewportSize();
+    const POINT view = m_view->GetViewportSize();
     const SIZE extent = m_view->GetScrollExtent();
-    EXPECT_EQ(m_view->GetHorizontalLimit(), extent.cx + 100 - view.cx);
-    EXPECT_EQ(m_view->GetVerticalLimit(), extent.cy + 100 - view.cy);
+    EXPECT_EQ(m_view->GetHorizontalLimit(), extent.cx + 100 - view.x);
+    EXPECT_EQ(m_view->GetVerticalLimit(), extent.cy + 100 - view.y);
     m_view->OnScroll(0x00FF | (CSolvaneView::SB_BOTTOM << 8), 0, true);
     EXPECT_EQ(m_view->GetVerticalPosition(), m_view->GetVerticalLimit());
     // The drawing's far edge then stands 50 pixels before the viewport's.
-    EXPECT_EQ(ClientOf(0, 3 * 792).y, 18 + view.cy - 50);
+    EXPECT_EQ(ClientOf(0, 3 * 792).y, 18 + view.y - 50);
 }
 
 TEST_F(ViewScroll, ScrollRequestsMoveByLinesPagesAndThumb)
@@ -250,16 +250,16 @@ TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
     m_doc.m_zoomLevel = 1;
     Show();
     m_view->ScrollTo(3000, 2000);
-    const SIZE view = m_view->GetViewportSize();
+    const POINT view = m_view->GetViewportSize();
     LongPoint centre;
     const POINT o = m_view->GetScrollOrigin(true);
-    m_doc.DeviceToDocPoint(centre, POINT{o.x + view.cx / 2, o.y + view.cy / 2});
+    m_doc.DeviceToDocPoint(centre, POINT{o.x + view.x / 2, o.y + view.y / 2});
     Command(40502);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("1x"));
     LongPoint after;
     const POINT o2 = m_view->GetScrollOrigin(true);
-    m_doc.DeviceToDocPoint(after, POINT{o2.x + view.cx / 2, o2.y + view.cy / 2});
+    m_doc.DeviceToDocPoint(after, POINT{o2.x + view.x / 2, o2.y + view.y / 2});
     EXPECT_NEAR(after.x / 65536.0, centre.x / 65536.0, 2.0);
     EXPECT_NEAR(after.y / 65536.0, centre.y / 65536.0, 2.0);
     Command(40503);
@@ -305,12 +305,12 @@ TEST_F(ViewScroll, ZoomingInBringsTheRectangleAtThePointToTheViewportCorner)
     MakeInchDrawing(m_doc, 4, 4);
     m_doc.m_rulersShown = 0;
     Show();
-    const SIZE view = m_view->GetViewportSize();
+    const POINT view = m_view->GetViewportSize();
     const POINT at{400, 300};
     const POINT o = m_view->GetScrollOrigin(true);
     // The rectangle half the viewport's size centred on the point.
     LongPoint corner;
-    m_doc.DeviceToDocPoint(corner, POINT{at.x + o.x - (view.cx >> 1) / 2, at.y + o.y - (view.cy >> 1) / 2});
+    m_doc.DeviceToDocPoint(corner, POINT{at.x + o.x - (view.x >> 1) / 2, at.y + o.y - (view.y >> 1) / 2});
     EXPECT_TRUE(m_view->ZoomInAt(at, 2.0, 1));
     EXPECT_EQ(m_doc.m_zoomLevel, 1);
     POINT p;

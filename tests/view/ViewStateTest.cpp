@@ -331,12 +331,12 @@ TEST_F(ViewWithApp, ANewDrawingOpensAtItsCentreWhenTheDefaultsSaySo)
         KeyState().SetDown(VK_MENU, c.alt);
         Show();
         KeyState().SetDown(VK_MENU, false);
-        const SIZE view = m_view->GetViewportSize();
+        const POINT view = m_view->GetViewportSize();
         const SIZE extent = m_view->GetScrollExtent();
         const POINT o = m_view->GetScrollOrigin(true);
         if (c.centred) {
-            EXPECT_EQ(o.x, (extent.cx - view.cx) / 2);
-            EXPECT_EQ(o.y, (extent.cy - view.cy) / 2);
+            EXPECT_EQ(o.x, (extent.cx - view.x) / 2);
+            EXPECT_EQ(o.y, (extent.cy - view.y) / 2);
         } else {
             EXPECT_EQ(m_view->GetHorizontalPosition(), 0);
             EXPECT_EQ(m_view->GetVerticalPosition(), 0);
