@@ -110,8 +110,8 @@ public:
     // and the defaults; false refuses the drawing.
     bool InitNewDrawing(CSolvaneDoc& document);
     // A drawing or stationery file in the archive form read into a new
-    // drawing, after the new drawing's processing; false when it failed
-    // (after its message).
+    // drawing, after the new drawing's defaults (its title stays); false
+    // when it failed (after its message).
     bool OpenArchiveDrawing(CSolvaneDoc& document, const QString& path);
 
     ApplicationDefaults m_appDefaults;

@@ -153,7 +153,8 @@ bool CSolvaneApp::OpenArchiveDrawing(CSolvaneDoc& document, const QString& path)
 {
     if (!CheckSystemResources())
         return false;
-    document.SetTitle(MakeUntitledTitle());
+    // The drawing keeps the title it has: a file read takes its name from
+    // the file, stationery stays the untitled drawing it was made as.
     return document.OnOpenDocument(path, m_pDocumentDefaults.get(), m_appDefaults.removeLinks != 0);
 }
 

@@ -171,13 +171,19 @@ TEST_F(ArchiveOpening, ADrawingOpensUnderItsNameWithItsViewStarted)
 TEST_F(ArchiveOpening, StationeryOpensUntitledWithItsContents)
 {
     const QString path = WriteDrawing("form.sls");
+    // The drawing keeps the untitled name it was made with: the next new
+    // drawing is numbered after it.
+    const QString next = m_app->NewDrawing()->GetTitle();
     auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetLayerCount(), 2);
     EXPECT_TRUE(doc->GetPathName().isEmpty());
-    EXPECT_TRUE(doc->GetTitle().startsWith(LoadQString(61443) + "-"));
+    const QString prefix = LoadQString(61443) + "-";
+    ASSERT_TRUE(doc->GetTitle().startsWith(prefix));
+    EXPECT_EQ(doc->GetTitle().mid(prefix.size()).toInt(), next.mid(prefix.size()).toInt() + 1);
     // The view started again on what the stationery brought.
     EXPECT_EQ(ActiveView()->GetScrollExtent().cx, 3 * doc->m_pageWidth);
+    EXPECT_EQ(m_app->NewDrawing()->GetTitle().mid(prefix.size()).toInt(), next.mid(prefix.size()).toInt() + 2);
 }
 
 TEST_F(ArchiveOpening, ADamagedDrawingSaysSoOnceAndOpensNothing)
