@@ -35,6 +35,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CDC;

@@ -7,6 +7,8 @@
 #include "platform/SystemMetrics.h"
 
 #include <QRegion>
+
+#include <functional>
 #include <QWidget>
 
 namespace {
@@ -335,6 +337,46 @@ TEST_F(ViewPaint, ScrollingMovesThePictureAsRenderingItAfreshWould)
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Values a damaged file may bring: the view lays out and paints them
+// without harm and in bounded time.
+TEST_F(ViewPaint, OutlandishDrawingValuesPaintWithoutHarm)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CSolvaneDoc&)> spoil;
+    };
+    const Case cases[] = {
+        {"no resolution", [](CSolvaneDoc& d) { d.m_resolution = 0; }},
+        {"negative resolution", [](CSolvaneDoc& d) { d.m_resolution = -72; }},
+        {"negative pages", [](CSolvaneDoc& d) { d.m_pageWidth = -612; }},
+        {"zero pages", [](CSolvaneDoc& d) { d.m_pagesAcross = 0; d.m_pagesDown = 0; }},
+        {"a huge page count", [](CSolvaneDoc& d) { d.m_pagesAcross = 2000000000; }},
+        {"a deep zoom level", [](CSolvaneDoc& d) { d.m_zoomLevel = 20; }},
+        {"a shallow zoom level", [](CSolvaneDoc& d) { d.m_zoomLevel = -20; }},
+        {"a huge factor", [](CSolvaneDoc& d) { d.m_zoomFactor = 1e9; }},
+        {"a tiny factor", [](CSolvaneDoc& d) { d.m_zoomFactor = 1e-9; }},
+        {"an origin far away", [](CSolvaneDoc& d) { d.m_origin = LongPoint{-0x7FFFFFFF, 0x7FFFFFFF}; }},
+        {"no layers", [](CSolvaneDoc& d) { d.DeleteAllLayers(); }},
+        {"an unknown unit", [](CSolvaneDoc& d) { d.m_unitCode = 0x1234; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_view.reset();
+        MakeInchDrawing(m_doc);
+        m_doc.AddShape(new SolidRect(100, 100, 200, 200, RGB(0, 0, 255)));
+        c.spoil(m_doc);
+        Show();
+        m_view->OnScroll(0x00FF | (CSolvaneView::SB_BOTTOM << 8), 0, true);
+        m_view->OnMouseWheel(120);
+        m_view->Invalidate();
+        EXPECT_FALSE(Picture().isNull());
+    }
 }
 
 }  // namespace
