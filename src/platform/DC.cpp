@@ -177,8 +177,12 @@ struct CDC::Impl {
     POINT vporg{};
 
     bool hasClip = false;
-    QRegion clip;                  // device coordinates
-    std::vector<QRect> clipRects;  // the visible part of the device, for pixel operations
+    RegionShape clip;              // device coordinates
+    // The visible part of the device: as a region, and its rectangles for
+    // pixel operations.
+    mutable QRegion visible;
+    mutable bool visibleValid = false;
+    std::vector<QRect> clipRects;
     bool clipRectsValid = false;
 
     enum class PathState { None, Open, Closed };
@@ -203,7 +207,7 @@ struct CDC::Impl {
         image = img;
         device = img;
         deviceRect = img ? img->rect() : QRect();
-        clipRectsValid = false;
+        clipChanged();
     }
 
     void endPainter()
@@ -250,7 +254,7 @@ struct CDC::Impl {
         }
         if (!painterClipValid) {
             if (hasClip)
-                painter.setClipRegion(clip.translated(-vporg.x, -vporg.y));
+                painter.setClipRegion(visibleDeviceRegion().translated(-vporg.x, -vporg.y));
             else
                 painter.setClipping(false);
             painterClipValid = true;
@@ -429,9 +433,20 @@ struct CDC::Impl {
 
     // --- clip -----------------------------------------------------------------
 
-    QRegion visibleDeviceRegion() const
+    // The clip is made into pixels only within the device.
+    const QRegion& visibleDeviceRegion() const
     {
-        return hasClip ? clip.intersected(deviceRect) : QRegion(deviceRect);
+        if (!visibleValid) {
+            visible = hasClip ? clip.PixelsIn(deviceRect) : QRegion(deviceRect);
+            visibleValid = true;
+        }
+        return visible;
+    }
+
+    // The part of the logical plane that can be painted: the clip box.
+    QRect visibleLogicalBox() const
+    {
+        return visibleDeviceRegion().boundingRect().translated(-vporg.x, -vporg.y);
     }
 
     const std::vector<QRect>& visibleRects()
@@ -448,6 +463,7 @@ struct CDC::Impl {
 
     void clipChanged()
     {
+        visibleValid = false;
         clipRectsValid = false;
         painterClipValid = false;
     }
@@ -763,6 +779,7 @@ CDC::CDC(QPrinter& printer) : d(std::make_unique<Impl>())
     d->dpi = printer.resolution();
     d->p();
     d->deviceRect = QRect(0, 0, printer.width(), printer.height());
+    d->clipChanged();
 }
 
 CDC::CDC(QSvgGenerator& generator) : d(std::make_unique<Impl>())
@@ -774,6 +791,7 @@ CDC::CDC(QSvgGenerator& generator) : d(std::make_unique<Impl>())
     const QSize size = generator.size();
     // A generator without a size records whatever is drawn.
     d->deviceRect = box.isValid() ? box : size.isValid() ? QRect(QPoint(0, 0), size) : QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+    d->clipChanged();
     d->p();
 }
 
@@ -1293,10 +1311,8 @@ BOOL CDC::PathToRegion(CRgn& out)
     QPainterPath shape = d->path;
     shape.setFillRule(d->fillRule());
     AbortPath();
-    auto region = std::make_shared<RegionData>();
-    region->SetPath(std::move(shape));
     out.DeleteObject();
-    out.Attach(std::move(region));
+    out.Attach(std::make_shared<RegionData>(RegionShape::FromOutline(shape)));
     return true;
 }
 
@@ -1309,28 +1325,48 @@ RegionData* regionOf(CRgn* r)
     return r ? DataOf<RegionData>(r->GetSafeHandle(), GdiObjectData::Kind::Region) : nullptr;
 }
 
-// Fills a logical region with the painter's brush: polygons and paths as
-// shapes, pixel regions rectangle by rectangle.
-void fillRegion(QPainter* pt, RegionData& region)
+// Fills a logical region with the painter's brush: an outline as a shape
+// (the painter takes only its visible part), other regions by their
+// rectangles within the window that can be painted.
+void fillRegion(QPainter* pt, const RegionData& region, const QRect& window)
 {
-    QPainterPath shape;
-    if (region.FillPath(shape)) {
-        pt->drawPath(shape);
+    if (const QPainterPath* outline = region.shape.Outline()) {
+        pt->drawPath(*outline);
         return;
     }
-    for (const QRect& r : region.pixels)
+    for (const QRect& r : region.shape.PixelsIn(window))
         pt->drawRect(r);
 }
 
-// The region less its inside eroded by width x height: the frame of FrameRgn.
+// The region less its inside eroded by width x height: the frame of
+// FrameRgn. The inside is the intersection of the region's copies moved by
+// every offset up to the width (then the height) each way, made by doubling
+// runs of offsets.
 QRegion frameOf(const QRegion& r, int width, int height)
 {
-    QRegion inside = r;
-    for (int dx = 1; dx <= width; ++dx)
-        inside = inside.intersected(r.translated(dx, 0)).intersected(r.translated(-dx, 0));
-    const QRegion columns = inside;
-    for (int dy = 1; dy <= height; ++dy)
-        inside = inside.intersected(columns.translated(0, dy)).intersected(columns.translated(0, -dy));
+    auto eroded = [](const QRegion& region, int reach, bool across) {
+        auto moved = [across](const QRegion& g, int by) { return across ? g.translated(by, 0) : g.translated(0, by); };
+        // The copies moved by 0 .. count - 1, from runs of 1, 2, 4, ...
+        // copies (run holds those moved by 0 .. length - 1).
+        const int count = 2 * reach + 1;
+        QRegion run = region;
+        QRegion result;
+        bool started = false;
+        int offset = 0;
+        for (int length = 1;; length *= 2) {
+            if (count & length) {
+                const QRegion part = moved(run, offset);
+                result = started ? result.intersected(part) : part;
+                started = true;
+                offset += length;
+            }
+            if (length > count / 2)
+                break;
+            run = run.intersected(moved(run, length));
+        }
+        return moved(result, -reach);
+    };
+    const QRegion inside = eroded(eroded(r, width, true), height, false);
     return r.subtracted(inside);
 }
 
@@ -1343,7 +1379,7 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
         return false;
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
     if (QPainter* pt = d->fillPainter(false))
-        fillRegion(pt, *rd);
+        fillRegion(pt, *rd, d->visibleLogicalBox());
     d->brush = std::move(previous);
     return true;
 }
@@ -1354,7 +1390,7 @@ BOOL CDC::PaintRgn(CRgn* region)
     if (!rd)
         return false;
     if (QPainter* pt = d->fillPainter(true))
-        fillRegion(pt, *rd);
+        fillRegion(pt, *rd, d->visibleLogicalBox());
     return true;
 }
 
@@ -1363,11 +1399,19 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     RegionData* rd = regionOf(region);
     if (!rd || !brush || !brush->HasHandle() || width < 1 || height < 1)
         return false;
-    RegionData frame;
-    frame.SetPixels(frameOf(rd->Pixels(), width, height));
+    // Only the frame's visible part is made: the region's pixels around the
+    // visible box, as far as the frame reaches.
+    constexpr int kMaxReach = 1 << 16;
+    width = std::min(width, kMaxReach);
+    height = std::min(height, kMaxReach);
+    const QRect window = d->visibleLogicalBox();
+    if (window.isEmpty())
+        return true;
+    const QRegion around = rd->shape.PixelsIn(window.adjusted(-width, -height, width, height));
+    const RegionData frame(RegionShape(frameOf(around, width, height).intersected(window)));
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
     if (QPainter* pt = d->fillPainter(false))
-        fillRegion(pt, frame);
+        fillRegion(pt, frame, window);
     d->brush = std::move(previous);
     return true;
 }
@@ -1379,7 +1423,7 @@ BOOL CDC::InvertRgn(CRgn* region)
         return false;
     if (!d->direct32())
         return true;
-    for (const QRect& r : rd->Pixels())
+    for (const QRect& r : rd->shape.PixelsIn(d->visibleLogicalBox()))
         d->rop3Rect(r.translated(d->vporg.x, d->vporg.y), 0x55, nullptr, [](int, int) { return QRgb(0); });
     return true;
 }
@@ -1396,19 +1440,19 @@ int CDC::ExtSelectClipRgn(CRgn* region, int mode)
         if (mode != RGN_COPY)
             return ERROR;
         d->hasClip = false;
-        d->clip = QRegion();
+        d->clip = RegionShape();
         d->clipChanged();
         return complexity(d->visibleDeviceRegion());
     }
-    const QRegion base = d->hasClip ? d->clip : QRegion(d->deviceRect);
-    const QRegion& r = rd->Pixels();
-    switch (mode) {
-    case RGN_COPY: d->clip = r; break;
-    case RGN_AND: d->clip = base.intersected(r); break;
-    case RGN_OR: d->clip = base.united(r); break;
-    case RGN_XOR: d->clip = base.xored(r); break;
-    case RGN_DIFF: d->clip = base.subtracted(r); break;
-    default: return ERROR;
+    if (mode < RGN_AND || mode > RGN_COPY)
+        return ERROR;
+    // The clip keeps the region's own form; it is made into pixels within
+    // the device only.
+    if (mode == RGN_COPY) {
+        d->clip = rd->shape;
+    } else {
+        const RegionShape base = d->hasClip ? d->clip : RegionShape(QRegion(d->deviceRect));
+        d->clip = RegionShape::Combined(base, rd->shape, mode);
     }
     d->hasClip = true;
     d->clipChanged();
@@ -1441,10 +1485,8 @@ int CDC::GetClipRgn(CRgn& out) const
 {
     if (!d->hasClip)
         return 0;
-    auto region = std::make_shared<RegionData>();
-    region->SetPixels(d->clip);
     out.DeleteObject();
-    out.Attach(std::move(region));
+    out.Attach(std::make_shared<RegionData>(d->clip));
     return 1;
 }
 
@@ -1689,7 +1731,7 @@ void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
     pt->setPen(Qt::NoPen);
     d->appliedPen = nullptr;
     pt->setBrush(toQColor(color));
-    fillRegion(pt, *rd);
+    fillRegion(pt, *rd, d->visibleLogicalBox());
 }
 
 void CDC::FillPolygonTranslucent(const POINTF* points, int count, ARGB color)
