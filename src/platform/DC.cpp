@@ -1680,20 +1680,51 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSour
     // Opposite signs of a destination and a source extent mirror the picture.
     const bool mirrorX = (width < 0) != (widthSource < 0);
     const bool mirrorY = (height < 0) != (heightSource < 0);
-    QRect from(xSource + source->d->vporg.x, ySource + source->d->vporg.y, widthSource, heightSource);
-    from = from.normalized();
-    QRect to(x, y, width, height);
-    to = to.normalized();
-    QImage part = src->copy(from);
-    if (part.format() == QImage::Format_Mono) {
-        part.setColorTable({d->resolve(d->textColor), d->resolve(d->bkColor)});
-        part = part.convertToFormat(QImage::Format_RGB32);
+    // Both rectangles as edges in 64 bits, left-top first.
+    auto span = [](qint64 start, qint64 extent, qint64& low, qint64& high) {
+        low = std::min(start, start + extent);
+        high = std::max(start, start + extent);
+    };
+    qint64 fromLeft, fromRight, fromTop, fromBottom, toLeft, toRight, toTop, toBottom;
+    span(qint64(xSource) + source->d->vporg.x, widthSource, fromLeft, fromRight);
+    span(qint64(ySource) + source->d->vporg.y, heightSource, fromTop, fromBottom);
+    span(x, width, toLeft, toRight);
+    span(y, height, toTop, toBottom);
+    // Only the part of the source that exists is copied, onto its share of
+    // the destination, so that a far-reaching source costs no more than the
+    // bitmap.
+    const qint64 partLeft = std::max<qint64>(fromLeft, 0);
+    const qint64 partRight = std::min<qint64>(fromRight, src->width());
+    const qint64 partTop = std::max<qint64>(fromTop, 0);
+    const qint64 partBottom = std::min<qint64>(fromBottom, src->height());
+    if (partLeft >= partRight || partTop >= partBottom)
+        return true;
+    auto share = [](qint64 low, qint64 high, qint64 partLow, qint64 partHigh, bool mirror, qint64 toLow,
+                    qint64 toHigh, double& outLow, double& outHigh) {
+        double f0 = double(partLow - low) / double(high - low);
+        double f1 = double(partHigh - low) / double(high - low);
+        if (mirror) {
+            const double low0 = f0;
+            f0 = 1.0 - f1;
+            f1 = 1.0 - low0;
+        }
+        outLow = double(toLow) + f0 * double(toHigh - toLow);
+        outHigh = double(toLow) + f1 * double(toHigh - toLow);
+    };
+    double left, right, top, bottom;
+    share(fromLeft, fromRight, partLeft, partRight, mirrorX, toLeft, toRight, left, right);
+    share(fromTop, fromBottom, partTop, partBottom, mirrorY, toTop, toBottom, top, bottom);
+    QImage picture =
+        src->copy(QRect(int(partLeft), int(partTop), int(partRight - partLeft), int(partBottom - partTop)));
+    if (picture.format() == QImage::Format_Mono) {
+        picture.setColorTable({d->resolve(d->textColor), d->resolve(d->bkColor)});
+        picture = picture.convertToFormat(QImage::Format_RGB32);
     }
     if (mirrorX || mirrorY)
-        part = part.mirrored(mirrorX, mirrorY);
+        picture = picture.mirrored(mirrorX, mirrorY);
     if (QPainter* pt = d->p()) {
         d->setMode(pt, QPainter::CompositionMode_SourceOver);
-        pt->drawImage(QRectF(to), part);
+        pt->drawImage(QRectF(QPointF(left, top), QPointF(right, bottom)), picture);
     }
     return true;
 }

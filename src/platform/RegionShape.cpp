@@ -324,10 +324,12 @@ void RegionShape::Translate(int dx, int dy)
     // Pixels that would leave the coordinate range are dropped first: far
     // beyond any device, they can never be shown.
     const Box b = BoxOf(m_pixels.boundingRect());
-    const std::int64_t limit = std::int64_t(1) << 30;
-    if (b.left + dx < INT_MIN || b.right + dx > INT_MAX || b.top + dy < INT_MIN || b.bottom + dy > INT_MAX)
-        m_pixels = m_pixels.intersected(QRect(QPoint(int(-limit - dx), int(-limit - dy)),
-                                              QPoint(int(limit - 1 - dx), int(limit - 1 - dy))));
+    if (b.left + dx < INT_MIN || b.right + dx > INT_MAX || b.top + dy < INT_MIN || b.bottom + dy > INT_MAX) {
+        const std::int64_t limit = std::int64_t(1) << 30;
+        auto within = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+        m_pixels = m_pixels.intersected(QRect(QPoint(within(-limit - dx), within(-limit - dy)),
+                                              QPoint(within(limit - 1 - dx), within(limit - 1 - dy))));
+    }
     m_pixels.translate(dx, dy);
 }
 

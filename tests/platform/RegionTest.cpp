@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -77,14 +78,16 @@ TEST(Region, PolygonPixelsFollowThePolygonRuleOfWholePoints)
             dc.SelectClipRgn(&region);
             CBrush black(RGB(0, 0, 0));
             dc.FillRect(RECT{0, 0, 20, 20}, &black);
-            for (int y = -5; y < 25; ++y)
+            for (int y = -5; y < 25; ++y) {
                 for (int x = -5; x < 25; ++x) {
                     ASSERT_EQ(bool(region.PtInRegion(x, y)), expected.contains(QPoint(x, y)))
                         << "round " << round << " mode " << mode << " at " << x << "," << y;
-                    if (x >= 0 && y >= 0 && x < 20 && y < 20)
+                    if (x >= 0 && y >= 0 && x < 20 && y < 20) {
                         ASSERT_EQ(image.pixel(x, y) == kBlack, expected.contains(QPoint(x, y)))
                             << "round " << round << " mode " << mode << " at " << x << "," << y;
+                    }
                 }
+            }
             RECT box;
             const QRect bounds = expected.boundingRect();
             if (expected.isEmpty()) {
@@ -315,7 +318,7 @@ TEST(Region, FarReachingClipIsMadeWithinTheDevice)
     // Less a far ellipse whose edge crosses the device: a centre at
     // (kFar, 16) and half-width kFar - 20 put its left end at x = 20.
     CRgn ellipse;
-    ellipse.CreateEllipticRgnIndirect(RECT{20, 16 - kFar, 2 * kFar - 20, 16 + kFar});
+    ellipse.CreateEllipticRgnIndirect(RECT{20, 16 - kFar, INT_MAX - 19, 16 + kFar});
     EXPECT_EQ(dc.ExtSelectClipRgn(&ellipse, RGN_DIFF), COMPLEXREGION);
     CBrush black(RGB(0, 0, 0));
     dc.FillRect(RECT{0, 0, 32, 32}, &black);
