@@ -448,6 +448,16 @@ QRegion RegionShape::OutlineData::PixelsWithin(const Box& window) const
             band.swap(spans);
             bandTop = y;
         }
+        // While only upright edges are active, the rows repeat up to the
+        // next edge's end or start.
+        if (std::all_of(active.begin(), active.end(), [](const Edge* e) { return e->xTop == e->xBottom; })) {
+            std::int64_t change = w.bottom;
+            for (const Edge* e : active)
+                change = std::min(change, e->yBottom);
+            if (next < pending.size())
+                change = std::min(change, std::max(pending[next]->yTop, w.top));
+            y = std::max(y, change - 1);
+        }
     }
     flush(w.bottom);
     QRegion out;
