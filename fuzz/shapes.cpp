@@ -1,11 +1,14 @@
 // Reads arbitrary bytes as a layer's contents in the archive form: its array
-// of shapes (plain shapes, fill shapes, dimension texts and area labels,
-// with their attached labels and owners shared by identity) and then its
+// of shapes (plain shapes, fill shapes, lines, polygons of every kind, Bézier
+// curves, dimension texts and area labels, with their attached labels and
+// owners shared by identity) and then its
 // vertex links, under a document of version 1 or 2 or none. Whatever the
 // bytes, loading must end in objects or an archive error, with nothing
 // leaked or freed twice (own pattern bitmaps included). What was read must
 // store, read and store again to the same bytes, survive its own deep copy,
-// and take the transforms and measurements without undefined behaviour.
+// and take the transforms and measurements, its outline edges (split, merged,
+// stored), vertex editing, smoothing, decomposition and the tracking of each
+// handle without undefined behaviour.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/shapes/ was made so).
@@ -16,7 +19,11 @@
 #include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
+#include "model/BezierEdge.h"
+#include "model/VQBezierShape.h"
 #include "model/VQFillShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
 #include "model/VQShape.h"
 #include "model/VQShapeArray.h"
 #include "platform/Archive.h"
@@ -31,7 +38,9 @@
 #include <QImage>
 #include "platform/File.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -89,6 +98,106 @@ void LoadLayer(const uint8_t* data, size_t size, CVersionDoc& doc, Layer& layer,
     unowned = ar.TakeUnownedObjects();
 }
 
+// The outline edges: each one against a fixed straight edge and the next
+// one, merged, reversed, transformed and through an archive.
+void ExerciseEdges(const CVQShape& shape)
+{
+    const int count = std::min(shape.GetNumEdges(), 64);
+    volatile long double sink = 0;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<CEdge> edge = shape.CreateEdge(i);
+        if (!edge)
+            continue;
+        std::unique_ptr<CEdge> next = shape.CreateEdge((i + 1) % count);
+        CEdge::ResetPendingSide();
+        CEdge probe({-0x300000, 0x10000}, {0x500000, 0x20000});
+        CEdgeList pieces, others;
+        std::unique_ptr<CEdge> copy = edge->Clone();
+        sink = sink + copy->IntersectAndSplit(probe, &pieces, &others, false);
+        if (next)
+            sink = sink + copy->IntersectAndSplit(*next, nullptr, nullptr, false);
+        sink = sink + copy->GetAreaTerm({1, 3}) + copy->ContainsPoint({0x10000, 0x10000});
+        LongPoint p;
+        copy->ProjectPoint({0x20000, -0x10000}, p);
+        if (next)
+            copy->MergeWith(*next);
+        copy->Reverse();
+        copy->Rotate(0x2D0000, {0x10000, 0});
+        copy->Scale({2, 3}, 0.5);
+        copy->MapRect({0, 0, 0x10000, 0x20000}, {0x40000, 0x40000, 0, 0});
+        copy->MirrorAboutLine({0, 0}, {0x10000, 0x10000});
+        copy->Flip(true, {0, 0x20000});
+        LongRect bounds;
+        copy->GetBounds(bounds);
+        std::unique_ptr<CVQShape> made(copy->CreateShape());
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar << static_cast<const CObject*>(copy.get());
+            ar.Close();
+        }
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load);
+        std::unique_ptr<CEdge> back(ar.ReadObject<CEdge>());
+        ar.Close();
+        if (!back || !back->IsEqual(*copy))
+            __builtin_trap();
+    }
+    CEdge::ResetPendingSide();
+}
+
+// Vertex editing, smoothing, decomposition and the tracking of each handle,
+// on a copy.
+void ExerciseEditing(const CVQShape& shape, CDrawContext* context)
+{
+    std::unique_ptr<CVQShape> copy = shape.CreateCopy();
+    CMapper mapper;
+    const int handles = std::min(copy->GetNumHandles(), 32);
+    for (int h = -2; h < handles; ++h) {
+        const TrackRotation rotation{0x1E0000, std::int16_t(h & 3), {0x10000, 0x20000}};
+        std::unique_ptr<CTrackContext> track = copy->CreateTrackContext(h, h == -2 ? &rotation : nullptr, mapper);
+        if (!track)
+            continue;
+        track->m_shift = BYTE(h & 1);
+        copy->TrackMove(0x30000, -0x20000, *track);
+        copy->TrackShowSize(*track);
+        if (context)
+            copy->TrackDraw(*context, *track);
+        copy->TrackComplete(*track);
+    }
+    CVQShape* replacement = nullptr;
+    if (copy->PrepareVertexEdit(replacement)) {
+        CVQShape* target = replacement ? replacement : copy.get();
+        target->FindVertexInsertion({16, 16}, mapper);
+        target->FindVertexInsertion({0, 0}, mapper);
+    }
+    delete replacement;
+    replacement = nullptr;
+    if (copy->CanDeleteVertex()) {
+        copy->DeleteVertex(0, replacement);
+        if (!replacement && copy->CanDeleteVertex())
+            copy->DeleteVertex(copy->GetNumShapePoints() - 1, replacement);
+    }
+    delete replacement;
+    if (copy->CanSmooth())
+        copy->Smooth();
+    copy->Smooth();
+    copy->Unsmooth();
+    copy->UpdateExtents();
+    std::vector<UINT> hitHandles;
+    std::vector<CVQShape*> hitShapes;
+    copy->CollectHandleHit(hitHandles, hitShapes, {16, 16}, mapper);
+    volatile int found = copy->FindHandleAt({16, 16}, mapper);
+    (void)found;
+    if (copy->CanDecompose()) {
+        std::vector<CVQShape*> parts;
+        copy->Decompose(parts);
+        for (CVQShape* part : parts)
+            delete part;
+    }
+    CVQShape::DeleteCopy(copy.release());
+}
+
 void Exercise(CVQShape& shape)
 {
     // Drawn and hit on a small image at the identity zoom, wherever the
@@ -107,6 +216,12 @@ void Exercise(CVQShape& shape)
         volatile bool hit = shape.HitTest({16, 16}, mapper);
         (void)hit;
         std::unique_ptr<CEdge> edge = shape.FindEdgeAt({16, 16}, mapper);
+        CEdgeList edges;
+        for (int i = 0; i < std::min(shape.GetNumEdges(), 16); ++i)
+            if (std::unique_ptr<CEdge> e = shape.CreateEdge(i))
+                edges.push_back(std::move(e));
+        context.DrawEdgeList(edges, shape.IsClosed());
+        ExerciseEditing(shape, &context);
     }
     // And at a zoom that takes the coordinate range near the ends of the
     // device's: what is painted and hit costs by the image, not the shape.
@@ -122,6 +237,7 @@ void Exercise(CVQShape& shape)
         volatile bool hit = shape.HitTest({16, 16}, mapper);
         (void)hit;
     }
+    ExerciseEdges(shape);
 
     volatile long double sink = 0;
     const ScalePair scale{1, 100};
@@ -212,6 +328,26 @@ void WriteSeeds(const std::string& folder)
         text->m_rotation = 0x5A0000;
         text->m_pen.SetOwnBitmap(BitmapTable::Add(Dib::Create(8, 8, 1)));
         plain->SetAttachedLabel(text);
+        auto* line = new CVQLineShape({0x10000, 0x20000}, {0x90000, 0x40000}, 1);
+        line->UpdateExtents();
+        auto* spline = new CVQPolygonShape(CVQPolygonShape::kFreeSpline, 4, true);
+        auto* corners = new CVQPolygonShape(CVQPolygonShape::kPolySpline, 3, false);
+        auto* curve = new CVQBezierShape(7);
+        for (int i = 0; i < 7; ++i) {
+            const LongPoint p{Fixed(i * 0x30000), Fixed((i % 3) * 0x50000)};
+            if (i < 4)
+                spline->SetShapePoint(i, p);
+            if (i < 3)
+                corners->SetShapePoint(i, p);
+            curve->SetShapePoint(i, p);
+        }
+        spline->m_fill.m_kind = kPaintColor;
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{spline, corners, curve})
+            shape->UpdateExtents();
+        layer.shapes.Add(line);
+        layer.shapes.Add(spline);
+        layer.shapes.Add(corners);
+        layer.shapes.Add(curve);
         // The area label stands in the layer; the dimension text only on its shape.
         layer.shapes.Add(plain);
         layer.shapes.Add(area);

@@ -1,15 +1,19 @@
+#include "app/SolvaneApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     QApplication::setOrganizationName("Quorvelin");
     QApplication::setApplicationName("Solvane");
+    // The main window's closing ends the program, not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setWindowTitle("Solvane");
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    CSolvaneApp app;
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (!app.InitInstance(arguments))
+        return app.ExitInstance(0);
+    return app.ExitInstance(QApplication::exec());
 }

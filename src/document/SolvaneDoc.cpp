@@ -1,122 +1,162 @@
 #include "document/SolvaneDoc.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
+#include "document/DocumentPrompts.h"
+#include "document/FactoryTables.h"
+#include "document/Layer.h"
+#include "document/ScaleTables.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/Resources.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
 
-CSolvaneDoc::CSolvaneDoc() = default;
-CSolvaneDoc::~CSolvaneDoc() = default;
+#include <algorithm>
 
 namespace {
 
-constexpr int kRulerOffset = 18;
-
-// Shift amounts stay in range whatever level a file stored.
-int shiftAmount(int s)
-{
-    return std::clamp(s, 0, 62);
-}
-
-// Left shifts wrap at 32 bits, as the model's integers do.
-Fixed shiftLeft(std::int64_t v, int s)
-{
-    return Fixed(std::uint32_t(std::uint64_t(v) << shiftAmount(s)));
-}
+constexpr UINT kReportLabelString = 1161;
+constexpr UINT kUntitledReportString = 1151;
 
 } // namespace
 
-int CSolvaneDoc::DocToDeviceLength(Fixed v) const
+CSolvaneDoc::CSolvaneDoc()
 {
-    if (m_zoomFactor != 0.0)
-        return TruncateToInt(v / 65536.0 * m_zoomFactor);
-    const int level = m_zoomLevel;
-    if (level >= 0)
-        return int((std::int64_t(v) + (0x7FFF >> shiftAmount(level))) >> shiftAmount(16 - level));
-    return int(std::int64_t(v) >> shiftAmount(16 - level));
+    // The tables hold the factory counts; OnNewDocument or a file fills them.
+    m_patternCount = kFactoryPatternCount;
+    m_gradientCount = kFactoryGradientCount;
 }
 
-void CSolvaneDoc::DeviceToDocLength(Fixed& out, int pixels) const
+CSolvaneDoc::~CSolvaneDoc()
 {
-    if (m_zoomFactor != 0.0)
-        out = RoundPlusHalf(pixels / m_zoomFactor * 65536.0);
-    else if (m_zoomLevel <= 16)
-        out = shiftLeft(pixels, 16 - m_zoomLevel);
-    else
-        out = Fixed(pixels >> shiftAmount(m_zoomLevel - 16));
+    DeleteContents();
 }
 
-void CSolvaneDoc::DocToDevicePoint(POINT& out, const LongPoint& p) const
+// ---- factory tables ---------------------------------------------------------
+
+void CSolvaneDoc::SetFactoryTables()
 {
-    out.x = DocToDeviceLength(p.x);
-    out.y = DocToDeviceLength(p.y);
-    if (m_rulersShown) {
-        out.x += kRulerOffset;
-        out.y += kRulerOffset;
+    SetPaletteEntries(FactoryPalette().data(), kFactoryPaletteSize);
+
+    for (int i = 0; i < kTableSize; ++i) {
+        m_patterns[size_t(i)].Free();
+        m_patternHashes[size_t(i)] = 0;
+        m_gradients[size_t(i)].Empty();
     }
+    m_patternCount = 0;
+    m_gradientCount = 0;
+    m_packedItems.clear();
+    for (int i = 0; i < kFactoryPatternCount; ++i)
+        AddPattern(FactoryPatternDib(i));
+    for (int i = 0; i < kFactoryGradientCount; ++i)
+        AddGradient(FactoryGradient(i));
+    AppendMissingPackedItems();
+
+    m_dashTable = FactoryDashTable();
 }
 
-void CSolvaneDoc::DeviceToDocPoint(LongPoint& out, const POINT& p) const
+void CSolvaneDoc::SetPaletteEntries(const PALETTEENTRY* entries, int count)
 {
-    const int offset = m_rulersShown ? kRulerOffset : 0;
-    DeviceToDocLength(out.x, p.x - offset);
-    DeviceToDocLength(out.y, p.y - offset);
+    m_palette.DeleteObject();
+    // A palette of one entry, grown to the count, as a loaded palette is made.
+    const PALETTEENTRY first{};
+    m_palette.CreatePalette(&first, 1);
+    m_palette.ResizePalette(UINT(std::max(count, 0)));
+    if (count > 0)
+        m_palette.SetPaletteEntries(0, UINT(count), entries);
 }
 
-void CSolvaneDoc::DocToDeviceRect(RECT& out, const LongRect& r) const
+// ---- reports and saved views --------------------------------------------------
+
+CVQReport* CSolvaneDoc::AddReport(const char* name)
 {
-    out.left = DocToDeviceLength(r.left);
-    out.top = DocToDeviceLength(r.top);
-    out.right = DocToDeviceLength(r.right);
-    out.bottom = DocToDeviceLength(r.bottom);
-    if (m_rulersShown)
-        OffsetRect(out, kRulerOffset, kRulerOffset);
+    auto* report = new CVQReport(true);
+    if (name) {
+        CString chosen(name);
+        while (!IsReportNameUnique(chosen.c_str())) {
+            if (!DocumentPrompts::Current().AskName(kReportLabelString, chosen)) {
+                delete report;
+                return nullptr;
+            }
+        }
+        report->m_name = chosen;
+    } else {
+        const CString pattern = LoadString(kUntitledReportString);
+        for (int counter = int(m_reports.size()) + 1;; ++counter) {
+            CString candidate;
+            candidate.Format(pattern.c_str(), counter);
+            if (IsReportNameUnique(candidate.c_str())) {
+                report->m_name = candidate;
+                break;
+            }
+        }
+    }
+    m_reports.push_back(report);
+    SetModifiedFlag();
+    return report;
 }
 
-void CSolvaneDoc::DeviceToDocRect(LongRect& out, const RECT& r) const
+void CSolvaneDoc::RemoveReport(int index)
 {
-    RECT moved = r;
-    if (m_rulersShown)
-        OffsetRect(moved, -kRulerOffset, -kRulerOffset);
-    DeviceToDocLength(out.left, moved.left);
-    DeviceToDocLength(out.top, moved.top);
-    DeviceToDocLength(out.right, moved.right);
-    DeviceToDocLength(out.bottom, moved.bottom);
+    if (index < 0 || size_t(index) >= m_reports.size())
+        throw CInvalidArgException();
+    CVQReport* report = m_reports[size_t(index)];
+    UpdateAllViews(nullptr, kHintReportRemoved, report);
+    m_reports.erase(m_reports.begin() + index);
+    if (m_pCurrentReport == report)
+        m_pCurrentReport = nullptr;
+    delete report;
+    SetModifiedFlag();
 }
 
-void CSolvaneDoc::ZoomFixed(Fixed& out, Fixed v) const
+bool CSolvaneDoc::IsReportNameUnique(const char* name) const
 {
-    if (m_zoomFactor != 0.0)
-        out = RoundPlusHalf(v / 65536.0 * m_zoomFactor * 65536.0);
-    else if (m_zoomLevel > 0)
-        out = shiftLeft(v, m_zoomLevel);
-    else if (m_zoomLevel < 0)
-        out = Fixed(v >> shiftAmount(-m_zoomLevel));
+    return std::none_of(m_reports.begin(), m_reports.end(),
+                        [name](const CVQReport* r) { return r->m_name == name; });
+}
+
+CVQReport* CSolvaneDoc::FindReportById(int id) const
+{
+    for (CVQReport* report : m_reports) {
+        if (report->m_uniqueId == id)
+            return report;
+    }
+    return nullptr;
+}
+
+void CSolvaneDoc::DeleteAllSavedViews()
+{
+    for (CSavedView* view : m_savedViews)
+        delete view;
+    m_savedViews.clear();
+}
+
+// ---- titles -----------------------------------------------------------------
+
+void CSolvaneDoc::GetTitleWithLayerAndScale(CString& out) const
+{
+    out.Empty();
+    const CLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    CString scale;
+    if (layer->m_scaleIndex == kCustomScale)
+        scale.Format("%d : %d", m_customScaleNumerator, m_customScaleDenominator);
     else
-        out = v;
+        scale = LoadString(ScaleNameId(m_englishUnits != 0, layer->m_scaleIndex));
+    const CString title = CodePage::FromQString(GetTitle());
+    const CString name = CodePage::FromUtf8(layer->m_name);
+    out.Format("%s - %s - %s", title.c_str(), name.c_str(), scale.c_str());
 }
 
-void CSolvaneDoc::UnzoomFixed(Fixed& out, Fixed v) const
-{
-    if (m_zoomFactor != 0.0)
-        out = RoundPlusHalf(v / 65536.0 / m_zoomFactor * 65536.0);
-    else if (m_zoomLevel > 0)
-        out = Fixed(v >> shiftAmount(m_zoomLevel));
-    else if (m_zoomLevel < 0)
-        out = shiftLeft(v, -m_zoomLevel);
-    else
-        out = v;
-}
+// ---- document life ----------------------------------------------------------
 
-int CSolvaneDoc::ZoomValue(int v) const
+void CSolvaneDoc::DeleteContents()
 {
-    if (m_zoomFactor != 0.0)
-        return TruncateToInt(v * m_zoomFactor);
-    Fixed out;
-    ZoomFixed(out, v);
-    return out;
-}
-
-double CSolvaneDoc::ScaleFloatByZoomLevel(float v) const
-{
-    return double(v) * std::ldexp(1.0, m_zoomLevel);
+    DeleteAllLayers();
+    DeleteAllSavedViews();
+    for (CVQReport* report : m_reports)
+        delete report;
+    m_reports.clear();
+    m_pCurrentReport = nullptr;
+    m_palette.DeleteObject();
 }

@@ -1,24 +1,181 @@
 #pragma once
-// The drawing document: layers, attribute tables, units, scales, the page
-// grid and the zoom state shared by all views of one drawing.
+// The drawing document: layers, reports and saved views, the attribute
+// tables, the attributes new objects get, units, scales, grids, the page grid
+// and the zoom state shared by all views of one drawing.
+//
+// Views do not change layer or object membership themselves: they call the
+// operations below, which mark the document modified and tell the views
+// through update hints (UpdateHint) what changed.
 
+#include "dims/DimFormat.h"
+#include "dims/DimStandard.h"
+#include "dims/DimUnit.h"
+#include "document/AngleSnapList.h"
 #include "document/VersionDoc.h"
+#include "model/FillModel.h"
 #include "model/FixedMath.h"
 #include "model/LongRect.h"
+#include "model/ParallelAttr.h"
+#include "model/PenModel.h"
+#include "model/ScalePair.h"
+#include "model/TextParams.h"
+#include "platform/CString.h"
 #include "platform/Palette.h"
 #include "render/DashStyle.h"
+#include "view/PrinterSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CArchive;
+class CFile;
+class CLayer;
+class CSavedView;
+class CVQReport;
+class CVQShape;
+struct GridEntry;
+struct GridStep;
+
+// What the views are told, with the object that comes along.
+enum UpdateHint : long {
+    kHintLayout = 1,             // none: recompute sizes and repaint everything
+    kHintZoom = 2,               // none, or from the file readers a POINT to scroll to
+    kHintAttributes = 3,         // none: attributes, layer list, grid or display settings
+    kHintPageGrid = 4,           // none, or a POINT as for kHintZoom
+    kHintActiveLayer = 5,        // the (new) active CLayer or null: drop selection and redo
+    kHintDropSelection = 6,      // none
+    kHintShape = 7,              // the CVQShape to repaint
+    kHintShapeList = 8,          // a std::vector<CVQShape*> to repaint
+    kHintEndTextEdit = 9,        // none: commit and end in-place text editing
+    kHintReportRenamed = 20,     // none
+    kHintReportRemoved = 21,     // the CVQReport going away
+    kHintBeforeRestore = 50,     // none: remember reports by their unique id
+    kHintAfterRestore = 51,      // none: find the reports again
+    kHintApplyNewestItem = 1002, // none: fill the selection with the newest item
+};
+
+// The settings ApplyScaleAndUnits takes.
+struct ScaleUnitsSettings {
+    int unitCode = 0;
+    BYTE hideMetric = 0;
+    int angleFormat = 0;
+    int lengthPrecision = 0;
+    int anglePrecision = 0;
+    // The default layer scale; -1 the custom ratio.
+    int defaultScale = 0;
+    // The dimension standard to adopt, or null for the defaults of the new
+    // unit system.
+    const DimStandard* standard = nullptr;
+    // Shown, with the layer's name, for a layer whose scale has no
+    // equivalent in the new units; 0 for none.
+    UINT messageId = 0;
+    // {numerator, denominator} of the custom ratio, or null to keep the
+    // document's.
+    const int* customRatio = nullptr;
+};
 
 class CSolvaneDoc : public CVersionDoc {
 public:
+    // The drawing area is capped at this many points across and down.
+    static constexpr int kMaxDrawingWidth = 12846;
+    static constexpr int kMaxDrawingHeight = 12854;
+    // The ruler band, in pixels, by which device coordinates move while
+    // rulers are shown.
+    static constexpr int kRulerSize = 18;
+    static constexpr int kMinZoomLevel = -3;
+    static constexpr int kFieldCount = 5;
+
     CSolvaneDoc();
     ~CSolvaneDoc() override;
 
-    // --- zoom and coordinate conversion -------------------------------------
+    // ---- factory tables
+    // The factory palette, the 71 patterns with their hashes, the 8
+    // gradients, the item list of both in table order and the dash table.
+    void SetFactoryTables();
+    // A palette of these entries in place of the current one.
+    void SetPaletteEntries(const PALETTEENTRY* entries, int count);
+
+    // ---- layers
+    // Appends a new layer and makes it active. With a name, a name in use is
+    // asked again through the Rename dialog (null when cancelled); without
+    // one it is "Layer-<n>" with the first unused n from the layer count + 1.
+    CLayer* AddLayer(const char* name = nullptr);
+    // Inserts a named layer before the first layer whose name is byte-wise
+    // not less; the active index keeps its number.
+    CLayer* InsertLayerSorted(const char* name);
+    // Callers never delete the last layer.
+    void DeleteLayer(int index);
+    void DeleteAllLayers();
+    // False when the index is already active.
+    bool SetActiveLayer(int index);
+    void SelectNextLayer();
+    void SelectPreviousLayer();
+    int GetFirstVisibleLayer() const;
+    int GetLastVisibleLayer() const;
+    int CountVisibleLayers() const;
+    bool IsLayerNameUnused(const char* name) const;
+    // The indices ascend; the first becomes the target of the others.
+    void MergeLayers(int count, const int* indices);
+    // The listed layers move, in their order, to the target position; the
+    // list is rewritten with their new positions.
+    void MoveLayers(std::vector<int>& indices, int target);
+    void MoveLayer(int from, int to);
+    // After a change of the layer list made outside these operations.
+    void OnLayersChanged();
+    int CountActiveLayerShapes(bool deep) const;
+    CLayer* GetActiveLayer() const;
+    int GetLayerCount() const { return int(m_layers.size()); }
+    CLayer* GetLayer(int index) const;
+
+    // ---- objects
+    // Puts the object at the front of the active layer, or in the place of
+    // the replaced one, which is deleted.
+    void AddShape(CVQShape* shape, CVQShape* replaced = nullptr);
+    void AddShapes(std::vector<CVQShape*>& shapes, CVQShape* replaced = nullptr);
+    // Deletes the object when it lies on the active layer.
+    void DeleteShape(CVQShape* shape);
+    void GetExtents(LongRect& out, bool geometryOnly) const;
+    void OffsetAllShapes(const LongPoint& delta);
+
+    // ---- page grid
+    // Without grow: whether the drawing lies inside the page grid. With
+    // grow: the grid grows to hold it (true).
+    bool RecalcPages(bool grow);
+    void ExtendPagesToFit(const LongRect& r);
+    bool FitsDrawingArea(const LongPoint& size) const;
+    void GetPrintablePageSize(int& width, int& height) const;
+
+    // ---- reports and saved views
+    CVQReport* AddReport(const char* name = nullptr);
+    void RemoveReport(int index);
+    bool IsReportNameUnique(const char* name) const;
+    CVQReport* FindReportById(int id) const;
+    void DeleteAllSavedViews();
+
+    // ---- titles
+    // "title - layer - scale"; empty without an active layer.
+    void GetTitleWithLayerAndScale(CString& out) const;
+
+    // ---- document life
+    // Frees layers, saved views, reports and the palette.
+    virtual void DeleteContents();
+    // Writes or reads the archive form of the whole drawing. A load builds
+    // the drawing aside and takes it only when all of it was read; a damaged
+    // archive throws and leaves the document as it was.
+    virtual void Serialize(CArchive& ar);
+    // The archive form into a file (stationery) or from one (.slf, .sls).
+    // Reading reports a failure with "Failed to open document." and leaves
+    // the document as it was; after it the item list also names the
+    // patterns and gradients that the file brought.
+    bool ReadArchiveFile(CFile& file);
+    void WriteArchiveFile(CFile& file);
+
+    // ---- zoom and coordinate conversion
     // Drawing coordinates are 16.16 points; device pixels are whole. The
     // magnification is 2^level while the factor is 0, else the factor. With
     // rulers shown the drawing's pixels start 18 pixels right of and below
     // the view's origin.
-
     int DocToDeviceLength(Fixed v) const;
     void DeviceToDocLength(Fixed& out, int pixels) const;
     void DocToDevicePoint(POINT& out, const LongPoint& p) const;
@@ -31,21 +188,128 @@ public:
     int ZoomValue(int v) const;
     // Times 2^level; the factor is not used.
     double ScaleFloatByZoomLevel(float v) const;
+    // The page, and the drawing area (capped), at the zoom.
+    void GetZoomedPageSize(SIZE& out) const;
+    void GetZoomedDrawingSize(SIZE& out) const;
+    // The largest magnification at which the drawing fits the size.
+    double GetFitFactor(const SIZE& size) const;
+    // Changes the zoom by a multiplier and a level step (2.0 with +1, 0.5
+    // with -1), within -3 .. the maximum level; the old zoom and the scroll
+    // position become the previous ones.
+    void ZoomBy(double multiplier, int levelStep, int scrollX, int scrollY);
+    // The maximum level follows the drawing width.
+    void LimitZoomToDrawingSize();
 
-    int m_zoomLevel = 0;
-    double m_zoomFactor = 0.0;
+    // ---- scales and units
+    void GetScaleRatio(int index, ScalePair& out) const;
+    void GetScaleRatioFor(bool english, int index, ScalePair& out) const;
+    // An active layer is required.
+    void GetActiveLayerScale(ScalePair& out) const;
+    // In the table of the English flag, the first index whose ratio is at
+    // most numerator / denominator; -1 when none.
+    int FindNearestScaleIndex(int numerator, int denominator) const;
+    int GetCustomScaleIndex() const;
+    // The scale at which a drawing of that size fits the drawing area.
+    void ChooseScaleToFit(double size);
+    // 0 when the code is the document's own, else the size of its drawing
+    // unit over the document's.
+    double GetResolutionRatio(int code) const;
+    // Changes units and default scale over the whole document; false when a
+    // layer could not follow (the new units are stored all the same).
+    bool ApplyScaleAndUnits(const ScaleUnitsSettings& settings);
+    // The unit formatter's view of the document's units.
+    void RefreshDimUnit();
+
+    // ---- grids
+    // The grid table entry of a scale index of the document's units, with
+    // the table's label base and steps; null when the scale has none.
+    const GridEntry* GetGridTableEntry(int scaleIndex, UINT* labelBase = nullptr,
+                                       const GridStep** steps = nullptr) const;
+    // The labels of the active layer's grid choices; false without an entry.
+    bool GetGridChoices(std::vector<CString>& out) const;
+    // The grid step of choice 1 .. count of the active layer in drawing
+    // units, as numerator / denominator; {0, 1} for no grid.
+    void GetGridSpacing(int choice, ScalePair& out) const;
+
+    // ---- angles
+    int GetAngleFormat() const { return m_angleSnap.GetAngleFormat(); }
+    void GetAngleSnapChoices(std::vector<CString>& out) const;
+    // Snaps the direction fixed -> moving to the angle snap; toggle (a held
+    // key) turns snapping on at 45 degrees when it is off, and off when on.
+    void SnapToAngle(LongPoint* moving, const LongPoint* fixed, bool toggle) const;
+
+    // ---- members, in the order the document keeps them
+    int m_unitCode = 0x4404;
+    BYTE m_hideMetric = 0;
+    int m_lengthPrecision = 2;
+    int m_anglePrecision = 1;
+    CDimUnit m_dimUnit;
+    BYTE m_snapToObject = 0;
+    BYTE m_hidePageBreaks = 0;
+    BYTE m_hideGridLines = 0;
     BYTE m_rulersShown = 0;
-
-    // --- units ----------------------------------------------------------------
+    BYTE m_standardRulers = 0;
+    LongPoint m_origin{0, 0};
     BYTE m_englishUnits = 1;
-    // Drawing units per reference length: 72 English, 28 metric.
+    // Drawing units per reference length: 72 English, 28 metric, 86 decimal feet.
     int m_resolution = 72;
-
-    // --- attribute tables ------------------------------------------------------
+    int m_zoomLevel = 0;
+    int m_previousZoomLevel = 0;
+    double m_zoomFactor = 0.0;
+    double m_previousZoomFactor = 0.0;
+    POINT m_previousScroll{0, 0};
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    int m_pagesAcross = 0;
+    int m_pagesDown = 0;
+    // 0 down the columns first, 1 across the rows first.
+    int m_pageNumberingOrder = 0;
+    int m_printLastPageFirst = 0;
+    // -1 when there is none.
+    int m_activeLayer = -1;
+    // The active layer is hidden by the user and shown only while active.
+    BYTE m_activeLayerTempShown = 0;
+    // Owned; index 0 drawn first (bottom).
+    std::vector<CLayer*> m_layers;
+    CVQReport* m_pCurrentReport = nullptr;
+    std::vector<CVQReport*> m_reports;          // owned
+    std::vector<CSavedView*> m_savedViews;      // owned
+    // Given to new layers; -1 the custom ratio.
+    int m_defaultLayerScale = 4;
+    BYTE m_hideText = 0;
+    PenModel m_pen;
+    FillModel m_fill;
+    ParallelAttr m_parallelAttr{1};
+    TextParams m_textParams;
+    DimStandard m_dimStandard;
+    std::array<DimFormat, 3> m_dimFormats;
+    std::array<BYTE, 2> m_dimEndMarks{0, 0};
+    std::array<CString, kFieldCount> m_fieldNames;
+    // Preference > Hide Fills: objects are drawn without their fills.
+    BYTE m_hideFills = 0;
     // The colours that palette-index colours name; no palette until the
     // document's defaults make one.
     CPalette m_palette;
     DashTable m_dashTable = BuiltInDashTable();
-    // Preference > Hide Fills: objects are drawn without their fills.
-    BYTE m_hideFills = 0;
+    CPrinterSettings m_printerSettings;
+    int m_printRegistrationMarks = 0;
+    int m_customScaleNumerator = 1;
+    int m_customScaleDenominator = 1;
+    AngleSnapList m_angleSnap;
+    int m_slideShowDelay = 0;
+    BYTE m_slideShowMasterLayer = 0;
+    BYTE m_nativeFile = 0;
+    BYTE m_stationery = 0;
+    int m_maxZoomLevel = 5;
+    BYTE m_layersDrawable = 1;
+    BYTE m_pageSizeFromPrinter = 1;
+
+private:
+    void StoreArchive(CArchive& ar);
+    void LoadArchive(CArchive& ar);
+    // Takes every member the archive carries from a document that was read.
+    void TakeArchivedMembers(CSolvaneDoc& loaded);
+    void HideTempShownActiveLayer();
+    CString UnusedLayerName(int counter) const;
+    void FreeLayer(CLayer* layer);
 };

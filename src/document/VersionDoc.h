@@ -4,6 +4,7 @@
 // of pattern bitmaps and gradients with the item list that orders them in
 // the fill and pen menus.
 
+#include "platform/Dib.h"
 #include "platform/Document.h"
 #include "platform/Win32.h"
 #include "render/GradientPack.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <vector>
 
+class CDC;
 class CGdiObject;
 
 class CVersionDoc : public CDocument {
@@ -27,6 +29,26 @@ public:
     // the item list makes at that opacity (CPackedItem::CreateBitmap);
     // nothing for a position outside the list.
     void CreatePackedItemBitmap(int index, CGdiObject* target, int opacity);
+    // Paints the item at that position as a menu swatch: a pattern tiled
+    // over the rectangle, or the gradient filling it; nothing for a position
+    // outside the list or an item of another kind.
+    void DrawPackedItem(int index, CDC* dc, const RECT& rect, int opacity);
+
+    // ---- the tables
+    // The pattern entry's hash, recomputed from its pixels.
+    void RehashPattern(int index);
+    // A new pattern entry after the last one in use, with its hash; its
+    // index, or -1 when the table is full or the bitmap cannot be packed.
+    int AddPattern(const Dib& pattern);
+    // A new gradient entry after the last one in use; its index, or -1 when
+    // the table is full.
+    int AddGradient(const CGradientPack& gradient);
+    // Appends an item naming the entry of that kind and index; its position.
+    int AppendPackedItem(int kind, int tableIndex);
+    // Appends an item for every pattern entry in use and then every
+    // gradient entry in use that no item names yet, in table order. Items
+    // already in the list keep their positions.
+    void AppendMissingPackedItems();
 
     // Version of the archive last read or written. Attribute records consult
     // it while they are (de)serialised to decide which fields exist.

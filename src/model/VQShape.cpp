@@ -234,6 +234,13 @@ void CVQShape::SetDatumCode(std::int16_t code)
     m_datumCode = std::int16_t(resolved);
 }
 
+void CVQShape::DropDanglingDatumCode()
+{
+    if (m_datumCode < kDatumCenter || m_datumCode >= GetNumShapePoints())
+        if (m_datumCode != kDatumCenter && m_datumCode != kDatumCustom)
+            m_datumCode = kDatumCustom;
+}
+
 void CVQShape::RefreshDatum()
 {
     if (m_datumCode != kDatumCustom)
@@ -253,8 +260,12 @@ LongRect CVQShape::CalcExtents() const
 
 void CVQShape::InflateForPen(LongRect& rect) const
 {
+    InflateForPenAt(rect, m_pen.Position());
+}
+
+void CVQShape::InflateForPenAt(LongRect& rect, PenPosition position) const
+{
     Fixed d = 0;
-    const PenPosition position = m_pen.Position();
     const BYTE code = m_pen.m_widthCode;
     if (position != kPenInside && code != PenModel::kWidthQuarter) {
         // Kept as the program has always had them: the hairline code grows by

@@ -363,6 +363,17 @@ public:
     // order of the unrotated rectangle it spans with corner 2.
     void NormalizeRotatedCorners(std::array<LongPoint, 4>& corners) const;
 
+    // Drags one handle with the mouse: the view's tracking source delivers
+    // the input until the left button is released (the copy is written back
+    // when the handle moved) or the drag is given up (Esc, the right button,
+    // the mouse lost). point is where the button went down, in the view's
+    // scrolled device pixels; clip, in client pixels, limits the feedback.
+    // True when the shape changed; the caller then propagates its links.
+    bool TrackHandleDrag(int handle, const POINT& point, IShapeViewServices& view, const RECT* clip = nullptr);
+    // The point about which a tracking record of handle -2 turns the copy:
+    // the centre of the cached extents, the datum or the record's point.
+    LongPoint GetTrackRotationPivot(const TrackRotation& rotation) const;
+
     // Whether a layer's array holds the shape.
     bool IsHeldByLayer() const { return m_layerHolds > 0; }
 
@@ -384,6 +395,11 @@ public:
 protected:
     // The common fill shape's and pen's palette resolution.
     static void ResolvePaletteColor(const CSolvaneDoc& doc, BYTE kind, std::int32_t& value);
+    // After reading: a datum code that names no shape point of the kind
+    // (only a damaged file holds one) keeps the stored datum as a custom one.
+    void DropDanglingDatumCode();
+    // InflateForPen as if the pen stood at the position.
+    void InflateForPenAt(LongRect& rect, PenPosition position) const;
     // The text of an area label for the shape's area at the active scale.
     CString FormatAreaText(IShapeViewServices& view) const;
 

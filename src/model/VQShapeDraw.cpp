@@ -30,6 +30,8 @@ void CVQShape::InflateForEndMarks(LongRect& rect) const
         auto sub = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) - std::uint32_t(b)); };
         rect.UnionRect({sub(p.x, h), sub(p.y, h), add(add(p.x, h), kFixedOne), add(add(p.y, h), kFixedOne)});
     };
+    if (GetNumShapePoints() == 0)
+        return;
     grow(m_pen.StartMark(), GetFirstShapePoint());
     grow(m_pen.EndMark(), GetLastShapePoint());
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -1338,36 +1339,44 @@ void fillRegion(QPainter* pt, const RegionData& region, const QRect& window)
         pt->drawRect(r);
 }
 
-// The region less its inside eroded by width x height: the frame of
-// FrameRgn. The inside is the intersection of the region's copies moved by
-// every offset up to the width (then the height) each way, made by doubling
-// runs of offsets.
-QRegion frameOf(const QRegion& r, int width, int height)
+// The frame of FrameRgn within the window: the region less its inside
+// eroded by width x height. around holds the region's pixels within the
+// window widened by the width and the height, all that the window's pixels
+// depend on.
+QRegion frameWithin(const QRegion& around, const QRect& window, int width, int height)
 {
-    auto eroded = [](const QRegion& region, int reach, bool across) {
-        auto moved = [across](const QRegion& g, int by) { return across ? g.translated(by, 0) : g.translated(0, by); };
-        // The copies moved by 0 .. count - 1, from runs of 1, 2, 4, ...
-        // copies (run holds those moved by 0 .. length - 1).
-        const int count = 2 * reach + 1;
-        QRegion run = region;
-        QRegion result;
-        bool started = false;
-        int offset = 0;
-        for (int length = 1;; length *= 2) {
-            if (count & length) {
-                const QRegion part = moved(run, offset);
-                result = started ? result.intersected(part) : part;
-                started = true;
-                offset += length;
-            }
-            if (length > count / 2)
-                break;
-            run = run.intersected(moved(run, length));
+    // Eroded across, each run of pixels loses the width at both ends; only
+    // the window's columns are kept. The rectangles keep their bands.
+    std::vector<QRect> rects;
+    for (const QRect& r : around) {
+        const int left = std::max(r.left() + width, window.left());
+        const int right = std::min(r.right() - width, window.right());
+        if (left <= right)
+            rects.push_back(QRect(QPoint(left, r.top()), QPoint(right, r.bottom())));
+    }
+    QRegion inside;
+    if (!rects.empty())
+        inside.setRects(rects.data(), int(rects.size()));
+    // Eroded down: the intersection of the copies moved by -height ..
+    // height, from runs of 1, 2, 4, ... copies (run holds those moved by
+    // 0 .. length - 1).
+    const int count = 2 * height + 1;
+    QRegion run = inside;
+    QRegion down;
+    bool started = false;
+    int offset = 0;
+    for (int length = 1;; length *= 2) {
+        if (count & length) {
+            const QRegion part = run.translated(0, offset);
+            down = started ? down.intersected(part) : part;
+            started = true;
+            offset += length;
         }
-        return moved(result, -reach);
-    };
-    const QRegion inside = eroded(eroded(r, width, true), height, false);
-    return r.subtracted(inside);
+        if (length > count / 2)
+            break;
+        run = run.intersected(run.translated(0, length));
+    }
+    return around.intersected(window).subtracted(down.translated(0, -height));
 }
 
 } // namespace
@@ -1399,16 +1408,17 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     RegionData* rd = regionOf(region);
     if (!rd || !brush || !brush->HasHandle() || width < 1 || height < 1)
         return false;
-    // Only the frame's visible part is made: the region's pixels around the
-    // visible box, as far as the frame reaches.
+    // Only the frame's visible part is made: the region's pixels around
+    // where it can be seen, as far as the frame reaches.
     constexpr int kMaxReach = 1 << 16;
     width = std::min(width, kMaxReach);
     height = std::min(height, kMaxReach);
-    const QRect window = d->visibleLogicalBox();
+    const std::optional<QRect> bounds = RegionShape::RectOf(rd->shape.OuterBounds());
+    const QRect window = bounds ? d->visibleLogicalBox().intersected(*bounds) : d->visibleLogicalBox();
     if (window.isEmpty())
         return true;
     const QRegion around = rd->shape.PixelsIn(window.adjusted(-width, -height, width, height));
-    const RegionData frame(RegionShape(frameOf(around, width, height).intersected(window)));
+    const RegionData frame(RegionShape(frameWithin(around, window, width, height)));
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
     if (QPainter* pt = d->fillPainter(false))
         fillRegion(pt, frame, window);

@@ -8,22 +8,46 @@
 
 #include <QString>
 
+#include <vector>
+
+class CView;
+
 class CDocument : public CCmdTarget {
 public:
     CDocument() = default;
-    ~CDocument() override = default;
+    // Views still attached are let go (not deleted).
+    ~CDocument() override;
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
 
     const QString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path) { m_strPathName = path; }
     const QString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const QString& title) { m_strTitle = title; }
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
+    // ---- views
+    // Attaches a view (taking it from another document first) and tells the
+    // document through OnChangedViewList.
+    void AddView(CView* view);
+    // Detaches a view of this document; then OnChangedViewList.
+    void RemoveView(CView* view);
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    // Calls OnUpdate on every view in the order they were added, the sender
+    // included. A view may add or remove views while it is told: views
+    // attached meanwhile are not told, views removed meanwhile are skipped.
+    void UpdateAllViews(CView* sender, long hint = 0, void* object = nullptr);
+
 protected:
+    // After a view came or went; the base does nothing.
+    virtual void OnChangedViewList() {}
+
     QString m_strPathName;   // native path, UTF-8 on disk
     QString m_strTitle;
     bool m_bModified = false;
+
+private:
+    std::vector<CView*> m_views;   // not owned
 };

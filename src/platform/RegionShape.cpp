@@ -130,34 +130,64 @@ RegionShape::RegionShape() = default;
 
 RegionShape::RegionShape(QRegion pixels) : m_pixels(std::move(pixels)) {}
 
+namespace {
+
+// Adds the edges of a closed figure; rows are crossed by its slanting and
+// upright edges only.
+void addFigure(std::vector<Edge>& edges, const QPolygonF& figure)
+{
+    std::int64_t firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+    bool any = false;
+    auto add = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+        if (y0 != y1)
+            edges.push_back(y0 < y1 ? Edge{x0, y0, x1, y1, 1} : Edge{x1, y1, x0, y0, -1});
+    };
+    for (const QPointF& p : figure) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            continue;
+        const std::int64_t x = roundCoordinate(p.x());
+        const std::int64_t y = roundCoordinate(p.y());
+        if (any) {
+            add(lastX, lastY, x, y);
+        } else {
+            firstX = x;
+            firstY = y;
+            any = true;
+        }
+        lastX = x;
+        lastY = y;
+    }
+    if (any)
+        add(lastX, lastY, firstX, firstY);
+}
+
+} // namespace
+
 RegionShape RegionShape::FromOutline(const QPainterPath& outline)
 {
     auto data = std::make_shared<OutlineData>();
     data->path = outline;
     data->winding = outline.fillRule() == Qt::WindingFill;
-    struct Corner {
-        std::int64_t x;
-        std::int64_t y;
-    };
-    std::vector<Corner> corners;
-    for (const QPolygonF& figure : outline.toSubpathPolygons()) {
-        corners.clear();
-        for (const QPointF& p : figure) {
-            if (std::isfinite(p.x()) && std::isfinite(p.y()))
-                corners.push_back({roundCoordinate(p.x()), roundCoordinate(p.y())});
+    // A path of straight lines is its own figures; curves are flattened.
+    bool straight = true;
+    for (int i = 0; i < outline.elementCount() && straight; ++i)
+        straight = outline.elementAt(i).type != QPainterPath::CurveToElement;
+    if (straight) {
+        QPolygonF figure;
+        for (int i = 0; i < outline.elementCount(); ++i) {
+            const QPainterPath::Element e = outline.elementAt(i);
+            if (e.isMoveTo()) {
+                addFigure(data->edges, figure);
+                figure.clear();
+            }
+            figure << QPointF(e.x, e.y);
         }
-        // Each figure is closed; rows are crossed by its slanting and
-        // upright edges only.
-        for (size_t i = 0; i < corners.size(); ++i) {
-            const Corner a = corners[i];
-            const Corner b = corners[(i + 1) % corners.size()];
-            if (a.y == b.y)
-                continue;
-            data->edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1});
-        }
+        addFigure(data->edges, figure);
+    } else {
+        for (const QPolygonF& figure : outline.toSubpathPolygons())
+            addFigure(data->edges, figure);
     }
-    std::stable_sort(data->edges.begin(), data->edges.end(),
-                     [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    std::sort(data->edges.begin(), data->edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
     if (!data->edges.empty()) {
         Box b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
         for (const Edge& e : data->edges) {

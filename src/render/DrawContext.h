@@ -10,6 +10,7 @@
 // Every drawing operation restores the DC's selections before it returns,
 // except a font chosen with SelectFont, which RestoreFont gives back.
 
+#include "model/Edge.h"
 #include "model/FillModel.h"
 #include "model/FixedMath.h"
 #include "model/LongRect.h"
@@ -151,6 +152,8 @@ public:
                     std::int16_t startMark = 0, std::int16_t endMark = 0);
     void BezierTo(const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
     void DrawBezierSegment(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
+    // Each edge draws itself, in order, as one figure.
+    void DrawEdgeList(const CEdgeList& edges, bool closed);
     void DrawParallelLine(const LongPoint& p1, const LongPoint& p2, const ParallelAttr& attr);
     void DrawParallelCaps(const LongPoint& p1, const LongPoint& p2, const ParallelAttr& attr, int extend);
 

@@ -476,6 +476,24 @@ void CDrawContext::DrawBezier(const LongPoint& p0, const LongPoint& p1, const Lo
     m_current = p3;
 }
 
+void CDrawContext::DrawEdgeList(const CEdgeList& edges, bool closed)
+{
+    CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+    CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+    const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    for (const auto& edge : edges)
+        edge->Draw(*this);
+    if (bracket) {
+        if (closed)
+            m_pDC->CloseFigure();
+        m_bInPath = false;
+        if (m_pDC->EndPath())
+            m_pDC->StrokePath();
+    } else if (closed && !edges.empty()) {
+        JoinSegment(edges.front()->m_start, nullptr);
+    }
+}
+
 void CDrawContext::BezierTo(const LongPoint& p1, const LongPoint& p2, const LongPoint& p3)
 {
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);

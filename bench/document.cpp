@@ -1,0 +1,123 @@
+// Saving and loading the archive form of a large drawing: 100,000 objects on
+// 5 layers, the cost of an .sls save and open and of one undo snapshot and
+// its restore. The line and polygon classes come later; until they do the
+// drawing is made of plain shapes and fill shapes, whose archive form is the
+// part every line and polygon starts with. A memcpy of the same bytes is the
+// baseline the figures are read against.
+
+#include "document/FactoryTables.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/VQFillShape.h"
+#include "model/VQShape.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 100000;
+constexpr int kLayers = 5;
+
+std::unique_ptr<CSolvaneDoc> MakeDocument()
+{
+    auto doc = std::make_unique<CSolvaneDoc>();
+    doc->SetFactoryTables();
+    doc->m_pageWidth = 612;
+    doc->m_pageHeight = 792;
+    doc->m_pagesAcross = doc->m_pagesDown = 4;
+    for (int l = 0; l < kLayers; ++l) {
+        auto* layer = new CLayer;
+        layer->m_name = "Layer-" + std::to_string(l + 1);
+        layer->m_scaleIndex = 4;
+        layer->m_gridIndex = CLayer::kDefaultGridIndex;
+        doc->m_layers.push_back(layer);
+    }
+    doc->m_activeLayer = 0;
+    for (int i = 0; i < kObjects; ++i) {
+        CVQShape* shape;
+        if (i % 2) {
+            auto* filled = new CVQFillShape;
+            filled->m_fill.m_kind = 1;
+            filled->m_fill.m_value = 0x01000000 | (i % 83);
+            shape = filled;
+        } else {
+            shape = new CVQShape;
+        }
+        const Fixed x = Fixed((i % 1000) << 16);
+        const Fixed y = Fixed((i / 1000) << 16);
+        shape->m_extents = LongRect{x, y, x + 0x50000, y + 0x30000};
+        shape->m_datum = LongPoint{x, y};
+        shape->m_pen.m_widthCode = BYTE(1 + i % 4);
+        doc->m_layers[size_t(i % kLayers)]->m_shapes.Add(shape);
+    }
+    return doc;
+}
+
+QByteArray Save(CSolvaneDoc& doc)
+{
+    CMemFile file(0x100000);
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+void SetRates(benchmark::State& state, qsizetype bytes)
+{
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
+    state.counters["objects/s"] =
+        benchmark::Counter(double(kObjects), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_DocumentSave(benchmark::State& state)
+{
+    const auto doc = MakeDocument();
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = Save(*doc);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    SetRates(state, size);
+}
+BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentLoad(benchmark::State& state)
+{
+    const QByteArray bytes = Save(*MakeDocument());
+    CSolvaneDoc doc;
+    for (auto _ : state) {
+        // Into the same document each time, as an undo restore does: the
+        // previous contents are freed on the way.
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        doc.Serialize(ar);
+        ar.Close();
+        benchmark::DoNotOptimize(doc.m_layers.data());
+    }
+    SetRates(state, bytes.size());
+}
+BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyBaseline(benchmark::State& state)
+{
+    const QByteArray bytes = Save(*MakeDocument());
+    std::vector<char> copy(size_t(bytes.size()));
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.constData(), copy.size());
+        benchmark::ClobberMemory();
+    }
+    SetRates(state, bytes.size());
+}
+BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,162 @@
+// Reads arbitrary bytes as the archive form of a whole drawing (layers with
+// their objects, labels and links, reports, saved views and the attribute
+// tables). Whatever the bytes, the load must end in a drawing or an archive
+// error, with nothing leaked or freed twice, and a failed load must leave
+// the document as it was; what loads must store, load again and store to
+// the same bytes.
+//
+// SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
+// and exits (fuzz/corpus/document/ was made so).
+
+#include "dims/VQArea.h"
+#include "document/FactoryTables.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/LinkVertex.h"
+#include "model/VQFillShape.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/Language.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+QByteArray Store(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+void WriteSeed(const std::string& folder, const char* name, const QByteArray& bytes)
+{
+    const std::string path = folder + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+        std::fclose(f);
+    }
+}
+
+void AddLayer(CSolvaneDoc& doc, const char* name, int scale)
+{
+    auto* layer = new CLayer;
+    layer->m_name = name;
+    layer->m_scaleIndex = scale;
+    layer->m_gridIndex = CLayer::kDefaultGridIndex;
+    doc.m_layers.push_back(layer);
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    // A factory drawing: tables, two layers, a report and a saved view.
+    CSolvaneDoc doc;
+    doc.SetFactoryTables();
+    doc.m_pageWidth = 612;
+    doc.m_pageHeight = 792;
+    doc.m_pagesAcross = doc.m_pagesDown = 1;
+    AddLayer(doc, "Layer-1", 4);
+    AddLayer(doc, "Walls", -1);
+    doc.m_activeLayer = 1;
+    doc.m_defaultLayerScale = -1;
+    doc.m_customScaleNumerator = 1;
+    doc.m_customScaleDenominator = 3;
+    doc.m_zoomFactor = 1.5;
+    doc.m_angleSnap.Select(3);
+    doc.m_reports.push_back(new CVQReport);
+    doc.m_reports.back()->m_name = "Doors";
+    auto* view = new CSavedView;
+    view->m_name = "North";
+    doc.m_savedViews.push_back(view);
+    doc.m_printerSettings.InitPlaceholder();
+    WriteSeed(folder, "factory", Store(doc));
+
+    // Objects on the layers: plain and fill shapes, an area label attached
+    // to its shape, and a group of vertex links.
+    CLayer* walls = doc.m_layers[1];
+    auto* shape = new CVQShape;
+    shape->m_extents = LongRect{0, 0, 0x100000, 0x80000};
+    auto* filled = new CVQFillShape;
+    filled->m_fill.m_kind = 1;
+    filled->m_fill.m_value = 0x01000003;
+    auto* area = new CVQArea;
+    area->m_value = "12 sq ft";
+    walls->m_shapes.Add(shape);
+    walls->m_shapes.Add(filled);
+    walls->m_shapes.Add(area);
+    filled->SetAttachedLabel(area);
+    walls->m_links.AddTail(new CLinkVertex(1, shape, 0));
+    walls->m_links.AddTail(new CLinkVertex(1, filled, 2));
+    walls->m_lastLinkKey = 1;
+    doc.m_layers[0]->m_shapes.Add(new CVQShape);
+    WriteSeed(folder, "objects", Store(doc));
+
+    // A small one: no layers, a palette of two colours, one pattern and one
+    // gradient, a user-defined angle format.
+    CSolvaneDoc small;
+    small.SetFactoryTables();
+    const PALETTEENTRY colors[] = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+    small.SetPaletteEntries(colors, 2);
+    small.m_patternCount = 1;
+    small.m_gradientCount = 1;
+    small.m_angleSnap.SetAngleFormat(-256);
+    small.m_angleSnap.Select(6);
+    small.m_unitCode = 1;
+    small.m_englishUnits = 0;
+    small.m_resolution = 28;
+    WriteSeed(folder, "small", Store(small));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    if (const char* folder = std::getenv("SOLVANE_WRITE_SEEDS")) {
+        WriteSeeds(folder);
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CSolvaneDoc doc;
+    const QByteArray empty = Store(doc);
+    CMemFile file(data, size);
+    bool loaded = false;
+    try {
+        // A small buffer so that values straddle refills.
+        CArchive ar(&file, CArchive::load, 64);
+        doc.Serialize(ar);
+        ar.Close();
+        loaded = true;
+    } catch (const CArchiveException&) {
+    } catch (const CFileException&) {
+    }
+    if (!loaded) {
+        if (Store(doc) != empty)
+            std::abort();
+        return 0;
+    }
+
+    // What loaded stores, loads back and stores to the same bytes.
+    const QByteArray first = Store(doc);
+    CSolvaneDoc again;
+    {
+        CMemFile copy(first);
+        CArchive ar(&copy, CArchive::load);
+        again.Serialize(ar);
+        ar.Close();
+    }
+    if (Store(again) != first)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,85 @@
+#include "app/ChildFrame.h"
+
+#include "app/MainFrame.h"
+#include "document/SolvaneDoc.h"
+#include "platform/CodePage.h"
+#include "platform/DocTemplate.h"
+#include "view/SolvaneView.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+#include <algorithm>
+
+CChildFrame::CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CMainFrame& mainFrame)
+    : m_owner(owner), m_pDocument(&document), m_mainFrame(mainFrame), m_pView(new CSolvaneView(&document))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_pView->setMinimumSize(kMinClientWidth, kMinClientHeight + kMenuBarHeight);
+    setWidget(m_pView);
+    mainFrame.MDIClient()->addSubWindow(this);
+}
+
+CChildFrame::~CChildFrame() = default;
+
+CCmdTarget* CChildFrame::GetActiveView() const
+{
+    return m_pView;
+}
+
+CDocument* CChildFrame::GetActiveDocument() const
+{
+    return m_pDocument;
+}
+
+void CChildFrame::OnUpdateFrameTitle(bool addToTitle)
+{
+    setWindowTitle(DrawingFrameTitle(*m_pDocument));
+    m_mainFrame.OnUpdateFrameTitle(addToTitle);
+}
+
+void CChildFrame::InitialUpdateFrame(CDocument*, bool makeVisible)
+{
+    if (makeVisible) {
+        // The size it takes when restored: most of the drawing area.
+        const QSize area = m_mainFrame.MDIClient()->viewport()->size();
+        resize(std::max(minimumSizeHint().width(), area.width() * 3 / 4),
+               std::max(minimumSizeHint().height(), area.height() * 3 / 4));
+        showMaximized();
+        m_mainFrame.MDIClient()->setActiveSubWindow(this);
+        m_pView->setFocus();
+    }
+    OnUpdateFrameTitle(true);
+}
+
+void CChildFrame::ActivateFrame()
+{
+    if (isMinimized())
+        showMaximized();
+    else if (!isVisible())
+        showMaximized();
+    m_mainFrame.MDIClient()->setActiveSubWindow(this);
+}
+
+const CCommandMap& CChildFrame::CommandMap()
+{
+    static const CCommandMap map;
+    return map;
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_owner.CanCloseFrame(this)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+QString DrawingFrameTitle(const CSolvaneDoc& document)
+{
+    CString title;
+    document.GetTitleWithLayerAndScale(title);
+    // Without an active layer there is no layer or scale to name.
+    return title.IsEmpty() ? document.GetTitle() : CodePage::ToQString(title);
+}

@@ -1,0 +1,43 @@
+#include "app/DrawingTemplate.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/SolvaneApp.h"
+#include "app/SystemResources.h"
+#include "app/UntitledTitle.h"
+#include "document/SolvaneDoc.h"
+#include "platform/MessageBox.h"
+
+namespace {
+constexpr UINT kFailedToOpen = 61697;
+}  // namespace
+
+CDrawingTemplate::CDrawingTemplate(CSolvaneApp& app)
+    : CDocTemplate(
+          kResourceId, [] { return new CSolvaneDoc(); },
+          [&app](CDocTemplate& owner, CDocument& document) -> CFrameWnd* {
+              CMainFrame* mainFrame = app.GetMainFrame();
+              if (!mainFrame || !mainFrame->MDIClient())
+                  return nullptr;
+              return new CChildFrame(owner, static_cast<CSolvaneDoc&>(document), *mainFrame);
+          }),
+      m_app(app)
+{
+}
+
+bool CDrawingTemplate::OnNewDocument(CDocument& document)
+{
+    if (!CheckSystemResources())
+        return false;
+    document.SetTitle(MakeUntitledTitle());
+    return true;
+}
+
+bool CDrawingTemplate::OnOpenDocument(CDocument& document, const QString& path)
+{
+    if (!m_app.m_readers.openArchive) {
+        AfxMessageBox(kFailedToOpen, MB_OK);
+        return false;
+    }
+    return m_app.m_readers.openArchive(static_cast<CSolvaneDoc&>(document), path);
+}

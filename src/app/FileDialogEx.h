@@ -1,0 +1,37 @@
+#pragma once
+// The save dialog: a file dialog that keeps the extension of the chosen file
+// type. Changing the type puts that type's extension on the name typed so
+// far; a name confirmed without an extension gets the type's extension, and
+// when a file of that name exists the user is asked before it is replaced
+// ("%s already exists. Do you want to replace it?", No the default). A name
+// typed with an extension is taken as it stands, after the dialog's own
+// question about replacing it.
+
+#include <QFileDialog>
+
+class CFileDialogEx : public QFileDialog {
+    Q_OBJECT
+public:
+    // filters: the file types as (name, pattern) pairs, the first selected.
+    CFileDialogEx(QWidget* parent, const QString& caption, const QString& fileName,
+                  const std::vector<std::pair<QString, QString>>& filters);
+
+    // The extension of the type now selected (".s55"); empty when its
+    // pattern names none.
+    QString SelectedExtension() const;
+
+    void accept() override;
+
+private:
+    void OnTypeChange();
+
+    std::vector<std::pair<QString, QString>> m_filters;
+    QStringList m_qtFilters;
+};
+
+// The extension a file-type pattern gives a name: the first pattern without
+// its leading "*" ("*.s55" gives ".s55"); empty for "*.*" or "*".
+QString PatternExtension(const QString& pattern);
+// The name with its extension (if any) replaced: "plan.vqd" and ".s55"
+// give "plan.s55".
+QString WithExtension(const QString& fileName, const QString& extension);

@@ -1,0 +1,274 @@
+#include "app/MainFrame.h"
+
+#include "app/ChildFrame.h"
+#include "app/MoreWindowsDlg.h"
+#include "app/ShellMenuBar.h"
+#include "app/SolvaneApp.h"
+#include "document/SolvaneDoc.h"
+#include "platform/Profile.h"
+#include "platform/Resources.h"
+#include "view/SolvaneView.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QUrl>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kAppTitle = 57344;       // "Solvane"
+constexpr UINT kIdleMessage = 57345;    // "Ready"
+// The lock-key indicators of the status bar.
+constexpr UINT kIndicatorIds[] = {59137, 59138, 59139};
+
+const QString kPlacementSection = QStringLiteral("MainWindow");
+const QString kPlacementKey = QStringLiteral("Placement");
+
+// Some command target of the program has a handler for the command.
+bool IsCommandHandledByProgram(UINT id)
+{
+    for (const CCommandMap* map : {&CSolvaneView::CommandMap(), &CChildFrame::CommandMap(), &CMainFrame::CommandMap(),
+                                   &CSolvaneApp::CommandMap()}) {
+        if (map->Find(id, false))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
+{
+    setAcceptDrops(true);
+    setWindowTitle(LoadQString(kAppTitle));
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::Create()
+{
+    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pMdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
+
+    CreateMenuBar();
+    CreateStatusBar();
+    resize(1024, 768);
+    return true;
+}
+
+void CMainFrame::CreateMenuBar()
+{
+    BuildShellMenuBar(menuBar(), m_app.GetRouter(), IsCommandHandledByProgram,
+                      [this] { return m_app.GetRecentFileList().Paths(); });
+    // The items' states follow the program's while the bar is shown, so a
+    // shortcut reaches a command that became available since its menu was
+    // last opened.
+    m_app.GetRouter().AddControl(menuBar(), [this](const CCommandRouter& router) {
+        UpdateShellMenuBar(menuBar(), router);
+    });
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    m_pMessagePane = new QLabel(LoadQString(kIdleMessage), bar);
+    bar->addWidget(m_pMessagePane, 1);
+    // The message pane shows a command's prompt while its menu item is
+    // under the pointer, and the idle text otherwise.
+    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        m_pMessagePane->setVisible(message.isEmpty());
+    });
+    for (UINT id : kIndicatorIds) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("indicator%1").arg(id));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(LoadQString(id)) + 12);
+        bar->addPermanentWidget(pane);
+    }
+}
+
+CChildFrame* CMainFrame::MDIGetActive() const
+{
+    return m_pMdiArea ? qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow()) : nullptr;
+}
+
+std::vector<CChildFrame*> CMainFrame::ChildFramesInZOrder() const
+{
+    std::vector<CChildFrame*> out;
+    if (!m_pMdiArea)
+        return out;
+    // Qt lists the stacking order bottom first.
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (auto* frame = qobject_cast<CChildFrame*>(*it))
+            out.push_back(frame);
+    }
+    return out;
+}
+
+CCmdTarget* CMainFrame::GetActiveView() const
+{
+    CChildFrame* frame = MDIGetActive();
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+CDocument* CMainFrame::GetActiveDocument() const
+{
+    CChildFrame* frame = MDIGetActive();
+    return frame ? frame->GetActiveDocument() : nullptr;
+}
+
+void CMainFrame::OnUpdateFrameTitle(bool addToTitle)
+{
+    const QString app = LoadQString(kAppTitle);
+    CChildFrame* child = MDIGetActive();
+    QString title = app;
+    if (addToTitle && child) {
+        if (child->isMaximized())
+            title = QStringLiteral("%1 - [%2]").arg(app, child->windowTitle());
+        else if (child->GetDocument())
+            title = QStringLiteral("%1 - %2").arg(child->GetDocument()->GetTitle(), app);
+    }
+    setWindowTitle(title);
+}
+
+void CMainFrame::InitialUpdateFrame(CDocument*, bool makeVisible)
+{
+    if (makeVisible)
+        ShowWithSavedPlacement();
+}
+
+void CMainFrame::ActivateFrame()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::IdleUpdate()
+{
+    // The idle work of the Find/Replace and Layer Setup dialogs and of the
+    // Layers window joins here with them.
+}
+
+QByteArray CMainFrame::GetPlacement() const
+{
+    int show = kShowNormal;
+    if (isMinimized())
+        show = kShowMinimized;
+    else if (isMaximized())
+        show = kShowMaximized;
+    QByteArray record(4, '\0');
+    qToLittleEndian<qint32>(show, record.data());
+    record.append(saveGeometry());
+    return record;
+}
+
+void CMainFrame::SavePlacement() const
+{
+    WriteProfileBinary(kPlacementSection, kPlacementKey, GetPlacement());
+}
+
+bool CMainFrame::ShowWithSavedPlacement()
+{
+    const QByteArray record = GetProfileBinary(kPlacementSection, kPlacementKey);
+    if (record.size() > 4) {
+        const qint32 show = qFromLittleEndian<qint32>(record.constData());
+        if (show != kShowMinimized && restoreGeometry(record.mid(4))) {
+            if (show == kShowMaximized)
+                showMaximized();
+            else
+                showNormal();
+            return true;
+        }
+    }
+    showMaximized();
+    return false;
+}
+
+const CCommandMap& CMainFrame::CommandMap()
+{
+    static const CCommandMap map = CCommandMap()
+        .Command(65289, &CMainFrame::OnMoreWindows)
+        .Command(57650, &CMainFrame::OnWindowCascade)
+        .Command(57651, &CMainFrame::OnWindowTile)
+        .Command(57649, &CMainFrame::OnWindowArrange);
+    return map;
+}
+
+void CMainFrame::OnMoreWindows()
+{
+    CMoreWindowsDlg dialog(*this);
+    dialog.exec();
+}
+
+void CMainFrame::OnWindowCascade()
+{
+    m_pMdiArea->cascadeSubWindows();
+}
+
+void CMainFrame::OnWindowTile()
+{
+    m_pMdiArea->tileSubWindows();
+}
+
+void CMainFrame::OnWindowArrange()
+{
+    // Minimised windows line up along the bottom of the drawing area.
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList(QMdiArea::CreationOrder);
+    int x = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        window->move(x, m_pMdiArea->viewport()->height() - size.height());
+        x += size.width();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    SavePlacement();
+    if (!m_app.SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    m_app.CloseAllDocuments();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    activateWindow();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            m_app.OpenDocumentFile(url.toLocalFile());
+    }
+}

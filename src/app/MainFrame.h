@@ -1,0 +1,85 @@
+#pragma once
+// The program's top-level window: the drawing windows in an MDI area, the
+// menu bar of the program's commands above them and the status bar below.
+// It keeps its placement in the settings ("MainWindow", "Placement"),
+// opens files dropped on it, and asks to save modified drawings before it
+// closes.
+
+#include "platform/FrameWnd.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+
+#include <vector>
+
+class CChildFrame;
+class CSolvaneApp;
+class QLabel;
+class QMdiArea;
+
+class CMainFrame : public QMainWindow, public CFrameWnd {
+    Q_OBJECT
+public:
+    // The show states a placement records.
+    static constexpr int kShowNormal = 1;
+    static constexpr int kShowMinimized = 2;
+    static constexpr int kShowMaximized = 3;
+
+    explicit CMainFrame(CSolvaneApp& app);
+    ~CMainFrame() override;
+
+    // Builds the window's parts (not shown yet); false when one fails.
+    bool Create();
+
+    QMdiArea* MDIClient() const { return m_pMdiArea; }
+    // The drawing window that is active (or was last, while the program is
+    // in the background); null when none is open.
+    CChildFrame* MDIGetActive() const;
+    // The drawing windows, the topmost first.
+    std::vector<CChildFrame*> ChildFramesInZOrder() const;
+
+    QWidget* GetWindow() override { return this; }
+    CCmdTarget* GetActiveView() const override;
+    CDocument* GetActiveDocument() const override;
+    // "<application> - [<drawing window>]" while the active drawing window is
+    // maximised, "<drawing> - <application>" while it is not, else the
+    // application's name.
+    void OnUpdateFrameTitle(bool addToTitle) override;
+    void InitialUpdateFrame(CDocument* document, bool makeVisible) override;
+    void ActivateFrame() override;
+
+    // Run once per idle period.
+    void IdleUpdate();
+
+    // The placement record: the show state (4 bytes, little-endian) and
+    // the window's geometry.
+    QByteArray GetPlacement() const;
+    // Writes it to the settings.
+    void SavePlacement() const;
+    // Shows the window as the saved placement says: where it was, unless
+    // it is missing, unreadable or was minimised, when the window opens
+    // maximised. False when the default was taken.
+    bool ShowWithSavedPlacement();
+
+    // The commands this class handles.
+    static const CCommandMap& CommandMap();
+
+    void OnMoreWindows();
+    void OnWindowCascade();
+    void OnWindowTile();
+    void OnWindowArrange();
+
+protected:
+    const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateStatusBar();
+    void CreateMenuBar();
+
+    CSolvaneApp& m_app;
+    QMdiArea* m_pMdiArea = nullptr;
+    QLabel* m_pMessagePane = nullptr;
+};

@@ -1,0 +1,64 @@
+#include "app/MoreWindowsDlg.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "platform/Resources.h"
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr UINT kCaption = 5443;   // "Select Window"
+constexpr int kWindowRole = Qt::UserRole;
+// The framework reads at most this much of a window's text.
+constexpr int kMaxTitle = 255;
+}  // namespace
+
+CMoreWindowsDlg::CMoreWindowsDlg(CMainFrame& mainFrame)
+    : QDialog(&mainFrame), m_mainFrame(mainFrame), m_pList(new QListWidget(this))
+{
+    setWindowTitle(LoadQString(kCaption));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pList);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_pList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+
+    CChildFrame* active = mainFrame.MDIGetActive();
+    for (CChildFrame* frame : mainFrame.ChildFramesInZOrder()) {
+        auto* item = new QListWidgetItem(frame->windowTitle().left(kMaxTitle), m_pList);
+        item->setData(kWindowRole, QVariant::fromValue(static_cast<QObject*>(frame)));
+        if (frame == active)
+            m_pList->setCurrentItem(item);
+    }
+}
+
+void CMoreWindowsDlg::ActivateSelected()
+{
+    QListWidgetItem* item = m_pList->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    // The window may have gone while the list was shown: it is looked up
+    // among those still open before it is touched.
+    const QObject* chosen = item->data(kWindowRole).value<QObject*>();
+    CChildFrame* frame = nullptr;
+    for (QMdiSubWindow* window : m_mainFrame.MDIClient()->subWindowList()) {
+        if (window == chosen)
+            frame = qobject_cast<CChildFrame*>(window);
+    }
+    if (!frame)
+        return;
+    if (frame->isMinimized())
+        frame->showNormal();
+    m_mainFrame.MDIClient()->setActiveSubWindow(frame);
+}
+
+void CMoreWindowsDlg::accept()
+{
+    ActivateSelected();
+    QDialog::accept();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The menu bar that carries the program's commands: one menu for each tab of
+// the ribbon's command table and a Help menu, each listing in the ribbon's
+// order those of its commands that some part of the program handles (as a
+// command is built, its item appears). A command's items are enabled and
+// checked through the command route.
+
+#include "platform/Win32.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class CCommandRouter;
+class QMenuBar;
+
+struct ShellMenuItem {
+    UINT command;   // 0: a separator
+    UINT labelId;   // 0: the short name after the line break of the command's own string
+};
+
+struct ShellMenu {
+    UINT titleId;
+    std::vector<ShellMenuItem> items;
+};
+
+// The menus in order.
+const std::vector<ShellMenu>& ShellMenuTable();
+
+// The text of an item; empty when it has none.
+QString ShellMenuItemText(const ShellMenuItem& item);
+// The status-bar prompt of a command: its own string up to the line break.
+QString CommandPrompt(UINT command);
+
+// The recent-file commands: the list's entry i is command kFirstRecentFile + i.
+constexpr UINT kOpenRecentCommand = 57616;
+constexpr UINT kFirstRecentFile = 57616;
+
+// Fills the bar: each menu with the items whose command isHandled answers
+// true for (separators between groups kept only between items), a menu
+// without items left out; "Open Recent" lists the recent files.
+void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled,
+                       const std::function<QStringList()>& recentFiles = {});
+
+// Brings every item of the bar's menus up to its command's state.
+void UpdateShellMenuBar(QMenuBar* bar, const CCommandRouter& router);

@@ -1,0 +1,427 @@
+#include "app/SolvaneApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/AppPrompts.h"
+#include "app/ChildFrame.h"
+#include "app/CommandLineInfoEx.h"
+#include "app/DrawingTemplate.h"
+#include "app/MainFrame.h"
+#include "app/ShellMenuBar.h"
+#include "app/SystemResources.h"
+#include "app/WebPages.h"
+#include "document/SolvaneDoc.h"
+#include "model/Paint.h"
+#include "platform/IdleDriver.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "platform/SingleInstance.h"
+#include "view/SolvaneView.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+CSolvaneApp* g_app = nullptr;
+
+constexpr UINT kAppName = 135;            // "Solvane": the single instance's name
+constexpr UINT kOpenTitle = 61440;        // "Open"
+constexpr UINT kManualName = 673;         // "Solvane Manual.pdf"
+constexpr UINT kManualMissing = 671;      // "The document %s cannot be found..."
+constexpr UINT kManualNotOpened = 672;    // "The document %s cannot be opened..."
+constexpr UINT kUpgradeDefault = 812;     // the maker's upgrade page
+constexpr UINT kObjectsInLayer = 1040;    // "%d object(s) in layer."
+constexpr UINT kSelectableInLayer = 1042; // "%d selectable object(s) in layer."
+
+QString FormatId(UINT id, const QString& value)
+{
+    QString text = LoadQString(id);
+    text.replace(QStringLiteral("%s"), value);
+    return text;
+}
+
+QString FormatCount(UINT id, int count)
+{
+    QString text = LoadQString(id);
+    text.replace(QStringLiteral("%d"), QString::number(count));
+    return text;
+}
+
+}  // namespace
+
+CSolvaneApp* GetSolvaneApp()
+{
+    return g_app;
+}
+
+CSolvaneDoc* GetActiveDrawingDoc()
+{
+    CSolvaneApp* app = GetSolvaneApp();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    CChildFrame* child = frame ? frame->MDIGetActive() : nullptr;
+    return child ? child->GetDocument() : nullptr;
+}
+
+CSolvaneApp::CSolvaneApp()
+{
+    g_app = this;
+    // The copied attributes start as a colour fill of the palette's first
+    // entry for both fills, and the default pen.
+    m_copiedAttributes.m_fill.m_kind = kPaintColor;
+    m_copiedAttributes.m_fill.m_value = std::int32_t(PaletteColor(0));
+    m_copiedAttributes.m_fill.m_opacity = 255;
+    m_copiedAttributes.m_parallelFill.m_kind = kPaintColor;
+    m_copiedAttributes.m_parallelFill.m_value = std::int32_t(PaletteColor(0));
+    m_copiedAttributes.m_parallelFill.m_opacity = 255;
+}
+
+CSolvaneApp::~CSolvaneApp()
+{
+    m_pIdleDriver.reset();
+    m_pMainFrame.reset();
+    m_pDrawingTemplate.reset();
+    m_pInstance.reset();
+    if (m_pPrompts)
+        DocumentPrompts::Install(m_pPreviousPrompts);
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+bool CSolvaneApp::InitInstance(const QStringList& arguments)
+{
+    KeyState().Install();
+
+    CCommandLineInfoEx info;
+    ParseCommandLine(arguments, info);
+
+    if (!CheckSystemResources())
+        return false;
+
+    // One instance per user: a later start hands its files to this one.
+    m_strAppName = LoadQString(kAppName);
+    m_pInstance = std::make_unique<SingleInstance>(
+        m_instanceSocketPath ? *m_instanceSocketPath : SingleInstance::DefaultSocketPath(m_strAppName));
+    m_pInstance->SetHandOverHandler([this](const QStringList& handed) { OnHandOver(handed); });
+    if (m_pInstance->Start(arguments) == SingleInstance::Role::HandedOver)
+        return false;
+
+    // Document operations ask their questions in message boxes.
+    m_pPrompts = std::make_unique<CAppPrompts>();
+    m_pPreviousPrompts = DocumentPrompts::Install(m_pPrompts.get());
+
+    m_recentFiles.ReadList();
+    ReadApplicationDefaults();
+    ReadDocumentDefaultsFlags();
+
+    RegisterTemplates();
+
+    m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    m_router.SetApplication(this);
+    m_router.SetMainFrame(m_pMainFrame.get());
+    m_router.SetActiveRouteSource([this] {
+        ActiveRoute route;
+        if (CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr) {
+            route.view = child->GetActiveView();
+            route.document = child->GetActiveDocument();
+            route.frame = child;
+        }
+        return route;
+    });
+    if (!m_pMainFrame->Create())
+        return false;
+
+    if (!DispatchCommandLine(info))
+        return false;
+
+    RestoreMainWindowPlacement();
+
+    if (info.m_nShellCommand == CCommandLineInfo::FileNothing) {
+        switch (m_appDefaults.windowAtStartUp) {
+        case 0: OnFileNew(); break;
+        case 1: OnFileOpen(); break;
+        default: break;
+        }
+    }
+
+    m_pIdleDriver = std::make_unique<CIdleDriver>([this](int count) { return OnIdle(count); });
+    m_bStarted = true;
+    // Files handed over while the start was still under way.
+    const std::vector<QStringList> pending = std::move(m_pendingHandOvers);
+    m_pendingHandOvers.clear();
+    for (const QStringList& handed : pending)
+        OnHandOver(handed);
+    return true;
+}
+
+bool CSolvaneApp::DispatchCommandLine(CCommandLineInfoEx& info)
+{
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew) {
+        info.m_nShellCommand = CCommandLineInfo::FileNothing;
+        return true;
+    }
+    if (!info.m_files.isEmpty()) {
+        bool opened = false;
+        for (const QString& file : info.m_files) {
+            if (OpenDocumentFile(file))
+                opened = true;
+        }
+        return opened;
+    }
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNothing:
+        return true;
+    default:
+        // Printing from the command line and the registration of the file
+        // types end the start once done; neither is done by this start.
+        return false;
+    }
+}
+
+void CSolvaneApp::RestoreMainWindowPlacement()
+{
+    m_pMainFrame->ShowWithSavedPlacement();
+}
+
+void CSolvaneApp::RegisterTemplates()
+{
+    m_pDrawingTemplate = std::make_unique<CDrawingTemplate>(*this);
+    m_pDrawingTemplate->SetRecentFileList(&m_recentFiles);
+}
+
+bool CSolvaneApp::OnIdle(int count)
+{
+    if (count == 1 && m_pMainFrame)
+        m_pMainFrame->IdleUpdate();
+    if (count <= 0)
+        m_router.UpdateControls();
+    return count < 1;
+}
+
+int CSolvaneApp::ExitInstance(int exitCode)
+{
+    m_recentFiles.WriteList();
+    m_pIdleDriver.reset();
+    m_pInstance.reset();
+    return exitCode;
+}
+
+void CSolvaneApp::OnHandOver(const QStringList& arguments)
+{
+    if (!m_bStarted) {
+        m_pendingHandOvers.push_back(arguments);
+        return;
+    }
+    BringToFront();
+    for (const QString& argument : arguments) {
+        if (!argument.isEmpty() && !argument.startsWith(QLatin1Char('-')))
+            OpenDocumentFile(argument);
+    }
+}
+
+void CSolvaneApp::BringToFront()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ActivateFrame();
+}
+
+std::vector<CDocTemplate*> CSolvaneApp::GetTemplates() const
+{
+    std::vector<CDocTemplate*> out;
+    if (m_pDrawingTemplate)
+        out.push_back(m_pDrawingTemplate.get());
+    return out;
+}
+
+bool CSolvaneApp::IsDrawingDocumentOpen(const CDocument* document) const
+{
+    return m_pDrawingTemplate && m_pDrawingTemplate->Owns(document);
+}
+
+CSolvaneDoc* CSolvaneApp::NewDrawing()
+{
+    if (!m_pDrawingTemplate)
+        return nullptr;
+    return static_cast<CSolvaneDoc*>(m_pDrawingTemplate->OpenDocumentFile(QString(), true));
+}
+
+bool CSolvaneApp::SaveAllModified()
+{
+    for (CDocTemplate* t : GetTemplates()) {
+        if (!t->SaveAllModified())
+            return false;
+    }
+    return true;
+}
+
+void CSolvaneApp::CloseAllDocuments()
+{
+    for (CDocTemplate* t : GetTemplates())
+        t->CloseAllDocuments();
+}
+
+void CSolvaneApp::UpdateAllDrawingViews()
+{
+    if (!m_pDrawingTemplate)
+        return;
+    for (CDocument* document : m_pDrawingTemplate->GetDocuments())
+        document->UpdateAllViews(nullptr, kHintAttributes);
+}
+
+// ---- commands
+
+const CCommandMap& CSolvaneApp::CommandMap()
+{
+    using A = CSolvaneApp;
+    static const CCommandMap map = CCommandMap()
+        .Command(40100, &A::OnFileNew)
+        .Command(57601, &A::OnFileOpen)
+        .CommandRange(kFirstRecentFile, kFirstRecentFile + 3, &A::OnOpenRecentFile)
+        .UpdateRange(kFirstRecentFile, kFirstRecentFile + 3, &A::OnUpdateRecentFile)
+        .Command(40103, &A::OnCloseAll)
+        .Update(40103, &A::OnUpdateCloseAll)
+        .Command(40108, &A::OnSetDefaults)
+        .Update(40108, &A::OnUpdateSetDefaults)
+        .Command(40408, &A::OnCrossCursor)
+        .Update(40408, &A::OnUpdateCrossCursor)
+        .Command(40404, &A::OnHideLineStyles)
+        .Update(40404, &A::OnUpdateHideLineStyles)
+        .Command(40403, &A::OnZoomLineWeights)
+        .Update(40403, &A::OnUpdateZoomLineWeights)
+        .Command(57664, &A::OnAppAbout)
+        .Command(41211, &A::OnOnlineManual)
+        .Command(40821, &A::OnUpgradeInformation)
+        .Command(57665, &A::OnAppExit);
+    return map;
+}
+
+void CSolvaneApp::OnFileNew()
+{
+    NewDrawing();
+}
+
+void CSolvaneApp::OnFileOpen()
+{
+    QFileDialog dialog(m_pMainFrame.get(), LoadQString(kOpenTitle));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setDefaultSuffix(QStringLiteral("s55"));
+    QStringList filters;
+    for (const auto& [name, pattern] : OpenDialogFilters())
+        filters.append(QtNameFilter(name, pattern));
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.front());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    OpenDocumentFile(dialog.selectedFiles().front());
+}
+
+void CSolvaneApp::OnOpenRecentFile(UINT id)
+{
+    const int index = int(id - kFirstRecentFile);
+    if (index < 0 || index >= m_recentFiles.Paths().size())
+        return;
+    const QString path = m_recentFiles.Paths()[index];
+    // A file that no longer opens leaves the list.
+    if (!OpenDocumentFile(path))
+        m_recentFiles.Remove(int(m_recentFiles.Paths().indexOf(path)));
+}
+
+void CSolvaneApp::OnUpdateRecentFile(CCmdUI* ui)
+{
+    ui->Enable(int(ui->m_nID - kFirstRecentFile) < m_recentFiles.Paths().size());
+}
+
+void CSolvaneApp::OnCloseAll()
+{
+    if (SaveAllModified())
+        CloseAllDocuments();
+}
+
+void CSolvaneApp::OnUpdateCloseAll(CCmdUI* ui)
+{
+    bool any = false;
+    for (CDocTemplate* t : GetTemplates())
+        any = any || t->HasDocuments();
+    ui->Enable(any);
+}
+
+void CSolvaneApp::OnSetDefaults()
+{
+    EditApplicationDefaults();
+}
+
+void CSolvaneApp::OnUpdateSetDefaults(CCmdUI* ui)
+{
+    ui->Enable(m_pDefaultsDialogs != nullptr);
+}
+
+void CSolvaneApp::OnCrossCursor()
+{
+    m_appDefaults.crossCursor = m_appDefaults.crossCursor ? 0 : 1;
+}
+
+void CSolvaneApp::OnUpdateCrossCursor(CCmdUI* ui)
+{
+    ui->SetCheck(m_appDefaults.crossCursor ? 1 : 0);
+}
+
+void CSolvaneApp::OnHideLineStyles()
+{
+    m_appDefaults.hideLineStyles = m_appDefaults.hideLineStyles ? 0 : 1;
+    UpdateAllDrawingViews();
+}
+
+void CSolvaneApp::OnUpdateHideLineStyles(CCmdUI* ui)
+{
+    ui->SetCheck(m_appDefaults.hideLineStyles ? 1 : 0);
+}
+
+void CSolvaneApp::OnZoomLineWeights()
+{
+    m_appDefaults.zoomLineWeights = m_appDefaults.zoomLineWeights ? 0 : 1;
+    UpdateAllDrawingViews();
+}
+
+void CSolvaneApp::OnUpdateZoomLineWeights(CCmdUI* ui)
+{
+    ui->SetCheck(m_appDefaults.zoomLineWeights ? 1 : 0);
+}
+
+void CSolvaneApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_pMainFrame.get());
+    if (const CSolvaneDoc* document = GetActiveDrawingDoc()) {
+        dialog.SetDocumentLines(FormatCount(kObjectsInLayer, document->CountActiveLayerShapes(true)),
+                                FormatCount(kSelectableInLayer, document->CountActiveLayerShapes(false)));
+    }
+    dialog.exec();
+}
+
+void CSolvaneApp::OnOnlineManual()
+{
+    const QString name = LoadQString(kManualName);
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (!QFileInfo(path).isFile()) {
+        AfxMessageBox(FormatId(kManualMissing, name), MB_OK);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        AfxMessageBox(FormatId(kManualNotOpened, name), MB_OK);
+}
+
+void CSolvaneApp::OnUpgradeInformation()
+{
+    OpenWebPageOrReport(QStringLiteral("Upgrade"), kUpgradeDefault);
+}
+
+void CSolvaneApp::OnAppExit()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->close();
+}

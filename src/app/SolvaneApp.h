@@ -1,0 +1,214 @@
+#pragma once
+// The application object: one per process. It keeps the user's settings and
+// the copied attributes, owns the document templates, the main window, the
+// command router and the single-instance endpoint, and runs the start-up,
+// the opening of files (by extension), the idle processing and the
+// shutdown. Its own commands are New, Open, Close All, Set Defaults, the
+// preference toggles, About, the online manual and the maker's pages.
+
+#include "app/AppSettings.h"
+#include "app/DrawingReaders.h"
+#include "model/AttributeSet.h"
+#include "platform/CmdTarget.h"
+#include "platform/CommandRouter.h"
+#include "platform/RecentFileList.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CAppPrompts;
+class CArchive;
+class DocumentPrompts;
+class CCommandLineInfoEx;
+class CDocTemplate;
+class CDocument;
+class CIdleDriver;
+class CMainFrame;
+class CSolvaneDoc;
+class SingleInstance;
+
+// The dialogs of Set Defaults: Application Defaults (on the nine values
+// that have controls) and New Document Defaults.
+class CDefaultsDialogs {
+public:
+    // What New Document Defaults shows and gives back: the four display
+    // values, and which sections (and Snap To Object) were checked.
+    struct DocumentChoice {
+        int openAtCenter = 0;
+        int hidePageBreaks = 0;
+        int hideGridLines = 0;
+        int showRulers = 1;
+        // Indexed by DocDefault; only sections and SnapToObject are used.
+        std::array<bool, kDocDefaultCount> checked{};
+    };
+
+    virtual ~CDefaultsDialogs() = default;
+    // True on OK, with the values edited.
+    virtual bool RunApplicationDefaults(ApplicationDefaults& values) = 0;
+    // True on OK. The dialog's Application Defaults button calls
+    // editApplicationDefaults, whose true answer counts as a change.
+    virtual bool RunDocumentDefaults(DocumentChoice& choice, const std::function<bool()>& editApplicationDefaults) = 0;
+};
+
+class CSolvaneApp : public CCmdTarget {
+public:
+    CSolvaneApp();
+    ~CSolvaneApp() override;
+
+    // ---- the framework's steps
+    // The start-up; arguments are those after the program's name. False
+    // ends the program (the window is not shown).
+    bool InitInstance(const QStringList& arguments);
+    // count 0: the visible controls show their commands' states; count 1:
+    // the main window's idle update. True while more idle work is due.
+    bool OnIdle(int count);
+    // Saves the recent files and lets go of the single-instance endpoint;
+    // answers the exit code.
+    int ExitInstance(int exitCode = 0);
+
+    // Opens a file by its extension, or activates its window when it is open
+    // already. Null when it was not opened (the reason has been shown).
+    virtual CDocument* OpenDocumentFile(const QString& path);
+
+    // The endpoint of the single instance: the full socket path (set before
+    // InitInstance; empty: every start runs on its own). Unset: the user's.
+    std::optional<QString> m_instanceSocketPath;
+
+    // ---- settings
+    void ReadApplicationDefaults();
+    void WriteApplicationDefaults() const;
+    void ReadDocumentDefaultsFlags();
+    // Dialog 502; true on OK (the ten values are then written).
+    bool EditApplicationDefaults();
+    // Dialog 501 for the drawing; OK sets the checked switches (never
+    // clears one), takes the display values and writes them all.
+    void EditDocumentDefaults(CSolvaneDoc& document);
+    // The fourteen values, and after each section switch that is 1 the
+    // section itself.
+    void WriteDocumentDefaults(CSolvaneDoc& document);
+
+    // Stores or loads one section of a drawing's settings through an archive.
+    using DefaultsSectionIO = std::function<void(CSolvaneDoc&, CArchive&)>;
+    void WriteDocumentDefaultsSection(const QString& section, CSolvaneDoc& document, const DefaultsSectionIO& writer);
+    // False when no value is saved for the section.
+    bool LoadDocumentDefaults(const QString& section, CSolvaneDoc& document, const DefaultsSectionIO& reader);
+    // The archive form of each section, where the program has one.
+    void SetDocumentDefaultsSectionIO(DocDefault section, DefaultsSectionIO io);
+    const DefaultsSectionIO* GetDocumentDefaultsSectionIO(DocDefault section) const;
+
+    void SetDefaultsDialogs(CDefaultsDialogs* dialogs) { m_pDefaultsDialogs = dialogs; }
+
+    ApplicationDefaults m_appDefaults;
+    DocumentDefaultsFlags m_docDefaults;
+    // Copy Attributes and Apply Attributes.
+    AttributeSet m_copiedAttributes;
+
+    // ---- documents
+    CDocTemplate* GetDrawingTemplate() const { return m_pDrawingTemplate.get(); }
+    // Every document template, in registration order.
+    std::vector<CDocTemplate*> GetTemplates() const;
+    bool IsDrawingDocumentOpen(const CDocument* document) const;
+    // A new visible drawing; null when it could not be made.
+    CSolvaneDoc* NewDrawing();
+    // The files on the Open dialog's list, as (name, patterns) pairs.
+    std::vector<std::pair<QString, QString>> OpenDialogFilters() const;
+    // Offers to save every modified document; false when one was cancelled.
+    bool SaveAllModified();
+    void CloseAllDocuments();
+    CRecentFileList& GetRecentFileList() { return m_recentFiles; }
+
+    // The readers opening uses (tests put their own).
+    DrawingReaders m_readers;
+
+    // ---- windows and commands
+    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    CCommandRouter& GetRouter() { return m_router; }
+    // Shows the window in front of the user's others (a second start's
+    // hand-over).
+    void BringToFront();
+    // The arguments a second start handed over: each that does not begin
+    // with "-" is opened, then the window comes to the front.
+    void OnHandOver(const QStringList& arguments);
+
+    // The commands this class handles.
+    static const CCommandMap& CommandMap();
+
+    // ---- commands
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOpenRecentFile(UINT id);
+    void OnUpdateRecentFile(CCmdUI* ui);
+    void OnCloseAll();
+    void OnUpdateCloseAll(CCmdUI* ui);
+    void OnSetDefaults();
+    void OnUpdateSetDefaults(CCmdUI* ui);
+    void OnCrossCursor();
+    void OnUpdateCrossCursor(CCmdUI* ui);
+    void OnHideLineStyles();
+    void OnUpdateHideLineStyles(CCmdUI* ui);
+    void OnZoomLineWeights();
+    void OnUpdateZoomLineWeights(CCmdUI* ui);
+    void OnAppAbout();
+    void OnOnlineManual();
+    void OnUpgradeInformation();
+    void OnAppExit();
+
+    // The drawings and symbol libraries repaint with the new settings.
+    void UpdateAllDrawingViews();
+
+protected:
+    const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+
+private:
+    bool DispatchCommandLine(CCommandLineInfoEx& info);
+    void RestoreMainWindowPlacement();
+    void RegisterTemplates();
+    CDocument* OpenByExtension(const QString& fullPath, CDocTemplate* bestTemplate);
+    void FinishForeignOpen(CSolvaneDoc& document, const QString& fullPath);
+    CSolvaneDoc* OpenImage(const QString& fullPath, bool tiff);
+    void UpdateActiveChildTitle();
+
+    QString m_strAppName;
+    std::unique_ptr<SingleInstance> m_pInstance;
+    // Hand-overs that arrive before the window exists wait here.
+    std::vector<QStringList> m_pendingHandOvers;
+    bool m_bStarted = false;
+
+    CRecentFileList m_recentFiles{4};
+    std::unique_ptr<CDocTemplate> m_pDrawingTemplate;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    CCommandRouter m_router;
+    std::unique_ptr<CIdleDriver> m_pIdleDriver;
+
+    CDefaultsDialogs* m_pDefaultsDialogs = nullptr;
+    std::unique_ptr<CAppPrompts> m_pPrompts;
+    DocumentPrompts* m_pPreviousPrompts = nullptr;
+    std::array<DefaultsSectionIO, kDocDefaultCount> m_sectionIO;
+};
+
+// The application object of the process; null before it is made and after
+// it is gone.
+CSolvaneApp* GetSolvaneApp();
+
+// The document of the main window's active view when it is a drawing.
+CSolvaneDoc* GetActiveDrawingDoc();
+
+// The path that opening takes from what was given: one leading double
+// quote dropped, the text cut at its last double quote, made absolute and
+// cleaned.
+QString NormalizeOpenPath(const QString& path);
+
+// How OpenDocumentFile opens a file, decided by the extension (the text
+// from the last "." of the path, in any case).
+// A filter of the Open dialog in the form the file dialog reads: the name as
+// it stands, and the patterns (separated by ";") after it in parentheses;
+// "*.*" stands for every file.
+QString QtNameFilter(const QString& name, const QString& patterns);
+
+enum class OpenKind { Template, DWG, OSV, Stationery, Bitmap, TIFF, VQD, S55, VQ60 };
+OpenKind OpenKindForPath(const QString& fullPath);

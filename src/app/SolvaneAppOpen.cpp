@@ -1,0 +1,246 @@
+// Opening files: the dispatch by extension, the Open dialog's filters and
+// the steps shared by the foreign formats.
+
+#include "app/SolvaneApp.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "document/SolvaneDoc.h"
+#include "platform/DocTemplate.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr UINT kFailedToOpen = 61697;   // "Failed to open document."
+constexpr UINT kTiffNotCompatible = 1029;
+
+struct ExtensionKind {
+    const char* extension;
+    OpenKind kind;
+};
+// In the order they are compared.
+constexpr ExtensionKind kExtensions[] = {
+    {".dwg", OpenKind::DWG},       {".dxf", OpenKind::DWG},    {".osv", OpenKind::OSV},
+    {".sls", OpenKind::Stationery}, {".bmp", OpenKind::Bitmap}, {".tif", OpenKind::TIFF},
+    {".vqd", OpenKind::VQD},       {".s55", OpenKind::S55},    {".vq60", OpenKind::VQ60},
+};
+
+}  // namespace
+
+QString NormalizeOpenPath(const QString& path)
+{
+    QString text = path;
+    if (text.startsWith(QLatin1Char('"')))
+        text.remove(0, 1);
+    const qsizetype quote = text.lastIndexOf(QLatin1Char('"'));
+    if (quote >= 0)
+        text.truncate(quote);
+    return FullDocumentPath(text);
+}
+
+OpenKind OpenKindForPath(const QString& fullPath)
+{
+    const qsizetype dot = fullPath.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return OpenKind::Template;
+    const QString extension = fullPath.mid(dot);
+    for (const ExtensionKind& e : kExtensions) {
+        if (extension.compare(QLatin1String(e.extension), Qt::CaseInsensitive) == 0)
+            return e.kind;
+    }
+    return OpenKind::Template;
+}
+
+QString QtNameFilter(const QString& name, const QString& patterns)
+{
+    QStringList list;
+    for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString pattern = p.trimmed();
+        if (!pattern.isEmpty())
+            list.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    return QStringLiteral("%1 (%2)").arg(name, list.join(QLatin1Char(' ')));
+}
+
+std::vector<std::pair<QString, QString>> CSolvaneApp::OpenDialogFilters() const
+{
+    std::vector<std::pair<QString, QString>> out;
+    out.emplace_back(LoadQString(1052), QStringLiteral("*.s55; *.vqd; *.vq60"));
+    for (CDocTemplate* t : GetTemplates()) {
+        QString name;
+        QString extension;
+        if (t->GetDocString(name, CDocTemplate::filterName) && t->GetDocString(extension, CDocTemplate::filterExt))
+            out.emplace_back(name, QStringLiteral("*") + extension);
+    }
+    out.emplace_back(LoadQString(1051), QStringLiteral("*.sls"));
+    out.emplace_back(LoadQString(1053), QStringLiteral("*.osv"));
+    out.emplace_back(LoadQString(1054), QStringLiteral("*.dxf"));
+    out.emplace_back(LoadQString(1055), QStringLiteral("*.dwg"));
+    out.emplace_back(LoadQString(1056), QStringLiteral("*.bmp"));
+    out.emplace_back(LoadQString(61442), QStringLiteral("*.*"));
+    return out;
+}
+
+CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
+{
+    // The path is taken out of any quotes before anything is read from it,
+    // and kept whole however long it is.
+    const QString fullPath = NormalizeOpenPath(path);
+    const QFileInfo info(fullPath);
+    if (fullPath.isEmpty() || !info.isFile() || !info.isReadable() || info.size() == 0) {
+        AfxMessageBox(kFailedToOpen, MB_OK);
+        return nullptr;
+    }
+
+    // A template whose own extension the file has, or the document that has
+    // the file open already.
+    CDocTemplate* best = nullptr;
+    CDocTemplate::Confidence bestMatch = CDocTemplate::yesAttemptForeign;
+    for (CDocTemplate* t : GetTemplates()) {
+        CDocument* open = nullptr;
+        const CDocTemplate::Confidence match = t->MatchDocType(fullPath, &open);
+        if (match == CDocTemplate::yesAlreadyOpen) {
+            if (CFrameWnd* frame = t->GetFirstFrame(open)) {
+                frame->ActivateFrame();
+                if (m_pMainFrame && frame != m_pMainFrame.get())
+                    m_pMainFrame->ActivateFrame();
+            }
+            return open;
+        }
+        if (match > bestMatch) {
+            bestMatch = match;
+            best = t;
+        }
+    }
+    return OpenByExtension(fullPath, best);
+}
+
+CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* bestTemplate)
+{
+    const DrawingReaders& r = m_readers;
+    switch (OpenKindForPath(fullPath)) {
+    case OpenKind::DWG: {
+        CSolvaneDoc* document = NewDrawing();
+        if (!document)
+            return nullptr;
+        double units = 0.0;
+        bool metric = false;
+        // Without the import the file fails as an import that failed.
+        int result = 0;
+        if (r.askImportUnits && r.importDWG) {
+            result = -1;
+            if (r.askImportUnits(*document, units, metric))
+                result = r.importDWG(*document, fullPath, units, metric);
+        }
+        if (result == 1)
+            return document;
+        if (result == 0)
+            AfxMessageBox(kFailedToOpen, MB_OK);
+        m_pDrawingTemplate->CloseDocument(document);
+        return nullptr;
+    }
+    case OpenKind::OSV: {
+        CSolvaneDoc* document = NewDrawing();
+        if (!document)
+            return nullptr;
+        if (r.readOSV && r.readOSV(*document, fullPath))
+            return document;
+        m_pDrawingTemplate->CloseDocument(document);
+        AfxMessageBox(kFailedToOpen, MB_OK);
+        return nullptr;
+    }
+    case OpenKind::Stationery: {
+        CSolvaneDoc* document = NewDrawing();
+        if (!document)
+            return nullptr;
+        bool read = false;
+        if (r.openArchive)
+            read = r.openArchive(*document, fullPath);
+        else
+            AfxMessageBox(kFailedToOpen, MB_OK);
+        if (!read) {
+            m_pDrawingTemplate->CloseDocument(document);
+            return nullptr;
+        }
+        // Stationery opens untitled, so that saving asks for a name.
+        UpdateActiveChildTitle();
+        return document;
+    }
+    case OpenKind::Bitmap:
+        return OpenImage(fullPath, false);
+    case OpenKind::TIFF:
+        return OpenImage(fullPath, true);
+    case OpenKind::VQD:
+    case OpenKind::S55:
+    case OpenKind::VQ60: {
+        const OpenKind kind = OpenKindForPath(fullPath);
+        const auto& read = kind == OpenKind::VQD ? r.readVQD : kind == OpenKind::S55 ? r.readS55 : r.readVQ60;
+        CSolvaneDoc* document = NewDrawing();
+        if (!document)
+            return nullptr;
+        if (read && read(*document, fullPath)) {
+            FinishForeignOpen(*document, fullPath);
+            return document;
+        }
+        m_pDrawingTemplate->CloseDocument(document);
+        break;   // a template of that extension may still take it
+    }
+    case OpenKind::Template:
+        break;
+    }
+    if (bestTemplate)
+        return bestTemplate->OpenDocumentFile(fullPath, true);
+    AfxMessageBox(kFailedToOpen, MB_OK);
+    return nullptr;
+}
+
+CSolvaneDoc* CSolvaneApp::OpenImage(const QString& fullPath, bool tiff)
+{
+    const DrawingReaders& r = m_readers;
+    CSolvaneDoc* document = NewDrawing();
+    if (!document)
+        return nullptr;
+    Dib bitmap;
+    int width = 0;
+    int height = 0;
+    bool loaded = false;
+    if (tiff) {
+        loaded = r.readTIFF && r.readTIFF(fullPath, bitmap, width, height);
+        if (!loaded) {
+            AfxMessageBox(kTiffNotCompatible, MB_OK);
+            m_pDrawingTemplate->CloseDocument(document);
+            return nullptr;
+        }
+    } else {
+        loaded = r.loadBitmap && r.loadBitmap(fullPath, bitmap);
+        width = bitmap.Width();
+        height = bitmap.Height();
+    }
+    // An image that cannot be placed ends quietly.
+    if (!loaded || !r.hasActiveLayer || !r.placeBitmap || !r.hasActiveLayer(*document)) {
+        m_pDrawingTemplate->CloseDocument(document);
+        return nullptr;
+    }
+    r.placeBitmap(*document, std::move(bitmap), width, height);
+    return document;
+}
+
+void CSolvaneApp::FinishForeignOpen(CSolvaneDoc& document, const QString& fullPath)
+{
+    document.SetModifiedFlag(false);
+    document.SetPathName(fullPath);
+    document.SetTitle(QFileInfo(fullPath).fileName());
+    m_recentFiles.Add(fullPath);
+    // Save writes the same format to the same path.
+    document.m_nativeFile = 1;
+    UpdateActiveChildTitle();
+}
+
+void CSolvaneApp::UpdateActiveChildTitle()
+{
+    if (CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr)
+        child->OnUpdateFrameTitle(true);
+}

@@ -1,0 +1,320 @@
+#include "document/Layer.h"
+
+#include "dims/VQDimStr.h"
+#include "document/DocumentPrompts.h"
+#include "document/SolvaneDoc.h"
+#include "model/LinkVertex.h"
+#include "model/VQShape.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/KeyState.h"
+#include "platform/Resources.h"
+#include "render/DrawContext.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <unordered_set>
+
+IMPLEMENT_SERIAL(CLayer, CObject, VERSIONABLE_SCHEMA | 2)
+
+bool CLayer::s_headerOnly = false;
+
+namespace {
+
+constexpr UINT kScaleTextQuestion = 41218;
+
+bool isText(const CVQShape& shape)
+{
+    return IsShapeOfClass(shape, "CVQText");
+}
+
+// The painted area of an object: its extents grown by its pen.
+LongRect paintedExtents(const CVQShape& shape, bool geometryOnly)
+{
+    LongRect r = shape.GetExtents();
+    if (!geometryOnly)
+        shape.InflateForPen(r);
+    return r;
+}
+
+} // namespace
+
+CLayer::CLayer() = default;
+
+CLayer::CLayer(const CLayer& other)
+    : CObject(other), m_gridIndex(other.m_gridIndex), m_scaleIndex(other.m_scaleIndex), m_hidden(other.m_hidden),
+      m_grayed(other.m_grayed), m_name(other.m_name), m_lastLinkKey(other.m_lastLinkKey)
+{
+}
+
+CLayer::~CLayer()
+{
+    DeleteAllShapes();
+}
+
+void CLayer::DeleteAllShapes()
+{
+    m_links.DeleteAll();
+    // Taken out all at once, then deleted, front first: the array no longer
+    // holds any of them when they go.
+    std::vector<CVQShape*> shapes(m_shapes.begin(), m_shapes.end());
+    m_shapes.RemoveAll();
+    for (CVQShape* shape : shapes)
+        delete shape;
+}
+
+// ---- archive form -------------------------------------------------------------
+
+void CLayer::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << BYTE(m_grayed ? 1 : 0) << BYTE(m_hidden ? 1 : 0) << m_name << std::int32_t(m_scaleIndex)
+           << std::int32_t(m_gridIndex);
+        if (!s_headerOnly) {
+            m_shapes.Serialize(ar);
+            m_links.Serialize(ar);
+            ar << m_lastLinkKey;
+        }
+        return;
+    }
+    // Asked before any object of the layer is read.
+    const UINT schema = ar.GetObjectSchema();
+    BYTE grayed = 0;
+    BYTE hidden = 0;
+    ar >> grayed >> hidden >> m_name >> m_scaleIndex >> m_gridIndex;
+    m_grayed = grayed == 1;
+    m_hidden = hidden == 1;
+    if (s_headerOnly)
+        return;
+    m_shapes.Serialize(ar);
+    if (schema > 1) {
+        m_links.Serialize(ar);
+        ar >> m_lastLinkKey;
+    }
+    CheckReferences();
+}
+
+void CLayer::CheckReferences() const
+{
+    const std::unordered_set<const CVQShape*> held(m_shapes.begin(), m_shapes.end());
+    const auto onLayer = [&held](const CVQShape* shape) { return shape && held.contains(shape); };
+    for (const CVQShape* shape : m_shapes) {
+        if (!shape)
+            throw CArchiveException(CArchiveException::badClass, "empty place on a layer");
+        if (const CVQDimStr* label = shape->GetAttachedLabel(); label && !onLayer(label))
+            throw CArchiveException(CArchiveException::badIndex, "label off the layer");
+        if (const auto* label = dynamic_cast<const CVQDimStr*>(shape); label && label->m_pOwner &&
+                                                                       !onLayer(label->m_pOwner))
+            throw CArchiveException(CArchiveException::badIndex, "label owner off the layer");
+    }
+    for (const CLinkVertex* link : m_links) {
+        if (!link || !onLayer(link->Shape()))
+            throw CArchiveException(CArchiveException::badIndex, "link off the layer");
+    }
+}
+
+// ---- drawing, extents and hit tests -----------------------------------------------
+
+bool CLayer::Draw(CDrawContext* dc, bool active, bool skipText, const CVQShape* skip) const
+{
+    if (m_hidden)
+        return false;
+    dc->m_bGreyed = m_grayed && !active;
+    for (int position = m_shapes.GetSize(); position > 0;) {
+        const CVQShape* shape = m_shapes.GetPrev(position);
+        // Ctrl+Break (Ctrl+Pause here) stops a long paint.
+        if (GetAsyncKeyState(VK_CONTROL) < 0 && GetAsyncKeyState(VK_PAUSE) < 0)
+            return true;
+        if (shape == skip || (skipText && isText(*shape)))
+            continue;
+        if (dc->IsRectVisible(paintedExtents(*shape, false)))
+            shape->Draw(*dc);
+    }
+    return false;
+}
+
+void CLayer::GetExtents(LongRect& out, bool geometryOnly) const
+{
+    out = LongRect{0, 0, Fixed(0xFFFF0000), Fixed(0xFFFF0000)};
+    for (const CVQShape* shape : m_shapes) {
+        if (out.right < out.left && out.bottom < out.top) {
+            out = shape->CalcExtents();
+            if (!geometryOnly)
+                shape->InflateForPen(out);
+        } else {
+            out.UnionRect(paintedExtents(*shape, geometryOnly));
+        }
+    }
+}
+
+int CLayer::CountShapes(bool deep) const
+{
+    if (!deep)
+        return m_shapes.GetSize();
+    int count = 0;
+    for (const CVQShape* shape : m_shapes)
+        count += shape->CountShapes();
+    return count;
+}
+
+bool CLayer::ContainsShape(const CVQShape* shape) const
+{
+    return m_shapes.Find(shape) >= 0;
+}
+
+CVQShape* CLayer::FindShapeAt(const POINT& point, const CMapper& mapper, bool skipText, bool,
+                              const CVQShape* after) const
+{
+    const int count = m_shapes.GetSize();
+    int start = 0;
+    if (after && count > 1) {
+        const int at = m_shapes.Find(after);
+        if (at < 0)
+            return nullptr;
+        start = at + 1;
+    }
+    // With an after object the walk covers every other object once.
+    const int steps = after && count > 1 ? count - 1 : count;
+    for (int i = 0; i < steps; ++i) {
+        CVQShape* shape = m_shapes[(start + i) % count];
+        if (skipText && isText(*shape))
+            continue;
+        if (shape->HitTest(point, mapper))
+            return shape;
+    }
+    return nullptr;
+}
+
+CVQShape* CLayer::FindEdgeOwner(const CEdge& edge, int& startIndex, int& endIndex) const
+{
+    for (CVQShape* shape : m_shapes) {
+        if (CVQShape* owner = shape->FindMatchingEdge(edge, startIndex, endIndex))
+            return owner;
+    }
+    return nullptr;
+}
+
+void CLayer::SortByStackingOrder(std::vector<CVQShape*>& shapes, bool skipLocked) const
+{
+    std::unordered_multiset<CVQShape*> wanted(shapes.begin(), shapes.end());
+    shapes.clear();
+    for (CVQShape* shape : m_shapes) {
+        const auto it = wanted.find(shape);
+        if (it == wanted.end())
+            continue;
+        wanted.erase(it);
+        if (!(skipLocked && shape->m_locked))
+            shapes.push_back(shape);
+    }
+}
+
+int CLayer::FindFirstInList(const std::vector<CVQShape*>& shapes) const
+{
+    for (const CVQShape* shape : m_shapes) {
+        const auto it = std::find(shapes.begin(), shapes.end(), shape);
+        if (it != shapes.end())
+            return int(it - shapes.begin());
+    }
+    return -1;
+}
+
+void CLayer::UpdateMeasureTexts(IShapeViewServices& view)
+{
+    for (CVQShape* shape : m_shapes)
+        shape->UpdateMeasureText(view);
+}
+
+void CLayer::ResolvePaletteColors(const CSolvaneDoc& doc)
+{
+    for (CVQShape* shape : m_shapes) {
+        if (!shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+            shape->ResolvePaletteColors(doc, true);
+    }
+}
+
+// ---- replacing ----------------------------------------------------------------
+
+bool CLayer::ReplaceShape(CVQShape* old, CVQShape* replacement)
+{
+    const int at = m_shapes.Find(old);
+    if (at < 0)
+        return false;
+    m_shapes.InsertAt(at + 1, replacement);
+    old->RemoveLinks(m_links);
+    m_shapes.RemoveAt(at);
+    delete old;
+    return true;
+}
+
+bool CLayer::ReplaceShapeByList(CVQShape* old, const std::vector<CVQShape*>& shapes)
+{
+    const int at = m_shapes.Find(old);
+    if (at < 0)
+        return false;
+    for (CVQShape* shape : shapes)
+        m_shapes.InsertAt(at + 1, shape);
+    // Links naming the old object would outlive it.
+    old->RemoveLinks(m_links);
+    m_shapes.RemoveAt(at);
+    delete old;
+    return true;
+}
+
+// ---- scale --------------------------------------------------------------------
+
+bool CLayer::RescaleShapes(int newIndex, CSolvaneDoc& doc, const ScalePair& from, const ScalePair& to,
+                           double resolutionFactor)
+{
+    // The objects grow by p / q; wide, then reduced.
+    std::int64_t p = std::int64_t(from.denominator) * to.numerator;
+    std::int64_t q = std::int64_t(to.denominator) * from.numerator;
+    const std::int64_t divisor = std::gcd(p, q);
+    if (divisor > 1) {
+        p /= divisor;
+        q /= divisor;
+    }
+    // Ratios that scale by nothing, flip or do not fit (damaged files) are refused.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (p <= 0 || q <= 0 || p > kMax || q > kMax)
+        return false;
+    const ScalePair ratio{std::int32_t(p), std::int32_t(q)};
+
+    if (q < p) {
+        LongRect extents;
+        GetExtents(extents, true);
+        const LongPoint size{MulDiv(extents.right, ratio.numerator, ratio.denominator),
+                             MulDiv(extents.bottom, ratio.numerator, ratio.denominator)};
+        if (size.x == -1 || size.y == -1 || !doc.FitsDrawingArea(size))
+            return false;
+    }
+
+    const bool identity = p == 1 && q == 1 && (resolutionFactor == 0.0 || resolutionFactor == 1.0);
+    bool asked = false;
+    bool scaleText = false;
+    for (CVQShape* shape : m_shapes) {
+        if (!identity && isText(*shape)) {
+            if (!asked) {
+                scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kScaleTextQuestion));
+                asked = true;
+            }
+            if (!scaleText)
+                continue;
+        }
+        shape->Scale(ratio, resolutionFactor);
+    }
+    if (resolutionFactor != 0.0 && m_gridIndex != 0)
+        m_gridIndex = kDefaultGridIndex;
+    m_scaleIndex = newIndex;
+    return true;
+}
+
+bool CLayer::ChangeScale(int newIndex, CSolvaneDoc& doc)
+{
+    ScalePair from;
+    ScalePair to;
+    doc.GetScaleRatio(m_scaleIndex, from);
+    doc.GetScaleRatio(newIndex, to);
+    return RescaleShapes(newIndex, doc, from, to, 0.0);
+}

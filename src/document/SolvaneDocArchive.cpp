@@ -1,0 +1,364 @@
+// The archive form of a whole drawing: .slf drawings, .sls stationery and
+// the undo snapshots.
+//
+// Files are hostile. Counts are checked against the tables they fill and
+// against the bytes left before anything is allocated, indices against what
+// they index, and a load is built in a document of its own that the real one
+// takes over only when every field was read: a damaged archive throws and
+// leaves the document as it was.
+
+#include "document/SolvaneDoc.h"
+
+#include "document/DocumentPrompts.h"
+#include "document/Layer.h"
+#include "document/ZoomCode.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/Resources.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+#include <utility>
+
+namespace {
+
+constexpr UINT kFailedToOpenString = 61697;
+// Archives of older versions hold exactly this many patterns, without a count.
+constexpr int kVersion1Patterns = 71;
+// The largest palette a logical palette holds.
+constexpr std::int32_t kMaxPaletteEntries = 65536;
+
+[[noreturn]] void refuse(const char* what)
+{
+    throw CArchiveException(CArchiveException::genericException, what);
+}
+
+BYTE flag(BYTE v)
+{
+    return v ? 1 : 0;
+}
+
+BYTE readFlag(CArchive& ar)
+{
+    BYTE b = 0;
+    ar >> b;
+    return b == 1 ? 1 : 0;
+}
+
+std::int32_t readInt(CArchive& ar)
+{
+    std::int32_t v = 0;
+    ar >> v;
+    return v;
+}
+
+// A table count: never negative, never beyond the table.
+std::int32_t readTableCount(CArchive& ar, const char* what)
+{
+    const std::int32_t count = readInt(ar);
+    if (count < 0 || count > CVersionDoc::kTableSize)
+        refuse(what);
+    return count;
+}
+
+// The lists hold objects, never null.
+template <class T>
+void refuseEmptyPlaces(const std::vector<T*>& items)
+{
+    if (std::find(items.begin(), items.end(), nullptr) != items.end())
+        throw CArchiveException(CArchiveException::badClass, "empty place in a list");
+}
+
+} // namespace
+
+void CSolvaneDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        StoreArchive(ar);
+    else
+        LoadArchive(ar);
+}
+
+void CSolvaneDoc::StoreArchive(CArchive& ar)
+{
+    ar.m_pDocument = this;
+    m_archiveVersion = 2;
+    ar << std::int16_t(m_unitCode) << std::int16_t(m_archiveVersion) << flag(m_hideMetric);
+    ar << std::int32_t(m_lengthPrecision) << std::int32_t(m_angleSnap.GetAngleFormat())
+       << std::int32_t(m_angleSnap.GetSelection()) << std::int32_t(m_anglePrecision);
+    ar << flag(m_hidePageBreaks) << flag(m_hideGridLines) << flag(m_rulersShown) << flag(m_standardRulers)
+       << flag(m_englishUnits);
+    ar << std::int32_t(m_resolution);
+    ar << std::int32_t(EncodeZoomCode(std::int16_t(m_zoomLevel), m_zoomFactor))
+       << std::int32_t(EncodeZoomCode(std::int16_t(m_previousZoomLevel), m_previousZoomFactor));
+    ar << m_previousScroll.x << m_previousScroll.y;
+    ar << std::int32_t(m_pageWidth) << std::int32_t(m_pageHeight);
+    ar << std::int32_t(m_pagesAcross) << std::int32_t(m_pagesDown);
+    ar << std::int32_t(m_pageNumberingOrder) << std::int32_t(m_printLastPageFirst);
+    ar << m_origin.x << m_origin.y;
+    ar << std::int32_t(m_defaultLayerScale);
+    if (m_defaultLayerScale < 0)
+        ar << std::int32_t(m_customScaleDenominator) << std::int32_t(m_customScaleNumerator);
+    ar << flag(m_hideFills) << flag(m_hideText);
+    ar << std::int32_t(m_activeLayer) << flag(m_activeLayerTempShown);
+
+    SerializeObjects(ar, m_layers);
+    SerializeObjects(ar, m_reports);
+    SerializeObjects(ar, m_savedViews);
+
+    ar << m_pen << m_fill << m_parallelAttr << m_textParams;
+    ar << m_dimStandard;
+    for (const DimFormat& format : m_dimFormats)
+        ar << format;
+    ar << m_dimEndMarks[0] << m_dimEndMarks[1];
+    for (const CString& name : m_fieldNames)
+        ar << name;
+
+    // The entries from the last down to the first.
+    const int colors = m_palette.GetEntryCount();
+    ar << std::int32_t(colors);
+    for (int i = colors - 1; i >= 0; --i) {
+        PALETTEENTRY e{};
+        m_palette.GetPaletteEntries(UINT(i), 1, &e);
+        ar << e.peRed << e.peGreen << e.peBlue << e.peFlags;
+    }
+
+    const int patterns = std::clamp(m_patternCount, 0, kTableSize);
+    ar << std::int32_t(patterns);
+    for (int i = 0; i < patterns; ++i)
+        ar << m_patterns[size_t(i)];
+    const int gradients = std::clamp(m_gradientCount, 0, kTableSize);
+    ar << std::int32_t(gradients);
+    for (int i = 0; i < gradients; ++i)
+        ar << m_gradients[size_t(i)];
+
+    ar.Write(m_dashTable.data(), UINT(sizeof m_dashTable));
+    m_printerSettings.Serialize(ar);
+}
+
+void CSolvaneDoc::LoadArchive(CArchive& ar)
+{
+    // The drawing is read aside; the settings a load compares with or leaves
+    // alone start as this document's own.
+    auto loaded = std::make_unique<CSolvaneDoc>();
+    CSolvaneDoc& doc = *loaded;
+    doc.m_angleSnap = m_angleSnap;
+    // The archive names the document read aside while it is read, and this
+    // one again afterwards, whatever happens.
+    struct ArchiveDocument {
+        CArchive& ar;
+        CDocument* after;
+        ~ArchiveDocument() { ar.m_pDocument = after; }
+    } restore{ar, this};
+    ar.m_pDocument = &doc;
+
+    std::int16_t unitCode = 0;
+    std::int16_t version = 0;
+    ar >> unitCode >> version;
+    if (version > 2)
+        refuse("Serialize");
+    doc.m_unitCode = unitCode;
+    doc.m_archiveVersion = version;
+    if (version < 2) {
+        // Older archives leave the gradients and the pattern count as they
+        // were, and the patterns past the ones they hold.
+        for (int i = 0; i < kTableSize; ++i) {
+            doc.m_patterns[size_t(i)].CopyFrom(m_patterns[size_t(i)].GetBlock());
+            doc.m_patternHashes[size_t(i)] = m_patternHashes[size_t(i)];
+            doc.m_gradients[size_t(i)] = m_gradients[size_t(i)];
+        }
+        doc.m_patternCount = m_patternCount;
+        doc.m_gradientCount = m_gradientCount;
+    }
+
+    doc.m_hideMetric = readFlag(ar);
+    doc.m_lengthPrecision = readInt(ar);
+    const std::int32_t angleFormat = readInt(ar);
+    if (angleFormat != doc.m_angleSnap.GetAngleFormat())
+        doc.m_angleSnap.SetAngleFormat(angleFormat);
+    if (version >= 1 && !doc.m_angleSnap.Select(readInt(ar)))
+        refuse("angle snap choice out of range");
+    doc.m_anglePrecision = readInt(ar);
+    doc.m_hidePageBreaks = readFlag(ar);
+    doc.m_hideGridLines = readFlag(ar);
+    doc.m_rulersShown = readFlag(ar);
+    doc.m_standardRulers = readFlag(ar);
+    doc.m_englishUnits = readFlag(ar);
+    doc.m_resolution = readInt(ar);
+    DecodeZoomCode(std::int16_t(readInt(ar)), doc.m_zoomLevel, doc.m_zoomFactor);
+    DecodeZoomCode(std::int16_t(readInt(ar)), doc.m_previousZoomLevel, doc.m_previousZoomFactor);
+    ar >> doc.m_previousScroll.x >> doc.m_previousScroll.y;
+    doc.m_pageWidth = readInt(ar);
+    doc.m_pageHeight = readInt(ar);
+    doc.m_pagesAcross = readInt(ar);
+    doc.m_pagesDown = readInt(ar);
+    doc.m_pageNumberingOrder = readInt(ar);
+    doc.m_printLastPageFirst = readInt(ar);
+    ar >> doc.m_origin.x >> doc.m_origin.y;
+    doc.m_defaultLayerScale = readInt(ar);
+    if (doc.m_defaultLayerScale < 0) {
+        doc.m_customScaleDenominator = readInt(ar);
+        doc.m_customScaleNumerator = readInt(ar);
+    } else {
+        doc.m_customScaleNumerator = m_customScaleNumerator;
+        doc.m_customScaleDenominator = m_customScaleDenominator;
+    }
+    doc.m_hideFills = readFlag(ar);
+    doc.m_hideText = readFlag(ar);
+    doc.m_activeLayer = readInt(ar);
+    doc.m_activeLayerTempShown = readFlag(ar);
+
+    SerializeObjects(ar, doc.m_layers);
+    if (doc.m_activeLayer < -1 || doc.m_activeLayer >= int(doc.m_layers.size()))
+        refuse("active layer out of range");
+    SerializeObjects(ar, doc.m_reports);
+    SerializeObjects(ar, doc.m_savedViews);
+    refuseEmptyPlaces(doc.m_layers);
+    refuseEmptyPlaces(doc.m_reports);
+    refuseEmptyPlaces(doc.m_savedViews);
+
+    ar >> doc.m_pen >> doc.m_fill >> doc.m_parallelAttr >> doc.m_textParams;
+    ar >> doc.m_dimStandard;
+    for (DimFormat& format : doc.m_dimFormats)
+        ar >> format;
+    ar >> doc.m_dimEndMarks[0] >> doc.m_dimEndMarks[1];
+    for (CString& name : doc.m_fieldNames)
+        ar >> name;
+
+    const std::int32_t colors = readInt(ar);
+    if (colors < 0 || colors > kMaxPaletteEntries)
+        refuse("palette size out of range");
+    ar.CheckCount(ULONGLONG(colors), sizeof(PALETTEENTRY));
+    std::vector<PALETTEENTRY> entries(static_cast<size_t>(colors));
+    for (std::int32_t i = colors - 1; i >= 0; --i) {
+        PALETTEENTRY& e = entries[size_t(i)];
+        ar >> e.peRed >> e.peGreen >> e.peBlue >> e.peFlags;
+    }
+    doc.SetPaletteEntries(entries.data(), colors);
+
+    int patternsRead = kVersion1Patterns;
+    if (version >= 2) {
+        patternsRead = readTableCount(ar, "pattern count out of range");
+        doc.m_patternCount = patternsRead;
+    }
+    // Each pattern takes at least its block size.
+    ar.CheckCount(ULONGLONG(patternsRead), sizeof(std::int32_t));
+    for (int i = 0; i < patternsRead; ++i) {
+        ar >> doc.m_patterns[size_t(i)];
+        doc.RehashPattern(i);
+    }
+    int gradientsRead = 0;
+    if (version >= 2) {
+        gradientsRead = readTableCount(ar, "gradient count out of range");
+        ar.CheckCount(ULONGLONG(gradientsRead), 2 * sizeof(std::int32_t));
+        for (int i = 0; i < gradientsRead; ++i)
+            ar >> doc.m_gradients[size_t(i)];
+        doc.m_gradientCount = gradientsRead;
+    }
+
+    ar.ReadExact(doc.m_dashTable.data(), UINT(sizeof doc.m_dashTable));
+    doc.m_printerSettings.Serialize(ar);
+    // Every object belongs to a layer, a report or a saved view; one that is
+    // only pointed at (a label, a linked object) belongs to nothing.
+    if (!ar.UnownedObjects().empty())
+        refuse("object outside the drawing");
+
+    TakeArchivedMembers(doc);
+    // The unused entries past what an archive holds keep what they had.
+    for (int i = 0; i < std::max(patternsRead, version < 2 ? kTableSize : 0); ++i) {
+        m_patterns[size_t(i)].CopyFrom(doc.m_patterns[size_t(i)].GetBlock());
+        m_patternHashes[size_t(i)] = doc.m_patternHashes[size_t(i)];
+    }
+    for (int i = 0; i < std::max(gradientsRead, version < 2 ? kTableSize : 0); ++i)
+        m_gradients[size_t(i)] = doc.m_gradients[size_t(i)];
+    RefreshDimUnit();
+}
+
+void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
+{
+    m_unitCode = loaded.m_unitCode;
+    m_archiveVersion = loaded.m_archiveVersion;
+    m_hideMetric = loaded.m_hideMetric;
+    m_lengthPrecision = loaded.m_lengthPrecision;
+    m_angleSnap = loaded.m_angleSnap;
+    m_anglePrecision = loaded.m_anglePrecision;
+    m_hidePageBreaks = loaded.m_hidePageBreaks;
+    m_hideGridLines = loaded.m_hideGridLines;
+    m_rulersShown = loaded.m_rulersShown;
+    m_standardRulers = loaded.m_standardRulers;
+    m_englishUnits = loaded.m_englishUnits;
+    m_resolution = loaded.m_resolution;
+    m_zoomLevel = loaded.m_zoomLevel;
+    m_zoomFactor = loaded.m_zoomFactor;
+    m_previousZoomLevel = loaded.m_previousZoomLevel;
+    m_previousZoomFactor = loaded.m_previousZoomFactor;
+    m_previousScroll = loaded.m_previousScroll;
+    m_pageWidth = loaded.m_pageWidth;
+    m_pageHeight = loaded.m_pageHeight;
+    m_pagesAcross = loaded.m_pagesAcross;
+    m_pagesDown = loaded.m_pagesDown;
+    m_pageNumberingOrder = loaded.m_pageNumberingOrder;
+    m_printLastPageFirst = loaded.m_printLastPageFirst;
+    m_origin = loaded.m_origin;
+    m_defaultLayerScale = loaded.m_defaultLayerScale;
+    m_customScaleNumerator = loaded.m_customScaleNumerator;
+    m_customScaleDenominator = loaded.m_customScaleDenominator;
+    m_hideFills = loaded.m_hideFills;
+    m_hideText = loaded.m_hideText;
+    m_activeLayer = loaded.m_activeLayer;
+    m_activeLayerTempShown = loaded.m_activeLayerTempShown;
+
+    // What this document held goes with the loaded one, which frees it.
+    std::swap(m_layers, loaded.m_layers);
+    std::swap(m_reports, loaded.m_reports);
+    std::swap(m_savedViews, loaded.m_savedViews);
+    if (std::find(m_reports.begin(), m_reports.end(), m_pCurrentReport) == m_reports.end())
+        m_pCurrentReport = nullptr;
+
+    m_pen = loaded.m_pen;
+    m_fill = loaded.m_fill;
+    m_parallelAttr = loaded.m_parallelAttr;
+    m_textParams = loaded.m_textParams;
+    m_dimStandard = loaded.m_dimStandard;
+    m_dimFormats = loaded.m_dimFormats;
+    m_dimEndMarks = loaded.m_dimEndMarks;
+    m_fieldNames = loaded.m_fieldNames;
+    m_palette.DeleteObject();
+    m_palette.Attach(loaded.m_palette.Detach());
+    m_patternCount = loaded.m_patternCount;
+    m_gradientCount = loaded.m_gradientCount;
+    m_dashTable = loaded.m_dashTable;
+    m_printerSettings = loaded.m_printerSettings;
+}
+
+bool CSolvaneDoc::ReadArchiveFile(CFile& file)
+{
+    try {
+        CArchive ar(&file, CArchive::load);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    } catch (const CException&) {
+        DocumentPrompts::Current().ShowMessage(LoadString(kFailedToOpenString));
+        return false;
+    } catch (const std::bad_alloc&) {
+        DocumentPrompts::Current().ShowMessage(LoadString(kFailedToOpenString));
+        return false;
+    }
+    // The item list of the menus is not stored: entries the file brought
+    // that no item names yet join the end of the list.
+    AppendMissingPackedItems();
+    return true;
+}
+
+void CSolvaneDoc::WriteArchiveFile(CFile& file)
+{
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = this;
+    Serialize(ar);
+    ar.Close();
+}

@@ -1,0 +1,366 @@
+// The document's layer list: adding, naming, deleting, activating, merging
+// and moving layers.
+
+#include "document/SolvaneDoc.h"
+
+#include "document/DocumentPrompts.h"
+#include "document/Layer.h"
+#include "model/VQShape.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/Resources.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kLayerLabelString = 1160;
+constexpr UINT kNewLayerString = 1152;
+constexpr UINT kMergedLayerString = 1158;
+
+// A numbered name from a string of the table, as UTF-8.
+CString numberedName(UINT id, int number)
+{
+    CString name;
+    name.Format(LoadString(id).c_str(), number);
+    return CodePage::ToUtf8(name);
+}
+
+} // namespace
+
+CLayer* CSolvaneDoc::GetLayer(int index) const
+{
+    if (index < 0 || size_t(index) >= m_layers.size())
+        throw CInvalidArgException();
+    return m_layers[size_t(index)];
+}
+
+CLayer* CSolvaneDoc::GetActiveLayer() const
+{
+    if (m_activeLayer < 0 || size_t(m_activeLayer) >= m_layers.size())
+        return nullptr;
+    return m_layers[size_t(m_activeLayer)];
+}
+
+void CSolvaneDoc::HideTempShownActiveLayer()
+{
+    if (!m_activeLayerTempShown)
+        return;
+    if (CLayer* active = GetActiveLayer())
+        active->m_hidden = 1;
+    m_activeLayerTempShown = 0;
+}
+
+bool CSolvaneDoc::IsLayerNameUnused(const char* name) const
+{
+    return std::none_of(m_layers.begin(), m_layers.end(),
+                        [name](const CLayer* layer) { return layer->m_name == name; });
+}
+
+CString CSolvaneDoc::UnusedLayerName(int counter) const
+{
+    for (;; ++counter) {
+        CString name = numberedName(kNewLayerString, counter);
+        if (IsLayerNameUnused(name.c_str()))
+            return name;
+    }
+}
+
+CLayer* CSolvaneDoc::AddLayer(const char* name)
+{
+    HideTempShownActiveLayer();
+    auto* layer = new CLayer;
+    if (name) {
+        CString chosen(name);
+        while (!IsLayerNameUnused(chosen.c_str())) {
+            CString typed = CodePage::FromUtf8(chosen);
+            if (!DocumentPrompts::Current().AskName(kLayerLabelString, typed)) {
+                delete layer;
+                return nullptr;
+            }
+            chosen = CodePage::ToUtf8(typed);
+        }
+        layer->m_name = chosen;
+    } else {
+        layer->m_name = UnusedLayerName(int(m_layers.size()) + 1);
+    }
+    layer->m_scaleIndex = m_defaultLayerScale;
+    layer->m_gridIndex = CLayer::kDefaultGridIndex;
+    m_layers.push_back(layer);
+    m_activeLayer = int(m_layers.size()) - 1;
+    UpdateAllViews(nullptr, kHintActiveLayer, layer);
+    SetModifiedFlag();
+    return layer;
+}
+
+CLayer* CSolvaneDoc::InsertLayerSorted(const char* name)
+{
+    HideTempShownActiveLayer();
+    auto* layer = new CLayer;
+    CString chosen(name ? name : "");
+    while (!IsLayerNameUnused(chosen.c_str())) {
+        CString typed = CodePage::FromUtf8(chosen);
+        if (!DocumentPrompts::Current().AskName(kLayerLabelString, typed)) {
+            delete layer;
+            return nullptr;
+        }
+        chosen = CodePage::ToUtf8(typed);
+    }
+    layer->m_name = chosen;
+    layer->m_scaleIndex = m_defaultLayerScale;
+    layer->m_gridIndex = CLayer::kDefaultGridIndex;
+    const auto at = std::find_if(m_layers.begin(), m_layers.end(),
+                                 [&chosen](const CLayer* other) { return other->m_name.compare(chosen) >= 0; });
+    m_layers.insert(at, layer);
+    UpdateAllViews(nullptr, kHintActiveLayer, layer);
+    SetModifiedFlag();
+    return layer;
+}
+
+void CSolvaneDoc::FreeLayer(CLayer* layer)
+{
+    delete layer;
+}
+
+void CSolvaneDoc::DeleteLayer(int index)
+{
+    CLayer* layer = GetLayer(index);
+    UpdateAllViews(nullptr, kHintEndTextEdit, nullptr);
+    m_layers.erase(m_layers.begin() + index);
+    FreeLayer(layer);
+    if (index < m_activeLayer) {
+        --m_activeLayer;
+    } else if (index == m_activeLayer) {
+        m_activeLayerTempShown = 0;
+        if (size_t(m_activeLayer) >= m_layers.size())
+            --m_activeLayer;
+        CLayer* active = GetActiveLayer();
+        if (active && active->m_hidden) {
+            active->m_hidden = 0;
+            m_activeLayerTempShown = 1;
+        }
+        UpdateAllViews(nullptr, kHintActiveLayer, active);
+    }
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::DeleteAllLayers()
+{
+    for (CLayer* layer : m_layers)
+        FreeLayer(layer);
+    m_layers.clear();
+    m_activeLayer = -1;
+}
+
+bool CSolvaneDoc::SetActiveLayer(int index)
+{
+    if (index == m_activeLayer)
+        return false;
+    CLayer* layer = GetLayer(index);
+    HideTempShownActiveLayer();
+    m_activeLayer = index;
+    if (layer->m_hidden) {
+        layer->m_hidden = 0;
+        m_activeLayerTempShown = 1;
+    }
+    UpdateAllViews(nullptr, kHintActiveLayer, layer);
+    SetModifiedFlag();
+    return true;
+}
+
+void CSolvaneDoc::SelectNextLayer()
+{
+    const int last = GetLastVisibleLayer();
+    for (int i = m_activeLayer + 1; i <= last; ++i) {
+        if (!m_layers[size_t(i)]->m_hidden) {
+            SetActiveLayer(i);
+            return;
+        }
+    }
+}
+
+void CSolvaneDoc::SelectPreviousLayer()
+{
+    const int first = GetFirstVisibleLayer();
+    for (int i = m_activeLayer - 1; i >= first && i >= 0; --i) {
+        if (!m_layers[size_t(i)]->m_hidden) {
+            SetActiveLayer(i);
+            return;
+        }
+    }
+}
+
+int CSolvaneDoc::GetFirstVisibleLayer() const
+{
+    for (size_t i = 0; i < m_layers.size(); ++i) {
+        if (!m_layers[i]->m_hidden)
+            return int(i);
+    }
+    return m_activeLayerTempShown ? m_activeLayer : -1;
+}
+
+int CSolvaneDoc::GetLastVisibleLayer() const
+{
+    for (size_t i = m_layers.size(); i-- > 0;) {
+        if (!m_layers[i]->m_hidden)
+            return int(i);
+    }
+    return m_activeLayerTempShown ? m_activeLayer : -1;
+}
+
+int CSolvaneDoc::CountVisibleLayers() const
+{
+    return int(std::count_if(m_layers.begin(), m_layers.end(), [](const CLayer* l) { return !l->m_hidden; }));
+}
+
+void CSolvaneDoc::MoveLayer(int from, int to)
+{
+    CLayer* layer = GetLayer(from);
+    if (to < 0 || size_t(to) >= m_layers.size())
+        throw CInvalidArgException();
+    m_layers.erase(m_layers.begin() + from);
+    m_layers.insert(m_layers.begin() + to, layer);
+    const int before = m_activeLayer;
+    if (from == m_activeLayer)
+        m_activeLayer = to;
+    else if (from < m_activeLayer && to >= m_activeLayer)
+        --m_activeLayer;
+    else if (from > m_activeLayer && to <= m_activeLayer)
+        ++m_activeLayer;
+    if (m_activeLayer != before)
+        UpdateAllViews(nullptr, kHintActiveLayer, GetActiveLayer());
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::MoveLayers(std::vector<int>& indices, int target)
+{
+    for (int index : indices)
+        GetLayer(index);
+    CLayer* active = GetActiveLayer();
+    std::vector<CLayer*> moved;
+    moved.reserve(indices.size());
+    for (int index : indices) {
+        if (std::find(moved.begin(), moved.end(), m_layers[size_t(index)]) == moved.end())
+            moved.push_back(m_layers[size_t(index)]);
+    }
+    for (CLayer* layer : moved) {
+        const auto it = std::find(m_layers.begin(), m_layers.end(), layer);
+        if (it - m_layers.begin() < target)
+            --target;
+        m_layers.erase(it);
+    }
+    target = std::clamp(target, 0, int(m_layers.size()));
+    m_layers.insert(m_layers.begin() + target, moved.begin(), moved.end());
+    if (active)
+        m_activeLayer = int(std::find(m_layers.begin(), m_layers.end(), active) - m_layers.begin());
+    indices.clear();
+    for (size_t i = 0; i < moved.size(); ++i)
+        indices.push_back(target + int(i));
+    UpdateAllViews(nullptr, kHintActiveLayer, active);
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::MergeLayers(int count, const int* indices)
+{
+    if (count < 1)
+        return;
+    for (int i = 0; i < count; ++i)
+        GetLayer(indices[i]);
+    HideTempShownActiveLayer();
+    m_activeLayer = indices[0];
+    CLayer* target = m_layers[size_t(m_activeLayer)];
+    for (int i = count - 1; i >= 1; --i) {
+        CLayer* source = m_layers[size_t(indices[i])];
+        if (source == target)
+            continue;
+        // The merged objects keep their order behind the target's own.
+        std::vector<CVQShape*> shapes(source->m_shapes.begin(), source->m_shapes.end());
+        source->m_shapes.RemoveAll();
+        for (CVQShape* shape : shapes)
+            target->m_shapes.Add(shape);
+        m_layers.erase(m_layers.begin() + indices[i]);
+        FreeLayer(source);
+    }
+    if (target->m_hidden) {
+        target->m_hidden = 0;
+        m_activeLayerTempShown = 1;
+    }
+    target->m_name = numberedName(kMergedLayerString, m_activeLayer + 1);
+    UpdateAllViews(nullptr, kHintActiveLayer, target);
+    SetModifiedFlag();
+}
+
+int CSolvaneDoc::CountActiveLayerShapes(bool deep) const
+{
+    const CLayer* layer = GetActiveLayer();
+    return layer ? layer->CountShapes(deep) : 0;
+}
+
+void CSolvaneDoc::OnLayersChanged()
+{
+    LimitZoomToDrawingSize();
+    UpdateAllViews(nullptr, kHintAttributes, nullptr);
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::GetExtents(LongRect& out, bool geometryOnly) const
+{
+    out = kEmptyStartLongRect;
+    for (const CLayer* layer : m_layers) {
+        LongRect r;
+        layer->GetExtents(r, geometryOnly);
+        if (r.right >= r.left || r.bottom >= r.top)
+            out.UnionRect(r);
+    }
+}
+
+// ---- objects --------------------------------------------------------------------
+
+void CSolvaneDoc::AddShape(CVQShape* shape, CVQShape* replaced)
+{
+    CLayer* layer = GetLayer(m_activeLayer);
+    if (replaced) {
+        UpdateAllViews(nullptr, kHintShape, replaced);
+        layer->ReplaceShape(replaced, shape);
+    } else {
+        layer->m_shapes.InsertAt(0, shape);
+    }
+    UpdateAllViews(nullptr, kHintShape, shape);
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::AddShapes(std::vector<CVQShape*>& shapes, CVQShape* replaced)
+{
+    CLayer* layer = GetLayer(m_activeLayer);
+    if (replaced) {
+        UpdateAllViews(nullptr, kHintShape, replaced);
+        layer->ReplaceShapeByList(replaced, shapes);
+    } else {
+        for (CVQShape* shape : shapes)
+            layer->m_shapes.InsertAt(0, shape);
+    }
+    UpdateAllViews(nullptr, kHintShapeList, &shapes);
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::DeleteShape(CVQShape* shape)
+{
+    if (CLayer* layer = GetActiveLayer()) {
+        const int at = layer->m_shapes.Find(shape);
+        if (at >= 0) {
+            shape->RemoveLinks(layer->m_links);
+            layer->m_shapes.RemoveAt(at);
+            delete shape;
+        }
+    }
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::OffsetAllShapes(const LongPoint& delta)
+{
+    for (CLayer* layer : m_layers) {
+        for (CVQShape* shape : layer->m_shapes)
+            shape->MoveBy(delta);
+    }
+    SetModifiedFlag();
+}

@@ -1,0 +1,199 @@
+// The zoom of a drawing: conversions between drawing coordinates and device
+// pixels, zoom changes and the limit the drawing width puts on them.
+
+#include "document/SolvaneDoc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kRulerOffset = CSolvaneDoc::kRulerSize;
+
+// Shift amounts stay in range whatever level a file stored.
+int shiftAmount(int s)
+{
+    return std::clamp(s, 0, 62);
+}
+
+// Left shifts wrap at 32 bits, as the model's integers do.
+Fixed shiftLeft(std::int64_t v, int s)
+{
+    return Fixed(std::uint32_t(std::uint64_t(v) << shiftAmount(s)));
+}
+
+} // namespace
+
+int CSolvaneDoc::DocToDeviceLength(Fixed v) const
+{
+    if (m_zoomFactor != 0.0)
+        return TruncateToInt(v / 65536.0 * m_zoomFactor);
+    const int level = m_zoomLevel;
+    if (level >= 0)
+        return int((std::int64_t(v) + (0x7FFF >> shiftAmount(level))) >> shiftAmount(16 - level));
+    return int(std::int64_t(v) >> shiftAmount(16 - level));
+}
+
+void CSolvaneDoc::DeviceToDocLength(Fixed& out, int pixels) const
+{
+    if (m_zoomFactor != 0.0)
+        out = RoundPlusHalf(pixels / m_zoomFactor * 65536.0);
+    else if (m_zoomLevel <= 16)
+        out = shiftLeft(pixels, 16 - m_zoomLevel);
+    else
+        out = Fixed(pixels >> shiftAmount(m_zoomLevel - 16));
+}
+
+void CSolvaneDoc::DocToDevicePoint(POINT& out, const LongPoint& p) const
+{
+    out.x = DocToDeviceLength(p.x);
+    out.y = DocToDeviceLength(p.y);
+    if (m_rulersShown) {
+        out.x += kRulerOffset;
+        out.y += kRulerOffset;
+    }
+}
+
+void CSolvaneDoc::DeviceToDocPoint(LongPoint& out, const POINT& p) const
+{
+    const int offset = m_rulersShown ? kRulerOffset : 0;
+    DeviceToDocLength(out.x, p.x - offset);
+    DeviceToDocLength(out.y, p.y - offset);
+}
+
+void CSolvaneDoc::DocToDeviceRect(RECT& out, const LongRect& r) const
+{
+    out.left = DocToDeviceLength(r.left);
+    out.top = DocToDeviceLength(r.top);
+    out.right = DocToDeviceLength(r.right);
+    out.bottom = DocToDeviceLength(r.bottom);
+    if (m_rulersShown)
+        OffsetRect(out, kRulerOffset, kRulerOffset);
+}
+
+void CSolvaneDoc::DeviceToDocRect(LongRect& out, const RECT& r) const
+{
+    RECT moved = r;
+    if (m_rulersShown)
+        OffsetRect(moved, -kRulerOffset, -kRulerOffset);
+    DeviceToDocLength(out.left, moved.left);
+    DeviceToDocLength(out.top, moved.top);
+    DeviceToDocLength(out.right, moved.right);
+    DeviceToDocLength(out.bottom, moved.bottom);
+}
+
+void CSolvaneDoc::ZoomFixed(Fixed& out, Fixed v) const
+{
+    if (m_zoomFactor != 0.0)
+        out = RoundPlusHalf(v / 65536.0 * m_zoomFactor * 65536.0);
+    else if (m_zoomLevel > 0)
+        out = shiftLeft(v, m_zoomLevel);
+    else if (m_zoomLevel < 0)
+        out = Fixed(v >> shiftAmount(-m_zoomLevel));
+    else
+        out = v;
+}
+
+void CSolvaneDoc::UnzoomFixed(Fixed& out, Fixed v) const
+{
+    if (m_zoomFactor != 0.0)
+        out = RoundPlusHalf(v / 65536.0 / m_zoomFactor * 65536.0);
+    else if (m_zoomLevel > 0)
+        out = Fixed(v >> shiftAmount(m_zoomLevel));
+    else if (m_zoomLevel < 0)
+        out = shiftLeft(v, -m_zoomLevel);
+    else
+        out = v;
+}
+
+int CSolvaneDoc::ZoomValue(int v) const
+{
+    if (m_zoomFactor != 0.0)
+        return TruncateToInt(v * m_zoomFactor);
+    Fixed out;
+    ZoomFixed(out, v);
+    return out;
+}
+
+double CSolvaneDoc::ScaleFloatByZoomLevel(float v) const
+{
+    return double(v) * std::ldexp(1.0, m_zoomLevel);
+}
+
+void CSolvaneDoc::GetZoomedPageSize(SIZE& out) const
+{
+    out.cx = ZoomValue(m_pageWidth);
+    out.cy = ZoomValue(m_pageHeight);
+}
+
+void CSolvaneDoc::GetZoomedDrawingSize(SIZE& out) const
+{
+    const std::int64_t width = std::int64_t(m_pagesAcross) * m_pageWidth;
+    const std::int64_t height = std::int64_t(m_pagesDown) * m_pageHeight;
+    out.cx = ZoomValue(int(std::min<std::int64_t>(width, kMaxDrawingWidth)));
+    out.cy = ZoomValue(int(std::min<std::int64_t>(height, kMaxDrawingHeight)));
+}
+
+void CSolvaneDoc::ZoomBy(double multiplier, int levelStep, int scrollX, int scrollY)
+{
+    const int oldLevel = m_zoomLevel;
+    const double oldFactor = m_zoomFactor;
+    double factor = (oldFactor != 0.0 ? oldFactor : std::ldexp(1.0, oldLevel)) * multiplier;
+    int level = oldLevel + levelStep;
+    if (factor == std::ldexp(1.0, level))
+        factor = 0.0;
+    if (level > m_maxZoomLevel) {
+        level = m_maxZoomLevel;
+        factor = 0.0;
+    } else if (factor > std::ldexp(1.0, m_maxZoomLevel)) {
+        level = m_maxZoomLevel;
+        factor = 0.0;
+    } else if (level < kMinZoomLevel) {
+        level = kMinZoomLevel;
+        factor = 0.0;
+    } else if (factor != 0.0 && factor < std::ldexp(1.0, kMinZoomLevel)) {
+        level = kMinZoomLevel;
+        factor = 0.0;
+    }
+    if (level == oldLevel && factor == oldFactor)
+        return;
+    m_zoomLevel = level;
+    m_zoomFactor = factor;
+    m_previousZoomLevel = oldLevel;
+    m_previousZoomFactor = oldFactor;
+    m_previousScroll = POINT{scrollX, scrollY};
+    UpdateAllViews(nullptr, kHintZoom, nullptr);
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::LimitZoomToDrawingSize()
+{
+    const std::int64_t width = std::int64_t(m_pagesAcross) * m_pageWidth;
+    int maximum = 0;
+    if (width < 1024)
+        maximum = 5;
+    else if (width < 2048)
+        maximum = 4;
+    else if (width < 4096)
+        maximum = 3;
+    else if (width < 8192)
+        maximum = 2;
+    else if (width < 16384)
+        maximum = 1;
+    m_maxZoomLevel = maximum;
+    if (m_zoomLevel > maximum) {
+        m_zoomLevel = maximum;
+        m_previousZoomLevel = maximum;
+        UpdateAllViews(nullptr, kHintZoom, nullptr);
+    }
+}
+
+double CSolvaneDoc::GetFitFactor(const SIZE& size) const
+{
+    LongRect extents;
+    GetExtents(extents, true);
+    const double right = double((std::int64_t(extents.right) + 0x8000) >> 16) + 2;
+    const double bottom = double((std::int64_t(extents.bottom) + 0x8000) >> 16) + 2;
+    return std::min(size.cy / bottom, size.cx / right);
+}

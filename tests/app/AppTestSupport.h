@@ -1,0 +1,93 @@
+#pragma once
+// What the application tests share: a settings file of their own, message
+// boxes that answer from a script and are recorded, and an application
+// started without a display, a single-instance socket or a first drawing.
+
+#include "app/SolvaneApp.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/Resources.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+// Settings go to a file of the test's own, empty at the start.
+class ScopedProfile {
+public:
+    ScopedProfile()
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        SetProfilePath(m_dir.filePath("Solvane.ini"));
+    }
+    ~ScopedProfile() { SetProfilePath(QString()); }
+    QString Path() const { return m_dir.filePath("Solvane.ini"); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Every message box is recorded and answered with the next scripted answer
+// (IDOK, or Cancel where there is one, when the script is out).
+class MessageRecorder {
+public:
+    MessageRecorder()
+    {
+        m_previous = SetMessageBoxHandler([this](const QString& text, UINT type) {
+            texts.push_back(text);
+            types.push_back(type);
+            if (!answers.empty()) {
+                const int answer = answers.front();
+                answers.pop_front();
+                return answer;
+            }
+            return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+        });
+    }
+    ~MessageRecorder() { SetMessageBoxHandler(m_previous); }
+
+    // The texts shown, by their string ids where they are plain resources.
+    bool Shown(UINT id) const
+    {
+        for (const QString& t : texts) {
+            if (t == LoadQString(id))
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<QString> texts;
+    std::vector<UINT> types;
+    std::deque<int> answers;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+// Writes a file of the given bytes.
+inline QString WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// An application started with the arguments, standalone, doing nothing at
+// start-up unless told to.
+inline std::unique_ptr<CSolvaneApp> StartApp(const QStringList& arguments = {}, int windowAtStartUp = 2,
+                                             const std::function<void(CSolvaneApp&)>& prepare = {})
+{
+    WriteProfileInt("ApplicationDefaults", "WindowAtStartUp", windowAtStartUp);
+    auto app = std::make_unique<CSolvaneApp>();
+    app->m_instanceSocketPath = QString();
+    if (prepare)
+        prepare(*app);
+    if (!app->InitInstance(arguments))
+        app.reset();
+    return app;
+}

@@ -1,0 +1,298 @@
+#include "AppTestSupport.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/MoreWindowsDlg.h"
+#include "app/UntitledTitle.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "platform/CodePage.h"
+#include "platform/ActionCmdUI.h"
+#include "platform/DocTemplate.h"
+#include "view/SolvaneView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    void Start(int windowAtStartUp = 2)
+    {
+        m_app = StartApp({}, windowAtStartUp);
+        ASSERT_TRUE(m_app);
+    }
+    CMainFrame& Frame() { return *m_app->GetMainFrame(); }
+    std::vector<CDocument*> Drawings() { return m_app->GetDrawingTemplate()->GetDocuments(); }
+
+    ScopedProfile m_profile;
+    MessageRecorder m_messages;
+    std::unique_ptr<CSolvaneApp> m_app;
+};
+
+// The number at the end of an untitled title.
+int UntitledNumber(const QString& title)
+{
+    const QString prefix = LoadQString(61443) + "-";
+    EXPECT_TRUE(title.startsWith(prefix)) << title.toStdString();
+    bool ok = false;
+    const int n = title.mid(prefix.size()).toInt(&ok);
+    EXPECT_TRUE(ok) << title.toStdString();
+    return n;
+}
+
+TEST(UntitledTitles, TheCounterGrowsByOneForEveryNewDocument)
+{
+    const int first = UntitledNumber(MakeUntitledTitle());
+    EXPECT_GE(first, 1);
+    EXPECT_EQ(UntitledNumber(MakeUntitledTitle()), first + 1);
+    EXPECT_EQ(UntitledNumber(MakeUntitledTitle()), first + 2);
+}
+
+TEST_F(Shell, NewDrawingsAreNumberedInTurnAndOpenMaximised)
+{
+    Start();
+    CSolvaneDoc* a = m_app->NewDrawing();
+    CSolvaneDoc* b = m_app->NewDrawing();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(UntitledNumber(b->GetTitle()), UntitledNumber(a->GetTitle()) + 1);
+    // A title taken in between (a symbol library's) is skipped.
+    const int taken = UntitledNumber(MakeUntitledTitle());
+    EXPECT_EQ(UntitledNumber(m_app->NewDrawing()->GetTitle()), taken + 1);
+
+    CChildFrame* active = Frame().MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    EXPECT_TRUE(active->isMaximized());
+    EXPECT_EQ(active->windowTitle(), DrawingFrameTitle(*active->GetDocument()));
+    EXPECT_GE(active->GetView()->minimumWidth(), CChildFrame::kMinClientWidth);
+    EXPECT_GE(active->GetView()->minimumHeight(), CChildFrame::kMinClientHeight);
+    // The main window names the maximised drawing window.
+    EXPECT_EQ(Frame().windowTitle(), QString("%1 - [%2]").arg(LoadQString(57344), active->windowTitle()));
+}
+
+TEST_F(Shell, TheWindowTitleNamesTheActiveLayerAndItsScale)
+{
+    Start();
+    CSolvaneDoc* document = m_app->NewDrawing();
+    CChildFrame* child = Frame().MDIGetActive();
+    // Without a layer the drawing's title stands alone.
+    EXPECT_EQ(child->windowTitle(), document->GetTitle());
+
+    document->AddLayer("Walls");
+    document->AddLayer("Doors");
+    document->GetLayer(1)->m_scaleIndex = 1;
+    child->OnUpdateFrameTitle(true);
+    CString expected;
+    document->GetTitleWithLayerAndScale(expected);
+    EXPECT_EQ(child->windowTitle(), CodePage::ToQString(expected));
+    EXPECT_TRUE(child->windowTitle().startsWith(document->GetTitle() + " - Doors - "));
+
+    const QString before = child->windowTitle();
+    document->SetActiveLayer(0);
+    child->OnUpdateFrameTitle(true);
+    EXPECT_NE(child->windowTitle(), before);
+    EXPECT_TRUE(child->windowTitle().startsWith(document->GetTitle() + " - Walls - "));
+}
+
+TEST_F(Shell, StartingWithNoFileRunsTheStartUpAction)
+{
+    Start(0);
+    EXPECT_EQ(Drawings().size(), 1u);
+    m_app.reset();
+    Start(2);
+    EXPECT_TRUE(Drawings().empty());
+    EXPECT_TRUE(Frame().isVisible());
+}
+
+TEST_F(Shell, CommandsGoToTheActiveViewDocumentAndFrameFirst)
+{
+    Start();
+    EXPECT_EQ(m_app->GetRouter().Route(), (std::vector<CCmdTarget*>{&Frame(), m_app.get()}));
+    CSolvaneDoc* document = m_app->NewDrawing();
+    CChildFrame* child = Frame().MDIGetActive();
+    ASSERT_TRUE(document && child);
+    EXPECT_EQ(m_app->GetRouter().Route(),
+              (std::vector<CCmdTarget*>{child->GetView(), document, child, &Frame(), m_app.get()}));
+    EXPECT_EQ(GetActiveDrawingDoc(), document);
+}
+
+TEST_F(Shell, CloseAllAsksForModifiedDrawingsAndStopsOnCancel)
+{
+    Start();
+    CSolvaneDoc* a = m_app->NewDrawing();
+    m_app->NewDrawing();
+    a->SetModifiedFlag();
+
+    // Cancel keeps everything open.
+    m_messages.texts.clear();
+    m_messages.answers = {IDCANCEL};
+    m_app->OnCloseAll();
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], LoadQString(61699).replace("%1", a->GetTitle()));
+    EXPECT_EQ(Drawings().size(), 2u);
+
+    // Yes with no way to save yet fails the save: still open.
+    m_messages.texts.clear();
+    m_messages.answers = {IDYES};
+    m_app->OnCloseAll();
+    EXPECT_TRUE(m_messages.Shown(61698));
+    EXPECT_EQ(Drawings().size(), 2u);
+
+    // No closes them all.
+    m_messages.answers = {IDNO};
+    m_app->OnCloseAll();
+    EXPECT_TRUE(Drawings().empty());
+    EXPECT_TRUE(Frame().ChildFramesInZOrder().empty());
+}
+
+TEST_F(Shell, ClosingTheLastWindowOfAModifiedDrawingAsksFirst)
+{
+    Start();
+    CSolvaneDoc* document = m_app->NewDrawing();
+    document->SetModifiedFlag();
+    CChildFrame* child = Frame().MDIGetActive();
+    m_messages.answers = {IDCANCEL};
+    EXPECT_FALSE(child->close());
+    EXPECT_EQ(Drawings().size(), 1u);
+
+    m_messages.answers = {IDNO};
+    EXPECT_TRUE(child->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Drawings().empty());
+}
+
+TEST_F(Shell, OnlyTheLastWindowOfADrawingAsks)
+{
+    Start();
+    CSolvaneDoc* document = m_app->NewDrawing();
+    document->SetModifiedFlag();
+    CDocTemplate* drawings = m_app->GetDrawingTemplate();
+    auto* second = new CChildFrame(*drawings, *document, Frame());
+    drawings->AddFrame(document, second);
+    second->InitialUpdateFrame(document, true);
+    ASSERT_EQ(drawings->GetFrames(document).size(), 2u);
+
+    EXPECT_TRUE(second->close());
+    EXPECT_TRUE(m_messages.texts.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(drawings->GetFrames(document).size(), 1u);
+    EXPECT_EQ(Drawings().size(), 1u);
+
+    m_messages.answers = {IDCANCEL};
+    EXPECT_FALSE(static_cast<CChildFrame*>(drawings->GetFirstFrame(document))->close());
+    EXPECT_EQ(m_messages.texts.size(), 1u);
+}
+
+TEST_F(Shell, SelectWindowListsTheWindowsTopmostFirstAndRestoresTheChosenOne)
+{
+    Start();
+    CSolvaneDoc* a = m_app->NewDrawing();
+    CSolvaneDoc* b = m_app->NewDrawing();
+    CSolvaneDoc* c = m_app->NewDrawing();
+    auto frameOf = [&](CSolvaneDoc* d) {
+        return static_cast<CChildFrame*>(m_app->GetDrawingTemplate()->GetFirstFrame(d));
+    };
+    frameOf(b)->showMinimized();
+    Frame().MDIClient()->setActiveSubWindow(frameOf(c));
+
+    CMoreWindowsDlg dialog(Frame());
+    QListWidget* list = dialog.GetList();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), frameOf(c)->windowTitle());
+    EXPECT_EQ(list->currentRow(), 0);
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == frameOf(b)->windowTitle())
+            list->setCurrentRow(i);
+    }
+    dialog.accept();
+    EXPECT_EQ(Frame().MDIGetActive(), frameOf(b));
+    EXPECT_FALSE(frameOf(b)->isMinimized());
+    (void)a;
+}
+
+TEST_F(Shell, TheMenuBarCarriesTheHandledCommandsWithTheirStates)
+{
+    Start();
+    QMenu* file = nullptr;
+    QMenu* options = nullptr;
+    for (QAction* a : Frame().menuBar()->actions()) {
+        if (a->text() == LoadQString(3000))
+            file = a->menu();
+        if (a->text() == LoadQString(3601))
+            options = a->menu();
+    }
+    ASSERT_TRUE(file && options);
+    auto find = [](QMenu* menu, UINT id) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (ActionCommandId(a) == id)
+                return a;
+        }
+        return nullptr;
+    };
+    // Built commands are there; one that nothing handles is not.
+    ASSERT_NE(find(file, 40100), nullptr);
+    EXPECT_EQ(find(file, 40100)->text(), LoadQString(3005));
+    EXPECT_EQ(find(file, 40100)->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(find(file, 57603), nullptr);
+    ASSERT_NE(find(file, 40103), nullptr);
+
+    UpdateMenuItems(file, m_app->GetRouter());
+    EXPECT_FALSE(find(file, 40103)->isEnabled());
+    find(file, 40100)->trigger();
+    EXPECT_EQ(Drawings().size(), 1u);
+    UpdateMenuItems(file, m_app->GetRouter());
+    EXPECT_TRUE(find(file, 40103)->isEnabled());
+
+    // A preference toggle shows its state and changes it for this run only.
+    QAction* cross = find(options, 40408);
+    ASSERT_NE(cross, nullptr);
+    UpdateMenuItems(options, m_app->GetRouter());
+    EXPECT_TRUE(cross->isChecked());
+    cross->trigger();
+    UpdateMenuItems(options, m_app->GetRouter());
+    EXPECT_FALSE(cross->isChecked());
+    EXPECT_EQ(m_app->m_appDefaults.crossCursor, 0);
+    EXPECT_EQ(GetProfileInt("ApplicationDefaults", "CrossCursor", 7), 7);
+}
+
+TEST_F(Shell, IdleTimeUpdatesTheVisibleControlsOnce)
+{
+    Start();
+    EXPECT_TRUE(m_app->OnIdle(0));
+    EXPECT_FALSE(m_app->OnIdle(1));
+    EXPECT_FALSE(m_app->OnIdle(2));
+}
+
+TEST_F(Shell, TheOpenDialogListsTheDrawingFormatsFirstAndAllFilesLast)
+{
+    Start();
+    const auto DrawingFilterName = [this] {
+        QString name;
+        m_app->GetDrawingTemplate()->GetDocString(name, CDocTemplate::filterName);
+        return name;
+    };
+    EXPECT_EQ(DrawingFilterName(), LoadQString(129).split('\n').value(3));
+    const auto filters = m_app->OpenDialogFilters();
+    const std::vector<std::pair<QString, QString>> expected = {
+        {LoadQString(1052), "*.s55; *.vqd; *.vq60"},
+        {DrawingFilterName(), "*.slf"},
+        {LoadQString(1051), "*.sls"},
+        {LoadQString(1053), "*.osv"},
+        {LoadQString(1054), "*.dxf"},
+        {LoadQString(1055), "*.dwg"},
+        {LoadQString(1056), "*.bmp"},
+        {LoadQString(61442), "*.*"},
+    };
+    EXPECT_EQ(filters, expected);
+    EXPECT_EQ(QtNameFilter(LoadQString(1052), "*.s55; *.vqd; *.vq60"),
+              LoadQString(1052) + " (*.s55 *.vqd *.vq60)");
+    EXPECT_EQ(QtNameFilter(LoadQString(61442), "*.*"), LoadQString(61442) + " (*)");
+}
+
+}  // namespace

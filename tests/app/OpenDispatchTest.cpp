@@ -1,0 +1,318 @@
+#include "AppTestSupport.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "document/SolvaneDoc.h"
+#include "app/ShellMenuBar.h"
+#include "platform/DocTemplate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+
+namespace {
+
+// What the fake readers answer, and which of them ran.
+struct ReaderScript {
+    bool unitsConfirmed = true;
+    int importResult = 1;
+    bool read = true;         // .osv, .vqd, .s55, .vq60, archives
+    bool imageLoads = true;
+    bool hasLayer = true;
+    std::vector<std::string> calls;
+    std::vector<std::pair<int, int>> placed;
+};
+
+DrawingReaders FakeReaders(ReaderScript& s)
+{
+    DrawingReaders r;
+    r.askImportUnits = [&s](CSolvaneDoc&, double& units, bool& metric) {
+        s.calls.push_back("askImportUnits");
+        units = 12.0;
+        metric = false;
+        return s.unitsConfirmed;
+    };
+    r.importDWG = [&s](CSolvaneDoc&, const QString&, double units, bool) {
+        s.calls.push_back("importDWG");
+        EXPECT_EQ(units, 12.0);
+        return s.importResult;
+    };
+    auto reader = [&s](const char* name) {
+        return [&s, name](CSolvaneDoc&, const QString& path) {
+            EXPECT_TRUE(QFileInfo(path).isAbsolute());
+            s.calls.push_back(name);
+            return s.read;
+        };
+    };
+    r.readOSV = reader("readOSV");
+    r.readVQD = reader("readVQD");
+    r.readS55 = reader("readS55");
+    r.readVQ60 = reader("readVQ60");
+    r.openArchive = reader("openArchive");
+    r.loadBitmap = [&s](const QString&, Dib& bitmap) {
+        s.calls.push_back("loadBitmap");
+        if (s.imageLoads)
+            bitmap = Dib::FromImage(QImage(640, 480, QImage::Format_RGB32));
+        return s.imageLoads;
+    };
+    r.readTIFF = [&s](const QString&, Dib& bitmap, int& width, int& height) {
+        s.calls.push_back("readTIFF");
+        width = 30;
+        height = 20;
+        if (s.imageLoads)
+            bitmap = Dib::FromImage(QImage(width, height, QImage::Format_RGB32));
+        return s.imageLoads;
+    };
+    r.hasActiveLayer = [&s](CSolvaneDoc&) { return s.hasLayer; };
+    r.placeBitmap = [&s](CSolvaneDoc&, Dib&&, int width, int height) {
+        s.calls.push_back("placeBitmap");
+        s.placed.emplace_back(width, height);
+    };
+    return r;
+}
+
+class OpenDispatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_app = StartApp({}, 2, [this](CSolvaneApp& app) { app.m_readers = FakeReaders(m_script); });
+        ASSERT_TRUE(m_app);
+    }
+    void TearDown() override { m_app.reset(); }
+
+    QString File(const QString& name, const QByteArray& bytes = "content")
+    {
+        return WriteFile(m_dir.filePath(name), bytes);
+    }
+    size_t DrawingCount() const { return m_app->GetDrawingTemplate()->GetDocuments().size(); }
+
+    ScopedProfile m_profile;
+    MessageRecorder m_messages;
+    QTemporaryDir m_dir;
+    ReaderScript m_script;
+    std::unique_ptr<CSolvaneApp> m_app;
+};
+
+struct DispatchCase {
+    const char* file;
+    std::function<void(ReaderScript&)> script;
+    std::vector<std::string> calls;
+    bool opened;
+    std::vector<UINT> messages;
+};
+
+TEST_F(OpenDispatch, TheExtensionChoosesTheReaderAndItsFailureMessage)
+{
+    const auto none = [](ReaderScript&) {};
+    const std::vector<std::string> import = {"askImportUnits", "importDWG"};
+    const DispatchCase cases[] = {
+        {"a.dwg", none, import, true, {}},
+        {"B.DWG", none, import, true, {}},
+        {"c.dxf", none, import, true, {}},
+        {"d.dxf", [](ReaderScript& s) { s.importResult = 0; }, import, false, {61697}},
+        {"e.dwg", [](ReaderScript& s) { s.importResult = -1; }, import, false, {}},
+        {"f.dwg", [](ReaderScript& s) { s.unitsConfirmed = false; }, {"askImportUnits"}, false, {}},
+        {"g.osv", none, {"readOSV"}, true, {}},
+        {"h.OSV", [](ReaderScript& s) { s.read = false; }, {"readOSV"}, false, {61697}},
+        {"i.sls", none, {"openArchive"}, true, {}},
+        // The stationery reader reports its own failure.
+        {"j.sls", [](ReaderScript& s) { s.read = false; }, {"openArchive"}, false, {}},
+        {"k.bmp", none, {"loadBitmap", "placeBitmap"}, true, {}},
+        {"l.bmp", [](ReaderScript& s) { s.hasLayer = false; }, {"loadBitmap"}, false, {}},
+        {"m.bmp", [](ReaderScript& s) { s.imageLoads = false; }, {"loadBitmap"}, false, {}},
+        {"n.tif", none, {"readTIFF", "placeBitmap"}, true, {}},
+        {"o.tif", [](ReaderScript& s) { s.imageLoads = false; }, {"readTIFF"}, false, {1029}},
+        {"p.tif", [](ReaderScript& s) { s.hasLayer = false; }, {"readTIFF"}, false, {}},
+        {"q.vqd", none, {"readVQD"}, true, {}},
+        {"r.s55", none, {"readS55"}, true, {}},
+        {"s.vq60", none, {"readVQ60"}, true, {}},
+        // A refused classic file has no template to fall back on.
+        {"t.vqd", [](ReaderScript& s) { s.read = false; }, {"readVQD"}, false, {61697}},
+        {"u.S55", [](ReaderScript& s) { s.read = false; }, {"readS55"}, false, {61697}},
+        {"v.vq60", [](ReaderScript& s) { s.read = false; }, {"readVQ60"}, false, {61697}},
+        // The drawing template's own extension opens through the template.
+        {"w.slf", none, {"openArchive"}, true, {}},
+        {"x.SLF", [](ReaderScript& s) { s.read = false; }, {"openArchive"}, false, {}},
+        // No reader and no template.
+        {"y.txt", none, {}, false, {61697}},
+        {"noextension", none, {}, false, {61697}},
+    };
+    for (const DispatchCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_script = ReaderScript();
+        c.script(m_script);
+        m_messages.texts.clear();
+        CDocument* document = m_app->OpenDocumentFile(File(c.file));
+        EXPECT_EQ(document != nullptr, c.opened);
+        EXPECT_EQ(m_script.calls, c.calls);
+        std::vector<QString> expected;
+        for (UINT id : c.messages)
+            expected.push_back(LoadQString(id));
+        EXPECT_EQ(m_messages.texts, expected);
+        // A failed open leaves no drawing behind.
+        EXPECT_EQ(DrawingCount(), c.opened ? 1u : 0u);
+        m_app->CloseAllDocuments();
+    }
+}
+
+TEST_F(OpenDispatch, AnEmptyOrMissingFileFailsWhateverItsExtension)
+{
+    for (const char* name : {"a.slf", "b.vqd", "c.dwg", "d.bmp", "e.txt"}) {
+        SCOPED_TRACE(name);
+        m_messages.texts.clear();
+        m_script.calls.clear();
+        EXPECT_EQ(m_app->OpenDocumentFile(File(name, QByteArray())), nullptr);
+        EXPECT_EQ(m_app->OpenDocumentFile(m_dir.filePath(QString("missing-") + name)), nullptr);
+        EXPECT_EQ(m_messages.texts, (std::vector<QString>{LoadQString(61697), LoadQString(61697)}));
+        EXPECT_TRUE(m_script.calls.empty());
+        EXPECT_EQ(DrawingCount(), 0u);
+    }
+}
+
+TEST_F(OpenDispatch, AForeignDrawingTakesItsPathAndJoinsTheRecentFiles)
+{
+    const QString path = File("plan.vqd");
+    auto* document = dynamic_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetPathName(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(document->GetTitle(), "plan.vqd");
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->m_nativeFile, 1);
+    EXPECT_EQ(m_app->GetRecentFileList().Paths().value(0), document->GetPathName());
+    // The window shows the drawing's title.
+    EXPECT_EQ(m_app->GetMainFrame()->MDIGetActive()->windowTitle(), DrawingFrameTitle(*document));
+}
+
+TEST_F(OpenDispatch, StationeryOpensUntitled)
+{
+    auto* document = m_app->OpenDocumentFile(File("letterhead.sls"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->GetPathName().isEmpty());
+    EXPECT_TRUE(document->GetTitle().startsWith(LoadQString(61443) + "-"));
+    EXPECT_TRUE(m_app->GetRecentFileList().Paths().isEmpty());
+}
+
+TEST_F(OpenDispatch, ABitmapIsPlacedAtItsSizeInPixels)
+{
+    ASSERT_NE(m_app->OpenDocumentFile(File("photo.bmp")), nullptr);
+    EXPECT_EQ(m_script.placed, (std::vector<std::pair<int, int>>{{640, 480}}));
+}
+
+TEST_F(OpenDispatch, AnOpenFileIsActivatedNotOpenedTwiceAlsoWhenQuoted)
+{
+    const QString first = File("one.slf");
+    const QString second = File("two.slf");
+    CDocument* one = m_app->OpenDocumentFile(first);
+    CDocument* two = m_app->OpenDocumentFile(second);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    ASSERT_EQ(m_app->GetMainFrame()->MDIGetActive()->GetActiveDocument(), two);
+    m_script.calls.clear();
+
+    const QString relative = QDir::current().relativeFilePath(first);
+    for (const QString& given : {"\"" + first + "\"", first, m_dir.path() + "/./sub/../one.slf", relative}) {
+        SCOPED_TRACE(given.toStdString());
+        EXPECT_EQ(m_app->OpenDocumentFile(given), one);
+        EXPECT_EQ(m_app->GetMainFrame()->MDIGetActive()->GetActiveDocument(), one);
+        m_app->GetMainFrame()->MDIClient()->setActiveSubWindow(m_app->GetMainFrame()->ChildFramesInZOrder().back());
+    }
+    EXPECT_TRUE(m_script.calls.empty());
+    EXPECT_EQ(DrawingCount(), 2u);
+}
+
+TEST_F(OpenDispatch, ReadersThatDoNotExistFailWithTheFailureMessage)
+{
+    m_app->m_readers = DrawingReaders();
+    struct Case {
+        const char* file;
+        std::vector<UINT> messages;
+    };
+    const Case cases[] = {
+        {"a.dwg", {61697}}, {"a.osv", {61697}}, {"a.sls", {61697}}, {"a.vqd", {61697}},
+        {"a.s55", {61697}}, {"a.vq60", {61697}}, {"a.slf", {61697}},
+        // An image that cannot be placed ends quietly; a TIFF that cannot be
+        // read says so.
+        {"a.bmp", {}}, {"a.tif", {1029}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_messages.texts.clear();
+        EXPECT_EQ(m_app->OpenDocumentFile(File(c.file)), nullptr);
+        std::vector<QString> expected;
+        for (UINT id : c.messages)
+            expected.push_back(LoadQString(id));
+        EXPECT_EQ(m_messages.texts, expected);
+        EXPECT_EQ(DrawingCount(), 0u);
+    }
+}
+
+TEST(OpenPaths, QuotesAreDroppedAndThePathMadeWholeAndAbsolute)
+{
+    const QString cwd = QDir::currentPath();
+    const QString longName = QString(300, QChar('n')) + ".slf";
+    struct Case {
+        QString given;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"/d/a.slf", "/d/a.slf"},
+        {"\"/d/a.slf\"", "/d/a.slf"},
+        {"\"/d/a.slf", "/d/a.slf"},
+        {"/d/a.slf\" extra", "/d/a.slf"},
+        {"/d/./x/../a.slf", "/d/a.slf"},
+        {"//d//a.slf", "/d/a.slf"},
+        {"a.slf", cwd + "/a.slf"},
+        {"/d/" + longName + "/" + longName, "/d/" + longName + "/" + longName},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalizeOpenPath(c.given), c.expected) << c.given.toStdString();
+}
+
+TEST(OpenPaths, TheKindIsReadFromTheLastDotInAnyCase)
+{
+    struct Case {
+        const char* path;
+        OpenKind kind;
+    };
+    const Case cases[] = {
+        {"/d/a.dwg", OpenKind::DWG},       {"/d/a.DxF", OpenKind::DWG},    {"/d/a.osv", OpenKind::OSV},
+        {"/d/a.sls", OpenKind::Stationery}, {"/d/a.BMP", OpenKind::Bitmap}, {"/d/a.tif", OpenKind::TIFF},
+        {"/d/a.tiff", OpenKind::Template}, {"/d/a.vqd", OpenKind::VQD},    {"/d/a.s55", OpenKind::S55},
+        {"/d/a.vq60", OpenKind::VQ60},     {"/d/a.slf", OpenKind::Template}, {"/d/a.vqd.bak", OpenKind::Template},
+        {"/d.x/plain", OpenKind::Template}, {"/d/plain", OpenKind::Template},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpenKindForPath(c.path), c.kind) << c.path;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenDispatch, TheFourNewestFilesAreRememberedAcrossARestart)
+{
+    QStringList paths;
+    for (const char* name : {"1.vqd", "2.vqd", "3.slf", "4.vqd", "5.vqd"}) {
+        paths.append(QFileInfo(File(name)).absoluteFilePath());
+        ASSERT_NE(m_app->OpenDocumentFile(paths.back()), nullptr);
+    }
+    // A file opened again comes first.
+    m_app->CloseAllDocuments();
+    ASSERT_NE(m_app->OpenDocumentFile(paths[2]), nullptr);
+    const QStringList expected = {paths[2], paths[4], paths[3], paths[1]};
+    EXPECT_EQ(m_app->GetRecentFileList().Paths(), expected);
+
+    // A recent file that no longer opens leaves the list.
+    QFile::remove(paths[3]);
+    m_app->OnOpenRecentFile(kFirstRecentFile + 2);
+    EXPECT_EQ(m_app->GetRecentFileList().Paths(), (QStringList{paths[2], paths[4], paths[1]}));
+
+    m_app->ExitInstance();
+    m_app.reset();
+    m_app = StartApp({}, 2, [this](CSolvaneApp& app) { app.m_readers = FakeReaders(m_script); });
+    ASSERT_TRUE(m_app);
+    EXPECT_EQ(m_app->GetRecentFileList().Paths(), (QStringList{paths[2], paths[4], paths[1]}));
+}
+
+}  // namespace

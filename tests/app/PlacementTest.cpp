@@ -1,0 +1,70 @@
+#include "AppTestSupport.h"
+
+#include "app/MainFrame.h"
+
+#include <QtEndian>
+
+namespace {
+
+class Placement : public ::testing::Test {
+protected:
+    ScopedProfile m_profile;
+    MessageRecorder m_messages;
+};
+
+TEST_F(Placement, ARestartShowsTheWindowWhereItWasLeft)
+{
+    const QRect where(60, 40, 640, 420);
+    {
+        auto app = StartApp();
+        ASSERT_TRUE(app);
+        CMainFrame* frame = app->GetMainFrame();
+        frame->showNormal();
+        frame->setGeometry(where);
+        ASSERT_EQ(frame->geometry(), where);
+        frame->SavePlacement();
+        app->ExitInstance();
+    }
+    auto app = StartApp();
+    ASSERT_TRUE(app);
+    CMainFrame* frame = app->GetMainFrame();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), where);
+}
+
+TEST_F(Placement, AMaximisedWindowComesBackMaximised)
+{
+    {
+        auto app = StartApp();
+        ASSERT_TRUE(app);
+        app->GetMainFrame()->showMaximized();
+        app->GetMainFrame()->SavePlacement();
+    }
+    auto app = StartApp();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(app->GetMainFrame()->isMaximized());
+}
+
+TEST_F(Placement, AMinimisedMissingOrDamagedPlacementOpensMaximised)
+{
+    QByteArray minimised;
+    {
+        auto app = StartApp();
+        ASSERT_TRUE(app);
+        app->GetMainFrame()->showNormal();
+        app->GetMainFrame()->setGeometry(10, 10, 300, 200);
+        minimised = app->GetMainFrame()->GetPlacement();
+        qToLittleEndian<qint32>(CMainFrame::kShowMinimized, minimised.data());
+    }
+    const QByteArray records[] = {QByteArray(), minimised, QByteArray("\x01\x00\x00\x00garbage", 11),
+                                  QByteArray("\x01\x00", 2)};
+    for (const QByteArray& record : records) {
+        WriteProfileBinary("MainWindow", "Placement", record);
+        auto app = StartApp();
+        ASSERT_TRUE(app);
+        EXPECT_TRUE(app->GetMainFrame()->isMaximized()) << record.toHex().toStdString();
+    }
+}
+
+}  // namespace

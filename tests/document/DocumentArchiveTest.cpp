@@ -1,0 +1,345 @@
+#include "document/FactoryTables.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "platform/Archive.h"
+#include "platform/DibSection.h"
+#include "platform/File.h"
+#include "platform/Resources.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
+
+#include "DocumentArchiveBuilder.h"
+#include "DocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QByteArray Save(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    doc.WriteArchiveFile(file);
+    return file.Detach();
+}
+
+bool Read(CSolvaneDoc& doc, const QByteArray& bytes)
+{
+    CMemFile file(bytes);
+    return doc.ReadArchiveFile(file);
+}
+
+std::int32_t IntAt(const QByteArray& bytes, int offset)
+{
+    std::int32_t v;
+    std::memcpy(&v, bytes.constData() + offset, 4);
+    return v;
+}
+
+// Offsets of the fixed fields at the start of an archive.
+constexpr int kZoomCodeOffset = 30;
+constexpr int kDefaultScaleOffset = 78;
+
+class DocumentArchive : public ::testing::Test, protected EnglishInterface {};
+
+// A factory document with a little of everything the archive carries.
+void Populate(CSolvaneDoc& doc)
+{
+    MakeFactoryDocument(doc, {"Walls", "Doors"});
+    doc.m_layers[1]->m_hidden = 1;
+    doc.m_layers[1]->m_grayed = 1;
+    doc.m_layers[1]->m_scaleIndex = 12;
+    doc.m_layers[1]->m_gridIndex = 2;
+    doc.m_activeLayer = 1;
+    doc.m_activeLayerTempShown = 1;
+    doc.AddReport("Doors");
+    auto* view = new CSavedView;
+    view->m_name = "North";
+    view->m_zoom = 2;
+    view->m_shortcut = 1;
+    doc.m_savedViews.push_back(view);
+    doc.m_fieldNames[0] = "Name";
+    doc.m_fieldNames[4] = "Cost";
+    doc.m_fill.m_kind = 2;
+    doc.m_fill.m_value = 75;
+    doc.m_zoomLevel = 1;
+    doc.m_zoomFactor = 1.5;
+    doc.m_previousZoomLevel = -2;
+    doc.m_angleSnap.Select(7);
+    doc.m_printerSettings.InitPlaceholder();
+    doc.m_dashTable[3].count = 2;
+}
+
+TEST_F(DocumentArchive, FactoryDocumentSavesTheSameBytesAgain)
+{
+    CSolvaneDoc doc;
+    Populate(doc);
+    const QByteArray first = Save(doc);
+
+    CSolvaneDoc copy;
+    ASSERT_TRUE(Read(copy, first));
+    EXPECT_EQ(Save(copy), first);
+
+    ASSERT_EQ(copy.m_layers.size(), 2u);
+    EXPECT_EQ(copy.m_layers[1]->m_name, "Doors");
+    EXPECT_TRUE(copy.m_layers[1]->m_hidden);
+    EXPECT_TRUE(copy.m_layers[1]->m_grayed);
+    EXPECT_EQ(copy.m_layers[1]->m_scaleIndex, 12);
+    EXPECT_EQ(copy.m_layers[1]->m_gridIndex, 2);
+    EXPECT_EQ(copy.m_activeLayer, 1);
+    EXPECT_TRUE(copy.m_activeLayerTempShown);
+    ASSERT_EQ(copy.m_reports.size(), 1u);
+    EXPECT_EQ(copy.m_reports[0]->m_uniqueId, doc.m_reports[0]->m_uniqueId);
+    ASSERT_EQ(copy.m_savedViews.size(), 1u);
+    EXPECT_EQ(copy.m_savedViews[0]->m_name, "North");
+    EXPECT_EQ(copy.m_fill, doc.m_fill);
+    EXPECT_EQ(copy.m_fieldNames, doc.m_fieldNames);
+    EXPECT_EQ(copy.m_zoomLevel, 0);
+    EXPECT_NEAR(copy.m_zoomFactor, 1.5, 0.001);
+    EXPECT_EQ(copy.m_previousZoomLevel, -2);
+    EXPECT_EQ(copy.m_previousZoomFactor, 0.0);
+    EXPECT_EQ(copy.m_angleSnap.GetDivisions(), 24);
+    EXPECT_EQ(copy.m_palette.GetEntryCount(), 83);
+    EXPECT_EQ(copy.m_patternCount, 71);
+    EXPECT_EQ(copy.m_gradientCount, 8);
+    EXPECT_TRUE(copy.m_gradients[6].IsEqual(FactoryGradient(6)));
+    EXPECT_EQ(copy.m_patternHashes[24], doc.m_patternHashes[24]);
+    EXPECT_EQ(copy.m_dashTable, doc.m_dashTable);
+    EXPECT_EQ(copy.m_printerSettings.GetDevModeBlock(), doc.m_printerSettings.GetDevModeBlock());
+    EXPECT_EQ(copy.m_archiveVersion, 2);
+    EXPECT_EQ(copy.m_dimUnit.m_unitKind, doc.m_dimUnit.m_unitKind);
+}
+
+TEST_F(DocumentArchive, FixedFields)
+{
+    CSolvaneDoc doc;
+    MakeFactoryDocument(doc);
+    doc.m_zoomLevel = -2;
+    QByteArray bytes = Save(doc);
+    EXPECT_EQ(IntAt(bytes, kZoomCodeOffset), -2);
+    // A table scale writes no custom ratio: the flags follow at once.
+    EXPECT_EQ(IntAt(bytes, kDefaultScaleOffset), 4);
+    EXPECT_EQ(bytes[kDefaultScaleOffset + 4], 0);
+
+    doc.m_defaultLayerScale = -1;
+    doc.m_customScaleNumerator = 3;
+    doc.m_customScaleDenominator = 7;
+    bytes = Save(doc);
+    EXPECT_EQ(IntAt(bytes, kDefaultScaleOffset), -1);
+    EXPECT_EQ(IntAt(bytes, kDefaultScaleOffset + 4), 7);
+    EXPECT_EQ(IntAt(bytes, kDefaultScaleOffset + 8), 3);
+    CSolvaneDoc copy;
+    ASSERT_TRUE(Read(copy, bytes));
+    EXPECT_EQ(copy.m_customScaleNumerator, 3);
+    EXPECT_EQ(copy.m_customScaleDenominator, 7);
+}
+
+TEST_F(DocumentArchive, PaletteIsWrittenFromTheLastEntry)
+{
+    CSolvaneDoc doc;
+    MakeFactoryDocument(doc);
+    const QByteArray bytes = Save(doc);
+    // The count, entry 82 (00FFFF) first, entry 0 (white) last, then the
+    // pattern count.
+    const QByteArray start("\x53\0\0\0\x00\xFF\xFF\x00", 8);
+    const qsizetype at = bytes.indexOf(start);
+    ASSERT_GE(at, 0);
+    const QByteArray end = bytes.mid(at + 4 + 82 * 4, 8);
+    EXPECT_EQ(end, QByteArray("\xFF\xFF\xFF\x00\x47\0\0\0", 8));
+    CSolvaneDoc copy;
+    ASSERT_TRUE(Read(copy, bytes));
+    for (int i = 0; i < 83; ++i) {
+        PALETTEENTRY e;
+        copy.m_palette.GetPaletteEntries(UINT(i), 1, &e);
+        EXPECT_EQ(e, FactoryPalette()[size_t(i)]) << i;
+    }
+}
+
+TEST_F(DocumentArchive, VersionOneArchives)
+{
+    DocumentArchiveFields fields;
+    fields.version = 1;
+    fields.angleFormat = -256;
+    fields.angleChoice = 2;
+    fields.patternOffset = 1;   // the file's pattern i is factory pattern i + 1
+
+    CSolvaneDoc doc;
+    MakeFactoryDocument(doc);
+    doc.AddGradient(FactoryGradient(3));
+    doc.AddPattern(FactoryPatternDib(9));
+    doc.AddPattern(FactoryPatternDib(10));
+    ASSERT_TRUE(Read(doc, BuildDocumentArchive(fields)));
+    EXPECT_EQ(doc.m_archiveVersion, 1);
+    // 71 patterns without a count; the count and the rest stay.
+    EXPECT_EQ(doc.m_patternCount, 73);
+    Dib dib;
+    ASSERT_TRUE(doc.m_patterns[0].Unpack(dib));
+    EXPECT_EQ(CompareBitmapPixels(dib, FactoryPatternDib(1)), 0);
+    EXPECT_EQ(doc.m_patternHashes[0], HashBitmapPixels(FactoryPatternDib(1)));
+    ASSERT_TRUE(doc.m_patterns[72].Unpack(dib));
+    EXPECT_EQ(CompareBitmapPixels(dib, FactoryPatternDib(10)), 0);
+    // No gradients: the table stays as it was.
+    EXPECT_EQ(doc.m_gradientCount, 9);
+    EXPECT_TRUE(doc.m_gradients[8].IsEqual(FactoryGradient(3)));
+    // The choice applies to the file's angle format.
+    EXPECT_EQ(doc.m_angleSnap.GetAngleFormat(), -256);
+    EXPECT_EQ(doc.m_angleSnap.GetDivisions(), 32);
+    EXPECT_EQ(doc.m_palette.GetEntryCount(), 2);
+    EXPECT_EQ(doc.m_fieldNames[4], "Cost");
+    EXPECT_EQ(doc.m_fill.m_opacity, 255);
+    // Saving writes version 2 again.
+    const QByteArray saved = Save(doc);
+    EXPECT_EQ(saved[2], 2);
+    EXPECT_EQ(doc.m_archiveVersion, 2);
+}
+
+TEST_F(DocumentArchive, VersionZeroHasNoAngleChoice)
+{
+    DocumentArchiveFields fields;
+    fields.version = 0;
+    fields.angleFormat = -256;
+    CSolvaneDoc doc;
+    MakeFactoryDocument(doc);
+    doc.m_angleSnap.SetAngleFormat(-256);
+    doc.m_angleSnap.Select(1);
+    ASSERT_TRUE(Read(doc, BuildDocumentArchive(fields)));
+    EXPECT_EQ(doc.m_archiveVersion, 0);
+    // The same format: the selection stays.
+    EXPECT_EQ(doc.m_angleSnap.GetSelection(), 1);
+    EXPECT_EQ(doc.m_angleSnap.GetDivisions(), 16);
+    EXPECT_EQ(doc.m_palette.GetEntryCount(), 2);
+}
+
+TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
+{
+    const auto layers = [](int count) {
+        return [count](CArchive& ar) {
+            std::vector<CLayer*> list;
+            for (int i = 0; i < count; ++i)
+                list.push_back(new CLayer);
+            SerializeObjects(ar, list);
+            for (CLayer* layer : list)
+                delete layer;
+        };
+    };
+    struct Case {
+        const char* what;
+        DocumentArchiveFields fields;
+    };
+    std::vector<Case> cases;
+    const auto add = [&](const char* what, auto change) {
+        DocumentArchiveFields fields;
+        change(fields);
+        cases.push_back({what, fields});
+    };
+    add("version 3", [](auto& s) { s.version = 3; });
+    add("negative pattern count", [](auto& s) { s.patternCount = -1; s.patternsWritten = 0; });
+    add("pattern count past the table", [](auto& s) { s.patternCount = 2049; s.patternsWritten = 0; });
+    add("huge pattern count", [](auto& s) { s.patternCount = 0x7FFFFFFF; s.patternsWritten = 0; });
+    add("patterns missing", [](auto& s) { s.patternCount = 2000; s.patternsWritten = 3; });
+    add("negative gradient count", [](auto& s) { s.gradientCount = -5; s.gradientsWritten = 0; });
+    add("gradient count past the table", [](auto& s) { s.gradientCount = 4096; s.gradientsWritten = 0; });
+    add("negative palette", [](auto& s) { s.paletteCount = -1; s.paletteEntriesWritten = 0; });
+    add("palette past the data", [](auto& s) { s.paletteCount = 1000; s.paletteEntriesWritten = 3; });
+    add("palette past any palette", [](auto& s) { s.paletteCount = 70000; s.paletteEntriesWritten = 0; });
+    add("block past the data", [](auto& s) { s.lastPatternBlockSize = 100000; });
+    add("negative block", [](auto& s) { s.lastPatternBlockSize = -4; });
+    add("active layer past the layers", [&](auto& s) { s.layers = layers(2); s.activeLayer = 2; });
+    add("active layer below -1", [&](auto& s) { s.layers = layers(2); s.activeLayer = -2; });
+    add("angle choice past the choices", [](auto& s) { s.angleChoice = 18; });
+    add("an empty place among the layers", [](auto& s) {
+        s.layers = [](CArchive& ar) {
+            ar.WriteCount(1);
+            ar.WriteObject(nullptr);
+        };
+    });
+    add("an empty place among the saved views", [](auto& s) {
+        s.savedViews = [](CArchive& ar) {
+            ar.WriteCount(1);
+            ar.WriteObject(nullptr);
+        };
+    });
+    add("short file", [](auto& s) { s.printerSettings = false; });
+
+    CSolvaneDoc doc;
+    Populate(doc);
+    const QByteArray before = Save(doc);
+    const CLayer* firstLayer = doc.m_layers[0];
+    for (const Case& c : cases) {
+        ScriptedPrompts prompts;
+        EXPECT_FALSE(Read(doc, BuildDocumentArchive(c.fields))) << c.what;
+        EXPECT_EQ(prompts.messages, (std::vector<CString>{LoadString(61697)})) << c.what;
+        EXPECT_EQ(Save(doc), before) << c.what;
+        EXPECT_EQ(doc.m_layers[0], firstLayer) << c.what;
+    }
+
+    // The builder's sound archive reads.
+    DocumentArchiveFields sound;
+    sound.layers = layers(2);
+    sound.activeLayer = 1;
+    EXPECT_TRUE(Read(doc, BuildDocumentArchive(sound)));
+    EXPECT_EQ(doc.m_layers.size(), 2u);
+}
+
+TEST_F(DocumentArchive, OpeningAddsItemsForTheFilesOwnPatterns)
+{
+    // A drawing whose tables grew: two patterns, then a gradient.
+    CSolvaneDoc author;
+    MakeFactoryDocument(author);
+    Dib own = FactoryPatternDib(2);
+    own.ScanLine(0)[0] = 0x12;
+    author.AppendPackedItem(CPackedItem::kPattern, author.AddPattern(own));
+    own.ScanLine(1)[0] = 0x34;
+    author.AppendPackedItem(CPackedItem::kPattern, author.AddPattern(own));
+    CGradientPack gradient = FactoryGradient(0);
+    gradient.m_angle = 12;
+    author.AppendPackedItem(CPackedItem::kGradient, author.AddGradient(gradient));
+    author.m_fill.m_kind = 2;
+    author.m_fill.m_value = 81;   // the gradient
+    const QByteArray bytes = Save(author);
+
+    // Opened into a new drawing whose list is the factory one.
+    CSolvaneDoc opened;
+    MakeFactoryDocument(opened);
+    ASSERT_TRUE(Read(opened, bytes));
+    ASSERT_EQ(opened.m_packedItems.size(), 82u);
+    for (size_t i = 0; i < 82; ++i) {
+        EXPECT_EQ(opened.m_packedItems[i].GetKind(), author.m_packedItems[i].GetKind()) << i;
+        EXPECT_EQ(opened.m_packedItems[i].GetTableIndex(&opened), author.m_packedItems[i].GetTableIndex(&author)) << i;
+    }
+    const CGradientPack* filled = opened.m_packedItems[size_t(opened.m_fill.m_value)].GetGradient();
+    ASSERT_NE(filled, nullptr);
+    EXPECT_TRUE(filled->IsEqual(gradient));
+    // The file's bytes do not change.
+    EXPECT_EQ(Save(opened), bytes);
+
+    // A restore through the archive alone (undo) leaves the list alone.
+    CSolvaneDoc restored;
+    MakeFactoryDocument(restored);
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    restored.Serialize(ar);
+    ar.Close();
+    EXPECT_EQ(restored.m_packedItems.size(), 79u);
+    EXPECT_EQ(restored.m_patternCount, 73);
+}
+
+TEST_F(DocumentArchive, LoadingReplacesTheContents)
+{
+    CSolvaneDoc doc;
+    Populate(doc);
+    doc.m_pCurrentReport = doc.m_reports[0];
+    CSolvaneDoc empty;
+    MakeFactoryDocument(empty, {"Only"});
+    const QByteArray bytes = Save(empty);
+    ASSERT_TRUE(Read(doc, bytes));
+    ASSERT_EQ(doc.m_layers.size(), 1u);
+    EXPECT_EQ(doc.m_layers[0]->m_name, "Only");
+    EXPECT_TRUE(doc.m_reports.empty());
+    EXPECT_TRUE(doc.m_savedViews.empty());
+    EXPECT_EQ(doc.m_pCurrentReport, nullptr);
+    EXPECT_EQ(Save(doc), bytes);
+}
+
+} // namespace

@@ -1,0 +1,387 @@
+#include "dims/VQDimStr.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/LinkVertex.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/Resources.h"
+
+#include "DocTestShape.h"
+#include "DocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::vector<CVQShape*> ShapesOf(const CLayer* layer)
+{
+    return {layer->m_shapes.begin(), layer->m_shapes.end()};
+}
+
+class DocumentShapes : public ::testing::Test, protected EnglishInterface {
+protected:
+    DocumentShapes()
+    {
+        MakeFactoryDocument(doc, {"A", "B", "C", "D", "E"});
+        doc.AddView(&view);
+    }
+    DocTestShape* AddTo(int layer, double x, double y, double size = 10)
+    {
+        auto* shape = new DocTestShape({P(x, y), P(x + size, y + size)});
+        doc.m_layers[size_t(layer)]->m_shapes.Add(shape);
+        return shape;
+    }
+    CSolvaneDoc doc;
+    RecordingView view;
+};
+
+TEST_F(DocumentShapes, AddingAndDeletingObjects)
+{
+    DocTestShape* first = AddTo(0, 0, 0);
+    auto* added = new DocTestShape({P(1, 1)});
+    doc.AddShape(added);
+    EXPECT_EQ(ShapesOf(doc.GetActiveLayer()), (std::vector<CVQShape*>{added, first}));
+    ASSERT_EQ(view.hints.size(), 1u);
+    EXPECT_EQ(view.hints[0].hint, kHintShape);
+    EXPECT_EQ(view.hints[0].object, added);
+    EXPECT_TRUE(doc.IsModified());
+
+    view.hints.clear();
+    auto* replacement = new DocTestShape({P(2, 2)});
+    doc.AddShape(replacement, added);
+    EXPECT_EQ(ShapesOf(doc.GetActiveLayer()), (std::vector<CVQShape*>{replacement, first}));
+    ASSERT_EQ(view.hints.size(), 2u);
+    EXPECT_EQ(view.hints[0].object, added);
+    EXPECT_EQ(view.hints[1].object, replacement);
+
+    view.hints.clear();
+    auto* x = new DocTestShape({P(3, 3)});
+    auto* y = new DocTestShape({P(4, 4)});
+    std::vector<CVQShape*> list{x, y};
+    doc.AddShapes(list);
+    EXPECT_EQ(ShapesOf(doc.GetActiveLayer()), (std::vector<CVQShape*>{y, x, replacement, first}));
+    EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintShapeList}));
+    EXPECT_EQ(view.hints[0].object, &list);
+
+    doc.m_layers[0]->m_links.AddTail(new CLinkVertex(1, x, 0));
+    doc.m_layers[0]->m_links.AddTail(new CLinkVertex(1, first, 0));
+    doc.DeleteShape(x);
+    EXPECT_EQ(ShapesOf(doc.GetActiveLayer()), (std::vector<CVQShape*>{y, replacement, first}));
+    EXPECT_TRUE(doc.m_layers[0]->m_links.IsEmpty());
+    // An object of another layer is left alone.
+    DocTestShape* other = AddTo(1, 0, 0);
+    doc.DeleteShape(other);
+    EXPECT_EQ(doc.m_layers[1]->m_shapes.GetSize(), 1);
+    EXPECT_EQ(doc.CountActiveLayerShapes(false), 3);
+    first->m_count = 3;
+    EXPECT_EQ(doc.CountActiveLayerShapes(true), 5);
+}
+
+TEST_F(DocumentShapes, MergingLayers)
+{
+    DocTestShape* b0 = AddTo(1, 0, 0);
+    DocTestShape* d0 = AddTo(3, 1, 1);
+    DocTestShape* d1 = AddTo(3, 2, 2);
+    DocTestShape* e0 = AddTo(4, 3, 3);
+    doc.m_layers[1]->m_hidden = 1;
+    CLayer* target = doc.m_layers[1];
+    const int indices[] = {1, 3, 4};
+    doc.MergeLayers(3, indices);
+    ASSERT_EQ(doc.m_layers.size(), 3u);
+    EXPECT_EQ(doc.m_layers[0]->m_name, "A");
+    EXPECT_EQ(doc.m_layers[2]->m_name, "C");
+    EXPECT_EQ(doc.m_layers[1], target);
+    EXPECT_EQ(target->m_name, "Merged Layer-2");
+    EXPECT_EQ(doc.m_activeLayer, 1);
+    EXPECT_FALSE(target->m_hidden);
+    EXPECT_TRUE(doc.m_activeLayerTempShown);
+    // The last layer's objects first, each layer's in its own order, behind
+    // the target's own.
+    EXPECT_EQ(ShapesOf(target), (std::vector<CVQShape*>{b0, e0, d0, d1}));
+    EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintActiveLayer}));
+    EXPECT_EQ(view.hints[0].object, target);
+}
+
+TEST_F(DocumentShapes, MovingEverything)
+{
+    DocTestShape* a = AddTo(0, 10, 20);
+    DocTestShape* b = AddTo(2, -5, 0);
+    doc.OffsetAllShapes(P(1, -2));
+    EXPECT_EQ(a->m_points[0], P(11, 18));
+    EXPECT_EQ(b->m_points[1], P(6, 8));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocumentShapes, PageGridFollowsTheDrawing)
+{
+    EXPECT_TRUE(doc.RecalcPages(false));
+    AddTo(0, 20000, 100, 10);
+    EXPECT_FALSE(doc.RecalcPages(false));
+    EXPECT_TRUE(doc.RecalcPages(true));
+    EXPECT_EQ(doc.m_pagesAcross, 12846 / 612 + 1);
+    EXPECT_EQ(doc.m_pagesDown, 1);
+    EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintPageGrid}));
+    // 22 pages of 612 points: at most level 1.
+    EXPECT_EQ(doc.m_maxZoomLevel, 1);
+    view.hints.clear();
+    EXPECT_TRUE(doc.RecalcPages(true));
+    EXPECT_TRUE(view.hints.empty());
+
+    AddTo(1, -1, 10);
+    EXPECT_FALSE(doc.RecalcPages(false));
+
+    doc.ExtendPagesToFit(LongRect{0, 0, F(100), F(1700)});
+    EXPECT_EQ(doc.m_pagesDown, 3);
+    // A page size of 0 from a damaged file does not divide.
+    doc.m_pageHeight = 0;
+    doc.ExtendPagesToFit(LongRect{0, 0, F(100), F(5000)});
+    EXPECT_EQ(doc.m_pagesDown, 5001);
+}
+
+TEST_F(DocumentShapes, DrawingAreaAndFit)
+{
+    EXPECT_TRUE(doc.FitsDrawingArea(P(3671, 3959)));
+    EXPECT_FALSE(doc.FitsDrawingArea(P(3672, 100)));   // seven pages of 612
+    EXPECT_FALSE(doc.FitsDrawingArea(P(100, 3960)));   // six pages of 792
+
+    AddTo(0, 0, 0, 198);
+    EXPECT_DOUBLE_EQ(doc.GetFitFactor(SIZE{400, 1000}), 2.0);
+    EXPECT_DOUBLE_EQ(doc.GetFitFactor(SIZE{1000, 300}), 1.5);
+}
+
+TEST_F(DocumentShapes, PrintablePageSize)
+{
+    doc.m_printerSettings.InitPlaceholder();
+    doc.m_printerSettings.SetScale(50);
+    int width = 0;
+    int height = 0;
+    doc.GetPrintablePageSize(width, height);
+    const SIZE mm = doc.m_printerSettings.GetPrintableSizeMM();
+    EXPECT_EQ(width, MulDiv(mm.cx, 72000, 50 * 254));
+    EXPECT_EQ(height, MulDiv(mm.cy, 72000, 50 * 254));
+    EXPECT_GT(width, 1000);
+}
+
+TEST_F(DocumentShapes, MetricToEnglishKeepsWhatItCan)
+{
+    // A metric document with a layer at 1:1 (the default) and one at 1:50.
+    CSolvaneDoc metric;
+    MakeFactoryDocument(metric, {"Plan", "Site"});
+    metric.m_unitCode = 1;
+    metric.m_englishUnits = 0;
+    metric.m_resolution = 28;
+    metric.m_defaultLayerScale = 6;
+    metric.m_layers[0]->m_scaleIndex = 6;
+    metric.m_layers[1]->m_scaleIndex = 13;
+    auto* plan = new DocTestShape({P(71.12, 0), P(142.24, 28)});
+    metric.m_layers[0]->m_shapes.Add(plan);
+    auto* site = new DocTestShape({P(10, 10)});
+    metric.m_layers[1]->m_shapes.Add(site);
+
+    ScriptedPrompts prompts;
+    ScaleUnitsSettings settings;
+    settings.unitCode = 0x404;
+    settings.hideMetric = 0;
+    settings.angleFormat = 0;
+    settings.lengthPrecision = 3;
+    settings.anglePrecision = 2;
+    settings.defaultScale = 4;
+    settings.messageId = 1033;
+    EXPECT_FALSE(metric.ApplyScaleAndUnits(settings));
+    // The 1:1 layer takes index 4 and grows by 72 / 71.12.
+    EXPECT_EQ(metric.m_layers[0]->m_scaleIndex, 4);
+    EXPECT_EQ(plan->m_points[0], P(72, 0));
+    EXPECT_NEAR(plan->m_points[1].y / 65536.0, 28 * 72 / 71.12, 1e-4);
+    // The 1:50 layer has no English scale and stays.
+    EXPECT_EQ(metric.m_layers[1]->m_scaleIndex, 13);
+    EXPECT_EQ(site->m_points[0], P(10, 10));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].find("\"Site\""), std::string::npos);
+    // The units are stored all the same.
+    EXPECT_EQ(metric.m_unitCode, 0x404);
+    EXPECT_TRUE(metric.m_englishUnits);
+    EXPECT_EQ(metric.m_resolution, 72);
+    EXPECT_EQ(metric.m_defaultLayerScale, 4);
+    EXPECT_EQ(metric.m_lengthPrecision, 3);
+    EXPECT_EQ(metric.m_dimStandard.m_metric, 0);
+    EXPECT_EQ(metric.m_dimUnit.m_scaleIndex, 4);
+    EXPECT_EQ(metric.m_dimUnit.m_unitKind, CDimUnit::kFeetFractionalInches);
+    EXPECT_TRUE(metric.IsModified());
+}
+
+TEST_F(DocumentShapes, NewDefaultScaleRescalesTheDefaultLayers)
+{
+    DocTestShape* a = AddTo(0, 100, 100);
+    DocTestShape* b = AddTo(1, 100, 100);
+    doc.m_layers[1]->m_scaleIndex = 12;
+    ScaleUnitsSettings settings;
+    settings.unitCode = doc.m_unitCode;
+    settings.defaultScale = 5;
+    settings.angleFormat = -256;
+    ASSERT_TRUE(doc.ApplyScaleAndUnits(settings));
+    EXPECT_EQ(a->m_points[0], P(50, 50));
+    EXPECT_EQ(doc.m_layers[0]->m_scaleIndex, 5);
+    EXPECT_EQ(b->m_points[0], P(100, 100));
+    EXPECT_EQ(doc.m_layers[1]->m_scaleIndex, 12);
+    EXPECT_EQ(doc.m_angleSnap.GetAngleFormat(), -256);
+
+    // To a custom 1:4 from 1:2: the default layers follow the ratio.
+    const int custom[] = {1, 4};
+    settings.defaultScale = -1;
+    settings.customRatio = custom;
+    ASSERT_TRUE(doc.ApplyScaleAndUnits(settings));
+    EXPECT_EQ(a->m_points[0], P(25, 25));
+    EXPECT_EQ(doc.m_layers[0]->m_scaleIndex, -1);
+    EXPECT_EQ(doc.m_customScaleDenominator, 4);
+
+    // Growth past the drawing area is refused with one message.
+    AddTo(2, 300, 300);
+    doc.m_layers[2]->m_scaleIndex = -1;
+    ScriptedPrompts prompts;
+    settings.defaultScale = 1;
+    settings.customRatio = nullptr;
+    EXPECT_FALSE(doc.ApplyScaleAndUnits(settings));
+    EXPECT_EQ(prompts.messages, (std::vector<CString>{LoadString(1035)}));
+    EXPECT_EQ(doc.m_layers[0]->m_scaleIndex, 1);
+    EXPECT_EQ(a->m_points[0], P(1000, 1000));
+    EXPECT_EQ(doc.m_layers[2]->m_scaleIndex, -1);
+    EXPECT_EQ(doc.m_defaultLayerScale, 1);
+}
+
+// ---- the archive form with objects
+
+QByteArray Save(CSolvaneDoc& d)
+{
+    CMemFile file;
+    d.WriteArchiveFile(file);
+    return file.Detach();
+}
+
+bool Read(CSolvaneDoc& d, const QByteArray& bytes)
+{
+    CMemFile file(bytes);
+    return d.ReadArchiveFile(file);
+}
+
+TEST_F(DocumentShapes, ObjectsLinksAndLabelsRoundTrip)
+{
+    DocTestShape* a = AddTo(0, 0, 0);
+    DocTestShape* b = AddTo(0, 20, 0);
+    AddTo(2, 5, 5);
+    auto* label = new CVQDimStr(true, nullptr);
+    label->m_value = "12";
+    doc.m_layers[0]->m_shapes.Add(label);
+    a->SetAttachedLabel(label);
+    doc.m_layers[0]->m_links.AddTail(new CLinkVertex(1, a, 1));
+    doc.m_layers[0]->m_links.AddTail(new CLinkVertex(1, b, 0));
+    doc.m_layers[0]->m_lastLinkKey = 1;
+    const QByteArray bytes = Save(doc);
+
+    CSolvaneDoc copy;
+    ASSERT_TRUE(Read(copy, bytes));
+    EXPECT_EQ(Save(copy), bytes);
+    const CLayer* layer = copy.m_layers[0];
+    ASSERT_EQ(layer->m_shapes.GetSize(), 3);
+    const CVQShape* readA = layer->m_shapes[0];
+    const auto* readLabel = dynamic_cast<const CVQDimStr*>(layer->m_shapes[2]);
+    ASSERT_NE(readLabel, nullptr);
+    EXPECT_EQ(readA->GetAttachedLabel(), readLabel);
+    EXPECT_EQ(readLabel->m_pOwner, readA);
+    EXPECT_EQ(readLabel->m_value, "12");
+    ASSERT_EQ(layer->m_links.GetCount(), 2u);
+    EXPECT_EQ(layer->m_links.GetAt(0)->Shape(), readA);
+    EXPECT_EQ(layer->m_links.GetAt(1)->Shape(), layer->m_shapes[1]);
+    EXPECT_EQ(layer->m_lastLinkKey, 1);
+    EXPECT_EQ(copy.m_layers[2]->m_shapes.GetSize(), 1);
+}
+
+TEST_F(DocumentShapes, LayersOfSchemaOneHaveNoLinks)
+{
+    for (int i = 0; i < 3; ++i) {
+        AddTo(i, i, i);
+        // Written as no links and a key whose bytes are easy to find.
+        doc.m_layers[size_t(i)]->m_lastLinkKey = 0x4B4E494C;
+    }
+    for (int i = 3; i < 5; ++i)
+        delete doc.m_layers[size_t(i)];
+    doc.m_layers.resize(3);
+    QByteArray bytes = Save(doc);
+    // The layer class under schema 1, and no links after each layer's objects.
+    const QByteArray schema2("\xFF\xFF\x02\x00\x06\x00" "CLayer", 12);
+    ASSERT_EQ(bytes.count(schema2), 1);
+    bytes.replace(schema2, QByteArray("\xFF\xFF\x01\x00\x06\x00" "CLayer", 12));
+    const QByteArray links("\x00\x00LINK", 6);
+    ASSERT_EQ(bytes.count(links), 3);
+    bytes.replace(links, QByteArray());
+
+    CSolvaneDoc copy;
+    ASSERT_TRUE(Read(copy, bytes));
+    ASSERT_EQ(copy.m_layers.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy.m_layers[size_t(i)]->m_name, doc.m_layers[size_t(i)]->m_name);
+        EXPECT_EQ(copy.m_layers[size_t(i)]->m_shapes.GetSize(), 1);
+        EXPECT_EQ(copy.m_layers[size_t(i)]->m_lastLinkKey, 0);
+        EXPECT_TRUE(copy.m_layers[size_t(i)]->m_links.IsEmpty());
+    }
+    // Saved again, the layers are schema 2 with their (empty) links.
+    EXPECT_EQ(Save(copy).count(schema2), 1);
+}
+
+TEST_F(DocumentShapes, ReferencesToOtherLayersAreRefused)
+{
+    const QByteArray before = Save(doc);
+    const auto refused = [&](CSolvaneDoc& source) {
+        const QByteArray bytes = Save(source);
+        ScriptedPrompts prompts;
+        const bool read = Read(doc, bytes);
+        EXPECT_EQ(Save(doc), before);
+        return !read && prompts.messages.size() == 1;
+    };
+    {
+        CSolvaneDoc source;
+        MakeFactoryDocument(source, {"A", "B"});
+        auto* shape = new DocTestShape({P(0, 0)});
+        source.m_layers[0]->m_shapes.Add(shape);
+        auto* label = new CVQDimStr(true, nullptr);
+        source.m_layers[1]->m_shapes.Add(label);
+        shape->SetAttachedLabel(label);
+        EXPECT_TRUE(refused(source));
+    }
+    {
+        CSolvaneDoc source;
+        MakeFactoryDocument(source, {"A", "B"});
+        auto* a = new DocTestShape({P(0, 0)});
+        auto* b = new DocTestShape({P(1, 1)});
+        source.m_layers[0]->m_shapes.Add(a);
+        source.m_layers[1]->m_shapes.Add(b);
+        source.m_layers[0]->m_links.AddTail(new CLinkVertex(1, a, 0));
+        source.m_layers[0]->m_links.AddTail(new CLinkVertex(1, b, 0));
+        EXPECT_TRUE(refused(source));
+    }
+    {
+        // An empty place among a layer's objects.
+        CSolvaneDoc source;
+        MakeFactoryDocument(source, {"A"});
+        source.m_layers[0]->m_shapes.Add(new DocTestShape({P(0, 0)}));
+        source.m_layers[0]->m_shapes.Add(nullptr);
+        EXPECT_TRUE(refused(source));
+        source.m_layers[0]->m_shapes.RemoveAt(1);
+    }
+    {
+        // A link to an object of no layer at all.
+        CSolvaneDoc source;
+        MakeFactoryDocument(source, {"A"});
+        auto* a = new DocTestShape({P(0, 0)});
+        source.m_layers[0]->m_shapes.Add(a);
+        DocTestShape stray({P(5, 5)});
+        source.m_layers[0]->m_links.AddTail(new CLinkVertex(1, a, 0));
+        source.m_layers[0]->m_links.AddTail(new CLinkVertex(1, &stray, 0));
+        EXPECT_TRUE(refused(source));
+        source.m_layers[0]->m_links.DeleteAll();
+    }
+}
+
+} // namespace

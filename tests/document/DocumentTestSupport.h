@@ -1,0 +1,96 @@
+#pragma once
+// Helpers of the document tests: a view that records the hints it is sent,
+// scripted answers to the document's prompts, and documents in known states.
+
+#include "document/DocumentPrompts.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "platform/Exceptions.h"
+#include "platform/Language.h"
+#include "platform/View.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Every test of this folder runs with the English interface.
+struct EnglishInterface {
+    EnglishInterface() { SetInterfaceLanguage(UiLanguage::English); }
+};
+
+struct RecordedHint {
+    long hint;
+    void* object;
+};
+
+class RecordingView : public CView {
+public:
+    void OnUpdate(CView*, long hint, void* object) override { hints.push_back({hint, object}); }
+    std::vector<long> HintNumbers() const
+    {
+        std::vector<long> out;
+        for (const auto& h : hints)
+            out.push_back(h.hint);
+        return out;
+    }
+    std::vector<RecordedHint> hints;
+};
+
+// Answers in order; what is not scripted answers Cancel or No.
+class ScriptedPrompts : public DocumentPrompts {
+public:
+    ScriptedPrompts() { m_previous = DocumentPrompts::Install(this); }
+    ~ScriptedPrompts() override { DocumentPrompts::Install(m_previous); }
+
+    bool AskName(UINT labelId, CString& name) override
+    {
+        askedLabels.push_back(labelId);
+        askedNames.push_back(name);
+        if (names.empty())
+            return false;
+        name = names.front();
+        names.pop_front();
+        return true;
+    }
+    bool AskYesNo(const CString& text) override
+    {
+        questions.push_back(text);
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(const CString& text) override { messages.push_back(text); }
+
+    std::deque<CString> names;
+    std::deque<bool> answers;
+    std::vector<UINT> askedLabels;
+    std::vector<CString> askedNames;
+    std::vector<CString> questions;
+    std::vector<CString> messages;
+
+private:
+    DocumentPrompts* m_previous;
+};
+
+// A document with the factory tables and the named layers (scale index 4,
+// grid 3), the first active, on a one-page grid of 612 x 792 points.
+inline void MakeFactoryDocument(CSolvaneDoc& doc, std::initializer_list<const char*> layers = {"Layer-1"})
+{
+    doc.SetFactoryTables();
+    doc.m_pageWidth = 612;
+    doc.m_pageHeight = 792;
+    doc.m_pagesAcross = 1;
+    doc.m_pagesDown = 1;
+    for (const char* name : layers) {
+        auto* layer = new CLayer;
+        layer->m_name = name;
+        layer->m_scaleIndex = doc.m_defaultLayerScale;
+        layer->m_gridIndex = CLayer::kDefaultGridIndex;
+        doc.m_layers.push_back(layer);
+    }
+    doc.m_activeLayer = doc.m_layers.empty() ? -1 : 0;
+    doc.RefreshDimUnit();
+    doc.SetModifiedFlag(false);
+}

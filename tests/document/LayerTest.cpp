@@ -1,0 +1,246 @@
+#include "dims/VQDimStr.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/Edge.h"
+#include "model/LinkVertex.h"
+#include "platform/DC.h"
+#include "platform/KeyState.h"
+#include "render/DrawContext.h"
+#include "render/Mapper.h"
+
+#include "DocTestShape.h"
+#include "DocumentTestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LayerTest : public ::testing::Test, protected EnglishInterface {
+protected:
+    // Shapes from the front: each a line from (x, y) to (x + 10, y + 10).
+    DocTestShape* Add(double x, double y)
+    {
+        auto* shape = new DocTestShape({P(x, y), P(x + 10, y + 10)});
+        layer.m_shapes.Add(shape);
+        return shape;
+    }
+    CLayer layer;
+};
+
+TEST_F(LayerTest, DrawsFromTheBackWithItsState)
+{
+    DocTestShape* front = Add(0, 0);
+    DocTestShape* middle = Add(5, 5);
+    DocTestShape* back = Add(8, 8);
+    Add(500, 500);   // outside the picture
+    QImage image(64, 64, QImage::Format_RGB32);
+    CDC dc(image);
+    CMapper mapper;
+    CDrawContext context(&dc, &mapper, nullptr);
+
+    const struct {
+        bool grayed;
+        bool hidden;
+        bool active;
+        const CVQShape* skip;
+        std::vector<const DocTestShape*> drawn;
+        bool greyed;
+    } cases[] = {
+        {false, false, false, nullptr, {back, middle, front}, false},
+        {true, false, false, nullptr, {back, middle, front}, true},
+        {true, false, true, nullptr, {back, middle, front}, false},
+        {false, false, true, middle, {back, front}, false},
+        {false, true, true, nullptr, {}, false},
+    };
+    for (const auto& c : cases) {
+        layer.m_grayed = c.grayed;
+        layer.m_hidden = c.hidden;
+        DocTestShape::s_drawn.clear();
+        EXPECT_FALSE(layer.Draw(&context, c.active, false, c.skip));
+        std::vector<const DocTestShape*> drawn;
+        for (const auto& d : DocTestShape::s_drawn) {
+            drawn.push_back(d.shape);
+            EXPECT_EQ(d.greyed, c.greyed);
+        }
+        EXPECT_EQ(drawn, c.drawn);
+    }
+
+    // Ctrl+Break stops the paint.
+    layer.m_hidden = 0;
+    KeyState().SetDown(VK_CONTROL, true);
+    KeyState().SetDown(VK_PAUSE, true);
+    DocTestShape::s_drawn.clear();
+    EXPECT_TRUE(layer.Draw(&context, true, false, nullptr));
+    EXPECT_TRUE(DocTestShape::s_drawn.empty());
+    KeyState().Reset();
+}
+
+TEST_F(LayerTest, Extents)
+{
+    LongRect r;
+    layer.GetExtents(r, true);
+    EXPECT_EQ(r, (LongRect{0, 0, F(-1), F(-1)}));
+    Add(10, 20);
+    Add(-5, 40);
+    layer.GetExtents(r, true);
+    EXPECT_EQ(r, (LongRect{F(-5), F(20), F(20), F(50)}));
+    // The default pen is a point wide and centred.
+    layer.GetExtents(r, false);
+    EXPECT_EQ(r, (LongRect{F(-5.5), F(19.5), F(20.5), F(50.5)}));
+
+    // The document unites its layers and ignores empty ones.
+    CSolvaneDoc doc;
+    doc.GetExtents(r, true);
+    EXPECT_EQ(r, kEmptyStartLongRect);
+    doc.m_layers.push_back(new CLayer);
+    auto* full = new CLayer;
+    full->m_shapes.Add(new DocTestShape({P(100, 100), P(110, 120)}));
+    doc.m_layers.push_back(full);
+    doc.GetExtents(r, true);
+    EXPECT_EQ(r, (LongRect{F(100), F(100), F(110), F(120)}));
+}
+
+TEST_F(LayerTest, CountsAndMembership)
+{
+    DocTestShape* a = Add(0, 0);
+    Add(0, 0)->m_count = 4;
+    EXPECT_EQ(layer.CountShapes(false), 2);
+    EXPECT_EQ(layer.CountShapes(true), 5);
+    EXPECT_TRUE(layer.ContainsShape(a));
+    DocTestShape elsewhere({P(0, 0)});
+    EXPECT_FALSE(layer.ContainsShape(&elsewhere));
+}
+
+TEST_F(LayerTest, RepeatedHitsCycleThroughTheObjectsUnderThePoint)
+{
+    DocTestShape* front = Add(0, 0);
+    Add(50, 50);
+    DocTestShape* middle = Add(2, 2);
+    DocTestShape* back = Add(4, 4);
+    CMapper mapper;
+    const POINT at{6, 6};
+    EXPECT_EQ(layer.FindShapeAt(at, mapper, false, false, nullptr), front);
+    EXPECT_EQ(layer.FindShapeAt(at, mapper, false, false, front), middle);
+    EXPECT_EQ(layer.FindShapeAt(at, mapper, false, false, middle), back);
+    EXPECT_EQ(layer.FindShapeAt(at, mapper, false, false, back), front);
+    EXPECT_EQ(layer.FindShapeAt(POINT{100, 100}, mapper, false, false, nullptr), nullptr);
+    DocTestShape stranger({P(0, 0), P(10, 10)});
+    EXPECT_EQ(layer.FindShapeAt(at, mapper, false, false, &stranger), nullptr);
+
+    CLayer single;
+    auto* only = new DocTestShape({P(0, 0), P(10, 10)});
+    single.m_shapes.Add(only);
+    EXPECT_EQ(single.FindShapeAt(at, mapper, false, false, only), only);
+    EXPECT_EQ(single.FindShapeAt(at, mapper, false, false, &stranger), only);
+}
+
+TEST_F(LayerTest, StackingOrderOfAList)
+{
+    DocTestShape* a = Add(0, 0);
+    DocTestShape* b = Add(0, 0);
+    DocTestShape* c = Add(0, 0);
+    DocTestShape stranger({P(0, 0)});
+    b->m_locked = 1;
+    std::vector<CVQShape*> list{c, &stranger, a, b};
+    EXPECT_EQ(layer.FindFirstInList(list), 2);
+    layer.SortByStackingOrder(list, false);
+    EXPECT_EQ(list, (std::vector<CVQShape*>{a, b, c}));
+    layer.SortByStackingOrder(list, true);
+    EXPECT_EQ(list, (std::vector<CVQShape*>{a, c}));
+    EXPECT_EQ(layer.FindFirstInList({&stranger}), -1);
+}
+
+TEST_F(LayerTest, EdgeOwners)
+{
+    Add(0, 0);
+    DocTestShape* owner = Add(20, 0);
+    int a = -1;
+    int b = -1;
+    EXPECT_EQ(layer.FindEdgeOwner(CEdge(P(20, 0), P(30, 10)), a, b), owner);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(layer.FindEdgeOwner(CEdge(P(1, 0), P(30, 10)), a, b), nullptr);
+}
+
+TEST_F(LayerTest, Replacing)
+{
+    DocTestShape* a = Add(0, 0);
+    DocTestShape* old = Add(1, 1);
+    DocTestShape* c = Add(2, 2);
+    layer.m_links.AddTail(new CLinkVertex(1, old, 0));
+    layer.m_links.AddTail(new CLinkVertex(1, c, 1));
+    auto* replacement = new DocTestShape({P(5, 5)});
+    const int destroyed = DocTestShape::s_destroyed;
+    ASSERT_TRUE(layer.ReplaceShape(old, replacement));
+    EXPECT_EQ(DocTestShape::s_destroyed, destroyed + 1);
+    EXPECT_EQ(std::vector<CVQShape*>(layer.m_shapes.begin(), layer.m_shapes.end()),
+              (std::vector<CVQShape*>{a, replacement, c}));
+    // The group lost a link and became an orphan.
+    EXPECT_TRUE(layer.m_links.IsEmpty());
+    DocTestShape stranger({P(0, 0)});
+    EXPECT_FALSE(layer.ReplaceShape(&stranger, new DocTestShape));
+    EXPECT_EQ(layer.m_shapes.GetSize(), 3);
+
+    auto* x = new DocTestShape({P(7, 7)});
+    auto* y = new DocTestShape({P(8, 8)});
+    ASSERT_TRUE(layer.ReplaceShapeByList(replacement, {x, y}));
+    EXPECT_EQ(std::vector<CVQShape*>(layer.m_shapes.begin(), layer.m_shapes.end()),
+              (std::vector<CVQShape*>{a, y, x, c}));
+}
+
+TEST_F(LayerTest, ChangingTheScale)
+{
+    CSolvaneDoc doc;
+    doc.m_pageWidth = 612;
+    doc.m_pageHeight = 792;
+    layer.m_scaleIndex = 4;
+    layer.m_gridIndex = 5;
+    DocTestShape* shape = Add(400, 40);
+    // 1:1 to 1:2 halves every point, asking nothing.
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(layer.ChangeScale(5, doc));
+    EXPECT_EQ(shape->m_points[0], P(200, 20));
+    EXPECT_EQ(shape->m_points[1], P(205, 25));
+    EXPECT_EQ(layer.m_scaleIndex, 5);
+    EXPECT_EQ(layer.m_gridIndex, 5);
+    EXPECT_TRUE(prompts.questions.empty());
+    // 1:2 to 3:48 (1:16) is reduced to 1:8.
+    ASSERT_TRUE(layer.ChangeScale(9, doc));
+    EXPECT_EQ(shape->m_points[0], P(25, 2.5));
+    // To 10:1: 160 times larger, 4100 points across, needs seven pages of
+    // 612 points, past 4095; nothing changes.
+    EXPECT_FALSE(layer.ChangeScale(1, doc));
+    EXPECT_EQ(shape->m_points[0], P(25, 2.5));
+    EXPECT_EQ(layer.m_scaleIndex, 9);
+    // A resolution change scales by the factor too and resets the grid.
+    ASSERT_TRUE(layer.RescaleShapes(9, doc, ScalePair{3, 48}, ScalePair{3, 48}, 2.0));
+    EXPECT_EQ(shape->m_points[0], P(50, 5));
+    EXPECT_EQ(layer.m_gridIndex, 3);
+    // Ratios that scale by nothing are refused.
+    EXPECT_FALSE(layer.RescaleShapes(9, doc, ScalePair{0, 1}, ScalePair{1, 1}, 0.0));
+    EXPECT_FALSE(layer.RescaleShapes(9, doc, ScalePair{1, 1}, ScalePair{-1, 1}, 0.0));
+    EXPECT_EQ(shape->m_points[0], P(50, 5));
+}
+
+TEST_F(LayerTest, CopiesKeepSettingsNotObjects)
+{
+    layer.m_name = "Walls";
+    layer.m_scaleIndex = 12;
+    layer.m_gridIndex = 2;
+    layer.m_hidden = 1;
+    layer.m_lastLinkKey = 7;
+    DocTestShape* shape = Add(0, 0);
+    layer.m_links.AddTail(new CLinkVertex(7, shape, 0));
+    const CLayer copy(layer);
+    EXPECT_EQ(copy.m_name, "Walls");
+    EXPECT_EQ(copy.m_scaleIndex, 12);
+    EXPECT_EQ(copy.m_gridIndex, 2);
+    EXPECT_TRUE(copy.m_hidden);
+    EXPECT_EQ(copy.m_lastLinkKey, 7);
+    EXPECT_TRUE(copy.m_shapes.IsEmpty());
+    EXPECT_TRUE(copy.m_links.IsEmpty());
+}
+
+} // namespace
