@@ -264,6 +264,8 @@ public:
     void SetSizeField(int line, int labelKind, Fixed value) override;
     void ClearSizeFields() override;
     const QString& GetSizeLine(int line) const { return m_sizeLines[size_t(line & 3)]; }
+    // The Show Size palette's four text fields show the four lines.
+    void OnUpdateSizeFieldPane(CCmdUI* ui);
     // The Show Size palette is not there yet.
     bool IsSizeReadoutVisible() override { return false; }
     void SetHandleTracking(bool tracking) override { m_handleDragActive = tracking ? 1 : 0; }

@@ -589,6 +589,7 @@ const CCommandMap& CSolvaneView::CommandMap()
         .Command(41001, &V::OnRotateTool)
         .Update(41001, &V::OnUpdateRotateTool)
         .CommandRange(41000, 41113, &V::OnToolCommand)
-        .UpdateRange(41000, 41113, &V::OnUpdateToolCommand);
+        .UpdateRange(41000, 41113, &V::OnUpdateToolCommand)
+        .UpdateRange(41165, 41168, &V::OnUpdateSizeFieldPane);
     return map;
 }

@@ -10,6 +10,7 @@
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
 #include "model/VQShape.h"
+#include "platform/CmdUI.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr UINT kFirstSizeLabel = 820;   // + label kind: "X = " ...
 constexpr DWORD kAutoScrollInterval = 50;
+constexpr UINT kFirstSizeField = 41165;   // the Show Size palette's text fields
 
 }  // namespace
 
@@ -221,4 +223,11 @@ void CSolvaneView::ClearSizeFields()
 {
     for (QString& line : m_sizeLines)
         line.clear();
+}
+
+void CSolvaneView::OnUpdateSizeFieldPane(CCmdUI* ui)
+{
+    if (ui->m_nID < kFirstSizeField || ui->m_nID > kFirstSizeField + 3)
+        return;
+    ui->SetText(m_sizeLines[size_t(ui->m_nID - kFirstSizeField)]);
 }

@@ -6,6 +6,7 @@
 #include "ViewMouseTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "platform/CmdUI.h"
 #include "platform/Cursors.h"
 
 #include <QTest>
@@ -275,6 +276,20 @@ TEST(MistakeCounter, BeepsTwiceThenTellsAndGoesOn)
     counter.CountMistake(6108);
     EXPECT_EQ(dialogs.m_boxes.size(), 2u);
     EXPECT_EQ(counter.GetCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewCursor, TheSizePalettesFieldsShowTheSizeLines)
+{
+    Show();
+    m_view->SetSizeField(2, 4, Pt(36));
+    CCmdUI ui(41167);
+    EXPECT_TRUE(m_view->OnCmdMsg(41167, CCmdTarget::Code::Update, &ui));
+    EXPECT_EQ(ui.m_strText, m_view->GetSizeLine(2));
+    EXPECT_TRUE(ui.m_strText.startsWith(QStringLiteral("R = ")));
 }
 
 }  // namespace
