@@ -190,13 +190,19 @@ void CSolvaneView::DrawCrossHairGuides(CDC* dc)
         own = GetFeedbackDC();
         dc = own.get();
     }
+    // Black dots XORed leave the picture; the white gaps between them
+    // invert it.
     CPen pen(PS_DOT, 0, RGB(0, 0, 0));
     const HGDIOBJ oldPen = dc->SelectObject(&pen);
-    const int oldRop = dc->SetROP2(R2_NOT);
+    const int oldRop = dc->SetROP2(R2_XORPEN);
+    const int oldMode = dc->SetBkMode(OPAQUE);
+    const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
     dc->MoveTo(area.left, p.y);
     dc->LineTo(area.right, p.y);
     dc->MoveTo(p.x, area.top);
     dc->LineTo(p.x, area.bottom);
+    dc->SetBkColor(oldBk);
+    dc->SetBkMode(oldMode);
     dc->SetROP2(oldRop);
     dc->SelectGdiObject(oldPen);
 }
@@ -213,13 +219,19 @@ void CSolvaneView::DrawRulerMarks(CDC* dc)
         own = GetFeedbackDC();
         dc = own.get();
     }
+    // Black dots XORed leave the picture; the white gaps between them
+    // invert it.
     CPen pen(PS_DOT, 0, RGB(0, 0, 0));
     const HGDIOBJ oldPen = dc->SelectObject(&pen);
-    const int oldRop = dc->SetROP2(R2_NOT);
+    const int oldRop = dc->SetROP2(R2_XORPEN);
+    const int oldMode = dc->SetBkMode(OPAQUE);
+    const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
     dc->MoveTo(0, p.y);
     dc->LineTo(kRulerMarkLength, p.y);
     dc->MoveTo(p.x, 0);
     dc->LineTo(p.x, kRulerMarkLength);
+    dc->SetBkColor(oldBk);
+    dc->SetBkMode(oldMode);
     dc->SetROP2(oldRop);
     dc->SelectGdiObject(oldPen);
 }

@@ -171,10 +171,12 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
     EXPECT_TRUE(m_view->IsCursorFeedbackOn());
     // A mark in each ruler, none in the drawing.
     int rulerChanged = 0;
+    const POINT g = m_view->m_guidePosition;
     for (int x = 0; x < 16; ++x)
-        rulerChanged += m_view->BackBuffer().pixel(x, p.y) != before.pixel(x, p.y);
+        rulerChanged += m_view->BackBuffer().pixel(x, g.y) != before.pixel(x, g.y);
     EXPECT_GT(rulerChanged, 0);
-    EXPECT_EQ(m_view->BackBuffer().pixel(p.x + 30, p.y), before.pixel(p.x + 30, p.y));
+    for (int x = g.x - 30; x < g.x + 30; ++x)
+        EXPECT_EQ(m_view->BackBuffer().pixel(x, g.y), before.pixel(x, g.y));
     m_view->UpdateCursorFeedback(ClientOf(150, 120), false);
     m_view->UpdateCursorFeedback(POINT{2, 2}, false);
     EXPECT_FALSE(m_view->IsCursorFeedbackOn());

@@ -10,6 +10,8 @@
 #include "platform/CmdUI.h"
 #include "platform/Resources.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -64,17 +66,19 @@ TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
         UINT currentAfter;
     };
     const Case cases[] = {
-        {41004, 0, 41000}, {41026, 0, 41000}, {41001, 3, 41001}, {41103, 3, 41103}, {41111, -1, 41000},
+        {41004, 0, 41000}, {41026, 0, 41000}, {41001, 3, 41001}, {41103, 3, 41103}, {41111, 2, 41000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         m_tools.m_runs.clear();
         Choose(c.tool);
+        m_doc.GetActiveLayer()->DeleteAllShapes();
+        // The angle tool needs a straight edge under the press.
+        if (c.tool == 41111)
+            m_doc.AddShape(new PickShape(250, 250, 350, 350));
         PressAt(300, 300);
-        if (c.flags >= 0) {
-            ASSERT_EQ(m_tools.m_runs.size(), 1u);
-            EXPECT_EQ(m_tools.m_runs[0].flags, c.flags);
-        }
+        ASSERT_EQ(m_tools.m_runs.size(), 1u);
+        EXPECT_EQ(m_tools.m_runs[0].flags, c.flags);
         EXPECT_EQ(m_view->m_currentTool, c.currentAfter);
         EXPECT_EQ(m_view->m_pointSnapMode, 2);
     }
@@ -111,14 +115,14 @@ TEST_F(ViewMouse, ToolsWithoutATrackingToolInThisBuildDoNothingAndStayDisabled)
         CCmdUI ui(tool);
         m_view->OnUpdateToolCommand(&ui);
         EXPECT_FALSE(ui.m_bEnabled);
-        EXPECT_TRUE(ui.m_bRadio);
+        EXPECT_EQ(ui.m_nCheck, 1);
     }
     EXPECT_EQ(m_dialogs.m_beeps, 0);
     for (UINT tool : {41000u, 41004u}) {
         CCmdUI ui(tool);
         m_view->OnUpdateToolCommand(&ui);
         EXPECT_TRUE(ui.m_bEnabled) << tool;
-        EXPECT_FALSE(ui.m_bRadio) << tool;
+        EXPECT_EQ(ui.m_nCheck, 0) << tool;
     }
 }
 
@@ -475,6 +479,7 @@ TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
     CCmdUI ui(41050);
     m_view->OnUpdateToolCommand(&ui);
     EXPECT_TRUE(ui.m_bRadio);
+    EXPECT_EQ(ui.m_nCheck, 1);
 }
 
 TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
@@ -547,10 +552,14 @@ TEST_F(ViewMouse, RealMouseEventsReachTheHandlers)
     // The right button.
     QTest::mousePress(m_view.get(), Qt::RightButton, Qt::NoModifier, QPoint(client.x, client.y));
     EXPECT_EQ(m_view->m_currentTool, 41000u);
-    // A double click is its two presses; the double click itself adds none.
+    // The double click that follows a press is not a press of its own.
     Choose(41004);
-    QTest::mouseDClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x, client.y));
-    EXPECT_EQ(m_tools.m_runs.size(), 4u);
+    const QPointF at(client.x, client.y);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, m_view->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view.get(), &doubleClick);
+    EXPECT_EQ(m_tools.m_runs.size(), 2u);
+    EXPECT_EQ(m_view->m_currentTool, 41004u);
 }
 
 }  // namespace
