@@ -177,8 +177,8 @@ LongRect CVQRectangle::AspectTrueDestination(const LongRect& source, const LongR
     h = std::fabs(h);
     const double rW = w / W - 1.0;
     const double rH = h / H - 1.0;
-    Fixed newW = Fixed(w);
-    Fixed newH = Fixed(h);
+    Fixed newW = TruncateToInt(w);
+    Fixed newH = TruncateToInt(h);
     if (std::fabs(rW) > std::fabs(rH))
         newH = RoundHalfAway(H / W * w);
     else
