@@ -371,6 +371,24 @@ void WriteSeeds(const std::string& folder)
         rectangle->m_rotation = ellipse->m_rotation = rounded->m_rotation = 0x1E0000;
         rounded->m_radii = {0x18000, 0x18000};
         ellipse->m_fill.m_kind = kPaintColor;
+        // The other kind of each, unturned.
+        auto* box = new CVQRectangle(CVQRectangle::kCornerDrawn);
+        auto* oval = new CVQEllipse(CVQRectangle::kCentreDrawn);
+        auto* elliptical = new CVQRndRectangle(CVQRndRectangle::kElliptical);
+        auto* circular = new CVQRndRectangle(CVQRndRectangle::kCircular);
+        for (int i = 0; i < 4; ++i) {
+            const LongPoint p = LongRect{0x20000, 0x10000, 0xA0000, 0x50000}.GetCorner(i);
+            box->SetShapePoint(i, p);
+            oval->SetShapePoint(i, p);
+            elliptical->SetShapePoint(i, p);
+            circular->SetShapePoint(i, p);
+        }
+        elliptical->m_radii = {0x20000, 0x10000};
+        circular->m_radii = {0x10000, 0x30000};
+        oval->m_fill.m_kind = kPaintColor;
+        auto* diameter = new CVQCircle(CVQCircle::kDiameter);
+        diameter->SetShapePoint(0, {0x20000, 0x60000});
+        diameter->SetShapePoint(1, {0x20000, 0x10000});
         auto* disc = new CVQCircle(CVQCircle::kCentreRadius);
         disc->SetShapePoint(0, {0x50000, 0x50000});
         disc->SetShapePoint(1, {0x80000, 0x50000});
@@ -396,7 +414,8 @@ void WriteSeeds(const std::string& folder)
         threePoint->SetShapePoint(2, {0x70000, 0x40000});
         threePoint->m_direction = CVQArcShape::kCounterClockwise;
         for (CVQShape* shape : std::initializer_list<CVQShape*>{spline, corners, curve, rectangle, ellipse, rounded,
-                                                                disc, ring, radial, elliptic, threePoint}) {
+                                                                box, oval, elliptical, circular, diameter, disc,
+                                                                ring, radial, elliptic, threePoint}) {
             shape->UpdateExtents();
             shape->SetDatumCode(CVQShape::kDatumDefault);
         }
@@ -404,8 +423,9 @@ void WriteSeeds(const std::string& folder)
         layer.shapes.Add(spline);
         layer.shapes.Add(corners);
         layer.shapes.Add(curve);
-        for (CVQShape* shape : std::initializer_list<CVQShape*>{rectangle, ellipse, rounded, disc, ring, radial,
-                                                                elliptic, threePoint})
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{rectangle, ellipse, rounded, box, oval, elliptical,
+                                                                circular, diameter, disc, ring, radial, elliptic,
+                                                                threePoint})
             layer.shapes.Add(shape);
         // The area label stands in the layer; the dimension text only on its shape.
         layer.shapes.Add(plain);
@@ -419,6 +439,8 @@ void WriteSeeds(const std::string& folder)
         layer.links.AddTail(new CLinkVertex(3, rectangle, 2));
         layer.links.AddTail(new CLinkVertex(3, disc, 0));
         layer.links.AddTail(new CLinkVertex(3, radial, 0));
+        layer.links.AddTail(new CLinkVertex(4, box, 1));
+        layer.links.AddTail(new CLinkVertex(4, circular, 3));
 
         CVersionDoc doc;
         doc.m_archiveVersion = version ? version : 2;

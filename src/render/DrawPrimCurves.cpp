@@ -213,8 +213,11 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                 dashed = true;
             }
         }
-        if (step > 1.0)
-            step = 60.0 / largest;
+        // A pen wider than the shape, moved inside, leaves radii below 0:
+        // the walk's step takes the size of the radius, never its sign, so
+        // that it always moves forward.
+        if (step > 1.0 && largest != 0.0)
+            step = 60.0 / std::fabs(largest);
     }
 
     double e;

@@ -486,3 +486,37 @@ TEST(ArcShape, PicturesOfEachKindWithAPieFill)
 }
 
 } // namespace
+
+TEST(ArcShape, TheRotationPreviewTurnsAboutTheArcsOwnCentre)
+{
+    CMapper mapper;
+    // A small elliptic arc far from its centre: the extents reach from the
+    // centre to the arc, so their middle is not the centre.
+    auto arc = EllipticArc(P(50, 50), 30, 10, 0x1E0000, 10, 40, kCcw);
+    ASSERT_NE(arc->GetExtentsCenter(), arc->GetRadialCenter());
+    const TrackRotation quarter{kAngle90, CVQShape::kPivotCenter, {}};
+    auto track = arc->CreateTrackContext(CTrackContext::kRotatedShape, &quarter, mapper);
+    ASSERT_NE(track, nullptr);
+    const auto& t = static_cast<const CArcTrackContext&>(*track);
+    EXPECT_EQ(t.m_points[0], P(50, 50));
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(t.m_points[i], RotatePointAbout(arc->m_points[i], kAngle90, P(50, 50))) << i;
+    EXPECT_EQ(t.m_rotation, 0x1E0000 + kAngle90);
+    EXPECT_EQ(t.m_direction, kCcw);
+
+    // About a point of the record, the centre goes round it too.
+    const TrackRotation aboutPoint{kAngle90, CVQShape::kPivotPoint, P(0, 0)};
+    track = arc->CreateTrackContext(CTrackContext::kRotatedShape, &aboutPoint, mapper);
+    EXPECT_EQ(static_cast<const CArcTrackContext&>(*track).m_points[0], RotatePointAbout(P(50, 50), kAngle90, P(0, 0)));
+
+    // Drawn turned: the upper half of a flat ellipse, 80 across and 10
+    // high, stands on its side in the preview.
+    auto half = EllipticArc(P(60, 60), 40, 10, 0, 0, 180, kCcw);
+    track = half->CreateTrackContext(CTrackContext::kRotatedShape, &quarter, mapper);
+    Canvas canvas{200, 200};
+    canvas.ctx->SetPenModel(ColorPen(RGB(0, 0, 0), 1));
+    half->TrackDraw(*canvas.ctx, *track);
+    const PixelBox box = InkBox(canvas.image);
+    EXPECT_NEAR(box.Width(), 10, 2);
+    EXPECT_NEAR(box.Height(), 80, 2);
+}

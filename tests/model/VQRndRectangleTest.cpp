@@ -277,3 +277,21 @@ TEST(RoundRect, PictureOfAFilledTurnedRoundedRectangle)
 }
 
 } // namespace
+
+TEST(RoundRect, TheRotationPreviewCarriesTheTurnedCornersRadiiAndRotation)
+{
+    CMapper mapper;
+    auto r = RoundRect(CVQRndRectangle::kElliptical, 20, 20, 120, 80, 12, 8, 0x1E0000);
+    const TrackRotation quarter{kAngle90, CVQShape::kPivotPoint, P(0, 0)};
+    auto track = r->CreateTrackContext(CTrackContext::kRotatedShape, &quarter, mapper);
+    ASSERT_NE(track, nullptr);
+    const auto& t = static_cast<const CRndRectTrackContext&>(*track);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(t.m_corners[i], RotatePointAbout(r->m_corners[i], kAngle90, P(0, 0))) << i;
+    EXPECT_EQ(t.m_radii, P(12, 8));
+    EXPECT_EQ(t.m_rotation, 0x1E0000 + kAngle90);
+    // Other handles track at the shape's own rotation.
+    track = r->CreateTrackContext(2, &quarter, mapper);
+    EXPECT_EQ(static_cast<const CRndRectTrackContext&>(*track).m_rotation, 0x1E0000);
+    EXPECT_EQ(r->CreateTrackContext(9, nullptr, mapper), nullptr);
+}
