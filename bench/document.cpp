@@ -1,15 +1,13 @@
-// Saving and loading the archive form of a large drawing: 100,000 objects on
-// 5 layers, the cost of an .sls save and open and of one undo snapshot and
-// its restore. The line and polygon classes come later; until they do the
-// drawing is made of plain shapes and fill shapes, whose archive form is the
-// part every line and polygon starts with. A memcpy of the same bytes is the
-// baseline the figures are read against.
+// Saving and loading the archive form of a large drawing: 100,000 lines and
+// polygons on 5 layers, the cost of an .sls save and open and of one undo
+// snapshot and its restore. A memcpy of the same bytes is the baseline the
+// figures are read against.
 
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
-#include "model/VQFillShape.h"
-#include "model/VQShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 
@@ -40,20 +38,24 @@ std::unique_ptr<CSolvaneDoc> MakeDocument()
     }
     doc->m_activeLayer = 0;
     for (int i = 0; i < kObjects; ++i) {
-        CVQShape* shape;
-        if (i % 2) {
-            auto* filled = new CVQFillShape;
-            filled->m_fill.m_kind = 1;
-            filled->m_fill.m_value = 0x01000000 | (i % 83);
-            shape = filled;
-        } else {
-            shape = new CVQShape;
-        }
         const Fixed x = Fixed((i % 1000) << 16);
         const Fixed y = Fixed((i / 1000) << 16);
-        shape->m_extents = LongRect{x, y, x + 0x50000, y + 0x30000};
-        shape->m_datum = LongPoint{x, y};
+        CVQShape* shape;
+        if (i % 2) {
+            // A closed five-sided polygon with a palette fill.
+            auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 5, true);
+            const LongPoint corners[5] = {{x, y}, {x + 0x50000, y}, {x + 0x60000, y + 0x20000},
+                                          {x + 0x30000, y + 0x30000}, {x, y + 0x20000}};
+            for (int k = 0; k < 5; ++k)
+                polygon->SetShapePoint(k, corners[k]);
+            polygon->m_fill.m_kind = 1;
+            polygon->m_fill.m_value = 0x01000000 | (i % 83);
+            shape = polygon;
+        } else {
+            shape = new CVQLineShape(LongPoint{x, y}, LongPoint{x + 0x50000, y + 0x30000}, 0);
+        }
         shape->m_pen.m_widthCode = BYTE(1 + i % 4);
+        shape->UpdateExtents();
         doc->m_layers[size_t(i % kLayers)]->m_shapes.Add(shape);
     }
     return doc;

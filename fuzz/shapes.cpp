@@ -41,6 +41,7 @@
 #include "platform/DC.h"
 #include "platform/Exceptions.h"
 #include "render/DrawContext.h"
+#include "render/FactorMapper.h"
 #include "render/Mapper.h"
 
 #include <QImage>
@@ -218,16 +219,10 @@ void ExerciseEditing(const CVQShape& shape, CDrawContext* context)
 
 void Exercise(CVQShape& shape)
 {
-    // Drawn and hit on a small image at the identity zoom: fills, outlines
-    // and handles (text is the font code's business, and its caches would
-    // read as leaks here). Only shapes of a drawable size: a region as large
-    // as the whole coordinate range takes the platform's region code far
-    // beyond a fuzzing budget.
-    const LongRect extents = shape.CalcExtents();
-    constexpr Fixed kLimit = 4096 << 16;
-    const bool drawable = extents.left >= -kLimit && extents.top >= -kLimit && extents.right <= kLimit &&
-                          extents.bottom <= kLimit;
-    if (drawable) {
+    // Drawn and hit on a small image at the identity zoom, wherever the
+    // shape lies: fills, outlines and handles (text is the font code's
+    // business, and its caches would read as leaks here).
+    {
         QImage image(32, 32, QImage::Format_RGB32);
         CDC dc(image);
         CMapper mapper;
@@ -246,8 +241,20 @@ void Exercise(CVQShape& shape)
                 edges.push_back(std::move(e));
         context.DrawEdgeList(edges, shape.IsClosed());
         ExerciseEditing(shape, &context);
-    } else {
-        ExerciseEditing(shape, nullptr);
+    }
+    // And at a zoom that takes the coordinate range near the ends of the
+    // device's: what is painted and hit costs by the image, not the shape.
+    {
+        QImage image(32, 32, QImage::Format_RGB32);
+        CDC dc(image);
+        CFactorMapper mapper(16384.0, LongPoint{});
+        CDrawContext context(&dc, &mapper, nullptr);
+        if (!dynamic_cast<CVQDimStr*>(&shape))
+            shape.Draw(context);
+        shape.DrawFill(context);
+        shape.DrawOutline(context);
+        volatile bool hit = shape.HitTest({16, 16}, mapper);
+        (void)hit;
     }
     ExerciseEdges(shape);
 

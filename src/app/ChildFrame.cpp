@@ -49,6 +49,9 @@ void CChildFrame::InitialUpdateFrame(CDocument*, bool makeVisible)
         m_mainFrame.MDIClient()->setActiveSubWindow(this);
         m_pView->setFocus();
     }
+    // The view starts once it has its place, so that it lays the drawing
+    // out in the size it is shown at.
+    m_pView->OnInitialUpdate();
     OnUpdateFrameTitle(true);
 }
 

@@ -1,5 +1,8 @@
 #include "app/DrawingReaders.h"
 
+#include "app/SolvaneApp.h"
+#include "document/SolvaneDoc.h"
+
 #include "exchange/TiffReader.h"
 #include "platform/DibSection.h"
 
@@ -24,6 +27,13 @@ bool LoadBitmapFile(const QString& path, Dib& bitmap)
 DrawingReaders DefaultDrawingReaders()
 {
     DrawingReaders readers;
+    // The document's own open processing, with the application's defaults
+    // when there is an application.
+    readers.openArchive = [](CSolvaneDoc& document, const QString& path) {
+        if (CSolvaneApp* app = GetSolvaneApp())
+            return app->OpenArchiveDrawing(document, path);
+        return document.OnOpenDocument(path, nullptr, false);
+    };
     readers.loadBitmap = LoadBitmapFile;
     readers.readTIFF = [](const QString& path, Dib& bitmap, int& width, int& height) {
         return ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height);

@@ -3,8 +3,6 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/SolvaneApp.h"
-#include "app/SystemResources.h"
-#include "app/UntitledTitle.h"
 #include "document/SolvaneDoc.h"
 #include "platform/MessageBox.h"
 
@@ -27,10 +25,7 @@ CDrawingTemplate::CDrawingTemplate(CSolvaneApp& app)
 
 bool CDrawingTemplate::OnNewDocument(CDocument& document)
 {
-    if (!CheckSystemResources())
-        return false;
-    document.SetTitle(MakeUntitledTitle());
-    return true;
+    return m_app.InitNewDrawing(static_cast<CSolvaneDoc&>(document));
 }
 
 bool CDrawingTemplate::OnOpenDocument(CDocument& document, const QString& path)

@@ -5,6 +5,7 @@
 #include "app/ShellMenuBar.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "view/SolvaneView.h"
@@ -30,6 +31,9 @@ constexpr UINT kIdleMessage = 57345;    // "Ready"
 // The lock-key indicators of the status bar.
 constexpr UINT kIndicatorIds[] = {59137, 59138, 59139};
 
+constexpr UINT kGridNone = 1126;        // "None"
+constexpr UINT kAngleSnapNone = 1128;   // "None"
+
 const QString kPlacementSection = QStringLiteral("MainWindow");
 const QString kPlacementKey = QStringLiteral("Placement");
 
@@ -42,6 +46,25 @@ bool IsCommandHandledByProgram(UINT id)
             return true;
     }
     return false;
+}
+
+// The grid and angle-snap choices of the active drawing, after "None".
+std::vector<std::pair<UINT, QString>> DrawingSubmenuItems(UINT submenu)
+{
+    std::vector<std::pair<UINT, QString>> items;
+    const bool grid = submenu == kGridMenuCommand;
+    items.emplace_back(submenu, LoadQString(grid ? kGridNone : kAngleSnapNone));
+    CSolvaneDoc* document = GetActiveDrawingDoc();
+    if (!document)
+        return items;
+    std::vector<CString> choices;
+    if (grid)
+        document->GetGridChoices(choices);
+    else
+        document->GetAngleSnapChoices(choices);
+    for (size_t i = 0; i < choices.size(); ++i)
+        items.emplace_back(submenu + 1 + UINT(i), CodePage::ToQString(choices[i]));
+    return items;
 }
 
 }  // namespace
@@ -72,7 +95,7 @@ bool CMainFrame::Create()
 void CMainFrame::CreateMenuBar()
 {
     BuildShellMenuBar(menuBar(), m_app.GetRouter(), IsCommandHandledByProgram,
-                      [this] { return m_app.GetRecentFileList().Paths(); });
+                      [this] { return m_app.GetRecentFileList().Paths(); }, DrawingSubmenuItems);
     // The items' states follow the program's while the bar is shown, so a
     // shortcut reaches a command that became available since its menu was
     // last opened.

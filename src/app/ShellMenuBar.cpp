@@ -27,6 +27,12 @@ const Shortcut kShortcuts[] = {
     {40103, Qt::CTRL | Qt::ALT | Qt::Key_W},
     {40800, Qt::CTRL | Qt::Key_Y},
     {40520, QKeyCombination(Qt::Key_F12)},
+    {40500, Qt::CTRL | Qt::Key_1},
+    {40501, Qt::CTRL | Qt::Key_2},
+    {40502, Qt::CTRL | Qt::Key_3},
+    {40503, Qt::CTRL | Qt::Key_4},
+    {40504, Qt::CTRL | Qt::Key_BracketLeft},
+    {40505, Qt::CTRL | Qt::Key_H},
 };
 
 QKeySequence ShortcutFor(UINT command)
@@ -55,6 +61,15 @@ void FillRecentFiles(QMenu* menu, const CCommandRouter& router, const QStringLis
         const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i]));
         AddCommand(menu, kFirstRecentFile + UINT(i), text, router);
     }
+    UpdateMenuItems(menu, router);
+}
+
+// A submenu whose items the active drawing gives, rebuilt as it opens.
+void FillSubmenu(QMenu* menu, const CCommandRouter& router, const std::vector<std::pair<UINT, QString>>& items)
+{
+    menu->clear();
+    for (const auto& [command, text] : items)
+        AddCommand(menu, command, text, router);
     UpdateMenuItems(menu, router);
 }
 
@@ -112,7 +127,7 @@ const std::vector<ShellMenu>& ShellMenuTable()
           {40806, 4280}, {40807, 4290}, kSep,
           {40808, 4300}, {40809, 4310}}},
         {4401,  // View
-         {{40500, 4410}, {40504, 4420}, {40505, 4430}, kSep,
+         {{40500, 0}, {40501, 0}, {40502, 0}, {40503, 0}, {40504, 4420}, {40505, 4430}, kSep,
           {40506, 4440}, kSep,
           {40550, 4450}, kSep,
           {40509, 4452}, kSep,
@@ -144,7 +159,7 @@ QString CommandPrompt(UINT command)
 }
 
 void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled,
-                       const std::function<QStringList()>& recentFiles)
+                       const std::function<QStringList()>& recentFiles, const ShellSubmenuItems& submenuItems)
 {
     for (const ShellMenu& table : ShellMenuTable()) {
         auto* menu = new QMenu(LoadQString(table.titleId), bar);
@@ -165,6 +180,14 @@ void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::f
                 QMenu* recent = menu->addMenu(text);
                 QObject::connect(recent, &QMenu::aboutToShow, recent, [recent, &router, recentFiles] {
                     FillRecentFiles(recent, router, recentFiles ? recentFiles() : QStringList());
+                });
+                continue;
+            }
+            if (item.command == kGridMenuCommand || item.command == kAngleSnapMenuCommand) {
+                QMenu* submenu = menu->addMenu(text);
+                const UINT command = item.command;
+                QObject::connect(submenu, &QMenu::aboutToShow, submenu, [submenu, &router, submenuItems, command] {
+                    FillSubmenu(submenu, router, submenuItems ? submenuItems(command) : std::vector<std::pair<UINT, QString>>());
                 });
                 continue;
             }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CCommandRouter;
@@ -37,11 +38,21 @@ QString CommandPrompt(UINT command);
 constexpr UINT kOpenRecentCommand = 57616;
 constexpr UINT kFirstRecentFile = 57616;
 
+// The submenus whose items the drawing gives: Set Grid (33750 "None", then
+// a grid choice 33751 + i) and Set Angle Snap (40900 "None", then a choice
+// 40901 + i).
+constexpr UINT kGridMenuCommand = 33750;
+constexpr UINT kAngleSnapMenuCommand = 40900;
+// The items of such a submenu as the active drawing has them, command and text.
+using ShellSubmenuItems = std::function<std::vector<std::pair<UINT, QString>>(UINT submenu)>;
+
 // Fills the bar: each menu with the items whose command isHandled answers
 // true for (separators between groups kept only between items), a menu
-// without items left out; "Open Recent" lists the recent files.
+// without items left out; "Open Recent" lists the recent files; the grid
+// and angle-snap submenus list the items submenuItems gives as they open.
 void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled,
-                       const std::function<QStringList()>& recentFiles = {});
+                       const std::function<QStringList()>& recentFiles = {},
+                       const ShellSubmenuItems& submenuItems = {});
 
 // Brings every item of the bar's menus up to its command's state.
 void UpdateShellMenuBar(QMenuBar* bar, const CCommandRouter& router);

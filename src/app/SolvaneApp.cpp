@@ -1,6 +1,7 @@
 #include "app/SolvaneApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/AppDocumentDefaults.h"
 #include "app/AppPrompts.h"
 #include "app/ChildFrame.h"
 #include "app/CommandLineInfoEx.h"
@@ -67,9 +68,17 @@ CSolvaneDoc* GetActiveDrawingDoc()
     return child ? child->GetDocument() : nullptr;
 }
 
-CSolvaneApp::CSolvaneApp()
+CSolvaneApp::CSolvaneApp() : m_readers(DefaultDrawingReaders())
 {
     g_app = this;
+    // Each document-defaults section in its archive form.
+    for (int i = 0; i < DocumentDefaultsSection::kCount; ++i) {
+        const auto section = DocumentDefaultsSection::Kind(i);
+        SetDocumentDefaultsSectionIO(DocDefaultOfSection(section), [section](CSolvaneDoc& document, CArchive& ar) {
+            DocumentDefaultsSection::Serialize(section, ar, document);
+        });
+    }
+    m_pDocumentDefaults = std::make_unique<CAppDocumentDefaults>(*this);
     // The copied attributes start as a colour fill of the palette's first
     // entry for both fills, and the default pen.
     m_copiedAttributes.m_fill.m_kind = kPaintColor;

@@ -21,7 +21,9 @@
 #include <optional>
 #include <vector>
 
+class CAppDocumentDefaults;
 class CAppPrompts;
+class DocumentDefaultsSource;
 class CArchive;
 class DocumentPrompts;
 class CCommandLineInfoEx;
@@ -102,6 +104,15 @@ public:
     const DefaultsSectionIO* GetDocumentDefaultsSectionIO(DocDefault section) const;
 
     void SetDefaultsDialogs(CDefaultsDialogs* dialogs) { m_pDefaultsDialogs = dialogs; }
+    // What new drawings take from the saved defaults.
+    const DocumentDefaultsSource& GetDocumentDefaults() const;
+    // A new drawing's processing: the resource check, its untitled title
+    // and the defaults; false refuses the drawing.
+    bool InitNewDrawing(CSolvaneDoc& document);
+    // A drawing or stationery file in the archive form read into a new
+    // drawing, after the new drawing's defaults (its title stays); false
+    // when it failed (after its message).
+    bool OpenArchiveDrawing(CSolvaneDoc& document, const QString& path);
 
     ApplicationDefaults m_appDefaults;
     DocumentDefaultsFlags m_docDefaults;
@@ -189,6 +200,7 @@ private:
     std::unique_ptr<CAppPrompts> m_pPrompts;
     DocumentPrompts* m_pPreviousPrompts = nullptr;
     std::array<DefaultsSectionIO, kDocDefaultCount> m_sectionIO;
+    std::unique_ptr<CAppDocumentDefaults> m_pDocumentDefaults;
 };
 
 // The application object of the process; null before it is made and after

@@ -9,6 +9,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/View.h"
 
 #include <QFileInfo>
 
@@ -165,7 +166,11 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
             m_pDrawingTemplate->CloseDocument(document);
             return nullptr;
         }
-        // Stationery opens untitled, so that saving asks for a name.
+        // The views start again on what the stationery brought; it opens
+        // untitled, so that saving asks for a name.
+        const std::vector<CView*> views = document->GetViews();
+        for (CView* view : views)
+            view->OnInitialUpdate();
         UpdateActiveChildTitle();
         return document;
     }

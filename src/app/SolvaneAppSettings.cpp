@@ -3,10 +3,16 @@
 
 #include "app/SolvaneApp.h"
 
+#include "app/AppDocumentDefaults.h"
+#include "app/SystemResources.h"
+#include "app/UntitledTitle.h"
 #include "document/SolvaneDoc.h"
 #include "platform/Archive.h"
+#include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "platform/Profile.h"
+
+#include <new>
 
 namespace {
 
@@ -115,11 +121,41 @@ bool CSolvaneApp::LoadDocumentDefaults(const QString& section, CSolvaneDoc& docu
     const QByteArray bytes = GetProfileBinary(kDocumentDefaultsSection, DocumentDefaultsDataKey(section));
     if (bytes.isEmpty())
         return false;
-    CMemFile file(bytes, 0);
-    CArchive ar(&file, CArchive::load, kSectionArchiveBuffer);
-    reader(document, ar);
-    ar.Close();
+    // A saved value is read as hostile as a file: one that does not read
+    // whole counts as missing, and the section's factory values are taken.
+    try {
+        CMemFile file(bytes, 0);
+        CArchive ar(&file, CArchive::load, kSectionArchiveBuffer);
+        reader(document, ar);
+        ar.Close();
+    } catch (const CException&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
+}
+
+const DocumentDefaultsSource& CSolvaneApp::GetDocumentDefaults() const
+{
+    return *m_pDocumentDefaults;
+}
+
+bool CSolvaneApp::InitNewDrawing(CSolvaneDoc& document)
+{
+    if (!CheckSystemResources())
+        return false;
+    document.SetTitle(MakeUntitledTitle());
+    return document.OnNewDocument(m_pDocumentDefaults.get());
+}
+
+bool CSolvaneApp::OpenArchiveDrawing(CSolvaneDoc& document, const QString& path)
+{
+    if (!CheckSystemResources())
+        return false;
+    // The drawing keeps the title it has: a file read takes its name from
+    // the file, stationery stays the untitled drawing it was made as.
+    return document.OnOpenDocument(path, m_pDocumentDefaults.get(), m_appDefaults.removeLinks != 0);
 }
 
 void CSolvaneApp::SetDocumentDefaultsSectionIO(DocDefault section, DefaultsSectionIO io)

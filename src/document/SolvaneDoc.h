@@ -34,6 +34,8 @@ class CLayer;
 class CSavedView;
 class CVQReport;
 class CVQShape;
+class DocumentDefaultsSource;
+class QString;
 struct GridEntry;
 struct GridStep;
 
@@ -160,6 +162,18 @@ public:
     // ---- document life
     // Frees layers, saved views, reports and the palette.
     virtual void DeleteContents();
+    // Empties the document and gives it what a new drawing starts with: the
+    // saved defaults of each section the source gives, the factory
+    // settings of the others, and the source's display settings. With Alt
+    // held, or without a source, every section is the factory's (and the
+    // display settings their defaults). The title is the caller's.
+    virtual bool OnNewDocument(const DocumentDefaultsSource* defaults);
+    // A drawing or stationery file in the archive form read into a new
+    // document: OnNewDocument first, so that what the archive does not
+    // carry has its new value; then the file, whose failure has been
+    // reported when the result is false. With removeLinks every link of
+    // every layer goes.
+    virtual bool OnOpenDocument(const QString& path, const DocumentDefaultsSource* defaults, bool removeLinks);
     // Writes or reads the archive form of the whole drawing. A load builds
     // the drawing aside and takes it only when all of it was read; a damaged
     // archive throws and leaves the document as it was.

@@ -8,6 +8,7 @@
 
 #include "platform/Win32.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -177,8 +178,12 @@ struct CDC::Impl {
     POINT vporg{};
 
     bool hasClip = false;
-    QRegion clip;                  // device coordinates
-    std::vector<QRect> clipRects;  // the visible part of the device, for pixel operations
+    RegionShape clip;              // device coordinates
+    // The visible part of the device: as a region, and its rectangles for
+    // pixel operations.
+    mutable QRegion visible;
+    mutable bool visibleValid = false;
+    std::vector<QRect> clipRects;
     bool clipRectsValid = false;
 
     enum class PathState { None, Open, Closed };
@@ -203,7 +208,7 @@ struct CDC::Impl {
         image = img;
         device = img;
         deviceRect = img ? img->rect() : QRect();
-        clipRectsValid = false;
+        clipChanged();
     }
 
     void endPainter()
@@ -250,7 +255,7 @@ struct CDC::Impl {
         }
         if (!painterClipValid) {
             if (hasClip)
-                painter.setClipRegion(clip.translated(-vporg.x, -vporg.y));
+                painter.setClipRegion(visibleDeviceRegion().translated(-vporg.x, -vporg.y));
             else
                 painter.setClipping(false);
             painterClipValid = true;
@@ -429,9 +434,20 @@ struct CDC::Impl {
 
     // --- clip -----------------------------------------------------------------
 
-    QRegion visibleDeviceRegion() const
+    // The clip is made into pixels only within the device.
+    const QRegion& visibleDeviceRegion() const
     {
-        return hasClip ? clip.intersected(deviceRect) : QRegion(deviceRect);
+        if (!visibleValid) {
+            visible = hasClip ? clip.PixelsIn(deviceRect) : QRegion(deviceRect);
+            visibleValid = true;
+        }
+        return visible;
+    }
+
+    // The part of the logical plane that can be painted: the clip box.
+    QRect visibleLogicalBox() const
+    {
+        return visibleDeviceRegion().boundingRect().translated(-vporg.x, -vporg.y);
     }
 
     const std::vector<QRect>& visibleRects()
@@ -448,6 +464,7 @@ struct CDC::Impl {
 
     void clipChanged()
     {
+        visibleValid = false;
         clipRectsValid = false;
         painterClipValid = false;
     }
@@ -763,6 +780,7 @@ CDC::CDC(QPrinter& printer) : d(std::make_unique<Impl>())
     d->dpi = printer.resolution();
     d->p();
     d->deviceRect = QRect(0, 0, printer.width(), printer.height());
+    d->clipChanged();
 }
 
 CDC::CDC(QSvgGenerator& generator) : d(std::make_unique<Impl>())
@@ -774,6 +792,7 @@ CDC::CDC(QSvgGenerator& generator) : d(std::make_unique<Impl>())
     const QSize size = generator.size();
     // A generator without a size records whatever is drawn.
     d->deviceRect = box.isValid() ? box : size.isValid() ? QRect(QPoint(0, 0), size) : QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+    d->clipChanged();
     d->p();
 }
 
@@ -1293,10 +1312,8 @@ BOOL CDC::PathToRegion(CRgn& out)
     QPainterPath shape = d->path;
     shape.setFillRule(d->fillRule());
     AbortPath();
-    auto region = std::make_shared<RegionData>();
-    region->SetPath(std::move(shape));
     out.DeleteObject();
-    out.Attach(std::move(region));
+    out.Attach(std::make_shared<RegionData>(RegionShape::FromOutline(shape)));
     return true;
 }
 
@@ -1309,29 +1326,57 @@ RegionData* regionOf(CRgn* r)
     return r ? DataOf<RegionData>(r->GetSafeHandle(), GdiObjectData::Kind::Region) : nullptr;
 }
 
-// Fills a logical region with the painter's brush: polygons and paths as
-// shapes, pixel regions rectangle by rectangle.
-void fillRegion(QPainter* pt, RegionData& region)
+// Fills a logical region with the painter's brush: an outline as a shape
+// (the painter takes only its visible part), other regions by their
+// rectangles within the window that can be painted.
+void fillRegion(QPainter* pt, const RegionData& region, const QRect& window)
 {
-    QPainterPath shape;
-    if (region.FillPath(shape)) {
-        pt->drawPath(shape);
+    if (const QPainterPath* outline = region.shape.Outline()) {
+        pt->drawPath(*outline);
         return;
     }
-    for (const QRect& r : region.pixels)
+    for (const QRect& r : region.shape.PixelsIn(window))
         pt->drawRect(r);
 }
 
-// The region less its inside eroded by width x height: the frame of FrameRgn.
-QRegion frameOf(const QRegion& r, int width, int height)
+// The frame of FrameRgn within the window: the region less its inside
+// eroded by width x height. around holds the region's pixels within the
+// window widened by the width and the height, all that the window's pixels
+// depend on.
+QRegion frameWithin(const QRegion& around, const QRect& window, int width, int height)
 {
-    QRegion inside = r;
-    for (int dx = 1; dx <= width; ++dx)
-        inside = inside.intersected(r.translated(dx, 0)).intersected(r.translated(-dx, 0));
-    const QRegion columns = inside;
-    for (int dy = 1; dy <= height; ++dy)
-        inside = inside.intersected(columns.translated(0, dy)).intersected(columns.translated(0, -dy));
-    return r.subtracted(inside);
+    // Eroded across, each run of pixels loses the width at both ends; only
+    // the window's columns are kept. The rectangles keep their bands.
+    std::vector<QRect> rects;
+    for (const QRect& r : around) {
+        const int left = std::max(r.left() + width, window.left());
+        const int right = std::min(r.right() - width, window.right());
+        if (left <= right)
+            rects.push_back(QRect(QPoint(left, r.top()), QPoint(right, r.bottom())));
+    }
+    QRegion inside;
+    if (!rects.empty())
+        inside.setRects(rects.data(), int(rects.size()));
+    // Eroded down: the intersection of the copies moved by -height ..
+    // height, from runs of 1, 2, 4, ... copies (run holds those moved by
+    // 0 .. length - 1).
+    const int count = 2 * height + 1;
+    QRegion run = inside;
+    QRegion down;
+    bool started = false;
+    int offset = 0;
+    for (int length = 1;; length *= 2) {
+        if (count & length) {
+            const QRegion part = run.translated(0, offset);
+            down = started ? down.intersected(part) : part;
+            started = true;
+            offset += length;
+        }
+        if (length > count / 2)
+            break;
+        run = run.intersected(run.translated(0, length));
+    }
+    return around.intersected(window).subtracted(down.translated(0, -height));
 }
 
 } // namespace
@@ -1343,7 +1388,7 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
         return false;
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
     if (QPainter* pt = d->fillPainter(false))
-        fillRegion(pt, *rd);
+        fillRegion(pt, *rd, d->visibleLogicalBox());
     d->brush = std::move(previous);
     return true;
 }
@@ -1354,7 +1399,7 @@ BOOL CDC::PaintRgn(CRgn* region)
     if (!rd)
         return false;
     if (QPainter* pt = d->fillPainter(true))
-        fillRegion(pt, *rd);
+        fillRegion(pt, *rd, d->visibleLogicalBox());
     return true;
 }
 
@@ -1363,11 +1408,20 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     RegionData* rd = regionOf(region);
     if (!rd || !brush || !brush->HasHandle() || width < 1 || height < 1)
         return false;
-    RegionData frame;
-    frame.SetPixels(frameOf(rd->Pixels(), width, height));
+    // Only the frame's visible part is made: the region's pixels around
+    // where it can be seen, as far as the frame reaches.
+    constexpr int kMaxReach = 1 << 16;
+    width = std::min(width, kMaxReach);
+    height = std::min(height, kMaxReach);
+    const std::optional<QRect> bounds = RegionShape::RectOf(rd->shape.OuterBounds());
+    const QRect window = bounds ? d->visibleLogicalBox().intersected(*bounds) : d->visibleLogicalBox();
+    if (window.isEmpty())
+        return true;
+    const QRegion around = rd->shape.PixelsIn(window.adjusted(-width, -height, width, height));
+    const RegionData frame(RegionShape(frameWithin(around, window, width, height)));
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
     if (QPainter* pt = d->fillPainter(false))
-        fillRegion(pt, frame);
+        fillRegion(pt, frame, window);
     d->brush = std::move(previous);
     return true;
 }
@@ -1379,7 +1433,7 @@ BOOL CDC::InvertRgn(CRgn* region)
         return false;
     if (!d->direct32())
         return true;
-    for (const QRect& r : rd->Pixels())
+    for (const QRect& r : rd->shape.PixelsIn(d->visibleLogicalBox()))
         d->rop3Rect(r.translated(d->vporg.x, d->vporg.y), 0x55, nullptr, [](int, int) { return QRgb(0); });
     return true;
 }
@@ -1396,19 +1450,19 @@ int CDC::ExtSelectClipRgn(CRgn* region, int mode)
         if (mode != RGN_COPY)
             return ERROR;
         d->hasClip = false;
-        d->clip = QRegion();
+        d->clip = RegionShape();
         d->clipChanged();
         return complexity(d->visibleDeviceRegion());
     }
-    const QRegion base = d->hasClip ? d->clip : QRegion(d->deviceRect);
-    const QRegion& r = rd->Pixels();
-    switch (mode) {
-    case RGN_COPY: d->clip = r; break;
-    case RGN_AND: d->clip = base.intersected(r); break;
-    case RGN_OR: d->clip = base.united(r); break;
-    case RGN_XOR: d->clip = base.xored(r); break;
-    case RGN_DIFF: d->clip = base.subtracted(r); break;
-    default: return ERROR;
+    if (mode < RGN_AND || mode > RGN_COPY)
+        return ERROR;
+    // The clip keeps the region's own form; it is made into pixels within
+    // the device only.
+    if (mode == RGN_COPY) {
+        d->clip = rd->shape;
+    } else {
+        const RegionShape base = d->hasClip ? d->clip : RegionShape(QRegion(d->deviceRect));
+        d->clip = RegionShape::Combined(base, rd->shape, mode);
     }
     d->hasClip = true;
     d->clipChanged();
@@ -1441,10 +1495,8 @@ int CDC::GetClipRgn(CRgn& out) const
 {
     if (!d->hasClip)
         return 0;
-    auto region = std::make_shared<RegionData>();
-    region->SetPixels(d->clip);
     out.DeleteObject();
-    out.Attach(std::move(region));
+    out.Attach(std::make_shared<RegionData>(d->clip));
     return 1;
 }
 
@@ -1638,20 +1690,51 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSour
     // Opposite signs of a destination and a source extent mirror the picture.
     const bool mirrorX = (width < 0) != (widthSource < 0);
     const bool mirrorY = (height < 0) != (heightSource < 0);
-    QRect from(xSource + source->d->vporg.x, ySource + source->d->vporg.y, widthSource, heightSource);
-    from = from.normalized();
-    QRect to(x, y, width, height);
-    to = to.normalized();
-    QImage part = src->copy(from);
-    if (part.format() == QImage::Format_Mono) {
-        part.setColorTable({d->resolve(d->textColor), d->resolve(d->bkColor)});
-        part = part.convertToFormat(QImage::Format_RGB32);
+    // Both rectangles as edges in 64 bits, left-top first.
+    auto span = [](qint64 start, qint64 extent, qint64& low, qint64& high) {
+        low = std::min(start, start + extent);
+        high = std::max(start, start + extent);
+    };
+    qint64 fromLeft, fromRight, fromTop, fromBottom, toLeft, toRight, toTop, toBottom;
+    span(qint64(xSource) + source->d->vporg.x, widthSource, fromLeft, fromRight);
+    span(qint64(ySource) + source->d->vporg.y, heightSource, fromTop, fromBottom);
+    span(x, width, toLeft, toRight);
+    span(y, height, toTop, toBottom);
+    // Only the part of the source that exists is copied, onto its share of
+    // the destination, so that a far-reaching source costs no more than the
+    // bitmap.
+    const qint64 partLeft = std::max<qint64>(fromLeft, 0);
+    const qint64 partRight = std::min<qint64>(fromRight, src->width());
+    const qint64 partTop = std::max<qint64>(fromTop, 0);
+    const qint64 partBottom = std::min<qint64>(fromBottom, src->height());
+    if (partLeft >= partRight || partTop >= partBottom)
+        return true;
+    auto share = [](qint64 low, qint64 high, qint64 partLow, qint64 partHigh, bool mirror, qint64 toLow,
+                    qint64 toHigh, double& outLow, double& outHigh) {
+        double f0 = double(partLow - low) / double(high - low);
+        double f1 = double(partHigh - low) / double(high - low);
+        if (mirror) {
+            const double low0 = f0;
+            f0 = 1.0 - f1;
+            f1 = 1.0 - low0;
+        }
+        outLow = double(toLow) + f0 * double(toHigh - toLow);
+        outHigh = double(toLow) + f1 * double(toHigh - toLow);
+    };
+    double left, right, top, bottom;
+    share(fromLeft, fromRight, partLeft, partRight, mirrorX, toLeft, toRight, left, right);
+    share(fromTop, fromBottom, partTop, partBottom, mirrorY, toTop, toBottom, top, bottom);
+    QImage picture =
+        src->copy(QRect(int(partLeft), int(partTop), int(partRight - partLeft), int(partBottom - partTop)));
+    if (picture.format() == QImage::Format_Mono) {
+        picture.setColorTable({d->resolve(d->textColor), d->resolve(d->bkColor)});
+        picture = picture.convertToFormat(QImage::Format_RGB32);
     }
     if (mirrorX || mirrorY)
-        part = part.mirrored(mirrorX, mirrorY);
+        picture = picture.mirrored(mirrorX, mirrorY);
     if (QPainter* pt = d->p()) {
         d->setMode(pt, QPainter::CompositionMode_SourceOver);
-        pt->drawImage(QRectF(to), part);
+        pt->drawImage(QRectF(QPointF(left, top), QPointF(right, bottom)), picture);
     }
     return true;
 }
@@ -1689,7 +1772,7 @@ void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
     pt->setPen(Qt::NoPen);
     d->appliedPen = nullptr;
     pt->setBrush(toQColor(color));
-    fillRegion(pt, *rd);
+    fillRegion(pt, *rd, d->visibleLogicalBox());
 }
 
 void CDC::FillPolygonTranslucent(const POINTF* points, int count, ARGB color)

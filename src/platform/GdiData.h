@@ -4,15 +4,14 @@
 
 #include "platform/Font.h"
 #include "platform/Gdi.h"
+#include "platform/RegionShape.h"
 
 #include <QFont>
 
 #include <QImage>
-#include <QPainterPath>
-#include <QPolygon>
-#include <QRegion>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class GdiObjectData {
@@ -61,28 +60,12 @@ public:
     bool IsThin() const { return width <= 1; }
 };
 
-// A region is kept in the form it was made in (a polygon, a path) until an
-// operation needs its pixels, so that filling a far-reaching polygon at high
-// zoom does not build one rectangle per scan line first.
+// A region's pixels, in the form it was made in (platform/RegionShape.h).
 class RegionData : public GdiObjectData {
 public:
     RegionData() : GdiObjectData(Kind::Region) {}
-    enum class Form { Pixels, Polygon, Path };
-
-    const QRegion& Pixels();
-    void SetPixels(QRegion r);
-    void SetPolygon(QPolygon polygon, int fillMode);
-    void SetPath(QPainterPath path);
-    void Offset(int dx, int dy);
-    QRect Bounds();
-    // The outline to fill the region with a painter, or empty for pixel regions.
-    bool FillPath(QPainterPath& out) const;
-
-    Form form = Form::Pixels;
-    QRegion pixels;
-    QPolygon polygon;
-    int fillMode = ALTERNATE;
-    QPainterPath path;
+    explicit RegionData(RegionShape s) : GdiObjectData(Kind::Region), shape(std::move(s)) {}
+    RegionShape shape;
 };
 
 class PaletteData : public GdiObjectData {

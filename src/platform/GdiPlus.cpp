@@ -9,7 +9,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace Gdiplus {
 
@@ -48,9 +50,7 @@ QPen qpenOf(const Pen& pen)
 // --- Region --------------------------------------------------------------------------------
 
 struct Region::Data {
-    bool isPath = false;
-    QPainterPath path;   // logical, with its fill rule
-    QRegion pixels;      // logical
+    RegionShape shape;   // logical
 };
 
 Region::Region() : m_data(std::make_shared<Data>()) {}
@@ -62,13 +62,8 @@ Region Region::FromRgn(const CRgn* region)
 {
     Region out;
     auto* rd = region ? DataOf<RegionData>(region->GetSafeHandle(), GdiObjectData::Kind::Region) : nullptr;
-    if (!rd)
-        return out;
-    if (rd->FillPath(out.m_data->path)) {
-        out.m_data->isPath = true;
-    } else {
-        out.m_data->pixels = rd->pixels;
-    }
+    if (rd)
+        out.m_data->shape = rd->shape;
     return out;
 }
 
@@ -80,42 +75,41 @@ Region Region::FromPolygon(const POINTF* points, int count)
     QPolygonF polygon(count);
     for (int i = 0; i < count; ++i)
         polygon[i] = QPointF(points[i].x + kCentre, points[i].y + kCentre);
-    out.m_data->isPath = true;
-    out.m_data->path.addPolygon(polygon);
-    out.m_data->path.closeSubpath();
-    out.m_data->path.setFillRule(Qt::OddEvenFill);
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    path.setFillRule(Qt::OddEvenFill);
+    out.m_data->shape = RegionShape::FromOutline(path);
     return out;
 }
 
 RECT Region::GetBounds() const
 {
-    if (m_data->isPath) {
-        const QRectF b = m_data->path.boundingRect();
+    if (const QPainterPath* path = m_data->shape.Outline()) {
+        const QRectF b = path->boundingRect();
         if (b.isEmpty())
             return RECT{};
         return RECT{LONG(std::floor(b.left())), LONG(std::floor(b.top())), LONG(std::ceil(b.right())),
                     LONG(std::ceil(b.bottom()))};
     }
-    if (m_data->pixels.isEmpty())
+    const RegionShape::Box b = m_data->shape.OuterBounds();
+    if (b.IsEmpty())
         return RECT{};
-    const QRect b = m_data->pixels.boundingRect();
-    return RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    auto clamp = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+    return RECT{clamp(b.left), clamp(b.top), clamp(b.right), clamp(b.bottom)};
 }
 
 bool Region::ToRgn(CRgn& out) const
 {
-    auto data = std::make_shared<RegionData>();
-    if (m_data->isPath)
-        data->SetPath(m_data->path);
-    else
-        data->SetPixels(m_data->pixels);
     out.DeleteObject();
-    return out.Attach(std::move(data));
+    return out.Attach(std::make_shared<RegionData>(m_data->shape));
 }
 
 bool Region::IsEmpty() const
 {
-    return m_data->isPath ? m_data->path.isEmpty() : m_data->pixels.isEmpty();
+    if (const QPainterPath* path = m_data->shape.Outline())
+        return path->isEmpty();
+    return m_data->shape.Complexity() == NULLREGION;
 }
 
 // --- Graphics ------------------------------------------------------------------------------
@@ -158,10 +152,11 @@ void Graphics::IntersectClip(const Region& region)
 {
     if (!m_painter)
         return;
-    if (region.m_data->isPath)
-        m_painter->setClipPath(region.m_data->path, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    const Qt::ClipOperation operation = m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    if (const QPainterPath* path = region.m_data->shape.Outline())
+        m_painter->setClipPath(*path, operation);
     else
-        m_painter->setClipRegion(region.m_data->pixels, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        m_painter->setClipRegion(region.m_data->shape.PixelsIn(visibleBox()), operation);
 }
 
 void Graphics::IntersectClip(const RECT& rect)
@@ -170,6 +165,13 @@ void Graphics::IntersectClip(const RECT& rect)
         return;
     const QRect r(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
     m_painter->setClipRect(r, m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+QRect Graphics::visibleBox() const
+{
+    RECT box{};
+    m_dc->GetClipBox(&box);
+    return QRect(QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1));
 }
 
 void Graphics::applyBrush(const Brush& brush)
@@ -187,11 +189,11 @@ void Graphics::FillRegion(const Brush& brush, const Region& region)
     if (!m_painter || region.IsEmpty())
         return;
     applyBrush(brush);
-    if (region.m_data->isPath) {
-        m_painter->drawPath(region.m_data->path);
+    if (const QPainterPath* path = region.m_data->shape.Outline()) {
+        m_painter->drawPath(*path);
         return;
     }
-    for (const QRect& r : region.m_data->pixels)
+    for (const QRect& r : region.m_data->shape.PixelsIn(visibleBox()))
         m_painter->drawRect(r);
 }
 

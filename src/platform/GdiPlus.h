@@ -15,6 +15,7 @@ class CDC;
 class CRgn;
 class QImage;
 class QPainter;
+class QRect;
 
 namespace Gdiplus {
 
@@ -97,6 +98,8 @@ public:
 
 private:
     void applyBrush(const Brush& brush);
+    // The part of the logical plane that can be painted (the DC's clip box).
+    QRect visibleBox() const;
 
     CDC* m_dc;
     QPainter* m_painter;

@@ -4,82 +4,12 @@
 #include "platform/GdiData.h"
 
 #include <QPainterPath>
+#include <QPolygonF>
 
-const QRegion& RegionData::Pixels()
-{
-    if (form == Form::Polygon) {
-        pixels = QRegion(polygon, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        polygon.clear();
-    } else if (form == Form::Path) {
-        QRegion r;
-        const Qt::FillRule rule = path.fillRule();
-        // Each closed figure is one polygon; under the alternate rule
-        // overlapping figures cancel, as they do in one path fill.
-        for (const QPolygonF& figure : path.toSubpathPolygons()) {
-            const QRegion part(figure.toPolygon(), rule);
-            r = rule == Qt::OddEvenFill ? r.xored(part) : r.united(part);
-        }
-        pixels = r;
-        path = QPainterPath();
-    }
-    form = Form::Pixels;
-    return pixels;
-}
-
-void RegionData::SetPixels(QRegion r)
-{
-    form = Form::Pixels;
-    pixels = std::move(r);
-    polygon.clear();
-    path = QPainterPath();
-}
-
-void RegionData::SetPolygon(QPolygon p, int mode)
-{
-    form = Form::Polygon;
-    polygon = std::move(p);
-    fillMode = mode;
-    pixels = QRegion();
-    path = QPainterPath();
-}
-
-void RegionData::SetPath(QPainterPath p)
-{
-    form = Form::Path;
-    path = std::move(p);
-    pixels = QRegion();
-    polygon.clear();
-}
-
-void RegionData::Offset(int dx, int dy)
-{
-    switch (form) {
-    case Form::Pixels: pixels.translate(dx, dy); break;
-    case Form::Polygon: polygon.translate(dx, dy); break;
-    case Form::Path: path.translate(dx, dy); break;
-    }
-}
-
-QRect RegionData::Bounds()
-{
-    return Pixels().boundingRect();
-}
-
-bool RegionData::FillPath(QPainterPath& out) const
-{
-    if (form == Form::Polygon) {
-        out = QPainterPath();
-        out.addPolygon(QPolygonF(polygon));
-        out.closeSubpath();
-        out.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        return true;
-    }
-    if (form == Form::Path) {
-        out = path;
-        return true;
-    }
-    return false;
-}
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -88,28 +18,23 @@ RegionData* regionOf(const HGDIOBJ& h)
     return DataOf<RegionData>(h, GdiObjectData::Kind::Region);
 }
 
-int complexity(const QRegion& r)
-{
-    if (r.isEmpty())
-        return NULLREGION;
-    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
 QRect toQRect(const RECT& r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+void setShape(HGDIOBJ& handle, RegionShape shape)
+{
+    handle = std::make_shared<RegionData>(std::move(shape));
 }
 
 } // namespace
 
 BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom)
 {
-    auto data = std::make_shared<RegionData>();
     RECT r{left, top, right, bottom};
     NormalizeRect(r);
-    if (!IsRectEmpty(r))
-        data->SetPixels(QRegion(toQRect(r)));
-    m_hObject = std::move(data);
+    setShape(m_hObject, IsRectEmpty(r) ? RegionShape() : RegionShape(QRegion(toQRect(r))));
     return true;
 }
 
@@ -120,12 +45,15 @@ BOOL CRgn::CreateRectRgnIndirect(const RECT& r)
 
 BOOL CRgn::CreateEllipticRgnIndirect(const RECT& rect)
 {
-    auto data = std::make_shared<RegionData>();
     RECT r = rect;
     NormalizeRect(r);
-    if (!IsRectEmpty(r))
-        data->SetPixels(QRegion(toQRect(r), QRegion::Ellipse));
-    m_hObject = std::move(data);
+    if (IsRectEmpty(r)) {
+        setShape(m_hObject, RegionShape());
+        return true;
+    }
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)));
+    setShape(m_hObject, RegionShape::FromOutline(ellipse));
     return true;
 }
 
@@ -133,13 +61,18 @@ BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
 {
     if (!points || count < 0)
         return false;
-    QPolygon polygon(count);
+    if (count < 3) {
+        setShape(m_hObject, RegionShape());
+        return true;
+    }
+    QPolygonF polygon(count);
     for (int i = 0; i < count; ++i)
-        polygon.setPoint(i, points[i].x, points[i].y);
-    auto data = std::make_shared<RegionData>();
-    if (count >= 3)
-        data->SetPolygon(std::move(polygon), fillMode);
-    m_hObject = std::move(data);
+        polygon[i] = QPointF(points[i].x, points[i].y);
+    QPainterPath outline;
+    outline.addPolygon(polygon);
+    outline.closeSubpath();
+    outline.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    setShape(m_hObject, RegionShape::FromOutline(outline));
     return true;
 }
 
@@ -158,7 +91,7 @@ void CRgn::SetRectRgn(int left, int top, int right, int bottom)
     }
     RECT r{left, top, right, bottom};
     NormalizeRect(r);
-    regionOf(m_hObject)->SetPixels(IsRectEmpty(r) ? QRegion() : QRegion(toQRect(r)));
+    regionOf(m_hObject)->shape = IsRectEmpty(r) ? RegionShape() : RegionShape(QRegion(toQRect(r)));
 }
 
 int CRgn::CombineRgn(CRgn* a, CRgn* b, int mode)
@@ -168,23 +101,14 @@ int CRgn::CombineRgn(CRgn* a, CRgn* b, int mode)
     if (!self || !ra)
         return ERROR;
     if (mode == RGN_COPY) {
-        QRegion copy = ra->Pixels();
-        self->SetPixels(copy);
-        return complexity(self->pixels);
+        self->shape = ra->shape;
+        return self->shape.Complexity();
     }
     auto* rb = b ? regionOf(b->m_hObject) : nullptr;
-    if (!rb)
+    if (!rb || mode < RGN_AND || mode > RGN_DIFF)
         return ERROR;
-    QRegion result;
-    switch (mode) {
-    case RGN_AND: result = ra->Pixels().intersected(rb->Pixels()); break;
-    case RGN_OR: result = ra->Pixels().united(rb->Pixels()); break;
-    case RGN_XOR: result = ra->Pixels().xored(rb->Pixels()); break;
-    case RGN_DIFF: result = ra->Pixels().subtracted(rb->Pixels()); break;
-    default: return ERROR;
-    }
-    self->SetPixels(std::move(result));
-    return complexity(self->pixels);
+    self->shape = RegionShape::Combined(ra->shape, rb->shape, mode);
+    return self->shape.Complexity();
 }
 
 int CRgn::CopyRgn(CRgn* source)
@@ -199,8 +123,8 @@ int CRgn::OffsetRgn(int dx, int dy)
     auto* self = regionOf(m_hObject);
     if (!self)
         return ERROR;
-    self->Offset(dx, dy);
-    return complexity(self->Pixels());
+    self->shape.Translate(dx, dy);
+    return self->shape.Complexity();
 }
 
 int CRgn::GetRgnBox(RECT* out) const
@@ -208,20 +132,29 @@ int CRgn::GetRgnBox(RECT* out) const
     auto* self = regionOf(m_hObject);
     if (!self || !out)
         return ERROR;
-    const QRegion& r = self->Pixels();
-    if (r.isEmpty()) {
+    // Exact when the pixels are cheap to make; otherwise the outline's bounds.
+    RegionShape::Box box;
+    int kind;
+    if (const std::optional<QRegion> pixels = self->shape.AllPixels()) {
+        box = RegionShape::BoxOf(pixels->boundingRect());
+        kind = RegionShape(*pixels).Complexity();
+    } else {
+        box = self->shape.OuterBounds();
+        kind = self->shape.Complexity();
+    }
+    if (box.IsEmpty()) {
         *out = {};
         return NULLREGION;
     }
-    const QRect b = r.boundingRect();
-    *out = RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
-    return complexity(r);
+    auto clamp = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+    *out = RECT{clamp(box.left), clamp(box.top), clamp(box.right), clamp(box.bottom)};
+    return kind;
 }
 
 BOOL CRgn::PtInRegion(int x, int y) const
 {
     auto* self = regionOf(m_hObject);
-    return self && self->Pixels().contains(QPoint(x, y));
+    return self && self->shape.Contains(x, y);
 }
 
 BOOL CRgn::RectInRegion(const RECT& rect) const
@@ -229,18 +162,30 @@ BOOL CRgn::RectInRegion(const RECT& rect) const
     auto* self = regionOf(m_hObject);
     RECT r = rect;
     NormalizeRect(r);
-    return self && !IsRectEmpty(r) && self->Pixels().intersects(toQRect(r));
+    return self && !IsRectEmpty(r) && !self->shape.PixelsIn(toQRect(r)).isEmpty();
 }
 
 BOOL CRgn::EqualRgn(CRgn* other) const
 {
     auto* self = regionOf(m_hObject);
     auto* o = other ? regionOf(other->m_hObject) : nullptr;
-    return self && o && self->Pixels() == o->Pixels();
+    if (!self || !o)
+        return false;
+    const std::optional<QRegion> a = self->shape.AllPixels();
+    const std::optional<QRegion> b = o->shape.AllPixels();
+    // Regions too large to make into pixels are equal when they are one
+    // and the same shape.
+    if (!a || !b)
+        return self->shape.SameAs(o->shape);
+    return a->xored(*b).isEmpty();
 }
 
 bool CRgn::IsEmpty() const
 {
     auto* self = regionOf(m_hObject);
-    return !self || self->Pixels().isEmpty();
+    if (!self)
+        return true;
+    if (const std::optional<QRegion> pixels = self->shape.AllPixels())
+        return pixels->isEmpty();
+    return self->shape.Complexity() == NULLREGION;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A GDI region: a set of whole pixels, made from rectangles, polygons
 // (alternate or winding fill) or a device context's path, and combined with
-// the RGN_ operations.
+// the RGN_ operations. Hit tests, moves and fills cost by what they look at,
+// whatever the region's extent; the questions about the whole region
+// (GetRgnBox, IsEmpty, EqualRgn) are exact while its pixels are cheap to
+// make, and for a far-reaching outline answer from the outline itself.
 
 #include "platform/GdiObject.h"
 
@@ -24,6 +27,9 @@ public:
     // this := a (mode) b; RGN_COPY takes a alone. Needs a handle (any region).
     int CombineRgn(CRgn* a, CRgn* b, int mode);
     int CopyRgn(CRgn* source);
+    // Returns the region's complexity as the outline tells it (a polygon
+    // or path region is complex unless it is an upright rectangle or has no
+    // area).
     int OffsetRgn(int dx, int dy);
     int OffsetRgn(POINT p) { return OffsetRgn(p.x, p.y); }
     int GetRgnBox(RECT* out) const;

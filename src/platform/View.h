@@ -23,6 +23,9 @@ public:
     // told too), hint says what changed and object, which may be null, what
     // it changed. The object is the sending document's to define.
     virtual void OnUpdate(CView* sender, long hint, void* object) = 0;
+    // The first showing of a view on its document, once the document has
+    // its contents (new, or read from a file); the base does nothing.
+    virtual void OnInitialUpdate() {}
 
 private:
     friend class CDocument;

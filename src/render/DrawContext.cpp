@@ -339,14 +339,22 @@ QImage tiled(const QImage& pattern, int w, int h)
     return out;
 }
 
-// The largest tiled image a pattern fill makes; bigger fills draw nothing
-// rather than allocate without bound.
+// The largest tiled image a pattern fill makes (tiles cover only what can
+// be painted, so only a device larger than this meets it); bigger fills
+// draw nothing rather than allocate without bound.
 constexpr std::int64_t kMaxTilePixels = std::int64_t(1) << 26;
 
 // x - |x mod m|, the remainder taking the sign of x.
-int tileStart(int x, int m)
+std::int64_t tileStart(int x, int m)
 {
-    return x - std::abs(x % m);
+    return std::int64_t(x) - std::abs(x % m);
+}
+
+// The first tile edge (start, start + step, ...) at or before position, or
+// start when the position lies before it.
+std::int64_t tileEdgeBefore(std::int64_t start, std::int64_t step, std::int64_t position)
+{
+    return position > start ? start + (position - start) / step * step : start;
 }
 
 } // namespace
@@ -406,14 +414,24 @@ void CDrawContext::FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap*
     const int ph = image.height();
     if (pw <= 0 || ph <= 0 || width <= 0 || height <= 0)
         return;
+    // Tiles are laid only over the part of the region that can be painted.
+    RECT clipBox;
+    m_pDC->GetClipBox(&clipBox);
+    RECT visible;
+    if (!IntersectRect(visible, b, clipBox))
+        return;
 
     if (!m_pDC->m_bPrinting) {
         // On screen the pattern starts afresh at the region's left-top corner,
         // one pattern pixel to a device pixel.
-        if (std::int64_t(width) * height > kMaxTilePixels)
+        const int tx = int(tileEdgeBefore(x, pw, visible.left));
+        const int ty = int(tileEdgeBefore(y, ph, visible.top));
+        const int tw = visible.right - tx;
+        const int th = visible.bottom - ty;
+        if (std::int64_t(tw) * th > kMaxTilePixels)
             return;
-        const QImage tiles = tiled(image, width, height);
-        g.DrawImage(tiles, b, RECT{0, 0, width, height}, opacity);
+        const QImage tiles = tiled(image, tw, th);
+        g.DrawImage(tiles, RECT{tx, ty, visible.right, visible.bottom}, RECT{0, 0, tw, th}, opacity);
         return;
     }
 
@@ -421,10 +439,10 @@ void CDrawContext::FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap*
     // with device multiples of the scaled pattern size.
     const int pwd = std::max(1, m_pMapper->LPtoDPLength(IntToFixed(pw)));
     const int phd = std::max(1, m_pMapper->LPtoDPLength(IntToFixed(ph)));
-    const int x0 = tileStart(x, pwd);
-    const int y0 = tileStart(y, phd);
-    const int w2 = x + width - x0;
-    const int h2 = y + height - y0;
+    const int x0 = int(tileEdgeBefore(tileStart(x, pwd), pwd, visible.left));
+    const int y0 = int(tileEdgeBefore(tileStart(y, phd), phd, visible.top));
+    const int w2 = visible.right - x0;
+    const int h2 = visible.bottom - y0;
     Fixed wUnits, hUnits;
     m_pMapper->DPtoLPLength(wUnits, w2);
     m_pMapper->DPtoLPLength(hUnits, h2);

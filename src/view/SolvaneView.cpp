@@ -1,30 +1,485 @@
+// The drawing view's life cycle: its child controls and their layout, the
+// initial update, the document's hints, the grid and link services and the
+// selection primitives that the drawing objects use.
+
 #include "view/SolvaneView.h"
 
+#include "app/AppSettings.h"
+#include "app/SolvaneApp.h"
+#include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "model/LinkVertexList.h"
+#include "model/VQShape.h"
+#include "platform/DC.h"
+#include "platform/KeyState.h"
+#include "platform/SystemMetrics.h"
 
+#include <QFocusEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QResizeEvent>
+#include <QScrollBar>
 
-CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent) : QWidget(parent), m_pDocument(document)
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+namespace {
+
+// A static text that reports a click, as a static control with the notify
+// style sends its click to its parent as a command.
+class ClickField : public QLabel {
+public:
+    ClickField(QWidget* parent, std::function<void()> onClick) : QLabel(parent), m_onClick(std::move(onClick))
+    {
+        setFrameShape(QFrame::Box);
+        setLineWidth(1);
+        setAlignment(Qt::AlignCenter);
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        setPalette(palette);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+// A plain box that fills its place with a colour.
+QWidget* MakeBox(QWidget* parent, COLORREF color, bool framed)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    auto* box = new QLabel(parent);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    box->setPalette(palette);
+    if (framed)
+        box->setFrameShape(QFrame::Box);
+    return box;
+}
+
+const CSolvaneApp* App()
+{
+    return GetSolvaneApp();
+}
+
+bool ShowCursorPositionIsOn()
+{
+    const CSolvaneApp* app = App();
+    return app && app->m_appDefaults.showCursorPosition != 0;
+}
+
+bool OpenAtCenterIsOn()
+{
+    const CSolvaneApp* app = App();
+    return app && app->m_docDefaults[DocDefault::OpenAtCenter] != 0;
+}
+
+// A 16.16 step of n / d points, rounded half away from zero.
+Fixed StepAsFixed(const ScalePair& step)
+{
+    if (step.denominator == 0)
+        return 0;
+    return Fixed(std::llround(double(step.numerator) / double(step.denominator) * 65536.0));
+}
+
+}  // namespace
+
+CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent) : CBackBufferWnd(parent), m_pDocument(document)
+{
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    CreateChildControls();
     if (document)
         document->AddView(this);
 }
 
-void CSolvaneView::OnUpdate(CView*, long, void*)
-{
-    update();
-}
-
+// The view leaves its document's list as a view (CView).
 CSolvaneView::~CSolvaneView() = default;
 
-const CCommandMap& CSolvaneView::CommandMap()
+// ---- child controls -------------------------------------------------------------------
+
+void CSolvaneView::CreateChildControls()
 {
-    static const CCommandMap map;
-    return map;
+    m_sx = std::max(1, GetSystemMetrics(SM_CXVSCROLL));
+    m_sy = std::max(1, GetSystemMetrics(SM_CYHSCROLL));
+
+    m_pVerticalBar = new QScrollBar(Qt::Vertical, this);
+    m_pHorizontalBar = new QScrollBar(Qt::Horizontal, this);
+    for (QScrollBar* bar : {m_pVerticalBar, m_pHorizontalBar}) {
+        bar->setRange(0, 0);
+        bar->setFocusPolicy(Qt::NoFocus);
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnScrollBarAction(bar, action); });
+    }
+
+    // The fill swatch and the line-style sample are the palettes' sample
+    // windows; until those exist their places stay plain.
+    m_pFillSwatch = MakeBox(this, RGB(255, 255, 255), true);
+    m_pLineStyleSample = MakeBox(this, RGB(255, 255, 255), true);
+
+    m_pTitleField = new ClickField(this, [this] { OnCmdMsg(kTitleFieldId, Code::Command, nullptr); });
+    m_pZoomField = new ClickField(this, [this] { OnCmdMsg(kZoomFieldId, Code::Command, nullptr); });
+    m_pZoomField->setText(QString());
+    m_pCornerBox = MakeBox(this, GetSysColor(COLOR_BTNFACE), false);
+}
+
+void CSolvaneView::LayoutChildControls()
+{
+    const int cx = width();
+    const int cy = height();
+    const int sx = m_sx;
+    const int sy = m_sy;
+    auto place = [](QWidget* w, int left, int top, int right, int bottom) {
+        w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    };
+    place(m_pVerticalBar, cx - sx, kLayerButtonsHeight, cx, cy - sy);
+    place(m_pHorizontalBar, 15 * sx, cy - sy, cx - sx, cy);
+    place(m_pFillSwatch, -1, cy - sy, sx + 1, cy + 1);
+    place(m_pLineStyleSample, sx, cy - sy, 3 * sx + 1, cy + 1);
+    place(m_pTitleField, 3 * sx, cy - sy, 13 * sx + 1, cy + 1);
+    place(m_pZoomField, 13 * sx, cy - sy, 15 * sx, cy + 1);
+    place(m_pCornerBox, cx - sx, cy - sy, cx, cy);
+}
+
+void CSolvaneView::resizeEvent(QResizeEvent* event)
+{
+    CBackBufferWnd::resizeEvent(event);
+    LayoutChildControls();
+    UpdateScrollBars();
+}
+
+// ---- life cycle ---------------------------------------------------------------------
+
+void CSolvaneView::OnInitialUpdate()
+{
+    m_mapper.SetDocument(m_pDocument);
+    RecalcScrollSizes();
+    if (CLayer* layer = GetActiveLayer())
+        SetGridForLayer(layer->m_gridIndex);
+    ResetDuplicateOffset();
+    m_pEditedText = nullptr;
+    m_bEditing = false;
+    UpdateZoomField();
+    if (!ShowCursorPositionIsOn())
+        m_pTitleField->setText(m_pDocument ? m_pDocument->GetTitle() : QString());
+    if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn() && !KeyState().IsDown(VK_MENU)) {
+        const POINT view = GetViewportSize();
+        ScrollTo(std::max(0, (m_scrollExtent.cx - view.x) >> 1), std::max(0, (m_scrollExtent.cy - view.y) >> 1));
+    }
+    m_bDrawingEnabled = true;
+    Invalidate();
+}
+
+void CSolvaneView::OnActivateView(bool activate)
+{
+    // Ending in-place editing and refreshing the Layers window come with
+    // those parts of the program.
+    (void)activate;
+}
+
+void CSolvaneView::OnUpdate(CView*, long hint, void* object)
+{
+    switch (hint) {
+    case kHintLayout:
+        UpdateScrollBars();
+        Invalidate();
+        break;
+    case kHintZoom:
+        UpdateZoomField();
+        [[fallthrough]];
+    case kHintPageGrid:
+        RecalcScrollSizes();
+        if (object) {
+            const POINT p = *static_cast<const POINT*>(object);
+            ScrollTo(p.x, p.y);
+        }
+        break;
+    case kHintAttributes:
+        Invalidate();
+        m_pResizeShape = nullptr;
+        if (CLayer* layer = GetActiveLayer())
+            SetGridForLayer(layer->m_gridIndex);
+        break;
+    case kHintActiveLayer:
+        m_selection.clear();
+        if (object)
+            SetGridForLayer(static_cast<CLayer*>(object)->m_gridIndex);
+        Invalidate();
+        break;
+    case kHintDropSelection:
+        m_selection.clear();
+        break;
+    case kHintShape:
+        if (object)
+            InvalidateShape(static_cast<CVQShape*>(object), true);
+        break;
+    case kHintShapeList:
+        if (object) {
+            for (CVQShape* shape : *static_cast<const std::vector<CVQShape*>*>(object))
+                InvalidateShape(shape, true);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+CLayer* CSolvaneView::GetActiveLayer() const
+{
+    return m_pDocument ? m_pDocument->GetActiveLayer() : nullptr;
+}
+
+// ---- grid -----------------------------------------------------------------------------
+
+void CSolvaneView::SetGridForLayer(int gridIndex)
+{
+    if (!m_pDocument)
+        return;
+    m_pDocument->GetGridSpacing(gridIndex, m_gridStep);
+    m_gridOrigin = LongPoint{0, 0};
+    LongPoint p = m_pDocument->m_origin;
+    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+        SnapToGrid(p);
+    const Fixed step = StepAsFixed(m_gridStep);
+    m_gridOrigin.x = Fixed(std::int64_t(m_pDocument->m_origin.x) - p.x);
+    if (m_gridOrigin.x < 0)
+        m_gridOrigin.x += step;
+    m_gridOrigin.y = Fixed(std::int64_t(m_pDocument->m_origin.y) - p.y);
+    if (m_gridOrigin.y < 0)
+        m_gridOrigin.y += step;
+}
+
+void CSolvaneView::ResetDuplicateOffset()
+{
+    m_duplicateOffsetSet = 0;
+    const std::int32_t n = m_gridStep.numerator;
+    const std::int32_t d = m_gridStep.denominator;
+    const std::int32_t points = (n == 0 || d == 0) ? 1 : n / d;
+    m_duplicateOffset = LongPoint{Fixed(std::uint32_t(points) << 16), Fixed(std::uint32_t(points) << 16)};
+}
+
+bool CSolvaneView::SnapValueToGrid(Fixed& value)
+{
+    const std::int64_t n = m_gridStep.numerator;
+    const std::int64_t d = m_gridStep.denominator;
+    if (n == 0)
+        return false;
+    if (d <= 0 || n < 0)
+        return false;
+    const std::int64_t half = MulDiv(0x8000, int(n), int(d));
+    const std::int64_t w = std::int64_t(value) + half;
+    std::int64_t v = 0;
+    if (w >= INT_MAX / d)
+        v = (((w / n) * d) & ~std::int64_t(0xFFFF)) / d * n;
+    else
+        v = (((d * w) / n) & ~std::int64_t(0xFFFF)) * n / d;
+    value = Fixed(v);
+    return true;
+}
+
+void CSolvaneView::SnapValueToStep(Fixed& value, const ScalePair& step)
+{
+    const std::int64_t n = step.numerator;
+    const std::int64_t d = step.denominator;
+    if (n <= 0 || d <= 0)
+        return;
+    const bool negative = value < 0;
+    const std::int64_t half = MulDiv(0x8000, int(n), int(d));
+    const std::int64_t w = (negative ? -std::int64_t(value) : std::int64_t(value)) + half;
+    std::int64_t v = 0;
+    if (w >= INT_MAX / d)
+        v = (((w / n) * d) & ~std::int64_t(0xFFFF)) / d * n;
+    else
+        v = (((d * w) / n) & ~std::int64_t(0xFFFF)) * n / d;
+    value = Fixed(negative ? -v : v);
+}
+
+void CSolvaneView::SnapLengthToGrid(const LongPoint& from, LongPoint& to)
+{
+    const Fixed angle = VectorToFixedAngle(LongPoint{to.x - from.x, to.y - from.y});
+    Fixed length = FixedVectorLength(LongPoint{from.x - to.x, from.y - to.y});
+    SnapValueToGrid(length);
+    to.x = TruncateToInt(length * FixedCos(angle) + from.x + 0.5);
+    to.y = TruncateToInt(length * FixedSin(angle) + from.y + 0.5);
+}
+
+void CSolvaneView::SnapToGrid(LongPoint& point) const
+{
+    // Unsigned 32-bit arithmetic throughout, as the grid has always snapped:
+    // a negative coordinate snaps as its magnitude, and a half step rounds
+    // away from the grid origin.
+    const std::uint32_t n = std::uint32_t(m_gridStep.numerator);
+    const std::uint32_t d = std::uint32_t(m_gridStep.denominator);
+    if (n == 0 || d == 0)
+        return;
+    const std::uint32_t half = (n * 32768u) / d;
+    const std::uint32_t step = (n * 65536u) / d;
+    auto snap = [&](Fixed& c, Fixed origin) {
+        const bool negative = c < 0;
+        const std::uint32_t magnitude = negative ? 0u - std::uint32_t(c) : std::uint32_t(c);
+        const std::int32_t v = std::int32_t(magnitude + half - std::uint32_t(origin));
+        std::uint32_t k = 0;
+        if (v < 0)
+            k = 0u - step;
+        else if (std::uint32_t(v) < 0x7FFFFFFFu / d)
+            k = (((std::uint32_t(v) * d) / n) & 0xFFFF0000u) * n / d;
+        else
+            k = (((std::uint32_t(v) / n) * d) & 0xFFFF0000u) / d * n;
+        const std::uint32_t result = k + std::uint32_t(origin);
+        c = Fixed(negative ? 0u - result : result);
+    };
+    snap(point.x, m_gridOrigin.x);
+    snap(point.y, m_gridOrigin.y);
+}
+
+bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
+{
+    CLayer* layer = GetActiveLayer();
+    if (!layer || layer->m_shapes.GetSize() == 0)
+        return false;
+    Fixed before = 0;
+    Fixed after = 0;
+    m_mapper.DPtoLPLength(before, 4);
+    m_mapper.DPtoLPLength(after, 5);
+    const LongRect box{point.x - before, point.y - before, point.x + after, point.y + after};
+    for (CVQShape* shape : layer->m_shapes) {
+        LongPoint found{};
+        if (shape->FindShapePointInRect(found, box) >= 0) {
+            point = found;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CSolvaneView::IsInDrawing(const LongPoint& point)
+{
+    if (!m_pDocument)
+        return false;
+    const std::int64_t width = std::int64_t(m_pDocument->m_pagesAcross) * m_pDocument->m_pageWidth;
+    const std::int64_t height = std::int64_t(m_pDocument->m_pagesDown) * m_pDocument->m_pageHeight;
+    return point.x >= 0 && ((std::int64_t(point.x) + 0x7FFF) >> 16) <= width && point.y >= 0
+           && ((std::int64_t(point.y) + 0x7FFF) >> 16) <= height;
+}
+
+// ---- links ---------------------------------------------------------------------------
+
+CLinkVertexList* CSolvaneView::GetActiveLinkList()
+{
+    CLayer* layer = GetActiveLayer();
+    return layer ? &layer->m_links : nullptr;
+}
+
+bool CSolvaneView::FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner)
+{
+    CLinkVertexList* links = GetActiveLinkList();
+    partner = nullptr;
+    return links && links->FindLinkOf(shape, vertex, &partner);
+}
+
+// ---- selection -------------------------------------------------------------------------
+
+bool CSolvaneView::IsShapeSelected(const CVQShape* shape) const
+{
+    return std::find(m_selection.begin(), m_selection.end(), shape) != m_selection.end();
+}
+
+void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
+{
+    if (!shape)
+        return;
+    if (!extend) {
+        const std::vector<CVQShape*> previous = std::move(m_selection);
+        m_selection.clear();
+        for (CVQShape* old : previous)
+            InvalidateShape(old, true);
+    } else if (IsShapeSelected(shape)) {
+        return;
+    }
+    if (!IsShapeSelected(shape)) {
+        m_selection.push_back(shape);
+        InvalidateShape(shape, true);
+    }
+    if (!withoutLabel) {
+        CVQShape* label = shape->GetShownAreaLabel();
+        if (label && !IsShapeSelected(label)) {
+            m_selection.push_back(label);
+            InvalidateShape(label, true);
+        }
+    }
+    ResetDuplicateOffset();
+}
+
+bool CSolvaneView::DeselectShape(CVQShape* shape, bool withLabel)
+{
+    const auto it = std::find(m_selection.begin(), m_selection.end(), shape);
+    if (it == m_selection.end())
+        return false;
+    m_selection.erase(it);
+    InvalidateShape(shape, true);
+    if (withLabel) {
+        if (CVQShape* label = shape->GetShownAreaLabel())
+            DeselectShape(label, true);
+    }
+    ResetDuplicateOffset();
+    return true;
+}
+
+const PenModel& CSolvaneView::GetSelectionPen() const
+{
+    if (m_selection.empty())
+        return m_pDocument->m_pen;
+    const auto width = m_selection.front()->GetPenModel().m_widthCode;
+    for (const CVQShape* shape : m_selection) {
+        if (shape->GetPenModel().m_widthCode != width)
+            return m_pDocument->m_pen;
+    }
+    return m_selection.back()->GetPenModel();
+}
+
+// ---- services of the document the view shows ---------------------------------------------
+
+std::unique_ptr<CDC> CSolvaneView::GetClientDC()
+{
+    return std::make_unique<CDC>(BackBuffer());
+}
+
+ScalePair CSolvaneView::GetActiveLayerScale()
+{
+    ScalePair out;
+    if (m_pDocument && m_pDocument->GetActiveLayer())
+        m_pDocument->GetActiveLayerScale(out);
+    return out;
+}
+
+const CDimUnit& CSolvaneView::GetDimUnit()
+{
+    return m_pDocument->m_dimUnit;
+}
+
+const TextParams& CSolvaneView::GetCurrentTextParams()
+{
+    return m_pDocument->m_textParams;
+}
+
+void CSolvaneView::AddShape(CVQShape* shape)
+{
+    m_pDocument->AddShape(shape);
+}
+
+void CSolvaneView::DeleteShape(CVQShape* shape)
+{
+    std::erase(m_selection, shape);
+    if (m_pResizeShape == shape)
+        m_pResizeShape = nullptr;
+    m_pDocument->DeleteShape(shape);
 }

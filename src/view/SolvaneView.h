@@ -1,32 +1,413 @@
 #pragma once
-// The drawing view: the window in a drawing's frame that shows the drawing
-// and takes the user's input on it. It meets commands first on their route,
-// before its document.
+// The drawing view: the window in a drawing's frame that shows one drawing
+// and takes the user's input on it. Several views may show the same
+// drawing; the zoom belongs to the drawing and is shared by all of them.
+//
+// The view scrolls itself with two scroll bars of its own and keeps a
+// margin of 50 pixels round the drawing; a drawing narrower than the window
+// is centred. With rulers shown, an 18-pixel ruler band runs along the top
+// and left. Coordinate frames:
+//   drawing coordinates  16.16 points, y downward, origin at the drawing's corner;
+//   zoomed pixels        drawing coordinates at the drawing's zoom: the
+//                        drawing covers 0 .. W and 0 .. H (the scroll extent);
+//   page pixels          zoomed pixels plus the ruler band r (18 or 0) on both
+//                        axes: what the view's mapper gives, and what painting uses;
+//   client pixels        page pixels minus the scroll origin O.
+//
+// The view paints into its back buffer (BackBufferWnd.h): background and
+// shadow, rulers, layer buttons, grid and page breaks, the layers from the
+// bottom one up and the selection handles, only where the picture is out of
+// date. Everything that wants an object repainted asks through
+// InvalidateShape.
+//
+// The view meets commands first on their route, before its document.
 
+#include "model/FixedMath.h"
+#include "model/ScalePair.h"
+#include "model/ShapeViewServices.h"
+#include "platform/BackBufferWnd.h"
+#include "platform/Bitmap.h"
 #include "platform/CmdTarget.h"
+#include "platform/TrackSource.h"
 #include "platform/View.h"
+#include "render/DocMapper.h"
 
-#include <QWidget>
+#include <QString>
 
+#include <array>
+#include <memory>
+#include <vector>
+
+class CDC;
+class CLayer;
+class CLinkVertexList;
+class CRgn;
 class CSolvaneDoc;
+class CVQShape;
+class PenModel;
+class QLabel;
+class QScrollBar;
+class QWidget;
 
-class CSolvaneView : public QWidget, public CCmdTarget, public CView {
-    Q_OBJECT
+class CSolvaneView : public CBackBufferWnd, public CCmdTarget, public CView, public IShapeViewServices {
 public:
+    // Control ids of the child windows.
+    static constexpr UINT kVerticalScrollBarId = 8000;
+    static constexpr UINT kHorizontalScrollBarId = 8001;
+    static constexpr UINT kTitleFieldId = 8004;
+    static constexpr UINT kZoomFieldId = 8005;
+    static constexpr UINT kCornerBoxId = 8007;
+    static constexpr UINT kFillSwatchId = 32998;
+    static constexpr UINT kLineStyleSampleId = 32999;
+
+    // The column of the layer buttons above the vertical scroll bar.
+    static constexpr int kLayerButtonsHeight = 57;
+    // The margin round the drawing, in pixels.
+    static constexpr int kMargin = 50;
+    static constexpr int kLineStep = 36;
+    static constexpr int kPageStep = 360;
+    // The arrow tool, current after construction.
+    static constexpr UINT kArrowTool = 41000;
+    // The datum edit tool, whose first selected object shows its datum.
+    static constexpr UINT kDatumEditTool = 41051;
+
+    // Scroll requests (low byte horizontal, high byte vertical; 0xFF none).
+    static constexpr UINT SB_LINEUP = 0;
+    static constexpr UINT SB_LINEDOWN = 1;
+    static constexpr UINT SB_PAGEUP = 2;
+    static constexpr UINT SB_PAGEDOWN = 3;
+    static constexpr UINT SB_THUMBPOSITION = 4;
+    static constexpr UINT SB_THUMBTRACK = 5;
+    static constexpr UINT SB_TOP = 6;
+    static constexpr UINT SB_BOTTOM = 7;
+    static constexpr UINT SB_ENDSCROLL = 8;
+    // The vertical request of the wheel: a move by the given amount.
+    static constexpr UINT kScrollRelative = 16;
+
     explicit CSolvaneView(CSolvaneDoc* document, QWidget* parent = nullptr);
     ~CSolvaneView() override;
 
     CSolvaneDoc* GetDocument() const { return m_pDocument; }
 
-    // The document's news: the view shows it again.
+    // ---- life cycle
+    // Binds the mapper, sizes the scroll range, sets the grid of the active
+    // layer, shows the zoom and the title, centres a new drawing when the
+    // document defaults say so, and enables drawing.
+    void OnInitialUpdate() override;
+    // The document's news (UpdateHint).
     void OnUpdate(CView* sender, long hint, void* object) override;
+    // Losing activation ends in-place text editing.
+    void OnActivateView(bool activate);
+    // Set once the initial update is done; before it the view paints only
+    // its background.
+    bool IsDrawingEnabled() const { return m_bDrawingEnabled; }
 
-    // The commands this class handles.
+    // ---- grid
+    // The grid step and origin of a grid choice of the active layer.
+    void SetGridForLayer(int gridIndex);
+    const ScalePair& GetGridStep() const { return m_gridStep; }
+    const LongPoint& GetGridOrigin() const { return m_gridOrigin; }
+    // The value rounded to the nearest multiple of the grid step counted
+    // from 0, a half step upward; false, unchanged, without a grid.
+    bool SnapValueToGrid(Fixed& value) override;
+    // The same with a step of its own, a half step away from zero.
+    static void SnapValueToStep(Fixed& value, const ScalePair& step);
+    // The point moved along its direction from the start so that the
+    // length becomes a multiple of the grid step.
+    void SnapLengthToGrid(const LongPoint& from, LongPoint& to);
+    // The grid point nearest to the point, the grid passing through the
+    // drawing origin.
+    void SnapToGrid(LongPoint& point) const;
+    // A point of an object of the active layer near the point (within 4
+    // pixels before and 5 after on both axes); false when none.
+    bool SnapToObjectPoint(LongPoint& point);
+    // Whether the point, rounded to whole points, lies on the pages.
+    bool IsInDrawing(const LongPoint& point) override;
+    // The point clamped into the pages; true when it moved.
+    bool ClampToDrawing(LongPoint& point) override;
+    // With keySnap the held object-snap key (C centre, E end, M middle) is
+    // tried first; then an object point near the point (Snap To Object),
+    // else the grid while grid snapping is on.
+    void SnapPoint(LongPoint& point, bool keySnap) override;
+    // Mode 1 the centre of the extents round the point (the nearest), 2 the
+    // nearer end of an edge at the point, 3 the middle of a straight or arc
+    // edge at the point; false when nothing matched.
+    bool SnapToObjectFeature(LongPoint& point, int mode);
+    // The Duplicate offset as the grid sets it.
+    void ResetDuplicateOffset();
+    const LongPoint& GetDuplicateOffset() const { return m_duplicateOffset; }
+
+    // ---- links and the active layer
+    CLinkVertexList* GetActiveLinkList() override;
+    bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
+
+    // ---- selection
+    const std::vector<CVQShape*>& GetSelection() const { return m_selection; }
+    bool IsShapeSelected(const CVQShape* shape) const;
+    // Empties the selection without repainting.
+    void ClearSelectionList() { m_selection.clear(); }
+    // The pen the line-style sample shows: the document's current pen, or
+    // with a selection whose pens share their width, the last selected one's.
+    const PenModel& GetSelectionPen() const;
+
+    // ---- coordinates and scrolling
+    // (r, r): the ruler band on both axes.
+    POINT GetRulerOffset() override;
+    // The client size less the scroll bars and the ruler band.
+    POINT GetViewportSize() override;
+    // (r, r, cw - sx, ch - sy).
+    RECT GetViewportRect();
+    // (h, v), or with the margin (h - mx, v - 50).
+    POINT GetScrollOrigin(bool withMargin) override;
+    // The viewport and the drawing's rectangle in client pixels, intersected.
+    RECT GetDrawingAreaRect();
+    // The zoomed drawing size.
+    SIZE GetScrollExtent() const { return m_scrollExtent; }
+    // After a change of the zoom or the drawing size.
+    void RecalcScrollSizes();
+    // After a change of the window size, the rulers or the extent.
+    void UpdateScrollBars();
+    // The scroll bars' needs, the drawing's overflow over the viewport and
+    // the scroll origin kept in range, for a viewport of that size.
+    void ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2], POINT& origin);
+    // Moves the scroll bars so that the scroll origin becomes (x, y), as far
+    // as they go.
+    void ScrollTo(int x, int y);
+    // Moves the picture by (dx, dy) pixels.
+    void ScrollViewBy(int dx, int dy);
+    // A scroll request: code's low byte horizontal, high byte vertical.
+    bool OnScroll(UINT code, int pos, bool doScroll);
+    bool OnScrollBy(SIZE delta, bool doScroll);
+    // One wheel step of delta (120 a notch): half of it, vertically.
+    void OnMouseWheel(int delta);
+    // One scroll step toward a client point outside the viewport, at most
+    // one every 50 ms; with redraw the window is repainted at once.
+    bool AutoScroll(int x, int y, bool redraw) override;
+    // The time the pacing of auto-scrolling and the tracking loops read.
+    const TrackClock& Clock() const { return *m_pClock; }
+    void SetClock(const TrackClock& clock) { m_pClock = &clock; }
+    int GetHorizontalPosition() const;
+    int GetVerticalPosition() const;
+    bool IsHorizontalBarEnabled() const;
+    bool IsVerticalBarEnabled() const;
+    // The last position a bar takes: its range maximum less its page plus 1.
+    int GetHorizontalLimit() const;
+    int GetVerticalLimit() const;
+
+    // ---- zoom
+    void ZoomKeepingCentre(double factor, int levelStep);
+    // Zooms into a rectangle of the viewport's size over 2^levelStep at the
+    // cursor, kept within the drawing area.
+    bool ZoomInAtCursor(double factor, int levelStep);
+    // The same at a client point.
+    bool ZoomInAt(const POINT& client, double factor, int levelStep);
+    void UpdateZoomField();
+    // "1x", "4x", "-8x", "1.5x", "-1.3x".
+    static QString ZoomFieldText(int level, double factor);
+    struct ZoomMenuItem {
+        UINT id;
+        QString text;
+        bool checked;
+    };
+    // The zoom field's popup: one item per level from -3 to the maximum.
+    static std::vector<ZoomMenuItem> ZoomMenuItems(int level, double factor, int maxLevel);
+    QString GetZoomFieldText() const;
+    QString GetTitleFieldText() const;
+
+    // ---- painting
+    // Asks for the repaint of the object's painted area.
+    void InvalidateShape(CVQShape* shape, bool thick) override;
+    void InvalidateSelection();
+    // The grid quantities at a major spacing: the spacing of the dots of
+    // the major lines and of the subdivision rows (both before the rule
+    // that places a spacing of 9 at 6).
+    struct GridMetrics {
+        int major = 0;
+        int dots = 0;
+        int subdivision = 0;
+    };
+    static GridMetrics ComputeGridMetrics(int resolution, int major);
+    // The ruler's unit in pixels (in: the resolution code), label step, ticks
+    // per unit and tick lengths at a magnification.
+    static void GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, int tickLength[10], double zoom,
+                              bool english);
+    // The decimals of scale ruler labels.
+    static int RulerLabelPrecision(int unitCode, int scaleIndex, bool english);
+    void BuildGridBitmaps();
+    void BuildPageBreakBitmaps();
+
+    // ---- IShapeViewServices
+    CMapper& GetMapper() override { return m_mapper; }
+    CSolvaneDoc* GetDocument() override { return m_pDocument; }
+    std::unique_ptr<CDC> GetClientDC() override;
+    void SelectShape(CVQShape* shape, bool extend, bool withoutLabel) override;
+    bool DeselectShape(CVQShape* shape, bool withLabel) override;
+    ScalePair GetActiveLayerScale() override;
+    const CDimUnit& GetDimUnit() override;
+    const TextParams& GetCurrentTextParams() override;
+    void AddShape(CVQShape* shape) override;
+    void DeleteShape(CVQShape* shape) override;
+    // The mouse for a tracking loop: while the source lives, the view's
+    // picture is only shown, not rendered, but where the loop asks.
+    std::unique_ptr<TrackSource> CaptureMouse() override;
+    // A device context on the back buffer in client pixels, and showing
+    // what was drawn into it.
+    std::unique_ptr<CDC> GetFeedbackDC() override;
+    void FlushFeedback() override;
+    // The size read-out's four lines: a label (string 820 + kind) and an
+    // angle (kinds below 1) or a length in the drawing's units.
+    void SetSizeField(int line, int labelKind, Fixed value) override;
+    void ClearSizeFields() override;
+    const QString& GetSizeLine(int line) const { return m_sizeLines[size_t(line & 3)]; }
+    // The Show Size palette is not there yet.
+    bool IsSizeReadoutVisible() override { return false; }
+    void SetHandleTracking(bool tracking) override { m_handleDragActive = tracking ? 1 : 0; }
+    void SetTrackingCursor(UINT cursorId) override;
+    UINT GetTrackingCursor() const { return m_trackingCursor; }
+    // Counted show and hide of the cursor hint and the guides; the hint's
+    // text; the cursor feedback (the position in the title field).
+    void ShowCursorHint(bool show) override;
+    void ShowCursorHintNoLock(bool show) override;
+    void SetCursorHint(UINT stringId) override { m_cursorHintId = stringId; }
+    void ShowCursorGuides(bool show, bool both) override;
+    void UpdateCursorFeedback(const POINT& client, bool checkWindow) override;
+    void EndCursorFeedback(bool restoreArrow) override;
+    int GetCursorHintShowCount() const { return m_hintShowCount; }
+    int GetGuideShowCount() const { return m_guideShowCount; }
+
+    // ---- commands
     static const CCommandMap& CommandMap();
+    void OnZoomIn4X();
+    void OnZoomIn2X();
+    void OnZoomOut2X();
+    void OnZoomOut4X();
+    void OnUpdateZoomIn4X(CCmdUI* ui);
+    void OnUpdateZoomIn2X(CCmdUI* ui);
+    void OnUpdateZoomOut2X(CCmdUI* ui);
+    void OnUpdateZoomOut4X(CCmdUI* ui);
+    void OnRestorePreviousZoom();
+    void OnHomeView();
+    void OnZoomToActualSize();
+    void OnZoomFieldCommand();
+    void OnShowCursorPosition();
+    void OnUpdateShowCursorPosition(CCmdUI* ui);
+    void OnShowRulers();
+    void OnUpdateShowRulers(CCmdUI* ui);
+    void OnScaleRulers();
+    void OnUpdateScaleRulers(CCmdUI* ui);
+    void OnStandardRulers();
+    void OnUpdateStandardRulers(CCmdUI* ui);
+    void OnSnapToObject();
+    void OnUpdateSnapToObject(CCmdUI* ui);
+    void OnHideGridLines();
+    void OnUpdateHideGridLines(CCmdUI* ui);
+    void OnHidePageBreaks();
+    void OnUpdateHidePageBreaks(CCmdUI* ui);
+    void OnSetGrid(UINT id);
+    void OnUpdateSetGrid(CCmdUI* ui);
+    void OnSetAngleSnap(UINT id);
+    void OnUpdateSetAngleSnap(CCmdUI* ui);
+
+    // ---- state other parts of the view read
+    UINT m_currentTool = kArrowTool;
+    // A temporary tool that takes the next presses; 0 for none.
+    UINT m_modeTool = 0;
+    int m_printMode = 0;
+    int m_polygonSides = 6;
+    int m_starPoints = 5;
+    int m_starSecond = 50;
+    LongPoint m_cursorPoint{0, 0};
+    POINT m_mousePosition{0, 0};
+    POINT m_guidePosition{-1, -1};
+    BYTE m_relativeMode = 0;
+    // The object the Resize palette shows; not owned.
+    CVQShape* m_pResizeShape = nullptr;
+    int m_pickedPoint = -1;
+    int m_dimensionType = 0;
+    UINT m_cursorHintId = 0;
+    // In-place text editing runs; the object edited is skipped by painting.
+    bool m_bEditing = false;
+    CVQShape* m_pEditedText = nullptr;
+    // Where Paste puts the clipboard, in page pixels.
+    POINT m_pastePoint{0, 0};
+    // 2 snap to objects and the grid, 1 objects only, 0 none.
+    int m_pointSnapMode = 2;
+    BYTE m_handleDragActive = 0;
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+    void OnPaint(CDC& dc) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void CreateChildControls();
+    void LayoutChildControls();
+    void OnScrollBarAction(QScrollBar* bar, int action);
+    void SetScrollInfo(QScrollBar* bar, int rangeMax, int page);
+    // Sets the bar's position as far as its range allows; the position it took.
+    int SetScrollPos(QScrollBar* bar, int position);
+    int ScrollLimit(const QScrollBar* bar) const;
+    int HorizontalMargin();
+    int ScrollBarWidth() const { return m_sx; }
+    int ScrollBarHeight() const { return m_sy; }
+
+    void PaintBackground(CDC* dc);
+    void OnDraw(CDC* dc);
+    void DrawRulers(CDC* dc, CRgn* paintClip);
+    void DrawLayerButtons(CDC* dc);
+    void DrawGrid(CDC* dc, int originX, int originY);
+    void DrawPageBreaks(CDC* dc, int originX, int originY);
+    void DrawLayers(CDC* dc);
+    void DrawSelectionHandles(CDC* dc);
+    CLayer* GetActiveLayer() const;
+    void LayoutCommand(BYTE& setting, long hint);
+
     CSolvaneDoc* m_pDocument;
+    CDocMapper m_mapper;
+    bool m_bDrawingEnabled = false;
+
+    // Child controls, owned by the widget tree.
+    QScrollBar* m_pVerticalBar = nullptr;
+    QScrollBar* m_pHorizontalBar = nullptr;
+    QWidget* m_pFillSwatch = nullptr;
+    QWidget* m_pLineStyleSample = nullptr;
+    QLabel* m_pTitleField = nullptr;
+    QLabel* m_pZoomField = nullptr;
+    QWidget* m_pCornerBox = nullptr;
+    int m_sx = 17;
+    int m_sy = 17;
+
+    SIZE m_scrollExtent{0, 0};
+    SIZE m_lineSteps{0, 0};
+    SIZE m_pageSteps{0, 0};
+
+    // The dot patterns of the grid and the page breaks, one bit per pixel.
+    CBitmap m_gridRow;
+    CBitmap m_gridColumn;
+    CBitmap m_gridSubdivision;
+    CBitmap m_pageBreakRow;
+    CBitmap m_pageBreakColumn;
+    // The layer buttons' pictures, made once.
+    CBitmap m_layerButtonImages;
+
+    std::vector<CVQShape*> m_selection;   // not owned
+    ScalePair m_gridStep{0, 1};
+    LongPoint m_gridOrigin{0, 0};
+    BYTE m_duplicateOffsetSet = 0;
+    LongPoint m_duplicateOffset{0, 0};
+
+    std::array<QString, 4> m_sizeLines;
+    UINT m_trackingCursor = 0;
+    int m_hintShowCount = 0;
+    int m_guideShowCount = 0;
+    bool m_bCursorFeedback = false;
+    // Tracking loops running on the view: rendering waits meanwhile.
+    int m_trackingLoops = 0;
+    const TrackClock* m_pClock = &SystemClock();
+    DWORD m_lastAutoScroll = 0;
+    bool m_bAutoScrolled = false;
+    bool m_bAutoScrollDue = false;
+
+    friend class CViewTrackSource;
 };

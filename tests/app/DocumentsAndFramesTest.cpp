@@ -81,7 +81,11 @@ TEST_F(Shell, TheWindowTitleNamesTheActiveLayerAndItsScale)
     Start();
     CSolvaneDoc* document = m_app->NewDrawing();
     CChildFrame* child = Frame().MDIGetActive();
+    // A new drawing's first layer at the factory scale.
+    EXPECT_EQ(child->windowTitle(), document->GetTitle() + " - Layer-1 - 1 : 100");
     // Without a layer the drawing's title stands alone.
+    document->DeleteAllLayers();
+    child->OnUpdateFrameTitle(true);
     EXPECT_EQ(child->windowTitle(), document->GetTitle());
 
     document->AddLayer("Walls");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFFu;
@@ -321,6 +323,52 @@ TEST(DC, FrameRgnDrawsTheRegionsBorder)
     EXPECT_EQ(at(image, 7, 8), kWhite);
     EXPECT_EQ(at(image, 8, 5), kBlack);
     EXPECT_EQ(at(image, 8, 6), kWhite);
+}
+
+TEST(DC, StretchBltCopiesWhatTheSourceHasOntoItsShare)
+{
+    // An 8 x 8 source, red on its left half and blue on its right half.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(0xFFFF0000u);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 4; x < 8; ++x)
+            picture.setPixel(x, y, 0xFF0000FFu);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateFromImage(picture));
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    memory.SelectObject(&bitmap);
+
+    struct Case {
+        int x, y, width, height;
+        int xSource, ySource, widthSource, heightSource;
+        QRect red;    // where the source's left half lands
+        QRect blue;
+    };
+    const Case cases[] = {
+        // Doubled.
+        {0, 0, 16, 16, 0, 0, 8, 8, QRect(0, 0, 8, 16), QRect(8, 0, 8, 16)},
+        // Mirrored across.
+        {16, 0, -16, 16, 0, 0, 8, 8, QRect(8, 0, 8, 16), QRect(0, 0, 8, 16)},
+        // A source twice the bitmap's size, reaching beyond it to the right
+        // and below: the bitmap takes the left-top quarter.
+        {0, 0, 32, 32, 0, 0, 16, 16, QRect(0, 0, 8, 16), QRect(8, 0, 8, 16)},
+        // Far beyond the bitmap on every side: the bitmap's share is small.
+        {0, 0, 40, 40, -(1 << 30), -(1 << 30), INT_MAX, INT_MAX, QRect(), QRect()},
+    };
+    for (const Case& c : cases) {
+        QImage image = blank(40, 40);
+        CDC dc(image);
+        EXPECT_TRUE(dc.StretchBlt(c.x, c.y, c.width, c.height, &memory, c.xSource, c.ySource, c.widthSource,
+                                  c.heightSource, SRCCOPY));
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const QRgb expected = c.red.contains(x, y)    ? 0xFFFF0000u
+                                      : c.blue.contains(x, y) ? 0xFF0000FFu
+                                                              : kWhite;
+                ASSERT_EQ(at(image, x, y), expected) << c.xSource << " " << c.widthSource << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(DC, PaletteIndexColoursUseTheSixteenBitIndex)

@@ -135,6 +135,46 @@ TEST(DrawContextFill, PrintedPatternPixelCoversOneDrawingUnit)
     SavePicture(c.image, "pattern-printed");
 }
 
+TEST(DrawContextFill, PatternOverAFarReachingRegionTilesWhatIsVisible)
+{
+    // Regions far larger than any tile image a fill may make: the tiles
+    // cover the image only, still anchored as for a small region.
+    {
+        Canvas c;
+        FillModel fill;
+        fill.SetOwnBitmap(markedPattern());
+        c.ctx->SetFillModel(fill);
+        RectRegion region(13 - 8 * (1 << 26), 21 - 8 * (1 << 26), 1 << 30, 1 << 30);
+        c.ctx->FillWithFillPaint(&region);
+        EXPECT_EQ(c.At(13, 21), kRedPixel);
+        EXPECT_EQ(c.At(21, 29), kRedPixel);
+        EXPECT_EQ(c.At(5, 13), kRedPixel);
+        EXPECT_EQ(c.At(14, 21), 0xFF0000FFu);
+        EXPECT_EQ(c.At(14, 22), 0xFF00C800u);
+        EXPECT_EQ(c.At(199, 148), 0xFF00C800u);
+        EXPECT_EQ(c.At(199, 149), 0xFF0000FFu);
+        EXPECT_EQ(CountInk(c.image, kWhitePixel), c.image.width() * c.image.height());
+    }
+    {
+        Canvas c;
+        c.dc->m_bPrinting = true;
+        CFactorMapper mapper(3.0, LongPoint{});
+        CDrawContext ctx(c.dc.get(), &mapper, &c.doc);
+        FillModel fill;
+        fill.SetOwnBitmap(markedPattern());
+        ctx.SetFillModel(fill);
+        RectRegion region(30, 30, 1 << 30, 1 << 30);
+        ctx.FillWithFillPaint(&region);
+        for (int dx = 0; dx < 3; ++dx)
+            for (int dy = 0; dy < 3; ++dy)
+                EXPECT_EQ(c.At(48 + dx, 48 + dy), kRedPixel) << dx << " " << dy;
+        EXPECT_EQ(c.At(51, 48), 0xFF0000FFu);
+        EXPECT_EQ(c.At(168, 144), kRedPixel);
+        EXPECT_EQ(c.At(29, 50), kWhitePixel);
+        EXPECT_EQ(c.At(199, 149), 0xFF00C800u);
+    }
+}
+
 TEST(DrawContextFill, PatternedAndThickOutlinesArePainted)
 {
     Canvas c;

@@ -1,0 +1,120 @@
+// Reads arbitrary bytes as a saved document-defaults section: the first
+// byte chooses the section, the rest is its value as the settings file
+// holds it. Whatever the bytes, the load must end in the section taken or an
+// archive error, with nothing leaked or freed twice, and a refused section
+// must leave the drawing as it was; what loads must store, load into a
+// fresh drawing and store to the same bytes.
+//
+// SOLVANE_WRITE_SEEDS=<folder> writes the seed values into that folder and
+// exits (fuzz/corpus/defaults/ was made so).
+
+#include "document/DocumentDefaultsSection.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/File.h"
+#include "platform/Language.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace {
+
+using Section = DocumentDefaultsSection;
+
+QByteArray StoreSection(Section::Kind section, CSolvaneDoc& doc)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    Section::Serialize(section, ar, doc);
+    ar.Close();
+    return file.Detach();
+}
+
+QByteArray StoreDocument(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+std::unique_ptr<CSolvaneDoc> NewDrawing()
+{
+    auto doc = std::make_unique<CSolvaneDoc>();
+    doc->m_pageSizeFromPrinter = 0;
+    doc->OnNewDocument(nullptr);
+    return doc;
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    auto doc = NewDrawing();
+    doc->AddLayer("Walls");
+    doc->m_fieldNames[1] = "Cost";
+    for (int i = 0; i < Section::kCount; ++i) {
+        QByteArray bytes(1, char(i));
+        bytes += StoreSection(Section::Kind(i), *doc);
+        const std::string path = folder + "/section" + std::to_string(i);
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+            std::fclose(f);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    if (const char* folder = std::getenv("SOLVANE_WRITE_SEEDS")) {
+        WriteSeeds(folder);
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static std::unique_ptr<CSolvaneDoc> base = NewDrawing();
+    static const QByteArray baseBytes = StoreDocument(*base);
+    const auto section = Section::Kind(data[0] % Section::kCount);
+    CMemFile file(data + 1, size - 1);
+    bool loaded = false;
+    try {
+        CArchive ar(&file, CArchive::load, 64);
+        Section::Serialize(section, ar, *base);
+        ar.Close();
+        loaded = true;
+    } catch (const CException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (!loaded) {
+        if (StoreDocument(*base) != baseBytes)
+            std::abort();
+        return 0;
+    }
+    // What loaded stores, loads into a fresh drawing and stores the same.
+    const QByteArray first = StoreSection(section, *base);
+    auto again = NewDrawing();
+    {
+        CMemFile copy(first);
+        CArchive ar(&copy, CArchive::load);
+        Section::Serialize(section, ar, *again);
+        ar.Close();
+    }
+    if (StoreSection(section, *again) != first)
+        std::abort();
+    // The base drawing goes back to its new state for the next input.
+    base = NewDrawing();
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A window whose picture lives in an image of the window's size, the back
+// buffer. The window renders into the image through a device context only
+// where the picture is out of date (the invalid area, as Windows keeps an
+// update region) and shows the image on paint events. Tracking loops draw
+// their feedback into the same image with inverting raster operations, so
+// that drawing twice erases; while rendering is held, paint events only
+// show the image as it stands and the invalid area waits, unless the window
+// asks for it to be rendered (UpdateWindow), which a loop does after it has
+// taken its feedback away.
+//
+// Coordinates are client pixels: the window's own, top-left (0, 0).
+
+#include "platform/Win32.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+class CDC;
+
+class CBackBufferWnd : public QWidget {
+    Q_OBJECT
+public:
+    explicit CBackBufferWnd(QWidget* parent = nullptr);
+    ~CBackBufferWnd() override;
+
+    // The image the window shows; the window's size.
+    QImage& BackBuffer() { return m_buffer; }
+    const QImage& BackBuffer() const { return m_buffer; }
+    RECT GetClientRect() const;
+
+    // Marks the rectangle, or with null the whole window, as out of date:
+    // it is rendered again before it is next shown.
+    void InvalidateRect(const RECT* rect);
+    void Invalidate() { InvalidateRect(nullptr); }
+    // Whether some part is out of date, and the bounds of that part (empty
+    // when none).
+    bool HasInvalidArea() const { return !m_invalid.isEmpty(); }
+    RECT GetInvalidBounds() const;
+    // Whether the point lies in the out-of-date part.
+    bool IsInvalid(int x, int y) const { return m_invalid.contains(QPoint(x, y)); }
+
+    // Renders the out-of-date part now, held or not, and shows it.
+    void UpdateWindow();
+    // Moves the pixels of the scroll rectangle by (dx, dy), keeping to the
+    // clip rectangle; what is uncovered becomes out of date, and an
+    // out-of-date part inside the rectangle moves with the pixels.
+    void ScrollWindow(int dx, int dy, const RECT& scroll, const RECT& clip);
+    // Shows a part of the image as it stands (null: all of it), for
+    // feedback drawn into it.
+    void ShowBackBuffer(const RECT* rect);
+
+    // While held, paint events show the image without rendering.
+    void HoldRendering(bool hold) { m_bHold = hold; }
+    bool IsRenderingHeld() const { return m_bHold; }
+
+protected:
+    // Renders the out-of-date part into the back buffer: dc is on the image
+    // with that part as its clip region and the viewport origin at (0, 0).
+    virtual void OnPaint(CDC& dc) = 0;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Render();
+
+    QImage m_buffer;
+    QRegion m_invalid;
+    bool m_bHold = false;
+};

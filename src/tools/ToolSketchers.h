@@ -1,0 +1,32 @@
+#pragma once
+// The drawing tools that track the mouse. The view decides what a press
+// means (rulers, layer buttons, mode tools, picks and their refusals) and
+// hands a press with such a tool current to RunSketcherTool, which builds
+// the tool's sketcher with its arguments, runs its tracking loop and
+// throws it away.
+
+#include "model/FixedMath.h"
+#include "platform/Win32.h"
+
+class CEdge;
+class CSolvaneView;
+class CVQShape;
+
+// What the view picked under the press for a tool that needs an object.
+struct ToolTarget {
+    CVQShape* shape = nullptr;   // not owned
+    CEdge* edge = nullptr;       // not owned; a temporary edge is deleted by the view afterwards
+    LongPoint point{0, 0};       // the pressed point in drawing coordinates
+};
+
+// Whether the tool's sketcher is in this build; a tool without one keeps
+// its command disabled.
+bool IsSketcherTool(UINT toolId);
+
+// Runs the tool from the pressed point (drawing pixels: client pixels plus
+// the scroll origin), its feedback clipped to the client rectangle clip
+// (none when null), with the tracking flags of the tool table. True when
+// the tool completed with a result; false when it was cancelled, produced
+// nothing, or has no sketcher.
+bool RunSketcherTool(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,
+                     int flags);

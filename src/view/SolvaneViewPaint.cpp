@@ -1,0 +1,832 @@
+// Painting the drawing view: the background with the drawing's shadow, the
+// rulers, the layer buttons, the dotted grid and page breaks, the layers
+// from the bottom one up and the selection handles; repainting one object;
+// and the Layout menu's display switches.
+
+#include "view/SolvaneView.h"
+
+#include "dims/DimUnit.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/VQShape.h"
+#include "platform/DC.h"
+#include "platform/Font.h"
+#include "platform/Pen.h"
+#include "platform/Rgn.h"
+#include "platform/SystemMetrics.h"
+#include "render/DrawContext.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kRuler = CSolvaneDoc::kRulerSize;
+// The ruler edge lines run along this row and column.
+constexpr int kRulerEdge = 16;
+// Pattern bitmaps longer than this are not made: a drawing that large at
+// that zoom is not a drawing the program makes.
+constexpr std::int64_t kMaxPatternLength = 1 << 22;
+// The layer-button pictures, in 13-pixel cells.
+constexpr UINT kLayerButtonBitmap = 272;
+constexpr int kButtonCell = 13;
+constexpr UINT kLayerByShapeTool = 41171;
+
+// A spacing of 9 pixels is placed as 6: dots 9 apart look like a dash.
+int PlacedSpacing(int spacing)
+{
+    return spacing == 9 ? 6 : spacing;
+}
+
+// Monochrome rows as GDI keeps them: each row padded to 16-bit words, the
+// leftmost pixel in the highest bit, a set bit white.
+struct MonoBits {
+    int width;
+    int height;
+    int stride;
+    std::vector<std::uint8_t> bytes;
+
+    MonoBits(int w, int h) : width(w), height(h), stride(((w + 15) / 16) * 2), bytes(size_t(stride) * size_t(h), 0xFF)
+    {
+    }
+    void SetBlack(int x, int y) { bytes[size_t(y) * size_t(stride) + size_t(x >> 3)] &= std::uint8_t(~(0x80 >> (x & 7))); }
+};
+
+// Builds a one-pixel-high row (or, with vertical, one-pixel-wide column)
+// pattern of black dots every spacing pixels from pixel 0 to the last.
+void BuildDotPattern(CBitmap& bitmap, std::int64_t length, int spacing, bool vertical)
+{
+    bitmap.DeleteObject();
+    if (length <= 0 || length > kMaxPatternLength || spacing <= 0)
+        return;
+    const int n = int(length);
+    MonoBits bits(vertical ? 1 : n, vertical ? n : 1);
+    for (int i = 0; i < n; i += spacing) {
+        if (vertical)
+            bits.SetBlack(0, i);
+        else
+            bits.SetBlack(i, 0);
+    }
+    bitmap.CreateBitmap(bits.width, bits.height, 1, 1, bits.bytes.data());
+}
+
+// A one-pixel frame inside the rectangle, as a 3-D rectangle of one colour.
+void FrameRect(CDC* dc, const RECT& r, COLORREF color)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    dc->FillSolidRect(RECT{r.left, r.top, r.right - 1, r.top + 1}, color);
+    dc->FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom - 1}, color);
+    dc->FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, color);
+    dc->FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, color);
+}
+
+COLORREF Scaled(COLORREF c, double factor)
+{
+    return RGB(BYTE(GetRValue(c) * factor), BYTE(GetGValue(c) * factor), BYTE(GetBValue(c) * factor));
+}
+
+void FillClipped(CDC* dc, const RECT& r, const RECT& clip, COLORREF color)
+{
+    RECT part;
+    if (IntersectRect(part, r, clip))
+        dc->FillSolidRect(part, color);
+}
+
+// Copies a part of a pattern to the destination, only as far as it lies in
+// the visible rectangle (logical coordinates): the pixels are those of the
+// whole blit.
+void BlitVisible(CDC* dc, const RECT& visible, int x, int y, int width, int height, CDC* source, int sx, int sy)
+{
+    const RECT want{x, y, x + width, y + height};
+    RECT part;
+    if (!IntersectRect(part, want, visible))
+        return;
+    dc->BitBlt(part.left, part.top, part.right - part.left, part.bottom - part.top, source, sx + (part.left - x),
+               sy + (part.top - y), SRCCOPY);
+}
+
+LOGFONTA RulerFont(bool vertical)
+{
+    LOGFONTA lf;
+    lf.lfHeight = -10;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfEscapement = vertical ? 900 : 0;
+    lf.lfOrientation = lf.lfEscapement;
+    std::strncpy(lf.lfFaceName, "Geneva", LF_FACESIZE - 1);
+    return lf;
+}
+
+}  // namespace
+
+// ---- metrics ------------------------------------------------------------------------
+
+CSolvaneView::GridMetrics CSolvaneView::ComputeGridMetrics(int resolution, int major)
+{
+    GridMetrics m;
+    m.major = major;
+    if (major <= 0)
+        return m;
+    const bool known = resolution == 72 || resolution == 86 || resolution == 28;
+    int d = major;
+    if (known) {
+        while (d > 8 && d % 2 == 0)
+            d /= 2;
+        if (resolution == 86 && d == 9)
+            d = 6;
+    }
+    m.dots = d;
+    if (known)
+        m.subdivision = major >= 8 * d ? major / 4 : major >= 4 * d ? major / 2 : major;
+    else
+        m.subdivision = major;
+    return m;
+}
+
+void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, int tickLength[10], double z,
+                                 bool english)
+{
+    const int c = unit;
+    std::fill(tickLength, tickLength + 10, 0);
+    auto setTicks = [&](std::initializer_list<int> lengths) {
+        int i = 0;
+        for (int v : lengths)
+            tickLength[i++] = v;
+    };
+    if (!english) {
+        setTicks({16, 4, 8, 4});
+        ticksPerUnit = 4;
+        labelStep = 2;
+        unit = 2 * c;
+    } else {
+        labelStep = 1;
+        ticksPerUnit = c == 86 ? 2 : 8;
+    }
+    if (z > 0.25) {
+        if (english) {
+            if (c == 86)
+                setTicks({16, 8});
+            else
+                setTicks({16, 2, 4, 2, 8, 2, 4, 2});
+        }
+        unit = int(unit * z);
+        return;
+    }
+    if (!english) {
+        if (z == 0.25) {
+            labelStep *= 4;
+        } else if (z == 0.125) {
+            // Ten base steps a unit, as long as they are at this zoom.
+            unit = MulDiv(unit, 10, 8);
+            labelStep *= 10;
+        } else {
+            unit = int(unit * z) * 10;
+            labelStep *= 10;
+        }
+        return;
+    }
+    if (z == 0.25) {
+        if (c == 86)
+            setTicks({16, 8});
+        else
+            setTicks({16, 2, 8, 2, 8, 2, 8, 2});
+        labelStep *= 4;
+    } else if (z == 0.125 && c == 72) {
+        setTicks({16, 2, 2, 2, 2, 8, 2, 2, 2, 2});
+        ticksPerUnit = 10;
+        unit = MulDiv(unit, 10, 8);
+        labelStep *= 10;
+    } else if (z == 0.125 && c == 86) {
+        // Ten base steps a unit, as long as they are at this zoom.
+        setTicks({16, 8});
+        ticksPerUnit = 2;
+        unit = MulDiv(unit, 10, 8);
+        labelStep *= 10;
+    } else {
+        unit = int(unit * z);
+        if (c == 86) {
+            labelStep *= 10;
+            unit *= 10;
+        } else {
+            labelStep *= 12;
+            unit *= 12;
+        }
+        setTicks({16, 8});
+        ticksPerUnit = 2;
+    }
+}
+
+int CSolvaneView::RulerLabelPrecision(int unitCode, int scaleIndex, bool english)
+{
+    const int t = english ? 4 : 5;
+    const int i = scaleIndex;
+    switch (unitCode) {
+    case CDimUnit::kCodeMillimeters: return 0;
+    case CDimUnit::kCodeCentimeters: return i < t ? 1 : 0;
+    case CDimUnit::kCodeDecimeters: return i < t ? 2 : (i < 9 ? 1 : 0);
+    case CDimUnit::kCodeMeters: return i < t ? 3 : (i < 13 ? 2 : 0);
+    case CDimUnit::kCodeDecimalFeet: return i < t ? (i == 2 ? 3 : 2) : (i < 16 ? 1 : 0);
+    default: return i < t ? 2 : 0;
+    }
+}
+
+// ---- pattern bitmaps ------------------------------------------------------------------------
+
+void CSolvaneView::BuildGridBitmaps()
+{
+    m_gridRow.DeleteObject();
+    m_gridColumn.DeleteObject();
+    m_gridSubdivision.DeleteObject();
+    if (!m_pDocument)
+        return;
+    const int resolution = m_pDocument->m_resolution;
+    const int major = m_pDocument->ZoomValue(resolution == 28 ? 2 * resolution : resolution);
+    const GridMetrics m = ComputeGridMetrics(resolution, major);
+    if (m.major <= 0 || m.dots <= 0)
+        return;
+    const std::int64_t across = std::int64_t(m_scrollExtent.cx) + 2 * std::int64_t(m.major) + 1;
+    const std::int64_t down = std::int64_t(m_scrollExtent.cy) + 2 * std::int64_t(m.major) + 1;
+    BuildDotPattern(m_gridRow, across, PlacedSpacing(m.dots), false);
+    BuildDotPattern(m_gridColumn, down, PlacedSpacing(m.dots), true);
+    BuildDotPattern(m_gridSubdivision, across, PlacedSpacing(m.subdivision), false);
+}
+
+void CSolvaneView::BuildPageBreakBitmaps()
+{
+    BuildDotPattern(m_pageBreakRow, std::int64_t(m_scrollExtent.cx) + 1, 2, false);
+    BuildDotPattern(m_pageBreakColumn, std::int64_t(m_scrollExtent.cy) + 1, 2, true);
+}
+
+// ---- painting ----------------------------------------------------------------------------
+
+void CSolvaneView::OnPaint(CDC& dc)
+{
+    PaintBackground(&dc);
+    OnDraw(&dc);
+}
+
+void CSolvaneView::PaintBackground(CDC* dc)
+{
+    const RECT D = GetDrawingAreaRect();
+    RECT C;
+    dc->GetClipBox(&C);
+    // The drawing's far edges are part of it: the last page breaks run there.
+    const POINT O = GetScrollOrigin(true);
+    const int r = GetRulerOffset().x;
+    const RECT V = GetViewportRect();
+    RECT white = D;
+    if (!IsRectEmpty(D)) {
+        if (r - O.x + m_scrollExtent.cx < V.right)
+            white.right += 1;
+        if (r - O.y + m_scrollExtent.cy < V.bottom)
+            white.bottom += 1;
+        FillClipped(dc, white, C, RGB(255, 255, 255));
+    }
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT);
+    if (IsRectEmpty(D)) {
+        FillClipped(dc, V, C, light);
+        return;
+    }
+    if (r < D.left)
+        FillClipped(dc, RECT{r, r, D.left - 1, V.bottom}, C, light);
+    if (r < D.top)
+        FillClipped(dc, RECT{D.left - 1, r, std::min(V.right, D.right + 1), D.top}, C, light);
+    if (D.right < V.right)
+        FillClipped(dc, RECT{D.right + 1, r, V.right, V.bottom}, C, light);
+    if (white.bottom < V.bottom)
+        FillClipped(dc, RECT{D.left - 1, white.bottom, std::min(V.right, D.right + 1), V.bottom}, C, light);
+
+    // The shadow: four rings round the drawing, the innermost darkest.
+    RECT ring = D;
+    ring.right += 1;
+    ring.bottom += 1;
+    double factor = 0.9;
+    for (int i = 0; i < 4; ++i) {
+        InflateRect(ring, 1, 1);
+        FrameRect(dc, ring, Scaled(light, factor));
+        factor += 0.033;
+    }
+}
+
+void CSolvaneView::OnDraw(CDC* dc)
+{
+    if (!m_bDrawingEnabled || !m_pDocument)
+        return;
+    RECT box;
+    dc->GetClipBox(&box);
+    if (IsRectEmpty(box))
+        return;
+    CRgn paintClip;
+    if (!dc->GetClipRgn(paintClip))
+        paintClip.CreateRectRgn(0, 0, width(), height());
+
+    if (m_pDocument->m_rulersShown)
+        DrawRulers(dc, &paintClip);
+    DrawLayerButtons(dc);
+
+    dc->SelectPalette(&m_pDocument->m_palette, false);
+    const int r = GetRulerOffset().x;
+    const POINT view = GetViewportSize();
+    // The viewport and the row and column after it, short of the layer
+    // buttons' column and the scroll bars.
+    dc->IntersectClipRect(RECT{r, r, std::min(r + view.x + 1, width() - m_sx), std::min(r + view.y + 1, height() - m_sy)});
+    const POINT O = GetScrollOrigin(true);
+    dc->SetViewportOrg(-O.x, -O.y);
+    // The patterns' dots take the text colour and their gaps the background
+    // colour: black dots on the white drawing.
+    const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+    const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
+    if (!m_pDocument->m_hideGridLines)
+        DrawGrid(dc, O.x, O.y);
+    if (!m_pDocument->m_hidePageBreaks)
+        DrawPageBreaks(dc, O.x, O.y);
+    dc->SetTextColor(oldText);
+    dc->SetBkColor(oldBk);
+    dc->SelectClipRgn(&paintClip);
+
+    if (m_pDocument->m_layersDrawable) {
+        DrawLayers(dc);
+        DrawSelectionHandles(dc);
+    }
+    dc->SetViewportOrg(0, 0);
+    dc->SelectClipRgn(&paintClip);
+}
+
+void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
+{
+    CSolvaneDoc& doc = *m_pDocument;
+    const bool scaleRulers = !doc.m_standardRulers;
+    CDimUnit units;
+    ScalePair scale;
+    if (scaleRulers) {
+        const CLayer* layer = GetActiveLayer();
+        int index = layer ? layer->m_scaleIndex : doc.m_defaultLayerScale;
+        doc.GetScaleRatio(index, scale);
+        if (index == -1)
+            index = doc.GetCustomScaleIndex();
+        int unitCode = doc.m_unitCode;
+        if (unitCode == CDimUnit::kCodeFeetDecimalInches && index > 9)
+            unitCode = CDimUnit::kCodeFeetFractionalInches;
+        units.SetUnits(short(unitCode), false, short(RulerLabelPrecision(unitCode, index, doc.m_englishUnits != 0)),
+                       doc.m_resolution, 0, 0);
+    }
+    const int ox = doc.DocToDeviceLength(doc.m_origin.x);
+    const int oy = doc.DocToDeviceLength(doc.m_origin.y);
+
+    int U = doc.m_resolution;
+    int labelStep = 0;
+    int n = 0;
+    int tickLength[10];
+    const double z = doc.m_zoomFactor != 0.0 ? doc.m_zoomFactor : std::ldexp(1.0, doc.m_zoomLevel);
+    GetRulerSteps(U, labelStep, n, tickLength, z, doc.m_englishUnits != 0);
+    if (scaleRulers)
+        labelStep = int(std::int64_t(labelStep) * doc.m_resolution * 65536);
+    // A drawing that names no unit of its own has no ruler to draw.
+    if (U <= 0 || n <= 0)
+        return;
+    const int T = U / n;
+
+    const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
+    dc->FillSolidRect(RECT{0, 0, kRuler, kRuler}, RGB(255, 255, 255));
+    const POINT O = GetScrollOrigin(true);
+    const int Wv = width() - m_sx;
+    const int Hv = height() - m_sy;
+
+    CFont horizontalFont;
+    CFont verticalFont;
+    const LOGFONTA hf = RulerFont(false);
+    const LOGFONTA vf = RulerFont(true);
+    horizontalFont.CreateFontIndirect(&hf);
+    verticalFont.CreateFontIndirect(&vf);
+
+    auto labelText = [&](std::int64_t label) -> CString {
+        const std::int64_t magnitude = label < 0 ? -label : label;
+        if (!scaleRulers) {
+            CString text;
+            text.Format("%lld", static_cast<long long>(magnitude));
+            return text;
+        }
+        const int ratio[2] = {scale.numerator, scale.denominator};
+        return units.FormatValue(units.LengthToValue(ratio, Fixed(std::clamp<std::int64_t>(magnitude, 0, INT_MAX))),
+                                 false);
+    };
+    // The first unit at or before the origin of the scroll, its label, and
+    // the drawing origin's zero.
+    auto startUnit = [&](int scroll, int origin, std::int64_t& pos, std::int64_t& label) {
+        pos = 0;
+        label = 0;
+        if (scroll > 0) {
+            const std::int64_t units = (std::int64_t(scroll) - 1) / U;
+            pos = units * U;
+            label = units * labelStep;
+        }
+        if (origin != 0) {
+            std::int64_t o = origin;
+            if (o >= U) {
+                const std::int64_t units = o / U;
+                o -= units * U;
+                label -= units * labelStep;
+            }
+            pos += o - U;
+            label -= labelStep;
+        }
+        // Units wholly before the scroll origin, labels included, show
+        // nothing (an origin far off the drawing would count them all).
+        constexpr std::int64_t kLabelReach = 256;
+        if (pos + U + kLabelReach < scroll) {
+            const std::int64_t units = (scroll - kLabelReach - pos) / U - 1;
+            if (units > 0) {
+                pos += units * U;
+                label += units * labelStep;
+            }
+        }
+    };
+    auto writeLabel = [&](const CString& text, int firstX, int firstY, int restX, int restY) {
+        const int len = int(text.size());
+        if (len == 0)
+            return;
+        dc->MoveTo(firstX, firstY);
+        dc->TextOut(0, 0, text.c_str(), 1);
+        int next = 1;
+        if (len > 3) {
+            dc->TextOut(0, 0, text.c_str() + 1, 1);
+            next = 2;
+        }
+        if (len > 1) {
+            dc->MoveTo(restX, restY);
+            for (int i = next; i < len; ++i)
+                dc->TextOut(0, 0, text.c_str() + i, 1);
+        }
+    };
+
+    CRgn band;
+    // Horizontal ruler.
+    band.CreateRectRgn(kRuler, 0, Wv + 1, kRuler);
+    band.CombineRgn(&band, paintClip, RGN_AND);
+    if (!band.IsEmpty()) {
+        dc->SelectClipRgn(&band);
+        dc->FillSolidRect(RECT{kRuler, 0, Wv + 1, kRuler}, RGB(255, 255, 255));
+        dc->SetViewportOrg(-O.x, 0);
+        const HGDIOBJ oldFont = dc->SelectObject(&horizontalFont);
+        const UINT oldAlign = dc->SetTextAlign(TA_UPDATECP);
+        std::int64_t pos = 0;
+        std::int64_t label = 0;
+        startUnit(O.x, ox, pos, label);
+        for (; pos < std::int64_t(Wv) + O.x; pos += U, label += labelStep) {
+            int i = 0;
+            for (std::int64_t x = pos + kRuler; x - kRuler < pos + U; x += T, ++i) {
+                dc->MoveTo(int(x), kRulerEdge);
+                dc->LineTo(int(x), 15 - tickLength[i % n]);
+                if (T <= 0)
+                    break;
+            }
+            const CString text = labelText(label);
+            const int len = int(text.size());
+            const int first = len < 2 ? 20 : len <= 3 ? 12 : 6;
+            writeLabel(text, int(pos) + first, 0, int(pos) + 20, 0);
+        }
+        dc->SetTextAlign(oldAlign);
+        dc->SelectGdiObject(oldFont);
+        dc->SetViewportOrg(0, 0);
+    }
+    dc->SelectClipRgn(paintClip);
+
+    // Vertical ruler.
+    CRgn column;
+    column.CreateRectRgn(0, kRuler, kRuler, Hv + 1);
+    column.CombineRgn(&column, paintClip, RGN_AND);
+    if (!column.IsEmpty()) {
+        dc->SelectClipRgn(&column);
+        dc->FillSolidRect(RECT{0, kRuler, kRuler, Hv + 1}, RGB(255, 255, 255));
+        dc->SetViewportOrg(0, -O.y);
+        const HGDIOBJ oldFont = dc->SelectObject(&verticalFont);
+        const UINT oldAlign = dc->SetTextAlign(TA_UPDATECP);
+        std::int64_t pos = 0;
+        std::int64_t label = 0;
+        startUnit(O.y, oy, pos, label);
+        for (; pos < std::int64_t(Hv) + O.y; pos += U, label += labelStep) {
+            int i = 0;
+            for (std::int64_t y = pos + kRuler; y - kRuler < pos + U; y += T, ++i) {
+                dc->MoveTo(kRulerEdge, int(y));
+                dc->LineTo(15 - tickLength[i % n], int(y));
+                if (T <= 0)
+                    break;
+            }
+            const CString text = labelText(label);
+            const int len = int(text.size());
+            const int first = len < 2 ? 17 : len <= 3 ? 25 : 32;
+            writeLabel(text, 0, int(pos) + first, 0, int(pos) + 17);
+        }
+        dc->SetTextAlign(oldAlign);
+        dc->SelectGdiObject(oldFont);
+        dc->SetViewportOrg(0, 0);
+    }
+    dc->SelectClipRgn(paintClip);
+
+    dc->MoveTo(0, kRulerEdge);
+    dc->LineTo(Wv, kRulerEdge);
+    dc->MoveTo(kRulerEdge, 0);
+    dc->LineTo(kRulerEdge, Hv);
+    dc->SetBkColor(oldBk);
+}
+
+void CSolvaneView::DrawLayerButtons(CDC* dc)
+{
+    const int cw = width();
+    const int sx = m_sx;
+    dc->FillSolidRect(RECT{cw - sx + 1, 0, cw, kLayerButtonsHeight}, RGB(255, 255, 255));
+    const COLORREF edge = GetSysColor(COLOR_SCROLLBAR);
+    dc->FillSolidRect(RECT{cw - sx, 0, cw - sx + 1, kLayerButtonsHeight}, edge);
+    dc->FillSolidRect(RECT{cw - sx + 1, 20, cw, 21}, edge);
+    dc->FillSolidRect(RECT{cw - sx + 1, 37, cw, 38}, edge);
+
+    if (!m_layerButtonImages.GetSafeHandle()) {
+        CBitmap loaded;
+        if (!loaded.LoadBitmap(kLayerButtonBitmap))
+            return;
+        // The image list's transparent red shows the white of the column.
+        QImage image = loaded.ToImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if ((row[x] & 0xFFFFFF) == 0xFF0000)
+                    row[x] = 0xFFFFFFFFu;
+            }
+        }
+        m_layerButtonImages.CreateFromImage(image);
+    }
+    CDC images;
+    images.CreateCompatibleDC(dc);
+    const HGDIOBJ old = images.SelectObject(&m_layerButtonImages);
+    const int x = cw + (sx - kButtonCell) / 2 - sx + 1;
+    const int active = m_pDocument->m_activeLayer;
+    const bool oneVisible = m_pDocument->CountVisibleLayers() == 1;
+    auto draw = [&](int image, int y, int height, int firstRow) {
+        dc->BitBlt(x, y, kButtonCell, height, &images, image * kButtonCell, firstRow, SRCCOPY);
+    };
+    draw(active == m_pDocument->GetLastVisibleLayer() ? 5 : 4, 0, 9, 9);
+    draw(active == m_pDocument->GetFirstVisibleLayer() ? 7 : 6, 10, 9, 9);
+    draw(oneVisible ? 3 : 2, 22, 13, 5);
+    draw(oneVisible ? 1 : 0, 39, 18, 0);
+    if (m_modeTool == kLayerByShapeTool)
+        dc->InvertRect(RECT{x, 39, x + kButtonCell, 39 + 18});
+    images.SelectGdiObject(old);
+}
+
+void CSolvaneView::DrawGrid(CDC* dc, int Ox, int Oy)
+{
+    CSolvaneDoc& doc = *m_pDocument;
+    const int resolution = doc.m_resolution;
+    const GridMetrics m = ComputeGridMetrics(resolution, doc.ZoomValue(resolution == 28 ? 2 * resolution : resolution));
+    const int G = m.major;
+    if (G <= 0 || !m_gridRow.GetSafeHandle() || !m_gridColumn.GetSafeHandle())
+        return;
+    const int r = GetRulerOffset().x;
+    const int W = m_scrollExtent.cx;
+    const int H = m_scrollExtent.cy;
+    const int ox = doc.DocToDeviceLength(doc.m_origin.x);
+    const int oy = doc.DocToDeviceLength(doc.m_origin.y);
+    RECT visible;
+    dc->GetClipBox(&visible);
+
+    CDC patterns;
+    patterns.CreateCompatibleDC(dc);
+    // Lines start at the drawing's edge: a line before it would fall in the
+    // margin round the drawing.
+    auto first = [&](int o, int scroll) {
+        int v = o != 0 ? (o % G) - G : 0;
+        while (v + G < scroll)
+            v += G;
+        while (v < 0)
+            v += G;
+        return v;
+    };
+
+    HGDIOBJ old = patterns.SelectObject(&m_gridColumn);
+    for (int x = first(ox, Ox); x <= W && r + x < visible.right; x += G)
+        BlitVisible(dc, visible, r + x, r, 1, H + 1, &patterns, 0, G - (oy % G));
+    patterns.SelectObject(&m_gridRow);
+    const int y0 = first(oy, Oy);
+    for (int y = y0; y <= H && r + y < visible.bottom; y += G)
+        BlitVisible(dc, visible, r, r + y, W + 1, 1, &patterns, G - (ox % G), 0);
+
+    const bool subdivide = resolution != 86 && (doc.m_zoomFactor > 0.25 || doc.m_zoomLevel > -2);
+    if (subdivide && m.subdivision > 0 && m_gridSubdivision.GetSafeHandle()) {
+        const int k = G / m.subdivision;
+        const int step = k > 0 ? G / k : 0;
+        if (k > 1 && step > 0) {
+            patterns.SelectObject(&m_gridSubdivision);
+            int y = oy != 0 ? (oy % G) - G : 0;
+            int i = 0;
+            while (y + step < Oy || y < 0) {
+                y += step;
+                ++i;
+            }
+            for (; y <= H && r + y < visible.bottom; y += step, ++i) {
+                if (i % k != 0)
+                    BlitVisible(dc, visible, r, r + y, W + 1, 1, &patterns, G - (ox % G), 0);
+            }
+        }
+    }
+    patterns.SelectGdiObject(old);
+}
+
+void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
+{
+    if (!m_pageBreakRow.GetSafeHandle() || !m_pageBreakColumn.GetSafeHandle())
+        return;
+    CSolvaneDoc& doc = *m_pDocument;
+    SIZE page;
+    doc.GetZoomedPageSize(page);
+    const int r = GetRulerOffset().x;
+    const int W = m_scrollExtent.cx;
+    const int H = m_scrollExtent.cy;
+    const POINT view = GetViewportSize();
+    RECT visible;
+    dc->GetClipBox(&visible);
+    CDC patterns;
+    patterns.CreateCompatibleDC(dc);
+    HGDIOBJ old = patterns.SelectObject(&m_pageBreakColumn);
+    for (std::int64_t i = 0; i <= doc.m_pagesAcross; ++i) {
+        const std::int64_t x = i * page.cx;
+        if (x > W || (i > 0 && page.cx <= 0))
+            break;
+        if (Ox <= x && x <= std::int64_t(Ox) + view.x)
+            BlitVisible(dc, visible, r + int(x), r, 1, H + 1, &patterns, 0, 0);
+    }
+    patterns.SelectObject(&m_pageBreakRow);
+    for (std::int64_t j = 0; j <= doc.m_pagesDown; ++j) {
+        const std::int64_t y = j * page.cy;
+        if (y > H || (j > 0 && page.cy <= 0))
+            break;
+        if (Oy <= y && y <= std::int64_t(Oy) + view.y)
+            BlitVisible(dc, visible, r, r + int(y), W + 1, 1, &patterns, 0, 0);
+    }
+    patterns.SelectGdiObject(old);
+}
+
+void CSolvaneView::DrawLayers(CDC* dc)
+{
+    CSolvaneDoc& doc = *m_pDocument;
+    CDrawContext context(dc, &m_mapper, &doc, nullptr);
+    const POINT O = GetScrollOrigin(true);
+    RECT area = GetDrawingAreaRect();
+    OffsetRect(area, O.x, O.y);
+    dc->IntersectClipRect(area);
+    for (int i = 0; i < doc.GetLayerCount(); ++i) {
+        if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
+            break;
+    }
+    if (m_currentTool == kDatumEditTool && !m_selection.empty()) {
+        POINT p;
+        m_mapper.LPtoDPPoint(p, m_selection.front()->GetDatum());
+        const int oldRop = dc->SetROP2(R2_NOT);
+        dc->MoveTo(p.x - 4, p.y - 4);
+        dc->LineTo(p.x + 5, p.y + 5);
+        dc->MoveTo(p.x + 4, p.y - 4);
+        dc->LineTo(p.x - 5, p.y + 5);
+        dc->SetROP2(oldRop);
+    }
+}
+
+void CSolvaneView::DrawSelectionHandles(CDC* dc)
+{
+    CDrawContext context(dc, &m_mapper, m_pDocument, nullptr);
+    for (const CVQShape* shape : m_selection)
+        shape->DrawHandles(context);
+}
+
+// ---- repainting --------------------------------------------------------------------------
+
+void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
+{
+    if (!shape)
+        return;
+    LongRect e = shape->GetExtents();
+    shape->InflateForPen(e);
+    constexpr std::int64_t kMarginUnits = 0xD0000;
+    auto grow = [](Fixed v, std::int64_t by) {
+        return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + by, INT_MIN, INT_MAX));
+    };
+    e = LongRect{grow(e.left, -kMarginUnits), grow(e.top, -kMarginUnits), grow(e.right, kMarginUnits),
+                 grow(e.bottom, kMarginUnits)};
+    RECT r;
+    m_mapper.LPtoDPRect(r, e);
+    const int by = thick ? 3 : 1;
+    InflateRect(r, by, by);
+    const POINT O = GetScrollOrigin(true);
+    OffsetRect(r, -O.x, -O.y);
+    InvalidateRect(&r);
+}
+
+void CSolvaneView::InvalidateSelection()
+{
+    for (CVQShape* shape : m_selection)
+        InvalidateShape(shape, true);
+}
+
+// ---- Layout commands ------------------------------------------------------------------------
+
+void CSolvaneView::LayoutCommand(BYTE& setting, long hint)
+{
+    setting = setting ? 0 : 1;
+    m_pDocument->SetModifiedFlag();
+    m_pDocument->UpdateAllViews(nullptr, hint);
+}
+
+void CSolvaneView::OnShowRulers()
+{
+    LayoutCommand(m_pDocument->m_rulersShown, kHintLayout);
+}
+
+void CSolvaneView::OnUpdateShowRulers(CCmdUI* ui)
+{
+    ui->SetCheck(m_pDocument->m_rulersShown ? 1 : 0);
+}
+
+void CSolvaneView::OnScaleRulers()
+{
+    m_pDocument->m_standardRulers = 0;
+    m_pDocument->SetModifiedFlag();
+    m_pDocument->UpdateAllViews(nullptr, kHintLayout);
+}
+
+void CSolvaneView::OnUpdateScaleRulers(CCmdUI* ui)
+{
+    ui->SetRadio(m_pDocument->m_standardRulers == 0);
+}
+
+void CSolvaneView::OnStandardRulers()
+{
+    m_pDocument->m_standardRulers = 1;
+    m_pDocument->SetModifiedFlag();
+    m_pDocument->UpdateAllViews(nullptr, kHintLayout);
+}
+
+void CSolvaneView::OnUpdateStandardRulers(CCmdUI* ui)
+{
+    ui->SetRadio(m_pDocument->m_standardRulers != 0);
+}
+
+void CSolvaneView::OnSnapToObject()
+{
+    LayoutCommand(m_pDocument->m_snapToObject, kHintAttributes);
+}
+
+void CSolvaneView::OnUpdateSnapToObject(CCmdUI* ui)
+{
+    ui->SetCheck(m_pDocument->m_snapToObject ? 1 : 0);
+}
+
+void CSolvaneView::OnHideGridLines()
+{
+    LayoutCommand(m_pDocument->m_hideGridLines, kHintAttributes);
+}
+
+void CSolvaneView::OnUpdateHideGridLines(CCmdUI* ui)
+{
+    ui->SetCheck(m_pDocument->m_hideGridLines ? 1 : 0);
+}
+
+void CSolvaneView::OnHidePageBreaks()
+{
+    LayoutCommand(m_pDocument->m_hidePageBreaks, kHintAttributes);
+}
+
+void CSolvaneView::OnUpdateHidePageBreaks(CCmdUI* ui)
+{
+    ui->SetCheck(m_pDocument->m_hidePageBreaks ? 1 : 0);
+}
+
+void CSolvaneView::OnSetGrid(UINT id)
+{
+    CLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    layer->m_gridIndex = int(id) - 33750;
+    SetGridForLayer(layer->m_gridIndex);
+    ResetDuplicateOffset();
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnUpdateSetGrid(CCmdUI* ui)
+{
+    const CLayer* layer = GetActiveLayer();
+    ui->Enable(layer != nullptr);
+    ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - 33750 ? 1 : 0);
+}
+
+void CSolvaneView::OnSetAngleSnap(UINT id)
+{
+    m_pDocument->m_angleSnap.Select(int(id) - 40901);
+}
+
+void CSolvaneView::OnUpdateSetAngleSnap(CCmdUI* ui)
+{
+    ui->SetCheck(int(ui->m_nID) == m_pDocument->m_angleSnap.GetSelection() + 40901 ? 1 : 0);
+}

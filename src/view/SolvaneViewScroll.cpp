@@ -1,0 +1,574 @@
+// Where the drawing lies in the view: the scroll state kept in the view's
+// own two scroll bars, the 50-pixel margin and the centring of a narrow
+// drawing, scrolling by the bars and the wheel, and the zoom commands with
+// the zoom field.
+
+#include "view/SolvaneView.h"
+
+#include "app/SolvaneApp.h"
+#include "document/SolvaneDoc.h"
+#include "document/ZoomCode.h"
+#include "platform/Resources.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr UINT kZoomOutItem = 735;   // "÷ %d"
+constexpr UINT kZoomInItem = 736;    // "x %d"
+constexpr UINT kZoomSuffix = 737;    // "x"
+
+// 2 to the power of a level, for levels the zoom takes.
+int PowerOfTwo(int level)
+{
+    return 1 << std::clamp(std::abs(level), 0, 30);
+}
+
+QString FormatNumber(UINT id, int value)
+{
+    QString text = LoadQString(id);
+    text.replace(QStringLiteral("%d"), QString::number(value));
+    return text;
+}
+
+}  // namespace
+
+// ---- derived quantities ----------------------------------------------------------------
+
+POINT CSolvaneView::GetRulerOffset()
+{
+    const int r = m_pDocument && m_pDocument->m_rulersShown ? CSolvaneDoc::kRulerSize : 0;
+    return POINT{r, r};
+}
+
+POINT CSolvaneView::GetViewportSize()
+{
+    const int r = GetRulerOffset().x;
+    return POINT{width() - m_sx - r, height() - m_sy - r};
+}
+
+RECT CSolvaneView::GetViewportRect()
+{
+    const int r = GetRulerOffset().x;
+    return RECT{r, r, width() - m_sx, height() - m_sy};
+}
+
+int CSolvaneView::HorizontalMargin()
+{
+    const int cw = width();
+    return m_scrollExtent.cx < cw ? (cw - m_scrollExtent.cx) / 2 : kMargin;
+}
+
+POINT CSolvaneView::GetScrollOrigin(bool withMargin)
+{
+    const int h = m_pHorizontalBar->value();
+    const int v = m_pVerticalBar->value();
+    if (!withMargin)
+        return POINT{h, v};
+    return POINT{h - HorizontalMargin(), v - kMargin};
+}
+
+RECT CSolvaneView::GetDrawingAreaRect()
+{
+    const int r = GetRulerOffset().x;
+    const POINT O = GetScrollOrigin(true);
+    const RECT drawing{r - O.x, r - O.y, r - O.x + m_scrollExtent.cx, r - O.y + m_scrollExtent.cy};
+    RECT out;
+    if (!IntersectRect(out, GetViewportRect(), drawing))
+        return RECT{0, 0, 0, 0};
+    return out;
+}
+
+int CSolvaneView::GetHorizontalPosition() const
+{
+    return m_pHorizontalBar->value();
+}
+
+int CSolvaneView::GetVerticalPosition() const
+{
+    return m_pVerticalBar->value();
+}
+
+bool CSolvaneView::IsHorizontalBarEnabled() const
+{
+    return m_pHorizontalBar->isEnabled();
+}
+
+bool CSolvaneView::IsVerticalBarEnabled() const
+{
+    return m_pVerticalBar->isEnabled();
+}
+
+int CSolvaneView::GetHorizontalLimit() const
+{
+    return ScrollLimit(m_pHorizontalBar);
+}
+
+int CSolvaneView::GetVerticalLimit() const
+{
+    return ScrollLimit(m_pVerticalBar);
+}
+
+// ---- the scroll bars ----------------------------------------------------------------------
+
+// The bars keep positions as Windows' scroll bars do: a range 0 .. max with
+// a page, the position running from 0 to max - page + 1.
+void CSolvaneView::SetScrollInfo(QScrollBar* bar, int rangeMax, int page)
+{
+    const std::int64_t limit = std::max<std::int64_t>(0, std::int64_t(rangeMax) - page + 1);
+    bar->setRange(0, int(std::min<std::int64_t>(limit, INT_MAX)));
+    bar->setPageStep(std::max(1, page));
+    bar->setSingleStep(kLineStep);
+}
+
+int CSolvaneView::SetScrollPos(QScrollBar* bar, int position)
+{
+    bar->setValue(position);
+    return bar->value();
+}
+
+int CSolvaneView::ScrollLimit(const QScrollBar* bar) const
+{
+    return bar->maximum();
+}
+
+void CSolvaneView::RecalcScrollSizes()
+{
+    SIZE size{0, 0};
+    if (m_pDocument)
+        m_pDocument->GetZoomedDrawingSize(size);
+    m_scrollExtent = SIZE{std::max(0, size.cx), std::max(0, size.cy)};
+    m_lineSteps = SIZE{kLineStep, kLineStep};
+    m_pageSteps = SIZE{kPageStep, kPageStep};
+    UpdateScrollBars();
+    Invalidate();
+    BuildGridBitmaps();
+    BuildPageBreakBitmaps();
+}
+
+void CSolvaneView::ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2],
+                                      POINT& origin)
+{
+    overflow[0] = m_scrollExtent.cx - viewWidth;
+    overflow[1] = m_scrollExtent.cy - viewHeight;
+    origin = GetScrollOrigin(true);
+    int* axis[2] = {&origin.x, &origin.y};
+    for (int i = 0; i < 2; ++i) {
+        if (overflow[i] <= -100)
+            *axis[i] = -100;
+        else if (overflow[i] > 0 && *axis[i] >= overflow[i])
+            *axis[i] = overflow[i];
+        needed[i] = overflow[i] > -100;
+    }
+}
+
+void CSolvaneView::UpdateScrollBars()
+{
+    const POINT view = GetViewportSize();
+    bool needed[2];
+    int overflow[2];
+    POINT origin;
+    ComputeScrollState(view.x, view.y, needed, overflow, origin);
+    ScrollTo(origin.x, origin.y);
+    QScrollBar* bars[2] = {m_pHorizontalBar, m_pVerticalBar};
+    const int extents[2] = {m_scrollExtent.cx, m_scrollExtent.cy};
+    const int pages[2] = {view.x, view.y};
+    for (int i = 0; i < 2; ++i) {
+        if (needed[i]) {
+            if (!bars[i]->isEnabled())
+                bars[i]->setEnabled(true);
+            SetScrollInfo(bars[i], extents[i] + 99, pages[i]);
+        } else if (bars[i]->isEnabled()) {
+            bars[i]->setEnabled(false);
+            bars[i]->update();
+        }
+    }
+}
+
+void CSolvaneView::ScrollTo(int x, int y)
+{
+    const int cw = width();
+    const int targetH = m_scrollExtent.cx < cw ? x - (cw - m_scrollExtent.cx) / 2 : x + kMargin;
+    const int targetV = y + kMargin;
+    const int oldH = m_pHorizontalBar->value();
+    const int oldV = m_pVerticalBar->value();
+    int newH = oldH;
+    int newV = oldV;
+    if (m_pHorizontalBar->isEnabled() && oldH != targetH)
+        newH = SetScrollPos(m_pHorizontalBar, targetH);
+    if (m_pVerticalBar->isEnabled() && oldV != targetV)
+        newV = SetScrollPos(m_pVerticalBar, targetV);
+    ScrollViewBy(oldH - newH, oldV - newV);
+}
+
+void CSolvaneView::ScrollViewBy(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    // In-place text editing ends with its part of the program.
+    const int cw = width();
+    const int right = cw - m_sx;
+    const int b = height() - m_sy + 1;
+    auto scroll = [this](int sx, int sy, const RECT& r) { ScrollWindow(sx, sy, r, r); };
+    if (!m_pDocument || !m_pDocument->m_rulersShown) {
+        scroll(dx, dy, RECT{0, 0, right, b});
+        return;
+    }
+    const int band = CSolvaneDoc::kRulerSize;
+    if (dx == 0) {
+        scroll(0, dy, RECT{0, band, right, b});
+    } else if (dy == 0) {
+        scroll(dx, 0, RECT{band, 0, right, b});
+    } else {
+        scroll(dx, dy, RECT{band, band, right, b});
+        scroll(dx, 0, RECT{band, 0, right, band - 1});
+        scroll(0, dy, RECT{0, band, band - 1, b});
+    }
+}
+
+bool CSolvaneView::OnScroll(UINT code, int pos, bool doScroll)
+{
+    const int h = m_pHorizontalBar->value();
+    const int v = m_pVerticalBar->value();
+    std::int64_t x = h;
+    std::int64_t y = v;
+    switch (code & 0xFF) {
+    case SB_LINEUP: x = std::int64_t(h) - m_lineSteps.cx; break;
+    case SB_LINEDOWN: x = std::int64_t(h) + m_lineSteps.cx; break;
+    case SB_PAGEUP: x = std::int64_t(h) - m_pageSteps.cx; break;
+    case SB_PAGEDOWN: x = std::int64_t(h) + m_pageSteps.cx; break;
+    case SB_THUMBTRACK: x = pos; break;
+    case SB_TOP: x = 0; break;
+    case SB_BOTTOM: x = INT_MAX; break;
+    default: break;
+    }
+    if ((code & 0xFFFF) <= 0x10FF) {
+        switch ((code >> 8) & 0xFF) {
+        case SB_LINEUP: y = std::int64_t(v) - m_lineSteps.cy; break;
+        case SB_LINEDOWN: y = std::int64_t(v) + m_lineSteps.cy; break;
+        case SB_PAGEUP: y = std::int64_t(v) - m_pageSteps.cy; break;
+        case SB_PAGEDOWN: y = std::int64_t(v) + m_pageSteps.cy; break;
+        case SB_THUMBTRACK: y = pos; break;
+        case SB_TOP: y = 0; break;
+        case SB_BOTTOM: y = INT_MAX; break;
+        case kScrollRelative: y = std::int64_t(v) + pos; break;
+        default: break;
+        }
+    }
+    auto clampDelta = [](std::int64_t d) { return int(std::clamp<std::int64_t>(d, INT_MIN, INT_MAX)); };
+    const bool moved = OnScrollBy(SIZE{clampDelta(x - h), clampDelta(y - v)}, doScroll);
+    if (moved && doScroll)
+        UpdateWindow();
+    return moved;
+}
+
+bool CSolvaneView::OnScrollBy(SIZE delta, bool doScroll)
+{
+    const int oldH = m_pHorizontalBar->value();
+    const int oldV = m_pVerticalBar->value();
+    int newH = oldH;
+    int newV = oldV;
+    if (m_pHorizontalBar->isEnabled())
+        newH = int(std::clamp<std::int64_t>(std::int64_t(oldH) + delta.cx, 0, ScrollLimit(m_pHorizontalBar)));
+    if (m_pVerticalBar->isEnabled())
+        newV = int(std::clamp<std::int64_t>(std::int64_t(oldV) + delta.cy, 0, ScrollLimit(m_pVerticalBar)));
+    if (newH == oldH && newV == oldV)
+        return false;
+    if (!doScroll)
+        return true;
+    ScrollViewBy(oldH - newH, oldV - newV);
+    if (newH != oldH)
+        SetScrollPos(m_pHorizontalBar, newH);
+    if (newV != oldV)
+        SetScrollPos(m_pVerticalBar, newV);
+    return true;
+}
+
+void CSolvaneView::OnScrollBarAction(QScrollBar* bar, int action)
+{
+    // The bar has moved its slider already; the view decides where it goes.
+    const int tracked = bar->sliderPosition();
+    bar->setSliderPosition(bar->value());
+    UINT request = 0xFF;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: request = SB_LINEUP; break;
+    case QAbstractSlider::SliderSingleStepAdd: request = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: request = SB_PAGEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: request = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderMove: request = SB_THUMBTRACK; break;
+    case QAbstractSlider::SliderToMinimum: request = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: request = SB_BOTTOM; break;
+    default: return;
+    }
+    if (bar == m_pHorizontalBar)
+        OnScroll(0xFF00 | request, tracked, true);
+    else
+        OnScroll((request << 8) | 0xFF, tracked, true);
+}
+
+void CSolvaneView::OnMouseWheel(int delta)
+{
+    OnScroll(0x10FF, delta / -2, true);
+}
+
+void CSolvaneView::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta != 0)
+        OnMouseWheel(delta);
+    event->accept();
+}
+
+// ---- zoom ---------------------------------------------------------------------------------
+
+void CSolvaneView::ZoomKeepingCentre(double factor, int levelStep)
+{
+    if (!m_pDocument)
+        return;
+    CSolvaneDoc& doc = *m_pDocument;
+    const POINT view = GetViewportSize();
+    const int w = std::min<int>(view.x, m_scrollExtent.cx);
+    const int hh = std::min<int>(view.y, m_scrollExtent.cy);
+    const POINT O = GetScrollOrigin(true);
+    const POINT c{std::min<int>(m_scrollExtent.cx, O.x + w / 2), std::min<int>(m_scrollExtent.cy, O.y + hh / 2)};
+    LongPoint d;
+    doc.DeviceToDocPoint(d, c);
+    doc.ZoomBy(factor, levelStep, O.x, O.y);
+    POINT z;
+    doc.DocToDevicePoint(z, d);
+    POINT s{z.x - w / 2, z.y - hh / 2};
+    if (s.x < 0 || w >= m_scrollExtent.cx)
+        s.x = 0;
+    if (s.y < 0 || hh >= m_scrollExtent.cy)
+        s.y = 0;
+    ScrollTo(s.x, s.y);
+}
+
+bool CSolvaneView::ZoomInAtCursor(double factor, int levelStep)
+{
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    return ZoomInAt(POINT{cursor.x(), cursor.y()}, factor, levelStep);
+}
+
+bool CSolvaneView::ZoomInAt(const POINT& client, double factor, int levelStep)
+{
+    if (!m_pDocument)
+        return false;
+    CSolvaneDoc& doc = *m_pDocument;
+    const POINT O = GetScrollOrigin(true);
+    const POINT p{client.x + O.x, client.y + O.y};
+    // The rectangle of the part that will fill the viewport, at the cursor
+    // and within the drawing (page pixels). The rectangle that follows the
+    // mouse until a click belongs to the zoom tracker of the tools.
+    const POINT view = GetViewportSize();
+    const int w = std::max(0, view.x) >> std::clamp(levelStep, 0, 30);
+    const int h = std::max(0, view.y) >> std::clamp(levelStep, 0, 30);
+    RECT area = GetDrawingAreaRect();
+    OffsetRect(area, O.x, O.y);
+    auto place = [](int centre, int size, int low, int high) {
+        int start = centre - size / 2;
+        if (start + size > high)
+            start = high - size;
+        if (start < low)
+            start = low;
+        return start;
+    };
+    const int left = place(p.x, w, area.left, area.right);
+    const int top = place(p.y, h, area.top, area.bottom);
+    const int r = GetRulerOffset().x;
+    const POINT q{std::max(left - r, r), std::max(top - r, r)};
+    LongPoint d;
+    doc.DeviceToDocPoint(d, q);
+    doc.ZoomBy(factor, levelStep, O.x, O.y);
+    POINT z;
+    doc.DocToDevicePoint(z, d);
+    ScrollTo(z.x, z.y);
+    return true;
+}
+
+QString CSolvaneView::ZoomFieldText(int level, double factor)
+{
+    QString text;
+    if (factor == 0.0) {
+        text = (level < 0 ? QStringLiteral("-") : QString()) + QString::number(PowerOfTwo(level));
+    } else if (factor > 1.0) {
+        text = QString::asprintf("%.1f", factor);
+    } else {
+        text = QString::asprintf("-%.1f", 1.0 / factor);
+    }
+    return text + LoadQString(kZoomSuffix);
+}
+
+std::vector<CSolvaneView::ZoomMenuItem> CSolvaneView::ZoomMenuItems(int level, double factor, int maxLevel)
+{
+    std::vector<ZoomMenuItem> items;
+    for (int i = CSolvaneDoc::kMinZoomLevel; i <= maxLevel; ++i) {
+        const QString text = FormatNumber(i < 0 ? kZoomOutItem : kZoomInItem, PowerOfTwo(i));
+        items.push_back(ZoomMenuItem{UINT(level - i + 100), text, factor == 0.0 && i == level});
+    }
+    return items;
+}
+
+void CSolvaneView::UpdateZoomField()
+{
+    if (m_pDocument)
+        m_pZoomField->setText(ZoomFieldText(m_pDocument->m_zoomLevel, m_pDocument->m_zoomFactor));
+}
+
+QString CSolvaneView::GetZoomFieldText() const
+{
+    return m_pZoomField->text();
+}
+
+QString CSolvaneView::GetTitleFieldText() const
+{
+    return m_pTitleField->text();
+}
+
+// ---- zoom commands -----------------------------------------------------------------------------
+
+void CSolvaneView::OnZoomIn4X()
+{
+    ZoomInAtCursor(4.0, 2);
+}
+
+void CSolvaneView::OnZoomIn2X()
+{
+    ZoomInAtCursor(2.0, 1);
+}
+
+void CSolvaneView::OnZoomOut2X()
+{
+    ZoomKeepingCentre(0.5, -1);
+}
+
+void CSolvaneView::OnZoomOut4X()
+{
+    ZoomKeepingCentre(0.25, -2);
+}
+
+void CSolvaneView::OnUpdateZoomIn4X(CCmdUI* ui)
+{
+    ui->Enable(m_pDocument->m_maxZoomLevel >= m_pDocument->m_zoomLevel + 2);
+}
+
+void CSolvaneView::OnUpdateZoomIn2X(CCmdUI* ui)
+{
+    ui->Enable(m_pDocument->m_maxZoomLevel >= m_pDocument->m_zoomLevel + 1);
+}
+
+void CSolvaneView::OnUpdateZoomOut2X(CCmdUI* ui)
+{
+    ui->Enable(m_pDocument->m_zoomLevel - 1 >= CSolvaneDoc::kMinZoomLevel);
+}
+
+void CSolvaneView::OnUpdateZoomOut4X(CCmdUI* ui)
+{
+    ui->Enable(m_pDocument->m_zoomLevel - 2 >= CSolvaneDoc::kMinZoomLevel);
+}
+
+void CSolvaneView::OnRestorePreviousZoom()
+{
+    CSolvaneDoc& doc = *m_pDocument;
+    const double current = doc.m_zoomFactor != 0.0 ? doc.m_zoomFactor : ZoomCodeToFactor(std::int16_t(doc.m_zoomLevel));
+    const POINT previous = doc.m_previousScroll;
+    const POINT O = GetScrollOrigin(true);
+    doc.ZoomBy(doc.m_previousZoomFactor / current, doc.m_previousZoomLevel - doc.m_zoomLevel, O.x, O.y);
+    ScrollTo(previous.x, previous.y);
+}
+
+void CSolvaneView::OnHomeView()
+{
+    ZoomKeepingCentre(0.0, -m_pDocument->m_zoomLevel);
+    ScrollTo(0, 0);
+}
+
+void CSolvaneView::OnZoomToActualSize()
+{
+    ZoomKeepingCentre(0.0, -m_pDocument->m_zoomLevel);
+}
+
+void CSolvaneView::OnZoomFieldCommand()
+{
+    if (!m_pDocument)
+        return;
+    QMenu menu(this);
+    for (const ZoomMenuItem& item : ZoomMenuItems(m_pDocument->m_zoomLevel, m_pDocument->m_zoomFactor,
+                                                  m_pDocument->m_maxZoomLevel)) {
+        QAction* action = menu.addAction(item.text);
+        action->setData(item.id);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+    }
+    const QAction* chosen = menu.exec(m_pZoomField->mapToGlobal(m_pZoomField->rect().topRight()));
+    if (chosen)
+        ZoomKeepingCentre(0.0, 100 - chosen->data().toInt());
+}
+
+// ---- Show Cursor Position ----------------------------------------------------------------------
+
+void CSolvaneView::OnShowCursorPosition()
+{
+    CSolvaneApp* app = GetSolvaneApp();
+    if (!app)
+        return;
+    int& on = app->m_appDefaults.showCursorPosition;
+    on = on ? 0 : 1;
+    if (!on)
+        m_pTitleField->setText(m_pDocument->GetTitle());
+}
+
+void CSolvaneView::OnUpdateShowCursorPosition(CCmdUI* ui)
+{
+    const CSolvaneApp* app = GetSolvaneApp();
+    ui->SetCheck(app && app->m_appDefaults.showCursorPosition ? 1 : 0);
+}
+
+// ---- the command map -----------------------------------------------------------------------------
+
+const CCommandMap& CSolvaneView::CommandMap()
+{
+    using V = CSolvaneView;
+    static const CCommandMap map = CCommandMap()
+        .Command(40500, &V::OnZoomIn4X)
+        .Update(40500, &V::OnUpdateZoomIn4X)
+        .Command(40501, &V::OnZoomIn2X)
+        .Update(40501, &V::OnUpdateZoomIn2X)
+        .Command(40502, &V::OnZoomOut2X)
+        .Update(40502, &V::OnUpdateZoomOut2X)
+        .Command(40503, &V::OnZoomOut4X)
+        .Update(40503, &V::OnUpdateZoomOut4X)
+        .Command(40504, &V::OnRestorePreviousZoom)
+        .Command(40505, &V::OnHomeView)
+        .Command(41115, &V::OnZoomToActualSize)
+        .Command(kZoomFieldId, &V::OnZoomFieldCommand)
+        .Command(40506, &V::OnShowCursorPosition)
+        .Update(40506, &V::OnUpdateShowCursorPosition)
+        .Command(40802, &V::OnShowRulers)
+        .Update(40802, &V::OnUpdateShowRulers)
+        .Command(40803, &V::OnScaleRulers)
+        .Update(40803, &V::OnUpdateScaleRulers)
+        .Command(40804, &V::OnStandardRulers)
+        .Update(40804, &V::OnUpdateStandardRulers)
+        .Command(40805, &V::OnSnapToObject)
+        .Update(40805, &V::OnUpdateSnapToObject)
+        .Command(40806, &V::OnHideGridLines)
+        .Update(40806, &V::OnUpdateHideGridLines)
+        .Command(40807, &V::OnHidePageBreaks)
+        .Update(40807, &V::OnUpdateHidePageBreaks)
+        .CommandRange(33750, 33759, &V::OnSetGrid)
+        .UpdateRange(33750, 33759, &V::OnUpdateSetGrid)
+        .CommandRange(40900, 40999, &V::OnSetAngleSnap)
+        .UpdateRange(40900, 40999, &V::OnUpdateSetAngleSnap);
+    return map;
+}

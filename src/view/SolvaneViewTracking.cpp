@@ -1,0 +1,302 @@
+// What the drawing objects' tracking loops ask of the view: the mouse, the
+// feedback drawn into the back buffer, scrolling toward a pointer outside
+// the viewport, clamping and snapping of points, the size read-out and the
+// cursor feedback.
+
+#include "view/SolvaneView.h"
+
+#include "app/SolvaneApp.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/Edge.h"
+#include "model/VQShape.h"
+#include "platform/CodePage.h"
+#include "platform/DC.h"
+#include "platform/KeyState.h"
+#include "platform/Resources.h"
+#include "platform/WidgetTrackSource.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr UINT kFirstSizeLabel = 820;   // + label kind: "X = " ...
+constexpr DWORD kAutoScrollInterval = 50;
+
+}  // namespace
+
+// The view's tracking source: its window's input, with the picture only
+// shown while the loop runs; the view and its document stay alive until
+// the loop ends.
+class CViewTrackSource : public WidgetTrackSource {
+public:
+    explicit CViewTrackSource(CSolvaneView& view) : WidgetTrackSource(&view, view.Clock()), m_view(view)
+    {
+        if (view.GetDocument())
+            Keep(static_cast<const void*>(view.GetDocument()));
+        if (m_view.m_trackingLoops++ == 0)
+            m_view.HoldRendering(true);
+    }
+    ~CViewTrackSource() override
+    {
+        if (--m_view.m_trackingLoops == 0) {
+            m_view.HoldRendering(false);
+            m_view.update();
+        }
+    }
+
+private:
+    CSolvaneView& m_view;
+};
+
+std::unique_ptr<TrackSource> CSolvaneView::CaptureMouse()
+{
+    return std::make_unique<CViewTrackSource>(*this);
+}
+
+std::unique_ptr<CDC> CSolvaneView::GetFeedbackDC()
+{
+    return std::make_unique<CDC>(BackBuffer());
+}
+
+void CSolvaneView::FlushFeedback()
+{
+    ShowBackBuffer(nullptr);
+}
+
+// ---- scrolling toward the pointer ---------------------------------------------------------
+
+bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
+{
+    // At most one step every 50 ms. A call that comes too early leaves a
+    // note that makes the next redrawing call pass too.
+    const DWORD now = m_pClock->Now();
+    if (!redraw) {
+        m_bAutoScrollDue = false;
+    } else if (m_bAutoScrollDue) {
+        m_bAutoScrollDue = false;
+        return false;
+    }
+    const DWORD elapsed = now >= m_lastAutoScroll ? now - m_lastAutoScroll : m_lastAutoScroll - now;
+    if (m_bAutoScrolled && elapsed < kAutoScrollInterval) {
+        m_bAutoScrollDue = true;
+        return false;
+    }
+    const int r = GetRulerOffset().x;
+    const POINT view = GetViewportSize();
+    SIZE delta{0, 0};
+    if (x < r)
+        delta.cx = -m_lineSteps.cx;
+    else if (x > r + view.x)
+        delta.cx = m_lineSteps.cx;
+    if (y < r)
+        delta.cy = -m_lineSteps.cy;
+    else if (y > r + view.y)
+        delta.cy = m_lineSteps.cy;
+    if (redraw) {
+        m_lastAutoScroll = now;
+        m_bAutoScrolled = true;
+    }
+    if ((delta.cx == 0 && delta.cy == 0) || !OnScrollBy(delta, redraw))
+        return false;
+    if (redraw) {
+        Invalidate();
+        UpdateWindow();
+    }
+    return true;
+}
+
+// ---- points -------------------------------------------------------------------------------
+
+bool CSolvaneView::ClampToDrawing(LongPoint& point)
+{
+    if (!m_pDocument)
+        return false;
+    auto limit = [](std::int64_t pages, std::int64_t size) {
+        return Fixed(std::clamp<std::int64_t>(pages * size * 65536, 0, std::numeric_limits<Fixed>::max()));
+    };
+    const Fixed right = limit(m_pDocument->m_pagesAcross, m_pDocument->m_pageWidth);
+    const Fixed bottom = limit(m_pDocument->m_pagesDown, m_pDocument->m_pageHeight);
+    const LongPoint before = point;
+    point.x = std::clamp(point.x, Fixed(0), right);
+    point.y = std::clamp(point.y, Fixed(0), bottom);
+    return !(point == before);
+}
+
+void CSolvaneView::SnapPoint(LongPoint& point, bool keySnap)
+{
+    if (keySnap) {
+        int mode = 0;
+        if (KeyState().IsDown('C'))
+            mode = 1;
+        else if (KeyState().IsDown('E'))
+            mode = 2;
+        else if (KeyState().IsDown('M'))
+            mode = 3;
+        if (mode && SnapToObjectFeature(point, mode))
+            return;
+    }
+    if (m_pDocument && m_pDocument->m_snapToObject && SnapToObjectPoint(point))
+        return;
+    if (m_pointSnapMode == 2)
+        SnapToGrid(point);
+}
+
+bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
+{
+    CLayer* layer = GetActiveLayer();
+    if (!layer)
+        return false;
+    if (mode == 1) {
+        bool found = false;
+        double best = 0.0;
+        LongPoint nearest{};
+        for (const CVQShape* shape : layer->m_shapes) {
+            const LongRect e = shape->GetExtents();
+            if (std::int64_t(point.x) < std::int64_t(e.left) - 1 || std::int64_t(point.x) > std::int64_t(e.right) + 1
+                || std::int64_t(point.y) < std::int64_t(e.top) - 1 || std::int64_t(point.y) > std::int64_t(e.bottom) + 1)
+                continue;
+            const LongPoint centre{Fixed(std::int64_t(e.left) + ((std::int64_t(e.right) - e.left) >> 1)),
+                                   Fixed(std::int64_t(e.top) + ((std::int64_t(e.bottom) - e.top) >> 1))};
+            const double dx = double(centre.x) - point.x;
+            const double dy = double(centre.y) - point.y;
+            const double distance = dx * dx + dy * dy;
+            if (!found || distance < best) {
+                found = true;
+                best = distance;
+                nearest = centre;
+            }
+        }
+        if (found)
+            point = nearest;
+        return found;
+    }
+    POINT device;
+    m_mapper.LPtoDPPoint(device, point);
+    for (const CVQShape* shape : layer->m_shapes) {
+        const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(device, m_mapper);
+        if (!edge)
+            continue;
+        if (mode == 2) {
+            auto distance = [&](const LongPoint& q) {
+                const double dx = double(q.x) - point.x;
+                const double dy = double(q.y) - point.y;
+                return dx * dx + dy * dy;
+            };
+            point = distance(edge->m_end) < distance(edge->m_start) ? edge->m_end : edge->m_start;
+            return true;
+        }
+        if (mode == 3 && edge->m_kind != CEdge::kBezier) {
+            LongPoint middle;
+            point = edge->GetMidPoint(middle);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- the size read-out ---------------------------------------------------------------------
+
+void CSolvaneView::SetSizeField(int line, int labelKind, Fixed value)
+{
+    if (line < 0 || line > 3 || !m_pDocument)
+        return;
+    CString text = LoadString(kFirstSizeLabel + UINT(labelKind));
+    const CDimUnit& units = m_pDocument->m_dimUnit;
+    if (labelKind < 1) {
+        text += units.FormatAngle(value, false);
+    } else {
+        const ScalePair scale = GetActiveLayerScale();
+        const int ratio[2] = {scale.numerator, scale.denominator};
+        text += units.FormatValue(units.LengthToValue(ratio, value), false);
+    }
+    m_sizeLines[size_t(line)] = CodePage::ToQString(text);
+}
+
+void CSolvaneView::ClearSizeFields()
+{
+    for (QString& line : m_sizeLines)
+        line.clear();
+}
+
+// ---- cursors and cursor feedback -------------------------------------------------------------
+
+void CSolvaneView::SetTrackingCursor(UINT cursorId)
+{
+    m_trackingCursor = cursorId;
+    // The program's own cursor pictures come with the cursor table; until
+    // then every tracking cursor is the cross.
+    setCursor(Qt::CrossCursor);
+}
+
+void CSolvaneView::ShowCursorHint(bool show)
+{
+    m_hintShowCount += show ? 1 : -1;
+}
+
+void CSolvaneView::ShowCursorHintNoLock(bool show)
+{
+    if (m_cursorHintId != 0)
+        ShowCursorHint(show);
+}
+
+void CSolvaneView::ShowCursorGuides(bool show, bool)
+{
+    m_guideShowCount += show ? 1 : -1;
+}
+
+void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool)
+{
+    if (!m_pDocument)
+        return;
+    if (!PtInRect(GetDrawingAreaRect(), client)) {
+        EndCursorFeedback(false);
+        return;
+    }
+    const POINT origin = GetScrollOrigin(true);
+    LongPoint p;
+    m_mapper.DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
+    if (m_pointSnapMode > 0 && !KeyState().IsDown(VK_CONTROL)) {
+        if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+            SnapToGrid(p);
+    }
+    if (!(p == m_cursorPoint) || !m_bCursorFeedback) {
+        m_cursorPoint = p;
+        const CSolvaneApp* app = GetSolvaneApp();
+        if (app && app->m_appDefaults.showCursorPosition) {
+            const CDimUnit& units = m_pDocument->m_dimUnit;
+            const ScalePair scale = GetActiveLayerScale();
+            const int ratio[2] = {scale.numerator, scale.denominator};
+            auto length = [&](std::int64_t v) {
+                return CodePage::ToQString(units.FormatValue(
+                    units.LengthToValue(ratio, Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX))), false));
+            };
+            m_pTitleField->setText(QStringLiteral("%1 , %2")
+                                       .arg(length(std::int64_t(p.x) - m_pDocument->m_origin.x),
+                                            length(std::int64_t(p.y) - m_pDocument->m_origin.y)));
+        } else {
+            m_pTitleField->setText(m_pDocument->GetTitle());
+        }
+    }
+    m_mousePosition = client;
+    if (!m_bCursorFeedback) {
+        m_bCursorFeedback = true;
+        ShowCursorGuides(true, true);
+        ShowCursorHint(true);
+    }
+}
+
+void CSolvaneView::EndCursorFeedback(bool restoreArrow)
+{
+    if (!m_bCursorFeedback)
+        return;
+    m_bCursorFeedback = false;
+    ShowCursorHint(false);
+    ShowCursorGuides(false, true);
+    if (restoreArrow)
+        setCursor(Qt::ArrowCursor);
+}

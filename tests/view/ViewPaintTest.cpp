@@ -1,0 +1,382 @@
+// The drawing view's picture: rulers, grid, page breaks, the margin and
+// shadow, the layers from the bottom up and the selection handles, each
+// where the drawing's geometry puts it.
+
+#include "ViewTestSupport.h"
+
+#include "platform/SystemMetrics.h"
+
+#include <QRegion>
+
+#include <functional>
+#include <QWidget>
+
+namespace {
+
+class ViewPaint : public ViewFixture {};
+
+TEST_F(ViewPaint, NothingIsDrawnBeforeTheInitialUpdate)
+{
+    MakeInchDrawing(m_doc);
+    m_doc.AddShape(new SolidRect(10, 10, 300, 300, RGB(0, 0, 255)));
+    Show(800, 600, false);
+    const QImage& image = Picture();
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3)
+            ASSERT_NE(PixelAt(image, x, y), RGB(0, 0, 255)) << x << "," << y;
+    }
+    // No ruler edge either.
+    EXPECT_NE(At(300, 16), kBlack);
+    m_view->OnInitialUpdate();
+    EXPECT_EQ(AtDrawing(100, 100), RGB(0, 0, 255));
+    EXPECT_EQ(At(300, 16), kBlack);
+}
+
+TEST_F(ViewPaint, InchRulerTicksAndEdgesSitOnTheDrawingOrigin)
+{
+    MakeInchDrawing(m_doc);
+    Show();
+    const POINT o = ClientOf(0, 0);
+    // A drawing narrower than the window is centred; vertically the margin
+    // is 50 pixels below the ruler band.
+    EXPECT_EQ(o.x, 18 + (800 - 612) / 2);
+    EXPECT_EQ(o.y, 18 + 50);
+    // The unit's tick runs from the edge to the top; eight ticks an inch
+    // of lengths 16, 2, 4, 2, 8, 2, 4, 2, one every 9 pixels.
+    for (int y = 0; y <= 16; ++y)
+        EXPECT_EQ(At(o.x, y), kBlack) << y;
+    struct Tick {
+        int offset;
+        int length;
+    };
+    const Tick ticks[] = {{9, 2}, {18, 4}, {27, 2}, {36, 8}, {45, 2}, {54, 4}, {63, 2}, {72, 16}};
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE(t.offset);
+        EXPECT_EQ(At(o.x + t.offset, 16 - t.length), kBlack);
+        if (t.length < 16)
+            EXPECT_EQ(At(o.x + t.offset, 15 - t.length), kWhite);
+    }
+    // The ruler edges, and the white corner where they meet.
+    EXPECT_EQ(At(400, 16), kBlack);
+    EXPECT_EQ(At(16, 400), kBlack);
+    EXPECT_EQ(At(5, 5), kWhite);
+    // The vertical ruler's unit tick at the drawing's top.
+    for (int x = 0; x <= 16; ++x)
+        EXPECT_EQ(At(x, o.y), kBlack) << x;
+    EXPECT_EQ(At(16 - 4, o.y + 18), kBlack);
+    EXPECT_EQ(At(15 - 4, o.y + 18), kWhite);
+}
+
+TEST_F(ViewPaint, MetricRulerHasFourTicksEveryTwoCentimetres)
+{
+    MakeMetricDrawing(m_doc);
+    m_doc.m_standardRulers = 1;
+    Show();
+    const POINT o = ClientOf(0, 0);
+    const struct {
+        int offset;
+        int length;
+    } ticks[] = {{0, 16}, {14, 4}, {28, 8}, {42, 4}, {56, 16}};
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.offset);
+        EXPECT_EQ(At(o.x + t.offset, 16 - t.length), kBlack);
+        if (t.length < 16)
+            EXPECT_EQ(At(o.x + t.offset, 15 - t.length), kWhite);
+    }
+    // Labels start right of the unit's tick: a one-character label ("0")
+    // is drawn from 2 pixels after it, a two-character one ("10") from a
+    // character before it.
+    auto inkBetween = [&](int from, int to) {
+        int ink = 0;
+        for (int x = from; x < to; ++x) {
+            for (int y = 0; y < 13; ++y)
+                ink += At(x, y) != kWhite && x != o.x && x != o.x + 5 * 56;
+        }
+        return ink;
+    };
+    EXPECT_EQ(inkBetween(o.x - 8, o.x), 0);
+    EXPECT_GT(inkBetween(o.x + 2, o.x + 12), 0);
+    EXPECT_GT(inkBetween(o.x + 5 * 56 - 8, o.x + 5 * 56), 0);
+}
+
+TEST_F(ViewPaint, GridLinesAreDottedAndSubdivisionsFormADotMatrix)
+{
+    MakeInchDrawing(m_doc);
+    Show();
+    const POINT o = ClientOf(0, 0);
+    // A major line every inch (72 pixels), dotted every 6 pixels.
+    const int x = o.x + 72;
+    EXPECT_EQ(At(x, o.y + 6), kBlack);
+    EXPECT_EQ(At(x, o.y + 12), kBlack);
+    EXPECT_EQ(At(x, o.y + 3), kWhite);
+    EXPECT_EQ(At(x, o.y + 7), kWhite);
+    // Subdivision rows every 18 pixels, dotted every 18 pixels.
+    EXPECT_EQ(At(o.x + 18, o.y + 18), kBlack);
+    EXPECT_EQ(At(o.x + 36, o.y + 54), kBlack);
+    EXPECT_EQ(At(o.x + 9, o.y + 18), kWhite);
+    EXPECT_EQ(At(o.x + 18, o.y + 9), kWhite);
+    // The major row dotted every 6 pixels.
+    EXPECT_EQ(At(o.x + 6, o.y + 72), kBlack);
+    EXPECT_EQ(At(o.x + 4, o.y + 72), kWhite);
+}
+
+TEST_F(ViewPaint, MetricGridMajorEveryFiftySixPixelsDotsEverySeven)
+{
+    MakeMetricDrawing(m_doc);
+    Show();
+    const POINT o = ClientOf(0, 0);
+    EXPECT_EQ(At(o.x + 56, o.y + 7), kBlack);
+    EXPECT_EQ(At(o.x + 56, o.y + 21), kBlack);
+    EXPECT_EQ(At(o.x + 56, o.y + 10), kWhite);
+    EXPECT_EQ(At(o.x + 14, o.y + 14), kBlack);
+    EXPECT_EQ(At(o.x + 7, o.y + 14), kWhite);
+}
+
+TEST_F(ViewPaint, NoSubdivisionsAtAQuarterOrBelow)
+{
+    MakeInchDrawing(m_doc);
+    m_doc.m_zoomLevel = -2;
+    Show();
+    const POINT o = ClientOf(0, 0);
+    // Major lines every 18 pixels, dotted every 6 (9 is placed as 6).
+    EXPECT_EQ(At(o.x + 18, o.y + 6), kBlack);
+    EXPECT_EQ(At(o.x + 18, o.y + 3), kWhite);
+    // No dots between them.
+    for (int y = 1; y < 18; ++y) {
+        for (int x = 1; x < 18; ++x)
+            ASSERT_EQ(At(o.x + x, o.y + y), kWhite) << x << "," << y;
+    }
+}
+
+TEST_F(ViewPaint, AnOriginAwayFromTheCornerMovesTheGridAndTheRulerZero)
+{
+    MakeInchDrawing(m_doc);
+    m_doc.m_origin = LongPoint{Pt(100), Pt(40)};
+    Show();
+    const POINT o = ClientOf(0, 0);
+    // The major lines run through the origin.
+    EXPECT_EQ(At(o.x + 100, o.y + 40 + 6), kBlack);
+    EXPECT_EQ(At(o.x + 100 + 72, o.y + 40 + 6), kBlack);
+    EXPECT_EQ(At(o.x + 100 + 36, o.y + 40 + 6), kWhite);
+    // The ruler's whole-inch tick (16 long) stands at the origin, not at the
+    // drawing's edge.
+    EXPECT_EQ(At(o.x + 100, 1), kBlack);
+    EXPECT_EQ(At(o.x + 100 - 72, 1), kBlack);
+    EXPECT_NE(At(o.x + 100 - 36, 1), kBlack);
+    // No grid line falls in the margin before the drawing.
+    for (int y = o.y + 1; y < o.y + 100; ++y)
+        ASSERT_EQ(At(o.x - 44, y), kMarginColor) << y;
+}
+
+TEST_F(ViewPaint, PageBreaksAreDottedOnEveryPageEdge)
+{
+    MakeInchDrawing(m_doc, 2, 1);
+    m_doc.m_hideGridLines = 1;
+    Show(1400, 900);
+    const POINT o = ClientOf(0, 0);
+    for (int x : {o.x, o.x + 612, o.x + 1224}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(At(x, o.y + 100), kBlack);
+        EXPECT_EQ(At(x, o.y + 101), kWhite);
+        EXPECT_EQ(At(x, o.y + 102), kBlack);
+    }
+    EXPECT_EQ(At(o.x + 300, o.y), kBlack);
+    EXPECT_EQ(At(o.x + 301, o.y), kWhite);
+    EXPECT_EQ(At(o.x + 300, o.y + 792), kBlack);
+    // Hidden, they are not drawn.
+    m_doc.m_hidePageBreaks = 1;
+    m_view->Invalidate();
+    EXPECT_EQ(At(o.x + 612, o.y + 100), kWhite);
+}
+
+TEST_F(ViewPaint, MarginAndShadowSurroundTheDrawing)
+{
+    MakeInchDrawing(m_doc);
+    Show();
+    const POINT o = ClientOf(0, 0);
+    EXPECT_EQ(At(40, 300), kMarginColor);
+    EXPECT_EQ(At(300, 30), kMarginColor);
+    // Four rings, the innermost darkest: 227 times 0.9, 0.933, 0.966, 0.999.
+    const int shades[] = {204, 211, 219, 226};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const BYTE v = BYTE(shades[i]);
+        EXPECT_EQ(At(o.x - 1 - i, o.y + 300), RGB(v, v, v));
+        EXPECT_EQ(At(o.x + 300, o.y - 1 - i), RGB(v, v, v));
+        EXPECT_EQ(At(o.x + 612 + 1 + i, o.y + 300), RGB(v, v, v));
+    }
+    // The drawing's far edge is white under its dotted page break.
+    EXPECT_EQ(At(o.x + 612, o.y + 301), kWhite);
+}
+
+TEST_F(ViewPaint, WithRulersHiddenTheDrawingStartsAtTheClientCorner)
+{
+    MakeInchDrawing(m_doc);
+    m_doc.m_rulersShown = 0;
+    Show();
+    const POINT o = ClientOf(0, 0);
+    EXPECT_EQ(o.x, (800 - 612) / 2);
+    EXPECT_EQ(o.y, 50);
+    EXPECT_EQ(At(5, 5), kMarginColor);
+    EXPECT_EQ(At(300, 16), kMarginColor);
+    EXPECT_EQ(At(16, 300), kMarginColor);
+}
+
+TEST_F(ViewPaint, LayersAreDrawnBottomUpAndObjectsBackToFront)
+{
+    MakeInchDrawing(m_doc);
+    m_doc.AddShape(new SolidRect(100, 100, 200, 200, RGB(0, 0, 255)));
+    // Added later: frontmost on its layer.
+    m_doc.AddShape(new SolidRect(180, 100, 220, 140, RGB(0, 160, 0)));
+    m_doc.AddLayer("Top");
+    m_doc.AddShape(new SolidRect(150, 150, 250, 250, RGB(255, 0, 0)));
+    Show();
+    EXPECT_EQ(AtDrawing(120, 120), RGB(0, 0, 255));
+    EXPECT_EQ(AtDrawing(190, 120), RGB(0, 160, 0));
+    EXPECT_EQ(AtDrawing(175, 175), RGB(255, 0, 0));
+    EXPECT_EQ(AtDrawing(240, 240), RGB(255, 0, 0));
+    // A hidden layer is not drawn.
+    m_doc.GetLayer(1)->m_hidden = 1;
+    m_view->Invalidate();
+    EXPECT_EQ(AtDrawing(175, 175), RGB(0, 0, 255));
+}
+
+TEST_F(ViewPaint, SelectionHandlesInvertTheCorners)
+{
+    MakeInchDrawing(m_doc);
+    auto* shape = new SolidRect(100, 100, 200, 200, RGB(0, 0, 255));
+    m_doc.AddShape(shape);
+    Show();
+    EXPECT_EQ(AtDrawing(100, 100), RGB(0, 0, 255));
+    m_view->SelectShape(shape, false, false);
+    EXPECT_TRUE(m_view->HasInvalidArea());
+    EXPECT_EQ(AtDrawing(100, 100), RGB(255, 255, 0));
+    EXPECT_EQ(AtDrawing(150, 150), RGB(0, 0, 255));
+    EXPECT_TRUE(m_view->DeselectShape(shape, false));
+    EXPECT_EQ(AtDrawing(100, 100), RGB(0, 0, 255));
+}
+
+TEST_F(ViewPaint, LayerButtonsAreDrawnAboveTheVerticalScrollBar)
+{
+    MakeInchDrawing(m_doc);
+    Show();
+    const int sx = GetSystemMetrics(SM_CXVSCROLL);
+    const COLORREF edge = GetSysColor(COLOR_SCROLLBAR);
+    EXPECT_EQ(At(800 - sx, 30), edge);
+    EXPECT_EQ(At(800 - 2, 20), edge);
+    EXPECT_EQ(At(800 - 2, 37), edge);
+    // The pictures: black where they are available; with one layer only
+    // the layer menu is grey.
+    const int x = 800 + (sx - 13) / 2 - sx + 1;
+    int black = 0;
+    int grey = 0;
+    for (int y = 22; y < 35; ++y) {
+        for (int i = 0; i < 13; ++i) {
+            const COLORREF c = At(x + i, y);
+            black += c == kBlack;
+            grey += c == RGB(160, 160, 160);
+        }
+    }
+    EXPECT_EQ(black, 0);
+    EXPECT_GT(grey, 10);
+}
+
+TEST_F(ViewPaint, OneObjectIsRepaintedWithinItsExtentsAndMargin)
+{
+    MakeInchDrawing(m_doc);
+    auto* shape = new SolidRect(100, 100, 200, 200, RGB(0, 0, 255));
+    m_doc.AddShape(shape);
+    Show();
+    EXPECT_FALSE(m_view->HasInvalidArea());
+    m_view->InvalidateShape(shape, true);
+    const POINT a = ClientOf(100, 100);
+    const POINT b = ClientOf(200, 200);
+    // 13 points round the extents, then 3 pixels.
+    EXPECT_EQ(m_view->GetInvalidBounds(), (RECT{a.x - 16, a.y - 16, b.x + 16, b.y + 16}));
+    m_view->UpdateWindow();
+    m_view->InvalidateShape(shape, false);
+    EXPECT_EQ(m_view->GetInvalidBounds(), (RECT{a.x - 14, a.y - 14, b.x + 14, b.y + 14}));
+    // At twice the size the margin doubles.
+    m_view->UpdateWindow();
+    m_doc.ZoomBy(2.0, 1, 0, 0);
+    m_view->UpdateWindow();
+    m_view->InvalidateShape(shape, true);
+    const POINT c = ClientOf(100, 100);
+    EXPECT_EQ(m_view->GetInvalidBounds().left, c.x - 26 - 3);
+}
+
+TEST_F(ViewPaint, ScrollingMovesThePictureAsRenderingItAfreshWould)
+{
+    MakeInchDrawing(m_doc, 2, 2);
+    m_doc.AddShape(new SolidRect(100, 100, 700, 900, RGB(0, 0, 255)));
+    m_doc.AddShape(new SolidRect(300, 300, 400, 1000, RGB(255, 0, 0)));
+    Show();
+    ASSERT_TRUE(m_view->IsVerticalBarEnabled());
+    ASSERT_TRUE(m_view->IsHorizontalBarEnabled());
+    m_view->OnScroll(0xFF00 | CSolvaneView::SB_PAGEDOWN, 0, true);
+    m_view->OnScroll(0x00FF | (CSolvaneView::SB_PAGEDOWN << 8), 0, true);
+    m_view->OnScroll(0x00FF | (CSolvaneView::SB_LINEUP << 8), 0, true);
+    m_view->OnMouseWheel(-240);
+    const QImage scrolled = Picture().copy();
+    const POINT position{m_view->GetHorizontalPosition(), m_view->GetVerticalPosition()};
+    m_view->Invalidate();
+    const QImage fresh = Picture().copy();
+    EXPECT_EQ(position.x, m_view->GetHorizontalPosition());
+    EXPECT_EQ(position.y, m_view->GetVerticalPosition());
+    // What the child windows cover is not shown.
+    QRegion shown(m_view->rect());
+    for (QObject* object : m_view->children()) {
+        if (auto* child = qobject_cast<QWidget*>(object); child && child->isVisible())
+            shown -= child->geometry();
+    }
+    int differing = 0;
+    for (const QRect& r : shown) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                differing += scrolled.pixel(x, y) != fresh.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Values a damaged file may bring: the view lays out and paints them
+// without harm and in bounded time.
+TEST_F(ViewPaint, OutlandishDrawingValuesPaintWithoutHarm)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CSolvaneDoc&)> spoil;
+    };
+    const Case cases[] = {
+        {"no resolution", [](CSolvaneDoc& d) { d.m_resolution = 0; }},
+        {"negative resolution", [](CSolvaneDoc& d) { d.m_resolution = -72; }},
+        {"negative pages", [](CSolvaneDoc& d) { d.m_pageWidth = -612; }},
+        {"zero pages", [](CSolvaneDoc& d) { d.m_pagesAcross = 0; d.m_pagesDown = 0; }},
+        {"a huge page count", [](CSolvaneDoc& d) { d.m_pagesAcross = 2000000000; }},
+        {"a deep zoom level", [](CSolvaneDoc& d) { d.m_zoomLevel = 20; }},
+        {"a shallow zoom level", [](CSolvaneDoc& d) { d.m_zoomLevel = -20; }},
+        {"a huge factor", [](CSolvaneDoc& d) { d.m_zoomFactor = 1e9; }},
+        {"a tiny factor", [](CSolvaneDoc& d) { d.m_zoomFactor = 1e-9; }},
+        {"an origin far away", [](CSolvaneDoc& d) { d.m_origin = LongPoint{-0x7FFFFFFF, 0x7FFFFFFF}; }},
+        {"no layers", [](CSolvaneDoc& d) { d.DeleteAllLayers(); }},
+        {"an unknown unit", [](CSolvaneDoc& d) { d.m_unitCode = 0x1234; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_view.reset();
+        MakeInchDrawing(m_doc);
+        m_doc.AddShape(new SolidRect(100, 100, 200, 200, RGB(0, 0, 255)));
+        c.spoil(m_doc);
+        Show();
+        m_view->OnScroll(0x00FF | (CSolvaneView::SB_BOTTOM << 8), 0, true);
+        m_view->OnMouseWheel(120);
+        m_view->Invalidate();
+        EXPECT_FALSE(Picture().isNull());
+    }
+}
+
+}  // namespace
