@@ -1,6 +1,5 @@
 #include "view/MistakeCounter.h"
 
-#include "platform/Beep.h"
 #include "platform/MessageBox.h"
 
 #include <climits>

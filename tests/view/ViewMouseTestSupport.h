@@ -9,7 +9,6 @@
 #include "support/ScriptedShapeView.h"
 
 #include "model/Edge.h"
-#include "platform/Beep.h"
 #include "platform/MessageBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/ScriptedTrackSource.h"
@@ -123,7 +122,7 @@ public:
             m_boxes.push_back(text);
             return IDOK;
         });
-        m_oldBeep = SetBeepHandler([this](UINT) { ++m_beeps; });
+        m_oldBeep = SetMessageBeepHandler([this](UINT) { ++m_beeps; });
         m_oldMenu = SetPopupMenuHandler([this](const std::vector<PopupMenuItem>& items, QPoint) {
             m_menus.push_back(items);
             return m_menuChoice;
@@ -132,7 +131,7 @@ public:
     ~DialogRecorder()
     {
         SetMessageBoxHandler(m_oldBox);
-        SetBeepHandler(m_oldBeep);
+        SetMessageBeepHandler(m_oldBeep);
         SetPopupMenuHandler(m_oldMenu);
     }
     std::vector<QString> m_boxes;
@@ -142,7 +141,7 @@ public:
 
 private:
     MessageBoxHandler m_oldBox;
-    BeepHandler m_oldBeep;
+    MessageBeepHandler m_oldBeep;
     PopupMenuHandler m_oldMenu;
 };
 
