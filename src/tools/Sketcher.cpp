@@ -336,7 +336,7 @@ void CSketcher::Update(const LongPoint&)
 
 void CSketcher::PushCreationUndo()
 {
-    (void)kCreationAction;
+    m_pView->PushUndo(kCreationAction, nullptr);
 }
 
 void CSketcher::AddCreatedShape(CVQShape* shape, bool withDocumentPen)

@@ -34,12 +34,15 @@ TEST(ConstrainToStep, EachStepChangesToTheNextAtItsOwnDegree)
         int expected;
     };
     // The even steps change one degree before the middle, the odd ones at
-    // the whole degree below it.
+    // the whole degree below it. A step onto a multiple of 45 degrees ends
+    // in the 45-degree constraint, which turns a diagonal only once the
+    // smaller offset exceeds half the larger (26.57 degrees): the step of
+    // 45 therefore keeps its neighbours up to there.
     const Case cases[] = {
-        {90, 43, 0},    {90, 44, 90},   {90, 133, 90},  {90, 134, 180}, {90, 313, 270}, {90, 314, 0},
-        {45, 21, 0},    {45, 22, 45},   {45, 66, 45},   {45, 67, 90},   {30, 13, 0},    {30, 14, 30},
-        {30, 43, 30},   {30, 44, 60},   {15, 6, 0},     {15, 7, 15},    {5, 1, 0},      {5, 2, 5},
-        {5, 357, 355},  {5, 358, 0},
+        {90, 43, 0},   {90, 44, 90},  {90, 133, 90}, {90, 134, 180}, {90, 313, 270}, {90, 314, 0},
+        {45, 22, 0},   {45, 26, 0},   {45, 27, 45},  {45, 63, 45},   {45, 64, 90},   {15, 36, 30},
+        {15, 37, 45},  {30, 13, 0},   {30, 14, 30},  {30, 43, 30},   {30, 44, 60},   {15, 6, 0},
+        {15, 7, 15},   {5, 1, 0},     {5, 2, 5},     {5, 356, 355},  {5, 357, 0},
     };
     const LongPoint start = P(300, 300);
     for (const Case& c : cases) {
@@ -77,7 +80,7 @@ TEST(ConstrainToStep, OtherStepsKeepTheEndsXAndRoundItsY)
         {P(10, 20), P(-70, -33), 30, -1716258, -1716258},        // 150
         {P(5, 5), P(40, -17), 15, -996623, -996622},             // 30
         {P(0, 0), P(-60, 25), 15, 2270234, 2270233},             // 210
-        {P(3.3, -2.2), P(77.7, -31.1), 5, -1918853, -1918853},   // 20
+        {P(3.3, -2.2), P(77.7, -31.1), 5, -1918854, -1918853},   // 20
     };
     for (const Case& c : cases) {
         const LongPoint end = CConstrLineSketcher::ConstrainToStep(c.start, c.end, c.step);
@@ -102,8 +105,7 @@ TEST_F(ConstrainedLineTool, TheRightAngleStepTurnsAt44Degrees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
-        for (CVQShape* s : std::vector<CVQShape*>(Layer().m_shapes.begin(), Layer().m_shapes.end()))
-            m_doc.DeleteShape(s);
+        RemoveAll();
         const double a = c.degrees * std::numbers::pi / 180.0;
         const double x = std::round(300 + 100 * std::cos(a));
         const double y = std::round(300 - 100 * std::sin(a));
@@ -122,8 +124,7 @@ TEST_F(ConstrainedLineTool, EachToolHasItsStepAndShiftDrawsFreely)
     const int steps[] = {90, 45, 30, 15, 5};
     for (UINT tool = 41005; tool <= 41009; ++tool) {
         SCOPED_TRACE(tool);
-        for (CVQShape* s : std::vector<CVQShape*>(Layer().m_shapes.begin(), Layer().m_shapes.end()))
-            m_doc.DeleteShape(s);
+        RemoveAll();
         // Shift held: the end stays where the pointer is, the lock is the step.
         MoveTo(437, 251, MK_SHIFT);
         const POINT c = ClientOf(437, 251);

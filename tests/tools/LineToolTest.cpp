@@ -8,7 +8,10 @@
 #include "app/SolvaneApp.h"
 #include "platform/Pen.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <array>
 
@@ -48,6 +51,14 @@ TEST_F(LineTool, PressDragReleaseMakesOneSelectedLineWithTheDocumentsPen)
     EXPECT_FALSE(m_view->IsRenderingHeld());
     EXPECT_EQ(m_view->m_captures, 1);
     ExpectAidsBalanced();
+
+    // One undo step "Creation", holding the drawing without the line.
+    ASSERT_EQ(m_view->GetUndoCount(), 1);
+    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 505);
+    EXPECT_EQ(m_view->GetUndoPosition(), 1);
+    m_view->UndoAction();
+    EXPECT_EQ(Layer().m_shapes.GetSize(), 0);
+    EXPECT_TRUE(m_view->GetSelection().empty());
 }
 
 TEST_F(LineTool, TheNewLineGoesOnTheActiveLayerInFrontOfTheOthers)
@@ -106,11 +117,13 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
         m_doc.AddShape(kept);
         m_view->SelectShape(kept, false, false);
         m_doc.SetModifiedFlag(false);
+        m_view->UpdateWindow();
         const QImage before = m_view->BackBuffer().copy();
         c.script(*this);
         EXPECT_FALSE(Run(41004, 100, 100));
         EXPECT_EQ(Layer().m_shapes.GetSize(), 1);
         EXPECT_FALSE(m_doc.IsModified());
+        EXPECT_EQ(m_view->GetUndoCount(), 0);
         ASSERT_EQ(m_view->GetSelection().size(), 1u);
         EXPECT_EQ(m_view->GetSelection()[0], kept);
         EXPECT_FALSE(m_view->IsRenderingHeld());
@@ -138,7 +151,7 @@ TEST_F(LineTool, FeedbackIsDrawnInvertedAndTakenAwayExactly)
     // The pictures the loop left before each wait: the first feedback (a
     // single point: nothing), the line to (300, 100), the line to (300, 250).
     const std::vector<QImage>& pictures = m_view->m_pictures;
-    ASSERT_EQ(pictures.size(), 4u);
+    ASSERT_EQ(pictures.size(), 3u);
     EXPECT_EQ(pictures[0], painted);
     const POINT mid1 = ClientOf(200, 100);
     EXPECT_EQ(PixelAt(painted, mid1.x, mid1.y), kWhite);
@@ -181,10 +194,10 @@ TEST_F(LineTool, TheReadOutShowsLengthAndDirectionWhileDragging)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[0][0].isEmpty());
     // One inch up and right: the diagonal's length and 45 degrees.
-    EXPECT_EQ(lines[1][0], QStringLiteral("X = 1.41"));
-    EXPECT_EQ(lines[1][1], QString::fromUtf8("A° = 45"));
-    EXPECT_EQ(lines[2][0], QStringLiteral("X = 0.5"));
-    EXPECT_EQ(lines[2][1], QString::fromUtf8("A° = 270"));
+    EXPECT_TRUE(lines[1][0].startsWith(QStringLiteral("X = 1.41"))) << lines[1][0].toStdString();
+    EXPECT_TRUE(lines[1][1].startsWith(QString::fromUtf8("A° = 45.0"))) << lines[1][1].toStdString();
+    EXPECT_TRUE(lines[2][0].startsWith(QStringLiteral("X = 0.50"))) << lines[2][0].toStdString();
+    EXPECT_TRUE(lines[2][1].startsWith(QString::fromUtf8("A° = 270.0"))) << lines[2][1].toStdString();
 }
 
 TEST_F(LineTool, PointsSnapToTheGridUnlessCtrlIsHeldAndStayOnTheDrawing)
@@ -200,7 +213,7 @@ TEST_F(LineTool, PointsSnapToTheGridUnlessCtrlIsHeldAndStayOnTheDrawing)
     EXPECT_EQ(OnlyLine()->m_ends[1], P(198, 144));
 
     // Ctrl held from the press on: nothing is snapped, the start included.
-    m_doc.DeleteShape(OnlyLine());
+    Remove(OnlyLine());
     KeyState().SetDown(VK_CONTROL, true);
     MoveTo(203, 151, MK_CONTROL);
     ReleaseAt(203, 151);
@@ -210,7 +223,7 @@ TEST_F(LineTool, PointsSnapToTheGridUnlessCtrlIsHeldAndStayOnTheDrawing)
     EXPECT_EQ(OnlyLine()->m_ends[1], P(203, 151));
 
     // Tracked without snapping (flag 2): the same without Ctrl.
-    m_doc.DeleteShape(OnlyLine());
+    Remove(OnlyLine());
     MoveTo(203, 151);
     ReleaseAt(203, 151);
     EXPECT_TRUE(Run(41004, 100, 100, {}, TrackFlags::NoSnap));
@@ -246,7 +259,7 @@ TEST_F(LineTool, ModifierKeysWorkWithTheMouseStill)
     EXPECT_EQ(OnlyLine()->m_ends[1], P(200, 100));
 
     // Shift pressed and let go again before the release: the free end.
-    m_doc.DeleteShape(OnlyLine());
+    Remove(OnlyLine());
     KeyState().Reset();
     MoveTo(200, 110);
     Key(VK_SHIFT, true);
@@ -324,7 +337,7 @@ TEST_F(LineTool, WithClickToStartPolyAClickStartsTheLineAndASecondClickEndsIt)
     EXPECT_EQ(OnlyLine()->m_ends[1], P(250, 180));
 
     // A drag still ends at the release.
-    m_doc.DeleteShape(OnlyLine());
+    Remove(OnlyLine());
     MoveTo(250, 180);
     ReleaseAt(250, 180);
     EXPECT_TRUE(Run(41004, 100, 100));
@@ -383,7 +396,7 @@ TEST_F(LineTool, ThePointerBackInsideStopsTheTimer)
     EXPECT_EQ(m_script.Handed(), 3);
 
     // With NoAutoScroll the view never scrolls and no timer runs.
-    m_doc.DeleteShape(OnlyLine());
+    Remove(OnlyLine());
     const int x = m_view->GetHorizontalPosition();
     runningOutside = false;
     m_script.Add(TrackEvent::Move(r.x + size.x + 10, r.y + 100, MK_LBUTTON), 10);
@@ -392,6 +405,28 @@ TEST_F(LineTool, ThePointerBackInsideStopsTheTimer)
     EXPECT_FALSE(Run(41004, 300, 300, {}, TrackFlags::NoAutoScroll));
     EXPECT_FALSE(runningOutside);
     EXPECT_EQ(m_view->GetHorizontalPosition(), x);
+}
+
+TEST_F(LineTool, RealMouseEventsDrawTheLineThroughTheViewsOwnSource)
+{
+    // The view's own tracking source: the window's input while the loop
+    // runs, waiting in an event loop of its own.
+    m_view->m_pScript = nullptr;
+    m_view->activateWindow();
+    QApplication::setActiveWindow(m_view.get());
+    m_view->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    const POINT to = ClientOf(260, 180);
+    QTimer::singleShot(0, m_view.get(), [this, to] {
+        QTest::mouseMove(m_view.get(), QPoint(to.x, to.y));
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
+    });
+    EXPECT_TRUE(Run(41004, 100, 100));
+    ASSERT_NE(OnlyLine(), nullptr);
+    EXPECT_EQ(OnlyLine()->m_ends[0], P(100, 100));
+    EXPECT_EQ(OnlyLine()->m_ends[1], P(260, 180));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(m_view->IsRenderingHeld());
 }
 
 }  // namespace

@@ -229,6 +229,8 @@ TEST_F(SpecialLineTool, ParallelLinesCopyTheEdgeThroughThePointerWithItsObjectsP
                          - (copy->m_ends[1].y - copy->m_ends[0].y) / 65536.0 * (180 - copy->m_ends[0].x / 65536.0);
     EXPECT_NEAR(cross, 0.0, 0.5);
     EXPECT_EQ(copy->GetPenModel(), own);
+    ASSERT_EQ(m_view->GetUndoCount(), 1);
+    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 505);
     EXPECT_TRUE(readOut.startsWith(QStringLiteral("Perpn = ")));
 
     // An edge that belongs to no object on the layer: the line keeps the

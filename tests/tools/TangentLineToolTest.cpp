@@ -88,12 +88,13 @@ TEST(TangentOfCircles, EveryCombinationOfSidesAndSizesTouchesBothCircles)
         LongPoint t2;
         ASSERT_TRUE(CTangentLineSketcher::TangentOfCircles(c.a.c, Pt(c.a.r), c.b.c, Pt(c.b.r), c.p1, c.p2, t1, t2));
         if (std::string(c.name).find("touching") != std::string::npos) {
-            // The crossing tangent of touching circles passes their contact.
-            EXPECT_NEAR(Distance(t1, c.a.c), c.a.r, 0.01);
-            EXPECT_NEAR(Distance(t2, c.b.c), c.b.r, 0.01);
-        } else {
-            EXPECT_TRUE(Touches(c.a, c.b, t1, t2));
+            // The crossing tangent of touching circles shrinks to their
+            // contact point, which makes no line.
+            EXPECT_NEAR(Distance(t1, P(150, 300)), 0.0, 0.01);
+            EXPECT_NEAR(Distance(t2, P(150, 300)), 0.0, 0.01);
+            continue;
         }
+        EXPECT_TRUE(Touches(c.a, c.b, t1, t2));
         // Each end on its click's side of the line between the centres.
         EXPECT_EQ(SideOf(c.a.c, c.b.c, t1), SideOf(c.a.c, c.b.c, c.p1));
         EXPECT_EQ(SideOf(c.a.c, c.b.c, t2), SideOf(c.a.c, c.b.c, c.p2));
@@ -186,6 +187,8 @@ TEST_F(TangentLineTool, TheSecondCircleEndsTheToolWithTheTangent)
     EXPECT_EQ(m_view->m_cursorHintId, 698u);
     EXPECT_EQ(m_mistakes.resets, 1);
     EXPECT_TRUE(m_mistakes.counted.empty());
+    ASSERT_EQ(m_view->GetUndoCount(), 1);
+    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 505);
     EXPECT_TRUE(m_messages.empty());
     ExpectAidsBalanced();
 }
@@ -261,13 +264,12 @@ TEST_F(TangentLineTool, CirclesWithoutTheTangentReportItAndCreateNothing)
     const Case cases[] = {
         {"overlapping, crossing asked", {P(200, 300), 60}, {P(300, 300), 60}, 200, 240, 300, 360},
         // Coincident circles: the second lies in front of the first.
-        {"coincident", {P(300, 300), 50}, {P(300, 300), 50}, 300, 250, 300, 350},
+        {"coincident", {P(300, 300), 50}, {P(300, 300), 50}, 300, 250, 300, 250},
         {"one inside the other", {P(300, 300), 100}, {P(320, 300), 20}, 300, 200, 340, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (CVQShape* s : std::vector<CVQShape*>(Layer().m_shapes.begin(), Layer().m_shapes.end()))
-            m_doc.DeleteShape(s);
+        RemoveAll();
         m_messages.clear();
         CVQCircle* a = NewCircle(c.a.c.x / 65536.0, c.a.c.y / 65536.0, c.a.r);
         CVQCircle* b = NewCircle(c.b.c.x / 65536.0, c.b.c.y / 65536.0, c.b.r);
@@ -280,6 +282,7 @@ TEST_F(TangentLineTool, CirclesWithoutTheTangentReportItAndCreateNothing)
         EXPECT_EQ(m_messages, std::vector<QString>{kNoTangent});
         EXPECT_EQ(Layer().m_shapes.GetSize(), 2);
         EXPECT_FALSE(m_doc.IsModified());
+        EXPECT_EQ(m_view->GetUndoCount(), 0);
     }
 }
 

@@ -120,7 +120,7 @@ inline double Distance(const LongPoint& a, const LongPoint& b)
 // with no grid, no object snapping and no angle snap; the script on a
 // manual clock.
 class ToolFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         SetInterfaceLanguage(UiLanguage::English);
@@ -190,6 +190,17 @@ protected:
     }
 
     CLayer& Layer() { return *m_doc.GetActiveLayer(); }
+    // Takes an object out of the selection and the drawing.
+    void Remove(CVQShape* shape)
+    {
+        m_view->DeselectShape(shape, true);
+        m_doc.DeleteShape(shape);
+    }
+    void RemoveAll()
+    {
+        for (CVQShape* s : std::vector<CVQShape*>(Layer().m_shapes.begin(), Layer().m_shapes.end()))
+            Remove(s);
+    }
     CVQLineShape* OnlyLine()
     {
         if (Layer().m_shapes.GetSize() != 1)
