@@ -204,6 +204,7 @@ void CSolvaneView::OnCurrentToolPress(UINT, POINT page)
 
     ToolTarget target;
     m_mapper.DPtoLPPoint(target.point, page);
+    target.mistakes = &m_mistakes;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
         return;
