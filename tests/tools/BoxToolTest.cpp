@@ -334,3 +334,17 @@ TEST_F(BoxTool, TheRubberBandIsADottedFrameAndMakesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShapeToolTable, TheBoxCircleAndArcToolsHaveSketchers)
+{
+    for (UINT id : {41017u, 41018u, 41023u, 41024u, 41025u, 41026u, 41027u, 41028u, 41029u, 41030u, 41031u, 41032u,
+                    41033u, 41034u, 41035u})
+        EXPECT_TRUE(IsSketcherTool(id)) << id;
+    // The view's own tools have none.
+    for (UINT id : {41000u, 41002u, 41049u, 41101u, 41110u})
+        EXPECT_FALSE(IsSketcherTool(id)) << id;
+}
+
+}  // namespace
