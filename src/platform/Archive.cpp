@@ -328,13 +328,6 @@ static_assert(CArchive::kMaxIndex <= kSlotIndexMask);
 
 } // namespace
 
-std::uint64_t CArchive::StoreMap::Hash(const void* key)
-{
-    // Fibonacci hashing of the address: the slot from the top bits of the
-    // product, the tag from bits 30 and 31, below any slot bits.
-    return std::uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
-}
-
 DWORD CArchive::StoreMap::Find(const void* key) const
 {
     if (m_table.empty())

@@ -205,7 +205,12 @@ private:
         void Insert(const void* key, DWORD index);
 
     private:
-        static std::uint64_t Hash(const void* key);
+        // Fibonacci hashing of the address: the slot from the top bits of
+        // the product, a tag from bits 30 and 31, below any slot bits.
+        static std::uint64_t Hash(const void* key)
+        {
+            return std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        }
         void Place(const void* key, DWORD index);
         void Rehash(size_t capacity);
         std::vector<DWORD> m_table;          // tagged indices; 0 is empty
