@@ -539,7 +539,7 @@ void CSolvaneView::OnUpdateShowCursorPosition(CCmdUI* ui)
 const CCommandMap& CSolvaneView::CommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap()
+    static const CCommandMap map = CCommandMap(&ClipboardCommandMap())
         .Command(40500, &V::OnZoomIn4X)
         .Update(40500, &V::OnUpdateZoomIn4X)
         .Command(40501, &V::OnZoomIn2X)
