@@ -1,14 +1,16 @@
 // Reads arbitrary bytes as a layer's contents in the archive form: its array
 // of shapes (plain shapes, fill shapes, lines, polygons of every kind, Bézier
-// curves, dimension texts and area labels, with their attached labels and
+// curves, rectangles, ellipses, rounded rectangles, circles and arcs of every
+// kind, dimension texts and area labels, with their attached labels and
 // owners shared by identity) and then its
 // vertex links, under a document of version 1 or 2 or none. Whatever the
 // bytes, loading must end in objects or an archive error, with nothing
 // leaked or freed twice (own pattern bitmaps included). What was read must
 // store, read and store again to the same bytes, survive its own deep copy,
 // and take the transforms and measurements, its outline edges (split, merged,
-// stored), vertex editing, smoothing, decomposition and the tracking of each
-// handle without undefined behaviour.
+// stored, crossed with straight edges, circles and ellipses), vertex editing,
+// smoothing, decomposition, the tracking of each handle and the replacement
+// a mapping may hand back without undefined behaviour.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/shapes/ was made so).
@@ -19,8 +21,15 @@
 #include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
+#include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
+#include "model/ShapeReplacements.h"
+#include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
+#include "model/VQCircle.h"
+#include "model/VQEllipse.h"
+#include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
 #include "model/VQFillShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
@@ -116,6 +125,16 @@ void ExerciseEdges(const CVQShape& shape)
         sink = sink + copy->IntersectAndSplit(probe, &pieces, &others, false);
         if (next)
             sink = sink + copy->IntersectAndSplit(*next, nullptr, nullptr, false);
+        // Exact crossings with a circle, chords against an ellipse.
+        for (CArcEdge arcProbe : {CArcEdge({0x10000, 0x20000}, {0x30000, 0x30000}, {0x40000, 0x20000},
+                                           {0x10000, -0x10000}, 1, 0),
+                                  CArcEdge({-0x10000, 0}, {0x50000, 0x20000}, {0x40000, 0}, {0x40000, 0}, 2,
+                                           0x1E0000)}) {
+            std::unique_ptr<CEdge> crossing = edge->Clone();
+            CEdgeList mine, theirs;
+            sink = sink + crossing->IntersectAndSplit(arcProbe, &mine, &theirs, false);
+            sink = sink + arcProbe.IntersectAndSplit(*edge->Clone(), nullptr, nullptr, false);
+        }
         sink = sink + copy->GetAreaTerm({1, 3}) + copy->ContainsPoint({0x10000, 0x10000});
         LongPoint p;
         copy->ProjectPoint({0x20000, -0x10000}, p);
@@ -256,6 +275,10 @@ void Exercise(CVQShape& shape)
     copy->Scale({3, 7}, 1.5);
     CVQShape* replacement = nullptr;
     copy->MapRect({0, 0, 0x10000, 0x10000}, {0x50000, 0x50000, -0x20000, 0x30000}, replacement);
+    // A shape that cannot keep its kind hands back another, with its label.
+    CVQShape::DeleteCopy(replacement);
+    CLinkVertexList noLinks;
+    CommitShapeReplacements(noLinks);
     copy->UpdateExtents();
     ResizeInfo info;
     int handle = 0;
@@ -342,12 +365,75 @@ void WriteSeeds(const std::string& folder)
             curve->SetShapePoint(i, p);
         }
         spline->m_fill.m_kind = kPaintColor;
-        for (CVQShape* shape : std::initializer_list<CVQShape*>{spline, corners, curve})
+        auto* rectangle = new CVQRectangle(CVQRectangle::kCentreDrawn);
+        auto* ellipse = new CVQEllipse(CVQRectangle::kCornerDrawn);
+        auto* rounded = new CVQRndRectangle(CVQRndRectangle::kFollowing);
+        for (int i = 0; i < 4; ++i) {
+            const LongPoint p = RotatePointAbout(LongRect{0x10000, 0x20000, 0x90000, 0x60000}.GetCorner(i),
+                                                 0x1E0000, {0x10000, 0x20000});
+            rectangle->SetShapePoint(i, p);
+            ellipse->SetShapePoint(i, p);
+            rounded->SetShapePoint(i, p);
+        }
+        rectangle->m_rotation = ellipse->m_rotation = rounded->m_rotation = 0x1E0000;
+        rounded->m_radii = {0x18000, 0x18000};
+        ellipse->m_fill.m_kind = kPaintColor;
+        // The other kind of each, unturned.
+        auto* box = new CVQRectangle(CVQRectangle::kCornerDrawn);
+        auto* oval = new CVQEllipse(CVQRectangle::kCentreDrawn);
+        auto* elliptical = new CVQRndRectangle(CVQRndRectangle::kElliptical);
+        auto* circular = new CVQRndRectangle(CVQRndRectangle::kCircular);
+        for (int i = 0; i < 4; ++i) {
+            const LongPoint p = LongRect{0x20000, 0x10000, 0xA0000, 0x50000}.GetCorner(i);
+            box->SetShapePoint(i, p);
+            oval->SetShapePoint(i, p);
+            elliptical->SetShapePoint(i, p);
+            circular->SetShapePoint(i, p);
+        }
+        elliptical->m_radii = {0x20000, 0x10000};
+        circular->m_radii = {0x10000, 0x30000};
+        oval->m_fill.m_kind = kPaintColor;
+        auto* diameter = new CVQCircle(CVQCircle::kDiameter);
+        diameter->SetShapePoint(0, {0x20000, 0x60000});
+        diameter->SetShapePoint(1, {0x20000, 0x10000});
+        auto* disc = new CVQCircle(CVQCircle::kCentreRadius);
+        disc->SetShapePoint(0, {0x50000, 0x50000});
+        disc->SetShapePoint(1, {0x80000, 0x50000});
+        auto* ring = new CVQCircle(CVQCircle::kThreePoint);
+        ring->SetShapePoint(0, {0x10000, 0x10000});
+        ring->SetShapePoint(1, {0x50000, 0x20000});
+        ring->SetShapePoint(2, {0x30000, 0x70000});
+        auto* radial = new CVQArcShape(CVQArcShape::kRadial);
+        radial->SetShapePoint(0, {0x40000, 0x40000});
+        radial->SetShapePoint(1, {0x70000, 0x40000});
+        radial->SetShapePoint(2, {0x40000, 0x10000});
+        radial->m_direction = CVQArcShape::kCounterClockwise;
+        radial->m_fill.m_kind = kPaintColor;
+        auto* elliptic = new CVQArcShape(CVQArcShape::kElliptic);
+        elliptic->SetShapePoint(0, {0x40000, 0x40000});
+        elliptic->SetShapePoint(1, {0x80000, 0x40000});
+        elliptic->SetShapePoint(2, {0x40000, 0x20000});
+        elliptic->SetShapePoint(3, {0x80000, 0x60000});
+        elliptic->m_direction = CVQArcShape::kClockwise;
+        auto* threePoint = new CVQArcShape(CVQArcShape::kThreePoint);
+        threePoint->SetShapePoint(0, {0x10000, 0x40000});
+        threePoint->SetShapePoint(1, {0x40000, 0x10000});
+        threePoint->SetShapePoint(2, {0x70000, 0x40000});
+        threePoint->m_direction = CVQArcShape::kCounterClockwise;
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{spline, corners, curve, rectangle, ellipse, rounded,
+                                                                box, oval, elliptical, circular, diameter, disc,
+                                                                ring, radial, elliptic, threePoint}) {
             shape->UpdateExtents();
+            shape->SetDatumCode(CVQShape::kDatumDefault);
+        }
         layer.shapes.Add(line);
         layer.shapes.Add(spline);
         layer.shapes.Add(corners);
         layer.shapes.Add(curve);
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{rectangle, ellipse, rounded, box, oval, elliptical,
+                                                                circular, diameter, disc, ring, radial, elliptic,
+                                                                threePoint})
+            layer.shapes.Add(shape);
         // The area label stands in the layer; the dimension text only on its shape.
         layer.shapes.Add(plain);
         layer.shapes.Add(area);
@@ -357,6 +443,11 @@ void WriteSeeds(const std::string& folder)
         layer.links.AddTail(new CLinkVertex(-2, text, 0));
         layer.links.AddTail(new CLinkVertex(-2, filled, 0));
         layer.links.AddTail(new CLinkVertex(-2, filled, 1));
+        layer.links.AddTail(new CLinkVertex(3, rectangle, 2));
+        layer.links.AddTail(new CLinkVertex(3, disc, 0));
+        layer.links.AddTail(new CLinkVertex(3, radial, 0));
+        layer.links.AddTail(new CLinkVertex(4, box, 1));
+        layer.links.AddTail(new CLinkVertex(4, circular, 3));
 
         CVersionDoc doc;
         doc.m_archiveVersion = version ? version : 2;

@@ -33,6 +33,8 @@ const Shortcut kShortcuts[] = {
     {40503, Qt::CTRL | Qt::Key_4},
     {40504, Qt::CTRL | Qt::Key_BracketLeft},
     {40505, Qt::CTRL | Qt::Key_H},
+    {57643, Qt::CTRL | Qt::Key_Z},
+    {57644, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
 };
 
 QKeySequence ShortcutFor(UINT command)
@@ -86,7 +88,8 @@ const std::vector<ShellMenu>& ShellMenuTable()
           {57605, 3100}, {57607, 3110}, {40106, 3120}, kSep,
           {40103, 0}, {57665, 3124}}},
         {3201,  // Edit
-         {{40200, 3210}, {57635, 0}, {57634, 0}, {57637, 0}, {57632, 3245}, kSep,
+         {{57643, 0}, {57644, 0}, kSep,
+          {40200, 3210}, {57635, 0}, {57634, 0}, {57637, 0}, {57632, 3245}, kSep,
           {40202, 3250}, {40203, 3260}, {40205, 3270}, kSep,
           {40206, 3280}, {40207, 3284}, {40208, 3288}, kSep,
           {57642, 3290}, {40209, 3300}, {40210, 3310}, kSep,

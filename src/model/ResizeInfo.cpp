@@ -10,13 +10,27 @@ enum : std::int32_t {
     kRectangleTitle = 605,
     kEllipseTitle = 606,
     kGroupTitle = 607,
+    kRoundRectTitle = 608,
     kWidthLabel = 609,
     kHeightLabel = 610,
+    kCornerRadiusLabel = 611,
+    kEllipticalRectTitle = 612,
+    kXRadiusLabel = 615,
+    kYRadiusLabel = 616,
+    kCircleTitle = 617,
     kRadiusLabel = 618,
+    kDiameterLabel = 620,
+    kCircleThreePointTitle = 621,
+    kArcThreePointTitle = 622,
+    kFirstXLabel = 623,
     kYLabel = 624,
+    kSecondXLabel = 625,
+    kThirdXLabel = 627,
     kAngularDimensionTitle = 629,
+    kRadialArcTitle = 630,
     kFirstAngleLabel = 631,
     kEndAngleLabel = 632,
+    kEllipticalArcTitle = 634,
     kXLabel = 640,
     kMetaPolyTitle = 642,
     kPercentLabel = 643,
@@ -48,6 +62,40 @@ const SizeFieldsDescriptor kAngularDimensionSizeFields[] = {{kAngularDimensionTi
                                                             {kEndAngleLabel, kSizeFieldAngle},
                                                             {kRadiusLabel, kSizeFieldLength},
                                                             {0, 0}};
+
+const SizeFieldsDescriptor kRoundRectSizeFields[] = {{kRoundRectTitle, 3},
+                                                     {kWidthLabel, kSizeFieldLength},
+                                                     {kHeightLabel, kSizeFieldLength},
+                                                     {kCornerRadiusLabel, kSizeFieldLength},
+                                                     {0, 0}};
+const SizeFieldsDescriptor kEllipticalRectSizeFields[] = {{kEllipticalRectTitle, 4},
+                                                          {kWidthLabel, kSizeFieldLength},
+                                                          {kHeightLabel, kSizeFieldLength},
+                                                          {kXRadiusLabel, kSizeFieldLength},
+                                                          {kYRadiusLabel, kSizeFieldLength},
+                                                          {0, 0}};
+const SizeFieldsDescriptor kCircleDiameterSizeFields[] = {
+    {kCircleTitle, 1}, {kDiameterLabel, kSizeFieldLength}, {0, 0}};
+const SizeFieldsDescriptor kCircleRadiusSizeFields[] = {{kCircleTitle, 1}, {kRadiusLabel, kSizeFieldLength}, {0, 0}};
+const SizeFieldsDescriptor kCircleThreePointSizeFields[] = {
+    {kCircleThreePointTitle, 6}, {kFirstXLabel, kSizeFieldLength},  {kYLabel, kSizeFieldLength},
+    {kSecondXLabel, kSizeFieldLength}, {kYLabel, kSizeFieldLength}, {kThirdXLabel, kSizeFieldLength},
+    {kYLabel, kSizeFieldLength},       {0, 0}};
+const SizeFieldsDescriptor kRadialArcSizeFields[] = {{kRadialArcTitle, 3},
+                                                     {kFirstAngleLabel, kSizeFieldAngle},
+                                                     {kEndAngleLabel, kSizeFieldAngle},
+                                                     {kRadiusLabel, kSizeFieldLength},
+                                                     {0, 0}};
+const SizeFieldsDescriptor kEllipticalArcSizeFields[] = {{kEllipticalArcTitle, 4},
+                                                         {kFirstAngleLabel, kSizeFieldAngle},
+                                                         {kEndAngleLabel, kSizeFieldAngle},
+                                                         {kXRadiusLabel, kSizeFieldLength},
+                                                         {kYRadiusLabel, kSizeFieldLength},
+                                                         {0, 0}};
+const SizeFieldsDescriptor kArcThreePointSizeFields[] = {
+    {kArcThreePointTitle, 6},          {kFirstXLabel, kSizeFieldLength}, {kYLabel, kSizeFieldLength},
+    {kSecondXLabel, kSizeFieldLength}, {kYLabel, kSizeFieldLength},      {kThirdXLabel, kSizeFieldLength},
+    {kYLabel, kSizeFieldLength},       {0, 0}};
 
 std::span<const SizeFieldsEntry> SizeFields(const SizeFieldsDescriptor* descriptor)
 {

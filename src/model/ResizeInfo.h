@@ -61,3 +61,15 @@ extern const SizeFieldsDescriptor kMetaPolySizeFields[];
 extern const SizeFieldsDescriptor kEditCoordinatesSizeFields[];
 extern const SizeFieldsDescriptor kDimensionSizeFields[];
 extern const SizeFieldsDescriptor kAngularDimensionSizeFields[];
+// Rounded rectangles with circular corners (one radius) and with
+// elliptical ones.
+extern const SizeFieldsDescriptor kRoundRectSizeFields[];
+extern const SizeFieldsDescriptor kEllipticalRectSizeFields[];
+// Circles by diameter, by centre and radius, through three points.
+extern const SizeFieldsDescriptor kCircleDiameterSizeFields[];
+extern const SizeFieldsDescriptor kCircleRadiusSizeFields[];
+extern const SizeFieldsDescriptor kCircleThreePointSizeFields[];
+// Radial, elliptic and three-point arcs.
+extern const SizeFieldsDescriptor kRadialArcSizeFields[];
+extern const SizeFieldsDescriptor kEllipticalArcSizeFields[];
+extern const SizeFieldsDescriptor kArcThreePointSizeFields[];

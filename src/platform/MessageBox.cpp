@@ -9,6 +9,7 @@
 namespace {
 
 MessageBoxHandler g_handler;
+MessageBeepHandler g_beepHandler;
 
 int ShowBox(const QString& text, UINT type)
 {
@@ -78,5 +79,22 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {
     MessageBoxHandler previous = std::move(g_handler);
     g_handler = std::move(handler);
+    return previous;
+}
+
+void MessageBeep(UINT type)
+{
+    if (g_beepHandler) {
+        g_beepHandler(type);
+        return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+MessageBeepHandler SetMessageBeepHandler(MessageBeepHandler handler)
+{
+    MessageBeepHandler previous = std::move(g_beepHandler);
+    g_beepHandler = std::move(handler);
     return previous;
 }

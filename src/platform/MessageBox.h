@@ -43,3 +43,11 @@ int AfxMessageBox(UINT stringId, UINT type = MB_OK);
 // Answers the handler it replaced.
 using MessageBoxHandler = std::function<int(const QString& text, UINT type)>;
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// The alert sound of a kind of message (MB_ICONWARNING, ...): the desktop's
+// beep, and nothing where no application runs.
+void MessageBeep(UINT type);
+// Takes the place of the beep (tests count them); an empty handler restores
+// it. Answers the handler it replaced.
+using MessageBeepHandler = std::function<void(UINT type)>;
+MessageBeepHandler SetMessageBeepHandler(MessageBeepHandler handler);

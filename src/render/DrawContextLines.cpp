@@ -305,7 +305,7 @@ void inflate(LongRect& r, std::int64_t by)
 void CDrawContext::DrawRect(const LongPoint& pivot, const LongPoint& opposite, Fixed rotation)
 {
     LongRect r;
-    r.SetFromPoints(pivot, RotatePointAbout(opposite, -rotation, pivot));
+    r.SetFromPoints(pivot, RotatePointAbout(opposite, Fixed(0u - std::uint32_t(rotation)), pivot));
     r.Normalize();
     Fixed width;
     m_pMapper->PenWidthFixed(width, m_pen.m_widthCode);
@@ -342,7 +342,7 @@ void CDrawContext::DrawRoundRect(const LongPoint& pivot, const LongPoint& opposi
                                  Fixed rotation)
 {
     LongRect r;
-    r.SetFromPoints(pivot, RotatePointAbout(opposite, -rotation, pivot));
+    r.SetFromPoints(pivot, RotatePointAbout(opposite, Fixed(0u - std::uint32_t(rotation)), pivot));
     r.Normalize();
     Fixed width;
     m_pMapper->PenWidthFixed(width, m_pen.m_widthCode);

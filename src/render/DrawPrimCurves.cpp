@@ -71,8 +71,10 @@ void CDrawPrim::DrawArc(CDrawContext& ctx, const LongPoint& centre, Fixed radius
     ArcOutlineParams p = paramsFor(ctx, centre, radiusX, radiusY, rotation);
     p.startPoint = start;
     p.endPoint = end;
-    p.startAngle = EllipsePointAngle(radiusX, radiusY, RotatePointAbout(start, -rotation, centre), centre);
-    p.endAngle = EllipsePointAngle(radiusX, radiusY, RotatePointAbout(end, -rotation, centre), centre);
+    // Minus the rotation, wrapping: a rotation read from a file may be any value.
+    const Fixed unturn = Fixed(0u - std::uint32_t(rotation));
+    p.startAngle = EllipsePointAngle(radiusX, radiusY, RotatePointAbout(start, unturn, centre), centre);
+    p.endAngle = EllipsePointAngle(radiusX, radiusY, RotatePointAbout(end, unturn, centre), centre);
     p.direction = direction;
     if (p.radiusX < 2 && p.radiusY < 2) {
         const POINT from = mapper.ToDevice(start);
@@ -213,8 +215,11 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                 dashed = true;
             }
         }
-        if (step > 1.0)
-            step = 60.0 / largest;
+        // A pen wider than the shape, moved inside, leaves radii below 0:
+        // the walk's step takes the size of the radius, never its sign, so
+        // that it always moves forward.
+        if (step > 1.0 && largest != 0.0)
+            step = 60.0 / std::fabs(largest);
     }
 
     double e;

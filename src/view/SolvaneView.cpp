@@ -186,7 +186,7 @@ void CSolvaneView::OnActivateView(bool activate)
     (void)activate;
 }
 
-void CSolvaneView::OnUpdate(CView*, long hint, void* object)
+void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
 {
     switch (hint) {
     case kHintLayout:
@@ -214,6 +214,16 @@ void CSolvaneView::OnUpdate(CView*, long hint, void* object)
         if (object)
             SetGridForLayer(static_cast<CLayer*>(object)->m_gridIndex);
         Invalidate();
+        PushUndo(0, nullptr);
+        break;
+    case kHintAfterRestore:
+        // Another view of the drawing restored a snapshot: the shapes this
+        // one pointed at are gone.
+        if (sender != this) {
+            m_selection.clear();
+            m_pResizeShape = nullptr;
+            Invalidate();
+        }
         break;
     case kHintDropSelection:
         m_selection.clear();

@@ -44,12 +44,6 @@ constexpr UINT kFilletPickMode = 41156;
 const QString kSvgMimeType = QStringLiteral("image/svg+xml");
 const QString kPngMimeType = QStringLiteral("image/png");
 
-void RecordUndo(CSolvaneView& view, int actionId)
-{
-    (void)view;
-    (void)actionId;
-}
-
 bool IsAreaLabel(const CVQShape* shape)
 {
     return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
@@ -428,7 +422,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return false;
-    RecordUndo(*this, kActionPaste);
+    PushUndo(kActionPaste);
     InvalidateSelection();
     ClearSelectionList();
     ResetDuplicateOffset();
@@ -446,7 +440,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
 
 void CSolvaneView::OnEditCut()
 {
-    RecordUndo(*this, kActionCut);
+    PushUndo(kActionCut);
     if (CopySelectionToClipboard())
         DeleteSelection();
 }
@@ -468,7 +462,7 @@ void CSolvaneView::OnEditPasteUnscaled()
 
 void CSolvaneView::OnEditClear()
 {
-    RecordUndo(*this, kActionDelete);
+    PushUndo(kActionDelete);
     DeleteSelection();
 }
 

@@ -540,6 +540,10 @@ const CCommandMap& CSolvaneView::CommandMap()
 {
     using V = CSolvaneView;
     static const CCommandMap map = CCommandMap(&ClipboardCommandMap())
+        .Command(kEditUndoCommand, &V::OnEditUndo)
+        .Update(kEditUndoCommand, &V::OnUpdateEditUndo)
+        .Command(kEditRedoCommand, &V::OnEditRedo)
+        .Update(kEditRedoCommand, &V::OnUpdateEditRedo)
         .Command(40500, &V::OnZoomIn4X)
         .Update(40500, &V::OnUpdateZoomIn4X)
         .Command(40501, &V::OnZoomIn2X)

@@ -231,3 +231,22 @@ TEST(WideArc, GradientlessTranslucentThinArcUsesTheTranslucentPen)
 }
 
 } // namespace
+
+TEST(WideArc, ADashedPenWiderThanTheEllipseMovedInsideEndsItsWalk)
+{
+    // An ellipse of 4 by 2 pixels under a dashed 17-pixel pen drawn inside:
+    // moved in by half the pen, both radii fall below zero. The ellipse is
+    // drawn (the walk finishes) and stays within the pen's reach of it.
+    Canvas c(60, 60);
+    c.ctx->SetPenModel(ColorPen(kRedColor, 17, 0x03));
+    c.ctx->DrawEllipse(Pt(30, 30), Pt(4, 2), 0);
+    const PixelBox box = InkBox(c.image);
+    EXPECT_GT(CountInk(c.image), 0);
+    EXPECT_GE(box.left, 30 - 4 - 9);
+    EXPECT_LE(box.right, 30 + 4 + 9);
+    // Turned, the same.
+    Canvas turned(60, 60);
+    turned.ctx->SetPenModel(ColorPen(kRedColor, 17, 0x03));
+    turned.ctx->DrawEllipse(Pt(30, 30), Pt(4, 2), 0x1E0000);
+    EXPECT_GT(CountInk(turned.image), 0);
+}

@@ -429,6 +429,38 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     EXPECT_LT(d.Layer()->m_shapes.Find(label), 0);
 }
 
+TEST_F(Clipboard, CutPasteAndClearAreUndoSteps)
+{
+    Drawing d;
+    Open(d, false, 4);
+    d.Add(Line(0, 0, 10, 0));
+    d.Add(Line(0, 10, 20, 10));
+    auto count = [&] { return d.Layer()->m_shapes.GetSize(); };
+    const QByteArray start = Saved(d.doc);
+
+    d.view->OnCmdMsg(57635, CCmdTarget::Code::Command, nullptr);
+    ASSERT_EQ(count(), 0);
+    const QByteArray afterCut = Saved(d.doc);
+    d.view->OnCmdMsg(57637, CCmdTarget::Code::Command, nullptr);
+    ASSERT_EQ(count(), 2);
+    const QByteArray afterPaste = Saved(d.doc);
+    d.view->OnCmdMsg(57632, CCmdTarget::Code::Command, nullptr);
+    ASSERT_EQ(count(), 0);
+
+    ASSERT_EQ(d.view->GetUndoCount(), 3);
+    EXPECT_EQ(d.view->GetUndoItem(0).m_actionStringId, 512);
+    EXPECT_EQ(d.view->GetUndoItem(1).m_actionStringId, 514);
+    EXPECT_EQ(d.view->GetUndoItem(2).m_actionStringId, 506);
+    // Each undo brings back the drawing as the step found it.
+    d.view->UndoAction();
+    EXPECT_EQ(Saved(d.doc), afterPaste);
+    d.view->UndoAction();
+    EXPECT_EQ(Saved(d.doc), afterCut);
+    d.view->UndoAction();
+    EXPECT_EQ(Saved(d.doc), start);
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_F(Clipboard, UpdateHandlersFollowSelectionAndClipboard)
 {
     Drawing d;

@@ -1,0 +1,236 @@
+// Undo and redo of the drawing view by whole-state snapshots.
+//
+// A snapshot is the document as its archive form stores it, followed by the
+// view's selection list. Every selected shape has already been written inside
+// its layer, so the list holds back-references only, and loading it yields a
+// selection that points at the shapes just rebuilt. Snapshots live in memory
+// only and are never written to disk.
+
+#include "view/SolvaneView.h"
+
+#include "document/SolvaneDoc.h"
+#include "model/VQShape.h"
+#include "platform/Archive.h"
+#include "platform/CmdUI.h"
+#include "platform/Resources.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kArchiveBufferSize = 4096;
+// Strings of the Edit menu's Undo and Redo items.
+constexpr UINT kUndoPrefixString = 501;
+constexpr UINT kRedoPrefixString = 502;
+constexpr UINT kCantUndoString = 503;
+// Reselect: an action that only changed the selection, named without a
+// prefix.
+constexpr int kReselectAction = 504;
+// The fillet tool's pick mode, during which the history must stay put.
+constexpr UINT kFilletModeTool = 41156;
+
+const QString kUndoShortcut = QStringLiteral("\tCtrl+Z");
+const QString kRedoShortcut = QStringLiteral("\tCtrl+Shift+Z");
+
+// The values that belong to the user's way of looking rather than to the
+// drawing: a restore leaves them as they are.
+struct ViewPreferences {
+    explicit ViewPreferences(const CSolvaneDoc& doc)
+        : zoomLevel(doc.m_zoomLevel), zoomFactor(doc.m_zoomFactor), rulersShown(doc.m_rulersShown),
+          hideFills(doc.m_hideFills)
+    {
+    }
+    void PutBack(CSolvaneDoc& doc) const
+    {
+        doc.m_zoomLevel = zoomLevel;
+        doc.m_zoomFactor = zoomFactor;
+        doc.m_rulersShown = rulersShown;
+        doc.m_hideFills = hideFills;
+    }
+    int zoomLevel;
+    double zoomFactor;
+    BYTE rulersShown;
+    BYTE hideFills;
+};
+
+}  // namespace
+
+// ---- recording --------------------------------------------------------------------------------
+
+void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
+{
+    // A snapshot handed in is the view's from here on, whatever happens; the
+    // pending one may be handed in directly and then is no longer pending.
+    std::unique_ptr<CMemFile> given(snapshot);
+    if (snapshot && snapshot == m_pPendingSnapshot.get())
+        (void)m_pPendingSnapshot.release();
+
+    // The redo states go, newest first.
+    while (int(m_undoItems.size()) > m_undoPosition)
+        m_undoItems.pop_back();
+    if (actionStringId == 0)
+        return;
+
+    if (!given) {
+        given = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+        TakeSnapshot(given.get());
+    }
+    auto item = std::make_unique<CUndoItem>();
+    item->m_actionStringId = actionStringId;
+    item->m_pSnapshot = std::move(given);
+    m_undoItems.push_back(std::move(item));
+    m_undoPosition = int(m_undoItems.size());
+}
+
+void CSolvaneView::TakeSnapshot(CMemFile* file)
+{
+    CArchive ar(file, CArchive::store, kArchiveBufferSize);
+    m_pDocument->Serialize(ar);
+    SerializeObjectRefs(ar, m_selection);
+    ar.Close();
+}
+
+void CSolvaneView::RestoreSnapshot(CMemFile* file)
+{
+    const ViewPreferences preferences(*m_pDocument);
+    // The old shapes go with the contents: nothing may keep pointing at them.
+    m_selection.clear();
+    m_pResizeShape = nullptr;
+    m_pDocument->DeleteContents();
+
+    file->SeekToBegin();
+    std::vector<CObject*> strays;
+    {
+        CArchive ar(file, CArchive::load, kArchiveBufferSize);
+        try {
+            m_pDocument->Serialize(ar);
+            SerializeObjectRefs(ar, m_selection);
+            ar.Close();
+        } catch (...) {
+            m_selection.clear();
+            preferences.PutBack(*m_pDocument);
+            throw;
+        }
+        // A selected shape that was not in the drawing when the snapshot was
+        // taken comes back belonging to nothing: it leaves the selection.
+        strays = ar.TakeUnownedObjects();
+    }
+    if (!strays.empty()) {
+        std::erase_if(m_selection, [&strays](CVQShape* shape) {
+            return std::find(strays.begin(), strays.end(), static_cast<CObject*>(shape)) != strays.end();
+        });
+        for (CObject* stray : strays)
+            delete stray;
+    }
+
+    m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
+    preferences.PutBack(*m_pDocument);
+}
+
+// ---- moving in the history --------------------------------------------------------------------
+
+void CSolvaneView::UndoAction()
+{
+    if (m_undoPosition <= 0)
+        return;
+    if (m_undoPosition == int(m_undoItems.size())) {
+        // Nothing undone since the last record: the present state becomes the
+        // redo target of the newest action.
+        auto item = std::make_unique<CUndoItem>();
+        item->m_actionStringId = m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId;
+        item->m_pSnapshot = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+        TakeSnapshot(item->m_pSnapshot.get());
+        m_undoItems.push_back(std::move(item));
+    }
+    m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
+    --m_undoPosition;
+    RestoreSnapshot(m_undoItems[size_t(m_undoPosition)]->m_pSnapshot.get());
+    m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
+    m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
+}
+
+void CSolvaneView::RedoAction()
+{
+    if (m_undoPosition >= int(m_undoItems.size()) - 1)
+        return;
+    m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
+    ++m_undoPosition;
+    RestoreSnapshot(m_undoItems[size_t(m_undoPosition)]->m_pSnapshot.get());
+    m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
+    m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
+}
+
+// ---- the pending snapshot ---------------------------------------------------------------------
+
+void CSolvaneView::BeginPendingUndo()
+{
+    if (m_pPendingSnapshot)
+        return;
+    m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
+    auto file = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    TakeSnapshot(file.get());
+    m_pPendingSnapshot = std::move(file);
+}
+
+void CSolvaneView::CommitPendingUndo(int actionStringId)
+{
+    PushUndo(actionStringId, m_pPendingSnapshot.release());
+}
+
+void CSolvaneView::DiscardPendingUndo(bool restore)
+{
+    if (!m_pPendingSnapshot)
+        return;
+    // Gone from the view even when the restore fails.
+    const std::unique_ptr<CMemFile> pending = std::move(m_pPendingSnapshot);
+    if (restore)
+        RestoreSnapshot(pending.get());
+}
+
+// ---- the Edit menu ----------------------------------------------------------------------------
+
+void CSolvaneView::OnEditUndo()
+{
+    UndoAction();
+}
+
+void CSolvaneView::OnEditRedo()
+{
+    RedoAction();
+}
+
+void CSolvaneView::OnUpdateEditUndo(CCmdUI* ui)
+{
+    const int below = m_undoPosition >= 1 && m_undoPosition <= int(m_undoItems.size())
+        ? m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId
+        : 0;
+    if (below < 1 || m_modeTool == kFilletModeTool) {
+        ui->SetText(LoadQString(kCantUndoString) + kUndoShortcut);
+        ui->Enable(false);
+        return;
+    }
+    if (below == kReselectAction)
+        ui->SetText(LoadQString(UINT(below)) + kUndoShortcut);
+    else
+        ui->SetText(LoadQString(kUndoPrefixString) + LoadQString(UINT(below)) + kUndoShortcut);
+    ui->Enable(true);
+}
+
+void CSolvaneView::OnUpdateEditRedo(CCmdUI* ui)
+{
+    const int at = m_undoPosition >= 0 && m_undoPosition < int(m_undoItems.size()) - 1
+        ? m_undoItems[size_t(m_undoPosition)]->m_actionStringId
+        : 0;
+    if (at < 1 || m_modeTool == kFilletModeTool) {
+        // Nothing to redo: the bare word, greyed.
+        ui->SetText(LoadQString(kRedoPrefixString).trimmed() + kRedoShortcut);
+        ui->Enable(false);
+        return;
+    }
+    if (at == kReselectAction)
+        ui->SetText(LoadQString(UINT(at)) + kRedoShortcut);
+    else
+        ui->SetText(LoadQString(kRedoPrefixString) + LoadQString(UINT(at)) + kRedoShortcut);
+    ui->Enable(true);
+}
