@@ -11,12 +11,16 @@
 class CEdge;
 class CSolvaneView;
 class CVQShape;
+class IToolMistakes;
 
 // What the view picked under the press for a tool that needs an object.
 struct ToolTarget {
     CVQShape* shape = nullptr;   // not owned
     CEdge* edge = nullptr;       // not owned; a temporary edge is deleted by the view afterwards
     LongPoint point{0, 0};       // the pressed point in drawing coordinates
+    // The view's count of wrong clicks, for a tool that picks a further
+    // object itself (the second circle of 41015); null: wrong clicks only beep.
+    IToolMistakes* mistakes = nullptr;
 };
 
 // Whether the tool's sketcher is in this build; a tool without one keeps
