@@ -6,7 +6,6 @@
 #include "view/SolvaneView.h"
 
 #include "app/SolvaneApp.h"
-#include "dims/VQArea.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
@@ -176,9 +175,14 @@ void CSolvaneView::OnCurrentToolPress(UINT, POINT page)
     case kToolArrow:
         return;
     case 41049:
+        if (alt)
+            SelectArrowTool();
+        return;
     case kToolRepeatedPaste:
         if (alt)
             SelectArrowTool();
+        else
+            PasteFromClipboard(false, &page);
         return;
     case kToolDatumEdit:
         if (alt || m_selection.empty())
@@ -545,7 +549,7 @@ void CSolvaneView::EndToolChange()
 
 bool CSolvaneView::IsToolAvailable(UINT toolId)
 {
-    if (toolId == kToolArrow)
+    if (toolId == kToolArrow || toolId == kToolRepeatedPaste)
         return true;
     return FindToolInfo(toolId).kind == ToolKind::Sketcher && Tools().IsTool(toolId);
 }
@@ -609,10 +613,7 @@ void CSolvaneView::OnRotateTool()
 
 void CSolvaneView::OnUpdateRotateTool(CCmdUI* ui)
 {
-    // Something that can turn: an unlocked object other than an area label.
-    const bool movable = std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* shape) {
-        return !shape->m_locked && !shape->IsKindOf(RUNTIME_CLASS(CVQArea));
-    });
+    const bool movable = HasMovableSelection();
     if (m_currentTool == kToolRotate && !movable)
         SelectArrowTool();
     ui->Enable(movable && m_currentTool != kToolDatumEdit && IsToolAvailable(kToolRotate));

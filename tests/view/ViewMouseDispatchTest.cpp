@@ -534,6 +534,31 @@ TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
     EXPECT_EQ(ui.m_nCheck, 1);
 }
 
+TEST_F(ViewMouse, RepeatedPastePastesAtEachPressUntilAltReturnsToTheArrow)
+{
+    auto* line = new CVQLineShape(LongPoint{Pt(10), Pt(10)}, LongPoint{Pt(40), Pt(10)}, 0);
+    line->UpdateExtents();
+    m_doc.AddShape(line);
+    ShowScripted();
+    m_view->SelectShape(line, false, false);
+    ASSERT_TRUE(m_view->CopySelectionToClipboard());
+    m_view->OnEditRepeatedPaste();
+    EXPECT_EQ(m_view->m_currentTool, 41050u);
+    CCmdUI ui(41050);
+    m_view->OnUpdateToolCommand(&ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    PressAt(200, 200);
+    PressAt(300, 100);
+    EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 3);
+    EXPECT_TRUE(m_tools.m_runs.empty());
+    KeyState().SetDown(VK_MENU, true);
+    PressAt(300, 300);
+    KeyState().SetDown(VK_MENU, false);
+    EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 3);
+    EXPECT_EQ(m_view->m_currentTool, 41000u);
+}
+
 TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
 {
     auto* locked = new PickShape(10, 10, 20, 20);
