@@ -379,11 +379,11 @@ TEST_F(CircleArcTool, BandsAreTakenAwayExactly)
         // Arcs about a centre: right after the release the end lies on the
         // start, and nothing is drawn.
         if (tool == 41032 || tool == 41034) {
-            EXPECT_EQ(pictures[2], painted);
+            EXPECT_EQ(DrawingArea(pictures[2]), DrawingArea(painted));
         }
-        EXPECT_EQ(m_view->BackBuffer(), painted);
+        EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
         m_view->UpdateWindow();
-        EXPECT_EQ(m_view->BackBuffer(), painted);
+        EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
         ExpectNothingMade();
         ExpectAidsBalanced();
     }

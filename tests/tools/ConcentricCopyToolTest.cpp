@@ -251,7 +251,7 @@ TEST_F(ConcentricCopyTool, HintAndSnappingWhileItRunsAndWhatEndsItWithoutACopy)
         EXPECT_NE(m_view->m_pictures[0], painted);
         EXPECT_EQ(m_view->m_pictures[3], m_view->m_pictures[0]);
         EXPECT_NE(m_view->m_pictures[4], m_view->m_pictures[0]);
-        EXPECT_EQ(m_view->BackBuffer(), painted);
+        EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
     }
 }
 

@@ -182,6 +182,13 @@ public:
         const RECT clip = m_view->GetDrawingAreaRect();
         return RunSketcherTool(tool, *m_view, target, POINT{c.x + o.x, c.y + o.y}, &clip, flags);
     }
+    // The drawing area of a picture of the view: what the tools draw, without
+    // the ruler band, where the pointer's ruler marks follow the pointer.
+    QImage DrawingArea(const QImage& picture) const
+    {
+        const RECT a = m_view->GetDrawingAreaRect();
+        return picture.copy(a.left, a.top, a.right - a.left, a.bottom - a.top);
+    }
     // The hint and guides are shown and hidden in pairs.
     void ExpectAidsBalanced() const
     {
