@@ -215,7 +215,23 @@ void CSolvaneView::ScrollViewBy(int dx, int dy)
 {
     if (dx == 0 && dy == 0)
         return;
-    // In-place text editing ends with its part of the program.
+    // In-place text editing ends with its part of the program. The guides
+    // stay where the pointer is: off before the picture moves, on after.
+    const bool lines = m_bGuideLinesDrawn;
+    const bool marks = m_bRulerMarksDrawn;
+    if (lines)
+        ToggleGuideLines();
+    if (marks)
+        ToggleRulerMarks();
+    ScrollPicture(dx, dy);
+    if (marks)
+        ToggleRulerMarks();
+    if (lines)
+        ToggleGuideLines();
+}
+
+void CSolvaneView::ScrollPicture(int dx, int dy)
+{
     const int cw = width();
     const int right = cw - m_sx;
     const int b = height() - m_sy + 1;
@@ -573,6 +589,11 @@ const CCommandMap& CSolvaneView::CommandMap()
         .CommandRange(33750, 33759, &V::OnSetGrid)
         .UpdateRange(33750, 33759, &V::OnUpdateSetGrid)
         .CommandRange(40900, 40999, &V::OnSetAngleSnap)
-        .UpdateRange(40900, 40999, &V::OnUpdateSetAngleSnap);
+        .UpdateRange(40900, 40999, &V::OnUpdateSetAngleSnap)
+        .Command(41001, &V::OnRotateTool)
+        .Update(41001, &V::OnUpdateRotateTool)
+        .CommandRange(41000, 41113, &V::OnToolCommand)
+        .UpdateRange(41000, 41113, &V::OnUpdateToolCommand)
+        .UpdateRange(41165, 41168, &V::OnUpdateSizeFieldPane);
     return map;
 }
