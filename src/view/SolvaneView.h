@@ -316,48 +316,6 @@ public:
     void OnSetAngleSnap(UINT id);
     void OnUpdateSetAngleSnap(CCmdUI* ui);
 
-    // ---- undo and redo
-    // Every edit is undone by whole-state snapshots: before an operation
-    // changes the drawing, the document and the selection are stored in a
-    // memory file filed under the action's name (a string id). The history
-    // belongs to this view.
-    static constexpr UINT kEditUndoCommand = 57643;
-    static constexpr UINT kEditRedoCommand = 57644;
-    // Snapshot files grow in steps of this many bytes, so that a large
-    // drawing is written with few reallocations.
-    static constexpr UINT kSnapshotGrowBytes = 0x40000;
-    // One history entry: the state immediately before the action named by
-    // the id (the entry the first Undo appends holds the state after it).
-    struct CUndoItem {
-        int m_actionStringId = 0;
-        std::unique_ptr<CMemFile> m_pSnapshot;
-    };
-    // Records an action: the redo states go, then, unless the id is 0, an
-    // entry with the snapshot given (the view takes it over) or, without
-    // one, a snapshot of the present state.
-    void PushUndo(int actionStringId, CMemFile* snapshot = nullptr);
-    // The document and the selection into the file, which is left at its end.
-    void TakeSnapshot(CMemFile* file);
-    // The document and the selection from the file; the zoom, the rulers
-    // and hide-fills stay as the user has them now.
-    void RestoreSnapshot(CMemFile* file);
-    void UndoAction();
-    void RedoAction();
-    // The snapshot of an operation that may be cancelled or change nothing:
-    // taken before it, filed under a name when it changed something, else
-    // thrown away (restoring the drawing from it on request).
-    void BeginPendingUndo();
-    void CommitPendingUndo(int actionStringId);
-    void DiscardPendingUndo(bool restore);
-    bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr; }
-    int GetUndoCount() const { return int(m_undoItems.size()); }
-    int GetUndoPosition() const { return m_undoPosition; }
-    const CUndoItem& GetUndoItem(int index) const { return *m_undoItems[size_t(index)]; }
-    void OnEditUndo();
-    void OnEditRedo();
-    void OnUpdateEditUndo(CCmdUI* ui);
-    void OnUpdateEditRedo(CCmdUI* ui);
-
     // ---- presses and tools
     // Where a press with a tracking tool goes: the program's tools
     // (ToolSketchers.h) unless a test puts a recorder in their place.
@@ -509,6 +467,48 @@ public:
         m_gridOrigin = origin;
     }
 
+    // ---- undo and redo
+    // Every edit is undone by whole-state snapshots: before an operation
+    // changes the drawing, the document and the selection are stored in a
+    // memory file filed under the action's name (a string id). The history
+    // belongs to this view.
+    static constexpr UINT kEditUndoCommand = 57643;
+    static constexpr UINT kEditRedoCommand = 57644;
+    // Snapshot files grow in steps of this many bytes, so that a large
+    // drawing is written with few reallocations.
+    static constexpr UINT kSnapshotGrowBytes = 0x40000;
+    // One history entry: the state immediately before the action named by
+    // the id (the entry the first Undo appends holds the state after it).
+    struct CUndoItem {
+        int m_actionStringId = 0;
+        std::unique_ptr<CMemFile> m_pSnapshot;
+    };
+    // Records an action: the redo states go, then, unless the id is 0, an
+    // entry with the snapshot given (the view takes it over) or, without
+    // one, a snapshot of the present state.
+    void PushUndo(int actionStringId, CMemFile* snapshot = nullptr);
+    // The document and the selection into the file, which is left at its end.
+    void TakeSnapshot(CMemFile* file);
+    // The document and the selection from the file; the zoom, the rulers
+    // and hide-fills stay as the user has them now.
+    void RestoreSnapshot(CMemFile* file);
+    void UndoAction();
+    void RedoAction();
+    // The snapshot of an operation that may be cancelled or change nothing:
+    // taken before it, filed under a name when it changed something, else
+    // thrown away (restoring the drawing from it on request).
+    void BeginPendingUndo();
+    void CommitPendingUndo(int actionStringId);
+    void DiscardPendingUndo(bool restore);
+    bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr; }
+    int GetUndoCount() const { return int(m_undoItems.size()); }
+    int GetUndoPosition() const { return m_undoPosition; }
+    const CUndoItem& GetUndoItem(int index) const { return *m_undoItems[size_t(index)]; }
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* ui);
+    void OnUpdateEditRedo(CCmdUI* ui);
+
     // ---- state other parts of the view read
     UINT m_currentTool = kArrowTool;
     // A temporary tool that takes the next presses; 0 for none.
@@ -635,12 +635,6 @@ private:
     bool m_bAutoScrolled = false;
     bool m_bAutoScrollDue = false;
 
-    // The undo history, oldest first; the entries below the position are
-    // the undoable states, those at and above it the redo states.
-    std::vector<std::unique_ptr<CUndoItem>> m_undoItems;
-    int m_undoPosition = 0;
-    std::unique_ptr<CMemFile> m_pPendingSnapshot;
-
     ToolRunner* m_pToolRunner = nullptr;
     CMistakeCounter m_mistakes{3};
     UINT m_savedHintId = 0;
@@ -651,6 +645,12 @@ private:
     bool m_bRulerMarksDrawn = false;
     POINT m_drawnGuidePosition{-1, -1};
     UINT m_shownCursor = 0;
+
+    // The undo history, oldest first; the entries below the position are
+    // the undoable states, those at and above it the redo states.
+    std::vector<std::unique_ptr<CUndoItem>> m_undoItems;
+    int m_undoPosition = 0;
+    std::unique_ptr<CMemFile> m_pPendingSnapshot;
 
     friend class CViewTrackSource;
 };

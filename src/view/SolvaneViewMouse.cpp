@@ -10,6 +10,8 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
+#include "model/VQArcShape.h"
+#include "model/VQCircle.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
@@ -209,6 +211,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
 
     ToolTarget target;
     m_mapper.DPtoLPPoint(target.point, page);
+    target.mistakes = &m_mistakes;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
         return;
@@ -302,11 +305,12 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
             return refuse(info.noObjectMessage);
         break;
     case ToolPick::Circle:
-        if (!shape || !IsShapeOfClass(*shape, "CVQCircle"))
+        if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQCircle)))
             return refuse(info.noObjectMessage);
         break;
     case ToolPick::Arc:
-        if (!shape || !IsShapeOfClass(*shape, "CVQArcShape"))
+        if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQArcShape))
+            || static_cast<const CVQArcShape*>(shape)->m_kind == CVQArcShape::kElliptic)
             return refuse(info.noObjectMessage);
         break;
     case ToolPick::ExtrudeEdge: {

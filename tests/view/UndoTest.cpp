@@ -74,10 +74,10 @@ protected:
     void ExpectMenu(const char* undoText, bool undoEnabled, const char* redoText, bool redoEnabled)
     {
         const CCmdUI undo = Update(kUndo);
-        EXPECT_EQ(undo.m_strText, QString::fromUtf8(undoText));
+        EXPECT_EQ(undo.m_strText.toStdString(), undoText);
         EXPECT_EQ(undo.m_bEnabled, undoEnabled);
         const CCmdUI redo = Update(kRedo);
-        EXPECT_EQ(redo.m_strText, QString::fromUtf8(redoText));
+        EXPECT_EQ(redo.m_strText.toStdString(), redoText);
         EXPECT_EQ(redo.m_bEnabled, redoEnabled);
     }
 };
@@ -195,7 +195,7 @@ TEST_F(Undo, TheJapaneseMenuTextsComeFromTheirTable)
     m_view->PushUndo(kMove);
     const CCmdUI undo = Update(kUndo);
     SetInterfaceLanguage(UiLanguage::English);
-    EXPECT_EQ(undo.m_strText, QString::fromUtf8("元に戻す 移動\tCtrl+Z"));
+    EXPECT_EQ(undo.m_strText.toStdString(), "元に戻す 移動\tCtrl+Z");
 }
 
 // Zoom, rulers and hide-fills are the user's way of looking: a restore

@@ -6,6 +6,8 @@
 
 #include "ViewMouseTestSupport.h"
 
+#include "model/VQArcShape.h"
+#include "model/VQCircle.h"
 #include "model/VQLineShape.h"
 #include "platform/CmdUI.h"
 #include "platform/Resources.h"
@@ -13,6 +15,9 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -225,6 +230,53 @@ TEST_F(ViewMouse, PickingToolsRefuseWrongObjectsWithTheirMessages)
             EXPECT_EQ(m_dialogs.m_beeps, 0);
             EXPECT_TRUE(m_dialogs.m_boxes.empty());
         }
+    }
+}
+
+TEST_F(ViewMouse, OffsetCirclesAndArcsNeedTheirOwnKindOfObject)
+{
+    // Each object centred at (150, 150) with radius 40, pressed at (190, 150)
+    // on its outline.
+    auto circle = [] {
+        auto* c = new CVQCircle(1);
+        c->SetShapePoint(0, LongPoint{Pt(150), Pt(150)});
+        c->SetShapePoint(1, LongPoint{Pt(190), Pt(150)});
+        return c;
+    };
+    auto arc = [](std::int32_t kind) {
+        auto* a = new CVQArcShape(kind);
+        a->m_direction = CVQArcShape::kCounterClockwise;
+        a->SetShapePoint(0, LongPoint{Pt(150), Pt(150)});
+        a->SetShapePoint(1, LongPoint{Pt(190), Pt(150)});
+        a->SetShapePoint(2, LongPoint{Pt(150), Pt(110)});
+        if (kind == CVQArcShape::kElliptic)
+            a->SetShapePoint(3, LongPoint{Pt(190), Pt(110)});
+        return a;
+    };
+    ShowScripted();
+    const std::vector<std::tuple<UINT, std::function<CVQShape*()>, bool>> cases = {
+        {41031, circle, true},
+        {41031, [&] { return arc(CVQArcShape::kRadial); }, false},
+        {41035, [&] { return arc(CVQArcShape::kRadial); }, true},
+        {41035, [&] { return arc(CVQArcShape::kThreePoint); }, true},
+        {41035, [&] { return arc(CVQArcShape::kElliptic); }, false},
+        {41035, circle, false},
+    };
+    for (const auto& [tool, make, runs] : cases) {
+        SCOPED_TRACE(tool);
+        m_doc.GetActiveLayer()->DeleteAllShapes();
+        CVQShape* shape = make();
+        shape->UpdateExtents();
+        m_doc.AddShape(shape);
+        m_tools.m_runs.clear();
+        m_dialogs.m_beeps = 0;
+        Choose(tool);
+        PressAt(190, 150);
+        ASSERT_EQ(m_tools.m_runs.size(), runs ? 1u : 0u);
+        if (runs)
+            EXPECT_EQ(m_tools.m_runs[0].shape, shape);
+        else
+            EXPECT_EQ(m_dialogs.m_beeps, 1);
     }
 }
 
