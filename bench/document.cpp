@@ -1,7 +1,8 @@
 // Saving and loading the archive form of a large drawing: 100,000 lines and
 // polygons on 5 layers, the cost of an .sls save and open and of one undo
-// snapshot and its restore. A memcpy of the same bytes is the baseline the
-// figures are read against.
+// snapshot and its restore (emptying the document, then loading), each step
+// also on its own. A memcpy of the same bytes is the baseline the figures are
+// read against.
 
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
@@ -70,6 +71,42 @@ QByteArray Save(CSolvaneDoc& doc)
     return file.Detach();
 }
 
+// An undo snapshot: the document, then a selection of every hundredth shape
+// as back-references, into a memory file growing by 256 KiB through a
+// 4096-byte archive buffer.
+constexpr UINT kSnapshotGrowth = 0x40000;
+constexpr int kSnapshotBuffer = 4096;
+
+std::vector<CVQShape*> MakeSelection(const CSolvaneDoc& doc)
+{
+    std::vector<CVQShape*> selection;
+    for (const CLayer* layer : doc.m_layers) {
+        int i = 0;
+        for (CVQShape* shape : layer->m_shapes)
+            if (i++ % 100 == 0)
+                selection.push_back(shape);
+    }
+    return selection;
+}
+
+void TakeSnapshot(CSolvaneDoc& doc, std::vector<CVQShape*>& selection, CMemFile& file)
+{
+    CArchive ar(&file, CArchive::store, kSnapshotBuffer);
+    ar.m_pDocument = nullptr;
+    doc.Serialize(ar);
+    SerializeObjectRefs(ar, selection);
+    ar.Close();
+}
+
+void LoadSnapshot(CSolvaneDoc& doc, std::vector<CVQShape*>& selection, CMemFile& file)
+{
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load, kSnapshotBuffer);
+    doc.Serialize(ar);
+    SerializeObjectRefs(ar, selection);
+    ar.Close();
+}
+
 void SetRates(benchmark::State& state, qsizetype bytes)
 {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
@@ -107,6 +144,91 @@ void BM_DocumentLoad(benchmark::State& state)
     SetRates(state, bytes.size());
 }
 BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotTake(benchmark::State& state)
+{
+    const auto doc = MakeDocument();
+    auto selection = MakeSelection(*doc);
+    qsizetype size = 0;
+    for (auto _ : state) {
+        CMemFile file(kSnapshotGrowth);
+        TakeSnapshot(*doc, selection, file);
+        size = qsizetype(file.GetLength());
+        benchmark::DoNotOptimize(file.GetData());
+    }
+    SetRates(state, size);
+}
+BENCHMARK(BM_SnapshotTake)->Unit(benchmark::kMillisecond);
+
+// Only the archive part of a snapshot: the memory file keeps the storage of
+// the previous round, so no fresh memory is touched.
+void BM_SnapshotStoreReused(benchmark::State& state)
+{
+    const auto doc = MakeDocument();
+    auto selection = MakeSelection(*doc);
+    CMemFile file(kSnapshotGrowth);
+    for (auto _ : state) {
+        file.SeekToBegin();
+        TakeSnapshot(*doc, selection, file);
+        benchmark::DoNotOptimize(file.GetData());
+    }
+    SetRates(state, qsizetype(file.GetLength()));
+}
+BENCHMARK(BM_SnapshotStoreReused)->Unit(benchmark::kMillisecond);
+
+// A restore: the document is emptied, then the snapshot read back.
+void BM_SnapshotRestore(benchmark::State& state)
+{
+    auto doc = MakeDocument();
+    auto selection = MakeSelection(*doc);
+    CMemFile file(kSnapshotGrowth);
+    TakeSnapshot(*doc, selection, file);
+    for (auto _ : state) {
+        selection.clear();
+        doc->DeleteContents();
+        LoadSnapshot(*doc, selection, file);
+        benchmark::DoNotOptimize(selection.data());
+    }
+    SetRates(state, qsizetype(file.GetLength()));
+}
+BENCHMARK(BM_SnapshotRestore)->Unit(benchmark::kMillisecond);
+
+// The two halves of a restore on their own.
+void BM_SnapshotLoadOnly(benchmark::State& state)
+{
+    auto doc = MakeDocument();
+    auto selection = MakeSelection(*doc);
+    CMemFile file(kSnapshotGrowth);
+    TakeSnapshot(*doc, selection, file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        selection.clear();
+        doc->DeleteContents();
+        state.ResumeTiming();
+        LoadSnapshot(*doc, selection, file);
+        benchmark::DoNotOptimize(selection.data());
+    }
+    SetRates(state, qsizetype(file.GetLength()));
+}
+BENCHMARK(BM_SnapshotLoadOnly)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteContents(benchmark::State& state)
+{
+    auto doc = MakeDocument();
+    auto selection = MakeSelection(*doc);
+    CMemFile file(kSnapshotGrowth);
+    TakeSnapshot(*doc, selection, file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadSnapshot(*doc, selection, file);
+        selection.clear();
+        state.ResumeTiming();
+        doc->DeleteContents();
+        benchmark::DoNotOptimize(doc->m_layers.data());
+    }
+    SetRates(state, qsizetype(file.GetLength()));
+}
+BENCHMARK(BM_DeleteContents)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyBaseline(benchmark::State& state)
 {

@@ -98,16 +98,27 @@ void CLayer::Serialize(CArchive& ar)
 
 void CLayer::CheckReferences() const
 {
-    const std::unordered_set<const CVQShape*> held(m_shapes.begin(), m_shapes.end());
-    const auto onLayer = [&held](const CVQShape* shape) { return shape && held.contains(shape); };
+    // The shapes on the layer, sorted for lookups; gathered only once a
+    // label or a link needs one, as most layers have neither.
+    std::vector<const CVQShape*> held;
+    const auto onLayer = [this, &held](const CVQShape* shape) {
+        if (held.empty()) {
+            held.assign(m_shapes.begin(), m_shapes.end());
+            std::sort(held.begin(), held.end());
+        }
+        return shape && std::binary_search(held.begin(), held.end(), shape);
+    };
+    const CRuntimeClass* labelClass = CVQDimStr::GetThisClass();
     for (const CVQShape* shape : m_shapes) {
         if (!shape)
             throw CArchiveException(CArchiveException::badClass, "empty place on a layer");
         if (const CVQDimStr* label = shape->GetAttachedLabel(); label && !onLayer(label))
             throw CArchiveException(CArchiveException::badIndex, "label off the layer");
-        if (const auto* label = dynamic_cast<const CVQDimStr*>(shape); label && label->m_pOwner &&
-                                                                       !onLayer(label->m_pOwner))
-            throw CArchiveException(CArchiveException::badIndex, "label owner off the layer");
+        if (shape->IsKindOf(labelClass)) {
+            const auto* label = static_cast<const CVQDimStr*>(shape);
+            if (label->m_pOwner && !onLayer(label->m_pOwner))
+                throw CArchiveException(CArchiveException::badIndex, "label owner off the layer");
+        }
     }
     for (const CLinkVertex* link : m_links) {
         if (!link || !onLayer(link->Shape()))

@@ -140,15 +140,27 @@ UINT CArchive::Read(void* buffer, UINT count)
     const UINT left = count - done;
     if (left >= m_bufferSize)
         return done + m_pFile->Read(out + done, left);
-    const UINT got = m_pFile->Read(m_buffer.get(), m_bufferSize);
-    m_readCur = m_buffer.get();
-    m_readEnd = m_readCur + got;
+    const UINT got = FillBuffer();
     const UINT n = std::min(left, got);
     if (n) {
         std::memcpy(out + done, m_readCur, n);
         m_readCur += n;
     }
     return done + n;
+}
+
+UINT CArchive::FillBuffer()
+{
+    // A file in memory lends its bytes, which are then read where they lie.
+    const BYTE* data = nullptr;
+    UINT got = m_pFile->ReadInPlace(m_bufferSize, &data);
+    if (!data) {
+        got = m_pFile->Read(m_buffer.get(), m_bufferSize);
+        data = m_buffer.get();
+    }
+    m_readCur = data;
+    m_readEnd = data + got;
+    return got;
 }
 
 void CArchive::ReadExact(void* buffer, UINT count)
@@ -236,6 +248,13 @@ DWORD CArchive::ReadCount()
 CArchive& CArchive::operator<<(const CString& s)
 {
     const size_t length = s.size();
+    // Short strings that fit the buffer, the usual case, go straight in.
+    if (length < kByteLengthEscape && size_t(m_writeEnd - m_writeCur) > length) {
+        *m_writeCur++ = BYTE(length);
+        std::memcpy(m_writeCur, s.data(), length);
+        m_writeCur += length;
+        return *this;
+    }
     if (length < kByteLengthEscape) {
         *this << BYTE(length);
     } else if (length < kUnicodeMarker) {
@@ -254,6 +273,15 @@ CArchive& CArchive::operator>>(CString& s)
     // The length in characters: a BYTE, or 0xFF and a WORD, or 0xFF 0xFFFF
     // and a DWORD. 0xFF 0xFFFE marks UTF-16 text, whose length follows in
     // the same form.
+    if (m_readCur < m_readEnd) {
+        // A short string wholly in the buffer, the usual case.
+        const size_t shortLength = *m_readCur;
+        if (shortLength != kByteLengthEscape && size_t(m_readEnd - m_readCur) > shortLength) {
+            s.assign(reinterpret_cast<const char*>(m_readCur + 1), shortLength);
+            m_readCur += 1 + shortLength;
+            return *this;
+        }
+    }
     bool utf16 = false;
     DWORD length = Get<BYTE>();
     if (length == kByteLengthEscape) {
@@ -290,21 +318,29 @@ CArchive& CArchive::operator>>(CString& s)
 
 // ---- objects, storing
 
-size_t CArchive::StoreMap::Slot(const void* key) const
-{
-    // Fibonacci hashing of the address: the top bits of the product.
-    return size_t((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
-}
+// Each slot holds an index in its low 30 bits and two further bits of the
+// key's hash above them, so that most slots of other keys are passed over
+// without looking their key up.
+namespace {
+
+constexpr DWORD kSlotIndexMask = 0x3FFFFFFF;
+static_assert(CArchive::kMaxIndex <= kSlotIndexMask);
+
+} // namespace
 
 DWORD CArchive::StoreMap::Find(const void* key) const
 {
     if (m_table.empty())
         return 0;
+    const std::uint64_t hash = Hash(key);
+    const DWORD tag = DWORD(hash) & ~kSlotIndexMask;
     const size_t mask = m_table.size() - 1;
-    for (size_t i = Slot(key);; i = (i + 1) & mask) {
-        const DWORD index = m_table[i];
-        if (!index || m_keys[index] == key)
-            return index;
+    for (size_t i = size_t(hash >> m_shift);; i = (i + 1) & mask) {
+        const DWORD slot = m_table[i];
+        if (!slot)
+            return 0;
+        if ((slot & ~kSlotIndexMask) == tag && m_keys[slot & kSlotIndexMask] == key)
+            return slot & kSlotIndexMask;
     }
 }
 
@@ -315,14 +351,20 @@ void CArchive::StoreMap::Insert(const void* key, DWORD index)
     // Indices are handed out one after another, each inserted at once.
     if (m_keys.empty())
         m_keys.push_back(nullptr);
-    assert(index == m_keys.size());
+    assert(index == m_keys.size() && index <= kSlotIndexMask);
     m_keys.push_back(key);
+    Place(key, index);
+    ++m_count;
+}
+
+void CArchive::StoreMap::Place(const void* key, DWORD index)
+{
+    const std::uint64_t hash = Hash(key);
     const size_t mask = m_table.size() - 1;
-    size_t i = Slot(key);
+    size_t i = size_t(hash >> m_shift);
     while (m_table[i])
         i = (i + 1) & mask;
-    m_table[i] = index;
-    ++m_count;
+    m_table[i] = (DWORD(hash) & ~kSlotIndexMask) | index;
 }
 
 void CArchive::StoreMap::Rehash(size_t capacity)
@@ -330,14 +372,9 @@ void CArchive::StoreMap::Rehash(size_t capacity)
     std::vector<DWORD> old(capacity);
     old.swap(m_table);
     m_shift = 64 - std::countr_zero(capacity);
-    const size_t mask = capacity - 1;
-    for (const DWORD index : old) {
-        if (!index)
-            continue;
-        size_t i = Slot(m_keys[index]);
-        while (m_table[i])
-            i = (i + 1) & mask;
-        m_table[i] = index;
+    for (const DWORD slot : old) {
+        if (slot)
+            Place(m_keys[slot & kSlotIndexMask], slot & kSlotIndexMask);
     }
 }
 
@@ -372,14 +409,20 @@ void CArchive::WriteObject(const CObject* object)
     const CRuntimeClass* cls = object->GetRuntimeClass();
     if (!cls->IsSerializable())
         Throw(CArchiveException::badClass);
-    if (const DWORD index = m_stored.Find(cls)) {
-        WriteIndexTag(index, true);
+    // Runs of objects of one class are common: the last class written is
+    // known without a lookup.
+    DWORD classIndex = cls == m_lastStoredClass ? m_lastStoredClassIndex : m_stored.Find(cls);
+    if (classIndex) {
+        WriteIndexTag(classIndex, true);
     } else {
         const WORD length = WORD(std::strlen(cls->m_lpszClassName));
         *this << kNewClassTag << WORD(cls->GetSchema()) << length;
         Write(cls->m_lpszClassName, length);
-        m_stored.Insert(cls, NextStoreIndex());
+        classIndex = NextStoreIndex();
+        m_stored.Insert(cls, classIndex);
     }
+    m_lastStoredClass = cls;
+    m_lastStoredClassIndex = classIndex;
     m_stored.Insert(object, NextStoreIndex());
     const_cast<CObject*>(object)->Serialize(*this);
 }

@@ -42,6 +42,7 @@
 #include <bit>
 #include <cassert>
 #include <concepts>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -204,9 +205,15 @@ private:
         void Insert(const void* key, DWORD index);
 
     private:
-        size_t Slot(const void* key) const;
+        // Fibonacci hashing of the address: the slot from the top bits of
+        // the product, a tag from bits 30 and 31, below any slot bits.
+        static std::uint64_t Hash(const void* key)
+        {
+            return std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        }
+        void Place(const void* key, DWORD index);
         void Rehash(size_t capacity);
-        std::vector<DWORD> m_table;          // indices; 0 is empty
+        std::vector<DWORD> m_table;          // tagged indices; 0 is empty
         std::vector<const void*> m_keys;     // by index
         size_t m_count = 0;
         int m_shift = 64;
@@ -244,6 +251,7 @@ private:
 
     void CheckOpen() const;
     void WriteBuffer();
+    UINT FillBuffer();
     void WriteIndexTag(DWORD index, bool isClass);
     DWORD NextStoreIndex();
     size_t AddLoadEntry(const LoadEntry& entry);
@@ -259,10 +267,11 @@ private:
     int m_uncaughtAtStart;
     UINT m_bufferSize;
     std::unique_ptr<BYTE[]> m_buffer;
-    // Loading: the unread bytes. Storing: the free space. Both stay empty in
-    // the other mode, so the inline fast paths never apply there.
-    BYTE* m_readCur = nullptr;
-    BYTE* m_readEnd = nullptr;
+    // Loading: the unread bytes, in the buffer or in the file's own memory.
+    // Storing: the free space. Both stay empty in the other mode, so the
+    // inline fast paths never apply there.
+    const BYTE* m_readCur = nullptr;
+    const BYTE* m_readEnd = nullptr;
     BYTE* m_writeCur = nullptr;
     BYTE* m_writeEnd = nullptr;
 
@@ -270,6 +279,8 @@ private:
     int m_depth = 0;
 
     StoreMap m_stored;                                 // objects and classes written
+    const CRuntimeClass* m_lastStoredClass = nullptr;  // the class of the last object written
+    DWORD m_lastStoredClassIndex = 0;
     DWORD m_nextIndex = 1;
     std::vector<LoadEntry> m_loaded;                   // by index; 0 is null
 };

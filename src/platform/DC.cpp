@@ -735,6 +735,17 @@ struct CDC::Impl {
     void appendArc(QPainterPath& out, const RECT& rect, POINT start, POINT end, QPointF offset) const
     {
         const QRectF box(QPointF(rect.left, rect.top) + offset, QPointF(rect.right, rect.bottom) + offset);
+        double s = 0.0;
+        double sweep = 0.0;
+        arcAngles(rect, start, end, s, sweep);
+        out.arcTo(box, s, sweep);
+    }
+
+    // The start angle and the sweep, in Qt's degrees, of the arc from the
+    // radial through start to the radial through end of the ellipse in the
+    // rectangle, in the arc direction.
+    void arcAngles(const RECT& rect, POINT start, POINT end, double& s, double& sweep) const
+    {
         const double cx = (rect.left + rect.right) / 2.0;
         const double cy = (rect.top + rect.bottom) / 2.0;
         const double a = std::max(std::abs(rect.right - rect.left) / 2.0, 1e-9);
@@ -745,9 +756,8 @@ struct CDC::Impl {
             const double dy = cy - q.y;
             return std::atan2(a * dy, b * dx) * 180.0 / std::numbers::pi;
         };
-        const double s = angleOf(start);
+        s = angleOf(start);
         const double e = angleOf(end);
-        double sweep;
         if (arcDirection == AD_CLOCKWISE) {
             sweep = std::fmod(s - e + 720.0, 360.0);
             if (sweep <= 0)
@@ -758,7 +768,6 @@ struct CDC::Impl {
             if (sweep <= 0)
                 sweep = 360.0;
         }
-        out.arcTo(box, s, sweep);
     }
 };
 
@@ -1244,6 +1253,72 @@ BOOL CDC::Ellipse(const RECT& rect)
         pt->drawEllipse(box);
     d->stroke([&](QPainter* pt) { pt->drawEllipse(box); });
     return true;
+}
+
+BOOL CDC::RoundRect(const RECT& rect, int ellipseWidth, int ellipseHeight)
+{
+    RECT r = rect;
+    NormalizeRect(r);
+    const QRectF box(QPointF(r.left, r.top), QPointF(r.right - 1, r.bottom - 1));
+    const qreal rx = std::abs(ellipseWidth) / 2.0;
+    const qreal ry = std::abs(ellipseHeight) / 2.0;
+    if (d->recording()) {
+        d->path.addRoundedRect(box.translated(d->vporg.x, d->vporg.y), rx, ry);
+        d->pathNeedsMove = true;
+        return true;
+    }
+    if (IsRectEmpty(r))
+        return true;
+    if (QPainter* pt = d->fillPainter(true))
+        pt->drawRoundedRect(box, rx, ry);
+    d->stroke([&](QPainter* pt) { pt->drawRoundedRect(box, rx, ry); });
+    return true;
+}
+
+BOOL CDC::Arc(const RECT& rect, POINT start, POINT end)
+{
+    RECT r = rect;
+    NormalizeRect(r);
+    // The ellipse's own box, so that an arc lies on the ellipse drawn in the
+    // same rectangle.
+    const RECT inner{r.left, r.top, std::max(r.left, r.right - 1), std::max(r.top, r.bottom - 1)};
+    double s = 0.0;
+    double sweep = 0.0;
+    d->arcAngles(inner, start, end, s, sweep);
+    const QRectF box(QPointF(inner.left, inner.top), QPointF(inner.right, inner.bottom));
+    if (d->recording()) {
+        const QRectF onDevice = box.translated(d->vporg.x, d->vporg.y);
+        d->path.arcMoveTo(onDevice, s);
+        d->path.arcTo(onDevice, s, sweep);
+        d->pathNeedsMove = true;
+        return true;
+    }
+    if (IsRectEmpty(r))
+        return true;
+    QPainterPath arc;
+    arc.arcMoveTo(box, s);
+    arc.arcTo(box, s, sweep);
+    d->stroke([&](QPainter* pt) { pt->drawPath(arc); });
+    return true;
+}
+
+void CDC::DrawFocusRect(const RECT& rect)
+{
+    RECT r = rect;
+    NormalizeRect(r);
+    if (IsRectEmpty(r) || !d->direct32())
+        return;
+    // SRCINVERT with a source that is white on the odd pixels of the
+    // checkerboard counted from the device origin.
+    constexpr BYTE kSourceInvert = 0x66;
+    auto dots = [](int x, int y) { return ((x + y) & 1) ? QRgb(0xFFFFFF) : QRgb(0); };
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    const QRect sides[4] = {QRect(r.left, r.top, w, 1), QRect(r.left, r.bottom - 1, w, 1),
+                            QRect(r.left, r.top + 1, 1, h - 2), QRect(r.right - 1, r.top + 1, 1, h - 2)};
+    for (const QRect& side : sides)
+        if (side.width() > 0 && side.height() > 0)
+            d->rop3Rect(side.translated(d->vporg.x, d->vporg.y), kSourceInvert, nullptr, dots);
 }
 
 // --- paths ----------------------------------------------------------------------------

@@ -111,6 +111,18 @@ public:
     BOOL ArcTo(const RECT& rect, POINT start, POINT end);
     BOOL Rectangle(const RECT& rect);
     BOOL Ellipse(const RECT& rect);
+    // A rectangle whose corners are quarters of an ellipse ellipseWidth
+    // wide and ellipseHeight high; the right and bottom edges left out, as
+    // with Rectangle.
+    BOOL RoundRect(const RECT& rect, int ellipseWidth, int ellipseHeight);
+    // The arc of the ellipse that Ellipse draws in the rectangle, from the
+    // radial through start to the radial through end in the arc direction;
+    // the current position stays where it was.
+    BOOL Arc(const RECT& rect, POINT start, POINT end);
+    // The dotted frame of a focus rectangle (right and bottom edges left
+    // out), inverted where the checkerboard of alternate pixels is set:
+    // drawing it twice takes it away.
+    void DrawFocusRect(const RECT& rect);
 
     // --- paths ----------------------------------------------------------
     BOOL BeginPath();

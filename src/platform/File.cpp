@@ -84,6 +84,12 @@ QIODevice* CFile::Device() const
     return m_device;
 }
 
+UINT CFile::ReadInPlace(UINT, const BYTE** data)
+{
+    *data = nullptr;
+    return 0;
+}
+
 UINT CFile::Read(void* buffer, UINT count)
 {
     QIODevice* device = Device();
@@ -228,6 +234,15 @@ UINT CMemFile::Read(void* buffer, UINT count)
         std::memcpy(buffer, m_data.constData() + m_position, size_t(n));
         m_position += n;
     }
+    return UINT(n);
+}
+
+UINT CMemFile::ReadInPlace(UINT count, const BYTE** data)
+{
+    const qsizetype left = std::max<qsizetype>(m_data.size() - m_position, 0);
+    const qsizetype n = std::min<qsizetype>(count, left);
+    *data = reinterpret_cast<const BYTE*>(m_data.constData()) + std::min(m_position, m_data.size());
+    m_position += n;
     return UINT(n);
 }
 

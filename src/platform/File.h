@@ -47,6 +47,12 @@ public:
     // Reads up to count bytes; fewer only at the end of the file.
     virtual UINT Read(void* buffer, UINT count);
     virtual void Write(const void* buffer, UINT count);
+    // For files whose bytes lie in memory, so that a reader need not copy
+    // them: sets *data to up to count bytes from the position on and moves
+    // the position past them; the bytes stay valid until the file is next
+    // written, resized or closed. Other files leave *data null and return 0,
+    // and are read through Read.
+    virtual UINT ReadInPlace(UINT count, const BYTE** data);
     // Returns the new position.
     virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     void SeekToBegin() { Seek(0, begin); }
@@ -99,6 +105,7 @@ public:
     const QByteArray& GetBytes() const { return m_data; }
 
     UINT Read(void* buffer, UINT count) override;
+    UINT ReadInPlace(UINT count, const BYTE** data) override;
     void Write(const void* buffer, UINT count) override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     ULONGLONG GetLength() const override { return ULONGLONG(m_data.size()); }

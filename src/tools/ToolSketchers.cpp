@@ -4,6 +4,7 @@
 #include "model/VQShape.h"
 #include "tools/ConstrLineSketcher.h"
 #include "tools/LineSketcher.h"
+#include "tools/ShapeToolSketchers.h"
 #include "tools/SpecialLineSketcher.h"
 #include "tools/TangentLineSketcher.h"
 
@@ -93,7 +94,7 @@ std::unique_ptr<CSketcher> MakeSketcher(UINT toolId, const ToolTarget& target)
             return std::make_unique<CSpecialLineSketcher>(target.edge, CSpecialLineSketcher::kParallel);
         break;
     default:
-        break;
+        return MakeShapeSketcher(toolId, target);
     }
     return nullptr;
 }
@@ -102,7 +103,7 @@ std::unique_ptr<CSketcher> MakeSketcher(UINT toolId, const ToolTarget& target)
 
 bool IsSketcherTool(UINT toolId)
 {
-    return toolId >= kLineTool && toolId <= kParallelLineTool;
+    return (toolId >= kLineTool && toolId <= kParallelLineTool) || IsShapeSketcherTool(toolId);
 }
 
 bool RunSketcherTool(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,

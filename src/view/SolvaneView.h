@@ -35,6 +35,7 @@
 #include "tools/ToolSketchers.h"
 #include "view/MistakeCounter.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -466,6 +467,52 @@ public:
         m_gridStep = step;
         m_gridOrigin = origin;
     }
+    // ---- clipboard
+    // The Repeated Paste tool: each click pastes the clipboard there.
+    static constexpr UINT kRepeatedPasteTool = 41050;
+    // The shape list and the pictures of the selection on the clipboard;
+    // false when there was nothing to put there or the list could not be made.
+    bool CopySelectionToClipboard();
+    // The shape list of the selection (ShapeList.h); with extentsCorner the
+    // reference point is the corner of the extents even for one object.
+    QByteArray BuildShapeList(bool extentsCorner);
+    // The selection drawn at one pixel per drawing unit, as SVG and as a
+    // picture of pixels, on white: what other programs paste.
+    struct SelectionPicture {
+        QByteArray svg;
+        QImage image;
+    };
+    SelectionPicture BuildSelectionPicture();
+    // Pastes what the clipboard holds at a page-pixel position (null: the
+    // paste point); unscaled keeps the drawing size of a shape list. False
+    // when the clipboard holds nothing to paste.
+    bool PasteFromClipboard(bool unscaled, const POINT* at);
+    // Puts a shape list into the active layer and selects what came. at is
+    // null for no displacement, a page-pixel position for the reference
+    // point, or with atIsOffset a displacement in pixels. A list that is
+    // refused leaves the drawing as it was: false.
+    bool PasteShapes(const QByteArray& data, bool unscaled, const POINT* at, bool atIsOffset);
+    // Deletes the selected objects that are not locked.
+    void DeleteSelection();
+    // Something selected can be moved: not a locked object or an area label.
+    bool HasMovableSelection() const;
+    // The selected objects in stacking order, front first, without locked ones
+    // on request.
+    void GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const;
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditPasteUnscaled();
+    void OnEditClear();
+    void OnEditRepeatedPaste();
+    // Cut and Clear.
+    void OnUpdateEditCut(CCmdUI* ui);
+    // Copy, and the commands that need an object selected.
+    void OnUpdateNeedsSelection(CCmdUI* ui);
+    // Paste and Repeated Paste.
+    void OnUpdateEditPaste(CCmdUI* ui);
+    void OnUpdateEditPasteUnscaled(CCmdUI* ui);
+    static const CCommandMap& ClipboardCommandMap();
 
     // ---- undo and redo
     // Every edit is undone by whole-state snapshots: before an operation

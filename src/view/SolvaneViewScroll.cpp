@@ -555,7 +555,7 @@ void CSolvaneView::OnUpdateShowCursorPosition(CCmdUI* ui)
 const CCommandMap& CSolvaneView::CommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap()
+    static const CCommandMap map = CCommandMap(&ClipboardCommandMap())
         .Command(kEditUndoCommand, &V::OnEditUndo)
         .Update(kEditUndoCommand, &V::OnUpdateEditUndo)
         .Command(kEditRedoCommand, &V::OnEditRedo)

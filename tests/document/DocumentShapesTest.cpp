@@ -384,4 +384,22 @@ TEST_F(DocumentShapes, ReferencesToOtherLayersAreRefused)
     }
 }
 
+// A label whose owner stands on another layer, found while the layer's
+// shapes hold no attached label at all.
+TEST_F(DocumentShapes, LabelOwnedFromAnotherLayerIsRefused)
+{
+    const QByteArray before = Save(doc);
+    CSolvaneDoc source;
+    MakeFactoryDocument(source, {"A", "B"});
+    auto* owner = new DocTestShape({P(0, 0)});
+    source.m_layers[0]->m_shapes.Add(owner);
+    source.m_layers[1]->m_shapes.Add(new DocTestShape({P(1, 1)}));
+    source.m_layers[1]->m_shapes.Add(new CVQDimStr(true, owner));
+    const QByteArray bytes = Save(source);
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(Read(doc, bytes));
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(Save(doc), before);
+}
+
 } // namespace

@@ -430,4 +430,32 @@ TEST_F(PenFillTest, CopyOfDeadHandleOwnsNothing)
     EXPECT_EQ(Live(), 0u);
 }
 
+// The version follows whichever document the archive names, whatever was
+// named before: versioned documents of either version and of a derived
+// class, a document that carries no version, and none.
+TEST_F(PenFillTest, VersionFollowsEachDocumentNamed)
+{
+    class PlainDoc : public CDocument {};
+    class DerivedDoc : public CVersionDoc {};
+    CVersionDoc v1, v2;
+    v1.m_archiveVersion = 1;
+    v2.m_archiveVersion = 2;
+    DerivedDoc derived;
+    derived.m_archiveVersion = 1;
+    PlainDoc plain;
+    const struct {
+        CDocument* doc;
+        int version;
+    } cases[] = {{&v1, 1}, {&plain, 2}, {&v1, 1}, {&v2, 2}, {&derived, 1}, {nullptr, 2},
+                 {&plain, 2}, {&derived, 1}, {&v1, 1}};
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    for (const auto& c : cases) {
+        ar.m_pDocument = c.doc;
+        EXPECT_EQ(AttributeArchiveVersion(ar), c.version);
+        EXPECT_EQ(ArchiveHasOpacity(ar), c.version >= 2);
+    }
+    ar.Abort();
+}
+
 } // namespace

@@ -251,7 +251,7 @@ TEST(ToolTable, EveryLineToolHasASketcherAndNoOtherIdDoes)
 {
     for (UINT id = 41004; id <= 41016; ++id)
         EXPECT_TRUE(IsSketcherTool(id)) << id;
-    for (UINT id : {41000u, 41001u, 41003u, 41017u, 41052u, 41103u, 0u})
+    for (UINT id : {41000u, 41001u, 41003u, 41019u, 41052u, 41103u, 0u})
         EXPECT_FALSE(IsSketcherTool(id)) << id;
 }
 

@@ -1,0 +1,516 @@
+// The drawing view and the clipboard: Cut, Copy, Paste, Paste Unscaled,
+// Clear and Repeated Paste. Objects travel as a shape list (ShapeList.h);
+// other programs get the selection as SVG and PNG pictures.
+
+#include "view/SolvaneView.h"
+
+#include "dims/VQArea.h"
+#include "document/DocumentPrompts.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
+#include "model/LongRect.h"
+#include "model/VQShape.h"
+#include "platform/DC.h"
+#include "platform/DibSection.h"
+#include "platform/Exceptions.h"
+#include "platform/Resources.h"
+#include "render/DrawContext.h"
+#include "render/DrawingPreferences.h"
+#include "view/ShapeList.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <numeric>
+
+namespace {
+
+// Action names of the undo steps.
+constexpr int kActionDelete = 506;
+constexpr int kActionCut = 512;
+constexpr int kActionPaste = 514;
+constexpr UINT kScaleTextQuestion = 41218;
+// The fillet tool's pick mode, during which nothing moves.
+constexpr UINT kFilletPickMode = 41156;
+
+const QString kSvgMimeType = QStringLiteral("image/svg+xml");
+const QString kPngMimeType = QStringLiteral("image/png");
+
+bool IsAreaLabel(const CVQShape* shape)
+{
+    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+}
+
+bool IsText(const CVQShape& shape)
+{
+    return IsShapeOfClass(shape, "CVQText");
+}
+
+// A fixed-point difference that wraps as the drawing's coordinates do,
+// whatever a pasted reference point holds.
+Fixed WrapSub(Fixed a, Fixed b)
+{
+    return Fixed(std::uint32_t(a) - std::uint32_t(b));
+}
+
+bool ClipboardHasShapeList()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(kShapeListMimeType);
+}
+
+// The position in the document's item list of a gradient equal to the given
+// one, or of a new table entry holding it; -1 when the table is full.
+int FindOrAddGradient(CSolvaneDoc& doc, const CGradientPack& gradient)
+{
+    for (size_t i = 0; i < doc.m_packedItems.size(); ++i) {
+        const CPackedItem& item = doc.m_packedItems[i];
+        if (item.GetKind() == CPackedItem::kGradient && item.GetGradient() && item.GetGradient()->IsEqual(gradient))
+            return int(i);
+    }
+    const int entry = doc.AddGradient(gradient);
+    return entry < 0 ? -1 : doc.AppendPackedItem(CPackedItem::kGradient, entry);
+}
+
+// The same for a pattern bitmap, matched by the kept pixel hash first.
+int FindOrAddPattern(CSolvaneDoc& doc, const Dib& pattern)
+{
+    const DWORD hash = HashBitmapPixels(pattern);
+    for (size_t i = 0; i < doc.m_packedItems.size(); ++i) {
+        const CPackedItem& item = doc.m_packedItems[i];
+        if (item.GetKind() != CPackedItem::kPattern)
+            continue;
+        const int entry = item.GetTableIndex(&doc);
+        if (entry < 0 || doc.m_patternHashes[size_t(entry)] != hash)
+            continue;
+        Dib existing;
+        if (doc.m_patterns[size_t(entry)].Unpack(existing) && CompareBitmapPixels(existing, pattern) == 0)
+            return int(i);
+    }
+    const int entry = doc.AddPattern(pattern);
+    return entry < 0 ? -1 : doc.AppendPackedItem(CPackedItem::kPattern, entry);
+}
+
+// The document's pattern and gradient tables as they were before a paste,
+// put back when the paste is refused part-way.
+class TableMark {
+public:
+    explicit TableMark(CSolvaneDoc& doc)
+        : m_doc(doc), m_patterns(doc.m_patternCount), m_gradients(doc.m_gradientCount), m_items(doc.m_packedItems.size())
+    {
+    }
+    void Restore()
+    {
+        m_doc.m_packedItems.erase(m_doc.m_packedItems.begin() + std::ptrdiff_t(m_items), m_doc.m_packedItems.end());
+        for (int i = std::max(0, m_patterns); i < m_doc.m_patternCount && i < CVersionDoc::kTableSize; ++i) {
+            m_doc.m_patterns[size_t(i)].Free();
+            m_doc.m_patternHashes[size_t(i)] = 0;
+        }
+        for (int i = std::max(0, m_gradients); i < m_doc.m_gradientCount && i < CVersionDoc::kTableSize; ++i)
+            m_doc.m_gradients[size_t(i)] = CGradientPack();
+        m_doc.m_patternCount = m_patterns;
+        m_doc.m_gradientCount = m_gradients;
+    }
+
+private:
+    CSolvaneDoc& m_doc;
+    int m_patterns;
+    int m_gradients;
+    size_t m_items;
+};
+
+} // namespace
+
+// ---- what is selected -------------------------------------------------------------------
+
+void CSolvaneView::GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const
+{
+    out = m_selection;
+    if (CLayer* layer = GetActiveLayer())
+        layer->SortByStackingOrder(out, skipLocked);
+    else
+        out.clear();
+}
+
+bool CSolvaneView::HasMovableSelection() const
+{
+    if (m_modeTool == kFilletPickMode)
+        return false;
+    return std::any_of(m_selection.begin(), m_selection.end(),
+                       [](const CVQShape* shape) { return !shape->m_locked && !IsAreaLabel(shape); });
+}
+
+void CSolvaneView::DeleteSelection()
+{
+    // Locked objects stay, and leave the selection.
+    for (auto it = m_selection.begin(); it != m_selection.end();) {
+        if ((*it)->m_locked) {
+            CVQShape* shape = *it;
+            it = m_selection.erase(it);
+            InvalidateShape(shape, true);
+        } else {
+            ++it;
+        }
+    }
+    while (!m_selection.empty()) {
+        CVQShape* shape = m_selection.front();
+        m_selection.erase(m_selection.begin());
+        if (IsAreaLabel(shape)) {
+            auto* label = static_cast<CVQDimStr*>(shape);
+            if (label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label)
+                label->m_pOwner->DetachLabel();
+        } else {
+            shape->RemoveAreaLabel(*this);
+        }
+        InvalidateShape(shape, true);
+        DeleteShape(shape);
+    }
+}
+
+// ---- copy --------------------------------------------------------------------------------
+
+QByteArray CSolvaneView::BuildShapeList(bool extentsCorner)
+{
+    return WriteShapeList(*m_pDocument, m_selection, extentsCorner);
+}
+
+CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
+{
+    SelectionPicture picture;
+    if (!m_pDocument || m_selection.empty())
+        return picture;
+    CSolvaneDoc& doc = *m_pDocument;
+
+    LongRect bounds = kEmptyStartLongRect;
+    for (const CVQShape* shape : m_selection) {
+        LongRect r = shape->CalcExtents();
+        shape->InflateForPen(r);
+        bounds.UnionRect(r);
+    }
+
+    // One pixel per drawing unit, fills shown, line styles as they are
+    // printed, pen widths at their size.
+    struct Settings {
+        CSolvaneDoc& doc;
+        int zoomLevel;
+        double zoomFactor;
+        BYTE hideFills;
+        bool hideLineStyles;
+        bool zoomLineWeights;
+        ~Settings()
+        {
+            doc.m_zoomLevel = zoomLevel;
+            doc.m_zoomFactor = zoomFactor;
+            doc.m_hideFills = hideFills;
+            SetHideLineStyles(hideLineStyles);
+            SetZoomLineWeights(zoomLineWeights);
+        }
+    } saved{doc, doc.m_zoomLevel, doc.m_zoomFactor, doc.m_hideFills, GetHideLineStyles(), GetZoomLineWeights()};
+    doc.m_zoomLevel = 0;
+    if (doc.m_zoomFactor != 0.0)
+        doc.m_zoomFactor = 1.0;
+    doc.m_hideFills = 0;
+    SetHideLineStyles(false);
+    SetZoomLineWeights(true);
+
+    RECT rect;
+    m_mapper.LPtoDPRect(rect, bounds);
+    InflateRect(rect, 1, 1);
+    const std::int64_t width = std::int64_t(rect.right) - rect.left;
+    const std::int64_t height = std::int64_t(rect.bottom) - rect.top;
+    if (width < 1 || height < 1 || width > kMaxDibSide || height > kMaxDibSide)
+        return picture;
+
+    std::vector<CVQShape*> backToFront;
+    GetSortedSelection(backToFront, false);
+    std::reverse(backToFront.begin(), backToFront.end());
+    auto draw = [&](CDC& dc) {
+        dc.SetViewportOrg(-rect.left, -rect.top);
+        dc.IntersectClipRect(rect);
+        dc.FillSolidRect(rect, RGB(255, 255, 255));
+        dc.SelectPalette(&doc.m_palette, false);
+        CDrawContext context(&dc, &m_mapper, &doc, nullptr);
+        for (const CVQShape* shape : backToFront)
+            shape->Draw(context);
+    };
+
+    {
+        QBuffer buffer(&picture.svg);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(QSize(int(width), int(height)));
+        generator.setViewBox(QRect(0, 0, int(width), int(height)));
+        CDC dc(generator);
+        draw(dc);
+    }
+    if (width * height <= kMaxDibPixels) {
+        picture.image = QImage(int(width), int(height), QImage::Format_RGB32);
+        picture.image.fill(Qt::white);
+        CDC dc(picture.image);
+        draw(dc);
+    }
+    return picture;
+}
+
+bool CSolvaneView::CopySelectionToClipboard()
+{
+    QByteArray list;
+    try {
+        list = BuildShapeList(false);
+    } catch (const CException&) {
+        return false;
+    }
+    SelectionPicture picture = BuildSelectionPicture();
+    auto* mime = new QMimeData;
+    mime->setData(kShapeListMimeType, list);
+    if (!picture.svg.isEmpty())
+        mime->setData(kSvgMimeType, picture.svg);
+    if (!picture.image.isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.image.save(&buffer, "PNG"))
+            mime->setData(kPngMimeType, png);
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
+    return true;
+}
+
+// ---- paste -------------------------------------------------------------------------------
+
+bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POINT* at, bool atIsOffset)
+{
+    CSolvaneDoc* doc = m_pDocument;
+    CLayer* layer = GetActiveLayer();
+    if (!doc || !layer)
+        return false;
+    doc->m_archiveVersion = 2;
+    ShapeListData list;
+    try {
+        ReadShapeList(data, doc, list);
+    } catch (const CException&) {
+        return false;
+    }
+
+    // Real sizes stay: from the scale the objects were drawn at to the
+    // active layer's.
+    ScalePair ratio{1, 1};
+    if (!unscaled) {
+        ScalePair source;
+        ScalePair target;
+        doc->GetScaleRatioFor(list.m_resolution != 28, list.m_scaleIndex, source);
+        doc->GetActiveLayerScale(target);
+        std::int64_t num = std::int64_t(source.denominator) * target.numerator;
+        std::int64_t den = std::int64_t(source.numerator) * target.denominator;
+        if (const std::int64_t divisor = std::gcd(num, den); divisor > 1) {
+            num /= divisor;
+            den /= divisor;
+        }
+        if (num <= 0 || den <= 0 || num > INT32_MAX || den > INT32_MAX)
+            return false;
+        ratio = ScalePair{std::int32_t(num), std::int32_t(den)};
+    }
+    const double resolution = doc->GetResolutionRatio(list.m_resolution);
+    const double factor = resolution != 0.0 ? 1.0 / resolution : 0.0;
+    const LongPoint reference{MulDiv(list.m_reference.x, ratio.numerator, ratio.denominator),
+                              MulDiv(list.m_reference.y, ratio.numerator, ratio.denominator)};
+
+    LongPoint offset{0, 0};
+    if (at) {
+        if (atIsOffset) {
+            m_mapper.DPtoLPLength(offset.x, at->x);
+            m_mapper.DPtoLPLength(offset.y, at->y);
+        } else {
+            m_mapper.DPtoLPPoint(offset, *at);
+        }
+        SnapToGrid(offset);
+        if (!atIsOffset)
+            offset = LongPoint{WrapSub(offset.x, reference.x), WrapSub(offset.y, reference.y)};
+    }
+
+    // The patterns and gradients: equal ones are reused, new ones appended.
+    // A table that cannot take them refuses the paste, with the tables put
+    // back.
+    TableMark tables(*doc);
+    std::vector<int> remap(kShapeListPatternSlots, -1);
+    try {
+        for (const ShapeListPattern& entry : list.m_patterns) {
+            int position = -1;
+            const CPackedItem& item = entry.item;
+            if (item.GetKind() == CPackedItem::kGradient && item.GetGradient()) {
+                position = FindOrAddGradient(*doc, *item.GetGradient());
+                if (position < 0)
+                    throw CArchiveException(CArchiveException::genericException, "gradient table full");
+            } else if (item.GetKind() == CPackedItem::kPattern && item.GetPattern()) {
+                Dib pattern;
+                if (item.GetPattern()->Unpack(pattern)) {
+                    position = FindOrAddPattern(*doc, pattern);
+                    if (position < 0)
+                        throw CArchiveException(CArchiveException::genericException, "pattern table full");
+                }
+            }
+            remap[size_t(entry.sourceIndex)] = position;
+        }
+        for (CVQShape* shape : list.m_shapes)
+            shape->RemapPatterns(*doc, remap);
+    } catch (const CException&) {
+        tables.Restore();
+        return false;
+    }
+
+    const bool sameScale = ratio.numerator == ratio.denominator;
+    bool scaleText = true;
+    if (!sameScale && std::any_of(list.m_shapes.begin(), list.m_shapes.end(), [](const CVQShape* s) { return IsText(*s); }))
+        scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kScaleTextQuestion));
+
+    // Backmost first, each in front of the last: the objects keep their
+    // order and lie in front of everything.
+    for (CVQShape*& slot : list.m_shapes) {
+        CVQShape* shape = slot;
+        if (sameScale || scaleText || !IsText(*shape))
+            shape->Scale(ratio, factor);
+        CVQDimStr* label = shape->DetachLabel();
+        doc->AddShape(shape);
+        slot = nullptr;
+        if (label) {
+            std::erase(list.m_labels, label);
+            label->Scale(ratio, factor);
+            label->MoveBy(offset);
+            label->m_locked = 0;
+            doc->AddShape(label);
+            shape->SetAttachedLabel(label);
+        }
+        shape->m_locked = 0;
+        shape->UpdateMeasureText(*this);
+        shape->UpdateExtents();
+        shape->MoveBy(offset);
+        SelectShape(shape, true, false);
+    }
+
+    // Each group of links gets a fresh key from the layer's counter; a
+    // dimension's stays negative.
+    std::int32_t previous = 0;
+    std::int32_t key = 0;
+    bool first = true;
+    for (CLinkVertex*& link : list.m_links) {
+        if (first || link->m_key != previous) {
+            if (layer->m_lastLinkKey == INT32_MAX)
+                break;
+            ++layer->m_lastLinkKey;
+            key = link->m_key < 0 ? -layer->m_lastLinkKey : layer->m_lastLinkKey;
+            first = false;
+        }
+        previous = link->m_key;
+        link->m_key = key;
+        layer->m_links.AddTail(link);
+        link = nullptr;
+    }
+    return true;
+}
+
+bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return false;
+    PushUndo(kActionPaste);
+    InvalidateSelection();
+    ClearSelectionList();
+    ResetDuplicateOffset();
+    const POINT point = at ? *at : m_pastePoint;
+    if (mime->hasFormat(kShapeListMimeType)) {
+        PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false);
+        m_pDocument->RecalcPages(true);
+    }
+    // Text and pictures become text objects and placed bitmaps, which come
+    // with those kinds of object.
+    return true;
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void CSolvaneView::OnEditCut()
+{
+    PushUndo(kActionCut);
+    if (CopySelectionToClipboard())
+        DeleteSelection();
+}
+
+void CSolvaneView::OnEditCopy()
+{
+    CopySelectionToClipboard();
+}
+
+void CSolvaneView::OnEditPaste()
+{
+    PasteFromClipboard(false, nullptr);
+}
+
+void CSolvaneView::OnEditPasteUnscaled()
+{
+    PasteFromClipboard(true, nullptr);
+}
+
+void CSolvaneView::OnEditClear()
+{
+    PushUndo(kActionDelete);
+    DeleteSelection();
+}
+
+void CSolvaneView::OnEditRepeatedPaste()
+{
+    m_bEditing = false;
+    m_pEditedText = nullptr;
+    m_modeTool = 0;
+    m_currentTool = kRepeatedPasteTool;
+}
+
+void CSolvaneView::OnUpdateEditCut(CCmdUI* ui)
+{
+    ui->Enable(m_currentTool != kDatumEditTool && HasMovableSelection());
+}
+
+void CSolvaneView::OnUpdateNeedsSelection(CCmdUI* ui)
+{
+    ui->Enable(m_currentTool != kDatumEditTool && m_modeTool == 0
+               && std::any_of(m_selection.begin(), m_selection.end(),
+                              [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
+}
+
+void CSolvaneView::OnUpdateEditPaste(CCmdUI* ui)
+{
+    ui->Enable(m_modeTool == 0 && ClipboardHasShapeList());
+}
+
+void CSolvaneView::OnUpdateEditPasteUnscaled(CCmdUI* ui)
+{
+    ui->Enable(!m_bEditing && m_modeTool == 0 && ClipboardHasShapeList());
+}
+
+const CCommandMap& CSolvaneView::ClipboardCommandMap()
+{
+    using V = CSolvaneView;
+    static const CCommandMap map = CCommandMap()
+        .Command(57635, &V::OnEditCut)
+        .Update(57635, &V::OnUpdateEditCut)
+        .Command(57634, &V::OnEditCopy)
+        .Update(57634, &V::OnUpdateNeedsSelection)
+        .Command(57637, &V::OnEditPaste)
+        .Update(57637, &V::OnUpdateEditPaste)
+        .Command(40200, &V::OnEditPasteUnscaled)
+        .Update(40200, &V::OnUpdateEditPasteUnscaled)
+        .Command(57632, &V::OnEditClear)
+        .Update(57632, &V::OnUpdateEditCut)
+        .Command(40201, &V::OnEditRepeatedPaste)
+        .Update(40201, &V::OnUpdateEditPaste);
+    return map;
+}
