@@ -398,12 +398,9 @@ public:
     // over this view it moves the selection (copies it with Alt), over
     // another drawing view it copies the selection into that drawing.
     bool TrackSelectionOutline(int x, int y, bool onlyLast);
-    // Copies of the objects put into this view's active layer with the top
-    // left of their extents at a screen point, and selected.
-    void DropShapeListAt(const std::vector<CVQShape*>& shapes, POINT screen);
-    // Copies of the objects, moved by the offset, put into the active layer
-    // in the same stacking order and added to the selection.
-    void PlaceCopies(const std::vector<CVQShape*>& shapes, const LongPoint& offset);
+    // A shape list dragged in from another view, placed with its reference
+    // point at a screen point and selected (unscaled with Shift held).
+    void DropShapeListAt(const QByteArray& block, POINT screen);
     // Moves the unlocked selected objects, newest first (only the newest
     // with onlyLast); a dimension tied to an unselected object stays.
     void MoveSelectionBy(const LongPoint& offset, bool onlyLast);

@@ -125,14 +125,6 @@ bool IsAreaLabel(const CVQShape* shape)
     return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
 }
 
-// Something selected that a move would move: an unlocked object that is not
-// an area label.
-bool HasMovable(const std::vector<CVQShape*>& selection)
-{
-    return std::any_of(selection.begin(), selection.end(),
-                       [](const CVQShape* s) { return !s->m_locked && !IsAreaLabel(s); });
-}
-
 // The union of the objects' extents.
 LongRect UnionOfExtents(const std::vector<CVQShape*>& shapes, bool penGrown)
 {
@@ -722,9 +714,10 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
         m_mapper.DPtoLPLength(moveBy.x, current.x - start.x);
         m_mapper.DPtoLPLength(moveBy.y, current.y - start.y);
         if (copy) {
-            const std::vector<CVQShape*> originals = dragged;
+            const QByteArray list = BuildShapeList(false);
             DeselectAll();
-            PlaceCopies(originals, moveBy);
+            const POINT offset{current.x - start.x, current.y - start.y};
+            PasteShapes(list, false, &offset, true);
         } else {
             MoveSelectionBy(moveBy, onlyLast);
         }
@@ -733,58 +726,19 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
                                           Clamped(std::int64_t(m_duplicateOffset.y) + moveBy.y)};
     } else if (target) {
         const QPoint corner = frame->mapToGlobal(QPoint(outline.left + 1, outline.top + 1));
-        target->DropShapeListAt(dragged, POINT{corner.x(), corner.y()});
+        target->DropShapeListAt(BuildShapeList(true), POINT{corner.x(), corner.y()});
     }
     return true;
 }
 
-void CSolvaneView::PlaceCopies(const std::vector<CVQShape*>& shapes, const LongPoint& offset)
+void CSolvaneView::DropShapeListAt(const QByteArray& block, POINT screen)
 {
-    if (!GetActiveLayer())
-        return;
-    // An area label travels with the copy of its owner.
-    std::vector<CVQShape*> copies;
-    for (CVQShape* shape : shapes) {
-        if (IsAreaLabel(shape) && std::any_of(shapes.begin(), shapes.end(), [shape](CVQShape* other) {
-                return other != shape && other->GetShownAreaLabel() == shape;
-            }))
-            continue;
-        std::unique_ptr<CVQShape> copy = shape->CreateCopy();
-        if (!copy)
-            continue;
-        copy->MoveBy(offset);
-        copy->UpdateExtents();
-        if (CVQShape* label = copy->GetAttachedLabel()) {
-            label->MoveBy(offset);
-            label->UpdateExtents();
-        }
-        copies.push_back(copy.release());
-    }
-    // Added back to front keeps their stacking order.
-    for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
-        AddShape(*it);
-        if (CVQShape* label = (*it)->GetAttachedLabel())
-            AddShape(label);
-    }
-    for (CVQShape* copy : copies) {
-        SelectShape(copy, true, false);
-        InvalidateShape(copy, true);
-    }
-    m_pDocument->SetModifiedFlag();
-}
-
-void CSolvaneView::DropShapeListAt(const std::vector<CVQShape*>& shapes, POINT screen)
-{
-    if (shapes.empty())
-        return;
     PushUndo(kUndoDuplicate);
     DeselectAll();
     const QPoint client = mapFromGlobal(QPoint(screen.x, screen.y));
     const POINT o = GetScrollOrigin(true);
-    LongPoint at;
-    m_mapper.DPtoLPPoint(at, POINT{client.x() + o.x, client.y() + o.y});
-    const LongRect extents = UnionOfExtents(shapes, false);
-    PlaceCopies(shapes, Difference(at, LongPoint{extents.left, extents.top}));
+    const POINT page{client.x() + o.x, client.y() + o.y};
+    PasteShapes(block, KeyDown(VK_SHIFT), &page, false);
     if (m_pDocument->RecalcPages(true))
         RecalcScrollSizes();
     Invalidate();
@@ -861,7 +815,7 @@ bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
 
 void CSolvaneView::NudgeSelection(int dx, int dy)
 {
-    if (!HasMovable(m_selection))
+    if (!HasMovableSelection())
         return;
     BeginPendingUndo();
     PruneSelection(1);
