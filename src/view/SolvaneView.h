@@ -32,6 +32,8 @@
 #include "platform/TrackSource.h"
 #include "platform/View.h"
 #include "render/DocMapper.h"
+#include "tools/ToolSketchers.h"
+#include "view/MistakeCounter.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -48,7 +50,9 @@ class CRgn;
 class CSolvaneDoc;
 class CVQShape;
 class PenModel;
+class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QScrollBar;
 class QWidget;
 
@@ -262,6 +266,8 @@ public:
     void SetSizeField(int line, int labelKind, Fixed value) override;
     void ClearSizeFields() override;
     const QString& GetSizeLine(int line) const { return m_sizeLines[size_t(line & 3)]; }
+    // The Show Size palette's four text fields show the four lines.
+    void OnUpdateSizeFieldPane(CCmdUI* ui);
     // The Show Size palette is not there yet.
     bool IsSizeReadoutVisible() override { return false; }
     void SetHandleTracking(bool tracking) override { m_handleDragActive = tracking ? 1 : 0; }
@@ -271,7 +277,7 @@ public:
     // text; the cursor feedback (the position in the title field).
     void ShowCursorHint(bool show) override;
     void ShowCursorHintNoLock(bool show) override;
-    void SetCursorHint(UINT stringId) override { m_cursorHintId = stringId; }
+    void SetCursorHint(UINT stringId) override;
     void ShowCursorGuides(bool show, bool both) override;
     void UpdateCursorFeedback(const POINT& client, bool checkWindow) override;
     void EndCursorFeedback(bool restoreArrow) override;
@@ -311,6 +317,153 @@ public:
     void OnSetAngleSnap(UINT id);
     void OnUpdateSetAngleSnap(CCmdUI* ui);
 
+    // ---- presses and tools
+    // Where a press with a tracking tool goes: the program's tools
+    // (ToolSketchers.h) unless a test puts a recorder in their place.
+    class ToolRunner {
+    public:
+        virtual ~ToolRunner() = default;
+        virtual bool IsTool(UINT toolId) = 0;
+        virtual bool Run(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,
+                         int flags) = 0;
+    };
+    // Null puts the program's tools back.
+    void SetToolRunner(ToolRunner* runner) { m_pToolRunner = runner; }
+    // The mouse messages, in client pixels with the message's key flags.
+    void OnLButtonDown(UINT flags, POINT client);
+    void OnLButtonDblClk(UINT flags, POINT client);
+    void OnRButtonDown(UINT flags, POINT client);
+    void OnMouseMove(UINT flags, POINT client);
+    void OnMouseLeave();
+    // A press on the rulers or their corner box: true when it was one.
+    bool OnRulerClick(POINT client);
+    // Holds one layer button down until the button is released: true when
+    // it was released over the button. The image's cell part from firstRow
+    // (width x height) shows at rect's corner.
+    bool TrackImageButton(int image, const RECT& rect, int width, int height, int firstRow);
+    // The tool commands, their states and the free-rotate tool's own.
+    void OnToolCommand(UINT id);
+    void OnUpdateToolCommand(CCmdUI* ui);
+    void OnRotateTool();
+    void OnUpdateRotateTool(CCmdUI* ui);
+    // The arrow tool becomes current (after a cancelled tool, a right click).
+    void SelectArrowTool();
+    void RevertToArrowTool() { SelectArrowTool(); }
+    // A temporary tool that takes the next presses, with its hint and
+    // snapping; ending it puts back the hint and snapping of before.
+    void BeginModeTool(UINT toolId, UINT hintId, int snapMode);
+    void EndModeTool();
+    // Ends in-place text editing, when it runs.
+    void EndTextEdit();
+    CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
+    // Whether the tool command is available: the view's own tools and those
+    // with a tracking tool in this build.
+    bool IsToolAvailable(UINT toolId);
+
+    // ---- selection primitives
+    // Selects the frontmost object of the active layer at a page-pixel
+    // point (behind after, when given); true when one was found.
+    bool SelectAt(int x, int y, bool extend, CVQShape* after);
+    // Empties the selection, repainting each object.
+    void DeselectAll();
+    // Takes out of the selection the locked objects (flags 1) or the
+    // dimension texts (flags 2).
+    void PruneSelection(int flags);
+    // Adds the objects of the active layer whose extents touch (touch) or
+    // lie inside the rectangle.
+    void SelectShapesInRect(const LongRect& rect, bool touch);
+    // With inGroups also a member of a selected group.
+    bool IsShapeSelected(const CVQShape* shape, bool inGroups) const;
+    // False when the dimension is tied as a whole to an object that is
+    // neither selected nor in a selected group.
+    bool IsDimensionMovable(CVQShape* dimension);
+
+    // ---- the arrow tool
+    // A press of the arrow tool at a page-pixel point, with the message's
+    // key flags: a handle reshapes, a selected object moves the selection,
+    // another object is selected (and dragged), empty space starts a marquee.
+    void OnArrowPress(UINT flags, POINT page);
+    // Makes the first shown layer with an object at the point active; true
+    // when that was another layer than the active one.
+    bool ActivateLayerAt(POINT page);
+    // The selection rectangle from a page-pixel point: objects whose
+    // extents it touches (touch) or holds are selected at the release.
+    void TrackMarquee(POINT page, bool touch, bool fromArrowTool);
+    // Drags a translucent picture of the selection from a page-pixel point
+    // and moves the selection (only the newest object with onlyLast) where
+    // it is released; with Ctrl held the outline drag instead. True when it
+    // moved or dropped.
+    bool TrackSelectionDrag(int x, int y, bool onlyLast);
+    // The outline of the selection dragged over the main window: released
+    // over this view it moves the selection (copies it with Alt), over
+    // another drawing view it copies the selection into that drawing.
+    bool TrackSelectionOutline(int x, int y, bool onlyLast);
+    // A shape list dragged in from another view, placed with its reference
+    // point at a screen point and selected (unscaled with Shift held).
+    void DropShapeListAt(const QByteArray& block, POINT screen);
+    // Moves the unlocked selected objects, newest first (only the newest
+    // with onlyLast); a dimension tied to an unselected object stays.
+    void MoveSelectionBy(const LongPoint& offset, bool onlyLast);
+    // The objects linked to a moved object, or to the selection (with
+    // wholeSelection all of it, else each object those before it), follow;
+    // false when one of them is locked.
+    bool PropagateShapeLinks(CVQShape* shape);
+    bool PropagateSelectionLinks(bool wholeSelection);
+    // The arrow keys: the selection one grid step (one pixel with Ctrl or
+    // without grid) in the direction, recorded as Move.
+    void NudgeSelection(int dx, int dy);
+    // The selected objects drawn into a picture at an opacity; rect gets its
+    // place in page pixels.
+    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate);
+    // The library item made of the selection: none in this build.
+    bool CreateSelectionLibraryItem() { return false; }
+    // A press of the datum tool: the first selected object's datum at the
+    // snapped cursor point or at its shape point there.
+    void OnDatumEditPress();
+    void OnSelectAll();
+    void OnSelectNone();
+    void OnUpdateNeedsObjects(CCmdUI* ui);
+    void OnEditDatum();
+    void OnUpdateEditDatum(CCmdUI* ui);
+    void OnShowArea();
+    void OnUpdateShowArea(CCmdUI* ui);
+    void OnHideArea();
+    void OnUpdateHideArea(CCmdUI* ui);
+    void OnToggleArea();
+    void OnUpdateToggleArea(CCmdUI* ui);
+    // Whether a drag adds its movement to the Duplicate offset.
+    bool IsTrackingDuplicateOffset() const { return m_duplicateOffsetSet != 0; }
+
+    // ---- cursors, guides and keys
+    // The resource id of the cursor the current tool or mode shows
+    // (IDC_NO for none); withKeys lets the held keys choose.
+    UINT GetToolCursor(bool withKeys);
+    // The cursor for a point of the client area (WM_SETCURSOR).
+    bool OnSetCursor(POINT client);
+    UINT GetShownCursor() const { return m_shownCursor; }
+    // The cursor and cursor feedback again at the pointer, for a changed
+    // modifier key.
+    void RefreshCursor();
+    bool UsesCrossHairGuides();
+    // The guides and ruler marks are drawn inverting: twice erases.
+    void DrawCrossHairGuides(CDC* dc);
+    void DrawRulerMarks(CDC* dc);
+    void MoveGuidesTo(POINT client);
+    void MoveRulerMarksTo(POINT client);
+    // The hint's picture: the tool's cursor with the text beside it.
+    const QImage& GetCursorHintImage() const { return m_hintImage; }
+    bool IsCursorFeedbackOn() const { return m_bCursorFeedback; }
+    // The keyboard, as virtual keys with the message's repeat flag.
+    void OnKeyDown(UINT key, bool repeat);
+    void OnKeyUp(UINT key);
+    void OnSysKeyDown(UINT key, bool repeat);
+    void OnSysKeyUp(UINT key);
+    // A grid of its own, as a layer's grid choice would set it.
+    void SetGrid(const ScalePair& step, const LongPoint& origin)
+    {
+        m_gridStep = step;
+        m_gridOrigin = origin;
+    }
     // ---- clipboard
     // The Repeated Paste tool: each click pastes the clipboard there.
     static constexpr UINT kRepeatedPasteTool = 41050;
@@ -431,6 +584,12 @@ protected:
     void OnPaint(CDC& dc) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void CreateChildControls();
@@ -454,6 +613,25 @@ private:
     void DrawSelectionHandles(CDC* dc);
     CLayer* GetActiveLayer() const;
     void LayoutCommand(BYTE& setting, long hint);
+    // Presses.
+    void OnLayerButtonPress(POINT client);
+    void OnModeToolPress(UINT flags, POINT page);
+    void OnCurrentToolPress(UINT flags, POINT page);
+    bool PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge);
+    bool RunTool(UINT toolId, const ToolTarget& target, POINT page, const RECT* clip, int flags);
+    ToolRunner& Tools();
+    // The tool change of a command or of the arrow: hint and guides hidden,
+    // editing and the mode ended, then the tool with snapping 2 and no hint.
+    void BeginToolChange(bool endEditing);
+    void EndToolChange();
+    void ForgetDatumEditShape();
+    void RunCommand(UINT id);
+    // Feedback drawing.
+    void ToggleGuideLines();
+    void ToggleRulerMarks();
+    void RedrawFeedbackIn(CDC& dc);
+    void ApplyCursor();
+    void ScrollPicture(int dx, int dy);
 
     CSolvaneDoc* m_pDocument;
     CDocMapper m_mapper;
@@ -500,6 +678,17 @@ private:
     DWORD m_lastAutoScroll = 0;
     bool m_bAutoScrolled = false;
     bool m_bAutoScrollDue = false;
+
+    ToolRunner* m_pToolRunner = nullptr;
+    CMistakeCounter m_mistakes{3};
+    UINT m_savedHintId = 0;
+    int m_savedSnapMode = 2;
+    QImage m_hintImage;
+    // What of the inverting feedback is on the screen now, and where.
+    bool m_bGuideLinesDrawn = false;
+    bool m_bRulerMarksDrawn = false;
+    POINT m_drawnGuidePosition{-1, -1};
+    UINT m_shownCursor = 0;
 
     // The undo history, oldest first; the entries below the position are
     // the undoable states, those at and above it the redo states.

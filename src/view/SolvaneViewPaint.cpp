@@ -268,6 +268,7 @@ void CSolvaneView::OnPaint(CDC& dc)
 {
     PaintBackground(&dc);
     OnDraw(&dc);
+    RedrawFeedbackIn(dc);
 }
 
 void CSolvaneView::PaintBackground(CDC* dc)

@@ -215,7 +215,23 @@ void CSolvaneView::ScrollViewBy(int dx, int dy)
 {
     if (dx == 0 && dy == 0)
         return;
-    // In-place text editing ends with its part of the program.
+    // In-place text editing ends with its part of the program. The guides
+    // stay where the pointer is: off before the picture moves, on after.
+    const bool lines = m_bGuideLinesDrawn;
+    const bool marks = m_bRulerMarksDrawn;
+    if (lines)
+        ToggleGuideLines();
+    if (marks)
+        ToggleRulerMarks();
+    ScrollPicture(dx, dy);
+    if (marks)
+        ToggleRulerMarks();
+    if (lines)
+        ToggleGuideLines();
+}
+
+void CSolvaneView::ScrollPicture(int dx, int dy)
+{
     const int cw = width();
     const int right = cw - m_sx;
     const int b = height() - m_sy + 1;
@@ -573,6 +589,26 @@ const CCommandMap& CSolvaneView::CommandMap()
         .CommandRange(33750, 33759, &V::OnSetGrid)
         .UpdateRange(33750, 33759, &V::OnUpdateSetGrid)
         .CommandRange(40900, 40999, &V::OnSetAngleSnap)
-        .UpdateRange(40900, 40999, &V::OnUpdateSetAngleSnap);
+        .UpdateRange(40900, 40999, &V::OnUpdateSetAngleSnap)
+        .Command(57642, &V::OnSelectAll)
+        .Update(57642, &V::OnUpdateNeedsObjects)
+        .Command(40209, &V::OnSelectNone)
+        .Update(40209, &V::OnUpdateNeedsObjects)
+        .Update(40210, &V::OnUpdateNeedsObjects)
+        .Update(41159, &V::OnUpdateNeedsObjects)
+        .Update(41160, &V::OnUpdateNeedsObjects)
+        .Command(40214, &V::OnEditDatum)
+        .Update(40214, &V::OnUpdateEditDatum)
+        .Command(40507, &V::OnShowArea)
+        .Update(40507, &V::OnUpdateShowArea)
+        .Command(40508, &V::OnHideArea)
+        .Update(40508, &V::OnUpdateHideArea)
+        .Command(40550, &V::OnToggleArea)
+        .Update(40550, &V::OnUpdateToggleArea)
+        .Command(41001, &V::OnRotateTool)
+        .Update(41001, &V::OnUpdateRotateTool)
+        .CommandRange(41000, 41113, &V::OnToolCommand)
+        .UpdateRange(41000, 41113, &V::OnUpdateToolCommand)
+        .UpdateRange(41165, 41168, &V::OnUpdateSizeFieldPane);
     return map;
 }

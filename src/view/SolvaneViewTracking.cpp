@@ -10,6 +10,7 @@
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
 #include "model/VQShape.h"
+#include "platform/CmdUI.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr UINT kFirstSizeLabel = 820;   // + label kind: "X = " ...
 constexpr DWORD kAutoScrollInterval = 50;
+constexpr UINT kFirstSizeField = 41165;   // the Show Size palette's text fields
 
 }  // namespace
 
@@ -223,80 +225,9 @@ void CSolvaneView::ClearSizeFields()
         line.clear();
 }
 
-// ---- cursors and cursor feedback -------------------------------------------------------------
-
-void CSolvaneView::SetTrackingCursor(UINT cursorId)
+void CSolvaneView::OnUpdateSizeFieldPane(CCmdUI* ui)
 {
-    m_trackingCursor = cursorId;
-    // The program's own cursor pictures come with the cursor table; until
-    // then every tracking cursor is the cross.
-    setCursor(Qt::CrossCursor);
-}
-
-void CSolvaneView::ShowCursorHint(bool show)
-{
-    m_hintShowCount += show ? 1 : -1;
-}
-
-void CSolvaneView::ShowCursorHintNoLock(bool show)
-{
-    if (m_cursorHintId != 0)
-        ShowCursorHint(show);
-}
-
-void CSolvaneView::ShowCursorGuides(bool show, bool)
-{
-    m_guideShowCount += show ? 1 : -1;
-}
-
-void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool)
-{
-    if (!m_pDocument)
+    if (ui->m_nID < kFirstSizeField || ui->m_nID > kFirstSizeField + 3)
         return;
-    if (!PtInRect(GetDrawingAreaRect(), client)) {
-        EndCursorFeedback(false);
-        return;
-    }
-    const POINT origin = GetScrollOrigin(true);
-    LongPoint p;
-    m_mapper.DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
-    if (m_pointSnapMode > 0 && !KeyState().IsDown(VK_CONTROL)) {
-        if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
-            SnapToGrid(p);
-    }
-    if (!(p == m_cursorPoint) || !m_bCursorFeedback) {
-        m_cursorPoint = p;
-        const CSolvaneApp* app = GetSolvaneApp();
-        if (app && app->m_appDefaults.showCursorPosition) {
-            const CDimUnit& units = m_pDocument->m_dimUnit;
-            const ScalePair scale = GetActiveLayerScale();
-            const int ratio[2] = {scale.numerator, scale.denominator};
-            auto length = [&](std::int64_t v) {
-                return CodePage::ToQString(units.FormatValue(
-                    units.LengthToValue(ratio, Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX))), false));
-            };
-            m_pTitleField->setText(QStringLiteral("%1 , %2")
-                                       .arg(length(std::int64_t(p.x) - m_pDocument->m_origin.x),
-                                            length(std::int64_t(p.y) - m_pDocument->m_origin.y)));
-        } else {
-            m_pTitleField->setText(m_pDocument->GetTitle());
-        }
-    }
-    m_mousePosition = client;
-    if (!m_bCursorFeedback) {
-        m_bCursorFeedback = true;
-        ShowCursorGuides(true, true);
-        ShowCursorHint(true);
-    }
-}
-
-void CSolvaneView::EndCursorFeedback(bool restoreArrow)
-{
-    if (!m_bCursorFeedback)
-        return;
-    m_bCursorFeedback = false;
-    ShowCursorHint(false);
-    ShowCursorGuides(false, true);
-    if (restoreArrow)
-        setCursor(Qt::ArrowCursor);
+    ui->SetText(m_sizeLines[size_t(ui->m_nID - kFirstSizeField)]);
 }

@@ -132,7 +132,9 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
             EXPECT_TRUE(m_view->GetSizeLine(i).isEmpty());
         // The feedback taken away leaves the picture as it was painted
         // (a lost capture leaves the last feedback until the next repaint).
+        // The pointer's ruler marks go when the pointer leaves.
         if (std::string(c.name) != "capture lost") {
+            m_view->EndCursorFeedback(false);
             m_view->UpdateWindow();
             EXPECT_EQ(m_view->BackBuffer(), before);
         }
@@ -142,6 +144,9 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
 TEST_F(LineTool, FeedbackIsDrawnInvertedAndTakenAwayExactly)
 {
     m_view->KeepPictures();
+    const QImage drawing = m_view->BackBuffer().copy();
+    // The picture with the pointer's ruler marks at the press.
+    m_view->UpdateCursorFeedback(ClientOf(100, 100), false);
     const QImage painted = m_view->BackBuffer().copy();
     MoveTo(300, 100);
     MoveTo(300, 250);
@@ -162,10 +167,12 @@ TEST_F(LineTool, FeedbackIsDrawnInvertedAndTakenAwayExactly)
     const POINT mid2Line = ClientOf(200, 175);
     EXPECT_EQ(PixelAt(pictures[2], mid2.x, mid2.y), kWhite);
     EXPECT_EQ(PixelAt(pictures[2], mid2Line.x, mid2Line.y), kBlack);
-    // Escape took it away: the picture is the painted drawing again.
-    EXPECT_EQ(m_view->BackBuffer(), painted);
+    // Escape took it away: once the pointer's marks go too, the picture is
+    // the painted drawing again.
+    m_view->EndCursorFeedback(false);
+    EXPECT_EQ(m_view->BackBuffer(), drawing);
     m_view->UpdateWindow();
-    EXPECT_EQ(m_view->BackBuffer(), painted);
+    EXPECT_EQ(m_view->BackBuffer(), drawing);
 }
 
 TEST_F(LineTool, AfterCompletionThePictureIsTheDrawingWithTheNewLine)

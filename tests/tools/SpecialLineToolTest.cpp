@@ -191,10 +191,13 @@ TEST_F(SpecialLineTool, InsideTheCircleThereIsNothingToDrawOrClick)
     EXPECT_TRUE(Run(41014, 400, 300, target));
     ASSERT_EQ(Layer().m_shapes.GetSize(), 2);
     EXPECT_EQ(Newest()->m_ends[1], P(450, 150));
-    // Nothing was drawn while the pointer was inside.
+    // Nothing was drawn in the drawing while the pointer was inside (the
+    // pointer's marks in the rulers follow it).
     ASSERT_GE(pictures.size(), 4u);
-    EXPECT_EQ(pictures[2], painted);
-    EXPECT_EQ(pictures[3], painted);
+    const RECT area = m_view->GetDrawingAreaRect();
+    const QRect drawn(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    EXPECT_EQ(pictures[2].copy(drawn), painted.copy(drawn));
+    EXPECT_EQ(pictures[3].copy(drawn), painted.copy(drawn));
 }
 
 TEST_F(SpecialLineTool, ParallelLinesCopyTheEdgeThroughThePointerWithItsObjectsPen)

@@ -1,0 +1,107 @@
+// The keyboard in a drawing view: deleting the selection, the modifier keys
+// that change the cursor and the snapping at once, Esc ending a mode and the
+// space bar taking the hand.
+
+#include "view/SolvaneView.h"
+
+#include "platform/KeyState.h"
+#include "platform/TrackSource.h"
+#include "view/ToolTable.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+constexpr UINT kClearCommand = 57632;
+
+}  // namespace
+
+void CSolvaneView::keyPressEvent(QKeyEvent* event)
+{
+    KeyState().Observe(event);
+    const UINT key = VirtualKeyFromQtKey(event->key());
+    if (key == 0) {
+        CBackBufferWnd::keyPressEvent(event);
+        return;
+    }
+    const bool alt = KeyState().IsDown(VK_MENU);
+    const bool ctrl = KeyState().IsDown(VK_CONTROL);
+    if (IsSystemKey(key, alt, ctrl))
+        OnSysKeyDown(key, event->isAutoRepeat());
+    else
+        OnKeyDown(key, event->isAutoRepeat());
+}
+
+void CSolvaneView::keyReleaseEvent(QKeyEvent* event)
+{
+    KeyState().Observe(event);
+    const UINT key = VirtualKeyFromQtKey(event->key());
+    if (key == 0) {
+        CBackBufferWnd::keyReleaseEvent(event);
+        return;
+    }
+    const bool alt = KeyState().IsDown(VK_MENU) || key == VK_MENU;
+    const bool ctrl = KeyState().IsDown(VK_CONTROL);
+    if (IsSystemKey(key, alt, ctrl))
+        OnSysKeyUp(key);
+    else
+        OnKeyUp(key);
+}
+
+void CSolvaneView::OnKeyDown(UINT key, bool repeat)
+{
+    // Keys while the in-place text editor runs are the editor's.
+    if (m_bEditing)
+        return;
+    switch (key) {
+    case VK_BACK:
+    case VK_DELETE:
+        if (m_currentTool != kToolDatumEdit && m_modeTool == 0)
+            RunCommand(kClearCommand);
+        break;
+    case VK_SHIFT:
+    case VK_CONTROL:
+        if (!repeat)
+            RefreshCursor();
+        break;
+    case VK_ESCAPE:
+        EndModeTool();
+        break;
+    case VK_SPACE:
+        if (m_currentTool == kToolArrow)
+            OnToolCommand(kToolHand);
+        break;
+    case VK_LEFT:
+        NudgeSelection(-1, 0);
+        break;
+    case VK_UP:
+        NudgeSelection(0, -1);
+        break;
+    case VK_RIGHT:
+        NudgeSelection(1, 0);
+        break;
+    case VK_DOWN:
+        NudgeSelection(0, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSolvaneView::OnKeyUp(UINT key)
+{
+    if (!m_bEditing && (key == VK_SHIFT || key == VK_CONTROL))
+        RefreshCursor();
+}
+
+void CSolvaneView::OnSysKeyDown(UINT key, bool repeat)
+{
+    if (!m_bEditing && key == VK_MENU && !repeat)
+        RefreshCursor();
+}
+
+void CSolvaneView::OnSysKeyUp(UINT key)
+{
+    if (!m_bEditing && key == VK_MENU)
+        RefreshCursor();
+}

@@ -1,0 +1,673 @@
+// The presses in a drawing view: the order in which a left press is offered
+// to the rulers, the layer buttons, a mode tool and the current tool; the
+// picks of the tools that start from a clicked object, with their counted
+// refusals; the tool commands; the right button and the double click.
+
+#include "view/SolvaneView.h"
+
+#include "app/SolvaneApp.h"
+#include "dims/VQArea.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/Edge.h"
+#include "model/VQArcShape.h"
+#include "model/VQCircle.h"
+#include "model/VQShape.h"
+#include "platform/DC.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "platform/PopupMenu.h"
+#include "platform/Resources.h"
+#include "view/ToolTable.h"
+
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr UINT kRotateOptions = 40608;
+constexpr UINT kLayerPickMode = 41171;
+constexpr UINT kFilletMode = 41156;
+constexpr int kRulerBox = 16;
+constexpr int kButtonCell = 13;
+
+// The right-click menu of the arrow tool: command and the string of its text.
+struct ContextItem {
+    UINT command;
+    UINT text;
+};
+constexpr ContextItem kContextMenu[] = {{57635, 29900}, {57634, 29901}, {57637, 29902}};
+
+// The tools of this build.
+class ProgramTools : public CSolvaneView::ToolRunner {
+public:
+    bool IsTool(UINT toolId) override { return IsSketcherTool(toolId); }
+    bool Run(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,
+             int flags) override
+    {
+        return RunSketcherTool(toolId, view, target, pressed, clip, flags);
+    }
+};
+
+bool AltHeld()
+{
+    return KeyState().IsDown(VK_MENU);
+}
+
+// A radial object whose two radii are the same: a circle or a circular arc.
+bool IsCircular(const CVQShape& shape)
+{
+    if (!shape.IsRadial())
+        return false;
+    const LongPoint radii = shape.GetRadii();
+    return radii.x == radii.y;
+}
+
+UINT MouseFlags(const QMouseEvent& event)
+{
+    UINT flags = 0;
+    const Qt::MouseButtons buttons = event.buttons();
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (event.modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+POINT ClientPoint(const QMouseEvent& event)
+{
+    const QPoint p = event.position().toPoint();
+    return POINT{p.x(), p.y()};
+}
+
+}  // namespace
+
+// ---- Qt's mouse events ---------------------------------------------------------------------
+
+void CSolvaneView::mousePressEvent(QMouseEvent* event)
+{
+    KeyState().Observe(event);
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(MouseFlags(*event), ClientPoint(*event));
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(MouseFlags(*event), ClientPoint(*event));
+}
+
+// The second press of a double click comes as the double click alone, as
+// the window class's double-click style delivers it.
+void CSolvaneView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    KeyState().Observe(event);
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(MouseFlags(*event), ClientPoint(*event));
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(MouseFlags(*event), ClientPoint(*event));
+}
+
+void CSolvaneView::mouseMoveEvent(QMouseEvent* event)
+{
+    KeyState().Observe(event);
+    OnMouseMove(MouseFlags(*event), ClientPoint(*event));
+}
+
+void CSolvaneView::leaveEvent(QEvent* event)
+{
+    CBackBufferWnd::leaveEvent(event);
+    OnMouseLeave();
+}
+
+// ---- the left button --------------------------------------------------------------------------
+
+CSolvaneView::ToolRunner& CSolvaneView::Tools()
+{
+    static ProgramTools program;
+    return m_pToolRunner ? *m_pToolRunner : program;
+}
+
+void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
+{
+    if (!m_pDocument || !m_bDrawingEnabled)
+        return;
+    const POINT origin = GetScrollOrigin(true);
+    const POINT page{client.x + origin.x, client.y + origin.y};
+    EndTextEdit();
+    if (m_pDocument->m_rulersShown && OnRulerClick(client))
+        return;
+    if (client.y < kLayerButtonsHeight && client.x > width() - m_sx) {
+        OnLayerButtonPress(client);
+        return;
+    }
+    if (!PtInRect(GetDrawingAreaRect(), client))
+        return;
+    if (m_modeTool != 0) {
+        OnModeToolPress(flags, page);
+        return;
+    }
+    // Paste puts the clipboard where the snapped cursor was last.
+    m_mapper.LPtoDPPoint(m_pastePoint, m_cursorPoint);
+    OnCurrentToolPress(flags, page);
+}
+
+void CSolvaneView::OnLButtonDblClk(UINT, POINT)
+{
+    // Only the in-place text editor takes double clicks (word selection);
+    // elsewhere the two presses already did what they do.
+}
+
+void CSolvaneView::OnModeToolPress(UINT, POINT)
+{
+    // No mode of this build has a click of its own: the press ends it.
+    EndModeTool();
+}
+
+void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
+{
+    const UINT tool = m_currentTool;
+    const ToolInfo& info = FindToolInfo(tool);
+    const bool alt = AltHeld();
+    switch (tool) {
+    case kToolArrow:
+        OnArrowPress(pressFlags, page);
+        return;
+    case kToolMarquee:
+    case kToolTouchMarquee:
+        TrackMarquee(page, tool == kToolTouchMarquee, false);
+        return;
+    case 41049:
+    case kToolRepeatedPaste:
+        if (alt)
+            SelectArrowTool();
+        return;
+    case kToolDatumEdit:
+        if (alt || m_selection.empty())
+            SelectArrowTool();
+        else
+            OnDatumEditPress();
+        return;
+    case kToolText:
+        if (m_pDocument->m_hideText) {
+            SelectArrowTool();
+            return;
+        }
+        break;
+    case kToolZoom:
+        if (KeyState().IsDown(VK_CONTROL)) {
+            SelectArrowTool();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (info.kind != ToolKind::Sketcher || !Tools().IsTool(tool))
+        return;
+
+    ToolTarget target;
+    m_mapper.DPtoLPPoint(target.point, page);
+    target.mistakes = &m_mistakes;
+    std::unique_ptr<CEdge> edge;
+    if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
+        return;
+    RECT clip = GetDrawingAreaRect();
+    const RECT* clipRect = &clip;
+    int flags = info.trackFlags;
+    // Zooming out is a plain click anywhere.
+    if (tool == kToolZoom && alt) {
+        flags = 0;
+        clipRect = nullptr;
+    }
+    if (info.snapsWhileTracking)
+        m_pointSnapMode = 2;
+    const bool done = RunTool(tool, target, page, clipRect, flags);
+    edge.reset();
+    if (info.snapsWhileTracking)
+        m_pointSnapMode = 0;
+    if (done)
+        m_pResizeShape = nullptr;
+    // The next press asks for an object again.
+    if (info.hintAfter != 0)
+        SetCursorHint(info.hintAfter);
+    if (!done && !info.keptWhenCancelled)
+        RevertToArrowTool();
+}
+
+bool CSolvaneView::RunTool(UINT toolId, const ToolTarget& target, POINT page, const RECT* clip, int flags)
+{
+    return Tools().Run(toolId, *this, target, page, clip, flags);
+}
+
+bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge)
+{
+    const ToolInfo& info = FindToolInfo(toolId);
+    CLayer* layer = GetActiveLayer();
+    CVQShape* shape =
+        layer ? layer->FindShapeAt(page, m_mapper, m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
+    auto refuse = [this](UINT message) {
+        m_mistakes.CountMistake(message);
+        return false;
+    };
+    auto edgeAt = [&](const CVQShape& s) { return s.FindEdgeAt(page, m_mapper); };
+
+    switch (info.pick) {
+    case ToolPick::None:
+        break;
+    case ToolPick::AnyObject:
+        if (!shape)
+            return false;
+        break;
+    case ToolPick::LineOrArcEdge:
+        if (!shape)
+            return refuse(info.noObjectMessage);
+        edge = shape->GetNumEdges() == 1 ? shape->CreateEdge(0) : edgeAt(*shape);
+        if (!edge)
+            return refuse(info.edgeMessage);
+        if (!(edge->m_kind == CEdge::kStraight || (edge->m_kind == CEdge::kArc && IsCircular(*shape))))
+            return refuse(info.noObjectMessage);
+        break;
+    case ToolPick::NonCurveEdge:
+        if (!shape)
+            return refuse(info.noObjectMessage);
+        edge = edgeAt(*shape);
+        if (!edge) {
+            AfxMessageBox(info.edgeMessage, MB_OK);
+            return false;
+        }
+        if (edge->m_kind == CEdge::kBezier)
+            return refuse(info.noObjectMessage);
+        break;
+    case ToolPick::AnyEdge:
+        if (!shape)
+            return refuse(info.noObjectMessage);
+        edge = edgeAt(*shape);
+        if (!edge)
+            return refuse(info.edgeMessage);
+        break;
+    case ToolPick::StraightEdge:
+        if (!shape)
+            return refuse(info.noObjectMessage);
+        edge = edgeAt(*shape);
+        if (!edge || edge->m_kind != CEdge::kStraight)
+            return refuse(info.edgeMessage);
+        break;
+    case ToolPick::CircularObject:
+        if (!shape || !IsCircular(*shape))
+            return refuse(info.noObjectMessage);
+        break;
+    case ToolPick::RadialObject:
+        if (!shape || !shape->IsRadial())
+            return refuse(info.noObjectMessage);
+        break;
+    case ToolPick::Circle:
+        if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQCircle)))
+            return refuse(info.noObjectMessage);
+        break;
+    case ToolPick::Arc:
+        if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQArcShape))
+            || static_cast<const CVQArcShape*>(shape)->m_kind == CVQArcShape::kElliptic)
+            return refuse(info.noObjectMessage);
+        break;
+    case ToolPick::ExtrudeEdge: {
+        if (!shape || shape->IsRadial())
+            return refuse(info.noObjectMessage);
+        // Extruding off a parallel-line object goes through breaking it up,
+        // which comes with the extrude tool's own dialog.
+        if (shape->IsParallel())
+            return false;
+        edge = edgeAt(*shape);
+        if (!edge || edge->m_kind != CEdge::kStraight)
+            return refuse(info.edgeMessage);
+        LongPoint p = target.point;
+        if (!KeyState().IsDown(VK_CONTROL)) {
+            if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+                SnapToGrid(p);
+        }
+        LongPoint foot;
+        if (!edge->ProjectPoint(p, foot))
+            return refuse(6107);
+        auto distance = [](const LongPoint& a, const LongPoint& b) {
+            return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+        };
+        const double half = double(m_pDocument->m_parallelAttr.m_width) / 2.0;
+        if (half > distance(foot, edge->m_start) || half > distance(foot, edge->m_end))
+            return refuse(6107);
+        break;
+    }
+    }
+    if (info.resetsMistakes)
+        m_mistakes.Reset();
+    target.shape = shape;
+    target.edge = edge.get();
+    return true;
+}
+
+// ---- rulers and layer buttons ---------------------------------------------------------------
+
+bool CSolvaneView::OnRulerClick(POINT client)
+{
+    const int band = CSolvaneDoc::kRulerSize;
+    const int W = width() - m_sx - band;
+    const int H = height() - m_sy - band;
+    const RECT corner{0, 0, kRulerBox, kRulerBox};
+    const RECT horizontal{kRulerBox, 0, W + kRulerBox, kRulerBox};
+    const RECT vertical{0, kRulerBox, kRulerBox, H + kRulerBox};
+    if (PtInRect(corner, client)) {
+        // Dragging a new origin out of the corner comes with the origin tool.
+        return true;
+    }
+    const bool onHorizontal = PtInRect(horizontal, client);
+    if (!onHorizontal && !PtInRect(vertical, client))
+        return false;
+    LongPoint origin = m_pDocument->m_origin;
+    Fixed& coordinate = onHorizontal ? origin.x : origin.y;
+    if (KeyState().IsDown(VK_CONTROL)) {
+        coordinate = 0;
+    } else {
+        const POINT o = GetScrollOrigin(true);
+        LongPoint p;
+        m_mapper.DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
+        SnapToGrid(p);
+        coordinate = onHorizontal ? p.x : p.y;
+    }
+    if (!(origin == m_pDocument->m_origin)) {
+        m_pDocument->m_origin = origin;
+        m_pDocument->SetModifiedFlag();
+        // The grid runs through the origin.
+        if (CLayer* layer = GetActiveLayer())
+            SetGridForLayer(layer->m_gridIndex);
+        Invalidate();
+        UpdateWindow();
+    }
+    return true;
+}
+
+void CSolvaneView::OnLayerButtonPress(POINT client)
+{
+    CSolvaneDoc& doc = *m_pDocument;
+    const int cw = width();
+    const RECT column{cw - m_sx + 1, 0, cw, kLayerButtonsHeight};
+    const int y = client.y;
+    if (y < 10) {
+        if (doc.m_activeLayer != doc.GetLastVisibleLayer()
+            && TrackImageButton(4, RECT{column.left, 0, column.right, 10}, kButtonCell, 9, 9)) {
+            doc.SelectNextLayer();
+            doc.OnLayersChanged();
+        }
+        return;
+    }
+    if (y < 20) {
+        if (doc.m_activeLayer != doc.GetFirstVisibleLayer()
+            && TrackImageButton(6, RECT{column.left, 10, column.right, 20}, kButtonCell, 9, 9)) {
+            doc.SelectPreviousLayer();
+            doc.OnLayersChanged();
+        }
+        return;
+    }
+    if (doc.CountVisibleLayers() <= 1)
+        return;
+    if (y < 38) {
+        const RECT button{column.left, 21, column.right, 37};
+        {
+            std::unique_ptr<CDC> dc = GetFeedbackDC();
+            dc->InvertRect(button);
+            FlushFeedback();
+        }
+        std::vector<PopupMenuItem> items;
+        for (int i = 0; i < doc.GetLayerCount(); ++i) {
+            const CLayer* layer = doc.GetLayer(i);
+            if (layer->m_hidden)
+                continue;
+            PopupMenuItem item;
+            item.id = UINT(i) + 1;
+            item.text = QString::fromUtf8(layer->m_name.data(), qsizetype(layer->m_name.size()));
+            item.checked = i == doc.m_activeLayer;
+            item.columnBreak = i != 0 && i % 20 == 0;
+            items.push_back(item);
+        }
+        const QPoint at = mapToGlobal(QPoint(column.left, 21));
+        const UINT chosen = TrackPopupMenu(items, at, PopupAlign::Right, this);
+        {
+            std::unique_ptr<CDC> dc = GetFeedbackDC();
+            dc->InvertRect(button);
+            FlushFeedback();
+        }
+        if (chosen != 0 && int(chosen) - 1 < doc.GetLayerCount()) {
+            doc.SetActiveLayer(int(chosen) - 1);
+            doc.OnLayersChanged();
+        }
+        InvalidateRect(&button);
+        return;
+    }
+    if (TrackImageButton(0, RECT{column.left, 38, column.right, kLayerButtonsHeight}, kButtonCell, 18, 0)) {
+        if (m_modeTool == kLayerPickMode)
+            EndModeTool();
+        else
+            BeginModeTool(kLayerPickMode, 0, 0);
+    }
+}
+
+bool CSolvaneView::TrackImageButton(int, const RECT& rect, int, int, int)
+{
+    // The pressed look is the button inverted; it follows the pointer in
+    // and out of the button until the release.
+    bool pressed = false;
+    auto show = [&](bool down) {
+        if (down == pressed)
+            return;
+        pressed = down;
+        std::unique_ptr<CDC> dc = GetFeedbackDC();
+        dc->InvertRect(rect);
+        FlushFeedback();
+    };
+    std::unique_ptr<TrackSource> source = CaptureMouse();
+    show(true);
+    for (;;) {
+        const TrackEvent event = source->Next();
+        switch (event.type) {
+        case TrackEventType::MouseMove:
+            show(PtInRect(rect, event.point));
+            break;
+        case TrackEventType::MouseUp:
+            if (event.button != MK_LBUTTON)
+                break;
+            show(false);
+            return PtInRect(rect, event.point);
+        case TrackEventType::CaptureLost:
+            show(false);
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+// ---- right button -----------------------------------------------------------------------------
+
+void CSolvaneView::OnRButtonDown(UINT, POINT client)
+{
+    if (m_currentTool != kToolArrow || m_modeTool != 0) {
+        SelectArrowTool();
+        return;
+    }
+    std::vector<PopupMenuItem> items;
+    for (const ContextItem& entry : kContextMenu) {
+        PopupMenuItem item;
+        item.id = entry.command;
+        item.text = LoadQString(entry.text);
+        items.push_back(item);
+    }
+    const UINT chosen = TrackPopupMenu(items, mapToGlobal(QPoint(client.x, client.y)), PopupAlign::Center, this);
+    if (chosen != 0)
+        RunCommand(chosen);
+}
+
+void CSolvaneView::RunCommand(UINT id)
+{
+    if (CSolvaneApp* app = GetSolvaneApp())
+        app->GetRouter().Execute(id);
+    else
+        OnCmdMsg(id, Code::Command, nullptr);
+}
+
+// ---- choosing tools -----------------------------------------------------------------------------
+
+void CSolvaneView::EndTextEdit()
+{
+    if (!m_bEditing)
+        return;
+    m_bEditing = false;
+    if (m_pEditedText)
+        InvalidateShape(m_pEditedText, true);
+    m_pEditedText = nullptr;
+}
+
+void CSolvaneView::ForgetDatumEditShape()
+{
+    if (m_selection.empty())
+        return;
+    InvalidateShape(m_selection.front(), true);
+    m_pResizeShape = nullptr;
+}
+
+void CSolvaneView::BeginToolChange(bool endEditing)
+{
+    ShowCursorHint(false);
+    ShowCursorGuides(false, true);
+    if (endEditing)
+        EndTextEdit();
+}
+
+void CSolvaneView::EndToolChange()
+{
+    ShowCursorGuides(true, true);
+    ShowCursorHint(true);
+    ApplyCursor();
+}
+
+bool CSolvaneView::IsToolAvailable(UINT toolId)
+{
+    if (toolId == kToolArrow || toolId == kToolMarquee || toolId == kToolTouchMarquee || toolId == kToolDatumEdit)
+        return true;
+    return FindToolInfo(toolId).kind == ToolKind::Sketcher && Tools().IsTool(toolId);
+}
+
+void CSolvaneView::OnToolCommand(UINT id)
+{
+    m_mistakes.Reset();
+    const bool alt = AltHeld();
+    if (id == kToolArrow && alt) {
+        Invalidate();
+        return;
+    }
+    BeginToolChange(id != kToolText);
+    if (m_currentTool == kToolDatumEdit || id == kToolDatumEdit)
+        ForgetDatumEditShape();
+    EndModeTool();
+    m_currentTool = id;
+    m_pointSnapMode = 2;
+    UINT hint = 0;
+    UINT command = 0;
+    if (id == kToolArrow && KeyState().IsDown(VK_SHIFT)) {
+        m_currentTool = kToolZoom;
+    } else {
+        const ToolInfo& info = FindToolInfo(id);
+        if (info.altCommand != 0 && alt) {
+            command = info.altCommand;
+        } else {
+            m_pointSnapMode = info.snapMode;
+            hint = info.hint;
+        }
+    }
+    SetCursorHint(hint);
+    EndToolChange();
+    if (command != 0)
+        RunCommand(command);
+}
+
+void CSolvaneView::OnUpdateToolCommand(CCmdUI* ui)
+{
+    const UINT id = ui->m_nID;
+    ui->Enable(IsToolAvailable(id) && !(id == kToolRotate && m_currentTool == kToolDatumEdit));
+    ui->SetRadio(id == m_currentTool || (id == kToolRepeatedPaste && m_currentTool == kToolPlaceSymbol));
+}
+
+void CSolvaneView::OnRotateTool()
+{
+    if (AltHeld()) {
+        RunCommand(kRotateOptions);
+        return;
+    }
+    m_mistakes.Reset();
+    BeginToolChange(true);
+    if (m_currentTool == kToolDatumEdit)
+        ForgetDatumEditShape();
+    EndModeTool();
+    m_currentTool = kToolRotate;
+    m_pointSnapMode = 2;
+    SetCursorHint(0);
+    EndToolChange();
+}
+
+void CSolvaneView::OnUpdateRotateTool(CCmdUI* ui)
+{
+    // Something that can turn: an unlocked object other than an area label.
+    const bool movable = std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* shape) {
+        return !shape->m_locked && !shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+    });
+    if (m_currentTool == kToolRotate && !movable)
+        SelectArrowTool();
+    ui->Enable(movable && m_currentTool != kToolDatumEdit && IsToolAvailable(kToolRotate));
+    ui->SetRadio(m_currentTool == kToolRotate);
+}
+
+void CSolvaneView::SelectArrowTool()
+{
+    BeginToolChange(true);
+    if (m_currentTool == kToolDatumEdit)
+        ForgetDatumEditShape();
+    EndModeTool();
+    m_currentTool = kToolArrow;
+    m_pointSnapMode = 2;
+    SetCursorHint(0);
+    EndToolChange();
+}
+
+void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, int snapMode)
+{
+    BeginToolChange(true);
+    EndModeTool();
+    m_savedHintId = m_cursorHintId;
+    m_savedSnapMode = m_pointSnapMode;
+    m_modeTool = toolId;
+    if (toolId == kLayerPickMode) {
+        const RECT column{width() - m_sx, 0, width(), kLayerButtonsHeight};
+        InvalidateRect(&column);
+    }
+    SetCursorHint(hintId);
+    m_pointSnapMode = snapMode;
+    EndToolChange();
+}
+
+void CSolvaneView::EndModeTool()
+{
+    if (m_modeTool == 0)
+        return;
+    BeginToolChange(false);
+    EndCursorFeedback(false);
+    if (m_modeTool == kFilletMode)
+        Invalidate();
+    if (m_modeTool == kLayerPickMode) {
+        const RECT column{width() - m_sx, 0, width(), kLayerButtonsHeight};
+        InvalidateRect(&column);
+    }
+    m_modeTool = 0;
+    SetCursorHint(m_savedHintId);
+    m_pointSnapMode = m_savedSnapMode;
+    EndToolChange();
+}

@@ -1,0 +1,297 @@
+// What follows the pointer over a drawing and what the keys do: grid
+// snapping round its origin, the position read-out, the cursor of each tool
+// and key, the guides and ruler marks drawn and erased without a trace, the
+// hint beside the cursor, and the key table.
+
+#include "ViewMouseTestSupport.h"
+
+#include "app/SolvaneApp.h"
+#include "platform/CmdUI.h"
+#include "platform/Cursors.h"
+
+#include <QTest>
+
+namespace {
+
+class ViewCursor : public MouseFixture {
+protected:
+    void SetUp() override
+    {
+        MouseFixture::SetUp();
+        MakeInchDrawing(m_doc);
+    }
+};
+
+TEST_F(ViewCursor, TheGridSnapsToTheNearestLineCountedFromItsOrigin)
+{
+    Show();
+    struct Case {
+        ScalePair step;
+        double origin;
+        double in;
+        double out;
+    };
+    const ScalePair quarter{1, 4};
+    const ScalePair ten{10, 1};
+    const Case cases[] = {
+        {quarter, 0, 0.13, 0.25}, {quarter, 0, 0.12, 0.0},  {quarter, 0, 0.125, 0.25},
+        {quarter, 0, -0.13, -0.25}, {ten, 1, 6.0, 11.0},    {ten, 1, 5.9, 1.0},
+        {ten, 8, 1.0, -2.0},      {ten, 8, 3.0, 8.0},       {ten, 8, 13.0, 18.0},
+        {ScalePair{0, 1}, 0, 3.3, 3.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.step.numerator << "/" << c.step.denominator << " origin " << c.origin
+                                          << " at " << c.in);
+        m_view->SetGrid(c.step, LongPoint{Pt(c.origin), Pt(c.origin)});
+        LongPoint p{Pt(c.in), Pt(c.in)};
+        m_view->SnapToGrid(p);
+        EXPECT_NEAR(p.x, Pt(c.out), 1);
+        EXPECT_NEAR(p.y, Pt(c.out), 1);
+    }
+}
+
+TEST_F(ViewCursor, FeedbackSnapsUnlessCtrlIsHeldAndReadsOutThePositionFromTheOrigin)
+{
+    CSolvaneApp app;
+    app.m_appDefaults.showCursorPosition = 1;
+    m_doc.GetActiveLayer()->m_gridIndex = 5;   // a quarter inch
+    m_doc.m_origin = LongPoint{Pt(36), Pt(0)};
+    m_doc.SetTitle("Plan");
+    Show();
+    m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
+    EXPECT_EQ(m_view->m_cursorPoint, (LongPoint{Pt(108), Pt(72)}));
+    const QString position = m_view->GetTitleFieldText();
+    EXPECT_TRUE(position.startsWith(QStringLiteral("1.00"))) << position.toStdString();
+    EXPECT_TRUE(position.contains(QStringLiteral(" , 1.00"))) << position.toStdString();
+    KeyState().SetDown(VK_CONTROL, true);
+    m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
+    KeyState().SetDown(VK_CONTROL, false);
+    EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
+    // A picking tool's feedback is not snapped at all.
+    m_view->OnToolCommand(41031);
+    m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
+    EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
+    // Without the position the title shows.
+    app.m_appDefaults.showCursorPosition = 0;
+    m_view->OnToolCommand(41004);
+    m_view->UpdateCursorFeedback(ClientOf(200, 200), false);
+    EXPECT_EQ(m_view->GetTitleFieldText(), QStringLiteral("Plan"));
+}
+
+TEST_F(ViewCursor, EachToolAndKeyHasItsCursor)
+{
+    Show();
+    struct Case {
+        UINT tool;
+        UINT mode;
+        UINT key;   // held; 0 none
+        bool withKeys;
+        UINT cursor;
+    };
+    const Case cases[] = {
+        {41000, 0, 0, true, 199},     {41001, 0, 0, true, 179},      {41001, 0, VK_MENU, true, 189},
+        {41004, 0, 0, true, 176},     {41004, 0, 'C', true, 213},    {41004, 0, 'E', true, 211},
+        {41026, 0, 'M', true, 212},   {41004, 0, 'C', false, 176},   {41038, 0, VK_SHIFT, true, 187},
+        {41038, 0, VK_SHIFT, false, 176}, {41038, 0, 'C', true, 176}, {41002, 0, 0, true, 176},
+        {41010, 0, 0, true, 152},     {41035, 0, 0, true, 152},      {41045, 0, 0, true, 194},
+        {41046, 0, 0, true, 195},     {41050, 0, 0, true, 188},      {41052, 0, 0, true, 1108},
+        {41101, 0, 0, true, 140},     {41102, 0, 0, true, 202},      {41102, 0, VK_MENU, true, 201},
+        {41102, 0, VK_SHIFT, false, 203}, {41103, 0, 0, true, 183},  {41103, 0, VK_MENU, true, 184},
+        {41104, 0, 0, true, 189},     {41111, 0, 0, true, 189},      {41112, 0, 0, true, 180},
+        {41112, 0, VK_MENU, true, 182}, {41070, 0, 0, true, IDC_NO}, {41004, 41157, 0, true, 207},
+        {41004, 41163, 0, true, 152}, {41004, 41171, 0, true, 190},  {41004, 41169, 0, true, 189},
+        {41004, 41158, 0, true, 186}, {41004, 41162, 0, true, 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tool << " mode " << c.mode << " key " << c.key);
+        m_view->m_currentTool = c.tool;
+        m_view->m_modeTool = c.mode;
+        if (c.key)
+            KeyState().SetDown(c.key, true);
+        EXPECT_EQ(m_view->GetToolCursor(c.withKeys), c.cursor);
+        if (c.key)
+            KeyState().SetDown(c.key, false);
+        // Every cursor the tools name has a picture.
+        if (c.cursor != IDC_NO)
+            EXPECT_TRUE(HasCursorImage(c.cursor));
+    }
+    m_view->m_modeTool = 0;
+    // Off the drawing area the cursor is the arrow.
+    m_view->m_currentTool = 41004;
+    m_view->OnSetCursor(POINT{2, 2});
+    EXPECT_EQ(m_view->GetShownCursor(), UINT(IDC_ARROW));
+    m_view->OnSetCursor(ClientOf(100, 100));
+    EXPECT_EQ(m_view->GetShownCursor(), 176u);
+    // While a handle is dragged the arrow tool shows the cross.
+    m_view->m_currentTool = 41000;
+    m_view->SetHandleTracking(true);
+    EXPECT_EQ(m_view->GetToolCursor(true), 176u);
+    EXPECT_TRUE(m_view->UsesCrossHairGuides());
+    m_view->SetHandleTracking(false);
+}
+
+TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
+{
+    m_doc.GetActiveLayer()->m_gridIndex = 5;
+    Show();
+    const QImage before = Picture().copy();
+    m_view->OnToolCommand(41004);
+    ASSERT_TRUE(m_view->UsesCrossHairGuides());
+    m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
+    const POINT snapped = ClientOf(108, 72);
+    EXPECT_EQ(m_view->m_guidePosition.x, snapped.x);
+    EXPECT_EQ(m_view->m_guidePosition.y, snapped.y);
+    const QImage& shown = m_view->BackBuffer();
+    // The lines cross the drawing and the rulers; a pixel off them is as it was.
+    const RECT area = m_view->GetDrawingAreaRect();
+    int changed = 0;
+    for (int x = 0; x < area.right; ++x)
+        changed += shown.pixel(x, snapped.y) != before.pixel(x, snapped.y);
+    EXPECT_GT(changed, (area.right - area.left) / 3);
+    EXPECT_EQ(shown.pixel(snapped.x + 7, snapped.y + 9), before.pixel(snapped.x + 7, snapped.y + 9));
+    // Moving, a repaint under them, a tool change and leaving: nothing stays.
+    m_view->UpdateCursorFeedback(ClientOf(200, 150), false);
+    m_view->Invalidate();
+    m_view->UpdateWindow();
+    m_view->OnToolCommand(41017);
+    m_view->UpdateCursorFeedback(ClientOf(300, 300), false);
+    m_view->OnMouseLeave();
+    EXPECT_EQ(m_view->GetGuideShowCount(), 0);
+    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+    EXPECT_EQ(Picture(), before);
+}
+
+TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
+{
+    Show();
+    const QImage before = Picture().copy();
+    EXPECT_FALSE(m_view->UsesCrossHairGuides());
+    const POINT p = ClientOf(100, 100);
+    m_view->UpdateCursorFeedback(p, false);
+    EXPECT_TRUE(m_view->IsCursorFeedbackOn());
+    // A mark in each ruler, none in the drawing.
+    int rulerChanged = 0;
+    const POINT g = m_view->m_guidePosition;
+    for (int x = 0; x < 16; ++x)
+        rulerChanged += m_view->BackBuffer().pixel(x, g.y) != before.pixel(x, g.y);
+    EXPECT_GT(rulerChanged, 0);
+    for (int x = g.x - 30; x < g.x + 30; ++x)
+        EXPECT_EQ(m_view->BackBuffer().pixel(x, g.y), before.pixel(x, g.y));
+    m_view->UpdateCursorFeedback(ClientOf(150, 120), false);
+    m_view->UpdateCursorFeedback(POINT{2, 2}, false);
+    EXPECT_FALSE(m_view->IsCursorFeedbackOn());
+    EXPECT_EQ(Picture(), before);
+}
+
+TEST_F(ViewCursor, TheHintIsTheToolsCursorWithTheText)
+{
+    Show();
+    m_view->OnToolCommand(41014);
+    const QImage& hint = m_view->GetCursorHintImage();
+    ASSERT_FALSE(hint.isNull());
+    EXPECT_GE(hint.height(), 32);
+    EXPECT_GT(hint.width(), 32 + 20);
+    // The ground is clear; the cursor and the text are drawn.
+    EXPECT_EQ(qAlpha(hint.pixel(hint.width() - 1, hint.height() - 1)), 0);
+    // Left of the text the picture is the cursor's.
+    EXPECT_EQ(hint.copy(0, 0, 24, 32), LoadCursorImage(152).convertToFormat(hint.format()).copy(0, 0, 24, 32));
+    int inked = 0;
+    for (int y = 8; y < hint.height(); ++y) {
+        for (int x = 32; x < hint.width(); ++x)
+            inked += qAlpha(hint.pixel(x, y)) != 0;
+    }
+    EXPECT_GT(inked, 20);
+    // The arrow has none; feedback shows and hides it in pairs.
+    m_view->UpdateCursorFeedback(ClientOf(100, 100), false);
+    EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
+    m_view->SelectArrowTool();
+    EXPECT_TRUE(m_view->GetCursorHintImage().isNull());
+    EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
+    m_view->EndCursorFeedback(true);
+    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+}
+
+TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
+{
+    Show();
+    m_view->SetToolRunner(&m_tools);
+    // Space with the arrow takes the hand; again changes nothing.
+    m_view->GetMistakeCounter().CountMistake(6101);
+    m_view->OnKeyDown(VK_SPACE, false);
+    EXPECT_EQ(m_view->m_currentTool, 41101u);
+    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+    m_view->OnKeyDown(VK_SPACE, false);
+    EXPECT_EQ(m_view->m_currentTool, 41101u);
+    // Space with another tool does nothing.
+    m_view->OnToolCommand(41004);
+    m_view->OnKeyDown(VK_SPACE, false);
+    EXPECT_EQ(m_view->m_currentTool, 41004u);
+    // Esc ends a mode, and only a mode.
+    m_view->BeginModeTool(41173, 0, 2);
+    m_view->OnKeyDown(VK_ESCAPE, false);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->m_currentTool, 41004u);
+    // While editing text the keys are the editor's.
+    m_view->BeginModeTool(41173, 0, 2);
+    m_view->m_bEditing = true;
+    m_view->OnKeyDown(VK_ESCAPE, false);
+    EXPECT_EQ(m_view->m_modeTool, 41173u);
+    m_view->m_bEditing = false;
+    m_view->EndModeTool();
+    // Real key events reach the table.
+    m_view->OnToolCommand(41000);
+    QTest::keyClick(m_view.get(), Qt::Key_Space);
+    EXPECT_EQ(m_view->m_currentTool, 41101u);
+    m_view->BeginModeTool(41173, 0, 2);
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+}
+
+TEST_F(ViewCursor, ModifierKeysRefreshTheCursorAtOnce)
+{
+    Show();
+    m_view->OnToolCommand(41103);
+    const POINT p = ClientOf(100, 100);
+    QCursor::setPos(m_view->mapToGlobal(QPoint(p.x, p.y)));
+    if (!m_view->underMouse())
+        GTEST_SKIP() << "the platform does not place the pointer";
+    m_view->OnSetCursor(p);
+    EXPECT_EQ(m_view->GetShownCursor(), 183u);
+    KeyState().SetDown(VK_MENU, true);
+    m_view->OnSysKeyDown(VK_MENU, false);
+    EXPECT_EQ(m_view->GetShownCursor(), 184u);
+    KeyState().SetDown(VK_MENU, false);
+    m_view->OnSysKeyUp(VK_MENU);
+    EXPECT_EQ(m_view->GetShownCursor(), 183u);
+}
+
+TEST(MistakeCounter, BeepsTwiceThenTellsAndGoesOn)
+{
+    DialogRecorder dialogs;
+    CMistakeCounter counter;
+    for (int i = 1; i <= 7; ++i)
+        counter.CountMistake(6108);
+    EXPECT_EQ(dialogs.m_beeps, 5);
+    ASSERT_EQ(dialogs.m_boxes.size(), 2u);
+    EXPECT_EQ(dialogs.m_boxes[1], QStringLiteral("You must click on a circle."));
+    counter.Reset();
+    counter.CountMistake(6108);
+    EXPECT_EQ(dialogs.m_boxes.size(), 2u);
+    EXPECT_EQ(counter.GetCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewCursor, TheSizePalettesFieldsShowTheSizeLines)
+{
+    Show();
+    m_view->SetSizeField(2, 4, Pt(36));
+    CCmdUI ui(41167);
+    EXPECT_TRUE(m_view->OnCmdMsg(41167, CCmdTarget::Code::Update, &ui));
+    EXPECT_EQ(ui.m_strText, m_view->GetSizeLine(2));
+    EXPECT_TRUE(ui.m_strText.startsWith(QStringLiteral("R = ")));
+}
+
+}  // namespace

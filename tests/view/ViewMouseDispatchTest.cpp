@@ -1,0 +1,617 @@
+// Left presses in a drawing view: the order in which they are offered, the
+// tool table (picks and their counted refusals, tracking flags, hints after
+// the tool, the return to the arrow tool), the tool commands with their
+// modifier keys and states, mode tools, the right button, and real mouse
+// events reaching the handlers.
+
+#include "ViewMouseTestSupport.h"
+
+#include "model/VQArcShape.h"
+#include "model/VQCircle.h"
+#include "model/VQLineShape.h"
+#include "platform/CmdUI.h"
+#include "platform/Resources.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <functional>
+#include <tuple>
+
+namespace {
+
+class ViewMouse : public MouseFixture {
+protected:
+    void SetUp() override
+    {
+        MouseFixture::SetUp();
+        MakeInchDrawing(m_doc);
+        CountedEdge::s_live = 0;
+    }
+    PickShape* AddPickShape()
+    {
+        auto* shape = new PickShape(100, 100, 200, 200);
+        m_doc.AddShape(shape);
+        return shape;
+    }
+};
+
+TEST_F(ViewMouse, ADrawingToolRunsFromThePressWithTheDrawingAreaAsClipAndStaysAfterCompleting)
+{
+    ShowScripted();
+    Choose(41004);
+    const POINT client = ClientOf(300, 300);
+    m_view->OnLButtonDown(0, client);
+    ASSERT_EQ(m_tools.m_runs.size(), 1u);
+    const auto& run = m_tools.m_runs[0];
+    EXPECT_EQ(run.tool, 41004u);
+    const POINT o = m_view->GetScrollOrigin(true);
+    EXPECT_EQ(run.pressed.x, client.x + o.x);
+    EXPECT_EQ(run.pressed.y, client.y + o.y);
+    EXPECT_TRUE(run.clipped);
+    const RECT area = m_view->GetDrawingAreaRect();
+    EXPECT_EQ(run.clip.left, area.left);
+    EXPECT_EQ(run.clip.top, area.top);
+    EXPECT_EQ(run.clip.right, area.right);
+    EXPECT_EQ(run.clip.bottom, area.bottom);
+    EXPECT_EQ(run.flags, 0);
+    EXPECT_EQ(run.shape, nullptr);
+    EXPECT_NEAR(run.point.x, Pt(300), Pt(1));
+    EXPECT_EQ(m_view->m_currentTool, 41004u);
+}
+
+TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
+{
+    ShowScripted();
+    m_tools.m_result = false;
+    struct Case {
+        UINT tool;
+        int flags;
+        UINT currentAfter;
+    };
+    const Case cases[] = {
+        {41004, 0, 41000}, {41026, 0, 41000}, {41001, 3, 41001}, {41103, 3, 41103}, {41111, 2, 41000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        m_tools.m_runs.clear();
+        Choose(c.tool);
+        m_doc.GetActiveLayer()->DeleteAllShapes();
+        // The angle tool needs a straight edge under the press.
+        if (c.tool == 41111)
+            m_doc.AddShape(new PickShape(250, 250, 350, 350));
+        PressAt(300, 300);
+        ASSERT_EQ(m_tools.m_runs.size(), 1u);
+        EXPECT_EQ(m_tools.m_runs[0].flags, c.flags);
+        EXPECT_EQ(m_view->m_currentTool, c.currentAfter);
+        EXPECT_EQ(m_view->m_pointSnapMode, 2);
+    }
+}
+
+TEST_F(ViewMouse, ZoomWithAltClicksWithoutClipAndWithCtrlReturnsToTheArrow)
+{
+    ShowScripted();
+    Choose(41103);
+    KeyState().SetDown(VK_MENU, true);
+    PressAt(300, 300);
+    KeyState().SetDown(VK_MENU, false);
+    ASSERT_EQ(m_tools.m_runs.size(), 1u);
+    EXPECT_FALSE(m_tools.m_runs[0].clipped);
+    EXPECT_EQ(m_tools.m_runs[0].flags, 0);
+    KeyState().SetDown(VK_CONTROL, true);
+    PressAt(300, 300);
+    KeyState().SetDown(VK_CONTROL, false);
+    EXPECT_EQ(m_tools.m_runs.size(), 1u);
+    EXPECT_EQ(m_view->m_currentTool, 41000u);
+}
+
+TEST_F(ViewMouse, ToolsWithoutATrackingToolInThisBuildDoNothingAndStayDisabled)
+{
+    ShowScripted();
+    m_tools.m_all = false;
+    m_tools.m_tools = {41004};
+    for (UINT tool : {41005u, 41060u, 41113u, 41010u}) {
+        SCOPED_TRACE(tool);
+        Choose(tool);
+        PressAt(150, 150);
+        EXPECT_TRUE(m_tools.m_runs.empty());
+        EXPECT_EQ(m_view->m_currentTool, tool);
+        CCmdUI ui(tool);
+        m_view->OnUpdateToolCommand(&ui);
+        EXPECT_FALSE(ui.m_bEnabled);
+        EXPECT_EQ(ui.m_nCheck, 1);
+    }
+    EXPECT_EQ(m_dialogs.m_beeps, 0);
+    for (UINT tool : {41000u, 41004u}) {
+        CCmdUI ui(tool);
+        m_view->OnUpdateToolCommand(&ui);
+        EXPECT_TRUE(ui.m_bEnabled) << tool;
+        EXPECT_EQ(ui.m_nCheck, 0) << tool;
+    }
+}
+
+// One wrong or right click for each picking tool, on the object the row
+// describes.
+TEST_F(ViewMouse, PickingToolsRefuseWrongObjectsWithTheirMessages)
+{
+    enum Target { Nothing, Straight, Bezier, CircularArcEdge, EllipticArcEdge, NoEdge, Circle, Ellipse, OneArcEdge };
+    struct Case {
+        UINT tool;
+        Target target;
+        UINT message;     // 0: the tool runs
+        bool atOnce;      // the message shows at once, not counted
+        std::int16_t edge;   // the edge the tool gets; -1 none
+    };
+    const Case cases[] = {
+        {41010, Nothing, 6101, false, -1},       {41010, NoEdge, 6102, false, -1},
+        {41010, Bezier, 6101, false, -1},        {41010, EllipticArcEdge, 6101, false, -1},
+        {41010, Straight, 0, false, 0},          {41010, CircularArcEdge, 0, false, 1},
+        {41010, OneArcEdge, 0, false, 1},        {41011, Nothing, 6101, false, -1},
+        {41011, NoEdge, 6102, true, -1},         {41011, Bezier, 6101, false, -1},
+        {41011, CircularArcEdge, 0, false, 1},   {41012, NoEdge, 6101, false, -1},
+        {41012, Bezier, 0, false, 2},            {41013, Nothing, 0, false, -2},
+        {41013, Straight, 0, false, -1},         {41014, Ellipse, 6104, false, -1},
+        {41014, Straight, 6104, false, -1},      {41014, Circle, 0, false, -1},
+        {41015, Circle, 0, false, -1},           {41016, Nothing, 6110, false, -1},
+        {41016, CircularArcEdge, 6110, false, -1}, {41016, Straight, 0, false, 0},
+        {41031, Straight, 6108, false, -1},      {41035, Circle, 6109, false, -1},
+        {41045, Circle, 6106, false, -1},        {41045, Nothing, 6106, false, -1},
+        {41045, Bezier, 6102, false, -1}, {41107, Nothing, 6102, false, -1},
+        {41107, Bezier, 6102, false, -1},        {41107, Straight, 0, false, 0},
+        {41108, Straight, 6105, false, -1},      {41108, Ellipse, 0, false, -1},
+        {41111, NoEdge, 6102, false, -1},        {41111, Straight, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tool << " target " << int(c.target));
+        m_doc.GetActiveLayer()->DeleteAllShapes();
+        PickShape* shape = nullptr;
+        if (c.target != Nothing) {
+            shape = AddPickShape();
+            switch (c.target) {
+            case Straight: break;
+            case Bezier: shape->m_edgeKind = CEdge::kBezier; break;
+            case CircularArcEdge:
+            case Circle:
+                shape->m_edgeKind = CEdge::kArc;
+                shape->m_radial = true;
+                break;
+            case EllipticArcEdge:
+            case Ellipse:
+                shape->m_edgeKind = CEdge::kArc;
+                shape->m_radial = true;
+                shape->m_radii = LongPoint{Pt(10), Pt(20)};
+                break;
+            case NoEdge: shape->m_edgeUnderPress = false; break;
+            case OneArcEdge:
+                shape->m_edges = 1;
+                shape->m_edgeUnderPress = false;
+                shape->m_edgeKind = CEdge::kArc;
+                shape->m_radial = true;
+                break;
+            default: break;
+            }
+        }
+        if (!m_view)
+            ShowScripted();
+        m_tools.m_runs.clear();
+        m_dialogs.m_boxes.clear();
+        m_dialogs.m_beeps = 0;
+        Choose(c.tool);
+        m_view->GetMistakeCounter().Reset();
+        PressAt(150, 150);
+        EXPECT_EQ(CountedEdge::s_live, 0);
+        if (c.message != 0) {
+            EXPECT_TRUE(m_tools.m_runs.empty());
+            EXPECT_EQ(m_view->m_currentTool, c.tool);
+            if (c.atOnce) {
+                ASSERT_EQ(m_dialogs.m_boxes.size(), 1u);
+                EXPECT_EQ(m_dialogs.m_boxes[0], LoadQString(c.message));
+                EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+            } else {
+                EXPECT_EQ(m_dialogs.m_beeps, 1);
+                EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
+                // The third wrong click shows the message.
+                PressAt(150, 150);
+                PressAt(150, 150);
+                ASSERT_EQ(m_dialogs.m_boxes.size(), 1u);
+                EXPECT_EQ(m_dialogs.m_boxes[0], LoadQString(c.message));
+                EXPECT_EQ(m_dialogs.m_beeps, 2);
+            }
+        } else if (c.edge == -2) {
+            EXPECT_TRUE(m_tools.m_runs.empty());
+            EXPECT_EQ(m_dialogs.m_beeps, 0);
+        } else {
+            ASSERT_EQ(m_tools.m_runs.size(), 1u);
+            EXPECT_EQ(m_tools.m_runs[0].shape, shape);
+            EXPECT_EQ(m_tools.m_runs[0].edgeKind, c.edge);
+            // The edge lives while the tool runs and is deleted after.
+            EXPECT_EQ(m_tools.m_runs[0].liveEdges, c.edge >= 0 ? 1 : 0);
+            EXPECT_EQ(m_dialogs.m_beeps, 0);
+            EXPECT_TRUE(m_dialogs.m_boxes.empty());
+        }
+    }
+}
+
+TEST_F(ViewMouse, OffsetCirclesAndArcsNeedTheirOwnKindOfObject)
+{
+    // Each object centred at (150, 150) with radius 40, pressed at (190, 150)
+    // on its outline.
+    auto circle = [] {
+        auto* c = new CVQCircle(1);
+        c->SetShapePoint(0, LongPoint{Pt(150), Pt(150)});
+        c->SetShapePoint(1, LongPoint{Pt(190), Pt(150)});
+        return c;
+    };
+    auto arc = [](std::int32_t kind) {
+        auto* a = new CVQArcShape(kind);
+        a->m_direction = CVQArcShape::kCounterClockwise;
+        a->SetShapePoint(0, LongPoint{Pt(150), Pt(150)});
+        a->SetShapePoint(1, LongPoint{Pt(190), Pt(150)});
+        a->SetShapePoint(2, LongPoint{Pt(150), Pt(110)});
+        if (kind == CVQArcShape::kElliptic)
+            a->SetShapePoint(3, LongPoint{Pt(190), Pt(110)});
+        return a;
+    };
+    ShowScripted();
+    const std::vector<std::tuple<UINT, std::function<CVQShape*()>, bool>> cases = {
+        {41031, circle, true},
+        {41031, [&] { return arc(CVQArcShape::kRadial); }, false},
+        {41035, [&] { return arc(CVQArcShape::kRadial); }, true},
+        {41035, [&] { return arc(CVQArcShape::kThreePoint); }, true},
+        {41035, [&] { return arc(CVQArcShape::kElliptic); }, false},
+        {41035, circle, false},
+    };
+    for (const auto& [tool, make, runs] : cases) {
+        SCOPED_TRACE(tool);
+        m_doc.GetActiveLayer()->DeleteAllShapes();
+        CVQShape* shape = make();
+        shape->UpdateExtents();
+        m_doc.AddShape(shape);
+        m_tools.m_runs.clear();
+        m_dialogs.m_beeps = 0;
+        Choose(tool);
+        PressAt(190, 150);
+        ASSERT_EQ(m_tools.m_runs.size(), runs ? 1u : 0u);
+        if (runs)
+            EXPECT_EQ(m_tools.m_runs[0].shape, shape);
+        else
+            EXPECT_EQ(m_dialogs.m_beeps, 1);
+    }
+}
+
+TEST_F(ViewMouse, AnExtrusionMustFitOnTheEdge)
+{
+    AddPickShape();
+    ShowScripted();
+    Choose(41045);
+    // The edge runs from (0, 0) to (100, 0); the press's foot on it lies at
+    // x = 150, beyond its end.
+    m_doc.m_parallelAttr.m_width = Pt(400);
+    PressAt(150, 150);
+    EXPECT_TRUE(m_tools.m_runs.empty());
+    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
+    m_doc.m_parallelAttr.m_width = Pt(20);
+    PressAt(150, 150);
+    EXPECT_EQ(m_tools.m_runs.size(), 1u);
+    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+}
+
+TEST_F(ViewMouse, WrongClicksCountOnUntilASuccessfulPickOrAToolCommandResetsThem)
+{
+    PickShape* shape = AddPickShape();
+    shape->m_edgeUnderPress = false;
+    ShowScripted();
+    Choose(41010);
+    for (int i = 0; i < 6; ++i)
+        PressAt(150, 150);
+    EXPECT_EQ(m_dialogs.m_beeps, 4);
+    EXPECT_EQ(m_dialogs.m_boxes.size(), 2u);
+    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 6);
+    // 41010's successful pick resets the count.
+    shape->m_edgeUnderPress = true;
+    PressAt(150, 150);
+    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+    // 41016's does not.
+    Choose(41016);
+    shape->m_edgeUnderPress = false;
+    PressAt(150, 150);
+    shape->m_edgeUnderPress = true;
+    PressAt(150, 150);
+    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
+    EXPECT_EQ(m_tools.m_runs.size(), 2u);
+    // A tool command does.
+    Choose(41016);
+    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+}
+
+TEST_F(ViewMouse, PickingToolsAskForTheirObjectAgainAfterTheTool)
+{
+    PickShape* shape = AddPickShape();
+    shape->m_radial = true;
+    shape->m_edgeKind = CEdge::kArc;
+    ShowScripted();
+    struct Case {
+        UINT tool;
+        UINT hintChosen;
+        UINT hintAfter;
+    };
+    const Case cases[] = {{41010, 691, 691}, {41013, 686, 686}, {41014, 695, 695},
+                          {41015, 697, 696}, {41016, 692, 692}, {41004, 680, 680}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        shape->m_edgeKind = c.tool == 41016 ? CEdge::kStraight : CEdge::kArc;
+        Choose(c.tool);
+        EXPECT_EQ(m_view->m_cursorHintId, c.hintChosen);
+        PressAt(150, 150);
+        EXPECT_EQ(m_view->m_cursorHintId, c.hintAfter);
+        EXPECT_EQ(m_view->m_currentTool, c.tool);
+    }
+    // Cancelled: back to the arrow, without a hint.
+    m_tools.m_result = false;
+    Choose(41010);
+    PressAt(150, 150);
+    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    EXPECT_EQ(m_view->m_cursorHintId, 0u);
+}
+
+TEST_F(ViewMouse, RadialDimensionsSnapToTheGridOnlyWhileTracking)
+{
+    PickShape* shape = AddPickShape();
+    shape->m_radial = true;
+    ShowScripted();
+    Choose(41109);
+    EXPECT_EQ(m_view->m_pointSnapMode, 0);
+    PressAt(150, 150);
+    ASSERT_EQ(m_tools.m_runs.size(), 1u);
+    EXPECT_EQ(m_tools.m_runs[0].snapMode, 2);
+    EXPECT_EQ(m_view->m_pointSnapMode, 0);
+}
+
+TEST_F(ViewMouse, PressesOffTheDrawingAreaOrOnTheRulersNeverReachTheTool)
+{
+    m_doc.GetActiveLayer()->m_gridIndex = 5;   // a quarter inch
+    ShowScripted(1200, 1100);
+    Choose(41004);
+    // The margin round the page.
+    const RECT area = m_view->GetDrawingAreaRect();
+    m_view->OnLButtonDown(0, POINT{area.left - 5, area.top + 20});
+    // The horizontal ruler moves the origin's x to the grid line nearest
+    // the press; the vertical one its y.
+    const POINT onRuler = ClientOf(100, 0);
+    m_view->OnLButtonDown(0, POINT{onRuler.x, 5});
+    EXPECT_EQ(m_doc.m_origin.x, Pt(108));
+    EXPECT_EQ(m_doc.m_origin.y, 0);
+    EXPECT_TRUE(m_doc.IsModified());
+    const POINT onVertical = ClientOf(0, 40);
+    m_view->OnLButtonDown(0, POINT{5, onVertical.y});
+    EXPECT_EQ(m_doc.m_origin.y, Pt(36));
+    // With Ctrl the coordinate becomes 0 wherever the press is.
+    KeyState().SetDown(VK_CONTROL, true);
+    m_view->OnLButtonDown(0, POINT{onRuler.x + 50, 5});
+    KeyState().SetDown(VK_CONTROL, false);
+    EXPECT_EQ(m_doc.m_origin.x, 0);
+    EXPECT_EQ(m_doc.m_origin.y, Pt(36));
+    // The corner box takes the press too.
+    m_view->OnLButtonDown(0, POINT{5, 5});
+    EXPECT_TRUE(m_tools.m_runs.empty());
+    EXPECT_EQ(m_view->m_currentTool, 41004u);
+}
+
+TEST_F(ViewMouse, TheLayerButtonsStepThroughTheVisibleLayersAndPickOneFromAMenu)
+{
+    m_doc.AddLayer("Second");
+    m_doc.AddLayer("Third");
+    m_doc.GetLayer(1)->m_hidden = 1;
+    m_doc.SetActiveLayer(0);
+    ShowScripted();
+    ManualTrackClock clock;
+    const int x = m_view->width() - 8;
+    auto click = [&](int y, int releaseY) {
+        ScriptedTrackSource source(clock);
+        source.Add(TrackEvent::Move(x, releaseY)).Add(TrackEvent::Release(MK_LBUTTON, x, releaseY));
+        View().m_pSource = &source;
+        m_view->OnLButtonDown(MK_LBUTTON, POINT{x, y});
+        View().m_pSource = nullptr;
+    };
+    // The previous-layer button at the first visible layer does nothing.
+    click(15, 15);
+    EXPECT_EQ(m_doc.m_activeLayer, 0);
+    // Next: over the hidden layer to the third.
+    click(5, 5);
+    EXPECT_EQ(m_doc.m_activeLayer, 2);
+    // At the last visible layer it does nothing; nor does a release
+    // outside the button.
+    click(5, 5);
+    EXPECT_EQ(m_doc.m_activeLayer, 2);
+    click(15, 40);
+    EXPECT_EQ(m_doc.m_activeLayer, 2);
+    click(15, 15);
+    EXPECT_EQ(m_doc.m_activeLayer, 0);
+    // The menu lists the layers that are not hidden, numbered by index.
+    m_dialogs.m_menuChoice = 3;
+    m_view->OnLButtonDown(MK_LBUTTON, POINT{x, 25});
+    ASSERT_EQ(m_dialogs.m_menus.size(), 1u);
+    const auto& items = m_dialogs.m_menus[0];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, 1u);
+    EXPECT_TRUE(items[0].checked);
+    EXPECT_EQ(items[1].id, 3u);
+    EXPECT_EQ(items[1].text, QStringLiteral("Third"));
+    EXPECT_EQ(m_doc.m_activeLayer, 2);
+    // The bottom button starts and ends picking the layer by its objects.
+    click(45, 45);
+    EXPECT_EQ(m_view->m_modeTool, 41171u);
+    click(45, 45);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_TRUE(m_tools.m_runs.empty());
+}
+
+TEST_F(ViewMouse, WithOneVisibleLayerOnlyTheStepButtonsTrack)
+{
+    ShowScripted();
+    const int x = m_view->width() - 8;
+    ManualTrackClock clock;
+    ScriptedTrackSource source(clock);
+    View().m_pSource = &source;
+    m_view->OnLButtonDown(MK_LBUTTON, POINT{x, 25});
+    m_view->OnLButtonDown(MK_LBUTTON, POINT{x, 45});
+    View().m_pSource = nullptr;
+    EXPECT_TRUE(m_dialogs.m_menus.empty());
+    EXPECT_EQ(source.Handed(), 0);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+}
+
+TEST_F(ViewMouse, AModeToolTakesThePressAndEndingItRestoresHintAndSnapping)
+{
+    ShowScripted();
+    Choose(41014);
+    EXPECT_EQ(m_view->m_cursorHintId, 695u);
+    EXPECT_EQ(m_view->m_pointSnapMode, 0);
+    m_view->BeginModeTool(41173, 681, 2);
+    EXPECT_EQ(m_view->m_modeTool, 41173u);
+    EXPECT_EQ(m_view->m_cursorHintId, 681u);
+    EXPECT_EQ(m_view->m_pointSnapMode, 2);
+    // A mode replaces a mode, keeping what was before the first.
+    m_view->BeginModeTool(41172, 0, 1);
+    m_view->OnKeyDown(VK_ESCAPE, false);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->m_cursorHintId, 695u);
+    EXPECT_EQ(m_view->m_pointSnapMode, 0);
+    // The press goes to the mode, not to the tool.
+    m_view->BeginModeTool(41162, 0, 0);
+    PressAt(150, 150);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_TRUE(m_tools.m_runs.empty());
+    // A tool change ends the mode; counts stay paired.
+    m_view->BeginModeTool(41162, 0, 0);
+    Choose(41004);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_view->GetGuideShowCount(), 0);
+    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+}
+
+TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
+{
+    ShowScripted();
+    struct Case {
+        UINT tool;
+        int snap;
+        UINT hint;
+    };
+    const Case cases[] = {
+        {41002, 0, 680}, {41004, 2, 680}, {41009, 2, 680}, {41010, 0, 691}, {41013, 0, 686},
+        {41015, 0, 697}, {41019, 2, 680}, {41031, 0, 690}, {41035, 0, 689}, {41038, 2, 680},
+        {41049, 2, 680}, {41050, 2, 0},   {41101, 2, 0},   {41104, 2, 682}, {41107, 0, 692},
+        {41108, 0, 695}, {41110, 0, 695}, {41111, 0, 693}, {41112, 2, 0},   {41070, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        Choose(c.tool);
+        EXPECT_EQ(m_view->m_currentTool, c.tool);
+        EXPECT_EQ(m_view->m_pointSnapMode, c.snap);
+        EXPECT_EQ(m_view->m_cursorHintId, c.hint);
+    }
+    // Alt with a tool that has options: the tool, no hint, the options.
+    KeyState().SetDown(VK_MENU, true);
+    Choose(41047);
+    EXPECT_EQ(m_view->m_currentTool, 41047u);
+    EXPECT_EQ(m_view->m_cursorHintId, 0u);
+    // Alt with the arrow only repaints.
+    Choose(41000);
+    EXPECT_EQ(m_view->m_currentTool, 41047u);
+    KeyState().SetDown(VK_MENU, false);
+    // Shift with the arrow takes the zoom.
+    KeyState().SetDown(VK_SHIFT, true);
+    Choose(41000);
+    KeyState().SetDown(VK_SHIFT, false);
+    EXPECT_EQ(m_view->m_currentTool, 41103u);
+    // Repeated paste shows as chosen while a symbol is being placed.
+    m_view->m_currentTool = 41170;
+    CCmdUI ui(41050);
+    m_view->OnUpdateToolCommand(&ui);
+    EXPECT_TRUE(ui.m_bRadio);
+    EXPECT_EQ(ui.m_nCheck, 1);
+}
+
+TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
+{
+    auto* locked = new PickShape(10, 10, 20, 20);
+    locked->m_locked = 1;
+    m_doc.AddShape(locked);
+    PickShape* free = AddPickShape();
+    ShowScripted();
+    m_view->SelectShape(locked, false, false);
+    m_view->OnRotateTool();
+    EXPECT_EQ(m_view->m_currentTool, 41001u);
+    CCmdUI ui(41001);
+    EXPECT_TRUE(m_view->OnCmdMsg(41001, CCmdTarget::Code::Update, &ui));
+    EXPECT_FALSE(ui.m_bEnabled);
+    // Nothing that can turn while rotating: back to the arrow.
+    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    m_view->SelectShape(free, true, false);
+    CCmdUI again(41001);
+    m_view->OnCmdMsg(41001, CCmdTarget::Code::Update, &again);
+    EXPECT_TRUE(again.m_bEnabled);
+    // Not while editing the datum.
+    m_view->m_currentTool = 41051;
+    CCmdUI datum(41001);
+    m_view->OnCmdMsg(41001, CCmdTarget::Code::Update, &datum);
+    EXPECT_FALSE(datum.m_bEnabled);
+}
+
+TEST_F(ViewMouse, TheRightButtonLeavesAToolFirstAndThenShowsTheMenu)
+{
+    ShowScripted();
+    Choose(41004);
+    m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
+    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    EXPECT_TRUE(m_dialogs.m_menus.empty());
+    m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
+    ASSERT_EQ(m_dialogs.m_menus.size(), 1u);
+    const auto& items = m_dialogs.m_menus[0];
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].id, 57635u);
+    EXPECT_EQ(items[0].text, QStringLiteral("Cu&t\tCtrl+X"));
+    EXPECT_EQ(items[1].id, 57634u);
+    EXPECT_EQ(items[2].id, 57637u);
+    // A mode tool also ends at the right button without a menu.
+    m_view->BeginModeTool(41162, 0, 0);
+    m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_EQ(m_dialogs.m_menus.size(), 1u);
+}
+
+TEST_F(ViewMouse, RealMouseEventsReachTheHandlers)
+{
+    ShowScripted();
+    Choose(41004);
+    const POINT client = ClientOf(300, 300);
+    QTest::mousePress(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x, client.y));
+    QTest::mouseRelease(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x, client.y));
+    ASSERT_EQ(m_tools.m_runs.size(), 1u);
+    const POINT o = m_view->GetScrollOrigin(true);
+    EXPECT_EQ(m_tools.m_runs[0].pressed.x, client.x + o.x);
+    EXPECT_EQ(m_tools.m_runs[0].pressed.y, client.y + o.y);
+    // The paste point is the last snapped cursor point, in page pixels.
+    QTest::mouseMove(m_view.get(), QPoint(client.x + 3, client.y + 2));
+    QTest::mousePress(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x + 3, client.y + 2));
+    POINT expected;
+    m_view->GetMapper().LPtoDPPoint(expected, m_view->m_cursorPoint);
+    EXPECT_EQ(m_view->m_pastePoint.x, expected.x);
+    EXPECT_EQ(m_view->m_pastePoint.y, expected.y);
+    EXPECT_EQ(m_tools.m_runs.size(), 2u);
+    // The right button.
+    QTest::mousePress(m_view.get(), Qt::RightButton, Qt::NoModifier, QPoint(client.x, client.y));
+    EXPECT_EQ(m_view->m_currentTool, 41000u);
+    // The double click that follows a press is not a press of its own.
+    Choose(41004);
+    const QPointF at(client.x, client.y);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, m_view->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view.get(), &doubleClick);
+    EXPECT_EQ(m_tools.m_runs.size(), 2u);
+    EXPECT_EQ(m_view->m_currentTool, 41004u);
+}
+
+}  // namespace

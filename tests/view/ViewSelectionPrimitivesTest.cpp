@@ -1,0 +1,103 @@
+// The selection operations presses and tools build on: selecting under a
+// point (cycling below an object), emptying and pruning, selecting what a
+// rectangle touches or encloses.
+
+#include "ViewMouseTestSupport.h"
+
+namespace {
+
+class ViewSelection : public MouseFixture {
+protected:
+    void SetUp() override
+    {
+        MouseFixture::SetUp();
+        MakeInchDrawing(m_doc);
+        // Added last is frontmost.
+        m_back = new PickShape(100, 100, 200, 200);
+        m_front = new PickShape(150, 150, 250, 250);
+        m_far = new PickShape(400, 400, 450, 450);
+        m_doc.AddShape(m_back);
+        m_doc.AddShape(m_front);
+        m_doc.AddShape(m_far);
+        ShowScripted();
+    }
+    POINT PageOf(double x, double y)
+    {
+        POINT p;
+        m_view->GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
+        return p;
+    }
+    std::vector<CVQShape*> Selection() const { return m_view->GetSelection(); }
+
+    PickShape* m_back = nullptr;
+    PickShape* m_front = nullptr;
+    PickShape* m_far = nullptr;
+};
+
+TEST_F(ViewSelection, SelectAtTakesTheFrontmostAndBelowAnObjectTheNextOne)
+{
+    const POINT both = PageOf(175, 175);
+    EXPECT_TRUE(m_view->SelectAt(both.x, both.y, false, nullptr));
+    EXPECT_EQ(Selection(), std::vector<CVQShape*>{m_front});
+    EXPECT_TRUE(m_view->SelectAt(both.x, both.y, false, m_front));
+    EXPECT_EQ(Selection(), std::vector<CVQShape*>{m_back});
+    // Extending keeps what was selected; nothing there selects nothing.
+    const POINT far = PageOf(420, 420);
+    EXPECT_TRUE(m_view->SelectAt(far.x, far.y, true, nullptr));
+    EXPECT_EQ(Selection(), (std::vector<CVQShape*>{m_back, m_far}));
+    const POINT empty = PageOf(300, 50);
+    EXPECT_FALSE(m_view->SelectAt(empty.x, empty.y, false, nullptr));
+    EXPECT_EQ(Selection().size(), 2u);
+}
+
+TEST_F(ViewSelection, DeselectAllAndPruneRepaintWhatTheyTakeOut)
+{
+    m_back->m_locked = 1;
+    m_view->SelectShape(m_back, false, false);
+    m_view->SelectShape(m_front, true, false);
+    m_view->UpdateWindow();
+    m_view->PruneSelection(1);
+    EXPECT_EQ(Selection(), std::vector<CVQShape*>{m_front});
+    const POINT backOnly = ClientOf(110, 110);
+    EXPECT_TRUE(m_view->IsInvalid(backOnly.x, backOnly.y));
+    // Dimension texts are kept by a locked-only prune and go with flags 2.
+    m_view->PruneSelection(2);
+    EXPECT_EQ(Selection().size(), 1u);
+    m_view->UpdateWindow();
+    m_view->DeselectAll();
+    EXPECT_TRUE(Selection().empty());
+    const POINT frontOnly = ClientOf(240, 240);
+    EXPECT_TRUE(m_view->IsInvalid(frontOnly.x, frontOnly.y));
+}
+
+TEST_F(ViewSelection, ARectangleSelectsWhatItTouchesOrEncloses)
+{
+    struct Case {
+        LongRect rect;
+        bool touch;
+        std::vector<CVQShape*> selected;   // back-most first
+    };
+    const Case cases[] = {
+        {LongRect{Pt(90), Pt(90), Pt(210), Pt(210)}, false, {m_back}},
+        {LongRect{Pt(90), Pt(90), Pt(210), Pt(210)}, true, {m_back, m_front}},
+        {LongRect{Pt(250), Pt(250), Pt(400), Pt(400)}, true, {m_front, m_far}},   // edges touching
+        {LongRect{Pt(175), Pt(175), Pt(175), Pt(175)}, true, {m_back, m_front}},   // a point
+        {LongRect{Pt(0), Pt(0), Pt(600), Pt(600)}, false, {m_back, m_front, m_far}},
+        {LongRect{Pt(260), Pt(260), Pt(390), Pt(390)}, true, {}},
+    };
+    for (const Case& c : cases) {
+        m_view->DeselectAll();
+        m_view->SelectShapesInRect(c.rect, c.touch);
+        EXPECT_EQ(Selection(), c.selected);
+    }
+    // The selection is extended, never cleared.
+    m_view->DeselectAll();
+    m_view->SelectShape(m_far, false, false);
+    m_view->SelectShapesInRect(LongRect{Pt(90), Pt(90), Pt(210), Pt(210)}, false);
+    EXPECT_EQ(Selection(), (std::vector<CVQShape*>{m_far, m_back}));
+    EXPECT_TRUE(m_view->IsShapeSelected(m_back, true));
+    EXPECT_FALSE(m_view->IsShapeSelected(m_front, true));
+    EXPECT_TRUE(m_view->IsDimensionMovable(m_back));
+}
+
+}  // namespace
