@@ -378,6 +378,62 @@ public:
     // neither selected nor in a selected group.
     bool IsDimensionMovable(CVQShape* dimension);
 
+    // ---- the arrow tool
+    // A press of the arrow tool at a page-pixel point, with the message's
+    // key flags: a handle reshapes, a selected object moves the selection,
+    // another object is selected (and dragged), empty space starts a marquee.
+    void OnArrowPress(UINT flags, POINT page);
+    // Makes the first shown layer with an object at the point active; true
+    // when that was another layer than the active one.
+    bool ActivateLayerAt(POINT page);
+    // The selection rectangle from a page-pixel point: objects whose
+    // extents it touches (touch) or holds are selected at the release.
+    void TrackMarquee(POINT page, bool touch, bool fromArrowTool);
+    // Drags a translucent picture of the selection from a page-pixel point
+    // and moves the selection (only the newest object with onlyLast) where
+    // it is released; with Ctrl held the outline drag instead. True when it
+    // moved or dropped.
+    bool TrackSelectionDrag(int x, int y, bool onlyLast);
+    // The outline of the selection dragged over the main window: released
+    // over this view it moves the selection (copies it with Alt), over
+    // another drawing view it copies the selection into that drawing.
+    bool TrackSelectionOutline(int x, int y, bool onlyLast);
+    // A shape list dragged in from another view, placed with its reference
+    // point at a screen point and selected (unscaled with Shift held).
+    void DropShapeListAt(const QByteArray& block, POINT screen);
+    // Moves the unlocked selected objects, newest first (only the newest
+    // with onlyLast); a dimension tied to an unselected object stays.
+    void MoveSelectionBy(const LongPoint& offset, bool onlyLast);
+    // The objects linked to a moved object, or to the selection (with
+    // wholeSelection all of it, else each object those before it), follow;
+    // false when one of them is locked.
+    bool PropagateShapeLinks(CVQShape* shape);
+    bool PropagateSelectionLinks(bool wholeSelection);
+    // The arrow keys: the selection one grid step (one pixel with Ctrl or
+    // without grid) in the direction, recorded as Move.
+    void NudgeSelection(int dx, int dy);
+    // The selected objects drawn into a picture at an opacity; rect gets its
+    // place in page pixels.
+    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate);
+    // The library item made of the selection: none in this build.
+    bool CreateSelectionLibraryItem() { return false; }
+    // A press of the datum tool: the first selected object's datum at the
+    // snapped cursor point or at its shape point there.
+    void OnDatumEditPress();
+    void OnSelectAll();
+    void OnSelectNone();
+    void OnUpdateNeedsObjects(CCmdUI* ui);
+    void OnEditDatum();
+    void OnUpdateEditDatum(CCmdUI* ui);
+    void OnShowArea();
+    void OnUpdateShowArea(CCmdUI* ui);
+    void OnHideArea();
+    void OnUpdateHideArea(CCmdUI* ui);
+    void OnToggleArea();
+    void OnUpdateToggleArea(CCmdUI* ui);
+    // Whether a drag adds its movement to the Duplicate offset.
+    bool IsTrackingDuplicateOffset() const { return m_duplicateOffsetSet != 0; }
+
     // ---- cursors, guides and keys
     // The resource id of the cursor the current tool or mode shows
     // (IDC_NO for none); withKeys lets the held keys choose.
@@ -408,7 +464,6 @@ public:
         m_gridStep = step;
         m_gridOrigin = origin;
     }
-
     // ---- clipboard
     // The Repeated Paste tool: each click pastes the clipboard there.
     static constexpr UINT kRepeatedPasteTool = 41050;

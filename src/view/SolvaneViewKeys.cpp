@@ -71,6 +71,18 @@ void CSolvaneView::OnKeyDown(UINT key, bool repeat)
         if (m_currentTool == kToolArrow)
             OnToolCommand(kToolHand);
         break;
+    case VK_LEFT:
+        NudgeSelection(-1, 0);
+        break;
+    case VK_UP:
+        NudgeSelection(0, -1);
+        break;
+    case VK_RIGHT:
+        NudgeSelection(1, 0);
+        break;
+    case VK_DOWN:
+        NudgeSelection(0, 1);
+        break;
     default:
         break;
     }

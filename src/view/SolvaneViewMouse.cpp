@@ -166,13 +166,18 @@ void CSolvaneView::OnModeToolPress(UINT, POINT)
     EndModeTool();
 }
 
-void CSolvaneView::OnCurrentToolPress(UINT, POINT page)
+void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
 {
     const UINT tool = m_currentTool;
     const ToolInfo& info = FindToolInfo(tool);
     const bool alt = AltHeld();
     switch (tool) {
     case kToolArrow:
+        OnArrowPress(pressFlags, page);
+        return;
+    case kToolMarquee:
+    case kToolTouchMarquee:
+        TrackMarquee(page, tool == kToolTouchMarquee, false);
         return;
     case 41049:
         if (alt)
@@ -187,6 +192,8 @@ void CSolvaneView::OnCurrentToolPress(UINT, POINT page)
     case kToolDatumEdit:
         if (alt || m_selection.empty())
             SelectArrowTool();
+        else
+            OnDatumEditPress();
         return;
     case kToolText:
         if (m_pDocument->m_hideText) {
@@ -549,7 +556,8 @@ void CSolvaneView::EndToolChange()
 
 bool CSolvaneView::IsToolAvailable(UINT toolId)
 {
-    if (toolId == kToolArrow || toolId == kToolRepeatedPaste)
+    if (toolId == kToolArrow || toolId == kToolMarquee || toolId == kToolTouchMarquee || toolId == kToolDatumEdit
+        || toolId == kToolRepeatedPaste)
         return true;
     return FindToolInfo(toolId).kind == ToolKind::Sketcher && Tools().IsTool(toolId);
 }

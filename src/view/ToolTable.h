@@ -65,6 +65,8 @@ const ToolInfo& FindToolInfo(UINT toolId);
 
 // The tool ids.
 constexpr UINT kToolArrow = 41000;
+constexpr UINT kToolMarquee = 41002;
+constexpr UINT kToolTouchMarquee = 41003;
 constexpr UINT kToolRotate = 41001;
 constexpr UINT kToolFirst = 41000;
 constexpr UINT kToolLast = 41113;

@@ -265,6 +265,51 @@ TEST_F(Shell, TheMenuBarCarriesTheHandledCommandsWithTheirStates)
     EXPECT_EQ(GetProfileInt("ApplicationDefaults", "CrossCursor", 7), 7);
 }
 
+TEST_F(Shell, TheToolsMenuChoosesTheDrawingToolsThatExist)
+{
+    Start();
+    QMenu* tools = nullptr;
+    for (QAction* a : Frame().menuBar()->actions()) {
+        if (a->text() == LoadQString(4950))
+            tools = a->menu();
+    }
+    ASSERT_NE(tools, nullptr);
+    auto find = [tools](UINT id) -> QAction* {
+        for (QAction* a : tools->actions()) {
+            if (ActionCommandId(a) == id)
+                return a;
+        }
+        return nullptr;
+    };
+    QAction* line = find(41004);
+    QAction* circle = find(41027);
+    ASSERT_TRUE(line && circle);
+    EXPECT_EQ(line->text(), LoadQString(4956));
+    // Without a drawing no tool can be chosen.
+    UpdateMenuItems(tools, m_app->GetRouter());
+    EXPECT_FALSE(line->isEnabled());
+
+    for (QAction* a : Frame().menuBar()->actions()) {
+        if (a->text() != LoadQString(3000))
+            continue;
+        for (QAction* item : a->menu()->actions()) {
+            if (ActionCommandId(item) == 40100)
+                item->trigger();
+        }
+    }
+    ASSERT_EQ(Drawings().size(), 1u);
+    UpdateMenuItems(tools, m_app->GetRouter());
+    ASSERT_TRUE(line->isEnabled());
+    line->trigger();
+    CSolvaneView* view = Frame().MDIGetActive()->GetView();
+    EXPECT_EQ(view->m_currentTool, 41004u);
+    UpdateMenuItems(tools, m_app->GetRouter());
+    EXPECT_TRUE(line->isChecked());
+    EXPECT_FALSE(circle->isChecked());
+    circle->trigger();
+    EXPECT_EQ(view->m_currentTool, 41027u);
+}
+
 TEST_F(Shell, IdleTimeUpdatesTheVisibleControlsOnce)
 {
     Start();

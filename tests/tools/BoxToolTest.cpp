@@ -228,7 +228,7 @@ TEST_F(BoxTool, TheRectangleBandTakesInThePixelBeyondThePointersCorner)
     EXPECT_EQ(PixelAt(band, midX, b.y + 1), kBlack);
     EXPECT_EQ(PixelAt(band, b.x + 1, b.y + 1), kBlack);
     // Taken away exactly.
-    EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
+    EXPECT_EQ(DrawingPart(m_view->BackBuffer()), DrawingPart(painted));
 
     // Dragged up and left: the pointer's corner moves one pixel in, the
     // pressed pixel stays the far edge.
@@ -245,7 +245,7 @@ TEST_F(BoxTool, TheRectangleBandTakesInThePixelBeyondThePointersCorner)
     EXPECT_EQ(PixelAt(back, midX, a.y + 1), kBlack);
     EXPECT_EQ(PixelAt(back, midX, b.y), kBlack);
     EXPECT_EQ(PixelAt(back, midX, b.y + 1), kWhite);
-    EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
+    EXPECT_EQ(DrawingPart(m_view->BackBuffer()), DrawingPart(painted));
 }
 
 TEST_F(BoxTool, EllipseAndRoundedBandsLeaveTheCornersAndTouchTheSides)
@@ -270,7 +270,7 @@ TEST_F(BoxTool, EllipseAndRoundedBandsLeaveTheCornersAndTouchTheSides)
         EXPECT_EQ(PixelAt(band, a.x + 2, a.y + 2), kWhite);
         // Hollow.
         EXPECT_EQ(PixelAt(band, topMiddle.x, leftMiddle.y), kWhite);
-        EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
+        EXPECT_EQ(DrawingPart(m_view->BackBuffer()), DrawingPart(painted));
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(BoxTool, TheRubberBandIsADottedFrameAndMakesNothing)
     // to the pointer's, the right and bottom edges left out, every other
     // pixel inverted.
     ASSERT_EQ(m_view->m_pictures.size(), 2u);
-    EXPECT_EQ(m_view->m_pictures[0], painted);
+    EXPECT_EQ(DrawingPart(m_view->m_pictures[0]), DrawingPart(painted));
     const QImage& frame = m_view->m_pictures[1];
     const POINT b = ClientOf(200, 160);
     int inverted = 0;
@@ -330,7 +330,7 @@ TEST_F(BoxTool, TheRubberBandIsADottedFrameAndMakesNothing)
     EXPECT_EQ(PixelAt(frame, (c.x + b.x) / 2, (c.y + b.y) / 2), kWhite);
     EXPECT_EQ(band.m_lastRect.left, c.x + o.x);
     EXPECT_EQ(band.m_lastRect.bottom, b.y + o.y);
-    EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
+    EXPECT_EQ(DrawingPart(m_view->BackBuffer()), DrawingPart(painted));
 }
 
 }  // namespace

@@ -373,17 +373,17 @@ TEST_F(CircleArcTool, BandsAreTakenAwayExactly)
         ASSERT_EQ(pictures.size(), multiClick ? 5u : 4u);
         // Something is drawn after every move, and each band replaces the
         // one before.
-        EXPECT_NE(pictures[1], painted);
-        EXPECT_NE(pictures.back(), painted);
+        EXPECT_NE(DrawingPart(pictures[1]), DrawingPart(painted));
+        EXPECT_NE(DrawingPart(pictures.back()), DrawingPart(painted));
         EXPECT_NE(pictures[pictures.size() - 2], pictures.back());
         // Arcs about a centre: right after the release the end lies on the
         // start, and nothing is drawn.
         if (tool == 41032 || tool == 41034) {
-            EXPECT_EQ(DrawingArea(pictures[2]), DrawingArea(painted));
+            EXPECT_EQ(DrawingPart(pictures[2]), DrawingPart(painted));
         }
-        EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
+        EXPECT_EQ(DrawingPart(m_view->BackBuffer()), DrawingPart(painted));
         m_view->UpdateWindow();
-        EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
+        EXPECT_EQ(DrawingPart(m_view->BackBuffer()), DrawingPart(painted));
         ExpectNothingMade();
         ExpectAidsBalanced();
     }

@@ -248,10 +248,10 @@ TEST_F(ConcentricCopyTool, HintAndSnappingWhileItRunsAndWhatEndsItWithoutACopy)
         EXPECT_EQ(m_view->m_pointSnapMode, 0);
         // A band from the start, the same until the pointer moves, then
         // another; all of it taken away.
-        EXPECT_NE(m_view->m_pictures[0], painted);
+        EXPECT_NE(DrawingPart(m_view->m_pictures[0]), DrawingPart(painted));
         EXPECT_EQ(m_view->m_pictures[3], m_view->m_pictures[0]);
         EXPECT_NE(m_view->m_pictures[4], m_view->m_pictures[0]);
-        EXPECT_EQ(DrawingArea(m_view->BackBuffer()), DrawingArea(painted));
+        EXPECT_EQ(DrawingPart(m_view->BackBuffer()), DrawingPart(painted));
     }
 }
 

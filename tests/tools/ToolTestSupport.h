@@ -182,12 +182,12 @@ public:
         const RECT clip = m_view->GetDrawingAreaRect();
         return RunSketcherTool(tool, *m_view, target, POINT{c.x + o.x, c.y + o.y}, &clip, flags);
     }
-    // The drawing area of a picture of the view: what the tools draw, without
-    // the ruler band, where the pointer's ruler marks follow the pointer.
-    QImage DrawingArea(const QImage& picture) const
+    // The part of a picture inside the drawing area: the pointer's marks in
+    // the rulers follow the pointer and are left out.
+    QImage DrawingPart(const QImage& picture) const
     {
-        const RECT a = m_view->GetDrawingAreaRect();
-        return picture.copy(a.left, a.top, a.right - a.left, a.bottom - a.top);
+        const RECT area = m_view->GetDrawingAreaRect();
+        return picture.copy(area.left, area.top, area.right - area.left, area.bottom - area.top);
     }
     // The hint and guides are shown and hidden in pairs.
     void ExpectAidsBalanced() const

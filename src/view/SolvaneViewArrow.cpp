@@ -1,0 +1,997 @@
+// The arrow tool: what a press does (reshape at a handle, move the
+// selection, select and cycle through stacked objects, the marquee), the
+// two drag loops (the translucent picture inside the view and the outline
+// that may leave it), moving the selection and letting linked objects
+// follow, the arrow keys, Select All and Select None, datum editing and the
+// area labels.
+
+#include "view/SolvaneView.h"
+
+#include "dims/VQArea.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexContext.h"
+#include "model/LinkVertexList.h"
+#include "model/LongRect.h"
+#include "model/VQShape.h"
+#include "platform/CmdUI.h"
+#include "platform/DC.h"
+#include "platform/Exceptions.h"
+#include "platform/GdiPlus.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "platform/Rgn.h"
+#include "platform/TrackSource.h"
+#include "platform/WindowOverlay.h"
+#include "render/DrawContext.h"
+#include "view/ToolTable.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Undo names and messages.
+constexpr int kUndoReselect = 504;
+constexpr int kUndoDuplicate = 507;
+constexpr int kUndoMove = 517;
+constexpr int kUndoResize = 518;
+constexpr UINT kTiedToLockedMessage = 6118;
+constexpr UINT kCenterDatumText = 1145;
+constexpr UINT kEditDatumText = 1146;
+constexpr UINT kDatumHint = 680;
+// Cursors of the drags.
+constexpr UINT kOutlineCursor = 140;
+constexpr UINT kMarqueeCursor = 177;
+constexpr UINT kTouchMarqueeCursor = 178;
+constexpr UINT kMoveCursor = 186;
+constexpr UINT kHorizontalCursor = 191;
+constexpr UINT kVerticalCursor = 192;
+constexpr UINT kArrowCursor = 199;
+constexpr UINT kSnapEndCursor = 211;
+constexpr UINT kSnapMiddleCursor = 212;
+constexpr UINT kSnapCentreCursor = 213;
+// The selection drag's own timer keeps it scrolling while the mouse stands
+// still; scrolling toward a marquee corner outside is paced at 50 ms.
+constexpr UINT kDragTimerInterval = 100;
+constexpr UINT kAutoScrollInterval = 50;
+constexpr std::int16_t kCentreDatum = -2;
+
+bool KeyDown(UINT vk)
+{
+    return KeyState().IsDown(vk);
+}
+
+// What a drag or marquee loop makes of one event.
+enum class LoopStep { Update, Finish, Cancel, Tick, Ignore };
+
+LoopStep Classify(const TrackEvent& e)
+{
+    switch (e.type) {
+    case TrackEventType::MouseMove:
+    case TrackEventType::KeyUp:
+        return LoopStep::Update;
+    case TrackEventType::KeyDown:
+        return e.key == VK_ESCAPE ? LoopStep::Cancel : LoopStep::Update;
+    case TrackEventType::MouseUp:
+        return e.button == MK_LBUTTON ? LoopStep::Finish : LoopStep::Ignore;
+    case TrackEventType::MouseDown:
+        return e.button == MK_RBUTTON ? LoopStep::Cancel : LoopStep::Ignore;
+    case TrackEventType::CaptureLost:
+        return LoopStep::Cancel;
+    case TrackEventType::Timer:
+        return LoopStep::Tick;
+    case TrackEventType::DoubleClick:
+        return LoopStep::Ignore;
+    }
+    return LoopStep::Ignore;
+}
+
+RECT NormalizedRect(POINT a, POINT b)
+{
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+RECT OffsetBy(RECT r, int dx, int dy)
+{
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// An inverted frame one pixel wide along the inside of the rectangle; each
+// pixel is inverted once, so drawing it twice erases it.
+void InvertFrame(CDC& dc, const RECT& r)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    dc.InvertRect(RECT{r.left, r.top, r.right, r.top + 1});
+    if (r.bottom - r.top > 1)
+        dc.InvertRect(RECT{r.left, r.bottom - 1, r.right, r.bottom});
+    if (r.bottom - r.top > 2) {
+        dc.InvertRect(RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1});
+        if (r.right - r.left > 1)
+            dc.InvertRect(RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1});
+    }
+}
+
+bool IsAreaLabel(const CVQShape* shape)
+{
+    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+}
+
+// The union of the objects' extents.
+LongRect UnionOfExtents(const std::vector<CVQShape*>& shapes, bool penGrown)
+{
+    LongRect all = kZeroLongRect;
+    bool first = true;
+    for (const CVQShape* shape : shapes) {
+        LongRect e = shape->GetExtents();
+        if (penGrown)
+            shape->InflateForPen(e);
+        if (first)
+            all = e;
+        else
+            all.UnionRect(e);
+        first = false;
+    }
+    return all;
+}
+
+Fixed Clamped(std::int64_t v)
+{
+    return Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+LongPoint Difference(const LongPoint& a, const LongPoint& b)
+{
+    return LongPoint{Clamped(std::int64_t(a.x) - b.x), Clamped(std::int64_t(a.y) - b.y)};
+}
+
+// The drawing view whose widget, or one of whose ancestors, is under the
+// screen point; null over anything else.
+CSolvaneView* DrawingViewAt(POINT screen)
+{
+    for (QWidget* w = QApplication::widgetAt(QPoint(screen.x, screen.y)); w; w = w->parentWidget()) {
+        if (auto* view = dynamic_cast<CSolvaneView*>(w))
+            return view;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- the press --------------------------------------------------------------------------------------
+
+void CSolvaneView::OnArrowPress(UINT flags, POINT page)
+{
+    CLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    const bool alt = KeyDown(VK_MENU);
+    const bool shift = (flags & MK_SHIFT) != 0;
+    if (KeyDown(VK_CONTROL) && alt && ActivateLayerAt(page))
+        return;
+    layer = GetActiveLayer();
+
+    // The selection, newest first: handles before bodies.
+    CVQShape* handleOwner = nullptr;
+    int handle = -1;
+    CVQShape* body = nullptr;
+    bool altHit = false;
+    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
+        CVQShape* shape = *it;
+        if (alt) {
+            altHit = altHit || shape->HitTest(page, m_mapper);
+            continue;
+        }
+        const int h = shape->FindHandleAt(page, m_mapper);
+        if (h >= 0) {
+            handleOwner = shape;
+            handle = h;
+            break;
+        }
+        if (shape->HitTest(page, m_mapper)) {
+            body = shape;
+            break;
+        }
+    }
+
+    auto tiedToLocked = [this] {
+        DiscardPendingUndo(true);
+        AfxMessageBox(kTiedToLockedMessage, MB_OK);
+    };
+
+    if (handleOwner) {
+        if (handleOwner->m_locked)
+            return;
+        CVQShape* partner = nullptr;
+        if (IsShapeOfClass(*handleOwner, "CVQAssocDim") && FindActiveLayerLink(handleOwner, handle, partner))
+            return;
+        BeginPendingUndo();
+        const RECT clip = GetDrawingAreaRect();
+        if (!handleOwner->TrackHandleDrag(handle, page, *this, &clip)) {
+            DiscardPendingUndo(false);
+            return;
+        }
+        if (!PropagateShapeLinks(handleOwner)) {
+            tiedToLocked();
+            return;
+        }
+        CommitPendingUndo(kUndoResize);
+        m_pResizeShape = nullptr;
+        m_pDocument->SetModifiedFlag();
+        return;
+    }
+
+    if (body) {
+        BeginPendingUndo();
+        if (shift) {
+            std::erase(m_selection, body);
+            m_selection.push_back(body);
+        }
+        if (!body->m_locked && TrackSelectionDrag(page.x, page.y, shift)) {
+            if (!(shift ? PropagateShapeLinks(body) : PropagateSelectionLinks(true))) {
+                tiedToLocked();
+                return;
+            }
+            CommitPendingUndo(kUndoMove);
+            m_pDocument->SetModifiedFlag();
+            m_pResizeShape = nullptr;
+            return;
+        }
+        DiscardPendingUndo(false);
+        // A click. (Alt pressed meanwhile asks for the object information,
+        // which comes with that dialog.)
+        if (KeyDown(VK_MENU))
+            return;
+        const bool hideText = m_pDocument->m_hideText != 0;
+        CVQShape* top = layer->FindShapeAt(page, m_mapper, hideText, false, nullptr);
+        if (top && top != body) {
+            SelectShape(top, shift, false);
+            UpdateWindow();
+            return;
+        }
+        if (shift) {
+            DeselectShape(body, true);
+            return;
+        }
+        // Clicks cycle down through the objects stacked under the point.
+        CVQShape* below = layer->FindShapeAt(page, m_mapper, hideText, false, body);
+        if (below && below != body) {
+            SelectShape(below, false, false);
+            UpdateWindow();
+        }
+        // A second click on a text edits it in place once that editor is
+        // part of the view.
+        return;
+    }
+
+    if (alt && altHit) {
+        // Dragging the selection to the library: the library's item.
+        CreateSelectionLibraryItem();
+        return;
+    }
+
+    if (!SelectAt(page.x, page.y, shift, nullptr)) {
+        TrackMarquee(page, alt, true);
+        return;
+    }
+    // An object and its own area label: Shift drags the newest alone.
+    bool onlyLast = false;
+    if (shift && m_selection.size() == 2) {
+        CVQShape* a = m_selection[0];
+        CVQShape* b = m_selection[1];
+        onlyLast = (IsAreaLabel(a) && b->GetShownAreaLabel() == a) || (IsAreaLabel(b) && a->GetShownAreaLabel() == b);
+    }
+    BeginPendingUndo();
+    if (!TrackSelectionDrag(page.x, page.y, onlyLast)) {
+        DiscardPendingUndo(false);
+        return;
+    }
+    if (!PropagateSelectionLinks(true)) {
+        tiedToLocked();
+        return;
+    }
+    CommitPendingUndo(kUndoMove);
+    m_pDocument->SetModifiedFlag();
+    m_pResizeShape = nullptr;
+}
+
+bool CSolvaneView::ActivateLayerAt(POINT page)
+{
+    CSolvaneDoc& doc = *m_pDocument;
+    for (int i = 0; i < doc.GetLayerCount(); ++i) {
+        CLayer* layer = doc.GetLayer(i);
+        if (!layer || layer->m_hidden)
+            continue;
+        if (!layer->FindShapeAt(page, m_mapper, doc.m_hideText != 0, false, nullptr))
+            continue;
+        if (i == doc.m_activeLayer)
+            return false;
+        doc.SetActiveLayer(i);
+        doc.OnLayersChanged();
+        return true;
+    }
+    return false;
+}
+
+// ---- the marquee --------------------------------------------------------------------------------------
+
+void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
+{
+    if (!KeyDown(VK_SHIFT)) {
+        if (!m_bEditing) {
+            PushUndo(kUndoReselect);
+            DeselectAll();
+        }
+    }
+    LongPoint at;
+    m_mapper.DPtoLPPoint(at, page);
+    SelectShapesInRect(LongRect{at.x, at.y, at.x, at.y}, touch);
+    UpdateWindow();
+
+    // The corner stays on the drawing.
+    const int r = GetRulerOffset().x;
+    const int width = std::max<int>(1, m_scrollExtent.cx);
+    const int height = std::max<int>(1, m_scrollExtent.cy);
+    auto clampCorner = [&](POINT p) {
+        return POINT{std::clamp(p.x, r, r + width - 1), std::clamp(p.y, r, r + height - 1)};
+    };
+    auto outsideViewport = [&](POINT client) {
+        const POINT size = GetViewportSize();
+        return client.x < r || client.y < r || client.x >= r + size.x || client.y >= r + size.y;
+    };
+
+    std::unique_ptr<TrackSource> source = CaptureMouse();
+    std::unique_ptr<CDC> dc = GetFeedbackDC();
+    CRgn clip;
+    auto renewClip = [&] {
+        clip.DeleteObject();
+        clip.CreateRectRgnIndirect(GetDrawingAreaRect());
+        dc->SelectClipRgn(&clip);
+    };
+    renewClip();
+
+    POINT corner = page;
+    bool drawn = false;
+    auto toggle = [&] {
+        const POINT o = GetScrollOrigin(true);
+        ShowCursorHintNoLock(false);
+        ShowCursorGuides(false, true);
+        InvertFrame(*dc, OffsetBy(NormalizedRect(page, corner), -o.x, -o.y));
+        FlushFeedback();
+        ShowCursorGuides(true, true);
+        ShowCursorHintNoLock(true);
+    };
+    auto setCursor = [&](bool alt) {
+        if (fromArrowTool) {
+            touch = alt;
+            SetTrackingCursor(touch ? kTouchMarqueeCursor : kMarqueeCursor);
+        }
+    };
+    setCursor(KeyDown(VK_MENU));
+
+    bool scrolling = false;
+    bool released = false;
+    auto paceScrolling = [&](POINT client) {
+        const bool outside = outsideViewport(client);
+        if (outside && !scrolling)
+            source->StartTimer(kAutoScrollInterval);
+        else if (!outside && scrolling)
+            source->StopTimer();
+        scrolling = outside;
+    };
+    auto follow = [&](POINT client) {
+        const POINT o = GetScrollOrigin(true);
+        const POINT next = clampCorner(POINT{client.x + o.x, client.y + o.y});
+        if (next.x == corner.x && next.y == corner.y && drawn)
+            return;
+        if (drawn)
+            toggle();
+        if (AutoScroll(client.x, client.y, true))
+            renewClip();
+        const POINT o2 = GetScrollOrigin(true);
+        corner = clampCorner(POINT{client.x + o2.x, client.y + o2.y});
+        toggle();
+        drawn = true;
+    };
+
+    for (bool running = true; running;) {
+        const TrackEvent e = source->Next();
+        switch (Classify(e)) {
+        case LoopStep::Update:
+            if (e.type != TrackEventType::MouseMove)
+                break;
+            setCursor(e.alt);
+            UpdateCursorFeedback(e.point, false);
+            follow(e.point);
+            paceScrolling(e.point);
+            break;
+        case LoopStep::Tick: {
+            const POINT cursor = source->CursorPos();
+            if (!outsideViewport(cursor)) {
+                paceScrolling(cursor);
+                break;
+            }
+            if (drawn)
+                toggle();
+            drawn = false;
+            AutoScroll(cursor.x, cursor.y, true);
+            renewClip();
+            toggle();
+            drawn = true;
+            TrackEvent again = TrackEvent::Move(cursor.x, cursor.y, e.keyFlags);
+            again.alt = e.alt;
+            source->Post(again);
+            break;
+        }
+        case LoopStep::Finish:
+            setCursor(e.alt);
+            released = true;
+            running = false;
+            break;
+        case LoopStep::Cancel:
+            running = false;
+            break;
+        case LoopStep::Ignore:
+            break;
+        }
+    }
+    if (scrolling)
+        source->StopTimer();
+    if (drawn)
+        toggle();
+    dc->SelectClipRgn(nullptr);
+    dc.reset();
+    source.reset();
+    if (fromArrowTool)
+        SetTrackingCursor(kArrowCursor);
+    if (released && drawn) {
+        LongRect rect;
+        m_mapper.DPtoLPRect(rect, NormalizedRect(page, corner));
+        SelectShapesInRect(rect, touch);
+    }
+}
+
+// ---- the selection drag -------------------------------------------------------------------------------
+
+QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate)
+{
+    LongRect bounds = UnionOfExtents(m_selection, true);
+    constexpr std::int64_t kMargin = 3 * 65536;
+    bounds = LongRect{Clamped(std::int64_t(bounds.left) - kMargin), Clamped(std::int64_t(bounds.top) - kMargin),
+                      Clamped(std::int64_t(bounds.right) + kMargin), Clamped(std::int64_t(bounds.bottom) + kMargin)};
+    m_mapper.LPtoDPRect(rect, bounds);
+    rect.right += 1;
+    rect.bottom += 1;
+    const int w = std::clamp<int>(rect.right - rect.left, 1, 8192);
+    const int h = std::clamp<int>(rect.bottom - rect.top, 1, 8192);
+    rect.right = rect.left + w;
+    rect.bottom = rect.top + h;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    {
+        CDC dc(image);
+        dc.SetViewportOrg(-rect.left + inflate / 2, -rect.top + inflate / 2);
+        CDrawContext context(&dc, &m_mapper, m_pDocument);
+        // Back to front, as the layer paints them.
+        std::vector<CVQShape*> ordered = m_selection;
+        if (CLayer* layer = GetActiveLayer()) {
+            auto index = [layer](CVQShape* s) {
+                for (int i = 0; i < layer->m_shapes.GetSize(); ++i)
+                    if (layer->m_shapes[i] == s)
+                        return i;
+                return -1;
+            };
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [&](CVQShape* a, CVQShape* b) { return index(a) > index(b); });
+        }
+        for (CVQShape* shape : ordered)
+            shape->Draw(context);
+    }
+    const int a = std::clamp(int(opacity * 255.0), 0, 255);
+    if (a != 255) {
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<std::uint8_t*>(image.scanLine(y));
+            for (int x = 0; x < w * 4; ++x)
+                line[x] = std::uint8_t(line[x] * a / 255);
+        }
+    }
+    return image;
+}
+
+bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
+{
+    if (KeyDown(VK_CONTROL))
+        return TrackSelectionOutline(x, y, onlyLast);
+    UpdateWindow();
+
+    LongPoint p0;
+    m_mapper.DPtoLPPoint(p0, POINT{x, y});
+    LongPoint s0 = p0;
+    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(s0)) && m_pointSnapMode == 2)
+        SnapToGrid(s0);
+    const LongPoint snapOffset = Difference(s0, p0);
+
+    std::vector<CVQShape*> dragged = m_selection;
+    if (onlyLast && !dragged.empty())
+        dragged = {dragged.back()};
+    RECT imageRect{};
+    QImage image;
+    {
+        const std::vector<CVQShape*> all = std::exchange(m_selection, dragged);
+        image = RenderSelectionImage(imageRect, 0.5, 0);
+        m_selection = all;
+    }
+
+    std::unique_ptr<TrackSource> source = CaptureMouse();
+    SetTrackingCursor(kMoveCursor);
+    QImage background = BackBuffer().copy();
+    source->StartTimer(kDragTimerInterval);
+
+    POINT p0Pixels;
+    m_mapper.LPtoDPPoint(p0Pixels, p0);
+    LongPoint last = p0;
+    LongPoint d = p0;
+    bool moved = false;
+    int axis = 0;   // 1 horizontal, 2 vertical while Shift locks it
+
+    auto drawAt = [&](const LongPoint& at) {
+        std::unique_ptr<CDC> dc = GetFeedbackDC();
+        const RECT area = GetDrawingAreaRect();
+        Gdiplus::Graphics g(dc.get());
+        g.IntersectClip(area);
+        g.SetCompositingMode(Gdiplus::CompositingMode::SourceCopy);
+        g.DrawImage(background, area, area);
+        g.SetCompositingMode(Gdiplus::CompositingMode::SourceOver);
+        POINT pixels;
+        m_mapper.LPtoDPPoint(pixels, at);
+        const POINT o = GetScrollOrigin(true);
+        const RECT target = OffsetBy(imageRect, pixels.x - p0Pixels.x - o.x, pixels.y - p0Pixels.y - o.y);
+        g.DrawImage(image, target, RECT{0, 0, image.width(), image.height()});
+        FlushFeedback();
+    };
+
+    auto update = [&](const TrackEvent& e, POINT client) {
+        UpdateCursorFeedback(client, false);
+        const POINT o = GetScrollOrigin(true);
+        LongPoint next;
+        m_mapper.DPtoLPPoint(next, POINT{client.x + o.x, client.y + o.y});
+        if (!(e.keyFlags & MK_CONTROL)) {
+            SnapPoint(next, true);
+            next = Difference(next, snapOffset);
+        }
+        if (!IsInDrawing(next))
+            return;
+        if (KeyDown('C')) {
+            SetTrackingCursor(kSnapCentreCursor);
+        } else if (KeyDown('E')) {
+            SetTrackingCursor(kSnapEndCursor);
+        } else if (KeyDown('M')) {
+            SetTrackingCursor(kSnapMiddleCursor);
+        } else if (!(e.keyFlags & MK_SHIFT)) {
+            SetTrackingCursor(kMoveCursor);
+            axis = 0;
+        }
+        if (e.keyFlags & MK_SHIFT) {
+            const std::int64_t dx = std::llabs(std::int64_t(next.x) - p0.x);
+            const std::int64_t dy = std::llabs(std::int64_t(next.y) - p0.y);
+            if (axis == 0 && (dx != 0 || dy != 0))
+                axis = dx < dy ? 2 : 1;
+            if (axis == 2) {
+                next.x = p0.x;
+                SetTrackingCursor(kVerticalCursor);
+            } else if (axis == 1) {
+                next.y = p0.y;
+                SetTrackingCursor(kHorizontalCursor);
+            }
+        }
+        d = next;
+        if (AutoScroll(client.x, client.y, true))
+            background = BackBuffer().copy();
+        if (d == last)
+            return;
+        last = d;
+        moved = true;
+        drawAt(d);
+        const LongPoint v = Difference(d, p0);
+        const double length = std::hypot(double(v.x), double(v.y));
+        SetSizeField(0, 1, Clamped(std::llround(length)));
+        SetSizeField(1, -1, VectorToFixedAngle(v));
+    };
+
+    bool released = false;
+    for (bool running = true; running;) {
+        const TrackEvent e = source->Next();
+        switch (Classify(e)) {
+        case LoopStep::Update:
+            update(e, e.point);
+            break;
+        case LoopStep::Tick:
+            update(e, source->CursorPos());
+            break;
+        case LoopStep::Finish:
+            released = true;
+            running = false;
+            break;
+        case LoopStep::Cancel:
+            running = false;
+            break;
+        case LoopStep::Ignore:
+            break;
+        }
+    }
+    source->StopTimer();
+    if (moved) {
+        std::unique_ptr<CDC> dc = GetFeedbackDC();
+        const RECT area = GetDrawingAreaRect();
+        Gdiplus::Graphics g(dc.get());
+        g.IntersectClip(area);
+        g.SetCompositingMode(Gdiplus::CompositingMode::SourceCopy);
+        g.DrawImage(background, area, area);
+    }
+    FlushFeedback();
+    const bool done = released && moved;
+    if (done) {
+        const LongPoint offset = Difference(d, p0);
+        MoveSelectionBy(offset, onlyLast);
+        if (m_duplicateOffsetSet)
+            m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_duplicateOffset.x) + offset.x),
+                                          Clamped(std::int64_t(m_duplicateOffset.y) + offset.y)};
+    }
+    source.reset();
+    SetTrackingCursor(kArrowCursor);
+    ClearSizeFields();
+    return done;
+}
+
+// ---- the outline drag ---------------------------------------------------------------------------------
+
+bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
+{
+    const bool copy = KeyDown(VK_MENU);
+    std::vector<CVQShape*> dragged = m_selection;
+    if (onlyLast && !dragged.empty())
+        dragged = {dragged.back()};
+    if (dragged.empty())
+        return false;
+    QWidget* frame = window();
+    const POINT o = GetScrollOrigin(true);
+    RECT outline;
+    m_mapper.LPtoDPRect(outline, UnionOfExtents(dragged, false));
+    outline = RECT{outline.left - 1 - o.x, outline.top - 1 - o.y, outline.right + 1 - o.x, outline.bottom + 1 - o.y};
+    // From the view's client area into the main window's.
+    const QPoint shift = mapTo(frame, QPoint(0, 0));
+    outline = OffsetBy(outline, shift.x(), shift.y());
+    POINT start{x - o.x + shift.x(), y - o.y + shift.y()};
+
+    std::unique_ptr<TrackSource> source = CaptureMouse();
+    SetTrackingCursor(kOutlineCursor);
+    CWindowOverlay overlay(frame);
+    overlay.InvertFrame(outline);
+
+    POINT current = start;
+    bool moved = false;
+    bool released = false;
+    CSolvaneView* target = this;
+    for (bool running = true; running;) {
+        const TrackEvent e = source->Next();
+        const LoopStep step = Classify(e);
+        if (step == LoopStep::Cancel) {
+            running = false;
+        } else if (step == LoopStep::Finish) {
+            released = true;
+            running = false;
+        } else if (e.type == TrackEventType::MouseMove) {
+            const QPoint inFrame = mapTo(frame, QPoint(e.point.x, e.point.y));
+            const POINT next{inFrame.x(), inFrame.y()};
+            if (next.x == current.x && next.y == current.y)
+                continue;
+            overlay.InvertFrame(outline);
+            outline = OffsetBy(outline, next.x - current.x, next.y - current.y);
+            current = next;
+            overlay.InvertFrame(outline);
+            moved = true;
+            const QPoint global = frame->mapToGlobal(inFrame);
+            target = DrawingViewAt(POINT{global.x(), global.y()});
+        }
+    }
+    overlay.InvertFrame(outline);
+    source.reset();
+    SetTrackingCursor(kArrowCursor);
+    if (!released || !moved)
+        return false;
+    if (target == this) {
+        LongPoint moveBy;
+        m_mapper.DPtoLPLength(moveBy.x, current.x - start.x);
+        m_mapper.DPtoLPLength(moveBy.y, current.y - start.y);
+        if (copy) {
+            const QByteArray list = BuildShapeList(false);
+            DeselectAll();
+            const POINT offset{current.x - start.x, current.y - start.y};
+            PasteShapes(list, false, &offset, true);
+        } else {
+            MoveSelectionBy(moveBy, onlyLast);
+        }
+        if (m_duplicateOffsetSet)
+            m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_duplicateOffset.x) + moveBy.x),
+                                          Clamped(std::int64_t(m_duplicateOffset.y) + moveBy.y)};
+    } else if (target) {
+        const QPoint corner = frame->mapToGlobal(QPoint(outline.left + 1, outline.top + 1));
+        target->DropShapeListAt(BuildShapeList(true), POINT{corner.x(), corner.y()});
+    }
+    return true;
+}
+
+void CSolvaneView::DropShapeListAt(const QByteArray& block, POINT screen)
+{
+    PushUndo(kUndoDuplicate);
+    DeselectAll();
+    const QPoint client = mapFromGlobal(QPoint(screen.x, screen.y));
+    const POINT o = GetScrollOrigin(true);
+    const POINT page{client.x() + o.x, client.y() + o.y};
+    PasteShapes(block, KeyDown(VK_SHIFT), &page, false);
+    if (m_pDocument->RecalcPages(true))
+        RecalcScrollSizes();
+    Invalidate();
+}
+
+// ---- moving and links -----------------------------------------------------------------------------------
+
+void CSolvaneView::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
+{
+    const std::vector<CVQShape*> selection = m_selection;
+    for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+        CVQShape* shape = *it;
+        const bool skip =
+            shape->m_locked || (IsShapeOfClass(*shape, "CVQAssocDim") && !IsDimensionMovable(shape));
+        if (!skip) {
+            InvalidateShape(shape, true);
+            shape->MoveBy(offset);
+            InvalidateShape(shape, true);
+        }
+        if (onlyLast)
+            break;
+    }
+    m_pDocument->SetModifiedFlag();
+}
+
+bool CSolvaneView::PropagateShapeLinks(CVQShape* shape)
+{
+    CLinkVertexList* links = GetActiveLinkList();
+    if (!shape || !links)
+        return true;
+    try {
+        CLinkVertexContext context(links, this);
+        shape->CollectShapes(context.m_shapes);
+        shape->PropagateLinks(context);
+    } catch (CUserException&) {
+        return false;
+    }
+    return true;
+}
+
+bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
+{
+    CLinkVertexList* links = GetActiveLinkList();
+    if (!links || links->GetCount() == 0)
+        return true;
+    try {
+        const std::vector<CVQShape*> selection = m_selection;
+        for (size_t i = 0; i < selection.size(); ++i) {
+            CVQShape* shape = selection[i];
+            // Only objects that are tied to something pass their movement on.
+            bool linked = false;
+            for (size_t l = 0; l < links->GetCount() && !linked; ++l)
+                linked = links->GetAt(l)->Shape() == shape;
+            if (!linked) {
+                std::vector<CVQShape*> members;
+                shape->CollectShapes(members);
+                for (size_t l = 0; l < links->GetCount() && !linked; ++l)
+                    linked = std::find(members.begin(), members.end(), links->GetAt(l)->Shape()) != members.end();
+            }
+            if (!linked)
+                continue;
+            // The moved objects, which stay where the move put them.
+            CLinkVertexContext context(links, this);
+            const size_t count = wholeSelection ? selection.size() : i + 1;
+            for (size_t k = 0; k < count; ++k)
+                selection[k]->CollectShapes(context.m_shapes);
+            shape->PropagateLinks(context);
+        }
+    } catch (CUserException&) {
+        return false;
+    }
+    return true;
+}
+
+void CSolvaneView::NudgeSelection(int dx, int dy)
+{
+    if (!HasMovableSelection())
+        return;
+    BeginPendingUndo();
+    PruneSelection(1);
+    Fixed step = 0;
+    if (!KeyDown(VK_CONTROL) && m_gridStep.numerator != 0 && m_gridStep.denominator != 0)
+        step = Clamped(std::int64_t(m_gridStep.numerator) * 65536 / m_gridStep.denominator);
+    else
+        m_mapper.DPtoLPLength(step, 1);
+    MoveSelectionBy(LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
+    if (!PropagateSelectionLinks(true)) {
+        DiscardPendingUndo(true);
+        AfxMessageBox(kTiedToLockedMessage, MB_OK);
+        return;
+    }
+    CommitPendingUndo(kUndoMove);
+    m_pResizeShape = nullptr;
+}
+
+// ---- Select All, Select None ------------------------------------------------------------------------
+
+void CSolvaneView::OnSelectAll()
+{
+    if (m_bEditing)
+        return;
+    CLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    PushUndo(0);
+    m_selection.clear();
+    const bool hideText = m_pDocument->m_hideText != 0;
+    for (int i = layer->m_shapes.GetSize() - 1; i >= 0; --i) {
+        CVQShape* shape = layer->m_shapes[i];
+        if (hideText && IsShapeOfClass(*shape, "CVQText"))
+            continue;
+        m_selection.push_back(shape);
+        InvalidateShape(shape, true);
+    }
+    ResetDuplicateOffset();
+}
+
+void CSolvaneView::OnSelectNone()
+{
+    if (m_bEditing)
+        return;
+    PushUndo(kUndoReselect);
+    DeselectAll();
+}
+
+void CSolvaneView::OnUpdateNeedsObjects(CCmdUI* ui)
+{
+    const CLayer* layer = GetActiveLayer();
+    ui->Enable(m_currentTool != kToolDatumEdit && layer && layer->m_shapes.GetSize() > 0);
+}
+
+// ---- datum editing ----------------------------------------------------------------------------------
+
+void CSolvaneView::OnEditDatum()
+{
+    if (m_currentTool == kToolDatumEdit) {
+        if (!m_selection.empty()) {
+            m_selection.front()->SetDatumCode(kCentreDatum);
+            InvalidateShape(m_selection.front(), true);
+        }
+        return;
+    }
+    PushUndo(0);
+    m_mistakes.Reset();
+    BeginToolChange(true);
+    ForgetDatumEditShape();
+    EndModeTool();
+    m_currentTool = kToolDatumEdit;
+    m_pointSnapMode = 2;
+    SetCursorHint(kDatumHint);
+    EndToolChange();
+    if (!m_selection.empty())
+        InvalidateShape(m_selection.front(), true);
+}
+
+void CSolvaneView::OnUpdateEditDatum(CCmdUI* ui)
+{
+    if (m_currentTool == kToolDatumEdit) {
+        ui->SetText(LoadQString(kCenterDatumText));
+        ui->Enable(!m_selection.empty());
+        return;
+    }
+    ui->SetText(LoadQString(kEditDatumText));
+    ui->Enable(m_selection.size() == 1 && !m_selection.front()->m_locked && !IsAreaLabel(m_selection.front()));
+}
+
+void CSolvaneView::OnDatumEditPress()
+{
+    if (m_selection.empty())
+        return;
+    CVQShape* shape = m_selection.front();
+    const LongRect extents = shape->GetExtents();
+    RECT box;
+    m_mapper.LPtoDPRect(box, extents);
+    box.right += 1;
+    box.bottom += 1;
+    LongPoint point = m_cursorPoint;
+    POINT pixels;
+    m_mapper.LPtoDPPoint(pixels, point);
+    if (!PtInRect(box, pixels))
+        return;
+    point.x = std::clamp(point.x, extents.left, std::max(extents.left, extents.right));
+    point.y = std::clamp(point.y, extents.top, std::max(extents.top, extents.bottom));
+    Fixed before = 0;
+    Fixed after = 0;
+    m_mapper.DPtoLPLength(before, 2);
+    m_mapper.DPtoLPLength(after, 3);
+    const LongRect search{Clamped(std::int64_t(point.x) - before), Clamped(std::int64_t(point.y) - before),
+                          Clamped(std::int64_t(point.x) + after), Clamped(std::int64_t(point.y) + after)};
+    LongPoint found;
+    const int index = shape->FindShapePointInRect(found, search);
+    InvalidateShape(shape, true);
+    if (index < 0)
+        shape->SetDatumPoint(point);
+    else
+        shape->SetDatumCode(std::int16_t(index));
+    m_pResizeShape = nullptr;
+    InvalidateShape(shape, true);
+}
+
+// ---- area labels ------------------------------------------------------------------------------------
+
+namespace {
+
+bool CanShowArea(const CVQShape* shape)
+{
+    return shape->HasArea() && !shape->HasAreaLabel();
+}
+
+}  // namespace
+
+void CSolvaneView::OnShowArea()
+{
+    // The labels are new objects of the drawing: what could be redone
+    // before no longer fits it.
+    PushUndo(0);
+    const std::vector<CVQShape*> selection = m_selection;
+    for (CVQShape* shape : selection)
+        if (CanShowArea(shape))
+            shape->ShowAreaLabel(true, *this);
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnUpdateShowArea(CCmdUI* ui)
+{
+    ui->Enable(std::any_of(m_selection.begin(), m_selection.end(), CanShowArea));
+}
+
+void CSolvaneView::OnHideArea()
+{
+    PushUndo(0);
+    const std::vector<CVQShape*> selection = m_selection;
+    for (CVQShape* shape : selection)
+        if (IsShapeSelected(shape) && shape->HasAreaLabel())
+            shape->ShowAreaLabel(false, *this);
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnUpdateHideArea(CCmdUI* ui)
+{
+    ui->Enable(std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* s) { return s->HasAreaLabel(); }));
+}
+
+void CSolvaneView::OnToggleArea()
+{
+    if (std::any_of(m_selection.begin(), m_selection.end(), CanShowArea))
+        OnShowArea();
+    else
+        OnHideArea();
+}
+
+void CSolvaneView::OnUpdateToggleArea(CCmdUI* ui)
+{
+    ui->Enable(std::any_of(m_selection.begin(), m_selection.end(),
+                           [](const CVQShape* s) { return s->HasArea() || s->HasAreaLabel(); }));
+}
