@@ -33,6 +33,9 @@ const Shortcut kShortcuts[] = {
     {40503, Qt::CTRL | Qt::Key_4},
     {40504, Qt::CTRL | Qt::Key_BracketLeft},
     {40505, Qt::CTRL | Qt::Key_H},
+    {57635, Qt::CTRL | Qt::Key_X},
+    {57634, Qt::CTRL | Qt::Key_C},
+    {57637, Qt::CTRL | Qt::Key_V},
     {57643, Qt::CTRL | Qt::Key_Z},
     {57644, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
 };

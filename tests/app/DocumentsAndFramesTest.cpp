@@ -310,6 +310,32 @@ TEST_F(Shell, TheToolsMenuChoosesTheDrawingToolsThatExist)
     EXPECT_EQ(view->m_currentTool, 41027u);
 }
 
+TEST_F(Shell, TheEditMenuCarriesTheClipboardCommandsWithTheirKeys)
+{
+    Start();
+    QMenu* edit = nullptr;
+    for (QAction* a : Frame().menuBar()->actions()) {
+        if (a->text() == LoadQString(3201))
+            edit = a->menu();
+    }
+    ASSERT_NE(edit, nullptr);
+    const struct {
+        UINT command;
+        const char* name;
+        const char* keys;
+    } expected[] = {{57635, "Cut", "Ctrl+X"}, {57634, "Copy", "Ctrl+C"}, {57637, "Paste", "Ctrl+V"}};
+    for (const auto& e : expected) {
+        QAction* item = nullptr;
+        for (QAction* a : edit->actions()) {
+            if (ActionCommandId(a) == e.command)
+                item = a;
+        }
+        ASSERT_NE(item, nullptr) << e.command;
+        EXPECT_EQ(item->text(), QString::fromLatin1(e.name));
+        EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromLatin1(e.keys)));
+    }
+}
+
 TEST_F(Shell, IdleTimeUpdatesTheVisibleControlsOnce)
 {
     Start();
