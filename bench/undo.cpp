@@ -5,10 +5,9 @@
 // from it, as Undo and Redo do. A memcpy of the snapshot's bytes is the
 // baseline the figures are read against.
 
+#include "LinesAndPolygons.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
-#include "model/VQLineShape.h"
-#include "model/VQPolygonShape.h"
 #include "platform/File.h"
 #include "platform/KeyState.h"
 #include "view/SolvaneView.h"
@@ -44,21 +43,7 @@ std::unique_ptr<CSolvaneDoc> MakeDocument()
     for (int i = 0; i < kObjects; ++i) {
         const Fixed x = Fixed((i % 1000) << 16);
         const Fixed y = Fixed((i / 1000) << 16);
-        CVQShape* shape;
-        if (i % 2) {
-            auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 5, true);
-            const LongPoint corners[5] = {{x, y}, {x + 0x50000, y}, {x + 0x60000, y + 0x20000},
-                                          {x + 0x30000, y + 0x30000}, {x, y + 0x20000}};
-            for (int k = 0; k < 5; ++k)
-                polygon->SetShapePoint(k, corners[k]);
-            polygon->m_fill.m_kind = 1;
-            polygon->m_fill.m_value = 0x01000000 | (i % 83);
-            shape = polygon;
-        } else {
-            shape = new CVQLineShape(LongPoint{x, y}, LongPoint{x + 0x50000, y + 0x30000}, 0);
-        }
-        shape->m_pen.m_widthCode = BYTE(1 + i % 4);
-        shape->UpdateExtents();
+        CVQShape* shape = MakeLineOrPolygon(i, x, y, BYTE(1 + i % 4));
         doc->GetLayer(i % kLayers)->m_shapes.Add(shape);
     }
     return doc;

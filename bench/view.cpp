@@ -7,11 +7,10 @@
 // third run paints the view at fit zoom without its layers: what the
 // background, rulers, grid and page breaks cost alone.
 
+#include "LinesAndPolygons.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
-#include "model/VQLineShape.h"
-#include "model/VQPolygonShape.h"
 #include "platform/KeyState.h"
 #include "view/SolvaneView.h"
 
@@ -57,21 +56,7 @@ std::unique_ptr<CSolvaneDoc> MakeDocument()
         const QPointF at = Place(i);
         const Fixed x = Fixed(at.x() * 65536);
         const Fixed y = Fixed(at.y() * 65536);
-        CVQShape* shape;
-        if (i % 2) {
-            auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 5, true);
-            const LongPoint corners[5] = {{x, y}, {x + 0x50000, y}, {x + 0x60000, y + 0x20000},
-                                          {x + 0x30000, y + 0x30000}, {x, y + 0x20000}};
-            for (int k = 0; k < 5; ++k)
-                polygon->SetShapePoint(k, corners[k]);
-            polygon->m_fill.m_kind = 1;
-            polygon->m_fill.m_value = 0x01000000 | (i % 83);
-            shape = polygon;
-        } else {
-            shape = new CVQLineShape(LongPoint{x, y}, LongPoint{x + 0x50000, y + 0x30000}, 0);
-        }
-        shape->m_pen.m_widthCode = 1;
-        shape->UpdateExtents();
+        CVQShape* shape = MakeLineOrPolygon(i, x, y, 1);
         doc->GetLayer(i % kLayers)->m_shapes.Add(shape);
     }
     return doc;
