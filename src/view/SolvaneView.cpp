@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -360,7 +361,11 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     Fixed after = 0;
     m_mapper.DPtoLPLength(before, 4);
     m_mapper.DPtoLPLength(after, 5);
-    const LongRect box{point.x - before, point.y - before, point.x + after, point.y + after};
+    // A point at the edge of the coordinate range gets a box that stops there.
+    auto at = [](Fixed v, Fixed d) {
+        return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + d, INT32_MIN, INT32_MAX));
+    };
+    const LongRect box{at(point.x, -before), at(point.y, -before), at(point.x, after), at(point.y, after)};
     for (CVQShape* shape : layer->m_shapes) {
         LongPoint found{};
         if (shape->FindShapePointInRect(found, box) >= 0) {

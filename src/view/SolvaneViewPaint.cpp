@@ -8,6 +8,7 @@
 #include "dims/DimUnit.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "model/FixedMath.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
@@ -142,7 +143,7 @@ CSolvaneView::GridMetrics CSolvaneView::ComputeGridMetrics(int resolution, int m
     }
     m.dots = d;
     if (known)
-        m.subdivision = major >= 8 * d ? major / 4 : major >= 4 * d ? major / 2 : major;
+        m.subdivision = major / 8 >= d ? major / 4 : major / 4 >= d ? major / 2 : major;
     else
         m.subdivision = major;
     return m;
@@ -174,7 +175,7 @@ void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, i
             else
                 setTicks({16, 2, 4, 2, 8, 2, 4, 2});
         }
-        unit = int(unit * z);
+        unit = TruncateToInt(unit * z);
         return;
     }
     if (!english) {
@@ -185,7 +186,7 @@ void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, i
             unit = MulDiv(unit, 10, 8);
             labelStep *= 10;
         } else {
-            unit = int(unit * z) * 10;
+            unit = TruncateToInt(double(TruncateToInt(unit * z)) * 10);
             labelStep *= 10;
         }
         return;
@@ -208,7 +209,7 @@ void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, i
         unit = MulDiv(unit, 10, 8);
         labelStep *= 10;
     } else {
-        unit = int(unit * z);
+        unit = TruncateToInt(unit * z);
         if (c == 86) {
             labelStep *= 10;
             unit *= 10;

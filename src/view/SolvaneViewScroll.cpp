@@ -147,7 +147,11 @@ void CSolvaneView::RecalcScrollSizes()
     SIZE size{0, 0};
     if (m_pDocument)
         m_pDocument->GetZoomedDrawingSize(size);
-    m_scrollExtent = SIZE{std::max(0, size.cx), std::max(0, size.cy)};
+    // No sound drawing comes near the limit (its largest is some hundred
+    // thousand pixels at its deepest zoom); a damaged one's values may ask for
+    // more, and the extent stays where scrolling and painting have room.
+    constexpr int kMaxExtent = 1 << 28;
+    m_scrollExtent = SIZE{std::clamp(size.cx, 0, kMaxExtent), std::clamp(size.cy, 0, kMaxExtent)};
     m_lineSteps = SIZE{kLineStep, kLineStep};
     m_pageSteps = SIZE{kPageStep, kPageStep};
     UpdateScrollBars();
