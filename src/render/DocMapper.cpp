@@ -68,9 +68,9 @@ double CDocMapper::ScaleToPixels(Fixed length) const
     if (!m_pDoc)
         return CMapper::ScaleToPixels(length);
     // The document's zoom (ZoomFixed) computed in 64 bits.
-    std::int64_t zoomed = length;
     if (m_pDoc->m_zoomFactor != 0.0)
         return std::trunc(length / 65536.0 * m_pDoc->m_zoomFactor * 65536.0 + 0.5) / 65536.0;
+    std::int64_t zoomed = length;
     const int level = std::clamp(m_pDoc->m_zoomLevel, -31, 31);
     if (level > 0)
         zoomed = std::int64_t(std::uint64_t(zoomed) << level);
