@@ -4,6 +4,7 @@
 // Huffman, LZW or PackBits, in either byte order. The result is the image of
 // the last directory of the file that decodes completely, as a bottom-up
 // bitmap of bits per sample x samples per pixel bits with a colour table.
+// Only the directory kept is decoded; the others are only checked.
 
 #include "platform/Dib.h"
 #include "platform/Win32.h"
@@ -20,5 +21,17 @@ constexpr UINT IDS_TIFF_NOT_COMPATIBLE = 1029;
 // empty and the sizes are not to be used.
 bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height);
 
-// The same for a file already in memory.
-bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height);
+// At most this many directories of a file are read; a longer chain is read
+// as if it ended there.
+constexpr int kTiffMaxDirectories = 1024;
+
+// How much work one reading did, for the tests that bound it.
+struct TiffReadCounts {
+    int directoriesWalked = 0; // directories whose entries were read in the walk
+    int imagesDecoded = 0;     // images whose bitmap was made and decoding begun
+};
+
+// The same for a file already in memory; `counts`, when given, receives how
+// much work the reading did.
+bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height,
+                    TiffReadCounts* counts = nullptr);
