@@ -139,6 +139,7 @@ private:
         Palette palette;
     };
 
+    bool Charge(std::uint64_t bytes);
     bool ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWORD& next);
     bool ReadValues(const TiffEntry& entry, std::uint64_t firstValue, std::uint64_t values,
                     std::vector<BYTE>& native);
@@ -153,6 +154,11 @@ private:
     TiffSource& m_source;
     TiffReadCounts& m_counts;
     bool m_bigEndian = false;
+    // While the directories are walked, the bytes of entries and values
+    // they may still read, and whether a read asked for more.
+    bool m_walking = false;
+    std::uint64_t m_walkBytesLeft = 0;
+    bool m_walkTooLong = false;
     // Working state of one file: the colour table and whether a colour map
     // was seen (both set up once per file), and the photometric value of the
     // directory at hand.
@@ -182,8 +188,14 @@ bool TiffReader::Read(Dib& result)
     // decodes completely ends the reading. A chain that leads back to a
     // directory already read ends there; a longer chain than
     // kTiffMaxDirectories is read up to that many directories.
+    // The walk reads at most twice the file and kTiffWalkReadSlack bytes
+    // more: directories that name the same values again and again end it
+    // there, and the images before them stay.
     std::vector<Candidate> candidates;
     std::set<DWORD> visited;
+    m_walking = true;
+    m_walkBytesLeft = 2 * m_source.Size() + kTiffWalkReadSlack;
+    m_walkTooLong = false;
     DWORD offset = Get32(header + 4);
     while (offset != 0 && m_counts.directoriesWalked < kTiffMaxDirectories && visited.insert(offset).second) {
         ++m_counts.directoriesWalked;
@@ -192,7 +204,10 @@ bool TiffReader::Read(Dib& result)
         if (!ReadEntries(offset, entries, next) || !PalettePass(entries))
             break;
         TiffImageInfo info;
-        if (Describe(entries, info)) {
+        const bool usable = Describe(entries, info);
+        if (m_walkTooLong)
+            break;
+        if (usable) {
             // The image's grey ramp stays in the table for the directories
             // that follow, as when each image is made in turn.
             PutGreyRamp(info);
@@ -202,6 +217,7 @@ bool TiffReader::Read(Dib& result)
         }
         offset = next;
     }
+    m_walking = false;
 
     // Images that fail part-way are charged too: all the images tried
     // together make no more pixels than the largest image allowed.
@@ -269,6 +285,21 @@ bool TiffReader::DecodeCandidate(const Candidate& candidate, Dib& bitmap)
     return DecodeImage(info, bitmap);
 }
 
+// Takes `bytes` from what the walk may still read; false, marking the walk
+// too long, when they are more. Reads outside the walk are not counted.
+bool TiffReader::Charge(std::uint64_t bytes)
+{
+    if (!m_walking)
+        return true;
+    if (bytes > m_walkBytesLeft) {
+        m_walkTooLong = true;
+        return false;
+    }
+    m_walkBytesLeft -= bytes;
+    m_counts.bytesRead += bytes;
+    return true;
+}
+
 // Reads a directory's entries and the offset of the next directory. False
 // ends the reading of the file.
 bool TiffReader::ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWORD& next)
@@ -277,6 +308,8 @@ bool TiffReader::ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWOR
     if (!m_source.Read(offset, countBytes, 2))
         return false;
     const size_t count = Get16(countBytes);
+    if (!Charge(2 + 12 * std::uint64_t(count) + 4))
+        return false;
     std::vector<BYTE> raw(count * 12);
     if (!m_source.Read(std::uint64_t(offset) + 2, raw.data(), raw.size()))
         return false;
@@ -312,7 +345,7 @@ bool TiffReader::ReadValues(const TiffEntry& entry, std::uint64_t firstValue, st
         native.assign(entry.value.begin() + std::ptrdiff_t(start), entry.value.begin() + std::ptrdiff_t(start + bytes));
     } else {
         const std::uint64_t offset = std::uint64_t(Get32(entry.value.data())) + start;
-        if (!m_source.Contains(offset, bytes))
+        if (!m_source.Contains(offset, bytes) || !Charge(bytes))
             return false;
         native.resize(size_t(bytes));
         if (!m_source.Read(offset, native.data(), native.size()))

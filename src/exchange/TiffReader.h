@@ -9,6 +9,7 @@
 #include "platform/Dib.h"
 #include "platform/Win32.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -25,10 +26,16 @@ bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& heigh
 // as if it ended there.
 constexpr int kTiffMaxDirectories = 1024;
 
+// Walking the directories reads at most twice the file's size and this
+// many bytes more of entries and values; a file that needs more is read as
+// if its chain ended at the directory that asked.
+constexpr std::uint64_t kTiffWalkReadSlack = std::uint64_t(16) << 20;
+
 // How much work one reading did, for the tests that bound it.
 struct TiffReadCounts {
-    int directoriesWalked = 0; // directories whose entries were read in the walk
-    int imagesDecoded = 0;     // images whose bitmap was made and decoding begun
+    int directoriesWalked = 0;    // directories whose entries were read in the walk
+    std::uint64_t bytesRead = 0;  // bytes of entries and values read in the walk
+    int imagesDecoded = 0;        // images whose bitmap was made and decoding begun
 };
 
 // The same for a file already in memory; `counts`, when given, receives how

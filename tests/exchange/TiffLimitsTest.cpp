@@ -289,4 +289,61 @@ TEST(TiffLimits, FailingImagesTogetherDecodeNoMoreThanTheLargestImage)
     EXPECT_EQ(std::uint64_t(counts.imagesDecoded), TiffImageInfo::kMaxPixels / (4096 * 4096));
 }
 
+// A 1 x 1 image of grey `grey` followed by `repeats` entries of `tag` that
+// each name the same `values` SHORTs, as the second directory of a file
+// whose first is a 1 x 1 image of grey 7.
+TiffBuilder RepeatedValues(BYTE grey, WORD tag, DWORD values, int repeats)
+{
+    TiffBuilder b;
+    const DWORD pixels = b.AddData({7, grey});
+    std::vector<BYTE> data(size_t(values) * 2);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = BYTE(i / 2); // SHORT k has both bytes k (modulo 256)
+    const DWORD at = b.AddData(data);
+    const DWORD first = b.AddDirectory(Entries(Image{}, pixels, 1));
+    std::vector<Entry> entries = Entries(Image{}, pixels + 1, 1);
+    entries[4] = TiffBuilder::Short(262, {3});
+    for (int i = 0; i < repeats; ++i)
+        entries.push_back(Entry{tag, 3, values, {at}, true});
+    b.Link(first, b.AddDirectory(entries));
+    return b;
+}
+
+TEST(TiffLimits, EntriesThatNameTheSameValuesOverAndOverEndTheWalk)
+{
+    // Twenty thousand gray response curves of a million bytes each: the
+    // walk ends in that directory, and the image before it is kept.
+    const TiffBuilder b = RepeatedValues(9, 291, 500000, 20000);
+    Dib dib;
+    int w = 0, h = 0;
+    TiffReadCounts counts;
+    ASSERT_TRUE(ReadTIFFBitmap(b.Bytes(), dib, w, h, &counts));
+    EXPECT_EQ(dib.bits[0], 7);
+    EXPECT_EQ(counts.directoriesWalked, 2);
+    EXPECT_EQ(counts.imagesDecoded, 1);
+    EXPECT_LE(counts.bytesRead, 2 * b.Bytes().size() + kTiffWalkReadSlack);
+}
+
+TEST(TiffLimits, ColorMapsReadOnlyTheEntriesTheyUse)
+{
+    // Two thousand colour maps of 100 000 entries a colour: each reads
+    // 256 reds, greens and blues, and the image is read with them.
+    const TiffBuilder b = RepeatedValues(9, 320, 300000, 2000);
+    Dib dib;
+    int w = 0, h = 0;
+    TiffReadCounts counts;
+    ASSERT_TRUE(ReadTIFFBitmap(b.Bytes(), dib, w, h, &counts));
+    EXPECT_EQ(dib.bits[0], 9);
+    ASSERT_EQ(dib.colors.size(), 256u);
+    // Red k is value k of the map, green k value 100000 + k and blue k
+    // value 200000 + k; value v has both bytes v modulo 256.
+    for (int k : {0, 9, 255}) {
+        EXPECT_EQ(dib.colors[size_t(k)].rgbRed, BYTE(k)) << k;
+        EXPECT_EQ(dib.colors[size_t(k)].rgbGreen, BYTE(100000 + k)) << k;
+        EXPECT_EQ(dib.colors[size_t(k)].rgbBlue, BYTE(200000 + k)) << k;
+    }
+    EXPECT_EQ(counts.imagesDecoded, 1);
+    EXPECT_LE(counts.bytesRead, std::uint64_t(2000) * 3 * 256 * 2 + 100000);
+}
+
 } // namespace
