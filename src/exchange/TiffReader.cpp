@@ -124,8 +124,8 @@ private:
                            : DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
     }
 
-    // The colour state an image is made with: what the palette passes up to
-    // its directory, and the grey ramps of the images before it, left.
+    // The colour state an image is made with, as the palette passes up to
+    // its directory and the grey ramps of the images before it left it.
     struct Palette {
         std::array<RGBQUAD, 256> colors{};
         bool colorMapSeen = false;
@@ -185,12 +185,13 @@ bool TiffReader::Read(Dib& result)
     // The walk: every directory's palette pass and checks, in chain order,
     // without decoding. The image kept is the last one that decodes, so the
     // images are decoded afterwards from the last back, and the first that
-    // decodes completely ends the reading. A chain that leads back to a
-    // directory already read ends there; a longer chain than
-    // kTiffMaxDirectories is read up to that many directories.
-    // The walk reads at most twice the file and kTiffWalkReadSlack bytes
-    // more: directories that name the same values again and again end it
-    // there, and the images before them stay.
+    // decodes completely ends the reading.
+    //
+    // The walk ends at a directory already read (a chain that loops), after
+    // kTiffMaxDirectories directories, and at the directory whose entries
+    // would read more than twice the file and kTiffWalkReadSlack bytes in
+    // all (entries that name the same values again and again); the images
+    // before it stay.
     std::vector<Candidate> candidates;
     std::set<DWORD> visited;
     m_walking = true;
