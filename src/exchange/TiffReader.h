@@ -4,7 +4,10 @@
 // Huffman, LZW or PackBits, in either byte order. The result is the image of
 // the last directory of the file that decodes completely, as a bottom-up
 // bitmap of bits per sample x samples per pixel bits with a colour table.
-// Only the directory kept is decoded; the others are only checked.
+// Directories are checked first and decoded from the last back, so in a
+// sound file only the directory kept is decoded. Images larger than the
+// data of their strips can give, or than TiffImageInfo::kMaxPixels, are
+// refused before anything is allocated for them.
 
 #include "platform/Dib.h"
 #include "platform/Win32.h"
