@@ -8,7 +8,6 @@
 #include "document/SolvaneDoc.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
-#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
 
@@ -153,8 +152,10 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
 CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* bestTemplate)
 {
     const DrawingReaders& r = m_readers;
-    // Why the file could not be read, for the message when no template
-    // takes it either: a type without its reader cannot be opened yet.
+    // Why the file was not read, for the message when no template takes it
+    // either: an extension that nothing here knows is no drawing, a type
+    // whose reader this version lacks cannot be opened yet, and a refusing
+    // reader says what it found.
     FileProblem problem(FileProblem::Cause::NotADrawing);
     switch (OpenKindForPath(fullPath)) {
     case OpenKind::DWG: {
@@ -163,7 +164,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
             return nullptr;
         double units = 0.0;
         bool metric = false;
-        // Without the import the file fails as an import that failed.
+        // Without the import the file fails: its type cannot be opened yet.
         int result = 0;
         problem = FileProblem(FileProblem::Cause::TypeNotSupported);
         if (r.askImportUnits && r.importDWG) {
