@@ -9,11 +9,13 @@
 
 #include "document/SolvaneDoc.h"
 
+#include "dims/DimUnit.h"
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
 #include "document/ZoomCode.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/FileProblem.h"
 #include "platform/Resources.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
@@ -21,12 +23,12 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 #include <utility>
 
 namespace {
 
-constexpr UINT kFailedToOpenString = 61697;
 // Archives of older versions hold exactly this many patterns, without a count.
 constexpr int kVersion1Patterns = 71;
 // The largest palette a logical palette holds.
@@ -71,6 +73,52 @@ void refuseEmptyPlaces(const std::vector<T*>& items)
 {
     if (std::find(items.begin(), items.end(), nullptr) != items.end())
         throw CArchiveException(CArchiveException::badClass, "empty place in a list");
+}
+
+// The archive version this program writes; later ones are refused.
+constexpr std::int16_t kArchiveVersion = 2;
+
+bool IsKnownUnitCode(std::int16_t code)
+{
+    switch (code) {
+    case CDimUnit::kCodeMillimeters:
+    case CDimUnit::kCodeCentimeters:
+    case CDimUnit::kCodeDecimeters:
+    case CDimUnit::kCodeMeters:
+    case CDimUnit::kCodeFractionalInches:
+    case CDimUnit::kCodeFeetFractionalInches:
+    case CDimUnit::kCodeDecimalInches:
+    case CDimUnit::kCodeFeetDecimalInches:
+    case CDimUnit::kCodeDecimalFeet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a refused archive's first bytes tell beyond the fault the reading
+// met.
+void RefineArchiveProblem(CFile& file, ULONGLONG start, FileProblem& problem)
+{
+    // A drawing begins with a unit code the program knows and an archive
+    // version of 0 or more; a refused file that begins otherwise was never
+    // a drawing, and one of a later version was written by a later program.
+    try {
+        if (file.GetLength() <= start) {
+            problem = FileProblem(FileProblem::Cause::Empty);
+            return;
+        }
+        file.Seek(LONGLONG(start), CFile::begin);
+        std::int16_t head[2] = {0, 0};
+        if (file.Read(head, sizeof head) != sizeof head || !IsKnownUnitCode(head[0]) || head[1] < 0) {
+            problem = FileProblem(FileProblem::Cause::NotADrawing);
+            return;
+        }
+        if (head[1] > kArchiveVersion)
+            problem = FileProblem(FileProblem::Cause::NewerVersion);
+    } catch (const CException&) {
+        // The file cannot be looked at again: the cause found stands.
+    }
 }
 
 } // namespace
@@ -159,7 +207,7 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     std::int16_t unitCode = 0;
     std::int16_t version = 0;
     ar >> unitCode >> version;
-    if (version > 2)
+    if (version > kArchiveVersion)
         refuse("Serialize");
     doc.m_unitCode = unitCode;
     doc.m_archiveVersion = version;
@@ -337,16 +385,37 @@ void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
 
 bool CSolvaneDoc::ReadArchiveFile(CFile& file)
 {
-    try {
+    const ULONGLONG start = file.GetPosition();
+    std::optional<FileProblem> problem;
+    {
         CArchive ar(&file, CArchive::load);
-        ar.m_pDocument = this;
-        Serialize(ar);
-        ar.Close();
-    } catch (const CException&) {
-        DocumentPrompts::Current().ShowMessage(LoadString(kFailedToOpenString));
-        return false;
-    } catch (const std::bad_alloc&) {
-        DocumentPrompts::Current().ShowMessage(LoadString(kFailedToOpenString));
+        // How far the reading came: where the file was found wanting.
+        auto offset = [&] {
+            const ULONGLONG length = file.GetLength();
+            const ULONGLONG left = std::min(ar.BytesLeft(), length);
+            return length - left > start ? length - left - start : 0;
+        };
+        try {
+            ar.m_pDocument = this;
+            Serialize(ar);
+            ar.Close();
+        } catch (const CArchiveException& e) {
+            problem = FileProblem::FromArchiveException(e, offset());
+        } catch (const CFileException& e) {
+            problem = FileProblem::FromFileException(e);
+        } catch (const CException&) {
+            problem = FileProblem(FileProblem::Cause::Damaged);
+            problem->m_offset = offset();
+        } catch (const std::bad_alloc&) {
+            problem = FileProblem();
+        }
+    }
+    if (problem) {
+        RefineArchiveProblem(file, start, *problem);
+        const QString name = !file.GetFilePath().isEmpty() ? file.GetFilePath()
+                             : !GetPathName().isEmpty()   ? GetPathName()
+                                                          : GetTitle();
+        DocumentPrompts::Current().ShowFileMessage(FileFailureText(FileAction::Open, name, *problem));
         return false;
     }
     // The item list of the menus is not stored: entries the file brought

@@ -15,6 +15,7 @@
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/Exceptions.h"
+#include "platform/File.h"
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
 #include "render/DrawingPreferences.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -300,6 +302,8 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     } catch (const CException&) {
         return false;
     }
+    if (list.m_shapes.empty())
+        return false;
 
     // Real sizes stay: from the scale the objects were drawn at to the
     // active layer's.
@@ -372,6 +376,10 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     if (!sameScale && std::any_of(list.m_shapes.begin(), list.m_shapes.end(), [](const CVQShape* s) { return IsText(*s); }))
         scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kScaleTextQuestion));
 
+    // What came replaces the selection, now that something comes.
+    InvalidateSelection();
+    ClearSelectionList();
+
     // Backmost first, each in front of the last: the objects keep their
     // order and lie in front of everything.
     for (CVQShape*& slot : list.m_shapes) {
@@ -422,17 +430,21 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return false;
-    PushUndo(kActionPaste);
-    InvalidateSelection();
-    ClearSelectionList();
-    ResetDuplicateOffset();
-    const POINT point = at ? *at : m_pastePoint;
-    if (mime->hasFormat(kShapeListMimeType)) {
-        PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false);
-        m_pDocument->RecalcPages(true);
-    }
     // Text and pictures become text objects and placed bitmaps, which come
-    // with those kinds of object.
+    // with those kinds of object; until then only shape lists paste.
+    if (!mime->hasFormat(kShapeListMimeType))
+        return true;
+    // The step "Paste" is recorded only when something was pasted: the state
+    // before is kept aside until then. A list that is refused or holds no
+    // object leaves the history, the selection and the drawing alone.
+    auto before = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    TakeSnapshot(before.get());
+    const POINT point = at ? *at : m_pastePoint;
+    if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
+        return true;
+    PushUndo(kActionPaste, before.release());
+    ResetDuplicateOffset();
+    m_pDocument->RecalcPages(true);
     return true;
 }
 

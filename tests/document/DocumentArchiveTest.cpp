@@ -269,7 +269,16 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
         EXPECT_FALSE(Read(doc, BuildDocumentArchive(c.fields))) << c.what;
-        EXPECT_EQ(prompts.messages, (std::vector<CString>{LoadString(61697)})) << c.what;
+        // "Failed to open document." over the cause: a later version, or
+        // damage at the byte where the reading stopped.
+        EXPECT_TRUE(prompts.messages.empty()) << c.what;
+        ASSERT_EQ(prompts.fileMessages.size(), 1u) << c.what;
+        const QStringList lines = prompts.fileMessages[0].split('\n');
+        ASSERT_EQ(lines.size(), 2) << c.what;
+        EXPECT_EQ(lines[0], LoadQString(61697)) << c.what;
+        const char* cause = std::string(c.what) == "version 3" ? "was made by a newer version of Solvane."
+                                                               : "is damaged at byte ";
+        EXPECT_TRUE(lines[1].contains(cause)) << c.what << ": " << lines[1].toStdString();
         EXPECT_EQ(Save(doc), before) << c.what;
         EXPECT_EQ(doc.m_layers[0], firstLayer) << c.what;
     }

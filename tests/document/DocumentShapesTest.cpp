@@ -338,7 +338,7 @@ TEST_F(DocumentShapes, ReferencesToOtherLayersAreRefused)
         ScriptedPrompts prompts;
         const bool read = Read(doc, bytes);
         EXPECT_EQ(Save(doc), before);
-        return !read && prompts.messages.size() == 1;
+        return !read && prompts.ShowedOneOpenFailure();
     };
     {
         CSolvaneDoc source;
@@ -398,7 +398,7 @@ TEST_F(DocumentShapes, LabelOwnedFromAnotherLayerIsRefused)
     const QByteArray bytes = Save(source);
     ScriptedPrompts prompts;
     EXPECT_FALSE(Read(doc, bytes));
-    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.ShowedOneOpenFailure());
     EXPECT_EQ(Save(doc), before);
 }
 

@@ -761,4 +761,69 @@ TEST_F(Clipboard, PicturesFromOtherProgramsAreCheckedAgainstTheirData)
     EXPECT_FALSE(PlacedImageFrame(At(0, 0), 0, 5, frame));
 }
 
+// Paste, Paste Unscaled and a Repeated Paste click that paste nothing record
+// no step "Paste", keep the redo states and leave the selection and the
+// drawing as they were.
+TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> clipboard;
+        std::function<void(Drawing&)> paste;
+    };
+    auto shapeList = [](const QByteArray& bytes) {
+        return [bytes](QMimeData& mime) { mime.setData(kShapeListMimeType, bytes); };
+    };
+    const QByteArray empty = List([](CArchive& ar) { Header(ar); ar << 0 << 0; NoLinks(ar); });
+    const QByteArray refused = List([](CArchive& ar) { Header(ar); ar << 0 << -2; });
+    auto pasteCommand = [](Drawing& d) { d.view->OnCmdMsg(57637, CCmdTarget::Code::Command, nullptr); };
+    auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(40200, CCmdTarget::Code::Command, nullptr); };
+    auto repeatedClick = [](Drawing& d) {
+        d.view->OnEditRepeatedPaste();
+        ASSERT_EQ(d.view->m_currentTool, CSolvaneView::kRepeatedPasteTool);
+        d.view->OnLButtonDown(MK_LBUTTON, POINT{300, 250});
+    };
+    const Case cases[] = {
+        {"text, Repeated Paste click", [](QMimeData& mime) { mime.setText("plain words"); }, repeatedClick},
+        {"text, Paste", [](QMimeData& mime) { mime.setText("plain words"); }, pasteCommand},
+        {"empty list, Paste", shapeList(empty), pasteCommand},
+        {"empty list, Repeated Paste click", shapeList(empty), repeatedClick},
+        {"refused list, Paste Unscaled", shapeList(refused), unscaledCommand},
+        {"refused list, Repeated Paste click", shapeList(refused), repeatedClick},
+        {"nothing on the clipboard, Paste", [](QMimeData&) {}, pasteCommand},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        Open(d, false, 4);
+        // Two steps, the second undone: a redo state that a new step would drop.
+        d.Add(Line(0, 0, 10, 0));
+        d.view->PushUndo(505);
+        CVQLineShape* selected = d.Add(Line(0, 20, 10, 20));
+        d.view->PushUndo(505);
+        d.Add(Line(0, 40, 10, 40));
+        d.view->UndoAction();
+        selected = static_cast<CVQLineShape*>(d.Layer()->m_shapes.GetAt(0));
+        d.view->InvalidateSelection();
+        d.view->ClearSelectionList();
+        d.view->SelectShape(selected, false, false);
+        d.doc.SetModifiedFlag(false);
+        const int count = d.view->GetUndoCount();
+        const int position = d.view->GetUndoPosition();
+        ASSERT_LT(position, count - 1);
+        const QByteArray before = Saved(d.doc);
+
+        auto* mime = new QMimeData;
+        c.clipboard(*mime);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        c.paste(d);
+
+        EXPECT_EQ(d.view->GetUndoCount(), count);
+        EXPECT_EQ(d.view->GetUndoPosition(), position);
+        EXPECT_EQ(d.view->GetSelection(), std::vector<CVQShape*>{selected});
+        EXPECT_EQ(Saved(d.doc), before);
+        EXPECT_FALSE(d.doc.IsModified());
+    }
+}
+
 } // namespace
