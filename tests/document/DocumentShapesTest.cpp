@@ -130,11 +130,11 @@ TEST_F(DocumentShapes, ReplacingAnObjectOffTheActiveLayerStillAddsTheNewOnes)
         SCOPED_TRACE(c.what);
         view.hints.clear();
         const std::vector<CVQShape*> before = ShapesOf(doc.GetActiveLayer());
-        std::vector<CVQShape*> added{new DocTestShape({P(1, 1)}), new DocTestShape({P(2, 2)})};
+        std::vector<CVQShape*> added{new DocTestShape({P(1, 1)})};
         if (c.list) {
+            added.push_back(new DocTestShape({P(2, 2)}));
             doc.AddShapes(added, c.replaced);
         } else {
-            added.pop_back();
             doc.AddShape(added[0], c.replaced);
         }
         std::vector<CVQShape*> expected(added.rbegin(), added.rend());
