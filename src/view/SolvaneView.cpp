@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <functional>
 
 namespace {
@@ -361,11 +360,12 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     Fixed after = 0;
     m_mapper.DPtoLPLength(before, 4);
     m_mapper.DPtoLPLength(after, 5);
-    // A point at the edge of the coordinate range gets a box that stops there.
-    auto at = [](Fixed v, Fixed d) {
-        return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + d, INT32_MIN, INT32_MAX));
+    // Held at the coordinates' limits for a point at their edge.
+    const auto add = [](Fixed v, std::int64_t d) {
+        return Fixed(std::clamp<std::int64_t>(v + d, INT32_MIN, INT32_MAX));
     };
-    const LongRect box{at(point.x, -before), at(point.y, -before), at(point.x, after), at(point.y, after)};
+    const LongRect box{add(point.x, -std::int64_t(before)), add(point.y, -std::int64_t(before)), add(point.x, after),
+                       add(point.y, after)};
     for (CVQShape* shape : layer->m_shapes) {
         LongPoint found{};
         if (shape->FindShapePointInRect(found, box) >= 0) {

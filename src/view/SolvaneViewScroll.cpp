@@ -147,11 +147,11 @@ void CSolvaneView::RecalcScrollSizes()
     SIZE size{0, 0};
     if (m_pDocument)
         m_pDocument->GetZoomedDrawingSize(size);
-    // No sound drawing comes near the limit (its largest is some hundred
-    // thousand pixels at its deepest zoom); a damaged one's values may ask for
-    // more, and the extent stays where scrolling and painting have room.
-    constexpr int kMaxExtent = 1 << 28;
-    m_scrollExtent = SIZE{std::clamp(size.cx, 0, kMaxExtent), std::clamp(size.cy, 0, kMaxExtent)};
+    // Far beyond the largest drawing at the deepest zoom (12854 points x 32),
+    // so that the margins and steps added to it stay within an int whatever
+    // the document holds.
+    constexpr int kMaxScrollExtent = 1 << 24;
+    m_scrollExtent = SIZE{std::clamp(int(size.cx), 0, kMaxScrollExtent), std::clamp(int(size.cy), 0, kMaxScrollExtent)};
     m_lineSteps = SIZE{kLineStep, kLineStep};
     m_pageSteps = SIZE{kPageStep, kPageStep};
     UpdateScrollBars();
