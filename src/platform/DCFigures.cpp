@@ -4,11 +4,8 @@
 
 using namespace DCPrivate;
 
-// --- arcs ---------------------------------------------------------------------------------------
+// --- arcs ----------------------------------------------------------------------------------
 
-// The arc of the ellipse in the rectangle from the radial through start to
-// the radial through end, in the arc direction, appended to a path that is
-// at some point already; Qt adds the line to the arc's start.
 void CDC::Impl::appendArc(QPainterPath& out, const RECT& rect, POINT start, POINT end, QPointF offset) const
 {
     const QRectF box(QPointF(rect.left, rect.top) + offset, QPointF(rect.right, rect.bottom) + offset);
@@ -18,9 +15,6 @@ void CDC::Impl::appendArc(QPainterPath& out, const RECT& rect, POINT start, POIN
     out.arcTo(box, s, sweep);
 }
 
-// The start angle and the sweep, in Qt's degrees, of the arc from the
-// radial through start to the radial through end of the ellipse in the
-// rectangle, in the arc direction.
 void CDC::Impl::arcAngles(const RECT& rect, POINT start, POINT end, double& s, double& sweep) const
 {
     const double cx = (rect.left + rect.right) / 2.0;

@@ -2,7 +2,7 @@
 
 using namespace DCPrivate;
 
-// --- pixel operations on 32-bit images ----------------------------------------------------------
+// --- pixel operations on 32-bit images --------------------------------------------------
 
 bool CDC::Impl::samplerFor(const BrushData* bd, PatternSampler& out) const
 {
@@ -185,8 +185,6 @@ void CDC::Impl::rasterThinLine(POINT from, POINT to)
     }
 }
 
-// A one-pixel polyline, on 32-bit images by the rasteriser, elsewhere by
-// the painter.
 void CDC::Impl::thinPolyline(const POINT* points, int count)
 {
     if (rastersThinLines()) {
