@@ -9,10 +9,12 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/viewdata/ was made so).
 
+#include "document/PrinterSettings.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
-#include "view/PrinterSettings.h"
 #include "view/SavedView.h"
+
+#include <QPageLayout>
 
 #include <cstdint>
 #include <cstdio>

@@ -11,6 +11,7 @@
 #include "dims/DimStandard.h"
 #include "dims/DimUnit.h"
 #include "document/AngleSnapList.h"
+#include "document/PrinterSettings.h"
 #include "document/VersionDoc.h"
 #include "model/FillModel.h"
 #include "model/FixedMath.h"
@@ -22,7 +23,6 @@
 #include "platform/CString.h"
 #include "platform/Palette.h"
 #include "render/DashStyle.h"
-#include "view/PrinterSettings.h"
 
 #include <array>
 #include <cstdint>

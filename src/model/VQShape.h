@@ -25,6 +25,26 @@
 // of its own that stands in a layer, which owns it. A shape never destroys
 // its label, except through SetAttachedLabel, DeleteAttachedLabel and the
 // area-label operations, and those require that no layer holds it any more.
+//
+// Where the base's operations live:
+//   VQShape.cpp           construction, the archive form and copies, the
+//                         information fields and attached label, datum and
+//                         extents, attributes (pen, fill, parallel, text),
+//                         shape points, handles and edges, and the hooks
+//                         only some kinds fill in (smoothing, decomposition,
+//                         the tracking record, file output)
+//   VQShapeTransforms.cpp the empty drawing hooks, hit tests of outline,
+//                         handles and edges, and the transforms (move, rotate,
+//                         scale, flip, mirror, datum moves)
+//   VQShapeDraw.cpp       drawing the handles and the end marks' share of
+//                         the painted area
+//   VQShapeTracking.cpp   the modal drag of one handle
+//   VQShapeLinks.cpp      vertex links and their propagation
+//   VQShapeMeasures.cpp   measurements in real units, the report information
+//                         fields and the Resize palette's fields
+//   VQShapeAreaLabel.cpp  Show Area and Hide Area, and the area text
+//   VQShapePatterns.cpp   pattern references of the pen
+// (VQShapeArray.cpp holds CVQShapeArray, a layer's array of shapes.)
 
 #include "model/FillModel.h"
 #include "model/LongRect.h"

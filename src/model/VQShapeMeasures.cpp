@@ -5,7 +5,7 @@
 
 #include "dims/VQDimStr.h"
 #include "model/ShapeViewServices.h"
-#include "reports/VQReportRow.h"
+#include "model/VQReportRow.h"
 
 #include <algorithm>
 #include <climits>

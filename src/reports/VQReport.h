@@ -7,10 +7,10 @@
 // Archived under schema 2 and versionable: a report stored under schema 1
 // has no unique id in the stream and keeps the one its constructor made.
 
+#include "model/VQReportRow.h"
 #include "platform/CString.h"
 #include "platform/Font.h"
 #include "platform/Object.h"
-#include "reports/VQReportRow.h"
 
 #include <array>
 #include <cstdint>

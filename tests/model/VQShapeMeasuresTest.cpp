@@ -8,8 +8,8 @@
 #include "model/TestShapes.h"
 #include "model/VQEllipse.h"
 #include "model/VQRectangle.h"
+#include "model/VQReportRow.h"
 #include "platform/Resources.h"
-#include "reports/VQReportRow.h"
 #include "support/ScriptedShapeView.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "reports/VQReport.h"
-#include "reports/VQReportRow.h"
+#include "model/VQReportRow.h"
 
 #include "support/ArchiveBytes.h"
 

@@ -23,10 +23,9 @@
 #include "platform/Object.h"
 #include "platform/Win32.h"
 
-#include <QPageLayout>
-
 #include <vector>
 
+class QPageLayout;
 class QPrinter;
 class QPrinterInfo;
 

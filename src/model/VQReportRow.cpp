@@ -1,4 +1,4 @@
-#include "reports/VQReportRow.h"
+#include "model/VQReportRow.h"
 
 #include "platform/Archive.h"
 

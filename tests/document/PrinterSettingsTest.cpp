@@ -2,11 +2,12 @@
 // byte, their fields read and written only inside the blocks however the
 // blocks are damaged, and the conversions to and from a QPrinter.
 
-#include "view/PrinterSettings.h"
+#include "document/PrinterSettings.h"
 
 #include "platform/CodePage.h"
 #include "support/ArchiveBytes.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -1,9 +1,10 @@
-#include "view/PrinterSettings.h"
+#include "document/PrinterSettings.h"
 
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>

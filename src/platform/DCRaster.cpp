@@ -1,0 +1,199 @@
+#include "platform/DCPrivate.h"
+
+using namespace DCPrivate;
+
+// --- pixel operations on 32-bit images --------------------------------------------------
+
+bool CDC::Impl::samplerFor(const BrushData* bd, PatternSampler& out) const
+{
+    if (!bd || bd->style == BS_NULL)
+        return false;
+    if (bd->style == BS_SOLID) {
+        out.solid = resolve(bd->color);
+        return true;
+    }
+    if (!bd->pattern)
+        return false;
+    out.tile = patternImage(*bd->pattern).convertToFormat(QImage::Format_RGB32);
+    return !out.tile.isNull();
+}
+
+bool CDC::Impl::pixelVisible(int x, int y)
+{
+    for (const QRect& c : visibleRects())
+        if (c.contains(x, y))
+            return true;
+    return false;
+}
+
+// --- one-pixel lines on 32-bit images -----------------------------------------
+//
+// Drawn here rather than by the painter so that each line leaves out its
+// last pixel in the direction it is drawn, as GDI's do (the painter leaves
+// out the end with the larger coordinate, which breaks mixing modes on
+// closed outlines), and so that a line reaching far outside the device
+// costs only its visible pixels.
+
+QRgb CDC::Impl::evalRop2(int mode, QRgb pen, QRgb dst)
+{
+    switch (mode) {
+    case R2_COPYPEN: return pen;
+    case R2_NOT: return ~dst;
+    case R2_XORPEN: return pen ^ dst;
+    case R2_BLACK: return 0;
+    case R2_WHITE: return 0xFFFFFF;
+    default: break;
+    }
+    // The truth table of mode - 1 over (pen << 1 | destination).
+    const int table = mode - 1;
+    QRgb r = 0;
+    for (int m = 0; m < 4; ++m)
+        if (table & (1 << m))
+            r |= ((m & 2) ? pen : ~pen) & ((m & 1) ? dst : ~dst);
+    return r;
+}
+
+void CDC::Impl::rasterThinLine(POINT from, POINT to)
+{
+    PenData* pd = penData();
+    if (!pd || pd->IsNull() || rop2 == R2_NOP)
+        return;
+    const qint64 x0 = qint64(from.x) + vporg.x;
+    const qint64 y0 = qint64(from.y) + vporg.y;
+    const qint64 dx = qint64(to.x) - from.x;
+    const qint64 dy = qint64(to.y) - from.y;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const qint64 n = xMajor ? std::abs(dx) : std::abs(dy);
+    if (n == 0)
+        return;
+    const qint64 major0 = xMajor ? x0 : y0;
+    const qint64 minor0 = xMajor ? y0 : x0;
+    const qint64 majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const qint64 dMinor = xMajor ? dy : dx;
+
+    PatternSampler sampler;
+    const bool patterned = pd->brushStyle == BS_PATTERN && pd->pattern;
+    if (patterned) {
+        sampler.tile = patternImage(*pd->pattern).convertToFormat(QImage::Format_RGB32);
+    }
+    const QRgb penColor = resolve(pd->color);
+    const QRgb gapColor = resolve(bkColor);
+    const QList<qreal> dashes = dashPatternFor(pd->DashStyle());
+    int period = 0;
+    for (qreal v : dashes)
+        period += int(v);
+    const bool opaqueGaps = bkMode == OPAQUE;
+    const bool plain = !patterned && period == 0 && rop2 == R2_COPYPEN;
+    const QRgb solid = kOpaque | penColor;
+
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& c : visibleRects()) {
+        const qint64 cMajor0 = xMajor ? c.left() : c.top();
+        const qint64 cMajor1 = xMajor ? c.right() : c.bottom();
+        const qint64 cMinor0 = xMajor ? c.top() : c.left();
+        const qint64 cMinor1 = xMajor ? c.bottom() : c.right();
+        // Steps whose major coordinate lies in the rectangle.
+        qint64 j0 = majorStep > 0 ? cMajor0 - major0 : major0 - cMajor1;
+        qint64 j1 = majorStep > 0 ? cMajor1 - major0 : major0 - cMajor0;
+        j0 = std::max<qint64>(j0, 0);
+        j1 = std::min<qint64>(j1, n - 1);
+        if (j0 > j1)
+            continue;
+        // Narrowed by the minor coordinate, with a step to spare each way.
+        if (dMinor != 0) {
+            double a = (double(cMinor0) - 0.5 - double(minor0)) * double(n) / double(dMinor);
+            double b = (double(cMinor1) + 0.5 - double(minor0)) * double(n) / double(dMinor);
+            if (a > b)
+                std::swap(a, b);
+            j0 = std::max<qint64>(j0, qint64(std::floor(std::max(a, -1e18))) - 1);
+            j1 = std::min<qint64>(j1, qint64(std::ceil(std::min(b, 1e18))) + 1);
+            if (j0 > j1)
+                continue;
+        } else if (minor0 < cMinor0 || minor0 > cMinor1) {
+            continue;
+        }
+        // minor(j) = minor0 + floor((2 j dMinor + n) / 2n), stepped exactly.
+        const qint64 twoN = 2 * n;
+        const __int128 num = __int128(2) * j0 * dMinor + n;
+        qint64 q = qint64(num / twoN);
+        qint64 r = qint64(num % twoN);
+        if (r < 0) {
+            r += twoN;
+            --q;
+        }
+        if (plain) {
+            // A solid pen copied: one store a pixel, the error term
+            // stepped without branches beyond the clip test.
+            const qint64 twoDMinor = 2 * dMinor;
+            const qint64 minorStep = dMinor < 0 ? -1 : 1;
+            const qint64 pixelStep = (xMajor ? 4 : stride) * majorStep;
+            const qint64 minorPixelStep = (xMajor ? stride : 4) * minorStep;
+            qint64 minor = minor0 + q;
+            // A byte offset into the image, kept as a number: it may
+            // point a row outside while the line runs beside the clip.
+            qint64 at = xMajor ? (minor * stride + (major0 + j0 * majorStep) * 4)
+                               : ((major0 + j0 * majorStep) * stride + minor * 4);
+            for (qint64 j = j0; j <= j1; ++j) {
+                if (minor >= cMinor0 && minor <= cMinor1)
+                    *reinterpret_cast<QRgb*>(bits + at) = solid;
+                at += pixelStep;
+                r += twoDMinor;
+                if (r >= twoN || r < 0) {
+                    r -= minorStep * twoN;
+                    minor += minorStep;
+                    at += minorPixelStep;
+                }
+            }
+            continue;
+        }
+        for (qint64 j = j0; j <= j1; ++j) {
+            const qint64 major = major0 + j * majorStep;
+            const qint64 minor = minor0 + q;
+            r += 2 * dMinor;
+            while (r >= twoN) {
+                r -= twoN;
+                ++q;
+            }
+            while (r < 0) {
+                r += twoN;
+                --q;
+            }
+            if (minor < cMinor0 || minor > cMinor1)
+                continue;
+            const int px = int(xMajor ? major : minor);
+            const int py = int(xMajor ? minor : major);
+            QRgb colour = patterned ? sampler.at(px, py) : penColor;
+            if (period > 0) {
+                int pos = int(j % period);
+                bool on = true;
+                for (qreal v : dashes) {
+                    if (pos < int(v))
+                        break;
+                    pos -= int(v);
+                    on = !on;
+                }
+                if (!on) {
+                    if (!opaqueGaps)
+                        continue;
+                    colour = gapColor;
+                }
+            }
+            auto* row = reinterpret_cast<QRgb*>(bits + stride * py);
+            row[px] = kOpaque | (evalRop2(rop2, colour, row[px]) & 0xFFFFFF);
+        }
+    }
+}
+
+void CDC::Impl::thinPolyline(const POINT* points, int count)
+{
+    if (rastersThinLines()) {
+        for (int i = 1; i < count; ++i)
+            rasterThinLine(points[i - 1], points[i]);
+        return;
+    }
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon.setPoint(i, points[i].x, points[i].y);
+    stroke([&](QPainter* pt) { pt->drawPolyline(polygon); });
+}

@@ -1,0 +1,191 @@
+#include "platform/DCPrivate.h"
+
+#include <optional>
+
+using namespace DCPrivate;
+
+// --- regions and clipping ----------------------------------------------------------------
+
+namespace {
+
+int complexity(const QRegion& r)
+{
+    if (r.isEmpty())
+        return NULLREGION;
+    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+// The frame of FrameRgn within the window: the region less its inside
+// eroded by width x height. around holds the region's pixels within the
+// window widened by the width and the height, all that the window's pixels
+// depend on.
+QRegion frameWithin(const QRegion& around, const QRect& window, int width, int height)
+{
+    // Eroded across, each run of pixels loses the width at both ends; only
+    // the window's columns are kept. The rectangles keep their bands.
+    std::vector<QRect> rects;
+    for (const QRect& r : around) {
+        const int left = std::max(r.left() + width, window.left());
+        const int right = std::min(r.right() - width, window.right());
+        if (left <= right)
+            rects.push_back(QRect(QPoint(left, r.top()), QPoint(right, r.bottom())));
+    }
+    QRegion inside;
+    if (!rects.empty())
+        inside.setRects(rects.data(), int(rects.size()));
+    // Eroded down: the intersection of the copies moved by -height ..
+    // height, from runs of 1, 2, 4, ... copies (run holds those moved by
+    // 0 .. length - 1).
+    const int count = 2 * height + 1;
+    QRegion run = inside;
+    QRegion down;
+    bool started = false;
+    int offset = 0;
+    for (int length = 1;; length *= 2) {
+        if (count & length) {
+            const QRegion part = run.translated(0, offset);
+            down = started ? down.intersected(part) : part;
+            started = true;
+            offset += length;
+        }
+        if (length > count / 2)
+            break;
+        run = run.intersected(run.translated(0, length));
+    }
+    return around.intersected(window).subtracted(down.translated(0, -height));
+}
+
+} // namespace
+
+BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd || !brush || !brush->HasHandle())
+        return false;
+    HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+    if (QPainter* pt = d->fillPainter(false))
+        fillRegion(pt, *rd, d->visibleLogicalBox());
+    d->brush = std::move(previous);
+    return true;
+}
+
+BOOL CDC::PaintRgn(CRgn* region)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd)
+        return false;
+    if (QPainter* pt = d->fillPainter(true))
+        fillRegion(pt, *rd, d->visibleLogicalBox());
+    return true;
+}
+
+BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd || !brush || !brush->HasHandle() || width < 1 || height < 1)
+        return false;
+    // Only the frame's visible part is made: the region's pixels around
+    // where it can be seen, as far as the frame reaches.
+    constexpr int kMaxReach = 1 << 16;
+    width = std::min(width, kMaxReach);
+    height = std::min(height, kMaxReach);
+    const std::optional<QRect> bounds = RegionShape::RectOf(rd->shape.OuterBounds());
+    const QRect window = bounds ? d->visibleLogicalBox().intersected(*bounds) : d->visibleLogicalBox();
+    if (window.isEmpty())
+        return true;
+    const QRegion around = rd->shape.PixelsIn(window.adjusted(-width, -height, width, height));
+    const RegionData frame(RegionShape(frameWithin(around, window, width, height)));
+    HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+    if (QPainter* pt = d->fillPainter(false))
+        fillRegion(pt, frame, window);
+    d->brush = std::move(previous);
+    return true;
+}
+
+BOOL CDC::InvertRgn(CRgn* region)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd)
+        return false;
+    if (!d->direct32())
+        return true;
+    for (const QRect& r : rd->shape.PixelsIn(d->visibleLogicalBox()))
+        d->rop3Rect(r.translated(d->vporg.x, d->vporg.y), 0x55, nullptr, [](int, int) { return QRgb(0); });
+    return true;
+}
+
+int CDC::SelectClipRgn(CRgn* region)
+{
+    return ExtSelectClipRgn(region, RGN_COPY);
+}
+
+int CDC::ExtSelectClipRgn(CRgn* region, int mode)
+{
+    RegionData* rd = regionOf(region);
+    if (!rd) {
+        if (mode != RGN_COPY)
+            return ERROR;
+        d->hasClip = false;
+        d->clip = RegionShape();
+        d->clipChanged();
+        return complexity(d->visibleDeviceRegion());
+    }
+    if (mode < RGN_AND || mode > RGN_COPY)
+        return ERROR;
+    // The clip keeps the region's own form; it is made into pixels within
+    // the device only.
+    if (mode == RGN_COPY) {
+        d->clip = rd->shape;
+    } else {
+        const RegionShape base = d->hasClip ? d->clip : RegionShape(QRegion(d->deviceRect));
+        d->clip = RegionShape::Combined(base, rd->shape, mode);
+    }
+    d->hasClip = true;
+    d->clipChanged();
+    return complexity(d->visibleDeviceRegion());
+}
+
+int CDC::IntersectClipRect(const RECT& rect)
+{
+    RECT r = rect;
+    OffsetRect(r, d->vporg.x, d->vporg.y);
+    CRgn region;
+    region.CreateRectRgnIndirect(r);
+    return ExtSelectClipRgn(&region, RGN_AND);
+}
+
+int CDC::GetClipBox(RECT* out) const
+{
+    if (!out)
+        return ERROR;
+    const QRegion v = d->visibleDeviceRegion();
+    if (v.isEmpty()) {
+        *out = {};
+        return NULLREGION;
+    }
+    *out = toRECT(v.boundingRect().translated(-d->vporg.x, -d->vporg.y));
+    return complexity(v);
+}
+
+int CDC::GetClipRgn(CRgn& out) const
+{
+    if (!d->hasClip)
+        return 0;
+    out.DeleteObject();
+    out.Attach(std::make_shared<RegionData>(d->clip));
+    return 1;
+}
+
+BOOL CDC::RectVisible(const RECT& rect) const
+{
+    RECT r = rect;
+    NormalizeRect(r);
+    if (IsRectEmpty(r))
+        return false;
+    return d->visibleDeviceRegion().intersects(toQRect(r).translated(d->vporg.x, d->vporg.y));
+}
+
+BOOL CDC::PtVisible(int x, int y) const
+{
+    return d->visibleDeviceRegion().contains(QPoint(x + d->vporg.x, y + d->vporg.y));
+}

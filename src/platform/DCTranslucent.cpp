@@ -1,0 +1,199 @@
+#include "platform/DCPrivate.h"
+
+using namespace DCPrivate;
+
+// --- translucent drawing ----------------------------------------------------------------
+
+void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
+{
+    RegionData* rd = regionOf(region);
+    QPainter* pt = rd ? d->p() : nullptr;
+    if (!pt || (color >> 24) == 0)
+        return;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(toQColor(color));
+    fillRegion(pt, *rd, d->visibleLogicalBox());
+}
+
+void CDC::FillPolygonTranslucent(const POINTF* points, int count, ARGB color)
+{
+    QPainter* pt = points && count >= 3 ? d->p() : nullptr;
+    if (!pt || (color >> 24) == 0)
+        return;
+    // The translucent calls place pixel centres on whole coordinates.
+    QPolygonF polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon[i] = QPointF(points[i].x + 0.5, points[i].y + 0.5);
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, true);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(toQColor(color));
+    pt->drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+namespace {
+
+QPen translucentPen(ARGB color, float width)
+{
+    if (width <= 1.0f) {
+        QPen pen(toQColor(color), 0);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::SquareCap);
+        return pen;
+    }
+    return QPen(toQColor(color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+}
+
+} // namespace
+
+void CDC::DrawLineTranslucent(POINT from, POINT to, ARGB color, float width)
+{
+    QPainter* pt = d->p();
+    if (!pt || (color >> 24) == 0)
+        return;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(translucentPen(color, width));
+    d->appliedPen = nullptr;
+    pt->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+}
+
+void CDC::DrawPolylineTranslucent(const POINT* points, int count, bool closed, ARGB color, float width)
+{
+    QPainter* pt = points && count >= 2 ? d->p() : nullptr;
+    if (!pt || (color >> 24) == 0)
+        return;
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i)
+        polygon.setPoint(i, points[i].x, points[i].y);
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(translucentPen(color, width));
+    pt->setBrush(Qt::NoBrush);
+    d->appliedPen = nullptr;
+    if (closed)
+        pt->drawPolygon(polygon);
+    else
+        pt->drawPolyline(polygon);
+}
+
+void CDC::FillEllipseTranslucent(const RECT& rect, ARGB color)
+{
+    QPainter* pt = d->p();
+    if (!pt || (color >> 24) == 0)
+        return;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, true);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(toQColor(color));
+    pt->drawEllipse(QRectF(rect.left + 0.5, rect.top + 0.5, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+void CDC::DrawEllipseTranslucent(const RECT& rect, ARGB color, float width)
+{
+    QPainter* pt = d->p();
+    if (!pt || (color >> 24) == 0)
+        return;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, true);
+    QPen pen(toQColor(color), std::max(width, 1.0f));
+    pt->setPen(pen);
+    pt->setBrush(Qt::NoBrush);
+    d->appliedPen = nullptr;
+    pt->drawEllipse(QRectF(rect.left + 0.5, rect.top + 0.5, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+// --- the GDI+ stand-in's painter ------------------------------------------------------------
+
+QPainter* CDC::BeginGraphics()
+{
+    QPainter* pt = d->p();
+    if (!pt)
+        return nullptr;
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    pt->save();
+    return pt;
+}
+
+void CDC::EndGraphics()
+{
+    if (d->painter.isActive())
+        d->painter.restore();
+}
+
+namespace {
+
+// The stops a gradient brush takes: as given when they run from 0 to 1 in
+// ascending order, else the first and the last colour at the two ends.
+QGradientStops gradientStops(const GradientStop* stops, int count, bool reversed)
+{
+    bool valid = count >= 2 && stops[0].position == 0.0f && stops[count - 1].position == 1.0f;
+    for (int i = 1; valid && i < count; ++i)
+        valid = stops[i].position >= stops[i - 1].position && stops[i].position <= 1.0f;
+    QGradientStops out;
+    auto add = [&](float position, ARGB color) {
+        out.append({reversed ? 1.0 - double(position) : double(position), toQColor(color)});
+    };
+    if (valid) {
+        for (int i = 0; i < count; ++i)
+            add(stops[i].position, stops[i].color);
+    } else {
+        add(0.0f, stops[0].color);
+        add(1.0f, stops[count - 1].color);
+    }
+    if (reversed)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+void CDC::FillRectLinearGradient(const RECT& rect, POINT start, POINT end, const GradientStop* stops, int count)
+{
+    QPainter* pt = stops && count >= 1 && start != end ? d->p() : nullptr;
+    if (!pt || IsRectEmpty(rect))
+        return;
+    QLinearGradient gradient(start.x + 0.5, start.y + 0.5, end.x + 0.5, end.y + 0.5);
+    gradient.setStops(gradientStops(stops, count, false));
+    gradient.setSpread(QGradient::RepeatSpread);
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(gradient);
+    // Gradients lie in logical coordinates, unlike pattern tiles.
+    const QPointF tileOrigin = pt->brushOrigin();
+    pt->setBrushOrigin(0, 0);
+    pt->drawRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    pt->setBrushOrigin(tileOrigin);
+}
+
+void CDC::FillCirclePathGradient(const RECT& square, POINT centre, const RECT& clip, const GradientStop* stops,
+                                 int count)
+{
+    QPainter* pt = stops && count >= 1 ? d->p() : nullptr;
+    const int side = square.right - square.left;
+    if (!pt || side <= 0 || IsRectEmpty(clip))
+        return;
+    const QRectF circle(square.left + 0.5, square.top + 0.5, side, side);
+    QRadialGradient gradient(circle.center(), side / 2.0, QPointF(centre.x + 0.5, centre.y + 0.5));
+    gradient.setStops(gradientStops(stops, count, true));
+    QPainterPath shape;
+    shape.addEllipse(circle);
+    QPainterPath clipPath;
+    clipPath.addRect(QRectF(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    d->setMode(pt, QPainter::CompositionMode_SourceOver);
+    d->setAntialias(pt, false);
+    pt->setPen(Qt::NoPen);
+    d->appliedPen = nullptr;
+    pt->setBrush(gradient);
+    const QPointF tileOrigin = pt->brushOrigin();
+    pt->setBrushOrigin(0, 0);
+    pt->drawPath(shape.intersected(clipPath));
+    pt->setBrushOrigin(tileOrigin);
+}
