@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -43,7 +45,10 @@ const Scene& TheScene()
         Scene s;
         std::mt19937 random(2022);
         std::uniform_real_distribution<double> x(0, kDrawingWidth - 300), y(0, kDrawingHeight - 300);
-        std::uniform_real_distribution<double> step(-40, 40);
+        // Paths that turn by up to a right angle at each vertex, as walls
+        // and roads do, in steps of 20 to 60 points.
+        std::uniform_real_distribution<double> turn(-std::numbers::pi / 2, std::numbers::pi / 2), step(20, 60),
+            heading(0, 2 * std::numbers::pi);
         auto fixed = [](double v) { return Fixed(v * 65536.0); };
         for (int i = 0; i < kPolygons; ++i) {
             ParallelAttr attr(kPaintColor);
@@ -55,15 +60,17 @@ const Scene& TheScene()
             const bool closed = i % 5 == 0;
             auto band = std::make_unique<CVQParallelPolygon>(kVertices, closed, attr);
             auto line = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, kVertices, closed);
-            double px = x(random) + 150, py = y(random) + 150;
+            double px = x(random) + 150, py = y(random) + 150, direction = heading(random);
             PenModel pen;
             pen.m_value = std::int32_t(random() & 0x00FFFFFF);
             for (int k = 0; k < kVertices; ++k) {
                 const LongPoint p{fixed(px), fixed(py)};
                 band->SetShapePoint(k, p);
                 line->SetShapePoint(k, p);
-                px = std::clamp(px + step(random), 0.0, kDrawingWidth);
-                py = std::clamp(py + step(random), 0.0, kDrawingHeight);
+                const double length = step(random);
+                px = std::clamp(px + length * std::cos(direction), 0.0, kDrawingWidth);
+                py = std::clamp(py + length * std::sin(direction), 0.0, kDrawingHeight);
+                direction += turn(random);
             }
             band->CopyPenModelFrom(pen);
             line->CopyPenModelFrom(pen);

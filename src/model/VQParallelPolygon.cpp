@@ -8,6 +8,8 @@
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 
+#include <initializer_list>
+
 IMPLEMENT_SERIAL(CVQParallelPolygon, CVQFillShape, 1)
 
 namespace {
@@ -15,13 +17,7 @@ namespace {
 // Every attribute of a pen but its end marks.
 constexpr int kPenWithoutMarks = 0xF3;
 
-// One piece of the band: the quadrilateral along segment k from its start
-// corners to its end corners.
-struct Piece {
-    int segment;
-    LongPoint startA, startB;
-    LongPoint endA, endB;
-};
+using Piece = CVQParallelPolygon::Piece;
 
 // The corner walk over the vertices p. The corners go into a and b, sized
 // to the vertex count; as each piece is completed, piece receives it, and
@@ -78,7 +74,102 @@ void WalkCorners(std::span<const LongPoint> p, bool closed, const ParallelAttr& 
 auto kNoPiece = [](const Piece&) {};
 auto kNoCorner = [](int) {};
 
+double Cross(const LongPoint& o, const LongPoint& a, const LongPoint& b)
+{
+    return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+}
+
+// Where the segments p1-p2 and p3-p4 cross inside both; false when they do
+// not (touching at an end or running parallel is no crossing).
+bool SegmentsCross(const LongPoint& p1, const LongPoint& p2, const LongPoint& p3, const LongPoint& p4, LongPoint& at)
+{
+    const double d1x = double(p2.x) - p1.x, d1y = double(p2.y) - p1.y;
+    const double d2x = double(p4.x) - p3.x, d2y = double(p4.y) - p3.y;
+    const double denom = d1x * d2y - d1y * d2x;
+    if (denom == 0)
+        return false;
+    const double ex = double(p3.x) - p1.x, ey = double(p3.y) - p1.y;
+    const double t = (ex * d2y - ey * d2x) / denom;
+    const double u = (ex * d1y - ey * d1x) / denom;
+    if (!(t > 0 && t < 1 && u > 0 && u < 1))
+        return false;
+    at = {TruncateToInt(p1.x + t * d1x), TruncateToInt(p1.y + t * d1y)};
+    return true;
+}
+
+// One figure of the band's path, turned to run the same way as every other
+// (their union is then what the path's winding encloses); a figure without
+// area adds nothing.
+void TraceFigure(CDrawContext& dc, std::initializer_list<LongPoint> points)
+{
+    const LongPoint* p = points.begin();
+    const int n = int(points.size());
+    double twiceArea = 0;
+    for (int i = 1; i + 1 < n; ++i)
+        twiceArea += Cross(p[0], p[i], p[i + 1]);
+    if (twiceArea == 0)
+        return;
+    LongPoint figure[4];
+    for (int i = 0; i < n; ++i)
+        figure[i] = twiceArea > 0 ? p[i] : p[n - 1 - i];
+    dc.DrawPolyline(figure, n, true, 0, 0);
+}
+
+// A piece of the band as figures of the path: the quadrilateral, or where
+// its corner lines cross (a corner mitred past the segment's other end) the
+// two triangles it is made of. Its sides lie on two parallel lines and
+// never cross each other.
+void TracePiece(CDrawContext& dc, const Piece& piece)
+{
+    LongPoint x;
+    if (SegmentsCross(piece.endA, piece.endB, piece.startB, piece.startA, x)) {
+        TraceFigure(dc, {piece.startA, piece.endA, x});
+        TraceFigure(dc, {x, piece.endB, piece.startB});
+    } else {
+        TraceFigure(dc, {piece.startA, piece.endA, piece.endB, piece.startB});
+    }
+}
+
+// The band's outline as one figure, from the start corners of the first
+// piece along side A to the end corners of the last and back along side B,
+// when every piece is a simple quadrilateral turning the same way: the
+// corner lines between pieces then cancel, and what the figure winds round
+// is the union of the pieces. False, out untouched, otherwise.
+bool BandOutline(const std::vector<Piece>& pieces, std::vector<LongPoint>& out)
+{
+    int turn = 0;
+    LongPoint unused;
+    for (const Piece& piece : pieces) {
+        const double twiceArea = Cross(piece.startA, piece.endA, piece.endB) + Cross(piece.startA, piece.endB, piece.startB);
+        const int sign = twiceArea > 0 ? 1 : twiceArea < 0 ? -1 : 0;
+        if (sign != 0 && turn != 0 && sign != turn)
+            return false;
+        if (sign != 0)
+            turn = sign;
+        if (SegmentsCross(piece.endA, piece.endB, piece.startB, piece.startA, unused))
+            return false;
+    }
+    out.clear();
+    out.reserve(2 * pieces.size() + 2);
+    out.push_back(pieces.front().startA);
+    for (const Piece& piece : pieces)
+        out.push_back(piece.endA);
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        out.push_back(it->endB);
+    out.push_back(pieces.front().startB);
+    return true;
+}
+
 } // namespace
+
+CVQParallelPolygon::Walk CVQParallelPolygon::WalkOf(std::span<const LongPoint> points, bool closed,
+                                                    const ParallelAttr& attr)
+{
+    Walk walk;
+    WalkCorners(points, closed, attr, walk.a, walk.b, [&](const Piece& piece) { walk.pieces.push_back(piece); },
+                [&](int i) { walk.corners.push_back(i); });
+    return walk;
+}
 
 CVQParallelPolygon::CVQParallelPolygon(int count, bool closed, const ParallelAttr& attr)
     : CVQPolygonShape(kParallel, count, closed), m_parallel(attr)
@@ -158,53 +249,53 @@ std::unique_ptr<CEdge> CVQParallelPolygon::FindEdgeAt(const POINT& point, const 
 void CVQParallelPolygon::Draw(CDrawContext& dc) const
 {
     CVQFillShape::DrawFill(dc);
+    const Walk walk = WalkOf(m_points, IsClosed(), m_parallel);
     // A band without paint has nothing to fill.
-    if (m_parallel.m_fill.m_kind != kPaintNone && GetNumPoints() >= 2) {
+    if (m_parallel.m_fill.m_kind != kPaintNone && !walk.pieces.empty()) {
         dc.UseDefaultPen(true);
-        CRgn band;
-        band.SetRectRgn(0, 0, 0, 0);
-        std::vector<LongPoint> a, b;
-        // The pieces united, so that where they overlap the band is painted once.
-        WalkCorners(m_points, IsClosed(), m_parallel, a, b,
-                    [&](const Piece& piece) {
-                        if (!dc.BeginPath())
-                            return;
-                        dc.MoveTo(piece.startA);
-                        for (const LongPoint& p : {piece.endA, piece.endB, piece.startB, piece.startA})
-                            dc.LineTo(p, 0, 0, 0);
-                        CRgn region;
-                        if (dc.EndPath(&region) && region.HasHandle())
-                            band.CombineRgn(&band, &region, RGN_OR);
-                    },
-                    kNoCorner);
-        dc.SetFillModel(m_parallel.m_fill);
-        dc.FillWithFillPaint(&band);
+        // The pieces united, so that where they overlap the band is painted
+        // once: all of them in one path, each turning the same way.
+        if (dc.BeginPath()) {
+            std::vector<LongPoint> outline;
+            if (BandOutline(walk.pieces, outline))
+                dc.DrawPolyline(outline.data(), int(outline.size()), true, 0, 0);
+            else
+                for (const Piece& piece : walk.pieces)
+                    TracePiece(dc, piece);
+            CRgn band;
+            if (dc.EndPathAsUnion(&band) && band.HasHandle()) {
+                dc.SetFillModel(m_parallel.m_fill);
+                dc.FillWithFillPaint(&band);
+            }
+        }
     }
     dc.SetPenModel(m_pen);
-    DrawOutline(dc);
+    DrawSides(dc, walk);
 }
 
 void CVQParallelPolygon::DrawOutline(CDrawContext& dc) const
+{
+    DrawSides(dc, WalkOf(m_points, IsClosed(), m_parallel));
+}
+
+void CVQParallelPolygon::DrawSides(CDrawContext& dc, const Walk& walk) const
 {
     const int n = GetNumPoints();
     if (n < 2)
         return;
     const bool closed = IsClosed();
-    std::vector<LongPoint> a, b;
-    std::vector<int> corners;
-    WalkCorners(m_points, closed, m_parallel, a, b, kNoPiece, [&](int i) { corners.push_back(i); });
     if (!closed && (m_parallel.m_endCaps & ParallelAttr::kCapStart))
         dc.DrawParallelCaps(m_points[0], m_points[1], m_parallel, kExtendStart);
     if (m_parallel.m_lineJoints != 0)
-        for (int i : corners) {
-            dc.DrawLine(a[size_t(i)], b[size_t(i)], 0, 0, 0);
+        for (int i : walk.corners) {
+            dc.DrawLine(walk.a[size_t(i)], walk.b[size_t(i)], 0, 0, 0);
             dc.ClearSegmentJoin();
         }
     if (!closed && (m_parallel.m_endCaps & ParallelAttr::kCapEnd))
         dc.DrawParallelCaps(m_points[size_t(n - 2)], m_points[size_t(n - 1)], m_parallel, kExtendEnd);
-    dc.DrawPolyline(a.data(), n, closed, 0, 0);
+    dc.DrawPolyline(walk.a.data(), n, closed, 0, 0);
     dc.ClearSegmentJoin();
-    dc.DrawPolyline(b.data(), n, closed, 0, 0);
+    dc.DrawPolyline(walk.b.data(), n, closed, 0, 0);
     dc.ClearSegmentJoin();
 }
 

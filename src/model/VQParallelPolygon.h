@@ -26,6 +26,9 @@
 #include "model/ParallelAttr.h"
 #include "model/VQPolygonShape.h"
 
+#include <span>
+#include <vector>
+
 class CVQParallelPolygon : public CVQPolygonShape {
     DECLARE_SERIAL(CVQParallelPolygon)
 public:
@@ -87,5 +90,25 @@ public:
     // Below two vertices there is no band: the corners are the vertices.
     void ComputeSides(std::vector<LongPoint>& sideA, std::vector<LongPoint>& sideB) const;
 
+    // One piece of the band: the quadrilateral along a segment from its
+    // start corners to its end corners.
+    struct Piece {
+        int segment;
+        LongPoint startA, startB;
+        LongPoint endA, endB;
+    };
+    // What the corner walk finds: the corners of both sides, the pieces in
+    // the order it completes them and the corners in the order it finds them.
+    struct Walk {
+        std::vector<LongPoint> a, b;
+        std::vector<Piece> pieces;
+        std::vector<int> corners;
+    };
+    static Walk WalkOf(std::span<const LongPoint> points, bool closed, const ParallelAttr& attr);
+
     ParallelAttr m_parallel{kPaintColor};
+
+private:
+    // Caps, joints and the two sides of a walk, with the current pen.
+    void DrawSides(CDrawContext& dc, const Walk& walk) const;
 };

@@ -337,6 +337,48 @@ TEST(ParallelPolygon, PictureOfTheBandTheOwnFillAndTheCaps)
     }
 }
 
+TEST(ParallelPolygon, WhereThePiecesOverlapTheBandIsPaintedOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<LongPoint> points;
+        std::int16_t alignment;
+        double width;
+        // Points inside the band.
+        std::vector<POINT> inside;
+    };
+    const Case cases[] = {
+        // Turning back almost on itself: the inner corner is mitred far past
+        // the short first segment, whose piece crosses itself.
+        {"a spike", {P(200, 40), P(300, 40), P(200, 48)}, 0, 10, {{100, 49}, {100, 47}, {250, 41}, {250, 43}}},
+        // A path that crosses its own first segment.
+        {"a crossing", {P(20, 40), P(120, 40), P(120, 90), P(60, 10)}, 0, 10, {{30, 45}, {92, 45}, {115, 60}}},
+        // Folding back at a sharp corner: the crossed pieces of the fold
+        // overlap the next segment's piece, which they must not cancel.
+        {"a fold", {P(127, 115), P(52, 86), P(43, 66), P(86, 145)}, 1, 9, {{90, 105}, {61, 98}, {63, 102}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas{400, 160};
+        ParallelAttr attr = Attr(c.alignment, 0, c.width);
+        attr.m_fill = ColorFill(kRedColor, 128);
+        auto band = Band(c.points, false, attr);
+        band->m_pen.m_kind = kPaintNone;
+        {
+            CDrawContext ctx(canvas.dc.get(), &canvas.mapper, &canvas.doc);
+            band->Draw(ctx);
+        }
+        SavePicture(canvas.image, QString("parallel-polygon-overlap-%1").arg(&c - cases));
+        const QRgb once = canvas.At(c.inside[0].x, c.inside[0].y);
+        ASSERT_NE(once, kWhitePixel);
+        for (const POINT& p : c.inside)
+            EXPECT_EQ(canvas.At(p.x, p.y), once) << p.x << ", " << p.y;
+        // Nothing painted twice: every pixel is white or the single coat.
+        EXPECT_EQ(CountPixels(canvas.image, once) + CountPixels(canvas.image, kWhitePixel),
+                  canvas.image.width() * canvas.image.height());
+    }
+}
+
 TEST(ParallelPolygon, ArchiveFormAndClassRecord)
 {
     ParallelAttr attr = Attr(2, 1, 7.5, 1);
