@@ -30,6 +30,13 @@ std::int16_t BandHitWidth(const CMapper& mapper, Fixed width)
     return std::int16_t(std::clamp(pixels, 0, 0x7FFF));
 }
 
+std::int16_t BandHitPosition(std::int16_t alignment)
+{
+    if (alignment == ParallelAttr::kAlignCentred)
+        return kPenCentred;
+    return alignment == ParallelAttr::kAlignLeft ? kPenOutside : kPenInside;
+}
+
 void ResolveBandFillColors(const CSolvaneDoc& doc, FillModel& fill, bool convertPatterns)
 {
     if (fill.m_kind == kPaintColor && IsPaletteIndex(COLORREF(fill.m_value)))

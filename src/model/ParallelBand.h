@@ -29,6 +29,11 @@ BandSides BandSidesOf(const LongPoint& p, const LongPoint& q, const ParallelAttr
 // width at the mapper's zoom, so that what hits is what is drawn.
 std::int16_t BandHitWidth(const CMapper& mapper, Fixed width);
 
+// The pen position with which a segment's band is hit: the side the band
+// lies on, as BandSidesOf puts it (right of the direction for any alignment
+// other than 1 and 2).
+std::int16_t BandHitPosition(std::int16_t alignment);
+
 // A palette colour of the band fill becomes plain RGB; with convertPatterns
 // (stationery), a pattern item beyond the factory ones becomes the band
 // fill's own bitmap, as for the pen.

@@ -104,7 +104,7 @@ bool CVQParallelLine::HitTestOutline(const POINT& point, const CMapper& mapper) 
     const POINT a = mapper.ToDevice(m_ends[0]);
     const POINT b = mapper.ToDevice(m_ends[1]);
     return HitTestSegment(point, a.x, a.y, b.x, b.y, BandHitWidth(mapper, m_parallel.m_width),
-                          m_parallel.m_alignment);
+                          BandHitPosition(m_parallel.m_alignment));
 }
 
 void CVQParallelLine::Scale(const ScalePair& scale, double factor)

@@ -314,7 +314,7 @@ bool CVQParallelPolygon::HitTestOutline(const POINT& point, const CMapper& mappe
     POINT from = mapper.ToDevice(m_points[0]);
     for (int k = 0; k < segments; ++k) {
         const POINT to = mapper.ToDevice(m_points[size_t((k + 1) % n)]);
-        if (HitTestSegment(point, from.x, from.y, to.x, to.y, width, m_parallel.m_alignment))
+        if (HitTestSegment(point, from.x, from.y, to.x, to.y, width, BandHitPosition(m_parallel.m_alignment)))
             return true;
         from = to;
     }

@@ -212,6 +212,9 @@ TEST(ParallelLine, HitsCoverTheBandAsDrawnAtEveryZoom)
         {"4x, centred above", 4, 1, {200, -15}, true},
         {"4x, centred below", 4, 1, {200, 15}, true},
         {"4x, centred too far", 4, 1, {200, 26}, false},
+        // An alignment only a damaged file holds is drawn on the right: hit there.
+        {"4x, unknown alignment on the right", 4, 5, {200, 30}, true},
+        {"4x, unknown alignment not on the left", 4, 5, {200, -30}, false},
         {"quarter size, on the path", 0.25, 0, {12, 1}, true},
         {"quarter size, where ten pixels would reach", 0.25, 0, {12, 8}, false},
     };
