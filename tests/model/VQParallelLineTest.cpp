@@ -393,8 +393,9 @@ TEST(ParallelBandFill, PaletteColoursAndStationeryPatterns)
         for (auto& shape : BandShapes(kPaintPattern, pattern)) {
             shape->ResolvePaletteColors(doc, convert);
             ASSERT_EQ(BandFill(*shape).m_kind, convert ? kPaintBitmap : kPaintPattern);
-            if (convert)
+            if (convert) {
                 EXPECT_EQ(CompareBitmapPixels(*BitmapTable::Find(BandFill(*shape).OwnBitmap()), Pattern(0xC3)), 0);
+            }
         }
     for (auto& shape : BandShapes(kPaintPattern, 70)) {
         shape->ResolvePaletteColors(doc, true);
