@@ -16,13 +16,12 @@
 namespace {
 
 // The line of every end-mark band: this many pixels below the band's top,
-// from x = kLineStart to x = kLineEnd. The marks are drawn at 0.8 of their
-// size for a one-point pen, so that the largest keeps within the rows the
-// preview copies.
+// from x = kLineStart to x = kLineEnd, its marks those of a one-point pen at
+// one pixel a point. Room is left at the ends for the largest dots.
 constexpr int kLineRow = 5;
-constexpr int kLineStart = 3;
-constexpr int kLineEnd = 51;
-constexpr double kMarkScale = 0.8;
+constexpr int kLineStart = 5;
+constexpr int kLineEnd = 48;
+constexpr double kMarkScale = 1.0;
 
 // Black on white, made monochrome: a pixel lighter than mid-grey is set.
 QImage ToMonochrome(const QImage& image)

@@ -62,6 +62,13 @@ protected:
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+
+    // A press cut short (the field hidden or disabled) leaves no state behind.
+    void hideEvent(QHideEvent* event) override
+    {
+        CBackBufferWnd::hideEvent(event);
+        m_box.m_bPressed = m_box.m_bHot = m_box.m_bCaptured = false;
+    }
     void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
 
     void enterEvent(QEnterEvent* event) override
