@@ -144,6 +144,32 @@ std::vector<CChildFrame*> CMainFrame::ChildFramesInZOrder() const
     return out;
 }
 
+CMainFrame::ChildStates CMainFrame::SaveChildStates() const
+{
+    ChildStates states;
+    states.active = MDIGetActive();
+    for (CChildFrame* frame : ChildFramesInZOrder())
+        states.frames.emplace_back(frame, frame->windowState());
+    return states;
+}
+
+void CMainFrame::RestoreChildStates(const ChildStates& states)
+{
+    constexpr Qt::WindowStates kShown = Qt::WindowMaximized | Qt::WindowMinimized;
+    for (const auto& [frame, state] : states.frames) {
+        if (!frame || (frame->windowState() & kShown) == (state & kShown))
+            continue;
+        if (state & Qt::WindowMinimized)
+            frame->showMinimized();
+        else if (state & Qt::WindowMaximized)
+            frame->showMaximized();
+        else
+            frame->showNormal();
+    }
+    if (states.active && m_pMdiArea)
+        m_pMdiArea->setActiveSubWindow(states.active);
+}
+
 CCmdTarget* CMainFrame::GetActiveView() const
 {
     CChildFrame* frame = MDIGetActive();

@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +22,13 @@ int shiftAmount(int s)
 Fixed shiftLeft(std::int64_t v, int s)
 {
     return Fixed(std::uint32_t(std::uint64_t(v) << shiftAmount(s)));
+}
+
+// A pixel moved by the ruler band, held at the integer limits for the
+// pixels of a zoom no view shows.
+int offsetPixel(int v, int offset)
+{
+    return int(std::clamp<std::int64_t>(std::int64_t(v) + offset, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -47,40 +55,34 @@ void CSolvaneDoc::DeviceToDocLength(Fixed& out, int pixels) const
 
 void CSolvaneDoc::DocToDevicePoint(POINT& out, const LongPoint& p) const
 {
-    out.x = DocToDeviceLength(p.x);
-    out.y = DocToDeviceLength(p.y);
-    if (m_rulersShown) {
-        out.x += kRulerOffset;
-        out.y += kRulerOffset;
-    }
+    const int offset = m_rulersShown ? kRulerOffset : 0;
+    out.x = offsetPixel(DocToDeviceLength(p.x), offset);
+    out.y = offsetPixel(DocToDeviceLength(p.y), offset);
 }
 
 void CSolvaneDoc::DeviceToDocPoint(LongPoint& out, const POINT& p) const
 {
     const int offset = m_rulersShown ? kRulerOffset : 0;
-    DeviceToDocLength(out.x, p.x - offset);
-    DeviceToDocLength(out.y, p.y - offset);
+    DeviceToDocLength(out.x, offsetPixel(p.x, -offset));
+    DeviceToDocLength(out.y, offsetPixel(p.y, -offset));
 }
 
 void CSolvaneDoc::DocToDeviceRect(RECT& out, const LongRect& r) const
 {
-    out.left = DocToDeviceLength(r.left);
-    out.top = DocToDeviceLength(r.top);
-    out.right = DocToDeviceLength(r.right);
-    out.bottom = DocToDeviceLength(r.bottom);
-    if (m_rulersShown)
-        OffsetRect(out, kRulerOffset, kRulerOffset);
+    const int offset = m_rulersShown ? kRulerOffset : 0;
+    out.left = offsetPixel(DocToDeviceLength(r.left), offset);
+    out.top = offsetPixel(DocToDeviceLength(r.top), offset);
+    out.right = offsetPixel(DocToDeviceLength(r.right), offset);
+    out.bottom = offsetPixel(DocToDeviceLength(r.bottom), offset);
 }
 
 void CSolvaneDoc::DeviceToDocRect(LongRect& out, const RECT& r) const
 {
-    RECT moved = r;
-    if (m_rulersShown)
-        OffsetRect(moved, -kRulerOffset, -kRulerOffset);
-    DeviceToDocLength(out.left, moved.left);
-    DeviceToDocLength(out.top, moved.top);
-    DeviceToDocLength(out.right, moved.right);
-    DeviceToDocLength(out.bottom, moved.bottom);
+    const int offset = m_rulersShown ? -kRulerOffset : 0;
+    DeviceToDocLength(out.left, offsetPixel(r.left, offset));
+    DeviceToDocLength(out.top, offsetPixel(r.top, offset));
+    DeviceToDocLength(out.right, offsetPixel(r.right, offset));
+    DeviceToDocLength(out.bottom, offsetPixel(r.bottom, offset));
 }
 
 void CSolvaneDoc::ZoomFixed(Fixed& out, Fixed v) const
