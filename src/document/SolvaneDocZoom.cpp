@@ -35,12 +35,18 @@ int offsetPixel(int v, int offset)
 
 int CSolvaneDoc::DocToDeviceLength(Fixed v) const
 {
+    // Pixels stay within 2^30 either way, so that the ruler offset, handle
+    // sizes and margins added to them stay in range. A sound drawing stays
+    // far inside (2^20 at the deepest zoom); only damaged values reach it.
+    constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+    std::int64_t pixels;
     if (m_zoomFactor != 0.0)
-        return TruncateToInt(v / 65536.0 * m_zoomFactor);
-    const int level = m_zoomLevel;
-    if (level >= 0)
-        return int((std::int64_t(v) + (0x7FFF >> shiftAmount(level))) >> shiftAmount(16 - level));
-    return int(std::int64_t(v) >> shiftAmount(16 - level));
+        pixels = TruncateToInt(v / 65536.0 * m_zoomFactor);
+    else if (m_zoomLevel >= 0)
+        pixels = (std::int64_t(v) + (0x7FFF >> shiftAmount(m_zoomLevel))) >> shiftAmount(16 - m_zoomLevel);
+    else
+        pixels = std::int64_t(v) >> shiftAmount(16 - m_zoomLevel);
+    return int(std::clamp(pixels, -kLimit, kLimit));
 }
 
 void CSolvaneDoc::DeviceToDocLength(Fixed& out, int pixels) const

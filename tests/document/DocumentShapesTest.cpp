@@ -449,7 +449,7 @@ TEST_F(DocumentShapes, LabelsWhoseObjectsDisagreeRefuseTheFile)
         MakeFactoryDocument(opened, {"Before"});
         ScriptedPrompts prompts;
         EXPECT_FALSE(Read(opened, bytes));
-        EXPECT_EQ(prompts.messages, (std::vector<CString>{LoadString(61697)}));
+        EXPECT_TRUE(prompts.ShowedOneOpenFailure());
         ASSERT_EQ(opened.m_layers.size(), 1u);
         EXPECT_EQ(opened.m_layers[0]->m_name, "Before");
     }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A shape with every common member away from its default.
@@ -148,9 +150,10 @@ TEST(VQShapeArchive, ALabelInTheLayerAndOnItsShapeIsReadBackAsOneObject)
         EXPECT_EQ(readLabel->m_value, "50.00 in\xB2");
         EXPECT_TRUE(unowned.empty());
         EXPECT_TRUE(readLabel->IsHeldByLayer());
-        for (CVQShape* s : read)
-            delete s;
+        const std::vector<CVQShape*> shapes(read.begin(), read.end());
         read.RemoveAll();
+        for (CVQShape* s : shapes)
+            delete s;
     }
 }
 
