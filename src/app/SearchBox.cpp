@@ -63,11 +63,19 @@ protected:
 
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
-    // A press cut short (the field hidden or disabled) leaves no state behind.
+    // A press cut short (the field hidden or disabled) leaves no state
+    // behind: the release it waited for never comes.
     void hideEvent(QHideEvent* event) override
     {
         CBackBufferWnd::hideEvent(event);
-        m_box.m_bPressed = m_box.m_bHot = m_box.m_bCaptured = false;
+        Cancel();
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        CBackBufferWnd::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange && !isEnabled())
+            Cancel();
     }
     void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
 
@@ -85,6 +93,12 @@ protected:
     }
 
 private:
+    void Cancel()
+    {
+        m_box.m_bPressed = m_box.m_bHot = m_box.m_bCaptured = false;
+        Invalidate();
+    }
+
     CSearchBox& m_box;
 };
 
@@ -94,7 +108,11 @@ CSearchBox::CSearchBox(QWidget* parent) : QLineEdit(parent)
     RecalcButton();
 }
 
-CSearchBox::~CSearchBox() = default;
+CSearchBox::~CSearchBox()
+{
+    // The button reaches into the field's states; it goes while they stand.
+    delete m_pButton;
+}
 
 void CSearchBox::SetSearchIcon(const QImage& icon)
 {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 COLORREF PixelOf(const QImage& image, int x, int y)
@@ -258,6 +260,33 @@ TEST_F(SearchBoxTest, AClickOnTheButtonKeepsTheFocusInTheField)
     // Right clicks do nothing there.
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(m_box->clicks, 1);
+}
+
+TEST_F(SearchBoxTest, APressCutShortLeavesNoStateBehind)
+{
+    // The field hidden, or disabled, while the button is held: the release
+    // never comes, so a later release over the button clicks nothing.
+    const struct {
+        const char* name;
+        std::function<void(CSearchBox&)> cut;
+        std::function<void(CSearchBox&)> back;
+    } cases[] = {
+        {"hidden", [](CSearchBox& box) { box.hide(); }, [](CSearchBox& box) { box.show(); }},
+        {"disabled", [](CSearchBox& box) { box.setEnabled(false); }, [](CSearchBox& box) { box.setEnabled(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* button = Button();
+        ASSERT_NE(button, nullptr);
+        QTest::mouseMove(button, QPoint(5, 5));
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(m_box->IsButtonPressed());
+        c.cut(*m_box);
+        c.back(*m_box);
+        EXPECT_FALSE(m_box->IsButtonPressed());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(m_box->clicks, 0);
+    }
 }
 
 TEST_F(SearchBoxTest, TheButtonGrowsWithItsIconAndKeepsTheTextClear)
