@@ -75,7 +75,14 @@ CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
     setWindowTitle(LoadQString(kAppTitle));
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The base class destroys the MDI area after this frame's own part is
+    // gone, and the area signals the activations as its drawing windows go:
+    // the handler would run on a half-destroyed frame.
+    if (m_pMdiArea)
+        disconnect(m_pMdiArea, nullptr, this, nullptr);
+}
 
 bool CMainFrame::Create()
 {

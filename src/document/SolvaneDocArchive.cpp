@@ -11,7 +11,9 @@
 
 #include "dims/DimUnit.h"
 #include "document/DocumentPrompts.h"
+#include "document/FactoryTables.h"
 #include "document/Layer.h"
+#include "document/ScaleTables.h"
 #include "document/ZoomCode.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -21,6 +23,8 @@
 #include "view/SavedView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -123,15 +127,106 @@ void RefineArchiveProblem(CFile& file, ULONGLONG start, FileProblem& problem)
 
 } // namespace
 
+// ---- the item list after the drawing ----------------------------------------------
+//
+// The archive form has no place for the item list, which every reader
+// rebuilds: the new drawing's items, then an item for each pattern entry and
+// then each gradient entry that none names. A drawing to which patterns and
+// gradients were added in turn orders its list otherwise, and its fills name
+// positions in that list. Files therefore carry the list after the last
+// field when the rebuild would not give it back: an 8-byte tag, a count and
+// per item its kind and table index (0 and -1 for an item that names no
+// entry). Readers of the archive form stop before it.
+
+namespace {
+
+constexpr char kItemListTag[8] = {'S', 'L', 'V', 'I', 'T', 'E', 'M', 'S'};
+constexpr std::int32_t kMaxStoredItems = 2 * CVersionDoc::kTableSize;
+
+struct StoredItem {
+    std::int32_t kind;
+    std::int32_t index;
+    bool operator==(const StoredItem&) const = default;
+};
+
+std::vector<StoredItem> ItemsOf(const CVersionDoc& doc)
+{
+    std::vector<StoredItem> items;
+    items.reserve(doc.m_packedItems.size());
+    for (const CPackedItem& item : doc.m_packedItems) {
+        const int index = item.GetTableIndex(&doc);
+        const bool names = (item.GetKind() == CPackedItem::kPattern || item.GetKind() == CPackedItem::kGradient)
+                           && index >= 0;
+        items.push_back(names ? StoredItem{item.GetKind(), index} : StoredItem{CPackedItem::kNone, -1});
+    }
+    return items;
+}
+
+// The list a reader rebuilds from a new drawing's factory items.
+std::vector<StoredItem> RebuiltItems(int patterns, int gradients)
+{
+    std::vector<StoredItem> items;
+    for (int i = 0; i < kFactoryPatternCount; ++i)
+        items.push_back({CPackedItem::kPattern, i});
+    for (int i = 0; i < kFactoryGradientCount; ++i)
+        items.push_back({CPackedItem::kGradient, i});
+    for (int i = kFactoryPatternCount; i < std::min(patterns, CVersionDoc::kTableSize); ++i)
+        items.push_back({CPackedItem::kPattern, i});
+    for (int i = kFactoryGradientCount; i < std::min(gradients, CVersionDoc::kTableSize); ++i)
+        items.push_back({CPackedItem::kGradient, i});
+    return items;
+}
+
+void WriteItemList(CArchive& ar, const CVersionDoc& doc)
+{
+    const std::vector<StoredItem> items = ItemsOf(doc);
+    if (items == RebuiltItems(doc.m_patternCount, doc.m_gradientCount))
+        return;
+    const size_t count = std::min(items.size(), size_t(kMaxStoredItems));
+    ar.Write(kItemListTag, UINT(sizeof kItemListTag));
+    ar << std::int32_t(count);
+    for (size_t i = 0; i < count; ++i)
+        ar << items[i].kind << items[i].index;
+}
+
+// The list after the drawing; none when the data ends there or goes on with
+// something else.
+std::optional<std::vector<StoredItem>> ReadItemList(CArchive& ar)
+{
+    if (ar.BytesLeft() < sizeof kItemListTag)
+        return std::nullopt;
+    char tag[sizeof kItemListTag];
+    ar.ReadExact(tag, UINT(sizeof tag));
+    if (std::memcmp(tag, kItemListTag, sizeof tag) != 0)
+        return std::nullopt;
+    const std::int32_t count = readInt(ar);
+    if (count < 0 || count > kMaxStoredItems)
+        refuse("item list count out of range");
+    ar.CheckCount(ULONGLONG(count), 2 * sizeof(std::int32_t));
+    std::vector<StoredItem> items(static_cast<size_t>(count));
+    for (StoredItem& item : items) {
+        item.kind = readInt(ar);
+        item.index = readInt(ar);
+        const bool inTable = item.index >= 0 && item.index < CVersionDoc::kTableSize;
+        if (item.kind == CPackedItem::kNone)
+            item.index = -1;
+        else if ((item.kind != CPackedItem::kPattern && item.kind != CPackedItem::kGradient) || !inTable)
+            refuse("item list names no table entry");
+    }
+    return items;
+}
+
+} // namespace
+
 void CSolvaneDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
-        StoreArchive(ar);
+        StoreArchive(ar, false);
     else
-        LoadArchive(ar);
+        LoadArchive(ar, false);
 }
 
-void CSolvaneDoc::StoreArchive(CArchive& ar)
+void CSolvaneDoc::StoreArchive(CArchive& ar, bool withItemList)
 {
     ar.m_pDocument = this;
     m_archiveVersion = 2;
@@ -186,9 +281,11 @@ void CSolvaneDoc::StoreArchive(CArchive& ar)
 
     ar.Write(m_dashTable.data(), UINT(sizeof m_dashTable));
     m_printerSettings.Serialize(ar);
+    if (withItemList)
+        WriteItemList(ar, *this);
 }
 
-void CSolvaneDoc::LoadArchive(CArchive& ar)
+void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
 {
     // The drawing is read aside; the settings a load compares with or leaves
     // alone start as this document's own.
@@ -228,8 +325,10 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     const std::int32_t angleFormat = readInt(ar);
     if (angleFormat != doc.m_angleSnap.GetAngleFormat())
         doc.m_angleSnap.SetAngleFormat(angleFormat);
+    // A choice the list does not hold clears the choice (snap off); the
+    // rest of the drawing is sound.
     if (version >= 1 && !doc.m_angleSnap.Select(readInt(ar)))
-        refuse("angle snap choice out of range");
+        doc.m_angleSnap.Select(-1);
     doc.m_anglePrecision = readInt(ar);
     doc.m_hidePageBreaks = readFlag(ar);
     doc.m_hideGridLines = readFlag(ar);
@@ -310,11 +409,15 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
 
     ar.ReadExact(doc.m_dashTable.data(), UINT(sizeof doc.m_dashTable));
     doc.m_printerSettings.Serialize(ar);
+    std::optional<std::vector<StoredItem>> items;
+    if (withItemList)
+        items = ReadItemList(ar);
     // Every object belongs to a layer, a report or a saved view; one that is
     // only pointed at (a label, a linked object) belongs to nothing.
     if (!ar.UnownedObjects().empty())
         refuse("object outside the drawing");
 
+    doc.BringDrawingValuesIntoRange();
     TakeArchivedMembers(doc);
     // The unused entries past what an archive holds keep what they had.
     for (int i = 0; i < std::max(patternsRead, version < 2 ? kTableSize : 0); ++i) {
@@ -323,6 +426,15 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     }
     for (int i = 0; i < std::max(gradientsRead, version < 2 ? kTableSize : 0); ++i)
         m_gradients[size_t(i)] = doc.m_gradients[size_t(i)];
+    if (items) {
+        m_packedItems.clear();
+        for (const StoredItem& item : *items) {
+            if (item.kind == CPackedItem::kNone)
+                m_packedItems.emplace_back();
+            else
+                AppendPackedItem(item.kind, item.index);
+        }
+    }
     RefreshDimUnit();
 }
 
@@ -383,6 +495,67 @@ void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
     m_printerSettings = loaded.m_printerSettings;
 }
 
+// ---- values read from files -----------------------------------------------------
+
+namespace {
+
+// A zoom as a magnification within what the view shows (1/8 .. 32), given
+// back as a level and a factor that is 0 when the level alone gives it.
+void ZoomIntoRange(int& level, double& factor)
+{
+    double magnification = factor != 0.0 ? factor : std::ldexp(1.0, std::clamp(level, -64, 64));
+    if (!std::isfinite(magnification) || !(magnification > 0.0))
+        magnification = 1.0;
+    magnification = std::clamp(magnification, std::ldexp(1.0, CSolvaneDoc::kMinZoomLevel),
+                               std::ldexp(1.0, CSolvaneDoc::kTopZoomLevel));
+    SplitZoomFactor(magnification, level, factor);
+}
+
+// A drawing coordinate within the drawing area's size either side of 0.
+Fixed WithinDrawingArea(Fixed v, int points)
+{
+    const Fixed limit = Fixed(points) << 16;
+    return std::clamp(v, Fixed(-limit), limit);
+}
+
+} // namespace
+
+void CSolvaneDoc::BringDrawingValuesIntoRange()
+{
+    ZoomIntoRange(m_zoomLevel, m_zoomFactor);
+    ZoomIntoRange(m_previousZoomLevel, m_previousZoomFactor);
+
+    if (m_resolution != 28 && m_resolution != 72 && m_resolution != 86)
+        m_resolution = ResolutionForUnitCode(m_unitCode);
+    m_lengthPrecision = std::clamp(m_lengthPrecision, 0, kMaxLengthPrecision);
+    m_anglePrecision = std::clamp(m_anglePrecision, 0, kMaxAnglePrecision);
+
+    m_pageWidth = m_pageWidth <= 0 ? kDefaultPageWidth : std::min(m_pageWidth, kMaxDrawingWidth);
+    m_pageHeight = m_pageHeight <= 0 ? kDefaultPageHeight : std::min(m_pageHeight, kMaxDrawingHeight);
+    // As many pages as growing to the largest drawing gives.
+    m_pagesAcross = std::clamp(m_pagesAcross, 1, kMaxDrawingWidth / m_pageWidth + 1);
+    m_pagesDown = std::clamp(m_pagesDown, 1, kMaxDrawingHeight / m_pageHeight + 1);
+    m_origin = LongPoint{WithinDrawingArea(m_origin.x, kMaxDrawingWidth),
+                         WithinDrawingArea(m_origin.y, kMaxDrawingHeight)};
+
+    const bool english = m_englishUnits != 0;
+    const auto scaleIndex = [english](int index) {
+        const bool inTable = index >= 1 && index <= ScaleTableLast(english);
+        return index == kCustomScale || inTable ? index : DefaultScaleIndex(english);
+    };
+    m_defaultLayerScale = scaleIndex(m_defaultLayerScale);
+    for (CLayer* layer : m_layers) {
+        if (layer)
+            layer->m_scaleIndex = scaleIndex(layer->m_scaleIndex);
+    }
+    constexpr int kMaxRatioTerm = 65535;
+    if (m_customScaleNumerator < 1 || m_customScaleNumerator > kMaxRatioTerm || m_customScaleDenominator < 1
+        || m_customScaleDenominator > kMaxRatioTerm) {
+        m_customScaleNumerator = 1;
+        m_customScaleDenominator = 1;
+    }
+}
+
 bool CSolvaneDoc::ReadArchiveFile(CFile& file)
 {
     const ULONGLONG start = file.GetPosition();
@@ -397,7 +570,7 @@ bool CSolvaneDoc::ReadArchiveFile(CFile& file)
         };
         try {
             ar.m_pDocument = this;
-            Serialize(ar);
+            LoadArchive(ar, true);
             ar.Close();
         } catch (const CArchiveException& e) {
             problem = FileProblem::FromArchiveException(e, offset());
@@ -428,6 +601,6 @@ void CSolvaneDoc::WriteArchiveFile(CFile& file)
 {
     CArchive ar(&file, CArchive::store);
     ar.m_pDocument = this;
-    Serialize(ar);
+    StoreArchive(ar, true);
     ar.Close();
 }

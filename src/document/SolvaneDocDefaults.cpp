@@ -26,8 +26,8 @@ constexpr int kFactoryUnitCode = 1;
 constexpr int kFactoryScale = 14;
 constexpr BYTE kFactoryEndMark = 6;
 // The page when it does not come from the printer.
-constexpr int kFactoryPageWidth = 558;
-constexpr int kFactoryPageHeight = 805;
+constexpr int kFactoryPageWidth = CSolvaneDoc::kDefaultPageWidth;
+constexpr int kFactoryPageHeight = CSolvaneDoc::kDefaultPageHeight;
 
 using Section = DocumentDefaultsSection;
 

@@ -11,6 +11,7 @@
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
+#include "model/PatternRefs.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
@@ -67,38 +68,6 @@ bool ClipboardHasShapeList()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     return mime && mime->hasFormat(kShapeListMimeType);
-}
-
-// The position in the document's item list of a gradient equal to the given
-// one, or of a new table entry holding it; -1 when the table is full.
-int FindOrAddGradient(CSolvaneDoc& doc, const CGradientPack& gradient)
-{
-    for (size_t i = 0; i < doc.m_packedItems.size(); ++i) {
-        const CPackedItem& item = doc.m_packedItems[i];
-        if (item.GetKind() == CPackedItem::kGradient && item.GetGradient() && item.GetGradient()->IsEqual(gradient))
-            return int(i);
-    }
-    const int entry = doc.AddGradient(gradient);
-    return entry < 0 ? -1 : doc.AppendPackedItem(CPackedItem::kGradient, entry);
-}
-
-// The same for a pattern bitmap, matched by the kept pixel hash first.
-int FindOrAddPattern(CSolvaneDoc& doc, const Dib& pattern)
-{
-    const DWORD hash = HashBitmapPixels(pattern);
-    for (size_t i = 0; i < doc.m_packedItems.size(); ++i) {
-        const CPackedItem& item = doc.m_packedItems[i];
-        if (item.GetKind() != CPackedItem::kPattern)
-            continue;
-        const int entry = item.GetTableIndex(&doc);
-        if (entry < 0 || doc.m_patternHashes[size_t(entry)] != hash)
-            continue;
-        Dib existing;
-        if (doc.m_patterns[size_t(entry)].Unpack(existing) && CompareBitmapPixels(existing, pattern) == 0)
-            return int(i);
-    }
-    const int entry = doc.AddPattern(pattern);
-    return entry < 0 ? -1 : doc.AppendPackedItem(CPackedItem::kPattern, entry);
 }
 
 // The document's pattern and gradient tables as they were before a paste,
@@ -351,15 +320,13 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
             int position = -1;
             const CPackedItem& item = entry.item;
             if (item.GetKind() == CPackedItem::kGradient && item.GetGradient()) {
-                position = FindOrAddGradient(*doc, *item.GetGradient());
-                if (position < 0)
-                    throw CArchiveException(CArchiveException::genericException, "gradient table full");
+                position = FindOrAppendGradient(*doc, *item.GetGradient());
             } else if (item.GetKind() == CPackedItem::kPattern && item.GetPattern()) {
                 Dib pattern;
                 if (item.GetPattern()->Unpack(pattern)) {
-                    position = FindOrAddPattern(*doc, pattern);
+                    position = FindOrAppendPattern(*doc, pattern);
                     if (position < 0)
-                        throw CArchiveException(CArchiveException::genericException, "pattern table full");
+                        throw CArchiveException(CArchiveException::genericException, "pattern cannot be kept");
                 }
             }
             remap[size_t(entry.sourceIndex)] = position;

@@ -679,6 +679,67 @@ TEST_F(Clipboard, ListsThatEndBeforeTheirLinksAreTakenWithoutLinks)
     }
 }
 
+// A paste and a placed copy (CVQShape::CopyPatternsTo) bring patterns and
+// gradients in by one rule: each finds what the other appended, and a
+// pattern whose hash equals another's but whose pixels differ is a pattern
+// of its own for both.
+TEST_F(Clipboard, PasteAndPlacedCopiesShareOneFindOrAppend)
+{
+    Drawing source;
+    Open(source, false, 4);
+    Dib own = FactoryPatternDib(24);
+    own.ScanLine(0)[0] = 0x80;
+    Dib twin = own;
+    twin.ScanLine(0)[0] = 0x40;
+    ASSERT_EQ(HashBitmapPixels(own), HashBitmapPixels(twin));
+    ASSERT_NE(CompareBitmapPixels(own, twin), 0);
+    CGradientPack gradient = FactoryGradient(3);
+    gradient.m_angle = 60;
+    const int items[] = {
+        source.doc.AppendPackedItem(CPackedItem::kPattern, source.doc.AddPattern(own)),
+        source.doc.AppendPackedItem(CPackedItem::kPattern, source.doc.AddPattern(twin)),
+        source.doc.AppendPackedItem(CPackedItem::kGradient, source.doc.AddGradient(gradient)),
+    };
+    std::vector<CVQShape*> squares;
+    for (int i = 0; i < 3; ++i)
+        squares.push_back(source.Add(Square(20.0 * i, 0, 10, items[i])));
+    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+
+    // The fill positions each way gives in the target, in the squares' order.
+    const auto placed = [&](CSolvaneDoc& target) {
+        std::vector<std::int32_t> out;
+        for (const CVQShape* square : squares) {
+            std::unique_ptr<CVQShape> copy = square->CreateCopy();
+            copy->CopyPatternsTo(target, source.doc);
+            out.push_back(copy->GetFillModel().m_value);
+        }
+        return out;
+    };
+    const auto pasted = [&](Drawing& target) {
+        EXPECT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+        std::vector<std::int32_t> out;
+        for (int i = 0; i < 3; ++i)
+            out.push_back(target.Layer()->m_shapes.GetAt(i)->GetFillModel().m_value);
+        std::reverse(out.begin(), out.end());
+        return out;
+    };
+
+    for (bool pasteFirst : {true, false}) {
+        SCOPED_TRACE(pasteFirst ? "paste first" : "placed first");
+        Drawing target;
+        Open(target, false, 4);
+        const size_t before = target.doc.m_packedItems.size();
+        const std::vector<std::int32_t> first = pasteFirst ? pasted(target) : placed(target.doc);
+        EXPECT_EQ(first, (std::vector<std::int32_t>{std::int32_t(before), std::int32_t(before + 1),
+                                                     std::int32_t(before + 2)}));
+        const std::vector<std::int32_t> second = pasteFirst ? placed(target.doc) : pasted(target);
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(target.doc.m_packedItems.size(), before + 3);
+        EXPECT_EQ(target.doc.m_patternCount, 73);
+        EXPECT_EQ(target.doc.m_gradientCount, 9);
+    }
+}
+
 TEST_F(Clipboard, PatternsThatDoNotFitRefuseThePasteAndLeaveTheTables)
 {
     Drawing source;
