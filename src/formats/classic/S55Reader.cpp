@@ -107,6 +107,8 @@ private:
 
     // The links of the whole file, still naming their objects by number.
     std::vector<std::unique_ptr<CLinkVertex>> m_links;
+    // Positions in m_links by the number of the object each link names.
+    std::unordered_multimap<std::int32_t, std::size_t> m_linksByNumber;
     std::int32_t m_shapeNumber = 0;
 
     // The layer being read: its objects in file order (the last is the
@@ -380,14 +382,26 @@ void S55Parser::AssembleLayer(CLayer& layer)
         if (!dropped.count(read.object.get()))
             byNumber.emplace(read.linkNumber, read.object.get());
     }
+    // Each link is looked up by its object's number, so a layer costs its
+    // own objects and links whatever the rest of the file holds; the links
+    // keep their file order.
+    if (m_linksByNumber.empty() && !m_links.empty()) {
+        for (std::size_t i = 0; i < m_links.size(); ++i)
+            m_linksByNumber.emplace(m_links[i]->m_number, i);
+    }
+    std::vector<std::size_t> taken;
+    for (const auto& [number, shape] : byNumber) {
+        const auto [first, last] = m_linksByNumber.equal_range(number);
+        for (auto it = first; it != last; ++it)
+            taken.push_back(it->second);
+    }
+    std::sort(taken.begin(), taken.end());
     std::int32_t lastKey = 0;
-    for (std::unique_ptr<CLinkVertex>& link : m_links) {
+    for (const std::size_t index : taken) {
+        std::unique_ptr<CLinkVertex>& link = m_links[index];
         if (!link || link->m_live)
             continue;
-        const auto it = byNumber.find(link->m_number);
-        if (it == byNumber.end())
-            continue;
-        CVQShape* shape = it->second;
+        CVQShape* shape = byNumber.at(link->m_number);
         const int vertices = std::max(shape->GetNumShapePoints(), shape->GetNumHandles());
         if (link->m_vertex != -3 && (link->m_vertex < 0 || link->m_vertex >= vertices)) {
             link.reset();
