@@ -22,6 +22,8 @@
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,13 +58,10 @@ LongPoint P(int x, int y)
     return LongPoint{x * 0x10000, y * 0x10000};
 }
 
-void WriteSeeds(const std::string& folder)
+// A drawing of several kinds, an area label, links, a hidden layer, a
+// saved view, a report and a field name.
+void MakeDrawing(CSolvaneDoc& doc)
 {
-    CSolvaneDoc empty;
-    empty.OnNewDocument(nullptr);
-    WriteSeed(folder, "empty", Write(empty));
-
-    CSolvaneDoc doc;
     doc.OnNewDocument(nullptr);
     CLayer* layer = doc.GetLayer(0);
     auto* line = new CVQLineShape(P(0, 0), P(10, 5), 0);
@@ -104,18 +103,49 @@ void WriteSeeds(const std::string& folder)
     report->m_name = "Doors";
     doc.m_reports.push_back(report);
     doc.m_fieldNames[1] = "Cost";
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    CSolvaneDoc empty;
+    empty.OnNewDocument(nullptr);
+    WriteSeed(folder, "empty", Write(empty));
+    CSolvaneDoc doc;
+    MakeDrawing(doc);
     WriteSeed(folder, "objects", Write(doc));
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// The font library keeps its configuration for the life of the process,
+// out of the leak checker's sight; that is not this program's memory.
+extern "C" const char* __lsan_default_suppressions()
 {
+    return "leak:libfontconfig.so\n";
+}
+
+// New drawings ask the printer for their page, and labels are laid out
+// with fonts: both need the application object.
+QGuiApplication* g_app = nullptr;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    g_app = new QGuiApplication(*argc, *argv);
     SetInterfaceLanguage(UiLanguage::English);
     if (const char* folder = std::getenv("SOLVANE_WRITE_SEEDS")) {
         WriteSeeds(folder);
         std::exit(0);
     }
+    // One drawing read before the inputs: the font library's first use
+    // keeps memory the leak check would otherwise lay at an input's door.
+    CSolvaneDoc doc;
+    MakeDrawing(doc);
+    const QByteArray bytes = Write(doc);
+    CSolvaneDoc read;
+    read.OnNewDocument(nullptr);
+    if (!Read(read, reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())))
+        std::abort();
     return 0;
 }
 
