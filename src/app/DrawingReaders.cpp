@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 
 #include "exchange/TiffReader.h"
+#include "formats/classic/S55File.h"
 #include "platform/DibSection.h"
 
 #include <QFile>
@@ -33,6 +34,12 @@ DrawingReaders DefaultDrawingReaders()
         if (CSolvaneApp* app = GetSolvaneApp())
             return app->OpenArchiveDrawing(document, path);
         return document.OnOpenDocument(path, nullptr, false);
+    };
+    // The program's own drawings; the application default RemoveLinks
+    // keeps their vertex links from being read.
+    readers.readS55 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
+        const CSolvaneApp* app = GetSolvaneApp();
+        return ReadS55File(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
     };
     readers.loadBitmap = LoadBitmapFile;
     readers.hasActiveLayer = [](CSolvaneDoc& document) { return document.GetActiveLayer() != nullptr; };

@@ -5,6 +5,7 @@
 
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
+#include "formats/classic/NativeRecords.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
 #include "platform/Archive.h"
@@ -560,9 +561,10 @@ int CVQShape::ExportVQD(ClassicWriteContext&) const
     return 0;
 }
 
-int CVQShape::ExportNative(ClassicWriteContext&) const
+int CVQShape::ExportNative(ClassicWriteContext& context) const
 {
-    return 0;
+    // Each class's records are a row of the classic files' record tables.
+    return ExportNativeRecords(*this, context);
 }
 
 int CVQShape::ExportVQ60(VQ60Archive&) const
