@@ -12,7 +12,13 @@
 #include "formats/classic/S55File.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
+#include "model/ArcEdge.h"
+#include "model/BezierEdge.h"
 #include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
@@ -58,7 +64,7 @@ LongPoint P(int x, int y)
     return LongPoint{x * 0x10000, y * 0x10000};
 }
 
-// A drawing of several kinds, an area label, links, a hidden layer, a
+// A drawing of several kinds (the newer ones among them), an area label, links, a hidden layer, a
 // saved view, a report and a field name.
 void MakeDrawing(CSolvaneDoc& doc)
 {
@@ -85,6 +91,27 @@ void MakeDrawing(CSolvaneDoc& doc)
     for (CVQShape* shape : {static_cast<CVQShape*>(line), static_cast<CVQShape*>(polygon),
                             static_cast<CVQShape*>(rect), static_cast<CVQShape*>(circle),
                             static_cast<CVQShape*>(arc)}) {
+        shape->UpdateExtents();
+        layer->m_shapes.Add(shape);
+    }
+    // A cubic spline, a parallel line, a parallel polygon and a compound
+    // outline of a line, an arc and a Bézier curve.
+    auto* spline = new CVQCubicShape(4, false);
+    for (int i = 0; i < 4; ++i)
+        spline->SetShapePoint(i, P(i * 4, (i % 2) * 6));
+    ParallelAttr band(kPaintColor);
+    band.m_width = 3 * 0x10000;
+    auto* parallel = new CVQParallelLine(P(0, 10), P(20, 12), band);
+    auto* bandPolygon = new CVQParallelPolygon(3, true, band);
+    for (int i = 0; i < 3; ++i)
+        bandPolygon->SetShapePoint(i, P(i * 7, (i % 2) * 9 + 20));
+    CEdgeList edges;
+    edges.push_back(std::make_unique<CEdge>(P(0, 0), P(10, 0)));
+    edges.push_back(std::make_unique<CArcEdge>(P(10, 5), P(5, 5), P(10, 0), P(10, 10), CArcEdge::kAnticlockwise, 0));
+    edges.push_back(std::make_unique<CBezierEdge>(P(10, 10), P(7, 14), P(3, 6), P(0, 10)));
+    auto* outline = new CVQMetaPolyShape(std::move(edges));
+    for (CVQShape* shape : {static_cast<CVQShape*>(spline), static_cast<CVQShape*>(parallel),
+                            static_cast<CVQShape*>(bandPolygon), static_cast<CVQShape*>(outline)}) {
         shape->UpdateExtents();
         layer->m_shapes.Add(shape);
     }

@@ -6,6 +6,14 @@
 
 #include "dims/VQArea.h"
 #include "document/Layer.h"
+#include "model/ArcEdge.h"
+#include "model/BezierEdge.h"
+#include "model/ParallelBand.h"
+#include "model/VQBezierShape.h"
+#include "model/VQCubicShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQEllipse.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
@@ -210,6 +218,246 @@ void CheckInfo(const CLayer& layer)
     EXPECT_EQ(info[4], CString("x"));
 }
 
+// A head whose record names its container.
+Bytes HeadIn(std::uint32_t enclosing, std::uint32_t id, unsigned kind, const Bytes& pen, std::int32_t datumX,
+             std::int32_t datumY, unsigned flags)
+{
+    Bytes head = Head(id, kind, pen, datumX, datumY, flags);
+    for (int k = 0; k < 4; ++k)
+        head[6 + std::size_t(k)] = std::uint8_t(enclosing >> (24 - 8 * k));
+    return head;
+}
+
+LongPoint Pt(int x, int y)
+{
+    return LongPoint{x * kOne, y * kOne};
+}
+
+ByteWriter& Fpt(ByteWriter& w, unsigned flag, const LongPoint& p)
+{
+    return w.fpt(flag, p.x, p.y);
+}
+
+// A cubic spline through three points, open: b = 2 segments, 3 b + 1
+// points: the first vertex twice (no control leaving it), the control
+// entering the middle vertex, the vertex, the control leaving it, the last
+// vertex twice (no control entering it).
+const LongPoint kSpline[] = {Pt(0, 0), Pt(10, 10), Pt(20, 0)};
+
+Bytes CubicRecords()
+{
+    const SmoothControlPoints middle = SmoothVertexControlPoints(kSpline[0], kSpline[1], kSpline[2]);
+    ByteWriter r;
+    r.bytes(Head(2, 31, ColorPen(2, 3), 0, 0, 0));
+    r.be16(1).be16(4).be16(90).u8(0).u8(0).be16(2);
+    Fpt(r, 0x81, kSpline[0]);
+    Fpt(r, 0x81, kSpline[0]);
+    Fpt(r, 0x81, middle.towardPrevious);
+    Fpt(r, 0x81, kSpline[1]);
+    Fpt(r, 0x81, middle.towardNext);
+    Fpt(r, 0x81, kSpline[2]);
+    Fpt(r, 0x81, kSpline[2]);
+    return Framed(r.b);
+}
+
+void CheckCubic(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* spline = dynamic_cast<const CVQCubicShape*>(layer.m_shapes[0]);
+    ASSERT_NE(spline, nullptr);
+    EXPECT_FALSE(spline->IsClosed());
+    ASSERT_EQ(spline->Points().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(spline->Points()[i], kSpline[i]) << i;
+    EXPECT_EQ(spline->GetFillModel().m_value, 0x01000003);
+    EXPECT_EQ(spline->GetFillModel().m_opacity, 90);
+    EXPECT_EQ(spline->m_datumCode, 0);
+}
+
+// A closed spline of three vertices: b = 3, the first vertex again at the
+// end after its entering control; the controls wrap round.
+Bytes ClosedCubicRecords()
+{
+    const auto controls = [](std::size_t i) {
+        return SmoothVertexControlPoints(kSpline[(i + 2) % 3], kSpline[i % 3], kSpline[(i + 1) % 3]);
+    };
+    ByteWriter r;
+    r.bytes(Head(2, 31, ColorPen(2, 3), 0, 0, 0));
+    r.be16(0).be16(0).be16(255).u8(1).u8(0).be16(3);
+    Fpt(r, 0x81, kSpline[0]);
+    for (std::size_t i = 0; i < 3; ++i) {
+        Fpt(r, 0x81, controls(i).towardNext);
+        Fpt(r, 0x81, controls(i + 1).towardPrevious);
+        Fpt(r, 0x81, kSpline[(i + 1) % 3]);
+    }
+    return Framed(r.b);
+}
+
+void CheckClosedCubic(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* spline = dynamic_cast<const CVQCubicShape*>(layer.m_shapes[0]);
+    ASSERT_NE(spline, nullptr);
+    EXPECT_TRUE(spline->IsClosed());
+    ASSERT_EQ(spline->Points().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(spline->Points()[i], kSpline[i]) << i;
+}
+
+// A point of the parallel records as their steps leave it: each step
+// reverses ten bytes starting two bytes before the point's own, so the
+// file holds the low half of the vertical value, the horizontal value, the
+// flag and its zero byte, and then the high half of the vertical value
+// untouched (in memory order).
+ByteWriter& ShiftedPoint(ByteWriter& w, unsigned flag, const LongPoint& p)
+{
+    const std::uint32_t y = std::uint32_t(p.y);
+    w.be16(y & 0xFFFF).be32(std::uint32_t(p.x)).u8(flag).u8(0);
+    return w.u8(y >> 16 & 0xFF).u8(y >> 24);
+}
+
+// The band of the parallel records, as the steps leave it from the band's
+// opacity on: the low half of the width, the opacity, the high half.
+ByteWriter& ShiftedWidth(ByteWriter& w, Fixed width, unsigned opacity)
+{
+    return w.be16(std::uint32_t(width) & 0xFFFF).be16(opacity).be16(std::uint32_t(width) >> 16);
+}
+
+ParallelAttr Band(std::int16_t alignment, std::int16_t caps, std::int16_t joints, Fixed width)
+{
+    ParallelAttr attr(kPaintColor);
+    attr.m_alignment = alignment;
+    attr.m_endCaps = caps;
+    attr.m_lineJoints = joints;
+    attr.m_width = width;
+    attr.m_fill.m_kind = kPaintColor;
+    attr.m_fill.m_value = 0x01000005;
+    attr.m_fill.m_opacity = 77;
+    return attr;
+}
+
+// A parallel line from (2, 3) to (30, -7), aligned left (flags 3 - 2),
+// capped at its end (bit 1 in bits 2-3), 2.5 wide.
+const ParallelAttr kLineBand = Band(ParallelAttr::kAlignLeft, ParallelAttr::kCapEnd, 0, 0x28000);
+
+Bytes ParallelLineRecords()
+{
+    const LongPoint e0 = Pt(2, 3), e1 = Pt(30, -7);
+    const BandSides sides = BandSidesOf(e0, e1, kLineBand);
+    ByteWriter r;
+    r.bytes(Head(2, 0x8064, ColorPen(1, 2), e0.x, e0.y, 0));
+    r.be16(1).be16(6);
+    ShiftedWidth(r, kLineBand.m_width, 77);
+    r.be16(1 | 2 << 2);
+    r.be16(0);
+    ShiftedPoint(r, 0x81, e0);
+    ShiftedPoint(r, 0x90, sides.a0);
+    ShiftedPoint(r, 0x90, sides.b0);
+    ShiftedPoint(r, 0x81, e1);
+    ShiftedPoint(r, 0x90, sides.a1);
+    ShiftedPoint(r, 0x90, sides.b1);
+    return Framed(r.b);
+}
+
+void CheckParallelLine(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* line = dynamic_cast<const CVQParallelLine*>(layer.m_shapes[0]);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->m_ends[0], Pt(2, 3));
+    EXPECT_EQ(line->m_ends[1], Pt(30, -7));
+    EXPECT_EQ(line->m_parallel, kLineBand);
+}
+
+// A closed parallel polygon of three vertices, centred, line joints on,
+// 1.25 wide; its own fill palette number 3.
+const LongPoint kBandPath[] = {Pt(0, 0), Pt(40, 0), Pt(20, 25)};
+const ParallelAttr kPolygonBand = Band(ParallelAttr::kAlignCentred, 0, 1, 0x14000);
+
+Bytes ParallelPolygonRecords()
+{
+    CVQParallelPolygon shape(3, true, kPolygonBand);
+    for (int i = 0; i < 3; ++i)
+        shape.SetShapePoint(i, kBandPath[i]);
+    std::vector<LongPoint> a, b;
+    shape.ComputeSides(a, b);
+    ByteWriter r;
+    r.bytes(Head(2, 101, ColorPen(1, 2), 0, 0, 0));
+    r.be16(1).be16(3).be16(255);
+    r.be16(1).be16(6);
+    ShiftedWidth(r, kPolygonBand.m_width, 77);
+    // The band's flags (3 - 1, joints in bit 6) stay in memory order, as
+    // do the closed byte's word (swapped) and the count.
+    r.u8(2 | 1 << 6).u8(0);
+    r.u8(0).u8(1);
+    r.u8(3).u8(0);
+    for (const LongPoint& p : kBandPath)
+        ShiftedPoint(r, 0x81, p);
+    for (const LongPoint& p : a)
+        ShiftedPoint(r, 0x90, p);
+    for (const LongPoint& p : b)
+        ShiftedPoint(r, 0x90, p);
+    // The last point's high half ends the record.
+    return Framed(r.b);
+}
+
+void CheckParallelPolygon(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* polygon = dynamic_cast<const CVQParallelPolygon*>(layer.m_shapes[0]);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_TRUE(polygon->IsClosed());
+    ASSERT_EQ(polygon->Points().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(polygon->Points()[i], kBandPath[i]) << i;
+    EXPECT_EQ(polygon->m_parallel, kPolygonBand);
+    EXPECT_EQ(polygon->GetFillModel().m_value, 0x01000002);
+}
+
+// A closed compound outline (identifier 2) of a line, a Bézier curve and a
+// line back to the start; its parts follow it, each naming it in its head
+// with the part flag 0x0100, with its pen and no fill of their own.
+Bytes CompoundOutlineRecords()
+{
+    const Bytes pen = ColorPen(2, 4);
+    ByteWriter outline;
+    outline.bytes(Head(2, 53, pen, 0, 0, 0x0040));
+    outline.be16(1).be16(3).be16(255).point(0, 0).u8(1).u8(0).be16(3).be16(0).be16(3);
+    outline.be32(4).be32(6).be32(8);
+    ByteWriter line1;
+    line1.bytes(HeadIn(2, 4, 0x8001, pen, 0, 0, 0x0100)).be16(0);
+    Fpt(line1, 0x81, Pt(0, 0));
+    Fpt(line1, 0x81, Pt(10, 0));
+    ByteWriter curve;
+    curve.bytes(HeadIn(2, 6, 30, pen, 10 * kOne, 0, 0x0100));
+    curve.be16(0).be16(0).be16(255).u8(0).u8(0).be16(1);
+    for (const LongPoint& p : {Pt(10, 0), Pt(14, 4), Pt(10, 10), Pt(4, 8)})
+        Fpt(curve, 0x81, p);
+    ByteWriter line2;
+    line2.bytes(HeadIn(2, 8, 0x8001, pen, 4 * kOne, 8 * kOne, 0x0100)).be16(0);
+    Fpt(line2, 0x81, Pt(4, 8));
+    Fpt(line2, 0x81, Pt(0, 0));
+    ByteWriter out;
+    out.bytes(Framed(outline.b)).bytes(Framed(line1.b)).bytes(Framed(curve.b)).bytes(Framed(line2.b));
+    return out.b;
+}
+
+void CheckCompoundOutline(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(layer.m_shapes[0]);
+    ASSERT_NE(outline, nullptr);
+    ASSERT_EQ(outline->Edges().size(), 3u);
+    EXPECT_TRUE(outline->Edges()[0]->IsEqual(CEdge(Pt(0, 0), Pt(10, 0))));
+    EXPECT_TRUE(outline->Edges()[1]->IsEqual(CBezierEdge(Pt(10, 0), Pt(14, 4), Pt(10, 10), Pt(4, 8))));
+    EXPECT_TRUE(outline->Edges()[2]->IsEqual(CEdge(Pt(4, 8), Pt(0, 0))));
+    EXPECT_TRUE(outline->IsClosed());
+    EXPECT_EQ(outline->GetFillModel().m_value, 0x01000002);
+    EXPECT_EQ(outline->GetPenModel().m_value, 0x01000003);
+    EXPECT_GE(outline->GetExtents().right, 10 * kOne);
+    EXPECT_EQ(outline->GetExtents().left, 0);
+}
+
 class NativeRecordsTest : public ::testing::TestWithParam<RecordCase> {
 protected:
     void SetUp() override { SetInterfaceLanguage(UiLanguage::English); }
@@ -240,6 +488,11 @@ const RecordCase kRecordCases[] = {
     {"Rectangle", &RectangleRecords, 1, &CheckRectangle},
     {"Ellipse", &EllipseRecords, 1, &CheckEllipse},
     {"InformationFields", &InfoRecords, 1, &CheckInfo},
+    {"CubicSpline", &CubicRecords, 1, &CheckCubic},
+    {"ClosedCubicSpline", &ClosedCubicRecords, 1, &CheckClosedCubic},
+    {"ParallelLine", &ParallelLineRecords, 1, &CheckParallelLine},
+    {"ParallelPolygon", &ParallelPolygonRecords, 1, &CheckParallelPolygon},
+    {"CompoundOutline", &CompoundOutlineRecords, 4, &CheckCompoundOutline},
     // The owner lies behind its label: its record comes first.
     {"AreaLabelInFront", [] {
          Bytes b = OwnerRecord();
@@ -300,6 +553,61 @@ TEST(NativeRecordOrderTest, PenStyleBitsComeBackFromTheHead)
         ASSERT_TRUE(ReadBytes(doc, BuildDrawing({LayerBlock{Framed(r.b), 1}}), problem));
         ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
         EXPECT_EQ(doc.GetLayer(0)->m_shapes[0]->GetPenModel().m_flags & 0xC0, c.style) << c.flags;
+    }
+}
+
+// The records of the newer kinds cut short anywhere after their head, or
+// with a count larger than what follows, are refused whole: the drawing is
+// left as it was.
+TEST(NativeRecordDamageTest, RecordsRunningPastTheirEndAreRefused)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    struct Case {
+        const char* name;
+        Bytes (*records)();
+        std::uint32_t count;
+        std::size_t countAt;   // of the record's point or part count; 0 for none
+        bool countInMemoryOrder;
+    } const cases[] = {
+        {"cubic spline", &CubicRecords, 1, 50, false},
+        {"parallel line", &ParallelLineRecords, 1, 0, false},
+        {"parallel polygon", &ParallelPolygonRecords, 1, 62, true},
+        {"compound outline", &CompoundOutlineRecords, 4, 58, false},
+    };
+    const auto refused = [](const Bytes& records, std::uint32_t count) {
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(LongPoint{}, LongPoint{kOne, kOne}, 0));
+        FileProblem problem;
+        const bool read = ReadBytes(doc, BuildDrawing({LayerBlock{records, count}}), problem);
+        return !read && problem.m_cause == FileProblem::Cause::Damaged && doc.GetLayer(0)->m_shapes.GetSize() == 1;
+    };
+    for (const Case& c : cases) {
+        const Bytes all = c.records();
+        ASSERT_TRUE([&] {
+            CSolvaneDoc doc;
+            NewDrawing(doc);
+            FileProblem problem;
+            return ReadBytes(doc, BuildDrawing({LayerBlock{all, c.count}}), problem);
+        }()) << c.name;
+        const std::size_t length = BE16(all, 0);
+        const Bytes rest(all.begin() + 2 + std::ptrdiff_t(length), all.end());
+        for (std::size_t cut = 42; cut < length; ++cut) {
+            Bytes records = Framed(Bytes(all.begin() + 2, all.begin() + 2 + std::ptrdiff_t(cut)));
+            records.insert(records.end(), rest.begin(), rest.end());
+            EXPECT_TRUE(refused(records, c.count)) << c.name << " cut to " << cut;
+        }
+        if (c.countAt == 0)
+            continue;
+        for (const unsigned more : {1u, 0xFFFFu}) {
+            Bytes records = all;
+            const std::size_t at = 2 + c.countAt;
+            const unsigned count = c.countInMemoryOrder ? (records[at] | records[at + 1] << 8) : BE16(records, at);
+            const unsigned raised = std::min(count + more, 0xFFFFu);
+            records[at] = std::uint8_t(c.countInMemoryOrder ? raised : raised >> 8);
+            records[at + 1] = std::uint8_t(c.countInMemoryOrder ? raised >> 8 : raised);
+            EXPECT_TRUE(refused(records, c.count)) << c.name << " count " << raised;
+        }
     }
 }
 

@@ -11,7 +11,13 @@
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
+#include "model/ArcEdge.h"
+#include "model/BezierEdge.h"
 #include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQEllipse.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
@@ -99,6 +105,33 @@ void FillDrawing(CSolvaneDoc& doc)
     elliptic->m_direction = CVQArcShape::kCounterClockwise;
     shapes.push_back(elliptic);
 
+    auto* openSpline = new CVQCubicShape(4, false);
+    shapes.push_back(WithPoints(openSpline, {P(0, 0), P(4, 6), P(9, 2), P(12, 8)}));
+    auto* closedSpline = new CVQCubicShape(3, true);
+    shapes.push_back(WithPoints(closedSpline, {P(0, 0), P(6, 9), P(12, 1)}));
+    ParallelAttr band(kPaintColor);
+    band.m_alignment = ParallelAttr::kAlignLeft;
+    band.m_endCaps = ParallelAttr::kCapStart;
+    band.m_lineJoints = 1;
+    band.m_width = 0x2C000;
+    band.m_fill.m_value = std::int32_t(RGB(1, 2, 250));   // appended to the palette
+    band.m_fill.m_opacity = 60;
+    shapes.push_back(new CVQParallelLine(P(1, 2), P(20, 9), band));
+    band.m_alignment = ParallelAttr::kAlignRight;
+    auto* openBand = new CVQParallelPolygon(3, false, band);
+    shapes.push_back(WithPoints(openBand, {P(0, 0), P(10, 0), P(10, 10)}));
+    band.m_alignment = ParallelAttr::kAlignCentred;
+    band.m_endCaps = 0;
+    auto* closedBand = new CVQParallelPolygon(4, true, band);
+    shapes.push_back(WithPoints(closedBand, {P(0, 0), P(10, 0), P(12, 7), P(-2, 9)}));
+    // A closed outline of a line, an arc, a Bézier curve and a line back.
+    CEdgeList edges;
+    edges.push_back(std::make_unique<CEdge>(P(0, 0), P(10, 0)));
+    edges.push_back(std::make_unique<CArcEdge>(P(10, 5), P(5, 5), P(10, 0), P(10, 10), CArcEdge::kAnticlockwise, 0));
+    edges.push_back(std::make_unique<CBezierEdge>(P(10, 10), P(7, 14), P(3, 6), P(0, 10)));
+    edges.push_back(std::make_unique<CEdge>(P(0, 10), P(0, 0)));
+    shapes.push_back(new CVQMetaPolyShape(std::move(edges)));
+
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         CVQShape* shape = shapes[i];
         PenModel pen = shape->GetPenModel();
@@ -167,6 +200,27 @@ void ExpectSameShapes(const CLayer& a, const CLayer& b)
         EXPECT_EQ(x.GetPenModel().m_opacity, y.GetPenModel().m_opacity);
         EXPECT_EQ(x.GetFillModel().m_opacity, y.GetFillModel().m_opacity);
         EXPECT_EQ(x.IsClosed(), y.IsClosed());
+        EXPECT_EQ(x.GetDatum(), y.GetDatum());
+        EXPECT_EQ(x.IsParallel(), y.IsParallel());
+        if (x.IsParallel() && y.IsParallel()) {
+            // Colours come back as palette references; the rest as it was.
+            const ParallelAttr& a = x.GetParallelAttr();
+            const ParallelAttr& b = y.GetParallelAttr();
+            EXPECT_EQ(a.m_width, b.m_width);
+            EXPECT_EQ(a.m_alignment, b.m_alignment);
+            EXPECT_EQ(a.m_endCaps, b.m_endCaps);
+            EXPECT_EQ(a.m_lineJoints, b.m_lineJoints);
+            EXPECT_EQ(a.m_fill.m_kind, b.m_fill.m_kind);
+            EXPECT_EQ(a.m_fill.m_opacity, b.m_fill.m_opacity);
+        }
+        const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(&x);
+        const auto* again = dynamic_cast<const CVQMetaPolyShape*>(&y);
+        if (outline && again) {
+            ASSERT_EQ(outline->Edges().size(), again->Edges().size());
+            for (std::size_t k = 0; k < outline->Edges().size(); ++k)
+                EXPECT_TRUE(outline->Edges()[k]->IsEqual(*again->Edges()[k])) << "edge " << k;
+            EXPECT_EQ(x.GetExtents(), y.GetExtents());
+        }
     }
 }
 

@@ -36,6 +36,16 @@ std::unique_ptr<CVQShape> ReadEllipse(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadCircle(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadArc(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadEllipticArc(NativeRecordReader& reader);
+int WriteCubicSpline(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadCubicSpline(NativeRecordReader& reader);
+
+// Parallel lines and polygons, and compound outlines with their parts.
+int WriteParallelLine(const CVQShape& shape, ClassicWriteContext& context);
+int WriteParallelPolygon(const CVQShape& shape, ClassicWriteContext& context);
+int WriteCompoundOutline(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadParallelLine(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadParallelPolygon(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadCompoundOutline(NativeRecordReader& reader);
 
 // Dimension texts and area labels.
 int WriteDimensionText(const CVQShape& shape, ClassicWriteContext& context);

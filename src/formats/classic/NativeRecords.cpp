@@ -21,6 +21,10 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQLineShape", &WriteLine},
     {"CVQPolygonShape", &WritePolygon},
     {"CVQBezierShape", &WriteBezier},
+    {"CVQCubicShape", &WriteCubicSpline},
+    {"CVQParallelPolygon", &WriteParallelPolygon},
+    {"CVQParallelLine", &WriteParallelLine},
+    {"CVQMetaPolyShape", &WriteCompoundOutline},
     {"CVQRectangle", &WriteRectangle},
     {"CVQRndRectangle", &WriteRoundedRectangle},
     {"CVQEllipse", &WriteEllipse},
@@ -45,9 +49,13 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kThreePointArc, &ReadArc},
     {NativeKind::kEllipse, &ReadEllipse},
     {NativeKind::kBezier, &ReadBezier},
+    {NativeKind::kCubicSpline, &ReadCubicSpline},
+    {NativeKind::kCompoundOutline, &ReadCompoundOutline},
+    {NativeKind::kParallelPolygon, &ReadParallelPolygon},
     {NativeKind::kDimensionText, &ReadDimensionText},
     {NativeKind::kLine, &ReadLine},
     {NativeKind::kAreaLabel, &ReadAreaLabel},
+    {NativeKind::kParallelLine, &ReadParallelLine},
 };
 
 // Kinds of the format whose objects this program does not make yet, with
@@ -59,15 +67,11 @@ struct PendingKind {
     const char* name;
 };
 constexpr PendingKind kNotYetRead[] = {
-    {NativeKind::kCubicSpline, NativeKind::kCubicSpline, "cubic spline"},
     {NativeKind::kText, NativeKind::kText, "text"},
     {NativeKind::kBitmap, NativeKind::kBitmap, "placed bitmap"},
-    {NativeKind::kCompoundOutline, NativeKind::kCompoundOutline, "compound outline"},
-    {NativeKind::kParallelPolygon, NativeKind::kParallelPolygon, "parallel polygon"},
     {NativeKind::kGroup, NativeKind::kGroup, "group"},
     {0x8051, 0x8058, "associative dimension"},
     {0x805A, 0x805A, "dimension line"},
-    {NativeKind::kParallelLine, NativeKind::kParallelLine, "parallel line"},
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 class ClassicReadContext;
 class ClassicWriteContext;
 class CVQDimStr;
+class CVQMetaPolyShape;
 class CVQShape;
 
 // Record kinds.
@@ -116,6 +117,15 @@ struct NativeLayerState {
     std::unordered_map<std::uint32_t, std::size_t> waitingAreas;
     std::unordered_map<std::uint32_t, std::unique_ptr<CVQShape>> waitingAreaObjects;
     std::vector<PendingLabel> labels;
+    // Compound outlines, waiting for their parts: the records after an
+    // outline's that name it as their container, flagged as its parts.
+    struct Outline {
+        CVQMetaPolyShape* outline = nullptr;
+        std::uint32_t id = 0;
+        std::uint16_t flags = 0;   // its head's
+    };
+    std::vector<Outline> outlines;
+    std::unordered_map<std::uint32_t, std::vector<CVQShape*>> parts;
 };
 
 // The record being read, for the kind's reader.

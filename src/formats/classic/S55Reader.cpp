@@ -22,7 +22,11 @@
 #include "formats/classic/S55Header.h"
 #include "model/LinkVertex.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
 #include "model/VQFillShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
@@ -97,6 +101,10 @@ private:
     void SkipBlock(std::size_t& pos, std::size_t end);
     void Finish(CVQShape& object, const NativeShapeHead& head, const RecordImage& record, bool penStyleInHead);
     void AssembleLayer(CLayer& layer);
+    static bool IsOutlinePart(const CVQShape& object);
+    // Gives the compound outlines their parts' edges; the parts joined and
+    // the outlines without parts are dropped.
+    void JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped);
 
     std::span<const BYTE> m_file;
     const CSolvaneDoc& m_doc;
@@ -270,6 +278,11 @@ void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
     if (!object)
         return;
     Finish(*object, head, m_record, row->penStyleInHead);
+    // A part of a compound outline waits for the layer's end to join its
+    // outline; only the kinds an outline's edges make can be parts, and a
+    // closed one stays an object of its own.
+    if (head.enclosingId != 0 && (head.flags & NativeHeadFlag::kCompoundPart) && IsOutlinePart(*object))
+        m_state.parts[head.enclosingId].push_back(object.get());
     m_state.byId.emplace(head.id, object.get());
     m_objects.push_back(ReadObject{std::move(object), linkNumber});
 }
@@ -350,8 +363,53 @@ void S55Parser::Finish(CVQShape& object, const NativeShapeHead& head, const Reco
         else
             object.SetDatumPoint(head.datum);
     }
-    // Containers (groups and compound outlines) are not made yet: their
-    // records refuse the file, so no record here names one.
+    // Groups are not made yet: their records refuse the file, so no record
+    // here names one.
+}
+
+bool S55Parser::IsOutlinePart(const CVQShape& object)
+{
+    // The classes themselves: a parallel line is a line, but no edge.
+    const CRuntimeClass* cls = object.GetRuntimeClass();
+    return !object.IsClosed()
+           && (cls == RUNTIME_CLASS(CVQLineShape) || cls == RUNTIME_CLASS(CVQArcShape)
+               || cls == RUNTIME_CLASS(CVQBezierShape));
+}
+
+void S55Parser::JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped)
+{
+    for (const NativeLayerState::Outline& entry : m_state.outlines) {
+        const auto list = m_state.parts.find(entry.id);
+        if (list == m_state.parts.end() || list->second.empty()) {
+            // An outline of no parts is no object.
+            dropped[entry.outline] = true;
+            continue;
+        }
+        // Each pass joins the parts that continue the path at one of its
+        // ends; a part that never does stays an object of its own.
+        std::vector<CVQShape*>& parts = list->second;
+        bool joined = true;
+        while (joined && !parts.empty()) {
+            joined = false;
+            std::vector<CVQShape*> left;
+            for (CVQShape* part : parts) {
+                if (entry.outline->AddEdgesOf(*part)) {
+                    dropped[part] = true;
+                    joined = true;
+                } else {
+                    left.push_back(part);
+                }
+            }
+            parts = std::move(left);
+        }
+        entry.outline->UpdateExtents();
+        // A datum at the centre is the centre of the edges now there.
+        if (entry.flags & NativeHeadFlag::kDatumCentre)
+            entry.outline->SetDatumCode(CVQShape::kDatumCenter);
+    }
+    // What went is no owner for a label.
+    if (!dropped.empty())
+        std::erase_if(m_state.byId, [&](const auto& item) { return dropped.count(item.second) != 0; });
 }
 
 void S55Parser::AssembleLayer(CLayer& layer)
@@ -360,6 +418,7 @@ void S55Parser::AssembleLayer(CLayer& layer)
     // layer is there. A label whose owner is missing, is a label itself or
     // has a label already goes.
     std::unordered_map<const CVQShape*, bool> dropped;
+    JoinOutlines(dropped);
     for (const NativeLayerState::PendingLabel& pending : m_state.labels) {
         if (!pending.label)
             continue;
