@@ -556,6 +556,49 @@ TEST(NativeRecordOrderTest, PenStyleBitsComeBackFromTheHead)
     }
 }
 
+// Parts that never join their outline stay objects of their own, as do
+// parts naming no outline; an outline left without parts is no object.
+TEST(NativeRecordOrderTest, OutlinePartsThatDoNotJoinStayObjects)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    const Bytes pen = ColorPen(1, 2);
+    const auto outline = [&](std::uint32_t id, unsigned parts) {
+        ByteWriter r;
+        r.bytes(Head(id, 53, pen, 0, 0, 0x0040));
+        r.be16(0).be16(0).be16(255).point(0, 0).u8(0).u8(0).be16(parts).be16(0).be16(parts);
+        for (unsigned i = 0; i < parts; ++i)
+            r.be32(id + 2 + 2 * i);
+        return Framed(r.b);
+    };
+    const auto part = [&](std::uint32_t enclosing, std::uint32_t id, LongPoint a, LongPoint b) {
+        ByteWriter r;
+        r.bytes(HeadIn(enclosing, id, 0x8001, pen, a.x, a.y, 0x0100)).be16(0);
+        Fpt(r, 0x81, a);
+        Fpt(r, 0x81, b);
+        return Framed(r.b);
+    };
+    ByteWriter records;
+    records.bytes(outline(2, 2)).bytes(part(2, 4, Pt(0, 0), Pt(10, 0))).bytes(part(2, 6, Pt(50, 50), Pt(60, 60)));
+    records.bytes(outline(10, 0)).bytes(part(99, 12, Pt(1, 1), Pt(2, 2)));
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, BuildDrawing({LayerBlock{records.b, 5}}), problem));
+    const CLayer& layer = *doc.GetLayer(0);
+    ASSERT_EQ(layer.m_shapes.GetSize(), 3);
+    // Front to back: the stray part, the part that did not join, the outline.
+    const auto* joined = dynamic_cast<const CVQMetaPolyShape*>(layer.m_shapes[2]);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(joined->Edges().size(), 1u);
+    EXPECT_TRUE(joined->Edges()[0]->IsEqual(CEdge(Pt(0, 0), Pt(10, 0))));
+    const auto* apart = dynamic_cast<const CVQLineShape*>(layer.m_shapes[1]);
+    ASSERT_NE(apart, nullptr);
+    EXPECT_EQ(apart->m_ends[0], Pt(50, 50));
+    const auto* stray = dynamic_cast<const CVQLineShape*>(layer.m_shapes[0]);
+    ASSERT_NE(stray, nullptr);
+    EXPECT_EQ(stray->m_ends[0], Pt(1, 1));
+}
+
 // The records of the newer kinds cut short anywhere after their head, or
 // with a count larger than what follows, are refused whole: the drawing is
 // left as it was.
