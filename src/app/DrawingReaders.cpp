@@ -4,7 +4,10 @@
 #include "document/SolvaneDoc.h"
 
 #include "exchange/TiffReader.h"
+#include "model/VQBitmap.h"
+#include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
+#include "view/ShapeList.h"
 
 #include <QFile>
 #include <QImage>
@@ -24,6 +27,19 @@ bool LoadBitmapFile(const QString& path, Dib& bitmap)
     return !bitmap.IsEmpty();
 }
 
+void PlaceBitmapInDrawing(CSolvaneDoc& document, Dib&& bitmap, int width, int height)
+{
+    LongRect frame;
+    if (!document.GetActiveLayer() || !PlacedImageFrame(LongPoint{0, 0}, width, height, frame))
+        return;
+    auto* shape = new CVQBitmap(RECT{0, 0, width, height}, frame, BitmapTable::Add(std::move(bitmap)));
+    shape->UpdateExtents();
+    shape->SetDatumCode(CVQShape::kDatumDefault);
+    document.AddShape(shape);
+    document.OnLayersChanged();
+    document.RecalcPages(true);
+}
+
 DrawingReaders DefaultDrawingReaders()
 {
     DrawingReaders readers;
@@ -35,6 +51,8 @@ DrawingReaders DefaultDrawingReaders()
         return document.OnOpenDocument(path, nullptr, false);
     };
     readers.loadBitmap = LoadBitmapFile;
+    readers.hasActiveLayer = [](CSolvaneDoc& document) { return document.GetActiveLayer() != nullptr; };
+    readers.placeBitmap = PlaceBitmapInDrawing;
     readers.readTIFF = [](const QString& path, Dib& bitmap, int& width, int& height) {
         return ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height);
     };

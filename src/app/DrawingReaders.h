@@ -50,3 +50,9 @@ DrawingReaders DefaultDrawingReaders();
 // Loads a .bmp file through the image reader; refuses images larger than
 // a bitmap read from outside may be.
 bool LoadBitmapFile(const QString& path, Dib& bitmap);
+
+// Places the image as a bitmap object of width by height points at the
+// drawing's origin, in front on the active layer, and grows the pages to
+// hold it. Nothing when the drawing has no active layer or the image would
+// not fit the drawing's coordinates.
+void PlaceBitmapInDrawing(CSolvaneDoc& document, Dib&& bitmap, int width, int height);

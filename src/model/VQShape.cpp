@@ -107,9 +107,23 @@ std::unique_ptr<CVQShape> CVQShape::CreateCopy() const
     CVQDimStr* label = copy ? copy->m_pLabel : nullptr;
     if (label)
         label->m_pOwner = copy.get();
-    for (CObject* object : ar.TakeUnownedObjects())
-        if (object != label)
-            delete object;
+    std::vector<CObject*> rest = ar.TakeUnownedObjects();
+    std::erase(rest, label);
+    // A member of a copied group may have a label, or a label in it an
+    // owner, that stayed outside the group: the copy keeps neither pointer.
+    const CRuntimeClass* shapeClass = CVQShape::GetThisClass();
+    for (CObject* object : rest) {
+        if (!object->IsKindOf(shapeClass))
+            continue;
+        auto* shape = static_cast<CVQShape*>(object);
+        if (CVQDimStr* own = shape->m_pLabel; own && own->m_pOwner == shape)
+            own->m_pOwner = nullptr;
+        if (auto* loose = dynamic_cast<CVQDimStr*>(shape); loose && loose->m_pOwner &&
+                                                             loose->m_pOwner->m_pLabel == loose)
+            loose->m_pOwner->m_pLabel = nullptr;
+    }
+    for (CObject* object : rest)
+        delete object;
     return copy;
 }
 
@@ -481,7 +495,7 @@ std::unique_ptr<CEdge> CVQShape::CreateEdge(int) const
     return nullptr;
 }
 
-int CVQShape::FindShapePointInRect(LongPoint& out, const LongRect& rect) const
+int CVQShape::FindShapePointInRect(LongPoint& out, const LongRect& rect, bool) const
 {
     const int n = GetNumShapePoints();
     for (int i = 0; i < n; ++i) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <utility>
 
 Dib Dib::Create(int width, int height, int bitCount)
@@ -36,6 +37,55 @@ const BYTE* Dib::ScanLine(int y) const
     const std::int64_t stride = Stride();
     const int row = IsTopDown() ? y : Height() - 1 - y;
     return bits.data() + stride * row;
+}
+
+Dib Dib::Mirrored(bool vertical) const
+{
+    Dib result = *this;
+    const int w = Width();
+    const int h = Height();
+    const int bpp = BitCount();
+    const std::int64_t stride = Stride();
+    if (w <= 0 || h <= 0 || std::int64_t(bits.size()) < stride * h)
+        return result;
+    if (vertical) {
+        for (int y = 0; y < h; ++y)
+            std::copy_n(ScanLine(h - 1 - y), stride, result.ScanLine(y));
+        return result;
+    }
+    for (int y = 0; y < h; ++y) {
+        const BYTE* src = ScanLine(y);
+        BYTE* dst = result.ScanLine(y);
+        switch (bpp) {
+        case 1:
+        case 4:
+            // Packed pixels: each one moved by its index; the padding after
+            // the last pixel keeps what it held.
+            for (int x = 0; x < w; ++x) {
+                const int from = w - 1 - x;
+                const int perByte = 8 / bpp;
+                const int fromShift = 8 - bpp * (from % perByte + 1);
+                const int toShift = 8 - bpp * (x % perByte + 1);
+                const BYTE mask = BYTE((1 << bpp) - 1);
+                const BYTE value = BYTE((src[from / perByte] >> fromShift) & mask);
+                BYTE& out = dst[x / perByte];
+                out = BYTE((out & ~(mask << toShift)) | (value << toShift));
+            }
+            break;
+        case 8:
+        case 16:
+        case 24:
+        case 32: {
+            const int size = bpp / 8;
+            for (int x = 0; x < w; ++x)
+                std::copy_n(src + std::int64_t(w - 1 - x) * size, size, dst + std::int64_t(x) * size);
+            break;
+        }
+        default:
+            return *this;
+        }
+    }
+    return result;
 }
 
 namespace {

@@ -69,6 +69,12 @@ public:
     BYTE* ScanLine(int y);
     const BYTE* ScanLine(int y) const;
 
+    // The same bitmap with its picture mirrored top to bottom (vertical) or
+    // left to right, at its own depth: header, masks, colours and the bytes
+    // beyond the rows stay. A bitmap whose rows are not all there, or
+    // whose depth is not one of the six, is returned unchanged.
+    Dib Mirrored(bool vertical) const;
+
     // The picture as 32-bit ARGB; an unsupported or damaged bitmap gives a
     // null image.
     QImage ToImage() const;

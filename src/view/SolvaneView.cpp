@@ -363,7 +363,7 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     const LongRect box{point.x - before, point.y - before, point.x + after, point.y + after};
     for (CVQShape* shape : layer->m_shapes) {
         LongPoint found{};
-        if (shape->FindShapePointInRect(found, box) >= 0) {
+        if (shape->FindShapePointInRect(found, box, true) >= 0) {
             point = found;
             return true;
         }

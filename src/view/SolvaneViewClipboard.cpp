@@ -11,10 +11,12 @@
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
+#include "model/VQBitmap.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/Exceptions.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
 #include "render/DrawingPreferences.h"
@@ -38,6 +40,8 @@ constexpr int kActionDelete = 506;
 constexpr int kActionCut = 512;
 constexpr int kActionPaste = 514;
 constexpr UINT kScaleTextQuestion = 41218;
+// "The picture on the Clipboard is too large to be pasted."
+constexpr UINT kPictureTooLarge = 62130;
 // The fillet tool's pick mode, during which nothing moves.
 constexpr UINT kFilletPickMode = 41156;
 
@@ -65,6 +69,12 @@ bool ClipboardHasShapeList()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     return mime && mime->hasFormat(kShapeListMimeType);
+}
+
+bool ClipboardHasPicture()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && HasClipboardImage(*mime);
 }
 
 // The position in the document's item list of a gradient equal to the given
@@ -430,9 +440,34 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     if (mime->hasFormat(kShapeListMimeType)) {
         PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false);
         m_pDocument->RecalcPages(true);
+        return true;
     }
-    // Text and pictures become text objects and placed bitmaps, which come
-    // with those kinds of object.
+    // Text on the clipboard, which would come before a picture, becomes a
+    // text object, and comes with that kind of object.
+
+    // A picture of another program: a placed bitmap of one drawing unit per
+    // pixel at the grid-snapped paste point.
+    Dib picture;
+    bool tooLarge = false;
+    if (!ReadClipboardImage(*mime, picture, &tooLarge)) {
+        if (tooLarge)
+            AfxMessageBox(kPictureTooLarge, MB_OK);
+        return true;
+    }
+    LongPoint corner;
+    m_mapper.DPtoLPPoint(corner, point);
+    SnapToGrid(corner);
+    LongRect frame;
+    const int width = picture.Width();
+    const int height = picture.Height();
+    if (!m_pDocument || !GetActiveLayer() || !PlacedImageFrame(corner, width, height, frame))
+        return true;
+    auto* bitmap = new CVQBitmap(RECT{0, 0, width, height}, frame, BitmapTable::Add(std::move(picture)));
+    bitmap->UpdateExtents();
+    bitmap->SetDatumCode(CVQShape::kDatumDefault);
+    m_pDocument->AddShape(bitmap);
+    SelectShape(bitmap, false, false);
+    m_pDocument->RecalcPages(true);
     return true;
 }
 
@@ -486,12 +521,15 @@ void CSolvaneView::OnUpdateNeedsSelection(CCmdUI* ui)
 
 void CSolvaneView::OnUpdateEditPaste(CCmdUI* ui)
 {
-    ui->Enable(m_modeTool == 0 && ClipboardHasShapeList());
+    // A picture only counts alone: with a shape list, the list is what a
+    // paste takes, and a mode tool holds it back.
+    const bool shapes = ClipboardHasShapeList();
+    ui->Enable(shapes ? m_modeTool == 0 : ClipboardHasPicture());
 }
 
 void CSolvaneView::OnUpdateEditPasteUnscaled(CCmdUI* ui)
 {
-    ui->Enable(!m_bEditing && m_modeTool == 0 && ClipboardHasShapeList());
+    ui->Enable(!m_bEditing && m_modeTool == 0 && (ClipboardHasShapeList() || ClipboardHasPicture()));
 }
 
 const CCommandMap& CSolvaneView::ClipboardCommandMap()
