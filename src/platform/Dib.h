@@ -78,6 +78,12 @@ public:
     // The picture as 32-bit ARGB; an unsupported or damaged bitmap gives a
     // null image.
     QImage ToImage() const;
+    // The pixels of a part of the picture (in pixels from its top-left
+    // corner, inside the picture), every stepX-th pixel of every stepY-th
+    // row, so that a picture shown small costs what is shown. withAlpha
+    // takes the fourth byte of a plain 32-bit bitmap as its alpha; all else
+    // is opaque. A null image for a part outside the picture.
+    QImage ToImage(const RECT& part, int stepX, int stepY, bool withAlpha) const;
     // A 32-bit BI_RGB bitmap of the image's pixels (alpha kept in the fourth byte).
     static Dib FromImage(const QImage& image);
 };

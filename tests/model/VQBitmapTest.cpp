@@ -338,6 +338,42 @@ TEST_F(Bitmaps, DrawsImagesOfAnyDepthStretchedAndClipped)
     }
 }
 
+TEST_F(Bitmaps, LargePicturesShowWhatFallsOnTheDevice)
+{
+    // 2000 x 1000 pixels: the left half red, the right half blue, a green
+    // square of 10 pixels at the top-left corner.
+    Dib dib = Dib::Create(2000, 1000, 24);
+    for (int y = 0; y < 1000; ++y) {
+        BYTE* row = dib.ScanLine(y);
+        for (int x = 0; x < 2000; ++x) {
+            const bool green = x < 10 && y < 10;
+            row[3 * x] = green ? 0 : x < 1000 ? 0 : 255;
+            row[3 * x + 1] = green ? 255 : 0;
+            row[3 * x + 2] = green ? 0 : x < 1000 ? 255 : 0;
+        }
+    }
+    // Shown small, every part in its place.
+    Canvas small(100, 100);
+    auto b = Placed(dib, R(10, 10, 90, 50));
+    b->Draw(*small.ctx);
+    EXPECT_EQ(small.At(30, 30), kRedPixel);
+    EXPECT_EQ(small.At(70, 30), 0xFF0000FFu);
+    EXPECT_EQ(small.At(95, 30), kWhitePixel);
+    // Shown large from its corner, with a source reaching past the picture:
+    // what lies beyond the pixels shows the fill.
+    Canvas large(100, 100);
+    b->m_destination = R(0, 0, 4000, 2000);
+    b->Draw(*large.ctx);
+    EXPECT_EQ(large.At(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(large.At(50, 50), kRedPixel);
+    Canvas beyond(100, 100);
+    b->m_source = RECT{1990, 0, 2010, 20};
+    b->m_destination = R(0, 0, 100, 100);
+    b->Draw(*beyond.ctx);
+    EXPECT_EQ(beyond.At(20, 50), 0xFF0000FFu);
+    EXPECT_EQ(beyond.At(80, 50), kWhitePixel);
+}
+
 // ---- the archive form
 
 ShapeFields PlacedFields(const LongRect& destination)
