@@ -3,6 +3,12 @@
 // the same run. The counter "solvane_over_tiffcp" is our time divided by
 // tiffcp's (lower is better; tiffcp's time includes starting the process and
 // writing its 36 MB output). Skips when tiffcp is not installed.
+//
+// Also: reading a chain of 20 000 directories of 256 x 256 grey images that
+// share one strip, beside reading a file of one such directory. The counter
+// "chain_over_one" is the chain's time divided by the one image's; only the
+// last directory walked is decoded, so it stays far below the number of
+// directories.
 
 #include "exchange/TiffReader.h"
 
@@ -167,6 +173,74 @@ void BM_TiffcpDecode(benchmark::State& state)
         state.counters["solvane_over_tiffcp"] = g_solvaneSeconds / tiffcpSeconds;
 }
 BENCHMARK(BM_TiffcpDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+constexpr int kChainSide = 256;
+
+// A little-endian file of `directories` directories chained one after
+// another, each a kChainSide x kChainSide 8-bit grey image whose one strip
+// is the same block of bytes.
+std::vector<BYTE> SharedStripChain(int directories)
+{
+    const std::uint32_t stripBytes = kChainSide * kChainSide;
+    std::vector<BYTE> file = {'I', 'I', 42, 0};
+    Put32(file, 8 + stripBytes);
+    for (std::uint32_t i = 0; i < stripBytes; ++i)
+        file.push_back(BYTE(i * 7));
+    struct E {
+        unsigned tag, type;
+        std::uint32_t value;
+    };
+    const E entries[] = {{256, 3, kChainSide}, {257, 3, kChainSide}, {258, 3, 8},         {259, 3, 1},
+                         {262, 3, 1},          {273, 4, 8},          {279, 4, stripBytes}};
+    for (int d = 0; d < directories; ++d) {
+        Put16(file, unsigned(std::size(entries)));
+        for (const E& e : entries) {
+            Put16(file, e.tag);
+            Put16(file, e.type);
+            Put32(file, 1);
+            Put32(file, e.value);
+        }
+        const bool last = d + 1 == directories;
+        Put32(file, last ? 0 : std::uint32_t(file.size() + 4));
+    }
+    return file;
+}
+
+double g_oneDirectorySeconds = 0;
+
+void ReadRepeatedly(benchmark::State& state, const std::vector<BYTE>& file, double& seconds)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Dib dib;
+        int w = 0, h = 0;
+        if (!ReadTIFFBitmap(file, dib, w, h)) {
+            state.SkipWithError("the reader failed on the test file");
+            return;
+        }
+        benchmark::DoNotOptimize(dib.bits.data());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    seconds = total / double(state.iterations());
+}
+
+void BM_OneDirectory(benchmark::State& state)
+{
+    const std::vector<BYTE> file = SharedStripChain(1);
+    ReadRepeatedly(state, file, g_oneDirectorySeconds);
+}
+BENCHMARK(BM_OneDirectory)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
+
+void BM_ChainOf20000Directories(benchmark::State& state)
+{
+    const std::vector<BYTE> file = SharedStripChain(20000);
+    double seconds = 0;
+    ReadRepeatedly(state, file, seconds);
+    if (g_oneDirectorySeconds > 0 && seconds > 0)
+        state.counters["chain_over_one"] = seconds / g_oneDirectorySeconds;
+}
+BENCHMARK(BM_ChainOf20000Directories)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/SingleInstance.h"
+#include "render/DrawingPreferences.h"
 #include "view/SolvaneView.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,9 @@
 namespace {
 
 CSolvaneApp* g_app = nullptr;
+// The application whose preferences the drawing code follows; they go back
+// to their defaults with it.
+const CSolvaneApp* g_drawingPreferencesOwner = nullptr;
 
 constexpr UINT kAppName = 135;            // "Solvane": the single instance's name
 constexpr UINT kOpenTitle = 61440;        // "Open"
@@ -99,6 +103,11 @@ CSolvaneApp::~CSolvaneApp()
         DocumentPrompts::Install(m_pPreviousPrompts);
     if (g_app == this)
         g_app = nullptr;
+    if (g_drawingPreferencesOwner == this) {
+        SetHideLineStyles(false);
+        SetZoomLineWeights(false);
+        g_drawingPreferencesOwner = nullptr;
+    }
 }
 
 bool CSolvaneApp::InitInstance(const QStringList& arguments)
@@ -383,6 +392,7 @@ void CSolvaneApp::OnUpdateCrossCursor(CCmdUI* ui)
 void CSolvaneApp::OnHideLineStyles()
 {
     m_appDefaults.hideLineStyles = m_appDefaults.hideLineStyles ? 0 : 1;
+    ApplyDrawingPreferences();
     UpdateAllDrawingViews();
 }
 
@@ -394,12 +404,20 @@ void CSolvaneApp::OnUpdateHideLineStyles(CCmdUI* ui)
 void CSolvaneApp::OnZoomLineWeights()
 {
     m_appDefaults.zoomLineWeights = m_appDefaults.zoomLineWeights ? 0 : 1;
+    ApplyDrawingPreferences();
     UpdateAllDrawingViews();
 }
 
 void CSolvaneApp::OnUpdateZoomLineWeights(CCmdUI* ui)
 {
     ui->SetCheck(m_appDefaults.zoomLineWeights ? 1 : 0);
+}
+
+void CSolvaneApp::ApplyDrawingPreferences()
+{
+    SetHideLineStyles(m_appDefaults.hideLineStyles != 0);
+    SetZoomLineWeights(m_appDefaults.zoomLineWeights != 0);
+    g_drawingPreferencesOwner = this;
 }
 
 void CSolvaneApp::OnAppAbout()

@@ -176,6 +176,9 @@ protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
 
 private:
+    // Hands the two preferences that drawing obeys (HideLineStyles,
+    // ZoomLineWeights) to the drawing code, which reads them at every use.
+    void ApplyDrawingPreferences();
     bool DispatchCommandLine(CCommandLineInfoEx& info);
     void RestoreMainWindowPlacement();
     void RegisterTemplates();

@@ -37,6 +37,7 @@ void CSolvaneApp::ReadApplicationDefaults()
 {
     for (const ApplicationDefaultsEntry& e : ApplicationDefaultsTable())
         m_appDefaults.*e.member = GetProfileInt(kApplicationDefaultsSection, QString::fromLatin1(e.key), e.defaultValue);
+    ApplyDrawingPreferences();
 }
 
 void CSolvaneApp::WriteApplicationDefaults() const
@@ -62,6 +63,7 @@ bool CSolvaneApp::EditApplicationDefaults()
     const int clickToStartPoly = m_appDefaults.clickToStartPoly;
     m_appDefaults = edited;
     m_appDefaults.clickToStartPoly = clickToStartPoly;
+    ApplyDrawingPreferences();
     WriteApplicationDefaults();
     return true;
 }

@@ -1,6 +1,9 @@
 #include "exchange/TiffImageInfo.h"
 
+#include "exchange/CcittTables.h"
+
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <tuple>
 
@@ -43,14 +46,51 @@ int SlotOf(WORD tag)
     return -1;
 }
 
-// At most this many bytes of image a byte of compressed data can give. An
-// LZW code of at least 9 bits yields no more bytes than codes read since the
-// last Clear, and at most 3839 codes follow a Clear before the table is full;
-// so no byte of LZW data yields more than about 1707 bytes. Two bytes of
-// PackBits give at most 128.
-std::uint64_t MaxExpansion(DWORD compression)
+// The most bytes an LZW strip of `bytes` bytes can decode to. After a Clear
+// the k-th code gives at most k bytes (each table entry is one byte longer
+// than the string before it), and the 4096-entry table lets at most 3839
+// codes follow a Clear: 254 of 9 bits, 512 of 10, 1024 of 11 and 2049 of 12.
+// That full run gives 3839 x 3840 / 2 bytes from 43258 bits; a shorter run
+// gives fewer bytes per bit, so no data expands more than that (about 1363
+// bytes per byte).
+std::uint64_t MostLzwBytes(std::uint64_t bytes)
 {
-    return compression == TIFF_COMPRESSION_LZW ? 2048 : compression == TIFF_COMPRESSION_PACKBITS ? 64 : 1;
+    constexpr std::uint64_t kFullTableBits = 254 * 9 + 512 * 10 + 1024 * 11 + 2049 * 12;
+    constexpr std::uint64_t kFullTableOutput = 3839 * 3840 / 2;
+    return bytes * 8 * kFullTableOutput / kFullTableBits;
+}
+
+// The fewest bytes of modified Huffman data a row of `width` pixels takes.
+// A row's code words cover exactly its width, none covers more pixels per
+// bit than the densest word of the tables, and each row starts on a new
+// byte.
+std::uint64_t FewestModifiedHuffmanRowBytes(std::uint64_t width)
+{
+    struct Density {
+        std::uint64_t run = 0;
+        std::uint64_t bits = 1;
+    };
+    static const Density densest = [] {
+        Density best;
+        for (auto table : {CcittWhiteTerminatingCodes(), CcittBlackTerminatingCodes(), CcittWhiteMakeupCodes(),
+                           CcittBlackMakeupCodes(), CcittSharedMakeupCodes()})
+            for (const CcittCode& code : table) {
+                const std::uint64_t bits = std::strlen(code.bits);
+                if (std::uint64_t(code.run) * best.bits > best.run * bits)
+                    best = {std::uint64_t(code.run), bits};
+            }
+        return best;
+    }();
+    const std::uint64_t bits = (width * densest.bits + densest.run - 1) / densest.run;
+    return std::max<std::uint64_t>(1, (bits + 7) / 8);
+}
+
+// The fewest bytes of PackBits data a row of `bytesPerRow` bytes takes: a
+// run gives at most 128 bytes for its two, and no run reaches into the next
+// row.
+std::uint64_t FewestPackBitsRowBytes(std::uint64_t bytesPerRow)
+{
+    return 2 * ((bytesPerRow + 127) / 128);
 }
 
 } // namespace
@@ -158,7 +198,10 @@ bool TiffImageInfo::Check()
             m_largestStrip = std::max(m_largestStrip, n);
     }
 
-    // A row may hold at most 65535 bytes.
+    // A row may hold at most 65535 bytes, and an image at most kMaxPixels
+    // pixels.
+    if (std::uint64_t(m_width) * std::uint64_t(m_height) > kMaxPixels)
+        return false;
     const std::int64_t bytesPerRow = (std::int64_t(m_width) * bitCount + 7) / 8;
     if (bytesPerRow > 65535)
         return false;
@@ -185,14 +228,22 @@ bool TiffImageInfo::CheckAgainstFile(std::uint64_t fileSize) const
         const std::uint64_t count = StripByteCount(s);
         if (offset + count > fileSize)
             return false;
-        // A strip too short to hold its rows cannot decode; refusing it here
+        // A strip too short to yield its rows cannot decode; refusing it here
         // keeps a small file from asking for a huge bitmap.
         const std::uint64_t rows = std::uint64_t(StripRows(s));
-        if (m_compression == TIFF_COMPRESSION_CCITT_MH) {
-            if (rows > count) // every row starts on a new byte
+        switch (m_compression) {
+        case TIFF_COMPRESSION_CCITT_MH:
+            if (rows * FewestModifiedHuffmanRowBytes(std::uint64_t(m_width)) > count)
                 return false;
-        } else if (rows * std::uint64_t(m_bytesPerRow) > count * MaxExpansion(m_compression)) {
-            return false;
+            break;
+        case TIFF_COMPRESSION_PACKBITS:
+            if (rows * FewestPackBitsRowBytes(std::uint64_t(m_bytesPerRow)) > count)
+                return false;
+            break;
+        default: // LZW
+            if (rows * std::uint64_t(m_bytesPerRow) > MostLzwBytes(count))
+                return false;
+            break;
         }
     }
     return true;

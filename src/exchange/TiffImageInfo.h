@@ -17,6 +17,10 @@ enum TiffCompression : DWORD {
 
 class TiffImageInfo {
 public:
+    // The largest image the reader makes a bitmap of: 16384 x 16384 pixels
+    // (768 MB at 24 bits a pixel).
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+
     // The type a tag is kept in, or 0 for a tag the reader ignores.
     static WORD StoredType(WORD tag);
 
@@ -29,8 +33,9 @@ public:
     // On success the derived values below are set.
     bool Check();
     // Checks the strips against a file of `fileSize` bytes: every strip lies
-    // inside the file, and each holds enough bytes to yield its rows. Needs
-    // a passed Check.
+    // inside the file, and each holds enough bytes to yield its rows at the
+    // greatest expansion its compression allows. Needs a passed Check. The
+    // two checks together bound every buffer the decoding of the image takes.
     bool CheckAgainstFile(std::uint64_t fileSize) const;
 
     int Width() const { return m_width; }

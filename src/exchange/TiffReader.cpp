@@ -109,7 +109,7 @@ struct TiffEntry {
 
 class TiffReader {
 public:
-    explicit TiffReader(TiffSource& source) : m_source(source) {}
+    TiffReader(TiffSource& source, TiffReadCounts& counts) : m_source(source), m_counts(counts) {}
 
     bool Read(Dib& result);
 
@@ -124,16 +124,41 @@ private:
                            : DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
     }
 
+    // The colour state an image is made with, as the palette passes up to
+    // its directory and the grey ramps of the images before it left it.
+    struct Palette {
+        std::array<RGBQUAD, 256> colors{};
+        bool colorMapSeen = false;
+        int photometric = 0;
+    };
+    // A directory whose image passed the checks, to be decoded when it is
+    // the one kept.
+    struct Candidate {
+        DWORD offset = 0;
+        std::uint64_t pixels = 0;
+        Palette palette;
+    };
+
+    bool Charge(std::uint64_t bytes);
     bool ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWORD& next);
     bool ReadValues(const TiffEntry& entry, std::uint64_t firstValue, std::uint64_t values,
                     std::vector<BYTE>& native);
     bool PalettePass(const std::vector<TiffEntry>& entries);
     void DescriptionPass(const std::vector<TiffEntry>& entries, TiffImageInfo& info);
+    bool Describe(const std::vector<TiffEntry>& entries, TiffImageInfo& info);
+    void PutGreyRamp(const TiffImageInfo& info);
+    bool DecodeCandidate(const Candidate& candidate, Dib& bitmap);
     bool DecodeImage(TiffImageInfo& info, Dib& bitmap);
     bool DecodeStrip(const TiffImageInfo& info, int strip, std::vector<BYTE>& raw, std::vector<BYTE>& decoded);
 
     TiffSource& m_source;
+    TiffReadCounts& m_counts;
     bool m_bigEndian = false;
+    // While the directories are walked, the bytes of entries and values
+    // they may still read, and whether a read asked for more.
+    bool m_walking = false;
+    std::uint64_t m_walkBytesLeft = 0;
+    bool m_walkTooLong = false;
     // Working state of one file: the colour table and whether a colour map
     // was seen (both set up once per file), and the photometric value of the
     // directory at hand.
@@ -157,45 +182,135 @@ bool TiffReader::Read(Dib& result)
     m_colors.fill(RGBQUAD{});
     m_colorMapSeen = false;
 
-    bool decoded = false;
-    // A chain that leads back to a directory already read ends there.
+    // The walk: every directory's palette pass and checks, in chain order,
+    // without decoding. The image kept is the last one that decodes, so the
+    // images are decoded afterwards from the last back, and the first that
+    // decodes completely ends the reading.
+    //
+    // The walk ends at a directory already read (a chain that loops), after
+    // kTiffMaxDirectories directories, and at the directory whose entries
+    // would read more than twice the file and kTiffWalkReadSlack bytes in
+    // all (entries that name the same values again and again); the images
+    // before it stay.
+    std::vector<Candidate> candidates;
     std::set<DWORD> visited;
+    m_walking = true;
+    m_walkBytesLeft = 2 * m_source.Size() + kTiffWalkReadSlack;
+    m_walkTooLong = false;
     DWORD offset = Get32(header + 4);
-    while (offset != 0 && visited.insert(offset).second) {
+    while (offset != 0 && m_counts.directoriesWalked < kTiffMaxDirectories && visited.insert(offset).second) {
+        ++m_counts.directoriesWalked;
         std::vector<TiffEntry> entries;
         DWORD next = 0;
-        if (!ReadEntries(offset, entries, next))
+        if (!ReadEntries(offset, entries, next) || !PalettePass(entries))
             break;
-
         TiffImageInfo info;
-        DescriptionPass(entries, info);
-        if (info.Check() && info.CheckAgainstFile(m_source.Size())) {
-            // Memory that cannot be had fails this directory only.
-            Dib bitmap;
-            bool complete = false;
-            try {
-                complete = DecodeImage(info, bitmap);
-            } catch (const std::bad_alloc&) {
-                complete = false;
-            }
-            if (complete) {
-                result = std::move(bitmap);
-                decoded = true;
-            }
+        const bool usable = Describe(entries, info);
+        if (m_walkTooLong)
+            break;
+        if (usable) {
+            // The image's grey ramp stays in the table for the directories
+            // that follow, as when each image is made in turn.
+            PutGreyRamp(info);
+            candidates.push_back(
+                {offset, std::uint64_t(info.Width()) * std::uint64_t(info.Height()),
+                 Palette{m_colors, m_colorMapSeen, m_photometric}});
         }
         offset = next;
     }
-    return decoded;
+    m_walking = false;
+
+    // Images that fail part-way are charged too: all the images tried
+    // together make no more pixels than the largest image allowed.
+    std::uint64_t pixelsLeft = TiffImageInfo::kMaxPixels;
+    for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
+        if (c->pixels > pixelsLeft)
+            continue;
+        pixelsLeft -= c->pixels;
+        // Memory that cannot be had fails this directory only.
+        Dib bitmap;
+        bool complete = false;
+        try {
+            complete = DecodeCandidate(*c, bitmap);
+        } catch (const std::bad_alloc&) {
+            complete = false;
+        }
+        if (complete) {
+            result = std::move(bitmap);
+            return true;
+        }
+    }
+    return false;
 }
 
-// Reads a directory's entries, runs the palette pass over them and reads
-// the offset of the next directory. False ends the reading of the file.
+// The description pass and the checks of one directory: true when its image
+// can be decoded, with `info` describing it.
+bool TiffReader::Describe(const std::vector<TiffEntry>& entries, TiffImageInfo& info)
+{
+    DescriptionPass(entries, info);
+    return info.Check() && info.CheckAgainstFile(m_source.Size());
+}
+
+// A grey ramp for images without a colour map; it descends for photometric
+// 0 (white is zero). The modified Huffman decoder gives its white runs as
+// one bits, where stored data would have zeros, so the ramp runs the other
+// way for it: a white run shows white when the photometric value says zero
+// is white.
+void TiffReader::PutGreyRamp(const TiffImageInfo& info)
+{
+    if (m_photometric == 2 || m_colorMapSeen)
+        return;
+    const int levels = 1 << info.BitsPerSample();
+    const bool descending = (m_photometric == 0) != (info.Compression() == TIFF_COMPRESSION_CCITT_MH);
+    for (int k = 0; k < levels; ++k) {
+        int grey = k * 255 / (levels - 1);
+        if (descending)
+            grey = 255 - grey;
+        m_colors[size_t(k)] = RGBQUAD{BYTE(grey), BYTE(grey), BYTE(grey), 0};
+    }
+}
+
+// Reads a candidate's directory again and decodes its image with the colour
+// state it had in the walk.
+bool TiffReader::DecodeCandidate(const Candidate& candidate, Dib& bitmap)
+{
+    std::vector<TiffEntry> entries;
+    DWORD next = 0;
+    TiffImageInfo info;
+    if (!ReadEntries(candidate.offset, entries, next) || !Describe(entries, info))
+        return false; // cannot happen: the same bytes passed in the walk
+    m_colors = candidate.palette.colors;
+    m_colorMapSeen = candidate.palette.colorMapSeen;
+    m_photometric = candidate.palette.photometric;
+    ++m_counts.imagesDecoded;
+    return DecodeImage(info, bitmap);
+}
+
+// Takes `bytes` from what the walk may still read; false, marking the walk
+// too long, when they are more. Reads outside the walk are not counted.
+bool TiffReader::Charge(std::uint64_t bytes)
+{
+    if (!m_walking)
+        return true;
+    if (bytes > m_walkBytesLeft) {
+        m_walkTooLong = true;
+        return false;
+    }
+    m_walkBytesLeft -= bytes;
+    m_counts.bytesRead += bytes;
+    return true;
+}
+
+// Reads a directory's entries and the offset of the next directory. False
+// ends the reading of the file.
 bool TiffReader::ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWORD& next)
 {
     BYTE countBytes[2];
     if (!m_source.Read(offset, countBytes, 2))
         return false;
     const size_t count = Get16(countBytes);
+    if (!Charge(2 + 12 * std::uint64_t(count) + 4))
+        return false;
     std::vector<BYTE> raw(count * 12);
     if (!m_source.Read(std::uint64_t(offset) + 2, raw.data(), raw.size()))
         return false;
@@ -208,8 +323,6 @@ bool TiffReader::ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWOR
         e.count = Get32(p + 4);
         std::memcpy(e.value.data(), p + 8, 4);
     }
-    if (!PalettePass(entries))
-        return false;
     BYTE nextBytes[4];
     if (!m_source.Read(std::uint64_t(offset) + 2 + raw.size(), nextBytes, 4))
         return false;
@@ -233,7 +346,7 @@ bool TiffReader::ReadValues(const TiffEntry& entry, std::uint64_t firstValue, st
         native.assign(entry.value.begin() + std::ptrdiff_t(start), entry.value.begin() + std::ptrdiff_t(start + bytes));
     } else {
         const std::uint64_t offset = std::uint64_t(Get32(entry.value.data())) + start;
-        if (!m_source.Contains(offset, bytes))
+        if (!m_source.Contains(offset, bytes) || !Charge(bytes))
             return false;
         native.resize(size_t(bytes));
         if (!m_source.Read(offset, native.data(), native.size()))
@@ -279,16 +392,23 @@ bool TiffReader::PalettePass(const std::vector<TiffEntry>& entries)
             const std::uint64_t used = std::min<std::uint64_t>(n, 256);
             if (used == 0)
                 continue;
+            // Only the first `used` values of each colour are read. The blues
+            // end the map's values, so the map lies inside the file exactly
+            // when they do.
             std::vector<BYTE> raw;
-            if (!ReadValues(e, 0, 2 * n + used, raw))
-                return false;
+            std::vector<BYTE> part;
+            for (std::uint64_t first : {std::uint64_t(0), n, 2 * n}) {
+                if (!ReadValues(e, first, used, part))
+                    return false;
+                raw.insert(raw.end(), part.begin(), part.end());
+            }
             TiffField map;
-            if (!map.Set(e.type, raw, DWORD(2 * n + used), TIFF_SHORT))
+            if (!map.Set(e.type, raw, DWORD(3 * used), TIFF_SHORT))
                 continue;
             for (size_t i = 0; i < used; ++i) {
                 m_colors[i].rgbRed = BYTE(map.Value(i) >> 8);
-                m_colors[i].rgbGreen = BYTE(map.Value(size_t(n) + i) >> 8);
-                m_colors[i].rgbBlue = BYTE(map.Value(size_t(2 * n) + i) >> 8);
+                m_colors[i].rgbGreen = BYTE(map.Value(size_t(used) + i) >> 8);
+                m_colors[i].rgbBlue = BYTE(map.Value(size_t(2 * used) + i) >> 8);
                 m_colors[i].rgbReserved = 0;
             }
         }
@@ -353,22 +473,8 @@ bool TiffReader::DecodeImage(TiffImageInfo& info, Dib& bitmap)
     const int bitCount = info.BitCount();
     const size_t bytesPerRow = size_t(info.BytesPerRow());
 
-    // A grey ramp for images without a colour map; it descends for
-    // photometric 0 (white is zero). The modified Huffman decoder gives its
-    // white runs as one bits, where stored data would have zeros, so the
-    // ramp runs the other way for it: a white run shows white when the
-    // photometric value says zero is white.
-    if (m_photometric != 2 && !m_colorMapSeen) {
-        const int levels = 1 << info.BitsPerSample();
-        const bool descending = (m_photometric == 0) != (info.Compression() == TIFF_COMPRESSION_CCITT_MH);
-        for (int k = 0; k < levels; ++k) {
-            int grey = k * 255 / (levels - 1);
-            if (descending)
-                grey = 255 - grey;
-            m_colors[size_t(k)] = RGBQUAD{BYTE(grey), BYTE(grey), BYTE(grey), 0};
-        }
-    }
-
+    // The colour table is as the walk left it for this image, grey ramp
+    // included.
     bitmap = Dib::Create(width, height, bitCount);
     bitmap.header.biSizeImage = 0;
     bitmap.header.biClrUsed = 0;
@@ -427,12 +533,13 @@ bool TiffReader::DecodeImage(TiffImageInfo& info, Dib& bitmap)
     return true;
 }
 
-bool ReadFrom(TiffSource& source, Dib& bitmap, int& width, int& height)
+bool ReadFrom(TiffSource& source, Dib& bitmap, int& width, int& height, TiffReadCounts* counts)
 {
     Dib result;
     bool ok = false;
+    TiffReadCounts unused;
     try {
-        TiffReader reader(source);
+        TiffReader reader(source, counts ? *counts : unused);
         ok = reader.Read(result);
     } catch (const std::bad_alloc&) {
         ok = false;
@@ -456,11 +563,13 @@ bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& heigh
         bitmap = Dib();
         return false;
     }
-    return ReadFrom(source, bitmap, width, height);
+    return ReadFrom(source, bitmap, width, height, nullptr);
 }
 
-bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height)
+bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height, TiffReadCounts* counts)
 {
+    if (counts)
+        *counts = TiffReadCounts();
     MemorySource source(file);
-    return ReadFrom(source, bitmap, width, height);
+    return ReadFrom(source, bitmap, width, height, counts);
 }

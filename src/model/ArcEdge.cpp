@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numbers>
 
 IMPLEMENT_SERIAL(CArcEdge, CEdge, 1)
 
@@ -173,6 +174,14 @@ void CArcEdge::ForEachSample(F&& f) const
 
 long double CArcEdge::GetAreaTerm(const ScalePair& scale) const
 {
+    if (m_start == m_end) {
+        // A whole circle or ellipse encloses all of itself; its sense is its
+        // direction (clockwise on the screen counts negative, as a polygon
+        // walked clockwise does).
+        const long double whole = std::numbers::pi_v<long double> * FixedToUnits(scale, AbsFixed(m_radii.x)) *
+                                  FixedToUnits(scale, AbsFixed(m_radii.y));
+        return m_direction == kClockwise ? -whole : whole;
+    }
     LongPoint middle;
     GetMidPoint(middle);
     const UnitPoint s = ToUnits(scale, m_start);

@@ -15,7 +15,7 @@ class CArchive;
 
 class FillModel {
 public:
-    // Parts for CopyMasked.
+    // Mask bits of CopyMasked: which members to copy.
     enum : BYTE {
         kMaskPaint = 0x01,
         kMaskOpacity = 0x02,

@@ -21,8 +21,8 @@ std::int32_t SaturateToInt(double v)
     return std::int32_t(v);
 }
 
-// The results the Parts bring back from doubles live in the symmetric int
-// range; clamps and reports whether it had to.
+// Results computed in doubles and brought back to integers must lie in the
+// symmetric int range; clamps and reports whether it had to.
 std::int32_t ClampToIntRange(double v, bool& clamped)
 {
     if (!(v >= -kIntRangeLimit)) {  // also catches NaN

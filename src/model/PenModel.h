@@ -18,7 +18,7 @@ class CArchive;
 
 class PenModel {
 public:
-    // Parts for CopyMasked.
+    // Mask bits of CopyMasked: which members to copy.
     enum : BYTE {
         kMaskPaint = 0x01,
         kMaskDash = 0x02,

@@ -11,7 +11,7 @@ class CArchive;
 
 class TextParams {
 public:
-    // Parts for CopyMasked.
+    // Mask bits of CopyMasked: which members to copy.
     enum : BYTE {
         kMaskFont = 0x01,
         kMaskHJustify = 0x02,

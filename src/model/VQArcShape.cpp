@@ -568,8 +568,18 @@ long double CVQArcShape::GetArea(const ScalePair& scale) const
     Geometry g;
     if (!GetGeometry(g))
         return 0.0L;
-    Fixed s = VectorToFixedAngle(g.start - g.centre);
-    Fixed e = VectorToFixedAngle(g.end - g.centre);
+    Fixed s, e;
+    if (m_kind == kElliptic) {
+        // A sector of an ellipse covers rx ry / 2 per radian of the
+        // ellipse's own parametric angle, not of the angle seen from the
+        // centre (the two agree only on a circle and at the axes).
+        const Fixed unturn = Fixed(0u - std::uint32_t(m_rotation));
+        s = EllipsePointAngle(g.radii.x, g.radii.y, RotatePointAbout(g.start, unturn, g.centre), g.centre);
+        e = EllipsePointAngle(g.radii.x, g.radii.y, RotatePointAbout(g.end, unturn, g.centre), g.centre);
+    } else {
+        s = VectorToFixedAngle(g.start - g.centre);
+        e = VectorToFixedAngle(g.end - g.centre);
+    }
     if (m_direction == kClockwise)
         std::swap(s, e);
     const long double sweep = NormalizeFixedAngle(WrapSub(e, s)) / 65536.0L;

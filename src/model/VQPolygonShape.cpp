@@ -109,22 +109,6 @@ CPolyTrackContext& PolyTrack(CTrackContext& track)
     return static_cast<CPolyTrackContext&>(track);
 }
 
-// Whether the device point lies near the box of the points, grown by margin
-// pixels: the quick test before the segments.
-bool IsNearPoints(std::span<const LongPoint> points, const POINT& q, const CMapper& mapper, int margin)
-{
-    LongRect box = kEmptyStartLongRect;
-    for (const LongPoint& p : points)
-        box.UnionPoint(p);
-    RECT r;
-    mapper.LPtoDPRect(r, box);
-    NormalizeRect(r);
-    const std::int64_t x = q.x;
-    const std::int64_t y = q.y;
-    return x >= std::int64_t(r.left) - margin && x <= std::int64_t(r.right) + margin &&
-           y >= std::int64_t(r.top) - margin && y <= std::int64_t(r.bottom) + margin;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -401,7 +385,9 @@ bool CVQPolygonShape::HitTestOutline(const POINT& point, const CMapper& mapper) 
     if (n == 0 || m_kind == kBezier || m_kind == kCubic || m_kind == kParallel)
         return false;
     const int width = mapper.PenWidthPixels(m_pen.m_widthCode);
-    if (!IsNearPoints(m_points, point, mapper, width + 3))
+    // The quick test takes the curve's extents: a spline's controls, and so
+    // its curve, may reach beyond the box of its vertices.
+    if (!IsNearExtents(point, mapper, width + 3))
         return false;
     if (DrawsAsSpline(m_kind, n)) {
         const CDrawPrim prim;

@@ -254,10 +254,11 @@ struct CDC::Impl {
             painterClipValid = false;
         }
         if (!painterClipValid) {
-            if (hasClip)
-                painter.setClipRegion(visibleDeviceRegion().translated(-vporg.x, -vporg.y));
-            else
-                painter.setClipping(false);
+            // Without a clip of its own the device is clipped to its bounds:
+            // the painter's clipping is never switched off, because Qt 6.4's
+            // raster engine keeps a switched-off clip's record and fills the
+            // next region set into it without clipping to it.
+            painter.setClipRegion(visibleDeviceRegion().translated(-vporg.x, -vporg.y));
             painterClipValid = true;
         }
         return &painter;

@@ -3,7 +3,9 @@
 #include "document/SolvaneDoc.h"
 #include "render/DrawingPreferences.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 void CDocMapper::ScaleFixed(Fixed& out, Fixed length) const
 {
@@ -59,6 +61,22 @@ void CDocMapper::DPtoLPLength(Fixed& out, int pixels) const
     if (!m_pDoc)
         return CMapper::DPtoLPLength(out, pixels);
     m_pDoc->DeviceToDocLength(out, pixels);
+}
+
+double CDocMapper::ScaleToPixels(Fixed length) const
+{
+    if (!m_pDoc)
+        return CMapper::ScaleToPixels(length);
+    // The document's zoom (ZoomFixed) computed in 64 bits.
+    if (m_pDoc->m_zoomFactor != 0.0)
+        return std::trunc(length / 65536.0 * m_pDoc->m_zoomFactor * 65536.0 + 0.5) / 65536.0;
+    std::int64_t zoomed = length;
+    const int level = std::clamp(m_pDoc->m_zoomLevel, -31, 31);
+    if (level > 0)
+        zoomed = std::int64_t(std::uint64_t(zoomed) << level);
+    else if (level < 0)
+        zoomed >>= -level;
+    return double(zoomed) / 65536.0;
 }
 
 void CDocMapper::ValueToFixed(Fixed& out, double value) const

@@ -25,6 +25,7 @@ public:
     void DPtoLPRect(LongRect& out, const RECT& r) const override;
     void DPtoLPPoint(LongPoint& out, const POINT& p) const override;
     void DPtoLPLength(Fixed& out, int pixels) const override;
+    double ScaleToPixels(Fixed length) const override;
     void ValueToFixed(Fixed& out, double value) const override;
     int PenWidthPixels(std::int16_t widthCode) const override;
     void PenWidthFixed(Fixed& out, std::int16_t widthCode) const override;

@@ -42,11 +42,8 @@ ArcOutlineParams paramsFor(CDrawContext& ctx, const LongPoint& centre, Fixed rad
     const PenModel& pen = ctx.GetPenModel();
     ArcOutlineParams p;
     p.centre = mapper.ToDevice(centre);
-    Fixed sx, sy;
-    mapper.ScaleFixed(sx, radiusX);
-    mapper.ScaleFixed(sy, radiusY);
-    p.radiusX = sx / 65536.0;
-    p.radiusY = sy / 65536.0;
+    p.radiusX = mapper.ScaleToPixels(radiusX);
+    p.radiusY = mapper.ScaleToPixels(radiusY);
     p.rotation = rotation;
     p.penWidth = std::int16_t(mapper.PenWidthPixels(pen.m_widthCode));
     p.penPosition = (pen.m_flags >> 4) & 0x03;

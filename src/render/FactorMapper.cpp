@@ -1,8 +1,15 @@
 #include "render/FactorMapper.h"
 
+#include <cmath>
+
 void CFactorMapper::ScaleFixed(Fixed& out, Fixed length) const
 {
     out = RoundPlusHalf(length / 65536.0 * m_factor * 65536.0);
+}
+
+double CFactorMapper::ScaleToPixels(Fixed length) const
+{
+    return std::trunc(length / 65536.0 * m_factor * 65536.0 + 0.5) / 65536.0;
 }
 
 int CFactorMapper::ScaleInt(int amount) const

@@ -20,6 +20,7 @@ public:
     void DPtoLPRect(LongRect& out, const RECT& r) const override;
     void DPtoLPPoint(LongPoint& out, const POINT& p) const override;
     void DPtoLPLength(Fixed& out, int pixels) const override;
+    double ScaleToPixels(Fixed length) const override;
 
 private:
     double m_factor;

@@ -81,3 +81,8 @@ float CMapper::ScaleFloat(float value) const
 {
     return value;
 }
+
+double CMapper::ScaleToPixels(Fixed length) const
+{
+    return length / 65536.0;
+}

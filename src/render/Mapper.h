@@ -27,6 +27,10 @@ public:
     virtual int PenWidthPixels(std::int16_t widthCode) const;
     virtual void PenWidthFixed(Fixed& out, std::int16_t widthCode) const;
     virtual float ScaleFloat(float value) const;
+    // The zoom applied to a drawing length, as pixels in a double: the same
+    // value as ScaleFixed / 65536 where that fits 16.16, but never wrapping,
+    // so that curve radii of a large shape at a high zoom stay whole.
+    virtual double ScaleToPixels(Fixed length) const;
 
     // Convenience forms of the conversions above.
     POINT ToDevice(const LongPoint& p) const

@@ -1,6 +1,8 @@
 #include "exchange/CcittTables.h"
 #include "exchange/TiffDecoders.h"
 
+#include "TiffCoding.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,42 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Packs LZW codes most significant bit first, with the widths a decoder
-// expects: 9 bits after a Clear, one more each time the next free entry
-// reaches 511, 1023 and 2047.
-std::vector<BYTE> PackLzw(const std::vector<int>& codes)
-{
-    std::vector<BYTE> out;
-    std::uint32_t acc = 0;
-    int bits = 0;
-    int width = 9;
-    int next = 258;
-    bool first = true; // the first code after a Clear adds no entry
-    for (int code : codes) {
-        acc = (acc << width) | std::uint32_t(code);
-        bits += width;
-        while (bits >= 8) {
-            out.push_back(BYTE(acc >> (bits - 8)));
-            bits -= 8;
-        }
-        if (code == 256) {
-            width = 9;
-            next = 258;
-            first = true;
-        } else if (code != 257) {
-            if (!first) {
-                ++next;
-                if (next >= (1 << width) - 1 && width < 12)
-                    ++width;
-            }
-            first = false;
-        }
-    }
-    if (bits > 0)
-        out.push_back(BYTE(acc << (8 - bits)));
-    return out;
-}
 
 std::string Lzw(const std::vector<int>& codes, size_t capacity = 64)
 {
@@ -128,27 +94,6 @@ TEST(PackBitsDecoder, RunsLiteralsAndNoOps)
     std::vector<BYTE> three(3);
     pos = 0;
     EXPECT_FALSE(DecodePackBitsRow(cut, pos, three));
-}
-
-// Writes code words given as text into bytes, most significant bit first,
-// each row padded to a byte.
-std::vector<BYTE> Bits(const std::vector<std::vector<std::string>>& rows)
-{
-    std::vector<BYTE> out;
-    for (const auto& row : rows) {
-        std::string bits;
-        for (const std::string& code : row)
-            bits += code;
-        while (bits.size() % 8)
-            bits += '0';
-        for (size_t i = 0; i < bits.size(); i += 8) {
-            BYTE b = 0;
-            for (size_t k = 0; k < 8; ++k)
-                b = BYTE(b << 1 | (bits[i + k] == '1'));
-            out.push_back(b);
-        }
-    }
-    return out;
 }
 
 TEST(ModifiedHuffmanDecoder, RowsStartWhiteOnAByteBoundary)

@@ -312,6 +312,120 @@ TEST(ArcEdge, AreaTermsCloseWithStraightEdgesToTheEnclosedArea)
     EXPECT_NEAR(double(quarter), 50 * pi, 1e-2);
 }
 
+// The point of a turned ellipse at a parametric angle (degrees), on the
+// screen's y-down axes.
+LongPoint OnEllipse(LongPoint centre, double rx, double ry, Fixed rotation, double degrees)
+{
+    const double a = degrees * std::numbers::pi / 180;
+    const LongPoint v{Fixed(std::lround(rx * std::cos(a) * 65536)), Fixed(std::lround(-ry * std::sin(a) * 65536))};
+    return centre + RotateVector(v, rotation);
+}
+
+TEST(ArcEdge, AreaTermsOfWholeOutlinesAndEllipticSectorsAreExact)
+{
+    // Each outline is an arc edge, closed by the two radii when it is not
+    // whole; the sum of the terms is the signed area (anticlockwise on the
+    // screen positive), which compound outlines will add up.
+    const double pi = std::numbers::pi;
+    const Fixed turn30 = 0x1E0000;
+    struct Case {
+        const char* name;
+        CArcEdge arc;
+        ScalePair scale;
+        double area;
+    };
+    const LongPoint c = P(30, 40);
+    const Case cases[] = {
+        {"whole circle, clockwise", WholeCircle(30, 40, 10, kCw), {1, 1}, -100 * pi},
+        {"whole circle, anticlockwise", WholeCircle(30, 40, 10, kCcw), {1, 1}, 100 * pi},
+        {"whole circle at 1:2", WholeCircle(30, 40, 10, kCw), {1, 2}, -400 * pi},
+        {"whole ellipse", WholeEllipse(30, 40, 20, 10, 0, kCw), {1, 1}, -200 * pi},
+        {"whole turned ellipse", CArcEdge(c, P(20, 10), OnEllipse(c, 20, 10, turn30, 0), OnEllipse(c, 20, 10, turn30, 0), kCcw, turn30), {1, 1}, 200 * pi},
+        // 20 x 10 over 45 parametric degrees: rx ry / 2 x pi / 4.
+        {"elliptic sector 0..45", CArcEdge(c, P(20, 10), OnEllipse(c, 20, 10, 0, 0), OnEllipse(c, 20, 10, 0, 45), kCcw, 0), {1, 1}, 25 * pi},
+        {"turned elliptic sector 30..150", CArcEdge(c, P(20, 10), OnEllipse(c, 20, 10, turn30, 30), OnEllipse(c, 20, 10, turn30, 150), kCcw, turn30), {1, 1}, 200 * pi / 3},
+        {"clockwise elliptic sector 45..-60", CArcEdge(c, P(20, 10), OnEllipse(c, 20, 10, 0, 45), OnEllipse(c, 20, 10, 0, -60), kCw, 0), {1, 1}, -100 * pi * 105 / 180},
+        {"elliptic sector over 300 degrees", CArcEdge(c, P(20, 10), OnEllipse(c, 20, 10, turn30, 10), OnEllipse(c, 20, 10, turn30, 310), kCcw, turn30), {1, 1}, 100 * pi * 300 / 180},
+    };
+    for (const Case& k : cases) {
+        long double sum = k.arc.GetAreaTerm(k.scale);
+        if (k.arc.m_start != k.arc.m_end)
+            sum += CEdge(k.arc.m_end, k.arc.m_centre).GetAreaTerm(k.scale) +
+                   CEdge(k.arc.m_centre, k.arc.m_start).GetAreaTerm(k.scale);
+        EXPECT_NEAR(double(sum), k.area, std::abs(k.area) * 1e-4) << k.name;
+    }
+}
+
+TEST(ArcEdge, AWholeEllipseSplitInTwoKeepsItsArea)
+{
+    // The two halves of a turned ellipse, each closed by nothing but the
+    // other: their terms add up to the whole ellipse's.
+    const LongPoint c = P(-15, 25);
+    const Fixed turn = 0x2D0000;
+    const CArcEdge first(c, P(30, 12), OnEllipse(c, 30, 12, turn, 20), OnEllipse(c, 30, 12, turn, 200), kCcw, turn);
+    const CArcEdge second(c, P(30, 12), OnEllipse(c, 30, 12, turn, 200), OnEllipse(c, 30, 12, turn, 20), kCcw, turn);
+    const CArcEdge whole(c, P(30, 12), OnEllipse(c, 30, 12, turn, 20), OnEllipse(c, 30, 12, turn, 20), kCcw, turn);
+    const ScalePair unit{1, 1};
+    EXPECT_NEAR(double(first.GetAreaTerm(unit) + second.GetAreaTerm(unit)), 360 * std::numbers::pi, 0.05);
+    EXPECT_NEAR(double(whole.GetAreaTerm(unit)), 360 * std::numbers::pi, 1e-6);
+}
+
+TEST(ArcEdge, ALineCrossesATurnedEllipseWhereTheEllipseLies)
+{
+    // An ellipse of radii 20 and 10 turned by 30 degrees about (5, -3),
+    // whole, against lines of every slope. Walked from the line, the line is
+    // split at the crossing nearer its start, and so is the ellipse.
+    const LongPoint c = P(5, -3);
+    const Fixed turn = 0x1E0000;
+    const double rx = 20, ry = 10, rho = std::numbers::pi / 6;
+    struct Case {
+        const char* name;
+        LongPoint from, to;
+    };
+    const Case cases[] = {
+        {"slanted, through the centre", P(-35, -28), P(45, 22)},
+        {"slanted the other way, off the centre", P(-30, 10), P(40, -15)},
+        {"steep, off the centre", P(2, 30), P(12, -40)},
+        {"horizontal", P(-40, 1), P(50, 1)},
+        {"vertical", P(-1, 40), P(-1, -40)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Where the line meets the ellipse: p(t) = from + t (to - from), in
+        // the ellipse's own frame (u along its x radius, v along its y
+        // radius, the y axis growing downward as on the screen).
+        const double fx = k.from.x / 65536.0 - 5, fy = k.from.y / 65536.0 + 3;
+        const double dx = (k.to.x - k.from.x) / 65536.0, dy = (k.to.y - k.from.y) / 65536.0;
+        auto frame = [&](double x, double y) {
+            return std::pair<double, double>{x * std::cos(rho) - y * std::sin(rho), y * std::cos(rho) + x * std::sin(rho)};
+        };
+        const auto [u0, v0] = frame(fx, fy);
+        const auto [du, dv] = frame(dx, dy);
+        const double qa = du * du / (rx * rx) + dv * dv / (ry * ry);
+        const double qb = 2 * (u0 * du / (rx * rx) + v0 * dv / (ry * ry));
+        const double qc = u0 * u0 / (rx * rx) + v0 * v0 / (ry * ry) - 1;
+        const double disc = qb * qb - 4 * qa * qc;
+        ASSERT_GT(disc, 0);
+        const double t = (-qb - std::sqrt(disc)) / (2 * qa);
+        ASSERT_GT(t, 0);
+        const LongPoint first = P(5 + fx + t * dx, -3 + fy + t * dy);
+
+        CArcEdge ellipse(c, P(rx, ry), OnEllipse(c, rx, ry, turn, 0), OnEllipse(c, rx, ry, turn, 0), kCcw, turn);
+        CEdge line(k.from, k.to);
+        CEdge::ResetPendingSide();
+        EXPECT_EQ(line.IntersectAndSplit(ellipse, nullptr, nullptr, false), 4);
+
+        CEdgeList linePieces, ellipsePieces;
+        EXPECT_EQ(line.IntersectAndSplit(ellipse, &linePieces, &ellipsePieces, false), 4);
+        EXPECT_TRUE(Near(line.m_end, first, 0.001));
+        EXPECT_TRUE(Near(ellipse.m_end, first, 0.001));
+        ASSERT_EQ(linePieces.size(), 1u);
+        EXPECT_EQ(linePieces[0]->m_end, k.to);
+        ASSERT_EQ(ellipsePieces.size(), 1u);
+        EXPECT_EQ(static_cast<const CArcEdge&>(*ellipsePieces[0]).m_rotation, turn);
+    }
+}
+
 TEST(ArcEdge, ReverseEqualityMergingAndProjection)
 {
     CArcEdge a = Circle(0, 0, 10, P(10, 0), P(0, -10), kCw);

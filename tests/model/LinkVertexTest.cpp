@@ -157,6 +157,29 @@ TEST(LinkVertexList, SwapShiftSplitAndReplaceTouchOnlyTheNamedShape)
     EXPECT_EQ(Describe(list, f), "1:A:12 1:B:2 2:A:0 2:B:0 3:E:15 3:C:1");
 }
 
+TEST(LinkVertexList, SplittingSendsTheSplitVertexAndAboveToTheSecondShape)
+{
+    // Links below the split vertex go to the first new shape; the split
+    // vertex itself and those above it to the second; numbers stay.
+    struct Case {
+        int split;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3, "1:D:2 1:B:0 2:E:3 2:B:1 3:E:4 3:C:0"},
+        {4, "1:D:2 1:B:0 2:D:3 2:B:1 3:E:4 3:C:0"},
+        {0, "1:E:2 1:B:0 2:E:3 2:B:1 3:E:4 3:C:0"},
+        {5, "1:D:2 1:B:0 2:D:3 2:B:1 3:D:4 3:C:0"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        CLinkVertexList list;
+        Build(list, f, {{1, 'A', 2}, {1, 'B', 0}, {2, 'A', 3}, {2, 'B', 1}, {3, 'A', 4}, {3, 'C', 0}});
+        list.SplitShapeLinks(f.S('A'), c.split, f.S('D'), f.S('E'));
+        EXPECT_EQ(Describe(list, f), c.expected) << "split at " << c.split;
+    }
+}
+
 TEST(LinkVertexList, FindLinkOfNamesAnotherShapeOfTheGroup)
 {
     Fixture f;

@@ -75,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PerpendicularFootTable, ::testing::Values(
     FootCase{{U(7), U(3)}, {0, U(-2)}, {U(10), U(-2)}, {U(7), U(-2)}},  // horizontal line
     FootCase{{0, U(10)}, {0, 0}, {U(10), U(10)}, {U(5), U(5)}},
     FootCase{{0, 11}, {0, 0}, {3, 1}, {3, 1}},          // (3.3, 1.1) truncated
-    FootCase{{0, -11}, {0, 0}, {3, 1}, {-3, -1}}));     // (-3.3, -1.1): toward zero
+    FootCase{{0, -11}, {0, 0}, {3, 1}, {-3, -1}},       // (-3.3, -1.1): toward zero
+    // Fractions past one half: truncated, not rounded, and toward zero on
+    // the negative side (not down).
+    FootCase{{0, 12}, {0, 0}, {3, 1}, {3, 1}},          // (3.6, 1.2)
+    FootCase{{0, -12}, {0, 0}, {3, 1}, {-3, -1}},       // (-3.6, -1.2)
+    FootCase{{0, 17}, {0, 0}, {3, 1}, {5, 1}},          // (5.1, 1.7)
+    FootCase{{0, -17}, {0, 0}, {3, 1}, {-5, -1}}));     // (-5.1, -1.7)
 
 // ---------------------------------------------------------------------------
 // Offset segments of parallel bands

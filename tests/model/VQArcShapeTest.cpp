@@ -118,6 +118,32 @@ TEST(ArcShape, ARadialQuarterArc)
     EXPECT_FALSE(arc->SetPenModelMasked(marked, PenModel::kMaskStartMark | PenModel::kMaskEndMark));
 }
 
+TEST(ArcShape, AnEllipticPieSpansItsParametricSweep)
+{
+    // A sector of an ellipse covers rx ry / 2 for each radian of the
+    // ellipse's own angle: 20 x 10 over 45 degrees of it is 25 pi, although
+    // its end lies only 26.6 degrees round as seen from the centre.
+    struct Case {
+        Fixed rotation;
+        double from, to;   // parametric degrees
+        std::int32_t direction;
+        double area;
+    };
+    const Case cases[] = {
+        {0, 0, 45, kCcw, 25 * kPi},
+        {0x1E0000, 0, 45, kCcw, 25 * kPi},
+        {0, 0, 45, kCw, 175 * kPi},
+        {0x2D0000, 30, 150, kCcw, 200 * kPi / 3},
+        {0x10E0000, 100, 10, kCw, 50 * kPi},
+    };
+    for (const Case& k : cases) {
+        auto arc = EllipticArc(P(5, -7), 20, 10, k.rotation, k.from, k.to, k.direction);
+        EXPECT_NEAR(double(arc->GetArea({1, 1})), k.area, k.area * 1e-4)
+            << k.rotation / 65536.0 << " " << k.from << ".." << k.to;
+        EXPECT_NEAR(double(arc->GetArea({1, 3})), 9 * k.area, 9 * k.area * 1e-4);
+    }
+}
+
 TEST(ArcShape, TheExtentsHoldTheCentre)
 {
     auto small = Arc(CVQArcShape::kRadial, {P(0, 0), Polar(P(0, 0), 10, 100), Polar(P(0, 0), 20, 100)}, kCcw);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -139,6 +140,122 @@ TEST(PolygonShape, FreeSplineEdgesFollowTheDrawnChainAtTheStart)
         auto e = closed->CreateEdge(i);
         EXPECT_EQ(e->m_start, closedSegs[size_t(i)][0]);
         EXPECT_EQ(e->m_end, closedSegs[size_t(i)][3]);
+    }
+}
+
+// Whether c is the control of an on-curve point at that leans toward the
+// neighbour: on its side (less than a right angle off it) at 0.39 of the
+// distance to it.
+::testing::AssertionResult LeansToward(const LongPoint& c, const LongPoint& at, const LongPoint& neighbour)
+{
+    const double cx = (c.x - at.x) / 65536.0, cy = (c.y - at.y) / 65536.0;
+    const double nx = (neighbour.x - at.x) / 65536.0, ny = (neighbour.y - at.y) / 65536.0;
+    const double length = std::hypot(cx, cy), expected = 0.39 * std::hypot(nx, ny);
+    if (cx * nx + cy * ny > 0 && std::abs(length - expected) < 0.001)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "control (" << cx << ", " << cy << ") off its point, toward ("
+                                         << nx << ", " << ny << "): length " << length << ", expected " << expected;
+}
+
+TEST(PolygonShape, FreeSplineControlsLeanTowardTheirOwnNeighbours)
+{
+    // At every on-curve point the control that leaves it leans toward the
+    // next point on the curve, and the control that arrives leans toward the
+    // control before it; an open curve's first control sits on its start and
+    // its last on its end. The edges follow the same rule with the on-curve
+    // neighbours. Uneven vertices, so that every distance differs.
+    const std::vector<LongPoint> uneven = {P(0, 0), P(90, 10), P(120, 70), P(60, 95), P(10, 60), P(-15, 20)};
+    struct Case {
+        std::vector<LongPoint> points;
+        bool closed;
+    };
+    const Case cases[] = {{kTriangle, false}, {kPentagon, false}, {uneven, false}, {kTriangle, true},
+                          {kPentagon, true}, {uneven, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.points.size() << (c.closed ? " closed" : " open"));
+        auto poly = Poly(CVQPolygonShape::kFreeSpline, c.points, c.closed);
+        const auto segs = Segments(*poly);
+        const size_t n = segs.size();
+        for (size_t i = 0; i < n; ++i) {
+            const BezierSegment& s = segs[i];
+            const bool firstOpen = !c.closed && i == 0;
+            const bool lastOpen = !c.closed && i + 1 == n;
+            if (firstOpen)
+                EXPECT_EQ(s[1], s[0]) << i;
+            else
+                EXPECT_TRUE(LeansToward(s[1], s[0], s[3])) << i;   // toward the next point
+            if (lastOpen)
+                EXPECT_EQ(s[2], s[3]) << i;
+            else
+                EXPECT_TRUE(LeansToward(s[2], s[3], s[1])) << i;   // toward the control before it
+        }
+
+        ASSERT_EQ(size_t(poly->GetNumEdges()), n);
+        std::vector<LongPoint> onCurve;   // R(0) .. R(n), or Q(1) .. Q(0) closed
+        for (const BezierSegment& s : segs)
+            onCurve.push_back(s[0]);
+        onCurve.push_back(segs.back()[3]);
+        for (size_t i = 0; i < n; ++i) {
+            auto edge = poly->CreateEdge(int(i));
+            auto* b = dynamic_cast<CBezierEdge*>(edge.get());
+            ASSERT_NE(b, nullptr) << i;
+            EXPECT_EQ(b->m_start, onCurve[i]) << i;
+            EXPECT_EQ(b->m_end, onCurve[i + 1]) << i;
+            if (!c.closed && i == 0)
+                EXPECT_EQ(b->m_control1, b->m_start) << i;
+            else
+                EXPECT_TRUE(LeansToward(b->m_control1, b->m_start, b->m_end)) << i;
+            if (!c.closed && i + 1 == n)
+                EXPECT_EQ(b->m_control2, b->m_end) << i;
+            else
+                EXPECT_TRUE(LeansToward(b->m_control2, b->m_end, b->m_control1)) << i;
+        }
+    }
+}
+
+TEST(PolygonShape, ClicksOnASplineOutsideTheBoxOfItsVerticesHitIt)
+{
+    // Closed free splines whose curve swings several pixels beyond the box
+    // of their vertices: every point of the curve there is hit, one pixel
+    // wide pen, a unit a pixel; a point well beyond the curve is not.
+    const std::vector<std::vector<LongPoint>> shapes = {
+        {P(20, 100), P(60, 20), P(100, 100), P(140, 20), P(180, 100)},
+        {P(10, 10), P(90, 40), P(40, 120), P(150, 140), P(170, 20)},
+    };
+    const CMapper mapper;
+    for (const auto& points : shapes) {
+        auto poly = Poly(CVQPolygonShape::kFreeSpline, points, true);
+        LongRect box = kEmptyStartLongRect;
+        for (const LongPoint& p : points)
+            box.UnionPoint(p);
+        int outside = 0;
+        double farthest = 0;
+        POINT farthestPoint{};
+        for (const BezierSegment& s : Segments(*poly)) {
+            for (int i = 0; i <= 50; ++i) {
+                const double t = i / 50.0, u = 1 - t;
+                const double x = (u * u * u * s[0].x + 3 * u * u * t * s[1].x + 3 * u * t * t * s[2].x + t * t * t * s[3].x) / 65536.0;
+                const double y = (u * u * u * s[0].y + 3 * u * u * t * s[1].y + 3 * u * t * t * s[2].y + t * t * t * s[3].y) / 65536.0;
+                const double beyond = std::max({box.left / 65536.0 - x, x - box.right / 65536.0,
+                                                box.top / 65536.0 - y, y - box.bottom / 65536.0});
+                if (beyond < 5)
+                    continue;
+                ++outside;
+                const POINT q{LONG(std::lround(x)), LONG(std::lround(y))};
+                EXPECT_TRUE(poly->HitTestOutline(q, mapper)) << "(" << x << ", " << y << ")";
+                if (beyond > farthest) {
+                    farthest = beyond;
+                    farthestPoint = q;
+                }
+            }
+        }
+        ASSERT_GT(outside, 3);
+        // Ten pixels further out from the box than the farthest point of the
+        // curve: nothing there.
+        const LONG cx = LONG((box.left + box.right) / 2 / 65536), cy = LONG((box.top + box.bottom) / 2 / 65536);
+        const POINT away{farthestPoint.x + (farthestPoint.x > cx ? 10 : farthestPoint.x < cx ? -10 : 0),
+                         farthestPoint.y + (farthestPoint.y > cy ? 10 : farthestPoint.y < cy ? -10 : 0)};
+        EXPECT_FALSE(poly->HitTestOutline(away, mapper));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "dims/VQArea.h"
 #include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
+#include "platform/KeyState.h"
+#include "platform/ScriptedTrackSource.h"
 #include "support/ScriptedShapeView.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,40 @@ TEST(VQShapeAreaLabel, TheTextFollowsTheAreaAndTheLabelStays)
     open.UpdateMeasureText(view);
     EXPECT_EQ(view.m_invalidated.size(), 2u);
     shape.ShowAreaLabel(false, view);
+}
+
+TEST(VQShapeAreaLabel, TheLabelFollowsAHandleDragAndALinkedVertex)
+{
+    // Vertex 2 of the 72 x 36 rectangle goes from (136, 118) to (208, 118),
+    // once dragged by its handle and once following the vertex it is linked
+    // to. The extents' centre moves from (100, 100) to (136, 100), and the
+    // label, which the user had put beside the shape, moves by as much, not
+    // onto the centre; it shows the new area, 0.75 square inches.
+    KeyState().Reset();
+    ManualTrackClock clock{5000};
+    ScriptedTrackSource source{clock};
+    ScriptedShapeView view;
+    view.m_pSource = &source;
+    TestPolyShape leader({P(208, 118)});
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "handle drag" : "linked vertex");
+        TestPolyShape shape = Rectangle();
+        shape.ShowAreaLabel(true, view);
+        CVQDimStr* label = shape.GetAttachedLabel();
+        ASSERT_NE(label, nullptr);
+        label->MoveBy(P(30, -40));
+        const LongPoint placed = label->GetShapePoint(0);
+        if (way == 0) {
+            source.Add(TrackEvent::Move(208, 118, MK_LBUTTON), 10).Add(TrackEvent::Release(MK_LBUTTON, 208, 118));
+            EXPECT_TRUE(shape.TrackHandleDrag(2, {136, 118}, view));
+        } else {
+            shape.FollowLinkedVertex(&view, 2, &leader, 0);
+        }
+        EXPECT_EQ(shape.m_points[2], P(208, 118));
+        EXPECT_EQ(label->GetShapePoint(0), placed + P(36, 0));
+        EXPECT_EQ(label->m_value, "0.75 in\xB2");
+        shape.ShowAreaLabel(false, view);
+    }
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 #include "model/Edge.h"
 #include "model/ModelPrinters.h"
 #include "model/TestShapes.h"
+#include "model/VQCircle.h"
+#include "model/VQEllipse.h"
 #include "render/DocMapper.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -142,6 +146,60 @@ TEST(VQShapeHit, MatchingEdgeAnswersTheShapeAndItsPointIndices)
     EXPECT_EQ(b, 2);
     EXPECT_EQ(shape.FindMatchingEdge(CEdge(P(40, 30), P(40, 0)), a, b), nullptr);   // direction matters
     EXPECT_EQ(shape.FindMatchingEdge(CEdge(P(40, 0), P(40, 30), CEdge::kArc), a, b), nullptr);
+}
+
+// A shape whose one edge runs from its first point to the middle of its
+// first two points, so that only the edge's start is a shape point.
+class HalfEdgeShape : public TestPolyShape {
+public:
+    HalfEdgeShape() : TestPolyShape({P(0, 0), P(40, 0)}) {}
+    int GetNumEdges() const override { return 1; }
+    std::unique_ptr<CEdge> CreateEdge(int) const override { return std::make_unique<CEdge>(P(0, 0), P(20, 0)); }
+};
+
+TEST(VQShapeHit, AMatchingEdgeWhoseEndIsNoShapePointNamesNoShape)
+{
+    // The circle's and the ellipse's edge starts and ends on the right of
+    // the centre: a shape point of the circle only when its radius point
+    // lies there, never one of the ellipse (whose points are its corners).
+    struct Case {
+        const char* name;
+        std::unique_ptr<CVQShape> shape;
+        bool found;
+        int a, b;
+    };
+    auto circle = [](LongPoint onCircle) {
+        auto c = std::make_unique<CVQCircle>(1);
+        c->SetShapePoint(0, P(50, 50));
+        c->SetShapePoint(1, onCircle);
+        c->UpdateExtents();
+        return c;
+    };
+    auto ellipse = [] {
+        auto e = std::make_unique<CVQEllipse>(1);
+        const LongRect box{F(10), F(20), F(70), F(50)};
+        for (int i = 0; i < 4; ++i)
+            e->SetShapePoint(i, box.GetCorner(i));
+        e->UpdateExtents();
+        return e;
+    };
+    Case cases[] = {
+        {"circle, radius point on the right", circle(P(70, 50)), true, 1, 1},
+        {"circle, radius point above", circle(P(50, 30)), false, -9, -9},
+        {"ellipse", ellipse(), false, -9, -9},
+        {"only the start a shape point", std::make_unique<HalfEdgeShape>(), false, -9, -9},
+    };
+    for (Case& c : cases) {
+        std::unique_ptr<CEdge> own = c.shape->CreateEdge(0);
+        ASSERT_NE(own, nullptr) << c.name;
+        int a = -9, b = -9;
+        CVQShape* owner = c.shape->FindMatchingEdge(*own, a, b);
+        EXPECT_EQ(owner, c.found ? c.shape.get() : nullptr) << c.name;
+        if (c.found) {
+            EXPECT_EQ(a, c.a) << c.name;
+            EXPECT_EQ(b, c.b) << c.name;
+        }
+    }
 }
 
 } // namespace

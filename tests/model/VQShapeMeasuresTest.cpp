@@ -6,12 +6,16 @@
 #include "model/ModelPrinters.h"
 #include "model/ResizeInfo.h"
 #include "model/TestShapes.h"
+#include "model/VQEllipse.h"
+#include "model/VQRectangle.h"
 #include "platform/Resources.h"
 #include "reports/VQReportRow.h"
 #include "support/ScriptedShapeView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -45,6 +49,53 @@ TEST(VQShapeMeasure, SizesOfAnUnrotatedShapeAreItsExtents)
     EXPECT_DOUBLE_EQ(double(shape.GetTotalArea(scale)), 72.0 * 36.0 * 10000.0);
     CVQShape none;
     EXPECT_EQ(none.GetTotalArea(scale), 0.0L);
+}
+
+TEST(VQShapeMeasure, TheLengthOfAReportIsTheLargerOfWidthAndHeight)
+{
+    // Wide and tall shapes of the base and rectangles (and so ellipses),
+    // turned or not: the larger side whichever it is.
+    struct Case {
+        const char* name;
+        double width, height;
+        Fixed rotation;
+        int kind;   // 0 the base, 1 a rectangle, 2 an ellipse
+    };
+    const Case cases[] = {
+        {"wide shape", 72, 36, 0, 0},
+        {"tall shape", 30, 90, 0, 0},
+        {"tall shape, turned", 30, 90, 0x1E0000, 0},
+        {"wide rectangle", 144, 72, 0, 1},
+        {"tall rectangle", 50, 120, 0, 1},
+        {"tall rectangle, turned", 50, 120, 0x3C0000, 1},
+        {"tall ellipse, turned", 40, 64, 0x100000, 2},
+    };
+    const ScalePair scale{1, 2};
+    for (const Case& c : cases) {
+        std::unique_ptr<CVQShape> shape;
+        if (c.kind != 0) {
+            std::unique_ptr<CVQRectangle> rect;
+            if (c.kind == 2)
+                rect = std::make_unique<CVQEllipse>(CVQRectangle::kCornerDrawn);
+            else
+                rect = std::make_unique<CVQRectangle>(CVQRectangle::kCornerDrawn);
+            const LongRect box{F(10), F(20), F(10 + c.width), F(20 + c.height)};
+            for (int i = 0; i < 4; ++i)
+                rect->SetShapePoint(i, RotatePointAbout(box.GetCorner(i), c.rotation, box.GetCorner(0)));
+            rect->m_rotation = c.rotation;
+            shape = std::move(rect);
+        } else {
+            auto poly = std::make_unique<TestPolyShape>(
+                std::initializer_list<LongPoint>{P(10, 20), P(10 + c.width, 20), P(10 + c.width, 20 + c.height),
+                                                 P(10, 20 + c.height)},
+                true);
+            poly->Rotate(c.rotation, CVQShape::kPivotCenter, {});
+            shape = std::move(poly);
+        }
+        shape->UpdateExtents();
+        const double larger = 2 * std::max(c.width, c.height);
+        EXPECT_NEAR(double(shape->GetMaxSizeMeasure(scale)), larger, 1e-2) << c.name;
+    }
 }
 
 TEST(VQShapeMeasure, ARotatedShapeMeasuresInItsOwnFrame)

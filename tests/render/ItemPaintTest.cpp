@@ -8,6 +8,12 @@
 #include "render/PackedDIB.h"
 #include "render/PackedItem.h"
 
+#include <QPointF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +188,122 @@ TEST(ItemPaint, PatternDocumentServesTheFill)
     RectRegion region(10, 10, 30, 30);
     ctx.FillWithFillPaint(&region);
     EXPECT_EQ(c.At(20, 20), kRedPixel);
+}
+
+// Where a pixel lies against a convex outline given by its device corners:
+// the largest signed distance of its centre beyond any side (negative
+// inside).
+double distanceOutside(const std::vector<QPointF>& corners, double x, double y)
+{
+    double area = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % corners.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    const double orientation = area > 0 ? 1 : -1;
+    double worst = -1e9;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % corners.size()];
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const double cross = (b.x() - a.x()) * (y - a.y()) - (b.y() - a.y()) * (x - a.x());
+        worst = std::max(worst, -orientation * cross / len);
+    }
+    return worst;
+}
+
+TEST(ItemPaint, FillsOfRoundAndTurnedShapesStayInsideThemOnAnUnclippedTarget)
+{
+    // Shapes filled one after another on a device context that has no clip
+    // of its own: each fill narrows the context's clip to its region for the
+    // while and gives it back, and the next fill must again be held to its
+    // own region, not to its bounding box.
+    enum class Paint { LinearGradient, RadialGradient, Pattern };
+    const Paint paints[] = {Paint::LinearGradient, Paint::RadialGradient, Paint::Pattern};
+    for (Paint paint : paints) {
+        Canvas c(240, 160);
+        int item = 0;
+        if (paint == Paint::Pattern) {
+            Dib dib = Dib::Create(4, 4, 24);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    dib.ScanLine(y)[3 * x + 2] = 255;   // all red
+            item = addPattern(c.doc, dib);
+        } else {
+            item = addGradient(c.doc, paint == Paint::RadialGradient, 30, kRedColor, RGB(0, 0, 255));
+        }
+        struct Shape {
+            bool ellipse;
+            LongPoint a;   // the centre, or the pivot corner
+            LongPoint b;   // the radii, or the opposite corner
+            Fixed rotation;
+        };
+        // A rectangle is given by its pivot and its opposite corner before
+        // the turn, which the context expects turned.
+        auto turned = [](LongPoint pivot, LongPoint opposite, Fixed rotation) {
+            return Shape{false, pivot, RotatePointAbout(opposite, rotation, pivot), rotation};
+        };
+        const Shape shapes[] = {
+            {true, Pt(40, 45), Pt(30, 20), 0},
+            turned(Pt(120, 15), Pt(170, 55), Units(-30)),
+            {true, Pt(190, 110), Pt(35, 25), 0},
+            turned(Pt(40, 100), Pt(100, 130), Units(-20)),
+        };
+        for (const Shape& shape : shapes) {
+            c.ctx->SetFillModel(itemFill(item));
+            ASSERT_TRUE(c.ctx->BeginPath());
+            c.ctx->UseDefaultPen(true);
+            if (shape.ellipse)
+                c.ctx->DrawEllipse(shape.a, shape.b, 0);
+            else
+                c.ctx->DrawRect(shape.a, shape.b, shape.rotation);
+            CRgn region;
+            ASSERT_TRUE(c.ctx->EndPath(&region));
+            c.ctx->SetFillModel(itemFill(item));
+            c.ctx->FillWithFillPaint(&region);
+        }
+        SavePicture(c.image, QString("unclipped-fills-%1").arg(int(paint)));
+        for (const Shape& shape : shapes) {
+            std::vector<QPointF> corners;
+            double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+            if (shape.ellipse) {
+                const double cx = shape.a.x / 65536.0, cy = shape.a.y / 65536.0;
+                const double rx = shape.b.x / 65536.0, ry = shape.b.y / 65536.0;
+                for (int k = 0; k < 72; ++k)
+                    corners.emplace_back(cx + rx * std::cos(k * M_PI / 36), cy + ry * std::sin(k * M_PI / 36));
+            } else {
+                const LongPoint opposite = RotatePointAbout(shape.b, Fixed(0u - std::uint32_t(shape.rotation)), shape.a);
+                const LongPoint unturned[4] = {shape.a, LongPoint{opposite.x, shape.a.y}, opposite,
+                                               LongPoint{shape.a.x, opposite.y}};
+                for (const LongPoint& p : unturned) {
+                    const LongPoint q = RotatePointAbout(p, shape.rotation, shape.a);
+                    corners.emplace_back(q.x / 65536.0, q.y / 65536.0);
+                }
+            }
+            for (const QPointF& q : corners) {
+                left = std::min(left, q.x());
+                right = std::max(right, q.x());
+                top = std::min(top, q.y());
+                bottom = std::max(bottom, q.y());
+            }
+            int outsidePainted = 0, insidePainted = 0, inside = 0;
+            for (int y = int(top); y <= int(bottom); ++y)
+                for (int x = int(left); x <= int(right); ++x) {
+                    const double d = distanceOutside(corners, x + 0.5, y + 0.5);
+                    const bool painted = c.At(x, y) != kWhitePixel;
+                    if (d > 2)
+                        outsidePainted += painted;
+                    else if (d < -2) {
+                        ++inside;
+                        insidePainted += painted;
+                    }
+                }
+            EXPECT_EQ(outsidePainted, 0) << int(paint) << " shape at " << shape.a.x / 65536.0;
+            EXPECT_GT(inside, 300) << int(paint) << " shape at " << shape.a.x / 65536.0;
+            EXPECT_EQ(insidePainted, inside) << int(paint) << " shape at " << shape.a.x / 65536.0;
+        }
+    }
 }
 
 } // namespace

@@ -122,6 +122,39 @@ TEST(Mapper, DocumentFactorTruncatesLengths)
     EXPECT_EQ(back, (LongRect{0, 0, U(2.0), U(4.0)}));
 }
 
+TEST(Mapper, ZoomedLengthsInPixelsAgreeWithTheZoomAndDoNotWrap)
+{
+    // Where the zoomed 16.16 length fits, the pixels are that length; past
+    // it (1,500 points at 32 times is 48,000 pixels) they go on growing.
+    struct Case {
+        Zoom zoom;
+        Fixed length;
+        double pixels;
+    };
+    const Case cases[] = {
+        {{0, 0.0, false}, U(10.5), 10.5},
+        {{2, 0.0, false}, U(10.5), 42.0},
+        {{-2, 0.0, false}, U(10.0), 2.5},
+        {{0, 1.5, false}, U(2.0), 3.0},
+        {{5, 0.0, false}, U(1500), 48000.0},
+        {{3, 0.0, false}, U(16000), 128000.0},
+        {{0, 40.0, false}, U(2000), 80000.0},
+    };
+    for (const Case& c : cases) {
+        CSolvaneDoc doc;
+        apply(doc, c.zoom);
+        CDocMapper mapper(&doc);
+        EXPECT_DOUBLE_EQ(mapper.ScaleToPixels(c.length), c.pixels) << c.zoom.level << " " << c.zoom.factor;
+        if (c.pixels < 32767) {
+            Fixed scaled;
+            mapper.ScaleFixed(scaled, c.length);
+            EXPECT_DOUBLE_EQ(scaled / 65536.0, c.pixels);
+        }
+    }
+    EXPECT_DOUBLE_EQ(CFactorMapper(64.0, {}).ScaleToPixels(U(1000)), 64000.0);
+    EXPECT_DOUBLE_EQ(CMapper().ScaleToPixels(U(-3.25)), -3.25);
+}
+
 class ZoomLineWeights : public ::testing::Test {
 protected:
     ~ZoomLineWeights() override { SetZoomLineWeights(false); }

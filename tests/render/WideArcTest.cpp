@@ -230,6 +230,56 @@ TEST(WideArc, GradientlessTranslucentThinArcUsesTheTranslucentPen)
     EXPECT_NEAR(qGreen(p), 127, 3);
 }
 
+TEST(WideArc, LargeCurvesAtHighZoomStillDrawWhereTheyPass)
+{
+    // A radius of 1,500 points at zoom level 5 (32 pixels a point) is 48,000
+    // pixels: past what a 16.16 value holds. The centre sits so far left that
+    // the rightmost point of the curve lands at pixel (96, 96); near it the
+    // outline runs almost vertically through column 96.
+    struct Case {
+        const char* name;
+        bool arc;
+        LongPoint radii;
+        int penCode;
+    };
+    const Case cases[] = {
+        {"circle, thin pen", false, Pt(1500, 1500), 1},
+        {"ellipse, thin pen", false, Pt(1500, 1000), 1},
+        {"ellipse, 3-point pen", false, Pt(1500, 1000), 3},
+        {"quarter arc, thin pen", true, Pt(1500, 1500), 1},
+        {"elliptic quarter arc, 3-point pen", true, Pt(1500, 1000), 3},
+    };
+    for (const Case& k : cases) {
+        Canvas c(200, 200);
+        c.doc.m_zoomLevel = 5;
+        c.ctx->SetPenModel(ColorPen(kRedColor, k.penCode));
+        const LongPoint centre = Pt(-1497, 3);
+        const LongPoint rightmost{centre.x + k.radii.x, centre.y};
+        if (k.arc) {
+            // From the rightmost point up to the top, counterclockwise.
+            const LongPoint top{centre.x, centre.y - k.radii.y};
+            c.ctx->DrawArc(centre, k.radii, rightmost, top, kArcCounterClockwise, 0);
+        } else {
+            c.ctx->DrawEllipse(centre, k.radii, 0);
+        }
+        const PixelBox box = InkBox(c.image);
+        ASSERT_FALSE(box.Empty()) << k.name;
+        EXPECT_GE(box.left, 92) << k.name;
+        EXPECT_LE(box.right, 100) << k.name;
+        EXPECT_EQ(box.top, 0) << k.name;   // the outline runs off the top
+        if (k.arc)
+            EXPECT_LE(box.bottom, 100) << k.name;   // the arc ends at the rightmost point
+        else
+            EXPECT_EQ(box.bottom, 199) << k.name;
+        for (int y : {30, 60, 90}) {
+            int red = 0;
+            for (int x = 94; x <= 98; ++x)
+                red += c.At(x, y) == kRedPixel;
+            EXPECT_GE(red, 1) << k.name << " row " << y;
+        }
+    }
+}
+
 } // namespace
 
 TEST(WideArc, ADashedPenWiderThanTheEllipseMovedInsideEndsItsWalk)
