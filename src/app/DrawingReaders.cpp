@@ -7,19 +7,41 @@
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "view/ShapeList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
-bool LoadBitmapFile(const QString& path, Dib& bitmap)
+namespace {
+
+// '"%1" is a picture larger than a drawing can hold ...'
+constexpr UINT kPictureTooLarge = 62131;
+
+} // namespace
+
+void ShowPictureTooLarge(const QString& path)
 {
+    AfxMessageBox(LoadQString(kPictureTooLarge).arg(QFileInfo(path).fileName()), MB_OK | MB_ICONWARNING);
+}
+
+bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
     QImageReader reader(path, "bmp");
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxDibSide || size.height() > kMaxDibSide
-        || std::int64_t(size.width()) * size.height() > kMaxDibPixels)
+    if (!size.isValid())
         return false;
+    if (size.width() > kMaxDibSide || size.height() > kMaxDibSide
+        || std::int64_t(size.width()) * size.height() > kMaxDibPixels) {
+        if (tooLarge)
+            *tooLarge = true;
+        return false;
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return false;
@@ -50,11 +72,23 @@ DrawingReaders DefaultDrawingReaders()
             return app->OpenArchiveDrawing(document, path);
         return document.OnOpenDocument(path, nullptr, false);
     };
-    readers.loadBitmap = LoadBitmapFile;
+    readers.loadBitmap = [](const QString& path, Dib& bitmap) {
+        bool tooLarge = false;
+        const bool loaded = LoadBitmapFile(path, bitmap, &tooLarge);
+        if (tooLarge)
+            ShowPictureTooLarge(path);
+        return loaded;
+    };
     readers.hasActiveLayer = [](CSolvaneDoc& document) { return document.GetActiveLayer() != nullptr; };
     readers.placeBitmap = PlaceBitmapInDrawing;
     readers.readTIFF = [](const QString& path, Dib& bitmap, int& width, int& height) {
-        return ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height);
+        // Only what a bitmap object can hold is read.
+        TiffReadCounts counts;
+        const bool read = ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height,
+                                         TiffSizeLimit{kMaxDibSide, std::uint64_t(kMaxDibPixels)}, &counts);
+        if (!read && counts.imagesOverLimit > 0)
+            ShowPictureTooLarge(path);
+        return read;
     };
     return readers;
 }

@@ -48,8 +48,13 @@ struct DrawingReaders {
 DrawingReaders DefaultDrawingReaders();
 
 // Loads a .bmp file through the image reader; refuses images larger than
-// a bitmap read from outside may be.
-bool LoadBitmapFile(const QString& path, Dib& bitmap);
+// a bitmap read from outside may be before reading their pixels, and says
+// so in tooLarge when given.
+bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge = nullptr);
+
+// Tells the user that the picture at the path is larger than a drawing can
+// hold: the readers' own message, before the open path's.
+void ShowPictureTooLarge(const QString& path);
 
 // Places the image as a bitmap object of width by height points at the
 // drawing's origin, in front on the active layer, and grows the pages to

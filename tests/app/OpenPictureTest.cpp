@@ -123,6 +123,36 @@ TEST_F(OpenPicture, ATiffBecomesOneBitmapObjectThatSaves)
     EXPECT_EQ(again->GetDib()->ToImage(), placed);
 }
 
+TEST_F(OpenPicture, PicturesLargerThanADrawingHoldsAreRefusedWithAMessage)
+{
+    // 40000 pixels across: wider than a bitmap object may be.
+    QImage wide(40000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const QString bmp = m_dir.filePath("huge.bmp");
+    ASSERT_TRUE(wide.save(bmp, "BMP"));
+    EXPECT_EQ(m_app->OpenDocumentFile(bmp), nullptr);
+    ASSERT_FALSE(m_messages.texts.empty());
+    EXPECT_EQ(m_messages.texts.front(), LoadQString(62131).arg("huge.bmp"));
+    EXPECT_EQ(DrawingCount(), 0u);
+
+    m_messages.texts.clear();
+    const std::vector<BYTE> row(40000, 0x80);
+    TiffBuilder tiff;
+    const DWORD at = tiff.AddData(row);
+    tiff.AddDirectory({TiffBuilder::Long(256, {40000}), TiffBuilder::Short(257, {1}), TiffBuilder::Short(258, {8}),
+                       TiffBuilder::Short(259, {1}), TiffBuilder::Short(262, {1}), TiffBuilder::Long(273, {at}),
+                       TiffBuilder::Short(277, {1}), TiffBuilder::Short(278, {1}),
+                       TiffBuilder::Long(279, {DWORD(row.size())})});
+    const QString tif = WriteFile(m_dir.filePath("huge.tif"),
+                                  QByteArray(reinterpret_cast<const char*>(tiff.Bytes().data()),
+                                             qsizetype(tiff.Bytes().size())));
+    EXPECT_EQ(m_app->OpenDocumentFile(tif), nullptr);
+    ASSERT_EQ(m_messages.texts.size(), 2u);
+    EXPECT_EQ(m_messages.texts[0], LoadQString(62131).arg("huge.tif"));
+    EXPECT_TRUE(m_messages.texts[1].startsWith(LoadQString(1029)));
+    EXPECT_EQ(DrawingCount(), 0u);
+}
+
 TEST_F(OpenPicture, ATiffTheReaderRefusesSaysSo)
 {
     const QString path = WriteFile(m_dir.filePath("broken.tif"), QByteArray("II*\0\x08\0\0\0\0\0", 10));
