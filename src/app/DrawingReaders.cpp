@@ -7,26 +7,11 @@
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
-#include "platform/MessageBox.h"
-#include "platform/Resources.h"
 #include "view/ShapeList.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-
-namespace {
-
-// '"%1" is a picture larger than a drawing can hold ...'
-constexpr UINT kPictureTooLarge = 62131;
-
-} // namespace
-
-void ShowPictureTooLarge(const QString& path)
-{
-    AfxMessageBox(LoadQString(kPictureTooLarge).arg(QFileInfo(path).fileName()), MB_OK | MB_ICONWARNING);
-}
 
 bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge)
 {
@@ -72,22 +57,22 @@ DrawingReaders DefaultDrawingReaders()
             return app->OpenArchiveDrawing(document, path);
         return document.OnOpenDocument(path, nullptr, false);
     };
-    readers.loadBitmap = [](const QString& path, Dib& bitmap) {
+    readers.loadBitmap = [](const QString& path, Dib& bitmap, FileProblem& problem) {
         bool tooLarge = false;
         const bool loaded = LoadBitmapFile(path, bitmap, &tooLarge);
         if (tooLarge)
-            ShowPictureTooLarge(path);
+            problem = FileProblem(FileProblem::Cause::PictureTooLarge);
         return loaded;
     };
     readers.hasActiveLayer = [](CSolvaneDoc& document) { return document.GetActiveLayer() != nullptr; };
     readers.placeBitmap = PlaceBitmapInDrawing;
-    readers.readTIFF = [](const QString& path, Dib& bitmap, int& width, int& height) {
+    readers.readTIFF = [](const QString& path, Dib& bitmap, int& width, int& height, FileProblem& problem) {
         // Only what a bitmap object can hold is read.
         TiffReadCounts counts;
         const bool read = ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height,
                                          TiffSizeLimit{kMaxDibSide, std::uint64_t(kMaxDibPixels)}, &counts);
         if (!read && counts.imagesOverLimit > 0)
-            ShowPictureTooLarge(path);
+            problem = FileProblem(FileProblem::Cause::PictureTooLarge);
         return read;
     };
     return readers;

@@ -3,9 +3,10 @@
 // the foreign and classic formats, the DWG/DXF import with its two
 // dialogs, the image loaders and the placing of an image in a new drawing.
 // An entry the program does not have is left empty; opening such a file
-// then fails the way a file its reader refused fails.
+// then fails, saying that files of its type cannot be opened yet.
 
 #include "platform/Dib.h"
+#include "platform/FileProblem.h"
 
 #include <QString>
 
@@ -18,29 +19,36 @@ struct DrawingReaders {
     // the DWG units dialog; false when either is cancelled. Sets the units
     // per foot (or per metre) and the metric flag.
     std::function<bool(CSolvaneDoc&, double& units, bool& metric)> askImportUnits;
-    // The import: 1 done, 0 failed, -1 abandoned (nothing to report).
-    std::function<int(CSolvaneDoc&, const QString& path, double units, bool metric)> importDWG;
+    // The import: 1 done, 0 failed (with the cause in problem, as far as it
+    // is known), -1 abandoned (nothing to report).
+    std::function<int(CSolvaneDoc&, const QString& path, double units, bool metric, FileProblem& problem)>
+        importDWG;
 
     // The readers of .osv, .vqd, .s55 and .vq60 drawings: false when the
-    // file was refused (after any message of their own).
-    std::function<bool(CSolvaneDoc&, const QString& path)> readOSV;
-    std::function<bool(CSolvaneDoc&, const QString& path)> readVQD;
-    std::function<bool(CSolvaneDoc&, const QString& path)> readS55;
-    std::function<bool(CSolvaneDoc&, const QString& path)> readVQ60;
+    // file was refused (after any message of their own), with the cause in
+    // problem as far as it is known.
+    using Reader = std::function<bool(CSolvaneDoc&, const QString& path, FileProblem& problem)>;
+    Reader readOSV;
+    Reader readVQD;
+    Reader readS55;
+    Reader readVQ60;
 
     // The document's own open processing: an archive drawing (.slf) or
     // stationery (.sls) read into the document; false on failure, after
     // its message.
     std::function<bool(CSolvaneDoc&, const QString& path)> openArchive;
 
-    // A Windows bitmap file; false when it cannot be loaded.
-    std::function<bool(const QString& path, Dib& bitmap)> loadBitmap;
-    // A TIFF file, with its size in pixels; false when it cannot be read.
-    std::function<bool(const QString& path, Dib& bitmap, int& width, int& height)> readTIFF;
+    // A Windows bitmap file; false when it cannot be loaded, with the cause
+    // in problem when the reader knows better than the caller.
+    std::function<bool(const QString& path, Dib& bitmap, FileProblem& problem)> loadBitmap;
+    // A TIFF file, with its size in pixels; false when it cannot be read,
+    // the same way.
+    std::function<bool(const QString& path, Dib& bitmap, int& width, int& height, FileProblem& problem)> readTIFF;
     // Whether the drawing has an active layer to take an image.
     std::function<bool(CSolvaneDoc&)> hasActiveLayer;
     // Places the image of width by height pixels at the drawing's origin,
-    // one point per pixel, and grows the pages to hold it.
+    // one point per pixel, and grows the pages to hold it. Without it a
+    // picture opened says that pictures cannot be placed yet.
     std::function<void(CSolvaneDoc&, Dib&& bitmap, int width, int height)> placeBitmap;
 };
 
@@ -51,10 +59,6 @@ DrawingReaders DefaultDrawingReaders();
 // a bitmap read from outside may be before reading their pixels, and says
 // so in tooLarge when given.
 bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge = nullptr);
-
-// Tells the user that the picture at the path is larger than a drawing can
-// hold: the readers' own message, before the open path's.
-void ShowPictureTooLarge(const QString& path);
 
 // Places the image as a bitmap object of width by height points at the
 // drawing's origin, in front on the active layer, and grows the pages to

@@ -11,6 +11,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/File.h"
 
+#include <QBuffer>
 #include <QImage>
 
 namespace {
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        SetInterfaceLanguage(UiLanguage::English);
         m_app = StartApp();
         ASSERT_TRUE(m_app);
     }
@@ -123,34 +125,64 @@ TEST_F(OpenPicture, ATiffBecomesOneBitmapObjectThatSaves)
     EXPECT_EQ(again->GetDib()->ToImage(), placed);
 }
 
-TEST_F(OpenPicture, PicturesLargerThanADrawingHoldsAreRefusedWithAMessage)
+// A TIFF file of one 8-bit grey image in one strip.
+QByteArray GreyTiff(int width, int height)
 {
-    // 40000 pixels across: wider than a bitmap object may be.
-    QImage wide(40000, 1, QImage::Format_RGB32);
-    wide.fill(Qt::red);
-    const QString bmp = m_dir.filePath("huge.bmp");
-    ASSERT_TRUE(wide.save(bmp, "BMP"));
-    EXPECT_EQ(m_app->OpenDocumentFile(bmp), nullptr);
-    ASSERT_FALSE(m_messages.texts.empty());
-    EXPECT_EQ(m_messages.texts.front(), LoadQString(62131).arg("huge.bmp"));
-    EXPECT_EQ(DrawingCount(), 0u);
-
-    m_messages.texts.clear();
-    const std::vector<BYTE> row(40000, 0x80);
+    const std::vector<BYTE> rows(size_t(width) * size_t(height), 0x80);
     TiffBuilder tiff;
-    const DWORD at = tiff.AddData(row);
-    tiff.AddDirectory({TiffBuilder::Long(256, {40000}), TiffBuilder::Short(257, {1}), TiffBuilder::Short(258, {8}),
-                       TiffBuilder::Short(259, {1}), TiffBuilder::Short(262, {1}), TiffBuilder::Long(273, {at}),
-                       TiffBuilder::Short(277, {1}), TiffBuilder::Short(278, {1}),
-                       TiffBuilder::Long(279, {DWORD(row.size())})});
-    const QString tif = WriteFile(m_dir.filePath("huge.tif"),
-                                  QByteArray(reinterpret_cast<const char*>(tiff.Bytes().data()),
-                                             qsizetype(tiff.Bytes().size())));
-    EXPECT_EQ(m_app->OpenDocumentFile(tif), nullptr);
-    ASSERT_EQ(m_messages.texts.size(), 2u);
-    EXPECT_EQ(m_messages.texts[0], LoadQString(62131).arg("huge.tif"));
-    EXPECT_TRUE(m_messages.texts[1].startsWith(LoadQString(1029)));
-    EXPECT_EQ(DrawingCount(), 0u);
+    const DWORD at = tiff.AddData(rows);
+    tiff.AddDirectory({TiffBuilder::Long(256, {DWORD(width)}), TiffBuilder::Long(257, {DWORD(height)}),
+                       TiffBuilder::Short(258, {8}), TiffBuilder::Short(259, {1}), TiffBuilder::Short(262, {1}),
+                       TiffBuilder::Long(273, {at}), TiffBuilder::Short(277, {1}),
+                       TiffBuilder::Long(278, {DWORD(height)}), TiffBuilder::Long(279, {DWORD(rows.size())})});
+    return QByteArray(reinterpret_cast<const char*>(tiff.Bytes().data()), qsizetype(tiff.Bytes().size()));
+}
+
+QByteArray QtBmp(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "BMP"));
+    return bytes;
+}
+
+TEST_F(OpenPicture, PicturesLargerThanADrawingHoldsAreRefusedWithOneMessage)
+{
+    // One message names the file and the cause under the open path's own
+    // first line; pictures at the limit still open.
+    const QString tooLarge = "is a picture larger than a drawing can hold: at most 32767 pixels a side and "
+                             "67108864 pixels in all.";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;   // empty: the picture opens
+    };
+    const Case cases[] = {
+        {"wide.bmp", QtBmp(40000, 1), "Failed to open document.\n\"wide.bmp\" " + tooLarge},
+        {"tall.bmp", QtBmp(1, 32768), "Failed to open document.\n\"tall.bmp\" " + tooLarge},
+        {"edge.bmp", QtBmp(32767, 1), {}},
+        {"wide.tif", GreyTiff(40000, 1),
+         "This particular TIFF file is not compatible with Solvane.\n\"wide.tif\" " + tooLarge},
+        {"edge.tif", GreyTiff(1, 32767), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.texts.clear();
+        const size_t before = DrawingCount();
+        CDocument* opened = m_app->OpenDocumentFile(WriteFile(m_dir.filePath(c.name), c.bytes));
+        if (c.message.isEmpty()) {
+            EXPECT_NE(opened, nullptr);
+            EXPECT_TRUE(m_messages.texts.empty());
+            EXPECT_EQ(DrawingCount(), before + 1);
+        } else {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_EQ(m_messages.texts, std::vector<QString>{c.message});
+            EXPECT_EQ(DrawingCount(), before);
+        }
+    }
 }
 
 TEST_F(OpenPicture, ATiffTheReaderRefusesSaysSo)
