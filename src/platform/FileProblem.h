@@ -33,6 +33,7 @@ struct FileProblem {
         NotAPicture,        // a picture file that cannot be read as a picture
         PicturesNotPlaced,  // a picture read, but pictures cannot be placed yet
         ContentNotWritable, // the format cannot hold what the drawing has (m_kind says what)
+        PictureTooLarge,    // a picture larger than a bitmap object holds
     };
 
     FileProblem() = default;
