@@ -5,7 +5,7 @@
 #include "formats/classic/ClassicWriteContext.h"
 #include "model/TextParams.h"
 #include "reports/VQReport.h"
-#include "reports/VQReportRow.h"
+#include "model/VQReportRow.h"
 
 #include <algorithm>
 #include <string>
