@@ -496,7 +496,7 @@ void WriteSeeds(const std::string& folder)
         perpendicular->m_geometry.m_location = {-0x90000, 0x40000};
         format.m_arrowsInside = false;
         format.m_leader = DimFormat::kLeaderLeft;
-        auto* diameter = new CVQRadialDim(standard, format, 6, 6, CVQRadialDim::kDiameter, {0x50000, 0x50000},
+        auto* across = new CVQRadialDim(standard, format, 6, 6, CVQRadialDim::kDiameter, {0x50000, 0x50000},
                                           0x30000, {0xC0000, 0x50000});
         format.m_textCentered = true;
         format.m_toleranceKind = DimFormat::kToleranceTwo;
@@ -507,7 +507,7 @@ void WriteSeeds(const std::string& folder)
         angular->m_geometry.m_location = {0x40000, 0x10000};
         auto* mark = new CVQCenterDim(standard, format, {0x40000, 0x40000}, 0x40000, 0x20000);
         mark->m_rotation = 0x1E0000;
-        for (CVQAssocDim* dim : std::initializer_list<CVQAssocDim*>{linear, perpendicular, diameter, angular, mark}) {
+        for (CVQAssocDim* dim : std::initializer_list<CVQAssocDim*>{linear, perpendicular, across, angular, mark}) {
             dim->ApplyDimFormat(mapper);
             dim->UpdateExtents();
             dim->SetDatumCode(CVQShape::kDatumDefault);
@@ -528,7 +528,7 @@ void WriteSeeds(const std::string& folder)
         layer.links.AddTail(new CLinkVertex(5, linear, 0));
         layer.links.AddTail(new CLinkVertex(5, line, 0));
         layer.links.AddTail(new CLinkVertex(6, disc, kWholeObjectVertex));
-        layer.links.AddTail(new CLinkVertex(6, diameter, kWholeObjectVertex));
+        layer.links.AddTail(new CLinkVertex(6, across, kWholeObjectVertex));
         layer.links.AddTail(new CLinkVertex(7, oval, kWholeObjectVertex));
         layer.links.AddTail(new CLinkVertex(7, mark, kWholeObjectVertex));
         layer.links.AddTail(new CLinkVertex(-8, perpendicular, 0));

@@ -171,6 +171,22 @@ protected:
         m_view->LinkDimensionToEdge(dim, 0, edge.get(), false);
         return dim;
     }
+    // An angular dimension between two lines from a common end, each of
+    // its points tied to the line it lies on.
+    CVQAngularDim* AddAngular(CVQLineShape* first, CVQLineShape* second, const LongPoint& text)
+    {
+        auto* dim = new CVQAngularDim(m_doc.m_dimStandard, m_doc.m_dimFormats[2], 6, 6, true);
+        dim->m_geometry.m_vertex = first->m_ends[0];
+        dim->m_geometry.m_p0 = first->m_ends[1];
+        dim->m_geometry.m_point2 = second->m_ends[1];
+        dim->m_geometry.m_location = text;
+        AddDimension(dim);
+        std::unique_ptr<CEdge> edge = first->CreateEdge(0);
+        m_view->LinkDimensionToEdge(dim, 0, edge.get(), false);
+        edge = second->CreateEdge(0);
+        m_view->LinkDimensionToEdge(dim, 1, edge.get(), false);
+        return dim;
+    }
     // Moves the selection as a drag does, its links following.
     void MoveSelected(const LongPoint& offset)
     {
@@ -221,11 +237,18 @@ TEST_F(DimensionLinks, EdgeLinksNameTheEndThePointFollowsFirst)
 
 // ---- following ----------------------------------------------------------------------------
 
+struct Measured {
+    CVQLineShape* line;
+    CVQCircle* circle;
+    CVQEllipse* ellipse;
+    CVQLineShape* reference;
+    CVQLineShape* sides[2];
+};
+
 struct FollowCase {
     const char* name;
-    // Changes the measured objects: the line, the circle, the ellipse and
-    // the reference edge.
-    std::function<void(CSolvaneView&, CVQLineShape*, CVQCircle*, CVQEllipse*, CVQLineShape*)> change;
+    // Changes the measured objects.
+    std::function<void(CSolvaneView&, const Measured&)> change;
 };
 
 class DimensionsFollow : public DimensionLinks, public ::testing::WithParamInterface<FollowCase> {};
@@ -242,10 +265,13 @@ TEST_P(DimensionsFollow, TheirObjectsAndUndoRestoresThem)
     CVQCenterDim* mark = AddCentreMark(ellipse);
     CVQLineShape* reference = AddLine(Pos(400, 300), Pos(400, 400));
     CVQLineDim* perpendicular = AddPerpendicular(reference, Pos(500, 350), Pos(450, 250));
+    CVQLineShape* first = AddLine(Pos(100, 500), Pos(200, 500));
+    CVQLineShape* second = AddLine(Pos(100, 500), Pos(100, 400));
+    CVQAngularDim* angular = AddAngular(first, second, Pos(150, 450));
     const QByteArray before = Saved(m_doc);
 
     m_view->PushUndo(kMove);
-    GetParam().change(*m_view, line, circle, ellipse, reference);
+    GetParam().change(*m_view, Measured{line, circle, ellipse, reference, {first, second}});
     // The linear dimension's anchors sit on the line's ends.
     EXPECT_EQ(linear->m_geometry.m_p0, line->m_ends[0]);
     EXPECT_EQ(linear->m_geometry.m_anchor2, line->m_ends[1]);
@@ -261,6 +287,14 @@ TEST_P(DimensionsFollow, TheirObjectsAndUndoRestoresThem)
     EXPECT_EQ(perpendicular->m_angle,
               NormalizeFixedAngle(VectorToFixedAngle(reference->m_ends[1] - reference->m_ends[0]) + kAngle90));
     EXPECT_EQ(perpendicular->m_geometry.m_p0, reference->m_ends[0]);
+    // The angular dimension's points on its lines, its vertex where they meet.
+    EXPECT_EQ(angular->m_geometry.m_p0, first->m_ends[1]);
+    EXPECT_EQ(angular->m_geometry.m_point2, second->m_ends[1]);
+    LongPoint vertex;
+    ASSERT_TRUE(IntersectLines(first->m_ends[0], first->m_ends[1], second->m_ends[0], second->m_ends[1], vertex));
+    EXPECT_NEAR(angular->m_geometry.m_vertex.x, vertex.x, 16);
+    EXPECT_NEAR(angular->m_geometry.m_vertex.y, vertex.y, 16);
+    EXPECT_NEAR(angular->GetMeasuredAngle(), kAngle90, 16);
     const QByteArray after = Saved(m_doc);
     EXPECT_NE(after, before);
 
@@ -275,19 +309,20 @@ TEST_P(DimensionsFollow, TheirObjectsAndUndoRestoresThem)
     EXPECT_EQ(Saved(m_doc), after);
 }
 
-void MoveAll(CSolvaneView& view, CVQLineShape* line, CVQCircle* circle, CVQEllipse* ellipse, CVQLineShape* reference)
+void MoveAll(CSolvaneView& view, const Measured& m)
 {
     view.ClearSelectionList();
-    for (CVQShape* shape : std::initializer_list<CVQShape*>{line, circle, ellipse, reference})
+    for (CVQShape* shape : std::initializer_list<CVQShape*>{m.line, m.circle, m.ellipse, m.reference, m.sides[0],
+                                                            m.sides[1]})
         view.SelectShape(shape, true, true);
     view.MoveSelectionBy(Pos(30, 20), false);
     ASSERT_TRUE(view.PropagateSelectionLinks(true));
 }
 
 // The line's end and the circle's rim dragged as a handle drag writes them back.
-void Stretch(CSolvaneView& view, CVQLineShape* line, CVQCircle* circle, CVQEllipse*, CVQLineShape*)
+void Stretch(CSolvaneView& view, const Measured& m)
 {
-    const std::tuple<CVQShape*, int, LongPoint> drags[] = {{line, 1, Pos(340, 130)}, {circle, 1, Pos(270, 300)}};
+    const std::tuple<CVQShape*, int, LongPoint> drags[] = {{m.line, 1, Pos(340, 130)}, {m.circle, 1, Pos(270, 300)}};
     for (const auto& [shape, handle, to] : drags) {
         std::unique_ptr<CTrackContext> track = shape->CreateTrackContext(handle, nullptr, view.GetMapper());
         ASSERT_TRUE(track);
@@ -298,9 +333,10 @@ void Stretch(CSolvaneView& view, CVQLineShape* line, CVQCircle* circle, CVQEllip
     }
 }
 
-void TurnAll(CSolvaneView& view, CVQLineShape* line, CVQCircle* circle, CVQEllipse* ellipse, CVQLineShape* reference)
+void TurnAll(CSolvaneView& view, const Measured& m)
 {
-    for (CVQShape* shape : std::initializer_list<CVQShape*>{line, circle, ellipse, reference}) {
+    for (CVQShape* shape : std::initializer_list<CVQShape*>{m.line, m.circle, m.ellipse, m.reference, m.sides[0],
+                                                            m.sides[1]}) {
         shape->Rotate(Pt(30), CVQShape::kPivotPoint, Pos(250, 250));
         ASSERT_TRUE(view.PropagateShapeLinks(shape));
     }
