@@ -12,3 +12,8 @@ void CAppPrompts::ShowMessage(const CString& text)
 {
     AfxMessageBox(CodePage::ToQString(text), MB_OK);
 }
+
+void CAppPrompts::ShowFileMessage(const QString& text)
+{
+    AfxMessageBox(text, MB_OK);
+}

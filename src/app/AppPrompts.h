@@ -9,4 +9,5 @@ class CAppPrompts : public DocumentPrompts {
 public:
     bool AskYesNo(const CString& text) override;
     void ShowMessage(const CString& text) override;
+    void ShowFileMessage(const QString& text) override;
 };

@@ -35,6 +35,9 @@ DrawingReaders DefaultDrawingReaders()
         return document.OnOpenDocument(path, nullptr, false);
     };
     readers.loadBitmap = LoadBitmapFile;
+    readers.hasActiveLayer = [](CSolvaneDoc& document) { return document.GetActiveLayer() != nullptr; };
+    // Pictures are placed as bitmap objects, which come with that kind of
+    // object: placeBitmap stays empty until then.
     readers.readTIFF = [](const QString& path, Dib& bitmap, int& width, int& height) {
         return ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height);
     };

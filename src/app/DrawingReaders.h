@@ -3,9 +3,10 @@
 // the foreign and classic formats, the DWG/DXF import with its two
 // dialogs, the image loaders and the placing of an image in a new drawing.
 // An entry the program does not have is left empty; opening such a file
-// then fails the way a file its reader refused fails.
+// then fails, saying that files of its type cannot be opened yet.
 
 #include "platform/Dib.h"
+#include "platform/FileProblem.h"
 
 #include <QString>
 
@@ -18,15 +19,19 @@ struct DrawingReaders {
     // the DWG units dialog; false when either is cancelled. Sets the units
     // per foot (or per metre) and the metric flag.
     std::function<bool(CSolvaneDoc&, double& units, bool& metric)> askImportUnits;
-    // The import: 1 done, 0 failed, -1 abandoned (nothing to report).
-    std::function<int(CSolvaneDoc&, const QString& path, double units, bool metric)> importDWG;
+    // The import: 1 done, 0 failed (with the cause in problem, as far as it
+    // is known), -1 abandoned (nothing to report).
+    std::function<int(CSolvaneDoc&, const QString& path, double units, bool metric, FileProblem& problem)>
+        importDWG;
 
     // The readers of .osv, .vqd, .s55 and .vq60 drawings: false when the
-    // file was refused (after any message of their own).
-    std::function<bool(CSolvaneDoc&, const QString& path)> readOSV;
-    std::function<bool(CSolvaneDoc&, const QString& path)> readVQD;
-    std::function<bool(CSolvaneDoc&, const QString& path)> readS55;
-    std::function<bool(CSolvaneDoc&, const QString& path)> readVQ60;
+    // file was refused (after any message of their own), with the cause in
+    // problem as far as it is known.
+    using Reader = std::function<bool(CSolvaneDoc&, const QString& path, FileProblem& problem)>;
+    Reader readOSV;
+    Reader readVQD;
+    Reader readS55;
+    Reader readVQ60;
 
     // The document's own open processing: an archive drawing (.slf) or
     // stationery (.sls) read into the document; false on failure, after
@@ -40,7 +45,8 @@ struct DrawingReaders {
     // Whether the drawing has an active layer to take an image.
     std::function<bool(CSolvaneDoc&)> hasActiveLayer;
     // Places the image of width by height pixels at the drawing's origin,
-    // one point per pixel, and grows the pages to hold it.
+    // one point per pixel, and grows the pages to hold it. Without it a
+    // picture opened says that pictures cannot be placed yet.
     std::function<void(CSolvaneDoc&, Dib&& bitmap, int width, int height)> placeBitmap;
 };
 

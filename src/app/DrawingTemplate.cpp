@@ -4,11 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
-#include "platform/MessageBox.h"
-
-namespace {
-constexpr UINT kFailedToOpen = 61697;
-}  // namespace
+#include "platform/FileProblem.h"
 
 CDrawingTemplate::CDrawingTemplate(CSolvaneApp& app)
     : CDocTemplate(
@@ -31,7 +27,7 @@ bool CDrawingTemplate::OnNewDocument(CDocument& document)
 bool CDrawingTemplate::OnOpenDocument(CDocument& document, const QString& path)
 {
     if (!m_app.m_readers.openArchive) {
-        AfxMessageBox(kFailedToOpen, MB_OK);
+        ShowFileFailure(FileAction::Open, path, FileProblem(FileProblem::Cause::TypeNotSupported));
         return false;
     }
     return m_app.m_readers.openArchive(static_cast<CSolvaneDoc&>(document), path);

@@ -75,7 +75,14 @@ CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
     setWindowTitle(LoadQString(kAppTitle));
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The base class destroys the MDI area after this frame's own part is
+    // gone, and the area signals the activations as its drawing windows go:
+    // the handler would run on a half-destroyed frame.
+    if (m_pMdiArea)
+        disconnect(m_pMdiArea, nullptr, this, nullptr);
+}
 
 bool CMainFrame::Create()
 {
@@ -142,6 +149,32 @@ std::vector<CChildFrame*> CMainFrame::ChildFramesInZOrder() const
             out.push_back(frame);
     }
     return out;
+}
+
+CMainFrame::ChildStates CMainFrame::SaveChildStates() const
+{
+    ChildStates states;
+    states.active = MDIGetActive();
+    for (CChildFrame* frame : ChildFramesInZOrder())
+        states.frames.emplace_back(frame, frame->windowState());
+    return states;
+}
+
+void CMainFrame::RestoreChildStates(const ChildStates& states)
+{
+    constexpr Qt::WindowStates kShown = Qt::WindowMaximized | Qt::WindowMinimized;
+    for (const auto& [frame, state] : states.frames) {
+        if (!frame || (frame->windowState() & kShown) == (state & kShown))
+            continue;
+        if (state & Qt::WindowMinimized)
+            frame->showMinimized();
+        else if (state & Qt::WindowMaximized)
+            frame->showMaximized();
+        else
+            frame->showNormal();
+    }
+    if (states.active && m_pMdiArea)
+        m_pMdiArea->setActiveSubWindow(states.active);
 }
 
 CCmdTarget* CMainFrame::GetActiveView() const

@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 
+#include <utility>
 #include <vector>
 
 class CChildFrame;
@@ -37,6 +39,18 @@ public:
     CChildFrame* MDIGetActive() const;
     // The drawing windows, the topmost first.
     std::vector<CChildFrame*> ChildFramesInZOrder() const;
+
+    // The drawing windows' show states (maximised, minimised or neither)
+    // and which of them is active, to be put back after a window that came
+    // and went: the drawing area keeps one window maximised at a time, and
+    // a new one that goes again leaves the one before it restored.
+    struct ChildStates {
+        QPointer<CChildFrame> active;
+        std::vector<std::pair<QPointer<CChildFrame>, Qt::WindowStates>> frames;
+    };
+    ChildStates SaveChildStates() const;
+    // Windows closed meanwhile are passed over.
+    void RestoreChildStates(const ChildStates& states);
 
     QWidget* GetWindow() override { return this; }
     CCmdTarget* GetActiveView() const override;

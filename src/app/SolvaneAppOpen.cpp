@@ -7,15 +7,17 @@
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "platform/DocTemplate.h"
-#include "platform/MessageBox.h"
+#include "platform/FileProblem.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
-constexpr UINT kFailedToOpen = 61697;   // "Failed to open document."
 constexpr UINT kTiffNotCompatible = 1029;
 
 struct ExtensionKind {
@@ -28,6 +30,25 @@ constexpr ExtensionKind kExtensions[] = {
     {".sls", OpenKind::Stationery}, {".bmp", OpenKind::Bitmap}, {".tif", OpenKind::TIFF},
     {".vqd", OpenKind::VQD},       {".s55", OpenKind::S55},    {".vq60", OpenKind::VQ60},
 };
+
+// "Failed to open document." with the file's name and the cause.
+void ShowOpenFailure(const QString& path, const FileProblem& problem)
+{
+    ShowFileFailure(FileAction::Open, path, problem);
+}
+
+// Why a path that is not a readable file with something in it cannot be
+// opened.
+FileProblem StatusProblem(const QFileInfo& info)
+{
+    if (!info.exists())
+        return FileProblem(info.dir().exists() ? FileProblem::Cause::NotFound : FileProblem::Cause::BadPath);
+    if (!info.isFile())
+        return FileProblem(FileProblem::Cause::NotADrawing);
+    if (!info.isReadable())
+        return FileProblem(FileProblem::Cause::AccessDenied);
+    return FileProblem(FileProblem::Cause::Empty);
+}
 
 }  // namespace
 
@@ -92,7 +113,7 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
     const QString fullPath = NormalizeOpenPath(path);
     const QFileInfo info(fullPath);
     if (fullPath.isEmpty() || !info.isFile() || !info.isReadable() || info.size() == 0) {
-        AfxMessageBox(kFailedToOpen, MB_OK);
+        ShowOpenFailure(fullPath.isEmpty() ? path : fullPath, StatusProblem(info));
         return nullptr;
     }
 
@@ -116,12 +137,26 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
             best = t;
         }
     }
-    return OpenByExtension(fullPath, best);
+    // The new drawing window of a failed open comes and goes: the windows
+    // that were there are left as they were, the one in front still in front
+    // and still maximised.
+    std::optional<CMainFrame::ChildStates> before;
+    if (m_pMainFrame)
+        before = m_pMainFrame->SaveChildStates();
+    CDocument* document = OpenByExtension(fullPath, best);
+    if (!document && before)
+        m_pMainFrame->RestoreChildStates(*before);
+    return document;
 }
 
 CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* bestTemplate)
 {
     const DrawingReaders& r = m_readers;
+    // Why the file was not read, for the message when no template takes it
+    // either: an extension that nothing here knows is no drawing, a type
+    // whose reader this version lacks cannot be opened yet, and a refusing
+    // reader says what it found.
+    FileProblem problem(FileProblem::Cause::NotADrawing);
     switch (OpenKindForPath(fullPath)) {
     case OpenKind::DWG: {
         CSolvaneDoc* document = NewDrawing();
@@ -129,17 +164,19 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
             return nullptr;
         double units = 0.0;
         bool metric = false;
-        // Without the import the file fails as an import that failed.
+        // Without the import the file fails: its type cannot be opened yet.
         int result = 0;
+        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
         if (r.askImportUnits && r.importDWG) {
+            problem = FileProblem();
             result = -1;
             if (r.askImportUnits(*document, units, metric))
-                result = r.importDWG(*document, fullPath, units, metric);
+                result = r.importDWG(*document, fullPath, units, metric, problem);
         }
         if (result == 1)
             return document;
         if (result == 0)
-            AfxMessageBox(kFailedToOpen, MB_OK);
+            ShowOpenFailure(fullPath, problem);
         m_pDrawingTemplate->CloseDocument(document);
         return nullptr;
     }
@@ -147,10 +184,14 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;
-        if (r.readOSV && r.readOSV(*document, fullPath))
-            return document;
+        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
+        if (r.readOSV) {
+            problem = FileProblem();
+            if (r.readOSV(*document, fullPath, problem))
+                return document;
+        }
         m_pDrawingTemplate->CloseDocument(document);
-        AfxMessageBox(kFailedToOpen, MB_OK);
+        ShowOpenFailure(fullPath, problem);
         return nullptr;
     }
     case OpenKind::Stationery: {
@@ -161,7 +202,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
         if (r.openArchive)
             read = r.openArchive(*document, fullPath);
         else
-            AfxMessageBox(kFailedToOpen, MB_OK);
+            ShowOpenFailure(fullPath, FileProblem(FileProblem::Cause::TypeNotSupported));
         if (!read) {
             m_pDrawingTemplate->CloseDocument(document);
             return nullptr;
@@ -186,9 +227,13 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;
-        if (read && read(*document, fullPath)) {
-            FinishForeignOpen(*document, fullPath);
-            return document;
+        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
+        if (read) {
+            problem = FileProblem();
+            if (read(*document, fullPath, problem)) {
+                FinishForeignOpen(*document, fullPath);
+                return document;
+            }
         }
         m_pDrawingTemplate->CloseDocument(document);
         break;   // a template of that extension may still take it
@@ -198,7 +243,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
     }
     if (bestTemplate)
         return bestTemplate->OpenDocumentFile(fullPath, true);
-    AfxMessageBox(kFailedToOpen, MB_OK);
+    ShowOpenFailure(fullPath, problem);
     return nullptr;
 }
 
@@ -212,20 +257,38 @@ CSolvaneDoc* CSolvaneApp::OpenImage(const QString& fullPath, bool tiff)
     int width = 0;
     int height = 0;
     bool loaded = false;
+    // Without its reader a picture's type cannot be opened yet.
+    FileProblem problem(FileProblem::Cause::TypeNotSupported);
     if (tiff) {
-        loaded = r.readTIFF && r.readTIFF(fullPath, bitmap, width, height);
+        if (r.readTIFF) {
+            problem = FileProblem();
+            loaded = r.readTIFF(fullPath, bitmap, width, height);
+        }
         if (!loaded) {
-            AfxMessageBox(kTiffNotCompatible, MB_OK);
+            ShowFileFailure(kTiffNotCompatible, FileAction::Open, fullPath, problem);
             m_pDrawingTemplate->CloseDocument(document);
             return nullptr;
         }
     } else {
-        loaded = r.loadBitmap && r.loadBitmap(fullPath, bitmap);
+        if (r.loadBitmap) {
+            problem = FileProblem(FileProblem::Cause::NotAPicture);
+            loaded = r.loadBitmap(fullPath, bitmap);
+        }
         width = bitmap.Width();
         height = bitmap.Height();
+        if (!loaded) {
+            m_pDrawingTemplate->CloseDocument(document);
+            ShowOpenFailure(fullPath, problem);
+            return nullptr;
+        }
     }
-    // An image that cannot be placed ends quietly.
-    if (!loaded || !r.hasActiveLayer || !r.placeBitmap || !r.hasActiveLayer(*document)) {
+    if (!r.placeBitmap) {
+        m_pDrawingTemplate->CloseDocument(document);
+        ShowOpenFailure(fullPath, FileProblem(FileProblem::Cause::PicturesNotPlaced));
+        return nullptr;
+    }
+    // A drawing without an active layer has nowhere to put it.
+    if (!r.hasActiveLayer || !r.hasActiveLayer(*document)) {
         m_pDrawingTemplate->CloseDocument(document);
         return nullptr;
     }

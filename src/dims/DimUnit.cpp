@@ -1,5 +1,6 @@
 #include "dims/DimUnit.h"
 
+#include "platform/CodePage.h"
 #include "platform/Resources.h"
 
 #include <array>
@@ -27,8 +28,15 @@ constexpr UINT kDegreeString = 653;
 constexpr UINT kMinuteString = 654;
 constexpr UINT kSecondString = 655;
 
-// The superscript two of the Western code page, after every area.
-constexpr char kSquaredByte = char(0xB2);
+// The square mark after every area: the superscript two where the system
+// code page has one (the byte 0xB2 of the Western page), else a plain 2, as
+// the Japanese page has no such character and its byte 0xB2 is a katakana.
+CString SquaredMark()
+{
+    const std::u16string squared = u"\u00B2";
+    const std::string bytes = CodePage::FromUtf16(squared);
+    return CodePage::ToUtf16(bytes) == squared ? CString(bytes) : CString("2");
+}
 
 std::array<CString, CDimUnit::kSymbolCount>& Symbols()
 {
@@ -573,7 +581,7 @@ CString CDimUnit::FormatArea(double area) const
     default:
         break;
     }
-    text += kSquaredByte;
+    text += SquaredMark();
     return text;
 }
 

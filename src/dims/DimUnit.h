@@ -88,7 +88,9 @@ public:
     CString FormatValue(double value, bool noSymbol) const;
     // A real-size length in drawing units. With noSymbol the unit marks go.
     CString FormatLength(double length, bool noSymbol) const;
-    // A real-size area in square drawing units; always ends in the byte 0xB2.
+    // A real-size area in square drawing units; always ends in the square
+    // mark: the superscript two of the system code page (the byte 0xB2 in
+    // 1252), or a plain 2 where the code page has none (932).
     CString FormatArea(double area) const;
     // An angle in degrees, in the angle format.
     CString FormatAngle(Fixed angle, bool wholeDegrees) const;

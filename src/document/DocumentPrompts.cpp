@@ -19,6 +19,8 @@ bool DocumentPrompts::AskYesNo(const CString&)
 
 void DocumentPrompts::ShowMessage(const CString&) {}
 
+void DocumentPrompts::ShowFileMessage(const QString&) {}
+
 DocumentPrompts& DocumentPrompts::Current()
 {
     return s_installed ? *s_installed : s_silent;

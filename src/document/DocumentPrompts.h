@@ -9,6 +9,8 @@
 #include "platform/CString.h"
 #include "platform/Win32.h"
 
+#include <QString>
+
 class DocumentPrompts {
 public:
     virtual ~DocumentPrompts() = default;
@@ -20,6 +22,9 @@ public:
     virtual bool AskYesNo(const CString& text);
     // A message box with an OK button.
     virtual void ShowMessage(const CString& text);
+    // The same for a message that names a file: file names are not in the
+    // code page, so the text comes as it is to be shown.
+    virtual void ShowFileMessage(const QString& text);
 
     // The installed prompts (never null).
     static DocumentPrompts& Current();

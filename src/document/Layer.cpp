@@ -108,16 +108,28 @@ void CLayer::CheckReferences() const
         }
         return shape && std::binary_search(held.begin(), held.end(), shape);
     };
+    // A label belongs to exactly one object, and the two agree: the object
+    // names the label and the label names the object. Anything else would
+    // leave a pointer to a freed object once one of them goes.
     const CRuntimeClass* labelClass = CVQDimStr::GetThisClass();
     for (const CVQShape* shape : m_shapes) {
         if (!shape)
             throw CArchiveException(CArchiveException::badClass, "empty place on a layer");
-        if (const CVQDimStr* label = shape->GetAttachedLabel(); label && !onLayer(label))
-            throw CArchiveException(CArchiveException::badIndex, "label off the layer");
+        if (const CVQDimStr* label = shape->GetAttachedLabel()) {
+            if (!onLayer(label))
+                throw CArchiveException(CArchiveException::badIndex, "label off the layer");
+            if (label->m_pOwner != shape) {
+                const bool shared = label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label;
+                throw CArchiveException(CArchiveException::badIndex,
+                                        shared ? "label named by two objects" : "label and its object disagree");
+            }
+        }
         if (shape->IsKindOf(labelClass)) {
             const auto* label = static_cast<const CVQDimStr*>(shape);
             if (label->m_pOwner && !onLayer(label->m_pOwner))
                 throw CArchiveException(CArchiveException::badIndex, "label owner off the layer");
+            if (label->m_pOwner && label->m_pOwner->GetAttachedLabel() != label)
+                throw CArchiveException(CArchiveException::badIndex, "label and its object disagree");
         }
     }
     for (const CLinkVertex* link : m_links) {
@@ -246,6 +258,11 @@ void CLayer::ResolvePaletteColors(const CSolvaneDoc& doc)
 }
 
 // ---- replacing ----------------------------------------------------------------
+
+void CLayer::TakeLinksFrom(CLayer& other)
+{
+    m_links.TakeRenumbered(other.m_links, m_lastLinkKey);
+}
 
 bool CLayer::ReplaceShape(CVQShape* old, CVQShape* replacement)
 {

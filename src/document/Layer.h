@@ -40,7 +40,8 @@ public:
     // unless only headers are archived, the objects, the links and the last
     // link key (the links and the key are read only from layers stored under
     // schema 2). Loading refuses links, labels and label owners that name an
-    // object of another layer, or none.
+    // object of another layer, or none, and labels whose object and owner
+    // disagree (a label named by two objects among them).
     void Serialize(CArchive& ar) override;
 
     // Deletes the links, then the objects.
@@ -76,6 +77,9 @@ public:
     // texts (stationery).
     void ResolvePaletteColors(const CSolvaneDoc& doc);
 
+    // Moves the other layer's links here (its objects having come here
+    // too), each group under a fresh key from this layer's counter.
+    void TakeLinksFrom(CLayer& other);
     // The new object takes the place of the old one, whose links go and
     // which is deleted; false when the old one is not on the layer.
     bool ReplaceShape(CVQShape* old, CVQShape* replacement);

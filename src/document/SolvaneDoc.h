@@ -86,7 +86,15 @@ public:
     // rulers are shown.
     static constexpr int kRulerSize = 18;
     static constexpr int kMinZoomLevel = -3;
+    // The highest zoom level, which a narrow drawing allows.
+    static constexpr int kTopZoomLevel = 5;
     static constexpr int kFieldCount = 5;
+    // The page when the printer gives none.
+    static constexpr int kDefaultPageWidth = 558;
+    static constexpr int kDefaultPageHeight = 805;
+    // The decimal places the Scale and Units dialog offers.
+    static constexpr int kMaxLengthPrecision = 4;
+    static constexpr int kMaxAnglePrecision = 3;
 
     CSolvaneDoc();
     ~CSolvaneDoc() override;
@@ -181,9 +189,22 @@ public:
     // The archive form into a file (stationery) or from one (.slf, .sls).
     // Reading reports a failure with "Failed to open document." and leaves
     // the document as it was; after it the item list also names the
-    // patterns and gradients that the file brought.
+    // patterns and gradients that the file brought. A list whose order no
+    // reader would rebuild (patterns and gradients added in turn) is written
+    // after the drawing and read back from there, so that fills keep naming
+    // the same pattern or gradient.
     bool ReadArchiveFile(CFile& file);
     void WriteArchiveFile(CFile& file);
+    // Brings the drawing values that a file gave into their valid ranges,
+    // for every reader to run on what it read: the zoom and the previous
+    // zoom into 1/8 .. 32 (levels -3 .. 5), a resolution code other than 28,
+    // 72 and 86 to the unit code's, the precisions to those the Scale and
+    // Units dialog offers, a page size that is not positive to the default
+    // page and one past the drawing area to its size, the page grid to 1 ..
+    // what the drawing area holds, the origin into the drawing area's size
+    // either side of 0, a layer or default scale index outside its table to
+    // the table's 1 : 1, and a custom ratio outside 1 .. 65535 to 1 : 1.
+    void BringDrawingValuesIntoRange();
 
     // ---- zoom and coordinate conversion
     // Drawing coordinates are 16.16 points; device pixels are whole. The
@@ -319,8 +340,10 @@ public:
     BYTE m_pageSizeFromPrinter = 1;
 
 private:
-    void StoreArchive(CArchive& ar);
-    void LoadArchive(CArchive& ar);
+    // With the item list, files keep the order of the fill menus' patterns
+    // and gradients after the drawing (undo snapshots do without).
+    void StoreArchive(CArchive& ar, bool withItemList);
+    void LoadArchive(CArchive& ar, bool withItemList);
     // Takes every member the archive carries from a document that was read.
     void TakeArchivedMembers(CSolvaneDoc& loaded);
     void HideTempShownActiveLayer();

@@ -9,24 +9,30 @@
 
 #include "document/SolvaneDoc.h"
 
+#include "dims/DimUnit.h"
 #include "document/DocumentPrompts.h"
+#include "document/FactoryTables.h"
 #include "document/Layer.h"
+#include "document/ScaleTables.h"
 #include "document/ZoomCode.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/FileProblem.h"
 #include "platform/Resources.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 #include <utility>
 
 namespace {
 
-constexpr UINT kFailedToOpenString = 61697;
 // Archives of older versions hold exactly this many patterns, without a count.
 constexpr int kVersion1Patterns = 71;
 // The largest palette a logical palette holds.
@@ -73,17 +79,154 @@ void refuseEmptyPlaces(const std::vector<T*>& items)
         throw CArchiveException(CArchiveException::badClass, "empty place in a list");
 }
 
+// The archive version this program writes; later ones are refused.
+constexpr std::int16_t kArchiveVersion = 2;
+
+bool IsKnownUnitCode(std::int16_t code)
+{
+    switch (code) {
+    case CDimUnit::kCodeMillimeters:
+    case CDimUnit::kCodeCentimeters:
+    case CDimUnit::kCodeDecimeters:
+    case CDimUnit::kCodeMeters:
+    case CDimUnit::kCodeFractionalInches:
+    case CDimUnit::kCodeFeetFractionalInches:
+    case CDimUnit::kCodeDecimalInches:
+    case CDimUnit::kCodeFeetDecimalInches:
+    case CDimUnit::kCodeDecimalFeet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a refused archive's first bytes tell beyond the fault the reading
+// met.
+void RefineArchiveProblem(CFile& file, ULONGLONG start, FileProblem& problem)
+{
+    // A drawing begins with a unit code the program knows and an archive
+    // version of 0 or more; a refused file that begins otherwise was never
+    // a drawing, and one of a later version was written by a later program.
+    try {
+        if (file.GetLength() <= start) {
+            problem = FileProblem(FileProblem::Cause::Empty);
+            return;
+        }
+        file.Seek(LONGLONG(start), CFile::begin);
+        std::int16_t head[2] = {0, 0};
+        if (file.Read(head, sizeof head) != sizeof head || !IsKnownUnitCode(head[0]) || head[1] < 0) {
+            problem = FileProblem(FileProblem::Cause::NotADrawing);
+            return;
+        }
+        if (head[1] > kArchiveVersion)
+            problem = FileProblem(FileProblem::Cause::NewerVersion);
+    } catch (const CException&) {
+        // The file cannot be looked at again: the cause found stands.
+    }
+}
+
+} // namespace
+
+// ---- the item list after the drawing ----------------------------------------------
+//
+// The archive form has no place for the item list, which every reader
+// rebuilds: the new drawing's items, then an item for each pattern entry and
+// then each gradient entry that none names. A drawing to which patterns and
+// gradients were added in turn orders its list otherwise, and its fills name
+// positions in that list. Files therefore carry the list after the last
+// field when the rebuild would not give it back: an 8-byte tag, a count and
+// per item its kind and table index (0 and -1 for an item that names no
+// entry). Readers of the archive form stop before it.
+
+namespace {
+
+constexpr char kItemListTag[8] = {'S', 'L', 'V', 'I', 'T', 'E', 'M', 'S'};
+constexpr std::int32_t kMaxStoredItems = 2 * CVersionDoc::kTableSize;
+
+struct StoredItem {
+    std::int32_t kind;
+    std::int32_t index;
+    bool operator==(const StoredItem&) const = default;
+};
+
+std::vector<StoredItem> ItemsOf(const CVersionDoc& doc)
+{
+    std::vector<StoredItem> items;
+    items.reserve(doc.m_packedItems.size());
+    for (const CPackedItem& item : doc.m_packedItems) {
+        const int index = item.GetTableIndex(&doc);
+        const bool names = (item.GetKind() == CPackedItem::kPattern || item.GetKind() == CPackedItem::kGradient)
+                           && index >= 0;
+        items.push_back(names ? StoredItem{item.GetKind(), index} : StoredItem{CPackedItem::kNone, -1});
+    }
+    return items;
+}
+
+// The list a reader rebuilds from a new drawing's factory items.
+std::vector<StoredItem> RebuiltItems(int patterns, int gradients)
+{
+    std::vector<StoredItem> items;
+    for (int i = 0; i < kFactoryPatternCount; ++i)
+        items.push_back({CPackedItem::kPattern, i});
+    for (int i = 0; i < kFactoryGradientCount; ++i)
+        items.push_back({CPackedItem::kGradient, i});
+    for (int i = kFactoryPatternCount; i < std::min(patterns, CVersionDoc::kTableSize); ++i)
+        items.push_back({CPackedItem::kPattern, i});
+    for (int i = kFactoryGradientCount; i < std::min(gradients, CVersionDoc::kTableSize); ++i)
+        items.push_back({CPackedItem::kGradient, i});
+    return items;
+}
+
+void WriteItemList(CArchive& ar, const CVersionDoc& doc)
+{
+    const std::vector<StoredItem> items = ItemsOf(doc);
+    if (items == RebuiltItems(doc.m_patternCount, doc.m_gradientCount))
+        return;
+    const size_t count = std::min(items.size(), size_t(kMaxStoredItems));
+    ar.Write(kItemListTag, UINT(sizeof kItemListTag));
+    ar << std::int32_t(count);
+    for (size_t i = 0; i < count; ++i)
+        ar << items[i].kind << items[i].index;
+}
+
+// The list after the drawing; none when the data ends there or goes on with
+// something else.
+std::optional<std::vector<StoredItem>> ReadItemList(CArchive& ar)
+{
+    if (ar.BytesLeft() < sizeof kItemListTag)
+        return std::nullopt;
+    char tag[sizeof kItemListTag];
+    ar.ReadExact(tag, UINT(sizeof tag));
+    if (std::memcmp(tag, kItemListTag, sizeof tag) != 0)
+        return std::nullopt;
+    const std::int32_t count = readInt(ar);
+    if (count < 0 || count > kMaxStoredItems)
+        refuse("item list count out of range");
+    ar.CheckCount(ULONGLONG(count), 2 * sizeof(std::int32_t));
+    std::vector<StoredItem> items(static_cast<size_t>(count));
+    for (StoredItem& item : items) {
+        item.kind = readInt(ar);
+        item.index = readInt(ar);
+        const bool inTable = item.index >= 0 && item.index < CVersionDoc::kTableSize;
+        if (item.kind == CPackedItem::kNone)
+            item.index = -1;
+        else if ((item.kind != CPackedItem::kPattern && item.kind != CPackedItem::kGradient) || !inTable)
+            refuse("item list names no table entry");
+    }
+    return items;
+}
+
 } // namespace
 
 void CSolvaneDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
-        StoreArchive(ar);
+        StoreArchive(ar, false);
     else
-        LoadArchive(ar);
+        LoadArchive(ar, false);
 }
 
-void CSolvaneDoc::StoreArchive(CArchive& ar)
+void CSolvaneDoc::StoreArchive(CArchive& ar, bool withItemList)
 {
     ar.m_pDocument = this;
     m_archiveVersion = 2;
@@ -138,9 +281,11 @@ void CSolvaneDoc::StoreArchive(CArchive& ar)
 
     ar.Write(m_dashTable.data(), UINT(sizeof m_dashTable));
     m_printerSettings.Serialize(ar);
+    if (withItemList)
+        WriteItemList(ar, *this);
 }
 
-void CSolvaneDoc::LoadArchive(CArchive& ar)
+void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
 {
     // The drawing is read aside; the settings a load compares with or leaves
     // alone start as this document's own.
@@ -159,7 +304,7 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     std::int16_t unitCode = 0;
     std::int16_t version = 0;
     ar >> unitCode >> version;
-    if (version > 2)
+    if (version > kArchiveVersion)
         refuse("Serialize");
     doc.m_unitCode = unitCode;
     doc.m_archiveVersion = version;
@@ -180,8 +325,10 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     const std::int32_t angleFormat = readInt(ar);
     if (angleFormat != doc.m_angleSnap.GetAngleFormat())
         doc.m_angleSnap.SetAngleFormat(angleFormat);
+    // A choice the list does not hold clears the choice (snap off); the
+    // rest of the drawing is sound.
     if (version >= 1 && !doc.m_angleSnap.Select(readInt(ar)))
-        refuse("angle snap choice out of range");
+        doc.m_angleSnap.Select(-1);
     doc.m_anglePrecision = readInt(ar);
     doc.m_hidePageBreaks = readFlag(ar);
     doc.m_hideGridLines = readFlag(ar);
@@ -262,11 +409,15 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
 
     ar.ReadExact(doc.m_dashTable.data(), UINT(sizeof doc.m_dashTable));
     doc.m_printerSettings.Serialize(ar);
+    std::optional<std::vector<StoredItem>> items;
+    if (withItemList)
+        items = ReadItemList(ar);
     // Every object belongs to a layer, a report or a saved view; one that is
     // only pointed at (a label, a linked object) belongs to nothing.
     if (!ar.UnownedObjects().empty())
         refuse("object outside the drawing");
 
+    doc.BringDrawingValuesIntoRange();
     TakeArchivedMembers(doc);
     // The unused entries past what an archive holds keep what they had.
     for (int i = 0; i < std::max(patternsRead, version < 2 ? kTableSize : 0); ++i) {
@@ -275,6 +426,15 @@ void CSolvaneDoc::LoadArchive(CArchive& ar)
     }
     for (int i = 0; i < std::max(gradientsRead, version < 2 ? kTableSize : 0); ++i)
         m_gradients[size_t(i)] = doc.m_gradients[size_t(i)];
+    if (items) {
+        m_packedItems.clear();
+        for (const StoredItem& item : *items) {
+            if (item.kind == CPackedItem::kNone)
+                m_packedItems.emplace_back();
+            else
+                AppendPackedItem(item.kind, item.index);
+        }
+    }
     RefreshDimUnit();
 }
 
@@ -335,18 +495,100 @@ void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
     m_printerSettings = loaded.m_printerSettings;
 }
 
+// ---- values read from files -----------------------------------------------------
+
+namespace {
+
+// A zoom as a magnification within what the view shows (1/8 .. 32), given
+// back as a level and a factor that is 0 when the level alone gives it.
+void ZoomIntoRange(int& level, double& factor)
+{
+    double magnification = factor != 0.0 ? factor : std::ldexp(1.0, std::clamp(level, -64, 64));
+    if (!std::isfinite(magnification) || !(magnification > 0.0))
+        magnification = 1.0;
+    magnification = std::clamp(magnification, std::ldexp(1.0, CSolvaneDoc::kMinZoomLevel),
+                               std::ldexp(1.0, CSolvaneDoc::kTopZoomLevel));
+    SplitZoomFactor(magnification, level, factor);
+}
+
+// A drawing coordinate within the drawing area's size either side of 0.
+Fixed WithinDrawingArea(Fixed v, int points)
+{
+    const Fixed limit = Fixed(points) << 16;
+    return std::clamp(v, Fixed(-limit), limit);
+}
+
+} // namespace
+
+void CSolvaneDoc::BringDrawingValuesIntoRange()
+{
+    ZoomIntoRange(m_zoomLevel, m_zoomFactor);
+    ZoomIntoRange(m_previousZoomLevel, m_previousZoomFactor);
+
+    if (m_resolution != 28 && m_resolution != 72 && m_resolution != 86)
+        m_resolution = ResolutionForUnitCode(m_unitCode);
+    m_lengthPrecision = std::clamp(m_lengthPrecision, 0, kMaxLengthPrecision);
+    m_anglePrecision = std::clamp(m_anglePrecision, 0, kMaxAnglePrecision);
+
+    m_pageWidth = m_pageWidth <= 0 ? kDefaultPageWidth : std::min(m_pageWidth, kMaxDrawingWidth);
+    m_pageHeight = m_pageHeight <= 0 ? kDefaultPageHeight : std::min(m_pageHeight, kMaxDrawingHeight);
+    // As many pages as growing to the largest drawing gives.
+    m_pagesAcross = std::clamp(m_pagesAcross, 1, kMaxDrawingWidth / m_pageWidth + 1);
+    m_pagesDown = std::clamp(m_pagesDown, 1, kMaxDrawingHeight / m_pageHeight + 1);
+    m_origin = LongPoint{WithinDrawingArea(m_origin.x, kMaxDrawingWidth),
+                         WithinDrawingArea(m_origin.y, kMaxDrawingHeight)};
+
+    const bool english = m_englishUnits != 0;
+    const auto scaleIndex = [english](int index) {
+        const bool inTable = index >= 1 && index <= ScaleTableLast(english);
+        return index == kCustomScale || inTable ? index : DefaultScaleIndex(english);
+    };
+    m_defaultLayerScale = scaleIndex(m_defaultLayerScale);
+    for (CLayer* layer : m_layers) {
+        if (layer)
+            layer->m_scaleIndex = scaleIndex(layer->m_scaleIndex);
+    }
+    constexpr int kMaxRatioTerm = 65535;
+    if (m_customScaleNumerator < 1 || m_customScaleNumerator > kMaxRatioTerm || m_customScaleDenominator < 1
+        || m_customScaleDenominator > kMaxRatioTerm) {
+        m_customScaleNumerator = 1;
+        m_customScaleDenominator = 1;
+    }
+}
+
 bool CSolvaneDoc::ReadArchiveFile(CFile& file)
 {
-    try {
+    const ULONGLONG start = file.GetPosition();
+    std::optional<FileProblem> problem;
+    {
         CArchive ar(&file, CArchive::load);
-        ar.m_pDocument = this;
-        Serialize(ar);
-        ar.Close();
-    } catch (const CException&) {
-        DocumentPrompts::Current().ShowMessage(LoadString(kFailedToOpenString));
-        return false;
-    } catch (const std::bad_alloc&) {
-        DocumentPrompts::Current().ShowMessage(LoadString(kFailedToOpenString));
+        // How far the reading came: where the file was found wanting.
+        auto offset = [&] {
+            const ULONGLONG length = file.GetLength();
+            const ULONGLONG left = std::min(ar.BytesLeft(), length);
+            return length - left > start ? length - left - start : 0;
+        };
+        try {
+            ar.m_pDocument = this;
+            LoadArchive(ar, true);
+            ar.Close();
+        } catch (const CArchiveException& e) {
+            problem = FileProblem::FromArchiveException(e, offset());
+        } catch (const CFileException& e) {
+            problem = FileProblem::FromFileException(e);
+        } catch (const CException&) {
+            problem = FileProblem(FileProblem::Cause::Damaged);
+            problem->m_offset = offset();
+        } catch (const std::bad_alloc&) {
+            problem = FileProblem();
+        }
+    }
+    if (problem) {
+        RefineArchiveProblem(file, start, *problem);
+        const QString name = !file.GetFilePath().isEmpty() ? file.GetFilePath()
+                             : !GetPathName().isEmpty()   ? GetPathName()
+                                                          : GetTitle();
+        DocumentPrompts::Current().ShowFileMessage(FileFailureText(FileAction::Open, name, *problem));
         return false;
     }
     // The item list of the menus is not stored: entries the file brought
@@ -359,6 +601,6 @@ void CSolvaneDoc::WriteArchiveFile(CFile& file)
 {
     CArchive ar(&file, CArchive::store);
     ar.m_pDocument = this;
-    Serialize(ar);
+    StoreArchive(ar, true);
     ar.Close();
 }

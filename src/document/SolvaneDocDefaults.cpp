@@ -10,6 +10,7 @@
 #include "document/Layer.h"
 #include "model/Paint.h"
 #include "platform/File.h"
+#include "platform/FileProblem.h"
 #include "platform/KeyState.h"
 #include "platform/Resources.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr UINT kFailedToOpen = 61697;
 // The factory field names: "Name", "F2" ... "F5".
 constexpr UINT kFirstFieldName = 674;
 // The factory drawing: metric, centimetres, 1:100.
@@ -26,8 +26,8 @@ constexpr int kFactoryUnitCode = 1;
 constexpr int kFactoryScale = 14;
 constexpr BYTE kFactoryEndMark = 6;
 // The page when it does not come from the printer.
-constexpr int kFactoryPageWidth = 558;
-constexpr int kFactoryPageHeight = 805;
+constexpr int kFactoryPageWidth = CSolvaneDoc::kDefaultPageWidth;
+constexpr int kFactoryPageHeight = CSolvaneDoc::kDefaultPageHeight;
 
 using Section = DocumentDefaultsSection;
 
@@ -136,8 +136,10 @@ bool CSolvaneDoc::OnOpenDocument(const QString& path, const DocumentDefaultsSour
     if (!OnNewDocument(defaults))
         return false;
     CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        DocumentPrompts::Current().ShowMessage(LoadString(kFailedToOpen));
+    CFileException error(CFileException::none, {});
+    if (!file.Open(path, CFile::modeRead, &error)) {
+        DocumentPrompts::Current().ShowFileMessage(
+            FileFailureText(FileAction::Open, path, FileProblem::FromFileException(error)));
         return false;
     }
     if (!ReadArchiveFile(file))

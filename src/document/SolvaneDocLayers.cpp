@@ -278,6 +278,7 @@ void CSolvaneDoc::MergeLayers(int count, const int* indices)
         source->m_shapes.RemoveAll();
         for (CVQShape* shape : shapes)
             target->m_shapes.Add(shape);
+        target->TakeLinksFrom(*source);
         m_layers.erase(m_layers.begin() + indices[i]);
         FreeLayer(source);
     }
@@ -319,12 +320,12 @@ void CSolvaneDoc::GetExtents(LongRect& out, bool geometryOnly) const
 void CSolvaneDoc::AddShape(CVQShape* shape, CVQShape* replaced)
 {
     CLayer* layer = GetLayer(m_activeLayer);
-    if (replaced) {
+    if (replaced)
         UpdateAllViews(nullptr, kHintShape, replaced);
-        layer->ReplaceShape(replaced, shape);
-    } else {
+    // A replaced object that is not on the active layer stays where it is;
+    // the new one joins the front of the layer, so that the drawing holds it.
+    if (!replaced || !layer->ReplaceShape(replaced, shape))
         layer->m_shapes.InsertAt(0, shape);
-    }
     UpdateAllViews(nullptr, kHintShape, shape);
     SetModifiedFlag();
 }
@@ -332,10 +333,9 @@ void CSolvaneDoc::AddShape(CVQShape* shape, CVQShape* replaced)
 void CSolvaneDoc::AddShapes(std::vector<CVQShape*>& shapes, CVQShape* replaced)
 {
     CLayer* layer = GetLayer(m_activeLayer);
-    if (replaced) {
+    if (replaced)
         UpdateAllViews(nullptr, kHintShape, replaced);
-        layer->ReplaceShapeByList(replaced, shapes);
-    } else {
+    if (!replaced || !layer->ReplaceShapeByList(replaced, shapes)) {
         for (CVQShape* shape : shapes)
             layer->m_shapes.InsertAt(0, shape);
     }

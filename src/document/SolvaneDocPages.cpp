@@ -64,8 +64,8 @@ void CSolvaneDoc::GetPrintablePageSize(int& width, int& height) const
     const SIZE mm = m_printerSettings.GetPrintableSizeMM();
     const int scale = m_printerSettings.GetScale();
     if (mm.cx <= 0 || mm.cy <= 0 || scale <= 0) {
-        width = 558;
-        height = 805;
+        width = kDefaultPageWidth;
+        height = kDefaultPageHeight;
         return;
     }
     width = MulDiv(mm.cx, 72000, scale * 254);

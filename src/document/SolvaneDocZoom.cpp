@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -23,16 +24,29 @@ Fixed shiftLeft(std::int64_t v, int s)
     return Fixed(std::uint32_t(std::uint64_t(v) << shiftAmount(s)));
 }
 
+// A pixel moved by the ruler band, held at the integer limits for the
+// pixels of a zoom no view shows.
+int offsetPixel(int v, int offset)
+{
+    return int(std::clamp<std::int64_t>(std::int64_t(v) + offset, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 int CSolvaneDoc::DocToDeviceLength(Fixed v) const
 {
+    // Pixels stay within 2^30 either way, so that the ruler offset, handle
+    // sizes and margins added to them stay in range. A sound drawing stays
+    // far inside (2^20 at the deepest zoom); only damaged values reach it.
+    constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+    std::int64_t pixels;
     if (m_zoomFactor != 0.0)
-        return TruncateToInt(v / 65536.0 * m_zoomFactor);
-    const int level = m_zoomLevel;
-    if (level >= 0)
-        return int((std::int64_t(v) + (0x7FFF >> shiftAmount(level))) >> shiftAmount(16 - level));
-    return int(std::int64_t(v) >> shiftAmount(16 - level));
+        pixels = TruncateToInt(v / 65536.0 * m_zoomFactor);
+    else if (m_zoomLevel >= 0)
+        pixels = (std::int64_t(v) + (0x7FFF >> shiftAmount(m_zoomLevel))) >> shiftAmount(16 - m_zoomLevel);
+    else
+        pixels = std::int64_t(v) >> shiftAmount(16 - m_zoomLevel);
+    return int(std::clamp(pixels, -kLimit, kLimit));
 }
 
 void CSolvaneDoc::DeviceToDocLength(Fixed& out, int pixels) const
@@ -47,40 +61,34 @@ void CSolvaneDoc::DeviceToDocLength(Fixed& out, int pixels) const
 
 void CSolvaneDoc::DocToDevicePoint(POINT& out, const LongPoint& p) const
 {
-    out.x = DocToDeviceLength(p.x);
-    out.y = DocToDeviceLength(p.y);
-    if (m_rulersShown) {
-        out.x += kRulerOffset;
-        out.y += kRulerOffset;
-    }
+    const int offset = m_rulersShown ? kRulerOffset : 0;
+    out.x = offsetPixel(DocToDeviceLength(p.x), offset);
+    out.y = offsetPixel(DocToDeviceLength(p.y), offset);
 }
 
 void CSolvaneDoc::DeviceToDocPoint(LongPoint& out, const POINT& p) const
 {
     const int offset = m_rulersShown ? kRulerOffset : 0;
-    DeviceToDocLength(out.x, p.x - offset);
-    DeviceToDocLength(out.y, p.y - offset);
+    DeviceToDocLength(out.x, offsetPixel(p.x, -offset));
+    DeviceToDocLength(out.y, offsetPixel(p.y, -offset));
 }
 
 void CSolvaneDoc::DocToDeviceRect(RECT& out, const LongRect& r) const
 {
-    out.left = DocToDeviceLength(r.left);
-    out.top = DocToDeviceLength(r.top);
-    out.right = DocToDeviceLength(r.right);
-    out.bottom = DocToDeviceLength(r.bottom);
-    if (m_rulersShown)
-        OffsetRect(out, kRulerOffset, kRulerOffset);
+    const int offset = m_rulersShown ? kRulerOffset : 0;
+    out.left = offsetPixel(DocToDeviceLength(r.left), offset);
+    out.top = offsetPixel(DocToDeviceLength(r.top), offset);
+    out.right = offsetPixel(DocToDeviceLength(r.right), offset);
+    out.bottom = offsetPixel(DocToDeviceLength(r.bottom), offset);
 }
 
 void CSolvaneDoc::DeviceToDocRect(LongRect& out, const RECT& r) const
 {
-    RECT moved = r;
-    if (m_rulersShown)
-        OffsetRect(moved, -kRulerOffset, -kRulerOffset);
-    DeviceToDocLength(out.left, moved.left);
-    DeviceToDocLength(out.top, moved.top);
-    DeviceToDocLength(out.right, moved.right);
-    DeviceToDocLength(out.bottom, moved.bottom);
+    const int offset = m_rulersShown ? -kRulerOffset : 0;
+    DeviceToDocLength(out.left, offsetPixel(r.left, offset));
+    DeviceToDocLength(out.top, offsetPixel(r.top, offset));
+    DeviceToDocLength(out.right, offsetPixel(r.right, offset));
+    DeviceToDocLength(out.bottom, offsetPixel(r.bottom, offset));
 }
 
 void CSolvaneDoc::ZoomFixed(Fixed& out, Fixed v) const

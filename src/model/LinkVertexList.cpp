@@ -5,6 +5,9 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
 
 CLinkVertexList::~CLinkVertexList()
 {
@@ -188,6 +191,31 @@ void CLinkVertexList::TakeMarkedFrom(CLinkVertexList& other)
     }
     other.m_links.swap(left);
     RemoveOrphans();
+}
+
+void CLinkVertexList::TakeRenumbered(CLinkVertexList& other, std::int32_t& lastKey)
+{
+    // New keys stay clear of every key here, whatever the counter says.
+    std::int64_t highest = lastKey;
+    for (const CLinkVertex* link : m_links)
+        highest = std::max(highest, link->m_key < 0 ? -std::int64_t(link->m_key) : std::int64_t(link->m_key));
+    lastKey = std::int32_t(std::min<std::int64_t>(highest, std::numeric_limits<std::int32_t>::max()));
+    std::unordered_map<std::int32_t, std::int32_t> keys;
+    std::vector<CLinkVertex*> left;
+    for (CLinkVertex* link : other.m_links) {
+        auto it = keys.find(link->m_key);
+        if (it == keys.end()) {
+            if (lastKey == std::numeric_limits<std::int32_t>::max()) {
+                left.push_back(link);
+                continue;
+            }
+            ++lastKey;
+            it = keys.emplace(link->m_key, link->m_key < 0 ? -lastKey : lastKey).first;
+        }
+        link->m_key = it->second;
+        m_links.push_back(link);
+    }
+    other.m_links.swap(left);
 }
 
 void CLinkVertexList::ReplaceMarkedShape(const CVQShape* shape, std::int32_t number)

@@ -66,6 +66,12 @@ public:
     // that vertex, appended to out (the given vertex included).
     void CollectLinkedVertices(std::vector<UINT>& out, const CVQShape* shape, int vertex) const;
 
+    // Moves the other list's links to the end of this one, each group under
+    // a key of its own: the next value of the counter (negated for a
+    // dimension's group), in the order the groups are first met. Groups the
+    // counter has no key left for stay in the other list.
+    void TakeRenumbered(CLinkVertexList& other, std::int32_t& lastKey);
+
     // ---- file-local numbers (file readers and writers)
     // Appends a copy of every live link of the other list, in order.
     void CopyMarkedFrom(const CLinkVertexList& other);

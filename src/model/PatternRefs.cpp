@@ -42,36 +42,34 @@ bool ItemPattern(const CPackedItem& item, Dib& out)
     return pattern && pattern->Unpack(out);
 }
 
-// The position in the target's list of a pattern equal to the bitmap,
-// appending the bitmap to the pattern table and the list when none is.
-std::int32_t FindOrAddPattern(CVersionDoc& target, const Dib& bitmap)
+} // namespace
+
+std::int32_t FindOrAppendPattern(CVersionDoc& target, const Dib& bitmap)
 {
     const DWORD hash = HashBitmapPixels(bitmap);
     for (size_t i = 0; i < target.m_packedItems.size(); ++i) {
         const CPackedItem& item = target.m_packedItems[i];
-        Dib pattern;
-        if (!ItemPattern(item, pattern))
+        if (item.GetKind() != CPackedItem::kPattern || !item.GetPattern())
             continue;
+        // Items of the document name its table, whose hashes are kept.
         const int entry = item.GetTableIndex(&target);
-        const DWORD itemHash = entry >= 0 ? target.m_patternHashes[size_t(entry)] : HashBitmapPixels(pattern);
-        if (itemHash == hash && CompareBitmapPixels(pattern, bitmap) == 0)
+        Dib pattern;
+        if (entry >= 0) {
+            if (target.m_patternHashes[size_t(entry)] != hash || !item.GetPattern()->Unpack(pattern))
+                continue;
+        } else if (!item.GetPattern()->Unpack(pattern) || HashBitmapPixels(pattern) != hash) {
+            continue;
+        }
+        if (CompareBitmapPixels(pattern, bitmap) == 0)
             return std::int32_t(i);
     }
-    if (target.m_patternCount >= CVersionDoc::kTableSize)
+    if (target.m_patternCount < 0 || target.m_patternCount >= CVersionDoc::kTableSize)
         ThrowTableFull();
-    const int entry = target.m_patternCount;
-    if (!target.m_patterns[size_t(entry)].SetFromDib(bitmap))
-        return -1;
-    target.m_patternHashes[size_t(entry)] = hash;
-    ++target.m_patternCount;
-    CPackedItem item;
-    item.SetKind(CPackedItem::kPattern);
-    item.SetTableEntry(&target, entry);
-    target.m_packedItems.push_back(std::move(item));
-    return std::int32_t(target.m_packedItems.size() - 1);
+    const int entry = target.AddPattern(bitmap);
+    return entry < 0 ? -1 : std::int32_t(target.AppendPackedItem(CPackedItem::kPattern, entry));
 }
 
-std::int32_t FindOrAddGradient(CVersionDoc& target, const CGradientPack& gradient)
+std::int32_t FindOrAppendGradient(CVersionDoc& target, const CGradientPack& gradient)
 {
     for (size_t i = 0; i < target.m_packedItems.size(); ++i) {
         const CPackedItem& item = target.m_packedItems[i];
@@ -79,19 +77,11 @@ std::int32_t FindOrAddGradient(CVersionDoc& target, const CGradientPack& gradien
         if (own && own->IsEqual(gradient))
             return std::int32_t(i);
     }
-    if (target.m_gradientCount >= CVersionDoc::kTableSize)
+    const int entry = target.AddGradient(gradient);
+    if (entry < 0)
         ThrowTableFull();
-    const int entry = target.m_gradientCount;
-    target.m_gradients[size_t(entry)] = gradient;
-    ++target.m_gradientCount;
-    CPackedItem item;
-    item.SetKind(CPackedItem::kGradient);
-    item.SetTableEntry(&target, entry);
-    target.m_packedItems.push_back(std::move(item));
-    return std::int32_t(target.m_packedItems.size() - 1);
+    return std::int32_t(target.AppendPackedItem(CPackedItem::kGradient, entry));
 }
-
-} // namespace
 
 void MarkUsedPattern(const PaintRef& paint, std::span<int> used)
 {
@@ -111,7 +101,7 @@ void RemapPattern(const PaintRef& paint, CVersionDoc& target, std::span<const in
     if (paint.kind != kPaintBitmap)
         return;
     const Dib* bitmap = BitmapTable::Find(DibHandle(paint.value));
-    const std::int32_t position = bitmap ? FindOrAddPattern(target, *bitmap) : -1;
+    const std::int32_t position = bitmap ? FindOrAppendPattern(target, *bitmap) : -1;
     if (position < 0)
         ClearPaint(paint);
     else
@@ -181,9 +171,9 @@ void CopyPatternTo(const PaintRef& paint, CVersionDoc& target, const CVersionDoc
     std::int32_t position = -1;
     Dib pattern;
     if (ItemPattern(item, pattern))
-        position = FindOrAddPattern(target, pattern);
+        position = FindOrAppendPattern(target, pattern);
     else if (item.GetKind() == CPackedItem::kGradient && item.GetGradient())
-        position = FindOrAddGradient(target, *item.GetGradient());
+        position = FindOrAppendGradient(target, *item.GetGradient());
     if (position < 0)
         ClearPaint(paint);
     else

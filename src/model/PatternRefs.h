@@ -17,8 +17,22 @@
 #include <span>
 #include <vector>
 
+class CGradientPack;
 class CPackedItem;
 class CVersionDoc;
+class Dib;
+
+// The one find-or-append of the document's tables, for every way patterns
+// and gradients come into a drawing (paste, placed library items, the
+// shapes' own bitmaps). The position in the target's item list of a pattern
+// item with the same pixels (its kept hash compared first, the pixels only
+// when the hashes agree), or of the bitmap appended to the pattern table and
+// named by a new item at the end of the list. -1 when the bitmap cannot be
+// packed; a full table throws CArchiveException.
+std::int32_t FindOrAppendPattern(CVersionDoc& target, const Dib& bitmap);
+// The same for a gradient: an equal gradient item (CGradientPack::IsEqual),
+// or the gradient appended to the gradient table and named by a new item.
+std::int32_t FindOrAppendGradient(CVersionDoc& target, const CGradientPack& gradient);
 
 // A paint: the kind byte and the value of a PenModel or FillModel.
 struct PaintRef {

@@ -104,10 +104,13 @@ std::unique_ptr<CVQShape> CVQShape::CreateCopy() const
     ar.Close();
     // The label was read as a reference, so nothing owns it yet: it goes with
     // the copy. Whatever else came only as a reference is not part of the
-    // copy.
+    // copy: the owner of a copied label among them. A copy of a label
+    // therefore has no owner; it never points at one that is freed here.
     CVQDimStr* label = copy ? copy->m_pLabel : nullptr;
     if (label)
         label->m_pOwner = copy.get();
+    if (copy && copy->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+        static_cast<CVQDimStr*>(copy.get())->m_pOwner = nullptr;
     for (CObject* object : ar.TakeUnownedObjects())
         if (object != label)
             delete object;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +30,16 @@ constexpr DWORD kBigCountEscape = 0xFFFFFFFF;
 [[noreturn]] void Throw(CArchiveException::Cause cause)
 {
     throw CArchiveException(cause);
+}
+
+// A name as a class of the program could have: a letter or underscore, then
+// letters, digits and underscores.
+bool IsClassName(std::string_view name)
+{
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (name.empty() || !letter(name.front()))
+        return false;
+    return std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
 } // namespace
@@ -481,8 +492,12 @@ size_t CArchive::ReadNewClass()
     char name[kMaxClassNameLength];
     ReadExact(name, length);
     const CRuntimeClass* cls = CRuntimeClass::FromName({name, length});
-    if (!cls || !cls->IsSerializable())
-        Throw(CArchiveException::badClass);
+    if (!cls || !cls->IsSerializable()) {
+        CArchiveException e(CArchiveException::badClass);
+        if (!cls && IsClassName(std::string_view(name, length)))
+            e.m_unknownClass.assign(name, length);
+        throw e;
+    }
     if (!cls->IsVersionable() && schema != cls->GetSchema())
         Throw(CArchiveException::badSchema);
     return AddLoadEntry({nullptr, cls, schema, LoadEntry::State::Class, false});

@@ -1,6 +1,7 @@
 #include "platform/DocTemplate.h"
 
 #include "platform/Document.h"
+#include "platform/FileProblem.h"
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/RecentFileList.h"
@@ -18,8 +19,6 @@ namespace {
 
 // The framework's texts.
 constexpr UINT kAskToSave = 61699;         // "Save changes to %1?"
-constexpr UINT kFailedToOpen = 61697;      // "Failed to open document."
-constexpr UINT kFailedToSave = 61698;      // "Failed to save document."
 constexpr UINT kUntitled = 61443;          // "Untitled"
 
 }  // namespace
@@ -198,15 +197,18 @@ bool CDocTemplate::OnNewDocument(CDocument& document)
     return true;
 }
 
-bool CDocTemplate::OnOpenDocument(CDocument&, const QString&)
+bool CDocTemplate::OnOpenDocument(CDocument&, const QString& path)
 {
-    AfxMessageBox(kFailedToOpen, MB_OK | MB_ICONERROR);
+    AfxMessageBox(FileFailureText(FileAction::Open, path, FileProblem(FileProblem::Cause::TypeNotSupported)),
+                  MB_OK | MB_ICONERROR);
     return false;
 }
 
-bool CDocTemplate::SaveDocument(CDocument&)
+bool CDocTemplate::SaveDocument(CDocument& document)
 {
-    AfxMessageBox(kFailedToSave, MB_OK | MB_ICONERROR);
+    const QString name = document.GetPathName().isEmpty() ? document.GetTitle() : document.GetPathName();
+    AfxMessageBox(FileFailureText(FileAction::Save, name, FileProblem(FileProblem::Cause::TypeNotSupported)),
+                  MB_OK | MB_ICONERROR);
     return false;
 }
 

@@ -12,7 +12,8 @@
 // document gets (OnNewDocument), how a file is read into one
 // (OnOpenDocument) and how one is saved (SaveDocument). Messages are shown
 // with the framework's texts; a template that cannot read or save says so
-// ("Failed to open document.", "Failed to save document.").
+// ("Failed to open document.", "Failed to save document.", with the file's
+// name and that its type cannot be opened or saved yet).
 
 #include "platform/Win32.h"
 
@@ -103,11 +104,13 @@ protected:
     // the document name of the template's text; false refuses it.
     virtual bool OnNewDocument(CDocument& document);
     // Reads the file into the new document; false when that fails, after
-    // the message. By default: "Failed to open document.".
+    // the message. By default: "Failed to open document." and that the
+    // file's type cannot be opened yet.
     virtual bool OnOpenDocument(CDocument& document, const QString& path);
     // Saves the document where it belongs (asking for a name when it has
     // none); false when that fails or is cancelled, after any message. By
-    // default: "Failed to save document.".
+    // default: "Failed to save document." and that the type cannot be saved
+    // yet.
     virtual bool SaveDocument(CDocument& document);
 
 private:

@@ -26,6 +26,10 @@ public:
     explicit CArchiveException(Cause cause, const std::string& what = {})
         : CException(what.empty() ? causeName(cause) : what), m_cause(cause) {}
     Cause m_cause;
+    // With badClass: the name of a class the program does not know, when the
+    // archive names one (an object kind a later version writes); empty when
+    // the name is no class name at all.
+    std::string m_unknownClass;
 
     static const char* causeName(Cause cause);
 };

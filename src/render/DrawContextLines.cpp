@@ -617,8 +617,9 @@ bool CDrawContext::IsRectVisible(const LongRect& rect) const
 {
     RECT r;
     m_pMapper->LPtoDPRect(r, rect);
-    r.right += 1;
-    r.bottom += 1;
+    // Inclusive edges; a rectangle already at the pixels' limit stays there.
+    r.right = r.right < INT_MAX ? r.right + 1 : r.right;
+    r.bottom = r.bottom < INT_MAX ? r.bottom + 1 : r.bottom;
     return m_pDC->RectVisible(r);
 }
 

@@ -218,12 +218,15 @@ bool CPackedDIB::SetFromDib(const Dib& dib)
     auto* p = static_cast<BYTE*>(GlobalLock(block));
     std::memcpy(p, &packed, kInfoHeaderBytes);
     if (h.biBitCount <= 8) {
+        // An empty table or image has no storage to copy from.
         const size_t entries = std::min(dib.colors.size(), size_t(table / 4));
-        std::memcpy(p + kInfoHeaderBytes, dib.colors.data(), entries * sizeof(RGBQUAD));
+        if (entries)
+            std::memcpy(p + kInfoHeaderBytes, dib.colors.data(), entries * sizeof(RGBQUAD));
     } else if (bitfields && table >= 12) {
         std::memcpy(p + kInfoHeaderBytes, dib.masks.data(), 12);
     }
-    std::memcpy(p + kInfoHeaderBytes + table, dib.bits.data(), h.biSizeImage);
+    if (h.biSizeImage)
+        std::memcpy(p + kInfoHeaderBytes + table, dib.bits.data(), h.biSizeImage);
     GlobalUnlock(block);
     Replace(block);
     return true;

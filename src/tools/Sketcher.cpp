@@ -119,8 +119,13 @@ bool CSketcher::Track(CSolvaneView* view, const POINT* start, const RECT* clip, 
         const POINT client = event.point;
 
         if (m_msg.message == WM_CAPTURECHANGED) {
-            // Cancelled at once; the feedback stays until the next repaint.
+            // Cancelled at once. The feedback is taken away first: it lives
+            // in the view's picture, which a repaint only shows again, so
+            // left there it would stay on the screen.
             captureLost = true;
+            hideAids();
+            eraseFeedback();
+            showAids();
             Cancel(dc.get(), current);
             break;
         }

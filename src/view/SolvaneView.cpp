@@ -360,7 +360,12 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     Fixed after = 0;
     m_mapper.DPtoLPLength(before, 4);
     m_mapper.DPtoLPLength(after, 5);
-    const LongRect box{point.x - before, point.y - before, point.x + after, point.y + after};
+    // Held at the coordinates' limits for a point at their edge.
+    const auto add = [](Fixed v, std::int64_t d) {
+        return Fixed(std::clamp<std::int64_t>(v + d, INT32_MIN, INT32_MAX));
+    };
+    const LongRect box{add(point.x, -std::int64_t(before)), add(point.y, -std::int64_t(before)), add(point.x, after),
+                       add(point.y, after)};
     for (CVQShape* shape : layer->m_shapes) {
         LongPoint found{};
         if (shape->FindShapePointInRect(found, box) >= 0) {

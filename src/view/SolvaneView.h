@@ -491,13 +491,15 @@ public:
     };
     SelectionPicture BuildSelectionPicture();
     // Pastes what the clipboard holds at a page-pixel position (null: the
-    // paste point); unscaled keeps the drawing size of a shape list. False
-    // when the clipboard holds nothing to paste.
+    // paste point); unscaled keeps the drawing size of a shape list. The
+    // undo step "Paste" is recorded only when something was pasted. False
+    // when there is no clipboard to read.
     bool PasteFromClipboard(bool unscaled, const POINT* at);
-    // Puts a shape list into the active layer and selects what came. at is
-    // null for no displacement, a page-pixel position for the reference
-    // point, or with atIsOffset a displacement in pixels. A list that is
-    // refused leaves the drawing as it was: false.
+    // Puts a shape list into the active layer and selects what came in
+    // place of the selection. at is null for no displacement, a page-pixel
+    // position for the reference point, or with atIsOffset a displacement
+    // in pixels. False when nothing was pasted: a list that is refused or
+    // holds no object leaves the drawing and the selection as they were.
     bool PasteShapes(const QByteArray& data, bool unscaled, const POINT* at, bool atIsOffset);
     // Deletes the selected objects that are not locked.
     void DeleteSelection();

@@ -11,10 +11,12 @@
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
+#include "model/PatternRefs.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/Exceptions.h"
+#include "platform/File.h"
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
 #include "render/DrawingPreferences.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -65,38 +68,6 @@ bool ClipboardHasShapeList()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     return mime && mime->hasFormat(kShapeListMimeType);
-}
-
-// The position in the document's item list of a gradient equal to the given
-// one, or of a new table entry holding it; -1 when the table is full.
-int FindOrAddGradient(CSolvaneDoc& doc, const CGradientPack& gradient)
-{
-    for (size_t i = 0; i < doc.m_packedItems.size(); ++i) {
-        const CPackedItem& item = doc.m_packedItems[i];
-        if (item.GetKind() == CPackedItem::kGradient && item.GetGradient() && item.GetGradient()->IsEqual(gradient))
-            return int(i);
-    }
-    const int entry = doc.AddGradient(gradient);
-    return entry < 0 ? -1 : doc.AppendPackedItem(CPackedItem::kGradient, entry);
-}
-
-// The same for a pattern bitmap, matched by the kept pixel hash first.
-int FindOrAddPattern(CSolvaneDoc& doc, const Dib& pattern)
-{
-    const DWORD hash = HashBitmapPixels(pattern);
-    for (size_t i = 0; i < doc.m_packedItems.size(); ++i) {
-        const CPackedItem& item = doc.m_packedItems[i];
-        if (item.GetKind() != CPackedItem::kPattern)
-            continue;
-        const int entry = item.GetTableIndex(&doc);
-        if (entry < 0 || doc.m_patternHashes[size_t(entry)] != hash)
-            continue;
-        Dib existing;
-        if (doc.m_patterns[size_t(entry)].Unpack(existing) && CompareBitmapPixels(existing, pattern) == 0)
-            return int(i);
-    }
-    const int entry = doc.AddPattern(pattern);
-    return entry < 0 ? -1 : doc.AppendPackedItem(CPackedItem::kPattern, entry);
 }
 
 // The document's pattern and gradient tables as they were before a paste,
@@ -300,6 +271,8 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     } catch (const CException&) {
         return false;
     }
+    if (list.m_shapes.empty())
+        return false;
 
     // Real sizes stay: from the scale the objects were drawn at to the
     // active layer's.
@@ -347,15 +320,13 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
             int position = -1;
             const CPackedItem& item = entry.item;
             if (item.GetKind() == CPackedItem::kGradient && item.GetGradient()) {
-                position = FindOrAddGradient(*doc, *item.GetGradient());
-                if (position < 0)
-                    throw CArchiveException(CArchiveException::genericException, "gradient table full");
+                position = FindOrAppendGradient(*doc, *item.GetGradient());
             } else if (item.GetKind() == CPackedItem::kPattern && item.GetPattern()) {
                 Dib pattern;
                 if (item.GetPattern()->Unpack(pattern)) {
-                    position = FindOrAddPattern(*doc, pattern);
+                    position = FindOrAppendPattern(*doc, pattern);
                     if (position < 0)
-                        throw CArchiveException(CArchiveException::genericException, "pattern table full");
+                        throw CArchiveException(CArchiveException::genericException, "pattern cannot be kept");
                 }
             }
             remap[size_t(entry.sourceIndex)] = position;
@@ -371,6 +342,10 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     bool scaleText = true;
     if (!sameScale && std::any_of(list.m_shapes.begin(), list.m_shapes.end(), [](const CVQShape* s) { return IsText(*s); }))
         scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kScaleTextQuestion));
+
+    // What came replaces the selection, now that something comes.
+    InvalidateSelection();
+    ClearSelectionList();
 
     // Backmost first, each in front of the last: the objects keep their
     // order and lie in front of everything.
@@ -422,17 +397,21 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return false;
-    PushUndo(kActionPaste);
-    InvalidateSelection();
-    ClearSelectionList();
-    ResetDuplicateOffset();
-    const POINT point = at ? *at : m_pastePoint;
-    if (mime->hasFormat(kShapeListMimeType)) {
-        PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false);
-        m_pDocument->RecalcPages(true);
-    }
     // Text and pictures become text objects and placed bitmaps, which come
-    // with those kinds of object.
+    // with those kinds of object; until then only shape lists paste.
+    if (!mime->hasFormat(kShapeListMimeType))
+        return true;
+    // The step "Paste" is recorded only when something was pasted: the state
+    // before is kept aside until then. A list that is refused or holds no
+    // object leaves the history, the selection and the drawing alone.
+    auto before = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    TakeSnapshot(before.get());
+    const POINT point = at ? *at : m_pastePoint;
+    if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
+        return true;
+    PushUndo(kActionPaste, before.release());
+    ResetDuplicateOffset();
+    m_pDocument->RecalcPages(true);
     return true;
 }
 

@@ -110,6 +110,14 @@ void BlitVisible(CDC* dc, const RECT& visible, int x, int y, int width, int heig
                sy + (part.top - y), SRCCOPY);
 }
 
+// A ruler length in pixels, held where the steps made of it stay within an
+// int whatever zoom the document holds.
+int RulerPixels(double v)
+{
+    constexpr double kLimit = 1 << 24;
+    return int(std::clamp(v, -kLimit, kLimit));
+}
+
 LOGFONTA RulerFont(bool vertical)
 {
     LOGFONTA lf;
@@ -142,7 +150,7 @@ CSolvaneView::GridMetrics CSolvaneView::ComputeGridMetrics(int resolution, int m
     }
     m.dots = d;
     if (known)
-        m.subdivision = major >= 8 * d ? major / 4 : major >= 4 * d ? major / 2 : major;
+        m.subdivision = major >= 8 * std::int64_t(d) ? major / 4 : major >= 4 * std::int64_t(d) ? major / 2 : major;
     else
         m.subdivision = major;
     return m;
@@ -174,7 +182,7 @@ void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, i
             else
                 setTicks({16, 2, 4, 2, 8, 2, 4, 2});
         }
-        unit = int(unit * z);
+        unit = RulerPixels(unit * z);
         return;
     }
     if (!english) {
@@ -185,7 +193,7 @@ void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, i
             unit = MulDiv(unit, 10, 8);
             labelStep *= 10;
         } else {
-            unit = int(unit * z) * 10;
+            unit = RulerPixels(unit * z) * 10;
             labelStep *= 10;
         }
         return;
@@ -208,7 +216,7 @@ void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, i
         unit = MulDiv(unit, 10, 8);
         labelStep *= 10;
     } else {
-        unit = int(unit * z);
+        unit = RulerPixels(unit * z);
         if (c == 86) {
             labelStep *= 10;
             unit *= 10;

@@ -147,7 +147,11 @@ void CSolvaneView::RecalcScrollSizes()
     SIZE size{0, 0};
     if (m_pDocument)
         m_pDocument->GetZoomedDrawingSize(size);
-    m_scrollExtent = SIZE{std::max(0, size.cx), std::max(0, size.cy)};
+    // Far beyond the largest drawing at the deepest zoom (12854 points x 32),
+    // so that the margins and steps added to it stay within an int whatever
+    // the document holds.
+    constexpr int kMaxScrollExtent = 1 << 24;
+    m_scrollExtent = SIZE{std::clamp(int(size.cx), 0, kMaxScrollExtent), std::clamp(int(size.cy), 0, kMaxScrollExtent)};
     m_lineSteps = SIZE{kLineStep, kLineStep};
     m_pageSteps = SIZE{kPageStep, kPageStep};
     UpdateScrollBars();

@@ -50,14 +50,24 @@ public:
     }
     ~MessageRecorder() { SetMessageBoxHandler(m_previous); }
 
-    // The texts shown, by their string ids where they are plain resources.
+    // A text shown that is the string of the id, or begins with it on a
+    // line of its own (a message about a file names the file below).
     bool Shown(UINT id) const
     {
+        const QString text = LoadQString(id);
         for (const QString& t : texts) {
-            if (t == LoadQString(id))
+            if (t == text || t.startsWith(text + QLatin1Char('\n')))
                 return true;
         }
         return false;
+    }
+    // The first line of each text shown.
+    std::vector<QString> FirstLines() const
+    {
+        std::vector<QString> out;
+        for (const QString& t : texts)
+            out.push_back(t.section(QLatin1Char('\n'), 0, 0));
+        return out;
     }
 
     std::vector<QString> texts;

@@ -126,6 +126,36 @@ TEST_F(Shell, CommandsGoToTheActiveViewDocumentAndFrameFirst)
     EXPECT_EQ(GetActiveDrawingDoc(), document);
 }
 
+// The frame's handlers are gone before its base class destroys the drawing
+// windows: the activations that the windows signal as they go must not reach
+// the half-destroyed frame. (Under the sanitizers, a call into it is also
+// reported as such.)
+TEST_F(Shell, DestroyingTheMainWindowWithDrawingsOpenRunsNoHandlerOfIt)
+{
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised);
+        Start();
+        ASSERT_TRUE(m_app->NewDrawing());
+        ASSERT_TRUE(m_app->NewDrawing());
+        ASSERT_TRUE(Frame().isVisible());
+        if (!maximised)
+            Frame().MDIGetActive()->showNormal();
+        QMdiArea* area = Frame().MDIClient();
+        const QObject* frame = &Frame();
+        // Runs after the frame's own handler of the signal, where it has one.
+        int activations = 0;
+        int reachingTheFrame = 0;
+        QObject watcher;
+        QObject::connect(area, &QMdiArea::subWindowActivated, &watcher, [&] {
+            ++activations;
+            reachingTheFrame += QObject::disconnect(area, &QMdiArea::subWindowActivated, frame, nullptr);
+        });
+        m_app.reset();
+        EXPECT_GE(activations, 1) << "the path the test is for was not taken";
+        EXPECT_EQ(reachingTheFrame, 0);
+    }
+}
+
 TEST_F(Shell, CloseAllAsksForModifiedDrawingsAndStopsOnCancel)
 {
     Start();

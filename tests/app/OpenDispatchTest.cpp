@@ -19,6 +19,7 @@ struct ReaderScript {
     bool read = true;         // .osv, .vqd, .s55, .vq60, archives
     bool imageLoads = true;
     bool hasLayer = true;
+    FileProblem problem{FileProblem::Cause::NewerVersion};   // what a refusing reader found
     std::vector<std::string> calls;
     std::vector<std::pair<int, int>> placed;
 };
@@ -32,15 +33,19 @@ DrawingReaders FakeReaders(ReaderScript& s)
         metric = false;
         return s.unitsConfirmed;
     };
-    r.importDWG = [&s](CSolvaneDoc&, const QString&, double units, bool) {
+    r.importDWG = [&s](CSolvaneDoc&, const QString&, double units, bool, FileProblem& problem) {
         s.calls.push_back("importDWG");
         EXPECT_EQ(units, 12.0);
+        if (s.importResult == 0)
+            problem = s.problem;
         return s.importResult;
     };
     auto reader = [&s](const char* name) {
-        return [&s, name](CSolvaneDoc&, const QString& path) {
+        return [&s, name](CSolvaneDoc&, const QString& path, FileProblem& problem) {
             EXPECT_TRUE(QFileInfo(path).isAbsolute());
             s.calls.push_back(name);
+            if (!s.read)
+                problem = s.problem;
             return s.read;
         };
     };
@@ -48,7 +53,11 @@ DrawingReaders FakeReaders(ReaderScript& s)
     r.readVQD = reader("readVQD");
     r.readS55 = reader("readS55");
     r.readVQ60 = reader("readVQ60");
-    r.openArchive = reader("openArchive");
+    r.openArchive = [&s](CSolvaneDoc&, const QString& path) {
+        EXPECT_TRUE(QFileInfo(path).isAbsolute());
+        s.calls.push_back("openArchive");
+        return s.read;
+    };
     r.loadBitmap = [&s](const QString&, Dib& bitmap) {
         s.calls.push_back("loadBitmap");
         if (s.imageLoads)
@@ -76,6 +85,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        SetInterfaceLanguage(UiLanguage::English);
         m_app = StartApp({}, 2, [this](CSolvaneApp& app) { app.m_readers = FakeReaders(m_script); });
         ASSERT_TRUE(m_app);
     }
@@ -120,7 +130,7 @@ TEST_F(OpenDispatch, TheExtensionChoosesTheReaderAndItsFailureMessage)
         {"j.sls", [](ReaderScript& s) { s.read = false; }, {"openArchive"}, false, {}},
         {"k.bmp", none, {"loadBitmap", "placeBitmap"}, true, {}},
         {"l.bmp", [](ReaderScript& s) { s.hasLayer = false; }, {"loadBitmap"}, false, {}},
-        {"m.bmp", [](ReaderScript& s) { s.imageLoads = false; }, {"loadBitmap"}, false, {}},
+        {"m.bmp", [](ReaderScript& s) { s.imageLoads = false; }, {"loadBitmap"}, false, {61697}},
         {"n.tif", none, {"readTIFF", "placeBitmap"}, true, {}},
         {"o.tif", [](ReaderScript& s) { s.imageLoads = false; }, {"readTIFF"}, false, {1029}},
         {"p.tif", [](ReaderScript& s) { s.hasLayer = false; }, {"readTIFF"}, false, {}},
@@ -149,7 +159,10 @@ TEST_F(OpenDispatch, TheExtensionChoosesTheReaderAndItsFailureMessage)
         std::vector<QString> expected;
         for (UINT id : c.messages)
             expected.push_back(LoadQString(id));
-        EXPECT_EQ(m_messages.texts, expected);
+        EXPECT_EQ(m_messages.FirstLines(), expected);
+        // Each names the file below its first line.
+        for (const QString& text : m_messages.texts)
+            EXPECT_TRUE(text.section('\n', 1).contains(QString("\"%1\"").arg(c.file))) << text.toStdString();
         // A failed open leaves no drawing behind.
         EXPECT_EQ(DrawingCount(), c.opened ? 1u : 0u);
         m_app->CloseAllDocuments();
@@ -164,7 +177,10 @@ TEST_F(OpenDispatch, AnEmptyOrMissingFileFailsWhateverItsExtension)
         m_script.calls.clear();
         EXPECT_EQ(m_app->OpenDocumentFile(File(name, QByteArray())), nullptr);
         EXPECT_EQ(m_app->OpenDocumentFile(m_dir.filePath(QString("missing-") + name)), nullptr);
-        EXPECT_EQ(m_messages.texts, (std::vector<QString>{LoadQString(61697), LoadQString(61697)}));
+        EXPECT_EQ(m_messages.texts,
+                  (std::vector<QString>{
+                      LoadQString(61697) + QString("\n\"%1\" is empty.").arg(name),
+                      LoadQString(61697) + QString("\n\"missing-%1\" was not found.").arg(name)}));
         EXPECT_TRUE(m_script.calls.empty());
         EXPECT_EQ(DrawingCount(), 0u);
     }
@@ -221,28 +237,25 @@ TEST_F(OpenDispatch, AnOpenFileIsActivatedNotOpenedTwiceAlsoWhenQuoted)
     EXPECT_EQ(DrawingCount(), 2u);
 }
 
-TEST_F(OpenDispatch, ReadersThatDoNotExistFailWithTheFailureMessage)
+TEST_F(OpenDispatch, ReadersThatDoNotExistFailSayingTheTypeCannotBeOpenedYet)
 {
     m_app->m_readers = DrawingReaders();
     struct Case {
         const char* file;
-        std::vector<UINT> messages;
+        UINT firstLine;
     };
+    // A TIFF that cannot be read keeps its own first line.
     const Case cases[] = {
-        {"a.dwg", {61697}}, {"a.osv", {61697}}, {"a.sls", {61697}}, {"a.vqd", {61697}},
-        {"a.s55", {61697}}, {"a.vq60", {61697}}, {"a.slf", {61697}},
-        // An image that cannot be placed ends quietly; a TIFF that cannot be
-        // read says so.
-        {"a.bmp", {}}, {"a.tif", {1029}},
+        {"a.dwg", 61697}, {"a.osv", 61697}, {"a.sls", 61697}, {"a.vqd", 61697}, {"a.s55", 61697},
+        {"a.vq60", 61697}, {"a.slf", 61697}, {"a.bmp", 61697}, {"a.tif", 1029},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         m_messages.texts.clear();
         EXPECT_EQ(m_app->OpenDocumentFile(File(c.file)), nullptr);
-        std::vector<QString> expected;
-        for (UINT id : c.messages)
-            expected.push_back(LoadQString(id));
-        EXPECT_EQ(m_messages.texts, expected);
+        const QString expected =
+            LoadQString(c.firstLine) + QString("\n\"%1\" is of a type that Solvane cannot open yet.").arg(c.file);
+        EXPECT_EQ(m_messages.texts, std::vector<QString>{expected});
         EXPECT_EQ(DrawingCount(), 0u);
     }
 }

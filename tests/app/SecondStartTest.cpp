@@ -126,7 +126,8 @@ TEST_F(SecondStart, HandsItsFilesToTheRunningInstanceAndEnds)
     // and says which name it could not open.
     EXPECT_TRUE(RunUntil([&] { return OpenPaths(*first).size() == 2; }));
     EXPECT_EQ(OpenPaths(*first), (QStringList{m_a, m_c}));
-    EXPECT_EQ(m_messages.texts, std::vector<QString>{LoadQString(61697)});
+    EXPECT_EQ(m_messages.texts,
+              std::vector<QString>{LoadQString(61697) + "\n" + LoadQString(62100).arg("missing.slf")});
     EXPECT_FALSE(first->GetMainFrame()->isMinimized());
 
     // A second start without files only brings the window forward.
@@ -158,7 +159,8 @@ TEST_F(SecondStart, AStartWhoseFilesAllFailEndsAndOneGoodFileIsEnough)
     auto some = StartApp({m_work.filePath("missing.slf"), m_a}, 0, AcceptEveryDrawing);
     ASSERT_TRUE(some);
     EXPECT_EQ(OpenPaths(*some), QStringList{m_a});
-    EXPECT_EQ(m_messages.texts, std::vector<QString>{LoadQString(61697)});
+    EXPECT_EQ(m_messages.texts,
+              std::vector<QString>{LoadQString(61697) + "\n" + LoadQString(62100).arg("missing.slf")});
     // A start that named files runs no start-up action.
     EXPECT_EQ(some->GetDrawingTemplate()->GetDocuments().size(), 1u);
 }

@@ -463,4 +463,33 @@ TEST_F(DimUnitTest, JapaneseSymbols)
     EXPECT_FALSE(units.ParseLength("10 mm", value));
 }
 
+// The square mark after an area is the code page's superscript two where it
+// has one; the Japanese code page has none, and there it is a plain 2 (its
+// byte 0xB2 would read as a half-width katakana).
+TEST_F(DimUnitTest, AreaSquareMarkFollowsTheCodePage)
+{
+    const struct {
+        UiLanguage language;
+        const char16_t* mark;
+    } cases[] = {
+        {UiLanguage::English, u"\u00B2"},
+        {UiLanguage::Japanese, u"2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.language));
+        SetInterfaceLanguage(c.language);
+        CDimUnit::LoadSymbols();
+        for (short code : {kMm, kM, kDecIn, kFtFracIn, kDecFt}) {
+            SCOPED_TRACE(code);
+            const CDimUnit units = Units(code, 2);
+            const double unit = PerUnit(code);
+            const std::u16string text = CodePage::ToUtf16(units.FormatArea(100 * unit * unit));
+            ASSERT_FALSE(text.empty());
+            EXPECT_EQ(text.back(), c.mark[0]);
+            // One mark, after the unit's symbol.
+            EXPECT_NE(text[text.size() - 2], c.mark[0]);
+        }
+    }
+}
+
 } // namespace

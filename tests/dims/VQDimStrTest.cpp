@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -275,9 +276,11 @@ TEST(VQDimStr, ReadsBackWithItsOwnerSharedAndStoresTheSameBytes)
     EXPECT_EQ(readLabel->m_fill.m_value, 0x00FF00);
     const QByteArray twice = Store([&](CArchive& ar) { read.Serialize(ar); });
     EXPECT_EQ(twice, once);
-    for (CVQShape* shape : read)
-        delete shape;
+    // The array only holds its objects: they are taken out, then freed.
+    const std::vector<CVQShape*> shapes(read.begin(), read.end());
     read.RemoveAll();
+    for (CVQShape* shape : shapes)
+        delete shape;
 }
 
 TEST(VQDimStr, OnlyAnAttachedByteOfOneAttaches)

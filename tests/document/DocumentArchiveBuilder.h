@@ -26,15 +26,22 @@
 struct DocumentArchiveFields {
     std::int16_t unitCode = 0x4000;
     std::int16_t version = 2;
+    std::int32_t lengthPrecision = 2;
     std::int32_t angleFormat = 0;
     std::int32_t angleChoice = -1;        // written from version 1 on
+    std::int32_t anglePrecision = 1;
     std::int32_t resolution = 72;
     std::int32_t zoomCode = 0;
+    std::int32_t previousZoomCode = 0;
     std::int32_t defaultScale = 4;
     std::int32_t customNumerator = 1;     // written when the default scale is negative
     std::int32_t customDenominator = 1;
     std::int32_t pageWidth = 612;
     std::int32_t pageHeight = 792;
+    std::int32_t pagesAcross = 1;
+    std::int32_t pagesDown = 1;
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
     std::int32_t activeLayer = -1;
     // The layers, reports and saved views as written by these; none when unset.
     std::function<void(CArchive&)> layers;
@@ -61,16 +68,16 @@ inline QByteArray BuildDocumentArchive(const DocumentArchiveFields& s)
         CArchive ar(&file, CArchive::store);
         ar.m_pDocument = &versionDoc;
         ar << s.unitCode << s.version << BYTE(1);                       // hide metric
-        ar << std::int32_t(2) << s.angleFormat;                          // length precision
+        ar << s.lengthPrecision << s.angleFormat;
         if (s.version >= 1)
             ar << s.angleChoice;
-        ar << std::int32_t(1);                                           // angle precision
+        ar << s.anglePrecision;
         ar << BYTE(0) << BYTE(1) << BYTE(0) << BYTE(1) << BYTE(s.unitCode & 0x4400 ? 1 : 0);
-        ar << s.resolution << s.zoomCode << std::int32_t(0);             // previous zoom
+        ar << s.resolution << s.zoomCode << s.previousZoomCode;
         ar << std::int32_t(5) << std::int32_t(6);                        // previous scroll
-        ar << s.pageWidth << s.pageHeight << std::int32_t(1) << std::int32_t(1);
+        ar << s.pageWidth << s.pageHeight << s.pagesAcross << s.pagesDown;
         ar << std::int32_t(0) << std::int32_t(0);                        // numbering, last first
-        ar << std::int32_t(0) << std::int32_t(0);                        // origin
+        ar << s.originX << s.originY;
         ar << s.defaultScale;
         if (s.defaultScale < 0)
             ar << s.customDenominator << s.customNumerator;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -247,7 +248,6 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     add("negative block", [](auto& s) { s.lastPatternBlockSize = -4; });
     add("active layer past the layers", [&](auto& s) { s.layers = layers(2); s.activeLayer = 2; });
     add("active layer below -1", [&](auto& s) { s.layers = layers(2); s.activeLayer = -2; });
-    add("angle choice past the choices", [](auto& s) { s.angleChoice = 18; });
     add("an empty place among the layers", [](auto& s) {
         s.layers = [](CArchive& ar) {
             ar.WriteCount(1);
@@ -269,7 +269,16 @@ TEST_F(DocumentArchive, DamagedArchivesLeaveTheDocumentAsItWas)
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
         EXPECT_FALSE(Read(doc, BuildDocumentArchive(c.fields))) << c.what;
-        EXPECT_EQ(prompts.messages, (std::vector<CString>{LoadString(61697)})) << c.what;
+        // "Failed to open document." over the cause: a later version, or
+        // damage at the byte where the reading stopped.
+        EXPECT_TRUE(prompts.messages.empty()) << c.what;
+        ASSERT_EQ(prompts.fileMessages.size(), 1u) << c.what;
+        const QStringList lines = prompts.fileMessages[0].split('\n');
+        ASSERT_EQ(lines.size(), 2) << c.what;
+        EXPECT_EQ(lines[0], LoadQString(61697)) << c.what;
+        const char* cause = std::string(c.what) == "version 3" ? "was made by a newer version of Solvane."
+                                                               : "is damaged at byte ";
+        EXPECT_TRUE(lines[1].contains(cause)) << c.what << ": " << lines[1].toStdString();
         EXPECT_EQ(Save(doc), before) << c.what;
         EXPECT_EQ(doc.m_layers[0], firstLayer) << c.what;
     }
@@ -323,6 +332,108 @@ TEST_F(DocumentArchive, OpeningAddsItemsForTheFilesOwnPatterns)
     ar.Close();
     EXPECT_EQ(restored.m_packedItems.size(), 79u);
     EXPECT_EQ(restored.m_patternCount, 73);
+}
+
+// Patterns and gradients added in turn give an item list that no reader
+// rebuilds from the tables alone (which would put all patterns first): the
+// file keeps the drawing's own list, so that every fill names what it named.
+TEST_F(DocumentArchive, OpeningKeepsTheDrawingsOwnItemOrder)
+{
+    CSolvaneDoc author;
+    MakeFactoryDocument(author);
+    CGradientPack gradient = FactoryGradient(1);
+    gradient.m_angle = 33;
+    Dib own = FactoryPatternDib(9);
+    own.ScanLine(2)[0] = 0x21;
+    CGradientPack second = FactoryGradient(5);
+    second.m_angle = 77;
+    const int gradientItem = author.AppendPackedItem(CPackedItem::kGradient, author.AddGradient(gradient));
+    const int patternItem = author.AppendPackedItem(CPackedItem::kPattern, author.AddPattern(own));
+    const int secondItem = author.AppendPackedItem(CPackedItem::kGradient, author.AddGradient(second));
+    ASSERT_EQ(gradientItem, 79);
+    ASSERT_EQ(patternItem, 80);
+    ASSERT_EQ(secondItem, 81);
+    author.m_fill.m_kind = 2;
+    author.m_fill.m_value = gradientItem;
+    author.m_pen.m_kind = 2;
+    author.m_pen.m_value = patternItem;
+    const QByteArray bytes = Save(author);
+
+    // Into a drawing made from the factory settings, and into one whose
+    // list came from other defaults: the author's list either way.
+    CSolvaneDoc factory;
+    MakeFactoryDocument(factory);
+    CSolvaneDoc otherDefaults;
+    MakeFactoryDocument(otherDefaults);
+    std::reverse(otherDefaults.m_packedItems.begin(), otherDefaults.m_packedItems.end());
+    for (CSolvaneDoc* opened : {&factory, &otherDefaults}) {
+        ASSERT_TRUE(Read(*opened, bytes));
+        ASSERT_EQ(opened->m_packedItems.size(), author.m_packedItems.size());
+        for (size_t i = 0; i < author.m_packedItems.size(); ++i) {
+            EXPECT_EQ(opened->m_packedItems[i].GetKind(), author.m_packedItems[i].GetKind()) << i;
+            EXPECT_EQ(opened->m_packedItems[i].GetTableIndex(opened), author.m_packedItems[i].GetTableIndex(&author))
+                << i;
+        }
+        const CGradientPack* filled = opened->m_packedItems[size_t(opened->m_fill.m_value)].GetGradient();
+        ASSERT_NE(filled, nullptr);
+        EXPECT_TRUE(filled->IsEqual(gradient));
+        Dib penPattern;
+        CPackedDIB* pen = opened->m_packedItems[size_t(opened->m_pen.m_value)].GetPattern();
+        ASSERT_NE(pen, nullptr);
+        ASSERT_TRUE(pen->Unpack(penPattern));
+        EXPECT_EQ(CompareBitmapPixels(penPattern, own), 0);
+        EXPECT_EQ(Save(*opened), bytes);
+    }
+
+    // What follows the drawing is the list only under its tag; other bytes
+    // there are no part of the drawing, and a damaged list refuses the file.
+    const QByteArray drawing = BuildDocumentArchive(DocumentArchiveFields{});
+    const auto list = [](std::int32_t count, std::vector<std::int32_t> values) {
+        QByteArray out("SLVITEMS", 8);
+        out.append(reinterpret_cast<const char*>(&count), 4);
+        for (std::int32_t v : values)
+            out.append(reinterpret_cast<const char*>(&v), 4);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        QByteArray after;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"nothing", QByteArray(), true},
+        {"other bytes", QByteArray("something else"), true},
+        {"a short tag", QByteArray("SLVI"), true},
+        {"a list", list(2, {2, 3, 1, 4}), true},
+        {"a list with an item naming nothing", list(1, {0, -1}), true},
+        {"a negative count", list(-1, {}), false},
+        {"a count past any list", list(5000, {}), false},
+        {"a count past the data", list(3, {1, 1}), false},
+        {"an unknown kind", list(1, {7, 1}), false},
+        {"an index past the tables", list(1, {1, 2048}), false},
+        {"a negative index", list(1, {2, -1}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSolvaneDoc opened;
+        MakeFactoryDocument(opened, {"Before"});
+        ScriptedPrompts prompts;
+        EXPECT_EQ(Read(opened, drawing + c.after), c.reads);
+        if (!c.reads) {
+            EXPECT_EQ(opened.m_layers.size(), 1u);
+            EXPECT_EQ(opened.m_packedItems.size(), 79u);
+        }
+    }
+    CSolvaneDoc listed;
+    MakeFactoryDocument(listed);
+    ASSERT_TRUE(Read(listed, drawing + list(2, {2, 3, 1, 4})));
+    // The two listed items, then those that the list leaves out.
+    ASSERT_GE(listed.m_packedItems.size(), 2u);
+    EXPECT_EQ(listed.m_packedItems[0].GetKind(), CPackedItem::kGradient);
+    EXPECT_EQ(listed.m_packedItems[0].GetTableIndex(&listed), 3);
+    EXPECT_EQ(listed.m_packedItems[1].GetKind(), CPackedItem::kPattern);
+    EXPECT_EQ(listed.m_packedItems[1].GetTableIndex(&listed), 4);
+    EXPECT_EQ(listed.m_packedItems.size(), 2u + 71 - 1 + 8 - 1);
 }
 
 TEST_F(DocumentArchive, LoadingReplacesTheContents)

@@ -1,3 +1,4 @@
+#include "dims/VQArea.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -103,6 +105,101 @@ TEST_F(DocumentShapes, MergingLayers)
     EXPECT_EQ(ShapesOf(target), (std::vector<CVQShape*>{b0, e0, d0, d1}));
     EXPECT_EQ(view.HintNumbers(), (std::vector<long>{kHintActiveLayer}));
     EXPECT_EQ(view.hints[0].object, target);
+}
+
+// A replaced object that is not on the active layer stays where it is, and
+// the new objects join the front of the active layer, with the hints of an
+// addition: the drawing holds them, so nothing is lost or leaked.
+TEST_F(DocumentShapes, ReplacingAnObjectOffTheActiveLayerStillAddsTheNewOnes)
+{
+    DocTestShape* front = AddTo(0, 0, 0);
+    DocTestShape* elsewhere = AddTo(1, 5, 5);
+    DocTestShape nowhere({P(9, 9)});
+    struct Case {
+        const char* what;
+        CVQShape* replaced;
+        bool list;
+    };
+    const Case cases[] = {
+        {"one object, replaced on another layer", elsewhere, false},
+        {"one object, replaced on no layer", &nowhere, false},
+        {"a list, replaced on another layer", elsewhere, true},
+        {"a list, replaced on no layer", &nowhere, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.hints.clear();
+        const std::vector<CVQShape*> before = ShapesOf(doc.GetActiveLayer());
+        std::vector<CVQShape*> added{new DocTestShape({P(1, 1)})};
+        if (c.list) {
+            added.push_back(new DocTestShape({P(2, 2)}));
+            doc.AddShapes(added, c.replaced);
+        } else {
+            doc.AddShape(added[0], c.replaced);
+        }
+        std::vector<CVQShape*> expected(added.rbegin(), added.rend());
+        expected.insert(expected.end(), before.begin(), before.end());
+        EXPECT_EQ(ShapesOf(doc.GetActiveLayer()), expected);
+        EXPECT_EQ(ShapesOf(doc.m_layers[1]), (std::vector<CVQShape*>{elsewhere}));
+        ASSERT_EQ(view.hints.size(), 2u);
+        EXPECT_EQ(view.hints[0].object, c.replaced);
+        EXPECT_EQ(view.hints[1].hint, c.list ? kHintShapeList : kHintShape);
+    }
+    EXPECT_EQ(doc.GetActiveLayer()->m_shapes.GetSize(), 7);
+    EXPECT_EQ(doc.GetActiveLayer()->m_shapes[6], front);
+}
+
+// Merging keeps the merged layers' links; each of their groups takes a new
+// key from the target's counter, so that equal keys of different layers
+// stay different groups.
+TEST_F(DocumentShapes, MergingLayersKeepsTheirLinksUnderNewKeys)
+{
+    DocTestShape* b0 = AddTo(1, 0, 0);
+    DocTestShape* b1 = AddTo(1, 20, 0);
+    DocTestShape* d0 = AddTo(3, 1, 1);
+    DocTestShape* d1 = AddTo(3, 2, 2);
+    DocTestShape* d2 = AddTo(3, 4, 4);
+    DocTestShape* e0 = AddTo(4, 3, 3);
+    DocTestShape* e1 = AddTo(4, 6, 6);
+    CLayer* target = doc.m_layers[1];
+    target->m_links.AddTail(new CLinkVertex(5, b0, 1));
+    target->m_links.AddTail(new CLinkVertex(5, b1, 0));
+    target->m_lastLinkKey = 5;
+    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(1, d0, 1));
+    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(1, d1, 0));
+    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(-1, d2, 0));
+    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(-1, d0, 0));
+    doc.m_layers[3]->m_links.AddTail(new CLinkVertex(-1, d0, 1));
+    doc.m_layers[3]->m_lastLinkKey = 1;
+    doc.m_layers[4]->m_links.AddTail(new CLinkVertex(1, e0, 0));
+    doc.m_layers[4]->m_links.AddTail(new CLinkVertex(1, e1, 1));
+    doc.m_layers[4]->m_lastLinkKey = 1;
+
+    const int indices[] = {1, 3, 4};
+    doc.MergeLayers(3, indices);
+    ASSERT_EQ(doc.m_layers[1], target);
+    struct Link {
+        std::int32_t key;
+        const CVQShape* shape;
+        std::int32_t vertex;
+        bool operator==(const Link&) const = default;
+    };
+    std::vector<Link> links;
+    for (const CLinkVertex* link : target->m_links)
+        links.push_back({link->m_key, link->Shape(), link->m_vertex});
+    // The target's own, then the last merged layer's, then the one before.
+    const std::vector<Link> expected{
+        {5, b0, 1}, {5, b1, 0}, {6, e0, 0}, {6, e1, 1}, {7, d0, 1}, {7, d1, 0}, {-8, d2, 0}, {-8, d0, 0}, {-8, d0, 1},
+    };
+    EXPECT_TRUE(links == expected);
+    EXPECT_EQ(target->m_lastLinkKey, 8);
+
+    // The links work: the merged objects are still tied to each other.
+    CVQShape* partner = nullptr;
+    EXPECT_TRUE(e0->FindLink(target->m_links, 0, &partner));
+    EXPECT_EQ(partner, e1);
+    EXPECT_TRUE(d1->FindLink(target->m_links, 0, &partner));
+    EXPECT_EQ(partner, d0);
 }
 
 TEST_F(DocumentShapes, MovingEverything)
@@ -298,6 +395,80 @@ TEST_F(DocumentShapes, ObjectsLinksAndLabelsRoundTrip)
     EXPECT_EQ(copy.m_layers[2]->m_shapes.GetSize(), 1);
 }
 
+// A label belongs to exactly one object and the two name each other; a file
+// in which they do not is refused whole, so that hiding or deleting one of
+// them can never leave the other pointing at a freed object.
+TEST_F(DocumentShapes, LabelsWhoseObjectsDisagreeRefuseTheFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CVQShape& a, CVQShape& b, CVQDimStr& label, CVQDimStr& other)> spoil;
+    };
+    const Case cases[] = {
+        {"two objects name the label, which names the second",
+         [](CVQShape& a, CVQShape& b, CVQDimStr& label, CVQDimStr&) {
+             a.SetAttachedLabel(&label);
+             b.SetAttachedLabel(&label);
+         }},
+        {"two objects name the label, which names the first",
+         [](CVQShape& a, CVQShape& b, CVQDimStr& label, CVQDimStr&) {
+             b.SetAttachedLabel(&label);
+             a.SetAttachedLabel(&label);
+         }},
+        {"the label names no object",
+         [](CVQShape& a, CVQShape&, CVQDimStr& label, CVQDimStr&) {
+             a.SetAttachedLabel(&label);
+             label.m_pOwner = nullptr;
+         }},
+        {"the label names an object that has none",
+         [](CVQShape& a, CVQShape& b, CVQDimStr& label, CVQDimStr&) {
+             a.SetAttachedLabel(&label);
+             label.m_pOwner = &b;
+         }},
+        {"the label names an object that has another label",
+         [](CVQShape& a, CVQShape&, CVQDimStr& label, CVQDimStr& other) {
+             a.SetAttachedLabel(&other);
+             label.m_pOwner = &a;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSolvaneDoc author;
+        MakeFactoryDocument(author, {"A"});
+        CLayer* layer = author.m_layers[0];
+        auto* a = new DocTestShape({P(0, 0), P(10, 10)});
+        auto* b = new DocTestShape({P(20, 0), P(30, 10)});
+        auto* label = new CVQArea(true, nullptr);
+        auto* other = new CVQArea(true, nullptr);
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{a, b, label, other})
+            layer->m_shapes.Add(shape);
+        c.spoil(*a, *b, *label, *other);
+        const QByteArray bytes = Save(author);
+
+        CSolvaneDoc opened;
+        MakeFactoryDocument(opened, {"Before"});
+        ScriptedPrompts prompts;
+        EXPECT_FALSE(Read(opened, bytes));
+        EXPECT_TRUE(prompts.ShowedOneOpenFailure());
+        ASSERT_EQ(opened.m_layers.size(), 1u);
+        EXPECT_EQ(opened.m_layers[0]->m_name, "Before");
+    }
+
+    // Each object with a label of its own reads.
+    CSolvaneDoc author;
+    MakeFactoryDocument(author, {"A"});
+    auto* a = new DocTestShape({P(0, 0), P(10, 10)});
+    auto* b = new DocTestShape({P(20, 0), P(30, 10)});
+    auto* label = new CVQArea(true, nullptr);
+    auto* other = new CVQArea(true, nullptr);
+    for (CVQShape* shape : std::initializer_list<CVQShape*>{a, b, label, other})
+        author.m_layers[0]->m_shapes.Add(shape);
+    a->SetAttachedLabel(label);
+    b->SetAttachedLabel(other);
+    CSolvaneDoc opened;
+    EXPECT_TRUE(Read(opened, Save(author)));
+}
+
 TEST_F(DocumentShapes, LayersOfSchemaOneHaveNoLinks)
 {
     for (int i = 0; i < 3; ++i) {
@@ -338,7 +509,7 @@ TEST_F(DocumentShapes, ReferencesToOtherLayersAreRefused)
         ScriptedPrompts prompts;
         const bool read = Read(doc, bytes);
         EXPECT_EQ(Save(doc), before);
-        return !read && prompts.messages.size() == 1;
+        return !read && prompts.ShowedOneOpenFailure();
     };
     {
         CSolvaneDoc source;
@@ -398,7 +569,7 @@ TEST_F(DocumentShapes, LabelOwnedFromAnotherLayerIsRefused)
     const QByteArray bytes = Save(source);
     ScriptedPrompts prompts;
     EXPECT_FALSE(Read(doc, bytes));
-    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.ShowedOneOpenFailure());
     EXPECT_EQ(Save(doc), before);
 }
 

@@ -7,6 +7,7 @@
 #include "document/SolvaneDoc.h"
 #include "platform/Exceptions.h"
 #include "platform/Language.h"
+#include "platform/Resources.h"
 #include "platform/View.h"
 
 #include <deque>
@@ -62,6 +63,14 @@ public:
         return answer;
     }
     void ShowMessage(const CString& text) override { messages.push_back(text); }
+    void ShowFileMessage(const QString& text) override { fileMessages.push_back(text); }
+    // One message was shown, "Failed to open document." over the file's
+    // name and the cause.
+    bool ShowedOneOpenFailure() const
+    {
+        return messages.empty() && fileMessages.size() == 1
+               && fileMessages[0].startsWith(LoadQString(61697) + QLatin1Char('\n'));
+    }
 
     std::deque<CString> names;
     std::deque<bool> answers;
@@ -69,6 +78,7 @@ public:
     std::vector<CString> askedNames;
     std::vector<CString> questions;
     std::vector<CString> messages;
+    std::vector<QString> fileMessages;
 
 private:
     DocumentPrompts* m_previous;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class LayerTest : public ::testing::Test, protected EnglishInterface {
@@ -179,8 +181,10 @@ TEST_F(LayerTest, Replacing)
               (std::vector<CVQShape*>{a, replacement, c}));
     // The group lost a link and became an orphan.
     EXPECT_TRUE(layer.m_links.IsEmpty());
+    // A refused replacement stays the caller's.
     DocTestShape stranger({P(0, 0)});
-    EXPECT_FALSE(layer.ReplaceShape(&stranger, new DocTestShape));
+    const auto refused = std::make_unique<DocTestShape>();
+    EXPECT_FALSE(layer.ReplaceShape(&stranger, refused.get()));
     EXPECT_EQ(layer.m_shapes.GetSize(), 3);
 
     auto* x = new DocTestShape({P(7, 7)});

@@ -450,8 +450,8 @@ TEST_F(NewDocument, OpeningAnArchiveReadsItOverTheNewSettings)
     CSolvaneDoc missing;
     missing.m_pageSizeFromPrinter = 0;
     EXPECT_FALSE(missing.OnOpenDocument(dir.filePath("none.slf"), nullptr, false));
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0], "Failed to open document.");
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.fileMessages, std::vector<QString>{"Failed to open document.\n\"none.slf\" was not found."});
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST(Circle, ArchiveFormByKind)
     EXPECT_TRUE(threeBytes.endsWith(Bytes().d(2).d(0).d(0).d(DWORD(F(5))).d(DWORD(F(-5))).d(DWORD(F(10))).d(0).data));
     EXPECT_TRUE(twoBytes.endsWith(Bytes().d(1).d(0).d(0).d(DWORD(F(5))).d(DWORD(F(-5))).data));
     for (const auto& [bytes, original] : {std::pair{threeBytes, three.get()}, std::pair{twoBytes, two.get()}}) {
-        Load(bytes, [&](CArchive& ar) {
+        Load(bytes, [&, original = original](CArchive& ar) {
             std::unique_ptr<CVQShape> back(ar.ReadObject<CVQShape>());
             auto* b = dynamic_cast<CVQCircle*>(back.get());
             ASSERT_NE(b, nullptr);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A shape with every common member away from its default.
@@ -148,9 +150,10 @@ TEST(VQShapeArchive, ALabelInTheLayerAndOnItsShapeIsReadBackAsOneObject)
         EXPECT_EQ(readLabel->m_value, "50.00 in\xB2");
         EXPECT_TRUE(unowned.empty());
         EXPECT_TRUE(readLabel->IsHeldByLayer());
-        for (CVQShape* s : read)
-            delete s;
+        const std::vector<CVQShape*> shapes(read.begin(), read.end());
         read.RemoveAll();
+        for (CVQShape* s : shapes)
+            delete s;
     }
 }
 
@@ -208,6 +211,29 @@ TEST(VQShapeCopy, CopiesEveryMemberAndGivesTheCopyALabelOfItsOwn)
     EXPECT_EQ(label->m_pOwner, &shape);
 
     CVQShape::DeleteCopy(copy.release());
+    shape.DeleteAttachedLabel();
+}
+
+// The owner of a copied label is not copied with it: the copy has no owner,
+// never one that the copy freed on its way.
+TEST(VQShapeCopy, ACopyOfALabelHasNoOwner)
+{
+    TestPolyShape shape({P(0, 0), P(4, 0), P(4, 3)}, true);
+    auto* label = new CVQArea(true, &shape);
+    label->m_value = "6";
+    shape.SetAttachedLabel(label);
+
+    std::unique_ptr<CVQShape> copy = label->CreateCopy();
+    auto* copiedLabel = dynamic_cast<CVQArea*>(copy.get());
+    ASSERT_NE(copiedLabel, nullptr);
+    EXPECT_EQ(copiedLabel->m_pOwner, nullptr);
+    EXPECT_EQ(copiedLabel->GetShownAreaLabel(), nullptr);
+    EXPECT_EQ(copiedLabel->m_value, "6");
+    // The original pair is untouched.
+    EXPECT_EQ(label->m_pOwner, &shape);
+    EXPECT_EQ(shape.GetAttachedLabel(), label);
+
+    copy.reset();
     shape.DeleteAttachedLabel();
 }
 

@@ -306,7 +306,8 @@ TEST(ArchiveRecords, CountThenRawBytes)
     Load(bytes, [&](CArchive& ar) { SerializeRecords(ar, back); });
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].kind, 2);
-    EXPECT_EQ(back[1].value, -1);
+    // A packed member is read by value: a reference to it would be misaligned.
+    EXPECT_EQ(int{back[1].value}, -1);
 }
 
 TEST(ArchiveRecords, CountBeyondTheDataIsRefusedBeforeAllocating)

@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QImage>
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,15 +27,21 @@ constexpr QRgb kRedPixel = 0xFFFF0000u;
 constexpr COLORREF kPaletteGreenIndex = 0x01000000u | 300;
 constexpr QRgb kPaletteGreenPixel = 0xFF00A000u;
 
-// Drawing units (points) as 16.16.
-inline LongPoint Pt(double x, double y)
-{
-    return LongPoint{Fixed(x * 65536.0), Fixed(y * 65536.0)};
-}
-
+// Drawing units (points) as 16.16. A value outside the 16.16 range is a
+// fault of the test: it fails, and the nearest end of the range is taken.
 inline Fixed Units(double v)
 {
-    return Fixed(v * 65536.0);
+    const double scaled = v * 65536.0;
+    if (!(scaled >= double(INT32_MIN) && scaled <= double(INT32_MAX))) {
+        ADD_FAILURE() << v << " is outside the drawing units' range";
+        return scaled < 0 ? INT32_MIN : INT32_MAX;
+    }
+    return Fixed(scaled);
+}
+
+inline LongPoint Pt(double x, double y)
+{
+    return LongPoint{Units(x), Units(y)};
 }
 
 inline PenModel ColorPen(COLORREF color, int widthCode = 1, BYTE flags = 0x10)

@@ -33,8 +33,10 @@ protected:
 
 HGLOBAL BlockOf(const QByteArray& bytes)
 {
+    // An empty block has no storage: nothing is copied into it.
     HGLOBAL block = GlobalAlloc(GHND, size_t(bytes.size()));
-    std::memcpy(GlobalLock(block), bytes.constData(), size_t(bytes.size()));
+    if (!bytes.isEmpty())
+        std::memcpy(GlobalLock(block), bytes.constData(), size_t(bytes.size()));
     return block;
 }
 
@@ -252,6 +254,16 @@ TEST_F(PackedDIBTest, PacksABitmapOfTheTable)
     ASSERT_TRUE(packed.Unpack(back));
     EXPECT_EQ(back.masks, fields.masks);
     EXPECT_EQ(QColor(back.ToImage().pixel(0, 0)), QColor(0x30, 0x20, 0x10));
+
+    // A bitmap that carries no colours gets a black table.
+    Dib bare = Dib::Create(2, 2, 8);
+    bare.colors = std::vector<RGBQUAD>();
+    bare.bits = {1, 2, 0, 0, 3, 4, 0, 0};
+    ASSERT_TRUE(packed.SetFromDib(bare));
+    EXPECT_EQ(GlobalSize(packed.GetBlock()), 40u + 1024u + 8u);
+    ASSERT_TRUE(packed.Unpack(back));
+    EXPECT_EQ(back.colors, std::vector<RGBQUAD>(256, RGBQUAD{0, 0, 0, 0}));
+    EXPECT_EQ(back.bits, bare.bits);
 
     EXPECT_FALSE(packed.SetFromBitmap(kNoDib));
     EXPECT_TRUE(packed.IsEmpty());

@@ -262,7 +262,7 @@ TEST(VQReport, DamagedArchivesFail)
     report.m_name = "R";
     const QByteArray good = StoreReport(report);
     // Cut anywhere: the load fails with end of data and frees what it made
-    // (the sanitizer builds check that).
+    // (the sanitizer build that scripts/test runs checks that).
     for (qsizetype n = 0; n < good.size(); n += 7)
         EXPECT_EQ(LoadError(good.left(n), [](CArchive& ar) { delete ar.ReadObject<CVQReport>(); }),
                   CArchiveException::endOfFile)

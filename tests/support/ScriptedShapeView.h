@@ -39,7 +39,7 @@ private:
 
 class ScriptedShapeView : public IShapeViewServices {
 public:
-    ScriptedShapeView() : m_image(64, 64, QImage::Format_RGB32), m_feedback(240, 240, QImage::Format_RGB32)
+    ScriptedShapeView() : m_feedback(240, 240, QImage::Format_RGB32), m_image(64, 64, QImage::Format_RGB32)
     {
         m_units.SetUnits(CDimUnit::kCodeDecimalInches, false, 2, 72, 0, 0);
         m_feedback.fill(Qt::white);

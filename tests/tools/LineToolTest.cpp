@@ -97,7 +97,6 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
              t.MoveTo(100, 100);
              t.ReleaseAt(100, 100);
          }},
-        {"capture lost", [](LineTool& t) { t.MoveTo(200, 150); }},
         {"press over another window",
          [](LineTool& t) {
              t.MoveTo(200, 150);
@@ -106,6 +105,8 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
              e.overOtherWindow = true;
              t.m_script.Add(e, 10);
          }},
+        // Last: the script reports the capture lost from then on.
+        {"capture lost", [](LineTool& t) { t.MoveTo(200, 150); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,14 +131,12 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
         ExpectAidsBalanced();
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(m_view->GetSizeLine(i).isEmpty());
-        // The feedback taken away leaves the picture as it was painted
-        // (a lost capture leaves the last feedback until the next repaint).
-        // The pointer's ruler marks go when the pointer leaves.
-        if (std::string(c.name) != "capture lost") {
-            m_view->EndCursorFeedback(false);
-            m_view->UpdateWindow();
-            EXPECT_EQ(m_view->BackBuffer(), before);
-        }
+        // The feedback taken away leaves the picture as it was painted, a
+        // lost capture too. The pointer's ruler marks go when the pointer
+        // leaves.
+        m_view->EndCursorFeedback(false);
+        m_view->UpdateWindow();
+        EXPECT_EQ(m_view->BackBuffer(), before);
     }
 }
 

@@ -679,6 +679,67 @@ TEST_F(Clipboard, ListsThatEndBeforeTheirLinksAreTakenWithoutLinks)
     }
 }
 
+// A paste and a placed copy (CVQShape::CopyPatternsTo) bring patterns and
+// gradients in by one rule: each finds what the other appended, and a
+// pattern whose hash equals another's but whose pixels differ is a pattern
+// of its own for both.
+TEST_F(Clipboard, PasteAndPlacedCopiesShareOneFindOrAppend)
+{
+    Drawing source;
+    Open(source, false, 4);
+    Dib own = FactoryPatternDib(24);
+    own.ScanLine(0)[0] = 0x80;
+    Dib twin = own;
+    twin.ScanLine(0)[0] = 0x40;
+    ASSERT_EQ(HashBitmapPixels(own), HashBitmapPixels(twin));
+    ASSERT_NE(CompareBitmapPixels(own, twin), 0);
+    CGradientPack gradient = FactoryGradient(3);
+    gradient.m_angle = 60;
+    const int items[] = {
+        source.doc.AppendPackedItem(CPackedItem::kPattern, source.doc.AddPattern(own)),
+        source.doc.AppendPackedItem(CPackedItem::kPattern, source.doc.AddPattern(twin)),
+        source.doc.AppendPackedItem(CPackedItem::kGradient, source.doc.AddGradient(gradient)),
+    };
+    std::vector<CVQShape*> squares;
+    for (int i = 0; i < 3; ++i)
+        squares.push_back(source.Add(Square(20.0 * i, 0, 10, items[i])));
+    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+
+    // The fill positions each way gives in the target, in the squares' order.
+    const auto placed = [&](CSolvaneDoc& target) {
+        std::vector<std::int32_t> out;
+        for (const CVQShape* square : squares) {
+            std::unique_ptr<CVQShape> copy = square->CreateCopy();
+            copy->CopyPatternsTo(target, source.doc);
+            out.push_back(copy->GetFillModel().m_value);
+        }
+        return out;
+    };
+    const auto pasted = [&](Drawing& target) {
+        EXPECT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+        std::vector<std::int32_t> out;
+        for (int i = 0; i < 3; ++i)
+            out.push_back(target.Layer()->m_shapes.GetAt(i)->GetFillModel().m_value);
+        std::reverse(out.begin(), out.end());
+        return out;
+    };
+
+    for (bool pasteFirst : {true, false}) {
+        SCOPED_TRACE(pasteFirst ? "paste first" : "placed first");
+        Drawing target;
+        Open(target, false, 4);
+        const size_t before = target.doc.m_packedItems.size();
+        const std::vector<std::int32_t> first = pasteFirst ? pasted(target) : placed(target.doc);
+        EXPECT_EQ(first, (std::vector<std::int32_t>{std::int32_t(before), std::int32_t(before + 1),
+                                                     std::int32_t(before + 2)}));
+        const std::vector<std::int32_t> second = pasteFirst ? placed(target.doc) : pasted(target);
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(target.doc.m_packedItems.size(), before + 3);
+        EXPECT_EQ(target.doc.m_patternCount, 73);
+        EXPECT_EQ(target.doc.m_gradientCount, 9);
+    }
+}
+
 TEST_F(Clipboard, PatternsThatDoNotFitRefuseThePasteAndLeaveTheTables)
 {
     Drawing source;
@@ -759,6 +820,71 @@ TEST_F(Clipboard, PicturesFromOtherProgramsAreCheckedAgainstTheirData)
     EXPECT_FALSE(PlacedImageFrame(At(32765, 0), 7, 5, frame));
     EXPECT_FALSE(PlacedImageFrame(At(0, 32765), 5, 7, frame));
     EXPECT_FALSE(PlacedImageFrame(At(0, 0), 0, 5, frame));
+}
+
+// Paste, Paste Unscaled and a Repeated Paste click that paste nothing record
+// no step "Paste", keep the redo states and leave the selection and the
+// drawing as they were.
+TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> clipboard;
+        std::function<void(Drawing&)> paste;
+    };
+    auto shapeList = [](const QByteArray& bytes) {
+        return [bytes](QMimeData& mime) { mime.setData(kShapeListMimeType, bytes); };
+    };
+    const QByteArray empty = List([](CArchive& ar) { Header(ar); ar << 0 << 0; NoLinks(ar); });
+    const QByteArray refused = List([](CArchive& ar) { Header(ar); ar << 0 << -2; });
+    auto pasteCommand = [](Drawing& d) { d.view->OnCmdMsg(57637, CCmdTarget::Code::Command, nullptr); };
+    auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(40200, CCmdTarget::Code::Command, nullptr); };
+    auto repeatedClick = [](Drawing& d) {
+        d.view->OnEditRepeatedPaste();
+        ASSERT_EQ(d.view->m_currentTool, CSolvaneView::kRepeatedPasteTool);
+        d.view->OnLButtonDown(MK_LBUTTON, POINT{300, 250});
+    };
+    const Case cases[] = {
+        {"text, Repeated Paste click", [](QMimeData& mime) { mime.setText("plain words"); }, repeatedClick},
+        {"text, Paste", [](QMimeData& mime) { mime.setText("plain words"); }, pasteCommand},
+        {"empty list, Paste", shapeList(empty), pasteCommand},
+        {"empty list, Repeated Paste click", shapeList(empty), repeatedClick},
+        {"refused list, Paste Unscaled", shapeList(refused), unscaledCommand},
+        {"refused list, Repeated Paste click", shapeList(refused), repeatedClick},
+        {"nothing on the clipboard, Paste", [](QMimeData&) {}, pasteCommand},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        Open(d, false, 4);
+        // Two steps, the second undone: a redo state that a new step would drop.
+        d.Add(Line(0, 0, 10, 0));
+        d.view->PushUndo(505);
+        CVQLineShape* selected = d.Add(Line(0, 20, 10, 20));
+        d.view->PushUndo(505);
+        d.Add(Line(0, 40, 10, 40));
+        d.view->UndoAction();
+        selected = static_cast<CVQLineShape*>(d.Layer()->m_shapes.GetAt(0));
+        d.view->InvalidateSelection();
+        d.view->ClearSelectionList();
+        d.view->SelectShape(selected, false, false);
+        d.doc.SetModifiedFlag(false);
+        const int count = d.view->GetUndoCount();
+        const int position = d.view->GetUndoPosition();
+        ASSERT_LT(position, count - 1);
+        const QByteArray before = Saved(d.doc);
+
+        auto* mime = new QMimeData;
+        c.clipboard(*mime);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        c.paste(d);
+
+        EXPECT_EQ(d.view->GetUndoCount(), count);
+        EXPECT_EQ(d.view->GetUndoPosition(), position);
+        EXPECT_EQ(d.view->GetSelection(), std::vector<CVQShape*>{selected});
+        EXPECT_EQ(Saved(d.doc), before);
+        EXPECT_FALSE(d.doc.IsModified());
+    }
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+#include "platform/FileProblem.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The framework's first lines.
+constexpr UINT kFailedToOpen = 61697;   // "Failed to open document."
+constexpr UINT kFailedToSave = 61698;   // "Failed to save document."
+
+// The second lines: %1 the file's name, %2 a byte offset or an object kind.
+constexpr UINT kNotFound = 62100;
+constexpr UINT kBadPath = 62101;
+constexpr UINT kReadDenied = 62102;
+constexpr UINT kWriteDenied = 62103;
+constexpr UINT kEmpty = 62104;
+constexpr UINT kNotADrawing = 62105;
+constexpr UINT kDamagedAt = 62106;
+constexpr UINT kDamaged = 62107;
+constexpr UINT kNewerVersion = 62108;
+constexpr UINT kKindNotSupported = 62109;
+constexpr UINT kCannotOpenType = 62110;
+constexpr UINT kCannotSaveType = 62111;
+constexpr UINT kNotAPicture = 62112;
+constexpr UINT kPicturesNotPlaced = 62113;
+constexpr UINT kNotRead = 62114;
+constexpr UINT kNotWritten = 62115;
+
+QString DisplayName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+}  // namespace
+
+FileProblem FileProblem::FromFileException(const CFileException& e)
+{
+    switch (e.m_cause) {
+    case CFileException::fileNotFound:
+        return FileProblem(Cause::NotFound);
+    case CFileException::badPath:
+        return FileProblem(Cause::BadPath);
+    case CFileException::accessDenied:
+        return FileProblem(Cause::AccessDenied);
+    case CFileException::endOfFile:
+        return FileProblem(Cause::Damaged);
+    case CFileException::none:
+    case CFileException::genericException:
+        break;
+    }
+    return FileProblem();
+}
+
+FileProblem FileProblem::FromArchiveException(const CArchiveException& e, ULONGLONG offset)
+{
+    FileProblem problem(Cause::Damaged);
+    if (e.m_cause == CArchiveException::badClass && !e.m_unknownClass.empty()) {
+        problem.m_cause = Cause::KindNotSupported;
+        problem.m_kind = e.m_unknownClass;
+    }
+    problem.m_offset = offset;
+    return problem;
+}
+
+QString FileProblemText(FileAction action, const QString& path, const FileProblem& problem)
+{
+    const bool open = action == FileAction::Open;
+    const QString name = DisplayName(path);
+    UINT id = open ? kNotRead : kNotWritten;
+    QString extra;
+    switch (problem.m_cause) {
+    case FileProblem::Cause::Unknown:
+        break;
+    case FileProblem::Cause::NotFound:
+        id = kNotFound;
+        break;
+    case FileProblem::Cause::BadPath:
+        id = kBadPath;
+        break;
+    case FileProblem::Cause::AccessDenied:
+        id = open ? kReadDenied : kWriteDenied;
+        break;
+    case FileProblem::Cause::Empty:
+        id = kEmpty;
+        break;
+    case FileProblem::Cause::NotADrawing:
+        id = kNotADrawing;
+        break;
+    case FileProblem::Cause::Damaged:
+        id = problem.m_offset ? kDamagedAt : kDamaged;
+        if (problem.m_offset)
+            extra = QString::number(*problem.m_offset);
+        break;
+    case FileProblem::Cause::NewerVersion:
+        id = kNewerVersion;
+        break;
+    case FileProblem::Cause::KindNotSupported:
+        id = kKindNotSupported;
+        extra = QString::fromLatin1(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::TypeNotSupported:
+        id = open ? kCannotOpenType : kCannotSaveType;
+        break;
+    case FileProblem::Cause::NotAPicture:
+        id = kNotAPicture;
+        break;
+    case FileProblem::Cause::PicturesNotPlaced:
+        id = kPicturesNotPlaced;
+        break;
+    }
+    QString text = LoadQString(id);
+    // Substituted in one pass, so that a name holding "%2" stays as it is.
+    return extra.isNull() ? text.arg(name) : text.arg(name, extra);
+}
+
+QString FileFailureText(UINT firstLineId, FileAction action, const QString& path, const FileProblem& problem)
+{
+    return LoadQString(firstLineId) + QLatin1Char('\n') + FileProblemText(action, path, problem);
+}
+
+QString FileFailureText(FileAction action, const QString& path, const FileProblem& problem)
+{
+    return FileFailureText(action == FileAction::Open ? kFailedToOpen : kFailedToSave, action, path, problem);
+}
+
+void ShowFileFailure(UINT firstLineId, FileAction action, const QString& path, const FileProblem& problem)
+{
+    AfxMessageBox(FileFailureText(firstLineId, action, path, problem), MB_OK);
+}
+
+void ShowFileFailure(FileAction action, const QString& path, const FileProblem& problem)
+{
+    AfxMessageBox(FileFailureText(action, path, problem), MB_OK);
+}

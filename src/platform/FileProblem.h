@@ -1,0 +1,67 @@
+#pragma once
+// Why a file could not be opened or saved. A message that reports such a
+// failure keeps its own text as its first line and names the file with the
+// cause on a second line, so that a missing file, a damaged one and one made
+// by a newer version read differently:
+//
+//     Failed to open document.
+//     "plan.slf" is damaged at byte 1864.
+//
+// Readers fill in what they found; the code that shows the message adds the
+// file's name.
+
+#include "platform/Exceptions.h"
+#include "platform/Win32.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+struct FileProblem {
+    enum class Cause {
+        Unknown,            // nothing more is known than that it failed
+        NotFound,
+        BadPath,            // the folder the file should be in does not exist
+        AccessDenied,
+        Empty,
+        NotADrawing,        // not a file of any drawing kind the program opens
+        Damaged,            // at m_offset when that is known
+        NewerVersion,       // written by a later version of the program
+        KindNotSupported,   // holds an object kind (m_kind) this version cannot read yet
+        TypeNotSupported,   // a file type whose reader or writer this version lacks
+        NotAPicture,        // a picture file that cannot be read as a picture
+        PicturesNotPlaced,  // a picture read, but pictures cannot be placed yet
+    };
+
+    FileProblem() = default;
+    explicit FileProblem(Cause cause) : m_cause(cause) {}
+
+    Cause m_cause = Cause::Unknown;
+    std::optional<ULONGLONG> m_offset;   // bytes from the start of the file
+    std::string m_kind;                  // the object kind's name as the file gives it
+
+    // The cause of a file that could not be opened, read or written.
+    static FileProblem FromFileException(const CFileException& e);
+    // An archive refused offset bytes into the file: an object class the
+    // program does not know is a kind not supported yet, anything else
+    // damage at that byte.
+    static FileProblem FromArchiveException(const CArchiveException& e, ULONGLONG offset);
+};
+
+// Which failure is reported: the first line, and the wording of a denied
+// permission or a missing writer.
+enum class FileAction { Open, Save };
+
+// The two lines: "Failed to open document." (or "Failed to save
+// document.") and the file's name with the cause. The name is the last
+// part of the path; a title without a path serves as it stands.
+QString FileFailureText(FileAction action, const QString& path, const FileProblem& problem);
+// The same under a first line of the caller's choice (a string id).
+QString FileFailureText(UINT firstLineId, FileAction action, const QString& path, const FileProblem& problem);
+// The second line alone.
+QString FileProblemText(FileAction action, const QString& path, const FileProblem& problem);
+
+// Shows the two lines in a message box with an OK button.
+void ShowFileFailure(FileAction action, const QString& path, const FileProblem& problem);
+void ShowFileFailure(UINT firstLineId, FileAction action, const QString& path, const FileProblem& problem);
