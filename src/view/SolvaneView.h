@@ -45,11 +45,13 @@
 
 class CDC;
 class CFillWnd;
+class CEdge;
 class CLayer;
 class CLineStyleWnd;
 class CLinkVertexList;
 class CRgn;
 class CSolvaneDoc;
+class CVQAssocDim;
 class CVQShape;
 class PenModel;
 class QKeyEvent;
@@ -149,6 +151,14 @@ public:
     // ---- links and the active layer
     CLinkVertexList* GetActiveLinkList() override;
     bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
+    // Ties a point of a dimension to an edge of the active layer's object
+    // that owns it: a group of a new negative key with the dimension's
+    // point, then the edge's end the point does not lie on, then the other.
+    // Nothing when no object of the layer has the edge.
+    void LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd);
+    // Ties a radial dimension or centre mark to the whole object it measures:
+    // a group of a new positive key, the object then the dimension.
+    void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim);
 
     // ---- selection
     const std::vector<CVQShape*>& GetSelection() const { return m_selection; }

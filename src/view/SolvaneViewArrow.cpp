@@ -8,6 +8,7 @@
 #include "view/SolvaneView.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQAssocDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertex.h"
@@ -213,7 +214,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         if (handleOwner->m_locked)
             return;
         CVQShape* partner = nullptr;
-        if (IsShapeOfClass(*handleOwner, "CVQAssocDim") && FindActiveLayerLink(handleOwner, handle, partner))
+        if (dynamic_cast<CVQAssocDim*>(handleOwner) && FindActiveLayerLink(handleOwner, handle, partner))
             return;
         BeginPendingUndo();
         const RECT clip = GetDrawingAreaRect();
@@ -752,7 +753,7 @@ void CSolvaneView::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
     for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
         CVQShape* shape = *it;
         const bool skip =
-            shape->m_locked || (IsShapeOfClass(*shape, "CVQAssocDim") && !IsDimensionMovable(shape));
+            shape->m_locked || (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape));
         if (!skip) {
             InvalidateShape(shape, true);
             shape->MoveBy(offset);
