@@ -12,6 +12,8 @@
 #include "app/AppSettings.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CursorIds.h"
+#include "model/PointSnap.h"
 #include "platform/CodePage.h"
 #include "platform/Cursors.h"
 #include "platform/DC.h"
@@ -73,19 +75,15 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
         break;
     }
     if (m_currentTool == kToolArrow)
-        return m_handleDragActive ? 176 : 199;
+        return m_handleDragActive ? kCursorCross : kCursorArrow;
     const ToolInfo& info = FindToolInfo(m_currentTool);
     if (info.cursor == 0)
         return IDC_NO;
     if (info.altCursor != 0 && keys.IsDown(VK_MENU))
         return info.altCursor;
     if (info.snapKeyCursors && withKeys) {
-        if (keys.IsDown('C'))
-            return 213;
-        if (keys.IsDown('E'))
-            return 211;
-        if (keys.IsDown('M'))
-            return 212;
+        if (const UINT snapCursor = HeldSnapKeyCursor())
+            return snapCursor;
     }
     if (info.shiftCursor != 0 && keys.IsDown(VK_SHIFT) && (withKeys || !info.shiftNeedsKeys))
         return info.shiftCursor;
@@ -340,8 +338,8 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     const POINT origin = GetScrollOrigin(true);
     LongPoint p;
     m_mapper.DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
-    if (m_pointSnapMode > 0 && !KeyState().IsDown(VK_CONTROL)) {
-        if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+    if (m_pointSnapMode != PointSnapMode::Off && !KeyState().IsDown(VK_CONTROL)) {
+        if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
             SnapToGrid(p);
     }
     if (!(p == m_cursorPoint) || !m_bCursorFeedback) {

@@ -8,6 +8,7 @@
 #include "dims/DimUnit.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
@@ -691,7 +692,7 @@ void CSolvaneView::DrawLayers(CDC* dc)
         if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
             break;
     }
-    if (m_currentTool == kDatumEditTool && !m_selection.empty()) {
+    if (m_currentTool == kToolDatumEdit && !m_selection.empty()) {
         POINT p;
         m_mapper.LPtoDPPoint(p, m_selection.front()->GetDatum());
         const int oldRop = dc->SetROP2(R2_NOT);
