@@ -22,6 +22,7 @@
 //
 // The view meets commands first on their route, before its document.
 
+#include "ids/CommandIds.h"
 #include "model/FixedMath.h"
 #include "model/ScalePair.h"
 #include "tools/ToolViewServices.h"
@@ -557,7 +558,7 @@ public:
     void OnUpdateEditRedo(CCmdUI* ui);
 
     // ---- state other parts of the view read
-    UINT m_currentTool = kArrowTool;
+    UINT m_currentTool = kToolArrow;
     // A temporary tool that takes the next presses; 0 for none.
     UINT m_modeTool = 0;
     int m_printMode = 0;
