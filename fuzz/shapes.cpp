@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a layer's contents in the archive form: its array
 // of shapes (plain shapes, fill shapes, lines, polygons of every kind, Bézier
 // curves, rectangles, ellipses, rounded rectangles, circles and arcs of every
-// kind, dimension texts and area labels, with their attached labels and
-// owners shared by identity) and then its
+// kind, cubic splines, compound outlines of every edge kind, parallel lines
+// and parallel polygons, dimension texts and area labels, with their
+// attached labels and owners shared by identity) and then its
 // vertex links, under a document of version 1 or 2 or none. Whatever the
 // bytes, loading must end in objects or an archive error, with nothing
 // leaked or freed twice (own pattern bitmaps included). What was read must
@@ -27,6 +28,10 @@
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQEllipse.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
@@ -257,6 +262,11 @@ void Exercise(CVQShape& shape)
         (void)hit;
     }
     ExerciseEdges(shape);
+    LongPoint snapped;
+    for (std::int16_t composites : {0, 1}) {
+        volatile int point = shape.FindShapePointInRect(snapped, {0, 0, 0x40000, 0x40000}, composites);
+        (void)point;
+    }
 
     volatile long double sink = 0;
     const ScalePair scale{1, 100};
@@ -420,9 +430,49 @@ void WriteSeeds(const std::string& folder)
         threePoint->SetShapePoint(1, {0x40000, 0x10000});
         threePoint->SetShapePoint(2, {0x70000, 0x40000});
         threePoint->m_direction = CVQArcShape::kCounterClockwise;
+        auto* cubic = new CVQCubicShape(4, true);
+        auto* openCubic = new CVQCubicShape(3, false);
+        for (int i = 0; i < 4; ++i) {
+            const LongPoint p{Fixed(0x10000 + (i % 2) * 0x60000), Fixed(0x10000 + (i / 2) * 0x50000)};
+            cubic->SetShapePoint(i, p);
+            if (i < 3)
+                openCubic->SetShapePoint(i, p);
+        }
+        cubic->m_fill.m_kind = kPaintColor;
+        CEdgeList edges;
+        edges.push_back(std::make_unique<CEdge>(LongPoint{0x10000, 0x10000}, LongPoint{0x70000, 0x10000}));
+        edges.push_back(std::make_unique<CArcEdge>(LongPoint{0x70000, 0x30000}, LongPoint{0x20000, 0x20000},
+                                                   LongPoint{0x70000, 0x10000}, LongPoint{0x70000, 0x50000},
+                                                   CArcEdge::kClockwise, 0));
+        edges.push_back(std::make_unique<CBezierEdge>(LongPoint{0x70000, 0x50000}, LongPoint{0x50000, 0x70000},
+                                                      LongPoint{0x30000, 0x30000}, LongPoint{0x10000, 0x50000}));
+        edges.push_back(std::make_unique<CArcEdge>(LongPoint{0x10000, 0x30000}, LongPoint{0x10000, 0x20000},
+                                                   LongPoint{0x10000, 0x50000}, LongPoint{0x10000, 0x10000},
+                                                   CArcEdge::kAnticlockwise, 0x1E0000));
+        auto* outline = new CVQMetaPolyShape(std::move(edges));
+        outline->m_fill.m_kind = kPaintColor;
+        ParallelAttr band(kPaintColor);
+        band.m_alignment = ParallelAttr::kAlignRight;
+        band.m_lineJoints = 1;
+        band.m_width = 0x18000;
+        auto* doubleLine = new CVQParallelLine({0x10000, 0x60000}, {0x80000, 0x20000}, band);
+        band.m_alignment = ParallelAttr::kAlignLeft;
+        band.m_endCaps = ParallelAttr::kCapEnd;
+        band.m_fill.m_kind = kPaintPattern;
+        band.m_fill.m_value = 0;
+        auto* doublePath = new CVQParallelPolygon(4, false, band);
+        auto* doubleLoop = new CVQParallelPolygon(3, true, band);
+        for (int i = 0; i < 4; ++i) {
+            const LongPoint p{Fixed(0x10000 + i * 0x20000), Fixed(0x10000 + (i % 2) * 0x40000)};
+            doublePath->SetShapePoint(i, p);
+            if (i < 3)
+                doubleLoop->SetShapePoint(i, p);
+        }
+        doubleLoop->m_fill.m_kind = kPaintColor;
         for (CVQShape* shape : std::initializer_list<CVQShape*>{spline, corners, curve, rectangle, ellipse, rounded,
                                                                 box, oval, elliptical, circular, diameter, disc,
-                                                                ring, radial, elliptic, threePoint}) {
+                                                                ring, radial, elliptic, threePoint, cubic, openCubic,
+                                                                outline, doubleLine, doublePath, doubleLoop}) {
             shape->UpdateExtents();
             shape->SetDatumCode(CVQShape::kDatumDefault);
         }
@@ -433,6 +483,9 @@ void WriteSeeds(const std::string& folder)
         for (CVQShape* shape : std::initializer_list<CVQShape*>{rectangle, ellipse, rounded, box, oval, elliptical,
                                                                 circular, diameter, disc, ring, radial, elliptic,
                                                                 threePoint})
+            layer.shapes.Add(shape);
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{cubic, openCubic, outline, doubleLine, doublePath,
+                                                                doubleLoop})
             layer.shapes.Add(shape);
         // The area label stands in the layer; the dimension text only on its shape.
         layer.shapes.Add(plain);
@@ -448,6 +501,9 @@ void WriteSeeds(const std::string& folder)
         layer.links.AddTail(new CLinkVertex(3, radial, 0));
         layer.links.AddTail(new CLinkVertex(4, box, 1));
         layer.links.AddTail(new CLinkVertex(4, circular, 3));
+        layer.links.AddTail(new CLinkVertex(5, cubic, 1));
+        layer.links.AddTail(new CLinkVertex(5, doublePath, 3));
+        layer.links.AddTail(new CLinkVertex(5, doubleLine, 0));
 
         CVersionDoc doc;
         doc.m_archiveVersion = version ? version : 2;

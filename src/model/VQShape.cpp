@@ -484,7 +484,7 @@ std::unique_ptr<CEdge> CVQShape::CreateEdge(int) const
     return nullptr;
 }
 
-int CVQShape::FindShapePointInRect(LongPoint& out, const LongRect& rect) const
+int CVQShape::FindShapePointInRect(LongPoint& out, const LongRect& rect, std::int16_t) const
 {
     const int n = GetNumShapePoints();
     for (int i = 0; i < n; ++i) {

@@ -369,7 +369,7 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
                        add(point.y, after)};
     for (CVQShape* shape : layer->m_shapes) {
         LongPoint found{};
-        if (shape->FindShapePointInRect(found, box) >= 0) {
+        if (shape->FindShapePointInRect(found, box, 1) >= 0) {
             point = found;
             return true;
         }
