@@ -12,6 +12,7 @@
 #include "app/AppSettings.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "ids/CursorIds.h"
 #include "model/PointSnap.h"
 #include "platform/CodePage.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kHintHotSpot = 13;
 constexpr int kRulerMarkLength = 16;
-constexpr UINT kDatumEditMode = 41169;
 
 bool CrossCursorPreference()
 {
@@ -50,27 +50,27 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
 {
     const CKeyState& keys = KeyState();
     switch (m_modeTool) {
-    case 41154:
+    case kModeToolExtend:
         // The extend option of the mode comes with the mode itself.
-        return 190;
-    case 41156:
+        return kCursorPickLine;
+    case kModeToolFillet:
     case 41159:
     case 41160:
-    case 41171:
+    case kModeToolLayerPick:
     case 41172:
-        return 190;
-    case 41157:
-        return m_selection.empty() ? 207 : 1102;
+        return kCursorPickLine;
+    case kModeToolChamfer:
+        return m_selection.empty() ? kCursorChamferPick : kCursorChamfer;
     case 41158:
-    case 41164:
-        return 186;
-    case 41162:
-        return 199;
-    case 41163:
-        return 152;
-    case 41169:
+    case kModeToolDistribute:
+        return kCursorMove;
+    case kModeToolAlignObject:
+        return kCursorArrow;
+    case kModeToolAlignPoint:
+        return kCursorPick;
+    case kModeToolDimensionChain:
     case 41173:
-        return 189;
+        return kCursorTarget;
     default:
         break;
     }
@@ -162,7 +162,7 @@ void CSolvaneView::ShowCursorHintNoLock(bool show)
 
 bool CSolvaneView::UsesCrossHairGuides()
 {
-    if (m_modeTool != 0 && m_modeTool != kDatumEditMode)
+    if (m_modeTool != 0 && m_modeTool != kModeToolDimensionChain)
         return false;
     if (m_currentTool == kToolArrow) {
         if (!m_handleDragActive)

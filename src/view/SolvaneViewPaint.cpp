@@ -35,7 +35,6 @@ constexpr std::int64_t kMaxPatternLength = 1 << 22;
 // The layer-button pictures, in 13-pixel cells.
 constexpr UINT kLayerButtonBitmap = 272;
 constexpr int kButtonCell = 13;
-constexpr UINT kLayerByShapeTool = 41171;
 
 // A spacing of 9 pixels is placed as 6: dots 9 apart look like a dash.
 int PlacedSpacing(int spacing)
@@ -583,7 +582,7 @@ void CSolvaneView::DrawLayerButtons(CDC* dc)
     draw(active == m_pDocument->GetFirstVisibleLayer() ? 7 : 6, 10, 9, 9);
     draw(oneVisible ? 3 : 2, 22, 13, 5);
     draw(oneVisible ? 1 : 0, 39, 18, 0);
-    if (m_modeTool == kLayerByShapeTool)
+    if (m_modeTool == kModeToolLayerPick)
         dc->InvertRect(RECT{x, 39, x + kButtonCell, 39 + 18});
     images.SelectGdiObject(old);
 }
