@@ -440,5 +440,5 @@ private:
 // Whether the shape is of the named class or of one derived from it; false
 // while no class of that name is registered. For the few places that must
 // recognise a kind whose class lives with another part of the program (the
-// dimensions, the group).
+// dimensions, the text).
 bool IsShapeOfClass(const CVQShape& shape, std::string_view className);
