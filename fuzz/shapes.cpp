@@ -5,8 +5,9 @@
 // and parallel polygons, dimension texts and area labels, with their
 // attached labels and owners shared by identity, placed bitmaps with their
 // pixel blocks at several depths, and groups, nested, holding any of these)
-// and then its
-// vertex links, under a document of version 1 or 2 or none. Whatever the
+// and then its vertex links, under a document of version 1 or 2 or none.
+// Dimensions of every kind come with their own labels, and dimension lines
+// with theirs. Whatever the
 // bytes, loading must end in objects or an archive error, with nothing
 // leaked or freed twice (own pattern bitmaps included). What was read must
 // store, read and store again to the same bytes, survive its own deep copy,
@@ -18,11 +19,17 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/shapes/ was made so).
 
+#include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
+#include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
+#include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
 #include "document/VersionDoc.h"
 #include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
+#include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
@@ -226,18 +233,38 @@ void ExerciseEditing(const CVQShape& shape, CDrawContext* context)
     CVQShape::DeleteCopy(copy.release());
 }
 
+// Whether drawing the shape draws text (the font code's business, and its
+// caches would read as leaks here).
+bool DrawsText(const CVQShape& shape)
+{
+    return dynamic_cast<const CVQDimStr*>(&shape) || dynamic_cast<const CVQAssocDim*>(&shape);
+}
+
+// A dimension drawn without its label, whose text is the font code's.
+void DrawDimensionLines(const CVQShape& shape, CDrawContext& context)
+{
+    const auto* dim = dynamic_cast<const CVQAssocDim*>(&shape);
+    if (!dim)
+        return;
+    std::unique_ptr<CVQShape> copy = dim->CreateCopy();
+    auto* bare = static_cast<CVQAssocDim*>(copy.get());
+    bare->SetDimStr(nullptr);
+    bare->Draw(context);
+    CVQShape::DeleteCopy(copy.release());
+}
+
 void Exercise(CVQShape& shape)
 {
     // Drawn and hit on a small image at the identity zoom, wherever the
-    // shape lies: fills, outlines and handles (text is the font code's
-    // business, and its caches would read as leaks here).
+    // shape lies: fills, outlines and handles.
     {
         QImage image(32, 32, QImage::Format_RGB32);
         CDC dc(image);
         CMapper mapper;
         CDrawContext context(&dc, &mapper, nullptr);
-        if (!dynamic_cast<CVQDimStr*>(&shape))
+        if (!DrawsText(shape))
             shape.Draw(context);
+        DrawDimensionLines(shape, context);
         shape.DrawFill(context);
         shape.DrawOutline(context);
         shape.DrawHandles(context);
@@ -258,8 +285,9 @@ void Exercise(CVQShape& shape)
         CDC dc(image);
         CFactorMapper mapper(16384.0, LongPoint{});
         CDrawContext context(&dc, &mapper, nullptr);
-        if (!dynamic_cast<CVQDimStr*>(&shape))
+        if (!DrawsText(shape))
             shape.Draw(context);
+        DrawDimensionLines(shape, context);
         shape.DrawFill(context);
         shape.DrawOutline(context);
         volatile bool hit = shape.HitTest({16, 16}, mapper);
@@ -287,6 +315,8 @@ void Exercise(CVQShape& shape)
     copy->Flip(true, nullptr);
     copy->Flip(false, nullptr);
     copy->Scale({3, 7}, 1.5);
+    // Dimensions rebuild their geometry from their defining points.
+    copy->ApplyDimFormat(CMapper());
     CVQShape* replacement = nullptr;
     copy->MapRect({0, 0, 0x10000, 0x10000}, {0x50000, 0x50000, -0x20000, 0x30000}, replacement);
     // A shape that cannot keep its kind hands back another, with its label.
@@ -556,6 +586,65 @@ void WriteSeeds(const std::string& folder)
         layer.links.AddTail(new CLinkVertex(5, inner, 0));
         layer.links.AddTail(new CLinkVertex(5, line, 1));
 
+        // A dimension of every kind: a linear one tied to the line's ends, a
+        // diameter and a centre mark tied to whole objects, an angular one
+        // tied to an edge, and a dimension line with its label.
+        DimStandard standard;
+        DimFormat format;
+        format.Init(DimFormat::kLinear, 0);
+        CMapper mapper;
+        auto* linear = new CVQLineDim(standard, format, 6, 2, CVQLineDim::kHorizontal, 0);
+        linear->m_geometry.m_p0 = {0x10000, 0x20000};
+        linear->m_geometry.m_anchor2 = {0x90000, 0x40000};
+        linear->m_geometry.m_location = {0x50000, -0x30000};
+        auto* perpendicular = new CVQLineDim(standard, format, 6, 6, CVQLineDim::kPerpendicular, 0x5A0000);
+        perpendicular->m_geometry.m_p0 = {0x10000, 0x20000};
+        perpendicular->m_geometry.m_anchor2 = {0x30000, 0x60000};
+        perpendicular->m_geometry.m_location = {-0x90000, 0x40000};
+        format.m_arrowsInside = false;
+        format.m_leader = DimFormat::kLeaderLeft;
+        auto* across = new CVQRadialDim(standard, format, 6, 6, CVQRadialDim::kDiameter, {0x50000, 0x50000},
+                                          0x30000, {0xC0000, 0x50000});
+        format.m_textCentered = true;
+        format.m_toleranceKind = DimFormat::kToleranceTwo;
+        auto* angular = new CVQAngularDim(standard, format, 6, 6, false);
+        angular->m_geometry.m_vertex = {0x10000, 0x40000};
+        angular->m_geometry.m_p0 = {0x80000, 0x40000};
+        angular->m_geometry.m_point2 = {0x10000, -0x30000};
+        angular->m_geometry.m_location = {0x40000, 0x10000};
+        auto* mark = new CVQCenterDim(standard, format, {0x40000, 0x40000}, 0x40000, 0x20000);
+        mark->m_rotation = 0x1E0000;
+        for (CVQAssocDim* dim : std::initializer_list<CVQAssocDim*>{linear, perpendicular, across, angular, mark}) {
+            dim->ApplyDimFormat(mapper);
+            dim->UpdateExtents();
+            dim->SetDatumCode(CVQShape::kDatumDefault);
+            layer.shapes.Add(dim);
+        }
+        auto* dimLine = new CVQDimLine({0x10000, 0x10000}, {0x60000, 0x50000}, CVQDimLine::kAbove);
+        auto* dimText = new CVQDimStr(true, dimLine);
+        dimText->m_value = "1.00\"";
+        dimText->m_size = {0x100000, 0x80000};
+        dimText->m_alignment = CVQDimStr::kAlignAbove;
+        dimText->m_rotation = dimLine->UprightAngle();
+        dimText->SetShapePoint(0, {0x30000, 0x30000});
+        dimText->UpdateExtents();
+        dimLine->SetAttachedLabel(dimText);
+        dimLine->UpdateExtents();
+        layer.shapes.Add(dimText);
+        layer.shapes.Add(dimLine);
+        layer.links.AddTail(new CLinkVertex(5, linear, 0));
+        layer.links.AddTail(new CLinkVertex(5, line, 0));
+        layer.links.AddTail(new CLinkVertex(6, disc, kWholeObjectVertex));
+        layer.links.AddTail(new CLinkVertex(6, across, kWholeObjectVertex));
+        layer.links.AddTail(new CLinkVertex(7, oval, kWholeObjectVertex));
+        layer.links.AddTail(new CLinkVertex(7, mark, kWholeObjectVertex));
+        layer.links.AddTail(new CLinkVertex(-8, perpendicular, 0));
+        layer.links.AddTail(new CLinkVertex(-8, line, 0));
+        layer.links.AddTail(new CLinkVertex(-8, line, 1));
+        layer.links.AddTail(new CLinkVertex(-9, angular, 1));
+        layer.links.AddTail(new CLinkVertex(-9, spline, 1));
+        layer.links.AddTail(new CLinkVertex(-9, spline, 2));
+
         CVersionDoc doc;
         doc.m_archiveVersion = version ? version : 2;
         const QByteArray bytes = StoreLayer(layer, version ? &doc : nullptr, version);
@@ -604,6 +693,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (CVQShape* shape : layer.shapes)
                     if (shape)
                         Exercise(*shape);
+                // Each shape moved passes it on through the links, as far
+                // as that goes without a view.
+                for (CVQShape* shape : layer.shapes) {
+                    if (!shape)
+                        continue;
+                    CLinkVertexContext context(&layer.links, nullptr);
+                    shape->CollectShapes(context.m_shapes);
+                    try {
+                        shape->PropagateLinks(context);
+                    } catch (const CUserException&) {
+                    }
+                }
                 for (CObject* object : againUnowned)
                     delete object;
             }

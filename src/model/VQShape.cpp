@@ -3,6 +3,7 @@
 
 #include "model/VQShape.h"
 
+#include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/NativeRecords.h"
@@ -344,7 +345,8 @@ bool CVQShape::SetPenModelMasked(const PenModel& pen, int mask)
 {
     bool result = true;
     constexpr int kMarks = PenModel::kMaskStartMark | PenModel::kMaskEndMark;
-    if ((mask & kMarks) && (IsClosed() || IsRadial() || IsParallel() || IsShapeOfClass(*this, "CVQAssocDim"))) {
+    if ((mask & kMarks)
+        && (IsClosed() || IsRadial() || IsParallel() || dynamic_cast<const CVQAssocDim*>(this) != nullptr)) {
         mask &= ~kMarks;
         result = false;
     }

@@ -50,12 +50,15 @@ void CVQShape::PropagateLinks(CLinkVertexContext& context)
     // Indices rather than iterators: following a vertex may renumber links
     // (a rectangle exchanging corners), though never add or remove any.
     for (size_t l = 0; l < links.GetCount(); ++l) {
-        const CLinkVertex& own = *links.GetAt(l);
-        if (own.Shape() != this)
+        // A list read from a damaged file may hold empty entries.
+        if (!links.GetAt(l) || links.GetAt(l)->Shape() != this)
             continue;
+        const CLinkVertex& own = *links.GetAt(l);
         const std::int32_t key = own.m_key;
         if (key >= 0) {
             for (size_t r = 0; r < links.GetCount(); ++r) {
+                if (!links.GetAt(r))
+                    continue;
                 const CLinkVertex& other = *links.GetAt(r);
                 CVQShape* shape = other.Shape();
                 if (other.m_key != key || !shape || context.ContainsShape(shape))
@@ -68,7 +71,7 @@ void CVQShape::PropagateLinks(CLinkVertexContext& context)
         // A dimension group: the dimension's link first, then the two ends of
         // the measured edge.
         size_t first = 0;
-        while (first < links.GetCount() && links.GetAt(first)->m_key != key)
+        while (first < links.GetCount() && (!links.GetAt(first) || links.GetAt(first)->m_key != key))
             ++first;
         const CLinkVertex& dimension = *links.GetAt(first);
         CVQShape* shape = dimension.Shape();
@@ -77,7 +80,8 @@ void CVQShape::PropagateLinks(CLinkVertexContext& context)
         Reach(shape, reached, view);
         auto vertexAfter = [&](size_t steps) {
             const size_t i = first + steps;
-            return i < links.GetCount() && links.GetAt(i)->m_key == key ? links.GetAt(i)->m_vertex : -1;
+            return i < links.GetCount() && links.GetAt(i) && links.GetAt(i)->m_key == key ? links.GetAt(i)->m_vertex
+                                                                                           : -1;
         };
         shape->UpdateFromLinkedShape(view, dimension.m_vertex, this, vertexAfter(1), vertexAfter(2));
         Invalidate(view, shape);

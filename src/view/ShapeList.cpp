@@ -1,5 +1,6 @@
 #include "view/ShapeList.h"
 
+#include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
@@ -267,7 +268,9 @@ void ReadShapeList(const QByteArray& bytes, CVersionDoc* doc, ShapeListData& out
             if (!shape || !members.contains(shape))
                 Refuse("link to an object outside the list", CArchiveException::badIndex);
             const int vertices = std::max(shape->GetNumShapePoints(), shape->GetNumHandles());
-            if (link->m_vertex < 0 || link->m_vertex >= vertices)
+            // Radial dimensions and centre marks are tied to the whole object.
+            const bool wholeObject = link->m_vertex == kWholeObjectVertex && link->m_key > 0;
+            if (!wholeObject && (link->m_vertex < 0 || link->m_vertex >= vertices))
                 Refuse("link vertex out of range", CArchiveException::badIndex);
         }
         // Labels are now owned with their objects, the rest goes.

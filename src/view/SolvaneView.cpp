@@ -11,6 +11,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertexList.h"
+#include "model/PointSnap.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
@@ -267,7 +268,7 @@ void CSolvaneView::SetGridForLayer(int gridIndex)
     m_pDocument->GetGridSpacing(gridIndex, m_gridStep);
     m_gridOrigin = LongPoint{0, 0};
     LongPoint p = m_pDocument->m_origin;
-    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
         SnapToGrid(p);
     const Fixed step = StepAsFixed(m_gridStep);
     m_gridOrigin.x = Fixed(std::int64_t(m_pDocument->m_origin.x) - p.x);

@@ -22,9 +22,10 @@
 //
 // The view meets commands first on their route, before its document.
 
+#include "ids/CommandIds.h"
 #include "model/FixedMath.h"
 #include "model/ScalePair.h"
-#include "model/ShapeViewServices.h"
+#include "tools/ToolViewServices.h"
 #include "platform/BackBufferWnd.h"
 #include "platform/Bitmap.h"
 #include "platform/CmdTarget.h"
@@ -45,11 +46,13 @@
 
 class CDC;
 class CFillWnd;
+class CEdge;
 class CLayer;
 class CLineStyleWnd;
 class CLinkVertexList;
 class CRgn;
 class CSolvaneDoc;
+class CVQAssocDim;
 class CVQShape;
 class PenModel;
 class QKeyEvent;
@@ -58,7 +61,7 @@ class QMouseEvent;
 class QScrollBar;
 class QWidget;
 
-class CSolvaneView : public CBackBufferWnd, public CCmdTarget, public CView, public IShapeViewServices {
+class CSolvaneView : public CBackBufferWnd, public CCmdTarget, public CView, public IToolViewServices {
 public:
     // Control ids of the child windows.
     static constexpr UINT kVerticalScrollBarId = 8000;
@@ -75,10 +78,6 @@ public:
     static constexpr int kMargin = 50;
     static constexpr int kLineStep = 36;
     static constexpr int kPageStep = 360;
-    // The arrow tool, current after construction.
-    static constexpr UINT kArrowTool = 41000;
-    // The datum edit tool, whose first selected object shows its datum.
-    static constexpr UINT kDatumEditTool = 41051;
 
     // Scroll requests (low byte horizontal, high byte vertical; 0xFF none).
     static constexpr UINT SB_LINEUP = 0;
@@ -123,7 +122,7 @@ public:
     static void SnapValueToStep(Fixed& value, const ScalePair& step);
     // The point moved along its direction from the start so that the
     // length becomes a multiple of the grid step.
-    void SnapLengthToGrid(const LongPoint& from, LongPoint& to);
+    void SnapLengthToGrid(const LongPoint& from, LongPoint& to) override;
     // The grid point nearest to the point, the grid passing through the
     // drawing origin.
     void SnapToGrid(LongPoint& point) const;
@@ -149,6 +148,14 @@ public:
     // ---- links and the active layer
     CLinkVertexList* GetActiveLinkList() override;
     bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
+    // Ties a point of a dimension to an edge of the active layer's object
+    // that owns it: a group of a new negative key with the dimension's
+    // point, then the edge's end the point does not lie on, then the other.
+    // Nothing when no object of the layer has the edge.
+    void LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd);
+    // Ties a radial dimension or centre mark to the whole object it measures:
+    // a group of a new positive key, the object then the dimension.
+    void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim);
 
     // ---- selection
     const std::vector<CVQShape*>& GetSelection() const { return m_selection; }
@@ -288,6 +295,13 @@ public:
     void ShowCursorGuides(bool show, bool both) override;
     void UpdateCursorFeedback(const POINT& client, bool checkWindow) override;
     void EndCursorFeedback(bool restoreArrow) override;
+
+    // ---- IToolViewServices
+    int GetPointSnapMode() override { return m_pointSnapMode; }
+    void SetPointSnapMode(int mode) override { m_pointSnapMode = mode; }
+    void RecordUndoStep(int actionStringId) override { PushUndo(actionStringId, nullptr); }
+    void RunIdleWork() override;
+    bool ClickStartsLines() override;
     int GetCursorHintShowCount() const { return m_hintShowCount; }
     int GetGuideShowCount() const { return m_guideShowCount; }
 
@@ -472,8 +486,6 @@ public:
         m_gridOrigin = origin;
     }
     // ---- clipboard
-    // The Repeated Paste tool: each click pastes the clipboard there.
-    static constexpr UINT kRepeatedPasteTool = 41050;
     // The shape list and the pictures of the selection on the clipboard;
     // false when there was nothing to put there or the list could not be made.
     bool CopySelectionToClipboard();
@@ -563,7 +575,7 @@ public:
     void OnUpdateEditRedo(CCmdUI* ui);
 
     // ---- state other parts of the view read
-    UINT m_currentTool = kArrowTool;
+    UINT m_currentTool = kToolArrow;
     // A temporary tool that takes the next presses; 0 for none.
     UINT m_modeTool = 0;
     int m_printMode = 0;

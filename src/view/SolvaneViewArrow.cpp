@@ -8,12 +8,17 @@
 #include "view/SolvaneView.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQAssocDim.h"
+#include "ids/CommandIds.h"
+#include "ids/CursorIds.h"
+#include "ids/StringIds.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
+#include "model/PointSnap.h"
 #include "model/VQShape.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"
@@ -23,6 +28,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Rgn.h"
+#include "platform/TrackLoop.h"
 #include "platform/TrackSource.h"
 #include "platform/WindowOverlay.h"
 #include "render/DrawContext.h"
@@ -38,60 +44,19 @@
 
 namespace {
 
-// Undo names and messages.
-constexpr int kUndoReselect = 504;
-constexpr int kUndoDuplicate = 507;
-constexpr int kUndoMove = 517;
-constexpr int kUndoResize = 518;
+// Messages.
 constexpr UINT kTiedToLockedMessage = 6118;
 constexpr UINT kCenterDatumText = 1145;
 constexpr UINT kEditDatumText = 1146;
-constexpr UINT kDatumHint = 680;
-// Cursors of the drags.
-constexpr UINT kOutlineCursor = 140;
-constexpr UINT kMarqueeCursor = 177;
-constexpr UINT kTouchMarqueeCursor = 178;
-constexpr UINT kMoveCursor = 186;
-constexpr UINT kHorizontalCursor = 191;
-constexpr UINT kVerticalCursor = 192;
-constexpr UINT kArrowCursor = 199;
-constexpr UINT kSnapEndCursor = 211;
-constexpr UINT kSnapMiddleCursor = 212;
-constexpr UINT kSnapCentreCursor = 213;
 // The selection drag's own timer keeps it scrolling while the mouse stands
-// still; scrolling toward a marquee corner outside is paced at 50 ms.
+// still; scrolling toward a marquee corner outside is paced by the common
+// auto-scroll interval.
 constexpr UINT kDragTimerInterval = 100;
-constexpr UINT kAutoScrollInterval = 50;
 constexpr std::int16_t kCentreDatum = -2;
 
 bool KeyDown(UINT vk)
 {
     return KeyState().IsDown(vk);
-}
-
-// What a drag or marquee loop makes of one event.
-enum class LoopStep { Update, Finish, Cancel, Tick, Ignore };
-
-LoopStep Classify(const TrackEvent& e)
-{
-    switch (e.type) {
-    case TrackEventType::MouseMove:
-    case TrackEventType::KeyUp:
-        return LoopStep::Update;
-    case TrackEventType::KeyDown:
-        return e.key == VK_ESCAPE ? LoopStep::Cancel : LoopStep::Update;
-    case TrackEventType::MouseUp:
-        return e.button == MK_LBUTTON ? LoopStep::Finish : LoopStep::Ignore;
-    case TrackEventType::MouseDown:
-        return e.button == MK_RBUTTON ? LoopStep::Cancel : LoopStep::Ignore;
-    case TrackEventType::CaptureLost:
-        return LoopStep::Cancel;
-    case TrackEventType::Timer:
-        return LoopStep::Tick;
-    case TrackEventType::DoubleClick:
-        return LoopStep::Ignore;
-    }
-    return LoopStep::Ignore;
 }
 
 RECT NormalizedRect(POINT a, POINT b)
@@ -213,7 +178,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         if (handleOwner->m_locked)
             return;
         CVQShape* partner = nullptr;
-        if (IsShapeOfClass(*handleOwner, "CVQAssocDim") && FindActiveLayerLink(handleOwner, handle, partner))
+        if (dynamic_cast<CVQAssocDim*>(handleOwner) && FindActiveLayerLink(handleOwner, handle, partner))
             return;
         BeginPendingUndo();
         const RECT clip = GetDrawingAreaRect();
@@ -374,7 +339,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
     auto setCursor = [&](bool alt) {
         if (fromArrowTool) {
             touch = alt;
-            SetTrackingCursor(touch ? kTouchMarqueeCursor : kMarqueeCursor);
+            SetTrackingCursor(touch ? kCursorTouchMarquee : kCursorMarquee);
         }
     };
     setCursor(KeyDown(VK_MENU));
@@ -406,8 +371,8 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 
     for (bool running = true; running;) {
         const TrackEvent e = source->Next();
-        switch (Classify(e)) {
-        case LoopStep::Update:
+        switch (ClassifyTrackEvent(e)) {
+        case TrackStep::Update:
             if (e.type != TrackEventType::MouseMove)
                 break;
             setCursor(e.alt);
@@ -415,7 +380,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
             follow(e.point);
             paceScrolling(e.point);
             break;
-        case LoopStep::Tick: {
+        case TrackStep::Tick: {
             const POINT cursor = source->CursorPos();
             if (!outsideViewport(cursor)) {
                 paceScrolling(cursor);
@@ -433,15 +398,15 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
             source->Post(again);
             break;
         }
-        case LoopStep::Finish:
+        case TrackStep::Finish:
             setCursor(e.alt);
             released = true;
             running = false;
             break;
-        case LoopStep::Cancel:
+        case TrackStep::Cancel:
             running = false;
             break;
-        case LoopStep::Ignore:
+        case TrackStep::Ignore:
             break;
         }
     }
@@ -453,7 +418,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
     dc.reset();
     source.reset();
     if (fromArrowTool)
-        SetTrackingCursor(kArrowCursor);
+        SetTrackingCursor(kCursorArrow);
     if (released && drawn) {
         LongRect rect;
         m_mapper.DPtoLPRect(rect, NormalizedRect(page, corner));
@@ -517,7 +482,7 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     LongPoint p0;
     m_mapper.DPtoLPPoint(p0, POINT{x, y});
     LongPoint s0 = p0;
-    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(s0)) && m_pointSnapMode == 2)
+    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(s0)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
         SnapToGrid(s0);
     const LongPoint snapOffset = Difference(s0, p0);
 
@@ -533,7 +498,7 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     }
 
     std::unique_ptr<TrackSource> source = CaptureMouse();
-    SetTrackingCursor(kMoveCursor);
+    SetTrackingCursor(kCursorMove);
     QImage background = BackBuffer().copy();
     source->StartTimer(kDragTimerInterval);
 
@@ -571,14 +536,10 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
         }
         if (!IsInDrawing(next))
             return;
-        if (KeyDown('C')) {
-            SetTrackingCursor(kSnapCentreCursor);
-        } else if (KeyDown('E')) {
-            SetTrackingCursor(kSnapEndCursor);
-        } else if (KeyDown('M')) {
-            SetTrackingCursor(kSnapMiddleCursor);
+        if (const UINT snapCursor = HeldSnapKeyCursor()) {
+            SetTrackingCursor(snapCursor);
         } else if (!(e.keyFlags & MK_SHIFT)) {
-            SetTrackingCursor(kMoveCursor);
+            SetTrackingCursor(kCursorMove);
             axis = 0;
         }
         if (e.keyFlags & MK_SHIFT) {
@@ -588,10 +549,10 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
                 axis = dx < dy ? 2 : 1;
             if (axis == 2) {
                 next.x = p0.x;
-                SetTrackingCursor(kVerticalCursor);
+                SetTrackingCursor(kCursorVertical);
             } else if (axis == 1) {
                 next.y = p0.y;
-                SetTrackingCursor(kHorizontalCursor);
+                SetTrackingCursor(kCursorHorizontal);
             }
         }
         d = next;
@@ -611,21 +572,21 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     bool released = false;
     for (bool running = true; running;) {
         const TrackEvent e = source->Next();
-        switch (Classify(e)) {
-        case LoopStep::Update:
+        switch (ClassifyTrackEvent(e)) {
+        case TrackStep::Update:
             update(e, e.point);
             break;
-        case LoopStep::Tick:
+        case TrackStep::Tick:
             update(e, source->CursorPos());
             break;
-        case LoopStep::Finish:
+        case TrackStep::Finish:
             released = true;
             running = false;
             break;
-        case LoopStep::Cancel:
+        case TrackStep::Cancel:
             running = false;
             break;
-        case LoopStep::Ignore:
+        case TrackStep::Ignore:
             break;
         }
     }
@@ -648,7 +609,7 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
                                           Clamped(std::int64_t(m_duplicateOffset.y) + offset.y)};
     }
     source.reset();
-    SetTrackingCursor(kArrowCursor);
+    SetTrackingCursor(kCursorArrow);
     ClearSizeFields();
     return done;
 }
@@ -674,7 +635,7 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
     POINT start{x - o.x + shift.x(), y - o.y + shift.y()};
 
     std::unique_ptr<TrackSource> source = CaptureMouse();
-    SetTrackingCursor(kOutlineCursor);
+    SetTrackingCursor(kCursorHand);
     CWindowOverlay overlay(frame);
     overlay.InvertFrame(outline);
 
@@ -684,10 +645,10 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
     CSolvaneView* target = this;
     for (bool running = true; running;) {
         const TrackEvent e = source->Next();
-        const LoopStep step = Classify(e);
-        if (step == LoopStep::Cancel) {
+        const TrackStep step = ClassifyTrackEvent(e);
+        if (step == TrackStep::Cancel) {
             running = false;
-        } else if (step == LoopStep::Finish) {
+        } else if (step == TrackStep::Finish) {
             released = true;
             running = false;
         } else if (e.type == TrackEventType::MouseMove) {
@@ -706,7 +667,7 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
     }
     overlay.InvertFrame(outline);
     source.reset();
-    SetTrackingCursor(kArrowCursor);
+    SetTrackingCursor(kCursorArrow);
     if (!released || !moved)
         return false;
     if (target == this) {
@@ -752,7 +713,7 @@ void CSolvaneView::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
     for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
         CVQShape* shape = *it;
         const bool skip =
-            shape->m_locked || (IsShapeOfClass(*shape, "CVQAssocDim") && !IsDimensionMovable(shape));
+            shape->m_locked || (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape));
         if (!skip) {
             InvalidateShape(shape, true);
             shape->MoveBy(offset);
@@ -887,8 +848,8 @@ void CSolvaneView::OnEditDatum()
     ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = kToolDatumEdit;
-    m_pointSnapMode = 2;
-    SetCursorHint(kDatumHint);
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    SetCursorHint(kHintBlank);
     EndToolChange();
     if (!m_selection.empty())
         InvalidateShape(m_selection.front(), true);

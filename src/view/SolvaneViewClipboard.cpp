@@ -8,6 +8,8 @@
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
@@ -38,15 +40,9 @@
 
 namespace {
 
-// Action names of the undo steps.
-constexpr int kActionDelete = 506;
-constexpr int kActionCut = 512;
-constexpr int kActionPaste = 514;
 constexpr UINT kScaleTextQuestion = 41218;
 // "The picture on the Clipboard is too large to be pasted."
 constexpr UINT kPictureTooLarge = 62130;
-// The fillet tool's pick mode, during which nothing moves.
-constexpr UINT kFilletPickMode = 41156;
 
 const QString kSvgMimeType = QStringLiteral("image/svg+xml");
 const QString kPngMimeType = QStringLiteral("image/png");
@@ -123,7 +119,7 @@ void CSolvaneView::GetSortedSelection(std::vector<CVQShape*>& out, bool skipLock
 
 bool CSolvaneView::HasMovableSelection() const
 {
-    if (m_modeTool == kFilletPickMode)
+    if (m_modeTool == kModeToolFillet)
         return false;
     return std::any_of(m_selection.begin(), m_selection.end(),
                        [](const CVQShape* shape) { return !shape->m_locked && !IsAreaLabel(shape); });
@@ -417,7 +413,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     if (mime->hasFormat(kShapeListMimeType)) {
         if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
             return true;
-        PushUndo(kActionPaste, before.release());
+        PushUndo(kUndoPaste, before.release());
         ResetDuplicateOffset();
         m_pDocument->RecalcPages(true);
         return true;
@@ -442,7 +438,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     const int height = picture.Height();
     if (!m_pDocument || !GetActiveLayer() || !PlacedImageFrame(corner, width, height, frame))
         return true;
-    PushUndo(kActionPaste, before.release());
+    PushUndo(kUndoPaste, before.release());
     InvalidateSelection();
     ClearSelectionList();
     ResetDuplicateOffset();
@@ -459,7 +455,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
 
 void CSolvaneView::OnEditCut()
 {
-    PushUndo(kActionCut);
+    PushUndo(kUndoCut);
     if (CopySelectionToClipboard())
         DeleteSelection();
 }
@@ -481,24 +477,24 @@ void CSolvaneView::OnEditPasteUnscaled()
 
 void CSolvaneView::OnEditClear()
 {
-    PushUndo(kActionDelete);
+    PushUndo(kUndoDelete);
     DeleteSelection();
 }
 
 void CSolvaneView::OnEditRepeatedPaste()
 {
     // A tool selection like the tool command's: editing and any mode end.
-    OnToolCommand(kRepeatedPasteTool);
+    OnToolCommand(kToolRepeatedPaste);
 }
 
 void CSolvaneView::OnUpdateEditCut(CCmdUI* ui)
 {
-    ui->Enable(m_currentTool != kDatumEditTool && HasMovableSelection());
+    ui->Enable(m_currentTool != kToolDatumEdit && HasMovableSelection());
 }
 
 void CSolvaneView::OnUpdateNeedsSelection(CCmdUI* ui)
 {
-    ui->Enable(m_currentTool != kDatumEditTool && m_modeTool == 0
+    ui->Enable(m_currentTool != kToolDatumEdit && m_modeTool == 0
                && std::any_of(m_selection.begin(), m_selection.end(),
                               [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
 }

@@ -8,7 +8,9 @@
 #include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "model/Edge.h"
+#include "model/PointSnap.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 #include "model/VQShape.h"
@@ -25,9 +27,6 @@
 
 namespace {
 
-constexpr UINT kRotateOptions = 40608;
-constexpr UINT kLayerPickMode = 41171;
-constexpr UINT kFilletMode = 41156;
 constexpr int kRulerBox = 16;
 constexpr int kButtonCell = 13;
 
@@ -228,11 +227,11 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         clipRect = nullptr;
     }
     if (info.snapsWhileTracking)
-        m_pointSnapMode = 2;
+        m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     const bool done = RunTool(tool, target, page, clipRect, flags);
     edge.reset();
     if (info.snapsWhileTracking)
-        m_pointSnapMode = 0;
+        m_pointSnapMode = PointSnapMode::Off;
     if (done)
         m_pResizeShape = nullptr;
     // The next press asks for an object again.
@@ -329,7 +328,7 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
             return refuse(info.edgeMessage);
         LongPoint p = target.point;
         if (!KeyState().IsDown(VK_CONTROL)) {
-            if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+            if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
                 SnapToGrid(p);
         }
         LongPoint foot;
@@ -449,10 +448,10 @@ void CSolvaneView::OnLayerButtonPress(POINT client)
         return;
     }
     if (TrackImageButton(0, RECT{column.left, 38, column.right, kLayerButtonsHeight}, kButtonCell, 18, 0)) {
-        if (m_modeTool == kLayerPickMode)
+        if (m_modeTool == kModeToolLayerPick)
             EndModeTool();
         else
-            BeginModeTool(kLayerPickMode, 0, 0);
+            BeginModeTool(kModeToolLayerPick, 0, 0);
     }
 }
 
@@ -575,7 +574,7 @@ void CSolvaneView::OnToolCommand(UINT id)
         ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = id;
-    m_pointSnapMode = 2;
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     UINT hint = 0;
     UINT command = 0;
     if (id == kToolArrow && KeyState().IsDown(VK_SHIFT)) {
@@ -605,7 +604,7 @@ void CSolvaneView::OnUpdateToolCommand(CCmdUI* ui)
 void CSolvaneView::OnRotateTool()
 {
     if (AltHeld()) {
-        RunCommand(kRotateOptions);
+        RunCommand(kCmdRotateOptions);
         return;
     }
     m_mistakes.Reset();
@@ -614,7 +613,7 @@ void CSolvaneView::OnRotateTool()
         ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = kToolRotate;
-    m_pointSnapMode = 2;
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     SetCursorHint(0);
     EndToolChange();
 }
@@ -635,7 +634,7 @@ void CSolvaneView::SelectArrowTool()
         ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = kToolArrow;
-    m_pointSnapMode = 2;
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     SetCursorHint(0);
     EndToolChange();
 }
@@ -647,7 +646,7 @@ void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, int snapMode)
     m_savedHintId = m_cursorHintId;
     m_savedSnapMode = m_pointSnapMode;
     m_modeTool = toolId;
-    if (toolId == kLayerPickMode) {
+    if (toolId == kModeToolLayerPick) {
         const RECT column{width() - m_sx, 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);
     }
@@ -662,9 +661,9 @@ void CSolvaneView::EndModeTool()
         return;
     BeginToolChange(false);
     EndCursorFeedback(false);
-    if (m_modeTool == kFilletMode)
+    if (m_modeTool == kModeToolFillet)
         Invalidate();
-    if (m_modeTool == kLayerPickMode) {
+    if (m_modeTool == kModeToolLayerPick) {
         const RECT column{width() - m_sx, 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);
     }

@@ -8,6 +8,7 @@
 #include "dims/DimUnit.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
@@ -34,7 +35,6 @@ constexpr std::int64_t kMaxPatternLength = 1 << 22;
 // The layer-button pictures, in 13-pixel cells.
 constexpr UINT kLayerButtonBitmap = 272;
 constexpr int kButtonCell = 13;
-constexpr UINT kLayerByShapeTool = 41171;
 
 // A spacing of 9 pixels is placed as 6: dots 9 apart look like a dash.
 int PlacedSpacing(int spacing)
@@ -582,7 +582,7 @@ void CSolvaneView::DrawLayerButtons(CDC* dc)
     draw(active == m_pDocument->GetFirstVisibleLayer() ? 7 : 6, 10, 9, 9);
     draw(oneVisible ? 3 : 2, 22, 13, 5);
     draw(oneVisible ? 1 : 0, 39, 18, 0);
-    if (m_modeTool == kLayerByShapeTool)
+    if (m_modeTool == kModeToolLayerPick)
         dc->InvertRect(RECT{x, 39, x + kButtonCell, 39 + 18});
     images.SelectGdiObject(old);
 }
@@ -691,7 +691,7 @@ void CSolvaneView::DrawLayers(CDC* dc)
         if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
             break;
     }
-    if (m_currentTool == kDatumEditTool && !m_selection.empty()) {
+    if (m_currentTool == kToolDatumEdit && !m_selection.empty()) {
         POINT p;
         m_mapper.LPtoDPPoint(p, m_selection.front()->GetDatum());
         const int oldRop = dc->SetROP2(R2_NOT);

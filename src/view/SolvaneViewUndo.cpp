@@ -9,6 +9,8 @@
 #include "view/SolvaneView.h"
 
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
@@ -24,11 +26,6 @@ constexpr int kArchiveBufferSize = 4096;
 constexpr UINT kUndoPrefixString = 501;
 constexpr UINT kRedoPrefixString = 502;
 constexpr UINT kCantUndoString = 503;
-// Reselect: an action that only changed the selection, named without a
-// prefix.
-constexpr int kReselectAction = 504;
-// The fillet tool's pick mode, during which the history must stay put.
-constexpr UINT kFilletModeTool = 41156;
 
 const QString kUndoShortcut = QStringLiteral("\tCtrl+Z");
 const QString kRedoShortcut = QStringLiteral("\tCtrl+Shift+Z");
@@ -205,12 +202,12 @@ void CSolvaneView::OnUpdateEditUndo(CCmdUI* ui)
     const int below = m_undoPosition >= 1 && m_undoPosition <= int(m_undoItems.size())
         ? m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId
         : 0;
-    if (below < 1 || m_modeTool == kFilletModeTool) {
+    if (below < 1 || m_modeTool == kModeToolFillet) {
         ui->SetText(LoadQString(kCantUndoString) + kUndoShortcut);
         ui->Enable(false);
         return;
     }
-    if (below == kReselectAction)
+    if (below == kUndoReselect)
         ui->SetText(LoadQString(UINT(below)) + kUndoShortcut);
     else
         ui->SetText(LoadQString(kUndoPrefixString) + LoadQString(UINT(below)) + kUndoShortcut);
@@ -222,13 +219,13 @@ void CSolvaneView::OnUpdateEditRedo(CCmdUI* ui)
     const int at = m_undoPosition >= 0 && m_undoPosition < int(m_undoItems.size()) - 1
         ? m_undoItems[size_t(m_undoPosition)]->m_actionStringId
         : 0;
-    if (at < 1 || m_modeTool == kFilletModeTool) {
+    if (at < 1 || m_modeTool == kModeToolFillet) {
         // Nothing to redo: the bare word, greyed.
         ui->SetText(LoadQString(kRedoPrefixString).trimmed() + kRedoShortcut);
         ui->Enable(false);
         return;
     }
-    if (at == kReselectAction)
+    if (at == kUndoReselect)
         ui->SetText(LoadQString(UINT(at)) + kRedoShortcut);
     else
         ui->SetText(LoadQString(kRedoPrefixString) + LoadQString(UINT(at)) + kRedoShortcut);

@@ -7,6 +7,7 @@
 
 #include "dims/VQArea.h"
 #include "document/FactoryTables.h"
+#include "ids/CommandIds.h"
 #include "model/LinkVertex.h"
 #include "model/Paint.h"
 #include "model/VQLineShape.h"
@@ -360,7 +361,7 @@ TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
     Drawing target;
     Open(target, false, 4, true);
     target.view->OnEditRepeatedPaste();
-    EXPECT_EQ(target.view->m_currentTool, CSolvaneView::kRepeatedPasteTool);
+    EXPECT_EQ(target.view->m_currentTool, kToolRepeatedPaste);
     // Clicks off the grid paste at the grid point nearest.
     const LongPoint clicks[] = {At(100.3, 200.2), At(300.1, 150.4), At(300.1, 150.4)};
     for (const LongPoint& click : clicks) {
@@ -485,7 +486,7 @@ TEST_F(Clipboard, UpdateHandlersFollowSelectionAndClipboard)
     EXPECT_TRUE(paste.enabled);
     EXPECT_TRUE(unscaled.enabled);
     // A mode tool takes the presses: nothing is pasted meanwhile.
-    d.view->m_modeTool = 41156;
+    d.view->m_modeTool = kModeToolFillet;
     d.view->OnUpdateEditPaste(&paste);
     d.view->OnUpdateNeedsSelection(&copy);
     EXPECT_FALSE(paste.enabled);
@@ -841,7 +842,7 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
     auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(40200, CCmdTarget::Code::Command, nullptr); };
     auto repeatedClick = [](Drawing& d) {
         d.view->OnEditRepeatedPaste();
-        ASSERT_EQ(d.view->m_currentTool, CSolvaneView::kRepeatedPasteTool);
+        ASSERT_EQ(d.view->m_currentTool, kToolRepeatedPaste);
         d.view->OnLButtonDown(MK_LBUTTON, POINT{300, 250});
     };
     const Case cases[] = {
