@@ -5,11 +5,15 @@
 #include "S55TestFile.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQDimLine.h"
 #include "document/Layer.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
 #include "model/ParallelBand.h"
 #include "model/VQBezierShape.h"
+#include "model/VQBitmap.h"
+#include "model/VQGroupShape.h"
+#include "platform/BitmapTable.h"
 #include "model/VQCubicShape.h"
 #include "model/VQMetaPolyShape.h"
 #include "model/VQParallelLine.h"
@@ -154,7 +158,7 @@ Bytes OwnerRecord()
     return out.b;
 }
 
-Bytes AreaLabelRecords()
+Bytes AreaLabelRecords(unsigned textSize = 12)
 {
     ByteWriter first;
     first.bytes(Head(4, 0x805E, ColorPen(1, 2), 4 * kOne, 2 * kOne, kCustomDatum));
@@ -162,7 +166,7 @@ Bytes AreaLabelRecords()
     ByteWriter text;
     text.bytes(Head(5, 99, ColorPen(1, 2), 4 * kOne, 2 * kOne, kCustomDatum));
     text.be16(0).be16(0).be16(255);
-    text.be16(7).be16(1).be16(12);
+    text.be16(7).be16(1).be16(textSize);
     text.fpt(0x81, 4 * kOne, 2 * kOne).fpt(0x81, 0, 0).be32(4);
     text.pascal(std::string("\xAF 32 m\x8E"), 24);
     ByteWriter out;
@@ -187,6 +191,87 @@ void CheckAreaLabel(const CLayer& layer)
     EXPECT_EQ(label->m_pOwner, owner);
     EXPECT_EQ(label->m_value, CString("\xD8 32 m\xE9"));
     EXPECT_EQ(label->m_font.lfHeight, -16);
+}
+
+// A head whose record belongs to the group or outline of that identifier.
+Bytes InGroup(Bytes head, std::uint32_t enclosing)
+{
+    for (int i = 0; i < 4; ++i)
+        head[6 + std::size_t(i)] = std::uint8_t(enclosing >> (24 - 8 * i));
+    return head;
+}
+
+// A group (identifier 2) of two lines, written from its last member to its
+// first, then its own record listing them.
+Bytes GroupRecords()
+{
+    const Bytes pen = ColorPen(1, 2);
+    ByteWriter first;
+    first.bytes(InGroup(Head(4, 0x8001, pen, kOne, kOne, kCustomDatum), 2));
+    first.be16(0).fpt(0x81, 0, 0).fpt(0x81, 4 * kOne, 0);
+    ByteWriter second;
+    second.bytes(InGroup(Head(6, 0x8001, pen, 2 * kOne, 2 * kOne, kCustomDatum), 2));
+    second.be16(0).fpt(0x81, 0, 3 * kOne).fpt(0x81, 4 * kOne, 5 * kOne);
+    ByteWriter group;
+    group.bytes(Head(2, 0x8033, pen, 3 * kOne, kOne, kCustomDatum)).be16(2).be32(4).be32(6);
+    ByteWriter out;
+    out.bytes(Framed(first.b)).bytes(Framed(second.b)).bytes(Framed(group.b));
+    return out.b;
+}
+
+void CheckGroup(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* group = dynamic_cast<const CVQGroupShape*>(layer.m_shapes[0]);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetMembers().size(), 2u);
+    // The last record is the frontmost member, at the head.
+    const auto* front = dynamic_cast<const CVQLineShape*>(group->GetMembers()[0]);
+    const auto* back = dynamic_cast<const CVQLineShape*>(group->GetMembers()[1]);
+    ASSERT_TRUE(front && back);
+    EXPECT_EQ(front->m_ends[1], (LongPoint{4 * kOne, 5 * kOne}));
+    EXPECT_EQ(back->m_ends[1], (LongPoint{4 * kOne, 0}));
+    EXPECT_LE(group->GetExtents().top, 0);
+    EXPECT_GE(group->GetExtents().bottom, 5 * kOne);
+}
+
+// A dimension line (identifier 2) whose text stands above it, then the
+// text's record naming it.
+Bytes DimensionLineRecords()
+{
+    ByteWriter line;
+    line.bytes(Head(2, 0x805A, ColorPen(1, 2), kOne, kOne, kCustomDatum));
+    line.be16(30).fpt(0x81, 0, 0).fpt(0x81, 10 * kOne, 0);
+    // Always 0x02; a shown label 0x01; the text above the line 0x18.
+    line.be16(0x1B).zeros(12).be32(4);
+    ByteWriter text;
+    text.bytes(Head(4, 99, ColorPen(1, 2), kOne, kOne, kCustomDatum));
+    text.be16(0).be16(0).be16(255);
+    text.be16(3).be16(1).be16(12);
+    text.fpt(0x81, 5 * kOne, kOne).fpt(0x81, 0, 0).be32(2);
+    text.pascal(std::string("10 \xAF"), 24);
+    ByteWriter out;
+    out.bytes(Framed(line.b)).bytes(Framed(text.b));
+    return out.b;
+}
+
+void CheckDimensionLine(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 2);
+    const CVQDimLine* line = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        if (!line)
+            line = dynamic_cast<const CVQDimLine*>(layer.m_shapes[i]);
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->m_ends[1], (LongPoint{10 * kOne, 0}));
+    EXPECT_EQ(line->m_angleLock, 30);
+    EXPECT_EQ(line->m_textStyle, CVQDimLine::kAbove);
+    const CVQDimStr* text = line->GetAttachedLabel();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_pOwner, line);
+    EXPECT_TRUE(text->m_attached);
+    EXPECT_EQ(text->m_value, CString("10 \xD8"));
 }
 
 Bytes InfoRecords()
@@ -493,6 +578,8 @@ const RecordCase kRecordCases[] = {
     {"ParallelLine", &ParallelLineRecords, 1, &CheckParallelLine},
     {"ParallelPolygon", &ParallelPolygonRecords, 1, &CheckParallelPolygon},
     {"CompoundOutline", &CompoundOutlineRecords, 4, &CheckCompoundOutline},
+    {"Group", &GroupRecords, 3, &CheckGroup},
+    {"DimensionLine", &DimensionLineRecords, 2, &CheckDimensionLine},
     // The owner lies behind its label: its record comes first.
     {"AreaLabelInFront", [] {
          Bytes b = OwnerRecord();
@@ -519,6 +606,119 @@ TEST(NativeRecordOrderTest, AreaLabelBehindItsOwnerIsRestored)
     FileProblem problem;
     ASSERT_TRUE(ReadBytes(doc, BuildDrawing({LayerBlock{records, 3}}), problem));
     CheckAreaLabel(*doc.GetLayer(0));
+}
+
+// A placed bitmap's record names an entry of the bitmap list, which gives
+// where its block lies; here a one-bit QuickDraw BitMap whose bounds do
+// not start at 0, so that the source rectangle is moved by them. Written
+// again, the bitmap gets a block of its own and the same record.
+TEST(NativeRecordOrderTest, PlacedBitmapComesFromItsBlock)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    ByteWriter r;
+    r.bytes(Head(2, 48, ColorPen(1, 2), kOne, kOne, kCustomDatum));
+    r.be16(1).be16(1).be16(255);
+    r.fpt(0, 0, 0).fpt(0, 6 * kOne, 0).fpt(0, 6 * kOne, 4 * kOne).fpt(0, 0, 4 * kOne);
+    // Source top, left, bottom, right in the bounds' terms; bitmap 0.
+    r.be16(1).be16(3).be16(3).be16(9).be16(0);
+    ByteWriter block;
+    // Length, base address, row bytes 2, bounds (1, 2) to (3, 10): 8 x 2.
+    block.be32(14 + 4).be32(4).be16(2).be16(1).be16(2).be16(3).be16(10);
+    block.u8(0xF0).u8(0x00).u8(0x0F).u8(0x00);
+    ByteWriter list;
+    list.be16(0).be32(0).be16(1).be32(12).be32(12).be32(12).be16(0).be16(0).be16(0).be32(0);
+    list.be32(0).be32(std::uint32_t(block.b.size())).be16(1).u8(0).u8(0);
+    constexpr std::uint32_t kBlockType = Code("blck");
+    Bytes file = BuildDrawing({LayerBlock{Framed(r.b), 1}},
+                              {{Code("BITL"), 0, list.b}, {kBlockType, 128, block.b}});
+    const auto resources = Resources(file);
+    const ResourceEntry* where = FindResource(resources, kBlockType, 128);
+    const ResourceEntry* bitl = FindResource(resources, Code("BITL"), 0);
+    ASSERT_TRUE(where && bitl);
+    for (int i = 0; i < 4; ++i)
+        file[bitl->dataOffset + 30 + std::size_t(i)] = std::uint8_t(where->dataOffset >> (24 - 8 * i));
+
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, file, problem)) << int(problem.m_cause);
+    const CLayer& layer = *doc.GetLayer(0);
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* bitmap = dynamic_cast<const CVQBitmap*>(layer.m_shapes[0]);
+    ASSERT_NE(bitmap, nullptr);
+    LongRect placed;
+    placed.SetFromPoints(LongPoint{0, 0}, LongPoint{6 * kOne, 4 * kOne});
+    EXPECT_EQ(bitmap->m_destination, placed);
+    EXPECT_EQ(bitmap->m_source.left, 1);
+    EXPECT_EQ(bitmap->m_source.top, 0);
+    EXPECT_EQ(bitmap->m_source.right, 7);
+    EXPECT_EQ(bitmap->m_source.bottom, 2);
+    const Dib* picture = BitmapTable::Find(bitmap->GetImage());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->Width(), 8);
+    ASSERT_EQ(picture->Height(), 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool black = y == 0 ? x < 4 : x >= 4;
+            EXPECT_EQ(picture->ScanLine(y)[4 * x], black ? 0 : 0xFF) << x << " " << y;
+        }
+    }
+
+    const Bytes written = WriteToBytes(doc);
+    Bytes expected = Framed(r.b);
+    // Written with its block's bounds at 0: the source as the picture has it.
+    const std::size_t source = 2 + 88;
+    const std::uint8_t at0[] = {0, 0, 0, 1, 0, 2, 0, 7};
+    std::copy(std::begin(at0), std::end(at0), expected.begin() + std::ptrdiff_t(source));
+    EXPECT_EQ(LayerRecords(written, 0), expected);
+    // The number past the list refuses the file.
+    Bytes wrong = file;
+    const std::size_t numberAt = Layers(file).at(0).offset + 4 + 2 + 96;
+    wrong[numberAt + 1] = 1;
+    EXPECT_FALSE(ReadBytes(doc, wrong, problem));
+}
+
+// Whatever size a file gives a text, the drawing read from it is saved,
+// read and saved again to the same bytes: a size read as a height beyond
+// the 16-bit field is written as the largest size, not wrapped round into
+// another one. Sizes in the header's text style and in a label's record.
+TEST(NativeRecordOrderTest, TextSizesOfAnyValueGiveTwoEqualSaves)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    constexpr std::size_t kHeaderTextSize = 450;
+    struct Case {
+        unsigned headerSize;
+        unsigned labelSize;
+    };
+    const Case cases[] = {{0x8000, 12}, {0xAAAB, 12}, {12, 0x8000}, {12, 0xFFFF}, {0x7FFF, 0x7FFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.headerSize << " " << c.labelSize);
+        Bytes records = OwnerRecord();
+        const Bytes label = AreaLabelRecords(c.labelSize);
+        records.insert(records.end(), label.begin(), label.end());
+        Bytes file = BuildDrawing({LayerBlock{records, 3}});
+        file[kHeaderTextSize] = std::uint8_t(c.headerSize >> 8);
+        file[kHeaderTextSize + 1] = std::uint8_t(c.headerSize);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(doc, file, problem));
+        const Bytes first = WriteToBytes(doc);
+        CSolvaneDoc again;
+        NewDrawing(again);
+        ASSERT_TRUE(ReadBytes(again, first, problem));
+        const Bytes second = WriteToBytes(again);
+        ASSERT_EQ(second.size(), first.size());
+        for (std::size_t i = 0; i < first.size(); ++i)
+            ASSERT_EQ(second[i], first[i]) << "first difference at " << i;
+        // A size in range is kept as it is; one beyond it (a negative one,
+        // read as 4/3 of it) is the largest size there is or 4/3 of it.
+        const std::int16_t header = std::int16_t(BE16(first, kHeaderTextSize));
+        EXPECT_GT(header, 0);
+        if (c.headerSize <= 0x7FFF) {
+            EXPECT_EQ(unsigned(header), c.headerSize);
+        }
+    }
 }
 
 // Records that make no object leave the file readable, and an area label

@@ -7,9 +7,15 @@
 #include "app/DrawingReaders.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQLineDim.h"
 #include "document/Layer.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
+#include "model/VQBitmap.h"
+#include "model/VQGroupShape.h"
+#include "platform/BitmapTable.h"
 #include "model/VQBezierShape.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
@@ -23,7 +29,10 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
+#include "platform/DC.h"
 #include "platform/Language.h"
+#include "render/DocMapper.h"
+#include "render/DrawContext.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
@@ -157,6 +166,89 @@ void FillDrawing(CSolvaneDoc& doc)
         first->m_shapes.Add(shape);
     }
 
+    // A group of a line in front of a group of a rectangle, a placed
+    // bitmap, and a dimension line with its text.
+    auto* inner = new CVQGroupShape;
+    inner->AddMember(WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(30, 0), P(34, 0), P(34, 3), P(30, 3)}));
+    auto* group = new CVQGroupShape;
+    group->AddMember(inner);
+    group->AddMember(new CVQLineShape(P(30, 5), P(40, 9), 0));
+    for (CVQShape* shape : {inner->GetMembers()[0], group->GetMembers()[0], static_cast<CVQShape*>(inner),
+                            static_cast<CVQShape*>(group)}) {
+        shape->UpdateExtents();
+        shape->SetDatumCode(CVQShape::kDatumCenter);
+    }
+    first->m_shapes.Add(group);
+    Dib picture = Dib::Create(3, 2, 32);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            BYTE* px = picture.ScanLine(y) + 4 * x;
+            px[0] = BYTE(40 * x);
+            px[1] = BYTE(100 * y);
+            px[2] = BYTE(7 + x + y);
+        }
+    }
+    LongRect placed;
+    placed.SetFromPoints(P(50, 0), P(56, 4));
+    auto* bitmap = new CVQBitmap(RECT{1, 0, 3, 2}, placed, BitmapTable::Add(std::move(picture)));
+    bitmap->UpdateExtents();
+    bitmap->SetDatumCode(CVQShape::kDatumCenter);
+    first->m_shapes.Add(bitmap);
+    auto* dimLine = new CVQDimLine(P(0, 20), P(10, 20), CVQDimLine::kAbove);
+    dimLine->m_angleLock = 30;
+    auto* dimText = new CVQDimStr(true, dimLine);
+    dimText->m_value = "10\xB0 \xD8";
+    dimText->SetShapePoint(0, P(5, 21));
+    dimLine->SetAttachedLabel(dimText);
+    for (CVQShape* shape : {static_cast<CVQShape*>(dimText), static_cast<CVQShape*>(dimLine)}) {
+        shape->UpdateExtents();
+        shape->SetDatumCode(CVQShape::kDatumCenter);
+        first->m_shapes.Add(shape);
+    }
+
+    // An aligned linear dimension whose format shows a label of its own,
+    // with a round-off the head keeps, and a centre mark; laid out as the
+    // program lays them out.
+    DimStandard standard;
+    standard.Init(0);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, 0);
+    format.m_showLabel = true;
+    format.m_label = "Stra\xDF" "e \xD8 " + std::string(40, 'x');
+    format.m_roundOff = 5;
+    auto* linear = new CVQLineDim(standard, format, 3, 9, CVQLineDim::kParallel, 0x1E0000);
+    linear->SetShapePoint(0, P(0, 30));
+    linear->SetShapePoint(1, P(20, 40));
+    linear->SetShapePoint(2, P(8, 44));
+    DimFormat centred;
+    centred.Init(DimFormat::kLinear, 0);
+    auto* mark = new CVQCenterDim(standard, centred, P(60, 30), 4 * 0x10000, 2 * 0x10000);
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDocMapper mapper(&doc);
+        CDrawContext context(&dc, &mapper, &doc);
+        context.m_pDimStandard = &standard;
+        linear->GetDimStr()->SetTexts(context, CString(format.m_label), CString(), CString());
+        mark->GetDimStr()->SetTexts(context, CString(), CString(), CString());
+        for (CVQAssocDim* dim : {static_cast<CVQAssocDim*>(linear), static_cast<CVQAssocDim*>(mark)}) {
+            dim->ApplyDimFormat(mapper);
+            // As a read leaves it: the text placed from the points as they
+            // stand, which keep their place.
+            std::vector<LongPoint> points;
+            for (int i = 0; i < dim->GetNumShapePoints(); ++i)
+                points.push_back(dim->GetShapePoint(i));
+            dim->ApplyDimFormat(mapper);
+            for (int i = 0; i < int(points.size()); ++i) {
+                if (i != 7)
+                    dim->SetShapePoint(i, points[std::size_t(i)]);
+            }
+            dim->UpdateExtents();
+            dim->SetDatumCode(CVQShape::kDatumCenter);
+            first->m_shapes.Add(dim);
+        }
+    }
+
     // An area label in front of its rectangle, with a value in cp1252.
     auto* owner = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
     owner->UpdateExtents();
@@ -212,6 +304,75 @@ void ExpectSameShapes(const CLayer& a, const CLayer& b)
             EXPECT_EQ(a.m_lineJoints, b.m_lineJoints);
             EXPECT_EQ(a.m_fill.m_kind, b.m_fill.m_kind);
             EXPECT_EQ(a.m_fill.m_opacity, b.m_fill.m_opacity);
+        }
+        const auto* group = dynamic_cast<const CVQGroupShape*>(&x);
+        const auto* groupAgain = dynamic_cast<const CVQGroupShape*>(&y);
+        if (group && groupAgain) {
+            // The members in their order, each of its class and extents.
+            ASSERT_EQ(group->GetMembers().size(), groupAgain->GetMembers().size());
+            for (std::size_t k = 0; k < group->GetMembers().size(); ++k) {
+                const CVQShape& m = *group->GetMembers()[k];
+                const CVQShape& n = *groupAgain->GetMembers()[k];
+                EXPECT_EQ(m.GetRuntimeClass(), n.GetRuntimeClass()) << "member " << k;
+                EXPECT_EQ(m.GetExtents(), n.GetExtents()) << "member " << k;
+            }
+            EXPECT_EQ(x.GetExtents(), y.GetExtents());
+        }
+        const auto* bitmap = dynamic_cast<const CVQBitmap*>(&x);
+        const auto* bitmapAgain = dynamic_cast<const CVQBitmap*>(&y);
+        if (bitmap && bitmapAgain) {
+            EXPECT_EQ(bitmap->m_destination, bitmapAgain->m_destination);
+            EXPECT_EQ(bitmap->m_source.left, bitmapAgain->m_source.left);
+            EXPECT_EQ(bitmap->m_source.top, bitmapAgain->m_source.top);
+            EXPECT_EQ(bitmap->m_source.right, bitmapAgain->m_source.right);
+            EXPECT_EQ(bitmap->m_source.bottom, bitmapAgain->m_source.bottom);
+            const Dib* p = BitmapTable::Find(bitmap->GetImage());
+            const Dib* q = BitmapTable::Find(bitmapAgain->GetImage());
+            ASSERT_TRUE(p && q);
+            ASSERT_EQ(p->Width(), q->Width());
+            ASSERT_EQ(p->Height(), q->Height());
+            for (int row = 0; row < p->Height(); ++row) {
+                for (int col = 0; col < p->Width(); ++col) {
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_EQ(p->ScanLine(row)[4 * col + c], q->ScanLine(row)[4 * col + c]) << row << " " << col;
+                }
+            }
+        }
+        const auto* dimLine = dynamic_cast<const CVQDimLine*>(&x);
+        const auto* dimLineAgain = dynamic_cast<const CVQDimLine*>(&y);
+        if (dimLine && dimLineAgain) {
+            EXPECT_EQ(dimLine->m_textStyle, dimLineAgain->m_textStyle);
+            EXPECT_EQ(dimLine->m_angleLock, dimLineAgain->m_angleLock);
+            ASSERT_NE(dimLineAgain->GetAttachedLabel(), nullptr);
+            EXPECT_EQ(dimLineAgain->GetAttachedLabel()->m_value, dimLine->GetAttachedLabel()->m_value);
+            EXPECT_EQ(dimLineAgain->GetAttachedLabel()->m_pOwner, dimLineAgain);
+        }
+        const auto* dim = dynamic_cast<const CVQAssocDim*>(&x);
+        const auto* dimAgain = dynamic_cast<const CVQAssocDim*>(&y);
+        if (dim && dimAgain) {
+            EXPECT_EQ(dim->m_startMark, dimAgain->m_startMark);
+            EXPECT_EQ(dim->m_endMark, dimAgain->m_endMark);
+            EXPECT_EQ(dim->m_format.m_roundOff, dimAgain->m_format.m_roundOff);
+            EXPECT_EQ(dim->m_format.m_showLabel, dimAgain->m_format.m_showLabel);
+            EXPECT_EQ(dim->m_format.m_label, dimAgain->m_format.m_label);
+            EXPECT_NEAR(dim->m_standard.m_leaderLength, dimAgain->m_standard.m_leaderLength, 1.0 / 65536);
+            ASSERT_TRUE(dim->GetDimStr() && dimAgain->GetDimStr());
+            EXPECT_EQ(dim->GetDimStr()->m_value, dimAgain->GetDimStr()->m_value);
+            EXPECT_EQ(dim->GetDimStr()->m_font.lfHeight, dimAgain->GetDimStr()->m_font.lfHeight);
+            EXPECT_STREQ(dim->GetDimStr()->m_font.lfFaceName, dimAgain->GetDimStr()->m_font.lfFaceName);
+            EXPECT_EQ(x.GetExtents(), y.GetExtents());
+            const auto* linear = dynamic_cast<const CVQLineDim*>(&x);
+            const auto* linearAgain = dynamic_cast<const CVQLineDim*>(&y);
+            if (linear && linearAgain) {
+                EXPECT_EQ(linear->m_kind, linearAgain->m_kind);
+                EXPECT_EQ(linear->m_angle, linearAgain->m_angle);
+            }
+            const auto* mark = dynamic_cast<const CVQCenterDim*>(&x);
+            const auto* markAgain = dynamic_cast<const CVQCenterDim*>(&y);
+            if (mark && markAgain) {
+                EXPECT_EQ(mark->m_rx, markAgain->m_rx);
+                EXPECT_EQ(mark->m_ry, markAgain->m_ry);
+            }
         }
         const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(&x);
         const auto* again = dynamic_cast<const CVQMetaPolyShape*>(&y);

@@ -52,6 +52,20 @@ int WriteDimensionText(const CVQShape& shape, ClassicWriteContext& context);
 int WriteAreaLabel(const CVQShape& shape, ClassicWriteContext& context);
 std::unique_ptr<CVQShape> ReadAreaLabel(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader);
+int WriteDimensionLine(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadDimensionLine(NativeRecordReader& reader);
+
+// Associative dimensions.
+int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context);
+int WriteCentreMark(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadCentreMark(NativeRecordReader& reader);
+
+// Groups and placed bitmaps.
+int WriteGroup(const CVQShape& shape, ClassicWriteContext& context);
+int WriteBitmap(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadGroup(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader);
 
 // ---- template body
 

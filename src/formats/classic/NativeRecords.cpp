@@ -32,6 +32,11 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQArcShape", &WriteArc},
     {"CVQDimStr", &WriteDimensionText},
     {"CVQArea", &WriteAreaLabel},
+    {"CVQDimLine", &WriteDimensionLine},
+    {"CVQGroupShape", &WriteGroup},
+    {"CVQBitmap", &WriteBitmap},
+    {"CVQLineDim", &WriteLinearDimension},
+    {"CVQCenterDim", &WriteCentreMark},
 };
 
 // Which record kinds make which objects.
@@ -56,6 +61,14 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kLine, &ReadLine},
     {NativeKind::kAreaLabel, &ReadAreaLabel},
     {NativeKind::kParallelLine, &ReadParallelLine},
+    {NativeKind::kDimensionLine, &ReadDimensionLine},
+    {NativeKind::kGroup, &ReadGroup},
+    {NativeKind::kBitmap, &ReadBitmap},
+    {NativeKind::kLinearDimension, &ReadLinearDimension, false, false, true},
+    {NativeKind::kLinearDimension + 1, &ReadLinearDimension, false, false, true},
+    {NativeKind::kLinearDimension + 2, &ReadLinearDimension, false, false, true},
+    {NativeKind::kLinearDimension + 3, &ReadLinearDimension, false, false, true},
+    {NativeKind::kCentreMark, &ReadCentreMark, false, false, false},
 };
 
 // Kinds of the format whose objects this program does not make yet, with
@@ -67,11 +80,11 @@ struct PendingKind {
     const char* name;
 };
 constexpr PendingKind kNotYetRead[] = {
+    // Text objects are not part of the program yet (their records wait
+    // for the text object kind).
     {NativeKind::kText, NativeKind::kText, "text"},
-    {NativeKind::kBitmap, NativeKind::kBitmap, "placed bitmap"},
-    {NativeKind::kGroup, NativeKind::kGroup, "group"},
-    {0x8051, 0x8058, "associative dimension"},
-    {0x805A, 0x805A, "dimension line"},
+    {0x8055, 0x8056, "radial dimension"},
+    {0x8058, 0x8058, "angular dimension"},
 };
 
 } // namespace
