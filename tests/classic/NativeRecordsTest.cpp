@@ -274,6 +274,22 @@ void CheckDimensionLine(const CLayer& layer)
     EXPECT_EQ(text->m_value, CString("10 \xD8"));
 }
 
+// A line whose pen names palette entry 300: numbers are written whole,
+// not wrapped at 256.
+Bytes FarPaletteRecords()
+{
+    ByteWriter r;
+    r.bytes(Head(2, 0x8001, ColorPen(1, 301), kOne, kOne, kCustomDatum));
+    r.be16(0).fpt(0x81, 0, 0).fpt(0x81, 2 * kOne, 2 * kOne);
+    return Framed(r.b);
+}
+
+void CheckFarPalette(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    EXPECT_EQ(layer.m_shapes[0]->GetPenModel().m_value, 0x01000000 + 300);
+}
+
 Bytes InfoRecords()
 {
     // A line whose information fields hold "Ø1", "", "é", "", "x": the
@@ -580,6 +596,7 @@ const RecordCase kRecordCases[] = {
     {"CompoundOutline", &CompoundOutlineRecords, 4, &CheckCompoundOutline},
     {"Group", &GroupRecords, 3, &CheckGroup},
     {"DimensionLine", &DimensionLineRecords, 2, &CheckDimensionLine},
+    {"PaletteBeyond256", &FarPaletteRecords, 1, &CheckFarPalette},
     // The owner lies behind its label: its record comes first.
     {"AreaLabelInFront", [] {
          Bytes b = OwnerRecord();
@@ -719,6 +736,22 @@ TEST(NativeRecordOrderTest, TextSizesOfAnyValueGiveTwoEqualSaves)
             EXPECT_EQ(unsigned(header), c.headerSize);
         }
     }
+}
+
+// A dimension line's text whose record comes first (it lies behind its
+// line) finds its line once the layer is read.
+TEST(NativeRecordOrderTest, DimensionLineTextBehindItsLineIsRestored)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    const Bytes both = DimensionLineRecords();
+    // The line's framed record is the first 2 + 82 bytes.
+    Bytes records(both.begin() + 84, both.end());
+    records.insert(records.end(), both.begin(), both.begin() + 84);
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, BuildDrawing({LayerBlock{records, 2}}), problem));
+    CheckDimensionLine(*doc.GetLayer(0));
 }
 
 // Records that make no object leave the file readable, and an area label

@@ -222,6 +222,8 @@ void FillDrawing(CSolvaneDoc& doc)
     linear->SetShapePoint(2, P(8, 44));
     DimFormat centred;
     centred.Init(DimFormat::kLinear, 0);
+    // Its head's bit 0x0100 is set by the round-off, inside a group.
+    centred.m_roundOff = 1;
     auto* mark = new CVQCenterDim(standard, centred, P(60, 30), 4 * 0x10000, 2 * 0x10000);
     {
         CDC dc;
@@ -245,9 +247,14 @@ void FillDrawing(CSolvaneDoc& doc)
             }
             dim->UpdateExtents();
             dim->SetDatumCode(CVQShape::kDatumCenter);
-            first->m_shapes.Add(dim);
         }
     }
+    first->m_shapes.Add(linear);
+    auto* marked = new CVQGroupShape;
+    marked->AddMember(mark);
+    marked->UpdateExtents();
+    marked->SetDatumCode(CVQShape::kDatumCenter);
+    first->m_shapes.Add(marked);
 
     // An area label in front of its rectangle, with a value in cp1252.
     auto* owner = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
@@ -315,6 +322,11 @@ void ExpectSameShapes(const CLayer& a, const CLayer& b)
                 const CVQShape& n = *groupAgain->GetMembers()[k];
                 EXPECT_EQ(m.GetRuntimeClass(), n.GetRuntimeClass()) << "member " << k;
                 EXPECT_EQ(m.GetExtents(), n.GetExtents()) << "member " << k;
+                const auto* dim = dynamic_cast<const CVQAssocDim*>(&m);
+                const auto* dimAgain = dynamic_cast<const CVQAssocDim*>(&n);
+                if (dim && dimAgain) {
+                    EXPECT_EQ(dim->m_format.m_roundOff, dimAgain->m_format.m_roundOff);
+                }
             }
             EXPECT_EQ(x.GetExtents(), y.GetExtents());
         }

@@ -88,6 +88,9 @@ struct S55Drawing {
     // Texts to lay out once the document's mapper is there.
     std::vector<std::pair<CVQDimStr*, CString>> labels;
     std::vector<NativeLayerState::PendingDimension> dimensions;
+    // Every group read, a group inside another before it: their extents
+    // follow their members' once the dimensions among them are laid out.
+    std::vector<CVQGroupShape*> groups;
     POINT scroll{};
 };
 
@@ -503,6 +506,7 @@ void S55Parser::AssembleGroups(std::unordered_map<const CVQShape*, bool>& droppe
         entry.group->UpdateExtents();
         if (entry.group->m_datumCode == CVQShape::kDatumCenter)
             entry.group->SetDatumCode(CVQShape::kDatumCenter);
+        m_drawing->groups.push_back(entry.group);
     }
 }
 
@@ -661,6 +665,13 @@ void LayOutLabels(S55Drawing& d, CSolvaneDoc& doc)
                 dim.SetShapePoint(i, stored[std::size_t(i)]);
         }
         dim.UpdateExtents();
+    }
+    if (!d.dimensions.empty()) {
+        for (CVQGroupShape* group : d.groups) {
+            group->UpdateExtents();
+            if (group->m_datumCode == CVQShape::kDatumCenter)
+                group->SetDatumCode(CVQShape::kDatumCenter);
+        }
     }
 }
 
