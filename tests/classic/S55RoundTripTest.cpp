@@ -7,9 +7,11 @@
 #include "app/DrawingReaders.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
 #include "document/Layer.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
@@ -225,6 +227,18 @@ void FillDrawing(CSolvaneDoc& doc)
     // Its head's bit 0x0100 is set by the round-off, inside a group.
     centred.m_roundOff = 1;
     auto* mark = new CVQCenterDim(standard, centred, P(60, 30), 4 * 0x10000, 2 * 0x10000);
+    // A diameter, and an angular dimension measuring the larger angle.
+    DimFormat radialFormat;
+    radialFormat.Init(DimFormat::kRadial, 0);
+    auto* diameter = new CVQRadialDim(standard, radialFormat, 2, 7, CVQRadialDim::kDiameter, P(80, 30),
+                                      5 * 0x10000, P(90, 36));
+    DimFormat angularFormat;
+    angularFormat.Init(DimFormat::kAngular, 0);
+    auto* angular = new CVQAngularDim(standard, angularFormat, 6, 6, false);
+    angular->SetShapePoint(0, P(110, 30));
+    angular->SetShapePoint(1, P(100, 40));
+    angular->SetShapePoint(2, P(112, 38));
+    angular->SetShapePoint(12, P(100, 30));
     {
         CDC dc;
         dc.CreateCompatibleDC(nullptr);
@@ -233,7 +247,10 @@ void FillDrawing(CSolvaneDoc& doc)
         context.m_pDimStandard = &standard;
         linear->GetDimStr()->SetTexts(context, CString(format.m_label), CString(), CString());
         mark->GetDimStr()->SetTexts(context, CString(), CString(), CString());
-        for (CVQAssocDim* dim : {static_cast<CVQAssocDim*>(linear), static_cast<CVQAssocDim*>(mark)}) {
+        diameter->GetDimStr()->SetTexts(context, CString("\xD8" "10"), CString("+0.1"), CString("-0.1"));
+        angular->GetDimStr()->SetTexts(context, CString("270\xB0"), CString(), CString());
+        for (CVQAssocDim* dim : {static_cast<CVQAssocDim*>(linear), static_cast<CVQAssocDim*>(mark),
+                                 static_cast<CVQAssocDim*>(diameter), static_cast<CVQAssocDim*>(angular)}) {
             dim->ApplyDimFormat(mapper);
             // As a read leaves it: the text placed from the points as they
             // stand, which keep their place.
@@ -250,6 +267,8 @@ void FillDrawing(CSolvaneDoc& doc)
         }
     }
     first->m_shapes.Add(linear);
+    first->m_shapes.Add(diameter);
+    first->m_shapes.Add(angular);
     auto* marked = new CVQGroupShape;
     marked->AddMember(mark);
     marked->UpdateExtents();
@@ -378,6 +397,18 @@ void ExpectSameShapes(const CLayer& a, const CLayer& b)
             if (linear && linearAgain) {
                 EXPECT_EQ(linear->m_kind, linearAgain->m_kind);
                 EXPECT_EQ(linear->m_angle, linearAgain->m_angle);
+            }
+            const auto* radial = dynamic_cast<const CVQRadialDim*>(&x);
+            const auto* radialAgain = dynamic_cast<const CVQRadialDim*>(&y);
+            if (radial && radialAgain) {
+                EXPECT_EQ(radial->m_kind, radialAgain->m_kind);
+                EXPECT_NEAR(radial->m_geometry.m_radius, radialAgain->m_geometry.m_radius, 2);
+                EXPECT_EQ(radial->GetDimStr()->m_tolerance1, radialAgain->GetDimStr()->m_tolerance1);
+            }
+            const auto* angular = dynamic_cast<const CVQAngularDim*>(&x);
+            const auto* angularAgain = dynamic_cast<const CVQAngularDim*>(&y);
+            if (angular && angularAgain) {
+                EXPECT_EQ(angular->m_smallAngle, angularAgain->m_smallAngle);
             }
             const auto* mark = dynamic_cast<const CVQCenterDim*>(&x);
             const auto* markAgain = dynamic_cast<const CVQCenterDim*>(&y);

@@ -1,5 +1,5 @@
-// The .s55 records of associative dimensions: linear dimensions and centre
-// marks. Offsets are those of the record after its length; 0 to 41 are the
+// The .s55 records of associative dimensions: linear, radial and angular
+// dimensions and centre marks. Offsets are those of the record after its length; 0 to 41 are the
 // head, 42 to 247 the part all dimensions share: the fill, font and size
 // of the dimension's text, its format and standard, and its three texts.
 //
@@ -9,16 +9,18 @@
 // dimension's head those bits are neither the pen style nor the mark of a
 // compound outline's part, and reading takes the round-off from them.
 //
-// A linear dimension or a diameter whose format shows a label is followed
-// by the label block, the label's text. The dimension's text is laid out,
+// A linear, radial or angular dimension whose format shows a label is
+// followed by the label block, the label's text. The dimension's text is laid out,
 // and the dimension's geometry worked out again, once the drawing is in
 // the document, whose mapper and fonts they need.
 
 #include "formats/classic/NativeKindRecords.h"
 
+#include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimStr.h"
 #include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "model/TextParams.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr std::size_t kLinearRecordSize = 378;
 constexpr std::size_t kCentreMarkRecordSize = 266;
+constexpr std::size_t kAngularRecordSize = 382;
 constexpr std::size_t kEndMarksAt = 22;
 constexpr std::size_t kFormatAt = 66;
 constexpr std::size_t kStandardAt = 94;
@@ -45,6 +48,14 @@ constexpr std::size_t kMaxLabel = 255;
 
 // The stored points of a linear dimension: its shape points in this order.
 constexpr int kLinearPoints[] = {0, 1, 2, 8, 9, 10, 11, 3, 4, 4, 5, 5, 6};
+
+// A radial dimension's: the centre twice, the location, four empty slots,
+// then the dimension line's ends and the extension and leader ends.
+constexpr int kRadialPoints[] = {0, 0, 2, -1, -1, -1, -1, 3, 4, 4, 5, 5, 6};
+// An angular dimension's, with the second flag byte of each.
+constexpr int kAngularPoints[] = {0, 1, 3, 4, 2, 5, 12, 8, 9, 10, 11};
+constexpr BYTE kAngularFlags[] = {0x81, 0x81, 0, 0, 0x81, 0, 0x91, 0, 0, 0, 0};
+constexpr std::size_t kAngularValuesAt = kPointsAt + 110;
 
 // The steps of bytes 42 to 247.
 void SwapCommon(ByteSwapCursor& c)
@@ -62,6 +73,16 @@ void SwapLinear(ByteSwapCursor& c)
 {
     SwapCommon(c);
     c.SwapFlaggedPoints(13);
+}
+
+void SwapAngular(ByteSwapCursor& c)
+{
+    SwapCommon(c);
+    c.SwapFlaggedPoints(11);
+    c.SwapLongs(3);
+    c.SwapShorts(1);
+    c.SwapLongs(2);
+    c.SwapShorts(1);
 }
 
 void SwapCentreMark(ByteSwapCursor& c)
@@ -175,6 +196,41 @@ int WriteCentreMark(const CVQShape& shape, ClassicWriteContext& context)
     return WriteDimensionRecord(context, mark, record, &SwapCentreMark, false);
 }
 
+int WriteRadialDimension(const CVQShape& shape, ClassicWriteContext& context)
+{
+    const auto& dim = static_cast<const CVQRadialDim&>(shape);
+    RecordImage record(kLinearRecordSize);
+    WriteCommon(context, dim, record, dim.IsDiameter() ? NativeKind::kDiameterDimension : NativeKind::kRadiusDimension);
+    for (std::size_t i = 0; i < std::size(kRadialPoints); ++i) {
+        const int point = kRadialPoints[i];
+        record.PutFlaggedPoint(kPointsAt + 10 * i, 0x81, point < 0 ? LongPoint{} : dim.GetShapePoint(point));
+    }
+    return WriteDimensionRecord(context, dim, record, &SwapLinear, true);
+}
+
+int WriteAngularDimension(const CVQShape& shape, ClassicWriteContext& context)
+{
+    const auto& dim = static_cast<const CVQAngularDim&>(shape);
+    RecordImage record(kAngularRecordSize);
+    WriteCommon(context, dim, record, NativeKind::kAngularDimension);
+    for (std::size_t i = 0; i < std::size(kAngularPoints); ++i)
+        record.PutFlaggedPoint(kPointsAt + 10 * i, kAngularFlags[i], dim.GetShapePoint(kAngularPoints[i]));
+    // The radius and the angles about the vertex, the differences as they
+    // come (wrapping as 32-bit values do).
+    const LongPoint c = dim.GetShapePoint(12);
+    const Fixed a1 = VectorToFixedAngle(dim.GetShapePoint(0) - c);
+    const Fixed a2 = VectorToFixedAngle(dim.GetShapePoint(1) - c);
+    const Fixed a5 = VectorToFixedAngle(dim.GetShapePoint(5) - c);
+    record.Put32(kAngularValuesAt, std::uint32_t(FixedVectorLength(dim.GetShapePoint(2) - c)));
+    record.Put32(kAngularValuesAt + 4, std::uint32_t(a1));
+    record.Put32(kAngularValuesAt + 8, std::uint32_t(a2) - std::uint32_t(a1));
+    record.Put16(kAngularValuesAt + 12, 0);
+    record.Put32(kAngularValuesAt + 14, std::uint32_t(a2));
+    record.Put32(kAngularValuesAt + 18, std::uint32_t(a5) - std::uint32_t(a2));
+    record.Put16(kAngularValuesAt + 22, 0);
+    return WriteDimensionRecord(context, dim, record, &SwapAngular, true);
+}
+
 std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader)
 {
     SwapLinear(reader.Cursor());
@@ -188,6 +244,47 @@ std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader)
     // The text anchor is not stored: the end of the leader stands for it
     // until the geometry is worked out again.
     dim->SetShapePoint(7, dim->GetShapePoint(6));
+    ReadCommon(reader, *dim);
+    return dim;
+}
+
+std::unique_ptr<CVQShape> ReadRadialDimension(NativeRecordReader& reader)
+{
+    SwapLinear(reader.Cursor());
+    const RecordImage& r = reader.Record();
+    const bool diameter = reader.Head().kind == NativeKind::kDiameterDimension;
+    const LongPoint centre = r.GetFlaggedPoint(kPointsAt);
+    const LongPoint location = r.GetFlaggedPoint(kPointsAt + 20);
+    // The radius is the dimension line's length (half of it across a
+    // diameter).
+    Fixed radius = FixedVectorLength(r.GetFlaggedPoint(kPointsAt + 80) - r.GetFlaggedPoint(kPointsAt + 70));
+    if (diameter)
+        radius /= 2;
+    auto dim = std::make_unique<CVQRadialDim>(GetDimStandard(r, kStandardAt), GetDimFormat(r, kFormatAt),
+                                              CVQAssocDim::kDefaultMark, CVQAssocDim::kDefaultMark,
+                                              diameter ? CVQRadialDim::kDiameter : CVQRadialDim::kRadius, centre,
+                                              radius, location);
+    for (std::size_t i = 0; i < std::size(kRadialPoints); ++i) {
+        if (kRadialPoints[i] > 0)
+            dim->SetShapePoint(kRadialPoints[i], r.GetFlaggedPoint(kPointsAt + 10 * i));
+    }
+    dim->SetShapePoint(7, dim->GetShapePoint(6));
+    ReadCommon(reader, *dim);
+    return dim;
+}
+
+std::unique_ptr<CVQShape> ReadAngularDimension(NativeRecordReader& reader)
+{
+    SwapAngular(reader.Cursor());
+    const RecordImage& r = reader.Record();
+    // Which of the two angles is measured is not stored: the smaller one
+    // until the laying out finds the stored ends belong to the other.
+    auto dim = std::make_unique<CVQAngularDim>(GetDimStandard(r, kStandardAt), GetDimFormat(r, kFormatAt),
+                                               CVQAssocDim::kDefaultMark, CVQAssocDim::kDefaultMark, true);
+    for (std::size_t i = 0; i < std::size(kAngularPoints); ++i)
+        dim->SetShapePoint(kAngularPoints[i], r.GetFlaggedPoint(kPointsAt + 10 * i));
+    dim->SetShapePoint(6, dim->GetShapePoint(5));
+    dim->SetShapePoint(7, dim->GetShapePoint(5));
     ReadCommon(reader, *dim);
     return dim;
 }

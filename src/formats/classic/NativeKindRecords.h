@@ -58,6 +58,10 @@ std::unique_ptr<CVQShape> ReadDimensionLine(NativeRecordReader& reader);
 // Associative dimensions.
 int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context);
 int WriteCentreMark(const CVQShape& shape, ClassicWriteContext& context);
+int WriteRadialDimension(const CVQShape& shape, ClassicWriteContext& context);
+int WriteAngularDimension(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadRadialDimension(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadAngularDimension(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadCentreMark(NativeRecordReader& reader);
 

@@ -37,6 +37,8 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQBitmap", &WriteBitmap},
     {"CVQLineDim", &WriteLinearDimension},
     {"CVQCenterDim", &WriteCentreMark},
+    {"CVQRadialDim", &WriteRadialDimension},
+    {"CVQAngularDim", &WriteAngularDimension},
 };
 
 // Which record kinds make which objects.
@@ -69,6 +71,9 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kLinearDimension + 2, &ReadLinearDimension, false, false, true},
     {NativeKind::kLinearDimension + 3, &ReadLinearDimension, false, false, true},
     {NativeKind::kCentreMark, &ReadCentreMark, false, false, false},
+    {NativeKind::kRadiusDimension, &ReadRadialDimension, false, false, true},
+    {NativeKind::kDiameterDimension, &ReadRadialDimension, false, false, true},
+    {NativeKind::kAngularDimension, &ReadAngularDimension, false, false, true},
 };
 
 // Kinds of the format whose objects this program does not make yet, with
@@ -83,8 +88,6 @@ constexpr PendingKind kNotYetRead[] = {
     // Text objects are not part of the program yet (their records wait
     // for the text object kind).
     {NativeKind::kText, NativeKind::kText, "text"},
-    {0x8055, 0x8056, "radial dimension"},
-    {0x8058, 0x8058, "angular dimension"},
 };
 
 } // namespace

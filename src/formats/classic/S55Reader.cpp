@@ -8,6 +8,7 @@
 #include "formats/classic/S55File.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQAngularDim.h"
 #include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
@@ -58,7 +59,9 @@ constexpr int kReplacedPatterns = 71;
 constexpr int kMaxGridIndex = 10;
 constexpr std::int16_t kPatternsId = 128;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
-// The shape point of a dimension's text anchor.
+// The shape points of a dimension's line ends and its text anchor.
+constexpr int kDimLineStart = 3;
+constexpr int kDimLineEnd = 4;
 constexpr int kDimTextAnchor = 7;
 // The word of a dimension's record that announces its label block.
 constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
@@ -659,6 +662,29 @@ void LayOutLabels(S55Drawing& d, CSolvaneDoc& doc)
         stored.clear();
         for (int i = 0; i < dim.GetNumShapePoints(); ++i)
             stored.push_back(dim.GetShapePoint(i));
+        // An angular dimension measures the smaller angle or the other one,
+        // which the file does not say: the one whose dimension line ends
+        // come nearer to the stored ones.
+        if (auto* angular = dynamic_cast<CVQAngularDim*>(&dim)) {
+            const auto miss = [&] {
+                std::uint64_t d = 0;
+                for (int i : {kDimLineStart, kDimLineEnd}) {
+                    const LongPoint p = angular->GetShapePoint(i);
+                    const LongPoint q = stored[std::size_t(i)];
+                    d += std::uint64_t(std::llabs(std::int64_t(p.x) - q.x) + std::llabs(std::int64_t(p.y) - q.y));
+                }
+                for (int i = 0; i < int(stored.size()); ++i)
+                    angular->SetShapePoint(i, stored[std::size_t(i)]);
+                return d;
+            };
+            angular->m_smallAngle = 1;
+            angular->ApplyDimFormat(mapper);
+            const std::uint64_t small = miss();
+            angular->m_smallAngle = 0;
+            angular->ApplyDimFormat(mapper);
+            const std::uint64_t other = miss();
+            angular->m_smallAngle = other < small ? 0 : 1;
+        }
         dim.ApplyDimFormat(mapper);
         for (int i = 0; i < int(stored.size()); ++i) {
             if (i != kDimTextAnchor)
