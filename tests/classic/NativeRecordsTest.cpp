@@ -6,6 +6,7 @@
 
 #include "dims/VQArea.h"
 #include "dims/VQDimLine.h"
+#include "dims/VQLineDim.h"
 #include "document/Layer.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
@@ -272,6 +273,53 @@ void CheckDimensionLine(const CLayer& layer)
     EXPECT_EQ(text->m_pOwner, line);
     EXPECT_TRUE(text->m_attached);
     EXPECT_EQ(text->m_value, CString("10 \xD8"));
+}
+
+// An aligned linear dimension at 45 degrees: end marks 3 and 9 in the
+// pen's end-mark byte, round-off 3 in the head's bits 8 to 11, the text's
+// fill, font and size, the format and standard, the value "20" and
+// thirteen stored points.
+Bytes LinearDimensionRecords()
+{
+    ByteWriter r;
+    r.bytes(Head(2, 0x8053, ColorPen(1, 2, 255, 0x93), kOne, kOne, kCustomDatum | 0x0300, 45 * kOne));
+    r.be16(0).be16(0).be16(255);
+    r.be16(2).be16(1).be16(12).zeros(12);
+    // Format: linear; not centred, not framed, witness lines, no label,
+    // arrows inside; horizontal text, no leader, no symbol, no tolerance.
+    r.be16(0).u8(0).u8(0).u8(1).u8(0).u8(1).u8(0).be16(0).be16(0).be16(0).be16(0).be32(0).be32(0).be32(0);
+    // Standard: English; five lengths; tolerance scales; centre lengths.
+    r.be16(0).be32(0x2000).be32(0x1000).be32(0x1000).be32(0x2000).be32(0x4000).be32(100).be32(100);
+    r.be32(0x2000).be32(0x1000).be32(0x1000);
+    r.zeros(64);
+    r.pascal("20", 24).pascal("", 12).pascal("", 12);
+    const std::int32_t points[13][2] = {{0, 0}, {14, 14}, {3, 11}, {0, 1}, {0, 13}, {14, 15}, {14, 27},
+                                        {1, 12}, {15, 26}, {15, 26}, {15, 26}, {15, 26}, {15, 26}};
+    for (const auto& p : points)
+        r.fpt(0x81, p[0] * kOne, p[1] * kOne);
+    return Framed(r.b);
+}
+
+void CheckLinearDimension(const CLayer& layer)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* dim = dynamic_cast<const CVQLineDim*>(layer.m_shapes[0]);
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->m_kind, CVQLineDim::kParallel);
+    EXPECT_EQ(dim->m_angle, 45 * kOne);
+    EXPECT_EQ(dim->m_startMark, 3);
+    EXPECT_EQ(dim->m_endMark, 9);
+    EXPECT_EQ(dim->GetPenModel().m_endMarks, 0);
+    EXPECT_EQ(dim->m_format.m_roundOff, 3);
+    EXPECT_TRUE(dim->m_format.m_witnessLines);
+    EXPECT_TRUE(dim->m_format.m_arrowsInside);
+    EXPECT_DOUBLE_EQ(dim->m_standard.m_leaderLength, 0.125);
+    EXPECT_EQ(dim->GetShapePoint(1), (LongPoint{14 * kOne, 14 * kOne}));
+    EXPECT_EQ(dim->GetShapePoint(8), (LongPoint{0, kOne}));
+    EXPECT_EQ(dim->GetShapePoint(6), (LongPoint{15 * kOne, 26 * kOne}));
+    ASSERT_NE(dim->GetDimStr(), nullptr);
+    EXPECT_EQ(dim->GetDimStr()->m_value, CString("20"));
+    EXPECT_EQ(dim->GetDimStr()->m_font.lfHeight, -16);
 }
 
 // A line whose pen names palette entry 300: numbers are written whole,
@@ -597,6 +645,7 @@ const RecordCase kRecordCases[] = {
     {"Group", &GroupRecords, 3, &CheckGroup},
     {"DimensionLine", &DimensionLineRecords, 2, &CheckDimensionLine},
     {"PaletteBeyond256", &FarPaletteRecords, 1, &CheckFarPalette},
+    {"LinearDimension", &LinearDimensionRecords, 1, &CheckLinearDimension},
     // The owner lies behind its label: its record comes first.
     {"AreaLabelInFront", [] {
          Bytes b = OwnerRecord();
@@ -849,6 +898,8 @@ TEST(NativeRecordDamageTest, RecordsRunningPastTheirEndAreRefused)
         {"parallel line", &ParallelLineRecords, 1, 0, false},
         {"parallel polygon", &ParallelPolygonRecords, 1, 62, true},
         {"compound outline", &CompoundOutlineRecords, 4, 58, false},
+        {"dimension line", &DimensionLineRecords, 2, 0, false},
+        {"linear dimension", &LinearDimensionRecords, 1, 0, false},
     };
     const auto refused = [](const Bytes& records, std::uint32_t count) {
         CSolvaneDoc doc;
