@@ -32,6 +32,9 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "platform/DC.h"
+#include "platform/DibSection.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
 #include "platform/Language.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
@@ -39,6 +42,8 @@
 #include "view/SavedView.h"
 
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -484,6 +489,57 @@ TEST_F(S55RoundTripTest, EveryKindComesBackAndWritesTheSameBytes)
     EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
 
     ExpectSameBytes(WriteToBytes(read), first);
+}
+
+// A pattern of the file that the document holds already is not added
+// again on reading, and the fill items and fills after it still name the
+// patterns they were written for, not the next ones.
+TEST_F(S55RoundTripTest, PatternsFoundAmongTheDocumentsLeaveLaterOnesInPlace)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    Dib same;
+    ASSERT_TRUE(doc.m_patterns[0].Unpack(same));
+    Dib own = Dib::Create(8, 8, 32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            std::memset(own.ScanLine(y) + 4 * x, x == y ? 0x40 : 0xFF, 3);
+    }
+    // Past the patterns a file replaces: the first is found among the
+    // document's own when read, the second (grey, unlike any pattern of a
+    // new drawing) is appended.
+    const int repeated = doc.AddPattern(same);
+    const int later = doc.AddPattern(own);
+    ASSERT_GE(repeated, 71);
+    ASSERT_EQ(later, repeated + 1);
+    const int item = int(doc.m_packedItems.size());
+    for (const int pattern : {repeated, later}) {
+        doc.m_packedItems.emplace_back();
+        doc.m_packedItems.back().SetKind(CPackedItem::kPattern);
+        ASSERT_TRUE(doc.m_packedItems.back().SetTableEntry(&doc, pattern));
+    }
+    auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
+    FillModel fill;
+    fill.m_kind = kPaintPattern;
+    fill.m_value = item + 1;
+    rect->SetFillModel(fill);
+    rect->UpdateExtents();
+    doc.GetLayer(0)->m_shapes.Add(rect);
+
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, WriteToBytes(doc), problem));
+    const FillModel& back = read.GetLayer(0)->m_shapes[0]->GetFillModel();
+    ASSERT_EQ(back.m_kind, kPaintPattern);
+    ASSERT_EQ(back.m_value, item + 1);
+    ASSERT_LT(std::size_t(back.m_value), read.m_packedItems.size());
+    CPackedDIB* pattern = read.m_packedItems[std::size_t(back.m_value)].GetPattern();
+    ASSERT_NE(pattern, nullptr);
+    Dib picture;
+    ASSERT_TRUE(pattern->Unpack(picture));
+    EXPECT_EQ(CompareBitmapPixels(picture, own), 0);
+    EXPECT_EQ(read.m_patternCount, later);
 }
 
 // Writing the same drawing twice gives the same bytes: identifiers do not
