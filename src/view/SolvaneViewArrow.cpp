@@ -6,6 +6,7 @@
 // area labels.
 
 #include "view/SolvaneView.h"
+#include "view/PendingUndoScope.h"
 
 #include "dims/VQArea.h"
 #include "document/Layer.h"
@@ -204,8 +205,8 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         }
     }
 
-    auto tiedToLocked = [this] {
-        DiscardPendingUndo(true);
+    auto tiedToLocked = [](CPendingUndoScope& pending) {
+        pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);
     };
 
@@ -215,39 +216,39 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         CVQShape* partner = nullptr;
         if (IsShapeOfClass(*handleOwner, "CVQAssocDim") && FindActiveLayerLink(handleOwner, handle, partner))
             return;
-        BeginPendingUndo();
+        CPendingUndoScope pending(*this);
         const RECT clip = GetDrawingAreaRect();
         if (!handleOwner->TrackHandleDrag(handle, page, *this, &clip)) {
-            DiscardPendingUndo(false);
+            pending.Discard(false);
             return;
         }
         if (!PropagateShapeLinks(handleOwner)) {
-            tiedToLocked();
+            tiedToLocked(pending);
             return;
         }
-        CommitPendingUndo(kUndoResize);
+        pending.Commit(kUndoResize);
         m_pResizeShape = nullptr;
         m_pDocument->SetModifiedFlag();
         return;
     }
 
     if (body) {
-        BeginPendingUndo();
+        CPendingUndoScope pending(*this);
         if (shift) {
             std::erase(m_selection, body);
             m_selection.push_back(body);
         }
         if (!body->m_locked && TrackSelectionDrag(page.x, page.y, shift)) {
             if (!(shift ? PropagateShapeLinks(body) : PropagateSelectionLinks(true))) {
-                tiedToLocked();
+                tiedToLocked(pending);
                 return;
             }
-            CommitPendingUndo(kUndoMove);
+            pending.Commit(kUndoMove);
             m_pDocument->SetModifiedFlag();
             m_pResizeShape = nullptr;
             return;
         }
-        DiscardPendingUndo(false);
+        pending.Discard(false);
         // A click. (Alt pressed meanwhile asks for the object information,
         // which comes with that dialog.)
         if (KeyDown(VK_MENU))
@@ -291,16 +292,16 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         CVQShape* b = m_selection[1];
         onlyLast = (IsAreaLabel(a) && b->GetShownAreaLabel() == a) || (IsAreaLabel(b) && a->GetShownAreaLabel() == b);
     }
-    BeginPendingUndo();
+    CPendingUndoScope pending(*this);
     if (!TrackSelectionDrag(page.x, page.y, onlyLast)) {
-        DiscardPendingUndo(false);
+        pending.Discard(false);
         return;
     }
     if (!PropagateSelectionLinks(true)) {
-        tiedToLocked();
+        tiedToLocked(pending);
         return;
     }
-    CommitPendingUndo(kUndoMove);
+    pending.Commit(kUndoMove);
     m_pDocument->SetModifiedFlag();
     m_pResizeShape = nullptr;
 }
@@ -817,7 +818,7 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
 {
     if (!HasMovableSelection())
         return;
-    BeginPendingUndo();
+    CPendingUndoScope pending(*this);
     PruneSelection(1);
     Fixed step = 0;
     if (!KeyDown(VK_CONTROL) && m_gridStep.numerator != 0 && m_gridStep.denominator != 0)
@@ -826,11 +827,11 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
         m_mapper.DPtoLPLength(step, 1);
     MoveSelectionBy(LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
     if (!PropagateSelectionLinks(true)) {
-        DiscardPendingUndo(true);
+        pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);
         return;
     }
-    CommitPendingUndo(kUndoMove);
+    pending.Commit(kUndoMove);
     m_pResizeShape = nullptr;
 }
 

@@ -7,6 +7,7 @@
 // only and are never written to disk.
 
 #include "view/SolvaneView.h"
+#include "view/PendingUndoScope.h"
 
 #include "document/SolvaneDoc.h"
 #include "model/VQShape.h"
@@ -186,6 +187,33 @@ void CSolvaneView::DiscardPendingUndo(bool restore)
     const std::unique_ptr<CMemFile> pending = std::move(m_pPendingSnapshot);
     if (restore)
         RestoreSnapshot(pending.get());
+}
+
+// ---- the pending snapshot held by a block ---------------------------------------------------
+
+CPendingUndoScope::CPendingUndoScope(CSolvaneView& view) : m_view(view)
+{
+    m_view.BeginPendingUndo();
+}
+
+CPendingUndoScope::~CPendingUndoScope()
+{
+    // Dropping the snapshot only frees it: nothing here can throw while an
+    // exception unwinds the block.
+    if (!m_closed)
+        m_view.DiscardPendingUndo(false);
+}
+
+void CPendingUndoScope::Commit(int actionStringId)
+{
+    m_closed = true;
+    m_view.CommitPendingUndo(actionStringId);
+}
+
+void CPendingUndoScope::Discard(bool restore)
+{
+    m_closed = true;
+    m_view.DiscardPendingUndo(restore);
 }
 
 // ---- the Edit menu ----------------------------------------------------------------------------
