@@ -58,7 +58,7 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
     case 41172:
         return 190;
     case 41157:
-        return m_selection.empty() ? 207 : 1102;
+        return m_selection.Empty() ? 207 : 1102;
     case 41158:
     case 41164:
         return 186;
@@ -339,7 +339,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     }
     const POINT origin = GetScrollOrigin(true);
     LongPoint p;
-    m_mapper.DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
+    m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
     if (m_pointSnapMode > 0 && !KeyState().IsDown(VK_CONTROL)) {
         if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
             SnapToGrid(p);
@@ -363,7 +363,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
         }
     }
     POINT snapped;
-    m_mapper.LPtoDPPoint(snapped, p);
+    m_viewport.Mapper().LPtoDPPoint(snapped, p);
     snapped.x -= origin.x;
     snapped.y -= origin.y;
     if (!PtInRect(area, snapped))

@@ -88,7 +88,8 @@ void CSolvaneView::TakeSnapshot(CMemFile* file)
 {
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
     m_pDocument->Serialize(ar);
-    SerializeObjectRefs(ar, m_selection);
+    std::vector<CVQShape*> selected = m_selection.Items();
+    SerializeObjectRefs(ar, selected);
     ar.Close();
 }
 
@@ -96,7 +97,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
 {
     const ViewPreferences preferences(*m_pDocument);
     // The old shapes go with the contents: nothing may keep pointing at them.
-    m_selection.clear();
+    m_selection.Clear();
     m_pResizeShape = nullptr;
     m_pDocument->DeleteContents();
 
@@ -106,10 +107,12 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         CArchive ar(file, CArchive::load, kArchiveBufferSize);
         try {
             m_pDocument->Serialize(ar);
-            SerializeObjectRefs(ar, m_selection);
+            std::vector<CVQShape*> selected;
+            SerializeObjectRefs(ar, selected);
+            m_selection.Assign(std::move(selected));
             ar.Close();
         } catch (...) {
-            m_selection.clear();
+            m_selection.Clear();
             preferences.PutBack(*m_pDocument);
             throw;
         }
@@ -118,7 +121,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         strays = ar.TakeUnownedObjects();
     }
     if (!strays.empty()) {
-        std::erase_if(m_selection, [&strays](CVQShape* shape) {
+        m_selection.RemoveIf([&strays](CVQShape* shape) {
             return std::find(strays.begin(), strays.end(), static_cast<CObject*>(shape)) != strays.end();
         });
         for (CObject* stray : strays)
