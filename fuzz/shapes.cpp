@@ -1,8 +1,11 @@
 // Reads arbitrary bytes as a layer's contents in the archive form: its array
 // of shapes (plain shapes, fill shapes, lines, polygons of every kind, Bézier
 // curves, rectangles, ellipses, rounded rectangles, circles and arcs of every
-// kind, dimension texts and area labels, with their attached labels and
-// owners shared by identity) and then its
+// kind, cubic splines, compound outlines of every edge kind, parallel lines
+// and parallel polygons, dimension texts and area labels, with their
+// attached labels and owners shared by identity, placed bitmaps with their
+// pixel blocks at several depths, and groups, nested, holding any of these)
+// and then its
 // vertex links, under a document of version 1 or 2 or none. Whatever the
 // bytes, loading must end in objects or an archive error, with nothing
 // leaked or freed twice (own pattern bitmaps included). What was read must
@@ -26,8 +29,14 @@
 #include "model/ShapeReplacements.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
+#include "model/VQBitmap.h"
 #include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQEllipse.h"
+#include "model/VQGroupShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "model/VQFillShape.h"
@@ -257,6 +266,11 @@ void Exercise(CVQShape& shape)
         (void)hit;
     }
     ExerciseEdges(shape);
+    LongPoint snapped;
+    for (std::int16_t composites : {0, 1}) {
+        volatile int point = shape.FindShapePointInRect(snapped, {0, 0, 0x40000, 0x40000}, composites);
+        (void)point;
+    }
 
     volatile long double sink = 0;
     const ScalePair scale{1, 100};
@@ -420,9 +434,49 @@ void WriteSeeds(const std::string& folder)
         threePoint->SetShapePoint(1, {0x40000, 0x10000});
         threePoint->SetShapePoint(2, {0x70000, 0x40000});
         threePoint->m_direction = CVQArcShape::kCounterClockwise;
+        auto* cubic = new CVQCubicShape(4, true);
+        auto* openCubic = new CVQCubicShape(3, false);
+        for (int i = 0; i < 4; ++i) {
+            const LongPoint p{Fixed(0x10000 + (i % 2) * 0x60000), Fixed(0x10000 + (i / 2) * 0x50000)};
+            cubic->SetShapePoint(i, p);
+            if (i < 3)
+                openCubic->SetShapePoint(i, p);
+        }
+        cubic->m_fill.m_kind = kPaintColor;
+        CEdgeList edges;
+        edges.push_back(std::make_unique<CEdge>(LongPoint{0x10000, 0x10000}, LongPoint{0x70000, 0x10000}));
+        edges.push_back(std::make_unique<CArcEdge>(LongPoint{0x70000, 0x30000}, LongPoint{0x20000, 0x20000},
+                                                   LongPoint{0x70000, 0x10000}, LongPoint{0x70000, 0x50000},
+                                                   CArcEdge::kClockwise, 0));
+        edges.push_back(std::make_unique<CBezierEdge>(LongPoint{0x70000, 0x50000}, LongPoint{0x50000, 0x70000},
+                                                      LongPoint{0x30000, 0x30000}, LongPoint{0x10000, 0x50000}));
+        edges.push_back(std::make_unique<CArcEdge>(LongPoint{0x10000, 0x30000}, LongPoint{0x10000, 0x20000},
+                                                   LongPoint{0x10000, 0x50000}, LongPoint{0x10000, 0x10000},
+                                                   CArcEdge::kAnticlockwise, 0x1E0000));
+        auto* outline = new CVQMetaPolyShape(std::move(edges));
+        outline->m_fill.m_kind = kPaintColor;
+        ParallelAttr band(kPaintColor);
+        band.m_alignment = ParallelAttr::kAlignRight;
+        band.m_lineJoints = 1;
+        band.m_width = 0x18000;
+        auto* doubleLine = new CVQParallelLine({0x10000, 0x60000}, {0x80000, 0x20000}, band);
+        band.m_alignment = ParallelAttr::kAlignLeft;
+        band.m_endCaps = ParallelAttr::kCapEnd;
+        band.m_fill.m_kind = kPaintPattern;
+        band.m_fill.m_value = 0;
+        auto* doublePath = new CVQParallelPolygon(4, false, band);
+        auto* doubleLoop = new CVQParallelPolygon(3, true, band);
+        for (int i = 0; i < 4; ++i) {
+            const LongPoint p{Fixed(0x10000 + i * 0x20000), Fixed(0x10000 + (i % 2) * 0x40000)};
+            doublePath->SetShapePoint(i, p);
+            if (i < 3)
+                doubleLoop->SetShapePoint(i, p);
+        }
+        doubleLoop->m_fill.m_kind = kPaintColor;
         for (CVQShape* shape : std::initializer_list<CVQShape*>{spline, corners, curve, rectangle, ellipse, rounded,
                                                                 box, oval, elliptical, circular, diameter, disc,
-                                                                ring, radial, elliptic, threePoint}) {
+                                                                ring, radial, elliptic, threePoint, cubic, openCubic,
+                                                                outline, doubleLine, doublePath, doubleLoop}) {
             shape->UpdateExtents();
             shape->SetDatumCode(CVQShape::kDatumDefault);
         }
@@ -433,6 +487,9 @@ void WriteSeeds(const std::string& folder)
         for (CVQShape* shape : std::initializer_list<CVQShape*>{rectangle, ellipse, rounded, box, oval, elliptical,
                                                                 circular, diameter, disc, ring, radial, elliptic,
                                                                 threePoint})
+            layer.shapes.Add(shape);
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{cubic, openCubic, outline, doubleLine, doublePath,
+                                                                doubleLoop})
             layer.shapes.Add(shape);
         // The area label stands in the layer; the dimension text only on its shape.
         layer.shapes.Add(plain);
@@ -448,6 +505,56 @@ void WriteSeeds(const std::string& folder)
         layer.links.AddTail(new CLinkVertex(3, radial, 0));
         layer.links.AddTail(new CLinkVertex(4, box, 1));
         layer.links.AddTail(new CLinkVertex(4, circular, 3));
+        layer.links.AddTail(new CLinkVertex(5, cubic, 1));
+        layer.links.AddTail(new CLinkVertex(5, doublePath, 3));
+        layer.links.AddTail(new CLinkVertex(5, doubleLine, 0));
+
+        // Placed bitmaps: a palette one cropped and turned, one of bit
+        // fields, and one of 1 bit whose header counts no colours.
+        Dib palette = Dib::Create(5, 3, 8);
+        palette.colors.resize(6);
+        palette.header.biClrUsed = 6;
+        for (int i = 0; i < 15; ++i)
+            palette.bits[size_t(i / 5 * 8 + i % 5)] = BYTE(i % 6);
+        auto* cropped = new CVQBitmap(RECT{1, 0, 4, 3}, {0x20000, 0x30000, 0x80000, 0x90000},
+                                      BitmapTable::Add(std::move(palette)));
+        cropped->m_rotation = 0x5A0000;
+        Dib fields = Dib::Create(2, 2, 16);
+        fields.header.biCompression = BI_BITFIELDS;
+        fields.masks = {0xF800, 0x07E0, 0x001F};
+        auto* masked = new CVQBitmap(RECT{0, 0, 2, 2}, {0x10000, 0x10000, 0x50000, 0x30000},
+                                     BitmapTable::Add(std::move(fields)));
+        Dib mono = Dib::Create(9, 2, 1);
+        mono.header.biClrUsed = 0;
+        auto* bilevel = new CVQBitmap(RECT{0, 0, 9, 2}, {0x40000, 0x10000, 0xD0000, 0x30000},
+                                      BitmapTable::Add(std::move(mono)));
+        // A group of a line, a circle and a subgroup of a turned rectangle
+        // and a bitmap; a link reaches into the subgroup.
+        auto* member = new CVQLineShape({0x10000, 0x10000}, {0x60000, 0x10000}, 0);
+        auto* round = new CVQCircle(CVQCircle::kCentreRadius);
+        round->SetShapePoint(0, {0x30000, 0x50000});
+        round->SetShapePoint(1, {0x50000, 0x50000});
+        auto* inner = new CVQRectangle(CVQRectangle::kCornerDrawn);
+        for (int i = 0; i < 4; ++i)
+            inner->SetShapePoint(i, RotatePointAbout(LongRect{0x70000, 0x10000, 0xA0000, 0x30000}.GetCorner(i),
+                                                     0x1E0000, {0x70000, 0x10000}));
+        inner->m_rotation = 0x1E0000;
+        inner->m_fill.m_kind = kPaintColor;
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{cropped, masked, bilevel, member, round, inner}) {
+            shape->UpdateExtents();
+            shape->SetDatumCode(CVQShape::kDatumDefault);
+        }
+        auto* subgroup = new CVQGroupShape(std::vector<CVQShape*>{inner, bilevel});
+        auto* group = new CVQGroupShape(std::vector<CVQShape*>{member, round, subgroup});
+        for (CVQGroupShape* g : {subgroup, group}) {
+            g->UpdateExtents();
+            g->SetDatumCode(CVQShape::kDatumDefault);
+        }
+        layer.shapes.Add(cropped);
+        layer.shapes.Add(masked);
+        layer.shapes.Add(group);
+        layer.links.AddTail(new CLinkVertex(5, inner, 0));
+        layer.links.AddTail(new CLinkVertex(5, line, 1));
 
         CVersionDoc doc;
         doc.m_archiveVersion = version ? version : 2;

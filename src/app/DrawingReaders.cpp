@@ -4,24 +4,48 @@
 #include "document/SolvaneDoc.h"
 
 #include "exchange/TiffReader.h"
+#include "formats/classic/S55File.h"
+#include "model/VQBitmap.h"
+#include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
+#include "view/ShapeList.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 
-bool LoadBitmapFile(const QString& path, Dib& bitmap)
+bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     QImageReader reader(path, "bmp");
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxDibSide || size.height() > kMaxDibSide
-        || std::int64_t(size.width()) * size.height() > kMaxDibPixels)
+    if (!size.isValid())
         return false;
+    if (size.width() > kMaxDibSide || size.height() > kMaxDibSide
+        || std::int64_t(size.width()) * size.height() > kMaxDibPixels) {
+        if (tooLarge)
+            *tooLarge = true;
+        return false;
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return false;
     bitmap = Dib::FromImage(image);
     return !bitmap.IsEmpty();
+}
+
+void PlaceBitmapInDrawing(CSolvaneDoc& document, Dib&& bitmap, int width, int height)
+{
+    LongRect frame;
+    if (!document.GetActiveLayer() || !PlacedImageFrame(LongPoint{0, 0}, width, height, frame))
+        return;
+    auto* shape = new CVQBitmap(RECT{0, 0, width, height}, frame, BitmapTable::Add(std::move(bitmap)));
+    shape->UpdateExtents();
+    shape->SetDatumCode(CVQShape::kDatumDefault);
+    document.AddShape(shape);
+    document.OnLayersChanged();
+    document.RecalcPages(true);
 }
 
 DrawingReaders DefaultDrawingReaders()
@@ -34,12 +58,29 @@ DrawingReaders DefaultDrawingReaders()
             return app->OpenArchiveDrawing(document, path);
         return document.OnOpenDocument(path, nullptr, false);
     };
-    readers.loadBitmap = LoadBitmapFile;
+    // The program's own drawings; the application default RemoveLinks
+    // keeps their vertex links from being read.
+    readers.readS55 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
+        const CSolvaneApp* app = GetSolvaneApp();
+        return ReadS55File(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
+    };
+    readers.loadBitmap = [](const QString& path, Dib& bitmap, FileProblem& problem) {
+        bool tooLarge = false;
+        const bool loaded = LoadBitmapFile(path, bitmap, &tooLarge);
+        if (tooLarge)
+            problem = FileProblem(FileProblem::Cause::PictureTooLarge);
+        return loaded;
+    };
     readers.hasActiveLayer = [](CSolvaneDoc& document) { return document.GetActiveLayer() != nullptr; };
-    // Pictures are placed as bitmap objects, which come with that kind of
-    // object: placeBitmap stays empty until then.
-    readers.readTIFF = [](const QString& path, Dib& bitmap, int& width, int& height) {
-        return ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height);
+    readers.placeBitmap = PlaceBitmapInDrawing;
+    readers.readTIFF = [](const QString& path, Dib& bitmap, int& width, int& height, FileProblem& problem) {
+        // Only what a bitmap object can hold is read.
+        TiffReadCounts counts;
+        const bool read = ReadTIFFBitmap(std::string(QFile::encodeName(path).constData()), bitmap, width, height,
+                                         TiffSizeLimit{kMaxDibSide, std::uint64_t(kMaxDibPixels)}, &counts);
+        if (!read && counts.imagesOverLimit > 0)
+            problem = FileProblem(FileProblem::Cause::PictureTooLarge);
+        return read;
     };
     return readers;
 }

@@ -38,10 +38,12 @@ struct DrawingReaders {
     // its message.
     std::function<bool(CSolvaneDoc&, const QString& path)> openArchive;
 
-    // A Windows bitmap file; false when it cannot be loaded.
-    std::function<bool(const QString& path, Dib& bitmap)> loadBitmap;
-    // A TIFF file, with its size in pixels; false when it cannot be read.
-    std::function<bool(const QString& path, Dib& bitmap, int& width, int& height)> readTIFF;
+    // A Windows bitmap file; false when it cannot be loaded, with the cause
+    // in problem when the reader knows better than the caller.
+    std::function<bool(const QString& path, Dib& bitmap, FileProblem& problem)> loadBitmap;
+    // A TIFF file, with its size in pixels; false when it cannot be read,
+    // the same way.
+    std::function<bool(const QString& path, Dib& bitmap, int& width, int& height, FileProblem& problem)> readTIFF;
     // Whether the drawing has an active layer to take an image.
     std::function<bool(CSolvaneDoc&)> hasActiveLayer;
     // Places the image of width by height pixels at the drawing's origin,
@@ -54,5 +56,12 @@ struct DrawingReaders {
 DrawingReaders DefaultDrawingReaders();
 
 // Loads a .bmp file through the image reader; refuses images larger than
-// a bitmap read from outside may be.
-bool LoadBitmapFile(const QString& path, Dib& bitmap);
+// a bitmap read from outside may be before reading their pixels, and says
+// so in tooLarge when given.
+bool LoadBitmapFile(const QString& path, Dib& bitmap, bool* tooLarge = nullptr);
+
+// Places the image as a bitmap object of width by height points at the
+// drawing's origin, in front on the active layer, and grows the pages to
+// hold it. Nothing when the drawing has no active layer or the image would
+// not fit the drawing's coordinates.
+void PlaceBitmapInDrawing(CSolvaneDoc& document, Dib&& bitmap, int width, int height);

@@ -262,7 +262,7 @@ CSolvaneDoc* CSolvaneApp::OpenImage(const QString& fullPath, bool tiff)
     if (tiff) {
         if (r.readTIFF) {
             problem = FileProblem();
-            loaded = r.readTIFF(fullPath, bitmap, width, height);
+            loaded = r.readTIFF(fullPath, bitmap, width, height, problem);
         }
         if (!loaded) {
             ShowFileFailure(kTiffNotCompatible, FileAction::Open, fullPath, problem);
@@ -272,7 +272,7 @@ CSolvaneDoc* CSolvaneApp::OpenImage(const QString& fullPath, bool tiff)
     } else {
         if (r.loadBitmap) {
             problem = FileProblem(FileProblem::Cause::NotAPicture);
-            loaded = r.loadBitmap(fullPath, bitmap);
+            loaded = r.loadBitmap(fullPath, bitmap, problem);
         }
         width = bitmap.Width();
         height = bitmap.Height();

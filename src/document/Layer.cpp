@@ -4,6 +4,7 @@
 #include "document/DocumentPrompts.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertex.h"
+#include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -98,12 +99,31 @@ void CLayer::Serialize(CArchive& ar)
 
 void CLayer::CheckReferences() const
 {
-    // The shapes on the layer, sorted for lookups; gathered only once a
-    // label or a link needs one, as most layers have neither.
+    // Every object of the layer: those of its array and the members of its
+    // groups at any depth. Gathered and sorted for lookups only once a label
+    // or a link needs one, as most layers have neither.
+    const bool anyGroup = std::any_of(m_shapes.begin(), m_shapes.end(), [](const CVQShape* shape) {
+        return shape && IsGroupShape(*shape);
+    });
+    std::vector<const CVQShape*> all;
+    if (anyGroup) {
+        std::vector<const CVQShape*> pending(m_shapes.begin(), m_shapes.end());
+        while (!pending.empty()) {
+            const CVQShape* shape = pending.back();
+            pending.pop_back();
+            all.push_back(shape);
+            if (shape && IsGroupShape(*shape)) {
+                const auto& members = static_cast<const CVQGroupShape*>(shape)->GetMembers();
+                pending.insert(pending.end(), members.begin(), members.end());
+            }
+        }
+    } else {
+        all.assign(m_shapes.begin(), m_shapes.end());
+    }
     std::vector<const CVQShape*> held;
-    const auto onLayer = [this, &held](const CVQShape* shape) {
+    const auto onLayer = [&all, &held](const CVQShape* shape) {
         if (held.empty()) {
-            held.assign(m_shapes.begin(), m_shapes.end());
+            held = all;
             std::sort(held.begin(), held.end());
         }
         return shape && std::binary_search(held.begin(), held.end(), shape);
@@ -112,7 +132,7 @@ void CLayer::CheckReferences() const
     // names the label and the label names the object. Anything else would
     // leave a pointer to a freed object once one of them goes.
     const CRuntimeClass* labelClass = CVQDimStr::GetThisClass();
-    for (const CVQShape* shape : m_shapes) {
+    for (const CVQShape* shape : all) {
         if (!shape)
             throw CArchiveException(CArchiveException::badClass, "empty place on a layer");
         if (const CVQDimStr* label = shape->GetAttachedLabel()) {
@@ -184,10 +204,15 @@ int CLayer::CountShapes(bool deep) const
 
 bool CLayer::ContainsShape(const CVQShape* shape) const
 {
-    return m_shapes.Find(shape) >= 0;
+    if (m_shapes.Find(shape) >= 0)
+        return true;
+    for (CVQShape* object : m_shapes)
+        if (IsGroupShape(*object) && static_cast<CVQGroupShape*>(object)->UpdateExtentsIfContains(shape))
+            return true;
+    return false;
 }
 
-CVQShape* CLayer::FindShapeAt(const POINT& point, const CMapper& mapper, bool skipText, bool,
+CVQShape* CLayer::FindShapeAt(const POINT& point, const CMapper& mapper, bool skipText, bool intoGroups,
                               const CVQShape* after) const
 {
     const int count = m_shapes.GetSize();
@@ -202,6 +227,12 @@ CVQShape* CLayer::FindShapeAt(const POINT& point, const CMapper& mapper, bool sk
     const int steps = after && count > 1 ? count - 1 : count;
     for (int i = 0; i < steps; ++i) {
         CVQShape* shape = m_shapes[(start + i) % count];
+        if (intoGroups && IsGroupShape(*shape)) {
+            CVQShape* member = static_cast<const CVQGroupShape*>(shape)->FindMemberAt(point, mapper, true);
+            if (member && !(skipText && isText(*member)))
+                return member;
+            continue;
+        }
         if (skipText && isText(*shape))
             continue;
         if (shape->HitTest(point, mapper))

@@ -39,9 +39,10 @@ public:
     // Grayed, hidden, the name, the scale index and the grid index; then,
     // unless only headers are archived, the objects, the links and the last
     // link key (the links and the key are read only from layers stored under
-    // schema 2). Loading refuses links, labels and label owners that name an
-    // object of another layer, or none, and labels whose object and owner
-    // disagree (a label named by two objects among them).
+    // schema 2). Loading refuses links, labels and label owners that name no
+    // object of the layer (its own or a member of one of its groups), and
+    // labels whose object and owner disagree (a label named by two objects
+    // among them).
     void Serialize(CArchive& ar) override;
 
     // Deletes the links, then the objects.
@@ -57,11 +58,16 @@ public:
     void GetExtents(LongRect& out, bool geometryOnly) const;
     // The objects, or with deep the simple objects (a group counts its members).
     int CountShapes(bool deep) const;
+    // Whether the object is on the layer or a member of one of its groups at
+    // any depth; the groups on the way to a member bring their extents up to
+    // date.
     bool ContainsShape(const CVQShape* shape) const;
     // The first object under the device point from the front; with an after
     // object, the next one behind it, wrapping round to the front and ending
     // before it (null when the after object is not on the layer). With
-    // skipText text objects are never found.
+    // intoGroups a group is searched through its members, at any depth, and
+    // the member hit is found instead. With skipText text objects are never
+    // found.
     CVQShape* FindShapeAt(const POINT& point, const CMapper& mapper, bool skipText, bool intoGroups,
                           const CVQShape* after) const;
     // The first object one of whose edges matches, with the indices of the

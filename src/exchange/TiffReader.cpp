@@ -109,7 +109,10 @@ struct TiffEntry {
 
 class TiffReader {
 public:
-    TiffReader(TiffSource& source, TiffReadCounts& counts) : m_source(source), m_counts(counts) {}
+    TiffReader(TiffSource& source, TiffReadCounts& counts, const TiffSizeLimit& limit)
+        : m_source(source), m_counts(counts), m_limit(limit)
+    {
+    }
 
     bool Read(Dib& result);
 
@@ -137,6 +140,8 @@ private:
         DWORD offset = 0;
         std::uint64_t pixels = 0;
         Palette palette;
+        int width = 0;
+        int height = 0;
     };
 
     bool Charge(std::uint64_t bytes);
@@ -153,6 +158,7 @@ private:
 
     TiffSource& m_source;
     TiffReadCounts& m_counts;
+    TiffSizeLimit m_limit;
     bool m_bigEndian = false;
     // While the directories are walked, the bytes of entries and values
     // they may still read, and whether a read asked for more.
@@ -212,9 +218,8 @@ bool TiffReader::Read(Dib& result)
             // The image's grey ramp stays in the table for the directories
             // that follow, as when each image is made in turn.
             PutGreyRamp(info);
-            candidates.push_back(
-                {offset, std::uint64_t(info.Width()) * std::uint64_t(info.Height()),
-                 Palette{m_colors, m_colorMapSeen, m_photometric}});
+            candidates.push_back({offset, std::uint64_t(info.Width()) * std::uint64_t(info.Height()),
+                                  Palette{m_colors, m_colorMapSeen, m_photometric}, info.Width(), info.Height()});
         }
         offset = next;
     }
@@ -224,6 +229,10 @@ bool TiffReader::Read(Dib& result)
     // together make no more pixels than the largest image allowed.
     std::uint64_t pixelsLeft = TiffImageInfo::kMaxPixels;
     for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
+        if (c->width > m_limit.side || c->height > m_limit.side || c->pixels > m_limit.pixels) {
+            ++m_counts.imagesOverLimit;
+            continue;
+        }
         if (c->pixels > pixelsLeft)
             continue;
         pixelsLeft -= c->pixels;
@@ -533,13 +542,14 @@ bool TiffReader::DecodeImage(TiffImageInfo& info, Dib& bitmap)
     return true;
 }
 
-bool ReadFrom(TiffSource& source, Dib& bitmap, int& width, int& height, TiffReadCounts* counts)
+bool ReadFrom(TiffSource& source, Dib& bitmap, int& width, int& height, TiffReadCounts* counts,
+              const TiffSizeLimit& limit = {})
 {
     Dib result;
     bool ok = false;
     TiffReadCounts unused;
     try {
-        TiffReader reader(source, counts ? *counts : unused);
+        TiffReader reader(source, counts ? *counts : unused, limit);
         ok = reader.Read(result);
     } catch (const std::bad_alloc&) {
         ok = false;
@@ -572,4 +582,26 @@ bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& he
         *counts = TiffReadCounts();
     MemorySource source(file);
     return ReadFrom(source, bitmap, width, height, counts);
+}
+
+bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height, const TiffSizeLimit& limit,
+                    TiffReadCounts* counts)
+{
+    if (counts)
+        *counts = TiffReadCounts();
+    FileSource source(path);
+    if (!source.IsOpen()) {
+        bitmap = Dib();
+        return false;
+    }
+    return ReadFrom(source, bitmap, width, height, counts, limit);
+}
+
+bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height, const TiffSizeLimit& limit,
+                    TiffReadCounts* counts)
+{
+    if (counts)
+        *counts = TiffReadCounts();
+    MemorySource source(file);
+    return ReadFrom(source, bitmap, width, height, counts, limit);
 }

@@ -39,9 +39,24 @@ struct TiffReadCounts {
     int directoriesWalked = 0;    // directories whose entries were read in the walk
     std::uint64_t bytesRead = 0;  // bytes of entries and values read in the walk
     int imagesDecoded = 0;        // images whose bitmap was made and decoding begun
+    int imagesOverLimit = 0;      // images passed over for the caller's size limit
+};
+
+// The largest image a caller takes (a bitmap object holds at most 32767
+// pixels a side): larger images are passed over, like those the reader
+// refuses, before anything is allocated for them.
+struct TiffSizeLimit {
+    int side = 0x7FFFFFFF;
+    std::uint64_t pixels = ~std::uint64_t(0);
 };
 
 // The same for a file already in memory; `counts`, when given, receives how
 // much work the reading did.
 bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height,
                     TiffReadCounts* counts = nullptr);
+
+// Either form within a size limit.
+bool ReadTIFFBitmap(const std::string& path, Dib& bitmap, int& width, int& height, const TiffSizeLimit& limit,
+                    TiffReadCounts* counts);
+bool ReadTIFFBitmap(std::span<const BYTE> file, Dib& bitmap, int& width, int& height, const TiffSizeLimit& limit,
+                    TiffReadCounts* counts);

@@ -1,13 +1,14 @@
 #include "model/AttributeSet.h"
 
 #include "model/ParallelAttr.h"
+#include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 
 AttributeSet::AttributeSet() : m_applyFill(1), m_applyPen(1), m_applyInfo(0), m_applyParallelFill(1) {}
 
 void AttributeSet::CopyFromShape(const CVQShape& shape)
 {
-    if (IsShapeOfClass(shape, "CVQGroupShape")) {
+    if (IsGroupShape(shape)) {
         for (std::int16_t* apply : {&m_applyFill, &m_applyPen, &m_applyParallelFill})
             if (*apply >= 0)
                 *apply = std::int16_t(*apply - 2);

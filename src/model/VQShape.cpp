@@ -5,6 +5,7 @@
 
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
+#include "formats/classic/NativeRecords.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
 #include "platform/Archive.h"
@@ -110,9 +111,23 @@ std::unique_ptr<CVQShape> CVQShape::CreateCopy() const
         label->m_pOwner = copy.get();
     if (copy && copy->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
         static_cast<CVQDimStr*>(copy.get())->m_pOwner = nullptr;
-    for (CObject* object : ar.TakeUnownedObjects())
-        if (object != label)
-            delete object;
+    std::vector<CObject*> rest = ar.TakeUnownedObjects();
+    std::erase(rest, label);
+    // A member of a copied group may have a label, or a label in it an
+    // owner, that stayed outside the group: the copy keeps neither pointer.
+    const CRuntimeClass* shapeClass = CVQShape::GetThisClass();
+    for (CObject* object : rest) {
+        if (!object->IsKindOf(shapeClass))
+            continue;
+        auto* shape = static_cast<CVQShape*>(object);
+        if (CVQDimStr* own = shape->m_pLabel; own && own->m_pOwner == shape)
+            own->m_pOwner = nullptr;
+        if (auto* loose = dynamic_cast<CVQDimStr*>(shape); loose && loose->m_pOwner &&
+                                                             loose->m_pOwner->m_pLabel == loose)
+            loose->m_pOwner->m_pLabel = nullptr;
+    }
+    for (CObject* object : rest)
+        delete object;
     return copy;
 }
 
@@ -484,7 +499,7 @@ std::unique_ptr<CEdge> CVQShape::CreateEdge(int) const
     return nullptr;
 }
 
-int CVQShape::FindShapePointInRect(LongPoint& out, const LongRect& rect) const
+int CVQShape::FindShapePointInRect(LongPoint& out, const LongRect& rect, std::int16_t) const
 {
     const int n = GetNumShapePoints();
     for (int i = 0; i < n; ++i) {
@@ -560,9 +575,10 @@ int CVQShape::ExportVQD(ClassicWriteContext&) const
     return 0;
 }
 
-int CVQShape::ExportNative(ClassicWriteContext&) const
+int CVQShape::ExportNative(ClassicWriteContext& context) const
 {
-    return 0;
+    // Each class's records are a row of the classic files' record tables.
+    return ExportNativeRecords(*this, context);
 }
 
 int CVQShape::ExportVQ60(VQ60Archive&) const

@@ -242,8 +242,10 @@ public:
     // Dimensions take the document's format and standard again.
     virtual void ApplyDimFormat(const CMapper& mapper);
     // The first shape point inside the rectangle (edges included), written
-    // to out; -1 when none.
-    virtual int FindShapePointInRect(LongPoint& out, const LongRect& rect) const;
+    // to out; -1 when none. Objects made of others (groups, compound
+    // outlines) answer only when searchComposites is set: snapping to object
+    // points sets it, picking a datum does not.
+    virtual int FindShapePointInRect(LongPoint& out, const LongRect& rect, std::int16_t searchComposites) const;
     // Smooth and Unsmooth; the base takes neither.
     virtual bool CanSmooth() const;
     virtual void Smooth();
@@ -438,5 +440,5 @@ private:
 // Whether the shape is of the named class or of one derived from it; false
 // while no class of that name is registered. For the few places that must
 // recognise a kind whose class lives with another part of the program (the
-// dimensions, the group).
+// dimensions, the text).
 bool IsShapeOfClass(const CVQShape& shape, std::string_view className);

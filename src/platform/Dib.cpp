@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <utility>
 
 Dib Dib::Create(int width, int height, int bitCount)
@@ -36,6 +37,55 @@ const BYTE* Dib::ScanLine(int y) const
     const std::int64_t stride = Stride();
     const int row = IsTopDown() ? y : Height() - 1 - y;
     return bits.data() + stride * row;
+}
+
+Dib Dib::Mirrored(bool vertical) const
+{
+    Dib result = *this;
+    const int w = Width();
+    const int h = Height();
+    const int bpp = BitCount();
+    const std::int64_t stride = Stride();
+    if (w <= 0 || h <= 0 || std::int64_t(bits.size()) < stride * h)
+        return result;
+    if (vertical) {
+        for (int y = 0; y < h; ++y)
+            std::copy_n(ScanLine(h - 1 - y), stride, result.ScanLine(y));
+        return result;
+    }
+    for (int y = 0; y < h; ++y) {
+        const BYTE* src = ScanLine(y);
+        BYTE* dst = result.ScanLine(y);
+        switch (bpp) {
+        case 1:
+        case 4:
+            // Packed pixels: each one moved by its index; the padding after
+            // the last pixel keeps what it held.
+            for (int x = 0; x < w; ++x) {
+                const int from = w - 1 - x;
+                const int perByte = 8 / bpp;
+                const int fromShift = 8 - bpp * (from % perByte + 1);
+                const int toShift = 8 - bpp * (x % perByte + 1);
+                const BYTE mask = BYTE((1 << bpp) - 1);
+                const BYTE value = BYTE((src[from / perByte] >> fromShift) & mask);
+                BYTE& out = dst[x / perByte];
+                out = BYTE((out & ~(mask << toShift)) | (value << toShift));
+            }
+            break;
+        case 8:
+        case 16:
+        case 24:
+        case 32: {
+            const int size = bpp / 8;
+            for (int x = 0; x < w; ++x)
+                std::copy_n(src + std::int64_t(w - 1 - x) * size, size, dst + std::int64_t(x) * size);
+            break;
+        }
+        default:
+            return *this;
+        }
+    }
+    return result;
 }
 
 namespace {
@@ -75,6 +125,11 @@ BYTE scaleToByte(DWORD value, int bitCount)
 
 QImage Dib::ToImage() const
 {
+    return ToImage(RECT{0, 0, Width(), Height()}, 1, 1, false);
+}
+
+QImage Dib::ToImage(const RECT& part, int stepX, int stepY, bool withAlpha) const
+{
     const int w = Width();
     const int h = Height();
     const int bpp = BitCount();
@@ -84,6 +139,10 @@ QImage Dib::ToImage() const
         return {};
     if (std::int64_t(bits.size()) < Stride() * h)
         return {};
+    if (part.left < 0 || part.top < 0 || part.right > w || part.bottom > h || part.left >= part.right ||
+        part.top >= part.bottom || stepX < 1 || stepY < 1)
+        return {};
+    const bool alpha = withAlpha && bpp == 32 && header.biCompression == BI_RGB;
 
     std::array<DWORD, 3> m = masks;
     if (header.biCompression != BI_BITFIELDS) {
@@ -92,12 +151,23 @@ QImage Dib::ToImage() const
         else
             m = {0xFF0000, 0x00FF00, 0x0000FF};
     }
+    int shifts[3];
+    int widths[3];
+    for (int i = 0; i < 3; ++i) {
+        shifts[i] = maskShift(m[i]);
+        widths[i] = maskBits(m[i]);
+    }
 
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        const BYTE* src = ScanLine(y);
-        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+    const int outW = int((std::int64_t(part.right) - part.left + stepX - 1) / stepX);
+    const int outH = int((std::int64_t(part.bottom) - part.top + stepY - 1) / stepY);
+    QImage image(outW, outH, QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    for (int oy = 0; oy < outH; ++oy) {
+        const BYTE* src = ScanLine(part.top + oy * stepY);
+        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(oy));
+        for (int ox = 0; ox < outW; ++ox) {
+            const int x = part.left + ox * stepX;
             if (bpp <= 8) {
                 unsigned index;
                 if (bpp == 8)
@@ -107,10 +177,14 @@ QImage Dib::ToImage() const
                 else
                     index = (src[x >> 3] >> (7 - (x & 7))) & 1;
                 const RGBQUAD c = index < colors.size() ? colors[index] : RGBQUAD{};
-                dst[x] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+                dst[ox] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
             } else if (bpp == 24) {
-                const BYTE* p = src + 3 * x;
-                dst[x] = qRgb(p[2], p[1], p[0]);
+                const BYTE* p = src + 3 * std::int64_t(x);
+                dst[ox] = qRgb(p[2], p[1], p[0]);
+            } else if (alpha) {
+                // The fourth byte of a plain 32-bit bitmap is its alpha.
+                const BYTE* p = src + 4 * std::int64_t(x);
+                dst[ox] = qRgba(p[2], p[1], p[0], p[3]);
             } else {
                 DWORD v;
                 if (bpp == 16)
@@ -120,8 +194,8 @@ QImage Dib::ToImage() const
                         (DWORD(src[4 * x + 3]) << 24);
                 BYTE rgb[3];
                 for (int i = 0; i < 3; ++i)
-                    rgb[i] = scaleToByte((v & m[i]) >> maskShift(m[i]), maskBits(m[i]));
-                dst[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+                    rgb[i] = scaleToByte((v & m[i]) >> shifts[i], widths[i]);
+                dst[ox] = qRgb(rgb[0], rgb[1], rgb[2]);
             }
         }
     }

@@ -69,9 +69,21 @@ public:
     BYTE* ScanLine(int y);
     const BYTE* ScanLine(int y) const;
 
+    // The same bitmap with its picture mirrored top to bottom (vertical) or
+    // left to right, at its own depth: header, masks, colours and the bytes
+    // beyond the rows stay. A bitmap whose rows are not all there, or
+    // whose depth is not one of the six, is returned unchanged.
+    Dib Mirrored(bool vertical) const;
+
     // The picture as 32-bit ARGB; an unsupported or damaged bitmap gives a
     // null image.
     QImage ToImage() const;
+    // The pixels of a part of the picture (in pixels from its top-left
+    // corner, inside the picture), every stepX-th pixel of every stepY-th
+    // row, so that a picture shown small costs what is shown. withAlpha
+    // takes the fourth byte of a plain 32-bit bitmap as its alpha; all else
+    // is opaque. A null image for a part outside the picture.
+    QImage ToImage(const RECT& part, int stepX, int stepY, bool withAlpha) const;
     // A 32-bit BI_RGB bitmap of the image's pixels (alpha kept in the fourth byte).
     static Dib FromImage(const QImage& image);
 };

@@ -28,6 +28,8 @@ constexpr UINT kNotAPicture = 62112;
 constexpr UINT kPicturesNotPlaced = 62113;
 constexpr UINT kNotRead = 62114;
 constexpr UINT kNotWritten = 62115;
+constexpr UINT kContentNotWritable = 62116;
+constexpr UINT kPictureTooLarge = 62125;
 
 QString DisplayName(const QString& path)
 {
@@ -110,6 +112,13 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::PicturesNotPlaced:
         id = kPicturesNotPlaced;
+        break;
+    case FileProblem::Cause::ContentNotWritable:
+        id = kContentNotWritable;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::PictureTooLarge:
+        id = kPictureTooLarge;
         break;
     }
     QString text = LoadQString(id);

@@ -32,6 +32,8 @@ struct FileProblem {
         TypeNotSupported,   // a file type whose reader or writer this version lacks
         NotAPicture,        // a picture file that cannot be read as a picture
         PicturesNotPlaced,  // a picture read, but pictures cannot be placed yet
+        ContentNotWritable, // the format cannot hold what the drawing has (m_kind says what)
+        PictureTooLarge,    // a picture larger than a bitmap object holds
     };
 
     FileProblem() = default;
@@ -39,7 +41,8 @@ struct FileProblem {
 
     Cause m_cause = Cause::Unknown;
     std::optional<ULONGLONG> m_offset;   // bytes from the start of the file
-    std::string m_kind;                  // the object kind's name as the file gives it
+    std::string m_kind;                  // the object kind's name as the file gives it, or
+                                         // what a format cannot hold
 
     // The cause of a file that could not be opened, read or written.
     static FileProblem FromFileException(const CFileException& e);

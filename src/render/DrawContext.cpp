@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -472,28 +473,10 @@ int CDrawContext::CreateGdiplusBitmapFromDib(DibHandle handle, QImage& out)
     const Dib* dib = BitmapTable::Find(handle);
     if (!dib)
         return 1;
-    QImage image;
-    if (dib->BitCount() == 32 && dib->header.biCompression == BI_RGB) {
-        // The fourth byte of a 32-bit bitmap is its alpha.
-        const int w = dib->Width();
-        const int h = dib->Height();
-        if (w <= 0 || h <= 0 || std::int64_t(dib->bits.size()) < dib->Stride() * h)
-            return 3;
-        image = QImage(w, h, QImage::Format_ARGB32);
-        if (image.isNull())
-            return 3;
-        for (int row = 0; row < h; ++row) {
-            const BYTE* src = dib->ScanLine(row);
-            auto* dst = reinterpret_cast<QRgb*>(image.scanLine(row));
-            for (int x = 0; x < w; ++x)
-                dst[x] = qRgba(src[4 * x + 2], src[4 * x + 1], src[4 * x], src[4 * x + 3]);
-        }
-    } else {
-        // Any other depth converts, opaque.
-        image = dib->ToImage();
-        if (image.isNull())
-            return 3;
-    }
+    // Any depth converts; a plain 32-bit bitmap keeps its alpha.
+    QImage image = dib->ToImage(RECT{0, 0, dib->Width(), dib->Height()}, 1, 1, true);
+    if (image.isNull())
+        return 3;
     out = std::move(image);
     return 0;
 }
@@ -568,12 +551,36 @@ void CDrawContext::DrawBitmap(const RECT& source, const LongRect& destination, D
     behind.CreateRectRgnIndirect(target);
     FillWithFillPaint(&behind);
 
-    QImage image;
-    if (CreateGdiplusBitmapFromDib(dib, image) != 0)
+    const Dib* bitmap = BitmapTable::Find(dib);
+    if (!bitmap)
+        return;
+    // Only the pixels that show are converted: a source rectangle that
+    // reaches past the picture gives up that share of the target, and a part
+    // much larger than its place on the device is sampled at about two
+    // pixels of the part for each one of the device.
+    RECT shown = part;
+    if (!IntersectRect(shown, shown, RECT{0, 0, bitmap->Width(), bitmap->Height()}))
+        return;
+    const std::int64_t pw = std::int64_t(part.right) - part.left;
+    const std::int64_t ph = std::int64_t(part.bottom) - part.top;
+    const std::int64_t tw = std::int64_t(target.right) - target.left;
+    const std::int64_t th = std::int64_t(target.bottom) - target.top;
+    auto along = [](LONG from, std::int64_t by, std::int64_t span, std::int64_t whole) {
+        return LONG(std::clamp<std::int64_t>(from + by * span / whole, INT32_MIN, INT32_MAX));
+    };
+    const RECT place{along(target.left, shown.left - part.left, tw, pw), along(target.top, shown.top - part.top, th, ph),
+                     along(target.left, shown.right - part.left, tw, pw),
+                     along(target.top, shown.bottom - part.top, th, ph)};
+    const std::int64_t placeW = std::max<std::int64_t>(1, std::abs(std::int64_t(place.right) - place.left));
+    const std::int64_t placeH = std::max<std::int64_t>(1, std::abs(std::int64_t(place.bottom) - place.top));
+    const int sampleX = int(std::max<std::int64_t>(1, (std::int64_t(shown.right) - shown.left) / (2 * placeW)));
+    const int sampleY = int(std::max<std::int64_t>(1, (std::int64_t(shown.bottom) - shown.top) / (2 * placeH)));
+    const QImage image = bitmap->ToImage(shown, sampleX, sampleY, true);
+    if (image.isNull())
         return;
     Gdiplus::Graphics g(m_pDC);
     if (m_pDC->m_bPrinting)
         g.SetInterpolationMode(Gdiplus::InterpolationMode::HighQualityBicubic);
     g.SetCompositingMode(Gdiplus::CompositingMode::SourceOver);
-    g.DrawImage(image, target, part);
+    g.DrawImage(image, place, RECT{0, 0, image.width(), image.height()});
 }

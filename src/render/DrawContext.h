@@ -161,6 +161,9 @@ public:
     // given, makes the path a region in logical coordinates.
     bool BeginPath();
     bool EndPath(CRgn* region);
+    // EndPath for a path whose figures all run the same way round: the
+    // region is every point inside any of them (their union), overlaps once.
+    bool EndPathAsUnion(CRgn* region);
 
     // A 5 x 5 inverted square, checkered when locked.
     void DrawHandle(const LongPoint& p, bool locked);

@@ -594,6 +594,16 @@ bool CDrawContext::EndPath(CRgn* region)
     return true;
 }
 
+bool CDrawContext::EndPathAsUnion(CRgn* region)
+{
+    // Figures that turn the same way have a winding number of 0 only
+    // outside all of them.
+    const int saved = m_pDC->SetPolyFillMode(WINDING);
+    const bool made = EndPath(region);
+    m_pDC->SetPolyFillMode(saved);
+    return made;
+}
+
 void CDrawContext::DrawHandle(const LongPoint& p, bool locked)
 {
     CGDIBackColor back(m_pDC, RGB(255, 255, 255));

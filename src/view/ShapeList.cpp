@@ -301,9 +301,20 @@ void ReadShapeList(const QByteArray& bytes, CVersionDoc* doc, ShapeListData& out
 
 // ---- pictures
 
-bool ReadClipboardImage(const QMimeData& mime, Dib& out)
+namespace {
+const QString kPngMimeType = QStringLiteral("image/png");
+}
+
+bool HasClipboardImage(const QMimeData& mime)
 {
-    static const QString kPng = QStringLiteral("image/png");
+    return mime.hasFormat(kPngMimeType);
+}
+
+bool ReadClipboardImage(const QMimeData& mime, Dib& out, bool* tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    const QString& kPng = kPngMimeType;
     if (!mime.hasFormat(kPng))
         return false;
     QByteArray data = mime.data(kPng);
@@ -312,9 +323,14 @@ bool ReadClipboardImage(const QMimeData& mime, Dib& out)
     QImageReader reader(&buffer, "png");
     reader.setAutoTransform(false);
     const QSize stated = reader.size();
-    if (!stated.isValid() || stated.width() < 1 || stated.height() < 1 || stated.width() > kMaxDibSide
-        || stated.height() > kMaxDibSide || std::int64_t(stated.width()) * stated.height() > kMaxDibPixels)
+    if (!stated.isValid() || stated.width() < 1 || stated.height() < 1)
         return false;
+    if (stated.width() > kMaxDibSide || stated.height() > kMaxDibSide
+        || std::int64_t(stated.width()) * stated.height() > kMaxDibPixels) {
+        if (tooLarge)
+            *tooLarge = true;
+        return false;
+    }
     QImage image;
     if (!reader.read(&image) || image.size() != stated)
         return false;

@@ -85,8 +85,11 @@ void ReadShapeList(const QByteArray& bytes, CVersionDoc* doc, ShapeListData& out
 // A picture of pixels from the clipboard as a bitmap: a PNG whose stated
 // size is a size a bitmap may have (both sides up to 32767, at most 2^26
 // pixels) and whose data gives that many pixels. False when there is no such
-// picture.
-bool ReadClipboardImage(const QMimeData& mime, Dib& out);
+// picture; tooLarge, when given, tells a picture refused for its size
+// (before any of its pixels were read) from none at all.
+bool ReadClipboardImage(const QMimeData& mime, Dib& out, bool* tooLarge = nullptr);
+// Whether the clipboard holds a picture of pixels.
+bool HasClipboardImage(const QMimeData& mime);
 // The frame of a bitmap of w x h pixels placed at the point, one drawing
 // unit per pixel; false when it would not fit the drawing's coordinates.
 bool PlacedImageFrame(const LongPoint& at, int width, int height, LongRect& out);

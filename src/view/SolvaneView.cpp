@@ -5,6 +5,8 @@
 #include "view/SolvaneView.h"
 
 #include "app/AppSettings.h"
+#include "app/FillWnd.h"
+#include "app/LineStyleWnd.h"
 #include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -121,10 +123,14 @@ void CSolvaneView::CreateChildControls()
         connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnScrollBarAction(bar, action); });
     }
 
-    // The fill swatch and the line-style sample are the palettes' sample
-    // windows; until those exist their places stay plain.
-    m_pFillSwatch = MakeBox(this, RGB(255, 255, 255), true);
-    m_pLineStyleSample = MakeBox(this, RGB(255, 255, 255), true);
+    // A click on either sample asks the view for its popup.
+    m_pFillSwatch = new CFillWnd(this);
+    m_pLineStyleSample = new CLineStyleWnd(this);
+    connect(m_pFillSwatch, &CFillWnd::clicked, this, [this] { OnCmdMsg(kFillSwatchId, Code::Command, nullptr); });
+    connect(m_pLineStyleSample, &CLineStyleWnd::clicked, this,
+            [this] { OnCmdMsg(kLineStyleSampleId, Code::Command, nullptr); });
+    if (CSolvaneApp* app = GetSolvaneApp())
+        app->GetRouter().AddControl(m_pLineStyleSample, [this](const CCommandRouter&) { OnIdleUpdateCmdUI(); });
 
     m_pTitleField = new ClickField(this, [this] { OnCmdMsg(kTitleFieldId, Code::Command, nullptr); });
     m_pZoomField = new ClickField(this, [this] { OnCmdMsg(kZoomFieldId, Code::Command, nullptr); });
@@ -162,6 +168,8 @@ void CSolvaneView::resizeEvent(QResizeEvent* event)
 void CSolvaneView::OnInitialUpdate()
 {
     m_viewport.BindMapper();
+    m_pFillSwatch->SetDocument(m_pDocument);
+    m_pLineStyleSample->SetDocument(m_pDocument);
     RecalcScrollSizes();
     if (CLayer* layer = GetActiveLayer())
         SetGridForLayer(layer->m_gridIndex);
@@ -205,6 +213,8 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
         break;
     case kHintAttributes:
         Invalidate();
+        if (m_pDocument)
+            m_pFillSwatch->SetFillModel(m_pDocument->m_fill);
         m_pResizeShape = nullptr;
         if (CLayer* layer = GetActiveLayer())
             SetGridForLayer(layer->m_gridIndex);
@@ -368,7 +378,7 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
                        add(point.y, after)};
     for (CVQShape* shape : layer->m_shapes) {
         LongPoint found{};
-        if (shape->FindShapePointInRect(found, box) >= 0) {
+        if (shape->FindShapePointInRect(found, box, 1) >= 0) {
             point = found;
             return true;
         }
@@ -444,6 +454,12 @@ bool CSolvaneView::DeselectShape(CVQShape* shape, bool withLabel)
     }
     ResetDuplicateOffset();
     return true;
+}
+
+void CSolvaneView::OnIdleUpdateCmdUI()
+{
+    if (m_pDocument)
+        m_pLineStyleSample->SetPenModel(GetSelectionPen());
 }
 
 const PenModel& CSolvaneView::GetSelectionPen() const

@@ -46,7 +46,9 @@
 #include <vector>
 
 class CDC;
+class CFillWnd;
 class CLayer;
+class CLineStyleWnd;
 class CLinkVertexList;
 class CRgn;
 class CSolvaneDoc;
@@ -154,6 +156,11 @@ public:
     // The pen the line-style sample shows: the document's current pen, or
     // with a selection whose pens share their width, the last selected one's.
     const PenModel& GetSelectionPen() const;
+    // The fill swatch and the line-style sample in the view's bottom row.
+    CFillWnd* GetFillSwatch() const { return m_pFillSwatch; }
+    CLineStyleWnd* GetLineStyleSample() const { return m_pLineStyleSample; }
+    // The idle update: the line-style sample follows the selection's pen.
+    void OnIdleUpdateCmdUI();
 
     // ---- coordinates and scrolling
     // (r, r): the ruler band on both axes.
@@ -634,8 +641,8 @@ private:
 
     // Child controls, owned by the widget tree; the scroll bars are the
     // viewport's.
-    QWidget* m_pFillSwatch = nullptr;
-    QWidget* m_pLineStyleSample = nullptr;
+    CFillWnd* m_pFillSwatch = nullptr;
+    CLineStyleWnd* m_pLineStyleSample = nullptr;
     QLabel* m_pTitleField = nullptr;
     QLabel* m_pZoomField = nullptr;
     QWidget* m_pCornerBox = nullptr;

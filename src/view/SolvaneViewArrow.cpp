@@ -930,7 +930,7 @@ void CSolvaneView::OnDatumEditPress()
     const LongRect search{Clamped(std::int64_t(point.x) - before), Clamped(std::int64_t(point.y) - before),
                           Clamped(std::int64_t(point.x) + after), Clamped(std::int64_t(point.y) + after)};
     LongPoint found;
-    const int index = shape->FindShapePointInRect(found, search);
+    const int index = shape->FindShapePointInRect(found, search, 0);
     InvalidateShape(shape, true);
     if (index < 0)
         shape->SetDatumPoint(point);

@@ -12,11 +12,13 @@
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
 #include "model/PatternRefs.h"
+#include "model/VQBitmap.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
 #include "render/DrawingPreferences.h"
@@ -41,6 +43,8 @@ constexpr int kActionDelete = 506;
 constexpr int kActionCut = 512;
 constexpr int kActionPaste = 514;
 constexpr UINT kScaleTextQuestion = 41218;
+// "The picture on the Clipboard is too large to be pasted."
+constexpr UINT kPictureTooLarge = 62130;
 // The fillet tool's pick mode, during which nothing moves.
 constexpr UINT kFilletPickMode = 41156;
 
@@ -68,6 +72,12 @@ bool ClipboardHasShapeList()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     return mime && mime->hasFormat(kShapeListMimeType);
+}
+
+bool ClipboardHasPicture()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && HasClipboardImage(*mime);
 }
 
 // The document's pattern and gradient tables as they were before a paste,
@@ -395,20 +405,50 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return false;
-    // Text and pictures become text objects and placed bitmaps, which come
-    // with those kinds of object; until then only shape lists paste.
-    if (!mime->hasFormat(kShapeListMimeType))
-        return true;
     // The step "Paste" is recorded only when something was pasted: the state
     // before is kept aside until then. A list that is refused or holds no
-    // object leaves the history, the selection and the drawing alone.
+    // object, or a picture that cannot be placed, leaves the history, the
+    // selection and the drawing alone.
     auto before = std::make_unique<CMemFile>(kSnapshotGrowBytes);
     TakeSnapshot(before.get());
     const POINT point = at ? *at : m_pastePoint;
-    if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
+    if (mime->hasFormat(kShapeListMimeType)) {
+        if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
+            return true;
+        PushUndo(kActionPaste, before.release());
+        ResetDuplicateOffset();
+        m_pDocument->RecalcPages(true);
+        return true;
+    }
+    // Text on the clipboard, which would come before a picture, becomes a
+    // text object, and comes with that kind of object.
+
+    // A picture of another program: a placed bitmap of one drawing unit per
+    // pixel at the grid-snapped paste point.
+    Dib picture;
+    bool tooLarge = false;
+    if (!ReadClipboardImage(*mime, picture, &tooLarge)) {
+        if (tooLarge)
+            AfxMessageBox(kPictureTooLarge, MB_OK);
+        return true;
+    }
+    LongPoint corner;
+    m_viewport.Mapper().DPtoLPPoint(corner, point);
+    SnapToGrid(corner);
+    LongRect frame;
+    const int width = picture.Width();
+    const int height = picture.Height();
+    if (!m_pDocument || !GetActiveLayer() || !PlacedImageFrame(corner, width, height, frame))
         return true;
     PushUndo(kActionPaste, before.release());
+    InvalidateSelection();
+    ClearSelectionList();
     ResetDuplicateOffset();
+    auto* bitmap = new CVQBitmap(RECT{0, 0, width, height}, frame, BitmapTable::Add(std::move(picture)));
+    bitmap->UpdateExtents();
+    bitmap->SetDatumCode(CVQShape::kDatumDefault);
+    m_pDocument->AddShape(bitmap);
+    SelectShape(bitmap, false, false);
     m_pDocument->RecalcPages(true);
     return true;
 }
@@ -463,12 +503,15 @@ void CSolvaneView::OnUpdateNeedsSelection(CCmdUI* ui)
 
 void CSolvaneView::OnUpdateEditPaste(CCmdUI* ui)
 {
-    ui->Enable(m_modeTool == 0 && ClipboardHasShapeList());
+    // A picture only counts alone: with a shape list, the list is what a
+    // paste takes, and a mode tool holds it back.
+    const bool shapes = ClipboardHasShapeList();
+    ui->Enable(shapes ? m_modeTool == 0 : ClipboardHasPicture());
 }
 
 void CSolvaneView::OnUpdateEditPasteUnscaled(CCmdUI* ui)
 {
-    ui->Enable(!m_bEditing && m_modeTool == 0 && ClipboardHasShapeList());
+    ui->Enable(!m_bEditing && m_modeTool == 0 && (ClipboardHasShapeList() || ClipboardHasPicture()));
 }
 
 const CCommandMap& CSolvaneView::ClipboardCommandMap()

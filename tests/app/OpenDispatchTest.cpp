@@ -58,13 +58,13 @@ DrawingReaders FakeReaders(ReaderScript& s)
         s.calls.push_back("openArchive");
         return s.read;
     };
-    r.loadBitmap = [&s](const QString&, Dib& bitmap) {
+    r.loadBitmap = [&s](const QString&, Dib& bitmap, FileProblem&) {
         s.calls.push_back("loadBitmap");
         if (s.imageLoads)
             bitmap = Dib::FromImage(QImage(640, 480, QImage::Format_RGB32));
         return s.imageLoads;
     };
-    r.readTIFF = [&s](const QString&, Dib& bitmap, int& width, int& height) {
+    r.readTIFF = [&s](const QString&, Dib& bitmap, int& width, int& height, FileProblem&) {
         s.calls.push_back("readTIFF");
         width = 30;
         height = 20;

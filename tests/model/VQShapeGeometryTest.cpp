@@ -125,9 +125,9 @@ TEST(VQShapePoints, FindByToleranceAndByRectangle)
     EXPECT_EQ(shape.FindShapePoint(P(10, 10) + LongPoint{kPointTolerance, -kPointTolerance}), 2);
     EXPECT_EQ(shape.FindShapePoint(P(10, 10) + LongPoint{kPointTolerance + 1, 0}), -1);
     LongPoint found;
-    EXPECT_EQ(shape.FindShapePointInRect(found, {F(4), F(9), F(10), F(20)}), 2);
+    EXPECT_EQ(shape.FindShapePointInRect(found, {F(4), F(9), F(10), F(20)}, 1), 2);
     EXPECT_EQ(found, P(10, 10));
-    EXPECT_EQ(shape.FindShapePointInRect(found, {F(1), F(1), F(9), F(9)}), -1);
+    EXPECT_EQ(shape.FindShapePointInRect(found, {F(1), F(1), F(9), F(9)}, 1), -1);
     EXPECT_EQ(shape.GetFirstShapePoint(), P(0, 0));
     EXPECT_EQ(shape.GetLastShapePoint(), P(5, 10));
     EXPECT_EQ(shape.GetNumHandles(), 4);

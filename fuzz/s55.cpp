@@ -1,0 +1,172 @@
+// Reads arbitrary bytes as a .s55 drawing. Whatever the bytes, the read
+// must end in a drawing or a refusal, with nothing leaked or freed twice,
+// and a refused file must leave the document as it was. What reads must
+// write; that file must read again and write to the very same bytes.
+//
+// SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
+// exits (fuzz/corpus/s55/ was made so).
+
+#include "dims/VQArea.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "formats/classic/S55File.h"
+#include "model/LinkVertex.h"
+#include "model/VQArcShape.h"
+#include "model/VQCircle.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "platform/File.h"
+#include "platform/FileProblem.h"
+#include "platform/Language.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+QByteArray Write(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    WriteS55(doc, file);
+    return file.Detach();
+}
+
+bool Read(CSolvaneDoc& doc, const BYTE* data, std::size_t size)
+{
+    FileProblem problem;
+    return ReadS55(doc, std::span<const BYTE>(data, size), false, problem);
+}
+
+void WriteSeed(const std::string& folder, const char* name, const QByteArray& bytes)
+{
+    const std::string path = folder + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+        std::fclose(f);
+    }
+}
+
+LongPoint P(int x, int y)
+{
+    return LongPoint{x * 0x10000, y * 0x10000};
+}
+
+// A drawing of several kinds, an area label, links, a hidden layer, a
+// saved view, a report and a field name.
+void MakeDrawing(CSolvaneDoc& doc)
+{
+    doc.OnNewDocument(nullptr);
+    CLayer* layer = doc.GetLayer(0);
+    auto* line = new CVQLineShape(P(0, 0), P(10, 5), 0);
+    auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolySpline, 4, true);
+    for (int i = 0; i < 4; ++i)
+        polygon->SetShapePoint(i, P(i * 3, (i % 2) * 5));
+    auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
+    const LongPoint corners[] = {P(0, 0), P(4, 0), P(4, 4), P(0, 4)};
+    for (int i = 0; i < 4; ++i)
+        rect->SetShapePoint(i, corners[i]);
+    auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
+    circle->SetShapePoint(0, P(5, 5));
+    circle->SetShapePoint(1, P(8, 5));
+    auto* arc = new CVQArcShape(CVQArcShape::kRadial);
+    arc->SetShapePoint(0, P(0, 0));
+    arc->SetShapePoint(1, P(4, 0));
+    arc->SetShapePoint(2, P(0, 4));
+    CVQShape::InfoArray info;
+    info[0] = "\xD8 12";
+    line->SetInfoArray(info);
+    for (CVQShape* shape : {static_cast<CVQShape*>(line), static_cast<CVQShape*>(polygon),
+                            static_cast<CVQShape*>(rect), static_cast<CVQShape*>(circle),
+                            static_cast<CVQShape*>(arc)}) {
+        shape->UpdateExtents();
+        layer->m_shapes.Add(shape);
+    }
+    auto* area = new CVQArea(true, rect);
+    area->m_value = "16 m\xB2";
+    rect->SetAttachedLabel(area);
+    layer->m_shapes.Add(area);
+    layer->m_links.AddTail(new CLinkVertex(1, line, 0));
+    layer->m_links.AddTail(new CLinkVertex(1, rect, 0));
+    layer->m_lastLinkKey = 1;
+    doc.AddLayer("Notes")->m_hidden = 1;
+    auto* view = new CSavedView;
+    view->m_name = "North";
+    doc.m_savedViews.push_back(view);
+    auto* report = new CVQReport;
+    report->m_name = "Doors";
+    doc.m_reports.push_back(report);
+    doc.m_fieldNames[1] = "Cost";
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    CSolvaneDoc empty;
+    empty.OnNewDocument(nullptr);
+    WriteSeed(folder, "empty", Write(empty));
+    CSolvaneDoc doc;
+    MakeDrawing(doc);
+    WriteSeed(folder, "objects", Write(doc));
+}
+
+} // namespace
+
+// The font library keeps its configuration for the life of the process,
+// out of the leak checker's sight; that is not this program's memory.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+// New drawings ask the printer for their page, and labels are laid out
+// with fonts: both need the application object.
+QGuiApplication* g_app = nullptr;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    g_app = new QGuiApplication(*argc, *argv);
+    SetInterfaceLanguage(UiLanguage::English);
+    if (const char* folder = std::getenv("SOLVANE_WRITE_SEEDS")) {
+        WriteSeeds(folder);
+        std::exit(0);
+    }
+    // One drawing read before the inputs: the font library's first use
+    // keeps memory the leak check would otherwise lay at an input's door.
+    CSolvaneDoc doc;
+    MakeDrawing(doc);
+    const QByteArray bytes = Write(doc);
+    CSolvaneDoc read;
+    read.OnNewDocument(nullptr);
+    if (!Read(read, reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())))
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CSolvaneDoc doc;
+    doc.OnNewDocument(nullptr);
+    const QByteArray before = Write(doc);
+    if (!Read(doc, data, size)) {
+        if (Write(doc) != before)
+            std::abort();
+        return 0;
+    }
+
+    // What was read writes, reads again and writes to the same bytes.
+    const QByteArray first = Write(doc);
+    CSolvaneDoc again;
+    again.OnNewDocument(nullptr);
+    if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
+        std::abort();
+    if (Write(again) != first)
+        std::abort();
+    return 0;
+}

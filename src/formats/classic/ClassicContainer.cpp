@@ -1,0 +1,146 @@
+#include "formats/classic/ClassicContainer.h"
+
+#include "platform/File.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kTrailerRSRC = FourCC("RSRC");
+constexpr DWORD kTrailerVersion = 0x00010000;
+constexpr DWORD kTrailerRBAL = FourCC("RBAL");
+constexpr DWORD kTrailerRPH = FourCC("RPH ");
+
+} // namespace
+
+void ClassicResourceBlock::Open(std::span<const BYTE> file, std::size_t dataStart)
+{
+    m_entries.clear();
+    m_first.clear();
+    const std::size_t size = file.size();
+    if (size < dataStart + kClassicTrailerSize)
+        throw ClassicFileDamaged(size);
+    const std::size_t trailer = size - kClassicTrailerSize;
+    const BYTE* t = file.data() + trailer;
+    // Word 4, the trailer's own size, is written but never checked.
+    if (GetBE32(t + 8) != kTrailerRSRC)
+        throw ClassicFileDamaged(trailer + 8);
+    if (GetBE32(t + 12) != kTrailerVersion)
+        throw ClassicFileDamaged(trailer + 12);
+    if (GetBE32(t + 20) != kTrailerRBAL)
+        throw ClassicFileDamaged(trailer + 20);
+    if (GetBE32(t + 24) != kTrailerRPH)
+        throw ClassicFileDamaged(trailer + 24);
+    const std::uint32_t distance = GetBE32(t);
+    const std::uint32_t length = GetBE32(t + 4);
+    // The block lies between the header and the trailer and ends where the
+    // trailer begins.
+    if (distance < kClassicTrailerSize || distance > size - dataStart
+        || std::uint64_t(length) + kClassicTrailerSize != distance)
+        throw ClassicFileDamaged(trailer);
+    m_start = size - distance;
+
+    std::size_t pos = std::size_t(m_start);
+    const std::size_t end = trailer;
+    while (pos < end) {
+        if (end - pos < kResourceEntryHeadSize)
+            throw ClassicFileDamaged(pos);
+        const BYTE* h = file.data() + pos;
+        const std::uint32_t entrySize = GetBE32(h);
+        const std::uint32_t dataSize = GetBE32(h + 4);
+        const BYTE nameLength = h[15];
+        if (entrySize < kResourceEntryHeadSize || entrySize > end - pos)
+            throw ClassicFileDamaged(pos);
+        if (std::uint64_t(dataSize) + nameLength + kResourceEntryHeadSize > entrySize)
+            throw ClassicFileDamaged(pos + 4);
+        ClassicResource r;
+        r.type = GetBE32(h + 8);
+        r.id = std::int16_t(GetBE16(h + 12));
+        r.dataOffset = pos + kResourceEntryHeadSize + nameLength;
+        r.data = file.subspan(std::size_t(r.dataOffset), dataSize);
+        m_first.emplace(std::make_pair(r.type, r.id), m_entries.size());
+        m_entries.push_back(r);
+        pos += entrySize;
+    }
+}
+
+const ClassicResource* ClassicResourceBlock::Find(DWORD type, std::int16_t id) const
+{
+    const auto it = m_first.find({type, id});
+    return it == m_first.end() ? nullptr : &m_entries[it->second];
+}
+
+void ClassicResourceWriter::Append(DWORD type, std::int16_t id, std::span<const BYTE> data, const std::string& name)
+{
+    const std::size_t nameLength = std::min<std::size_t>(name.size(), 255);
+    const std::uint64_t entrySize = kResourceEntryHeadSize + nameLength + data.size();
+    if (entrySize + m_length + kClassicTrailerSize > 0xFFFFFFFFu)
+        throw ClassicWriteLimit("resource block beyond 4 GB");
+    BYTE head[kResourceEntryHeadSize] = {};
+    PutBE32(head, std::uint32_t(entrySize));
+    PutBE32(head + 4, std::uint32_t(data.size()));
+    PutBE32(head + 8, type);
+    PutBE16(head + 12, std::uint16_t(id));
+    head[14] = 0;
+    head[15] = BYTE(nameLength);
+    m_file.Write(head, sizeof head);
+    if (nameLength)
+        m_file.Write(name.data(), UINT(nameLength));
+    if (!data.empty())
+        m_file.Write(data.data(), UINT(data.size()));
+    m_length += std::uint32_t(entrySize);
+}
+
+void ClassicResourceWriter::WriteTrailer()
+{
+    BYTE t[kClassicTrailerSize];
+    PutBE32(t, m_length + std::uint32_t(kClassicTrailerSize));
+    PutBE32(t + 4, m_length);
+    PutBE32(t + 8, kTrailerRSRC);
+    PutBE32(t + 12, kTrailerVersion);
+    PutBE32(t + 16, std::uint32_t(kClassicTrailerSize));
+    PutBE32(t + 20, kTrailerRBAL);
+    PutBE32(t + 24, kTrailerRPH);
+    m_file.Write(t, sizeof t);
+}
+
+void ClassicListHeader::AppendTo(std::vector<BYTE>& out) const
+{
+    AppendBE16(out, std::uint16_t(id));
+    AppendBE32(out, type);
+    AppendBE16(out, count);
+    AppendBE32(out, elementSize);
+    AppendBE32(out, word12);
+    AppendBE32(out, elementSize);
+    AppendBE16(out, word20);
+    AppendBE16(out, word22);
+    AppendBE16(out, std::uint16_t(elementId));
+    AppendBE32(out, elementType);
+}
+
+ClassicListHeader ClassicListHeader::Parse(const ClassicResource& resource)
+{
+    if (resource.data.size() < kSize)
+        throw ClassicFileDamaged(resource.dataOffset + resource.data.size());
+    const BYTE* p = resource.data.data();
+    ClassicListHeader h;
+    h.id = std::int16_t(GetBE16(p));
+    h.type = GetBE32(p + 2);
+    h.count = GetBE16(p + 6);
+    h.elementSize = GetBE32(p + 8);
+    h.word12 = GetBE32(p + 12);
+    h.word20 = GetBE16(p + 20);
+    h.word22 = GetBE16(p + 22);
+    h.elementId = std::int16_t(GetBE16(p + 24));
+    h.elementType = GetBE32(p + 26);
+    return h;
+}
+
+std::span<const BYTE> ClassicListElements(const ClassicResource& resource, const ClassicListHeader& header,
+                                          std::size_t elementSize)
+{
+    const std::uint64_t needed = ClassicListHeader::kSize + std::uint64_t(header.count) * elementSize;
+    if (needed > resource.data.size())
+        throw ClassicFileDamaged(resource.dataOffset + resource.data.size());
+    return resource.data.subspan(ClassicListHeader::kSize, std::size_t(header.count) * elementSize);
+}

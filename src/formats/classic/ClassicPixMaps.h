@@ -1,0 +1,54 @@
+#pragma once
+// Pictures in the classic files: the pattern list (PATL with its elements
+// in PLDT, colour patterns as ppat resources) and the bitmap blocks of
+// placed bitmaps, all in the layouts of QuickDraw's PixMap, PixPat and
+// ColorTable.
+//
+// Reading turns every picture into a 32-bit bitmap, as the system keeps
+// imported pictures; what a picture claims about its size, rows and colour
+// table is checked against the bytes there are.
+
+#include "formats/classic/ClassicContainer.h"
+#include "platform/Dib.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// Whether a pattern goes into PLDT itself: an 8 x 8 one-bit pattern in black
+// (colour 0) and white (colour 1), the only pictures the inline form can
+// hold. Any other pattern goes into a ppat resource.
+bool IsInlineMonoPattern(const Dib& pattern);
+// The element's eight bytes: the complement of the first byte of each row,
+// in the bitmap's memory order.
+std::array<BYTE, 8> InlinePatternBytes(const Dib& pattern);
+// The 8 x 8 one-bit pattern of an element (colour 0 black, colour 1 white).
+Dib InlinePatternDib(const BYTE* bytes);
+
+// A ppat resource of a pattern, and the picture of one; none for a pixel
+// depth the reader does not take (only 1, 2, 4 and 8 bits through a colour
+// table and 32 bits direct).
+std::vector<BYTE> BuildColorPattern(const Dib& pattern);
+std::optional<Dib> ParseColorPattern(const ClassicResource& resource);
+
+// A bitmap block: its 32-bit length, the PixMap, the rows and the colour
+// table (16 zero bytes from 16 bits per pixel on).
+std::vector<BYTE> BuildBitmapBlock(const Dib& bitmap);
+// The picture of a block at that offset of the file; pixMap false reads the
+// one-bit QuickDraw BitMap form. None for a depth the reader does not take.
+std::optional<Dib> ParseBitmapBlock(std::span<const BYTE> file, ULONGLONG offset, ULONGLONG length, bool pixMap);
+
+// The pattern resources of a write: the document's patterns in table order,
+// then the own pattern bitmaps of the objects.
+struct PatternResources {
+    std::vector<BYTE> list;                    // PATL 128
+    std::vector<BYTE> elements;                // PLDT 128
+    std::vector<std::vector<BYTE>> colorPatterns;   // ppat 128, 129, ...
+};
+PatternResources BuildPatternResources(const std::vector<Dib>& patterns);
+
+// The picture of every PLDT element, element 0 (no pattern) included; none
+// where an element gives none. An empty list when the file has no PATL.
+std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block);

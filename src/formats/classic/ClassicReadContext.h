@@ -1,0 +1,58 @@
+#pragma once
+// ClassicReadContext: what the records of a .s55 file need from its
+// resources while they are turned back into objects: the font maps of
+// FNUS, the palette of pltt, the number of items in the fill-item list and
+// the pattern bitmaps of PLDT (own pattern bitmaps of objects are among
+// them).
+
+#include "formats/classic/ClassicBytes.h"
+#include "formats/classic/ClassicEncodings.h"
+#include "model/FillModel.h"
+#include "model/ParallelAttr.h"
+#include "model/PenModel.h"
+#include "platform/CString.h"
+#include "platform/Dib.h"
+#include "platform/Gdi.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+class ClassicReadContext {
+public:
+    // FNUS: font number -> face name and character set.
+    std::map<std::int16_t, CString> m_faceNames;
+    std::map<std::int16_t, BYTE> m_charSets;
+    // pltt, or the document's palette when the file has none.
+    std::vector<PALETTEENTRY> m_palette;
+    // The items the fill-item list will hold after the read: pattern
+    // numbers up to this count name items, larger ones own patterns.
+    int m_itemCount = 0;
+    // The bitmap of each PLDT element (none where an element gives none).
+    std::vector<std::optional<Dib>> m_patternElements;
+    // The elements that objects' own pattern bitmaps came from (they are
+    // none of the document's patterns), marked as their numbers are read.
+    mutable std::vector<bool> m_ownElements;
+
+    // Palette numbers below 500 stay references to the palette; from 500
+    // on they are the colour of that entry (black past the palette).
+    COLORREF ImportColor(std::uint16_t number) const;
+    // NativeFill and NativePen into a fill and a pen; the pen's style bits
+    // are the head's business.
+    void ImportNativeFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
+    void ImportNativePen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
+    void ImportNativeParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
+    // A font from its number, size and style bits: the face and character
+    // set the font maps give the number (none and 0 for a number they do
+    // not know), the rest over the given font.
+    void ImportTextStyle(std::int16_t fontNumber, std::int16_t size, BYTE style, LOGFONTA& font) const;
+    // The text style over the given parameters: case codes that name no
+    // case leave it as it was.
+    void ImportTextParams(const ClassicTextStyle& style, TextParams& params) const;
+
+private:
+    // A pattern number as the paint of a pen or fill: an item of the list,
+    // an own pattern bitmap (a new bitmap of the table), or none.
+    void ImportPatternNumber(std::uint16_t number, BYTE& kind, std::int32_t& value) const;
+};

@@ -1,0 +1,421 @@
+#include "formats/classic/ClassicWriteContext.h"
+
+#include "dims/VQArea.h"
+#include "formats/classic/ClassicContainer.h"
+#include "document/SolvaneDoc.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
+#include "model/VQShape.h"
+#include "platform/BitmapTable.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The head's flags word.
+constexpr std::uint16_t kHeadLocked = 0x0008;
+constexpr std::uint16_t kHeadDatumCentre = 0x0020;
+constexpr std::uint16_t kHeadDatumCustom = 0x0040;
+constexpr std::uint16_t kHeadCompoundPart = 0x0100;
+constexpr std::uint16_t kHeadPenStyle6 = 0x0400;
+constexpr std::uint16_t kHeadPenStyle7 = 0x0800;
+
+// Property codes.
+constexpr std::uint16_t kPropertyAttachedLabel = 102;
+constexpr std::uint16_t kPropertyRunCharSets = 600;
+constexpr std::size_t kMaxRunCharSets = 400;
+
+// Information fields are cut to this many characters.
+constexpr std::size_t kInfoFieldLimit = 30;
+
+// A palette holds at most this many entries.
+constexpr std::size_t kMaxPaletteEntries = 65536;
+
+COLORREF RgbOf(const PALETTEENTRY& e)
+{
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
+bool HasInfo(const CVQShape& shape)
+{
+    for (const CString& field : shape.GetInfoArray()) {
+        if (!field.empty())
+            return true;
+    }
+    return false;
+}
+
+const CVQShape* AreaLabelOf(const CVQShape& shape)
+{
+    const CVQDimStr* label = shape.GetAttachedLabel();
+    return label && label->IsKindOf(RUNTIME_CLASS(CVQArea)) ? label : nullptr;
+}
+
+} // namespace
+
+ClassicWriteContext::ClassicWriteContext(CSolvaneDoc& doc, CFile& output) : m_doc(doc), m_pOutput(&output)
+{
+    const int entries = doc.m_palette.GetEntryCount();
+    m_palette.resize(size_t(std::max(entries, 0)));
+    if (entries > 0)
+        doc.m_palette.GetPaletteEntries(0, UINT(entries), m_palette.data());
+    m_originalPaletteSize = m_palette.size();
+    for (size_t i = 0; i < m_palette.size(); ++i)
+        m_paletteIndex.emplace(RgbOf(m_palette[i]), int(i));
+    m_itemCount = int(doc.m_packedItems.size());
+    m_documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+}
+
+ClassicWriteContext::~ClassicWriteContext() = default;
+
+CFile* ClassicWriteContext::SetOutput(CFile* output)
+{
+    CFile* previous = m_pOutput;
+    m_pOutput = output;
+    return previous;
+}
+
+std::uint32_t ClassicWriteContext::ShapeId(const CVQShape* shape)
+{
+    if (!shape)
+        return 0;
+    const auto [it, added] = m_ids.emplace(shape, m_nextId);
+    if (added) {
+        if (m_nextId > 0xFFFFFFFDu)
+            throw ClassicWriteLimit("more objects than identifiers");
+        m_nextId += 2;
+    }
+    return it->second;
+}
+
+std::pair<std::uint32_t, bool> ClassicWriteContext::SetEnclosing(std::uint32_t id, bool compound)
+{
+    const auto previous = std::make_pair(m_enclosingId, m_enclosingIsCompound);
+    m_enclosingId = id;
+    m_enclosingIsCompound = compound;
+    return previous;
+}
+
+void ClassicWriteContext::RestoreEnclosing(std::pair<std::uint32_t, bool> previous)
+{
+    m_enclosingId = previous.first;
+    m_enclosingIsCompound = previous.second;
+}
+
+void ClassicWriteContext::BeginLayerLinks(const CLinkVertexList& links)
+{
+    m_links.clear();
+    m_linksOf.clear();
+    for (const CLinkVertex* link : links) {
+        if (!link || !link->Shape())
+            continue;
+        auto copy = std::make_unique<CLinkVertex>(*link);
+        m_linksOf[link->Shape()].push_back(copy.get());
+        m_links.push_back(std::move(copy));
+    }
+}
+
+std::vector<std::unique_ptr<CLinkVertex>> ClassicWriteContext::TakeLayerLinks()
+{
+    m_linksOf.clear();
+    return std::move(m_links);
+}
+
+void ClassicWriteContext::SetShapeNumber(const CVQShape& shape, std::int32_t number)
+{
+    const auto it = m_linksOf.find(&shape);
+    if (it == m_linksOf.end())
+        return;
+    for (CLinkVertex* link : it->second) {
+        if (!link->m_live)
+            continue;
+        link->m_number = number;
+        link->m_live = false;
+    }
+}
+
+void ClassicWriteContext::WriteNativeHeadAs(const CVQShape& shape, RecordImage& record, std::uint16_t kind,
+                                            std::uint32_t id)
+{
+    record.Put32(0, id);
+    record.Put16(4, kind);
+    record.Put32(6, m_enclosingId);
+    record.Put32(10, std::uint32_t(shape.m_rotation));
+    record.Put32(14, AreaLabelOf(shape) ? 1 : 0);
+    const PenModel& pen = shape.GetPenModel();
+    ExportNativePen(pen, record, 18);
+    record.PutPoint(28, shape.GetDatum());
+    std::uint16_t flags = 0;
+    if (shape.m_locked)
+        flags |= kHeadLocked;
+    if (shape.m_datumCode == CVQShape::kDatumCenter)
+        flags |= kHeadDatumCentre;
+    else if (shape.m_datumCode == CVQShape::kDatumCustom)
+        flags |= kHeadDatumCustom;
+    if (m_enclosingId != 0 && m_enclosingIsCompound)
+        flags |= kHeadCompoundPart;
+    if (pen.m_flags & 0x40)
+        flags |= kHeadPenStyle6;
+    if (pen.m_flags & 0x80)
+        flags |= kHeadPenStyle7;
+    record.Put16(36, flags);
+    record.Put32(38, HasInfo(shape) ? 1 : 0);
+    ++m_shapeCount;
+}
+
+void ClassicWriteContext::WriteNativeHead(const CVQShape& shape, RecordImage& record, std::uint16_t kind)
+{
+    const std::int32_t number = m_shapeCount;
+    WriteNativeHeadAs(shape, record, kind, ShapeId(&shape));
+    SetShapeNumber(shape, number);
+}
+
+void ClassicWriteContext::WriteRecord(const RecordImage& record)
+{
+    if (record.Size() > 0xFFFF)
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(record.Size()) + " bytes)");
+    BYTE length[2];
+    PutBE16(length, std::uint16_t(record.Size()));
+    m_pOutput->Write(length, 2);
+    m_pOutput->Write(record.Data(), UINT(record.Size()));
+}
+
+void ClassicWriteContext::ExportNativeCommon(const CVQShape& shape)
+{
+    if (HasInfo(shape)) {
+        std::vector<BYTE> body;
+        AppendBE16(body, 1);
+        AppendBE16(body, 1);
+        for (const CString& field : shape.GetInfoArray()) {
+            const std::size_t n = std::min(field.size(), kInfoFieldLimit);
+            body.push_back(BYTE(n));
+            // Through the writer's table, as every other Pascal string, so
+            // that the reader's table gives the characters back.
+            for (std::size_t i = 0; i < n; ++i)
+                body.push_back(ClassicWriteChar(BYTE(field[i])));
+            body.push_back(0);
+        }
+        BYTE length[2];
+        PutBE16(length, std::uint16_t(body.size()));
+        m_pOutput->Write(length, 2);
+        m_pOutput->Write(body.data(), UINT(body.size()));
+    }
+
+    const CVQShape* areaLabel = AreaLabelOf(shape);
+    if (!areaLabel && m_runCharSets.empty())
+        return;
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> entries;
+    if (areaLabel)
+        entries.emplace_back(kPropertyAttachedLabel, ShapeId(areaLabel));
+    for (size_t i = 0; i < m_runCharSets.size(); i += 4) {
+        std::uint32_t packed = 0;
+        for (size_t j = 0; j < 4 && i + j < m_runCharSets.size(); ++j)
+            packed |= std::uint32_t(m_runCharSets[i + j]) << (8 * j);
+        entries.emplace_back(std::uint16_t(kPropertyRunCharSets + i / 4), packed);
+    }
+    m_runCharSets.clear();
+    const std::uint32_t p = std::uint32_t(entries.size());
+    std::vector<BYTE> block;
+    AppendBE16(block, std::uint16_t(30 + 6 * p));
+    ClassicListHeader head;
+    head.count = std::uint16_t(p);
+    head.elementSize = 6;
+    head.word12 = 6 * p;
+    head.word22 = 2;
+    head.AppendTo(block);
+    for (const auto& [code, value] : entries) {
+        AppendBE16(block, code);
+        AppendBE32(block, value);
+    }
+    m_pOutput->Write(block.data(), UINT(block.size()));
+}
+
+std::uint16_t ClassicWriteContext::PaletteNumber(COLORREF color)
+{
+    int index = 0;
+    if (color >= kPaletteIndexFlag) {
+        // The whole index: palettes grow past 256 entries.
+        index = int(color & 0x00FFFFFF);
+    } else {
+        const COLORREF rgb = color & 0x00FFFFFF;
+        const auto it = m_paletteIndex.find(rgb);
+        if (it != m_paletteIndex.end()) {
+            index = it->second;
+        } else if (m_palette.size() < kMaxPaletteEntries) {
+            PALETTEENTRY e{};
+            e.peRed = GetRValue(rgb);
+            e.peGreen = GetGValue(rgb);
+            e.peBlue = GetBValue(rgb);
+            e.peFlags = 0;
+            index = int(m_palette.size());
+            m_palette.push_back(e);
+            m_paletteIndex.emplace(rgb, index);
+        } else {
+            // A full palette takes no more colours: the nearest one serves.
+            long best = -1;
+            for (size_t i = 0; i < m_palette.size(); ++i) {
+                const long dr = long(m_palette[i].peRed) - GetRValue(rgb);
+                const long dg = long(m_palette[i].peGreen) - GetGValue(rgb);
+                const long db = long(m_palette[i].peBlue) - GetBValue(rgb);
+                const long d = dr * dr + dg * dg + db * db;
+                if (best < 0 || d < best) {
+                    best = d;
+                    index = int(i);
+                }
+            }
+        }
+    }
+    // Numbers are 16-bit; the last entries of a palette of 65536 share the
+    // highest one.
+    return std::uint16_t(std::min(index + 1, 0xFFFF));
+}
+
+void ClassicWriteContext::CommitPalette()
+{
+    if (m_palette.size() != m_originalPaletteSize)
+        m_doc.SetPaletteEntries(m_palette.data(), int(m_palette.size()));
+    m_originalPaletteSize = m_palette.size();
+}
+
+std::uint16_t ClassicWriteContext::PatternNumber(BYTE kind, std::int32_t value)
+{
+    if (kind == kPaintPattern)
+        return std::uint16_t(value + 1);
+    // An own bitmap is written once per use after the document's patterns;
+    // its number lies past the item list's, so the two never meet.
+    const Dib* bitmap = BitmapTable::Find(DibHandle(value));
+    if (!bitmap)
+        return 0;
+    const std::uint64_t number =
+        std::uint64_t(m_itemCount) + 1 + std::uint64_t(m_documentPatterns) + m_ownPatterns.size();
+    if (number > 0xFFFF)
+        throw ClassicWriteLimit("more own patterns than pattern numbers");
+    m_ownPatterns.push_back(*bitmap);
+    return std::uint16_t(number);
+}
+
+void ClassicWriteContext::ExportNativeFill(const FillModel& fill, RecordImage& record, std::size_t offset)
+{
+    std::uint16_t kind = 0;
+    std::uint16_t value = 0;
+    switch (fill.m_kind) {
+    case kPaintColor:
+        kind = 1;
+        value = PaletteNumber(COLORREF(fill.m_value));
+        break;
+    case kPaintPattern:
+        // A position the item list does not hold paints nothing.
+        if (fill.m_value >= 0 && fill.m_value < m_itemCount) {
+            kind = 2;
+            value = PatternNumber(fill.m_kind, fill.m_value);
+        }
+        break;
+    case kPaintBitmap:
+        value = PatternNumber(fill.m_kind, fill.m_value);
+        kind = value ? 2 : 0;
+        break;
+    default:
+        break;
+    }
+    record.Put16(offset, kind);
+    record.Put16(offset + 2, value);
+    record.Put16(offset + 4, std::uint16_t(fill.m_opacity));
+}
+
+void ClassicWriteContext::ExportNativePen(const PenModel& pen, RecordImage& record, std::size_t offset)
+{
+    BYTE kind = 0;
+    std::uint16_t value = 0;
+    switch (pen.m_kind) {
+    case kPaintColor:
+        kind = 1;
+        value = PaletteNumber(COLORREF(pen.m_value));
+        break;
+    case kPaintPattern:
+        if (pen.m_value >= 0 && pen.m_value < m_itemCount) {
+            kind = 3;
+            value = PatternNumber(pen.m_kind, pen.m_value);
+        }
+        break;
+    case kPaintBitmap:
+        value = PatternNumber(pen.m_kind, pen.m_value);
+        kind = value ? 3 : 0;
+        break;
+    default:
+        break;
+    }
+    std::uint16_t flags = std::uint16_t(pen.m_endMarks | ((pen.m_flags & 0x0F) << 8));
+    if (pen.m_widthCode & 0x80)
+        flags |= std::uint16_t(0x8000 | ((pen.m_widthCode & 0x60) << 7));
+    record.Put16(offset, std::uint16_t(pen.m_widthCode & 0x1F));
+    record.PutByte(offset + 2, BYTE(((pen.m_flags >> 4) & 0x03) + 1));
+    record.PutByte(offset + 3, kind);
+    record.Put16(offset + 4, flags);
+    record.Put16(offset + 6, value);
+    record.Put16(offset + 8, std::uint16_t(pen.m_opacity));
+}
+
+void ClassicWriteContext::ExportNativeParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset)
+{
+    ExportNativeFill(attr.m_fill, record, offset);
+    record.Put32(offset + 6, std::uint32_t(attr.m_width));
+    const std::uint16_t flags = std::uint16_t(((3 - attr.m_alignment) & 0x03) | ((attr.m_endCaps & 0x03) << 2)
+                                              | ((attr.m_lineJoints & 0x01) << 6));
+    record.Put16(offset + 10, flags);
+}
+
+int ClassicWriteContext::AddFont(const CString& face, BYTE charSet)
+{
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        if (m_fonts[i].first == face && m_fonts[i].second == charSet)
+            return int(i);
+    }
+    if (m_fonts.size() >= 0x7FFF)
+        throw ClassicWriteLimit("more fonts than font numbers");
+    m_fonts.emplace_back(face, charSet);
+    return int(m_fonts.size() - 1);
+}
+
+ClassicTextStyle ClassicWriteContext::ExportTextStyle(const LOGFONTA& font)
+{
+    ClassicTextStyle style;
+    const CString face(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+    style.fontNumber = std::int16_t(AddFont(face, font.lfCharSet) + 1);
+    style.size = ClassicPointSize(font.lfHeight);
+    style.style = ClassicStyleBits(font);
+    return style;
+}
+
+ClassicTextStyle ClassicWriteContext::ExportTextParams(const TextParams& params)
+{
+    ClassicTextStyle style = ExportTextStyle(params.m_font);
+    style.justification = ClassicJustification(params.m_hJustify);
+    style.lineSpacing = ClassicLineSpacing(params.m_lineSpacing);
+    style.textCase = ClassicCase(params.m_case);
+    return style;
+}
+
+void ClassicWriteContext::AddRunCharSet(BYTE charSet)
+{
+    if (m_runCharSets.size() < kMaxRunCharSets)
+        m_runCharSets.push_back(charSet);
+}
+
+int ClassicWriteContext::AddBitmap(DibHandle bitmap)
+{
+    m_bitmaps.push_back(bitmap);
+    return int(m_bitmaps.size() - 1);
+}
+
+void ClassicWriteContext::KeepPart(std::unique_ptr<CVQShape> part)
+{
+    m_parts.push_back(std::move(part));
+}
+
+void ClassicWriteContext::DeleteParts()
+{
+    m_parts.clear();
+}

@@ -1,0 +1,155 @@
+#pragma once
+// ClassicWriteContext: what one write of a .s55 drawing carries from record
+// to record: the output, the document and its palette (which grows by the
+// colours the drawing uses and does not hold yet), the font table, the own
+// pattern bitmaps and the placed bitmaps collected for the resources, the
+// identifiers given to the objects, the shape counter and the write's copy
+// of the layer's vertex links, the enclosing group or compound outline, the
+// objects made only for the write, and the character sets of a text's
+// style runs.
+//
+// Identifiers come from a counter, never from addresses: every object gets
+// an even number the first time it is written or named by another record,
+// so that the next odd number stays free for an area label's text record
+// and a file written twice gets the same numbers.
+
+#include "formats/classic/ClassicBytes.h"
+#include "formats/classic/ClassicEncodings.h"
+#include "model/FillModel.h"
+#include "model/ParallelAttr.h"
+#include "model/PenModel.h"
+#include "platform/CString.h"
+#include "platform/Dib.h"
+#include "platform/Gdi.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class CFile;
+class CLinkVertex;
+class CLinkVertexList;
+class CSolvaneDoc;
+class CVQShape;
+
+// Bytes 18 to 27 of a record head and offsets 438 of the file header: the
+// classic pen and a 16-bit opacity.
+constexpr std::size_t kNativePenSize = 10;
+constexpr std::size_t kNativeFillSize = 6;
+constexpr std::size_t kNativeParallelSize = 12;
+constexpr std::size_t kNativeHeadSize = 42;
+
+class ClassicWriteContext {
+public:
+    // Reads the document's palette, item list and pattern count; nothing of
+    // the document changes until CommitPalette.
+    ClassicWriteContext(CSolvaneDoc& doc, CFile& output);
+    ~ClassicWriteContext();
+    ClassicWriteContext(const ClassicWriteContext&) = delete;
+    ClassicWriteContext& operator=(const ClassicWriteContext&) = delete;
+
+    CSolvaneDoc& Document() { return m_doc; }
+    CFile& Output() { return *m_pOutput; }
+    // Records of compound-outline parts go to a file of their own first;
+    // the previous output is given back.
+    CFile* SetOutput(CFile* output);
+
+    // ---- identifiers and the enclosing object
+    std::uint32_t ShapeId(const CVQShape* shape);
+    std::uint32_t EnclosingId() const { return m_enclosingId; }
+    bool EnclosingIsCompound() const { return m_enclosingIsCompound; }
+    // Sets the enclosing object of the records that follow; answers the
+    // previous one, to be given back to RestoreEnclosing.
+    std::pair<std::uint32_t, bool> SetEnclosing(std::uint32_t id, bool compound);
+    void RestoreEnclosing(std::pair<std::uint32_t, bool> previous);
+
+    // ---- shape numbers and links
+    // The layer's live links become the write's list; the head of each
+    // object's first record gives them its shape number.
+    void BeginLayerLinks(const CLinkVertexList& links);
+    std::int32_t ShapeCount() const { return m_shapeCount; }
+    // The write's links of the layer, numbered as far as their objects were
+    // written; ownership passes to the caller and the list is emptied.
+    std::vector<std::unique_ptr<CLinkVertex>> TakeLayerLinks();
+
+    // ---- records
+    // Fills bytes 0 to 41 of the record: identifier, kind, enclosing
+    // identifier, rotation, the area-label word, the pen, the datum and its
+    // flags, the lock and the compound-part flag, and the information word;
+    // numbers the record and gives the number to the object's links.
+    void WriteNativeHead(const CVQShape& shape, RecordImage& record, std::uint16_t kind);
+    // The same head for a record that is not the object's first (an area
+    // label's text record): the identifier given, no links renumbered.
+    void WriteNativeHeadAs(const CVQShape& shape, RecordImage& record, std::uint16_t kind, std::uint32_t id);
+    // The 16-bit length, then the converted record. A record beyond 65535
+    // bytes does not fit its length and ends the write.
+    void WriteRecord(const RecordImage& record);
+    // The information block when the head announced one, then the property
+    // block when the object carries an area label or run character sets
+    // are pending (which it clears).
+    void ExportNativeCommon(const CVQShape& shape);
+
+    // ---- values
+    void ExportNativeFill(const FillModel& fill, RecordImage& record, std::size_t offset);
+    // The classic pen and its opacity; the pen style lives in the head.
+    void ExportNativePen(const PenModel& pen, RecordImage& record, std::size_t offset);
+    void ExportNativeParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset);
+    // Font number, size and style bits of a font.
+    ClassicTextStyle ExportTextStyle(const LOGFONTA& font);
+    ClassicTextStyle ExportTextParams(const TextParams& params);
+    // The 0-based position of the face and character set in the font table,
+    // added when no entry has both.
+    int AddFont(const CString& face, BYTE charSet);
+    // The number of a colour: its palette entry + 1.
+    std::uint16_t PaletteNumber(COLORREF color);
+    // Run character sets of the text being written (400 at most).
+    void AddRunCharSet(BYTE charSet);
+
+    // ---- what the resources take afterwards
+    // The palette as it stands after the records, for the pltt resource;
+    // CommitPalette gives the grown palette to the document.
+    const std::vector<PALETTEENTRY>& Palette() const { return m_palette; }
+    void CommitPalette();
+    const std::vector<std::pair<CString, BYTE>>& Fonts() const { return m_fonts; }
+    // Own pattern bitmaps in the order of their numbers, one per use.
+    const std::vector<Dib>& OwnPatterns() const { return m_ownPatterns; }
+    // Placed bitmaps in the order of their numbers.
+    int AddBitmap(DibHandle bitmap);
+    const std::vector<DibHandle>& Bitmaps() const { return m_bitmaps; }
+    // Objects made only for this write, deleted when it ends.
+    void KeepPart(std::unique_ptr<CVQShape> part);
+    void DeleteParts();
+
+private:
+    // The pattern number of a fill or pen paint of kind 2 (an item of the
+    // document's list) or 3 (an own bitmap, appended to the own list).
+    std::uint16_t PatternNumber(BYTE kind, std::int32_t value);
+    void SetShapeNumber(const CVQShape& shape, std::int32_t number);
+
+    CSolvaneDoc& m_doc;
+    CFile* m_pOutput;
+
+    std::vector<PALETTEENTRY> m_palette;
+    std::unordered_map<COLORREF, int> m_paletteIndex;   // RGB -> first entry
+    std::size_t m_originalPaletteSize = 0;
+    int m_itemCount = 0;
+    int m_documentPatterns = 0;
+
+    std::vector<std::pair<CString, BYTE>> m_fonts;
+    std::vector<Dib> m_ownPatterns;
+    std::vector<DibHandle> m_bitmaps;
+    std::vector<std::unique_ptr<CVQShape>> m_parts;
+
+    std::unordered_map<const CVQShape*, std::uint32_t> m_ids;
+    std::uint32_t m_nextId = 2;
+    std::uint32_t m_enclosingId = 0;
+    bool m_enclosingIsCompound = false;
+
+    std::int32_t m_shapeCount = 0;
+    std::vector<std::unique_ptr<CLinkVertex>> m_links;
+    std::unordered_map<const CVQShape*, std::vector<CLinkVertex*>> m_linksOf;
+
+    std::vector<BYTE> m_runCharSets;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The writer and reader functions of each object kind, which the tables of
+// NativeRecords.cpp list. Writers answer the number of records written;
+// readers make the object of a record whose head has been converted.
+
+#include "formats/classic/NativeRecords.h"
+
+#include <memory>
+
+// Converts, writes and follows with the information and property blocks a
+// record whose head and fields are in place; the steps convert the fields
+// after the head. Answers 1.
+template <class Steps>
+int WriteNativeRecord(ClassicWriteContext& context, const CVQShape& shape, RecordImage& record, Steps&& steps);
+
+// Objects that write no record (the bases of the object classes).
+int WriteNothing(const CVQShape& shape, ClassicWriteContext& context);
+
+// Drawing objects.
+int WriteLine(const CVQShape& shape, ClassicWriteContext& context);
+int WritePolygon(const CVQShape& shape, ClassicWriteContext& context);
+int WriteBezier(const CVQShape& shape, ClassicWriteContext& context);
+int WriteRectangle(const CVQShape& shape, ClassicWriteContext& context);
+int WriteRoundedRectangle(const CVQShape& shape, ClassicWriteContext& context);
+int WriteEllipse(const CVQShape& shape, ClassicWriteContext& context);
+int WriteCircle(const CVQShape& shape, ClassicWriteContext& context);
+int WriteArc(const CVQShape& shape, ClassicWriteContext& context);
+
+std::unique_ptr<CVQShape> ReadLine(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadPolygon(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadSmoothedPolygon(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadBezier(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadRectangle(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadRoundedRectangle(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadEllipse(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadCircle(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadArc(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadEllipticArc(NativeRecordReader& reader);
+
+// Dimension texts and area labels.
+int WriteDimensionText(const CVQShape& shape, ClassicWriteContext& context);
+int WriteAreaLabel(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadAreaLabel(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader);
+
+// ---- template body
+
+#include "formats/classic/ClassicWriteContext.h"
+
+template <class Steps>
+int WriteNativeRecord(ClassicWriteContext& context, const CVQShape& shape, RecordImage& record, Steps&& steps)
+{
+    ByteSwapCursor cursor(record);
+    cursor.SwapNativeShapeHeader();
+    steps(cursor);
+    context.WriteRecord(record);
+    context.ExportNativeCommon(shape);
+    return 1;
+}

@@ -1,0 +1,123 @@
+#include "formats/classic/NativeRecords.h"
+
+#include "formats/classic/NativeKindRecords.h"
+#include "model/VQShape.h"
+
+#include <iterator>
+#include <unordered_map>
+
+namespace {
+
+struct NativeWriterRow {
+    const char* className;
+    int (*write)(const CVQShape& shape, ClassicWriteContext& context);
+};
+
+// Which class writes which records. The base classes stand for no object
+// and write nothing.
+constexpr NativeWriterRow kWriters[] = {
+    {"CVQShape", &WriteNothing},
+    {"CVQFillShape", &WriteNothing},
+    {"CVQLineShape", &WriteLine},
+    {"CVQPolygonShape", &WritePolygon},
+    {"CVQBezierShape", &WriteBezier},
+    {"CVQRectangle", &WriteRectangle},
+    {"CVQRndRectangle", &WriteRoundedRectangle},
+    {"CVQEllipse", &WriteEllipse},
+    {"CVQCircle", &WriteCircle},
+    {"CVQArcShape", &WriteArc},
+    {"CVQDimStr", &WriteDimensionText},
+    {"CVQArea", &WriteAreaLabel},
+};
+
+// Which record kinds make which objects.
+constexpr NativeReaderRow kReaders[] = {
+    {NativeKind::kPolyline, &ReadPolygon},
+    {NativeKind::kPolygon, &ReadPolygon},
+    {NativeKind::kRectangleCentred, &ReadRectangle},
+    {NativeKind::kRectangle, &ReadRectangle},
+    {NativeKind::kRoundedRectangle, &ReadRoundedRectangle},
+    {NativeKind::kFreeSpline, &ReadSmoothedPolygon},
+    {NativeKind::kPolySpline, &ReadSmoothedPolygon},
+    {NativeKind::kCircle, &ReadCircle},
+    {NativeKind::kArc, &ReadArc},
+    {NativeKind::kEllipticArc, &ReadEllipticArc},
+    {NativeKind::kThreePointArc, &ReadArc},
+    {NativeKind::kEllipse, &ReadEllipse},
+    {NativeKind::kBezier, &ReadBezier},
+    {NativeKind::kDimensionText, &ReadDimensionText},
+    {NativeKind::kLine, &ReadLine},
+    {NativeKind::kAreaLabel, &ReadAreaLabel},
+};
+
+// Kinds of the format whose objects this program does not make yet, with
+// the name a refused file gives. Each leaves this list when its reader row
+// joins the one above.
+struct PendingKind {
+    std::uint16_t first;
+    std::uint16_t last;
+    const char* name;
+};
+constexpr PendingKind kNotYetRead[] = {
+    {NativeKind::kCubicSpline, NativeKind::kCubicSpline, "cubic spline"},
+    {NativeKind::kText, NativeKind::kText, "text"},
+    {NativeKind::kBitmap, NativeKind::kBitmap, "placed bitmap"},
+    {NativeKind::kCompoundOutline, NativeKind::kCompoundOutline, "compound outline"},
+    {NativeKind::kParallelPolygon, NativeKind::kParallelPolygon, "parallel polygon"},
+    {NativeKind::kGroup, NativeKind::kGroup, "group"},
+    {0x8051, 0x8058, "associative dimension"},
+    {0x805A, 0x805A, "dimension line"},
+    {NativeKind::kParallelLine, NativeKind::kParallelLine, "parallel line"},
+};
+
+} // namespace
+
+NativeShapeHead NativeShapeHead::From(const RecordImage& record)
+{
+    NativeShapeHead head;
+    head.id = record.Get32(0);
+    head.kind = record.Get16(4);
+    head.enclosingId = record.Get32(6);
+    head.rotation = record.GetS32(10);
+    head.areaLabelWord = record.Get32(14);
+    head.datum = record.GetPoint(28);
+    head.flags = record.Get16(36);
+    head.infoWord = record.Get32(38);
+    return head;
+}
+
+int ExportNativeRecords(const CVQShape& shape, ClassicWriteContext& context)
+{
+    static const std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> writers =
+        [] {
+            std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> map;
+            for (const NativeWriterRow& row : kWriters) {
+                if (const CRuntimeClass* cls = CRuntimeClass::FromName(row.className))
+                    map.emplace(cls, row.write);
+            }
+            return map;
+        }();
+    const CRuntimeClass* cls = shape.GetRuntimeClass();
+    const auto it = writers.find(cls);
+    if (it == writers.end())
+        throw NativeKindUnknown(cls->m_lpszClassName);
+    return it->second(shape, context);
+}
+
+const NativeReaderRow* FindNativeReader(std::uint16_t kind)
+{
+    for (const NativeReaderRow& row : kReaders) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
+const char* NativeKindNotYetRead(std::uint16_t kind)
+{
+    for (const PendingKind& pending : kNotYetRead) {
+        if (kind >= pending.first && kind <= pending.last)
+            return pending.name;
+    }
+    return nullptr;
+}

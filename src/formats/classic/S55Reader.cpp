@@ -1,0 +1,610 @@
+// Reading a .s55 drawing. The whole file is taken apart first, without
+// touching the document: the header, every resource, and every layer's
+// records, each checked against the bytes there are and turned into
+// objects on layers of their own. Only a file that held together all the
+// way is then given to the document, which a refused file leaves as it
+// was.
+
+#include "formats/classic/S55File.h"
+
+#include "dims/VQArea.h"
+#include "dims/VQDimStr.h"
+#include "document/Layer.h"
+#include "document/ScaleTables.h"
+#include "document/SolvaneDoc.h"
+#include "formats/classic/ClassicContainer.h"
+#include "formats/classic/ClassicLinks.h"
+#include "formats/classic/ClassicPixMaps.h"
+#include "formats/classic/ClassicReadContext.h"
+#include "formats/classic/ClassicReports.h"
+#include "formats/classic/ClassicResources.h"
+#include "formats/classic/NativeRecords.h"
+#include "formats/classic/S55Header.h"
+#include "model/LinkVertex.h"
+#include "model/ShapeViewServices.h"
+#include "model/VQFillShape.h"
+#include "model/VQShape.h"
+#include "platform/CodePage.h"
+#include "platform/DC.h"
+#include "platform/DibSection.h"
+#include "platform/View.h"
+#include "render/DocMapper.h"
+#include "render/DrawContext.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::size_t kFieldNameSlot = 32;
+constexpr std::size_t kFieldNameBlock = 4 * kFieldNameSlot;
+constexpr std::size_t kMinRecordSize = 2 + 42;
+constexpr int kMetricShiftAbove = 20;
+constexpr int kReplacedPatterns = 71;
+constexpr int kMaxGridIndex = 10;
+constexpr std::int16_t kPatternsId = 128;
+
+// A record of a kind the program cannot make yet.
+class NativeKindNotReadable : public std::runtime_error {
+public:
+    explicit NativeKindNotReadable(const char* name) : std::runtime_error(name), m_name(name) {}
+    std::string m_name;
+};
+
+// A drawing taken apart, waiting to be given to a document.
+struct S55Drawing {
+    NativeFileHeader header;
+    std::optional<DashTable> dashes;
+    std::optional<std::vector<PALETTEENTRY>> palette;
+    std::vector<std::optional<Dib>> patternElements;
+    // Elements that only objects' own pattern bitmaps use.
+    std::vector<bool> ownElements;
+    std::optional<std::vector<CGradientPack>> gradients;
+    std::optional<std::vector<FillItemEntry>> items;
+    std::vector<std::unique_ptr<CSavedView>> views;
+    std::vector<std::unique_ptr<CVQReport>> reports;
+    std::vector<std::unique_ptr<CLayer>> layers;
+    int activeLayer = 0;
+    std::optional<std::array<CString, 4>> fieldNames;
+    // Texts to lay out once the document's mapper is there.
+    std::vector<std::pair<CVQDimStr*, CString>> labels;
+    POINT scroll{};
+};
+
+class S55Parser {
+public:
+    S55Parser(std::span<const BYTE> file, const CSolvaneDoc& doc, bool removeLinks)
+        : m_file(file), m_doc(doc), m_removeLinks(removeLinks)
+    {
+    }
+
+    std::unique_ptr<S55Drawing> Parse();
+
+private:
+    void ReadLayer(const LayerInfoEntry& entry);
+    // The record at pos of a layer block ending at end; the blocks after
+    // it too. Adds its object, if any, to the layer being read.
+    void ReadRecord(std::size_t& pos, std::size_t end);
+    void ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object);
+    void SkipBlock(std::size_t& pos, std::size_t end);
+    void Finish(CVQShape& object, const NativeShapeHead& head, const RecordImage& record, bool penStyleInHead);
+    void AssembleLayer(CLayer& layer);
+
+    std::span<const BYTE> m_file;
+    const CSolvaneDoc& m_doc;
+    bool m_removeLinks;
+    ClassicResourceBlock m_block;
+    ClassicReadContext m_context;
+    std::unique_ptr<S55Drawing> m_drawing;
+
+    // The links of the whole file, still naming their objects by number.
+    std::vector<std::unique_ptr<CLinkVertex>> m_links;
+    // Positions in m_links by the number of the object each link names.
+    std::unordered_multimap<std::int32_t, std::size_t> m_linksByNumber;
+    std::int32_t m_shapeNumber = 0;
+
+    // The layer being read: its objects in file order (the last is the
+    // frontmost) with the number their links use, and what waits for the
+    // layer's end.
+    struct ReadObject {
+        std::unique_ptr<CVQShape> object;
+        std::int32_t linkNumber;
+    };
+    std::vector<ReadObject> m_objects;
+    NativeLayerState m_state;
+    RecordImage m_record;
+};
+
+std::unique_ptr<S55Drawing> S55Parser::Parse()
+{
+    m_drawing = std::make_unique<S55Drawing>();
+    S55Drawing& d = *m_drawing;
+    if (m_file.size() < kNativeFileHeaderSize)
+        throw ClassicFileDamaged(m_file.size());
+    m_block.Open(m_file, kNativeFileHeaderSize);
+    const std::size_t dataEnd = std::size_t(m_block.Start());
+
+    namespace R = ClassicResourceType;
+    if (const ClassicResource* fonts = m_block.Find(R::kFontNames, 1))
+        ParseFontNames(*fonts, m_context);
+    if (const ClassicResource* palette = m_block.Find(R::kPalette, 128)) {
+        d.palette = ParsePalette(*palette);
+        m_context.m_palette = *d.palette;
+    } else {
+        const int entries = m_doc.m_palette.GetEntryCount();
+        m_context.m_palette.resize(size_t(std::max(entries, 0)));
+        if (entries > 0)
+            m_doc.m_palette.GetPaletteEntries(0, UINT(entries), m_context.m_palette.data());
+    }
+    m_context.m_patternElements = ParsePatternResources(m_block);
+    m_context.m_ownElements.assign(m_context.m_patternElements.size(), false);
+    if (const ClassicResource* gradients = m_block.Find(R::kGradients, 128))
+        d.gradients = ParseGradients(*gradients);
+    if (const ClassicResource* items = m_block.Find(R::kFillItems, 128))
+        d.items = ParseFillItems(*items);
+    m_context.m_itemCount = d.items ? int(d.items->size()) : int(m_doc.m_packedItems.size());
+
+    RecordImage header;
+    header.Assign(m_file.data(), kNativeFileHeaderSize, 0);
+    ByteSwapCursor(header).SwapFileHeader();
+    d.header = ParseNativeFileHeader(header, m_context);
+    d.scroll = d.header.scroll;
+    const bool english = IsEnglishUnitCode(d.header.unitCode);
+
+    const ClassicResource* layerList = m_block.Find(R::kLayerList, 0);
+    if (!layerList)
+        throw ClassicFileDamaged(m_block.Start());
+    const std::vector<LayerInfoEntry> entries = ParseLayerList(*layerList);
+    // A drawing has a layer at least.
+    if (entries.empty())
+        throw ClassicFileDamaged(layerList->dataOffset);
+
+    if (const ClassicResource* dashes = m_block.Find(R::kDashes, 128))
+        d.dashes = ParseDashTable(*dashes);
+    if (const ClassicResource* views = m_block.Find(R::kSavedViews, 1))
+        d.views = ParseSavedViews(*views);
+    d.reports = ParseReports(m_block, m_context);
+    if (!m_removeLinks) {
+        for (int id = kFirstLinkResourceId; id <= 0x7FFF; ++id) {
+            const ClassicResource* link = m_block.Find(R::kLink, std::int16_t(id));
+            if (!link)
+                break;
+            ParseLinkRecord(*link, m_links);
+        }
+    }
+
+    for (std::size_t t = 0; t < entries.size(); ++t) {
+        const LayerInfoEntry& entry = entries[t];
+        const ULONGLONG entryOffset = layerList->dataOffset + ClassicListHeader::kSize + t * LayerInfoEntry::kSize;
+        if (std::uint64_t(entry.offset) + entry.length > dataEnd || entry.offset < kNativeFileHeaderSize)
+            throw ClassicFileDamaged(entryOffset + 26);
+        ReadLayer(entry);
+        CLayer& layer = *d.layers.back();
+        int scale = entry.scaleIndex;
+        if (!english && scale >= kMetricShiftAbove + 2)
+            --scale;
+        if (scale != kCustomScale && (scale < 1 || scale > ScaleTableLast(english)))
+            throw ClassicFileDamaged(entryOffset + 18);
+        layer.m_scaleIndex = scale;
+        layer.m_gridIndex = std::clamp(entry.gridIndexLess1 + 1, 0, kMaxGridIndex);
+        layer.m_name = CodePage::ToUtf8(entry.name);
+        layer.m_grayed = (entry.flags & LayerInfoEntry::kNotGreyed) ? 0 : 1;
+        layer.m_hidden = (entry.flags & LayerInfoEntry::kShown) ? 0 : 1;
+        if (entry.flags & LayerInfoEntry::kActive)
+            d.activeLayer = int(t);
+    }
+
+    // The field names follow the last layer's block.
+    const LayerInfoEntry& last = entries.back();
+    const std::uint64_t names = std::uint64_t(last.offset) + last.length;
+    if (names + kFieldNameBlock > dataEnd)
+        throw ClassicFileDamaged(names);
+    RecordImage block;
+    block.Assign(m_file.data() + names, kFieldNameBlock, names);
+    std::array<CString, 4> fieldNames;
+    for (std::size_t i = 0; i < 4; ++i)
+        fieldNames[i] = GetPascalString(block, kFieldNameSlot * i, kFieldNameSlot - 1);
+    d.fieldNames = fieldNames;
+
+    d.patternElements = std::move(m_context.m_patternElements);
+    d.ownElements = m_context.m_ownElements;
+    return std::move(m_drawing);
+}
+
+void S55Parser::ReadLayer(const LayerInfoEntry& entry)
+{
+    m_drawing->layers.push_back(std::make_unique<CLayer>());
+    CLayer& layer = *m_drawing->layers.back();
+    m_objects.clear();
+    m_state = NativeLayerState();
+    if (entry.recordCount != 0) {
+        if (entry.length < 4 || entry.recordCount > (entry.length - 4) / kMinRecordSize)
+            throw ClassicFileDamaged(entry.offset);
+        m_objects.reserve(entry.recordCount);
+        std::size_t pos = std::size_t(entry.offset) + 4;
+        const std::size_t end = std::size_t(entry.offset) + entry.length;
+        for (std::uint32_t i = 0; i < entry.recordCount; ++i)
+            ReadRecord(pos, end);
+    }
+    AssembleLayer(layer);
+}
+
+void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
+{
+    if (end - pos < 2)
+        throw ClassicFileDamaged(pos);
+    const std::size_t length = GetBE16(m_file.data() + pos);
+    pos += 2;
+    if (length < 42 || length > end - pos)
+        throw ClassicFileDamaged(pos - 2);
+    m_record.Assign(m_file.data() + pos, length, pos);
+    pos += length;
+    ByteSwapCursor(m_record).SwapNativeShapeHeader();
+    const NativeShapeHead head = NativeShapeHead::From(m_record);
+    const std::int32_t number = m_shapeNumber++;
+
+    std::unique_ptr<CVQShape> object;
+    const NativeReaderRow* row = FindNativeReader(head.kind);
+    std::int32_t linkNumber = number;
+    if (row) {
+        NativeRecordReader reader(m_record, head, m_context, m_state, number);
+        object = row->read(reader);
+        if (reader.m_linkNumber >= 0)
+            linkNumber = reader.m_linkNumber;
+    } else if (const char* name = NativeKindNotYetRead(head.kind)) {
+        throw NativeKindNotReadable(name);
+    }
+
+    if (head.infoWord == 1)
+        ReadInfoBlock(pos, end, object.get());
+    if (head.areaLabelWord != 0)
+        SkipBlock(pos, end);
+    if (!object)
+        return;
+    Finish(*object, head, m_record, row->penStyleInHead);
+    m_state.byId.emplace(head.id, object.get());
+    m_objects.push_back(ReadObject{std::move(object), linkNumber});
+}
+
+void S55Parser::ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object)
+{
+    if (end - pos < 2)
+        throw ClassicFileDamaged(pos);
+    const std::size_t length = GetBE16(m_file.data() + pos);
+    const std::size_t start = pos + 2;
+    if (length > end - start || length < 4)
+        throw ClassicFileDamaged(pos);
+    const std::size_t blockEnd = start + length;
+    std::size_t at = start + 4;
+    CVQShape::InfoArray info;
+    for (CString& field : info) {
+        if (blockEnd - at < 2)
+            throw ClassicFileDamaged(at);
+        const std::size_t n = m_file[at];
+        if (n + 2 > blockEnd - at)
+            throw ClassicFileDamaged(at);
+        // Through the reader's table: the writer put them through its own.
+        field.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            field[i] = char(ClassicReadChar(m_file[at + 1 + i]));
+        at += n + 2;
+    }
+    if (object)
+        object->SetInfoArray(info);
+    pos = blockEnd;
+}
+
+void S55Parser::SkipBlock(std::size_t& pos, std::size_t end)
+{
+    if (end - pos < 2)
+        throw ClassicFileDamaged(pos);
+    const std::size_t length = GetBE16(m_file.data() + pos);
+    if (length > end - pos - 2)
+        throw ClassicFileDamaged(pos);
+    pos += 2 + length;
+}
+
+void S55Parser::Finish(CVQShape& object, const NativeShapeHead& head, const RecordImage& record, bool penStyleInHead)
+{
+    PenModel pen;
+    m_context.ImportNativePen(record, 18, pen);
+    pen.m_flags = BYTE(pen.m_flags & 0x3F);
+    if (penStyleInHead) {
+        if (head.flags & NativeHeadFlag::kPenStyle6)
+            pen.m_flags |= 0x40;
+        if (head.flags & NativeHeadFlag::kPenStyle7)
+            pen.m_flags |= 0x80;
+    }
+    object.CopyPenModelFrom(pen);
+    if (object.IsKindOf(RUNTIME_CLASS(CVQFillShape))) {
+        FillModel fill;
+        m_context.ImportNativeFill(record, 42, fill);
+        object.SetFillModel(fill);
+    }
+    object.m_locked = (head.flags & NativeHeadFlag::kLocked) ? 1 : 0;
+    object.m_rotation = NormalizeFixedAngle(head.rotation);
+    object.UpdateExtents();
+    // The datum comes back as it was written: the centre, a point of its
+    // own, or the shape point it stood on.
+    if (head.flags & NativeHeadFlag::kDatumCentre) {
+        object.SetDatumCode(CVQShape::kDatumCenter);
+    } else if (head.flags & NativeHeadFlag::kDatumCustom) {
+        object.SetDatumPoint(head.datum);
+    } else {
+        int index = -1;
+        const int n = std::min(object.GetNumShapePoints(), 0x7FFF);
+        for (int i = 0; i < n && index < 0; ++i) {
+            if (object.GetShapePoint(i) == head.datum)
+                index = i;
+        }
+        if (index >= 0)
+            object.SetDatumCode(std::int16_t(index));
+        else
+            object.SetDatumPoint(head.datum);
+    }
+    // Containers (groups and compound outlines) are not made yet: their
+    // records refuse the file, so no record here names one.
+}
+
+void S55Parser::AssembleLayer(CLayer& layer)
+{
+    // Owners of labels and dimension texts, now that every object of the
+    // layer is there. A label whose owner is missing, is a label itself or
+    // has a label already goes.
+    std::unordered_map<const CVQShape*, bool> dropped;
+    for (const NativeLayerState::PendingLabel& pending : m_state.labels) {
+        if (!pending.label)
+            continue;
+        const auto owner = m_state.byId.find(pending.ownerId);
+        CVQShape* target = owner == m_state.byId.end() ? nullptr : owner->second;
+        const bool fits = target && target != pending.label && !target->IsKindOf(RUNTIME_CLASS(CVQDimStr))
+                          && !target->GetAttachedLabel()
+                          && (pending.area || IsShapeOfClass(*target, "CVQDimLine"));
+        if (!fits) {
+            dropped[pending.label] = true;
+            continue;
+        }
+        target->SetAttachedLabel(pending.label);
+        m_drawing->labels.emplace_back(pending.label, pending.value);
+    }
+
+    // The links of the layer's objects, by the numbers their records had.
+    std::unordered_map<std::int32_t, CVQShape*> byNumber;
+    for (const ReadObject& read : m_objects) {
+        if (!dropped.count(read.object.get()))
+            byNumber.emplace(read.linkNumber, read.object.get());
+    }
+    // Each link is looked up by its object's number, so a layer costs its
+    // own objects and links whatever the rest of the file holds; the links
+    // keep their file order.
+    if (m_linksByNumber.empty() && !m_links.empty()) {
+        for (std::size_t i = 0; i < m_links.size(); ++i)
+            m_linksByNumber.emplace(m_links[i]->m_number, i);
+    }
+    std::vector<std::size_t> taken;
+    for (const auto& [number, shape] : byNumber) {
+        const auto [first, last] = m_linksByNumber.equal_range(number);
+        for (auto it = first; it != last; ++it)
+            taken.push_back(it->second);
+    }
+    std::sort(taken.begin(), taken.end());
+    std::int32_t lastKey = 0;
+    for (const std::size_t index : taken) {
+        std::unique_ptr<CLinkVertex>& link = m_links[index];
+        if (!link || link->m_live)
+            continue;
+        CVQShape* shape = byNumber.at(link->m_number);
+        const int vertices = std::max(shape->GetNumShapePoints(), shape->GetNumHandles());
+        if (link->m_vertex != -3 && (link->m_vertex < 0 || link->m_vertex >= vertices)) {
+            link.reset();
+            continue;
+        }
+        link->m_pShape = shape;
+        link->m_live = true;
+        lastKey = std::max(lastKey, link->m_key == INT32_MIN ? INT32_MAX : std::abs(link->m_key));
+        layer.m_links.AddTail(link.release());
+    }
+    layer.m_links.RemoveOrphans();
+    layer.m_lastLinkKey = lastKey;
+
+    // The last record read is the frontmost object.
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        if (dropped.count(it->object.get()))
+            continue;
+        layer.m_shapes.Add(it->object.release());
+    }
+    m_objects.clear();
+}
+
+// ---- giving the drawing to the document
+
+// The file's pattern elements into the document's pattern table: the first
+// 71 replace the document's patterns, the others are found among them or
+// appended. Answers where each element's pattern ended up (by the file's
+// pattern index, element - 1), -1 where an element gave none.
+std::vector<int> TakePatterns(S55Drawing& d, CSolvaneDoc& doc)
+{
+    std::vector<int> map(d.patternElements.empty() ? 0 : d.patternElements.size() - 1, -1);
+    for (std::size_t e = 1; e < d.patternElements.size(); ++e) {
+        if (!d.patternElements[e] || d.ownElements[e])
+            continue;
+        const Dib& dib = *d.patternElements[e];
+        const int index = int(e) - 1;
+        if (index < kReplacedPatterns) {
+            if (doc.m_patterns[size_t(index)].SetFromDib(dib)) {
+                doc.RehashPattern(index);
+                doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
+                map[size_t(index)] = index;
+            }
+            continue;
+        }
+        const DWORD hash = HashBitmapPixels(dib);
+        int found = -1;
+        for (int i = 0; i < doc.m_patternCount && found < 0; ++i) {
+            if (doc.m_patternHashes[size_t(i)] != hash)
+                continue;
+            Dib existing;
+            if (doc.m_patterns[size_t(i)].Unpack(existing) && CompareBitmapPixels(existing, dib) == 0)
+                found = i;
+        }
+        if (found < 0) {
+            found = doc.AddPattern(dib);
+            // Without a fill-item list of the file's own the new pattern
+            // gets an item, so that the menus offer it.
+            if (found >= 0 && !d.items)
+                doc.AppendPackedItem(CPackedItem::kPattern, found);
+        }
+        map[size_t(index)] = found;
+    }
+    return map;
+}
+
+void LayOutLabels(S55Drawing& d, CSolvaneDoc& doc)
+{
+    if (d.labels.empty())
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CDocMapper mapper(&doc);
+    CDrawContext context(&dc, &mapper, &doc);
+    for (auto& [label, value] : d.labels) {
+        label->SetTexts(context, value, CString(), CString());
+        label->UpdateExtents();
+    }
+}
+
+void Apply(S55Drawing& d, CSolvaneDoc& doc)
+{
+    doc.UpdateAllViews(nullptr, kHintDropSelection, nullptr);
+    doc.DeleteAllLayers();
+    ApplyNativeFileHeader(d.header, doc);
+    if (d.dashes)
+        doc.m_dashTable = *d.dashes;
+    if (d.palette)
+        doc.SetPaletteEntries(d.palette->data(), int(d.palette->size()));
+
+    const std::vector<int> patternMap = TakePatterns(d, doc);
+    if (d.gradients) {
+        for (std::size_t i = 0; i < d.gradients->size(); ++i)
+            doc.m_gradients[i] = (*d.gradients)[i];
+        doc.m_gradientCount = int(d.gradients->size());
+    }
+    if (d.items) {
+        // Pattern items name the table entry the file's pattern became, so
+        // that a pattern found among the document's own does not shift the
+        // ones after it.
+        doc.m_packedItems.clear();
+        doc.m_packedItems.resize(d.items->size());
+        for (std::size_t i = 0; i < d.items->size(); ++i) {
+            const FillItemEntry& entry = (*d.items)[i];
+            CPackedItem& item = doc.m_packedItems[i];
+            item.SetKind(entry.kind);
+            int index = -1;
+            if (entry.kind == CPackedItem::kPattern && entry.tableIndex >= 0
+                && std::size_t(entry.tableIndex) < patternMap.size())
+                index = patternMap[size_t(entry.tableIndex)];
+            else if (entry.kind == CPackedItem::kGradient && entry.tableIndex >= 0
+                     && entry.tableIndex < doc.m_gradientCount)
+                index = entry.tableIndex;
+            item.SetTableEntry(&doc, index);
+        }
+    }
+    for (auto& view : d.views)
+        doc.m_savedViews.push_back(view.release());
+    for (auto& report : d.reports)
+        doc.m_reports.push_back(report.release());
+
+    for (auto& layer : d.layers)
+        doc.m_layers.push_back(layer.release());
+    d.layers.clear();
+    doc.m_activeLayer = std::clamp(d.activeLayer, 0, doc.GetLayerCount() - 1);
+    doc.m_activeLayerTempShown = 0;
+    if (CLayer* active = doc.GetActiveLayer(); active && active->m_hidden) {
+        active->m_hidden = 0;
+        doc.m_activeLayerTempShown = 1;
+    }
+    if (d.fieldNames) {
+        for (std::size_t i = 0; i < 4; ++i)
+            doc.m_fieldNames[i + 1] = (*d.fieldNames)[i];
+    }
+    LayOutLabels(d, doc);
+
+    doc.LimitZoomToDrawingSize();
+    for (CView* view : doc.GetViews()) {
+        if (auto* services = dynamic_cast<IShapeViewServices*>(view)) {
+            for (CLayer* layer : doc.m_layers)
+                layer->UpdateMeasureTexts(*services);
+            break;
+        }
+    }
+    doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
+    POINT scroll = d.scroll;
+    doc.UpdateAllViews(nullptr, kHintZoom, &scroll);
+}
+
+} // namespace
+
+bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, FileProblem& problem)
+{
+    if (bytes.empty()) {
+        problem = FileProblem(FileProblem::Cause::Empty);
+        return false;
+    }
+    if (!IsNativeFileHeader(bytes.data(), bytes.size())) {
+        problem = FileProblem(FileProblem::Cause::NotADrawing);
+        return false;
+    }
+    std::unique_ptr<S55Drawing> drawing;
+    try {
+        drawing = S55Parser(bytes, doc, removeLinks).Parse();
+    } catch (const ClassicFileDamaged& e) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        problem.m_offset = e.m_offset;
+        return false;
+    } catch (const NativeKindNotReadable& e) {
+        problem = FileProblem(FileProblem::Cause::KindNotSupported);
+        problem.m_kind = e.m_name;
+        return false;
+    } catch (const CException&) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        return false;
+    } catch (const std::bad_alloc&) {
+        problem = FileProblem();
+        return false;
+    }
+    Apply(*drawing, doc);
+    return true;
+}
+
+bool ReadS55File(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(path);
+        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
+                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
+                                                   : FileProblem::Cause::Unknown);
+        return false;
+    }
+    // Offsets in the file are 32-bit: a larger file is none this format
+    // made.
+    if (file.size() > qint64(0xFFFFFFFFu)) {
+        problem = FileProblem(FileProblem::Cause::NotADrawing);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        problem = FileProblem();
+        return false;
+    }
+    return ReadS55(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
+                   removeLinks, problem);
+}

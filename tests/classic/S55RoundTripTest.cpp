@@ -1,0 +1,468 @@
+// A drawing of every object kind the program has, with non-ASCII text in
+// every string the format carries, written as .s55, read back and compared;
+// writing what was read gives the same bytes again.
+
+#include "S55TestFile.h"
+
+#include "app/DrawingReaders.h"
+
+#include "dims/VQArea.h"
+#include "document/Layer.h"
+#include "model/LinkVertex.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQCircle.h"
+#include "model/VQEllipse.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
+#include "platform/Language.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A kind of object the format has no record for.
+class UnwritableShape : public CVQShape {
+    DECLARE_SERIAL(UnwritableShape)
+};
+IMPLEMENT_SERIAL(UnwritableShape, CVQShape, 1)
+
+namespace {
+
+LongPoint P(int x, int y)
+{
+    return LongPoint{x * kOne, y * kOne};
+}
+
+CVQPolygonShape* Polygon(std::int32_t kind, bool closed, std::initializer_list<LongPoint> points)
+{
+    auto* polygon = kind == CVQPolygonShape::kBezier ? new CVQBezierShape(int(points.size()))
+                                                     : new CVQPolygonShape(kind, int(points.size()), closed);
+    polygon->SetClosed(closed);
+    int i = 0;
+    for (const LongPoint& p : points)
+        polygon->SetShapePoint(i++, p);
+    return polygon;
+}
+
+template <class Shape>
+Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points)
+{
+    int i = 0;
+    for (const LongPoint& p : points)
+        shape->SetShapePoint(i++, p);
+    return shape;
+}
+
+// Every kind, each with a fill or pen of its own; the info fields and the
+// area label hold cp1252 letters from 0x80 up.
+void FillDrawing(CSolvaneDoc& doc)
+{
+    NewDrawing(doc);
+    CLayer* first = doc.GetLayer(0);
+    first->m_name = "W\xC3\xA4nde \xC3\x98";   // "Wände Ø" in UTF-8
+    CLayer* second = doc.AddLayer("Notes");
+    second->m_hidden = 1;
+    second->m_grayed = 1;
+    second->m_gridIndex = 3;
+    doc.m_activeLayer = 0;
+    doc.m_fieldNames[1] = "Pr\xE9" "fix \xD8";
+    doc.m_fieldNames[4] = "\x80\x9F\xFF";
+
+    std::vector<CVQShape*> shapes;
+    shapes.push_back(new CVQLineShape(P(0, 0), P(10, 5), 15));
+    shapes.push_back(Polygon(CVQPolygonShape::kFreehand, false, {P(0, 0), P(1, 3), P(4, 4)}));
+    shapes.push_back(Polygon(CVQPolygonShape::kPolygon, true, {P(0, 0), P(8, 0), P(8, 8), P(0, 9)}));
+    shapes.push_back(Polygon(CVQPolygonShape::kFreeSpline, false, {P(0, 0), P(5, 5), P(10, 0), P(15, 5)}));
+    shapes.push_back(Polygon(CVQPolygonShape::kPolySpline, true, {P(0, 0), P(5, 5), P(10, 0), P(7, -4)}));
+    shapes.push_back(Polygon(CVQPolygonShape::kBezier, false, {P(0, 0), P(1, 4), P(5, 4), P(6, 0)}));
+    shapes.push_back(WithPoints(new CVQRectangle(CVQRectangle::kCentreDrawn), {P(0, 0), P(6, 0), P(6, 3), P(0, 3)}));
+    shapes.push_back(WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(1, 1), P(7, 1), P(7, 9), P(1, 9)}));
+    auto* rounded = WithPoints(new CVQRndRectangle(1), {P(0, 0), P(20, 0), P(20, 10), P(0, 10)});
+    rounded->m_radii = P(2, 3);
+    shapes.push_back(rounded);
+    shapes.push_back(WithPoints(new CVQEllipse(CVQRectangle::kCornerDrawn), {P(0, 0), P(10, 0), P(10, 4), P(0, 4)}));
+    shapes.push_back(WithPoints(new CVQCircle(CVQCircle::kDiameter), {P(0, 0), P(10, 0)}));
+    shapes.push_back(WithPoints(new CVQCircle(CVQCircle::kCentreRadius), {P(5, 5), P(9, 5)}));
+    shapes.push_back(WithPoints(new CVQCircle(CVQCircle::kThreePoint), {P(0, 0), P(4, 4), P(8, 0)}));
+    auto* radial = WithPoints(new CVQArcShape(CVQArcShape::kRadial), {P(0, 0), P(10, 0), P(0, 10)});
+    radial->m_direction = CVQArcShape::kClockwise;
+    shapes.push_back(radial);
+    auto* three = WithPoints(new CVQArcShape(CVQArcShape::kThreePoint), {P(0, 0), P(5, 5), P(10, 0)});
+    three->m_direction = CVQArcShape::ThreePointDirection(P(0, 0), P(5, 5), P(10, 0));
+    shapes.push_back(three);
+    auto* elliptic = WithPoints(new CVQArcShape(CVQArcShape::kElliptic), {P(0, 0), P(8, 0), P(0, 4), P(8, 4)});
+    elliptic->m_direction = CVQArcShape::kCounterClockwise;
+    shapes.push_back(elliptic);
+
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        CVQShape* shape = shapes[i];
+        PenModel pen = shape->GetPenModel();
+        pen.m_kind = kPaintColor;
+        pen.m_value = std::int32_t(RGB(10 * i, 200 - 5 * i, 3));   // appended to the palette
+        pen.m_widthCode = BYTE(1 + i % 5);
+        pen.m_opacity = 100 + std::int32_t(i);
+        shape->CopyPenModelFrom(pen);
+        if (shape->IsKindOf(RUNTIME_CLASS(CVQFillShape))) {
+            FillModel fill;
+            fill.m_kind = kPaintColor;
+            fill.m_value = std::int32_t(0x01000000 + i % 7);
+            fill.m_opacity = 255 - std::int32_t(i);
+            shape->SetFillModel(fill);
+        }
+        CVQShape::InfoArray info;
+        info[0] = "\xC4rger " + std::to_string(i);
+        info[3] = "\xF8\xE6\xE5\xDF";
+        shape->SetInfoArray(info);
+        shape->UpdateExtents();
+        // As a drawing tool leaves it: the datum at the centre.
+        shape->SetDatumCode(CVQShape::kDatumCenter);
+        first->m_shapes.Add(shape);
+    }
+
+    // An area label in front of its rectangle, with a value in cp1252.
+    auto* owner = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
+    owner->UpdateExtents();
+    owner->SetDatumCode(CVQShape::kDatumCenter);
+    auto* area = new CVQArea(true, owner);
+    area->m_value = "16 m\xB2 \xD8";
+    area->SetShapePoint(0, P(2, 2));
+    owner->SetAttachedLabel(area);
+    second->m_shapes.Add(area);
+    second->m_shapes.Add(owner);
+    second->m_shapes.Add(new CVQLineShape(P(0, 0), P(3, 3), 0));
+    for (int i = 0; i < second->m_shapes.GetSize(); ++i) {
+        second->m_shapes[i]->UpdateExtents();
+        second->m_shapes[i]->SetDatumCode(CVQShape::kDatumCenter);
+    }
+    second->m_links.AddTail(new CLinkVertex(1, second->m_shapes[2], 0));
+    second->m_links.AddTail(new CLinkVertex(1, owner, 0));
+    second->m_lastLinkKey = 1;
+
+    auto* view = new CSavedView;
+    view->m_name = "Nord \xD6st";
+    doc.m_savedViews.push_back(view);
+    auto* report = new CVQReport;
+    report->m_name = "T\xFCren";
+    doc.m_reports.push_back(report);
+}
+
+void ExpectSameShapes(const CLayer& a, const CLayer& b)
+{
+    ASSERT_EQ(a.m_shapes.GetSize(), b.m_shapes.GetSize());
+    for (int i = 0; i < a.m_shapes.GetSize(); ++i) {
+        const CVQShape& x = *a.m_shapes[i];
+        const CVQShape& y = *b.m_shapes[i];
+        SCOPED_TRACE(std::string(x.GetRuntimeClass()->m_lpszClassName) + " at " + std::to_string(i));
+        ASSERT_EQ(x.GetRuntimeClass(), y.GetRuntimeClass());
+        ASSERT_EQ(x.GetNumShapePoints(), y.GetNumShapePoints());
+        for (int k = 0; k < x.GetNumShapePoints(); ++k)
+            EXPECT_EQ(x.GetShapePoint(k), y.GetShapePoint(k)) << "point " << k;
+        EXPECT_EQ(x.GetInfoArray(), y.GetInfoArray());
+        EXPECT_EQ(x.GetPenModel().m_widthCode, y.GetPenModel().m_widthCode);
+        EXPECT_EQ(x.GetPenModel().m_opacity, y.GetPenModel().m_opacity);
+        EXPECT_EQ(x.GetFillModel().m_opacity, y.GetFillModel().m_opacity);
+        EXPECT_EQ(x.IsClosed(), y.IsClosed());
+    }
+}
+
+// Equal bytes, or the first offset at which they differ.
+void ExpectSameBytes(const Bytes& actual, const Bytes& expected)
+{
+    EXPECT_EQ(actual.size(), expected.size());
+    const std::size_t n = std::min(actual.size(), expected.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (actual[i] != expected[i]) {
+            ADD_FAILURE() << "bytes differ first at " << i << ": " << int(actual[i]) << " for " << int(expected[i]);
+            return;
+        }
+    }
+}
+
+class S55RoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetInterfaceLanguage(UiLanguage::English); }
+};
+
+TEST_F(S55RoundTripTest, EveryKindComesBackAndWritesTheSameBytes)
+{
+    CSolvaneDoc original;
+    FillDrawing(original);
+    const Bytes first = WriteToBytes(original);
+
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause) << " at " << problem.m_offset.value_or(0);
+
+    ASSERT_EQ(read.GetLayerCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        ExpectSameShapes(*original.GetLayer(i), *read.GetLayer(i));
+    EXPECT_EQ(read.GetLayer(0)->m_name, original.GetLayer(0)->m_name);
+    EXPECT_EQ(read.GetLayer(1)->m_hidden, 1);
+    EXPECT_EQ(read.GetLayer(1)->m_grayed, 1);
+    EXPECT_EQ(read.GetLayer(1)->m_gridIndex, 3);
+    EXPECT_EQ(read.m_fieldNames[1], original.m_fieldNames[1]);
+    EXPECT_EQ(read.m_fieldNames[4], original.m_fieldNames[4]);
+    ASSERT_EQ(read.m_savedViews.size(), 1u);
+    EXPECT_EQ(read.m_savedViews[0]->m_name, CString("Nord \xD6st"));
+    ASSERT_EQ(read.m_reports.size(), 1u);
+    EXPECT_EQ(read.m_reports[0]->m_name, CString("T\xFCren"));
+
+    // The label is on its owner again, with its value, and both links.
+    const CLayer& notes = *read.GetLayer(1);
+    const auto* area = dynamic_cast<const CVQArea*>(notes.m_shapes[0]);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->m_value, CString("16 m\xB2 \xD8"));
+    EXPECT_EQ(area->m_pOwner, notes.m_shapes[1]);
+    EXPECT_EQ(notes.m_shapes[1]->GetAttachedLabel(), area);
+    EXPECT_EQ(notes.m_links.GetCount(), 2u);
+
+    // Colours the objects used joined the palette, which came back whole.
+    EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
+
+    ExpectSameBytes(WriteToBytes(read), first);
+}
+
+// Writing the same drawing twice gives the same bytes: identifiers do not
+// come from addresses.
+TEST_F(S55RoundTripTest, WritingTwiceGivesTheSameBytes)
+{
+    CSolvaneDoc doc;
+    FillDrawing(doc);
+    const Bytes first = WriteToBytes(doc);
+    ExpectSameBytes(WriteToBytes(doc), first);
+}
+
+// The drawing's own paper survives: the file carries no paper size, and a
+// read keeps the printer's paper as it was rather than making it 0 x 0.
+TEST_F(S55RoundTripTest, FileWithoutPaperKeepsThePrintersPaper)
+{
+    CSolvaneDoc doc;
+    FillDrawing(doc);
+    const Bytes bytes = WriteToBytes(doc);
+    for (std::size_t at = 24; at < 32; ++at)
+        EXPECT_EQ(bytes[at], 0) << at;
+    CSolvaneDoc read;
+    NewDrawing(read);
+    const int code = read.m_printerSettings.GetPaperSize();
+    const int width = read.m_printerSettings.GetPaperWidth();
+    const int length = read.m_printerSettings.GetPaperLength();
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, bytes, problem));
+    EXPECT_EQ(read.m_printerSettings.GetPaperSize(), code);
+    EXPECT_EQ(read.m_printerSettings.GetPaperWidth(), width);
+    EXPECT_EQ(read.m_printerSettings.GetPaperLength(), length);
+    EXPECT_NE(read.m_printerSettings.GetPaperSize(), 0);
+}
+
+// The file on disk: written through a temporary beside the target, opened
+// by path; a failed write leaves the old file as it was.
+TEST_F(S55RoundTripTest, FileOnDiskRoundTripsAndAFailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("plan.s55");
+    CSolvaneDoc doc;
+    FillDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(WriteS55File(doc, path, problem));
+    // Opened through the reader that opening a .s55 file by its extension
+    // calls (the Open dialog and the command line).
+    CSolvaneDoc read;
+    NewDrawing(read);
+    const DrawingReaders readers = DefaultDrawingReaders();
+    ASSERT_TRUE(readers.readS55);
+    ASSERT_TRUE(readers.readS55(read, path, problem));
+    ASSERT_EQ(read.GetLayerCount(), 2);
+    EXPECT_EQ(read.GetLayer(0)->m_shapes.GetSize(), doc.GetLayer(0)->m_shapes.GetSize());
+    CSolvaneDoc missing;
+    NewDrawing(missing);
+    EXPECT_FALSE(ReadS55File(missing, dir.filePath("none.s55"), false, problem));
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotFound);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    // A class without a record cannot be saved: the write is refused and
+    // names what it could not hold.
+    doc.GetLayer(0)->m_shapes.Add(new UnwritableShape);
+    ASSERT_FALSE(WriteS55File(doc, path, problem));
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);
+    EXPECT_NE(problem.m_kind.find("UnwritableShape"), std::string::npos);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+// ---- damaged files
+
+// The file offsets at which a written drawing's records and resources
+// begin and end.
+std::vector<std::size_t> Boundaries(const Bytes& file)
+{
+    std::vector<std::size_t> out = {0, 4, 8, 519, 520};
+    for (const LayerEntry& layer : Layers(file)) {
+        std::size_t at = layer.offset + 4;
+        out.push_back(layer.offset);
+        out.push_back(at);
+        const std::size_t end = std::size_t(layer.offset) + layer.length;
+        while (at + 2 <= end) {
+            at += 2 + BE16(file, at);
+            out.push_back(at);
+        }
+    }
+    for (const ResourceEntry& r : Resources(file)) {
+        out.push_back(r.dataOffset - 16);
+        out.push_back(r.dataOffset);
+        out.push_back(r.dataOffset + r.dataSize / 2);
+    }
+    out.push_back(file.size() - 28);
+    out.push_back(file.size() - 1);
+    return out;
+}
+
+// A refused file leaves the document as it was.
+void ExpectRefused(const Bytes& bytes, const std::string& what)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(1, 1), 0));
+    FileProblem problem;
+    EXPECT_FALSE(ReadBytes(doc, bytes, problem)) << what;
+    EXPECT_NE(problem.m_cause, FileProblem::Cause::Unknown) << what;
+    EXPECT_EQ(doc.GetLayerCount(), 1) << what;
+    EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1) << what;
+}
+
+TEST_F(S55RoundTripTest, FileCutAtEveryBoundaryIsRefused)
+{
+    CSolvaneDoc doc;
+    FillDrawing(doc);
+    const Bytes file = WriteToBytes(doc);
+    for (std::size_t cut : Boundaries(file)) {
+        if (cut >= file.size())
+            continue;
+        ExpectRefused(Bytes(file.begin(), file.begin() + std::ptrdiff_t(cut)), "cut at " + std::to_string(cut));
+    }
+}
+
+// A layer that claims more records than its block holds, or one record
+// fewer, is damaged wherever its block ends.
+TEST_F(S55RoundTripTest, LayerCountsThatDisagreeWithTheBlockAreRefused)
+{
+    CSolvaneDoc doc;
+    FillDrawing(doc);
+    const Bytes file = WriteToBytes(doc);
+    const LayerEntry layer = Layers(file)[0];
+    const std::size_t list = FindResource(Resources(file), Code("LAYI"), 0)->dataOffset + 30;
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::uint32_t value;
+    } const cases[] = {
+        {"one record more", list + 22, layer.count + 1},
+        {"huge record count", list + 22, 0xFFFFFFFFu},
+        {"block longer than the data", list + 30, 0x7FFFFFFFu},
+        {"block past the file", list + 26, 0xFFFFFF00u},
+        {"block inside the header", list + 26, 100},
+    };
+    for (const Case& c : cases) {
+        Bytes damaged = file;
+        for (int k = 0; k < 4; ++k)
+            damaged[c.at + std::size_t(k)] = std::uint8_t(c.value >> (24 - 8 * k));
+        ExpectRefused(damaged, c.name);
+    }
+}
+
+// Resource blocks that do not hold together: a zero entry size (which
+// would never move on), an entry running past the block, sizes that do not
+// add up, a trailer that is not one, huge list counts.
+TEST_F(S55RoundTripTest, DamagedResourcesAreRefused)
+{
+    const Bytes line = Framed([] {
+        ByteWriter r;
+        r.bytes(Head(2, 0x8001, ColorPen(1, 2), 0, 0, 0x40));
+        r.be16(0).fpt(0x81, 0, 0).fpt(0x81, kOne, kOne);
+        return r.b;
+    }());
+    const Bytes good = BuildDrawing({LayerBlock{line, 1}}, {{Code("XTRA"), 1, Bytes(8, 0)}});
+    {
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(doc, good, problem));
+    }
+    const std::size_t block = good.size() - 28 - BE32(good, good.size() - 24);
+    const std::size_t dash = FindResource(Resources(good), Code("XTRA"), 1)->dataOffset - 16;
+    const std::size_t layi = FindResource(Resources(good), Code("LAYI"), 0)->dataOffset;
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::uint32_t value;
+        int width;
+    } const cases[] = {
+        {"zero entry size", block, 0, 4},
+        {"zero size of the second entry", dash, 0, 4},
+        {"entry size past the block", dash, 0x1000, 4},
+        {"data size past the entry", dash + 4, 0x1000, 4},
+        {"entry and data sizes disagree", dash, 8 + 16 + 1, 4},
+        {"block length past the file", good.size() - 24, 0x7FFFFFF0u, 4},
+        {"block start past the file", good.size() - 28, 0xFFFFFFF0u, 4},
+        {"trailer signature", good.size() - 20, Code("RSRX"), 4},
+        {"trailer version", good.size() - 16, 0x00020000, 4},
+        {"trailer RBAL", good.size() - 8, Code("RBAX"), 4},
+        {"huge layer count", layi + 6, 0xFFFF, 2},
+        {"signature", 0, Code("ABCD"), 4},
+    };
+    for (const Case& c : cases) {
+        Bytes damaged = good;
+        for (int k = 0; k < c.width; ++k)
+            damaged[c.at + std::size_t(k)] = std::uint8_t(c.value >> (8 * (c.width - 1 - k)));
+        ExpectRefused(damaged, c.name);
+    }
+}
+
+// Counts and lengths inside records that promise more than the record has.
+TEST_F(S55RoundTripTest, RecordsPromisingMoreThanTheyHoldAreRefused)
+{
+    auto polygon = [](unsigned count, std::size_t points) {
+        ByteWriter r;
+        r.bytes(Head(2, 4, ColorPen(1, 2), 0, 0, 0x40));
+        r.be16(0).be16(0).be16(255).u8(1).u8(0).be16(count);
+        for (std::size_t i = 0; i < points; ++i)
+            r.fpt(0x81, std::int32_t(i) * kOne, 0);
+        return Framed(r.b);
+    };
+    auto withInfo = [](unsigned length) {
+        ByteWriter r;
+        r.bytes(Head(2, 0x8001, ColorPen(1, 2), 0, 0, 0x40, 0, 0, 1));
+        r.be16(0).fpt(0x81, 0, 0).fpt(0x81, kOne, kOne);
+        ByteWriter out;
+        out.bytes(Framed(r.b)).be16(length).be16(1).be16(1).u8(200).u8('a');
+        return out.b;
+    };
+    struct Case {
+        const char* name;
+        Bytes records;
+    } const cases[] = {
+        {"point count past the record", polygon(0xFFFF, 3)},
+        {"point count one past", polygon(4, 3)},
+        {"record length past the block", [] {
+             Bytes b = Framed(Bytes(64, 0));
+             b[0] = 0xFF;
+             return b;
+         }()},
+        {"record shorter than a head", Framed(Bytes(20, 0))},
+        {"information block past the block", withInfo(0x4000)},
+        {"information string past its block", withInfo(6)},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(BuildDrawing({LayerBlock{c.records, 1}}), c.name);
+}
+
+} // namespace
