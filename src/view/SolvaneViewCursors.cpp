@@ -60,7 +60,7 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
     case 41172:
         return kCursorPickLine;
     case kModeToolChamfer:
-        return m_selection.empty() ? kCursorChamferPick : kCursorChamfer;
+        return m_selection.Empty() ? kCursorChamferPick : kCursorChamfer;
     case 41158:
     case kModeToolDistribute:
         return kCursorMove;
@@ -337,7 +337,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     }
     const POINT origin = GetScrollOrigin(true);
     LongPoint p;
-    m_mapper.DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
+    m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
     if (m_pointSnapMode != PointSnapMode::Off && !KeyState().IsDown(VK_CONTROL)) {
         if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
             SnapToGrid(p);
@@ -361,7 +361,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
         }
     }
     POINT snapped;
-    m_mapper.LPtoDPPoint(snapped, p);
+    m_viewport.Mapper().LPtoDPPoint(snapped, p);
     snapped.x -= origin.x;
     snapped.y -= origin.y;
     if (!PtInRect(area, snapped))

@@ -93,13 +93,13 @@ bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
     const POINT view = GetViewportSize();
     SIZE delta{0, 0};
     if (x < r)
-        delta.cx = -m_lineSteps.cx;
+        delta.cx = -m_viewport.LineSteps().cx;
     else if (x > r + view.x)
-        delta.cx = m_lineSteps.cx;
+        delta.cx = m_viewport.LineSteps().cx;
     if (y < r)
-        delta.cy = -m_lineSteps.cy;
+        delta.cy = -m_viewport.LineSteps().cy;
     else if (y > r + view.y)
-        delta.cy = m_lineSteps.cy;
+        delta.cy = m_viewport.LineSteps().cy;
     if (redraw) {
         m_lastAutoScroll = now;
         m_bAutoScrolled = true;
@@ -173,9 +173,9 @@ bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
         return found;
     }
     POINT device;
-    m_mapper.LPtoDPPoint(device, point);
+    m_viewport.Mapper().LPtoDPPoint(device, point);
     for (const CVQShape* shape : layer->m_shapes) {
-        const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(device, m_mapper);
+        const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(device, m_viewport.Mapper());
         if (!edge)
             continue;
         if (mode == int(SnapKey::End)) {

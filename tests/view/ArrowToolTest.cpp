@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace {
 
 constexpr int kReselect = 504;
@@ -235,6 +238,39 @@ TEST_F(ArrowTool, EscapeOrAZeroDragLeavesDocumentAndHistoryAlone)
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_FALSE(m_view->HasPendingUndo());
     EXPECT_EQ(Selection(), std::vector<CVQShape*>{line});
+}
+
+TEST_F(ArrowTool, AnExceptionInADragLeavesNoSnapshotForTheNextDrag)
+{
+    CVQLineShape* line = AddLine(100, 100, 200, 100);
+    // The input fails as the drag waits for its first event: the drag
+    // leaves by an exception between opening and closing its snapshot.
+    m_view->m_onWait = [] { throw std::runtime_error("input lost"); };
+    MoveTo(180, 150, MK_LBUTTON);
+    ReleaseAt(180, 150);
+    EXPECT_THROW(Press(150, 100), std::runtime_error);
+    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_EQ(m_view->GetUndoCount(), 0);
+
+    // A change made after the failed drag, then a drag that works. Its undo
+    // step holds the state just before it: undoing keeps the new line. A
+    // snapshot left over from the failed drag would take the line away.
+    m_view->m_onWait = nullptr;
+    AddLine(100, 300, 200, 300);
+    Press(150, 100);
+    EXPECT_EQ(line->m_ends[0], P(130, 150));
+    EXPECT_EQ(UndoNames(), std::vector<int>{kMove});
+    EXPECT_FALSE(m_view->HasPendingUndo());
+    m_view->UndoAction();
+    ASSERT_EQ(Layer().m_shapes.GetSize(), 2);
+    std::vector<LongPoint> starts;
+    for (int i = 0; i < 2; ++i) {
+        auto* restored = dynamic_cast<CVQLineShape*>(Layer().m_shapes[i]);
+        ASSERT_NE(restored, nullptr);
+        starts.push_back(restored->m_ends[0]);
+    }
+    EXPECT_NE(std::find(starts.begin(), starts.end(), P(100, 100)), starts.end());
+    EXPECT_NE(std::find(starts.begin(), starts.end(), P(100, 300)), starts.end());
 }
 
 TEST_F(ArrowTool, LockedObjectsAreSelectedButNeverMovedOrReshaped)
