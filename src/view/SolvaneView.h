@@ -535,8 +535,6 @@ public:
     // changes the drawing, the document and the selection are stored in a
     // memory file filed under the action's name (a string id). The history
     // belongs to this view.
-    static constexpr UINT kEditUndoCommand = 57643;
-    static constexpr UINT kEditRedoCommand = 57644;
     // Snapshot files grow in steps of this many bytes, so that a large
     // drawing is written with few reallocations.
     static constexpr UINT kSnapshotGrowBytes = 0x40000;

@@ -3,6 +3,7 @@
 // the viewport, clamping and snapping of points, the size read-out and the
 // cursor feedback.
 
+#include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
 
 #include "app/SolvaneApp.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr UINT kFirstSizeLabel = 820;   // + label kind: "X = " ...
-constexpr UINT kFirstSizeField = 41165;   // the Show Size palette's text fields
 
 }  // namespace
 
@@ -222,7 +222,7 @@ void CSolvaneView::ClearSizeFields()
 
 void CSolvaneView::OnUpdateSizeFieldPane(CCmdUI* ui)
 {
-    if (ui->m_nID < kFirstSizeField || ui->m_nID > kFirstSizeField + 3)
+    if (ui->m_nID < kCmdSizeFieldFirst || ui->m_nID > kCmdSizeFieldLast)
         return;
-    ui->SetText(m_sizeLines[size_t(ui->m_nID - kFirstSizeField)]);
+    ui->SetText(m_sizeLines[size_t(ui->m_nID - kCmdSizeFieldFirst)]);
 }
