@@ -75,20 +75,9 @@ void CSolvaneView::FlushFeedback()
 
 bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
 {
-    // At most one step every 50 ms. A call that comes too early leaves a
-    // note that makes the next redrawing call pass too.
     const DWORD now = m_pClock->Now();
-    if (!redraw) {
-        m_bAutoScrollDue = false;
-    } else if (m_bAutoScrollDue) {
-        m_bAutoScrollDue = false;
+    if (!m_viewport.AutoScrollAllowed(now, redraw))
         return false;
-    }
-    const DWORD elapsed = now >= m_lastAutoScroll ? now - m_lastAutoScroll : m_lastAutoScroll - now;
-    if (m_bAutoScrolled && elapsed < kAutoScrollInterval) {
-        m_bAutoScrollDue = true;
-        return false;
-    }
     const int r = GetRulerOffset().x;
     const POINT view = GetViewportSize();
     SIZE delta{0, 0};
@@ -100,10 +89,8 @@ bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
         delta.cy = -m_viewport.LineSteps().cy;
     else if (y > r + view.y)
         delta.cy = m_viewport.LineSteps().cy;
-    if (redraw) {
-        m_lastAutoScroll = now;
-        m_bAutoScrolled = true;
-    }
+    if (redraw)
+        m_viewport.NoteAutoScroll(now);
     if ((delta.cx == 0 && delta.cy == 0) || !OnScrollBy(delta, redraw))
         return false;
     if (redraw) {
