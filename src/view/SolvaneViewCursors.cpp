@@ -54,14 +54,14 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
         // The extend option of the mode comes with the mode itself.
         return kCursorPickLine;
     case kModeToolFillet:
-    case 41159:
-    case 41160:
+    case kModeToolLink:
+    case kModeToolUnlink:
     case kModeToolLayerPick:
-    case 41172:
+    case kModeToolObjectPick:
         return kCursorPickLine;
     case kModeToolChamfer:
-        return m_selection.empty() ? kCursorChamferPick : kCursorChamfer;
-    case 41158:
+        return m_selection.Empty() ? kCursorChamferPick : kCursorChamfer;
+    case kModeToolMirror:
     case kModeToolDistribute:
         return kCursorMove;
     case kModeToolAlignObject:
@@ -69,7 +69,7 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
     case kModeToolAlignPoint:
         return kCursorPick;
     case kModeToolDimensionChain:
-    case 41173:
+    case kModeToolVertexPick:
         return kCursorTarget;
     default:
         break;
@@ -337,7 +337,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     }
     const POINT origin = GetScrollOrigin(true);
     LongPoint p;
-    m_mapper.DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
+    m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
     if (m_pointSnapMode != PointSnapMode::Off && !KeyState().IsDown(VK_CONTROL)) {
         if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
             SnapToGrid(p);
@@ -361,7 +361,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
         }
     }
     POINT snapped;
-    m_mapper.LPtoDPPoint(snapped, p);
+    m_viewport.Mapper().LPtoDPPoint(snapped, p);
     snapped.x -= origin.x;
     snapped.y -= origin.y;
     if (!PtInRect(area, snapped))

@@ -35,7 +35,7 @@ struct ContextItem {
     UINT command;
     UINT text;
 };
-constexpr ContextItem kContextMenu[] = {{57635, 29900}, {57634, 29901}, {57637, 29902}};
+constexpr ContextItem kContextMenu[] = {{kCmdEditCut, 29900}, {kCmdEditCopy, 29901}, {kCmdEditPaste, 29902}};
 
 // The tools of this build.
 class ProgramTools : public CSolvaneView::ToolRunner {
@@ -138,7 +138,7 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
     EndTextEdit();
     if (m_pDocument->m_rulersShown && OnRulerClick(client))
         return;
-    if (client.y < kLayerButtonsHeight && client.x > width() - m_sx) {
+    if (client.y < kLayerButtonsHeight && client.x > width() - m_viewport.BarWidth()) {
         OnLayerButtonPress(client);
         return;
     }
@@ -149,7 +149,7 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
         return;
     }
     // Paste puts the clipboard where the snapped cursor was last.
-    m_mapper.LPtoDPPoint(m_pastePoint, m_cursorPoint);
+    m_viewport.Mapper().LPtoDPPoint(m_pastePoint, m_cursorPoint);
     OnCurrentToolPress(flags, page);
 }
 
@@ -178,7 +178,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     case kToolTouchMarquee:
         TrackMarquee(page, tool == kToolTouchMarquee, false);
         return;
-    case 41049:
+    case kToolMarker:
         if (alt)
             SelectArrowTool();
         return;
@@ -189,7 +189,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
             PasteFromClipboard(false, &page);
         return;
     case kToolDatumEdit:
-        if (alt || m_selection.empty())
+        if (alt || m_selection.Empty())
             SelectArrowTool();
         else
             OnDatumEditPress();
@@ -213,7 +213,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         return;
 
     ToolTarget target;
-    m_mapper.DPtoLPPoint(target.point, page);
+    m_viewport.Mapper().DPtoLPPoint(target.point, page);
     target.mistakes = &m_mistakes;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
@@ -251,12 +251,12 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
     const ToolInfo& info = FindToolInfo(toolId);
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
-        layer ? layer->FindShapeAt(page, m_mapper, m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
+        layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
     auto refuse = [this](UINT message) {
         m_mistakes.CountMistake(message);
         return false;
     };
-    auto edgeAt = [&](const CVQShape& s) { return s.FindEdgeAt(page, m_mapper); };
+    auto edgeAt = [&](const CVQShape& s) { return s.FindEdgeAt(page, m_viewport.Mapper()); };
 
     switch (info.pick) {
     case ToolPick::None:
@@ -355,8 +355,8 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
 bool CSolvaneView::OnRulerClick(POINT client)
 {
     const int band = CSolvaneDoc::kRulerSize;
-    const int W = width() - m_sx - band;
-    const int H = height() - m_sy - band;
+    const int W = width() - m_viewport.BarWidth() - band;
+    const int H = height() - m_viewport.BarHeight() - band;
     const RECT corner{0, 0, kRulerBox, kRulerBox};
     const RECT horizontal{kRulerBox, 0, W + kRulerBox, kRulerBox};
     const RECT vertical{0, kRulerBox, kRulerBox, H + kRulerBox};
@@ -374,7 +374,7 @@ bool CSolvaneView::OnRulerClick(POINT client)
     } else {
         const POINT o = GetScrollOrigin(true);
         LongPoint p;
-        m_mapper.DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
+        m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
         SnapToGrid(p);
         coordinate = onHorizontal ? p.x : p.y;
     }
@@ -394,7 +394,7 @@ void CSolvaneView::OnLayerButtonPress(POINT client)
 {
     CSolvaneDoc& doc = *m_pDocument;
     const int cw = width();
-    const RECT column{cw - m_sx + 1, 0, cw, kLayerButtonsHeight};
+    const RECT column{cw - m_viewport.BarWidth() + 1, 0, cw, kLayerButtonsHeight};
     const int y = client.y;
     if (y < 10) {
         if (doc.m_activeLayer != doc.GetLastVisibleLayer()
@@ -532,9 +532,9 @@ void CSolvaneView::EndTextEdit()
 
 void CSolvaneView::ForgetDatumEditShape()
 {
-    if (m_selection.empty())
+    if (m_selection.Empty())
         return;
-    InvalidateShape(m_selection.front(), true);
+    InvalidateShape(m_selection.Front(), true);
     m_pResizeShape = nullptr;
 }
 
@@ -647,7 +647,7 @@ void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, int snapMode)
     m_savedSnapMode = m_pointSnapMode;
     m_modeTool = toolId;
     if (toolId == kModeToolLayerPick) {
-        const RECT column{width() - m_sx, 0, width(), kLayerButtonsHeight};
+        const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);
     }
     SetCursorHint(hintId);
@@ -664,7 +664,7 @@ void CSolvaneView::EndModeTool()
     if (m_modeTool == kModeToolFillet)
         Invalidate();
     if (m_modeTool == kModeToolLayerPick) {
-        const RECT column{width() - m_sx, 0, width(), kLayerButtonsHeight};
+        const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);
     }
     m_modeTool = 0;

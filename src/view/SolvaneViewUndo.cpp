@@ -7,6 +7,7 @@
 // only and are never written to disk.
 
 #include "view/SolvaneView.h"
+#include "view/PendingUndoScope.h"
 
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -84,7 +85,8 @@ void CSolvaneView::TakeSnapshot(CMemFile* file)
 {
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
     m_pDocument->Serialize(ar);
-    SerializeObjectRefs(ar, m_selection);
+    std::vector<CVQShape*> selected = m_selection.Items();
+    SerializeObjectRefs(ar, selected);
     ar.Close();
 }
 
@@ -92,7 +94,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
 {
     const ViewPreferences preferences(*m_pDocument);
     // The old shapes go with the contents: nothing may keep pointing at them.
-    m_selection.clear();
+    m_selection.Clear();
     m_pResizeShape = nullptr;
     m_pDocument->DeleteContents();
 
@@ -102,10 +104,12 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         CArchive ar(file, CArchive::load, kArchiveBufferSize);
         try {
             m_pDocument->Serialize(ar);
-            SerializeObjectRefs(ar, m_selection);
+            std::vector<CVQShape*> selected;
+            SerializeObjectRefs(ar, selected);
+            m_selection.Assign(std::move(selected));
             ar.Close();
         } catch (...) {
-            m_selection.clear();
+            m_selection.Clear();
             preferences.PutBack(*m_pDocument);
             throw;
         }
@@ -114,7 +118,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         strays = ar.TakeUnownedObjects();
     }
     if (!strays.empty()) {
-        std::erase_if(m_selection, [&strays](CVQShape* shape) {
+        m_selection.RemoveIf([&strays](CVQShape* shape) {
             return std::find(strays.begin(), strays.end(), static_cast<CObject*>(shape)) != strays.end();
         });
         for (CObject* stray : strays)
@@ -183,6 +187,33 @@ void CSolvaneView::DiscardPendingUndo(bool restore)
     const std::unique_ptr<CMemFile> pending = std::move(m_pPendingSnapshot);
     if (restore)
         RestoreSnapshot(pending.get());
+}
+
+// ---- the pending snapshot held by a block ---------------------------------------------------
+
+CPendingUndoScope::CPendingUndoScope(CSolvaneView& view) : m_view(view)
+{
+    m_view.BeginPendingUndo();
+}
+
+CPendingUndoScope::~CPendingUndoScope()
+{
+    // Dropping the snapshot only frees it: nothing here can throw while an
+    // exception unwinds the block.
+    if (!m_closed)
+        m_view.DiscardPendingUndo(false);
+}
+
+void CPendingUndoScope::Commit(int actionStringId)
+{
+    m_closed = true;
+    m_view.CommitPendingUndo(actionStringId);
+}
+
+void CPendingUndoScope::Discard(bool restore)
+{
+    m_closed = true;
+    m_view.DiscardPendingUndo(restore);
 }
 
 // ---- the Edit menu ----------------------------------------------------------------------------
