@@ -102,6 +102,8 @@ void FillDrawing(CSolvaneDoc& doc)
     shapes.push_back(Polygon(CVQPolygonShape::kFreeSpline, false, {P(0, 0), P(5, 5), P(10, 0), P(15, 5)}));
     shapes.push_back(Polygon(CVQPolygonShape::kPolySpline, true, {P(0, 0), P(5, 5), P(10, 0), P(7, -4)}));
     shapes.push_back(Polygon(CVQPolygonShape::kBezier, false, {P(0, 0), P(1, 4), P(5, 4), P(6, 0)}));
+    shapes.push_back(Polygon(CVQPolygonShape::kBezier, true,
+                             {P(0, 0), P(1, 4), P(5, 4), P(6, 0), P(5, -3), P(1, -3), P(0, 0)}));
     shapes.push_back(WithPoints(new CVQRectangle(CVQRectangle::kCentreDrawn), {P(0, 0), P(6, 0), P(6, 3), P(0, 3)}));
     shapes.push_back(WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(1, 1), P(7, 1), P(7, 9), P(1, 9)}));
     auto* rounded = WithPoints(new CVQRndRectangle(1), {P(0, 0), P(20, 0), P(20, 10), P(0, 10)});
