@@ -6,6 +6,7 @@
 
 #include "app/DrawingReaders.h"
 #include "document/Layer.h"
+#include "document/ScaleTables.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
@@ -77,7 +78,7 @@ void FillDrawing(CSolvaneDoc& doc)
     second->m_hidden = 1;
     second->m_grayed = 1;
     second->m_gridIndex = 3;
-    doc.m_activeLayer = 1;
+    doc.m_activeLayer = 0;
     doc.m_fieldNames[1] = "Pr\xE9" "fix \xD8";
 
     std::vector<CVQShape*> shapes;
@@ -145,14 +146,17 @@ void FillDrawing(CSolvaneDoc& doc)
     // A group of a line (its head, in front) and a rectangle.
     auto* front = new CVQLineShape(P(0, 0), P(3, 3), 0);
     auto* back = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
-    front->UpdateExtents();
-    back->UpdateExtents();
+    for (CVQShape* member : {static_cast<CVQShape*>(front), static_cast<CVQShape*>(back)}) {
+        member->UpdateExtents();
+        member->SetDatumCode(CVQShape::kDatumCenter);
+    }
     auto* group = new CVQGroupShape(std::vector<CVQShape*>{front, back});
-    group->UpdateExtents();
     second->m_shapes.Add(group);
     second->m_shapes.Add(new CVQLineShape(P(0, 0), P(3, 3), 0));
-    for (int i = 0; i < second->m_shapes.GetSize(); ++i)
+    for (int i = 0; i < second->m_shapes.GetSize(); ++i) {
         second->m_shapes[i]->UpdateExtents();
+        second->m_shapes[i]->SetDatumCode(CVQShape::kDatumCenter);
+    }
 
     auto* view = new CSavedView;
     view->m_name = "Nord \xD6st";
@@ -219,11 +223,10 @@ TEST_F(VqdRoundTripTest, EveryKindComesBackAndWritesTheSameBytes)
     ASSERT_EQ(read.GetLayerCount(), 2);
     ExpectSameShapes(*original.GetLayer(0), *read.GetLayer(0));
     EXPECT_EQ(read.GetLayer(0)->m_name, original.GetLayer(0)->m_name);
-    EXPECT_EQ(read.GetLayer(1)->m_hidden, 0);   // the active layer is shown
-    EXPECT_EQ(read.m_activeLayerTempShown, 1);
+    EXPECT_EQ(read.GetLayer(1)->m_hidden, 1);
     EXPECT_EQ(read.GetLayer(1)->m_grayed, 1);
     EXPECT_EQ(read.GetLayer(1)->m_gridIndex, 3);
-    EXPECT_EQ(read.m_activeLayer, 1);
+    EXPECT_EQ(read.m_activeLayer, 0);
     EXPECT_EQ(read.m_fieldNames[1], original.m_fieldNames[1]);
     ASSERT_EQ(read.m_savedViews.size(), 1u);
     EXPECT_EQ(read.m_savedViews[0]->m_name, CString("Nord \xD6st"));

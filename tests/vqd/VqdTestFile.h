@@ -250,7 +250,7 @@ inline Bytes BuildDrawing(const Bytes& records, std::uint32_t count, const std::
     ByteWriter file;
     file.bytes(FactoryHeader());
     ByteWriter list;
-    list.be16(0).be32(0).be16(1).be32(34).be32(34).be16(34).be16(16).be16(0).be32(0);
+    list.be16(0).be32(0).be16(1).be32(34).be32(0).be32(34).be16(0).be16(16).be16(0).be32(0);
     const std::uint32_t offset = std::uint32_t(file.b.size());
     file.be32(count).bytes(records);
     Bytes name(16, 0);
