@@ -5,6 +5,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/vqd/VqdFile.h"
+#include "model/VQShape.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
