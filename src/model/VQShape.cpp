@@ -7,6 +7,7 @@
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/NativeRecords.h"
+#include "formats/vqd/VqdRecords.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
 #include "platform/Archive.h"
@@ -572,9 +573,10 @@ void CVQShape::TrackComplete(CTrackContext&) {}
 
 void CVQShape::WriteDXF(CFile&, const CString&, const LongRect&, double, int, int, const CPalette&) const {}
 
-int CVQShape::ExportVQD(ClassicWriteContext&) const
+int CVQShape::ExportVQD(ClassicWriteContext& context) const
 {
-    return 0;
+    // Each class's records are a row of the .vqd record tables.
+    return ExportVqdRecords(*this, context);
 }
 
 int CVQShape::ExportNative(ClassicWriteContext& context) const

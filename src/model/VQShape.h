@@ -308,6 +308,9 @@ public:
     virtual void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
                           int zoomShift, int resolution, const CPalette& palette) const;
     virtual int ExportVQD(ClassicWriteContext& context) const;
+    // What follows every .vqd record: the information block and the
+    // property block, each when the record's head announced it.
+    void WriteVQDExtraData(ClassicWriteContext& context) const;
     virtual int ExportNative(ClassicWriteContext& context) const;
     virtual int ExportVQ60(VQ60Archive& archive) const;
     // The drawing objects the shape stands for: 1 in the base.
