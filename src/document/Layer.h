@@ -82,7 +82,7 @@ public:
     static bool HitSearchRect(const POINT& point, const CMapper& mapper, int margin, LongRect& out);
     // The pixels a hit test reaches beyond an object's pen: its tolerance
     // and the mapping's rounding.
-    static constexpr int kHitSearchPixels = 12;
+    static constexpr int kHitSearchPixels = 8;
 
     // The first object one of whose edges matches, with the indices of the
     // edge's ends among its shape points.

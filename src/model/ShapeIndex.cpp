@@ -4,12 +4,10 @@
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
 #include "model/VQCubicShape.h"
-#include "model/VQEllipse.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
-#include "model/VQRndRectangle.h"
 #include "model/VQShape.h"
 
 #include <algorithm>
@@ -27,17 +25,21 @@ constexpr std::int64_t kMaxCells = std::int64_t(1) << 22;
 
 // The kinds whose hit tests, snap points and painting stay within their
 // points, their extents and what their pen adds: lines, polygons and curves,
-// rectangles, circles, ellipses and arcs. Only these exact classes: a kind
-// derived from one of them (a dimension drawn as a line) measures itself
-// from more.
+// rectangles, circles and circular arcs. Only these
+// exact classes: a kind derived from one of them (a dimension drawn as a
+// line) measures itself from more. An elliptic outline is left out: its hit
+// test's tolerance grows with how flat it is, without bound.
 bool IsPlainKind(const CVQShape& shape)
 {
     static const CRuntimeClass* const kinds[] = {
-        RUNTIME_CLASS(CVQLineShape),   RUNTIME_CLASS(CVQPolygonShape), RUNTIME_CLASS(CVQRectangle),
-        RUNTIME_CLASS(CVQRndRectangle), RUNTIME_CLASS(CVQCircle),      RUNTIME_CLASS(CVQEllipse),
-        RUNTIME_CLASS(CVQArcShape),    RUNTIME_CLASS(CVQBezierShape),  RUNTIME_CLASS(CVQCubicShape),
+        RUNTIME_CLASS(CVQLineShape), RUNTIME_CLASS(CVQPolygonShape), RUNTIME_CLASS(CVQRectangle),
+        RUNTIME_CLASS(CVQCircle),    RUNTIME_CLASS(CVQBezierShape),  RUNTIME_CLASS(CVQCubicShape),
     };
     const CRuntimeClass* cls = shape.GetRuntimeClass();
+    if (cls == RUNTIME_CLASS(CVQArcShape)) {
+        const LongPoint radii = static_cast<const CVQArcShape&>(shape).GetRadii();
+        return radii.x == radii.y;
+    }
     return std::find(std::begin(kinds), std::end(kinds), cls) != std::end(kinds);
 }
 
