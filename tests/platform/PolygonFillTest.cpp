@@ -76,6 +76,8 @@ TEST(PolygonFill, PolygonRegionFillsAsTheSameOutlineMadeAsAPath)
             ASSERT_TRUE(dc.EndPath());
             CRgn region;
             ASSERT_TRUE(region.CreateFromPath(&dc));
+            // A path is kept in device pixels: back to logical ones.
+            region.OffsetRgn(-origin.x, -origin.y);
             if (round % 4 == 0) {
                 CBrush brush(RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
                 dc.FillRgn(&region, &brush);
