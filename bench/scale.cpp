@@ -202,9 +202,12 @@ private:
 };
 
 // Seconds per call of what the function does kQueries times.
+// The first call, which builds the layers' indexes, is left out: the
+// figure is what each later call costs.
 template <class F>
 double PerQuery(benchmark::State& state, F f)
 {
+    f();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -276,7 +279,7 @@ void BM_Click(benchmark::State& state)
         for (const POINT& p : points)
             hits += layer->FindShapeAt(p, mapper, false, false, nullptr) != nullptr;
     });
-    state.counters["hit share"] = double(hits) / double(state.iterations()) / kQueries;
+    state.counters["hit share"] = double(hits) / double(state.iterations() + 1) / kQueries;
     state.SetLabel(indexed ? "indexed" : "walk");
     Report(state, indexed ? "click" : "click walk", objects, seconds, "plain");
 }
@@ -296,7 +299,7 @@ void BM_MouseMoveSnap(benchmark::State& state)
             snapped += !(p == q);
         }
     });
-    state.counters["moved share"] = double(snapped) / double(state.iterations()) / kQueries;
+    state.counters["moved share"] = double(snapped) / double(state.iterations() + 1) / kQueries;
     state.SetLabel(indexed ? "indexed" : "walk");
     Report(state, indexed ? "snap" : "snap walk", objects, seconds, "plain");
 }
@@ -326,6 +329,7 @@ void PaintRaw(Scene& s, QImage& image)
 
 double PerPaint(benchmark::State& state, const std::function<void()>& paint)
 {
+    paint();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
