@@ -3,6 +3,8 @@
 
 #include "model/VQShape.h"
 
+#include "model/ShapeIndex.h"
+
 #include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
@@ -62,7 +64,17 @@ bool IsShapeOfClass(const CVQShape& shape, std::string_view className)
 
 CVQShape::CVQShape() = default;
 
-CVQShape::~CVQShape() = default;
+CVQShape::~CVQShape()
+{
+    if (m_pIndex)
+        m_pIndex->Forget(m_indexSlot);
+}
+
+void CVQShape::NoteGeometryChanged()
+{
+    if (m_pIndex)
+        m_pIndex->Changed(m_indexSlot);
+}
 
 // ---------------------------------------------------------------------------
 // Archive form and copies
@@ -80,6 +92,7 @@ void CVQShape::Serialize(CArchive& ar)
     }
     ar >> m_pen >> m_rotation >> m_datumCode >> m_datum.x >> m_datum.y;
     ar >> m_extents.left >> m_extents.top >> m_extents.right >> m_extents.bottom;
+    NoteGeometryChanged();
     BYTE locked = 0;
     ar >> locked;
     m_locked = locked == 1 ? 1 : 0;
@@ -311,6 +324,7 @@ void CVQShape::InflateForPenAt(LongRect& rect, PenPosition position) const
 void CVQShape::UpdateExtents()
 {
     m_extents = CalcExtents();
+    NoteGeometryChanged();
 }
 
 LongRect CVQShape::GetExtents() const
@@ -321,6 +335,7 @@ LongRect CVQShape::GetExtents() const
 void CVQShape::SetExtents(const LongRect& rect)
 {
     m_extents = rect;
+    NoteGeometryChanged();
 }
 
 LongPoint CVQShape::GetExtentsCenter() const

@@ -73,6 +73,7 @@ class CMapper;
 class CPackedItem;
 class CPalette;
 class CRgn;
+class CShapeIndex;
 class CSolvaneDoc;
 class CVQDimStr;
 class CVQReportRow;
@@ -436,8 +437,14 @@ private:
     // The stationery conversion of a pen pattern into an own bitmap.
     void ConvertPenPattern(const CSolvaneDoc& doc);
 
+    // Tells the spatial index that files the shape that its geometry moved.
+    void NoteGeometryChanged();
+
     friend class CVQShapeArray;
+    friend class CShapeIndex;
     int m_layerHolds = 0;                  // how many layer arrays hold the shape
+    CShapeIndex* m_pIndex = nullptr;       // the index that files the shape, if any
+    std::uint32_t m_indexSlot = 0;         // its entry there
 };
 
 // Whether the shape is of the named class or of one derived from it; false

@@ -377,7 +377,9 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     };
     const LongRect box{add(point.x, -std::int64_t(before)), add(point.y, -std::int64_t(before)), add(point.x, after),
                        add(point.y, after)};
-    for (CVQShape* shape : layer->m_shapes) {
+    std::vector<CVQShape*> buffer;
+    const std::vector<CVQShape*>* near = layer->ShapesNear(box, buffer);
+    for (CVQShape* shape : near ? *near : layer->m_shapes.Objects()) {
         LongPoint found{};
         if (shape->FindShapePointInRect(found, box, 1) >= 0) {
             point = found;
