@@ -54,6 +54,12 @@ void CVQShapeArray::RemoveAt(int index, int count)
     m_shapes.erase(m_shapes.begin() + index, m_shapes.begin() + index + count);
 }
 
+void CVQShapeArray::Release(CVQShape* shape)
+{
+    if (shape)
+        --shape->m_layerHolds;
+}
+
 void CVQShapeArray::RemoveAll()
 {
     for (CVQShape* shape : m_shapes)

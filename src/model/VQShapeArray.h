@@ -41,6 +41,18 @@ public:
     void RemoveAt(int index, int count = 1);
     // Forgets every element without deleting any.
     void RemoveAll();
+    // Forgets the elements the predicate holds for, without deleting them,
+    // keeping the order of the others; one pass however many go.
+    template <class Predicate>
+    void RemoveIf(Predicate predicate)
+    {
+        std::erase_if(m_shapes, [&predicate](CVQShape* shape) {
+            if (!predicate(static_cast<const CVQShape*>(shape)))
+                return false;
+            Release(shape);
+            return true;
+        });
+    }
     // The index of the shape, or -1.
     int Find(const CVQShape* shape) const;
 
@@ -57,6 +69,8 @@ public:
 
 private:
     void CheckIndex(int index) const;
+    // The element is no longer held here.
+    static void Release(CVQShape* shape);
 
     std::vector<CVQShape*> m_shapes;   // not owned
 };
