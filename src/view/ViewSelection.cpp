@@ -50,7 +50,7 @@ CVQShape* CViewSelection::Front() const
 
 void CViewSelection::Add(CVQShape* shape)
 {
-    if (m_slots.Find(shape))
+    if (!shape || m_slots.Find(shape))
         return;
     // Slots emptied out of order are reclaimed once they outnumber the
     // filled ones, however long the order goes unread.

@@ -58,7 +58,7 @@ public:
 
     // ---- changing
     // Appends an object that is not selected yet (a selected one stays where
-    // it is).
+    // it is, and null is passed over).
     void Add(CVQShape* shape);
     // Takes the object out; false when it was not selected.
     bool Remove(const CVQShape* shape);
