@@ -98,6 +98,7 @@ void CVQShape::Serialize(CArchive& ar)
     m_locked = locked == 1 ? 1 : 0;
     for (CString& field : m_info)
         ar >> field;
+    m_info.Compact();
     // The label belongs to its layer; this is only a reference to it. A
     // shape that is its own label comes only from a damaged archive.
     m_pLabel = ar.ReadReference<CVQDimStr>();
@@ -169,7 +170,7 @@ void CVQShape::GetInfo(CString& f1, CString& f2, CString& f3, CString& f4, CStri
 void CVQShape::SetInfo(const CString& f1, const CString& f2, const CString& f3, const CString& f4,
                        const CString& f5)
 {
-    m_info = {f1, f2, f3, f4, f5};
+    m_info = InfoFields(f1, f2, f3, f4, f5);
 }
 
 CVQDimStr* CVQShape::SetAttachedLabel(CVQDimStr* label)

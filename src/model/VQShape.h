@@ -54,6 +54,7 @@
 #include "model/ResizeInfo.h"
 #include "model/TextParams.h"
 #include "model/TrackContext.h"
+#include "model/InfoFields.h"
 #include "platform/CString.h"
 #include "platform/Object.h"
 
@@ -101,7 +102,7 @@ public:
 
     // The number of information fields; the first is the name.
     static constexpr int kInfoFields = 5;
-    using InfoArray = std::array<CString, kInfoFields>;
+    using InfoArray = InfoFields;
 
     // The default pen, rotation 0, datum at the centre (0, 0), extents
     // (0, 0, 0, 0), unlocked, no information, no label.
@@ -359,7 +360,11 @@ public:
     static void DeleteCopy(CVQShape* copy);
 
     const InfoArray& GetInfoArray() const { return m_info; }
-    void SetInfoArray(const InfoArray& info) { m_info = info; }
+    void SetInfoArray(const InfoArray& info)
+    {
+        m_info = info;
+        m_info.Compact();
+    }
     void GetInfo(CString& f1, CString& f2, CString& f3, CString& f4, CString& f5) const;
     void SetInfo(const CString& f1, const CString& f2, const CString& f3, const CString& f4,
                  const CString& f5);

@@ -102,6 +102,15 @@ void CVQShapeArray::RemoveAt(int index, int count)
     m_shapes.erase(m_shapes.begin() + index, m_shapes.begin() + index + count);
 }
 
+void CVQShapeArray::Release(CVQShape* shape)
+{
+    if (!shape)
+        return;
+    --shape->m_layerHolds;
+    if (m_pIndex)
+        m_pIndex->Removed(shape);
+}
+
 void CVQShapeArray::RemoveAll()
 {
     DropIndex();

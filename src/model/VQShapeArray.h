@@ -47,6 +47,18 @@ public:
     void RemoveAt(int index, int count = 1);
     // Forgets every element without deleting any.
     void RemoveAll();
+    // Forgets the elements the predicate holds for, without deleting them,
+    // keeping the order of the others; one pass however many go.
+    template <class Predicate>
+    void RemoveIf(Predicate predicate)
+    {
+        std::erase_if(m_shapes, [this, &predicate](CVQShape* shape) {
+            if (!predicate(static_cast<const CVQShape*>(shape)))
+                return false;
+            Release(shape);
+            return true;
+        });
+    }
     // The index of the shape, or -1.
     int Find(const CVQShape* shape) const;
 
@@ -81,6 +93,8 @@ private:
     // or is dropped to be built again.
     void NoteInserted(int index);
     void DropIndex() const;
+    // The element is no longer held here, nor filed in the spatial index.
+    void Release(CVQShape* shape);
 
     std::vector<CVQShape*> m_shapes;   // not owned
     mutable std::unique_ptr<CShapeIndex> m_pIndex;

@@ -512,5 +512,8 @@ void CSolvaneView::DeleteShape(CVQShape* shape)
     m_selection.Remove(shape);
     if (m_pResizeShape == shape)
         m_pResizeShape = nullptr;
-    m_pDocument->DeleteShape(shape);
+    if (m_pDeferredDeletes)
+        m_pDeferredDeletes->push_back(shape);
+    else
+        m_pDocument->DeleteShape(shape);
 }

@@ -432,9 +432,9 @@ public:
     // The arrow keys: the selection one grid step (one pixel with Ctrl or
     // without grid) in the direction, recorded as Move.
     void NudgeSelection(int dx, int dy);
-    // The selected objects drawn into a picture at an opacity; rect gets its
-    // place in page pixels.
-    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate);
+    // The selected objects (with onlyLast the newest alone) drawn into a
+    // picture at an opacity; rect gets its place in page pixels.
+    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast = false);
     // The library item made of the selection: none in this build.
     bool CreateSelectionLibraryItem() { return false; }
     // A press of the datum tool: the first selected object's datum at the
@@ -541,9 +541,22 @@ public:
     static constexpr UINT kSnapshotGrowBytes = 0x40000;
     // One history entry: the state immediately before the action named by
     // the id (the entry the first Undo appends holds the state after it).
+    // The snapshot is kept compressed (losslessly): a level of a large
+    // drawing takes a fraction of the drawing's archive bytes.
     struct CUndoItem {
         int m_actionStringId = 0;
-        std::unique_ptr<CMemFile> m_pSnapshot;
+        // Takes the snapshot's bytes, compressed.
+        void Pack(const CMemFile& snapshot);
+        // The snapshot's bytes again, in a memory file at its start.
+        std::unique_ptr<CMemFile> Unpack() const;
+        // The memory the snapshot takes here, and its own length.
+        std::size_t PackedBytes() const;
+        std::size_t SnapshotBytes() const { return m_snapshotBytes; }
+
+    private:
+        // Compressed independently, one piece per fixed run of the bytes.
+        std::vector<QByteArray> m_pieces;
+        std::size_t m_snapshotBytes = 0;
     };
     // Records an action: the redo states go, then, unless the id is 0, an
     // entry with the snapshot given (the view takes it over) or, without
@@ -668,6 +681,9 @@ private:
     CBitmap m_layerButtonImages;
 
     CViewSelection m_selection;
+    // While set, DeleteShape takes objects out of the view and gathers them
+    // here; the document then deletes them all in one walk of the layer.
+    std::vector<CVQShape*>* m_pDeferredDeletes = nullptr;
     ScalePair m_gridStep{0, 1};
     LongPoint m_gridOrigin{0, 0};
     BYTE m_duplicateOffsetSet = 0;

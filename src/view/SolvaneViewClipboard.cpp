@@ -135,6 +135,19 @@ void CSolvaneView::DeleteSelection()
     m_selection.RemoveIf([](const CVQShape* shape) { return shape->m_locked != 0; });
     for (CVQShape* shape : locked)
         InvalidateShape(shape, true);
+    // The objects leave the drawing together once the selection is empty,
+    // even when a step below throws.
+    std::vector<CVQShape*> deleted;
+    struct DeleteAtEnd {
+        CSolvaneView& view;
+        std::vector<CVQShape*>& deleted;
+        ~DeleteAtEnd()
+        {
+            view.m_pDeferredDeletes = nullptr;
+            view.m_pDocument->DeleteShapes(deleted);
+        }
+    } deleteAtEnd{*this, deleted};
+    m_pDeferredDeletes = &deleted;
     while (!m_selection.Empty()) {
         CVQShape* shape = m_selection.TakeFront();
         if (IsAreaLabel(shape)) {

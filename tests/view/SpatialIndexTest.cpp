@@ -371,6 +371,19 @@ TEST_F(SpatialIndex, FollowsUndoAndRedo)
     ExpectSameAsWalk("redone");
 }
 
+// Deleting many objects at once (one walk of the layer) leaves the index
+// answering as the walk does.
+TEST_F(SpatialIndex, FollowsADeletionOfMany)
+{
+    Fill(700);
+    ExpectSameAsWalk("as made");
+    std::vector<CVQShape*> doomed;
+    for (int i = 0; i < Layer().m_shapes.GetSize(); i += 3)
+        doomed.push_back(Layer().m_shapes[i]);
+    m_doc.DeleteShapes(doomed);
+    ExpectSameAsWalk("a third deleted");
+}
+
 // An object the index filed stays findable through moves between queries,
 // and a destroyed one is never answered.
 TEST_F(SpatialIndex, FollowsAnObjectBetweenQueries)
