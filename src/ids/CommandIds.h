@@ -76,11 +76,16 @@ constexpr UINT kToolPlaceSymbol = 41170;            // shown in the palette as r
 constexpr UINT kModeToolExtend = 41154;
 constexpr UINT kModeToolFillet = 41156;
 constexpr UINT kModeToolChamfer = 41157;
+constexpr UINT kModeToolMirror = 41158;
+constexpr UINT kModeToolLink = 41159;               // link the handles under a click
+constexpr UINT kModeToolUnlink = 41160;
 constexpr UINT kModeToolAlignObject = 41162;        // align to a reference object
 constexpr UINT kModeToolAlignPoint = 41163;         // align to a reference point
 constexpr UINT kModeToolDistribute = 41164;         // distribute on line
 constexpr UINT kModeToolDimensionChain = 41169;     // a line dimension chain continues
 constexpr UINT kModeToolLayerPick = 41171;          // a layer button is picked
+constexpr UINT kModeToolPickShape = 41172;          // an object is picked for a dialog
+constexpr UINT kModeToolPickPoint = 41173;          // a point is picked for the Resize palette
 
 // ---- commands the view and the tools run
 constexpr UINT kCmdAttributeOptions = 40205;
