@@ -73,7 +73,7 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
         EndModeTool();
         return;
     }
-    case kModeToolPickPoint:
+    case kModeToolVertexPick:
         // Picking a point for the Resize palette comes with the palette's
         // size fields; until then the press only ends the mode.
         SelectArrowTool();
@@ -86,7 +86,7 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
     case kModeToolAlignPoint:
     case kModeToolDistribute:
     case kModeToolDimensionChain:
-    case kModeToolPickShape:
+    case kModeToolObjectPick:
         // The operations behind these presses (the outline operations, the
         // alignment, the dimension chain and the shape-pick receivers) come
         // with their own commands; until they exist the press only ends the
