@@ -321,6 +321,8 @@ public:
 
     // ---- commands
     static const CCommandMap& CommandMap();
+    // Tool Options: the figure tools' settings for the current tool.
+    void OnToolOptions();
     void OnZoomIn4X();
     void OnZoomIn2X();
     void OnZoomOut2X();

@@ -25,6 +25,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TrackSource.h"
 #include "render/Mapper.h"
+#include "tools/FigureToolDlgs.h"
 #include "tools/Sketcher.h"
 #include "tools/ViewingSketchers.h"
 
@@ -441,4 +442,28 @@ bool CSolvaneView::TrackOriginTool(POINT client, LongPoint& placed)
     const RECT corner{0, 0, kRulerBox, kRulerBox};
     placed = PtInRect(corner, origin.m_releasedAt) ? LongPoint{0, 0} : origin.m_point;
     return true;
+}
+
+// ---- Tool Options ----------------------------------------------------------------------------
+
+void CSolvaneView::OnToolOptions()
+{
+    const UINT tool = m_currentTool;
+    if (tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast) {
+        CRegularPolyDlg dialog(m_polygonSides, this);
+        if (dialog.exec() == QDialog::Accepted)
+            m_polygonSides = dialog.m_sides;
+        return;
+    }
+    if (tool == kToolStar || tool == kToolStarSecond) {
+        CStarDialog dialog(m_starPoints, m_starSecond, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            m_starPoints = dialog.m_points;
+            m_starSecond = dialog.m_thickness;
+        }
+        return;
+    }
+    // The Parallel Line Setup dialog of the parallel and extrude tools comes
+    // with the shell's number edit; until then their options keep the
+    // drawing's current band.
 }

@@ -40,6 +40,10 @@ public:
         target.parallelAttr = &m_doc.m_parallelAttr;
         return target;
     }
+    bool HasDrawingFill(const CVQShape& shape) const
+    {
+        return shape.GetFillModel().m_kind == m_doc.m_fill.m_kind && shape.GetFillModel().m_value == m_doc.m_fill.m_value;
+    }
     static LongPoint Mirror(const LongPoint& handle, const LongPoint& anchor) { return anchor + anchor - handle; }
 };
 
@@ -260,7 +264,7 @@ TEST_F(PolyCurveTool, EachToolMakesItsObjectFromTheScriptedMouse)
             EXPECT_TRUE(Near(shape->GetShapePoint(int(i)), c.points[i], 0x8000)) << i;
         EXPECT_EQ(shape->GetPenModel().m_value, m_doc.m_pen.m_value);
         // Only closed figures take the drawing's fill.
-        EXPECT_EQ(shape->GetFillModel().m_kind == kPaintColor, c.closed);
+        EXPECT_EQ(HasDrawingFill(*shape), c.closed);
     }
 }
 
@@ -279,7 +283,7 @@ TEST_F(PolyCurveTool, TheParallelLineTakesTheCurrentBandAndShiftKeepsItLevel)
     EXPECT_EQ(line->GetParallelAttr().m_width, Pt(9));
     EXPECT_EQ(line->GetParallelAttr().m_alignment, 1);
     // A band has no fill of the drawing's.
-    EXPECT_NE(line->GetFillModel().m_kind, kPaintColor);
+    EXPECT_FALSE(HasDrawingFill(*line));
 
     // A click on one spot makes nothing.
     Restart();

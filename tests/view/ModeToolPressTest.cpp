@@ -10,6 +10,7 @@
 #include "document/Layer.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
+#include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
 #include "model/Paint.h"
 #include "model/VQCircle.h"
@@ -27,7 +28,7 @@ public:
     void SetUp() override
     {
         MouseFixture::SetUp();
-        MakeInchDrawing(m_doc);
+        MakeInchDrawing(m_doc, 4, 4);
         m_doc.m_snapToObject = 0;
         m_doc.GetActiveLayer()->m_gridIndex = 0;
         ShowScripted();
@@ -324,15 +325,25 @@ TEST_F(ModeToolPress, TheZoomInBoxFollowsThePointerUntilAClickAndEscapeCancels)
     EXPECT_NEAR(now.y, r.y + size.y / 2, 6);
 }
 
-TEST_F(ModeToolPress, TheZoomInBoxStaysInsideTheDrawing)
+TEST_F(ModeToolPress, TheZoomInBoxStaysInsideTheVisibleDrawing)
 {
-    // At the drawing's top-left corner the box's corner is the drawing's.
-    const POINT start = ClientOf(1, 1);
-    m_script.Add(TrackEvent::Press(MK_LBUTTON, start.x, start.y), 20);
-    m_script.Add(TrackEvent::Release(MK_LBUTTON, start.x, start.y), 20);
-    EXPECT_TRUE(m_view->TrackZoomInBox(start, 1));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 0);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 0);
+    // Clicked at the bottom-right corner of the visible drawing: the box is
+    // moved in, so that corner stays in sight, at the view's bottom-right.
+    const RECT area = m_view->GetDrawingAreaRect();
+    const POINT corner{area.right - 2, area.bottom - 2};
+    const POINT o = m_view->GetScrollOrigin(true);
+    LongPoint d;
+    m_view->GetMapper().DPtoLPPoint(d, POINT{corner.x + o.x, corner.y + o.y});
+    m_script.Add(TrackEvent::Press(MK_LBUTTON, corner.x, corner.y), 20);
+    m_script.Add(TrackEvent::Release(MK_LBUTTON, corner.x, corner.y), 20);
+    EXPECT_TRUE(m_view->TrackZoomInBox(corner, 1));
+    const POINT now = ClientOf(X(d), Y(d));
+    const int w = area.right - area.left;
+    const int h = area.bottom - area.top;
+    EXPECT_LE(now.x, area.right);
+    EXPECT_LE(now.y, area.bottom);
+    EXPECT_GT(now.x, area.left + w * 3 / 4);
+    EXPECT_GT(now.y, area.top + h * 3 / 4);
 }
 
 // ---- the origin
@@ -385,11 +396,11 @@ TEST_F(ModeToolPress, LinkingTiesTheHandlesUnderTheClickAndUnlinkingFreesThem)
     m_view->BeginModeTool(kModeToolLink, 0, 0);
     PressAt(400, 400);
     EXPECT_EQ(m_dialogs.m_beeps, 1);
-    EXPECT_EQ(Layer().m_links.GetCount(), 2);
+    EXPECT_EQ(Layer().m_links.GetCount(), 2u);
 
     m_view->BeginModeTool(kModeToolUnlink, 0, 0);
     PressAt(200, 200);
-    EXPECT_EQ(Layer().m_links.GetCount(), 0);
+    EXPECT_EQ(Layer().m_links.GetCount(), 0u);
     EXPECT_EQ(m_view->m_modeTool, 0u);
 }
 
