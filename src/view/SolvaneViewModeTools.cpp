@@ -250,17 +250,26 @@ void CSolvaneView::ShowCursorBriefly(UINT cursorId)
 
 // ---- the zoom tool -----------------------------------------------------------------------------
 
-void CSolvaneView::CentrePointInViewport(const LongPoint& point)
+// Scrolls so that the drawing point shows at the client point, neither
+// scroll coordinate below 0.
+static void ScrollPointToClient(CSolvaneView& view, const LongPoint& point, POINT client)
 {
     POINT z;
-    m_pDocument->DocToDevicePoint(z, point);
+    view.GetMapper().LPtoDPPoint(z, point);
+    view.ScrollTo(std::max(0, z.x - client.x), std::max(0, z.y - client.y));
+}
+
+void CSolvaneView::CentrePointInViewport(const LongPoint& point)
+{
+    const POINT r = GetRulerOffset();
     const POINT view = GetViewportSize();
-    ScrollTo(std::max(0, z.x - view.x / 2), std::max(0, z.y - view.y / 2));
+    ScrollPointToClient(*this, point, POINT{r.x + view.x / 2, r.y + view.y / 2});
 }
 
 void CSolvaneView::OnZoomToolPress(POINT page)
 {
     CSolvaneDoc& doc = *m_pDocument;
+    const CMapper& mapper = m_viewport.Mapper();
     if (Held(VK_MENU)) {
         if (doc.m_zoomLevel <= CSolvaneDoc::kMinZoomLevel) {
             MessageBeep(0);
@@ -271,7 +280,7 @@ void CSolvaneView::OnZoomToolPress(POINT page)
             return;
         PushUndo(0);
         LongPoint p;
-        doc.DeviceToDocPoint(p, page);
+        mapper.DPtoLPPoint(p, page);
         const POINT O = GetScrollOrigin(true);
         doc.ZoomBy(0.5, -1, O.x, O.y);
         CentrePointInViewport(p);
@@ -288,16 +297,15 @@ void CSolvaneView::OnZoomToolPress(POINT page)
     PushUndo(0);
     const POINT O = GetScrollOrigin(true);
     if (zoom.m_hasRect) {
+        // The part the zoom shows starts at the viewport's top-left.
         LongPoint p;
-        doc.DeviceToDocPoint(p, POINT{zoom.m_result.left, zoom.m_result.top});
+        mapper.DPtoLPPoint(p, POINT{zoom.m_result.left, zoom.m_result.top});
         doc.ZoomBy(zoom.m_factor, zoom.m_extraSteps, O.x, O.y);
-        POINT z;
-        doc.DocToDevicePoint(z, p);
-        ScrollTo(std::max(0, z.x), std::max(0, z.y));
+        ScrollPointToClient(*this, p, GetRulerOffset());
         return;
     }
     LongPoint p;
-    doc.DeviceToDocPoint(p, page);
+    mapper.DPtoLPPoint(p, page);
     doc.ZoomBy(2.0, 1, O.x, O.y);
     CentrePointInViewport(p);
 }
@@ -313,15 +321,12 @@ bool CSolvaneView::TrackZoomInBox(POINT client, int steps)
     const RECT clip = GetDrawingAreaRect();
     if (!box.Track(this, &start, &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap))
         return false;
-    const int r = GetRulerOffset().x;
-    const POINT q{std::max(box.m_box.left - r, r), std::max(box.m_box.top - r, r)};
+    // The box's corner becomes the viewport's top-left.
     LongPoint d;
-    doc.DeviceToDocPoint(d, q);
+    m_viewport.Mapper().DPtoLPPoint(d, POINT{box.m_box.left, box.m_box.top});
     const POINT now = GetScrollOrigin(true);
     doc.ZoomBy(double(1 << steps), steps, now.x, now.y);
-    POINT z;
-    doc.DocToDevicePoint(z, d);
-    ScrollTo(z.x, z.y);
+    ScrollPointToClient(*this, d, GetRulerOffset());
     return true;
 }
 

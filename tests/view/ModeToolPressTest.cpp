@@ -271,14 +271,15 @@ TEST_F(ModeToolPress, AZoomClickDoublesAboutThePointAndADragFitsItsRectangle)
 TEST_F(ModeToolPress, ZoomingPastEitherLimitOnlyBeeps)
 {
     Choose(kToolZoom);
+    // Pressed in the middle of the window, whatever the zoom shows there.
     m_doc.m_zoomLevel = m_doc.m_maxZoomLevel;
-    PressAt(100, 100);
+    m_view->OnLButtonDown(0, POINT{200, 200});
     EXPECT_EQ(m_dialogs.m_beeps, 1);
     EXPECT_EQ(m_doc.m_zoomLevel, m_doc.m_maxZoomLevel);
 
     m_doc.m_zoomLevel = CSolvaneDoc::kMinZoomLevel;
     KeyState().SetDown(VK_MENU, true);
-    PressAt(100, 100);
+    m_view->OnLButtonDown(0, POINT{200, 200});
     KeyState().SetDown(VK_MENU, false);
     EXPECT_EQ(m_dialogs.m_beeps, 2);
     EXPECT_EQ(m_doc.m_zoomLevel, CSolvaneDoc::kMinZoomLevel);
