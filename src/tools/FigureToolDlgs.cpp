@@ -18,7 +18,27 @@ QDialogButtonBox* OkCancel(QDialog* dialog)
     return buttons;
 }
 
+ToolOptionsDialogRunner& Runner()
+{
+    static ToolOptionsDialogRunner runner;
+    return runner;
+}
+
 }  // namespace
+
+ToolOptionsDialogRunner SetToolOptionsDialogRunner(ToolOptionsDialogRunner runner)
+{
+    ToolOptionsDialogRunner old = std::move(Runner());
+    Runner() = std::move(runner);
+    return old;
+}
+
+int RunToolOptionsDialog(QDialog& dialog)
+{
+    if (Runner())
+        return Runner()(dialog);
+    return dialog.exec();
+}
 
 bool ExchangeInteger(const QString& text, int& value, bool ranged, int low, int high)
 {

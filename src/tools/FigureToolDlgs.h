@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 
 class CRegularPolyDlg : public QDialog {
@@ -42,3 +44,9 @@ private:
 // does; false with the message shown when it is none or, with a range,
 // outside it.
 bool ExchangeInteger(const QString& text, int& value, bool ranged, int low = 0, int high = 0);
+
+// Shows a Tool Options dialog modally and answers its result; tests put a
+// runner of their own in place (the previous one is returned).
+using ToolOptionsDialogRunner = std::function<int(QDialog& dialog)>;
+ToolOptionsDialogRunner SetToolOptionsDialogRunner(ToolOptionsDialogRunner runner);
+int RunToolOptionsDialog(QDialog& dialog);

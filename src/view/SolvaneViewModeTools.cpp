@@ -456,13 +456,13 @@ void CSolvaneView::OnToolOptions()
     const UINT tool = m_currentTool;
     if (tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast) {
         CRegularPolyDlg dialog(m_polygonSides, this);
-        if (dialog.exec() == QDialog::Accepted)
+        if (RunToolOptionsDialog(dialog) == QDialog::Accepted)
             m_polygonSides = dialog.m_sides;
         return;
     }
     if (tool == kToolStar || tool == kToolStarSecond) {
         CStarDialog dialog(m_starPoints, m_starSecond, this);
-        if (dialog.exec() == QDialog::Accepted) {
+        if (RunToolOptionsDialog(dialog) == QDialog::Accepted) {
             m_starPoints = dialog.m_points;
             m_starSecond = dialog.m_thickness;
         }
