@@ -56,6 +56,7 @@ class CLinkVertexList;
 class CRgn;
 class CSolvaneDoc;
 class CVQAssocDim;
+class AttributeSet;
 class CVQShape;
 class PenModel;
 class QKeyEvent;
@@ -155,6 +156,19 @@ public:
     // Ties a radial dimension or centre mark to the whole object it measures:
     // a group of a new positive key, the object then the dimension.
     void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim);
+    // Links (or, link false, unlinks) the handles of the active layer's
+    // objects under the page point; fewer than two beep when beep is set.
+    void LinkVerticesAt(POINT page, bool link, bool beep);
+    // Applies the enabled parts of the set to one object.
+    void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set);
+    // Drags the rulers' origin out of their corner from the client point;
+    // true, with the origin to place, when released (in the corner: the
+    // drawing's own corner).
+    bool TrackOriginTool(POINT client, LongPoint& placed);
+    // The box of Zoom In 4X (steps 2) or 2X (steps 1) follows the pointer
+    // from the client point until a click zooms onto it; false when
+    // cancelled or already at the largest zoom.
+    bool TrackZoomInBox(POINT client, int steps);
 
     // ---- selection
     const std::vector<CVQShape*>& GetSelection() const { return m_selection.Items(); }
@@ -180,7 +194,8 @@ public:
     // (h, v), or with the margin (h - mx, v - 50).
     POINT GetScrollOrigin(bool withMargin) override;
     // The viewport and the drawing's rectangle in client pixels, intersected.
-    RECT GetDrawingAreaRect();
+    RECT GetDrawingAreaRect() override;
+    SIZE GetClientSize() override;
     // The zoomed drawing size.
     SIZE GetScrollExtent() const { return m_viewport.Extent(); }
     // After a change of the zoom or the drawing size.
@@ -306,6 +321,8 @@ public:
 
     // ---- commands
     static const CCommandMap& CommandMap();
+    // Tool Options: the figure tools' settings for the current tool.
+    void OnToolOptions();
     void OnZoomIn4X();
     void OnZoomIn2X();
     void OnZoomOut2X();
@@ -640,6 +657,18 @@ private:
     // Presses.
     void OnLayerButtonPress(POINT client);
     void OnModeToolPress(UINT flags, POINT page);
+    // The presses of the tools that act at once (SolvaneViewModeTools.cpp).
+    void OnMarkerPress();
+    void TrackHandTool(POINT client);
+    void OnApplyAttributesPress(POINT page);
+    void OnZoomToolPress(POINT page);
+    void OnCentreMarkPress(POINT page);
+    void OnEditHandlesPress(POINT page);
+    // Scrolls so that the drawing point lies in the middle of the viewport,
+    // neither scroll coordinate below 0.
+    void CentrePointInViewport(const LongPoint& point);
+    // Shows the cursor for 300 ms.
+    void ShowCursorBriefly(UINT cursorId);
     void OnCurrentToolPress(UINT flags, POINT page);
     bool PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge);
     bool RunTool(UINT toolId, const ToolTarget& target, POINT page, const RECT* clip, int flags);

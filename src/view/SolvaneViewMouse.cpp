@@ -159,12 +159,6 @@ void CSolvaneView::OnLButtonDblClk(UINT, POINT)
     // elsewhere the two presses already did what they do.
 }
 
-void CSolvaneView::OnModeToolPress(UINT, POINT)
-{
-    // No mode of this build has a click of its own: the press ends it.
-    EndModeTool();
-}
-
 void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
 {
     const UINT tool = m_currentTool;
@@ -181,6 +175,22 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     case kToolMarker:
         if (alt)
             SelectArrowTool();
+        else
+            OnMarkerPress();
+        return;
+    case kToolHand: {
+        const POINT origin = GetScrollOrigin(true);
+        TrackHandTool(POINT{page.x - origin.x, page.y - origin.y});
+        return;
+    }
+    case kToolApplyAttributes:
+        OnApplyAttributesPress(page);
+        return;
+    case kToolCentreMark:
+        OnCentreMarkPress(page);
+        return;
+    case kToolEditHandles:
+        OnEditHandlesPress(page);
         return;
     case kToolRepeatedPaste:
         if (alt)
@@ -201,11 +211,11 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         }
         break;
     case kToolZoom:
-        if (KeyState().IsDown(VK_CONTROL)) {
+        if (KeyState().IsDown(VK_CONTROL))
             SelectArrowTool();
-            return;
-        }
-        break;
+        else
+            OnZoomToolPress(page);
+        return;
     default:
         break;
     }
@@ -215,17 +225,16 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     ToolTarget target;
     m_viewport.Mapper().DPtoLPPoint(target.point, page);
     target.mistakes = &m_mistakes;
+    target.polygonSides = m_polygonSides;
+    target.starPoints = m_starPoints;
+    target.starThickness = m_starSecond;
+    target.parallelAttr = &m_pDocument->m_parallelAttr;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
         return;
     RECT clip = GetDrawingAreaRect();
     const RECT* clipRect = &clip;
-    int flags = info.trackFlags;
-    // Zooming out is a plain click anywhere.
-    if (tool == kToolZoom && alt) {
-        flags = 0;
-        clipRect = nullptr;
-    }
+    const int flags = info.trackFlags;
     if (info.snapsWhileTracking)
         m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     const bool done = RunTool(tool, target, page, clipRect, flags);
@@ -360,23 +369,25 @@ bool CSolvaneView::OnRulerClick(POINT client)
     const RECT corner{0, 0, kRulerBox, kRulerBox};
     const RECT horizontal{kRulerBox, 0, W + kRulerBox, kRulerBox};
     const RECT vertical{0, kRulerBox, kRulerBox, H + kRulerBox};
-    if (PtInRect(corner, client)) {
-        // Dragging a new origin out of the corner comes with the origin tool.
-        return true;
-    }
+    const bool onCorner = PtInRect(corner, client);
     const bool onHorizontal = PtInRect(horizontal, client);
-    if (!onHorizontal && !PtInRect(vertical, client))
+    if (!onCorner && !onHorizontal && !PtInRect(vertical, client))
         return false;
     LongPoint origin = m_pDocument->m_origin;
-    Fixed& coordinate = onHorizontal ? origin.x : origin.y;
-    if (KeyState().IsDown(VK_CONTROL)) {
-        coordinate = 0;
+    if (onCorner) {
+        if (!TrackOriginTool(client, origin))
+            return true;
     } else {
-        const POINT o = GetScrollOrigin(true);
-        LongPoint p;
-        m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
-        SnapToGrid(p);
-        coordinate = onHorizontal ? p.x : p.y;
+        Fixed& coordinate = onHorizontal ? origin.x : origin.y;
+        if (KeyState().IsDown(VK_CONTROL)) {
+            coordinate = 0;
+        } else {
+            const POINT o = GetScrollOrigin(true);
+            LongPoint p;
+            m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
+            SnapToGrid(p);
+            coordinate = onHorizontal ? p.x : p.y;
+        }
     }
     if (!(origin == m_pDocument->m_origin)) {
         m_pDocument->m_origin = origin;
@@ -555,9 +566,22 @@ void CSolvaneView::EndToolChange()
 
 bool CSolvaneView::IsToolAvailable(UINT toolId)
 {
-    if (toolId == kToolArrow || toolId == kToolMarquee || toolId == kToolTouchMarquee || toolId == kToolDatumEdit
-        || toolId == kToolRepeatedPaste)
+    switch (toolId) {
+    case kToolArrow:
+    case kToolMarquee:
+    case kToolTouchMarquee:
+    case kToolDatumEdit:
+    case kToolRepeatedPaste:
+    case kToolMarker:
+    case kToolHand:
+    case kToolApplyAttributes:
+    case kToolZoom:
+    case kToolCentreMark:
+    case kToolEditHandles:
         return true;
+    default:
+        break;
+    }
     return FindToolInfo(toolId).kind == ToolKind::Sketcher && Tools().IsTool(toolId);
 }
 
