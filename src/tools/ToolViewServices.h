@@ -24,4 +24,7 @@ public:
     // Whether a click, not a press, starts a line or polygon (the program's
     // setting).
     virtual bool ClickStartsLines() = 0;
+    // Opens the in-place editor on a text object of the drawing, so that
+    // the user types into it at once.
+    virtual void BeginTextEdit(CVQShape* text) = 0;
 };
