@@ -601,8 +601,12 @@ bool CSolvaneView::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<C
         CDrawContext context(dc.get(), &m_viewport.Mapper(), m_pDocument, nullptr);
         context.MeasureStyledText(&body, params, measured, true, 0);
     }
+    // The measured box as drawing lengths from the paste point.
     LongRect R;
-    m_viewport.Mapper().DPtoLPRect(R, measured);
+    m_viewport.Mapper().DPtoLPLength(R.left, int(measured.left));
+    m_viewport.Mapper().DPtoLPLength(R.top, int(measured.top));
+    m_viewport.Mapper().DPtoLPLength(R.right, int(measured.right));
+    m_viewport.Mapper().DPtoLPLength(R.bottom, int(measured.bottom));
     const Fixed three = CVQText::kMargin;
     const LongRect frame{R.left + P.x - three, R.top + P.y - three, R.right + P.x + three, R.bottom + P.y + three};
 
