@@ -41,3 +41,7 @@ constexpr UINT kMsgClickStraightEdges = 6106;
 constexpr UINT kMsgClickCircle = 6108;
 constexpr UINT kMsgClickCircularArc = 6109;
 constexpr UINT kMsgClickStraightLineEdges = 6110;
+
+// ---- questions
+// "You are moving text object(s) to a document or layer with a different scale. Do you want to scale them?"
+constexpr UINT kMsgScaleTextQuestion = 41218;

@@ -24,6 +24,7 @@
 
 #include "ids/CommandIds.h"
 #include "model/FixedMath.h"
+#include "model/PointSnap.h"
 #include "model/ScalePair.h"
 #include "tools/ToolViewServices.h"
 #include "platform/BackBufferWnd.h"
@@ -559,8 +560,6 @@ public:
     // changes the drawing, the document and the selection are stored in a
     // memory file filed under the action's name (a string id). The history
     // belongs to this view.
-    static constexpr UINT kEditUndoCommand = 57643;
-    static constexpr UINT kEditRedoCommand = 57644;
     // Snapshot files grow in steps of this many bytes, so that a large
     // drawing is written with few reallocations.
     static constexpr UINT kSnapshotGrowBytes = 0x40000;
@@ -626,7 +625,7 @@ public:
     // Where Paste puts the clipboard, in page pixels.
     POINT m_pastePoint{0, 0};
     // 2 snap to objects and the grid, 1 objects only, 0 none.
-    int m_pointSnapMode = 2;
+    int m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     BYTE m_handleDragActive = 0;
 
 protected:
@@ -717,14 +716,11 @@ private:
     // Tracking loops running on the view: rendering waits meanwhile.
     int m_trackingLoops = 0;
     const TrackClock* m_pClock = &SystemClock();
-    DWORD m_lastAutoScroll = 0;
-    bool m_bAutoScrolled = false;
-    bool m_bAutoScrollDue = false;
 
     ToolRunner* m_pToolRunner = nullptr;
     CMistakeCounter m_mistakes{3};
     UINT m_savedHintId = 0;
-    int m_savedSnapMode = 2;
+    int m_savedSnapMode = PointSnapMode::ObjectsOrGrid;
     QImage m_hintImage;
     // What of the inverting feedback is on the screen now, and where.
     bool m_bGuideLinesDrawn = false;

@@ -42,7 +42,6 @@
 
 namespace {
 
-constexpr UINT kScaleTextQuestion = 41218;
 // "The picture on the Clipboard is too large to be pasted."
 constexpr UINT kPictureTooLarge = 62130;
 
@@ -353,7 +352,7 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     const bool sameScale = ratio.numerator == ratio.denominator;
     bool scaleText = true;
     if (!sameScale && std::any_of(list.m_shapes.begin(), list.m_shapes.end(), [](const CVQShape* s) { return IsText(*s); }))
-        scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kScaleTextQuestion));
+        scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kMsgScaleTextQuestion));
 
     // What came replaces the selection, now that something comes.
     InvalidateSelection();
@@ -557,18 +556,18 @@ const CCommandMap& CSolvaneView::ClipboardCommandMap()
 {
     using V = CSolvaneView;
     static const CCommandMap map = CCommandMap()
-        .Command(57635, &V::OnEditCut)
-        .Update(57635, &V::OnUpdateEditCut)
-        .Command(57634, &V::OnEditCopy)
-        .Update(57634, &V::OnUpdateNeedsSelection)
-        .Command(57637, &V::OnEditPaste)
-        .Update(57637, &V::OnUpdateEditPaste)
-        .Command(40200, &V::OnEditPasteUnscaled)
-        .Update(40200, &V::OnUpdateEditPasteUnscaled)
-        .Command(57632, &V::OnEditClear)
-        .Update(57632, &V::OnUpdateEditCut)
-        .Command(40201, &V::OnEditRepeatedPaste)
-        .Update(40201, &V::OnUpdateEditPaste);
+        .Command(kCmdEditCut, &V::OnEditCut)
+        .Update(kCmdEditCut, &V::OnUpdateEditCut)
+        .Command(kCmdEditCopy, &V::OnEditCopy)
+        .Update(kCmdEditCopy, &V::OnUpdateNeedsSelection)
+        .Command(kCmdEditPaste, &V::OnEditPaste)
+        .Update(kCmdEditPaste, &V::OnUpdateEditPaste)
+        .Command(kCmdPasteOptions, &V::OnEditPasteUnscaled)
+        .Update(kCmdPasteOptions, &V::OnUpdateEditPasteUnscaled)
+        .Command(kCmdEditClear, &V::OnEditClear)
+        .Update(kCmdEditClear, &V::OnUpdateEditCut)
+        .Command(kCmdRepeatedPaste, &V::OnEditRepeatedPaste)
+        .Update(kCmdRepeatedPaste, &V::OnUpdateEditPaste);
     return map;
 }
 

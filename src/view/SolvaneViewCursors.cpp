@@ -54,14 +54,14 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
         // The extend option of the mode comes with the mode itself.
         return kCursorPickLine;
     case kModeToolFillet:
-    case 41159:
-    case 41160:
+    case kModeToolLink:
+    case kModeToolUnlink:
     case kModeToolLayerPick:
-    case 41172:
+    case kModeToolObjectPick:
         return kCursorPickLine;
     case kModeToolChamfer:
         return m_selection.Empty() ? kCursorChamferPick : kCursorChamfer;
-    case 41158:
+    case kModeToolMirror:
     case kModeToolDistribute:
         return kCursorMove;
     case kModeToolAlignObject:
@@ -69,7 +69,7 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
     case kModeToolAlignPoint:
         return kCursorPick;
     case kModeToolDimensionChain:
-    case 41173:
+    case kModeToolVertexPick:
         return kCursorTarget;
     default:
         break;

@@ -35,7 +35,7 @@ struct ContextItem {
     UINT command;
     UINT text;
 };
-constexpr ContextItem kContextMenu[] = {{57635, 29900}, {57634, 29901}, {57637, 29902}};
+constexpr ContextItem kContextMenu[] = {{kCmdEditCut, 29900}, {kCmdEditCopy, 29901}, {kCmdEditPaste, 29902}};
 
 // The tools of this build.
 class ProgramTools : public CSolvaneView::ToolRunner {
@@ -194,7 +194,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     case kToolTouchMarquee:
         TrackMarquee(page, tool == kToolTouchMarquee, false);
         return;
-    case 41049:
+    case kToolMarker:
         if (alt)
             SelectArrowTool();
         return;

@@ -823,7 +823,7 @@ void CSolvaneView::OnSetGrid(UINT id)
     CLayer* layer = GetActiveLayer();
     if (!layer)
         return;
-    layer->m_gridIndex = int(id) - 33750;
+    layer->m_gridIndex = int(id) - int(kCmdGridNone);
     SetGridForLayer(layer->m_gridIndex);
     ResetDuplicateOffset();
     m_pDocument->SetModifiedFlag();
@@ -833,15 +833,15 @@ void CSolvaneView::OnUpdateSetGrid(CCmdUI* ui)
 {
     const CLayer* layer = GetActiveLayer();
     ui->Enable(layer != nullptr);
-    ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - 33750 ? 1 : 0);
+    ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - int(kCmdGridNone) ? 1 : 0);
 }
 
 void CSolvaneView::OnSetAngleSnap(UINT id)
 {
-    m_pDocument->m_angleSnap.Select(int(id) - 40901);
+    m_pDocument->m_angleSnap.Select(int(id) - int(kCmdAngleSnapNone + 1));
 }
 
 void CSolvaneView::OnUpdateSetAngleSnap(CCmdUI* ui)
 {
-    ui->SetCheck(int(ui->m_nID) == m_pDocument->m_angleSnap.GetSelection() + 40901 ? 1 : 0);
+    ui->SetCheck(int(ui->m_nID) == m_pDocument->m_angleSnap.GetSelection() + int(kCmdAngleSnapNone + 1) ? 1 : 0);
 }

@@ -3,6 +3,7 @@
 // the viewport, clamping and snapping of points, the size read-out and the
 // cursor feedback.
 
+#include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
 
 #include "app/SolvaneApp.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr UINT kFirstSizeLabel = 820;   // + label kind: "X = " ...
-constexpr UINT kFirstSizeField = 41165;   // the Show Size palette's text fields
 
 }  // namespace
 
@@ -75,20 +75,9 @@ void CSolvaneView::FlushFeedback()
 
 bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
 {
-    // At most one step every 50 ms. A call that comes too early leaves a
-    // note that makes the next redrawing call pass too.
     const DWORD now = m_pClock->Now();
-    if (!redraw) {
-        m_bAutoScrollDue = false;
-    } else if (m_bAutoScrollDue) {
-        m_bAutoScrollDue = false;
+    if (!m_viewport.AutoScrollAllowed(now, redraw))
         return false;
-    }
-    const DWORD elapsed = now >= m_lastAutoScroll ? now - m_lastAutoScroll : m_lastAutoScroll - now;
-    if (m_bAutoScrolled && elapsed < kAutoScrollInterval) {
-        m_bAutoScrollDue = true;
-        return false;
-    }
     const int r = GetRulerOffset().x;
     const POINT view = GetViewportSize();
     SIZE delta{0, 0};
@@ -100,10 +89,8 @@ bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
         delta.cy = -m_viewport.LineSteps().cy;
     else if (y > r + view.y)
         delta.cy = m_viewport.LineSteps().cy;
-    if (redraw) {
-        m_lastAutoScroll = now;
-        m_bAutoScrolled = true;
-    }
+    if (redraw)
+        m_viewport.NoteAutoScroll(now);
     if ((delta.cx == 0 && delta.cy == 0) || !OnScrollBy(delta, redraw))
         return false;
     if (redraw) {
@@ -222,7 +209,7 @@ void CSolvaneView::ClearSizeFields()
 
 void CSolvaneView::OnUpdateSizeFieldPane(CCmdUI* ui)
 {
-    if (ui->m_nID < kFirstSizeField || ui->m_nID > kFirstSizeField + 3)
+    if (ui->m_nID < kCmdSizeFieldFirst || ui->m_nID > kCmdSizeFieldLast)
         return;
-    ui->SetText(m_sizeLines[size_t(ui->m_nID - kFirstSizeField)]);
+    ui->SetText(m_sizeLines[size_t(ui->m_nID - kCmdSizeFieldFirst)]);
 }

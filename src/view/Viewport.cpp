@@ -4,6 +4,7 @@
 #include "view/Viewport.h"
 
 #include "document/SolvaneDoc.h"
+#include "platform/TrackLoop.h"
 
 #include <QScrollBar>
 #include <QWidget>
@@ -130,4 +131,26 @@ void CViewport::ComputeScrollState(int viewWidth, int viewHeight, bool needed[2]
             *axis[i] = overflow[i];
         needed[i] = overflow[i] > -100;
     }
+}
+
+bool CViewport::AutoScrollAllowed(DWORD now, bool redraw)
+{
+    if (!redraw) {
+        m_bAutoScrollDue = false;
+    } else if (m_bAutoScrollDue) {
+        m_bAutoScrollDue = false;
+        return false;
+    }
+    const DWORD elapsed = now >= m_lastAutoScroll ? now - m_lastAutoScroll : m_lastAutoScroll - now;
+    if (m_bAutoScrolled && elapsed < kAutoScrollInterval) {
+        m_bAutoScrollDue = true;
+        return false;
+    }
+    return true;
+}
+
+void CViewport::NoteAutoScroll(DWORD now)
+{
+    m_lastAutoScroll = now;
+    m_bAutoScrolled = true;
 }

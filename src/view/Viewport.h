@@ -78,6 +78,14 @@ public:
     // the scroll origin kept in range, for a viewport of that size.
     void ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2], POINT& origin) const;
 
+    // ---- pacing of the scroll toward the pointer while tracking
+    // Whether a step may be taken now: at most one every kAutoScrollInterval
+    // milliseconds. A redrawing call that comes too early leaves a note that
+    // refuses the next redrawing call too; a call without redrawing clears it.
+    bool AutoScrollAllowed(DWORD now, bool redraw);
+    // A redrawing step was taken (or tried) now.
+    void NoteAutoScroll(DWORD now);
+
 private:
     const QWidget& m_window;
     CSolvaneDoc* m_pDocument;
@@ -89,4 +97,7 @@ private:
     SIZE m_extent{0, 0};
     SIZE m_lineSteps{0, 0};
     SIZE m_pageSteps{0, 0};
+    DWORD m_lastAutoScroll = 0;
+    bool m_bAutoScrolled = false;
+    bool m_bAutoScrollDue = false;
 };

@@ -3,6 +3,7 @@
 // moving with snapping and the axis lock, the outline drag that copies,
 // handle drags, locked objects, the arrow keys and the area labels' undo.
 
+#include "ids/CommandIds.h"
 #include "tools/ToolTestSupport.h"
 
 #include "dims/VQArea.h"
@@ -406,14 +407,14 @@ TEST_F(ArrowTool, CtrlAltDragOfAnObjectDuplicatesItAtTheOffset)
 
 TEST_F(ArrowTool, SelectAllAndSelectNone)
 {
-    EXPECT_FALSE(Enabled(57642));
+    EXPECT_FALSE(Enabled(kCmdSelectAll));
     AddLine(100, 100, 200, 100);
     AddLine(100, 300, 200, 300);
-    EXPECT_TRUE(Enabled(57642));
-    m_view->OnCmdMsg(57642, CCmdTarget::Code::Command, nullptr);
+    EXPECT_TRUE(Enabled(kCmdSelectAll));
+    m_view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     EXPECT_EQ(Selection().size(), 2u);
     EXPECT_EQ(m_view->GetUndoCount(), 0);
-    m_view->OnCmdMsg(40209, CCmdTarget::Code::Command, nullptr);
+    m_view->OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
     EXPECT_TRUE(Selection().empty());
     EXPECT_EQ(UndoNames(), std::vector<int>{kReselect});
 }
@@ -423,7 +424,7 @@ TEST_F(ArrowTool, EditDatumTwiceCentresTheDatum)
     CVQPolygonShape* square = NewSquare(100, 100, 100);
     m_doc.AddShape(square);
     m_view->SelectShape(square, false, false);
-    EXPECT_TRUE(Enabled(40214));
+    EXPECT_TRUE(Enabled(kCmdEditDatum));
     m_view->OnEditDatum();
     EXPECT_EQ(m_view->m_currentTool, kToolDatumEdit);
     m_view->OnEditDatum();
@@ -435,7 +436,7 @@ TEST_F(ArrowTool, AreaLabelCommandsDropTheRedoStates)
     CVQPolygonShape* square = NewSquare(100, 100, 100);
     m_doc.AddShape(square);
     m_view->SelectShape(square, false, false);
-    ASSERT_TRUE(Enabled(40507));
+    ASSERT_TRUE(Enabled(kCmdShowArea));
     m_view->OnKeyDown(VK_RIGHT, false);
     m_view->UndoAction();
     square = dynamic_cast<CVQPolygonShape*>(Layer().m_shapes[0]);

@@ -400,7 +400,7 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     EnableRecorder ui;
     d.view->OnUpdateEditCut(&ui);
     EXPECT_TRUE(ui.enabled);
-    d.view->OnCmdMsg(57635, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr);
     // The locked line stays and leaves the selection; the others went,
     // the square's label with it, and are on the clipboard.
     ASSERT_EQ(d.Layer()->m_shapes.GetSize(), 1);
@@ -424,7 +424,7 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     d.view->InvalidateSelection();
     d.view->ClearSelectionList();
     d.view->SelectShape(label, false, true);
-    d.view->OnCmdMsg(57632, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
     EXPECT_EQ(pastedSquare->GetAttachedLabel(), nullptr);
     EXPECT_EQ(d.Layer()->m_shapes.GetSize(), 4);
     EXPECT_LT(d.Layer()->m_shapes.Find(label), 0);
@@ -439,13 +439,13 @@ TEST_F(Clipboard, CutPasteAndClearAreUndoSteps)
     auto count = [&] { return d.Layer()->m_shapes.GetSize(); };
     const QByteArray start = Saved(d.doc);
 
-    d.view->OnCmdMsg(57635, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr);
     ASSERT_EQ(count(), 0);
     const QByteArray afterCut = Saved(d.doc);
-    d.view->OnCmdMsg(57637, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditPaste, CCmdTarget::Code::Command, nullptr);
     ASSERT_EQ(count(), 2);
     const QByteArray afterPaste = Saved(d.doc);
-    d.view->OnCmdMsg(57632, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
     ASSERT_EQ(count(), 0);
 
     ASSERT_EQ(d.view->GetUndoCount(), 3);
@@ -480,7 +480,7 @@ TEST_F(Clipboard, UpdateHandlersFollowSelectionAndClipboard)
     line->m_locked = 1;
     d.view->OnUpdateNeedsSelection(&copy);
     EXPECT_TRUE(copy.enabled);   // locked objects are copied too
-    d.view->OnCmdMsg(57634, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditCopy, CCmdTarget::Code::Command, nullptr);
     d.view->OnUpdateEditPaste(&paste);
     d.view->OnUpdateEditPasteUnscaled(&unscaled);
     EXPECT_TRUE(paste.enabled);
@@ -838,8 +838,8 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
     };
     const QByteArray empty = List([](CArchive& ar) { Header(ar); ar << 0 << 0; NoLinks(ar); });
     const QByteArray refused = List([](CArchive& ar) { Header(ar); ar << 0 << -2; });
-    auto pasteCommand = [](Drawing& d) { d.view->OnCmdMsg(57637, CCmdTarget::Code::Command, nullptr); };
-    auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(40200, CCmdTarget::Code::Command, nullptr); };
+    auto pasteCommand = [](Drawing& d) { d.view->OnCmdMsg(kCmdEditPaste, CCmdTarget::Code::Command, nullptr); };
+    auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(kCmdPasteOptions, CCmdTarget::Code::Command, nullptr); };
     auto repeatedClick = [](Drawing& d) {
         d.view->OnEditRepeatedPaste();
         ASSERT_EQ(d.view->m_currentTool, kToolRepeatedPaste);

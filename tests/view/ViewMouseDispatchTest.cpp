@@ -469,12 +469,12 @@ TEST_F(ViewMouse, AModeToolTakesThePressAndEndingItRestoresHintAndSnapping)
     Choose(kToolTangentFromCircle);
     EXPECT_EQ(m_view->m_cursorHintId, 695u);
     EXPECT_EQ(m_view->m_pointSnapMode, 0);
-    m_view->BeginModeTool(41173, 681, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 681, 2);
     EXPECT_EQ(m_view->m_modeTool, 41173u);
     EXPECT_EQ(m_view->m_cursorHintId, 681u);
     EXPECT_EQ(m_view->m_pointSnapMode, 2);
     // A mode replaces a mode, keeping what was before the first.
-    m_view->BeginModeTool(41172, 0, 1);
+    m_view->BeginModeTool(kModeToolObjectPick, 0, 1);
     m_view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_view->m_cursorHintId, 695u);
