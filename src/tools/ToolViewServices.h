@@ -28,4 +28,7 @@ public:
     // scroll bars), and the whole client size.
     virtual RECT GetDrawingAreaRect() = 0;
     virtual SIZE GetClientSize() = 0;
+    // Opens the in-place editor on a text object of the drawing, so that
+    // the user types into it at once.
+    virtual void BeginTextEdit(CVQShape* text) = 0;
 };

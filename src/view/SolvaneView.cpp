@@ -102,6 +102,8 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // Committed text of the input method (Japanese typing) reaches the editor.
+    setAttribute(Qt::WA_InputMethodEnabled, true);
     CreateChildControls();
     if (document)
         document->AddView(this);

@@ -35,6 +35,7 @@
 #include "platform/View.h"
 #include "render/DocMapper.h"
 #include "tools/ToolSketchers.h"
+#include "view/InplaceEdit.h"
 #include "view/MistakeCounter.h"
 #include "view/Viewport.h"
 #include "view/ViewSelection.h"
@@ -45,6 +46,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDC;
@@ -59,6 +61,7 @@ class CVQAssocDim;
 class AttributeSet;
 class CVQShape;
 class PenModel;
+class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
 class QMouseEvent;
@@ -390,8 +393,29 @@ public:
     // snapping; ending it puts back the hint and snapping of before.
     void BeginModeTool(UINT toolId, UINT hintId, int snapMode);
     void EndModeTool();
-    // Ends in-place text editing, when it runs.
+    // Ends in-place text editing, when it runs: the object takes the edited
+    // text, or goes when it was emptied; a change is one undo step.
     void EndTextEdit();
+    // Opens the in-place editor on a text object of the drawing.
+    void BeginTextEdit(CVQShape* text) override;
+    // Typing with one object selected and no editor open: edits a selected
+    // text, or makes a new text on the selected object, and types into it.
+    void StartTypingText();
+    // The typed characters of a key or of the input method, in the system
+    // code page, while editing (or starting to).
+    void OnCharBytes(const std::string& bytes, bool repeat);
+    bool IsEditingText() const { return m_bEditing; }
+    // The editing keys while the editor runs; false for the others.
+    bool OnEditingKey(UINT key, const QKeyEvent& event);
+    CInplaceEdit& GetInplaceEdit() { return m_edit; }
+    CVQShape* GetEditedText() const { return m_pEditedText; }
+    // Repaints pixels of the drawing's pixel plane (client plus scroll).
+    void InvalidateEditorPixels(const RECT& page);
+    // Plain text of another program as a new text object at the paste
+    // point; before is the drawing before, the undo step "Paste".
+    bool PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before);
+    // A palette colour as RGB through the document's palette.
+    COLORREF ResolvedColor(COLORREF color) const;
     CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
     // Whether the tool command is available: the view's own tools and those
     // with a tracking tool in this build.
@@ -621,6 +645,13 @@ public:
     // In-place text editing runs; the object edited is skipped by painting.
     bool m_bEditing = false;
     CVQShape* m_pEditedText = nullptr;
+    CInplaceEdit m_edit;
+    // The edited object's turn, taken off while editing and given back after.
+    Fixed m_editRotation = 0;
+    // The drawing before the edit began: the undo step of a changed edit.
+    std::unique_ptr<CMemFile> m_pEditSnapshot;
+    // The edited object's text, corners and settings when editing began.
+    std::unique_ptr<CVQShape> m_pEditOriginal;
     // Where Paste puts the clipboard, in page pixels.
     POINT m_pastePoint{0, 0};
     // 2 snap to objects and the grid, 1 objects only, 0 none.
@@ -637,6 +668,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab is a character of an edited text, not a move of the focus.
+    bool focusNextPrevChild(bool next) override { return m_bEditing ? false : CBackBufferWnd::focusNextPrevChild(next); }
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:

@@ -228,14 +228,19 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
             DeselectShape(body, true);
             return;
         }
+        // A second click on a selected text edits it, the caret at the click.
+        if (!body->m_locked && !hideText && IsShapeOfClass(*body, "CVQText")) {
+            BeginTextEdit(body);
+            if (m_bEditing)
+                m_edit.SetCaretAt(page);
+            return;
+        }
         // Clicks cycle down through the objects stacked under the point.
         CVQShape* below = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, body);
         if (below && below != body) {
             SelectShape(below, false, false);
             UpdateWindow();
         }
-        // A second click on a text edits it in place once that editor is
-        // part of the view.
         return;
     }
 
@@ -788,8 +793,10 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
 
 void CSolvaneView::OnSelectAll()
 {
-    if (m_bEditing)
+    if (m_bEditing) {
+        m_edit.SelectAll();
         return;
+    }
     CLayer* layer = GetActiveLayer();
     if (!layer)
         return;
@@ -808,8 +815,13 @@ void CSolvaneView::OnSelectAll()
 
 void CSolvaneView::OnSelectNone()
 {
-    if (m_bEditing)
+    if (m_bEditing) {
+        // The text selection collapses at the caret.
+        const int caret = m_edit.GetCaret();
+        m_edit.SetSelection(caret, caret, caret);
+        m_edit.Refresh(false);
         return;
+    }
     PushUndo(kUndoReselect);
     DeselectAll();
 }

@@ -135,7 +135,15 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
         return;
     const POINT origin = GetScrollOrigin(true);
     const POINT page{client.x + origin.x, client.y + origin.y};
-    EndTextEdit();
+    if (m_bEditing) {
+        // A press inside the text selects in it; anywhere else ends the edit.
+        if (PtInRect(m_edit.GetBounds(), page)) {
+            std::unique_ptr<TrackSource> source = CaptureMouse();
+            m_edit.TrackSelection(page, *source);
+            return;
+        }
+        EndTextEdit();
+    }
     if (m_pDocument->m_rulersShown && OnRulerClick(client))
         return;
     if (client.y < kLayerButtonsHeight && client.x > width() - m_viewport.BarWidth()) {
@@ -153,10 +161,18 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
     OnCurrentToolPress(flags, page);
 }
 
-void CSolvaneView::OnLButtonDblClk(UINT, POINT)
+void CSolvaneView::OnLButtonDblClk(UINT, POINT client)
 {
     // Only the in-place text editor takes double clicks (word selection);
     // elsewhere the two presses already did what they do.
+    if (!m_bEditing)
+        return;
+    const POINT origin = GetScrollOrigin(true);
+    const POINT page{client.x + origin.x, client.y + origin.y};
+    if (!PtInRect(m_edit.GetBounds(), page))
+        return;
+    std::unique_ptr<TrackSource> source = CaptureMouse();
+    m_edit.TrackWordSelection(page, *source);
 }
 
 void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
@@ -208,6 +224,19 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         if (m_pDocument->m_hideText) {
             SelectArrowTool();
             return;
+        }
+        // A text under the press is edited where it stands.
+        if (CLayer* layer = GetActiveLayer()) {
+            CVQShape* shape = layer->FindShapeAt(page, m_viewport.Mapper(), false, false, nullptr);
+            if (shape && !shape->m_locked && IsShapeOfClass(*shape, "CVQText")) {
+                SelectShape(shape, false, false);
+                BeginTextEdit(shape);
+                if (m_bEditing) {
+                    std::unique_ptr<TrackSource> source = CaptureMouse();
+                    m_edit.TrackSelection(page, *source);
+                }
+                return;
+            }
         }
         break;
     case kToolZoom:
@@ -530,16 +559,6 @@ void CSolvaneView::RunCommand(UINT id)
 }
 
 // ---- choosing tools -----------------------------------------------------------------------------
-
-void CSolvaneView::EndTextEdit()
-{
-    if (!m_bEditing)
-        return;
-    m_bEditing = false;
-    if (m_pEditedText)
-        InvalidateShape(m_pEditedText, true);
-    m_pEditedText = nullptr;
-}
 
 void CSolvaneView::ForgetDatumEditShape()
 {

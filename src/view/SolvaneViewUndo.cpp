@@ -274,16 +274,28 @@ void CPendingUndoScope::Discard(bool restore)
 
 void CSolvaneView::OnEditUndo()
 {
+    if (m_bEditing) {
+        m_edit.Undo();
+        return;
+    }
     UndoAction();
 }
 
 void CSolvaneView::OnEditRedo()
 {
+    EndTextEdit();
     RedoAction();
 }
 
 void CSolvaneView::OnUpdateEditUndo(CCmdUI* ui)
 {
+    if (m_bEditing) {
+        // The editor's own one step, undone and redone in turn.
+        const int id = m_edit.GetUndoTextId();
+        ui->SetText(LoadQString(id != 0 ? UINT(id) : UINT(kCantUndoString)) + kUndoShortcut);
+        ui->Enable(id != 0);
+        return;
+    }
     const int below = m_undoPosition >= 1 && m_undoPosition <= int(m_undoItems.size())
         ? m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId
         : 0;

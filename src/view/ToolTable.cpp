@@ -23,6 +23,7 @@
 #include "tools/RndRectSketcher.h"
 #include "tools/SpecialLineSketcher.h"
 #include "tools/TangentLineSketcher.h"
+#include "tools/TextSketcher.h"
 #include "tools/ToolSketchers.h"
 
 #include <array>
@@ -306,12 +307,13 @@ const auto& Table()
             t.kind = ToolKind::View;
             t.snapKeyCursors = false;
         }),
-        With({}, [](ToolInfo& t) {
-            t.first = t.last = kToolText;
-            t.kind = ToolKind::Sketcher;
-            t.intoGroups = false;
-            t.cursor = kCursorText;
-        }),
+        Makes(With({}, [](ToolInfo& t) {
+                  t.first = t.last = kToolText;
+                  t.kind = ToolKind::Sketcher;
+                  t.intoGroups = false;
+                  t.cursor = kCursorText;
+              }),
+              [](UINT, const ToolTarget&) -> std::unique_ptr<CSketcher> { return std::make_unique<CTextSketcher>(); }),
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolHand;
             t.kind = ToolKind::View;
