@@ -223,7 +223,9 @@ TEST_F(DxfWriterTest, EveryKindIsWrittenAsEntitiesTheCheckerReadsBack)
     EXPECT_GE(count("ParallelPolygon", "LINE") + count("ParallelPolygon", "POLYLINE"), 2);
     EXPECT_GE(count("Outline", "LINE") + count("Outline", "POLYLINE"), 3);
     // A bitmap has no DXF entity; the dimensions have lines besides their texts.
-    EXPECT_EQ(d.Find("", "Bitmap").size(), 0u);
+    EXPECT_EQ(std::count_if(d.entities.begin(), d.entities.end(),
+                            [](const DxfEntity& e) { return e.Layer() == "Bitmap"; }),
+              0);
     EXPECT_GE(count("Dimensions", "LINE"), 3);
 
     // A few coordinates per kind.
@@ -433,6 +435,7 @@ TEST_F(DxfWriterTest, LineEndsFollowThePenAndTheMarks)
 {
     CSolvaneDoc doc;
     NewDrawing(doc);
+    doc.m_zoomLevel = 0;
     AddShape(*doc.GetLayer(0),
              WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(720, 0), P(720, 360), P(0, 360)}));
     CLayer& lines = *doc.AddLayer("Lines");
@@ -606,6 +609,35 @@ TEST_F(DxfWriterTest, KeywordTableAnswersByKindAndCode)
     EXPECT_EQ(GetDxfName(716, 5), "XXXXXXXXXX");
     EXPECT_EQ(GetDxfName(601, 3), "");
     EXPECT_EQ(GetDxfName(628, 4), "");
+}
+
+} // namespace
+
+namespace {
+
+// Text is cut into pieces only between characters: a Shift-JIS lead byte
+// keeps its trail byte, in a Western file every byte is a character.
+TEST(DxfCharacterLength, KeepsDoubleByteCharactersWhole)
+{
+    struct Case {
+        const char* bytes;
+        size_t size;
+        size_t pos;
+        int codePage;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"a\x82\xA0" "b", 4, 0, CodePage::Japanese, 1},
+        {"a\x82\xA0" "b", 4, 1, CodePage::Japanese, 2},
+        {"a\x82\xA0" "b", 4, 3, CodePage::Japanese, 1},
+        {"\x96\x40", 2, 0, CodePage::Japanese, 2},    // a trail byte in the ASCII range
+        {"a\x82", 2, 1, CodePage::Japanese, 1},       // a lead byte cut off by the end
+        {"\x82\xA0", 2, 0, CodePage::Western, 1},
+        {"ab", 2, 2, CodePage::Western, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DxfCharacterLength(std::string_view(c.bytes, c.size), c.pos, c.codePage), c.expected)
+            << c.pos << " in code page " << c.codePage;
 }
 
 } // namespace

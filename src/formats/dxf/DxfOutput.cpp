@@ -729,6 +729,15 @@ void WriteDXFRoundedCorners(const DxfContext& c, const LongPoint& p0, const Long
         WriteDXFVertex(c, p, dashStyle);
 }
 
+size_t DxfCharacterLength(std::string_view bytes, size_t pos, int codePage)
+{
+    if (pos >= bytes.size())
+        return 0;
+    if (pos + 1 < bytes.size() && CodePage::IsLeadByte(static_cast<unsigned char>(bytes[pos]), codePage))
+        return 2;
+    return 1;
+}
+
 CString DxfLayerName(const CString& utf8)
 {
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));

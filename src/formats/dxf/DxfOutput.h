@@ -143,6 +143,12 @@ void BezierSegmentPoints(std::vector<LongPoint>& points, const LongPoint& p0, co
 void WriteDXFRoundedCorners(const DxfContext& c, const LongPoint& p0, const LongPoint& p1, const LongPoint& p2,
                             const LongPoint& p3, int dashStyle);
 
+// How many bytes the character at pos takes in the code page: 2 for a lead
+// byte followed by its trail byte in a double-byte code page, else 1 (0 at
+// the end). Text cut into TEXT pieces is cut only between characters, so a
+// piece never ends inside a double-byte character.
+size_t DxfCharacterLength(std::string_view bytes, size_t pos, int codePage);
+
 // The layer names of the file: UTF-8 in the model, the file's code page in
 // DXF. A character the code page cannot hold is written as \U+XXXX, so two
 // names never merge into one.

@@ -2,6 +2,10 @@
 // ellipses, circles, arcs, rounded rectangles, compound outlines and the
 // parallel shapes. Groups and the shape base live with their classes; a
 // bitmap writes nothing.
+//
+// The text object's TEXT pieces are not written yet: the text object itself
+// is still being built. Its pieces are to be cut between characters
+// (DxfCharacterLength), never inside a double-byte one.
 
 #include "formats/dxf/DxfOutput.h"
 
