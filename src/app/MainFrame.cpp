@@ -5,6 +5,7 @@
 #include "app/ShellMenuBar.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
@@ -52,7 +53,7 @@ bool IsCommandHandledByProgram(UINT id)
 std::vector<std::pair<UINT, QString>> DrawingSubmenuItems(UINT submenu)
 {
     std::vector<std::pair<UINT, QString>> items;
-    const bool grid = submenu == kGridMenuCommand;
+    const bool grid = submenu == kCmdGridNone;
     items.emplace_back(submenu, LoadQString(grid ? kGridNone : kAngleSnapNone));
     CSolvaneDoc* document = GetActiveDrawingDoc();
     if (!document)
@@ -263,10 +264,10 @@ bool CMainFrame::ShowWithSavedPlacement()
 const CCommandMap& CMainFrame::CommandMap()
 {
     static const CCommandMap map = CCommandMap()
-        .Command(65289, &CMainFrame::OnMoreWindows)
-        .Command(57650, &CMainFrame::OnWindowCascade)
-        .Command(57651, &CMainFrame::OnWindowTile)
-        .Command(57649, &CMainFrame::OnWindowArrange);
+        .Command(kCmdMoreWindows, &CMainFrame::OnMoreWindows)
+        .Command(kCmdWindowCascade, &CMainFrame::OnWindowCascade)
+        .Command(kCmdWindowTile, &CMainFrame::OnWindowTile)
+        .Command(kCmdArrangeIcons, &CMainFrame::OnWindowArrange);
     return map;
 }
 

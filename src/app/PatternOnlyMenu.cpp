@@ -1,79 +1,14 @@
 #include "app/PatternOnlyMenu.h"
 
 #include "app/MenuCells.h"
-#include "platform/DC.h"
-#include "platform/Resources.h"
-#include "platform/SystemMetrics.h"
 #include "render/PackedDIB.h"
-
-#include <QCursor>
-
-#include <algorithm>
-
-namespace {
-
-constexpr UINT kHeaderId = 1;
-constexpr int kSwatchWidth = 16;
-
-}  // namespace
 
 void CPatternOnlyMenu::Create(CPackedDIB* table, int entryCount, UINT titleId, UINT firstId)
 {
-    RemoveAllItems();
-    if (!table)
-        entryCount = 0;
-    entryCount = std::max(entryCount, 0);
-    m_firstId = firstId;
-    m_itemCount = entryCount + 1;
-    m_columns = std::max(8, entryCount / MenuRowsPerColumn());
-    const int rows = m_itemCount / 8 + (m_itemCount % m_columns ? 1 : 0);
-    for (int c = 0; c < m_columns; ++c) {
-        AppendItem(MF_GRAYED | MF_MENUBREAK, kHeaderId, c == m_columns - 1 ? -1 : 0);
-        for (int r = 0; r < rows; ++r) {
-            const int k = c + m_columns * r;
-            if (k >= m_itemCount)
-                break;
-            AppendItem(0, firstId + UINT(k), k == 0 ? 0 : LONG_PTR(&table[k - 1]));
-        }
-    }
-    m_title = LoadString(titleId);
+    LayoutGrid(table ? entryCount : 0, titleId, firstId, [table](int i) { return LONG_PTR(&table[i]); });
 }
 
-int CPatternOnlyMenu::ChooseAtCursor(QWidget* owner)
+bool CPatternOnlyMenu::DrawEntry(CDC& dc, LONG_PTR entryData, const RECT& inside)
 {
-    const UINT chosen = Track(QCursor::pos() + kSwatchMenuOffset, owner);
-    return chosen ? int(chosen - m_firstId) : -1;
-}
-
-void CPatternOnlyMenu::MeasureItem(MEASUREITEMSTRUCT& item)
-{
-    const int check = GetSystemMetrics(SM_CXMENUCHECK);
-    item.itemWidth = (item.itemData == -1 ? 20 : 17) - check;
-    item.itemHeight = item.itemID == kHeaderId ? 14 : 20;
-}
-
-void CPatternOnlyMenu::DrawItem(DRAWITEMSTRUCT& item)
-{
-    if (!(item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
-        return;
-    CDC& dc = *item.pDC;
-    if (item.itemID == kHeaderId) {
-        DrawGridTitle(dc, item.rcItem, m_title, 80);
-        return;
-    }
-    const int k = int(item.itemID - m_firstId);
-    if (k < 0 || k >= m_itemCount)
-        return;
-    const bool checked = item.itemState & ODS_CHECKED;
-    const RECT swatch = SwatchRect(item.rcItem, kSwatchWidth);
-    DrawSwatchFrame(dc, swatch, (item.itemState & ODS_SELECTED) || checked);
-    RECT inside = swatch;
-    InflateRect(inside, -1, -1);
-    if (k == 0) {
-        DrawNoneCell(dc, inside, 2);
-        return;
-    }
-    auto* entry = reinterpret_cast<CPackedDIB*>(item.itemData);
-    if (entry && DrawPatternSwatch(dc, *entry, inside) && checked)
-        DrawCheckedFrame(dc, swatch, 1);
+    return DrawPatternSwatch(dc, *reinterpret_cast<CPackedDIB*>(entryData), inside);
 }

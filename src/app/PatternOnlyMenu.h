@@ -5,13 +5,11 @@
 //
 // Item ids: the first id is the none cell, first + 1 + i entry i.
 
-#include "platform/CString.h"
-#include "platform/OwnerDrawMenu.h"
+#include "app/SwatchGridMenu.h"
 
 class CPackedDIB;
-class QWidget;
 
-class CPatternOnlyMenu : public COwnerDrawMenu {
+class CPatternOnlyMenu : public CSwatchGridMenu {
 public:
     CPatternOnlyMenu() = default;
     ~CPatternOnlyMenu() override = default;
@@ -19,18 +17,6 @@ public:
     // The table (entryCount entries) is not owned and must outlive the menu.
     void Create(CPackedDIB* table, int entryCount, UINT titleId, UINT firstId);
 
-    // The chosen cell (0 the none cell, 1 + i entry i), or -1 for none.
-    int ChooseAtCursor(QWidget* owner);
-
-    int GetColumns() const { return m_columns; }
-
 protected:
-    void DrawItem(DRAWITEMSTRUCT& item) override;
-    void MeasureItem(MEASUREITEMSTRUCT& item) override;
-
-private:
-    CString m_title;
-    UINT m_firstId = 0;
-    int m_itemCount = 0;
-    int m_columns = 0;
+    bool DrawEntry(CDC& dc, LONG_PTR entryData, const RECT& inside) override;
 };

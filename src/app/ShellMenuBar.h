@@ -5,6 +5,7 @@
 // command is built, its item appears). A command's items are enabled and
 // checked through the command route.
 
+#include "ids/CommandIds.h"
 #include "platform/Win32.h"
 
 #include <QString>
@@ -34,15 +35,10 @@ QString ShellMenuItemText(const ShellMenuItem& item);
 // The status-bar prompt of a command: its own string up to the line break.
 QString CommandPrompt(UINT command);
 
-// The recent-file commands: the list's entry i is command kFirstRecentFile + i.
-constexpr UINT kOpenRecentCommand = 57616;
-constexpr UINT kFirstRecentFile = 57616;
-
-// The submenus whose items the drawing gives: Set Grid (33750 "None", then
-// a grid choice 33751 + i) and Set Angle Snap (40900 "None", then a choice
-// 40901 + i).
-constexpr UINT kGridMenuCommand = 33750;
-constexpr UINT kAngleSnapMenuCommand = 40900;
+// The submenus whose items the drawing gives: Set Grid (kCmdGridNone "None",
+// then a grid choice kCmdGridNone + 1 + i) and Set Angle Snap (kCmdAngleSnapNone
+// "None", then a choice kCmdAngleSnapNone + 1 + i). The recent-file list's
+// entry i is command kCmdOpenRecent + i.
 // The items of such a submenu as the active drawing has them, command and text.
 using ShellSubmenuItems = std::function<std::vector<std::pair<UINT, QString>>(UINT submenu)>;
 

@@ -11,6 +11,7 @@
 #include "app/SystemResources.h"
 #include "app/WebPages.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "model/Paint.h"
 #include "platform/IdleDriver.h"
 #include "platform/KeyState.h"
@@ -296,24 +297,24 @@ const CCommandMap& CSolvaneApp::CommandMap()
 {
     using A = CSolvaneApp;
     static const CCommandMap map = CCommandMap()
-        .Command(40100, &A::OnFileNew)
-        .Command(57601, &A::OnFileOpen)
-        .CommandRange(kFirstRecentFile, kFirstRecentFile + 3, &A::OnOpenRecentFile)
-        .UpdateRange(kFirstRecentFile, kFirstRecentFile + 3, &A::OnUpdateRecentFile)
-        .Command(40103, &A::OnCloseAll)
-        .Update(40103, &A::OnUpdateCloseAll)
-        .Command(40108, &A::OnSetDefaults)
-        .Update(40108, &A::OnUpdateSetDefaults)
-        .Command(40408, &A::OnCrossCursor)
-        .Update(40408, &A::OnUpdateCrossCursor)
-        .Command(40404, &A::OnHideLineStyles)
-        .Update(40404, &A::OnUpdateHideLineStyles)
-        .Command(40403, &A::OnZoomLineWeights)
-        .Update(40403, &A::OnUpdateZoomLineWeights)
-        .Command(57664, &A::OnAppAbout)
-        .Command(41211, &A::OnOnlineManual)
-        .Command(40821, &A::OnUpgradeInformation)
-        .Command(57665, &A::OnAppExit);
+        .Command(kCmdFileNew, &A::OnFileNew)
+        .Command(kCmdFileOpen, &A::OnFileOpen)
+        .CommandRange(kCmdOpenRecent, kCmdOpenRecent + 3, &A::OnOpenRecentFile)
+        .UpdateRange(kCmdOpenRecent, kCmdOpenRecent + 3, &A::OnUpdateRecentFile)
+        .Command(kCmdCloseAll, &A::OnCloseAll)
+        .Update(kCmdCloseAll, &A::OnUpdateCloseAll)
+        .Command(kCmdSetDefaults, &A::OnSetDefaults)
+        .Update(kCmdSetDefaults, &A::OnUpdateSetDefaults)
+        .Command(kCmdCrossCursor, &A::OnCrossCursor)
+        .Update(kCmdCrossCursor, &A::OnUpdateCrossCursor)
+        .Command(kCmdHideLineStyles, &A::OnHideLineStyles)
+        .Update(kCmdHideLineStyles, &A::OnUpdateHideLineStyles)
+        .Command(kCmdZoomLineWeights, &A::OnZoomLineWeights)
+        .Update(kCmdZoomLineWeights, &A::OnUpdateZoomLineWeights)
+        .Command(kCmdAppAbout, &A::OnAppAbout)
+        .Command(kCmdOnlineManual, &A::OnOnlineManual)
+        .Command(kCmdUpgradeInformation, &A::OnUpgradeInformation)
+        .Command(kCmdAppExit, &A::OnAppExit);
     return map;
 }
 
@@ -341,7 +342,7 @@ void CSolvaneApp::OnFileOpen()
 
 void CSolvaneApp::OnOpenRecentFile(UINT id)
 {
-    const int index = int(id - kFirstRecentFile);
+    const int index = int(id - kCmdOpenRecent);
     if (index < 0 || index >= m_recentFiles.Paths().size())
         return;
     const QString path = m_recentFiles.Paths()[index];
@@ -352,7 +353,7 @@ void CSolvaneApp::OnOpenRecentFile(UINT id)
 
 void CSolvaneApp::OnUpdateRecentFile(CCmdUI* ui)
 {
-    ui->Enable(int(ui->m_nID - kFirstRecentFile) < m_recentFiles.Paths().size());
+    ui->Enable(int(ui->m_nID - kCmdOpenRecent) < m_recentFiles.Paths().size());
 }
 
 void CSolvaneApp::OnCloseAll()

@@ -3,6 +3,7 @@
 #include "dims/VQDimStr.h"
 #include "document/DocumentPrompts.h"
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
@@ -24,7 +25,6 @@ bool CLayer::s_headerOnly = false;
 
 namespace {
 
-constexpr UINT kScaleTextQuestion = 41218;
 
 bool isText(const CVQShape& shape)
 {
@@ -355,7 +355,7 @@ bool CLayer::RescaleShapes(int newIndex, CSolvaneDoc& doc, const ScalePair& from
     for (CVQShape* shape : m_shapes) {
         if (!identity && isText(*shape)) {
             if (!asked) {
-                scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kScaleTextQuestion));
+                scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kMsgScaleTextQuestion));
                 asked = true;
             }
             if (!scaleText)

@@ -8,52 +8,21 @@
 
 #include "model/VQShape.h"
 
+#include "ids/CursorIds.h"
+#include "ids/StringIds.h"
+#include "model/PointSnap.h"
 #include "model/ShapeViewServices.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/KeyState.h"
 #include "platform/Pen.h"
 #include "platform/Rgn.h"
+#include "platform/TrackLoop.h"
 #include "platform/TrackSource.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 
 namespace {
-
-// Cursors of a handle drag: the tracking cursor and those of the snap keys.
-constexpr UINT kTrackingCursor = 176;
-constexpr UINT kSnapEndCursor = 211;
-constexpr UINT kSnapMiddleCursor = 212;
-constexpr UINT kSnapCentreCursor = 213;
-// The hint beside the cursor while dragging: a single blank.
-constexpr UINT kBlankHint = 680;
-// How often the view is scrolled while the pointer is held outside it.
-constexpr UINT kAutoScrollInterval = 50;
-
-// What the loop makes of one event.
-enum class DragStep { Position, Finish, Cancel, Scroll, Ignore };
-
-DragStep ClassifyEvent(const TrackEvent& e)
-{
-    switch (e.type) {
-    case TrackEventType::MouseMove:
-    case TrackEventType::KeyUp:
-        return DragStep::Position;
-    case TrackEventType::KeyDown:
-        return e.key == VK_ESCAPE ? DragStep::Cancel : DragStep::Position;
-    case TrackEventType::MouseUp:
-        return e.button == MK_LBUTTON ? DragStep::Finish : DragStep::Ignore;
-    case TrackEventType::MouseDown:
-        return e.button == MK_RBUTTON ? DragStep::Cancel : DragStep::Ignore;
-    case TrackEventType::CaptureLost:
-        return DragStep::Cancel;
-    case TrackEventType::Timer:
-        return DragStep::Scroll;
-    case TrackEventType::DoubleClick:
-        return DragStep::Ignore;
-    }
-    return DragStep::Ignore;
-}
 
 bool IsOutsideViewport(const POINT& p, const POINT& origin, const POINT& size)
 {
@@ -115,7 +84,7 @@ bool CVQShape::TrackHandleDrag(int handle, const POINT& point, IShapeViewService
     view.ShowCursorHint(false);
     view.ShowCursorGuides(false, true);
     view.SetHandleTracking(true);
-    view.SetCursorHint(kBlankHint);
+    view.SetCursorHint(kHintBlank);
     bool hintRemoved = false;
 
     POINT scroll = view.GetScrollOrigin(true);
@@ -160,21 +129,15 @@ bool CVQShape::TrackHandleDrag(int handle, const POINT& point, IShapeViewService
                 view.SnapPoint(p, true);
             if (!view.IsInDrawing(p))
                 return;
-            UINT snapCursor = 0;
-            if (GetAsyncKeyState('C') < 0)
-                snapCursor = kSnapCentreCursor;
-            else if (GetAsyncKeyState('E') < 0)
-                snapCursor = kSnapEndCursor;
-            else if (GetAsyncKeyState('M') < 0)
-                snapCursor = kSnapMiddleCursor;
+            const UINT snapCursor = HeldSnapKeyCursor();
             if (snapCursor) {
                 view.SetTrackingCursor(snapCursor);
                 view.SetCursorHint(0);
                 hintRemoved = true;
             } else {
-                view.SetTrackingCursor(kTrackingCursor);
+                view.SetTrackingCursor(kCursorCross);
                 if (hintRemoved) {
-                    view.SetCursorHint(kBlankHint);
+                    view.SetCursorHint(kHintBlank);
                     hintRemoved = false;
                 }
             }
@@ -211,12 +174,12 @@ bool CVQShape::TrackHandleDrag(int handle, const POINT& point, IShapeViewService
 
         for (bool running = source != nullptr; running;) {
             const TrackEvent e = source->Next();
-            switch (ClassifyEvent(e)) {
-            case DragStep::Position:
+            switch (ClassifyTrackEvent(e)) {
+            case TrackStep::Update:
                 trackPosition(e);
                 paceScrolling(e.point);
                 break;
-            case DragStep::Scroll: {
+            case TrackStep::Tick: {
                 const POINT cursor = source->CursorPos();
                 if (!IsOutsideViewport(cursor, rulers, view.GetViewportSize())) {
                     paceScrolling(cursor);
@@ -234,14 +197,14 @@ bool CVQShape::TrackHandleDrag(int handle, const POINT& point, IShapeViewService
                 source->Post(again);
                 break;
             }
-            case DragStep::Finish:
+            case TrackStep::Finish:
                 released = true;
                 running = false;
                 break;
-            case DragStep::Cancel:
+            case TrackStep::Cancel:
                 running = false;
                 break;
-            case DragStep::Ignore:
+            case TrackStep::Ignore:
                 break;
             }
         }

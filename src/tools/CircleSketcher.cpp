@@ -5,7 +5,7 @@
 #include "platform/DC.h"
 #include "platform/KeyState.h"
 #include "render/Mapper.h"
-#include "view/SolvaneView.h"
+#include "tools/ToolViewServices.h"
 
 namespace {
 

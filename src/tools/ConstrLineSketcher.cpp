@@ -1,7 +1,7 @@
 #include "tools/ConstrLineSketcher.h"
 
 #include "platform/KeyState.h"
-#include "view/SolvaneView.h"
+#include "tools/ToolViewServices.h"
 
 LongPoint CConstrLineSketcher::ConstrainToStep(const LongPoint& start, const LongPoint& end, int angleStep)
 {

@@ -1,24 +1,17 @@
 #include "tools/LineSketcher.h"
 
-#include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQLineShape.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
 #include "render/Mapper.h"
-#include "view/SolvaneView.h"
+#include "tools/ToolViewServices.h"
 
 namespace {
 
 // Size read-out label kinds.
 constexpr int kLengthLabel = 1;   // "X = "
 constexpr int kAngleLabel = -1;   // "A° = "
-
-bool ClickStartsLines()
-{
-    const CSolvaneApp* app = GetSolvaneApp();
-    return app && app->m_appDefaults.clickToStartPoly != 0;
-}
 
 }  // namespace
 
@@ -58,7 +51,7 @@ SketchEvent CLineSketcher::ClassifyEvent()
     case WM_LBUTTONDOWN:
         return SketchEvent::Complete;
     case WM_LBUTTONUP:
-        return m_start == m_end && ClickStartsLines() ? SketchEvent::Ignore : SketchEvent::Complete;
+        return m_start == m_end && m_pView->ClickStartsLines() ? SketchEvent::Ignore : SketchEvent::Complete;
     default:
         return CSketcher::ClassifyEvent();
     }

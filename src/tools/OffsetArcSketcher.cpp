@@ -1,22 +1,19 @@
 #include "tools/OffsetArcSketcher.h"
 
+#include "ids/StringIds.h"
 #include "model/FillModel.h"
 #include "model/LongRect.h"
 #include "model/VQArcShape.h"
 #include "platform/DC.h"
 #include "render/Mapper.h"
 #include "tools/OffsetCircleSketcher.h"
-#include "view/SolvaneView.h"
+#include "model/PointSnap.h"
+#include "tools/ToolViewServices.h"
 
 #include <algorithm>
 
 namespace {
 
-// The hint beside the cursor while the radius is chosen.
-constexpr UINT kAnchorHint = 688;
-// The view's cursor snapping: object points, then the grid; and none.
-constexpr int kSnapObjectsAndGrid = 2;
-constexpr int kSnapNone = 0;
 constexpr int kRadiusLabel = 4;   // "R = "
 
 // The shape points of the arcs the tool copies: the circular kinds have three.
@@ -35,8 +32,8 @@ void COffsetArcSketcher::Begin(CDC* dc, const LongPoint& start)
         m_centre = m_pArc->GetRadialCenter();
     }
     Update(start);
-    m_pView->SetCursorHint(kAnchorHint);
-    m_pView->m_pointSnapMode = kSnapObjectsAndGrid;
+    m_pView->SetCursorHint(kHintAnchor);
+    m_pView->SetPointSnapMode(PointSnapMode::ObjectsOrGrid);
 }
 
 SketchEvent COffsetArcSketcher::ClassifyEvent()
@@ -79,14 +76,14 @@ void COffsetArcSketcher::Draw(CDC* dc)
 
 void COffsetArcSketcher::Cancel(CDC* dc, const LongPoint& point)
 {
-    m_pView->m_pointSnapMode = kSnapNone;
+    m_pView->SetPointSnapMode(PointSnapMode::Off);
     CSketcher::Cancel(dc, point);
 }
 
 bool COffsetArcSketcher::Complete(CDC* dc, const LongPoint& point)
 {
     CSketcher::Complete(dc, point);
-    m_pView->m_pointSnapMode = kSnapNone;
+    m_pView->SetPointSnapMode(PointSnapMode::Off);
     if (m_radius == 0)
         return false;
     PushCreationUndo();

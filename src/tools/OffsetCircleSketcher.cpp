@@ -1,19 +1,16 @@
 #include "tools/OffsetCircleSketcher.h"
 
+#include "ids/StringIds.h"
 #include "model/FillModel.h"
 #include "model/LongRect.h"
 #include "model/VQCircle.h"
 #include "platform/DC.h"
 #include "render/Mapper.h"
-#include "view/SolvaneView.h"
+#include "model/PointSnap.h"
+#include "tools/ToolViewServices.h"
 
 namespace {
 
-// The hint beside the cursor while the radius is chosen.
-constexpr UINT kAnchorHint = 688;
-// The view's cursor snapping: object points, then the grid; and none.
-constexpr int kSnapObjectsAndGrid = 2;
-constexpr int kSnapNone = 0;
 constexpr int kRadiusLabel = 4;   // "R = "
 
 }  // namespace
@@ -40,8 +37,8 @@ void COffsetCircleSketcher::Begin(CDC* dc, const LongPoint& start)
     Fixed radius = 0;
     CVQCircle::CentreAndRadius(m_pCircle->m_kind, m_pCircle->m_points, m_centre, radius);
     m_current = start;
-    m_pView->SetCursorHint(kAnchorHint);
-    m_pView->m_pointSnapMode = kSnapObjectsAndGrid;
+    m_pView->SetCursorHint(kHintAnchor);
+    m_pView->SetPointSnapMode(PointSnapMode::ObjectsOrGrid);
 }
 
 SketchEvent COffsetCircleSketcher::ClassifyEvent()
@@ -76,14 +73,14 @@ void COffsetCircleSketcher::Draw(CDC* dc)
 
 void COffsetCircleSketcher::Cancel(CDC* dc, const LongPoint& point)
 {
-    m_pView->m_pointSnapMode = kSnapNone;
+    m_pView->SetPointSnapMode(PointSnapMode::Off);
     CSketcher::Cancel(dc, point);
 }
 
 bool COffsetCircleSketcher::Complete(CDC* dc, const LongPoint& point)
 {
     CSketcher::Complete(dc, point);
-    m_pView->m_pointSnapMode = kSnapNone;
+    m_pView->SetPointSnapMode(PointSnapMode::Off);
     if (m_current == m_centre)
         return false;
     PushCreationUndo();

@@ -3,7 +3,7 @@
 #include "model/VQRndRectangle.h"
 #include "platform/DC.h"
 #include "render/Mapper.h"
-#include "view/SolvaneView.h"
+#include "tools/ToolViewServices.h"
 
 #include <algorithm>
 

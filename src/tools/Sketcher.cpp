@@ -1,27 +1,21 @@
 #include "tools/Sketcher.h"
 
-#include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
+#include "model/PointSnap.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
 #include "platform/Rgn.h"
+#include "platform/TrackLoop.h"
 #include "platform/TrackSource.h"
 #include "render/Mapper.h"
-#include "view/SolvaneView.h"
+#include "tools/ToolViewServices.h"
 
 #include <memory>
 
 namespace {
 
-// Cursors shown while a snap key is held.
-constexpr UINT kSnapEndCursor = 211;
-constexpr UINT kSnapMiddleCursor = 212;
-constexpr UINT kSnapCentreCursor = 213;
-// How often the view scrolls while the pointer is held outside it.
-constexpr UINT kAutoScrollInterval = 50;
-// The undo step of a new object.
-constexpr int kCreationAction = 505;
 // The datum code every new object takes: its default datum.
 constexpr std::int16_t kDefaultDatum = -3;
 
@@ -30,23 +24,11 @@ bool IsButtonMessage(UINT message)
     return message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK;
 }
 
-// The cursor of the snap key held now (C before E before M), or 0.
-UINT HeldSnapCursor()
-{
-    if (KeyState().IsDown('C'))
-        return kSnapCentreCursor;
-    if (KeyState().IsDown('E'))
-        return kSnapEndCursor;
-    if (KeyState().IsDown('M'))
-        return kSnapMiddleCursor;
-    return 0;
-}
-
 }  // namespace
 
 CSketcher::~CSketcher() = default;
 
-bool CSketcher::Track(CSolvaneView* view, const POINT* start, const RECT* clip, int flags)
+bool CSketcher::Track(IToolViewServices* view, const POINT* start, const RECT* clip, int flags)
 {
     if (!view || !start)
         return false;
@@ -180,7 +162,7 @@ bool CSketcher::Track(CSolvaneView* view, const POINT* start, const RECT* clip, 
             if (maySnap && !KeyState().IsDown(VK_CONTROL))
                 view->SnapPoint(p, true);
 
-            const UINT held = HeldSnapCursor();
+            const UINT held = HeldSnapKeyCursor();
             if (held != 0) {
                 if (snapCursor == 0)
                     view->ShowCursorHint(false);
@@ -208,8 +190,7 @@ bool CSketcher::Track(CSolvaneView* view, const POINT* start, const RECT* clip, 
                 device.y -= origin.y;
             }
             view->UpdateCursorFeedback(device, true);
-            if (CSolvaneApp* app = GetSolvaneApp())
-                app->OnIdle(0);
+            view->RunIdleWork();
             current = p;
         }
 
@@ -341,7 +322,7 @@ void CSketcher::Update(const LongPoint&)
 
 void CSketcher::PushCreationUndo()
 {
-    m_pView->PushUndo(kCreationAction, nullptr);
+    m_pView->RecordUndoStep(kUndoCreation);
 }
 
 void CSketcher::AddCreatedShape(CVQShape* shape, bool withDocumentPen)

@@ -12,7 +12,8 @@
 // the tool clamped to the drawing and snapped (grid, Snap To Object, or
 // the centre, end or middle of the object under the pointer while C, E or
 // M is held), unless Ctrl is held or the tool runs without snapping. While
-// the pointer is held outside the viewport a 50 ms timer scrolls the view.
+// the pointer is held outside the viewport a timer scrolls the view at the
+// common auto-scroll interval (TrackLoop.h).
 //
 // Coordinates: the start point handed to Track is in drawing pixels (client
 // pixels plus the scroll origin); the tools keep drawing coordinates
@@ -25,7 +26,7 @@
 #include "platform/WindowMessages.h"
 
 class CDC;
-class CSolvaneView;
+class IToolViewServices;
 class CVQShape;
 
 // What the message being processed means to a tool. Any other value makes
@@ -57,7 +58,7 @@ public:
     // The modal loop from the pressed point (drawing pixels), the feedback
     // clipped to the client rectangle clip (none when null). True when the
     // tool completed with a result.
-    virtual bool Track(CSolvaneView* view, const POINT* start, const RECT* clip, int flags);
+    virtual bool Track(IToolViewServices* view, const POINT* start, const RECT* clip, int flags);
     // Prepares the device context for inverting feedback; tools keep the
     // start point.
     virtual void Begin(CDC* dc, const LongPoint& start);
@@ -81,7 +82,7 @@ public:
     // nothing in the base.
     virtual void Update(const LongPoint& point);
 
-    CSolvaneView* m_pView = nullptr;
+    IToolViewServices* m_pView = nullptr;
     HGDIOBJ m_pOldPen;
     HGDIOBJ m_pOldBrush;
     MSG m_msg;

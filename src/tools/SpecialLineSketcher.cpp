@@ -1,21 +1,18 @@
 #include "tools/SpecialLineSketcher.h"
 
+#include "ids/StringIds.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
 #include "model/VQLineShape.h"
 #include "platform/KeyState.h"
-#include "view/SolvaneView.h"
+#include "model/PointSnap.h"
+#include "tools/ToolViewServices.h"
 
 #include <cmath>
 
 namespace {
 
-// The hint beside the cursor while the line waits for its second click.
-constexpr UINT kClickPointHint = 681;
-// The view's cursor snapping: object points, then the grid; and none.
-constexpr int kSnapObjectsAndGrid = 2;
-constexpr int kSnapNone = 0;
 // Size read-out label kinds.
 constexpr int kPerpendicularLabel = 8;   // "Perpn = "
 constexpr int kAngleLabel = -1;          // "A° = "
@@ -51,8 +48,8 @@ CSpecialLineSketcher::CSpecialLineSketcher(CEdge* edge, std::int16_t mode) : m_m
 void CSpecialLineSketcher::Begin(CDC* dc, const LongPoint& start)
 {
     CLineSketcher::Begin(dc, start);
-    m_pView->SetCursorHint(kClickPointHint);
-    m_pView->m_pointSnapMode = kSnapObjectsAndGrid;
+    m_pView->SetCursorHint(kHintClickPoint);
+    m_pView->SetPointSnapMode(PointSnapMode::ObjectsOrGrid);
 }
 
 bool CSpecialLineSketcher::TangentPoint(const LongPoint& centre, Fixed radius, const LongPoint& point, bool other,
@@ -126,13 +123,13 @@ SketchEvent CSpecialLineSketcher::ClassifyEvent()
 
 void CSpecialLineSketcher::Cancel(CDC* dc, const LongPoint& point)
 {
-    m_pView->m_pointSnapMode = kSnapNone;
+    m_pView->SetPointSnapMode(PointSnapMode::Off);
     CSketcher::Cancel(dc, point);
 }
 
 bool CSpecialLineSketcher::Complete(CDC* dc, const LongPoint& point)
 {
-    m_pView->m_pointSnapMode = kSnapNone;
+    m_pView->SetPointSnapMode(PointSnapMode::Off);
     if (m_mode != kParallel)
         return CLineSketcher::Complete(dc, point);
 

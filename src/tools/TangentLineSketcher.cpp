@@ -1,24 +1,20 @@
 #include "tools/TangentLineSketcher.h"
 
+#include "ids/StringIds.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQLineShape.h"
 #include "platform/MessageBox.h"
 #include "tools/ToolMistakes.h"
-#include "view/SolvaneView.h"
+#include "tools/ToolViewServices.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
-// Hints beside the cursor: waiting for the second circle, and for the first.
-constexpr UINT kSecondCircleHint = 698;
-constexpr UINT kFirstCircleHint = 697;
 // "A tangent does not exist as requested."
 constexpr UINT kNoTangentMessage = 1025;
-// "You must click on a circle or circular arc."
-constexpr UINT kClickCircleMessage = 6104;
 
 Fixed AddAngles(Fixed a, Fixed b)
 {
@@ -88,7 +84,7 @@ void CTangentLineSketcher::Begin(CDC* dc, const LongPoint& start)
 {
     CSketcher::Begin(dc, start);
     m_firstClick = start;
-    m_pView->SetCursorHint(kSecondCircleHint);
+    m_pView->SetCursorHint(kHintSecondCircleOrArc);
 }
 
 SketchEvent CTangentLineSketcher::ClassifyEvent()
@@ -101,7 +97,7 @@ SketchEvent CTangentLineSketcher::ClassifyEvent()
         const POINT page{m_msg.pt.x + origin.x, m_msg.pt.y + origin.y};
         CVQShape* shape = layer ? layer->FindShapeAt(page, m_pView->GetMapper(), true, true, nullptr) : nullptr;
         if (!shape || !shape->IsRadial()) {
-            CountMistake(kClickCircleMessage);
+            CountMistake(kMsgClickCircleOrArc);
             return SketchEvent::Ignore;
         }
         if (shape == m_pFirstCircle) {
@@ -111,7 +107,7 @@ SketchEvent CTangentLineSketcher::ClassifyEvent()
         }
         const LongPoint radii = shape->GetRadii();
         if (radii.x != radii.y) {
-            CountMistake(kClickCircleMessage);
+            CountMistake(kMsgClickCircleOrArc);
             return SketchEvent::Ignore;
         }
         m_pSecondCircle = shape;
@@ -130,13 +126,13 @@ SketchEvent CTangentLineSketcher::ClassifyEvent()
 void CTangentLineSketcher::Cancel(CDC* dc, const LongPoint& point)
 {
     CSketcher::Cancel(dc, point);
-    m_pView->SetCursorHint(kFirstCircleHint);
+    m_pView->SetCursorHint(kHintFirstCircleOrArc);
 }
 
 bool CTangentLineSketcher::Complete(CDC* dc, const LongPoint& point)
 {
     CSketcher::Complete(dc, point);
-    m_pView->SetCursorHint(kSecondCircleHint);
+    m_pView->SetCursorHint(kHintSecondCircleOrArc);
     if (!m_pFirstCircle || !m_pSecondCircle)
         return false;
     LongPoint t1;

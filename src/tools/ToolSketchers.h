@@ -2,14 +2,14 @@
 // The drawing tools that track the mouse. The view decides what a press
 // means (rulers, layer buttons, mode tools, picks and their refusals) and
 // hands a press with such a tool current to RunSketcherTool, which builds
-// the tool's sketcher with its arguments, runs its tracking loop and
-// throws it away.
+// the tool's sketcher with the factory of its row in the tool table
+// (ToolTable.h), runs its tracking loop and throws it away.
 
 #include "model/FixedMath.h"
 #include "platform/Win32.h"
 
 class CEdge;
-class CSolvaneView;
+class IToolViewServices;
 class CVQShape;
 class IToolMistakes;
 
@@ -19,7 +19,8 @@ struct ToolTarget {
     CEdge* edge = nullptr;       // not owned; a temporary edge is deleted by the view afterwards
     LongPoint point{0, 0};       // the pressed point in drawing coordinates
     // The view's count of wrong clicks, for a tool that picks a further
-    // object itself (the second circle of 41015); null: wrong clicks only beep.
+    // object itself (the second circle of the tangent to two circles); null:
+    // wrong clicks only beep.
     IToolMistakes* mistakes = nullptr;
 };
 
@@ -32,5 +33,5 @@ bool IsSketcherTool(UINT toolId);
 // (none when null), with the tracking flags of the tool table. True when
 // the tool completed with a result; false when it was cancelled, produced
 // nothing, or has no sketcher.
-bool RunSketcherTool(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,
+bool RunSketcherTool(UINT toolId, IToolViewServices& view, const ToolTarget& target, POINT pressed, const RECT* clip,
                      int flags);

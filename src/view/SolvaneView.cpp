@@ -11,6 +11,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertexList.h"
+#include "model/PointSnap.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
@@ -96,7 +97,8 @@ Fixed StepAsFixed(const ScalePair& step)
 
 }  // namespace
 
-CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent) : CBackBufferWnd(parent), m_pDocument(document)
+CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
+    : CBackBufferWnd(parent), m_pDocument(document), m_viewport(*this, document)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -112,12 +114,11 @@ CSolvaneView::~CSolvaneView() = default;
 
 void CSolvaneView::CreateChildControls()
 {
-    m_sx = std::max(1, GetSystemMetrics(SM_CXVSCROLL));
-    m_sy = std::max(1, GetSystemMetrics(SM_CYHSCROLL));
-
-    m_pVerticalBar = new QScrollBar(Qt::Vertical, this);
-    m_pHorizontalBar = new QScrollBar(Qt::Horizontal, this);
-    for (QScrollBar* bar : {m_pVerticalBar, m_pHorizontalBar}) {
+    auto* vertical = new QScrollBar(Qt::Vertical, this);
+    auto* horizontal = new QScrollBar(Qt::Horizontal, this);
+    m_viewport.SetBars(horizontal, vertical, std::max(1, GetSystemMetrics(SM_CXVSCROLL)),
+                       std::max(1, GetSystemMetrics(SM_CYHSCROLL)));
+    for (QScrollBar* bar : {vertical, horizontal}) {
         bar->setRange(0, 0);
         bar->setFocusPolicy(Qt::NoFocus);
         connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnScrollBarAction(bar, action); });
@@ -142,13 +143,13 @@ void CSolvaneView::LayoutChildControls()
 {
     const int cx = width();
     const int cy = height();
-    const int sx = m_sx;
-    const int sy = m_sy;
+    const int sx = m_viewport.BarWidth();
+    const int sy = m_viewport.BarHeight();
     auto place = [](QWidget* w, int left, int top, int right, int bottom) {
         w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
     };
-    place(m_pVerticalBar, cx - sx, kLayerButtonsHeight, cx, cy - sy);
-    place(m_pHorizontalBar, 15 * sx, cy - sy, cx - sx, cy);
+    place(m_viewport.VerticalBar(), cx - sx, kLayerButtonsHeight, cx, cy - sy);
+    place(m_viewport.HorizontalBar(), 15 * sx, cy - sy, cx - sx, cy);
     place(m_pFillSwatch, -1, cy - sy, sx + 1, cy + 1);
     place(m_pLineStyleSample, sx, cy - sy, 3 * sx + 1, cy + 1);
     place(m_pTitleField, 3 * sx, cy - sy, 13 * sx + 1, cy + 1);
@@ -167,7 +168,7 @@ void CSolvaneView::resizeEvent(QResizeEvent* event)
 
 void CSolvaneView::OnInitialUpdate()
 {
-    m_mapper.SetDocument(m_pDocument);
+    m_viewport.BindMapper();
     m_pFillSwatch->SetDocument(m_pDocument);
     m_pLineStyleSample->SetDocument(m_pDocument);
     RecalcScrollSizes();
@@ -181,7 +182,7 @@ void CSolvaneView::OnInitialUpdate()
         m_pTitleField->setText(m_pDocument ? m_pDocument->GetTitle() : QString());
     if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn() && !KeyState().IsDown(VK_MENU)) {
         const POINT view = GetViewportSize();
-        ScrollTo(std::max(0, (m_scrollExtent.cx - view.x) >> 1), std::max(0, (m_scrollExtent.cy - view.y) >> 1));
+        ScrollTo(std::max(0, (m_viewport.Extent().cx - view.x) >> 1), std::max(0, (m_viewport.Extent().cy - view.y) >> 1));
     }
     m_bDrawingEnabled = true;
     Invalidate();
@@ -220,7 +221,7 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
             SetGridForLayer(layer->m_gridIndex);
         break;
     case kHintActiveLayer:
-        m_selection.clear();
+        m_selection.Clear();
         if (object)
             SetGridForLayer(static_cast<CLayer*>(object)->m_gridIndex);
         Invalidate();
@@ -230,13 +231,13 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
         // Another view of the drawing restored a snapshot: the shapes this
         // one pointed at are gone.
         if (sender != this) {
-            m_selection.clear();
+            m_selection.Clear();
             m_pResizeShape = nullptr;
             Invalidate();
         }
         break;
     case kHintDropSelection:
-        m_selection.clear();
+        m_selection.Clear();
         break;
     case kHintShape:
         if (object)
@@ -267,7 +268,7 @@ void CSolvaneView::SetGridForLayer(int gridIndex)
     m_pDocument->GetGridSpacing(gridIndex, m_gridStep);
     m_gridOrigin = LongPoint{0, 0};
     LongPoint p = m_pDocument->m_origin;
-    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
         SnapToGrid(p);
     const Fixed step = StepAsFixed(m_gridStep);
     m_gridOrigin.x = Fixed(std::int64_t(m_pDocument->m_origin.x) - p.x);
@@ -368,8 +369,8 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
         return false;
     Fixed before = 0;
     Fixed after = 0;
-    m_mapper.DPtoLPLength(before, 4);
-    m_mapper.DPtoLPLength(after, 5);
+    m_viewport.Mapper().DPtoLPLength(before, 4);
+    m_viewport.Mapper().DPtoLPLength(after, 5);
     // Held at the coordinates' limits for a point at their edge.
     const auto add = [](Fixed v, std::int64_t d) {
         return Fixed(std::clamp<std::int64_t>(v + d, INT32_MIN, INT32_MAX));
@@ -415,7 +416,7 @@ bool CSolvaneView::FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& p
 
 bool CSolvaneView::IsShapeSelected(const CVQShape* shape) const
 {
-    return std::find(m_selection.begin(), m_selection.end(), shape) != m_selection.end();
+    return m_selection.Contains(shape);
 }
 
 void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
@@ -423,21 +424,20 @@ void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
     if (!shape)
         return;
     if (!extend) {
-        const std::vector<CVQShape*> previous = std::move(m_selection);
-        m_selection.clear();
+        const std::vector<CVQShape*> previous = m_selection.TakeAll();
         for (CVQShape* old : previous)
             InvalidateShape(old, true);
     } else if (IsShapeSelected(shape)) {
         return;
     }
     if (!IsShapeSelected(shape)) {
-        m_selection.push_back(shape);
+        m_selection.Add(shape);
         InvalidateShape(shape, true);
     }
     if (!withoutLabel) {
         CVQShape* label = shape->GetShownAreaLabel();
         if (label && !IsShapeSelected(label)) {
-            m_selection.push_back(label);
+            m_selection.Add(label);
             InvalidateShape(label, true);
         }
     }
@@ -446,10 +446,8 @@ void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
 
 bool CSolvaneView::DeselectShape(CVQShape* shape, bool withLabel)
 {
-    const auto it = std::find(m_selection.begin(), m_selection.end(), shape);
-    if (it == m_selection.end())
+    if (!m_selection.Remove(shape))
         return false;
-    m_selection.erase(it);
     InvalidateShape(shape, true);
     if (withLabel) {
         if (CVQShape* label = shape->GetShownAreaLabel())
@@ -467,14 +465,14 @@ void CSolvaneView::OnIdleUpdateCmdUI()
 
 const PenModel& CSolvaneView::GetSelectionPen() const
 {
-    if (m_selection.empty())
+    if (m_selection.Empty())
         return m_pDocument->m_pen;
-    const auto width = m_selection.front()->GetPenModel().m_widthCode;
+    const auto width = m_selection.Front()->GetPenModel().m_widthCode;
     for (const CVQShape* shape : m_selection) {
         if (shape->GetPenModel().m_widthCode != width)
             return m_pDocument->m_pen;
     }
-    return m_selection.back()->GetPenModel();
+    return m_selection.Back()->GetPenModel();
 }
 
 // ---- services of the document the view shows ---------------------------------------------
@@ -509,7 +507,7 @@ void CSolvaneView::AddShape(CVQShape* shape)
 
 void CSolvaneView::DeleteShape(CVQShape* shape)
 {
-    std::erase(m_selection, shape);
+    m_selection.Remove(shape);
     if (m_pResizeShape == shape)
         m_pResizeShape = nullptr;
     m_pDocument->DeleteShape(shape);

@@ -22,9 +22,10 @@
 //
 // The view meets commands first on their route, before its document.
 
+#include "ids/CommandIds.h"
 #include "model/FixedMath.h"
 #include "model/ScalePair.h"
-#include "model/ShapeViewServices.h"
+#include "tools/ToolViewServices.h"
 #include "platform/BackBufferWnd.h"
 #include "platform/Bitmap.h"
 #include "platform/CmdTarget.h"
@@ -34,6 +35,8 @@
 #include "render/DocMapper.h"
 #include "tools/ToolSketchers.h"
 #include "view/MistakeCounter.h"
+#include "view/Viewport.h"
+#include "view/ViewSelection.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -60,7 +63,7 @@ class QMouseEvent;
 class QScrollBar;
 class QWidget;
 
-class CSolvaneView : public CBackBufferWnd, public CCmdTarget, public CView, public IShapeViewServices {
+class CSolvaneView : public CBackBufferWnd, public CCmdTarget, public CView, public IToolViewServices {
 public:
     // Control ids of the child windows.
     static constexpr UINT kVerticalScrollBarId = 8000;
@@ -73,14 +76,6 @@ public:
 
     // The column of the layer buttons above the vertical scroll bar.
     static constexpr int kLayerButtonsHeight = 57;
-    // The margin round the drawing, in pixels.
-    static constexpr int kMargin = 50;
-    static constexpr int kLineStep = 36;
-    static constexpr int kPageStep = 360;
-    // The arrow tool, current after construction.
-    static constexpr UINT kArrowTool = 41000;
-    // The datum edit tool, whose first selected object shows its datum.
-    static constexpr UINT kDatumEditTool = 41051;
 
     // Scroll requests (low byte horizontal, high byte vertical; 0xFF none).
     static constexpr UINT SB_LINEUP = 0;
@@ -125,7 +120,7 @@ public:
     static void SnapValueToStep(Fixed& value, const ScalePair& step);
     // The point moved along its direction from the start so that the
     // length becomes a multiple of the grid step.
-    void SnapLengthToGrid(const LongPoint& from, LongPoint& to);
+    void SnapLengthToGrid(const LongPoint& from, LongPoint& to) override;
     // The grid point nearest to the point, the grid passing through the
     // drawing origin.
     void SnapToGrid(LongPoint& point) const;
@@ -161,10 +156,10 @@ public:
     void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim);
 
     // ---- selection
-    const std::vector<CVQShape*>& GetSelection() const { return m_selection; }
+    const std::vector<CVQShape*>& GetSelection() const { return m_selection.Items(); }
     bool IsShapeSelected(const CVQShape* shape) const;
     // Empties the selection without repainting.
-    void ClearSelectionList() { m_selection.clear(); }
+    void ClearSelectionList() { m_selection.Clear(); }
     // The pen the line-style sample shows: the document's current pen, or
     // with a selection whose pens share their width, the last selected one's.
     const PenModel& GetSelectionPen() const;
@@ -186,7 +181,7 @@ public:
     // The viewport and the drawing's rectangle in client pixels, intersected.
     RECT GetDrawingAreaRect();
     // The zoomed drawing size.
-    SIZE GetScrollExtent() const { return m_scrollExtent; }
+    SIZE GetScrollExtent() const { return m_viewport.Extent(); }
     // After a change of the zoom or the drawing size.
     void RecalcScrollSizes();
     // After a change of the window size, the rulers or the extent.
@@ -261,7 +256,7 @@ public:
     void BuildPageBreakBitmaps();
 
     // ---- IShapeViewServices
-    CMapper& GetMapper() override { return m_mapper; }
+    CMapper& GetMapper() override { return m_viewport.Mapper(); }
     CSolvaneDoc* GetDocument() override { return m_pDocument; }
     std::unique_ptr<CDC> GetClientDC() override;
     void SelectShape(CVQShape* shape, bool extend, bool withoutLabel) override;
@@ -298,6 +293,13 @@ public:
     void ShowCursorGuides(bool show, bool both) override;
     void UpdateCursorFeedback(const POINT& client, bool checkWindow) override;
     void EndCursorFeedback(bool restoreArrow) override;
+
+    // ---- IToolViewServices
+    int GetPointSnapMode() override { return m_pointSnapMode; }
+    void SetPointSnapMode(int mode) override { m_pointSnapMode = mode; }
+    void RecordUndoStep(int actionStringId) override { PushUndo(actionStringId, nullptr); }
+    void RunIdleWork() override;
+    bool ClickStartsLines() override;
     int GetCursorHintShowCount() const { return m_hintShowCount; }
     int GetGuideShowCount() const { return m_guideShowCount; }
 
@@ -482,8 +484,6 @@ public:
         m_gridOrigin = origin;
     }
     // ---- clipboard
-    // The Repeated Paste tool: each click pastes the clipboard there.
-    static constexpr UINT kRepeatedPasteTool = 41050;
     // The shape list and the pictures of the selection on the clipboard;
     // false when there was nothing to put there or the list could not be made.
     bool CopySelectionToClipboard();
@@ -535,8 +535,6 @@ public:
     // changes the drawing, the document and the selection are stored in a
     // memory file filed under the action's name (a string id). The history
     // belongs to this view.
-    static constexpr UINT kEditUndoCommand = 57643;
-    static constexpr UINT kEditRedoCommand = 57644;
     // Snapshot files grow in steps of this many bytes, so that a large
     // drawing is written with few reallocations.
     static constexpr UINT kSnapshotGrowBytes = 0x40000;
@@ -573,7 +571,7 @@ public:
     void OnUpdateEditRedo(CCmdUI* ui);
 
     // ---- state other parts of the view read
-    UINT m_currentTool = kArrowTool;
+    UINT m_currentTool = kToolArrow;
     // A temporary tool that takes the next presses; 0 for none.
     UINT m_modeTool = 0;
     int m_printMode = 0;
@@ -614,13 +612,6 @@ private:
     void CreateChildControls();
     void LayoutChildControls();
     void OnScrollBarAction(QScrollBar* bar, int action);
-    void SetScrollInfo(QScrollBar* bar, int rangeMax, int page);
-    // Sets the bar's position as far as its range allows; the position it took.
-    int SetScrollPos(QScrollBar* bar, int position);
-    int ScrollLimit(const QScrollBar* bar) const;
-    int HorizontalMargin();
-    int ScrollBarWidth() const { return m_sx; }
-    int ScrollBarHeight() const { return m_sy; }
 
     void PaintBackground(CDC* dc);
     void OnDraw(CDC* dc);
@@ -653,23 +644,18 @@ private:
     void ScrollPicture(int dx, int dy);
 
     CSolvaneDoc* m_pDocument;
-    CDocMapper m_mapper;
+    // Where the drawing lies in the window: the mapper, the scroll extent
+    // and the scroll origin the bars hold.
+    CViewport m_viewport;
     bool m_bDrawingEnabled = false;
 
-    // Child controls, owned by the widget tree.
-    QScrollBar* m_pVerticalBar = nullptr;
-    QScrollBar* m_pHorizontalBar = nullptr;
+    // Child controls, owned by the widget tree; the scroll bars are the
+    // viewport's.
     CFillWnd* m_pFillSwatch = nullptr;
     CLineStyleWnd* m_pLineStyleSample = nullptr;
     QLabel* m_pTitleField = nullptr;
     QLabel* m_pZoomField = nullptr;
     QWidget* m_pCornerBox = nullptr;
-    int m_sx = 17;
-    int m_sy = 17;
-
-    SIZE m_scrollExtent{0, 0};
-    SIZE m_lineSteps{0, 0};
-    SIZE m_pageSteps{0, 0};
 
     // The dot patterns of the grid and the page breaks, one bit per pixel.
     CBitmap m_gridRow;
@@ -680,7 +666,7 @@ private:
     // The layer buttons' pictures, made once.
     CBitmap m_layerButtonImages;
 
-    std::vector<CVQShape*> m_selection;   // not owned
+    CViewSelection m_selection;
     ScalePair m_gridStep{0, 1};
     LongPoint m_gridOrigin{0, 0};
     BYTE m_duplicateOffsetSet = 0;

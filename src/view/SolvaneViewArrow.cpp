@@ -6,15 +6,20 @@
 // area labels.
 
 #include "view/SolvaneView.h"
+#include "view/PendingUndoScope.h"
 
 #include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
+#include "ids/CommandIds.h"
+#include "ids/CursorIds.h"
+#include "ids/StringIds.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
+#include "model/PointSnap.h"
 #include "model/VQShape.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"
@@ -24,6 +29,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Rgn.h"
+#include "platform/TrackLoop.h"
 #include "platform/TrackSource.h"
 #include "platform/WindowOverlay.h"
 #include "render/DrawContext.h"
@@ -39,60 +45,19 @@
 
 namespace {
 
-// Undo names and messages.
-constexpr int kUndoReselect = 504;
-constexpr int kUndoDuplicate = 507;
-constexpr int kUndoMove = 517;
-constexpr int kUndoResize = 518;
+// Messages.
 constexpr UINT kTiedToLockedMessage = 6118;
 constexpr UINT kCenterDatumText = 1145;
 constexpr UINT kEditDatumText = 1146;
-constexpr UINT kDatumHint = 680;
-// Cursors of the drags.
-constexpr UINT kOutlineCursor = 140;
-constexpr UINT kMarqueeCursor = 177;
-constexpr UINT kTouchMarqueeCursor = 178;
-constexpr UINT kMoveCursor = 186;
-constexpr UINT kHorizontalCursor = 191;
-constexpr UINT kVerticalCursor = 192;
-constexpr UINT kArrowCursor = 199;
-constexpr UINT kSnapEndCursor = 211;
-constexpr UINT kSnapMiddleCursor = 212;
-constexpr UINT kSnapCentreCursor = 213;
 // The selection drag's own timer keeps it scrolling while the mouse stands
-// still; scrolling toward a marquee corner outside is paced at 50 ms.
+// still; scrolling toward a marquee corner outside is paced by the common
+// auto-scroll interval.
 constexpr UINT kDragTimerInterval = 100;
-constexpr UINT kAutoScrollInterval = 50;
 constexpr std::int16_t kCentreDatum = -2;
 
 bool KeyDown(UINT vk)
 {
     return KeyState().IsDown(vk);
-}
-
-// What a drag or marquee loop makes of one event.
-enum class LoopStep { Update, Finish, Cancel, Tick, Ignore };
-
-LoopStep Classify(const TrackEvent& e)
-{
-    switch (e.type) {
-    case TrackEventType::MouseMove:
-    case TrackEventType::KeyUp:
-        return LoopStep::Update;
-    case TrackEventType::KeyDown:
-        return e.key == VK_ESCAPE ? LoopStep::Cancel : LoopStep::Update;
-    case TrackEventType::MouseUp:
-        return e.button == MK_LBUTTON ? LoopStep::Finish : LoopStep::Ignore;
-    case TrackEventType::MouseDown:
-        return e.button == MK_RBUTTON ? LoopStep::Cancel : LoopStep::Ignore;
-    case TrackEventType::CaptureLost:
-        return LoopStep::Cancel;
-    case TrackEventType::Timer:
-        return LoopStep::Tick;
-    case TrackEventType::DoubleClick:
-        return LoopStep::Ignore;
-    }
-    return LoopStep::Ignore;
 }
 
 RECT NormalizedRect(POINT a, POINT b)
@@ -190,23 +155,23 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
     for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
         CVQShape* shape = *it;
         if (alt) {
-            altHit = altHit || shape->HitTest(page, m_mapper);
+            altHit = altHit || shape->HitTest(page, m_viewport.Mapper());
             continue;
         }
-        const int h = shape->FindHandleAt(page, m_mapper);
+        const int h = shape->FindHandleAt(page, m_viewport.Mapper());
         if (h >= 0) {
             handleOwner = shape;
             handle = h;
             break;
         }
-        if (shape->HitTest(page, m_mapper)) {
+        if (shape->HitTest(page, m_viewport.Mapper())) {
             body = shape;
             break;
         }
     }
 
-    auto tiedToLocked = [this] {
-        DiscardPendingUndo(true);
+    auto tiedToLocked = [](CPendingUndoScope& pending) {
+        pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);
     };
 
@@ -216,45 +181,44 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         CVQShape* partner = nullptr;
         if (dynamic_cast<CVQAssocDim*>(handleOwner) && FindActiveLayerLink(handleOwner, handle, partner))
             return;
-        BeginPendingUndo();
+        CPendingUndoScope pending(*this);
         const RECT clip = GetDrawingAreaRect();
         if (!handleOwner->TrackHandleDrag(handle, page, *this, &clip)) {
-            DiscardPendingUndo(false);
+            pending.Discard(false);
             return;
         }
         if (!PropagateShapeLinks(handleOwner)) {
-            tiedToLocked();
+            tiedToLocked(pending);
             return;
         }
-        CommitPendingUndo(kUndoResize);
+        pending.Commit(kUndoResize);
         m_pResizeShape = nullptr;
         m_pDocument->SetModifiedFlag();
         return;
     }
 
     if (body) {
-        BeginPendingUndo();
+        CPendingUndoScope pending(*this);
         if (shift) {
-            std::erase(m_selection, body);
-            m_selection.push_back(body);
+            m_selection.MoveToBack(body);
         }
         if (!body->m_locked && TrackSelectionDrag(page.x, page.y, shift)) {
             if (!(shift ? PropagateShapeLinks(body) : PropagateSelectionLinks(true))) {
-                tiedToLocked();
+                tiedToLocked(pending);
                 return;
             }
-            CommitPendingUndo(kUndoMove);
+            pending.Commit(kUndoMove);
             m_pDocument->SetModifiedFlag();
             m_pResizeShape = nullptr;
             return;
         }
-        DiscardPendingUndo(false);
+        pending.Discard(false);
         // A click. (Alt pressed meanwhile asks for the object information,
         // which comes with that dialog.)
         if (KeyDown(VK_MENU))
             return;
         const bool hideText = m_pDocument->m_hideText != 0;
-        CVQShape* top = layer->FindShapeAt(page, m_mapper, hideText, false, nullptr);
+        CVQShape* top = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, nullptr);
         if (top && top != body) {
             SelectShape(top, shift, false);
             UpdateWindow();
@@ -265,7 +229,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
             return;
         }
         // Clicks cycle down through the objects stacked under the point.
-        CVQShape* below = layer->FindShapeAt(page, m_mapper, hideText, false, body);
+        CVQShape* below = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, body);
         if (below && below != body) {
             SelectShape(below, false, false);
             UpdateWindow();
@@ -287,21 +251,21 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
     }
     // An object and its own area label: Shift drags the newest alone.
     bool onlyLast = false;
-    if (shift && m_selection.size() == 2) {
+    if (shift && m_selection.Size() == 2) {
         CVQShape* a = m_selection[0];
         CVQShape* b = m_selection[1];
         onlyLast = (IsAreaLabel(a) && b->GetShownAreaLabel() == a) || (IsAreaLabel(b) && a->GetShownAreaLabel() == b);
     }
-    BeginPendingUndo();
+    CPendingUndoScope pending(*this);
     if (!TrackSelectionDrag(page.x, page.y, onlyLast)) {
-        DiscardPendingUndo(false);
+        pending.Discard(false);
         return;
     }
     if (!PropagateSelectionLinks(true)) {
-        tiedToLocked();
+        tiedToLocked(pending);
         return;
     }
-    CommitPendingUndo(kUndoMove);
+    pending.Commit(kUndoMove);
     m_pDocument->SetModifiedFlag();
     m_pResizeShape = nullptr;
 }
@@ -313,7 +277,7 @@ bool CSolvaneView::ActivateLayerAt(POINT page)
         CLayer* layer = doc.GetLayer(i);
         if (!layer || layer->m_hidden)
             continue;
-        if (!layer->FindShapeAt(page, m_mapper, doc.m_hideText != 0, false, nullptr))
+        if (!layer->FindShapeAt(page, m_viewport.Mapper(), doc.m_hideText != 0, false, nullptr))
             continue;
         if (i == doc.m_activeLayer)
             return false;
@@ -335,14 +299,14 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
         }
     }
     LongPoint at;
-    m_mapper.DPtoLPPoint(at, page);
+    m_viewport.Mapper().DPtoLPPoint(at, page);
     SelectShapesInRect(LongRect{at.x, at.y, at.x, at.y}, touch);
     UpdateWindow();
 
     // The corner stays on the drawing.
     const int r = GetRulerOffset().x;
-    const int width = std::max<int>(1, m_scrollExtent.cx);
-    const int height = std::max<int>(1, m_scrollExtent.cy);
+    const int width = std::max<int>(1, m_viewport.Extent().cx);
+    const int height = std::max<int>(1, m_viewport.Extent().cy);
     auto clampCorner = [&](POINT p) {
         return POINT{std::clamp(p.x, r, r + width - 1), std::clamp(p.y, r, r + height - 1)};
     };
@@ -375,7 +339,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
     auto setCursor = [&](bool alt) {
         if (fromArrowTool) {
             touch = alt;
-            SetTrackingCursor(touch ? kTouchMarqueeCursor : kMarqueeCursor);
+            SetTrackingCursor(touch ? kCursorTouchMarquee : kCursorMarquee);
         }
     };
     setCursor(KeyDown(VK_MENU));
@@ -407,8 +371,8 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 
     for (bool running = true; running;) {
         const TrackEvent e = source->Next();
-        switch (Classify(e)) {
-        case LoopStep::Update:
+        switch (ClassifyTrackEvent(e)) {
+        case TrackStep::Update:
             if (e.type != TrackEventType::MouseMove)
                 break;
             setCursor(e.alt);
@@ -416,7 +380,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
             follow(e.point);
             paceScrolling(e.point);
             break;
-        case LoopStep::Tick: {
+        case TrackStep::Tick: {
             const POINT cursor = source->CursorPos();
             if (!outsideViewport(cursor)) {
                 paceScrolling(cursor);
@@ -434,15 +398,15 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
             source->Post(again);
             break;
         }
-        case LoopStep::Finish:
+        case TrackStep::Finish:
             setCursor(e.alt);
             released = true;
             running = false;
             break;
-        case LoopStep::Cancel:
+        case TrackStep::Cancel:
             running = false;
             break;
-        case LoopStep::Ignore:
+        case TrackStep::Ignore:
             break;
         }
     }
@@ -454,10 +418,10 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
     dc.reset();
     source.reset();
     if (fromArrowTool)
-        SetTrackingCursor(kArrowCursor);
+        SetTrackingCursor(kCursorArrow);
     if (released && drawn) {
         LongRect rect;
-        m_mapper.DPtoLPRect(rect, NormalizedRect(page, corner));
+        m_viewport.Mapper().DPtoLPRect(rect, NormalizedRect(page, corner));
         SelectShapesInRect(rect, touch);
     }
 }
@@ -466,11 +430,11 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 
 QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate)
 {
-    LongRect bounds = UnionOfExtents(m_selection, true);
+    LongRect bounds = UnionOfExtents(m_selection.Items(), true);
     constexpr std::int64_t kMargin = 3 * 65536;
     bounds = LongRect{Clamped(std::int64_t(bounds.left) - kMargin), Clamped(std::int64_t(bounds.top) - kMargin),
                       Clamped(std::int64_t(bounds.right) + kMargin), Clamped(std::int64_t(bounds.bottom) + kMargin)};
-    m_mapper.LPtoDPRect(rect, bounds);
+    m_viewport.Mapper().LPtoDPRect(rect, bounds);
     rect.right += 1;
     rect.bottom += 1;
     const int w = std::clamp<int>(rect.right - rect.left, 1, 8192);
@@ -482,9 +446,9 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
     {
         CDC dc(image);
         dc.SetViewportOrg(-rect.left + inflate / 2, -rect.top + inflate / 2);
-        CDrawContext context(&dc, &m_mapper, m_pDocument);
+        CDrawContext context(&dc, &m_viewport.Mapper(), m_pDocument);
         // Back to front, as the layer paints them.
-        std::vector<CVQShape*> ordered = m_selection;
+        std::vector<CVQShape*> ordered = m_selection.Items();
         if (CLayer* layer = GetActiveLayer()) {
             auto index = [layer](CVQShape* s) {
                 for (int i = 0; i < layer->m_shapes.GetSize(); ++i)
@@ -516,30 +480,31 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     UpdateWindow();
 
     LongPoint p0;
-    m_mapper.DPtoLPPoint(p0, POINT{x, y});
+    m_viewport.Mapper().DPtoLPPoint(p0, POINT{x, y});
     LongPoint s0 = p0;
-    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(s0)) && m_pointSnapMode == 2)
+    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(s0)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
         SnapToGrid(s0);
     const LongPoint snapOffset = Difference(s0, p0);
 
-    std::vector<CVQShape*> dragged = m_selection;
+    std::vector<CVQShape*> dragged = m_selection.Items();
     if (onlyLast && !dragged.empty())
         dragged = {dragged.back()};
     RECT imageRect{};
     QImage image;
     {
-        const std::vector<CVQShape*> all = std::exchange(m_selection, dragged);
+        std::vector<CVQShape*> all = m_selection.TakeAll();
+        m_selection.Assign(dragged);
         image = RenderSelectionImage(imageRect, 0.5, 0);
-        m_selection = all;
+        m_selection.Assign(std::move(all));
     }
 
     std::unique_ptr<TrackSource> source = CaptureMouse();
-    SetTrackingCursor(kMoveCursor);
+    SetTrackingCursor(kCursorMove);
     QImage background = BackBuffer().copy();
     source->StartTimer(kDragTimerInterval);
 
     POINT p0Pixels;
-    m_mapper.LPtoDPPoint(p0Pixels, p0);
+    m_viewport.Mapper().LPtoDPPoint(p0Pixels, p0);
     LongPoint last = p0;
     LongPoint d = p0;
     bool moved = false;
@@ -554,7 +519,7 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
         g.DrawImage(background, area, area);
         g.SetCompositingMode(Gdiplus::CompositingMode::SourceOver);
         POINT pixels;
-        m_mapper.LPtoDPPoint(pixels, at);
+        m_viewport.Mapper().LPtoDPPoint(pixels, at);
         const POINT o = GetScrollOrigin(true);
         const RECT target = OffsetBy(imageRect, pixels.x - p0Pixels.x - o.x, pixels.y - p0Pixels.y - o.y);
         g.DrawImage(image, target, RECT{0, 0, image.width(), image.height()});
@@ -565,21 +530,17 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
         UpdateCursorFeedback(client, false);
         const POINT o = GetScrollOrigin(true);
         LongPoint next;
-        m_mapper.DPtoLPPoint(next, POINT{client.x + o.x, client.y + o.y});
+        m_viewport.Mapper().DPtoLPPoint(next, POINT{client.x + o.x, client.y + o.y});
         if (!(e.keyFlags & MK_CONTROL)) {
             SnapPoint(next, true);
             next = Difference(next, snapOffset);
         }
         if (!IsInDrawing(next))
             return;
-        if (KeyDown('C')) {
-            SetTrackingCursor(kSnapCentreCursor);
-        } else if (KeyDown('E')) {
-            SetTrackingCursor(kSnapEndCursor);
-        } else if (KeyDown('M')) {
-            SetTrackingCursor(kSnapMiddleCursor);
+        if (const UINT snapCursor = HeldSnapKeyCursor()) {
+            SetTrackingCursor(snapCursor);
         } else if (!(e.keyFlags & MK_SHIFT)) {
-            SetTrackingCursor(kMoveCursor);
+            SetTrackingCursor(kCursorMove);
             axis = 0;
         }
         if (e.keyFlags & MK_SHIFT) {
@@ -589,10 +550,10 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
                 axis = dx < dy ? 2 : 1;
             if (axis == 2) {
                 next.x = p0.x;
-                SetTrackingCursor(kVerticalCursor);
+                SetTrackingCursor(kCursorVertical);
             } else if (axis == 1) {
                 next.y = p0.y;
-                SetTrackingCursor(kHorizontalCursor);
+                SetTrackingCursor(kCursorHorizontal);
             }
         }
         d = next;
@@ -612,21 +573,21 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     bool released = false;
     for (bool running = true; running;) {
         const TrackEvent e = source->Next();
-        switch (Classify(e)) {
-        case LoopStep::Update:
+        switch (ClassifyTrackEvent(e)) {
+        case TrackStep::Update:
             update(e, e.point);
             break;
-        case LoopStep::Tick:
+        case TrackStep::Tick:
             update(e, source->CursorPos());
             break;
-        case LoopStep::Finish:
+        case TrackStep::Finish:
             released = true;
             running = false;
             break;
-        case LoopStep::Cancel:
+        case TrackStep::Cancel:
             running = false;
             break;
-        case LoopStep::Ignore:
+        case TrackStep::Ignore:
             break;
         }
     }
@@ -649,7 +610,7 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
                                           Clamped(std::int64_t(m_duplicateOffset.y) + offset.y)};
     }
     source.reset();
-    SetTrackingCursor(kArrowCursor);
+    SetTrackingCursor(kCursorArrow);
     ClearSizeFields();
     return done;
 }
@@ -659,7 +620,7 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
 bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
 {
     const bool copy = KeyDown(VK_MENU);
-    std::vector<CVQShape*> dragged = m_selection;
+    std::vector<CVQShape*> dragged = m_selection.Items();
     if (onlyLast && !dragged.empty())
         dragged = {dragged.back()};
     if (dragged.empty())
@@ -667,7 +628,7 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
     QWidget* frame = window();
     const POINT o = GetScrollOrigin(true);
     RECT outline;
-    m_mapper.LPtoDPRect(outline, UnionOfExtents(dragged, false));
+    m_viewport.Mapper().LPtoDPRect(outline, UnionOfExtents(dragged, false));
     outline = RECT{outline.left - 1 - o.x, outline.top - 1 - o.y, outline.right + 1 - o.x, outline.bottom + 1 - o.y};
     // From the view's client area into the main window's.
     const QPoint shift = mapTo(frame, QPoint(0, 0));
@@ -675,7 +636,7 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
     POINT start{x - o.x + shift.x(), y - o.y + shift.y()};
 
     std::unique_ptr<TrackSource> source = CaptureMouse();
-    SetTrackingCursor(kOutlineCursor);
+    SetTrackingCursor(kCursorHand);
     CWindowOverlay overlay(frame);
     overlay.InvertFrame(outline);
 
@@ -685,10 +646,10 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
     CSolvaneView* target = this;
     for (bool running = true; running;) {
         const TrackEvent e = source->Next();
-        const LoopStep step = Classify(e);
-        if (step == LoopStep::Cancel) {
+        const TrackStep step = ClassifyTrackEvent(e);
+        if (step == TrackStep::Cancel) {
             running = false;
-        } else if (step == LoopStep::Finish) {
+        } else if (step == TrackStep::Finish) {
             released = true;
             running = false;
         } else if (e.type == TrackEventType::MouseMove) {
@@ -707,13 +668,13 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
     }
     overlay.InvertFrame(outline);
     source.reset();
-    SetTrackingCursor(kArrowCursor);
+    SetTrackingCursor(kCursorArrow);
     if (!released || !moved)
         return false;
     if (target == this) {
         LongPoint moveBy;
-        m_mapper.DPtoLPLength(moveBy.x, current.x - start.x);
-        m_mapper.DPtoLPLength(moveBy.y, current.y - start.y);
+        m_viewport.Mapper().DPtoLPLength(moveBy.x, current.x - start.x);
+        m_viewport.Mapper().DPtoLPLength(moveBy.y, current.y - start.y);
         if (copy) {
             const QByteArray list = BuildShapeList(false);
             DeselectAll();
@@ -749,7 +710,7 @@ void CSolvaneView::DropShapeListAt(const QByteArray& block, POINT screen)
 
 void CSolvaneView::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
 {
-    const std::vector<CVQShape*> selection = m_selection;
+    const std::vector<CVQShape*> selection = m_selection.Items();
     for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
         CVQShape* shape = *it;
         const bool skip =
@@ -786,7 +747,7 @@ bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
     if (!links || links->GetCount() == 0)
         return true;
     try {
-        const std::vector<CVQShape*> selection = m_selection;
+        const std::vector<CVQShape*> selection = m_selection.Items();
         for (size_t i = 0; i < selection.size(); ++i) {
             CVQShape* shape = selection[i];
             // Only objects that are tied to something pass their movement on.
@@ -818,20 +779,20 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
 {
     if (!HasMovableSelection())
         return;
-    BeginPendingUndo();
+    CPendingUndoScope pending(*this);
     PruneSelection(1);
     Fixed step = 0;
     if (!KeyDown(VK_CONTROL) && m_gridStep.numerator != 0 && m_gridStep.denominator != 0)
         step = Clamped(std::int64_t(m_gridStep.numerator) * 65536 / m_gridStep.denominator);
     else
-        m_mapper.DPtoLPLength(step, 1);
+        m_viewport.Mapper().DPtoLPLength(step, 1);
     MoveSelectionBy(LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
     if (!PropagateSelectionLinks(true)) {
-        DiscardPendingUndo(true);
+        pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);
         return;
     }
-    CommitPendingUndo(kUndoMove);
+    pending.Commit(kUndoMove);
     m_pResizeShape = nullptr;
 }
 
@@ -845,13 +806,13 @@ void CSolvaneView::OnSelectAll()
     if (!layer)
         return;
     PushUndo(0);
-    m_selection.clear();
+    m_selection.Clear();
     const bool hideText = m_pDocument->m_hideText != 0;
     for (int i = layer->m_shapes.GetSize() - 1; i >= 0; --i) {
         CVQShape* shape = layer->m_shapes[i];
         if (hideText && IsShapeOfClass(*shape, "CVQText"))
             continue;
-        m_selection.push_back(shape);
+        m_selection.Add(shape);
         InvalidateShape(shape, true);
     }
     ResetDuplicateOffset();
@@ -876,9 +837,9 @@ void CSolvaneView::OnUpdateNeedsObjects(CCmdUI* ui)
 void CSolvaneView::OnEditDatum()
 {
     if (m_currentTool == kToolDatumEdit) {
-        if (!m_selection.empty()) {
-            m_selection.front()->SetDatumCode(kCentreDatum);
-            InvalidateShape(m_selection.front(), true);
+        if (!m_selection.Empty()) {
+            m_selection.Front()->SetDatumCode(kCentreDatum);
+            InvalidateShape(m_selection.Front(), true);
         }
         return;
     }
@@ -888,45 +849,45 @@ void CSolvaneView::OnEditDatum()
     ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = kToolDatumEdit;
-    m_pointSnapMode = 2;
-    SetCursorHint(kDatumHint);
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    SetCursorHint(kHintBlank);
     EndToolChange();
-    if (!m_selection.empty())
-        InvalidateShape(m_selection.front(), true);
+    if (!m_selection.Empty())
+        InvalidateShape(m_selection.Front(), true);
 }
 
 void CSolvaneView::OnUpdateEditDatum(CCmdUI* ui)
 {
     if (m_currentTool == kToolDatumEdit) {
         ui->SetText(LoadQString(kCenterDatumText));
-        ui->Enable(!m_selection.empty());
+        ui->Enable(!m_selection.Empty());
         return;
     }
     ui->SetText(LoadQString(kEditDatumText));
-    ui->Enable(m_selection.size() == 1 && !m_selection.front()->m_locked && !IsAreaLabel(m_selection.front()));
+    ui->Enable(m_selection.Size() == 1 && !m_selection.Front()->m_locked && !IsAreaLabel(m_selection.Front()));
 }
 
 void CSolvaneView::OnDatumEditPress()
 {
-    if (m_selection.empty())
+    if (m_selection.Empty())
         return;
-    CVQShape* shape = m_selection.front();
+    CVQShape* shape = m_selection.Front();
     const LongRect extents = shape->GetExtents();
     RECT box;
-    m_mapper.LPtoDPRect(box, extents);
+    m_viewport.Mapper().LPtoDPRect(box, extents);
     box.right += 1;
     box.bottom += 1;
     LongPoint point = m_cursorPoint;
     POINT pixels;
-    m_mapper.LPtoDPPoint(pixels, point);
+    m_viewport.Mapper().LPtoDPPoint(pixels, point);
     if (!PtInRect(box, pixels))
         return;
     point.x = std::clamp(point.x, extents.left, std::max(extents.left, extents.right));
     point.y = std::clamp(point.y, extents.top, std::max(extents.top, extents.bottom));
     Fixed before = 0;
     Fixed after = 0;
-    m_mapper.DPtoLPLength(before, 2);
-    m_mapper.DPtoLPLength(after, 3);
+    m_viewport.Mapper().DPtoLPLength(before, 2);
+    m_viewport.Mapper().DPtoLPLength(after, 3);
     const LongRect search{Clamped(std::int64_t(point.x) - before), Clamped(std::int64_t(point.y) - before),
                           Clamped(std::int64_t(point.x) + after), Clamped(std::int64_t(point.y) + after)};
     LongPoint found;
@@ -956,7 +917,7 @@ void CSolvaneView::OnShowArea()
     // The labels are new objects of the drawing: what could be redone
     // before no longer fits it.
     PushUndo(0);
-    const std::vector<CVQShape*> selection = m_selection;
+    const std::vector<CVQShape*> selection = m_selection.Items();
     for (CVQShape* shape : selection)
         if (CanShowArea(shape))
             shape->ShowAreaLabel(true, *this);
@@ -971,7 +932,7 @@ void CSolvaneView::OnUpdateShowArea(CCmdUI* ui)
 void CSolvaneView::OnHideArea()
 {
     PushUndo(0);
-    const std::vector<CVQShape*> selection = m_selection;
+    const std::vector<CVQShape*> selection = m_selection.Items();
     for (CVQShape* shape : selection)
         if (IsShapeSelected(shape) && shape->HasAreaLabel())
             shape->ShowAreaLabel(false, *this);

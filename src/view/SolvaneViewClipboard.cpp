@@ -8,6 +8,8 @@
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
@@ -38,15 +40,8 @@
 
 namespace {
 
-// Action names of the undo steps.
-constexpr int kActionDelete = 506;
-constexpr int kActionCut = 512;
-constexpr int kActionPaste = 514;
-constexpr UINT kScaleTextQuestion = 41218;
 // "The picture on the Clipboard is too large to be pasted."
 constexpr UINT kPictureTooLarge = 62130;
-// The fillet tool's pick mode, during which nothing moves.
-constexpr UINT kFilletPickMode = 41156;
 
 const QString kSvgMimeType = QStringLiteral("image/svg+xml");
 const QString kPngMimeType = QStringLiteral("image/png");
@@ -114,7 +109,7 @@ private:
 
 void CSolvaneView::GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const
 {
-    out = m_selection;
+    out = m_selection.Items();
     if (CLayer* layer = GetActiveLayer())
         layer->SortByStackingOrder(out, skipLocked);
     else
@@ -123,7 +118,7 @@ void CSolvaneView::GetSortedSelection(std::vector<CVQShape*>& out, bool skipLock
 
 bool CSolvaneView::HasMovableSelection() const
 {
-    if (m_modeTool == kFilletPickMode)
+    if (m_modeTool == kModeToolFillet)
         return false;
     return std::any_of(m_selection.begin(), m_selection.end(),
                        [](const CVQShape* shape) { return !shape->m_locked && !IsAreaLabel(shape); });
@@ -132,18 +127,16 @@ bool CSolvaneView::HasMovableSelection() const
 void CSolvaneView::DeleteSelection()
 {
     // Locked objects stay, and leave the selection.
-    for (auto it = m_selection.begin(); it != m_selection.end();) {
-        if ((*it)->m_locked) {
-            CVQShape* shape = *it;
-            it = m_selection.erase(it);
-            InvalidateShape(shape, true);
-        } else {
-            ++it;
-        }
+    std::vector<CVQShape*> locked;
+    for (CVQShape* shape : m_selection) {
+        if (shape->m_locked)
+            locked.push_back(shape);
     }
-    while (!m_selection.empty()) {
-        CVQShape* shape = m_selection.front();
-        m_selection.erase(m_selection.begin());
+    m_selection.RemoveIf([](const CVQShape* shape) { return shape->m_locked != 0; });
+    for (CVQShape* shape : locked)
+        InvalidateShape(shape, true);
+    while (!m_selection.Empty()) {
+        CVQShape* shape = m_selection.TakeFront();
         if (IsAreaLabel(shape)) {
             auto* label = static_cast<CVQDimStr*>(shape);
             if (label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label)
@@ -160,13 +153,13 @@ void CSolvaneView::DeleteSelection()
 
 QByteArray CSolvaneView::BuildShapeList(bool extentsCorner)
 {
-    return WriteShapeList(*m_pDocument, m_selection, extentsCorner);
+    return WriteShapeList(*m_pDocument, m_selection.Items(), extentsCorner);
 }
 
 CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
 {
     SelectionPicture picture;
-    if (!m_pDocument || m_selection.empty())
+    if (!m_pDocument || m_selection.Empty())
         return picture;
     CSolvaneDoc& doc = *m_pDocument;
 
@@ -203,7 +196,7 @@ CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
     SetZoomLineWeights(true);
 
     RECT rect;
-    m_mapper.LPtoDPRect(rect, bounds);
+    m_viewport.Mapper().LPtoDPRect(rect, bounds);
     InflateRect(rect, 1, 1);
     const std::int64_t width = std::int64_t(rect.right) - rect.left;
     const std::int64_t height = std::int64_t(rect.bottom) - rect.top;
@@ -218,7 +211,7 @@ CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
         dc.IntersectClipRect(rect);
         dc.FillSolidRect(rect, RGB(255, 255, 255));
         dc.SelectPalette(&doc.m_palette, false);
-        CDrawContext context(&dc, &m_mapper, &doc, nullptr);
+        CDrawContext context(&dc, &m_viewport.Mapper(), &doc, nullptr);
         for (const CVQShape* shape : backToFront)
             shape->Draw(context);
     };
@@ -310,10 +303,10 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     LongPoint offset{0, 0};
     if (at) {
         if (atIsOffset) {
-            m_mapper.DPtoLPLength(offset.x, at->x);
-            m_mapper.DPtoLPLength(offset.y, at->y);
+            m_viewport.Mapper().DPtoLPLength(offset.x, at->x);
+            m_viewport.Mapper().DPtoLPLength(offset.y, at->y);
         } else {
-            m_mapper.DPtoLPPoint(offset, *at);
+            m_viewport.Mapper().DPtoLPPoint(offset, *at);
         }
         SnapToGrid(offset);
         if (!atIsOffset)
@@ -351,7 +344,7 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     const bool sameScale = ratio.numerator == ratio.denominator;
     bool scaleText = true;
     if (!sameScale && std::any_of(list.m_shapes.begin(), list.m_shapes.end(), [](const CVQShape* s) { return IsText(*s); }))
-        scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kScaleTextQuestion));
+        scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kMsgScaleTextQuestion));
 
     // What came replaces the selection, now that something comes.
     InvalidateSelection();
@@ -417,7 +410,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     if (mime->hasFormat(kShapeListMimeType)) {
         if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
             return true;
-        PushUndo(kActionPaste, before.release());
+        PushUndo(kUndoPaste, before.release());
         ResetDuplicateOffset();
         m_pDocument->RecalcPages(true);
         return true;
@@ -435,14 +428,14 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
         return true;
     }
     LongPoint corner;
-    m_mapper.DPtoLPPoint(corner, point);
+    m_viewport.Mapper().DPtoLPPoint(corner, point);
     SnapToGrid(corner);
     LongRect frame;
     const int width = picture.Width();
     const int height = picture.Height();
     if (!m_pDocument || !GetActiveLayer() || !PlacedImageFrame(corner, width, height, frame))
         return true;
-    PushUndo(kActionPaste, before.release());
+    PushUndo(kUndoPaste, before.release());
     InvalidateSelection();
     ClearSelectionList();
     ResetDuplicateOffset();
@@ -459,7 +452,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
 
 void CSolvaneView::OnEditCut()
 {
-    PushUndo(kActionCut);
+    PushUndo(kUndoCut);
     if (CopySelectionToClipboard())
         DeleteSelection();
 }
@@ -481,24 +474,24 @@ void CSolvaneView::OnEditPasteUnscaled()
 
 void CSolvaneView::OnEditClear()
 {
-    PushUndo(kActionDelete);
+    PushUndo(kUndoDelete);
     DeleteSelection();
 }
 
 void CSolvaneView::OnEditRepeatedPaste()
 {
     // A tool selection like the tool command's: editing and any mode end.
-    OnToolCommand(kRepeatedPasteTool);
+    OnToolCommand(kToolRepeatedPaste);
 }
 
 void CSolvaneView::OnUpdateEditCut(CCmdUI* ui)
 {
-    ui->Enable(m_currentTool != kDatumEditTool && HasMovableSelection());
+    ui->Enable(m_currentTool != kToolDatumEdit && HasMovableSelection());
 }
 
 void CSolvaneView::OnUpdateNeedsSelection(CCmdUI* ui)
 {
-    ui->Enable(m_currentTool != kDatumEditTool && m_modeTool == 0
+    ui->Enable(m_currentTool != kToolDatumEdit && m_modeTool == 0
                && std::any_of(m_selection.begin(), m_selection.end(),
                               [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
 }
@@ -520,17 +513,17 @@ const CCommandMap& CSolvaneView::ClipboardCommandMap()
 {
     using V = CSolvaneView;
     static const CCommandMap map = CCommandMap()
-        .Command(57635, &V::OnEditCut)
-        .Update(57635, &V::OnUpdateEditCut)
-        .Command(57634, &V::OnEditCopy)
-        .Update(57634, &V::OnUpdateNeedsSelection)
-        .Command(57637, &V::OnEditPaste)
-        .Update(57637, &V::OnUpdateEditPaste)
-        .Command(40200, &V::OnEditPasteUnscaled)
-        .Update(40200, &V::OnUpdateEditPasteUnscaled)
-        .Command(57632, &V::OnEditClear)
-        .Update(57632, &V::OnUpdateEditCut)
-        .Command(40201, &V::OnEditRepeatedPaste)
-        .Update(40201, &V::OnUpdateEditPaste);
+        .Command(kCmdEditCut, &V::OnEditCut)
+        .Update(kCmdEditCut, &V::OnUpdateEditCut)
+        .Command(kCmdEditCopy, &V::OnEditCopy)
+        .Update(kCmdEditCopy, &V::OnUpdateNeedsSelection)
+        .Command(kCmdEditPaste, &V::OnEditPaste)
+        .Update(kCmdEditPaste, &V::OnUpdateEditPaste)
+        .Command(kCmdPasteOptions, &V::OnEditPasteUnscaled)
+        .Update(kCmdPasteOptions, &V::OnUpdateEditPasteUnscaled)
+        .Command(kCmdEditClear, &V::OnEditClear)
+        .Update(kCmdEditClear, &V::OnUpdateEditCut)
+        .Command(kCmdRepeatedPaste, &V::OnEditRepeatedPaste)
+        .Update(kCmdRepeatedPaste, &V::OnUpdateEditPaste);
     return map;
 }

@@ -12,6 +12,9 @@
 #include "app/AppSettings.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "ids/CursorIds.h"
+#include "model/PointSnap.h"
 #include "platform/CodePage.h"
 #include "platform/Cursors.h"
 #include "platform/DC.h"
@@ -32,7 +35,6 @@ namespace {
 
 constexpr int kHintHotSpot = 13;
 constexpr int kRulerMarkLength = 16;
-constexpr UINT kDatumEditMode = 41169;
 
 bool CrossCursorPreference()
 {
@@ -48,44 +50,40 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
 {
     const CKeyState& keys = KeyState();
     switch (m_modeTool) {
-    case 41154:
+    case kModeToolExtend:
         // The extend option of the mode comes with the mode itself.
-        return 190;
-    case 41156:
-    case 41159:
-    case 41160:
-    case 41171:
-    case 41172:
-        return 190;
-    case 41157:
-        return m_selection.empty() ? 207 : 1102;
-    case 41158:
-    case 41164:
-        return 186;
-    case 41162:
-        return 199;
-    case 41163:
-        return 152;
-    case 41169:
-    case 41173:
-        return 189;
+        return kCursorPickLine;
+    case kModeToolFillet:
+    case kModeToolLink:
+    case kModeToolUnlink:
+    case kModeToolLayerPick:
+    case kModeToolObjectPick:
+        return kCursorPickLine;
+    case kModeToolChamfer:
+        return m_selection.Empty() ? kCursorChamferPick : kCursorChamfer;
+    case kModeToolMirror:
+    case kModeToolDistribute:
+        return kCursorMove;
+    case kModeToolAlignObject:
+        return kCursorArrow;
+    case kModeToolAlignPoint:
+        return kCursorPick;
+    case kModeToolDimensionChain:
+    case kModeToolVertexPick:
+        return kCursorTarget;
     default:
         break;
     }
     if (m_currentTool == kToolArrow)
-        return m_handleDragActive ? 176 : 199;
+        return m_handleDragActive ? kCursorCross : kCursorArrow;
     const ToolInfo& info = FindToolInfo(m_currentTool);
     if (info.cursor == 0)
         return IDC_NO;
     if (info.altCursor != 0 && keys.IsDown(VK_MENU))
         return info.altCursor;
     if (info.snapKeyCursors && withKeys) {
-        if (keys.IsDown('C'))
-            return 213;
-        if (keys.IsDown('E'))
-            return 211;
-        if (keys.IsDown('M'))
-            return 212;
+        if (const UINT snapCursor = HeldSnapKeyCursor())
+            return snapCursor;
     }
     if (info.shiftCursor != 0 && keys.IsDown(VK_SHIFT) && (withKeys || !info.shiftNeedsKeys))
         return info.shiftCursor;
@@ -164,7 +162,7 @@ void CSolvaneView::ShowCursorHintNoLock(bool show)
 
 bool CSolvaneView::UsesCrossHairGuides()
 {
-    if (m_modeTool != 0 && m_modeTool != kDatumEditMode)
+    if (m_modeTool != 0 && m_modeTool != kModeToolDimensionChain)
         return false;
     if (m_currentTool == kToolArrow) {
         if (!m_handleDragActive)
@@ -339,9 +337,9 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     }
     const POINT origin = GetScrollOrigin(true);
     LongPoint p;
-    m_mapper.DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
-    if (m_pointSnapMode > 0 && !KeyState().IsDown(VK_CONTROL)) {
-        if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+    m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
+    if (m_pointSnapMode != PointSnapMode::Off && !KeyState().IsDown(VK_CONTROL)) {
+        if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
             SnapToGrid(p);
     }
     if (!(p == m_cursorPoint) || !m_bCursorFeedback) {
@@ -363,7 +361,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
         }
     }
     POINT snapped;
-    m_mapper.LPtoDPPoint(snapped, p);
+    m_viewport.Mapper().LPtoDPPoint(snapped, p);
     snapped.x -= origin.x;
     snapped.y -= origin.y;
     if (!PtInRect(area, snapped))

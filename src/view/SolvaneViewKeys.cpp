@@ -2,6 +2,7 @@
 // that change the cursor and the snapping at once, Esc ending a mode and the
 // space bar taking the hand.
 
+#include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
 
 #include "platform/KeyState.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr UINT kClearCommand = 57632;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void CSolvaneView::OnKeyDown(UINT key, bool repeat)
     case VK_BACK:
     case VK_DELETE:
         if (m_currentTool != kToolDatumEdit && m_modeTool == 0)
-            RunCommand(kClearCommand);
+            RunCommand(kCmdEditClear);
         break;
     case VK_SHIFT:
     case VK_CONTROL:

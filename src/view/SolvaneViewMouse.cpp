@@ -8,7 +8,9 @@
 #include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "model/Edge.h"
+#include "model/PointSnap.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 #include "model/VQShape.h"
@@ -25,9 +27,6 @@
 
 namespace {
 
-constexpr UINT kRotateOptions = 40608;
-constexpr UINT kLayerPickMode = 41171;
-constexpr UINT kFilletMode = 41156;
 constexpr int kRulerBox = 16;
 constexpr int kButtonCell = 13;
 
@@ -36,7 +35,7 @@ struct ContextItem {
     UINT command;
     UINT text;
 };
-constexpr ContextItem kContextMenu[] = {{57635, 29900}, {57634, 29901}, {57637, 29902}};
+constexpr ContextItem kContextMenu[] = {{kCmdEditCut, 29900}, {kCmdEditCopy, 29901}, {kCmdEditPaste, 29902}};
 
 // The tools of this build.
 class ProgramTools : public CSolvaneView::ToolRunner {
@@ -139,7 +138,7 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
     EndTextEdit();
     if (m_pDocument->m_rulersShown && OnRulerClick(client))
         return;
-    if (client.y < kLayerButtonsHeight && client.x > width() - m_sx) {
+    if (client.y < kLayerButtonsHeight && client.x > width() - m_viewport.BarWidth()) {
         OnLayerButtonPress(client);
         return;
     }
@@ -150,7 +149,7 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
         return;
     }
     // Paste puts the clipboard where the snapped cursor was last.
-    m_mapper.LPtoDPPoint(m_pastePoint, m_cursorPoint);
+    m_viewport.Mapper().LPtoDPPoint(m_pastePoint, m_cursorPoint);
     OnCurrentToolPress(flags, page);
 }
 
@@ -179,7 +178,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     case kToolTouchMarquee:
         TrackMarquee(page, tool == kToolTouchMarquee, false);
         return;
-    case 41049:
+    case kToolMarker:
         if (alt)
             SelectArrowTool();
         return;
@@ -190,7 +189,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
             PasteFromClipboard(false, &page);
         return;
     case kToolDatumEdit:
-        if (alt || m_selection.empty())
+        if (alt || m_selection.Empty())
             SelectArrowTool();
         else
             OnDatumEditPress();
@@ -214,7 +213,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         return;
 
     ToolTarget target;
-    m_mapper.DPtoLPPoint(target.point, page);
+    m_viewport.Mapper().DPtoLPPoint(target.point, page);
     target.mistakes = &m_mistakes;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
@@ -228,11 +227,11 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         clipRect = nullptr;
     }
     if (info.snapsWhileTracking)
-        m_pointSnapMode = 2;
+        m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     const bool done = RunTool(tool, target, page, clipRect, flags);
     edge.reset();
     if (info.snapsWhileTracking)
-        m_pointSnapMode = 0;
+        m_pointSnapMode = PointSnapMode::Off;
     if (done)
         m_pResizeShape = nullptr;
     // The next press asks for an object again.
@@ -252,12 +251,12 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
     const ToolInfo& info = FindToolInfo(toolId);
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
-        layer ? layer->FindShapeAt(page, m_mapper, m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
+        layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
     auto refuse = [this](UINT message) {
         m_mistakes.CountMistake(message);
         return false;
     };
-    auto edgeAt = [&](const CVQShape& s) { return s.FindEdgeAt(page, m_mapper); };
+    auto edgeAt = [&](const CVQShape& s) { return s.FindEdgeAt(page, m_viewport.Mapper()); };
 
     switch (info.pick) {
     case ToolPick::None:
@@ -329,7 +328,7 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
             return refuse(info.edgeMessage);
         LongPoint p = target.point;
         if (!KeyState().IsDown(VK_CONTROL)) {
-            if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == 2)
+            if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
                 SnapToGrid(p);
         }
         LongPoint foot;
@@ -356,8 +355,8 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
 bool CSolvaneView::OnRulerClick(POINT client)
 {
     const int band = CSolvaneDoc::kRulerSize;
-    const int W = width() - m_sx - band;
-    const int H = height() - m_sy - band;
+    const int W = width() - m_viewport.BarWidth() - band;
+    const int H = height() - m_viewport.BarHeight() - band;
     const RECT corner{0, 0, kRulerBox, kRulerBox};
     const RECT horizontal{kRulerBox, 0, W + kRulerBox, kRulerBox};
     const RECT vertical{0, kRulerBox, kRulerBox, H + kRulerBox};
@@ -375,7 +374,7 @@ bool CSolvaneView::OnRulerClick(POINT client)
     } else {
         const POINT o = GetScrollOrigin(true);
         LongPoint p;
-        m_mapper.DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
+        m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
         SnapToGrid(p);
         coordinate = onHorizontal ? p.x : p.y;
     }
@@ -395,7 +394,7 @@ void CSolvaneView::OnLayerButtonPress(POINT client)
 {
     CSolvaneDoc& doc = *m_pDocument;
     const int cw = width();
-    const RECT column{cw - m_sx + 1, 0, cw, kLayerButtonsHeight};
+    const RECT column{cw - m_viewport.BarWidth() + 1, 0, cw, kLayerButtonsHeight};
     const int y = client.y;
     if (y < 10) {
         if (doc.m_activeLayer != doc.GetLastVisibleLayer()
@@ -449,10 +448,10 @@ void CSolvaneView::OnLayerButtonPress(POINT client)
         return;
     }
     if (TrackImageButton(0, RECT{column.left, 38, column.right, kLayerButtonsHeight}, kButtonCell, 18, 0)) {
-        if (m_modeTool == kLayerPickMode)
+        if (m_modeTool == kModeToolLayerPick)
             EndModeTool();
         else
-            BeginModeTool(kLayerPickMode, 0, 0);
+            BeginModeTool(kModeToolLayerPick, 0, 0);
     }
 }
 
@@ -533,9 +532,9 @@ void CSolvaneView::EndTextEdit()
 
 void CSolvaneView::ForgetDatumEditShape()
 {
-    if (m_selection.empty())
+    if (m_selection.Empty())
         return;
-    InvalidateShape(m_selection.front(), true);
+    InvalidateShape(m_selection.Front(), true);
     m_pResizeShape = nullptr;
 }
 
@@ -575,7 +574,7 @@ void CSolvaneView::OnToolCommand(UINT id)
         ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = id;
-    m_pointSnapMode = 2;
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     UINT hint = 0;
     UINT command = 0;
     if (id == kToolArrow && KeyState().IsDown(VK_SHIFT)) {
@@ -605,7 +604,7 @@ void CSolvaneView::OnUpdateToolCommand(CCmdUI* ui)
 void CSolvaneView::OnRotateTool()
 {
     if (AltHeld()) {
-        RunCommand(kRotateOptions);
+        RunCommand(kCmdRotateOptions);
         return;
     }
     m_mistakes.Reset();
@@ -614,7 +613,7 @@ void CSolvaneView::OnRotateTool()
         ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = kToolRotate;
-    m_pointSnapMode = 2;
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     SetCursorHint(0);
     EndToolChange();
 }
@@ -635,7 +634,7 @@ void CSolvaneView::SelectArrowTool()
         ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = kToolArrow;
-    m_pointSnapMode = 2;
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     SetCursorHint(0);
     EndToolChange();
 }
@@ -647,8 +646,8 @@ void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, int snapMode)
     m_savedHintId = m_cursorHintId;
     m_savedSnapMode = m_pointSnapMode;
     m_modeTool = toolId;
-    if (toolId == kLayerPickMode) {
-        const RECT column{width() - m_sx, 0, width(), kLayerButtonsHeight};
+    if (toolId == kModeToolLayerPick) {
+        const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);
     }
     SetCursorHint(hintId);
@@ -662,10 +661,10 @@ void CSolvaneView::EndModeTool()
         return;
     BeginToolChange(false);
     EndCursorFeedback(false);
-    if (m_modeTool == kFilletMode)
+    if (m_modeTool == kModeToolFillet)
         Invalidate();
-    if (m_modeTool == kLayerPickMode) {
-        const RECT column{width() - m_sx, 0, width(), kLayerButtonsHeight};
+    if (m_modeTool == kModeToolLayerPick) {
+        const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);
     }
     m_modeTool = 0;

@@ -8,6 +8,7 @@
 #include "dims/DimUnit.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
@@ -34,7 +35,6 @@ constexpr std::int64_t kMaxPatternLength = 1 << 22;
 // The layer-button pictures, in 13-pixel cells.
 constexpr UINT kLayerButtonBitmap = 272;
 constexpr int kButtonCell = 13;
-constexpr UINT kLayerByShapeTool = 41171;
 
 // A spacing of 9 pixels is placed as 6: dots 9 apart look like a dash.
 int PlacedSpacing(int spacing)
@@ -257,8 +257,8 @@ void CSolvaneView::BuildGridBitmaps()
     const GridMetrics m = ComputeGridMetrics(resolution, major);
     if (m.major <= 0 || m.dots <= 0)
         return;
-    const std::int64_t across = std::int64_t(m_scrollExtent.cx) + 2 * std::int64_t(m.major) + 1;
-    const std::int64_t down = std::int64_t(m_scrollExtent.cy) + 2 * std::int64_t(m.major) + 1;
+    const std::int64_t across = std::int64_t(m_viewport.Extent().cx) + 2 * std::int64_t(m.major) + 1;
+    const std::int64_t down = std::int64_t(m_viewport.Extent().cy) + 2 * std::int64_t(m.major) + 1;
     BuildDotPattern(m_gridRow, across, PlacedSpacing(m.dots), false);
     BuildDotPattern(m_gridColumn, down, PlacedSpacing(m.dots), true);
     BuildDotPattern(m_gridSubdivision, across, PlacedSpacing(m.subdivision), false);
@@ -266,8 +266,8 @@ void CSolvaneView::BuildGridBitmaps()
 
 void CSolvaneView::BuildPageBreakBitmaps()
 {
-    BuildDotPattern(m_pageBreakRow, std::int64_t(m_scrollExtent.cx) + 1, 2, false);
-    BuildDotPattern(m_pageBreakColumn, std::int64_t(m_scrollExtent.cy) + 1, 2, true);
+    BuildDotPattern(m_pageBreakRow, std::int64_t(m_viewport.Extent().cx) + 1, 2, false);
+    BuildDotPattern(m_pageBreakColumn, std::int64_t(m_viewport.Extent().cy) + 1, 2, true);
 }
 
 // ---- painting ----------------------------------------------------------------------------
@@ -290,9 +290,9 @@ void CSolvaneView::PaintBackground(CDC* dc)
     const RECT V = GetViewportRect();
     RECT white = D;
     if (!IsRectEmpty(D)) {
-        if (r - O.x + m_scrollExtent.cx < V.right)
+        if (r - O.x + m_viewport.Extent().cx < V.right)
             white.right += 1;
-        if (r - O.y + m_scrollExtent.cy < V.bottom)
+        if (r - O.y + m_viewport.Extent().cy < V.bottom)
             white.bottom += 1;
         FillClipped(dc, white, C, RGB(255, 255, 255));
     }
@@ -343,7 +343,7 @@ void CSolvaneView::OnDraw(CDC* dc)
     const POINT view = GetViewportSize();
     // The viewport and the row and column after it, short of the layer
     // buttons' column and the scroll bars.
-    dc->IntersectClipRect(RECT{r, r, std::min(r + view.x + 1, width() - m_sx), std::min(r + view.y + 1, height() - m_sy)});
+    dc->IntersectClipRect(RECT{r, r, std::min(r + view.x + 1, width() - m_viewport.BarWidth()), std::min(r + view.y + 1, height() - m_viewport.BarHeight())});
     const POINT O = GetScrollOrigin(true);
     dc->SetViewportOrg(-O.x, -O.y);
     // The patterns' dots take the text colour and their gaps the background
@@ -403,8 +403,8 @@ void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
     const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
     dc->FillSolidRect(RECT{0, 0, kRuler, kRuler}, RGB(255, 255, 255));
     const POINT O = GetScrollOrigin(true);
-    const int Wv = width() - m_sx;
-    const int Hv = height() - m_sy;
+    const int Wv = width() - m_viewport.BarWidth();
+    const int Hv = height() - m_viewport.BarHeight();
 
     CFont horizontalFont;
     CFont verticalFont;
@@ -547,7 +547,7 @@ void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
 void CSolvaneView::DrawLayerButtons(CDC* dc)
 {
     const int cw = width();
-    const int sx = m_sx;
+    const int sx = m_viewport.BarWidth();
     dc->FillSolidRect(RECT{cw - sx + 1, 0, cw, kLayerButtonsHeight}, RGB(255, 255, 255));
     const COLORREF edge = GetSysColor(COLOR_SCROLLBAR);
     dc->FillSolidRect(RECT{cw - sx, 0, cw - sx + 1, kLayerButtonsHeight}, edge);
@@ -582,7 +582,7 @@ void CSolvaneView::DrawLayerButtons(CDC* dc)
     draw(active == m_pDocument->GetFirstVisibleLayer() ? 7 : 6, 10, 9, 9);
     draw(oneVisible ? 3 : 2, 22, 13, 5);
     draw(oneVisible ? 1 : 0, 39, 18, 0);
-    if (m_modeTool == kLayerByShapeTool)
+    if (m_modeTool == kModeToolLayerPick)
         dc->InvertRect(RECT{x, 39, x + kButtonCell, 39 + 18});
     images.SelectGdiObject(old);
 }
@@ -596,8 +596,8 @@ void CSolvaneView::DrawGrid(CDC* dc, int Ox, int Oy)
     if (G <= 0 || !m_gridRow.GetSafeHandle() || !m_gridColumn.GetSafeHandle())
         return;
     const int r = GetRulerOffset().x;
-    const int W = m_scrollExtent.cx;
-    const int H = m_scrollExtent.cy;
+    const int W = m_viewport.Extent().cx;
+    const int H = m_viewport.Extent().cy;
     const int ox = doc.DocToDeviceLength(doc.m_origin.x);
     const int oy = doc.DocToDeviceLength(doc.m_origin.y);
     RECT visible;
@@ -653,8 +653,8 @@ void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
     SIZE page;
     doc.GetZoomedPageSize(page);
     const int r = GetRulerOffset().x;
-    const int W = m_scrollExtent.cx;
-    const int H = m_scrollExtent.cy;
+    const int W = m_viewport.Extent().cx;
+    const int H = m_viewport.Extent().cy;
     const POINT view = GetViewportSize();
     RECT visible;
     dc->GetClipBox(&visible);
@@ -682,7 +682,7 @@ void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
 void CSolvaneView::DrawLayers(CDC* dc)
 {
     CSolvaneDoc& doc = *m_pDocument;
-    CDrawContext context(dc, &m_mapper, &doc, nullptr);
+    CDrawContext context(dc, &m_viewport.Mapper(), &doc, nullptr);
     const POINT O = GetScrollOrigin(true);
     RECT area = GetDrawingAreaRect();
     OffsetRect(area, O.x, O.y);
@@ -691,9 +691,9 @@ void CSolvaneView::DrawLayers(CDC* dc)
         if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
             break;
     }
-    if (m_currentTool == kDatumEditTool && !m_selection.empty()) {
+    if (m_currentTool == kToolDatumEdit && !m_selection.Empty()) {
         POINT p;
-        m_mapper.LPtoDPPoint(p, m_selection.front()->GetDatum());
+        m_viewport.Mapper().LPtoDPPoint(p, m_selection.Front()->GetDatum());
         const int oldRop = dc->SetROP2(R2_NOT);
         dc->MoveTo(p.x - 4, p.y - 4);
         dc->LineTo(p.x + 5, p.y + 5);
@@ -705,7 +705,7 @@ void CSolvaneView::DrawLayers(CDC* dc)
 
 void CSolvaneView::DrawSelectionHandles(CDC* dc)
 {
-    CDrawContext context(dc, &m_mapper, m_pDocument, nullptr);
+    CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
     for (const CVQShape* shape : m_selection)
         shape->DrawHandles(context);
 }
@@ -725,7 +725,7 @@ void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
     e = LongRect{grow(e.left, -kMarginUnits), grow(e.top, -kMarginUnits), grow(e.right, kMarginUnits),
                  grow(e.bottom, kMarginUnits)};
     RECT r;
-    m_mapper.LPtoDPRect(r, e);
+    m_viewport.Mapper().LPtoDPRect(r, e);
     const int by = thick ? 3 : 1;
     InflateRect(r, by, by);
     const POINT O = GetScrollOrigin(true);
@@ -817,7 +817,7 @@ void CSolvaneView::OnSetGrid(UINT id)
     CLayer* layer = GetActiveLayer();
     if (!layer)
         return;
-    layer->m_gridIndex = int(id) - 33750;
+    layer->m_gridIndex = int(id) - int(kCmdGridNone);
     SetGridForLayer(layer->m_gridIndex);
     ResetDuplicateOffset();
     m_pDocument->SetModifiedFlag();
@@ -827,15 +827,15 @@ void CSolvaneView::OnUpdateSetGrid(CCmdUI* ui)
 {
     const CLayer* layer = GetActiveLayer();
     ui->Enable(layer != nullptr);
-    ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - 33750 ? 1 : 0);
+    ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - int(kCmdGridNone) ? 1 : 0);
 }
 
 void CSolvaneView::OnSetAngleSnap(UINT id)
 {
-    m_pDocument->m_angleSnap.Select(int(id) - 40901);
+    m_pDocument->m_angleSnap.Select(int(id) - int(kCmdAngleSnapNone + 1));
 }
 
 void CSolvaneView::OnUpdateSetAngleSnap(CCmdUI* ui)
 {
-    ui->SetCheck(int(ui->m_nID) == m_pDocument->m_angleSnap.GetSelection() + 40901 ? 1 : 0);
+    ui->SetCheck(int(ui->m_nID) == m_pDocument->m_angleSnap.GetSelection() + int(kCmdAngleSnapNone + 1) ? 1 : 0);
 }

@@ -3,6 +3,7 @@
 // drawing, scrolling by the bars and the wheel, and the zoom commands with
 // the zoom field.
 
+#include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
 
 #include "app/SolvaneApp.h"
@@ -47,113 +48,65 @@ QString FormatNumber(UINT id, int value)
 
 POINT CSolvaneView::GetRulerOffset()
 {
-    const int r = m_pDocument && m_pDocument->m_rulersShown ? CSolvaneDoc::kRulerSize : 0;
+    const int r = m_viewport.RulerBand();
     return POINT{r, r};
 }
 
 POINT CSolvaneView::GetViewportSize()
 {
-    const int r = GetRulerOffset().x;
-    return POINT{width() - m_sx - r, height() - m_sy - r};
+    return m_viewport.ViewportSize();
 }
 
 RECT CSolvaneView::GetViewportRect()
 {
-    const int r = GetRulerOffset().x;
-    return RECT{r, r, width() - m_sx, height() - m_sy};
-}
-
-int CSolvaneView::HorizontalMargin()
-{
-    const int cw = width();
-    return m_scrollExtent.cx < cw ? (cw - m_scrollExtent.cx) / 2 : kMargin;
+    return m_viewport.ViewportRect();
 }
 
 POINT CSolvaneView::GetScrollOrigin(bool withMargin)
 {
-    const int h = m_pHorizontalBar->value();
-    const int v = m_pVerticalBar->value();
-    if (!withMargin)
-        return POINT{h, v};
-    return POINT{h - HorizontalMargin(), v - kMargin};
+    return m_viewport.ScrollOrigin(withMargin);
 }
 
 RECT CSolvaneView::GetDrawingAreaRect()
 {
-    const int r = GetRulerOffset().x;
-    const POINT O = GetScrollOrigin(true);
-    const RECT drawing{r - O.x, r - O.y, r - O.x + m_scrollExtent.cx, r - O.y + m_scrollExtent.cy};
-    RECT out;
-    if (!IntersectRect(out, GetViewportRect(), drawing))
-        return RECT{0, 0, 0, 0};
-    return out;
+    return m_viewport.DrawingAreaRect();
 }
 
 int CSolvaneView::GetHorizontalPosition() const
 {
-    return m_pHorizontalBar->value();
+    return m_viewport.HorizontalBar()->value();
 }
 
 int CSolvaneView::GetVerticalPosition() const
 {
-    return m_pVerticalBar->value();
+    return m_viewport.VerticalBar()->value();
 }
 
 bool CSolvaneView::IsHorizontalBarEnabled() const
 {
-    return m_pHorizontalBar->isEnabled();
+    return m_viewport.HorizontalBar()->isEnabled();
 }
 
 bool CSolvaneView::IsVerticalBarEnabled() const
 {
-    return m_pVerticalBar->isEnabled();
+    return m_viewport.VerticalBar()->isEnabled();
 }
 
 int CSolvaneView::GetHorizontalLimit() const
 {
-    return ScrollLimit(m_pHorizontalBar);
+    return CViewport::ScrollLimit(m_viewport.HorizontalBar());
 }
 
 int CSolvaneView::GetVerticalLimit() const
 {
-    return ScrollLimit(m_pVerticalBar);
+    return CViewport::ScrollLimit(m_viewport.VerticalBar());
 }
 
 // ---- the scroll bars ----------------------------------------------------------------------
 
-// The bars keep positions as Windows' scroll bars do: a range 0 .. max with
-// a page, the position running from 0 to max - page + 1.
-void CSolvaneView::SetScrollInfo(QScrollBar* bar, int rangeMax, int page)
-{
-    const std::int64_t limit = std::max<std::int64_t>(0, std::int64_t(rangeMax) - page + 1);
-    bar->setRange(0, int(std::min<std::int64_t>(limit, INT_MAX)));
-    bar->setPageStep(std::max(1, page));
-    bar->setSingleStep(kLineStep);
-}
-
-int CSolvaneView::SetScrollPos(QScrollBar* bar, int position)
-{
-    bar->setValue(position);
-    return bar->value();
-}
-
-int CSolvaneView::ScrollLimit(const QScrollBar* bar) const
-{
-    return bar->maximum();
-}
-
 void CSolvaneView::RecalcScrollSizes()
 {
-    SIZE size{0, 0};
-    if (m_pDocument)
-        m_pDocument->GetZoomedDrawingSize(size);
-    // Far beyond the largest drawing at the deepest zoom (12854 points x 32),
-    // so that the margins and steps added to it stay within an int whatever
-    // the document holds.
-    constexpr int kMaxScrollExtent = 1 << 24;
-    m_scrollExtent = SIZE{std::clamp(int(size.cx), 0, kMaxScrollExtent), std::clamp(int(size.cy), 0, kMaxScrollExtent)};
-    m_lineSteps = SIZE{kLineStep, kLineStep};
-    m_pageSteps = SIZE{kPageStep, kPageStep};
+    m_viewport.RecalcExtent();
     UpdateScrollBars();
     Invalidate();
     BuildGridBitmaps();
@@ -163,17 +116,7 @@ void CSolvaneView::RecalcScrollSizes()
 void CSolvaneView::ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2],
                                       POINT& origin)
 {
-    overflow[0] = m_scrollExtent.cx - viewWidth;
-    overflow[1] = m_scrollExtent.cy - viewHeight;
-    origin = GetScrollOrigin(true);
-    int* axis[2] = {&origin.x, &origin.y};
-    for (int i = 0; i < 2; ++i) {
-        if (overflow[i] <= -100)
-            *axis[i] = -100;
-        else if (overflow[i] > 0 && *axis[i] >= overflow[i])
-            *axis[i] = overflow[i];
-        needed[i] = overflow[i] > -100;
-    }
+    m_viewport.ComputeScrollState(viewWidth, viewHeight, needed, overflow, origin);
 }
 
 void CSolvaneView::UpdateScrollBars()
@@ -184,14 +127,15 @@ void CSolvaneView::UpdateScrollBars()
     POINT origin;
     ComputeScrollState(view.x, view.y, needed, overflow, origin);
     ScrollTo(origin.x, origin.y);
-    QScrollBar* bars[2] = {m_pHorizontalBar, m_pVerticalBar};
-    const int extents[2] = {m_scrollExtent.cx, m_scrollExtent.cy};
+    QScrollBar* bars[2] = {m_viewport.HorizontalBar(), m_viewport.VerticalBar()};
+    const SIZE extent = m_viewport.Extent();
+    const int extents[2] = {extent.cx, extent.cy};
     const int pages[2] = {view.x, view.y};
     for (int i = 0; i < 2; ++i) {
         if (needed[i]) {
             if (!bars[i]->isEnabled())
                 bars[i]->setEnabled(true);
-            SetScrollInfo(bars[i], extents[i] + 99, pages[i]);
+            CViewport::SetScrollInfo(bars[i], extents[i] + 99, pages[i]);
         } else if (bars[i]->isEnabled()) {
             bars[i]->setEnabled(false);
             bars[i]->update();
@@ -201,17 +145,17 @@ void CSolvaneView::UpdateScrollBars()
 
 void CSolvaneView::ScrollTo(int x, int y)
 {
-    const int cw = width();
-    const int targetH = m_scrollExtent.cx < cw ? x - (cw - m_scrollExtent.cx) / 2 : x + kMargin;
-    const int targetV = y + kMargin;
-    const int oldH = m_pHorizontalBar->value();
-    const int oldV = m_pVerticalBar->value();
+    const POINT target = m_viewport.BarPositionsFor(x, y);
+    QScrollBar* horizontal = m_viewport.HorizontalBar();
+    QScrollBar* vertical = m_viewport.VerticalBar();
+    const int oldH = horizontal->value();
+    const int oldV = vertical->value();
     int newH = oldH;
     int newV = oldV;
-    if (m_pHorizontalBar->isEnabled() && oldH != targetH)
-        newH = SetScrollPos(m_pHorizontalBar, targetH);
-    if (m_pVerticalBar->isEnabled() && oldV != targetV)
-        newV = SetScrollPos(m_pVerticalBar, targetV);
+    if (horizontal->isEnabled() && oldH != target.x)
+        newH = CViewport::SetScrollPos(horizontal, target.x);
+    if (vertical->isEnabled() && oldV != target.y)
+        newV = CViewport::SetScrollPos(vertical, target.y);
     ScrollViewBy(oldH - newH, oldV - newV);
 }
 
@@ -237,8 +181,8 @@ void CSolvaneView::ScrollViewBy(int dx, int dy)
 void CSolvaneView::ScrollPicture(int dx, int dy)
 {
     const int cw = width();
-    const int right = cw - m_sx;
-    const int b = height() - m_sy + 1;
+    const int right = cw - m_viewport.BarWidth();
+    const int b = height() - m_viewport.BarHeight() + 1;
     auto scroll = [this](int sx, int sy, const RECT& r) { ScrollWindow(sx, sy, r, r); };
     if (!m_pDocument || !m_pDocument->m_rulersShown) {
         scroll(dx, dy, RECT{0, 0, right, b});
@@ -258,15 +202,17 @@ void CSolvaneView::ScrollPicture(int dx, int dy)
 
 bool CSolvaneView::OnScroll(UINT code, int pos, bool doScroll)
 {
-    const int h = m_pHorizontalBar->value();
-    const int v = m_pVerticalBar->value();
+    const int h = m_viewport.HorizontalBar()->value();
+    const int v = m_viewport.VerticalBar()->value();
+    const SIZE lineSteps = m_viewport.LineSteps();
+    const SIZE pageSteps = m_viewport.PageSteps();
     std::int64_t x = h;
     std::int64_t y = v;
     switch (code & 0xFF) {
-    case SB_LINEUP: x = std::int64_t(h) - m_lineSteps.cx; break;
-    case SB_LINEDOWN: x = std::int64_t(h) + m_lineSteps.cx; break;
-    case SB_PAGEUP: x = std::int64_t(h) - m_pageSteps.cx; break;
-    case SB_PAGEDOWN: x = std::int64_t(h) + m_pageSteps.cx; break;
+    case SB_LINEUP: x = std::int64_t(h) - lineSteps.cx; break;
+    case SB_LINEDOWN: x = std::int64_t(h) + lineSteps.cx; break;
+    case SB_PAGEUP: x = std::int64_t(h) - pageSteps.cx; break;
+    case SB_PAGEDOWN: x = std::int64_t(h) + pageSteps.cx; break;
     case SB_THUMBTRACK: x = pos; break;
     case SB_TOP: x = 0; break;
     case SB_BOTTOM: x = INT_MAX; break;
@@ -274,10 +220,10 @@ bool CSolvaneView::OnScroll(UINT code, int pos, bool doScroll)
     }
     if ((code & 0xFFFF) <= 0x10FF) {
         switch ((code >> 8) & 0xFF) {
-        case SB_LINEUP: y = std::int64_t(v) - m_lineSteps.cy; break;
-        case SB_LINEDOWN: y = std::int64_t(v) + m_lineSteps.cy; break;
-        case SB_PAGEUP: y = std::int64_t(v) - m_pageSteps.cy; break;
-        case SB_PAGEDOWN: y = std::int64_t(v) + m_pageSteps.cy; break;
+        case SB_LINEUP: y = std::int64_t(v) - lineSteps.cy; break;
+        case SB_LINEDOWN: y = std::int64_t(v) + lineSteps.cy; break;
+        case SB_PAGEUP: y = std::int64_t(v) - pageSteps.cy; break;
+        case SB_PAGEDOWN: y = std::int64_t(v) + pageSteps.cy; break;
         case SB_THUMBTRACK: y = pos; break;
         case SB_TOP: y = 0; break;
         case SB_BOTTOM: y = INT_MAX; break;
@@ -294,23 +240,25 @@ bool CSolvaneView::OnScroll(UINT code, int pos, bool doScroll)
 
 bool CSolvaneView::OnScrollBy(SIZE delta, bool doScroll)
 {
-    const int oldH = m_pHorizontalBar->value();
-    const int oldV = m_pVerticalBar->value();
+    QScrollBar* horizontal = m_viewport.HorizontalBar();
+    QScrollBar* vertical = m_viewport.VerticalBar();
+    const int oldH = horizontal->value();
+    const int oldV = vertical->value();
     int newH = oldH;
     int newV = oldV;
-    if (m_pHorizontalBar->isEnabled())
-        newH = int(std::clamp<std::int64_t>(std::int64_t(oldH) + delta.cx, 0, ScrollLimit(m_pHorizontalBar)));
-    if (m_pVerticalBar->isEnabled())
-        newV = int(std::clamp<std::int64_t>(std::int64_t(oldV) + delta.cy, 0, ScrollLimit(m_pVerticalBar)));
+    if (horizontal->isEnabled())
+        newH = int(std::clamp<std::int64_t>(std::int64_t(oldH) + delta.cx, 0, CViewport::ScrollLimit(horizontal)));
+    if (vertical->isEnabled())
+        newV = int(std::clamp<std::int64_t>(std::int64_t(oldV) + delta.cy, 0, CViewport::ScrollLimit(vertical)));
     if (newH == oldH && newV == oldV)
         return false;
     if (!doScroll)
         return true;
     ScrollViewBy(oldH - newH, oldV - newV);
     if (newH != oldH)
-        SetScrollPos(m_pHorizontalBar, newH);
+        CViewport::SetScrollPos(horizontal, newH);
     if (newV != oldV)
-        SetScrollPos(m_pVerticalBar, newV);
+        CViewport::SetScrollPos(vertical, newV);
     return true;
 }
 
@@ -330,7 +278,7 @@ void CSolvaneView::OnScrollBarAction(QScrollBar* bar, int action)
     case QAbstractSlider::SliderToMaximum: request = SB_BOTTOM; break;
     default: return;
     }
-    if (bar == m_pHorizontalBar)
+    if (bar == m_viewport.HorizontalBar())
         OnScroll(0xFF00 | request, tracked, true);
     else
         OnScroll((request << 8) | 0xFF, tracked, true);
@@ -357,19 +305,21 @@ void CSolvaneView::ZoomKeepingCentre(double factor, int levelStep)
         return;
     CSolvaneDoc& doc = *m_pDocument;
     const POINT view = GetViewportSize();
-    const int w = std::min<int>(view.x, m_scrollExtent.cx);
-    const int hh = std::min<int>(view.y, m_scrollExtent.cy);
+    SIZE extent = m_viewport.Extent();
+    const int w = std::min<int>(view.x, extent.cx);
+    const int hh = std::min<int>(view.y, extent.cy);
     const POINT O = GetScrollOrigin(true);
-    const POINT c{std::min<int>(m_scrollExtent.cx, O.x + w / 2), std::min<int>(m_scrollExtent.cy, O.y + hh / 2)};
+    const POINT c{std::min<int>(extent.cx, O.x + w / 2), std::min<int>(extent.cy, O.y + hh / 2)};
     LongPoint d;
     doc.DeviceToDocPoint(d, c);
     doc.ZoomBy(factor, levelStep, O.x, O.y);
     POINT z;
     doc.DocToDevicePoint(z, d);
     POINT s{z.x - w / 2, z.y - hh / 2};
-    if (s.x < 0 || w >= m_scrollExtent.cx)
+    extent = m_viewport.Extent();
+    if (s.x < 0 || w >= extent.cx)
         s.x = 0;
-    if (s.y < 0 || hh >= m_scrollExtent.cy)
+    if (s.y < 0 || hh >= extent.cy)
         s.y = 0;
     ScrollTo(s.x, s.y);
 }
@@ -560,59 +510,59 @@ const CCommandMap& CSolvaneView::CommandMap()
 {
     using V = CSolvaneView;
     static const CCommandMap map = CCommandMap(&ClipboardCommandMap())
-        .Command(kEditUndoCommand, &V::OnEditUndo)
-        .Update(kEditUndoCommand, &V::OnUpdateEditUndo)
-        .Command(kEditRedoCommand, &V::OnEditRedo)
-        .Update(kEditRedoCommand, &V::OnUpdateEditRedo)
-        .Command(40500, &V::OnZoomIn4X)
-        .Update(40500, &V::OnUpdateZoomIn4X)
-        .Command(40501, &V::OnZoomIn2X)
-        .Update(40501, &V::OnUpdateZoomIn2X)
-        .Command(40502, &V::OnZoomOut2X)
-        .Update(40502, &V::OnUpdateZoomOut2X)
-        .Command(40503, &V::OnZoomOut4X)
-        .Update(40503, &V::OnUpdateZoomOut4X)
-        .Command(40504, &V::OnRestorePreviousZoom)
-        .Command(40505, &V::OnHomeView)
-        .Command(41115, &V::OnZoomToActualSize)
+        .Command(kCmdEditUndo, &V::OnEditUndo)
+        .Update(kCmdEditUndo, &V::OnUpdateEditUndo)
+        .Command(kCmdEditRedo, &V::OnEditRedo)
+        .Update(kCmdEditRedo, &V::OnUpdateEditRedo)
+        .Command(kCmdZoomIn4X, &V::OnZoomIn4X)
+        .Update(kCmdZoomIn4X, &V::OnUpdateZoomIn4X)
+        .Command(kCmdZoomIn2X, &V::OnZoomIn2X)
+        .Update(kCmdZoomIn2X, &V::OnUpdateZoomIn2X)
+        .Command(kCmdZoomOut2X, &V::OnZoomOut2X)
+        .Update(kCmdZoomOut2X, &V::OnUpdateZoomOut2X)
+        .Command(kCmdZoomOut4X, &V::OnZoomOut4X)
+        .Update(kCmdZoomOut4X, &V::OnUpdateZoomOut4X)
+        .Command(kCmdRestorePreviousZoom, &V::OnRestorePreviousZoom)
+        .Command(kCmdHomeView, &V::OnHomeView)
+        .Command(kCmdZoomToActualSize, &V::OnZoomToActualSize)
         .Command(kZoomFieldId, &V::OnZoomFieldCommand)
-        .Command(40506, &V::OnShowCursorPosition)
-        .Update(40506, &V::OnUpdateShowCursorPosition)
-        .Command(40802, &V::OnShowRulers)
-        .Update(40802, &V::OnUpdateShowRulers)
-        .Command(40803, &V::OnScaleRulers)
-        .Update(40803, &V::OnUpdateScaleRulers)
-        .Command(40804, &V::OnStandardRulers)
-        .Update(40804, &V::OnUpdateStandardRulers)
-        .Command(40805, &V::OnSnapToObject)
-        .Update(40805, &V::OnUpdateSnapToObject)
-        .Command(40806, &V::OnHideGridLines)
-        .Update(40806, &V::OnUpdateHideGridLines)
-        .Command(40807, &V::OnHidePageBreaks)
-        .Update(40807, &V::OnUpdateHidePageBreaks)
-        .CommandRange(33750, 33759, &V::OnSetGrid)
-        .UpdateRange(33750, 33759, &V::OnUpdateSetGrid)
-        .CommandRange(40900, 40999, &V::OnSetAngleSnap)
-        .UpdateRange(40900, 40999, &V::OnUpdateSetAngleSnap)
-        .Command(57642, &V::OnSelectAll)
-        .Update(57642, &V::OnUpdateNeedsObjects)
-        .Command(40209, &V::OnSelectNone)
-        .Update(40209, &V::OnUpdateNeedsObjects)
-        .Update(40210, &V::OnUpdateNeedsObjects)
-        .Update(41159, &V::OnUpdateNeedsObjects)
-        .Update(41160, &V::OnUpdateNeedsObjects)
-        .Command(40214, &V::OnEditDatum)
-        .Update(40214, &V::OnUpdateEditDatum)
-        .Command(40507, &V::OnShowArea)
-        .Update(40507, &V::OnUpdateShowArea)
-        .Command(40508, &V::OnHideArea)
-        .Update(40508, &V::OnUpdateHideArea)
-        .Command(40550, &V::OnToggleArea)
-        .Update(40550, &V::OnUpdateToggleArea)
-        .Command(41001, &V::OnRotateTool)
-        .Update(41001, &V::OnUpdateRotateTool)
-        .CommandRange(41000, 41113, &V::OnToolCommand)
-        .UpdateRange(41000, 41113, &V::OnUpdateToolCommand)
-        .UpdateRange(41165, 41168, &V::OnUpdateSizeFieldPane);
+        .Command(kCmdShowCursorPosition, &V::OnShowCursorPosition)
+        .Update(kCmdShowCursorPosition, &V::OnUpdateShowCursorPosition)
+        .Command(kCmdShowRulers, &V::OnShowRulers)
+        .Update(kCmdShowRulers, &V::OnUpdateShowRulers)
+        .Command(kCmdScaleRulers, &V::OnScaleRulers)
+        .Update(kCmdScaleRulers, &V::OnUpdateScaleRulers)
+        .Command(kCmdStandardRulers, &V::OnStandardRulers)
+        .Update(kCmdStandardRulers, &V::OnUpdateStandardRulers)
+        .Command(kCmdSnapToObject, &V::OnSnapToObject)
+        .Update(kCmdSnapToObject, &V::OnUpdateSnapToObject)
+        .Command(kCmdHideGridLines, &V::OnHideGridLines)
+        .Update(kCmdHideGridLines, &V::OnUpdateHideGridLines)
+        .Command(kCmdHidePageBreaks, &V::OnHidePageBreaks)
+        .Update(kCmdHidePageBreaks, &V::OnUpdateHidePageBreaks)
+        .CommandRange(kCmdGridNone, kCmdGridLast, &V::OnSetGrid)
+        .UpdateRange(kCmdGridNone, kCmdGridLast, &V::OnUpdateSetGrid)
+        .CommandRange(kCmdAngleSnapNone, kCmdAngleSnapLast, &V::OnSetAngleSnap)
+        .UpdateRange(kCmdAngleSnapNone, kCmdAngleSnapLast, &V::OnUpdateSetAngleSnap)
+        .Command(kCmdSelectAll, &V::OnSelectAll)
+        .Update(kCmdSelectAll, &V::OnUpdateNeedsObjects)
+        .Command(kCmdSelectNone, &V::OnSelectNone)
+        .Update(kCmdSelectNone, &V::OnUpdateNeedsObjects)
+        .Update(kCmdSelectSpecial, &V::OnUpdateNeedsObjects)
+        .Update(kModeToolLink, &V::OnUpdateNeedsObjects)
+        .Update(kModeToolUnlink, &V::OnUpdateNeedsObjects)
+        .Command(kCmdEditDatum, &V::OnEditDatum)
+        .Update(kCmdEditDatum, &V::OnUpdateEditDatum)
+        .Command(kCmdShowArea, &V::OnShowArea)
+        .Update(kCmdShowArea, &V::OnUpdateShowArea)
+        .Command(kCmdHideArea, &V::OnHideArea)
+        .Update(kCmdHideArea, &V::OnUpdateHideArea)
+        .Command(kCmdToggleArea, &V::OnToggleArea)
+        .Update(kCmdToggleArea, &V::OnUpdateToggleArea)
+        .Command(kToolRotate, &V::OnRotateTool)
+        .Update(kToolRotate, &V::OnUpdateRotateTool)
+        .CommandRange(kToolFirst, kToolLast, &V::OnToolCommand)
+        .UpdateRange(kToolFirst, kToolLast, &V::OnUpdateToolCommand)
+        .UpdateRange(kCmdSizeFieldFirst, kCmdSizeFieldLast, &V::OnUpdateSizeFieldPane);
     return map;
 }

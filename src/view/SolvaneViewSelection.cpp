@@ -17,7 +17,7 @@ bool CSolvaneView::SelectAt(int x, int y, bool extend, CVQShape* after)
     CLayer* layer = GetActiveLayer();
     if (!layer)
         return false;
-    CVQShape* shape = layer->FindShapeAt(POINT{x, y}, m_mapper, m_pDocument->m_hideText != 0, false, after);
+    CVQShape* shape = layer->FindShapeAt(POINT{x, y}, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, after);
     if (!shape)
         return false;
     SelectShape(shape, extend, false);
@@ -27,9 +27,8 @@ bool CSolvaneView::SelectAt(int x, int y, bool extend, CVQShape* after)
 
 void CSolvaneView::DeselectAll()
 {
-    while (!m_selection.empty()) {
-        CVQShape* shape = m_selection.front();
-        m_selection.erase(m_selection.begin());
+    while (!m_selection.Empty()) {
+        CVQShape* shape = m_selection.TakeFront();
         InvalidateShape(shape, true);
     }
 }
@@ -46,7 +45,7 @@ void CSolvaneView::PruneSelection(int flags)
         else
             kept.push_back(shape);
     }
-    m_selection = std::move(kept);
+    m_selection.Assign(std::move(kept));
 }
 
 void CSolvaneView::SelectShapesInRect(const LongRect& rect, bool touch)

@@ -3,18 +3,21 @@
 // the viewport, clamping and snapping of points, the size read-out and the
 // cursor feedback.
 
+#include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
 
 #include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
+#include "model/PointSnap.h"
 #include "model/VQShape.h"
 #include "platform/CmdUI.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
 #include "platform/Resources.h"
+#include "platform/TrackLoop.h"
 #include "platform/WidgetTrackSource.h"
 
 #include <QLabel>
@@ -26,8 +29,6 @@
 namespace {
 
 constexpr UINT kFirstSizeLabel = 820;   // + label kind: "X = " ...
-constexpr DWORD kAutoScrollInterval = 50;
-constexpr UINT kFirstSizeField = 41165;   // the Show Size palette's text fields
 
 }  // namespace
 
@@ -92,13 +93,13 @@ bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
     const POINT view = GetViewportSize();
     SIZE delta{0, 0};
     if (x < r)
-        delta.cx = -m_lineSteps.cx;
+        delta.cx = -m_viewport.LineSteps().cx;
     else if (x > r + view.x)
-        delta.cx = m_lineSteps.cx;
+        delta.cx = m_viewport.LineSteps().cx;
     if (y < r)
-        delta.cy = -m_lineSteps.cy;
+        delta.cy = -m_viewport.LineSteps().cy;
     else if (y > r + view.y)
-        delta.cy = m_lineSteps.cy;
+        delta.cy = m_viewport.LineSteps().cy;
     if (redraw) {
         m_lastAutoScroll = now;
         m_bAutoScrolled = true;
@@ -132,19 +133,13 @@ bool CSolvaneView::ClampToDrawing(LongPoint& point)
 void CSolvaneView::SnapPoint(LongPoint& point, bool keySnap)
 {
     if (keySnap) {
-        int mode = 0;
-        if (KeyState().IsDown('C'))
-            mode = 1;
-        else if (KeyState().IsDown('E'))
-            mode = 2;
-        else if (KeyState().IsDown('M'))
-            mode = 3;
-        if (mode && SnapToObjectFeature(point, mode))
+        const SnapKey key = HeldSnapKey();
+        if (key != SnapKey::None && SnapToObjectFeature(point, int(key)))
             return;
     }
     if (m_pDocument && m_pDocument->m_snapToObject && SnapToObjectPoint(point))
         return;
-    if (m_pointSnapMode == 2)
+    if (m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
         SnapToGrid(point);
 }
 
@@ -153,7 +148,7 @@ bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
     CLayer* layer = GetActiveLayer();
     if (!layer)
         return false;
-    if (mode == 1) {
+    if (mode == int(SnapKey::Centre)) {
         bool found = false;
         double best = 0.0;
         LongPoint nearest{};
@@ -178,12 +173,12 @@ bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
         return found;
     }
     POINT device;
-    m_mapper.LPtoDPPoint(device, point);
+    m_viewport.Mapper().LPtoDPPoint(device, point);
     for (const CVQShape* shape : layer->m_shapes) {
-        const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(device, m_mapper);
+        const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(device, m_viewport.Mapper());
         if (!edge)
             continue;
-        if (mode == 2) {
+        if (mode == int(SnapKey::End)) {
             auto distance = [&](const LongPoint& q) {
                 const double dx = double(q.x) - point.x;
                 const double dy = double(q.y) - point.y;
@@ -192,7 +187,7 @@ bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
             point = distance(edge->m_end) < distance(edge->m_start) ? edge->m_end : edge->m_start;
             return true;
         }
-        if (mode == 3 && edge->m_kind != CEdge::kBezier) {
+        if (mode == int(SnapKey::Middle) && edge->m_kind != CEdge::kBezier) {
             LongPoint middle;
             point = edge->GetMidPoint(middle);
             return true;
@@ -227,7 +222,7 @@ void CSolvaneView::ClearSizeFields()
 
 void CSolvaneView::OnUpdateSizeFieldPane(CCmdUI* ui)
 {
-    if (ui->m_nID < kFirstSizeField || ui->m_nID > kFirstSizeField + 3)
+    if (ui->m_nID < kCmdSizeFieldFirst || ui->m_nID > kCmdSizeFieldLast)
         return;
-    ui->SetText(m_sizeLines[size_t(ui->m_nID - kFirstSizeField)]);
+    ui->SetText(m_sizeLines[size_t(ui->m_nID - kCmdSizeFieldFirst)]);
 }

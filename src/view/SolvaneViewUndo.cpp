@@ -7,8 +7,11 @@
 // only and are never written to disk.
 
 #include "view/SolvaneView.h"
+#include "view/PendingUndoScope.h"
 
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
@@ -24,11 +27,6 @@ constexpr int kArchiveBufferSize = 4096;
 constexpr UINT kUndoPrefixString = 501;
 constexpr UINT kRedoPrefixString = 502;
 constexpr UINT kCantUndoString = 503;
-// Reselect: an action that only changed the selection, named without a
-// prefix.
-constexpr int kReselectAction = 504;
-// The fillet tool's pick mode, during which the history must stay put.
-constexpr UINT kFilletModeTool = 41156;
 
 const QString kUndoShortcut = QStringLiteral("\tCtrl+Z");
 const QString kRedoShortcut = QStringLiteral("\tCtrl+Shift+Z");
@@ -87,7 +85,8 @@ void CSolvaneView::TakeSnapshot(CMemFile* file)
 {
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
     m_pDocument->Serialize(ar);
-    SerializeObjectRefs(ar, m_selection);
+    std::vector<CVQShape*> selected = m_selection.Items();
+    SerializeObjectRefs(ar, selected);
     ar.Close();
 }
 
@@ -95,7 +94,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
 {
     const ViewPreferences preferences(*m_pDocument);
     // The old shapes go with the contents: nothing may keep pointing at them.
-    m_selection.clear();
+    m_selection.Clear();
     m_pResizeShape = nullptr;
     m_pDocument->DeleteContents();
 
@@ -105,10 +104,12 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         CArchive ar(file, CArchive::load, kArchiveBufferSize);
         try {
             m_pDocument->Serialize(ar);
-            SerializeObjectRefs(ar, m_selection);
+            std::vector<CVQShape*> selected;
+            SerializeObjectRefs(ar, selected);
+            m_selection.Assign(std::move(selected));
             ar.Close();
         } catch (...) {
-            m_selection.clear();
+            m_selection.Clear();
             preferences.PutBack(*m_pDocument);
             throw;
         }
@@ -117,7 +118,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         strays = ar.TakeUnownedObjects();
     }
     if (!strays.empty()) {
-        std::erase_if(m_selection, [&strays](CVQShape* shape) {
+        m_selection.RemoveIf([&strays](CVQShape* shape) {
             return std::find(strays.begin(), strays.end(), static_cast<CObject*>(shape)) != strays.end();
         });
         for (CObject* stray : strays)
@@ -188,6 +189,33 @@ void CSolvaneView::DiscardPendingUndo(bool restore)
         RestoreSnapshot(pending.get());
 }
 
+// ---- the pending snapshot held by a block ---------------------------------------------------
+
+CPendingUndoScope::CPendingUndoScope(CSolvaneView& view) : m_view(view)
+{
+    m_view.BeginPendingUndo();
+}
+
+CPendingUndoScope::~CPendingUndoScope()
+{
+    // Dropping the snapshot only frees it: nothing here can throw while an
+    // exception unwinds the block.
+    if (!m_closed)
+        m_view.DiscardPendingUndo(false);
+}
+
+void CPendingUndoScope::Commit(int actionStringId)
+{
+    m_closed = true;
+    m_view.CommitPendingUndo(actionStringId);
+}
+
+void CPendingUndoScope::Discard(bool restore)
+{
+    m_closed = true;
+    m_view.DiscardPendingUndo(restore);
+}
+
 // ---- the Edit menu ----------------------------------------------------------------------------
 
 void CSolvaneView::OnEditUndo()
@@ -205,12 +233,12 @@ void CSolvaneView::OnUpdateEditUndo(CCmdUI* ui)
     const int below = m_undoPosition >= 1 && m_undoPosition <= int(m_undoItems.size())
         ? m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId
         : 0;
-    if (below < 1 || m_modeTool == kFilletModeTool) {
+    if (below < 1 || m_modeTool == kModeToolFillet) {
         ui->SetText(LoadQString(kCantUndoString) + kUndoShortcut);
         ui->Enable(false);
         return;
     }
-    if (below == kReselectAction)
+    if (below == kUndoReselect)
         ui->SetText(LoadQString(UINT(below)) + kUndoShortcut);
     else
         ui->SetText(LoadQString(kUndoPrefixString) + LoadQString(UINT(below)) + kUndoShortcut);
@@ -222,13 +250,13 @@ void CSolvaneView::OnUpdateEditRedo(CCmdUI* ui)
     const int at = m_undoPosition >= 0 && m_undoPosition < int(m_undoItems.size()) - 1
         ? m_undoItems[size_t(m_undoPosition)]->m_actionStringId
         : 0;
-    if (at < 1 || m_modeTool == kFilletModeTool) {
+    if (at < 1 || m_modeTool == kModeToolFillet) {
         // Nothing to redo: the bare word, greyed.
         ui->SetText(LoadQString(kRedoPrefixString).trimmed() + kRedoShortcut);
         ui->Enable(false);
         return;
     }
-    if (at == kReselectAction)
+    if (at == kUndoReselect)
         ui->SetText(LoadQString(UINT(at)) + kRedoShortcut);
     else
         ui->SetText(LoadQString(kRedoPrefixString) + LoadQString(UINT(at)) + kRedoShortcut);

@@ -1,31 +1,58 @@
 #include "view/ToolTable.h"
 
+#include "ids/CursorIds.h"
+#include "ids/StringIds.h"
+#include "model/Edge.h"
+#include "model/VQArcShape.h"
+#include "model/VQCircle.h"
+#include "model/VQShape.h"
+#include "tools/ArcSketcher.h"
+#include "tools/CircleSketcher.h"
+#include "tools/ConstrLineSketcher.h"
+#include "tools/EllipticSketcher.h"
+#include "tools/LineSketcher.h"
+#include "tools/OffsetArcSketcher.h"
+#include "tools/OffsetCircleSketcher.h"
+#include "tools/RectSketcher.h"
+#include "tools/RndRectSketcher.h"
+#include "tools/SpecialLineSketcher.h"
+#include "tools/TangentLineSketcher.h"
+#include "tools/ToolSketchers.h"
+
 #include <array>
+#include <cstdint>
 
 namespace {
 
-constexpr UINT kHintBlank = 680;
-constexpr UINT kToolOptions = 40409;
-constexpr UINT kAttributeOptions = 40205;
+// ---- what the factories of the rows need
 
-constexpr UINT kCursorHand = 140;
-constexpr UINT kCursorPick = 152;
-constexpr UINT kCursorCross = 176;
-constexpr UINT kCursorRotate = 179;
-constexpr UINT kCursorAddHandles = 180;
-constexpr UINT kCursorDeleteHandles = 182;
-constexpr UINT kCursorZoomIn = 183;
-constexpr UINT kCursorZoomOut = 184;
-constexpr UINT kCursorStraightFreehand = 187;
-constexpr UINT kCursorPaste = 188;
-constexpr UINT kCursorTarget = 189;
-constexpr UINT kCursorExtrude = 194;
-constexpr UINT kCursorExtrudeClosed = 195;
-constexpr UINT kCursorArrow = 199;
-constexpr UINT kCursorApplyOne = 201;
-constexpr UINT kCursorApply = 202;
-constexpr UINT kCursorApplyMany = 203;
-constexpr UINT kCursorText = 1108;
+double DistanceSquared(const LongPoint& a, const LongPoint& b)
+{
+    const double dx = double(a.x) - b.x;
+    const double dy = double(a.y) - b.y;
+    return dx * dx + dy * dy;
+}
+
+// The end of the edge nearer to the point; the end point on a tie.
+LongPoint NearerEnd(const CEdge& edge, const LongPoint& point)
+{
+    return DistanceSquared(edge.m_start, point) < DistanceSquared(edge.m_end, point) ? edge.m_start : edge.m_end;
+}
+
+// An object's centre: a radial object's centre, else the middle of its
+// extents.
+LongPoint ObjectCentre(const CVQShape& shape)
+{
+    if (shape.IsRadial())
+        return shape.GetRadialCenter();
+    const LongRect e = shape.GetExtents();
+    return LongPoint{Fixed((std::int64_t(e.left) + e.right) >> 1), Fixed((std::int64_t(e.top) + e.bottom) >> 1)};
+}
+
+// The angle steps of the constrained-line tools, in id order.
+constexpr int kAngleSteps[] = {90, 45, 30, 15, 5};
+
+// ---- the kinds of rows
 
 // A plain drawing tool: blank hint, cross with the snap keys, guides.
 constexpr ToolInfo Drawing(UINT first, UINT last, UINT altCommand = 0)
@@ -67,16 +94,23 @@ constexpr ToolInfo With(ToolInfo t, void (*change)(ToolInfo&))
     return t;
 }
 
+// The row with its tracking tool.
+constexpr ToolInfo Makes(ToolInfo t, SketcherFactory make)
+{
+    t.makeSketcher = make;
+    return t;
+}
+
 const auto& Table()
 {
     static const auto table = std::to_array<ToolInfo>({
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41000;
+            t.first = t.last = kToolArrow;
             t.kind = ToolKind::View;
             t.cursor = kCursorArrow;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41001;
+            t.first = t.last = kToolRotate;
             t.kind = ToolKind::Sketcher;
             t.trackFlags = kTrackNoAutoScroll | kTrackNoSnap;
             t.keptWhenCancelled = true;
@@ -84,90 +118,183 @@ const auto& Table()
             t.altCursor = kCursorTarget;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = 41002;
-            t.last = 41003;
+            t.first = kToolMarquee;
+            t.last = kToolTouchMarquee;
             t.kind = ToolKind::View;
             t.snapMode = 0;
             t.hint = kHintBlank;
             t.crossHairGuides = true;
             t.cursor = kCursorCross;
         }),
-        Drawing(41004, 41009),
-        Picking(41010, 41010, ToolPick::LineOrArcEdge, 6101, 6102, true, 691, 691),
-        Picking(41011, 41011, ToolPick::NonCurveEdge, 6101, 6102, true, 691, 691),
-        Picking(41012, 41012, ToolPick::AnyEdge, 6101, 6101, true, 691, 691),
-        With(Picking(41013, 41013, ToolPick::AnyObject, 0, 0, false, 686, 686),
-             [](ToolInfo& t) { t.intoGroups = false; }),
-        Picking(41014, 41014, ToolPick::CircularObject, 6104, 0, true, 695, 695),
-        With(Picking(41015, 41015, ToolPick::CircularObject, 6104, 0, true, 697, 696),
-             [](ToolInfo& t) { t.trackFlags = kTrackNoAutoScroll | kTrackNoSnap; }),
-        Picking(41016, 41016, ToolPick::StraightEdge, 6110, 6110, false, 692, 692),
-        Drawing(41017, 41018),
-        Drawing(41019, 41022, kToolOptions),
-        Drawing(41023, 41030),
-        Picking(41031, 41031, ToolPick::Circle, 6108, 0, true, 690, 690),
-        Drawing(41032, 41034),
-        Picking(41035, 41035, ToolPick::Arc, 6109, 0, true, 689, 689),
-        Drawing(41036, 41037),
-        With(Drawing(41038, 41040), [](ToolInfo& t) {
+        Makes(Drawing(kToolLine, kToolLine),
+              [](UINT, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  return std::make_unique<CLineSketcher>();
+              }),
+        Makes(Drawing(kToolLine90, kToolLine5),
+              [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  return std::make_unique<CConstrLineSketcher>(kAngleSteps[id - kToolLine90]);
+              }),
+        Makes(Picking(kToolPerpendicularLine, kToolPerpendicularLine, ToolPick::LineOrArcEdge,
+                      kMsgClickStraightOrCircular, kMsgSelectEdge, true, kHintClickLineOrArc, kHintClickLineOrArc),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.edge)
+                      return nullptr;
+                  return std::make_unique<CSpecialLineSketcher>(target.edge, CSpecialLineSketcher::kPerpendicular);
+              }),
+        Makes(Picking(kToolMidpointLine, kToolMidpointLine, ToolPick::NonCurveEdge, kMsgClickStraightOrCircular,
+                      kMsgSelectEdge, true, kHintClickLineOrArc, kHintClickLineOrArc),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.edge)
+                      return nullptr;
+                  LongPoint middle;
+                  return std::make_unique<CSpecialLineSketcher>(target.edge->GetMidPoint(middle));
+              }),
+        Makes(Picking(kToolEndPointLine, kToolEndPointLine, ToolPick::AnyEdge, kMsgClickStraightOrCircular,
+                      kMsgClickStraightOrCircular, true, kHintClickLineOrArc, kHintClickLineOrArc),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.edge)
+                      return nullptr;
+                  return std::make_unique<CSpecialLineSketcher>(NearerEnd(*target.edge, target.point));
+              }),
+        Makes(With(Picking(kToolCentreLine, kToolCentreLine, ToolPick::AnyObject, 0, 0, false, kHintClickObject,
+                           kHintClickObject),
+                   [](ToolInfo& t) { t.intoGroups = false; }),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.shape)
+                      return nullptr;
+                  return std::make_unique<CSpecialLineSketcher>(ObjectCentre(*target.shape));
+              }),
+        Makes(Picking(kToolTangentFromCircle, kToolTangentFromCircle, ToolPick::CircularObject,
+                      kMsgClickCircleOrArc, 0, true, kHintClickCircleOrArc, kHintClickCircleOrArc),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.shape || !target.shape->IsRadial())
+                      return nullptr;
+                  auto sketcher =
+                      std::make_unique<CSpecialLineSketcher>(std::int16_t(CSpecialLineSketcher::kTangent));
+                  sketcher->m_anchor = target.shape->GetRadialCenter();
+                  sketcher->m_radius = target.shape->GetRadii().x;
+                  return sketcher;
+              }),
+        Makes(With(Picking(kToolTangentOfCircles, kToolTangentOfCircles, ToolPick::CircularObject,
+                           kMsgClickCircleOrArc, 0, true, kHintFirstCircleOrArc, kHintClickFirstCircleOrArc),
+                   [](ToolInfo& t) { t.trackFlags = kTrackNoAutoScroll | kTrackNoSnap; }),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.shape || !target.shape->IsRadial())
+                      return nullptr;
+                  return std::make_unique<CTangentLineSketcher>(target.shape, target.mistakes);
+              }),
+        Makes(Picking(kToolParallelToEdge, kToolParallelToEdge, ToolPick::StraightEdge, kMsgClickStraightLineEdges,
+                      kMsgClickStraightLineEdges, false, kHintClickLineOrEdge, kHintClickLineOrEdge),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.edge)
+                      return nullptr;
+                  return std::make_unique<CSpecialLineSketcher>(target.edge, CSpecialLineSketcher::kParallel);
+              }),
+        Makes(Drawing(kToolRectangle, kToolCentreRectangle),
+              [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  return std::make_unique<CRectSketcher>(id == kToolRectangle ? CRectSketcher::kCornerToCorner
+                                                                              : CRectSketcher::kFromCentre);
+              }),
+        Drawing(kToolRegularPolygonFirst, kToolRegularPolygonLast, kCmdToolOptions),
+        Makes(Drawing(kToolFollowingRoundRect, kToolEllipticalRoundRect),
+              [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  // Following, circular and elliptical corners, in id order.
+                  return std::make_unique<CRndRectSketcher>(int(kToolEllipticalRoundRect - id));
+              }),
+        Makes(Drawing(kToolDiameterCircle, kToolThreePointCircle),
+              [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  constexpr CCircleSketcher::Mode kModes[] = {CCircleSketcher::kDiameter,
+                                                              CCircleSketcher::kCentreRadius,
+                                                              CCircleSketcher::kThreePoints};
+                  return std::make_unique<CCircleSketcher>(kModes[id - kToolDiameterCircle]);
+              }),
+        Makes(Drawing(kToolEllipse, kToolCentreEllipse),
+              [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  return std::make_unique<CEllipticSketcher>(id == kToolEllipse ? 1 : 0);
+              }),
+        Makes(Picking(kToolConcentricCircle, kToolConcentricCircle, ToolPick::Circle, kMsgClickCircle, 0, true,
+                      kHintClickCircle, kHintClickCircle),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  auto* circle = dynamic_cast<CVQCircle*>(target.shape);
+                  if (!circle)
+                      return nullptr;
+                  return std::make_unique<COffsetCircleSketcher>(circle);
+              }),
+        Makes(Drawing(kToolCentreArc, kToolEllipticArc),
+              [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  constexpr CArcSketcher::Mode kModes[] = {CArcSketcher::kCentreRadius, CArcSketcher::kThreePoints,
+                                                           CArcSketcher::kElliptic};
+                  return std::make_unique<CArcSketcher>(kModes[id - kToolCentreArc]);
+              }),
+        Makes(Picking(kToolConcentricArc, kToolConcentricArc, ToolPick::Arc, kMsgClickCircularArc, 0, true,
+                      kHintClickArc, kHintClickArc),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  // Only circular arcs have a centre to copy about.
+                  auto* arc = dynamic_cast<CVQArcShape*>(target.shape);
+                  if (!arc || (arc->m_kind != CVQArcShape::kRadial && arc->m_kind != CVQArcShape::kThreePoint))
+                      return nullptr;
+                  return std::make_unique<COffsetArcSketcher>(arc);
+              }),
+        Drawing(kToolClosedPolygon, kToolOpenPolygon),
+        With(Drawing(kToolFreehand, kToolBezier), [](ToolInfo& t) {
             t.snapKeyCursors = false;
             t.shiftCursor = kCursorStraightFreehand;
             t.shiftNeedsKeys = true;
         }),
-        Drawing(41041, 41041),
-        Drawing(41042, 41044, kToolOptions),
-        With(Drawing(41045, 41045, kToolOptions), [](ToolInfo& t) {
+        Drawing(kToolSpline, kToolSpline),
+        Drawing(kToolParallelLine, kToolClosedParallelPolygon, kCmdToolOptions),
+        With(Drawing(kToolExtrude, kToolExtrude, kCmdToolOptions), [](ToolInfo& t) {
             t.pick = ToolPick::ExtrudeEdge;
-            t.noObjectMessage = 6106;
-            t.edgeMessage = 6102;
+            t.noObjectMessage = kMsgClickStraightEdges;
+            t.edgeMessage = kMsgSelectEdge;
             t.intoGroups = false;
             t.resetsMistakes = true;
             t.snapKeyCursors = false;
             t.cursor = kCursorExtrude;
         }),
-        With(Drawing(41046, 41046, kToolOptions), [](ToolInfo& t) {
+        With(Drawing(kToolClosedExtrude, kToolClosedExtrude, kCmdToolOptions), [](ToolInfo& t) {
             t.pick = ToolPick::ExtrudeEdge;
-            t.noObjectMessage = 6106;
-            t.edgeMessage = 6102;
+            t.noObjectMessage = kMsgClickStraightEdges;
+            t.edgeMessage = kMsgSelectEdge;
             t.intoGroups = false;
             t.snapKeyCursors = false;
             t.cursor = kCursorExtrudeClosed;
         }),
-        Drawing(41047, 41048, kToolOptions),
-        With(Drawing(41049, 41049), [](ToolInfo& t) {
+        Drawing(kToolStar, kToolStarSecond, kCmdToolOptions),
+        With(Drawing(kToolMarker, kToolMarker), [](ToolInfo& t) {
             t.kind = ToolKind::View;
             t.snapKeyCursors = false;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41050;
+            t.first = t.last = kToolRepeatedPaste;
             t.kind = ToolKind::View;
             t.cursor = kCursorPaste;
         }),
-        With(Drawing(41051, 41051), [](ToolInfo& t) {
+        With(Drawing(kToolDatumEdit, kToolDatumEdit), [](ToolInfo& t) {
             t.kind = ToolKind::View;
             t.snapKeyCursors = false;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41052;
+            t.first = t.last = kToolText;
             t.kind = ToolKind::Sketcher;
             t.intoGroups = false;
             t.cursor = kCursorText;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41101;
+            t.first = t.last = kToolHand;
             t.kind = ToolKind::View;
             t.cursor = kCursorHand;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41102;
+            t.first = t.last = kToolApplyAttributes;
             t.kind = ToolKind::View;
-            t.altCommand = kAttributeOptions;
+            t.altCommand = kCmdAttributeOptions;
             t.cursor = kCursorApply;
             t.altCursor = kCursorApplyOne;
             t.shiftCursor = kCursorApplyMany;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41103;
+            t.first = t.last = kToolZoom;
             t.kind = ToolKind::Sketcher;
             t.trackFlags = kTrackNoAutoScroll | kTrackNoSnap;
             t.keptWhenCancelled = true;
@@ -175,27 +302,27 @@ const auto& Table()
             t.altCursor = kCursorZoomOut;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = 41104;
-            t.last = 41106;
+            t.first = kToolLineDimensionFirst;
+            t.last = kToolLineDimensionLast;
             t.kind = ToolKind::Sketcher;
-            t.hint = 682;
+            t.hint = kHintFirstPoint;
             t.cursor = kCursorTarget;
         }),
-        Picking(41107, 41107, ToolPick::StraightEdge, 6102, 6102, false, 692, 0, kCursorTarget),
-        With(Picking(41108, 41109, ToolPick::RadialObject, 6105, 0, false, 695, 0, kCursorTarget),
+        Picking(kToolEdgeDimension, kToolEdgeDimension, ToolPick::StraightEdge, kMsgSelectEdge, kMsgSelectEdge, false, kHintClickLineOrEdge, 0, kCursorTarget),
+        With(Picking(kToolDiameterDimension, kToolRadiusDimension, ToolPick::RadialObject, kMsgClickRadial, 0, false, kHintClickCircleOrArc, 0, kCursorTarget),
              [](ToolInfo& t) { t.snapsWhileTracking = true; }),
-        With(Picking(41110, 41110, ToolPick::CircularObject, 6104, 0, false, 695, 0, kCursorTarget),
+        With(Picking(kToolCentreMark, kToolCentreMark, ToolPick::CircularObject, kMsgClickCircleOrArc, 0, false, kHintClickCircleOrArc, 0, kCursorTarget),
              [](ToolInfo& t) { t.kind = ToolKind::View; }),
-        With(Picking(41111, 41111, ToolPick::StraightEdge, 6102, 6102, true, 693, 0, kCursorTarget),
+        With(Picking(kToolAngleDimension, kToolAngleDimension, ToolPick::StraightEdge, kMsgSelectEdge, kMsgSelectEdge, true, kHintFirstLineOrEdge, 0, kCursorTarget),
              [](ToolInfo& t) { t.trackFlags = kTrackNoSnap; }),
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41112;
+            t.first = t.last = kToolEditHandles;
             t.kind = ToolKind::View;
             t.cursor = kCursorAddHandles;
             t.altCursor = kCursorDeleteHandles;
         }),
         With({}, [](ToolInfo& t) {
-            t.first = t.last = 41170;
+            t.first = t.last = kToolPlaceSymbol;
             t.kind = ToolKind::View;
             t.cursor = kCursorPaste;
         }),

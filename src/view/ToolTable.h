@@ -3,15 +3,28 @@
 // tracking tool, which object the press must hit first and what a wrong
 // click is told, the tracking flags, the hint set after the tool returns,
 // what choosing the tool sets (snapping, hint, the Alt option command), and
-// the cursor and guides that the tool shows. One row per id range; ids
-// without a row are no tools and a press with them does nothing.
+// the cursor and guides that the tool shows, and the tracking tool a press
+// builds. One row per id range; ids without a row are no tools and a press
+// with them does nothing. A new tool is one row here and its class.
 
+#include "ids/CommandIds.h"
 #include "platform/Win32.h"
+
+#include <memory>
+
+class CSketcher;
+struct ToolTarget;
+
+// Builds the tool's sketcher with its construction arguments, from the tool
+// id (for a row of several ids) and the view's pick; null when the pick is
+// not one the tool takes.
+using SketcherFactory = std::unique_ptr<CSketcher> (*)(UINT toolId, const ToolTarget& target);
 
 // What a press with the tool does.
 enum class ToolKind : BYTE {
     None,       // nothing
-    Sketcher,   // a tracking tool (ToolSketchers.h), after the pick
+    Sketcher,   // a tracking tool (ToolSketchers.h), after the pick; the row's
+                // factory builds it, a row without one keeps the command disabled
     View,       // the view's own handling
 };
 
@@ -58,21 +71,9 @@ struct ToolInfo {
     UINT shiftCursor = 0;       // with Shift held
     bool shiftNeedsKeys = false;   // the Shift cursor only where keys are asked for
     bool snapKeyCursors = false;   // C, E and M show the snap cursors
+    // The tracking tool; null when it is not in this build.
+    SketcherFactory makeSketcher = nullptr;
 };
 
 // The row of the id; a row of kind None for ids that are no tools.
 const ToolInfo& FindToolInfo(UINT toolId);
-
-// The tool ids.
-constexpr UINT kToolArrow = 41000;
-constexpr UINT kToolMarquee = 41002;
-constexpr UINT kToolTouchMarquee = 41003;
-constexpr UINT kToolRotate = 41001;
-constexpr UINT kToolFirst = 41000;
-constexpr UINT kToolLast = 41113;
-constexpr UINT kToolRepeatedPaste = 41050;
-constexpr UINT kToolDatumEdit = 41051;
-constexpr UINT kToolText = 41052;
-constexpr UINT kToolHand = 41101;
-constexpr UINT kToolZoom = 41103;
-constexpr UINT kToolPlaceSymbol = 41170;

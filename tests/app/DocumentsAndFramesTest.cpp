@@ -6,6 +6,7 @@
 #include "app/UntitledTitle.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
 #include "platform/CodePage.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/DocTemplate.h"
@@ -270,21 +271,21 @@ TEST_F(Shell, TheMenuBarCarriesTheHandledCommandsWithTheirStates)
         return nullptr;
     };
     // Built commands are there; one that nothing handles is not.
-    ASSERT_NE(find(file, 40100), nullptr);
-    EXPECT_EQ(find(file, 40100)->text(), LoadQString(3005));
-    EXPECT_EQ(find(file, 40100)->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(find(file, 57603), nullptr);
-    ASSERT_NE(find(file, 40103), nullptr);
+    ASSERT_NE(find(file, kCmdFileNew), nullptr);
+    EXPECT_EQ(find(file, kCmdFileNew)->text(), LoadQString(3005));
+    EXPECT_EQ(find(file, kCmdFileNew)->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(find(file, kCmdFileSave), nullptr);
+    ASSERT_NE(find(file, kCmdCloseAll), nullptr);
 
     UpdateMenuItems(file, m_app->GetRouter());
-    EXPECT_FALSE(find(file, 40103)->isEnabled());
-    find(file, 40100)->trigger();
+    EXPECT_FALSE(find(file, kCmdCloseAll)->isEnabled());
+    find(file, kCmdFileNew)->trigger();
     EXPECT_EQ(Drawings().size(), 1u);
     UpdateMenuItems(file, m_app->GetRouter());
-    EXPECT_TRUE(find(file, 40103)->isEnabled());
+    EXPECT_TRUE(find(file, kCmdCloseAll)->isEnabled());
 
     // A preference toggle shows its state and changes it for this run only.
-    QAction* cross = find(options, 40408);
+    QAction* cross = find(options, kCmdCrossCursor);
     ASSERT_NE(cross, nullptr);
     UpdateMenuItems(options, m_app->GetRouter());
     EXPECT_TRUE(cross->isChecked());
@@ -311,8 +312,8 @@ TEST_F(Shell, TheToolsMenuChoosesTheDrawingToolsThatExist)
         }
         return nullptr;
     };
-    QAction* line = find(41004);
-    QAction* circle = find(41027);
+    QAction* line = find(kToolLine);
+    QAction* circle = find(kToolCentreCircle);
     ASSERT_TRUE(line && circle);
     EXPECT_EQ(line->text(), LoadQString(4956));
     // Without a drawing no tool can be chosen.
@@ -323,7 +324,7 @@ TEST_F(Shell, TheToolsMenuChoosesTheDrawingToolsThatExist)
         if (a->text() != LoadQString(3000))
             continue;
         for (QAction* item : a->menu()->actions()) {
-            if (ActionCommandId(item) == 40100)
+            if (ActionCommandId(item) == kCmdFileNew)
                 item->trigger();
         }
     }
@@ -353,7 +354,7 @@ TEST_F(Shell, TheEditMenuCarriesTheClipboardCommandsWithTheirKeys)
         UINT command;
         const char* name;
         const char* keys;
-    } expected[] = {{57635, "Cut", "Ctrl+X"}, {57634, "Copy", "Ctrl+C"}, {57637, "Paste", "Ctrl+V"}};
+    } expected[] = {{kCmdEditCut, "Cut", "Ctrl+X"}, {kCmdEditCopy, "Copy", "Ctrl+C"}, {kCmdEditPaste, "Paste", "Ctrl+V"}};
     for (const auto& e : expected) {
         QAction* item = nullptr;
         for (QAction* a : edit->actions()) {

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "app/ShellMenuBar.h"
+#include "ids/CommandIds.h"
 #include "platform/DocTemplate.h"
 
 #include <QDir>
@@ -318,7 +319,7 @@ TEST_F(OpenDispatch, TheFourNewestFilesAreRememberedAcrossARestart)
 
     // A recent file that no longer opens leaves the list.
     QFile::remove(paths[3]);
-    m_app->OnOpenRecentFile(kFirstRecentFile + 2);
+    m_app->OnOpenRecentFile(kCmdOpenRecent + 2);
     EXPECT_EQ(m_app->GetRecentFileList().Paths(), (QStringList{paths[2], paths[4], paths[1]}));
 
     m_app->ExitInstance();

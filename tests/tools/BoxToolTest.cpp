@@ -5,6 +5,7 @@
 
 #include "ShapeToolTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "model/VQEllipse.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
@@ -57,15 +58,15 @@ TEST_F(BoxTool, EachToolMakesOneSelectedObjectOfItsKindAsOneUndoStep)
     // From the centre the box is the drag mirrored about the pressed point.
     const std::array<LongPoint, 4> mirrored = Corners(0, 40, 200, 160);
     const Case cases[] = {
-        {41017, typeid(CVQRectangle), 1, dragged, 0, {}},
-        {41018, typeid(CVQRectangle), 0, mirrored, 0, {}},
-        {41029, typeid(CVQEllipse), 1, dragged, 0, {}},
-        {41030, typeid(CVQEllipse), 0, mirrored, 0, {}},
+        {kToolRectangle, typeid(CVQRectangle), 1, dragged, 0, {}},
+        {kToolCentreRectangle, typeid(CVQRectangle), 0, mirrored, 0, {}},
+        {kToolEllipse, typeid(CVQEllipse), 1, dragged, 0, {}},
+        {kToolCentreEllipse, typeid(CVQEllipse), 0, mirrored, 0, {}},
         // A quarter of the smaller side for circular corners, of each side
         // for elliptical ones.
-        {41023, typeid(CVQRndRectangle), 1, dragged, 2, P(15, 15)},
-        {41024, typeid(CVQRndRectangle), 1, dragged, 1, P(15, 15)},
-        {41025, typeid(CVQRndRectangle), 1, dragged, 0, P(25, 15)},
+        {kToolFollowingRoundRect, typeid(CVQRndRectangle), 1, dragged, 2, P(15, 15)},
+        {kToolCircularRoundRect, typeid(CVQRndRectangle), 1, dragged, 1, P(15, 15)},
+        {kToolEllipticalRoundRect, typeid(CVQRndRectangle), 1, dragged, 0, P(25, 15)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -130,14 +131,14 @@ TEST_F(BoxTool, ShiftCutsTheLongerSideToTheShorterKeepingItsDirection)
     };
     const Case cases[] = {
         // Wide: the side is the drag's height.
-        {41017, 500, 350, Corners(300, 300, 350, 350)},
-        {41017, 100, 350, Corners(250, 300, 300, 350)},
+        {kToolRectangle, 500, 350, Corners(300, 300, 350, 350)},
+        {kToolRectangle, 100, 350, Corners(250, 300, 300, 350)},
         // Tall and upward: the side is the drag's width.
-        {41017, 340, 100, Corners(300, 260, 340, 300)},
-        {41029, 500, 250, Corners(300, 250, 350, 300)},
+        {kToolRectangle, 340, 100, Corners(300, 260, 340, 300)},
+        {kToolEllipse, 500, 250, Corners(300, 250, 350, 300)},
         // From the centre: twice the shorter side.
-        {41018, 500, 350, Corners(250, 250, 350, 350)},
-        {41025, 500, 350, Corners(300, 300, 350, 350)},
+        {kToolCentreRectangle, 500, 350, Corners(250, 250, 350, 350)},
+        {kToolEllipticalRoundRect, 500, 350, Corners(300, 300, 350, 350)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -160,7 +161,7 @@ TEST_F(BoxTool, ShiftCutsTheLongerSideToTheShorterKeepingItsDirection)
     Key(VK_SHIFT, true);
     Key(VK_SHIFT, false);
     ReleaseAt(500, 350);
-    EXPECT_TRUE(Run(41017, 300, 300));
+    EXPECT_TRUE(Run(kToolRectangle, 300, 300));
     ASSERT_NE(Only<CVQRectangle>(), nullptr);
     EXPECT_EQ(Only<CVQRectangle>()->m_corners, Corners(300, 300, 500, 350));
 }
@@ -173,14 +174,14 @@ TEST_F(BoxTool, TheReadOutShowsTheBoxAndFromTheCentreItsFullSize)
     };
     // A drag of 2 x 1 inch, left and down.
     const Case cases[] = {
-        {41017, {"X = 2.00", "Y = 1.00", "", ""}},
-        {41018, {"X = 4.00", "Y = 2.00", "", ""}},
-        {41029, {"X = 2.00", "Y = 1.00", "", ""}},
-        {41030, {"X = 4.00", "Y = 2.00", "", ""}},
+        {kToolRectangle, {"X = 2.00", "Y = 1.00", "", ""}},
+        {kToolCentreRectangle, {"X = 4.00", "Y = 2.00", "", ""}},
+        {kToolEllipse, {"X = 2.00", "Y = 1.00", "", ""}},
+        {kToolCentreEllipse, {"X = 4.00", "Y = 2.00", "", ""}},
         // Rounded: the sides, then the quarter radius or radii.
-        {41023, {"X = 2.00", "R = 0.25", "Y = 1.00", ""}},
-        {41024, {"X = 2.00", "R = 0.25", "Y = 1.00", ""}},
-        {41025, {"X = 2.00", "XA = 0.50", "Y = 1.00", "XB = 0.25"}},
+        {kToolFollowingRoundRect, {"X = 2.00", "R = 0.25", "Y = 1.00", ""}},
+        {kToolCircularRoundRect, {"X = 2.00", "R = 0.25", "Y = 1.00", ""}},
+        {kToolEllipticalRoundRect, {"X = 2.00", "XA = 0.50", "Y = 1.00", "XB = 0.25"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -211,7 +212,7 @@ TEST_F(BoxTool, TheRectangleBandTakesInThePixelBeyondThePointersCorner)
     const QImage painted = m_view->BackBuffer().copy();
     MoveTo(200, 160);
     Key(VK_ESCAPE, true);
-    EXPECT_FALSE(Run(41017, 100, 100));
+    EXPECT_FALSE(Run(kToolRectangle, 100, 100));
     ASSERT_EQ(m_view->m_pictures.size(), 2u);
     const QImage& band = m_view->m_pictures[1];
     const POINT a = ClientOf(100, 100);
@@ -235,7 +236,7 @@ TEST_F(BoxTool, TheRectangleBandTakesInThePixelBeyondThePointersCorner)
     m_view->m_pictures.clear();
     MoveTo(100, 100);
     Key(VK_ESCAPE, true);
-    EXPECT_FALSE(Run(41017, 200, 160));
+    EXPECT_FALSE(Run(kToolRectangle, 200, 160));
     ASSERT_EQ(m_view->m_pictures.size(), 2u);
     const QImage& back = m_view->m_pictures[1];
     EXPECT_EQ(PixelAt(back, a.x, midY), kWhite);

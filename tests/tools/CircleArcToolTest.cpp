@@ -6,6 +6,7 @@
 
 #include "ShapeToolTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 
@@ -54,15 +55,15 @@ TEST_F(CircleArcTool, EachCircleToolMakesOneSelectedCircleAsOneUndoStep)
         double radius;
     };
     const Case cases[] = {
-        {41026, CVQCircle::kDiameter, {P(100, 200), P(300, 200), {}}, P(200, 200), 100},
-        {41027, CVQCircle::kCentreRadius, {P(100, 200), P(300, 200), {}}, P(100, 200), 200},
-        {41028, CVQCircle::kThreePoint, {P(100, 200), P(200, 100), P(300, 200)}, P(200, 200), 100},
+        {kToolDiameterCircle, CVQCircle::kDiameter, {P(100, 200), P(300, 200), {}}, P(200, 200), 100},
+        {kToolCentreCircle, CVQCircle::kCentreRadius, {P(100, 200), P(300, 200), {}}, P(100, 200), 200},
+        {kToolThreePointCircle, CVQCircle::kThreePoint, {P(100, 200), P(200, 100), P(300, 200)}, P(200, 200), 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         Restart();
         EXPECT_TRUE(IsSketcherTool(c.tool));
-        if (c.tool == 41028) {
+        if (c.tool == kToolThreePointCircle) {
             TwoStep(200, 100, 300, 200);
         } else {
             MoveTo(250, 250);
@@ -101,12 +102,12 @@ TEST_F(CircleArcTool, EachArcToolMakesOneSelectedArcWithoutFillAsOneUndoStep)
     const Case cases[] = {
         // Centre, start one inch right, end straight up: the end is put on
         // the circle.
-        {41032, 272, 200, 200, 150, CVQArcShape::kRadial, 1, {P(200, 200), P(272, 200), P(200, 128), {}}},
+        {kToolCentreArc, 272, 200, 200, 150, CVQArcShape::kRadial, 1, {P(200, 200), P(272, 200), P(200, 128), {}}},
         // Start, a point above, end: over the top, clockwise.
-        {41033, 300, 100, 400, 200, CVQArcShape::kThreePoint, 2, {P(200, 200), P(300, 100), P(400, 200), {}}},
+        {kToolThreePointArc, 300, 100, 400, 200, CVQArcShape::kThreePoint, 2, {P(200, 200), P(300, 100), P(400, 200), {}}},
         // Centre, the corner of a 72 x 36 ellipse, the end up: the ends are
         // put on the ellipse, the corner kept.
-        {41034, 272, 236, 200, 100, CVQArcShape::kElliptic, 1,
+        {kToolEllipticArc, 272, 236, 200, 100, CVQArcShape::kElliptic, 1,
          {P(200, 200), EllipsePointToward(P(200, 200), Pt(72), Pt(36), P(272, 236)), P(200, 164), P(272, 236)}},
     };
     for (const Case& c : cases) {
@@ -137,9 +138,9 @@ TEST_F(CircleArcTool, ShiftKeepsTheCirclesPointAtStepsOf45Degrees)
         LongPoint second;   // what is made
     };
     const Case cases[] = {
-        {41027, 200, 110, P(200, 100)},
-        {41027, 110, 20, P(100, 20)},
-        {41026, 190, 205, P(205, 205)},
+        {kToolCentreCircle, 200, 110, P(200, 100)},
+        {kToolCentreCircle, 110, 20, P(100, 20)},
+        {kToolDiameterCircle, 190, 205, P(205, 205)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -156,7 +157,7 @@ TEST_F(CircleArcTool, ShiftKeepsTheCirclesPointAtStepsOf45Degrees)
     ReleaseAt(200, 100);
     MoveTo(290, 12, MK_SHIFT);
     PressAt(290, 12);
-    EXPECT_TRUE(Run(41028, 100, 100));
+    EXPECT_TRUE(Run(kToolThreePointCircle, 100, 100));
     ASSERT_NE(Only<CVQCircle>(), nullptr);
     EXPECT_EQ(Only<CVQCircle>()->m_points[2], P(290, 10));
 }
@@ -178,12 +179,12 @@ TEST_F(CircleArcTool, PointsOnOneLineMakeNothingAndKeepTheTool)
     // start ends in nothing, and the tool is given up.
     Restart();
     TwoStep(300, 200, 200, 150);
-    EXPECT_FALSE(Run(41033, 100, 100));
+    EXPECT_FALSE(Run(kToolThreePointArc, 100, 100));
     ExpectNothingMade();
     // The circle through the same points is refused as any other line.
     Restart();
     TwoStep(300, 200, 200, 150);
-    EXPECT_TRUE(Run(41028, 100, 100));
+    EXPECT_TRUE(Run(kToolThreePointCircle, 100, 100));
     ExpectNothingMade();
 }
 
@@ -197,7 +198,7 @@ TEST_F(CircleArcTool, AFirstDragBackOntoItsStartMakesNothing)
         MoveTo(200, 200);
         MoveTo(100, 100);
         ReleaseAt(100, 100);
-        if (tool == 41028) {
+        if (tool == kToolThreePointCircle) {
             MoveTo(300, 300);
             PressAt(300, 300);
         }
@@ -214,7 +215,7 @@ TEST_F(CircleArcTool, TheCirclesReadOutShowsDiameterOrRadius)
         UINT tool;
         const char* line0;
     };
-    const Case cases[] = {{41026, "D = 1.00"}, {41027, "R = 1.00"}, {41028, ""}};
+    const Case cases[] = {{kToolDiameterCircle, "D = 1.00"}, {kToolCentreCircle, "R = 1.00"}, {kToolThreePointCircle, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         Restart();
@@ -267,7 +268,7 @@ TEST_F(CircleArcTool, TheArcsDirectionFollowsThePointerAcrossTheStartRay)
             MoveTo(m[0], m[1]);
         const auto& last = c.moves.back();
         PressAt(last[0], last[1]);
-        EXPECT_TRUE(Run(41032, 200, 200));
+        EXPECT_TRUE(Run(kToolCentreArc, 200, 200));
         auto* arc = Only<CVQArcShape>();
         ASSERT_NE(arc, nullptr);
         EXPECT_EQ(arc->m_direction, c.direction);
@@ -287,7 +288,7 @@ TEST_F(CircleArcTool, TheThreePointArcRunsThroughItsMiddlePoint)
     for (const Case& c : cases) {
         Restart();
         TwoStep(c.mx, c.my, 300, 200);
-        EXPECT_TRUE(Run(41033, 100, 200));
+        EXPECT_TRUE(Run(kToolThreePointArc, 100, 200));
         auto* arc = Only<CVQArcShape>();
         ASSERT_NE(arc, nullptr);
         EXPECT_EQ(arc->m_direction, c.direction);
@@ -324,7 +325,7 @@ TEST_F(CircleArcTool, TheArcsRadiusIsRoundedToTheGridUnlessCtrlWasHeldAtTheLastM
         ReleaseAt(144, 126);
         MoveTo(108, 54);
         PressAt(108, 54);
-        EXPECT_TRUE(Run(41032, 108, 108));
+        EXPECT_TRUE(Run(kToolCentreArc, 108, 108));
         auto* arc = Only<CVQArcShape>();
         ASSERT_NE(arc, nullptr);
         EXPECT_EQ(arc->m_points[0], P(108, 108));
@@ -345,7 +346,7 @@ TEST_F(CircleArcTool, ShiftFreezesTheEllipseWhileTheStartFollowsThePointer)
     ReleaseAt(300, 300);
     MoveTo(200, 100);
     PressAt(200, 100);
-    EXPECT_TRUE(Run(41034, 200, 200));
+    EXPECT_TRUE(Run(kToolEllipticArc, 200, 200));
     auto* arc = Only<CVQArcShape>();
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->m_points[3], P(272, 236));
@@ -360,7 +361,7 @@ TEST_F(CircleArcTool, BandsAreTakenAwayExactly)
         Restart();
         m_view->KeepPictures();
         const QImage painted = m_view->BackBuffer().copy();
-        const bool multiClick = tool == 41028 || tool >= 41032;
+        const bool multiClick = tool == kToolThreePointCircle || tool >= kToolCentreArc;
         MoveTo(260, 180);
         if (multiClick)
             ReleaseAt(260, 180);
@@ -378,7 +379,7 @@ TEST_F(CircleArcTool, BandsAreTakenAwayExactly)
         EXPECT_NE(pictures[pictures.size() - 2], pictures.back());
         // Arcs about a centre: right after the release the end lies on the
         // start, and nothing is drawn.
-        if (tool == 41032 || tool == 41034) {
+        if (tool == kToolCentreArc || tool == kToolEllipticArc) {
             EXPECT_EQ(DrawingPart(pictures[2]), DrawingPart(painted));
         }
         EXPECT_EQ(DrawingPart(m_view->BackBuffer()), DrawingPart(painted));
@@ -394,7 +395,7 @@ TEST_F(CircleArcTool, BandsAreTakenAwayExactly)
         Restart();
         m_doc.m_fill = FillModel();
         MoveTo(260, 180);
-        if (tool == 41033)
+        if (tool == kToolThreePointArc)
             TwoStep(260, 180, 150, 320);
         else
             ReleaseAt(260, 180);

@@ -5,6 +5,7 @@
 
 #include "ShapeToolTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 #include "model/VQEllipse.h"
@@ -130,7 +131,7 @@ TEST_F(ConcentricCopyTool, EveryKindOfCircleIsCopiedWithItsPointsDirections)
         Restart();
         CVQCircle* picked = AddCircle(c.kind);
         const LongPoint onCircle = AtAngle(20, 50);
-        EXPECT_TRUE(Copy(41031, picked, onCircle.x / 65536.0, onCircle.y / 65536.0, c.tx, c.ty));
+        EXPECT_TRUE(Copy(kToolConcentricCircle, picked, onCircle.x / 65536.0, onCircle.y / 65536.0, c.tx, c.ty));
         auto* copy = Front<CVQCircle>();
         ExpectCopy(copy, picked);
         ASSERT_NE(copy, nullptr);
@@ -162,7 +163,7 @@ TEST_F(ConcentricCopyTool, CircularArcsAreCopiedWithTheirKindAndDirection)
         Restart();
         CVQArcShape* picked = AddArc(c.kind, c.direction);
         const LongPoint onArc = AtAngle(40, 50);
-        EXPECT_TRUE(Copy(41035, picked, onArc.x / 65536.0, onArc.y / 65536.0, 400, 300));
+        EXPECT_TRUE(Copy(kToolConcentricArc, picked, onArc.x / 65536.0, onArc.y / 65536.0, 400, 300));
         auto* copy = Front<CVQArcShape>();
         ExpectCopy(copy, picked);
         ASSERT_NE(copy, nullptr);
@@ -181,7 +182,7 @@ TEST_F(ConcentricCopyTool, TheRadiusIsRoundedToTheGridEvenWithCtrlHeld)
         SCOPED_TRACE(tool);
         Restart();
         UseQuarterInchGrid();
-        CVQShape* picked = tool == 41031 ? static_cast<CVQShape*>(AddCircle(CVQCircle::kCentreRadius))
+        CVQShape* picked = tool == kToolConcentricCircle ? static_cast<CVQShape*>(AddCircle(CVQCircle::kCentreRadius))
                                          : AddArc(CVQArcShape::kRadial, 1);
         std::vector<QString> readOut;
         m_view->m_onWait = [&] { readOut.push_back(m_view->GetSizeLine(0)); };
@@ -191,7 +192,7 @@ TEST_F(ConcentricCopyTool, TheRadiusIsRoundedToTheGridEvenWithCtrlHeld)
         CVQShape* copy = Layer().m_shapes[0];
         ASSERT_NE(copy, picked);
         const LongPoint point1 = copy->GetShapePoint(1);
-        if (tool == 41031)
+        if (tool == kToolConcentricCircle)
             EXPECT_TRUE(Near(point1, P(390, 300), 64));
         else
             EXPECT_TRUE(Near(point1, AtAngle(20, 90), 64));
@@ -208,16 +209,16 @@ TEST_F(ConcentricCopyTool, HintAndSnappingWhileItRunsAndWhatEndsItWithoutACopy)
         void (*script)(ConcentricCopyTool&);
     };
     const Case cases[] = {
-        {"Escape", 41031, [](ConcentricCopyTool& t) { t.MoveTo(400, 300); t.Key(VK_ESCAPE, true); }},
-        {"right press", 41035, [](ConcentricCopyTool& t) { t.MoveTo(400, 300); t.PressAt(400, 300, MK_RBUTTON); }},
-        {"circle of no radius", 41031, [](ConcentricCopyTool& t) { t.MoveTo(300, 300); t.PressAt(300, 300); }},
-        {"arc of no radius", 41035, [](ConcentricCopyTool& t) { t.MoveTo(300, 300); t.PressAt(300, 300); }},
+        {"Escape", kToolConcentricCircle, [](ConcentricCopyTool& t) { t.MoveTo(400, 300); t.Key(VK_ESCAPE, true); }},
+        {"right press", kToolConcentricArc, [](ConcentricCopyTool& t) { t.MoveTo(400, 300); t.PressAt(400, 300, MK_RBUTTON); }},
+        {"circle of no radius", kToolConcentricCircle, [](ConcentricCopyTool& t) { t.MoveTo(300, 300); t.PressAt(300, 300); }},
+        {"arc of no radius", kToolConcentricArc, [](ConcentricCopyTool& t) { t.MoveTo(300, 300); t.PressAt(300, 300); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
         m_doc.SetModifiedFlag(false);
-        CVQShape* picked = c.tool == 41031 ? static_cast<CVQShape*>(AddCircle(CVQCircle::kCentreRadius))
+        CVQShape* picked = c.tool == kToolConcentricCircle ? static_cast<CVQShape*>(AddCircle(CVQCircle::kCentreRadius))
                                            : AddArc(CVQArcShape::kRadial, 1);
         m_doc.SetModifiedFlag(false);
         m_view->UpdateWindow();
@@ -269,7 +270,7 @@ TEST_F(ConcentricCopyTool, OnlyCirclesAndCircularArcsAreCopied)
         UINT tool;
         CVQShape* shape;
     };
-    const Case cases[] = {{41031, ellipse}, {41031, nullptr}, {41035, elliptic}, {41035, ellipse}, {41035, nullptr}};
+    const Case cases[] = {{kToolConcentricCircle, ellipse}, {kToolConcentricCircle, nullptr}, {kToolConcentricArc, elliptic}, {kToolConcentricArc, ellipse}, {kToolConcentricArc, nullptr}};
     for (const Case& c : cases) {
         ToolTarget target;
         target.shape = c.shape;

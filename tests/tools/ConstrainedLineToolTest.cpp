@@ -4,6 +4,7 @@
 
 #include "ToolTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "tools/ConstrLineSketcher.h"
 
 #include <cmath>
@@ -111,7 +112,7 @@ TEST_F(ConstrainedLineTool, TheRightAngleStepTurnsAt44Degrees)
         const double y = std::round(300 - 100 * std::sin(a));
         MoveTo(x, y);
         ReleaseAt(x, y);
-        EXPECT_TRUE(Run(41005, 300, 300));
+        EXPECT_TRUE(Run(kToolLine90, 300, 300));
         ASSERT_NE(OnlyLine(), nullptr);
         EXPECT_EQ(OnlyLine()->m_ends[0], P(300, 300));
         EXPECT_EQ(OnlyLine()->m_ends[1], c.end);
@@ -122,7 +123,7 @@ TEST_F(ConstrainedLineTool, TheRightAngleStepTurnsAt44Degrees)
 TEST_F(ConstrainedLineTool, EachToolHasItsStepAndShiftDrawsFreely)
 {
     const int steps[] = {90, 45, 30, 15, 5};
-    for (UINT tool = 41005; tool <= 41009; ++tool) {
+    for (UINT tool = kToolLine90; tool <= kToolLine5; ++tool) {
         SCOPED_TRACE(tool);
         RemoveAll();
         // Shift held: the end stays where the pointer is, the lock is the step.
@@ -132,7 +133,7 @@ TEST_F(ConstrainedLineTool, EachToolHasItsStepAndShiftDrawsFreely)
         EXPECT_TRUE(Run(tool, 300, 300));
         ASSERT_NE(OnlyLine(), nullptr);
         EXPECT_EQ(OnlyLine()->m_ends[1], P(437, 251));
-        EXPECT_EQ(OnlyLine()->m_angleLock, steps[tool - 41005]);
+        EXPECT_EQ(OnlyLine()->m_angleLock, steps[tool - kToolLine90]);
     }
 }
 
@@ -141,7 +142,7 @@ TEST_F(ConstrainedLineTool, ReleasingShiftWithTheMouseStillConstrainsAgain)
     MoveTo(437, 251, MK_SHIFT);
     Key(VK_SHIFT, false);
     ReleaseAt(437, 251);
-    EXPECT_TRUE(Run(41005, 300, 300));
+    EXPECT_TRUE(Run(kToolLine90, 300, 300));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[1], P(437, 300));
 }

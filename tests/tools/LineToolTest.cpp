@@ -6,6 +6,7 @@
 #include "ToolTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "ids/CommandIds.h"
 #include "platform/Pen.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ TEST_F(LineTool, PressDragReleaseMakesOneSelectedLineWithTheDocumentsPen)
     MoveTo(150, 120);
     MoveTo(300, 200);
     ReleaseAt(300, 200);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
 
     CVQLineShape* line = OnlyLine();
     ASSERT_NE(line, nullptr);
@@ -70,7 +71,7 @@ TEST_F(LineTool, TheNewLineGoesOnTheActiveLayerInFrontOfTheOthers)
     CVQShape* old = m_doc.GetActiveLayer()->m_shapes[0];
     MoveTo(200, 100);
     ReleaseAt(200, 100);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     CLayer* active = m_doc.GetActiveLayer();
     ASSERT_NE(active, first);
     ASSERT_EQ(active->m_shapes.GetSize(), 2);
@@ -121,7 +122,7 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
         m_view->UpdateWindow();
         const QImage before = m_view->BackBuffer().copy();
         c.script(*this);
-        EXPECT_FALSE(Run(41004, 100, 100));
+        EXPECT_FALSE(Run(kToolLine, 100, 100));
         EXPECT_EQ(Layer().m_shapes.GetSize(), 1);
         EXPECT_FALSE(m_doc.IsModified());
         EXPECT_EQ(m_view->GetUndoCount(), 0);
@@ -150,7 +151,7 @@ TEST_F(LineTool, FeedbackIsDrawnInvertedAndTakenAwayExactly)
     MoveTo(300, 100);
     MoveTo(300, 250);
     Key(VK_ESCAPE, true);
-    EXPECT_FALSE(Run(41004, 100, 100));
+    EXPECT_FALSE(Run(kToolLine, 100, 100));
 
     // The pictures the loop left before each wait: the first feedback (a
     // single point: nothing), the line to (300, 100), the line to (300, 250).
@@ -178,7 +179,7 @@ TEST_F(LineTool, AfterCompletionThePictureIsTheDrawingWithTheNewLine)
 {
     MoveTo(250, 300);
     ReleaseAt(250, 300);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     m_view->UpdateWindow();
     const QImage shown = m_view->BackBuffer().copy();
     // Painted again from nothing: no trace of the feedback remains.
@@ -196,7 +197,7 @@ TEST_F(LineTool, TheReadOutShowsLengthAndDirectionWhileDragging)
     MoveTo(100 + 72, 100 - 72);
     MoveTo(100, 100 + 36);
     ReleaseAt(100, 100 + 36);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[0][0].isEmpty());
     // One inch up and right: the diagonal's length and 45 degrees.
@@ -213,7 +214,7 @@ TEST_F(LineTool, PointsSnapToTheGridUnlessCtrlIsHeldAndStayOnTheDrawing)
     // Start and end snapped to the grid.
     MoveTo(203, 151);
     ReleaseAt(203, 151);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[0], P(108, 108));
     EXPECT_EQ(OnlyLine()->m_ends[1], P(198, 144));
@@ -223,7 +224,7 @@ TEST_F(LineTool, PointsSnapToTheGridUnlessCtrlIsHeldAndStayOnTheDrawing)
     KeyState().SetDown(VK_CONTROL, true);
     MoveTo(203, 151, MK_CONTROL);
     ReleaseAt(203, 151);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[0], P(100, 100));
     EXPECT_EQ(OnlyLine()->m_ends[1], P(203, 151));
@@ -232,7 +233,7 @@ TEST_F(LineTool, PointsSnapToTheGridUnlessCtrlIsHeldAndStayOnTheDrawing)
     Remove(OnlyLine());
     MoveTo(203, 151);
     ReleaseAt(203, 151);
-    EXPECT_TRUE(Run(41004, 100, 100, {}, TrackFlags::NoSnap));
+    EXPECT_TRUE(Run(kToolLine, 100, 100, {}, TrackFlags::NoSnap));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[1], P(203, 151));
 }
@@ -248,7 +249,7 @@ TEST_F(LineTool, AnEndBeyondTheDrawingIsClampedToIt)
     // 612 x 792 points; the pointer beyond the right edge.
     MoveTo(700, 300);
     ReleaseAt(700, 300);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[1], P(612, 300));
 }
@@ -260,7 +261,7 @@ TEST_F(LineTool, ModifierKeysWorkWithTheMouseStill)
     Key(VK_SHIFT, true);
     const POINT c = ClientOf(200, 110);
     m_script.Add(TrackEvent::Release(MK_LBUTTON, c.x, c.y, MK_SHIFT), 10);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[1], P(200, 100));
 
@@ -271,7 +272,7 @@ TEST_F(LineTool, ModifierKeysWorkWithTheMouseStill)
     Key(VK_SHIFT, true);
     Key(VK_SHIFT, false);
     ReleaseAt(200, 110);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[1], P(200, 110));
 }
@@ -284,7 +285,7 @@ TEST_F(LineTool, AltRoundsTheLengthToTheGrid)
     KeyState().SetDown(VK_CONTROL, true);
     MoveTo(200, 100, MK_CONTROL, true);
     ReleaseAt(200, 100);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[1], P(208, 100));
 }
@@ -313,7 +314,7 @@ TEST_F(LineTool, SnapKeysShowTheirCursorsAndSnapToTheObjectUnderThePointer)
     Key('C', true);
     MoveTo(430, 420);
     ReleaseAt(430, 420);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ExpectAidsBalanced();
     // The end went to the rectangle's centre.
     ASSERT_EQ(Layer().m_shapes.GetSize(), 3);
@@ -338,7 +339,7 @@ TEST_F(LineTool, WithClickToStartPolyAClickStartsTheLineAndASecondClickEndsIt)
     ReleaseAt(100, 100);
     MoveTo(250, 180);
     PressAt(250, 180);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[1], P(250, 180));
 
@@ -346,7 +347,7 @@ TEST_F(LineTool, WithClickToStartPolyAClickStartsTheLineAndASecondClickEndsIt)
     Remove(OnlyLine());
     MoveTo(250, 180);
     ReleaseAt(250, 180);
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     EXPECT_NE(OnlyLine(), nullptr);
 }
 
@@ -364,7 +365,7 @@ TEST_F(LineTool, TheLoopWaitsAndScrollsOnlyOnTheTicksOfItsTimer)
     m_script.Add(TrackEvent::Move(outside.x, outside.y, MK_LBUTTON), 10);
     m_script.Wait(180);
     m_script.Add(TrackEvent::Key(VK_ESCAPE, true), 0);
-    EXPECT_FALSE(Run(41004, 300, 300));
+    EXPECT_FALSE(Run(kToolLine, 300, 300));
 
     // One step for the move itself, then one for each tick at 50, 100 and
     // 150 ms; the move posted after each step is taken without scrolling.
@@ -396,7 +397,7 @@ TEST_F(LineTool, ThePointerBackInsideStopsTheTimer)
     m_script.Add(TrackEvent::Move(r.x + 100, r.y + 100, MK_LBUTTON), 10);
     m_script.Wait(500);
     m_script.Add(TrackEvent::Release(MK_LBUTTON, r.x + 100, r.y + 100), 0);
-    EXPECT_TRUE(Run(41004, 300, 300, {}, 0));
+    EXPECT_TRUE(Run(kToolLine, 300, 300, {}, 0));
     EXPECT_TRUE(runningOutside);
     // No ticks while the pointer was inside: move, move, release.
     EXPECT_EQ(m_script.Handed(), 3);
@@ -408,7 +409,7 @@ TEST_F(LineTool, ThePointerBackInsideStopsTheTimer)
     m_script.Add(TrackEvent::Move(r.x + size.x + 10, r.y + 100, MK_LBUTTON), 10);
     m_script.Wait(200);
     m_script.Add(TrackEvent::Key(VK_ESCAPE, true), 0);
-    EXPECT_FALSE(Run(41004, 300, 300, {}, TrackFlags::NoAutoScroll));
+    EXPECT_FALSE(Run(kToolLine, 300, 300, {}, TrackFlags::NoAutoScroll));
     EXPECT_FALSE(runningOutside);
     EXPECT_EQ(m_view->GetHorizontalPosition(), x);
 }
@@ -427,7 +428,7 @@ TEST_F(LineTool, RealMouseEventsDrawTheLineThroughTheViewsOwnSource)
         QTest::mouseMove(m_view.get(), QPoint(to.x, to.y));
         QTest::mouseRelease(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
     });
-    EXPECT_TRUE(Run(41004, 100, 100));
+    EXPECT_TRUE(Run(kToolLine, 100, 100));
     ASSERT_NE(OnlyLine(), nullptr);
     EXPECT_EQ(OnlyLine()->m_ends[0], P(100, 100));
     EXPECT_EQ(OnlyLine()->m_ends[1], P(260, 180));

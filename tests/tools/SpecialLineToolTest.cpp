@@ -4,6 +4,7 @@
 
 #include "ToolTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "model/Edge.h"
 #include "model/VQArcShape.h"
 #include "tools/SpecialLineSketcher.h"
@@ -44,12 +45,12 @@ TEST_F(SpecialLineTool, LinesFromAPointTakeTheirAnchorFromThePick)
         LongPoint anchor;
     };
     const Case cases[] = {
-        {"midpoint", 41011, base, edge.get(), P(250, 100), P(200, 100)},
-        {"nearer end", 41012, base, edge.get(), P(250, 100), P(300, 100)},
-        {"nearer start", 41012, base, edge.get(), P(140, 100), P(100, 100)},
-        {"end on a tie", 41012, base, edge.get(), P(200, 100), P(300, 100)},
-        {"centre of the extents", 41013, slanted, nullptr, P(200, 150), P(200.5, 150.5)},
-        {"centre of a circle", 41013, circle, nullptr, P(250, 500), P(200, 500)},
+        {"midpoint", kToolMidpointLine, base, edge.get(), P(250, 100), P(200, 100)},
+        {"nearer end", kToolEndPointLine, base, edge.get(), P(250, 100), P(300, 100)},
+        {"nearer start", kToolEndPointLine, base, edge.get(), P(140, 100), P(100, 100)},
+        {"end on a tie", kToolEndPointLine, base, edge.get(), P(200, 100), P(300, 100)},
+        {"centre of the extents", kToolCentreLine, slanted, nullptr, P(200, 150), P(200.5, 150.5)},
+        {"centre of a circle", kToolCentreLine, circle, nullptr, P(250, 500), P(200, 500)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +92,7 @@ TEST_F(SpecialLineTool, ThePickReleaseDoesNotEndTheLineAndEscapeCancels)
     MoveTo(250, 250);
     ReleaseAt(250, 250);
     Key(VK_ESCAPE, true);
-    EXPECT_FALSE(Run(41011, 200, 100, target));
+    EXPECT_FALSE(Run(kToolMidpointLine, 200, 100, target));
     EXPECT_EQ(Layer().m_shapes.GetSize(), 1);
     EXPECT_EQ(m_view->m_pointSnapMode, 0);
     ExpectAidsBalanced();
@@ -115,7 +116,7 @@ TEST_F(SpecialLineTool, PerpendicularLinesStartAtTheEdgesFoot)
         CEdge edge(c.a, c.b);
         ToolTarget target{nullptr, &edge, c.a};
         SecondClickAt(c.a.x / 65536.0, c.a.y / 65536.0, c.x, c.y);
-        EXPECT_TRUE(Run(41010, c.a.x / 65536.0, c.a.y / 65536.0, target));
+        EXPECT_TRUE(Run(kToolPerpendicularLine, c.a.x / 65536.0, c.a.y / 65536.0, target));
         EXPECT_EQ(Newest()->m_ends[0], c.foot);
         EXPECT_EQ(Newest()->m_ends[1], P(c.x, c.y));
     }
@@ -135,7 +136,7 @@ TEST_F(SpecialLineTool, PerpendicularToACircularArcPointsAtItsCentre)
     ASSERT_NE(edge, nullptr);
     ToolTarget target{arc, edge.get(), P(400, 300)};
     SecondClickAt(400, 300, 500, 100);
-    EXPECT_TRUE(Run(41010, 400, 300, target));
+    EXPECT_TRUE(Run(kToolPerpendicularLine, 400, 300, target));
     const LongPoint start = Newest()->m_ends[0];
     EXPECT_NEAR(Distance(start, P(300, 300)), 100.0, 0.01);
     // On the ray from the centre to the pointer.
@@ -160,7 +161,7 @@ TEST_F(SpecialLineTool, TangentsFromACircleTouchItAndAltTakesTheOther)
         TrackEvent press = TrackEvent::Press(MK_LBUTTON, p.x, p.y);
         press.alt = c.alt;
         m_script.Add(press, 10);
-        EXPECT_TRUE(Run(41014, 400, 300, target));
+        EXPECT_TRUE(Run(kToolTangentFromCircle, 400, 300, target));
         const LongPoint t = Newest()->m_ends[0];
         EXPECT_EQ(Newest()->m_ends[1], P(500, 300));
         // On the circle, where the radius meets the line at a right angle.
@@ -188,7 +189,7 @@ TEST_F(SpecialLineTool, InsideTheCircleThereIsNothingToDrawOrClick)
     PressAt(330, 320);   // ignored
     MoveTo(450, 150);
     PressAt(450, 150);
-    EXPECT_TRUE(Run(41014, 400, 300, target));
+    EXPECT_TRUE(Run(kToolTangentFromCircle, 400, 300, target));
     ASSERT_EQ(Layer().m_shapes.GetSize(), 2);
     EXPECT_EQ(Newest()->m_ends[1], P(450, 150));
     // Nothing was drawn in the drawing while the pointer was inside (the
@@ -218,7 +219,7 @@ TEST_F(SpecialLineTool, ParallelLinesCopyTheEdgeThroughThePointerWithItsObjectsP
             readOut = m_view->GetSizeLine(0);
     };
     SecondClickAt(200, 125, 180, 300);
-    EXPECT_TRUE(Run(41016, 200, 125, target));
+    EXPECT_TRUE(Run(kToolParallelToEdge, 200, 125, target));
     ASSERT_EQ(Layer().m_shapes.GetSize(), 2);
     CVQLineShape* copy = Newest();
     // The edge's length and direction, through the pointer.
@@ -241,7 +242,7 @@ TEST_F(SpecialLineTool, ParallelLinesCopyTheEdgeThroughThePointerWithItsObjectsP
     CEdge loose(P(400, 400), P(500, 400));
     ToolTarget looseTarget{nullptr, &loose, P(450, 400)};
     SecondClickAt(450, 400, 450, 450);
-    EXPECT_TRUE(Run(41016, 450, 400, looseTarget));
+    EXPECT_TRUE(Run(kToolParallelToEdge, 450, 400, looseTarget));
     EXPECT_EQ(Newest()->m_ends[0], P(400, 450));
     EXPECT_EQ(Newest()->m_ends[1], P(500, 450));
     EXPECT_EQ(Newest()->GetPenModel(), CVQLineShape().GetPenModel());
@@ -249,7 +250,7 @@ TEST_F(SpecialLineTool, ParallelLinesCopyTheEdgeThroughThePointerWithItsObjectsP
 
 TEST(ToolTable, EveryLineToolHasASketcherAndNoOtherIdDoes)
 {
-    for (UINT id = 41004; id <= 41016; ++id)
+    for (UINT id = kToolLine; id <= kToolParallelToEdge; ++id)
         EXPECT_TRUE(IsSketcherTool(id)) << id;
     for (UINT id : {41000u, 41001u, 41003u, 41019u, 41052u, 41103u, 0u})
         EXPECT_FALSE(IsSketcherTool(id)) << id;
@@ -263,8 +264,8 @@ TEST_F(SpecialLineTool, AToolWithoutItsPickRunsNothing)
     // A non-radial object is no circle for the tangent tools.
     CVQLineShape* line = NewLine(100, 100, 300, 100);
     m_doc.AddShape(line);
-    EXPECT_FALSE(Run(41014, 200, 100, ToolTarget{line, nullptr, P(200, 100)}));
-    EXPECT_FALSE(Run(41015, 200, 100, ToolTarget{line, nullptr, P(200, 100)}));
+    EXPECT_FALSE(Run(kToolTangentFromCircle, 200, 100, ToolTarget{line, nullptr, P(200, 100)}));
+    EXPECT_FALSE(Run(kToolTangentOfCircles, 200, 100, ToolTarget{line, nullptr, P(200, 100)}));
     EXPECT_EQ(m_view->m_captures, 0);
 }
 

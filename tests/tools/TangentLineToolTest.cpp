@@ -4,6 +4,7 @@
 
 #include "ToolTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "model/VQEllipse.h"
 #include "platform/MessageBox.h"
 #include "tools/TangentLineSketcher.h"
@@ -148,7 +149,7 @@ protected:
     {
         ToolTarget target{first, nullptr, P(x, y)};
         target.mistakes = &m_mistakes;
-        return Run(41015, x, y, target, TrackFlags::NoAutoScroll | TrackFlags::NoSnap);
+        return Run(kToolTangentOfCircles, x, y, target, TrackFlags::NoAutoScroll | TrackFlags::NoSnap);
     }
     void ClickAt(double x, double y)
     {

@@ -3,6 +3,7 @@
 // moving with snapping and the axis lock, the outline drag that copies,
 // handle drags, locked objects, the arrow keys and the area labels' undo.
 
+#include "ids/CommandIds.h"
 #include "tools/ToolTestSupport.h"
 
 #include "dims/VQArea.h"
@@ -15,6 +16,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -237,6 +241,39 @@ TEST_F(ArrowTool, EscapeOrAZeroDragLeavesDocumentAndHistoryAlone)
     EXPECT_EQ(Selection(), std::vector<CVQShape*>{line});
 }
 
+TEST_F(ArrowTool, AnExceptionInADragLeavesNoSnapshotForTheNextDrag)
+{
+    CVQLineShape* line = AddLine(100, 100, 200, 100);
+    // The input fails as the drag waits for its first event: the drag
+    // leaves by an exception between opening and closing its snapshot.
+    m_view->m_onWait = [] { throw std::runtime_error("input lost"); };
+    MoveTo(180, 150, MK_LBUTTON);
+    ReleaseAt(180, 150);
+    EXPECT_THROW(Press(150, 100), std::runtime_error);
+    EXPECT_FALSE(m_view->HasPendingUndo());
+    EXPECT_EQ(m_view->GetUndoCount(), 0);
+
+    // A change made after the failed drag, then a drag that works. Its undo
+    // step holds the state just before it: undoing keeps the new line. A
+    // snapshot left over from the failed drag would take the line away.
+    m_view->m_onWait = nullptr;
+    AddLine(100, 300, 200, 300);
+    Press(150, 100);
+    EXPECT_EQ(line->m_ends[0], P(130, 150));
+    EXPECT_EQ(UndoNames(), std::vector<int>{kMove});
+    EXPECT_FALSE(m_view->HasPendingUndo());
+    m_view->UndoAction();
+    ASSERT_EQ(Layer().m_shapes.GetSize(), 2);
+    std::vector<LongPoint> starts;
+    for (int i = 0; i < 2; ++i) {
+        auto* restored = dynamic_cast<CVQLineShape*>(Layer().m_shapes[i]);
+        ASSERT_NE(restored, nullptr);
+        starts.push_back(restored->m_ends[0]);
+    }
+    EXPECT_NE(std::find(starts.begin(), starts.end(), P(100, 100)), starts.end());
+    EXPECT_NE(std::find(starts.begin(), starts.end(), P(100, 300)), starts.end());
+}
+
 TEST_F(ArrowTool, LockedObjectsAreSelectedButNeverMovedOrReshaped)
 {
     CVQLineShape* line = AddLine(100, 100, 200, 100);
@@ -370,14 +407,14 @@ TEST_F(ArrowTool, CtrlAltDragOfAnObjectDuplicatesItAtTheOffset)
 
 TEST_F(ArrowTool, SelectAllAndSelectNone)
 {
-    EXPECT_FALSE(Enabled(57642));
+    EXPECT_FALSE(Enabled(kCmdSelectAll));
     AddLine(100, 100, 200, 100);
     AddLine(100, 300, 200, 300);
-    EXPECT_TRUE(Enabled(57642));
-    m_view->OnCmdMsg(57642, CCmdTarget::Code::Command, nullptr);
+    EXPECT_TRUE(Enabled(kCmdSelectAll));
+    m_view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     EXPECT_EQ(Selection().size(), 2u);
     EXPECT_EQ(m_view->GetUndoCount(), 0);
-    m_view->OnCmdMsg(40209, CCmdTarget::Code::Command, nullptr);
+    m_view->OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
     EXPECT_TRUE(Selection().empty());
     EXPECT_EQ(UndoNames(), std::vector<int>{kReselect});
 }
@@ -387,7 +424,7 @@ TEST_F(ArrowTool, EditDatumTwiceCentresTheDatum)
     CVQPolygonShape* square = NewSquare(100, 100, 100);
     m_doc.AddShape(square);
     m_view->SelectShape(square, false, false);
-    EXPECT_TRUE(Enabled(40214));
+    EXPECT_TRUE(Enabled(kCmdEditDatum));
     m_view->OnEditDatum();
     EXPECT_EQ(m_view->m_currentTool, kToolDatumEdit);
     m_view->OnEditDatum();
@@ -399,7 +436,7 @@ TEST_F(ArrowTool, AreaLabelCommandsDropTheRedoStates)
     CVQPolygonShape* square = NewSquare(100, 100, 100);
     m_doc.AddShape(square);
     m_view->SelectShape(square, false, false);
-    ASSERT_TRUE(Enabled(40507));
+    ASSERT_TRUE(Enabled(kCmdShowArea));
     m_view->OnKeyDown(VK_RIGHT, false);
     m_view->UndoAction();
     square = dynamic_cast<CVQPolygonShape*>(Layer().m_shapes[0]);

@@ -5,6 +5,7 @@
 
 #include "tools/ToolTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "view/ToolTable.h"
 
 #include <functional>
@@ -41,12 +42,12 @@ TEST_F(CaptureLost, TheFeedbackOfEveryDragIsTakenOffThePicture)
     const auto nothing = [](CaptureLost&, CVQLineShape&) {};
     const auto selectLine = [](CaptureLost& t, CVQLineShape& line) { t.m_view->SelectShape(&line, false, false); };
     const Case cases[] = {
-        {"line tool", 41004, nothing, 100, 100},
-        {"rectangle tool", 41017, nothing, 100, 100},
-        {"rounded rectangle tool", 41023, nothing, 100, 100},
-        {"ellipse tool", 41029, nothing, 100, 100},
-        {"circle tool", 41026, nothing, 100, 100},
-        {"arc tool", 41032, nothing, 100, 100},
+        {"line tool", kToolLine, nothing, 100, 100},
+        {"rectangle tool", kToolRectangle, nothing, 100, 100},
+        {"rounded rectangle tool", kToolFollowingRoundRect, nothing, 100, 100},
+        {"ellipse tool", kToolEllipse, nothing, 100, 100},
+        {"circle tool", kToolDiameterCircle, nothing, 100, 100},
+        {"arc tool", kToolCentreArc, nothing, 100, 100},
         {"arrow tool, marquee", kToolArrow, nothing, 100, 100},
         {"marquee tool", kToolMarquee, nothing, 100, 100},
         {"arrow tool, moving the selection", kToolArrow, selectLine, 450, 400},

@@ -7,6 +7,7 @@
 
 #include "dims/VQArea.h"
 #include "document/FactoryTables.h"
+#include "ids/CommandIds.h"
 #include "model/LinkVertex.h"
 #include "model/Paint.h"
 #include "model/VQLineShape.h"
@@ -360,7 +361,7 @@ TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
     Drawing target;
     Open(target, false, 4, true);
     target.view->OnEditRepeatedPaste();
-    EXPECT_EQ(target.view->m_currentTool, CSolvaneView::kRepeatedPasteTool);
+    EXPECT_EQ(target.view->m_currentTool, kToolRepeatedPaste);
     // Clicks off the grid paste at the grid point nearest.
     const LongPoint clicks[] = {At(100.3, 200.2), At(300.1, 150.4), At(300.1, 150.4)};
     for (const LongPoint& click : clicks) {
@@ -399,7 +400,7 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     EnableRecorder ui;
     d.view->OnUpdateEditCut(&ui);
     EXPECT_TRUE(ui.enabled);
-    d.view->OnCmdMsg(57635, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr);
     // The locked line stays and leaves the selection; the others went,
     // the square's label with it, and are on the clipboard.
     ASSERT_EQ(d.Layer()->m_shapes.GetSize(), 1);
@@ -423,7 +424,7 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     d.view->InvalidateSelection();
     d.view->ClearSelectionList();
     d.view->SelectShape(label, false, true);
-    d.view->OnCmdMsg(57632, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
     EXPECT_EQ(pastedSquare->GetAttachedLabel(), nullptr);
     EXPECT_EQ(d.Layer()->m_shapes.GetSize(), 4);
     EXPECT_LT(d.Layer()->m_shapes.Find(label), 0);
@@ -438,13 +439,13 @@ TEST_F(Clipboard, CutPasteAndClearAreUndoSteps)
     auto count = [&] { return d.Layer()->m_shapes.GetSize(); };
     const QByteArray start = Saved(d.doc);
 
-    d.view->OnCmdMsg(57635, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr);
     ASSERT_EQ(count(), 0);
     const QByteArray afterCut = Saved(d.doc);
-    d.view->OnCmdMsg(57637, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditPaste, CCmdTarget::Code::Command, nullptr);
     ASSERT_EQ(count(), 2);
     const QByteArray afterPaste = Saved(d.doc);
-    d.view->OnCmdMsg(57632, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
     ASSERT_EQ(count(), 0);
 
     ASSERT_EQ(d.view->GetUndoCount(), 3);
@@ -479,13 +480,13 @@ TEST_F(Clipboard, UpdateHandlersFollowSelectionAndClipboard)
     line->m_locked = 1;
     d.view->OnUpdateNeedsSelection(&copy);
     EXPECT_TRUE(copy.enabled);   // locked objects are copied too
-    d.view->OnCmdMsg(57634, CCmdTarget::Code::Command, nullptr);
+    d.view->OnCmdMsg(kCmdEditCopy, CCmdTarget::Code::Command, nullptr);
     d.view->OnUpdateEditPaste(&paste);
     d.view->OnUpdateEditPasteUnscaled(&unscaled);
     EXPECT_TRUE(paste.enabled);
     EXPECT_TRUE(unscaled.enabled);
     // A mode tool takes the presses: nothing is pasted meanwhile.
-    d.view->m_modeTool = 41156;
+    d.view->m_modeTool = kModeToolFillet;
     d.view->OnUpdateEditPaste(&paste);
     d.view->OnUpdateNeedsSelection(&copy);
     EXPECT_FALSE(paste.enabled);
@@ -837,11 +838,11 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
     };
     const QByteArray empty = List([](CArchive& ar) { Header(ar); ar << 0 << 0; NoLinks(ar); });
     const QByteArray refused = List([](CArchive& ar) { Header(ar); ar << 0 << -2; });
-    auto pasteCommand = [](Drawing& d) { d.view->OnCmdMsg(57637, CCmdTarget::Code::Command, nullptr); };
-    auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(40200, CCmdTarget::Code::Command, nullptr); };
+    auto pasteCommand = [](Drawing& d) { d.view->OnCmdMsg(kCmdEditPaste, CCmdTarget::Code::Command, nullptr); };
+    auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(kCmdPasteOptions, CCmdTarget::Code::Command, nullptr); };
     auto repeatedClick = [](Drawing& d) {
         d.view->OnEditRepeatedPaste();
-        ASSERT_EQ(d.view->m_currentTool, CSolvaneView::kRepeatedPasteTool);
+        ASSERT_EQ(d.view->m_currentTool, kToolRepeatedPaste);
         d.view->OnLButtonDown(MK_LBUTTON, POINT{300, 250});
     };
     const Case cases[] = {

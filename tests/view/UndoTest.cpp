@@ -7,6 +7,7 @@
 
 #include "app/ShellMenuBar.h"
 #include "dims/VQDimStr.h"
+#include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"
@@ -183,7 +184,7 @@ TEST_F(Undo, TheFilletPickModeDisablesBoth)
     m_view->PushUndo(kCreation);
     m_view->PushUndo(kMove);
     m_view->UndoAction();
-    m_view->m_modeTool = 41156;
+    m_view->m_modeTool = kModeToolFillet;
     ExpectMenu("Can't Undo\tCtrl+Z", false, "Redo\tCtrl+Shift+Z", false);
     m_view->m_modeTool = 0;
     ExpectMenu("Undo Creation\tCtrl+Z", true, "Redo Move\tCtrl+Shift+Z", true);

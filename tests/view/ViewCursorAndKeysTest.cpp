@@ -6,6 +6,7 @@
 #include "ViewMouseTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 #include "platform/Cursors.h"
 
@@ -68,12 +69,12 @@ TEST_F(ViewCursor, FeedbackSnapsUnlessCtrlIsHeldAndReadsOutThePositionFromTheOri
     KeyState().SetDown(VK_CONTROL, false);
     EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
     // A picking tool's feedback is not snapped at all.
-    m_view->OnToolCommand(41031);
+    m_view->OnToolCommand(kToolConcentricCircle);
     m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
     EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
     // Without the position the title shows.
     app.m_appDefaults.showCursorPosition = 0;
-    m_view->OnToolCommand(41004);
+    m_view->OnToolCommand(kToolLine);
     m_view->UpdateCursorFeedback(ClientOf(200, 200), false);
     EXPECT_EQ(m_view->GetTitleFieldText(), QStringLiteral("Plan"));
 }
@@ -89,18 +90,18 @@ TEST_F(ViewCursor, EachToolAndKeyHasItsCursor)
         UINT cursor;
     };
     const Case cases[] = {
-        {41000, 0, 0, true, 199},     {41001, 0, 0, true, 179},      {41001, 0, VK_MENU, true, 189},
-        {41004, 0, 0, true, 176},     {41004, 0, 'C', true, 213},    {41004, 0, 'E', true, 211},
-        {41026, 0, 'M', true, 212},   {41004, 0, 'C', false, 176},   {41038, 0, VK_SHIFT, true, 187},
-        {41038, 0, VK_SHIFT, false, 176}, {41038, 0, 'C', true, 176}, {41002, 0, 0, true, 176},
-        {41010, 0, 0, true, 152},     {41035, 0, 0, true, 152},      {41045, 0, 0, true, 194},
-        {41046, 0, 0, true, 195},     {41050, 0, 0, true, 188},      {41052, 0, 0, true, 1108},
-        {41101, 0, 0, true, 140},     {41102, 0, 0, true, 202},      {41102, 0, VK_MENU, true, 201},
-        {41102, 0, VK_SHIFT, false, 203}, {41103, 0, 0, true, 183},  {41103, 0, VK_MENU, true, 184},
-        {41104, 0, 0, true, 189},     {41111, 0, 0, true, 189},      {41112, 0, 0, true, 180},
-        {41112, 0, VK_MENU, true, 182}, {41070, 0, 0, true, IDC_NO}, {41004, 41157, 0, true, 207},
-        {41004, 41163, 0, true, 152}, {41004, 41171, 0, true, 190},  {41004, 41169, 0, true, 189},
-        {41004, 41158, 0, true, 186}, {41004, 41162, 0, true, 199},
+        {kToolArrow, 0, 0, true, 199},     {kToolRotate, 0, 0, true, 179},      {kToolRotate, 0, VK_MENU, true, 189},
+        {kToolLine, 0, 0, true, 176},     {kToolLine, 0, 'C', true, 213},    {kToolLine, 0, 'E', true, 211},
+        {kToolDiameterCircle, 0, 'M', true, 212},   {kToolLine, 0, 'C', false, 176},   {kToolFreehand, 0, VK_SHIFT, true, 187},
+        {kToolFreehand, 0, VK_SHIFT, false, 176}, {kToolFreehand, 0, 'C', true, 176}, {kToolMarquee, 0, 0, true, 176},
+        {kToolPerpendicularLine, 0, 0, true, 152},     {kToolConcentricArc, 0, 0, true, 152},      {kToolExtrude, 0, 0, true, 194},
+        {kToolClosedExtrude, 0, 0, true, 195},     {kToolRepeatedPaste, 0, 0, true, 188},      {kToolText, 0, 0, true, 1108},
+        {kToolHand, 0, 0, true, 140},     {kToolApplyAttributes, 0, 0, true, 202},      {kToolApplyAttributes, 0, VK_MENU, true, 201},
+        {kToolApplyAttributes, 0, VK_SHIFT, false, 203}, {kToolZoom, 0, 0, true, 183},  {kToolZoom, 0, VK_MENU, true, 184},
+        {kToolLineDimensionFirst, 0, 0, true, 189},     {kToolAngleDimension, 0, 0, true, 189},      {kToolEditHandles, 0, 0, true, 180},
+        {kToolEditHandles, 0, VK_MENU, true, 182}, {41070, 0, 0, true, IDC_NO}, {kToolLine, kModeToolChamfer, 0, true, 207},
+        {kToolLine, kModeToolAlignPoint, 0, true, 152}, {kToolLine, kModeToolLayerPick, 0, true, 190},  {kToolLine, kModeToolDimensionChain, 0, true, 189},
+        {kToolLine, 41158, 0, true, 186}, {kToolLine, kModeToolAlignObject, 0, true, 199},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.tool << " mode " << c.mode << " key " << c.key);
@@ -117,13 +118,13 @@ TEST_F(ViewCursor, EachToolAndKeyHasItsCursor)
     }
     m_view->m_modeTool = 0;
     // Off the drawing area the cursor is the arrow.
-    m_view->m_currentTool = 41004;
+    m_view->m_currentTool = kToolLine;
     m_view->OnSetCursor(POINT{2, 2});
     EXPECT_EQ(m_view->GetShownCursor(), UINT(IDC_ARROW));
     m_view->OnSetCursor(ClientOf(100, 100));
     EXPECT_EQ(m_view->GetShownCursor(), 176u);
     // While a handle is dragged the arrow tool shows the cross.
-    m_view->m_currentTool = 41000;
+    m_view->m_currentTool = kToolArrow;
     m_view->SetHandleTracking(true);
     EXPECT_EQ(m_view->GetToolCursor(true), 176u);
     EXPECT_TRUE(m_view->UsesCrossHairGuides());
@@ -135,7 +136,7 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     m_doc.GetActiveLayer()->m_gridIndex = 5;
     Show();
     const QImage before = Picture().copy();
-    m_view->OnToolCommand(41004);
+    m_view->OnToolCommand(kToolLine);
     ASSERT_TRUE(m_view->UsesCrossHairGuides());
     m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
     const POINT snapped = ClientOf(108, 72);
@@ -153,7 +154,7 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     m_view->UpdateCursorFeedback(ClientOf(200, 150), false);
     m_view->Invalidate();
     m_view->UpdateWindow();
-    m_view->OnToolCommand(41017);
+    m_view->OnToolCommand(kToolRectangle);
     m_view->UpdateCursorFeedback(ClientOf(300, 300), false);
     m_view->OnMouseLeave();
     EXPECT_EQ(m_view->GetGuideShowCount(), 0);
@@ -186,7 +187,7 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
 TEST_F(ViewCursor, TheHintIsTheToolsCursorWithTheText)
 {
     Show();
-    m_view->OnToolCommand(41014);
+    m_view->OnToolCommand(kToolTangentFromCircle);
     const QImage& hint = m_view->GetCursorHintImage();
     ASSERT_FALSE(hint.isNull());
     EXPECT_GE(hint.height(), 32);
@@ -223,26 +224,26 @@ TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
     m_view->OnKeyDown(VK_SPACE, false);
     EXPECT_EQ(m_view->m_currentTool, 41101u);
     // Space with another tool does nothing.
-    m_view->OnToolCommand(41004);
+    m_view->OnToolCommand(kToolLine);
     m_view->OnKeyDown(VK_SPACE, false);
     EXPECT_EQ(m_view->m_currentTool, 41004u);
     // Esc ends a mode, and only a mode.
-    m_view->BeginModeTool(41173, 0, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 0, 2);
     m_view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_view->m_currentTool, 41004u);
     // While editing text the keys are the editor's.
-    m_view->BeginModeTool(41173, 0, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 0, 2);
     m_view->m_bEditing = true;
     m_view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_EQ(m_view->m_modeTool, 41173u);
     m_view->m_bEditing = false;
     m_view->EndModeTool();
     // Real key events reach the table.
-    m_view->OnToolCommand(41000);
+    m_view->OnToolCommand(kToolArrow);
     QTest::keyClick(m_view.get(), Qt::Key_Space);
     EXPECT_EQ(m_view->m_currentTool, 41101u);
-    m_view->BeginModeTool(41173, 0, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 0, 2);
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
     EXPECT_EQ(m_view->m_modeTool, 0u);
 }
@@ -250,7 +251,7 @@ TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
 TEST_F(ViewCursor, ModifierKeysRefreshTheCursorAtOnce)
 {
     Show();
-    m_view->OnToolCommand(41103);
+    m_view->OnToolCommand(kToolZoom);
     const POINT p = ClientOf(100, 100);
     QCursor::setPos(m_view->mapToGlobal(QPoint(p.x, p.y)));
     if (!m_view->underMouse())

@@ -6,6 +6,7 @@
 
 #include "ViewMouseTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 #include "model/VQLineShape.h"
@@ -40,7 +41,7 @@ protected:
 TEST_F(ViewMouse, ADrawingToolRunsFromThePressWithTheDrawingAreaAsClipAndStaysAfterCompleting)
 {
     ShowScripted();
-    Choose(41004);
+    Choose(kToolLine);
     const POINT client = ClientOf(300, 300);
     m_view->OnLButtonDown(0, client);
     ASSERT_EQ(m_tools.m_runs.size(), 1u);
@@ -71,7 +72,7 @@ TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
         UINT currentAfter;
     };
     const Case cases[] = {
-        {41004, 0, 41000}, {41026, 0, 41000}, {41001, 3, 41001}, {41103, 3, 41103}, {41111, 2, 41000},
+        {kToolLine, 0, kToolArrow}, {kToolDiameterCircle, 0, kToolArrow}, {kToolRotate, 3, kToolRotate}, {kToolZoom, 3, kToolZoom}, {kToolAngleDimension, 2, kToolArrow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -79,7 +80,7 @@ TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
         Choose(c.tool);
         m_doc.GetActiveLayer()->DeleteAllShapes();
         // The angle tool needs a straight edge under the press.
-        if (c.tool == 41111)
+        if (c.tool == kToolAngleDimension)
             m_doc.AddShape(new PickShape(250, 250, 350, 350));
         PressAt(300, 300);
         ASSERT_EQ(m_tools.m_runs.size(), 1u);
@@ -92,7 +93,7 @@ TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
 TEST_F(ViewMouse, ZoomWithAltClicksWithoutClipAndWithCtrlReturnsToTheArrow)
 {
     ShowScripted();
-    Choose(41103);
+    Choose(kToolZoom);
     KeyState().SetDown(VK_MENU, true);
     PressAt(300, 300);
     KeyState().SetDown(VK_MENU, false);
@@ -110,7 +111,7 @@ TEST_F(ViewMouse, ToolsWithoutATrackingToolInThisBuildDoNothingAndStayDisabled)
 {
     ShowScripted();
     m_tools.m_all = false;
-    m_tools.m_tools = {41004};
+    m_tools.m_tools = {kToolLine};
     for (UINT tool : {41005u, 41060u, 41113u, 41010u}) {
         SCOPED_TRACE(tool);
         Choose(tool);
@@ -144,23 +145,23 @@ TEST_F(ViewMouse, PickingToolsRefuseWrongObjectsWithTheirMessages)
         std::int16_t edge;   // the edge the tool gets; -1 none
     };
     const Case cases[] = {
-        {41010, Nothing, 6101, false, -1},       {41010, NoEdge, 6102, false, -1},
-        {41010, Bezier, 6101, false, -1},        {41010, EllipticArcEdge, 6101, false, -1},
-        {41010, Straight, 0, false, 0},          {41010, CircularArcEdge, 0, false, 1},
-        {41010, OneArcEdge, 0, false, 1},        {41011, Nothing, 6101, false, -1},
-        {41011, NoEdge, 6102, true, -1},         {41011, Bezier, 6101, false, -1},
-        {41011, CircularArcEdge, 0, false, 1},   {41012, NoEdge, 6101, false, -1},
-        {41012, Bezier, 0, false, 2},            {41013, Nothing, 0, false, -2},
-        {41013, Straight, 0, false, -1},         {41014, Ellipse, 6104, false, -1},
-        {41014, Straight, 6104, false, -1},      {41014, Circle, 0, false, -1},
-        {41015, Circle, 0, false, -1},           {41016, Nothing, 6110, false, -1},
-        {41016, CircularArcEdge, 6110, false, -1}, {41016, Straight, 0, false, 0},
-        {41031, Straight, 6108, false, -1},      {41035, Circle, 6109, false, -1},
-        {41045, Circle, 6106, false, -1},        {41045, Nothing, 6106, false, -1},
-        {41045, Bezier, 6102, false, -1}, {41107, Nothing, 6102, false, -1},
-        {41107, Bezier, 6102, false, -1},        {41107, Straight, 0, false, 0},
-        {41108, Straight, 6105, false, -1},      {41108, Ellipse, 0, false, -1},
-        {41111, NoEdge, 6102, false, -1},        {41111, Straight, 0, false, 0},
+        {kToolPerpendicularLine, Nothing, 6101, false, -1},       {kToolPerpendicularLine, NoEdge, 6102, false, -1},
+        {kToolPerpendicularLine, Bezier, 6101, false, -1},        {kToolPerpendicularLine, EllipticArcEdge, 6101, false, -1},
+        {kToolPerpendicularLine, Straight, 0, false, 0},          {kToolPerpendicularLine, CircularArcEdge, 0, false, 1},
+        {kToolPerpendicularLine, OneArcEdge, 0, false, 1},        {kToolMidpointLine, Nothing, 6101, false, -1},
+        {kToolMidpointLine, NoEdge, 6102, true, -1},         {kToolMidpointLine, Bezier, 6101, false, -1},
+        {kToolMidpointLine, CircularArcEdge, 0, false, 1},   {kToolEndPointLine, NoEdge, 6101, false, -1},
+        {kToolEndPointLine, Bezier, 0, false, 2},            {kToolCentreLine, Nothing, 0, false, -2},
+        {kToolCentreLine, Straight, 0, false, -1},         {kToolTangentFromCircle, Ellipse, 6104, false, -1},
+        {kToolTangentFromCircle, Straight, 6104, false, -1},      {kToolTangentFromCircle, Circle, 0, false, -1},
+        {kToolTangentOfCircles, Circle, 0, false, -1},           {kToolParallelToEdge, Nothing, 6110, false, -1},
+        {kToolParallelToEdge, CircularArcEdge, 6110, false, -1}, {kToolParallelToEdge, Straight, 0, false, 0},
+        {kToolConcentricCircle, Straight, 6108, false, -1},      {kToolConcentricArc, Circle, 6109, false, -1},
+        {kToolExtrude, Circle, 6106, false, -1},        {kToolExtrude, Nothing, 6106, false, -1},
+        {kToolExtrude, Bezier, 6102, false, -1}, {kToolEdgeDimension, Nothing, 6102, false, -1},
+        {kToolEdgeDimension, Bezier, 6102, false, -1},        {kToolEdgeDimension, Straight, 0, false, 0},
+        {kToolDiameterDimension, Straight, 6105, false, -1},      {kToolDiameterDimension, Ellipse, 0, false, -1},
+        {kToolAngleDimension, NoEdge, 6102, false, -1},        {kToolAngleDimension, Straight, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.tool << " target " << int(c.target));
@@ -255,12 +256,12 @@ TEST_F(ViewMouse, OffsetCirclesAndArcsNeedTheirOwnKindOfObject)
     };
     ShowScripted();
     const std::vector<std::tuple<UINT, std::function<CVQShape*()>, bool>> cases = {
-        {41031, circle, true},
-        {41031, [&] { return arc(CVQArcShape::kRadial); }, false},
-        {41035, [&] { return arc(CVQArcShape::kRadial); }, true},
-        {41035, [&] { return arc(CVQArcShape::kThreePoint); }, true},
-        {41035, [&] { return arc(CVQArcShape::kElliptic); }, false},
-        {41035, circle, false},
+        {kToolConcentricCircle, circle, true},
+        {kToolConcentricCircle, [&] { return arc(CVQArcShape::kRadial); }, false},
+        {kToolConcentricArc, [&] { return arc(CVQArcShape::kRadial); }, true},
+        {kToolConcentricArc, [&] { return arc(CVQArcShape::kThreePoint); }, true},
+        {kToolConcentricArc, [&] { return arc(CVQArcShape::kElliptic); }, false},
+        {kToolConcentricArc, circle, false},
     };
     for (const auto& [tool, make, runs] : cases) {
         SCOPED_TRACE(tool);
@@ -284,7 +285,7 @@ TEST_F(ViewMouse, AnExtrusionMustFitOnTheEdge)
 {
     AddPickShape();
     ShowScripted();
-    Choose(41045);
+    Choose(kToolExtrude);
     // The edge runs from (0, 0) to (100, 0); the press's foot on it lies at
     // x = 150, beyond its end.
     m_doc.m_parallelAttr.m_width = Pt(400);
@@ -302,7 +303,7 @@ TEST_F(ViewMouse, WrongClicksCountOnUntilASuccessfulPickOrAToolCommandResetsThem
     PickShape* shape = AddPickShape();
     shape->m_edgeUnderPress = false;
     ShowScripted();
-    Choose(41010);
+    Choose(kToolPerpendicularLine);
     for (int i = 0; i < 6; ++i)
         PressAt(150, 150);
     EXPECT_EQ(m_dialogs.m_beeps, 4);
@@ -313,7 +314,7 @@ TEST_F(ViewMouse, WrongClicksCountOnUntilASuccessfulPickOrAToolCommandResetsThem
     PressAt(150, 150);
     EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
     // 41016's does not.
-    Choose(41016);
+    Choose(kToolParallelToEdge);
     shape->m_edgeUnderPress = false;
     PressAt(150, 150);
     shape->m_edgeUnderPress = true;
@@ -321,7 +322,7 @@ TEST_F(ViewMouse, WrongClicksCountOnUntilASuccessfulPickOrAToolCommandResetsThem
     EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
     EXPECT_EQ(m_tools.m_runs.size(), 2u);
     // A tool command does.
-    Choose(41016);
+    Choose(kToolParallelToEdge);
     EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
 }
 
@@ -336,11 +337,11 @@ TEST_F(ViewMouse, PickingToolsAskForTheirObjectAgainAfterTheTool)
         UINT hintChosen;
         UINT hintAfter;
     };
-    const Case cases[] = {{41010, 691, 691}, {41013, 686, 686}, {41014, 695, 695},
-                          {41015, 697, 696}, {41016, 692, 692}, {41004, 680, 680}};
+    const Case cases[] = {{kToolPerpendicularLine, 691, 691}, {kToolCentreLine, 686, 686}, {kToolTangentFromCircle, 695, 695},
+                          {kToolTangentOfCircles, 697, 696}, {kToolParallelToEdge, 692, 692}, {kToolLine, 680, 680}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
-        shape->m_edgeKind = c.tool == 41016 ? CEdge::kStraight : CEdge::kArc;
+        shape->m_edgeKind = c.tool == kToolParallelToEdge ? CEdge::kStraight : CEdge::kArc;
         Choose(c.tool);
         EXPECT_EQ(m_view->m_cursorHintId, c.hintChosen);
         PressAt(150, 150);
@@ -349,7 +350,7 @@ TEST_F(ViewMouse, PickingToolsAskForTheirObjectAgainAfterTheTool)
     }
     // Cancelled: back to the arrow, without a hint.
     m_tools.m_result = false;
-    Choose(41010);
+    Choose(kToolPerpendicularLine);
     PressAt(150, 150);
     EXPECT_EQ(m_view->m_currentTool, 41000u);
     EXPECT_EQ(m_view->m_cursorHintId, 0u);
@@ -360,7 +361,7 @@ TEST_F(ViewMouse, RadialDimensionsSnapToTheGridOnlyWhileTracking)
     PickShape* shape = AddPickShape();
     shape->m_radial = true;
     ShowScripted();
-    Choose(41109);
+    Choose(kToolRadiusDimension);
     EXPECT_EQ(m_view->m_pointSnapMode, 0);
     PressAt(150, 150);
     ASSERT_EQ(m_tools.m_runs.size(), 1u);
@@ -372,7 +373,7 @@ TEST_F(ViewMouse, PressesOffTheDrawingAreaOrOnTheRulersNeverReachTheTool)
 {
     m_doc.GetActiveLayer()->m_gridIndex = 5;   // a quarter inch
     ShowScripted(1200, 1100);
-    Choose(41004);
+    Choose(kToolLine);
     // The margin round the page.
     const RECT area = m_view->GetDrawingAreaRect();
     m_view->OnLButtonDown(0, POINT{area.left - 5, area.top + 20});
@@ -465,27 +466,27 @@ TEST_F(ViewMouse, WithOneVisibleLayerOnlyTheStepButtonsTrack)
 TEST_F(ViewMouse, AModeToolTakesThePressAndEndingItRestoresHintAndSnapping)
 {
     ShowScripted();
-    Choose(41014);
+    Choose(kToolTangentFromCircle);
     EXPECT_EQ(m_view->m_cursorHintId, 695u);
     EXPECT_EQ(m_view->m_pointSnapMode, 0);
-    m_view->BeginModeTool(41173, 681, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 681, 2);
     EXPECT_EQ(m_view->m_modeTool, 41173u);
     EXPECT_EQ(m_view->m_cursorHintId, 681u);
     EXPECT_EQ(m_view->m_pointSnapMode, 2);
     // A mode replaces a mode, keeping what was before the first.
-    m_view->BeginModeTool(41172, 0, 1);
+    m_view->BeginModeTool(kModeToolObjectPick, 0, 1);
     m_view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_view->m_cursorHintId, 695u);
     EXPECT_EQ(m_view->m_pointSnapMode, 0);
     // The press goes to the mode, not to the tool.
-    m_view->BeginModeTool(41162, 0, 0);
+    m_view->BeginModeTool(kModeToolAlignObject, 0, 0);
     PressAt(150, 150);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_TRUE(m_tools.m_runs.empty());
     // A tool change ends the mode; counts stay paired.
-    m_view->BeginModeTool(41162, 0, 0);
-    Choose(41004);
+    m_view->BeginModeTool(kModeToolAlignObject, 0, 0);
+    Choose(kToolLine);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_view->GetGuideShowCount(), 0);
     EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
@@ -500,10 +501,10 @@ TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
         UINT hint;
     };
     const Case cases[] = {
-        {41002, 0, 680}, {41004, 2, 680}, {41009, 2, 680}, {41010, 0, 691}, {41013, 0, 686},
-        {41015, 0, 697}, {41019, 2, 680}, {41031, 0, 690}, {41035, 0, 689}, {41038, 2, 680},
-        {41049, 2, 680}, {41050, 2, 0},   {41101, 2, 0},   {41104, 2, 682}, {41107, 0, 692},
-        {41108, 0, 695}, {41110, 0, 695}, {41111, 0, 693}, {41112, 2, 0},   {41070, 2, 0},
+        {kToolMarquee, 0, 680}, {kToolLine, 2, 680}, {kToolLine5, 2, 680}, {kToolPerpendicularLine, 0, 691}, {kToolCentreLine, 0, 686},
+        {kToolTangentOfCircles, 0, 697}, {kToolRegularPolygonFirst, 2, 680}, {kToolConcentricCircle, 0, 690}, {kToolConcentricArc, 0, 689}, {kToolFreehand, 2, 680},
+        {kToolMarker, 2, 680}, {kToolRepeatedPaste, 2, 0},   {kToolHand, 2, 0},   {kToolLineDimensionFirst, 2, 682}, {kToolEdgeDimension, 0, 692},
+        {kToolDiameterDimension, 0, 695}, {kToolCentreMark, 0, 695}, {kToolAngleDimension, 0, 693}, {kToolEditHandles, 2, 0},   {41070, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -514,21 +515,21 @@ TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
     }
     // Alt with a tool that has options: the tool, no hint, the options.
     KeyState().SetDown(VK_MENU, true);
-    Choose(41047);
+    Choose(kToolStar);
     EXPECT_EQ(m_view->m_currentTool, 41047u);
     EXPECT_EQ(m_view->m_cursorHintId, 0u);
     // Alt with the arrow only repaints.
-    Choose(41000);
+    Choose(kToolArrow);
     EXPECT_EQ(m_view->m_currentTool, 41047u);
     KeyState().SetDown(VK_MENU, false);
     // Shift with the arrow takes the zoom.
     KeyState().SetDown(VK_SHIFT, true);
-    Choose(41000);
+    Choose(kToolArrow);
     KeyState().SetDown(VK_SHIFT, false);
     EXPECT_EQ(m_view->m_currentTool, 41103u);
     // Repeated paste shows as chosen while a symbol is being placed.
-    m_view->m_currentTool = 41170;
-    CCmdUI ui(41050);
+    m_view->m_currentTool = kToolPlaceSymbol;
+    CCmdUI ui(kToolRepeatedPaste);
     m_view->OnUpdateToolCommand(&ui);
     EXPECT_TRUE(ui.m_bRadio);
     EXPECT_EQ(ui.m_nCheck, 1);
@@ -544,7 +545,7 @@ TEST_F(ViewMouse, RepeatedPastePastesAtEachPressUntilAltReturnsToTheArrow)
     ASSERT_TRUE(m_view->CopySelectionToClipboard());
     m_view->OnEditRepeatedPaste();
     EXPECT_EQ(m_view->m_currentTool, 41050u);
-    CCmdUI ui(41050);
+    CCmdUI ui(kToolRepeatedPaste);
     m_view->OnUpdateToolCommand(&ui);
     EXPECT_TRUE(ui.m_bEnabled);
     EXPECT_EQ(ui.m_nCheck, 1);
@@ -569,26 +570,26 @@ TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
     m_view->SelectShape(locked, false, false);
     m_view->OnRotateTool();
     EXPECT_EQ(m_view->m_currentTool, 41001u);
-    CCmdUI ui(41001);
-    EXPECT_TRUE(m_view->OnCmdMsg(41001, CCmdTarget::Code::Update, &ui));
+    CCmdUI ui(kToolRotate);
+    EXPECT_TRUE(m_view->OnCmdMsg(kToolRotate, CCmdTarget::Code::Update, &ui));
     EXPECT_FALSE(ui.m_bEnabled);
     // Nothing that can turn while rotating: back to the arrow.
     EXPECT_EQ(m_view->m_currentTool, 41000u);
     m_view->SelectShape(free, true, false);
-    CCmdUI again(41001);
-    m_view->OnCmdMsg(41001, CCmdTarget::Code::Update, &again);
+    CCmdUI again(kToolRotate);
+    m_view->OnCmdMsg(kToolRotate, CCmdTarget::Code::Update, &again);
     EXPECT_TRUE(again.m_bEnabled);
     // Not while editing the datum.
-    m_view->m_currentTool = 41051;
-    CCmdUI datum(41001);
-    m_view->OnCmdMsg(41001, CCmdTarget::Code::Update, &datum);
+    m_view->m_currentTool = kToolDatumEdit;
+    CCmdUI datum(kToolRotate);
+    m_view->OnCmdMsg(kToolRotate, CCmdTarget::Code::Update, &datum);
     EXPECT_FALSE(datum.m_bEnabled);
 }
 
 TEST_F(ViewMouse, TheRightButtonLeavesAToolFirstAndThenShowsTheMenu)
 {
     ShowScripted();
-    Choose(41004);
+    Choose(kToolLine);
     m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
     EXPECT_EQ(m_view->m_currentTool, 41000u);
     EXPECT_TRUE(m_dialogs.m_menus.empty());
@@ -601,7 +602,7 @@ TEST_F(ViewMouse, TheRightButtonLeavesAToolFirstAndThenShowsTheMenu)
     EXPECT_EQ(items[1].id, 57634u);
     EXPECT_EQ(items[2].id, 57637u);
     // A mode tool also ends at the right button without a menu.
-    m_view->BeginModeTool(41162, 0, 0);
+    m_view->BeginModeTool(kModeToolAlignObject, 0, 0);
     m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_dialogs.m_menus.size(), 1u);
@@ -610,7 +611,7 @@ TEST_F(ViewMouse, TheRightButtonLeavesAToolFirstAndThenShowsTheMenu)
 TEST_F(ViewMouse, RealMouseEventsReachTheHandlers)
 {
     ShowScripted();
-    Choose(41004);
+    Choose(kToolLine);
     const POINT client = ClientOf(300, 300);
     QTest::mousePress(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x, client.y));
     QTest::mouseRelease(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x, client.y));
@@ -630,7 +631,7 @@ TEST_F(ViewMouse, RealMouseEventsReachTheHandlers)
     QTest::mousePress(m_view.get(), Qt::RightButton, Qt::NoModifier, QPoint(client.x, client.y));
     EXPECT_EQ(m_view->m_currentTool, 41000u);
     // The double click that follows a press is not a press of its own.
-    Choose(41004);
+    Choose(kToolLine);
     const QPointF at(client.x, client.y);
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, m_view->mapToGlobal(at), Qt::LeftButton,
                             Qt::LeftButton, Qt::NoModifier);

@@ -4,6 +4,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 
 namespace {
@@ -237,10 +238,10 @@ TEST_F(ViewScroll, ZoomCommandsAreEnabledWithinTheLevels)
         SCOPED_TRACE(c.level);
         m_doc.m_zoomLevel = c.level;
         m_doc.m_maxZoomLevel = c.maximum;
-        EXPECT_EQ(Update(40500).m_bEnabled, c.in4);
-        EXPECT_EQ(Update(40501).m_bEnabled, c.in2);
-        EXPECT_EQ(Update(40502).m_bEnabled, c.out2);
-        EXPECT_EQ(Update(40503).m_bEnabled, c.out4);
+        EXPECT_EQ(Update(kCmdZoomIn4X).m_bEnabled, c.in4);
+        EXPECT_EQ(Update(kCmdZoomIn2X).m_bEnabled, c.in2);
+        EXPECT_EQ(Update(kCmdZoomOut2X).m_bEnabled, c.out2);
+        EXPECT_EQ(Update(kCmdZoomOut4X).m_bEnabled, c.out4);
     }
 }
 
@@ -254,7 +255,7 @@ TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
     LongPoint centre;
     const POINT o = m_view->GetScrollOrigin(true);
     m_doc.DeviceToDocPoint(centre, POINT{o.x + view.x / 2, o.y + view.y / 2});
-    Command(40502);
+    Command(kCmdZoomOut2X);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("1x"));
     LongPoint after;
@@ -262,7 +263,7 @@ TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
     m_doc.DeviceToDocPoint(after, POINT{o2.x + view.x / 2, o2.y + view.y / 2});
     EXPECT_NEAR(after.x / 65536.0, centre.x / 65536.0, 2.0);
     EXPECT_NEAR(after.y / 65536.0, centre.y / 65536.0, 2.0);
-    Command(40503);
+    Command(kCmdZoomOut4X);
     EXPECT_EQ(m_doc.m_zoomLevel, -2);
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("-4x"));
 }
@@ -274,7 +275,7 @@ TEST_F(ViewScroll, HomeViewGoesBackToActualSizeAtTheTopLeft)
     m_doc.m_zoomFactor = 3.0;
     Show();
     m_view->ScrollTo(900, 700);
-    Command(40505);
+    Command(kCmdHomeView);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
     EXPECT_EQ(m_doc.m_zoomFactor, 0.0);
     EXPECT_EQ(m_view->GetScrollOrigin(true).x, 0);
@@ -286,15 +287,15 @@ TEST_F(ViewScroll, RestoringThePreviousZoomTwiceComesBack)
     MakeInchDrawing(m_doc, 8, 8);
     Show();
     m_view->ScrollTo(600, 400);
-    Command(40502);
+    Command(kCmdZoomOut2X);
     ASSERT_EQ(m_doc.m_zoomLevel, -1);
     m_view->ScrollTo(123, 77);
     const POINT zoomedOut = m_view->GetScrollOrigin(true);
-    Command(40504);
+    Command(kCmdRestorePreviousZoom);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
     EXPECT_EQ(m_view->GetScrollOrigin(true).x, 600);
     EXPECT_EQ(m_view->GetScrollOrigin(true).y, 400);
-    Command(40504);
+    Command(kCmdRestorePreviousZoom);
     EXPECT_EQ(m_doc.m_zoomLevel, -1);
     EXPECT_EQ(m_view->GetScrollOrigin(true).x, zoomedOut.x);
     EXPECT_EQ(m_view->GetScrollOrigin(true).y, zoomedOut.y);

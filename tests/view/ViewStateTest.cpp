@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(ViewState, TheDuplicateOffsetIsOneGridStep)
 {
     QuarterInchGrid();
     EXPECT_EQ(m_view->GetDuplicateOffset().x, Pt(18));
-    Command(33750);
+    Command(kCmdGridNone);
     EXPECT_EQ(m_view->GetDuplicateOffset().x, Pt(1));
 }
 
@@ -227,8 +228,8 @@ TEST_F(ViewState, LayoutSwitchesChangeTheDrawingAndRepaint)
         bool repaints;
     };
     const Case cases[] = {
-        {40802, &CSolvaneDoc::m_rulersShown, true},   {40805, &CSolvaneDoc::m_snapToObject, true},
-        {40806, &CSolvaneDoc::m_hideGridLines, true}, {40807, &CSolvaneDoc::m_hidePageBreaks, true},
+        {kCmdShowRulers, &CSolvaneDoc::m_rulersShown, true},   {kCmdSnapToObject, &CSolvaneDoc::m_snapToObject, true},
+        {kCmdHideGridLines, &CSolvaneDoc::m_hideGridLines, true}, {kCmdHidePageBreaks, &CSolvaneDoc::m_hidePageBreaks, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -245,15 +246,15 @@ TEST_F(ViewState, LayoutSwitchesChangeTheDrawingAndRepaint)
     // Rulers hidden: the drawing area starts at the client's corner.
     EXPECT_EQ(m_view->GetRulerOffset().x, 0);
 
-    Command(40804);
+    Command(kCmdStandardRulers);
     EXPECT_EQ(m_doc.m_standardRulers, 1);
-    EXPECT_TRUE(Update(40804).m_bRadio);
-    EXPECT_EQ(Update(40804).m_nCheck, 1);
-    EXPECT_EQ(Update(40803).m_nCheck, 0);
-    Command(40803);
+    EXPECT_TRUE(Update(kCmdStandardRulers).m_bRadio);
+    EXPECT_EQ(Update(kCmdStandardRulers).m_nCheck, 1);
+    EXPECT_EQ(Update(kCmdScaleRulers).m_nCheck, 0);
+    Command(kCmdScaleRulers);
     EXPECT_EQ(m_doc.m_standardRulers, 0);
-    EXPECT_EQ(Update(40803).m_nCheck, 1);
-    EXPECT_EQ(Update(40804).m_nCheck, 0);
+    EXPECT_EQ(Update(kCmdScaleRulers).m_nCheck, 1);
+    EXPECT_EQ(Update(kCmdStandardRulers).m_nCheck, 0);
 }
 
 TEST_F(ViewState, AGridChoiceChangesSnappingOnly)
@@ -279,10 +280,10 @@ TEST_F(ViewState, AnAngleSnapChoiceIsSelected)
     Command(40903);
     EXPECT_EQ(m_doc.m_angleSnap.GetSelection(), 2);
     EXPECT_EQ(Update(40903).m_nCheck, 1);
-    EXPECT_EQ(Update(40900).m_nCheck, 0);
-    Command(40900);
+    EXPECT_EQ(Update(kCmdAngleSnapNone).m_nCheck, 0);
+    Command(kCmdAngleSnapNone);
     EXPECT_EQ(m_doc.m_angleSnap.GetSelection(), -1);
-    EXPECT_EQ(Update(40900).m_nCheck, 1);
+    EXPECT_EQ(Update(kCmdAngleSnapNone).m_nCheck, 1);
 }
 
 TEST_F(ViewState, TheInitialUpdateShowsTitleAndZoom)
@@ -351,11 +352,11 @@ TEST_F(ViewWithApp, ShowCursorPositionLeavesTheTitleFieldAlone)
     m_doc.SetTitle("Plan");
     Show();
     EXPECT_TRUE(m_view->GetTitleFieldText().isEmpty());
-    EXPECT_EQ(Update(40506).m_nCheck, 1);
-    Command(40506);
+    EXPECT_EQ(Update(kCmdShowCursorPosition).m_nCheck, 1);
+    Command(kCmdShowCursorPosition);
     EXPECT_EQ(m_app->m_appDefaults.showCursorPosition, 0);
     EXPECT_EQ(m_view->GetTitleFieldText(), QStringLiteral("Plan"));
-    EXPECT_EQ(Update(40506).m_nCheck, 0);
+    EXPECT_EQ(Update(kCmdShowCursorPosition).m_nCheck, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ViewMouseTestSupport.h"
 
+#include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
 
 #include <QTest>
@@ -57,7 +58,7 @@ public:
 
 TEST_F(ViewToolPress, PressMoveAndReleaseDrawOneLineAndKeepTheTool)
 {
-    m_view->OnToolCommand(41004);
+    m_view->OnToolCommand(kToolLine);
     MoveTo(200, 150);
     ReleaseAt(200, 150);
     Press(100, 100);
@@ -93,7 +94,7 @@ TEST_F(ViewToolPress, EscARightPressOrNoDragDrawNothingAndReturnToTheArrow)
     };
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.name);
-        m_view->OnToolCommand(41004);
+        m_view->OnToolCommand(kToolLine);
         g.script(*this);
         Press(100, 100);
         EXPECT_EQ(Lines(), 0);

@@ -4,8 +4,8 @@
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "model/TextParams.h"
-#include "reports/VQReport.h"
 #include "model/VQReportRow.h"
+#include "reports/VQReport.h"
 
 #include <algorithm>
 #include <string>

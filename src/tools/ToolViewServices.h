@@ -1,0 +1,27 @@
+#pragma once
+// What the drawing tools ask of the drawing view they track in: all that
+// drawing objects ask (ShapeViewServices.h), and the few services only
+// tools use: grid length snapping, the view's cursor-snap mode, recording
+// an undo step and the program's settings a tool reads. The drawing view
+// implements it; tools never see the view's own class nor the application.
+
+#include "model/ShapeViewServices.h"
+
+class IToolViewServices : public IShapeViewServices {
+public:
+    // Moves to so that its distance from from is a whole multiple of the
+    // grid step, along the same direction; nothing without a grid.
+    virtual void SnapLengthToGrid(const LongPoint& from, LongPoint& to) = 0;
+    // The view's cursor-snap mode (PointSnap.h): what the hint and the
+    // position read-out snap to while a tool tracks.
+    virtual int GetPointSnapMode() = 0;
+    virtual void SetPointSnapMode(int mode) = 0;
+    // Records an undo step named by the string id: the drawing as it is now.
+    virtual void RecordUndoStep(int actionStringId) = 0;
+    // The program's idle work (the command states) after a tracked point
+    // has moved.
+    virtual void RunIdleWork() = 0;
+    // Whether a click, not a press, starts a line or polygon (the program's
+    // setting).
+    virtual bool ClickStartsLines() = 0;
+};

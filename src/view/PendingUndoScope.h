@@ -1,0 +1,27 @@
+#pragma once
+// The pending snapshot of one operation, held for the length of a block:
+// opened when the scope starts, filed under a name by Commit or thrown away
+// by Discard, and thrown away without restoring when the block is left any
+// other way (an early return or an exception), so that no later operation
+// finds a stale snapshot and files it as its own.
+
+class CSolvaneView;
+
+class CPendingUndoScope {
+public:
+    explicit CPendingUndoScope(CSolvaneView& view);
+    ~CPendingUndoScope();
+    CPendingUndoScope(const CPendingUndoScope&) = delete;
+    CPendingUndoScope& operator=(const CPendingUndoScope&) = delete;
+
+    // Files the snapshot under the action's name (a string id).
+    void Commit(int actionStringId);
+    // Throws the snapshot away, first restoring the drawing from it on request.
+    void Discard(bool restore);
+    // Whether Commit or Discard has closed the scope.
+    bool IsClosed() const { return m_closed; }
+
+private:
+    CSolvaneView& m_view;
+    bool m_closed = false;
+};
