@@ -9,6 +9,7 @@
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DxfWriter.h"
 #include "model/FixedMath.h"
+#include "model/VQShape.h"
 #include "platform/File.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ inline void NewDrawing(CSolvaneDoc& doc, const char* name = "0")
     ASSERT_EQ(doc.GetLayerCount(), 1);
     doc.GetLayer(0)->m_name = name;
     doc.m_activeLayer = 0;
+    // Decimal inches: 72 drawing units to a DXF unit.
+    doc.m_unitCode = 16384;
 }
 
 inline void AddShape(CLayer& layer, CVQShape* shape)

@@ -133,8 +133,8 @@ protected:
             WithPoints(new CVQArcShape(CVQArcShape::kElliptic), {P(560, 120), P(600, 120), P(560, 100), P(600, 100)});
         elliptic->m_direction = CVQArcShape::kCounterClockwise;
         AddShape(Layer(doc, "EllipticArc"), elliptic);
-        AddShape(Layer(doc, "ParallelLine"), new CVQParallelLine(P(20, 180), P(120, 180), ParallelAttr()));
-        AddShape(Layer(doc, "ParallelPolygon"), WithPoints(new CVQParallelPolygon(3, false, ParallelAttr()),
+        AddShape(Layer(doc, "ParallelLine"), new CVQParallelLine(P(20, 180), P(120, 180), ParallelAttr(0)));
+        AddShape(Layer(doc, "ParallelPolygon"), WithPoints(new CVQParallelPolygon(3, false, ParallelAttr(0)),
                                                            {P(150, 180), P(200, 180), P(200, 230)}));
         CEdgeList edges;
         edges.push_back(std::make_unique<CEdge>(P(240, 180), P(300, 180)));
@@ -172,6 +172,7 @@ protected:
         radius->ApplyDimFormat(CMapper());
         radius->UpdateMeasureText(view);
         AddShape(dims, radius);
+        doc.m_activeLayer = 0;
     }
 
     UiLanguage m_language = UiLanguage::English;
