@@ -1,9 +1,12 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
+#include "app/CustomMiniDockFrameWnd.h"
 #include "app/MoreWindowsDlg.h"
 #include "app/ShellMenuBar.h"
 #include "app/SolvaneApp.h"
+#include "app/TabBar.h"
+#include "app/ToolPalette.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "platform/CodePage.h"
@@ -15,12 +18,15 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QtEndian>
 
 #include <algorithm>
@@ -87,17 +93,50 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::Create()
 {
-    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea = new QMdiArea;
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    setCentralWidget(m_pMdiArea);
+    // The document tabs run along the bottom of the drawing area.
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_pMdiArea, 1);
+    m_pTabBar = new CTabBar([this] { return m_app.GetTemplates(); }, [this] { return MDIGetActive(); }, centre);
+    column->addWidget(m_pTabBar);
+    setCentralWidget(centre);
+    m_app.GetRouter().AddControl(m_pTabBar, [bar = m_pTabBar](const CCommandRouter&) { bar->OnUpdateCmdUI(); });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
 
     CreateMenuBar();
     CreateStatusBar();
     resize(1024, 768);
+    return CreateToolPalette();
+}
+
+bool CMainFrame::CreateToolPalette()
+{
+    auto* palette = new CToolPalette(m_app.GetRouter());
+    if (!palette->Create()) {
+        delete palette;
+        return false;
+    }
+    m_pToolPalette = palette;
+    // The palette only floats, in a frame of its own above the main window.
+    m_pToolPaletteFrame = new CCustomMiniDockFrameWnd(palette, CToolPalette::kBarId, this);
+    m_pToolPaletteFrame->RecalcLayout();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    m_pToolPaletteFrame->FloatAt(QPoint(work.left() + 10, work.top() + 50));
+    m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateButtons(); });
     return true;
+}
+
+void CMainFrame::ShowToolInPalette(UINT toolId)
+{
+    if (m_pToolPalette)
+        m_pToolPalette->ShowTool(toolId);
 }
 
 void CMainFrame::CreateMenuBar()
@@ -267,7 +306,9 @@ const CCommandMap& CMainFrame::CommandMap()
         .Command(kCmdMoreWindows, &CMainFrame::OnMoreWindows)
         .Command(kCmdWindowCascade, &CMainFrame::OnWindowCascade)
         .Command(kCmdWindowTile, &CMainFrame::OnWindowTile)
-        .Command(kCmdArrangeIcons, &CMainFrame::OnWindowArrange);
+        .Command(kCmdArrangeIcons, &CMainFrame::OnWindowArrange)
+        .Command(kCmdToolPalette, &CMainFrame::OnViewToolPalette)
+        .Update(kCmdToolPalette, &CMainFrame::OnUpdateViewToolPalette);
     return map;
 }
 
@@ -299,6 +340,17 @@ void CMainFrame::OnWindowArrange()
         window->move(x, m_pMdiArea->viewport()->height() - size.height());
         x += size.width();
     }
+}
+
+void CMainFrame::OnViewToolPalette()
+{
+    if (m_pToolPaletteFrame)
+        m_pToolPaletteFrame->setVisible(!m_pToolPaletteFrame->isVisible());
+}
+
+void CMainFrame::OnUpdateViewToolPalette(CCmdUI* ui)
+{
+    ui->SetCheck(m_pToolPaletteFrame && m_pToolPaletteFrame->isVisible() ? 1 : 0);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -15,7 +15,10 @@
 #include <vector>
 
 class CChildFrame;
+class CCustomMiniDockFrameWnd;
 class CSolvaneApp;
+class CTabBar;
+class CToolPalette;
 class QLabel;
 class QMdiArea;
 
@@ -62,6 +65,14 @@ public:
     void InitialUpdateFrame(CDocument* document, bool makeVisible) override;
     void ActivateFrame() override;
 
+    // The floating tool palette and its frame; null before Create.
+    CToolPalette* GetToolPalette() const { return m_pToolPalette; }
+    CCustomMiniDockFrameWnd* GetToolPaletteFrame() const { return m_pToolPaletteFrame; }
+    // The strip of document tabs below the drawing area.
+    CTabBar* GetTabBar() const { return m_pTabBar; }
+    // The drawing view's current tool changed: the palette shows it.
+    void ShowToolInPalette(UINT toolId);
+
     // Run once per idle period.
     void IdleUpdate();
 
@@ -82,6 +93,9 @@ public:
     void OnWindowCascade();
     void OnWindowTile();
     void OnWindowArrange();
+    // Shows or hides the tool palette.
+    void OnViewToolPalette();
+    void OnUpdateViewToolPalette(CCmdUI* ui);
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
@@ -92,8 +106,13 @@ protected:
 private:
     void CreateStatusBar();
     void CreateMenuBar();
+    bool CreateToolPalette();
 
     CSolvaneApp& m_app;
     QMdiArea* m_pMdiArea = nullptr;
     QLabel* m_pMessagePane = nullptr;
+    CTabBar* m_pTabBar = nullptr;
+    CToolPalette* m_pToolPalette = nullptr;
+    // A child of this window, deleted with it.
+    CCustomMiniDockFrameWnd* m_pToolPaletteFrame = nullptr;
 };
