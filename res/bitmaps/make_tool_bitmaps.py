@@ -361,3 +361,37 @@ if __name__ == '__main__':
     mark = ["001", "011", "111"]
     png('286.png', [[BLACK if b == '1' else BLACK for b in row] for row in mark])
     png('287.png', [[BLACK if b == '1' else WHITE for b in row] for row in mark])
+
+
+def caption_icons():
+    """The main window's caption pictures on the band's black: the program's
+    icon (128, 24 x 24) and the Save, Undo and Redo buttons (375-377, 20 x 20)."""
+    global W, H, GREY
+    saved = (W, H, GREY)
+    GREY = BLACK
+    W = H = 24
+    c = Cell()
+    c.fill(3, 3, 20, 20, WHITE)
+    c.box(3, 3, 20, 20, (90, 140, 220))
+    c.line(6, 17, 17, 6, BLUE)
+    c.arc(12, 12, 5, 5, c=BLACK)
+    png('128.png', c.px)
+    W = H = 20
+    c = Cell()
+    c.fill(3, 3, 16, 16, WHITE)
+    c.fill(6, 3, 13, 8, (90, 140, 220))
+    c.fill(5, 11, 14, 16, (200, 200, 200))
+    png('375.png', c.px)
+    for rid, mirror in ((376, False), (377, True)):
+        c = Cell()
+        c.arc(10, 12, 6, 5, 0, 180, WHITE)
+        c.poly([(4, 12), (1, 8), (7, 8)], True, WHITE)
+        c.fill(2, 9, 5, 10, WHITE)
+        if mirror:
+            c.px = [list(reversed(row)) for row in c.px]
+        png('%d.png' % rid, c.px)
+    W, H, GREY = saved
+
+
+if __name__ == '__main__':
+    caption_icons()

@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/CaptionBand.h"
 #include "app/ChildFrame.h"
 #include "app/CustomMiniDockFrameWnd.h"
 #include "app/MoreWindowsDlg.h"
@@ -24,8 +25,11 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QUrl>
+#include <QApplication>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -80,6 +84,8 @@ CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
 {
     setAcceptDrops(true);
     setWindowTitle(LoadQString(kAppTitle));
+    // The window paints its own caption and borders.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 
 CMainFrame::~CMainFrame()
@@ -111,6 +117,20 @@ bool CMainFrame::Create()
 
     CreateMenuBar();
     CreateStatusBar();
+    // The caption band takes the top 32 pixels and black borders of one
+    // pixel run along the other sides; the bars and the drawing area lie
+    // inside them, in the desktop's own colours.
+    const QPalette standard = QApplication::palette();
+    for (QWidget* part : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(statusBar()), centralWidget()})
+        part->setPalette(standard);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+    setContentsMargins(1, CCaptionBand::kHeight, 1, 1);
+    m_pCaption = new CCaptionBand(m_app.GetRouter(), this);
+    m_pCaption->setGeometry(0, 0, width(), CCaptionBand::kHeight);
+    qApp->installEventFilter(this);
     resize(1024, 768);
     return CreateToolPalette();
 }
@@ -363,6 +383,41 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_app.CloseAllDocuments();
     event->accept();
     QCoreApplication::quit();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_pCaption) {
+        m_pCaption->setGeometry(0, 0, width(), CCaptionBand::kHeight);
+        m_pCaption->raise();
+    }
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The maximise button turns into restore and back.
+    if (event->type() == QEvent::WindowStateChange && m_pCaption) {
+        m_pCaption->Invalidate();
+        m_pCaption->update();
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    const QPoint at = mapFromGlobal(mouse->globalPosition().toPoint());
+    const Qt::Edges edges = ResizeEdgesAt(at.x(), at.y(), width(), height(), isMaximized());
+    QWindow* handle = windowHandle();
+    if (edges && handle && handle->startSystemResize(edges))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

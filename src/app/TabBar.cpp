@@ -14,6 +14,7 @@
 #include "platform/View.h"
 #include "render/GDIBitmapDC.h"
 
+#include <QMdiArea>
 #include <QMouseEvent>
 
 #include <algorithm>

@@ -206,7 +206,7 @@ void CToolPalette::UpdateButtons()
             for (int k = 0; k < variants; ++k) {
                 CCmdUI variant(first + UINT(k));
                 variant.DoUpdate(m_router, true);
-                if (variant.m_bRadio || variant.m_nCheck == 1) {
+                if (variant.m_nCheck == 1) {
                     ShowTool(first + UINT(k));
                     break;
                 }
@@ -217,7 +217,7 @@ void CToolPalette::UpdateButtons()
         ui.m_nIndexMax = kGroupCount;
         ui.m_pOther = this;
         ui.DoUpdate(m_router, true);
-        const bool checked = ui.m_bRadio || ui.m_nCheck == 1;
+        const bool checked = ui.m_nCheck == 1;
         if (b.enabled != ui.m_bEnabled || b.checked != checked) {
             b.enabled = ui.m_bEnabled;
             b.checked = checked;

@@ -10,7 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/TabBar.h"
 #include "ids/CommandIds.h"
-#include "platform/Document.h"
+#include "document/SolvaneDoc.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -133,27 +133,34 @@ TEST_F(TabBarTest, TheCrossClosesAWindowAndACancelledSaveBringsItsTabBackAtTheEn
 
 TEST_F(TabBarTest, OverflowingTabsScrollOnceAndTheArrowsMoveTheStrip)
 {
-    Frame().resize(300, 500);
-    QCoreApplication::processEvents();
-    ASSERT_LT(Bar().width(), 400);
-    for (int i = 0; i < 6; ++i)
+    // More tabs than the strip holds.
+    constexpr int kCount = 14;
+    for (int i = 0; i < kCount; ++i)
         NewDrawing();
     Idle();
-    ASSERT_EQ(Bar().GetTabCount(), 6);
+    ASSERT_EQ(Bar().GetTabCount(), kCount);
     RECT r;
     Bar().GetTabRect(0, r);
     // The strip starts at the tab before the active (last) one.
-    EXPECT_EQ(Bar().GetFirstVisible(), 4);
-    EXPECT_FALSE(Bar().GetTabRect(3, r));
-    EXPECT_TRUE(Bar().GetTabRect(4, r));
+    EXPECT_EQ(Bar().GetFirstVisible(), kCount - 2);
+    EXPECT_FALSE(Bar().GetTabRect(kCount - 3, r));
+    EXPECT_TRUE(Bar().GetTabRect(kCount - 2, r));
     EXPECT_EQ(r.left, 25);
     EXPECT_FALSE(Bar().GetLeftButton()->isHidden());
     Bar().OnScroll(CTabBar::kScrollLeft);
-    EXPECT_EQ(Bar().GetFirstVisible(), 3);
+    EXPECT_EQ(Bar().GetFirstVisible(), kCount - 3);
     for (int i = 0; i < 10; ++i)
         Bar().OnScroll(CTabBar::kScrollRight);
-    EXPECT_EQ(Bar().GetFirstVisible(), 5);
-    for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(Bar().GetFirstVisible(), kCount - 1);
+    // Closing tabs and opening up to the same count again scrolls no more.
+    Bar().OnScroll(CTabBar::kScrollLeft);
+    Frame().MDIGetActive()->close();
+    Idle();
+    NewDrawing();
+    Idle();
+    Bar().GetTabRect(0, r);
+    EXPECT_EQ(Bar().GetFirstVisible(), kCount - 2);
+    for (int i = 0; i < 20; ++i)
         Bar().OnScroll(CTabBar::kScrollLeft);
     EXPECT_EQ(Bar().GetFirstVisible(), 0);
     Bar().GetTabRect(0, r);

@@ -13,6 +13,7 @@
 #include "platform/OwnerDrawMenu.h"
 #include "view/ToolTable.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -210,9 +211,13 @@ TEST_F(ToolPaletteTest, ShowToolSwitchesTheGroupButtonWithinTheVariantRange)
                                                          ? UINT(kToolConcentricCircle)
                                                          : CToolPalette::Groups()[size_t(i)].firstId);
     }
-    // The group search follows the table's order: 41052 is the text tool's
-    // own button, 41051 the marker group's third variant.
-    EXPECT_EQ(CToolPalette::FindGroup(kToolText), 7);
+    // The group search runs from the last row up and takes the first row
+    // whose first id is not above the tool: 41052 lands on the marker group,
+    // but the text button always shows 41052, so ShowTool leaves it be.
+    EXPECT_EQ(CToolPalette::FindGroup(kToolText), 16);
+    m_palette.ShowTool(kToolText);
+    EXPECT_EQ(m_palette.GetButtonCommand(16), UINT(kToolMarker));
+    EXPECT_EQ(m_palette.GetButtonCommand(7), UINT(kToolText));
     EXPECT_EQ(CToolPalette::FindGroup(kToolDatumEdit), 16);
     EXPECT_EQ(CToolPalette::FindGroup(kToolLine5), 4);
     EXPECT_EQ(CToolPalette::FindGroup(kToolArrow), 0);
@@ -235,7 +240,10 @@ TEST_F(ToolPaletteTest, ButtonStatesFollowTheRouteAndTheCurrentTool)
     Click(1);
     EXPECT_TRUE(m_target.chosen.empty());
     // The checked button looks pressed: its picture moves a pixel.
+    m_palette.show();
+    QCoreApplication::processEvents();
     m_palette.UpdateWindow();
+    ASSERT_EQ(m_palette.BackBuffer().width(), m_palette.width());
     const QImage& image = m_palette.BackBuffer();
     const RECT r = m_palette.GetItemRect(6);
     EXPECT_NE(image.pixel(r.left, r.top), image.pixel(r.right - 1, r.bottom - 1));
