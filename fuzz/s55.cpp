@@ -7,18 +7,33 @@
 // exits (fuzz/corpus/s55/ was made so).
 
 #include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQLineDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
+#include "model/ArcEdge.h"
+#include "model/BezierEdge.h"
+#include "model/VQBitmap.h"
 #include "model/VQCircle.h"
+#include "model/VQGroupShape.h"
+#include "model/VQCubicShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
+#include "platform/BitmapTable.h"
+#include "platform/DC.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
+#include "render/DocMapper.h"
+#include "render/DrawContext.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
@@ -58,7 +73,7 @@ LongPoint P(int x, int y)
     return LongPoint{x * 0x10000, y * 0x10000};
 }
 
-// A drawing of several kinds, an area label, links, a hidden layer, a
+// A drawing of several kinds (the newer ones among them), an area label, links, a hidden layer, a
 // saved view, a report and a field name.
 void MakeDrawing(CSolvaneDoc& doc)
 {
@@ -85,6 +100,75 @@ void MakeDrawing(CSolvaneDoc& doc)
     for (CVQShape* shape : {static_cast<CVQShape*>(line), static_cast<CVQShape*>(polygon),
                             static_cast<CVQShape*>(rect), static_cast<CVQShape*>(circle),
                             static_cast<CVQShape*>(arc)}) {
+        shape->UpdateExtents();
+        layer->m_shapes.Add(shape);
+    }
+    // A cubic spline, a parallel line, a parallel polygon and a compound
+    // outline of a line, an arc and a Bézier curve.
+    auto* spline = new CVQCubicShape(4, false);
+    for (int i = 0; i < 4; ++i)
+        spline->SetShapePoint(i, P(i * 4, (i % 2) * 6));
+    ParallelAttr band(kPaintColor);
+    band.m_width = 3 * 0x10000;
+    auto* parallel = new CVQParallelLine(P(0, 10), P(20, 12), band);
+    auto* bandPolygon = new CVQParallelPolygon(3, true, band);
+    for (int i = 0; i < 3; ++i)
+        bandPolygon->SetShapePoint(i, P(i * 7, (i % 2) * 9 + 20));
+    CEdgeList edges;
+    edges.push_back(std::make_unique<CEdge>(P(0, 0), P(10, 0)));
+    edges.push_back(std::make_unique<CArcEdge>(P(10, 5), P(5, 5), P(10, 0), P(10, 10), CArcEdge::kAnticlockwise, 0));
+    edges.push_back(std::make_unique<CBezierEdge>(P(10, 10), P(7, 14), P(3, 6), P(0, 10)));
+    auto* outline = new CVQMetaPolyShape(std::move(edges));
+    for (CVQShape* shape : {static_cast<CVQShape*>(spline), static_cast<CVQShape*>(parallel),
+                            static_cast<CVQShape*>(bandPolygon), static_cast<CVQShape*>(outline)}) {
+        shape->UpdateExtents();
+        layer->m_shapes.Add(shape);
+    }
+    // A group of a line and a group, a placed bitmap, a dimension line with
+    // its text, a linear dimension showing a label and a centre mark.
+    auto* inner = new CVQGroupShape;
+    inner->AddMember(new CVQLineShape(P(30, 0), P(34, 3), 0));
+    auto* group = new CVQGroupShape;
+    group->AddMember(inner);
+    group->AddMember(new CVQLineShape(P(30, 5), P(40, 9), 0));
+    for (CVQShape* shape : {inner->GetMembers()[0], group->GetMembers()[0], static_cast<CVQShape*>(inner),
+                            static_cast<CVQShape*>(group)})
+        shape->UpdateExtents();
+    layer->m_shapes.Add(group);
+    Dib picture = Dib::Create(4, 3, 8);
+    LongRect placed;
+    placed.SetFromPoints(P(50, 0), P(58, 6));
+    auto* bitmap = new CVQBitmap(RECT{0, 0, 4, 3}, placed, BitmapTable::Add(std::move(picture)));
+    bitmap->UpdateExtents();
+    layer->m_shapes.Add(bitmap);
+    auto* dimLine = new CVQDimLine(P(0, 40), P(10, 40), CVQDimLine::kAlong);
+    auto* dimText = new CVQDimStr(true, dimLine);
+    dimText->m_value = "10";
+    dimText->SetShapePoint(0, P(5, 41));
+    dimLine->SetAttachedLabel(dimText);
+    DimStandard standard;
+    standard.Init(0);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, 0);
+    format.m_showLabel = true;
+    format.m_label = "A\xD8";
+    auto* linear = new CVQLineDim(standard, format, 3, 9, CVQLineDim::kParallel, 0x1E0000);
+    linear->SetShapePoint(0, P(0, 30));
+    linear->SetShapePoint(1, P(20, 40));
+    linear->SetShapePoint(2, P(8, 44));
+    auto* mark = new CVQCenterDim(standard, format, P(60, 30), 4 * 0x10000, 2 * 0x10000);
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDocMapper mapper(&doc);
+        CDrawContext context(&dc, &mapper, &doc);
+        context.m_pDimStandard = &standard;
+        linear->GetDimStr()->SetTexts(context, CString("A\xD8"), CString(), CString());
+        linear->ApplyDimFormat(mapper);
+        mark->ApplyDimFormat(mapper);
+    }
+    for (CVQShape* shape : {static_cast<CVQShape*>(dimText), static_cast<CVQShape*>(dimLine),
+                            static_cast<CVQShape*>(linear), static_cast<CVQShape*>(mark)}) {
         shape->UpdateExtents();
         layer->m_shapes.Add(shape);
     }

@@ -93,6 +93,23 @@ TEST(ClassicValuesTest, PointSizesCrossAtNinetySixPixelsPerInch)
     EXPECT_EQ(ClassicPointSize(-16), 12);
     EXPECT_EQ(ClassicPointSize(20), 20);
     EXPECT_EQ(ClassicFontHeight(9), -12);
+    // A height beyond the field keeps the largest size, never a wrapped one.
+    EXPECT_EQ(ClassicPointSize(43691), INT16_MAX);
+    EXPECT_EQ(ClassicPointSize(INT32_MAX), INT16_MAX);
+}
+
+TEST(ClassicValuesTest, EverySizeReadAndWrittenTwiceStaysAsTheFirstWrite)
+{
+    // Whatever a file holds, the size written after reading it is written
+    // again unchanged after reading that: two saves agree.
+    for (int s = INT16_MIN; s <= INT16_MAX; ++s) {
+        const std::int16_t first = ClassicPointSize(ClassicFontHeight(std::int16_t(s)));
+        ASSERT_EQ(ClassicPointSize(ClassicFontHeight(first)), first) << s;
+        // Sizes a file may rightly hold come back as they were.
+        if (s >= 0) {
+            ASSERT_EQ(first, s);
+        }
+    }
 }
 
 TEST(ClassicSwapTest, ShapeHeadStepsMatchTheLayout)

@@ -7,21 +7,43 @@
 #include "app/DrawingReaders.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQAngularDim.h"
+#include "dims/VQCenterDim.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
 #include "document/Layer.h"
 #include "model/LinkVertex.h"
 #include "model/VQArcShape.h"
+#include "model/VQBitmap.h"
+#include "model/VQGroupShape.h"
+#include "platform/BitmapTable.h"
 #include "model/VQBezierShape.h"
+#include "model/ArcEdge.h"
+#include "model/BezierEdge.h"
 #include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQEllipse.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
+#include "platform/DC.h"
+#include "platform/DibSection.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
 #include "platform/Language.h"
+#include "render/DocMapper.h"
+#include "render/DrawContext.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +102,8 @@ void FillDrawing(CSolvaneDoc& doc)
     shapes.push_back(Polygon(CVQPolygonShape::kFreeSpline, false, {P(0, 0), P(5, 5), P(10, 0), P(15, 5)}));
     shapes.push_back(Polygon(CVQPolygonShape::kPolySpline, true, {P(0, 0), P(5, 5), P(10, 0), P(7, -4)}));
     shapes.push_back(Polygon(CVQPolygonShape::kBezier, false, {P(0, 0), P(1, 4), P(5, 4), P(6, 0)}));
+    shapes.push_back(Polygon(CVQPolygonShape::kBezier, true,
+                             {P(0, 0), P(1, 4), P(5, 4), P(6, 0), P(5, -3), P(1, -3), P(0, 0)}));
     shapes.push_back(WithPoints(new CVQRectangle(CVQRectangle::kCentreDrawn), {P(0, 0), P(6, 0), P(6, 3), P(0, 3)}));
     shapes.push_back(WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(1, 1), P(7, 1), P(7, 9), P(1, 9)}));
     auto* rounded = WithPoints(new CVQRndRectangle(1), {P(0, 0), P(20, 0), P(20, 10), P(0, 10)});
@@ -98,6 +122,33 @@ void FillDrawing(CSolvaneDoc& doc)
     auto* elliptic = WithPoints(new CVQArcShape(CVQArcShape::kElliptic), {P(0, 0), P(8, 0), P(0, 4), P(8, 4)});
     elliptic->m_direction = CVQArcShape::kCounterClockwise;
     shapes.push_back(elliptic);
+
+    auto* openSpline = new CVQCubicShape(4, false);
+    shapes.push_back(WithPoints(openSpline, {P(0, 0), P(4, 6), P(9, 2), P(12, 8)}));
+    auto* closedSpline = new CVQCubicShape(3, true);
+    shapes.push_back(WithPoints(closedSpline, {P(0, 0), P(6, 9), P(12, 1)}));
+    ParallelAttr band(kPaintColor);
+    band.m_alignment = ParallelAttr::kAlignLeft;
+    band.m_endCaps = ParallelAttr::kCapStart;
+    band.m_lineJoints = 1;
+    band.m_width = 0x2C000;
+    band.m_fill.m_value = std::int32_t(RGB(1, 2, 250));   // appended to the palette
+    band.m_fill.m_opacity = 60;
+    shapes.push_back(new CVQParallelLine(P(1, 2), P(20, 9), band));
+    band.m_alignment = ParallelAttr::kAlignRight;
+    auto* openBand = new CVQParallelPolygon(3, false, band);
+    shapes.push_back(WithPoints(openBand, {P(0, 0), P(10, 0), P(10, 10)}));
+    band.m_alignment = ParallelAttr::kAlignCentred;
+    band.m_endCaps = 0;
+    auto* closedBand = new CVQParallelPolygon(4, true, band);
+    shapes.push_back(WithPoints(closedBand, {P(0, 0), P(10, 0), P(12, 7), P(-2, 9)}));
+    // A closed outline of a line, an arc, a Bézier curve and a line back.
+    CEdgeList edges;
+    edges.push_back(std::make_unique<CEdge>(P(0, 0), P(10, 0)));
+    edges.push_back(std::make_unique<CArcEdge>(P(10, 5), P(5, 5), P(10, 0), P(10, 10), CArcEdge::kAnticlockwise, 0));
+    edges.push_back(std::make_unique<CBezierEdge>(P(10, 10), P(7, 14), P(3, 6), P(0, 10)));
+    edges.push_back(std::make_unique<CEdge>(P(0, 10), P(0, 0)));
+    shapes.push_back(new CVQMetaPolyShape(std::move(edges)));
 
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         CVQShape* shape = shapes[i];
@@ -123,6 +174,113 @@ void FillDrawing(CSolvaneDoc& doc)
         shape->SetDatumCode(CVQShape::kDatumCenter);
         first->m_shapes.Add(shape);
     }
+
+    // A group of a line in front of a group of a rectangle, a placed
+    // bitmap, and a dimension line with its text.
+    auto* inner = new CVQGroupShape;
+    inner->AddMember(WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(30, 0), P(34, 0), P(34, 3), P(30, 3)}));
+    auto* group = new CVQGroupShape;
+    group->AddMember(inner);
+    group->AddMember(new CVQLineShape(P(30, 5), P(40, 9), 0));
+    for (CVQShape* shape : {inner->GetMembers()[0], group->GetMembers()[0], static_cast<CVQShape*>(inner),
+                            static_cast<CVQShape*>(group)}) {
+        shape->UpdateExtents();
+        shape->SetDatumCode(CVQShape::kDatumCenter);
+    }
+    first->m_shapes.Add(group);
+    Dib picture = Dib::Create(3, 2, 32);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            BYTE* px = picture.ScanLine(y) + 4 * x;
+            px[0] = BYTE(40 * x);
+            px[1] = BYTE(100 * y);
+            px[2] = BYTE(7 + x + y);
+        }
+    }
+    LongRect placed;
+    placed.SetFromPoints(P(50, 0), P(56, 4));
+    auto* bitmap = new CVQBitmap(RECT{1, 0, 3, 2}, placed, BitmapTable::Add(std::move(picture)));
+    bitmap->UpdateExtents();
+    bitmap->SetDatumCode(CVQShape::kDatumCenter);
+    first->m_shapes.Add(bitmap);
+    auto* dimLine = new CVQDimLine(P(0, 20), P(10, 20), CVQDimLine::kAbove);
+    dimLine->m_angleLock = 30;
+    auto* dimText = new CVQDimStr(true, dimLine);
+    dimText->m_value = "10\xB0 \xD8";
+    dimText->SetShapePoint(0, P(5, 21));
+    dimLine->SetAttachedLabel(dimText);
+    for (CVQShape* shape : {static_cast<CVQShape*>(dimText), static_cast<CVQShape*>(dimLine)}) {
+        shape->UpdateExtents();
+        shape->SetDatumCode(CVQShape::kDatumCenter);
+        first->m_shapes.Add(shape);
+    }
+
+    // An aligned linear dimension whose format shows a label of its own,
+    // with a round-off the head keeps, and a centre mark; laid out as the
+    // program lays them out.
+    DimStandard standard;
+    standard.Init(0);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, 0);
+    format.m_showLabel = true;
+    format.m_label = "Stra\xDF" "e \xD8 " + std::string(40, 'x');
+    format.m_roundOff = 5;
+    auto* linear = new CVQLineDim(standard, format, 3, 9, CVQLineDim::kParallel, 0x1E0000);
+    linear->SetShapePoint(0, P(0, 30));
+    linear->SetShapePoint(1, P(20, 40));
+    linear->SetShapePoint(2, P(8, 44));
+    DimFormat centred;
+    centred.Init(DimFormat::kLinear, 0);
+    // Its head's bit 0x0100 is set by the round-off, inside a group.
+    centred.m_roundOff = 1;
+    auto* mark = new CVQCenterDim(standard, centred, P(60, 30), 4 * 0x10000, 2 * 0x10000);
+    // A diameter, and an angular dimension measuring the larger angle.
+    DimFormat radialFormat;
+    radialFormat.Init(DimFormat::kRadial, 0);
+    auto* diameter = new CVQRadialDim(standard, radialFormat, 2, 7, CVQRadialDim::kDiameter, P(80, 30),
+                                      5 * 0x10000, P(90, 36));
+    DimFormat angularFormat;
+    angularFormat.Init(DimFormat::kAngular, 0);
+    auto* angular = new CVQAngularDim(standard, angularFormat, 6, 6, false);
+    angular->SetShapePoint(0, P(110, 30));
+    angular->SetShapePoint(1, P(100, 40));
+    angular->SetShapePoint(2, P(112, 38));
+    angular->SetShapePoint(12, P(100, 30));
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDocMapper mapper(&doc);
+        CDrawContext context(&dc, &mapper, &doc);
+        context.m_pDimStandard = &standard;
+        linear->GetDimStr()->SetTexts(context, CString(format.m_label), CString(), CString());
+        mark->GetDimStr()->SetTexts(context, CString(), CString(), CString());
+        diameter->GetDimStr()->SetTexts(context, CString("\xD8" "10"), CString("+0.1"), CString("-0.1"));
+        angular->GetDimStr()->SetTexts(context, CString("270\xB0"), CString(), CString());
+        for (CVQAssocDim* dim : {static_cast<CVQAssocDim*>(linear), static_cast<CVQAssocDim*>(mark),
+                                 static_cast<CVQAssocDim*>(diameter), static_cast<CVQAssocDim*>(angular)}) {
+            dim->ApplyDimFormat(mapper);
+            // As a read leaves it: the text placed from the points as they
+            // stand, which keep their place.
+            std::vector<LongPoint> points;
+            for (int i = 0; i < dim->GetNumShapePoints(); ++i)
+                points.push_back(dim->GetShapePoint(i));
+            dim->ApplyDimFormat(mapper);
+            for (int i = 0; i < int(points.size()); ++i) {
+                if (i != 7)
+                    dim->SetShapePoint(i, points[std::size_t(i)]);
+            }
+            dim->UpdateExtents();
+            dim->SetDatumCode(CVQShape::kDatumCenter);
+        }
+    }
+    first->m_shapes.Add(linear);
+    first->m_shapes.Add(diameter);
+    first->m_shapes.Add(angular);
+    auto* marked = new CVQGroupShape;
+    marked->AddMember(mark);
+    marked->UpdateExtents();
+    marked->SetDatumCode(CVQShape::kDatumCenter);
+    first->m_shapes.Add(marked);
 
     // An area label in front of its rectangle, with a value in cp1252.
     auto* owner = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
@@ -167,6 +325,113 @@ void ExpectSameShapes(const CLayer& a, const CLayer& b)
         EXPECT_EQ(x.GetPenModel().m_opacity, y.GetPenModel().m_opacity);
         EXPECT_EQ(x.GetFillModel().m_opacity, y.GetFillModel().m_opacity);
         EXPECT_EQ(x.IsClosed(), y.IsClosed());
+        EXPECT_EQ(x.GetDatum(), y.GetDatum());
+        EXPECT_EQ(x.IsParallel(), y.IsParallel());
+        if (x.IsParallel() && y.IsParallel()) {
+            // Colours come back as palette references; the rest as it was.
+            const ParallelAttr& a = x.GetParallelAttr();
+            const ParallelAttr& b = y.GetParallelAttr();
+            EXPECT_EQ(a.m_width, b.m_width);
+            EXPECT_EQ(a.m_alignment, b.m_alignment);
+            EXPECT_EQ(a.m_endCaps, b.m_endCaps);
+            EXPECT_EQ(a.m_lineJoints, b.m_lineJoints);
+            EXPECT_EQ(a.m_fill.m_kind, b.m_fill.m_kind);
+            EXPECT_EQ(a.m_fill.m_opacity, b.m_fill.m_opacity);
+        }
+        const auto* group = dynamic_cast<const CVQGroupShape*>(&x);
+        const auto* groupAgain = dynamic_cast<const CVQGroupShape*>(&y);
+        if (group && groupAgain) {
+            // The members in their order, each of its class and extents.
+            ASSERT_EQ(group->GetMembers().size(), groupAgain->GetMembers().size());
+            for (std::size_t k = 0; k < group->GetMembers().size(); ++k) {
+                const CVQShape& m = *group->GetMembers()[k];
+                const CVQShape& n = *groupAgain->GetMembers()[k];
+                EXPECT_EQ(m.GetRuntimeClass(), n.GetRuntimeClass()) << "member " << k;
+                EXPECT_EQ(m.GetExtents(), n.GetExtents()) << "member " << k;
+                const auto* dim = dynamic_cast<const CVQAssocDim*>(&m);
+                const auto* dimAgain = dynamic_cast<const CVQAssocDim*>(&n);
+                if (dim && dimAgain) {
+                    EXPECT_EQ(dim->m_format.m_roundOff, dimAgain->m_format.m_roundOff);
+                }
+            }
+            EXPECT_EQ(x.GetExtents(), y.GetExtents());
+        }
+        const auto* bitmap = dynamic_cast<const CVQBitmap*>(&x);
+        const auto* bitmapAgain = dynamic_cast<const CVQBitmap*>(&y);
+        if (bitmap && bitmapAgain) {
+            EXPECT_EQ(bitmap->m_destination, bitmapAgain->m_destination);
+            EXPECT_EQ(bitmap->m_source.left, bitmapAgain->m_source.left);
+            EXPECT_EQ(bitmap->m_source.top, bitmapAgain->m_source.top);
+            EXPECT_EQ(bitmap->m_source.right, bitmapAgain->m_source.right);
+            EXPECT_EQ(bitmap->m_source.bottom, bitmapAgain->m_source.bottom);
+            const Dib* p = BitmapTable::Find(bitmap->GetImage());
+            const Dib* q = BitmapTable::Find(bitmapAgain->GetImage());
+            ASSERT_TRUE(p && q);
+            ASSERT_EQ(p->Width(), q->Width());
+            ASSERT_EQ(p->Height(), q->Height());
+            for (int row = 0; row < p->Height(); ++row) {
+                for (int col = 0; col < p->Width(); ++col) {
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_EQ(p->ScanLine(row)[4 * col + c], q->ScanLine(row)[4 * col + c]) << row << " " << col;
+                }
+            }
+        }
+        const auto* dimLine = dynamic_cast<const CVQDimLine*>(&x);
+        const auto* dimLineAgain = dynamic_cast<const CVQDimLine*>(&y);
+        if (dimLine && dimLineAgain) {
+            EXPECT_EQ(dimLine->m_textStyle, dimLineAgain->m_textStyle);
+            EXPECT_EQ(dimLine->m_angleLock, dimLineAgain->m_angleLock);
+            ASSERT_NE(dimLineAgain->GetAttachedLabel(), nullptr);
+            EXPECT_EQ(dimLineAgain->GetAttachedLabel()->m_value, dimLine->GetAttachedLabel()->m_value);
+            EXPECT_EQ(dimLineAgain->GetAttachedLabel()->m_pOwner, dimLineAgain);
+        }
+        const auto* dim = dynamic_cast<const CVQAssocDim*>(&x);
+        const auto* dimAgain = dynamic_cast<const CVQAssocDim*>(&y);
+        if (dim && dimAgain) {
+            EXPECT_EQ(dim->m_startMark, dimAgain->m_startMark);
+            EXPECT_EQ(dim->m_endMark, dimAgain->m_endMark);
+            EXPECT_EQ(dim->m_format.m_roundOff, dimAgain->m_format.m_roundOff);
+            EXPECT_EQ(dim->m_format.m_showLabel, dimAgain->m_format.m_showLabel);
+            EXPECT_EQ(dim->m_format.m_label, dimAgain->m_format.m_label);
+            EXPECT_NEAR(dim->m_standard.m_leaderLength, dimAgain->m_standard.m_leaderLength, 1.0 / 65536);
+            ASSERT_TRUE(dim->GetDimStr() && dimAgain->GetDimStr());
+            EXPECT_EQ(dim->GetDimStr()->m_value, dimAgain->GetDimStr()->m_value);
+            EXPECT_EQ(dim->GetDimStr()->m_font.lfHeight, dimAgain->GetDimStr()->m_font.lfHeight);
+            EXPECT_STREQ(dim->GetDimStr()->m_font.lfFaceName, dimAgain->GetDimStr()->m_font.lfFaceName);
+            EXPECT_EQ(x.GetExtents(), y.GetExtents());
+            const auto* linear = dynamic_cast<const CVQLineDim*>(&x);
+            const auto* linearAgain = dynamic_cast<const CVQLineDim*>(&y);
+            if (linear && linearAgain) {
+                EXPECT_EQ(linear->m_kind, linearAgain->m_kind);
+                EXPECT_EQ(linear->m_angle, linearAgain->m_angle);
+            }
+            const auto* radial = dynamic_cast<const CVQRadialDim*>(&x);
+            const auto* radialAgain = dynamic_cast<const CVQRadialDim*>(&y);
+            if (radial && radialAgain) {
+                EXPECT_EQ(radial->m_kind, radialAgain->m_kind);
+                EXPECT_NEAR(radial->m_geometry.m_radius, radialAgain->m_geometry.m_radius, 2);
+                EXPECT_EQ(radial->GetDimStr()->m_tolerance1, radialAgain->GetDimStr()->m_tolerance1);
+            }
+            const auto* angular = dynamic_cast<const CVQAngularDim*>(&x);
+            const auto* angularAgain = dynamic_cast<const CVQAngularDim*>(&y);
+            if (angular && angularAgain) {
+                EXPECT_EQ(angular->m_smallAngle, angularAgain->m_smallAngle);
+            }
+            const auto* mark = dynamic_cast<const CVQCenterDim*>(&x);
+            const auto* markAgain = dynamic_cast<const CVQCenterDim*>(&y);
+            if (mark && markAgain) {
+                EXPECT_EQ(mark->m_rx, markAgain->m_rx);
+                EXPECT_EQ(mark->m_ry, markAgain->m_ry);
+            }
+        }
+        const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(&x);
+        const auto* again = dynamic_cast<const CVQMetaPolyShape*>(&y);
+        if (outline && again) {
+            ASSERT_EQ(outline->Edges().size(), again->Edges().size());
+            for (std::size_t k = 0; k < outline->Edges().size(); ++k)
+                EXPECT_TRUE(outline->Edges()[k]->IsEqual(*again->Edges()[k])) << "edge " << k;
+            EXPECT_EQ(x.GetExtents(), y.GetExtents());
+        }
     }
 }
 
@@ -226,6 +491,57 @@ TEST_F(S55RoundTripTest, EveryKindComesBackAndWritesTheSameBytes)
     EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
 
     ExpectSameBytes(WriteToBytes(read), first);
+}
+
+// A pattern of the file that the document holds already is not added
+// again on reading, and the fill items and fills after it still name the
+// patterns they were written for, not the next ones.
+TEST_F(S55RoundTripTest, PatternsFoundAmongTheDocumentsLeaveLaterOnesInPlace)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    Dib same;
+    ASSERT_TRUE(doc.m_patterns[0].Unpack(same));
+    Dib own = Dib::Create(8, 8, 32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            std::memset(own.ScanLine(y) + 4 * x, x == y ? 0x40 : 0xFF, 3);
+    }
+    // Past the patterns a file replaces: the first is found among the
+    // document's own when read, the second (grey, unlike any pattern of a
+    // new drawing) is appended.
+    const int repeated = doc.AddPattern(same);
+    const int later = doc.AddPattern(own);
+    ASSERT_GE(repeated, 71);
+    ASSERT_EQ(later, repeated + 1);
+    const int item = int(doc.m_packedItems.size());
+    for (const int pattern : {repeated, later}) {
+        doc.m_packedItems.emplace_back();
+        doc.m_packedItems.back().SetKind(CPackedItem::kPattern);
+        ASSERT_TRUE(doc.m_packedItems.back().SetTableEntry(&doc, pattern));
+    }
+    auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
+    FillModel fill;
+    fill.m_kind = kPaintPattern;
+    fill.m_value = item + 1;
+    rect->SetFillModel(fill);
+    rect->UpdateExtents();
+    doc.GetLayer(0)->m_shapes.Add(rect);
+
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, WriteToBytes(doc), problem));
+    const FillModel& back = read.GetLayer(0)->m_shapes[0]->GetFillModel();
+    ASSERT_EQ(back.m_kind, kPaintPattern);
+    ASSERT_EQ(back.m_value, item + 1);
+    ASSERT_LT(std::size_t(back.m_value), read.m_packedItems.size());
+    CPackedDIB* pattern = read.m_packedItems[std::size_t(back.m_value)].GetPattern();
+    ASSERT_NE(pattern, nullptr);
+    Dib picture;
+    ASSERT_TRUE(pattern->Unpack(picture));
+    EXPECT_EQ(CompareBitmapPixels(picture, own), 0);
+    EXPECT_EQ(read.m_patternCount, later);
 }
 
 // Writing the same drawing twice gives the same bytes: identifiers do not

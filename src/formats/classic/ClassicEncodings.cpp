@@ -143,8 +143,11 @@ COLORREF ClassicGreyColor(std::uint16_t grey)
 
 std::int16_t ClassicPointSize(LONG height)
 {
+    // A positive height stands as it is, as far as the 16-bit field goes: a
+    // file's negative size reads as a positive height of 4/3 its size, which
+    // must not come back wrapped round to another negative size.
     if (height >= 0)
-        return std::int16_t(height);
+        return std::int16_t(std::min<LONG>(height, INT16_MAX));
     // -height of the most negative LONG does not exist; no font is that large.
     const LONG points = MulDiv(height == INT32_MIN ? INT32_MAX : -height, 72, kFilePixelsPerInch);
     return std::int16_t(std::clamp<LONG>(points, 0, INT16_MAX));

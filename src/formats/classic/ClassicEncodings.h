@@ -47,8 +47,9 @@ COLORREF ClassicGreyColor(std::uint16_t grey);
 
 // Point sizes cross the files at 96 pixels to the logical inch, so files
 // do not depend on the screen: a negative LOGFONT height h is -h x 72 / 96
-// points, a positive one stands as it is; a size s reads as height
-// -(s x 96 / 72). Both round as MulDiv does.
+// points, a positive one stands as it is (up to 32767); a size s reads as
+// height -(s x 96 / 72). Both round as MulDiv does, and both keep within
+// the 16-bit field, so a size read and written again stays what it was.
 std::int16_t ClassicPointSize(LONG height);
 LONG ClassicFontHeight(std::int16_t size);
 

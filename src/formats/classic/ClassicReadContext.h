@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 class ClassicReadContext {
@@ -34,6 +35,16 @@ public:
     // The elements that objects' own pattern bitmaps came from (they are
     // none of the document's patterns), marked as their numbers are read.
     mutable std::vector<bool> m_ownElements;
+    // The file, and the entries of its bitmap list: where each placed
+    // bitmap's block lies and whether it is a PixMap (else a one-bit
+    // BitMap).
+    struct BitmapEntry {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        bool pixMap = true;
+    };
+    std::span<const BYTE> m_file;
+    std::vector<BitmapEntry> m_bitmaps;
 
     // Palette numbers below 500 stay references to the palette; from 500
     // on they are the colour of that entry (black past the palette).

@@ -36,12 +36,40 @@ std::unique_ptr<CVQShape> ReadEllipse(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadCircle(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadArc(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadEllipticArc(NativeRecordReader& reader);
+int WriteCubicSpline(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadCubicSpline(NativeRecordReader& reader);
+
+// Parallel lines and polygons, and compound outlines with their parts.
+int WriteParallelLine(const CVQShape& shape, ClassicWriteContext& context);
+int WriteParallelPolygon(const CVQShape& shape, ClassicWriteContext& context);
+int WriteCompoundOutline(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadParallelLine(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadParallelPolygon(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadCompoundOutline(NativeRecordReader& reader);
 
 // Dimension texts and area labels.
 int WriteDimensionText(const CVQShape& shape, ClassicWriteContext& context);
 int WriteAreaLabel(const CVQShape& shape, ClassicWriteContext& context);
 std::unique_ptr<CVQShape> ReadAreaLabel(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader);
+int WriteDimensionLine(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadDimensionLine(NativeRecordReader& reader);
+
+// Associative dimensions.
+int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context);
+int WriteCentreMark(const CVQShape& shape, ClassicWriteContext& context);
+int WriteRadialDimension(const CVQShape& shape, ClassicWriteContext& context);
+int WriteAngularDimension(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadRadialDimension(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadAngularDimension(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadCentreMark(NativeRecordReader& reader);
+
+// Groups and placed bitmaps.
+int WriteGroup(const CVQShape& shape, ClassicWriteContext& context);
+int WriteBitmap(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadGroup(NativeRecordReader& reader);
+std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader);
 
 // ---- template body
 

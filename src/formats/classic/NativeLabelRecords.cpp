@@ -11,6 +11,7 @@
 #include "formats/classic/NativeKindRecords.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicWriteContext.h"
@@ -24,6 +25,23 @@ constexpr std::size_t kValueSlot = 24;
 // text, 6 (+ attached) for an area label's.
 constexpr std::uint16_t kDimensionTextKind = 2;
 constexpr std::uint16_t kAreaTextKind = 6;
+
+// The dimension line's record and the bits of its flags word.
+constexpr std::size_t kDimLineRecordSize = 82;
+constexpr std::uint16_t kDimLineShownLabel = 0x01;
+constexpr std::uint16_t kDimLineAlways = 0x02;
+constexpr std::uint16_t kDimLineStyleMask = 0x18;
+constexpr std::uint16_t kDimLineStyleAlong = 0x10;
+constexpr std::uint16_t kDimLineStyleAbove = 0x18;
+
+void SwapDimensionLine(ByteSwapCursor& c)
+{
+    c.SwapShorts(1);
+    c.SwapFlaggedPoints(2);
+    c.SwapShorts(1);
+    c.Skip(12);
+    c.SwapLongs(1);
+}
 
 // The text record, under the given identifier.
 void WriteTextRecord(ClassicWriteContext& context, const CVQDimStr& text, std::uint32_t id, std::uint16_t textKind,
@@ -148,4 +166,46 @@ std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader)
     pending.label = text.get();
     layer.labels.push_back(pending);
     return text;
+}
+
+// ---- dimension lines
+//
+// The line's text style travels in its own record's flags (0x10 for a
+// text along the line, 0x18 above it), where every file has it, and is
+// read back from there; a style below the line has no bits and reads as
+// an upright text. The angle lock is read back as a line's is.
+
+int WriteDimensionLine(const CVQShape& shape, ClassicWriteContext& context)
+{
+    const auto& line = static_cast<const CVQDimLine&>(shape);
+    RecordImage record(kDimLineRecordSize);
+    context.WriteNativeHead(line, record, NativeKind::kDimensionLine);
+    record.Put16(42, std::uint16_t(line.m_angleLock));
+    record.PutFlaggedPoint(44, 0x81, line.m_ends[0]);
+    record.PutFlaggedPoint(54, 0x81, line.m_ends[1]);
+    std::uint16_t flags = kDimLineAlways;
+    if (line.GetShownAreaLabel())
+        flags |= kDimLineShownLabel;
+    if (line.m_textStyle == CVQDimLine::kAlong)
+        flags |= kDimLineStyleAlong;
+    else if (line.m_textStyle == CVQDimLine::kAbove)
+        flags |= kDimLineStyleAbove;
+    record.Put16(64, flags);
+    record.Put32(78, line.GetAttachedLabel() ? context.ShapeId(line.GetAttachedLabel()) : 0);
+    return WriteNativeRecord(context, line, record, &SwapDimensionLine);
+}
+
+std::unique_ptr<CVQShape> ReadDimensionLine(NativeRecordReader& reader)
+{
+    SwapDimensionLine(reader.Cursor());
+    const RecordImage& r = reader.Record();
+    const std::uint16_t flags = r.Get16(64);
+    std::int16_t style = CVQDimLine::kUnrotated;
+    if ((flags & kDimLineStyleMask) == kDimLineStyleAbove)
+        style = CVQDimLine::kAbove;
+    else if ((flags & kDimLineStyleMask) == kDimLineStyleAlong)
+        style = CVQDimLine::kAlong;
+    auto line = std::make_unique<CVQDimLine>(r.GetFlaggedPoint(44), r.GetFlaggedPoint(54), style);
+    line->m_angleLock = r.GetS16(42);
+    return line;
 }

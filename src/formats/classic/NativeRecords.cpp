@@ -21,6 +21,10 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQLineShape", &WriteLine},
     {"CVQPolygonShape", &WritePolygon},
     {"CVQBezierShape", &WriteBezier},
+    {"CVQCubicShape", &WriteCubicSpline},
+    {"CVQParallelPolygon", &WriteParallelPolygon},
+    {"CVQParallelLine", &WriteParallelLine},
+    {"CVQMetaPolyShape", &WriteCompoundOutline},
     {"CVQRectangle", &WriteRectangle},
     {"CVQRndRectangle", &WriteRoundedRectangle},
     {"CVQEllipse", &WriteEllipse},
@@ -28,6 +32,13 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQArcShape", &WriteArc},
     {"CVQDimStr", &WriteDimensionText},
     {"CVQArea", &WriteAreaLabel},
+    {"CVQDimLine", &WriteDimensionLine},
+    {"CVQGroupShape", &WriteGroup},
+    {"CVQBitmap", &WriteBitmap},
+    {"CVQLineDim", &WriteLinearDimension},
+    {"CVQCenterDim", &WriteCentreMark},
+    {"CVQRadialDim", &WriteRadialDimension},
+    {"CVQAngularDim", &WriteAngularDimension},
 };
 
 // Which record kinds make which objects.
@@ -45,9 +56,24 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kThreePointArc, &ReadArc},
     {NativeKind::kEllipse, &ReadEllipse},
     {NativeKind::kBezier, &ReadBezier},
+    {NativeKind::kCubicSpline, &ReadCubicSpline},
+    {NativeKind::kCompoundOutline, &ReadCompoundOutline},
+    {NativeKind::kParallelPolygon, &ReadParallelPolygon},
     {NativeKind::kDimensionText, &ReadDimensionText},
     {NativeKind::kLine, &ReadLine},
     {NativeKind::kAreaLabel, &ReadAreaLabel},
+    {NativeKind::kParallelLine, &ReadParallelLine},
+    {NativeKind::kDimensionLine, &ReadDimensionLine},
+    {NativeKind::kGroup, &ReadGroup},
+    {NativeKind::kBitmap, &ReadBitmap},
+    {NativeKind::kLinearDimension, &ReadLinearDimension, false, false, true},
+    {NativeKind::kLinearDimension + 1, &ReadLinearDimension, false, false, true},
+    {NativeKind::kLinearDimension + 2, &ReadLinearDimension, false, false, true},
+    {NativeKind::kLinearDimension + 3, &ReadLinearDimension, false, false, true},
+    {NativeKind::kCentreMark, &ReadCentreMark, false, false, false},
+    {NativeKind::kRadiusDimension, &ReadRadialDimension, false, false, true},
+    {NativeKind::kDiameterDimension, &ReadRadialDimension, false, false, true},
+    {NativeKind::kAngularDimension, &ReadAngularDimension, false, false, true},
 };
 
 // Kinds of the format whose objects this program does not make yet, with
@@ -59,15 +85,9 @@ struct PendingKind {
     const char* name;
 };
 constexpr PendingKind kNotYetRead[] = {
-    {NativeKind::kCubicSpline, NativeKind::kCubicSpline, "cubic spline"},
+    // Text objects are not part of the program yet (their records wait
+    // for the text object kind).
     {NativeKind::kText, NativeKind::kText, "text"},
-    {NativeKind::kBitmap, NativeKind::kBitmap, "placed bitmap"},
-    {NativeKind::kCompoundOutline, NativeKind::kCompoundOutline, "compound outline"},
-    {NativeKind::kParallelPolygon, NativeKind::kParallelPolygon, "parallel polygon"},
-    {NativeKind::kGroup, NativeKind::kGroup, "group"},
-    {0x8051, 0x8058, "associative dimension"},
-    {0x805A, 0x805A, "dimension line"},
-    {NativeKind::kParallelLine, NativeKind::kParallelLine, "parallel line"},
 };
 
 } // namespace

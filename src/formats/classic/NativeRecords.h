@@ -25,7 +25,10 @@
 
 class ClassicReadContext;
 class ClassicWriteContext;
+class CVQAssocDim;
 class CVQDimStr;
+class CVQGroupShape;
+class CVQMetaPolyShape;
 class CVQShape;
 
 // Record kinds.
@@ -51,6 +54,12 @@ constexpr std::uint16_t kDimensionText = 99;
 constexpr std::uint16_t kParallelPolygon = 101;
 constexpr std::uint16_t kLine = 0x8001;
 constexpr std::uint16_t kGroup = 0x8033;
+constexpr std::uint16_t kLinearDimension = 0x8051;   // + the dimension's kind, 0 to 3
+constexpr std::uint16_t kRadiusDimension = 0x8055;
+constexpr std::uint16_t kDiameterDimension = 0x8056;
+constexpr std::uint16_t kCentreMark = 0x8057;
+constexpr std::uint16_t kAngularDimension = 0x8058;
+constexpr std::uint16_t kDimensionLine = 0x805A;
 constexpr std::uint16_t kAreaLabel = 0x805E;
 constexpr std::uint16_t kParallelLine = 0x8064;
 } // namespace NativeKind
@@ -116,6 +125,31 @@ struct NativeLayerState {
     std::unordered_map<std::uint32_t, std::size_t> waitingAreas;
     std::unordered_map<std::uint32_t, std::unique_ptr<CVQShape>> waitingAreaObjects;
     std::vector<PendingLabel> labels;
+    // Compound outlines, waiting for their parts: the records after an
+    // outline's that name it as their container, flagged as its parts.
+    struct Outline {
+        CVQMetaPolyShape* outline = nullptr;
+        std::uint32_t id = 0;
+        std::uint16_t flags = 0;   // its head's
+    };
+    std::vector<Outline> outlines;
+    std::unordered_map<std::uint32_t, std::vector<CVQShape*>> parts;
+    // Groups in file order, waiting for their members: the records before
+    // a group's that name it as their container.
+    struct Group {
+        CVQGroupShape* group = nullptr;
+        std::uint32_t id = 0;
+    };
+    std::vector<Group> groups;
+    // Dimensions whose texts are laid out, and geometry worked out, once
+    // the drawing is in its document.
+    struct PendingDimension {
+        CVQAssocDim* dimension = nullptr;
+        CString value;
+        CString tolerance1;
+        CString tolerance2;
+    };
+    std::vector<PendingDimension> dimensions;
 };
 
 // The record being read, for the kind's reader.
@@ -158,6 +192,12 @@ struct NativeReaderRow {
     // Whether the head's flags 0x0400 and 0x0800 are the pen's style (a
     // text keeps its vertical justification there).
     bool penStyleInHead = true;
+    // Whether the head's flag 0x0100 marks a part of a compound outline (a
+    // dimension keeps its format's round-off in those bits).
+    bool outlinePartInHead = true;
+    // Whether a label block may follow the record (dimensions whose format
+    // shows a label of its own).
+    bool labelBlock = false;
 };
 
 // The row of a record kind; null for kinds this program does not read

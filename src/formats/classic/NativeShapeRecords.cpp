@@ -1,5 +1,5 @@
 // The .s55 records of the geometric objects: lines, polygons and smoothed
-// polygons, Bézier curves, rectangles, rounded rectangles, ellipses,
+// polygons, Bézier curves, cubic splines, rectangles, rounded rectangles, ellipses,
 // circles and arcs. Offsets are those of the record after its length; 0 to
 // 41 are the head, 42 to 47 the fill of the objects that have one.
 
@@ -10,6 +10,7 @@
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
 #include "model/VQEllipse.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
@@ -248,6 +249,75 @@ std::unique_ptr<CVQShape> ReadBezier(NativeRecordReader& reader)
     for (std::size_t i = 0; i < n; ++i)
         curve->SetShapePoint(int(i), r.GetFlaggedPoint(52 + 10 * i));
     return curve;
+}
+
+// ---- cubic splines
+
+// The spline as Bézier segments from its first vertex on: each vertex with
+// the control points leaving it and entering the next, as the curve draws
+// them; an open spline leaves its first vertex and enters its last one
+// without a control point of its own. A closed spline ends with its first
+// vertex again.
+int WriteCubicSpline(const CVQShape& shape, ClassicWriteContext& context)
+{
+    const auto& spline = static_cast<const CVQCubicShape&>(shape);
+    const std::vector<LongPoint>& points = spline.Points();
+    const std::size_t n = points.size();
+    if (n == 0)
+        return 0;
+    const bool closed = spline.IsClosed();
+    const std::size_t b = closed ? n : n - 1;
+    if (b > 0xFFFF)
+        throw ClassicWriteLimit("an object too large for its record");
+    const auto P = [&](std::size_t i) -> const LongPoint& { return points[i % n]; };
+    // The controls at vertex i; two points or fewer make straight segments.
+    const auto controls = [&](std::size_t i) {
+        if (n < 3)
+            return SmoothControlPoints{P(i), P(i)};
+        return SmoothVertexControlPoints(P(i + n - 1), P(i), P(i + 1));
+    };
+    RecordImage record(62 + 30 * b);
+    WriteFillShapeHead(context, spline, record, NativeKind::kCubicSpline);
+    record.PutByte(48, closed ? 1 : 0);
+    record.Put16(50, std::uint16_t(b));
+    std::size_t at = 52;
+    const auto put = [&](const LongPoint& p) {
+        record.PutFlaggedPoint(at, kVertex, p);
+        at += 10;
+    };
+    put(P(0));
+    for (std::size_t i = 0; i < b; ++i) {
+        const bool first = !closed && i == 0;
+        const bool last = !closed && i + 1 == b;
+        put(first ? P(i) : controls(i).towardNext);
+        put(last ? P(i + 1) : controls(i + 1).towardPrevious);
+        put(P(i + 1));
+    }
+    return WriteNativeRecord(context, spline, record, [&](ByteSwapCursor& c) {
+        c.SwapShorts(3);
+        c.Skip(2);
+        c.SwapShorts(1);
+        c.SwapFlaggedPoints(int(3 * b + 1));
+    });
+}
+
+std::unique_ptr<CVQShape> ReadCubicSpline(NativeRecordReader& reader)
+{
+    ByteSwapCursor& c = reader.Cursor();
+    c.SwapShorts(3);
+    c.Skip(2);
+    const std::size_t b = c.SwapShort();
+    CheckedCount(reader, 52, 3 * b + 1);
+    c.SwapFlaggedPoints(int(3 * b + 1));
+    const RecordImage& r = reader.Record();
+    const bool closed = r.GetByte(48) != 0;
+    // The vertices are every third point; a closed spline's last one is its
+    // first again.
+    const std::size_t n = closed ? b : b + 1;
+    auto spline = std::make_unique<CVQCubicShape>(int(n), closed);
+    for (std::size_t i = 0; i < n; ++i)
+        spline->SetShapePoint(int(i), r.GetFlaggedPoint(52 + 30 * i));
+    return spline;
 }
 
 // ---- rectangles

@@ -8,6 +8,8 @@
 #include "formats/classic/S55File.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQAngularDim.h"
+#include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
@@ -22,7 +24,12 @@
 #include "formats/classic/S55Header.h"
 #include "model/LinkVertex.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
 #include "model/VQFillShape.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
@@ -51,6 +58,13 @@ constexpr int kMetricShiftAbove = 20;
 constexpr int kReplacedPatterns = 71;
 constexpr int kMaxGridIndex = 10;
 constexpr std::int16_t kPatternsId = 128;
+constexpr std::size_t kBitmapIndexEntrySize = 12;
+// The shape points of a dimension's line ends and its text anchor.
+constexpr int kDimLineStart = 3;
+constexpr int kDimLineEnd = 4;
+constexpr int kDimTextAnchor = 7;
+// The word of a dimension's record that announces its label block.
+constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
 
 // A record of a kind the program cannot make yet.
 class NativeKindNotReadable : public std::runtime_error {
@@ -76,6 +90,10 @@ struct S55Drawing {
     std::optional<std::array<CString, 4>> fieldNames;
     // Texts to lay out once the document's mapper is there.
     std::vector<std::pair<CVQDimStr*, CString>> labels;
+    std::vector<NativeLayerState::PendingDimension> dimensions;
+    // Every group read, a group inside another before it: their extents
+    // follow their members' once the dimensions among them are laid out.
+    std::vector<CVQGroupShape*> groups;
     POINT scroll{};
 };
 
@@ -95,8 +113,16 @@ private:
     void ReadRecord(std::size_t& pos, std::size_t end);
     void ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object);
     void SkipBlock(std::size_t& pos, std::size_t end);
+    void ReadLabelBlock(std::size_t& pos, std::size_t end, CVQShape* object);
     void Finish(CVQShape& object, const NativeShapeHead& head, const RecordImage& record, bool penStyleInHead);
     void AssembleLayer(CLayer& layer);
+    static bool IsOutlinePart(const CVQShape& object);
+    // Gives the compound outlines their parts' edges; the parts joined and
+    // the outlines without parts are dropped.
+    void JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped);
+    // Puts the members into their groups; groups without members are
+    // dropped.
+    void AssembleGroups(std::unordered_map<const CVQShape*, bool>& dropped);
 
     std::span<const BYTE> m_file;
     const CSolvaneDoc& m_doc;
@@ -119,6 +145,9 @@ private:
         std::int32_t linkNumber;
     };
     std::vector<ReadObject> m_objects;
+    // Positions in m_objects of the objects that name a group, by its
+    // identifier, in file order.
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> m_members;
     NativeLayerState m_state;
     RecordImage m_record;
 };
@@ -151,6 +180,16 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
     if (const ClassicResource* items = m_block.Find(R::kFillItems, 128))
         d.items = ParseFillItems(*items);
     m_context.m_itemCount = d.items ? int(d.items->size()) : int(m_doc.m_packedItems.size());
+    m_context.m_file = m_file;
+    if (const ClassicResource* bitmaps = m_block.Find(R::kBitmapList, 0)) {
+        const ClassicListHeader head = ClassicListHeader::Parse(*bitmaps);
+        const std::span<const BYTE> list = ClassicListElements(*bitmaps, head, kBitmapIndexEntrySize);
+        m_context.m_bitmaps.reserve(head.count);
+        for (std::size_t i = 0; i < head.count; ++i) {
+            const BYTE* e = list.data() + kBitmapIndexEntrySize * i;
+            m_context.m_bitmaps.push_back({GetBE32(e), GetBE32(e + 4), e[10] != 0});
+        }
+    }
 
     RecordImage header;
     header.Assign(m_file.data(), kNativeFileHeaderSize, 0);
@@ -224,6 +263,7 @@ void S55Parser::ReadLayer(const LayerInfoEntry& entry)
     m_drawing->layers.push_back(std::make_unique<CLayer>());
     CLayer& layer = *m_drawing->layers.back();
     m_objects.clear();
+    m_members.clear();
     m_state = NativeLayerState();
     if (entry.recordCount != 0) {
         if (entry.length < 4 || entry.recordCount > (entry.length - 4) / kMinRecordSize)
@@ -263,6 +303,9 @@ void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
         throw NativeKindNotReadable(name);
     }
 
+    // A dimension's label follows its record when the format announces it.
+    if (row && row->labelBlock && m_record.Get32(kFormatLabelFlagAt) == 1)
+        ReadLabelBlock(pos, end, object.get());
     if (head.infoWord == 1)
         ReadInfoBlock(pos, end, object.get());
     if (head.areaLabelWord != 0)
@@ -270,6 +313,16 @@ void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
     if (!object)
         return;
     Finish(*object, head, m_record, row->penStyleInHead);
+    // A part of a compound outline waits for the layer's end to join its
+    // outline; only the kinds an outline's edges make can be parts, and a
+    // closed one stays an object of its own.
+    const bool part = row->outlinePartInHead && (head.flags & NativeHeadFlag::kCompoundPart);
+    if (head.enclosingId != 0 && part && IsOutlinePart(*object))
+        m_state.parts[head.enclosingId].push_back(object.get());
+    // A member of a group comes before its group; it joins it at the
+    // layer's end.
+    else if (head.enclosingId != 0 && !part)
+        m_members[head.enclosingId].push_back(m_objects.size());
     m_state.byId.emplace(head.id, object.get());
     m_objects.push_back(ReadObject{std::move(object), linkNumber});
 }
@@ -300,6 +353,32 @@ void S55Parser::ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* objec
     if (object)
         object->SetInfoArray(info);
     pos = blockEnd;
+}
+
+void S55Parser::ReadLabelBlock(std::size_t& pos, std::size_t end, CVQShape* object)
+{
+    if (end - pos < 2)
+        throw ClassicFileDamaged(pos);
+    const std::size_t length = GetBE16(m_file.data() + pos);
+    const std::size_t start = pos + 2;
+    if (length < 1 || length > end - start || std::size_t(m_file[start]) + 1 > length)
+        throw ClassicFileDamaged(pos);
+    CString label;
+    label.resize(m_file[start]);
+    for (std::size_t i = 0; i < label.size(); ++i)
+        label[i] = char(ClassicReadChar(m_file[start + 1 + i]));
+    pos = start + length;
+    auto* dim = dynamic_cast<CVQAssocDim*>(object);
+    if (!dim)
+        return;
+    dim->m_format.m_label = label;
+    // The label is the text the dimension shows.
+    if (!m_state.dimensions.empty() && m_state.dimensions.back().dimension == dim) {
+        NativeLayerState::PendingDimension& pending = m_state.dimensions.back();
+        pending.value = label;
+        pending.tolerance1.clear();
+        pending.tolerance2.clear();
+    }
 }
 
 void S55Parser::SkipBlock(std::size_t& pos, std::size_t end)
@@ -350,8 +429,88 @@ void S55Parser::Finish(CVQShape& object, const NativeShapeHead& head, const Reco
         else
             object.SetDatumPoint(head.datum);
     }
-    // Containers (groups and compound outlines) are not made yet: their
-    // records refuse the file, so no record here names one.
+}
+
+bool S55Parser::IsOutlinePart(const CVQShape& object)
+{
+    // The classes themselves: a parallel line is a line, but no edge.
+    const CRuntimeClass* cls = object.GetRuntimeClass();
+    return !object.IsClosed()
+           && (cls == RUNTIME_CLASS(CVQLineShape) || cls == RUNTIME_CLASS(CVQArcShape)
+               || cls == RUNTIME_CLASS(CVQBezierShape));
+}
+
+void S55Parser::JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped)
+{
+    for (const NativeLayerState::Outline& entry : m_state.outlines) {
+        const auto list = m_state.parts.find(entry.id);
+        if (list == m_state.parts.end() || list->second.empty()) {
+            // An outline of no parts is no object.
+            dropped[entry.outline] = true;
+            continue;
+        }
+        // Each pass joins the parts that continue the path at one of its
+        // ends; a part that never does stays an object of its own.
+        std::vector<CVQShape*>& parts = list->second;
+        bool joined = true;
+        while (joined && !parts.empty()) {
+            joined = false;
+            std::vector<CVQShape*> left;
+            for (CVQShape* part : parts) {
+                if (entry.outline->AddEdgesOf(*part)) {
+                    dropped[part] = true;
+                    joined = true;
+                } else {
+                    left.push_back(part);
+                }
+            }
+            parts = std::move(left);
+        }
+        entry.outline->UpdateExtents();
+        // A datum at the centre is the centre of the edges now there.
+        if (entry.flags & NativeHeadFlag::kDatumCentre)
+            entry.outline->SetDatumCode(CVQShape::kDatumCenter);
+    }
+    // What went is no owner for a label.
+    if (!dropped.empty())
+        std::erase_if(m_state.byId, [&](const auto& item) { return dropped.count(item.second) != 0; });
+}
+
+void S55Parser::AssembleGroups(std::unordered_map<const CVQShape*, bool>& dropped)
+{
+    if (m_state.groups.empty())
+        return;
+    std::unordered_map<const CVQShape*, std::size_t> positions;
+    for (std::size_t i = 0; i < m_objects.size(); ++i)
+        positions.emplace(m_objects[i].object.get(), i);
+    // In file order, so that a group inside another is complete before the
+    // outer one takes it. A group takes only objects whose records came
+    // before its own, as the writer puts them: no group can end up inside
+    // itself, however the identifiers of a damaged file run.
+    for (const NativeLayerState::Group& entry : m_state.groups) {
+        const std::size_t at = positions.at(entry.group);
+        const auto list = m_members.find(entry.id);
+        bool any = false;
+        if (list != m_members.end()) {
+            for (const std::size_t member : list->second) {
+                ReadObject& read = m_objects[member];
+                if (member >= at || !read.object || dropped.count(read.object.get()))
+                    continue;
+                // AddMember puts each at the head: the first written (the
+                // last member) ends at the tail, as it was.
+                entry.group->AddMember(read.object.release());
+                any = true;
+            }
+        }
+        if (!any) {
+            dropped[entry.group] = true;
+            continue;
+        }
+        entry.group->UpdateExtents();
+        if (entry.group->m_datumCode == CVQShape::kDatumCenter)
+            entry.group->SetDatumCode(CVQShape::kDatumCenter);
+        m_drawing->groups.push_back(entry.group);
+    }
 }
 
 void S55Parser::AssembleLayer(CLayer& layer)
@@ -360,6 +519,7 @@ void S55Parser::AssembleLayer(CLayer& layer)
     // layer is there. A label whose owner is missing, is a label itself or
     // has a label already goes.
     std::unordered_map<const CVQShape*, bool> dropped;
+    JoinOutlines(dropped);
     for (const NativeLayerState::PendingLabel& pending : m_state.labels) {
         if (!pending.label)
             continue;
@@ -415,9 +575,15 @@ void S55Parser::AssembleLayer(CLayer& layer)
     layer.m_links.RemoveOrphans();
     layer.m_lastLinkKey = lastKey;
 
+    AssembleGroups(dropped);
+    for (NativeLayerState::PendingDimension& pending : m_state.dimensions) {
+        if (!dropped.count(pending.dimension))
+            m_drawing->dimensions.push_back(std::move(pending));
+    }
+
     // The last record read is the frontmost object.
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
-        if (dropped.count(it->object.get()))
+        if (!it->object || dropped.count(it->object.get()))
             continue;
         layer.m_shapes.Add(it->object.release());
     }
@@ -469,7 +635,7 @@ std::vector<int> TakePatterns(S55Drawing& d, CSolvaneDoc& doc)
 
 void LayOutLabels(S55Drawing& d, CSolvaneDoc& doc)
 {
-    if (d.labels.empty())
+    if (d.labels.empty() && d.dimensions.empty())
         return;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
@@ -478,6 +644,60 @@ void LayOutLabels(S55Drawing& d, CSolvaneDoc& doc)
     for (auto& [label, value] : d.labels) {
         label->SetTexts(context, value, CString(), CString());
         label->UpdateExtents();
+    }
+    // A dimension's text is laid out by its own standard and placed as the
+    // dimension's format places it. The points the file holds stay as they
+    // were (working them out again need not give the very same ones, and a
+    // drawing must not move a little on every save and reopen); only the
+    // text's anchor, which the file does not hold, is taken from the
+    // worked-out geometry.
+    std::vector<LongPoint> stored;
+    for (NativeLayerState::PendingDimension& pending : d.dimensions) {
+        CVQAssocDim& dim = *pending.dimension;
+        if (CVQDimStr* text = dim.GetDimStr()) {
+            context.m_pDimStandard = &dim.m_standard;
+            text->SetTexts(context, pending.value, pending.tolerance1, pending.tolerance2);
+            context.m_pDimStandard = nullptr;
+        }
+        stored.clear();
+        for (int i = 0; i < dim.GetNumShapePoints(); ++i)
+            stored.push_back(dim.GetShapePoint(i));
+        // An angular dimension measures the smaller angle or the other one,
+        // which the file does not say: the one whose dimension line ends
+        // come nearer to the stored ones.
+        if (auto* angular = dynamic_cast<CVQAngularDim*>(&dim)) {
+            const auto miss = [&] {
+                std::uint64_t d = 0;
+                for (int i : {kDimLineStart, kDimLineEnd}) {
+                    const LongPoint p = angular->GetShapePoint(i);
+                    const LongPoint q = stored[std::size_t(i)];
+                    d += std::uint64_t(std::llabs(std::int64_t(p.x) - q.x) + std::llabs(std::int64_t(p.y) - q.y));
+                }
+                for (int i = 0; i < int(stored.size()); ++i)
+                    angular->SetShapePoint(i, stored[std::size_t(i)]);
+                return d;
+            };
+            angular->m_smallAngle = 1;
+            angular->ApplyDimFormat(mapper);
+            const std::uint64_t small = miss();
+            angular->m_smallAngle = 0;
+            angular->ApplyDimFormat(mapper);
+            const std::uint64_t other = miss();
+            angular->m_smallAngle = other < small ? 0 : 1;
+        }
+        dim.ApplyDimFormat(mapper);
+        for (int i = 0; i < int(stored.size()); ++i) {
+            if (i != kDimTextAnchor)
+                dim.SetShapePoint(i, stored[std::size_t(i)]);
+        }
+        dim.UpdateExtents();
+    }
+    if (!d.dimensions.empty()) {
+        for (CVQGroupShape* group : d.groups) {
+            group->UpdateExtents();
+            if (group->m_datumCode == CVQShape::kDatumCenter)
+                group->SetDatumCode(CVQShape::kDatumCenter);
+        }
     }
 }
 
