@@ -120,7 +120,10 @@ bool CMainFrame::Create()
     // The caption band takes the top 32 pixels and black borders of one
     // pixel run along the other sides; the bars and the drawing area lie
     // inside them, in the desktop's own colours.
-    const QPalette standard = QApplication::palette();
+    // Setting the window colour marks it as the part's own, so the frame's
+    // black does not reach the parts.
+    QPalette standard = QApplication::palette();
+    standard.setColor(QPalette::Window, standard.color(QPalette::Window));
     for (QWidget* part : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(statusBar()), centralWidget()})
         part->setPalette(standard);
     QPalette black = palette();

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,8 @@ TEST_F(CaptionBandTest, AWideWindowShowsTheQuickButtonsAndANarrowOneShortensTheT
     EXPECT_EQ(QColor(image.pixel(200, 2)), QColor(Qt::black));
     // The bars lie inside the band and the borders.
     EXPECT_EQ(Frame().centralWidget()->geometry().left(), 1);
+    EXPECT_EQ(Frame().centralWidget()->geometry().right(), 1280 - 2);
+    EXPECT_EQ(Frame().statusBar()->geometry().bottom(), Frame().height() - 2);
     EXPECT_GE(Frame().menuBar()->geometry().top(), CCaptionBand::kHeight);
 
     Frame().resize(400, 600);
