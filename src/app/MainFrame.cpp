@@ -1,9 +1,13 @@
 #include "app/MainFrame.h"
 
+#include "app/CaptionBand.h"
 #include "app/ChildFrame.h"
+#include "app/CustomMiniDockFrameWnd.h"
 #include "app/MoreWindowsDlg.h"
 #include "app/ShellMenuBar.h"
 #include "app/SolvaneApp.h"
+#include "app/TabBar.h"
+#include "app/ToolPalette.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "platform/CodePage.h"
@@ -15,12 +19,18 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QUrl>
+#include <QApplication>
+#include <QWindow>
+#include <QVBoxLayout>
 #include <QtEndian>
 
 #include <algorithm>
@@ -74,6 +84,8 @@ CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
 {
     setAcceptDrops(true);
     setWindowTitle(LoadQString(kAppTitle));
+    // The window paints its own caption and borders.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 
 CMainFrame::~CMainFrame()
@@ -87,17 +99,67 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::Create()
 {
-    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea = new QMdiArea;
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    setCentralWidget(m_pMdiArea);
+    // The document tabs run along the bottom of the drawing area.
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_pMdiArea, 1);
+    m_pTabBar = new CTabBar([this] { return m_app.GetTemplates(); }, [this] { return MDIGetActive(); }, centre);
+    column->addWidget(m_pTabBar);
+    setCentralWidget(centre);
+    m_app.GetRouter().AddControl(m_pTabBar, [bar = m_pTabBar](const CCommandRouter&) { bar->OnUpdateCmdUI(); });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
 
     CreateMenuBar();
     CreateStatusBar();
+    // The caption band takes the top 32 pixels and black borders of one
+    // pixel run along the other sides; the bars and the drawing area lie
+    // inside them, in the desktop's own colours.
+    // Setting the window colour marks it as the part's own, so the frame's
+    // black does not reach the parts.
+    QPalette standard = QApplication::palette();
+    standard.setColor(QPalette::Window, standard.color(QPalette::Window));
+    for (QWidget* part : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(statusBar()), centralWidget()})
+        part->setPalette(standard);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+    setContentsMargins(1, CCaptionBand::kHeight, 1, 1);
+    m_pCaption = new CCaptionBand(m_app.GetRouter(), this);
+    m_pCaption->setGeometry(0, 0, width(), CCaptionBand::kHeight);
+    qApp->installEventFilter(this);
     resize(1024, 768);
+    return CreateToolPalette();
+}
+
+bool CMainFrame::CreateToolPalette()
+{
+    auto* palette = new CToolPalette(m_app.GetRouter());
+    if (!palette->Create()) {
+        delete palette;
+        return false;
+    }
+    m_pToolPalette = palette;
+    // The palette only floats, in a frame of its own above the main window.
+    m_pToolPaletteFrame = new CCustomMiniDockFrameWnd(palette, CToolPalette::kBarId, this);
+    m_pToolPaletteFrame->RecalcLayout();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    m_pToolPaletteFrame->FloatAt(QPoint(work.left() + 10, work.top() + 50));
+    m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateButtons(); });
     return true;
+}
+
+void CMainFrame::ShowToolInPalette(UINT toolId)
+{
+    if (m_pToolPalette)
+        m_pToolPalette->ShowTool(toolId);
 }
 
 void CMainFrame::CreateMenuBar()
@@ -267,7 +329,9 @@ const CCommandMap& CMainFrame::CommandMap()
         .Command(kCmdMoreWindows, &CMainFrame::OnMoreWindows)
         .Command(kCmdWindowCascade, &CMainFrame::OnWindowCascade)
         .Command(kCmdWindowTile, &CMainFrame::OnWindowTile)
-        .Command(kCmdArrangeIcons, &CMainFrame::OnWindowArrange);
+        .Command(kCmdArrangeIcons, &CMainFrame::OnWindowArrange)
+        .Command(kCmdToolPalette, &CMainFrame::OnViewToolPalette)
+        .Update(kCmdToolPalette, &CMainFrame::OnUpdateViewToolPalette);
     return map;
 }
 
@@ -301,6 +365,17 @@ void CMainFrame::OnWindowArrange()
     }
 }
 
+void CMainFrame::OnViewToolPalette()
+{
+    if (m_pToolPaletteFrame)
+        m_pToolPaletteFrame->setVisible(!m_pToolPaletteFrame->isVisible());
+}
+
+void CMainFrame::OnUpdateViewToolPalette(CCmdUI* ui)
+{
+    ui->SetCheck(m_pToolPaletteFrame && m_pToolPaletteFrame->isVisible() ? 1 : 0);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     SavePlacement();
@@ -311,6 +386,41 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_app.CloseAllDocuments();
     event->accept();
     QCoreApplication::quit();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_pCaption) {
+        m_pCaption->setGeometry(0, 0, width(), CCaptionBand::kHeight);
+        m_pCaption->raise();
+    }
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The maximise button turns into restore and back.
+    if (event->type() == QEvent::WindowStateChange && m_pCaption) {
+        m_pCaption->Invalidate();
+        m_pCaption->update();
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    const QPoint at = mapFromGlobal(mouse->globalPosition().toPoint());
+    const Qt::Edges edges = ResizeEdgesAt(at.x(), at.y(), width(), height(), isMaximized());
+    QWindow* handle = windowHandle();
+    if (edges && handle && handle->startSystemResize(edges))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

@@ -14,8 +14,12 @@
 #include <utility>
 #include <vector>
 
+class CCaptionBand;
 class CChildFrame;
+class CCustomMiniDockFrameWnd;
 class CSolvaneApp;
+class CTabBar;
+class CToolPalette;
 class QLabel;
 class QMdiArea;
 
@@ -62,6 +66,16 @@ public:
     void InitialUpdateFrame(CDocument* document, bool makeVisible) override;
     void ActivateFrame() override;
 
+    // The floating tool palette and its frame; null before Create.
+    CToolPalette* GetToolPalette() const { return m_pToolPalette; }
+    CCustomMiniDockFrameWnd* GetToolPaletteFrame() const { return m_pToolPaletteFrame; }
+    // The caption band painted across the top of the frameless window.
+    CCaptionBand* GetCaptionBand() const { return m_pCaption; }
+    // The strip of document tabs below the drawing area.
+    CTabBar* GetTabBar() const { return m_pTabBar; }
+    // The drawing view's current tool changed: the palette shows it.
+    void ShowToolInPalette(UINT toolId);
+
     // Run once per idle period.
     void IdleUpdate();
 
@@ -82,18 +96,32 @@ public:
     void OnWindowCascade();
     void OnWindowTile();
     void OnWindowArrange();
+    // Shows or hides the tool palette.
+    void OnViewToolPalette();
+    void OnUpdateViewToolPalette(CCmdUI* ui);
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Presses on the sizing borders, wherever a child covers them, resize
+    // the window through the desktop.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateStatusBar();
     void CreateMenuBar();
+    bool CreateToolPalette();
 
     CSolvaneApp& m_app;
     QMdiArea* m_pMdiArea = nullptr;
     QLabel* m_pMessagePane = nullptr;
+    CCaptionBand* m_pCaption = nullptr;
+    CTabBar* m_pTabBar = nullptr;
+    CToolPalette* m_pToolPalette = nullptr;
+    // A child of this window, deleted with it.
+    CCustomMiniDockFrameWnd* m_pToolPaletteFrame = nullptr;
 };

@@ -143,16 +143,6 @@ const std::vector<ShellMenu>& ShellMenuTable()
          {{kCmdHideAllPalettes, 4610}, kSep,
           {kCmdWindowCascade, 4620}, {kCmdWindowTile, 4630}, {kCmdArrangeIcons, 4640}, kSep,
           {kCmdMoreWindows, 0}}},
-        // The drawing tools, until the tool palette carries them.
-        {4950,
-         {{kToolArrow, 4951}, {kToolMarquee, 4953}, {kToolTouchMarquee, 4954}, kSep,
-          {kToolLine, 4956}, {kToolLine90, 4957}, {kToolLine45, 4958}, {kToolLine30, 4959}, {kToolLine15, 4960}, {kToolLine5, 4961}, kSep,
-          {kToolPerpendicularLine, 4962}, {kToolMidpointLine, 4963}, {kToolEndPointLine, 4964}, {kToolCentreLine, 4965}, {kToolTangentFromCircle, 4966}, {kToolTangentOfCircles, 4967},
-          {kToolParallelToEdge, 4968}, kSep,
-          {kToolRectangle, 4969}, {kToolCentreRectangle, 4970}, {kToolFollowingRoundRect, 4971}, {kToolCircularRoundRect, 4972}, {kToolEllipticalRoundRect, 4973}, kSep,
-          {kToolDiameterCircle, 4974}, {kToolCentreCircle, 4975}, {kToolThreePointCircle, 4976}, {kToolEllipse, 4977}, {kToolCentreEllipse, 4978}, {kToolConcentricCircle, 4979}, kSep,
-          {kToolCentreArc, 4980}, {kToolThreePointArc, 4981}, {kToolEllipticArc, 4982}, {kToolConcentricArc, 4983}, kSep,
-          {kToolRepeatedPaste, 4984}, {kToolDatumEdit, 4985}}},
         {kHelpTitle,
          {{kCmdAppAbout, 0}, {kCmdOnlineManual, 0}, {kCmdUpgradeInformation, 0}}},
     };

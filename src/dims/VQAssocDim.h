@@ -27,6 +27,9 @@ class CVQDimStr;
 class CVQAssocDim : public CVQShape {
     DECLARE_SERIAL(CVQAssocDim)
 public:
+    // The object's DXF entities (formats/dxf).
+    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
+                  int resolution, const CPalette& palette) const override;
     // The default end mark of both ends.
     static constexpr BYTE kDefaultMark = 6;
 

@@ -48,6 +48,9 @@ void PlaceTextAlongLine(DimGeometry& geometry, short textDisplay);
 class CVQLineDim : public CVQAssocDim {
     DECLARE_SERIAL(CVQLineDim)
 public:
+    // The object's DXF entities (formats/dxf).
+    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
+                  int resolution, const CPalette& palette) const override;
     enum Kind : std::int32_t {
         kHorizontal = 0,
         kVertical = 1,

@@ -35,6 +35,9 @@ void CalcRadialDimPoints(int kind, RadialDimGeometry& geometry, const CMapper& m
 class CVQRadialDim : public CVQAssocDim {
     DECLARE_SERIAL(CVQRadialDim)
 public:
+    // The object's DXF entities (formats/dxf).
+    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
+                  int resolution, const CPalette& palette) const override;
     enum Kind : BYTE {
         kRadius = 0,
         kDiameter = 1,

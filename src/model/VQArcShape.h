@@ -36,6 +36,9 @@ LongPoint EllipsePointToward(const LongPoint& centre, Fixed rx, Fixed ry, const 
 class CVQArcShape : public CVQFillShape {
     DECLARE_SERIAL(CVQArcShape)
 public:
+    // The object's DXF entities (formats/dxf).
+    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
+                  int resolution, const CPalette& palette) const override;
     enum Kind : std::int32_t {
         kRadial = 0,
         kElliptic = 1,

@@ -24,6 +24,9 @@ public:
 class CVQCircle : public CVQFillShape {
     DECLARE_SERIAL(CVQCircle)
 public:
+    // The object's DXF entities (formats/dxf).
+    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
+                  int resolution, const CPalette& palette) const override;
     enum Kind : std::int32_t {
         kDiameter = 0,
         kCentreRadius = 1,

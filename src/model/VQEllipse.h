@@ -21,6 +21,9 @@ public:
 class CVQEllipse : public CVQRectangle {
     DECLARE_SERIAL(CVQEllipse)
 public:
+    // The object's DXF entities (formats/dxf).
+    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
+                  int resolution, const CPalette& palette) const override;
     // Kind 1.
     CVQEllipse() = default;
     explicit CVQEllipse(std::int32_t kind) : CVQRectangle(kind) {}

@@ -32,6 +32,9 @@
 class CVQParallelPolygon : public CVQPolygonShape {
     DECLARE_SERIAL(CVQParallelPolygon)
 public:
+    // The object's DXF entities (formats/dxf).
+    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
+                  int resolution, const CPalette& palette) const override;
     // Kind 6, no points; centred, both ends capped, 9 points wide, a colour
     // band fill.
     CVQParallelPolygon() : CVQPolygonShape(kParallel, 0, false) {}

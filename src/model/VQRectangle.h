@@ -28,6 +28,9 @@ public:
 class CVQRectangle : public CVQFillShape {
     DECLARE_SERIAL(CVQRectangle)
 public:
+    // The object's DXF entities (formats/dxf).
+    void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
+                  int resolution, const CPalette& palette) const override;
     enum Kind : std::int32_t {
         kCentreDrawn = 0,
         kCornerDrawn = 1,

@@ -2,7 +2,9 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/CustomMiniDockFrameWnd.h"
 #include "app/MoreWindowsDlg.h"
+#include "app/ToolPalette.h"
 #include "app/UntitledTitle.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -19,6 +21,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 namespace {
 
@@ -296,29 +299,27 @@ TEST_F(Shell, TheMenuBarCarriesTheHandledCommandsWithTheirStates)
     EXPECT_EQ(GetProfileInt("ApplicationDefaults", "CrossCursor", 7), 7);
 }
 
-TEST_F(Shell, TheToolsMenuChoosesTheDrawingToolsThatExist)
+TEST_F(Shell, TheToolPaletteChoosesTheDrawingToolsThatExistAndFollowsTheView)
 {
     Start();
-    QMenu* tools = nullptr;
+    // The interim Tools menu is gone: the palette carries the tools.
     for (QAction* a : Frame().menuBar()->actions()) {
-        if (a->text() == LoadQString(4950))
-            tools = a->menu();
+        if (!a->menu())
+            continue;
+        for (QAction* item : a->menu()->actions())
+            EXPECT_NE(ActionCommandId(item), UINT(kToolLine)) << a->text().toStdString();
     }
-    ASSERT_NE(tools, nullptr);
-    auto find = [tools](UINT id) -> QAction* {
-        for (QAction* a : tools->actions()) {
-            if (ActionCommandId(a) == id)
-                return a;
-        }
-        return nullptr;
+    CToolPalette* palette = Frame().GetToolPalette();
+    ASSERT_NE(palette, nullptr);
+    constexpr int kLineButton = 4;
+    constexpr int kCircleButton = 10;
+    auto click = [palette](int button) {
+        const RECT r = palette->GetItemRect(button);
+        QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     };
-    QAction* line = find(kToolLine);
-    QAction* circle = find(kToolCentreCircle);
-    ASSERT_TRUE(line && circle);
-    EXPECT_EQ(line->text(), LoadQString(4956));
     // Without a drawing no tool can be chosen.
-    UpdateMenuItems(tools, m_app->GetRouter());
-    EXPECT_FALSE(line->isEnabled());
+    palette->UpdateButtons();
+    EXPECT_FALSE(palette->IsButtonEnabled(kLineButton));
 
     for (QAction* a : Frame().menuBar()->actions()) {
         if (a->text() != LoadQString(3000))
@@ -329,16 +330,29 @@ TEST_F(Shell, TheToolsMenuChoosesTheDrawingToolsThatExist)
         }
     }
     ASSERT_EQ(Drawings().size(), 1u);
-    UpdateMenuItems(tools, m_app->GetRouter());
-    ASSERT_TRUE(line->isEnabled());
-    line->trigger();
+    palette->UpdateButtons();
+    ASSERT_TRUE(palette->IsButtonEnabled(kLineButton));
+    click(kLineButton);
     CSolvaneView* view = Frame().MDIGetActive()->GetView();
     EXPECT_EQ(view->m_currentTool, 41004u);
-    UpdateMenuItems(tools, m_app->GetRouter());
-    EXPECT_TRUE(line->isChecked());
-    EXPECT_FALSE(circle->isChecked());
-    circle->trigger();
-    EXPECT_EQ(view->m_currentTool, 41027u);
+    palette->UpdateButtons();
+    EXPECT_TRUE(palette->IsButtonChecked(kLineButton));
+    EXPECT_FALSE(palette->IsButtonChecked(kCircleButton));
+    click(kCircleButton);
+    EXPECT_EQ(view->m_currentTool, 41026u);
+
+    // A tool chosen by other means shows on its group's button.
+    ASSERT_TRUE(m_app->GetRouter().Execute(kToolCentreCircle));
+    palette->UpdateButtons();
+    EXPECT_EQ(palette->GetButtonCommand(kCircleButton), UINT(kToolCentreCircle));
+    EXPECT_TRUE(palette->IsButtonChecked(kCircleButton));
+    EXPECT_FALSE(palette->IsButtonChecked(kLineButton));
+
+    // The palette's own menu item hides and shows it.
+    ASSERT_NE(Frame().GetToolPaletteFrame(), nullptr);
+    const bool shown = Frame().GetToolPaletteFrame()->isVisible();
+    ASSERT_TRUE(m_app->GetRouter().Execute(kCmdToolPalette));
+    EXPECT_NE(Frame().GetToolPaletteFrame()->isVisible(), shown);
 }
 
 TEST_F(Shell, TheEditMenuCarriesTheClipboardCommandsWithTheirKeys)

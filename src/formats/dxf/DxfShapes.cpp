@@ -1,0 +1,307 @@
+// The drawing objects' DXF entities: lines, the polygon family, rectangles,
+// ellipses, circles, arcs, rounded rectangles, compound outlines and the
+// parallel shapes. Groups and the shape base live with their classes; a
+// bitmap writes nothing.
+//
+// The text object's TEXT pieces are not written yet: the text object itself
+// is still being built. Its pieces are to be cut between characters
+// (DxfCharacterLength), never inside a double-byte one.
+
+#include "formats/dxf/DxfOutput.h"
+
+#include "model/BezierEdge.h"
+#include "model/Edge.h"
+#include "model/VQArcShape.h"
+#include "model/VQCircle.h"
+#include "model/VQEllipse.h"
+#include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
+#include "platform/File.h"
+#include "render/EndMarks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The arrow length passed to the mark writers by lines and polygons; their
+// marks never sit outside, so it is never drawn.
+constexpr Fixed kMarkExtension = 0xC0000;
+
+// Owns the pieces of a decomposition while they are written.
+struct Pieces {
+    std::vector<CVQShape*> shapes;
+    ~Pieces()
+    {
+        for (CVQShape* shape : shapes)
+            delete shape;
+    }
+};
+
+Fixed AbsFixed(Fixed v)
+{
+    return v < 0 ? Fixed(0u - std::uint32_t(v)) : v;
+}
+
+} // namespace
+
+// ---- line ------------------------------------------------------------------------------
+
+void CVQLineShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                            int zoomShift, int resolution, const CPalette& palette) const
+{
+    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
+    const int startMark = m_pen.StartMark();
+    const int endMark = m_pen.EndMark();
+    WriteDXFTreatedLine(c, m_pen, m_ends[0], m_ends[1], startMark, endMark);
+    if (startMark)
+        WriteDXFEndMarks(c, m_ends[0], m_ends[1], startMark, kMarkAtStart, m_pen, kMarkExtension);
+    if (endMark)
+        WriteDXFEndMarks(c, m_ends[0], m_ends[1], endMark, kMarkAtEnd, m_pen, kMarkExtension);
+}
+
+// ---- polygon family (polygons, splines, Bezier curves, cubic splines) ------------------
+
+void CVQPolygonShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                               int zoomShift, int resolution, const CPalette& palette) const
+{
+    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
+    const int dash = m_pen.DashStyle();
+    if (m_kind == kFreehand || m_kind == kPolygon) {
+        WriteDXFPolylineHeader(c, m_pen, IsClosed());
+        for (const LongPoint& p : m_points)
+            WriteDXFVertex(c, p, dash);
+        WriteDXFSeqEnd(c);
+        // The sequence end carries the linetype too.
+        DxfLinetype(out, dash);
+        return;
+    }
+
+    // Curves: every edge as a cubic segment of 32 steps.
+    std::vector<LongPoint> points;
+    const int edges = GetNumEdges();
+    if (edges <= 0)
+        return;
+    points.reserve(size_t(edges) * 32 + 1);
+    for (int i = 0; i < edges; ++i) {
+        const std::unique_ptr<CEdge> edge = CreateEdge(i);
+        if (!edge)
+            continue;
+        LongPoint c1 = edge->m_start;
+        LongPoint c2 = edge->m_end;
+        if (edge->m_kind == CEdge::kBezier) {
+            const auto& bezier = static_cast<const CBezierEdge&>(*edge);
+            c1 = bezier.m_control1;
+            c2 = bezier.m_control2;
+        }
+        BezierSegmentPoints(points, edge->m_start, c1, c2, edge->m_end, true);
+        points.pop_back();   // the next segment starts there
+        if (i == edges - 1)
+            points.push_back(edge->m_end);
+    }
+    if (points.empty())
+        return;
+
+    // Polylines of at most 300 vertices, each starting on the last point of
+    // the one before.
+    size_t remaining = points.size();
+    size_t first = 0;
+    for (;;) {
+        const size_t count = std::min<size_t>(remaining, 300);
+        WriteDXFPolylineHeader(c, m_pen, false);
+        WriteDXFPoint(c, points[first], dash);
+        if (count == 2)
+            WriteDXFVertex(c, points[first], dash);
+        for (size_t k = 0; k < count; ++k)
+            WriteDXFVertex(c, points[first + k], dash);
+        WriteDXFSeqEnd(c);
+        if (remaining <= 300)
+            break;
+        remaining -= 299;
+        first += 299;
+    }
+
+    if (IsClosed() || points.size() < 2)
+        return;
+    const int startMark = m_pen.StartMark();
+    const int endMark = m_pen.EndMark();
+    if (startMark) {
+        const LongPoint& a = points[0];
+        const LongPoint& b = points[1] == a && points.size() > 2 ? points[2] : points[1];
+        WriteDXFEndMarks(c, a, b, startMark, kMarkAtStart, m_pen, kMarkExtension);
+    }
+    if (endMark) {
+        const size_t n = points.size();
+        const LongPoint& z = points[n - 1];
+        const LongPoint& y = points[n - 2] == z && n > 2 ? points[n - 3] : points[n - 2];
+        WriteDXFEndMarks(c, y, z, endMark, kMarkAtEnd, m_pen, kMarkExtension);
+    }
+}
+
+// ---- rectangle, ellipse, circle, arc, rounded rectangle ---------------------------------
+
+void CVQRectangle::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                            int zoomShift, int resolution, const CPalette& palette) const
+{
+    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
+    const int dash = m_pen.DashStyle();
+    DxfString(out, 0, GetDxfName(614, 4));
+    DxfString(out, 8, layerName);
+    DxfLinetype(out, dash);
+    DxfInt3(out, 66, 1);
+    DxfInt3(out, 70, 1);
+    DxfInt3(out, 62, GetDXFColorIndex(m_pen.m_kind, m_pen.m_value, palette));
+    // Any code above a one-point pen, the thin codes included, carries its width.
+    if (m_pen.m_widthCode > 1) {
+        const double width = PenWidthCodeToPoints(m_pen.m_widthCode) / divisor;
+        DxfReal(out, 40, width);
+        DxfReal(out, 41, width);
+    }
+    for (const LongPoint& corner : m_corners)
+        WriteDXFVertex(c, corner, dash);
+    WriteDXFSeqEnd(c);
+}
+
+void CVQEllipse::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                          int zoomShift, int resolution, const CPalette& palette) const
+{
+    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
+    const LongPoint centre = GetRadialCenter();
+    const LongPoint radii = GetRadii();
+    const Fixed rx = AbsFixed(radii.x);
+    const Fixed ry = AbsFixed(radii.y);
+    if (rx == ry) {
+        // A round ellipse is a circle.
+        WriteDXFCircle(c, m_pen, centre, double(rx));
+        return;
+    }
+    std::vector<LongPoint> points;
+    ArcToPolylinePoints(points, centre, rx, ry, 0, 0x1680000, m_rotation, true, m_pen);
+    WriteDXFPointPolyline(c, m_pen, points);
+}
+
+void CVQCircle::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                         int zoomShift, int resolution, const CPalette& palette) const
+{
+    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
+    WriteDXFCircle(c, m_pen, GetCenterPoint(), double(GetRadius()));
+}
+
+void CVQArcShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                           int zoomShift, int resolution, const CPalette& palette) const
+{
+    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
+    Geometry g;
+    if (!GetGeometry(g))
+        return;
+    if (m_kind == kElliptic) {
+        const Fixed rx = AbsFixed(g.radii.x);
+        const Fixed ry = AbsFixed(g.radii.y);
+        const LongPoint start = RotatePointAbout(g.start, Fixed(0u - std::uint32_t(m_rotation)), g.centre);
+        const LongPoint end = RotatePointAbout(g.end, Fixed(0u - std::uint32_t(m_rotation)), g.centre);
+        std::int64_t s = EllipsePointAngle(rx, ry, start, g.centre);
+        std::int64_t e = EllipsePointAngle(rx, ry, end, g.centre);
+        if (m_direction == kClockwise)
+            std::swap(s, e);
+        while (e < s)
+            e += 0x1680000;
+        std::vector<LongPoint> points;
+        ArcToPolylinePoints(points, g.centre, rx, ry, Fixed(s), Fixed(std::min<std::int64_t>(e, INT32_MAX)),
+                            m_rotation, true, m_pen);
+        WriteDXFPointPolyline(c, m_pen, points);
+        return;
+    }
+    double a0 = VectorToFixedAngle(g.start - g.centre) / 65536.0;
+    double a1 = VectorToFixedAngle(g.end - g.centre) / 65536.0;
+    if (m_direction == kClockwise)
+        std::swap(a0, a1);
+    DxfString(out, 0, GetDxfName(601, 4));
+    DxfString(out, 8, layerName);
+    DxfInt3(out, 62, GetDXFColorIndex(m_pen.m_kind, m_pen.m_value, palette));
+    WriteDXFPoint(c, g.centre, m_pen.DashStyle());
+    DxfReal(out, 40, g.radii.x / 65536.0 / divisor);
+    DxfReal(out, 50, a0);
+    DxfReal(out, 51, a1);
+}
+
+void CVQRndRectangle::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                               int zoomShift, int resolution, const CPalette& palette) const
+{
+    const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
+    const int dash = m_pen.DashStyle();
+    const LongPoint radii = RadiusRule(m_radii, SideLengths(m_corners, m_rotation), m_cornerMode);
+    const SinCosTerms terms(m_rotation);
+    const LongPoint vx = RotateVectorBySinCos(LongPoint{radii.x, 0}, terms);
+    const LongPoint vy = RotateVectorBySinCos(LongPoint{0, radii.y}, terms);
+    auto half = [](const LongPoint& v) { return LongPoint{v.x / 2, v.y / 2}; };
+
+    // A wide pen not centred on the outline moves the path to the middle of
+    // the drawn stroke.
+    std::array<LongPoint, 4> offsets{};
+    const int w = PenWidthCodeToPoints(m_pen.m_widthCode);
+    if (w >= 3 && m_pen.Position() != kPenCentred) {
+        const Fixed h = IntToFixed((w - 1) >> 1);
+        const int sign = m_pen.Position() == kPenInside ? 1 : -1;
+        const Fixed d = sign * h;
+        offsets = {LongPoint{d, d}, LongPoint{-d, d}, LongPoint{-d, -d}, LongPoint{d, -d}};
+    }
+    std::array<LongPoint, 4> corners;
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = m_corners[i] + offsets[i];
+
+    WriteDXFPolylineHeader(c, m_pen, true);
+    WriteDXFCoordinates(c, 10, m_corners[1]);
+    LongPoint current = corners[3] - vy;
+    const std::array<std::pair<LongPoint, LongPoint>, 4> sides{{{vy, vx}, {-vx, vy}, {-vy, -vx}, {vx, -vy}}};
+    for (size_t i = 0; i < 4; ++i) {
+        const LongPoint& p = corners[i];
+        const LongPoint& u = sides[i].first;
+        const LongPoint& t = sides[i].second;
+        WriteDXFVertex(c, current, dash);
+        WriteDXFVertex(c, p + u, dash);
+        WriteDXFRoundedCorners(c, p + u, p + half(u), p + half(t), p + t, dash);
+        current = p + t;
+    }
+    WriteDXFSeqEnd(c);
+}
+
+// ---- compound outlines and parallel shapes: their pieces ---------------------------------
+
+void CVQMetaPolyShape::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                                int zoomShift, int resolution, const CPalette& palette) const
+{
+    Pieces pieces;
+    Decompose(pieces.shapes);
+    for (const CVQShape* piece : pieces.shapes)
+        piece->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+}
+
+void CVQParallelLine::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                               int zoomShift, int resolution, const CPalette& palette) const
+{
+    Pieces pieces;
+    Decompose(pieces.shapes);
+    for (const CVQShape* piece : pieces.shapes) {
+        // The pieces are written as plain lines, whatever they are.
+        if (const auto* line = dynamic_cast<const CVQLineShape*>(piece))
+            line->CVQLineShape::WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+        else
+            piece->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+    }
+}
+
+void CVQParallelPolygon::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
+                                  int zoomShift, int resolution, const CPalette& palette) const
+{
+    Pieces pieces;
+    Decompose(pieces.shapes);
+    for (const CVQShape* piece : pieces.shapes)
+        piece->WriteDXF(out, layerName, page, divisor, zoomShift, resolution, palette);
+}

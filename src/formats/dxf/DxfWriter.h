@@ -1,0 +1,46 @@
+#pragma once
+// The program's own DXF writer: an old-style DXF text file (HEADER with a
+// few variables, TABLES with linetypes, layers and one text style, an empty
+// BLOCKS section and ENTITIES) in which every drawing object writes its own
+// entities, coordinates in drawing inches measured from the drawing's
+// extents.
+//
+// Strings are in the system code page, which $DWGCODEPAGE declares
+// ("ANSI_1252" or "ANSI_932"). Saving goes to a temporary file beside the
+// target, which replaces the target only when all of it was written: a
+// failed save leaves the previous file as it was.
+
+#include "platform/FileProblem.h"
+
+#include <QString>
+
+#include <string_view>
+
+class CFile;
+class CSolvaneDoc;
+
+// The drawing units (points) per DXF unit for a document unit code: the
+// metric codes 0 to 3, the decimal-feet code 16386, and 72 for the others.
+double DxfUnitsPerInch(int unitCode);
+// The $DWGCODEPAGE value for a code page.
+std::string_view DxfCodePageName(int codePage);
+
+// Writes the document to path as DXF. The document's path, title and
+// modified flag do not change. False with the cause in problem when the
+// file could not be made or written (then nothing at path has changed): a
+// cause of not found, bad path or denied access means the file could not be
+// created ("Incorrect filename."), any other that writing it failed ("Failed
+// to save document.").
+bool WriteDXFFile(const CSolvaneDoc& doc, const QString& path, FileProblem& problem);
+
+// The same into any file; throws CFileException on a write error and
+// CInvalidArgException when the active layer names no layer.
+void WriteDXF(const CSolvaneDoc& doc, CFile& file);
+
+// The sections, each writing complete groups.
+void WriteDXFHeader(const CSolvaneDoc& doc, CFile& file);
+void WriteDXFTables(const CSolvaneDoc& doc, CFile& file);
+void WriteDXFLinetypeTable(const CSolvaneDoc& doc, CFile& file);
+void WriteDXFLayerTable(const CSolvaneDoc& doc, CFile& file);
+void WriteDXFBlocks(const CSolvaneDoc& doc, CFile& file);
+void WriteDXFEntities(const CSolvaneDoc& doc, CFile& file);

@@ -1,0 +1,170 @@
+// The document tab bar in the running application: one tab per drawing
+// window in the order they were opened, clicks that activate a window,
+// close crosses that close it (with and without changes to save), and the
+// overflow that scrolls the strip.
+
+#include "AppTestSupport.h"
+
+#include "app/ArrowButton.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/TabBar.h"
+#include "ids/CommandIds.h"
+#include "document/SolvaneDoc.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TabBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_app = StartApp({}, 2);
+        ASSERT_TRUE(m_app);
+        Frame().resize(1000, 700);
+        Frame().show();
+    }
+    CMainFrame& Frame() { return *m_app->GetMainFrame(); }
+    CTabBar& Bar() { return *Frame().GetTabBar(); }
+    CChildFrame* NewDrawing()
+    {
+        EXPECT_TRUE(m_app->GetRouter().Execute(kCmdFileNew));
+        return Frame().MDIGetActive();
+    }
+    // The idle pass after the events settle, windows closed meanwhile gone.
+    void Idle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        Bar().OnUpdateCmdUI();
+    }
+    QPoint TabPoint(int index, int dx)
+    {
+        RECT r;
+        EXPECT_TRUE(Bar().GetTabRect(index, r));
+        return QPoint(r.left + dx, (r.top + r.bottom) / 2);
+    }
+    void ClickTab(int index) { QTest::mouseClick(&Bar(), Qt::LeftButton, {}, TabPoint(index, 40)); }
+    void ClickCross(int index) { QTest::mouseClick(&Bar(), Qt::LeftButton, {}, TabPoint(index, 12)); }
+
+    ScopedProfile m_profile;
+    MessageRecorder m_messages;
+    std::unique_ptr<CSolvaneApp> m_app;
+};
+
+TEST_F(TabBarTest, TabsFollowTheWindowsInOpenOrderAndClicksActivateThem)
+{
+    Idle();
+    EXPECT_EQ(Bar().GetTabCount(), 0);
+    EXPECT_EQ(Bar().GetActiveIndex(), -1);
+    CChildFrame* a = NewDrawing();
+    CChildFrame* b = NewDrawing();
+    CChildFrame* c = NewDrawing();
+    ASSERT_TRUE(a && b && c);
+    Idle();
+    ASSERT_EQ(Bar().GetTabCount(), 3);
+    EXPECT_EQ(Bar().GetTabFrame(0), a);
+    EXPECT_EQ(Bar().GetTabFrame(1), b);
+    EXPECT_EQ(Bar().GetTabFrame(2), c);
+    EXPECT_EQ(Bar().GetTabTitle(1), b->windowTitle());
+    EXPECT_EQ(Bar().GetActiveIndex(), 2);
+
+    ClickTab(0);
+    EXPECT_EQ(Frame().MDIGetActive(), a);
+    Idle();
+    EXPECT_EQ(Bar().GetActiveIndex(), 0);
+    // Activating by other means moves the highlight, not the tabs.
+    Frame().MDIClient()->setActiveSubWindow(b);
+    Idle();
+    EXPECT_EQ(Bar().GetActiveIndex(), 1);
+    EXPECT_EQ(Bar().GetTabFrame(0), a);
+    EXPECT_EQ(Bar().GetTabFrame(2), c);
+    // The tabs stand left to right, each after the one before.
+    RECT r0, r1;
+    ASSERT_TRUE(Bar().GetTabRect(0, r0));
+    ASSERT_TRUE(Bar().GetTabRect(1, r1));
+    EXPECT_EQ(r0.left, 25);
+    EXPECT_GT(r1.left, r0.left);
+    EXPECT_FALSE(Bar().GetLeftButton()->isVisible());
+}
+
+TEST_F(TabBarTest, TheCrossClosesAWindowAndACancelledSaveBringsItsTabBackAtTheEnd)
+{
+    CChildFrame* a = NewDrawing();
+    CChildFrame* b = NewDrawing();
+    CChildFrame* c = NewDrawing();
+    Idle();
+    ASSERT_EQ(Bar().GetTabCount(), 3);
+
+    // Without changes the window closes and its tab goes.
+    ClickCross(1);
+    Idle();
+    EXPECT_TRUE(m_messages.texts.empty());
+    ASSERT_EQ(Bar().GetTabCount(), 2);
+    EXPECT_EQ(Bar().GetTabFrame(0), a);
+    EXPECT_EQ(Bar().GetTabFrame(1), c);
+    (void)b;
+
+    // With changes the user is asked; cancelling keeps the window, and
+    // its tab comes back at the right end.
+    a->GetDocument()->SetModifiedFlag(true);
+    m_messages.answers.push_back(IDCANCEL);
+    ClickCross(0);
+    Idle();
+    EXPECT_EQ(m_messages.texts.size(), 1u);
+    ASSERT_EQ(Bar().GetTabCount(), 2);
+    EXPECT_EQ(Bar().GetTabFrame(0), c);
+    EXPECT_EQ(Bar().GetTabFrame(1), a);
+
+    // Answering No closes it unsaved.
+    m_messages.answers.push_back(IDNO);
+    ClickCross(1);
+    Idle();
+    EXPECT_EQ(m_messages.texts.size(), 2u);
+    ASSERT_EQ(Bar().GetTabCount(), 1);
+    EXPECT_EQ(Bar().GetTabFrame(0), c);
+}
+
+TEST_F(TabBarTest, OverflowingTabsScrollOnceAndTheArrowsMoveTheStrip)
+{
+    // More tabs than the strip holds.
+    constexpr int kCount = 14;
+    for (int i = 0; i < kCount; ++i)
+        NewDrawing();
+    Idle();
+    ASSERT_EQ(Bar().GetTabCount(), kCount);
+    RECT r;
+    Bar().GetTabRect(0, r);
+    // The strip starts at the tab before the active (last) one.
+    EXPECT_EQ(Bar().GetFirstVisible(), kCount - 2);
+    EXPECT_FALSE(Bar().GetTabRect(kCount - 3, r));
+    EXPECT_TRUE(Bar().GetTabRect(kCount - 2, r));
+    EXPECT_EQ(r.left, 25);
+    EXPECT_FALSE(Bar().GetLeftButton()->isHidden());
+    Bar().OnScroll(CTabBar::kScrollLeft);
+    EXPECT_EQ(Bar().GetFirstVisible(), kCount - 3);
+    for (int i = 0; i < 10; ++i)
+        Bar().OnScroll(CTabBar::kScrollRight);
+    EXPECT_EQ(Bar().GetFirstVisible(), kCount - 1);
+    // Closing tabs and opening up to the same count again scrolls no more.
+    Bar().OnScroll(CTabBar::kScrollLeft);
+    Frame().MDIGetActive()->close();
+    Idle();
+    NewDrawing();
+    Idle();
+    Bar().GetTabRect(0, r);
+    EXPECT_EQ(Bar().GetFirstVisible(), kCount - 2);
+    for (int i = 0; i < 20; ++i)
+        Bar().OnScroll(CTabBar::kScrollLeft);
+    EXPECT_EQ(Bar().GetFirstVisible(), 0);
+    Bar().GetTabRect(0, r);
+    EXPECT_TRUE(Bar().GetLeftButton()->isHidden());
+}
+
+}  // namespace

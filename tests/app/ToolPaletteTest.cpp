@@ -1,0 +1,252 @@
+// The tool palette: which tool each button chooses, the variants a held press
+// offers and what choosing one does, a press that moves off its button, the
+// buttons following the view's current tool, and the states the command
+// route gives them.
+
+#include "app/ToolMenu.h"
+#include "app/ToolPalette.h"
+#include "ids/CommandIds.h"
+#include "platform/BackBufferWnd.h"
+#include "platform/CmdTarget.h"
+#include "platform/CmdUI.h"
+#include "platform/CommandRouter.h"
+#include "platform/OwnerDrawMenu.h"
+#include "view/ToolTable.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Stands for the drawing view: keeps a current tool, records the tools it
+// is given and disables the tools it is told to.
+class FakeView : public CCmdTarget {
+public:
+    void OnTool(UINT id)
+    {
+        chosen.push_back(id);
+        current = id;
+    }
+    void OnUpdateTool(CCmdUI* ui)
+    {
+        ui->Enable(ui->m_nID != disabled);
+        ui->SetRadio(ui->m_nID == current);
+    }
+    const CCommandMap* GetCommandMap() const override
+    {
+        static const CCommandMap map = CCommandMap()
+                                           .CommandRange(kToolFirst, kCmdZoomToActualSize, &FakeView::OnTool)
+                                           .UpdateRange(kToolFirst, kCmdZoomToActualSize, &FakeView::OnUpdateTool);
+        return &map;
+    }
+
+    std::vector<UINT> chosen;
+    UINT current = 0;
+    UINT disabled = 0;
+};
+
+// While it lives, every popup runs the script once it is shown; a popup the
+// script leaves open is dismissed.
+class MenuScript {
+public:
+    using Script = std::function<void(CBackBufferWnd& popup, COwnerDrawMenu& menu)>;
+    explicit MenuScript(Script script) : m_script(std::move(script))
+    {
+        m_previous = SetOwnerDrawMenuHook([this](QWidget* popup, COwnerDrawMenu& menu) {
+            ++runs;
+            auto& window = static_cast<CBackBufferWnd&>(*popup);
+            window.UpdateWindow();
+            m_script(window, menu);
+            if (popup->isVisible())
+                QTest::keyClick(popup, Qt::Key_Escape);
+        });
+    }
+    ~MenuScript() { SetOwnerDrawMenuHook(m_previous); }
+    int runs = 0;
+
+private:
+    Script m_script;
+    OwnerDrawMenuHook m_previous;
+};
+
+QPoint Centre(const RECT& r)
+{
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+class ToolPaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_router.SetApplication(&m_target);
+        ASSERT_TRUE(m_palette.Create());
+    }
+    QPoint ButtonCentre(int button) const { return Centre(m_palette.GetItemRect(button)); }
+    void Click(int button) { QTest::mouseClick(&m_palette, Qt::LeftButton, {}, ButtonCentre(button)); }
+    void Press(int button) { QTest::mousePress(&m_palette, Qt::LeftButton, {}, ButtonCentre(button)); }
+
+    FakeView m_target;
+    CCommandRouter m_router;
+    CToolPalette m_palette{m_router};
+};
+
+TEST_F(ToolPaletteTest, EachButtonChoosesItsToolAndShowsItsGroupsVariants)
+{
+    const struct {
+        UINT tool;
+        int variants;
+    } expected[CToolPalette::kGroupCount] = {
+        {kToolArrow, 1},     {kToolRotate, 1},          {kToolMarquee, 2},          {kToolHand, 1},
+        {kToolLine, 6},      {kToolPerpendicularLine, 7}, {kToolRectangle, 2},      {kToolText, 1},
+        {kToolRegularPolygonFirst, 4}, {kToolFollowingRoundRect, 3}, {kToolDiameterCircle, 6}, {kToolCentreArc, 4},
+        {kToolClosedPolygon, 2}, {kToolFreehand, 4},   {kToolParallelLine, 5},     {kToolStar, 2},
+        {kToolMarker, 3},    {kToolApplyAttributes, 1}, {kToolZoom, 1},             {kCmdZoomToActualSize, 1},
+    };
+    int image = 0;
+    for (int i = 0; i < CToolPalette::kGroupCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_palette.GetVariantCount(i), expected[i].variants);
+        EXPECT_EQ(m_palette.GetButtonImage(i), image);
+        image += expected[i].variants;
+        Click(i);
+        ASSERT_FALSE(m_target.chosen.empty());
+        EXPECT_EQ(m_target.chosen.back(), expected[i].tool);
+        // Every variant is a tool the drawing view knows.
+        for (int k = 0; k < expected[i].variants; ++k) {
+            const UINT id = expected[i].tool + UINT(k);
+            if (id != kCmdZoomToActualSize)
+                EXPECT_NE(FindToolInfo(id).first, 0u) << id;
+        }
+    }
+    EXPECT_EQ(m_target.chosen.size(), size_t(CToolPalette::kGroupCount));
+    // The buttons stand in ten rows of two.
+    EXPECT_EQ(m_palette.ButtonAt(ButtonCentre(5)), 5);
+    EXPECT_EQ(m_palette.GetItemRect(5).left, m_palette.GetItemRect(4).right);
+    EXPECT_EQ(m_palette.GetItemRect(6).top, m_palette.GetItemRect(4).bottom);
+}
+
+TEST_F(ToolPaletteTest, AHeldPressOffersTheVariantsAndTheChoiceBecomesTheTool)
+{
+    constexpr int kLine = 4;
+    int offered = 0;
+    MenuScript script([&offered](CBackBufferWnd& popup, COwnerDrawMenu& menu) {
+        offered = menu.GetMenuItemCount();
+        // One row of pictures.
+        EXPECT_EQ(menu.GetItemRect(0).top, menu.GetItemRect(menu.GetMenuItemCount() - 1).top);
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, Centre(menu.GetItemRect(3)));
+    });
+    Press(kLine);
+    EXPECT_TRUE(m_palette.IsHoldTimerRunning());
+    EXPECT_EQ(m_palette.GetHeldCommand(), UINT(kToolLine));
+    m_palette.OnTimer(CToolPalette::kHoldTimer);
+    EXPECT_EQ(script.runs, 1);
+    EXPECT_EQ(offered, 6);
+    EXPECT_EQ(m_palette.GetButtonCommand(kLine), UINT(kToolLine30));
+    EXPECT_EQ(m_palette.GetButtonImage(kLine), m_palette.GetButtonImage(kLine - 1) + 1 + 3);
+    ASSERT_EQ(m_target.chosen.size(), 1u);
+    EXPECT_EQ(m_target.chosen.back(), UINT(kToolLine30));
+    // The real release that follows sends nothing more.
+    QTest::mouseRelease(&m_palette, Qt::LeftButton, {}, ButtonCentre(kLine));
+    EXPECT_EQ(m_target.chosen.size(), 1u);
+    // A quick click now chooses the variant the button shows, with no menu.
+    Click(kLine);
+    EXPECT_FALSE(m_palette.IsHoldTimerRunning());
+    EXPECT_EQ(script.runs, 1);
+    EXPECT_EQ(m_target.chosen.back(), UINT(kToolLine30));
+}
+
+TEST_F(ToolPaletteTest, ACancelledMenuKeepsTheButtonAndStillCompletesTheClick)
+{
+    constexpr int kCircle = 10;
+    MenuScript script([](CBackBufferWnd&, COwnerDrawMenu&) {});
+    Press(kCircle);
+    m_palette.OnTimer(CToolPalette::kHoldTimer);
+    EXPECT_EQ(script.runs, 1);
+    EXPECT_EQ(m_palette.GetButtonCommand(kCircle), UINT(kToolDiameterCircle));
+    ASSERT_EQ(m_target.chosen.size(), 1u);
+    EXPECT_EQ(m_target.chosen.back(), UINT(kToolDiameterCircle));
+}
+
+TEST_F(ToolPaletteTest, NoMenuForSingleToolsOrAPressThatMovedOff)
+{
+    MenuScript script([](CBackBufferWnd&, COwnerDrawMenu&) {});
+    // Buttons outside the variant range start no hold.
+    for (int button : {0, 1, 3, 17, 18, 19}) {
+        Press(button);
+        EXPECT_FALSE(m_palette.IsHoldTimerRunning()) << button;
+        m_palette.OnTimer(CToolPalette::kHoldTimer);
+        QTest::mouseRelease(&m_palette, Qt::LeftButton, {}, ButtonCentre(button));
+    }
+    EXPECT_EQ(script.runs, 0);
+    EXPECT_EQ(m_target.chosen.size(), 6u);
+
+    // Off the button before the timer fires: no menu, and a release
+    // elsewhere sends nothing.
+    m_target.chosen.clear();
+    Press(4);
+    QTest::mouseMove(&m_palette, ButtonCentre(6));
+    m_palette.OnTimer(CToolPalette::kHoldTimer);
+    EXPECT_EQ(script.runs, 0);
+    QTest::mouseRelease(&m_palette, Qt::LeftButton, {}, ButtonCentre(6));
+    EXPECT_TRUE(m_target.chosen.empty());
+}
+
+TEST_F(ToolPaletteTest, ShowToolSwitchesTheGroupButtonWithinTheVariantRange)
+{
+    constexpr int kCircle = 10;
+    const int first = m_palette.GetButtonImage(kCircle);
+    m_palette.ShowTool(kToolConcentricCircle);
+    EXPECT_EQ(m_palette.GetButtonCommand(kCircle), UINT(kToolConcentricCircle));
+    EXPECT_EQ(m_palette.GetButtonImage(kCircle), first + 5);
+    // Outside the range, or a tool no group has: nothing changes.
+    for (UINT id : {UINT(kToolArrow), UINT(kToolHand), UINT(kToolZoom), UINT(kToolLineDimensionFirst)}) {
+        m_palette.ShowTool(id);
+        for (int i = 0; i < CToolPalette::kGroupCount; ++i)
+            EXPECT_EQ(m_palette.GetButtonCommand(i), CToolPalette::Groups()[size_t(i)].firstId == kToolDiameterCircle
+                                                         ? UINT(kToolConcentricCircle)
+                                                         : CToolPalette::Groups()[size_t(i)].firstId);
+    }
+    // The group search runs from the last row up and takes the first row
+    // whose first id is not above the tool: 41052 lands on the marker group,
+    // but the text button always shows 41052, so ShowTool leaves it be.
+    EXPECT_EQ(CToolPalette::FindGroup(kToolText), 16);
+    m_palette.ShowTool(kToolText);
+    EXPECT_EQ(m_palette.GetButtonCommand(16), UINT(kToolMarker));
+    EXPECT_EQ(m_palette.GetButtonCommand(7), UINT(kToolText));
+    EXPECT_EQ(CToolPalette::FindGroup(kToolDatumEdit), 16);
+    EXPECT_EQ(CToolPalette::FindGroup(kToolLine5), 4);
+    EXPECT_EQ(CToolPalette::FindGroup(kToolArrow), 0);
+    EXPECT_EQ(CToolPalette::FindGroup(40000), -1);
+    m_palette.ShowTool(kToolDatumEdit);
+    EXPECT_EQ(m_palette.GetButtonCommand(16), UINT(kToolDatumEdit));
+}
+
+TEST_F(ToolPaletteTest, ButtonStatesFollowTheRouteAndTheCurrentTool)
+{
+    m_target.current = kToolRectangle + 1;
+    m_target.disabled = kToolRotate;
+    m_palette.UpdateButtons();
+    EXPECT_EQ(m_palette.GetButtonCommand(6), UINT(kToolCentreRectangle));
+    EXPECT_TRUE(m_palette.IsButtonChecked(6));
+    EXPECT_FALSE(m_palette.IsButtonChecked(4));
+    EXPECT_FALSE(m_palette.IsButtonEnabled(1));
+    EXPECT_TRUE(m_palette.IsButtonEnabled(0));
+    // A disabled button sends nothing.
+    Click(1);
+    EXPECT_TRUE(m_target.chosen.empty());
+    // The checked button looks pressed: its picture moves a pixel.
+    m_palette.show();
+    QCoreApplication::processEvents();
+    m_palette.UpdateWindow();
+    ASSERT_EQ(m_palette.BackBuffer().width(), m_palette.width());
+    const QImage& image = m_palette.BackBuffer();
+    const RECT r = m_palette.GetItemRect(6);
+    EXPECT_NE(image.pixel(r.left, r.top), image.pixel(r.right - 1, r.bottom - 1));
+}
+
+}  // namespace
