@@ -88,8 +88,10 @@ bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
 bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
 {
     const std::vector<SaveAsType> types = SaveAsTypes();
-    if (types.empty())
+    if (types.empty()) {
+        ShowFileFailure(FileAction::Save, document.GetTitle(), FileProblem(FileProblem::Cause::TypeNotSupported));
         return false;
+    }
     std::vector<std::pair<QString, QString>> filters;
     for (const SaveAsType& t : types)
         filters.emplace_back(t.name, t.pattern);

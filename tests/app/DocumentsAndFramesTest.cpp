@@ -172,7 +172,8 @@ TEST_F(Shell, CloseAllAsksForModifiedDrawingsAndStopsOnCancel)
     EXPECT_EQ(m_messages.texts[0], LoadQString(61699).replace("%1", a->GetTitle()));
     EXPECT_EQ(Drawings().size(), 2u);
 
-    // Yes with no way to save yet fails the save: still open.
+    // Yes with no way to save fails the save: still open.
+    m_app->m_writers = DrawingWriters{};
     m_messages.texts.clear();
     m_messages.answers = {IDYES};
     m_app->OnCloseAll();
