@@ -5,6 +5,7 @@
 
 #include "exchange/TiffReader.h"
 #include "formats/classic/S55File.h"
+#include "formats/vqd/VqdFile.h"
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
@@ -63,6 +64,15 @@ DrawingReaders DefaultDrawingReaders()
     readers.readS55 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
         const CSolvaneApp* app = GetSolvaneApp();
         return ReadS55File(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
+    };
+    // Classic drawings of the sibling product (a .s55 among them goes to
+    // its own reader) and the foreign .osv drawings.
+    readers.readVQD = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
+        const CSolvaneApp* app = GetSolvaneApp();
+        return ReadVQDFile(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
+    };
+    readers.readOSV = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
+        return ReadOSVFile(document, path, problem);
     };
     readers.loadBitmap = [](const QString& path, Dib& bitmap, FileProblem& problem) {
         bool tooLarge = false;

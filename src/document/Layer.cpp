@@ -7,6 +7,8 @@
 #include "model/LinkVertex.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
+#include "render/EndMarks.h"
+#include "render/Mapper.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/KeyState.h"
@@ -38,6 +40,39 @@ LongRect paintedExtents(const CVQShape& shape, bool geometryOnly)
     if (!geometryOnly)
         shape.InflateForPen(r);
     return r;
+}
+
+// Ctrl+Break (Ctrl+Pause here) stops a long paint; asked every so many
+// objects, as the key state is not free.
+constexpr int kBreakCheckEvery = 64;
+
+bool breakRequested()
+{
+    return GetAsyncKeyState(VK_CONTROL) < 0 && GetAsyncKeyState(VK_PAUSE) < 0;
+}
+
+// The most a pen adds to an object's extents: a full pen of the widest code
+// and the longest end mark, and a point to spare.
+Fixed maxPenReach()
+{
+    static const Fixed reach = [] {
+        int longest = 0;
+        for (const EndMarkEntry& entry : EndMarkEntries())
+            longest = std::max(longest, int(entry.length));
+        return IntToFixed(0x1F + longest + 2);
+    }();
+    return reach;
+}
+
+Fixed clampFixed(std::int64_t v)
+{
+    return Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+LongRect grown(const LongRect& r, Fixed by)
+{
+    return {clampFixed(std::int64_t(r.left) - by), clampFixed(std::int64_t(r.top) - by),
+            clampFixed(std::int64_t(r.right) + by), clampFixed(std::int64_t(r.bottom) + by)};
 }
 
 } // namespace
@@ -165,11 +200,21 @@ bool CLayer::Draw(CDrawContext* dc, bool active, bool skipText, const CVQShape* 
     if (m_hidden)
         return false;
     dc->m_bGreyed = m_grayed && !active;
-    for (int position = m_shapes.GetSize(); position > 0;) {
-        const CVQShape* shape = m_shapes.GetPrev(position);
-        // Ctrl+Break (Ctrl+Pause here) stops a long paint.
-        if (GetAsyncKeyState(VK_CONTROL) < 0 && GetAsyncKeyState(VK_PAUSE) < 0)
-            return true;
+    std::vector<CVQShape*> buffer;
+    LongRect visible;
+    const std::vector<CVQShape*>* shapes = nullptr;
+    if (dc->GetVisibleDrawingRect(visible))
+        shapes = ShapesNear(visible, buffer);
+    if (!shapes)
+        shapes = &m_shapes.Objects();
+    int sinceCheck = 0;
+    for (auto it = shapes->rbegin(); it != shapes->rend(); ++it) {
+        const CVQShape* shape = *it;
+        if (sinceCheck-- == 0) {
+            if (breakRequested())
+                return true;
+            sinceCheck = kBreakCheckEvery - 1;
+        }
         if (shape == skip || (skipText && isText(*shape)))
             continue;
         if (dc->IsRectVisible(paintedExtents(*shape, false)))
@@ -212,10 +257,66 @@ bool CLayer::ContainsShape(const CVQShape* shape) const
     return false;
 }
 
+const std::vector<CVQShape*>* CLayer::ShapesNear(const LongRect& rect, std::vector<CVQShape*>& buffer) const
+{
+    buffer.clear();
+    return m_shapes.QueryRect(grown(rect, maxPenReach()), buffer) ? &buffer : nullptr;
+}
+
+bool CLayer::HitSearchRect(const POINT& point, const CMapper& mapper, int margin, LongRect& out)
+{
+    const auto add = [](LONG v, int d) { return LONG(std::clamp<std::int64_t>(std::int64_t(v) + d, INT32_MIN, INT32_MAX)); };
+    // The tolerances of the hit tests are pixels beyond the pen's own width.
+    const RECT box{add(point.x, -margin), add(point.y, -margin), add(point.x, margin), add(point.y, margin)};
+    mapper.DPtoLPRect(out, box);
+    return out.left <= out.right && out.top <= out.bottom;
+}
+
 CVQShape* CLayer::FindShapeAt(const POINT& point, const CMapper& mapper, bool skipText, bool intoGroups,
                               const CVQShape* after) const
 {
+    // What the walk does with each object: the object (or member) found, or null.
+    const auto test = [&](CVQShape* shape) -> CVQShape* {
+        if (intoGroups && IsGroupShape(*shape)) {
+            CVQShape* member = static_cast<const CVQGroupShape*>(shape)->FindMemberAt(point, mapper, true);
+            return member && !(skipText && isText(*member)) ? member : nullptr;
+        }
+        if (skipText && isText(*shape))
+            return nullptr;
+        return shape->HitTest(point, mapper) ? shape : nullptr;
+    };
     const int count = m_shapes.GetSize();
+    std::vector<CVQShape*> buffer;
+    LongRect rect;
+    const std::vector<CVQShape*>* near = nullptr;
+    if (count > 1 && HitSearchRect(point, mapper, kHitSearchPixels, rect))
+        near = ShapesNear(rect, buffer);
+    if (near) {
+        // From the object behind the after object, round to the front and
+        // up to it: the same order as the walk below.
+        std::size_t start = 0;
+        if (after) {
+            std::int64_t afterKey = 0;
+            if (!m_shapes.GetOrderKey(after, afterKey))
+                return nullptr;
+            while (start < near->size()) {
+                std::int64_t key = 0;
+                m_shapes.GetOrderKey((*near)[start], key);
+                if (key > afterKey)
+                    break;
+                ++start;
+            }
+        }
+        const std::size_t n = near->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            CVQShape* shape = (*near)[(start + i) % n];
+            if (shape == after)
+                continue;
+            if (CVQShape* found = test(shape))
+                return found;
+        }
+        return nullptr;
+    }
     int start = 0;
     if (after && count > 1) {
         const int at = m_shapes.Find(after);
@@ -226,17 +327,8 @@ CVQShape* CLayer::FindShapeAt(const POINT& point, const CMapper& mapper, bool sk
     // With an after object the walk covers every other object once.
     const int steps = after && count > 1 ? count - 1 : count;
     for (int i = 0; i < steps; ++i) {
-        CVQShape* shape = m_shapes[(start + i) % count];
-        if (intoGroups && IsGroupShape(*shape)) {
-            CVQShape* member = static_cast<const CVQGroupShape*>(shape)->FindMemberAt(point, mapper, true);
-            if (member && !(skipText && isText(*member)))
-                return member;
-            continue;
-        }
-        if (skipText && isText(*shape))
-            continue;
-        if (shape->HitTest(point, mapper))
-            return shape;
+        if (CVQShape* found = test(m_shapes[(start + i) % count]))
+            return found;
     }
     return nullptr;
 }

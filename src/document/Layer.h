@@ -70,6 +70,20 @@ public:
     // found.
     CVQShape* FindShapeAt(const POINT& point, const CMapper& mapper, bool skipText, bool intoGroups,
                           const CVQShape* after) const;
+    // The objects a search of the rectangle (drawing units) must look at,
+    // front first: the candidates of the layer's spatial index, in buffer;
+    // or null when the search is better made over m_shapes whole. An object
+    // is a candidate when its points or extents, grown by the most a pen
+    // can add, meet the rectangle.
+    const std::vector<CVQShape*>* ShapesNear(const LongRect& rect, std::vector<CVQShape*>& buffer) const;
+    // The rectangle in drawing units that holds every object a hit test at
+    // the device point can find (pens, end marks and margin pixels of
+    // tolerance included); false when the mapping cannot give one.
+    static bool HitSearchRect(const POINT& point, const CMapper& mapper, int margin, LongRect& out);
+    // The pixels a hit test reaches beyond an object's pen: its tolerance
+    // and the mapping's rounding.
+    static constexpr int kHitSearchPixels = 8;
+
     // The first object one of whose edges matches, with the indices of the
     // edge's ends among its shape points.
     CVQShape* FindEdgeOwner(const CEdge& edge, int& startIndex, int& endIndex) const;

@@ -145,6 +145,9 @@ public:
     void AddShapes(std::vector<CVQShape*>& shapes, CVQShape* replaced = nullptr);
     // Deletes the object when it lies on the active layer.
     void DeleteShape(CVQShape* shape);
+    // DeleteShape for each object of the list in its order (a repeat counts
+    // once), in one walk of the layer.
+    void DeleteShapes(const std::vector<CVQShape*>& shapes);
     void GetExtents(LongRect& out, bool geometryOnly) const;
     void OffsetAllShapes(const LongPoint& delta);
 

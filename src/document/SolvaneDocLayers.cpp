@@ -5,6 +5,7 @@
 
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
+#include "model/ShapeSlotMap.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -351,6 +352,35 @@ void CSolvaneDoc::DeleteShape(CVQShape* shape)
             shape->RemoveLinks(layer->m_links);
             layer->m_shapes.RemoveAt(at);
             delete shape;
+        }
+    }
+    SetModifiedFlag();
+}
+
+void CSolvaneDoc::DeleteShapes(const std::vector<CVQShape*>& shapes)
+{
+    CLayer* layer = GetActiveLayer();
+    if (layer && !shapes.empty()) {
+        ShapeSlotMap listed;
+        listed.Reserve(shapes.size());
+        for (const CVQShape* shape : shapes)
+            listed.InsertNew(shape);
+        ShapeSlotMap onLayer;
+        onLayer.Reserve(shapes.size());
+        for (const CVQShape* shape : layer->m_shapes)
+            if (listed.Contains(shape))
+                onLayer.Insert(shape, 0);
+        if (onLayer.Size() != 0) {
+            std::vector<CVQShape*> doomed;
+            doomed.reserve(onLayer.Size());
+            for (CVQShape* shape : shapes)
+                if (onLayer.Erase(shape))
+                    doomed.push_back(shape);
+            for (CVQShape* shape : doomed)
+                shape->RemoveLinks(layer->m_links);
+            layer->m_shapes.RemoveIf([&listed](const CVQShape* shape) { return listed.Contains(shape); });
+            for (CVQShape* shape : doomed)
+                delete shape;
         }
     }
     SetModifiedFlag();

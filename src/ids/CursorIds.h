@@ -27,6 +27,8 @@ constexpr UINT kCursorArrow = 199;
 constexpr UINT kCursorApplyOne = 201;
 constexpr UINT kCursorApply = 202;
 constexpr UINT kCursorApplyMany = 203;
+constexpr UINT kCursorApplyLocked = 204;   // the applicator over a locked object
+constexpr UINT kCursorApplyNothing = 206;  // the applicator clicked on empty space
 constexpr UINT kCursorChamferPick = 207;   // chamfer, nothing selected yet
 // While a snap key is held (C, E, M).
 constexpr UINT kCursorSnapEnd = 211;

@@ -14,6 +14,10 @@ constexpr int kUndoCut = 512;
 constexpr int kUndoPaste = 514;
 constexpr int kUndoMove = 517;
 constexpr int kUndoResize = 518;
+constexpr int kUndoAddHandle = 522;
+constexpr int kUndoSubtractHandle = 523;
+constexpr int kUndoEyeDropper = 564;
+constexpr int kUndoTyping = 537;
 
 // ---- hints beside the cursor
 constexpr UINT kHintBlank = 680;             // a single blank

@@ -233,9 +233,16 @@ void CStyledText::ResolvePaletteColors(const CPalette& palette)
     }
 }
 
-bool CStyledText::IsEqual(const CStyledText&) const
+bool CStyledText::IsEqual(const CStyledText& other) const
 {
-    return false;
+    if (m_chars != other.m_chars)
+        return false;
+    // The tables may order or hold their styles differently: what counts is
+    // the style each character shows.
+    for (size_t i = 0; i < m_chars.size(); ++i)
+        if (!(m_styles[size_t(m_styleIndices[i])] == other.m_styles[size_t(other.m_styleIndices[i])]))
+            return false;
+    return true;
 }
 
 void CStyledText::Serialize(CArchive& ar)

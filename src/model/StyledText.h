@@ -97,7 +97,8 @@ public:
     // (the index's full 16 bits; black past the palette's end).
     void ResolvePaletteColors(const CPalette& palette);
 
-    // Always false: the in-place editor commits every edited text.
+    // The same characters, each in the same style (whatever the order of
+    // the two style tables): the in-place editor commits only a changed text.
     bool IsEqual(const CStyledText& other) const;
 
     // The three arrays in the collections' form: a count, then the records

@@ -3,10 +3,13 @@
 
 #include "model/VQShape.h"
 
+#include "model/ShapeIndex.h"
+
 #include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/NativeRecords.h"
+#include "formats/vqd/VqdRecords.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
 #include "platform/Archive.h"
@@ -61,7 +64,17 @@ bool IsShapeOfClass(const CVQShape& shape, std::string_view className)
 
 CVQShape::CVQShape() = default;
 
-CVQShape::~CVQShape() = default;
+CVQShape::~CVQShape()
+{
+    if (m_pIndex)
+        m_pIndex->Forget(m_indexSlot);
+}
+
+void CVQShape::NoteGeometryChanged()
+{
+    if (m_pIndex)
+        m_pIndex->Changed(m_indexSlot);
+}
 
 // ---------------------------------------------------------------------------
 // Archive form and copies
@@ -79,11 +92,13 @@ void CVQShape::Serialize(CArchive& ar)
     }
     ar >> m_pen >> m_rotation >> m_datumCode >> m_datum.x >> m_datum.y;
     ar >> m_extents.left >> m_extents.top >> m_extents.right >> m_extents.bottom;
+    NoteGeometryChanged();
     BYTE locked = 0;
     ar >> locked;
     m_locked = locked == 1 ? 1 : 0;
     for (CString& field : m_info)
         ar >> field;
+    m_info.Compact();
     // The label belongs to its layer; this is only a reference to it. A
     // shape that is its own label comes only from a damaged archive.
     m_pLabel = ar.ReadReference<CVQDimStr>();
@@ -155,7 +170,7 @@ void CVQShape::GetInfo(CString& f1, CString& f2, CString& f3, CString& f4, CStri
 void CVQShape::SetInfo(const CString& f1, const CString& f2, const CString& f3, const CString& f4,
                        const CString& f5)
 {
-    m_info = {f1, f2, f3, f4, f5};
+    m_info = InfoFields(f1, f2, f3, f4, f5);
 }
 
 CVQDimStr* CVQShape::SetAttachedLabel(CVQDimStr* label)
@@ -310,6 +325,7 @@ void CVQShape::InflateForPenAt(LongRect& rect, PenPosition position) const
 void CVQShape::UpdateExtents()
 {
     m_extents = CalcExtents();
+    NoteGeometryChanged();
 }
 
 LongRect CVQShape::GetExtents() const
@@ -320,6 +336,7 @@ LongRect CVQShape::GetExtents() const
 void CVQShape::SetExtents(const LongRect& rect)
 {
     m_extents = rect;
+    NoteGeometryChanged();
 }
 
 LongPoint CVQShape::GetExtentsCenter() const
@@ -572,9 +589,10 @@ void CVQShape::TrackComplete(CTrackContext&) {}
 
 void CVQShape::WriteDXF(CFile&, const CString&, const LongRect&, double, int, int, const CPalette&) const {}
 
-int CVQShape::ExportVQD(ClassicWriteContext&) const
+int CVQShape::ExportVQD(ClassicWriteContext& context) const
 {
-    return 0;
+    // Each class's records are a row of the .vqd record tables.
+    return ExportVqdRecords(*this, context);
 }
 
 int CVQShape::ExportNative(ClassicWriteContext& context) const

@@ -54,6 +54,7 @@
 #include "model/ResizeInfo.h"
 #include "model/TextParams.h"
 #include "model/TrackContext.h"
+#include "model/InfoFields.h"
 #include "platform/CString.h"
 #include "platform/Object.h"
 
@@ -73,6 +74,7 @@ class CMapper;
 class CPackedItem;
 class CPalette;
 class CRgn;
+class CShapeIndex;
 class CSolvaneDoc;
 class CVQDimStr;
 class CVQReportRow;
@@ -100,7 +102,7 @@ public:
 
     // The number of information fields; the first is the name.
     static constexpr int kInfoFields = 5;
-    using InfoArray = std::array<CString, kInfoFields>;
+    using InfoArray = InfoFields;
 
     // The default pen, rotation 0, datum at the centre (0, 0), extents
     // (0, 0, 0, 0), unlocked, no information, no label.
@@ -308,6 +310,9 @@ public:
     virtual void WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor,
                           int zoomShift, int resolution, const CPalette& palette) const;
     virtual int ExportVQD(ClassicWriteContext& context) const;
+    // What follows every .vqd record: the information block and the
+    // property block, each when the record's head announced it.
+    void WriteVQDExtraData(ClassicWriteContext& context) const;
     virtual int ExportNative(ClassicWriteContext& context) const;
     virtual int ExportVQ60(VQ60Archive& archive) const;
     // The drawing objects the shape stands for: 1 in the base.
@@ -355,7 +360,11 @@ public:
     static void DeleteCopy(CVQShape* copy);
 
     const InfoArray& GetInfoArray() const { return m_info; }
-    void SetInfoArray(const InfoArray& info) { m_info = info; }
+    void SetInfoArray(const InfoArray& info)
+    {
+        m_info = info;
+        m_info.Compact();
+    }
     void GetInfo(CString& f1, CString& f2, CString& f3, CString& f4, CString& f5) const;
     void SetInfo(const CString& f1, const CString& f2, const CString& f3, const CString& f4,
                  const CString& f5);
@@ -433,8 +442,14 @@ private:
     // The stationery conversion of a pen pattern into an own bitmap.
     void ConvertPenPattern(const CSolvaneDoc& doc);
 
+    // Tells the spatial index that files the shape that its geometry moved.
+    void NoteGeometryChanged();
+
     friend class CVQShapeArray;
+    friend class CShapeIndex;
     int m_layerHolds = 0;                  // how many layer arrays hold the shape
+    CShapeIndex* m_pIndex = nullptr;       // the index that files the shape, if any
+    std::uint32_t m_indexSlot = 0;         // its entry there
 };
 
 // Whether the shape is of the named class or of one derived from it; false

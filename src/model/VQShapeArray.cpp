@@ -1,8 +1,48 @@
 #include "model/VQShapeArray.h"
 
+#include "model/ShapeIndex.h"
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+
+int CVQShapeArray::s_indexMinimum = 512;
+
+CVQShapeArray::CVQShapeArray() = default;
+
+// The objects may be gone: an owner that keeps them takes them out first,
+// and each object struck from the index as it was destroyed.
+CVQShapeArray::~CVQShapeArray() = default;
+
+void CVQShapeArray::DropIndex() const
+{
+    if (!m_pIndex)
+        return;
+    m_pIndex->Detach();
+    m_pIndex.reset();
+}
+
+void CVQShapeArray::NoteInserted(int index)
+{
+    if (m_pIndex && !m_pIndex->Inserted(m_shapes, index))
+        DropIndex();
+}
+
+bool CVQShapeArray::QueryRect(const LongRect& rect, std::vector<CVQShape*>& out) const
+{
+    // An index already made goes on following the array.
+    if (GetSize() < s_indexMinimum)
+        return false;
+    if (!m_pIndex || m_pIndex->NeedsRebuild()) {
+        DropIndex();
+        m_pIndex = std::make_unique<CShapeIndex>(m_shapes);
+    }
+    return m_pIndex->Query(rect, out);
+}
+
+bool CVQShapeArray::GetOrderKey(const CVQShape* shape, std::int64_t& key) const
+{
+    return m_pIndex && m_pIndex->KeyOf(shape, key);
+}
 
 void CVQShapeArray::CheckIndex(int index) const
 {
@@ -21,6 +61,7 @@ int CVQShapeArray::Add(CVQShape* shape)
     m_shapes.push_back(shape);
     if (shape)
         ++shape->m_layerHolds;
+    NoteInserted(GetSize() - 1);
     return GetSize() - 1;
 }
 
@@ -31,6 +72,7 @@ void CVQShapeArray::InsertAt(int index, CVQShape* shape)
     m_shapes.insert(m_shapes.begin() + index, shape);
     if (shape)
         ++shape->m_layerHolds;
+    NoteInserted(index);
 }
 
 void CVQShapeArray::SetAt(int index, CVQShape* shape)
@@ -39,9 +81,12 @@ void CVQShapeArray::SetAt(int index, CVQShape* shape)
     CVQShape*& slot = m_shapes[size_t(index)];
     if (slot)
         --slot->m_layerHolds;
+    if (m_pIndex)
+        m_pIndex->Removed(slot);
     slot = shape;
     if (shape)
         ++shape->m_layerHolds;
+    NoteInserted(index);
 }
 
 void CVQShapeArray::RemoveAt(int index, int count)
@@ -49,13 +94,26 @@ void CVQShapeArray::RemoveAt(int index, int count)
     if (count < 0 || index < 0 || index > GetSize() - count)
         throw CInvalidArgException();
     for (int i = index; i < index + count; ++i)
-        if (CVQShape* shape = m_shapes[size_t(i)])
+        if (CVQShape* shape = m_shapes[size_t(i)]) {
             --shape->m_layerHolds;
+            if (m_pIndex)
+                m_pIndex->Removed(shape);
+        }
     m_shapes.erase(m_shapes.begin() + index, m_shapes.begin() + index + count);
+}
+
+void CVQShapeArray::Release(CVQShape* shape)
+{
+    if (!shape)
+        return;
+    --shape->m_layerHolds;
+    if (m_pIndex)
+        m_pIndex->Removed(shape);
 }
 
 void CVQShapeArray::RemoveAll()
 {
+    DropIndex();
     for (CVQShape* shape : m_shapes)
         if (shape)
             --shape->m_layerHolds;

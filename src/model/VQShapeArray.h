@@ -8,16 +8,21 @@
 
 #include "platform/Win32.h"
 
+#include "model/LongRect.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class CArchive;
+class CShapeIndex;
 class CVQShape;
 
 class CVQShapeArray {
 public:
-    CVQShapeArray() = default;
-    ~CVQShapeArray() = default;
+    CVQShapeArray();
+    ~CVQShapeArray();
     CVQShapeArray(const CVQShapeArray&) = delete;
     CVQShapeArray& operator=(const CVQShapeArray&) = delete;
 
@@ -31,6 +36,7 @@ public:
     using const_iterator = std::vector<CVQShape*>::const_iterator;
     const_iterator begin() const { return m_shapes.begin(); }
     const_iterator end() const { return m_shapes.end(); }
+    const std::vector<CVQShape*>& Objects() const { return m_shapes; }
 
     // Appends at the back; returns the index.
     int Add(CVQShape* shape);
@@ -41,6 +47,18 @@ public:
     void RemoveAt(int index, int count = 1);
     // Forgets every element without deleting any.
     void RemoveAll();
+    // Forgets the elements the predicate holds for, without deleting them,
+    // keeping the order of the others; one pass however many go.
+    template <class Predicate>
+    void RemoveIf(Predicate predicate)
+    {
+        std::erase_if(m_shapes, [this, &predicate](CVQShape* shape) {
+            if (!predicate(static_cast<const CVQShape*>(shape)))
+                return false;
+            Release(shape);
+            return true;
+        });
+    }
     // The index of the shape, or -1.
     int Find(const CVQShape* shape) const;
 
@@ -55,8 +73,29 @@ public:
     // CVQShape.
     void Serialize(CArchive& ar);
 
+    // The objects whose reach (points and extents, without pens) meets the
+    // rectangle, front first, appended to out, from a spatial index the
+    // array builds on first use and keeps up to date. False, with out
+    // untouched, when the caller is better served by walking the whole
+    // array: a small array, a rectangle over most of it, or contents the
+    // index cannot order (empty places, an object held twice).
+    bool QueryRect(const LongRect& rect, std::vector<CVQShape*>& out) const;
+    // The object's place in the stacking order as the index keeps it (a
+    // smaller key nearer the front); false when the object is not in the
+    // array or no index is in use.
+    bool GetOrderKey(const CVQShape* shape, std::int64_t& key) const;
+    // Arrays with fewer objects are walked rather than indexed (tests set 0
+    // to have every array indexed, or a huge value for none).
+    static int s_indexMinimum;
 private:
     void CheckIndex(int index) const;
+    // After an insertion at the index: the spatial index files the object,
+    // or is dropped to be built again.
+    void NoteInserted(int index);
+    void DropIndex() const;
+    // The element is no longer held here, nor filed in the spatial index.
+    void Release(CVQShape* shape);
 
     std::vector<CVQShape*> m_shapes;   // not owned
+    mutable std::unique_ptr<CShapeIndex> m_pIndex;
 };

@@ -132,6 +132,7 @@ void CVQShape::MoveBy(const LongPoint& offset)
     m_extents.top = WrapAdd(m_extents.top, offset.y);
     m_extents.right = WrapAdd(m_extents.right, offset.x);
     m_extents.bottom = WrapAdd(m_extents.bottom, offset.y);
+    NoteGeometryChanged();
 }
 
 void CVQShape::MoveDatumTo(const LongPoint& target)
@@ -223,4 +224,5 @@ void CVQShape::Flip(bool vertical, const LongPoint* doubledCentre)
         SetDatumPoint(GetShapePoint(m_datumCode));
     else
         SetDatumPoint(flip(m_datum));
+    NoteGeometryChanged();
 }

@@ -16,6 +16,12 @@ QRect toQRect(const RECT& r)
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
+// Past this many rectangles the invalid area becomes the one rectangle round
+// them: every union walks the rectangles already held, so a command that
+// invalidates each of a hundred thousand objects apart would take quadratic
+// time, while repainting a little more than needed costs one paint.
+constexpr int kMaxInvalidRects = 32;
+
 RECT toRect(const QRect& r)
 {
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -44,6 +50,11 @@ void CBackBufferWnd::InvalidateRect(const RECT* rect)
     if (area.isEmpty())
         return;
     m_invalid += area;
+    if (m_invalid.rectCount() > kMaxInvalidRects) {
+        m_invalid = QRegion(m_invalid.boundingRect());
+        update(m_invalid.boundingRect());
+        return;
+    }
     update(area);
 }
 

@@ -139,6 +139,11 @@ inline RegionData* regionOf(CRgn* r)
 // rectangles within the window that can be painted.
 inline void fillRegion(QPainter* pt, const RegionData& region, const QRect& window)
 {
+    Qt::FillRule rule = Qt::OddEvenFill;
+    if (const QPolygonF* polygon = region.shape.OutlinePolygon(rule)) {
+        pt->drawPolygon(*polygon, rule);
+        return;
+    }
     if (const QPainterPath* outline = region.shape.Outline()) {
         pt->drawPath(*outline);
         return;
@@ -276,6 +281,18 @@ struct CDC::Impl {
             pt->setRenderHint(QPainter::Antialiasing, on);
             appliedAntialias = on;
         }
+    }
+
+    // The painter set for filling with the brush and no outline. A painter
+    // holding them already is left alone: changing its state (even to the
+    // same values) costs more than a small fill.
+    void setFill(QPainter* pt, const QBrush& brush)
+    {
+        if (pt->pen().style() != Qt::NoPen)
+            pt->setPen(Qt::NoPen);
+        appliedPen = nullptr;
+        if (!(pt->brush() == brush))
+            pt->setBrush(brush);
     }
 
     // --- colours and paints -----------------------------------------------------
@@ -425,9 +442,7 @@ struct CDC::Impl {
             setMode(pt, QPainter::CompositionMode_SourceOver);
         }
         setAntialias(pt, false);
-        pt->setPen(Qt::NoPen);
-        appliedPen = nullptr;
-        pt->setBrush(qbrushOf(*bd));
+        setFill(pt, qbrushOf(*bd));
         return pt;
     }
 

@@ -1,6 +1,9 @@
 #include "platform/DCPrivate.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 using namespace DCPrivate;
 
@@ -55,6 +58,67 @@ QRegion frameWithin(const QRegion& around, const QRect& window, int width, int h
     return around.intersected(window).subtracted(down.translated(0, -height));
 }
 
+// The same frame made pixel by pixel: for a window as small as an end
+// mark's the pixels cost less than the region operations. A pixel is in the
+// frame when it is in the region and some pixel of the box of width x
+// height around it is not.
+QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int height)
+{
+    const QRect outer = window.adjusted(-width, -height, width, height);
+    const int W = outer.width();
+    const int H = outer.height();
+    std::vector<unsigned char> in(std::size_t(W) * std::size_t(H), 0);
+    for (const QRect& r : around) {
+        const QRect c = r.intersected(outer);
+        for (int y = c.top(); y <= c.bottom(); ++y)
+            std::fill_n(&in[std::size_t(y - outer.top()) * std::size_t(W) + std::size_t(c.left() - outer.left())],
+                        c.width(), 1);
+    }
+    // Whether the run across (2 width + 1 pixels) about each window column
+    // is whole, row by row of the widened window.
+    const int ww = window.width();
+    const int wh = window.height();
+    std::vector<int> prefix(std::size_t(W) + 1);
+    std::vector<unsigned char> across(std::size_t(ww) * std::size_t(H), 0);
+    for (int y = 0; y < H; ++y) {
+        const unsigned char* row = &in[std::size_t(y) * std::size_t(W)];
+        for (int x = 0; x < W; ++x)
+            prefix[std::size_t(x) + 1] = prefix[std::size_t(x)] + row[x];
+        for (int x = 0; x < ww; ++x)
+            across[std::size_t(y) * std::size_t(ww) + std::size_t(x)] =
+                prefix[std::size_t(x + 2 * width + 1)] - prefix[std::size_t(x)] == 2 * width + 1;
+    }
+    std::vector<QRect> rects;
+    std::vector<int> column(std::size_t(H) + 1);
+    std::vector<unsigned char> frame(std::size_t(ww) * std::size_t(wh), 0);
+    for (int x = 0; x < ww; ++x) {
+        for (int y = 0; y < H; ++y)
+            column[std::size_t(y) + 1] = column[std::size_t(y)] + across[std::size_t(y) * std::size_t(ww) + std::size_t(x)];
+        for (int y = 0; y < wh; ++y) {
+            const bool inside = column[std::size_t(y + 2 * height + 1)] - column[std::size_t(y)] == 2 * height + 1;
+            const bool here = in[std::size_t(y + height) * std::size_t(W) + std::size_t(x + width)] != 0;
+            frame[std::size_t(y) * std::size_t(ww) + std::size_t(x)] = here && !inside;
+        }
+    }
+    for (int y = 0; y < wh; ++y) {
+        const unsigned char* row = &frame[std::size_t(y) * std::size_t(ww)];
+        for (int x = 0; x < ww;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < ww && row[x])
+                ++x;
+            rects.push_back(QRect(window.left() + start, window.top() + y, x - start, 1));
+        }
+    }
+    QRegion out;
+    if (!rects.empty())
+        out.setRects(rects.data(), int(rects.size()));
+    return out;
+}
+
 } // namespace
 
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
@@ -93,8 +157,12 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     const QRect window = bounds ? d->visibleLogicalBox().intersected(*bounds) : d->visibleLogicalBox();
     if (window.isEmpty())
         return true;
-    const QRegion around = rd->shape.PixelsIn(window.adjusted(-width, -height, width, height));
-    const RegionData frame(RegionShape(frameWithin(around, window, width, height)));
+    const QRect outer = window.adjusted(-width, -height, width, height);
+    const QRegion around = rd->shape.PixelsIn(outer);
+    constexpr std::int64_t kPixelFrameArea = 1 << 16;
+    const bool small = std::int64_t(outer.width()) * outer.height() <= kPixelFrameArea;
+    const RegionData frame(RegionShape(small ? frameByPixels(around, window, width, height)
+                                             : frameWithin(around, window, width, height)));
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
     if (QPainter* pt = d->fillPainter(false))
         fillRegion(pt, frame, window);

@@ -12,9 +12,7 @@ void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
         return;
     d->setMode(pt, QPainter::CompositionMode_SourceOver);
     d->setAntialias(pt, false);
-    pt->setPen(Qt::NoPen);
-    d->appliedPen = nullptr;
-    pt->setBrush(toQColor(color));
+    d->setFill(pt, QBrush(toQColor(color)));
     fillRegion(pt, *rd, d->visibleLogicalBox());
 }
 

@@ -83,6 +83,26 @@ Region Region::FromPolygon(const POINTF* points, int count)
     return out;
 }
 
+Region Region::FromPolygons(const POINTF* points, int polygons, int count)
+{
+    Region out;
+    if (!points || polygons < 1 || count < 3)
+        return out;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    QPolygonF polygon(count);
+    for (int k = 0; k < polygons; ++k) {
+        for (int i = 0; i < count; ++i) {
+            const POINTF& p = points[std::size_t(k) * std::size_t(count) + std::size_t(i)];
+            polygon[i] = QPointF(p.x + kCentre, p.y + kCentre);
+        }
+        path.addPolygon(polygon);
+        path.closeSubpath();
+    }
+    out.m_data->shape = RegionShape::FromOutline(path);
+    return out;
+}
+
 RECT Region::GetBounds() const
 {
     if (const QPainterPath* path = m_data->shape.Outline()) {

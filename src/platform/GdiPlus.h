@@ -55,6 +55,9 @@ public:
     // region for a CRgn without a handle.
     static Region FromRgn(const CRgn* region);
     static Region FromPolygon(const POINTF* points, int count);
+    // The polygons (count corners each) as one area under the alternate
+    // rule: for polygons that do not overlap, the pixels of filling each.
+    static Region FromPolygons(const POINTF* points, int polygons, int count);
     // The smallest whole-pixel rectangle that holds it (x, y, width, height
     // as RECT left, top, right, bottom).
     RECT GetBounds() const;

@@ -73,14 +73,26 @@ QRegion combine(const QRegion& a, const QRegion& b, int mode)
 } // namespace
 
 struct RegionShape::OutlineData {
-    QPainterPath path;
-    std::vector<Edge> edges;   // by top
+    // Made from a path, or from one polygon kept as it is, for the painter
+    // fills a polygon faster than the same path; the path is then made
+    // only when asked for.
+    QPolygonF polygon;
+    bool isPolygon = false;
     bool winding = false;
-    Box bounds;
-    // The pixels are exactly the bounds.
-    bool rectangle = false;
+    const QPainterPath& Path() const;
+    // The edges (by top), the bounds and whether the pixels are exactly the
+    // bounds: worked out on first need, as a region that is only filled
+    // never needs them.
+    const OutlineData& Measured() const;
+    mutable std::vector<Edge> edges;
+    mutable Box bounds;
+    mutable bool rectangle = false;
 
     QRegion PixelsWithin(const Box& window) const;
+
+    mutable QPainterPath path;
+    mutable bool hasPath = false;
+    mutable bool measured = false;
 };
 
 struct RegionShape::CombinationData {
@@ -167,50 +179,89 @@ RegionShape RegionShape::FromOutline(const QPainterPath& outline)
 {
     auto data = std::make_shared<OutlineData>();
     data->path = outline;
+    data->hasPath = true;
     data->winding = outline.fillRule() == Qt::WindingFill;
-    // A path of straight lines is its own figures; curves are flattened.
-    bool straight = true;
-    for (int i = 0; i < outline.elementCount() && straight; ++i)
-        straight = outline.elementAt(i).type != QPainterPath::CurveToElement;
-    if (straight) {
-        QPolygonF figure;
-        for (int i = 0; i < outline.elementCount(); ++i) {
-            const QPainterPath::Element e = outline.elementAt(i);
-            if (e.isMoveTo()) {
-                addFigure(data->edges, figure);
-                figure.clear();
-            }
-            figure << QPointF(e.x, e.y);
-        }
-        addFigure(data->edges, figure);
-    } else {
-        for (const QPolygonF& figure : outline.toSubpathPolygons())
-            addFigure(data->edges, figure);
+    RegionShape out;
+    out.m_outline = std::move(data);
+    return out;
+}
+
+RegionShape RegionShape::FromPolygon(const QPolygonF& polygon, bool winding)
+{
+    auto data = std::make_shared<OutlineData>();
+    data->polygon = polygon;
+    data->isPolygon = true;
+    data->winding = winding;
+    RegionShape out;
+    out.m_outline = std::move(data);
+    return out;
+}
+
+const QPainterPath& RegionShape::OutlineData::Path() const
+{
+    if (!hasPath) {
+        path = QPainterPath();
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+        hasPath = true;
     }
-    std::sort(data->edges.begin(), data->edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
-    if (!data->edges.empty()) {
+    return path;
+}
+
+const RegionShape::OutlineData& RegionShape::OutlineData::Measured() const
+{
+    if (measured)
+        return *this;
+    measured = true;
+    edges.clear();
+    if (isPolygon) {
+        addFigure(edges, polygon);
+    } else {
+        // A path of straight lines is its own figures; curves are flattened.
+        bool straight = true;
+        for (int i = 0; i < path.elementCount() && straight; ++i)
+            straight = path.elementAt(i).type != QPainterPath::CurveToElement;
+        if (straight) {
+            QPolygonF figure;
+            for (int i = 0; i < path.elementCount(); ++i) {
+                const QPainterPath::Element e = path.elementAt(i);
+                if (e.isMoveTo()) {
+                    addFigure(edges, figure);
+                    figure.clear();
+                }
+                figure << QPointF(e.x, e.y);
+            }
+            addFigure(edges, figure);
+        } else {
+            for (const QPolygonF& figure : path.toSubpathPolygons())
+                addFigure(edges, figure);
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    bounds = Box{};
+    if (!edges.empty()) {
         Box b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-        for (const Edge& e : data->edges) {
+        for (const Edge& e : edges) {
             b.left = std::min({b.left, e.xTop, e.xBottom});
             b.right = std::max({b.right, e.xTop, e.xBottom});
             b.top = std::min(b.top, e.yTop);
             b.bottom = std::max(b.bottom, e.yBottom);
         }
-        data->bounds = b.IsEmpty() ? Box{} : b;
+        bounds = b.IsEmpty() ? Box{} : b;
     }
     // Two upright edges over the full height, at the two sides, enclose
     // exactly the bounds under either rule.
-    if (data->edges.size() == 2 && !data->bounds.IsEmpty()) {
-        const Edge& a = data->edges[0];
-        const Edge& b = data->edges[1];
+    rectangle = false;
+    if (edges.size() == 2 && !bounds.IsEmpty()) {
+        const Edge& a = edges[0];
+        const Edge& b = edges[1];
         auto upright = [&](const Edge& e) {
-            return e.xTop == e.xBottom && e.yTop == data->bounds.top && e.yBottom == data->bounds.bottom;
+            return e.xTop == e.xBottom && e.yTop == bounds.top && e.yBottom == bounds.bottom;
         };
-        data->rectangle = upright(a) && upright(b) && a.xTop != b.xTop;
+        rectangle = upright(a) && upright(b) && a.xTop != b.xTop;
     }
-    RegionShape out;
-    out.m_outline = std::move(data);
-    return out;
+    return *this;
 }
 
 RegionShape RegionShape::Combined(const RegionShape& a, const RegionShape& b, int mode)
@@ -251,13 +302,21 @@ const QRegion* RegionShape::Pixels() const
 
 const QPainterPath* RegionShape::Outline() const
 {
-    return m_outline ? &m_outline->path : nullptr;
+    return m_outline ? &m_outline->Path() : nullptr;
+}
+
+const QPolygonF* RegionShape::OutlinePolygon(Qt::FillRule& rule) const
+{
+    if (!m_outline || !m_outline->isPolygon)
+        return nullptr;
+    rule = m_outline->winding ? Qt::WindingFill : Qt::OddEvenFill;
+    return &m_outline->polygon;
 }
 
 bool RegionShape::Contains(std::int64_t x, std::int64_t y) const
 {
     if (m_outline) {
-        const OutlineData& o = *m_outline;
+        const OutlineData& o = m_outline->Measured();
         if (x < o.bounds.left || x >= o.bounds.right || y < o.bounds.top || y >= o.bounds.bottom)
             return false;
         int count = 0;
@@ -293,7 +352,7 @@ QRegion RegionShape::PixelsIn(const QRect& window) const
 RegionShape::Box RegionShape::OuterBounds() const
 {
     if (m_outline)
-        return m_outline->bounds;
+        return m_outline->Measured().bounds;
     if (m_combination)
         return m_combination->bounds;
     return BoxOf(m_pixels.boundingRect());
@@ -312,9 +371,10 @@ std::optional<QRegion> RegionShape::AllPixels() const
 int RegionShape::Complexity() const
 {
     if (m_outline) {
-        if (m_outline->bounds.IsEmpty())
+        const OutlineData& o = m_outline->Measured();
+        if (o.bounds.IsEmpty())
             return NULLREGION;
-        return m_outline->rectangle ? SIMPLEREGION : COMPLEXREGION;
+        return o.rectangle ? SIMPLEREGION : COMPLEXREGION;
     }
     if (m_combination)
         return m_combination->bounds.IsEmpty() ? NULLREGION : COMPLEXREGION;
@@ -327,7 +387,10 @@ void RegionShape::Translate(int dx, int dy)
 {
     if (m_outline) {
         auto moved = std::make_shared<OutlineData>(*m_outline);
-        moved->path.translate(dx, dy);
+        if (moved->isPolygon)
+            moved->polygon.translate(dx, dy);
+        if (moved->hasPath)
+            moved->path.translate(dx, dy);
         for (Edge& e : moved->edges) {
             e.xTop += dx;
             e.xBottom += dx;
@@ -366,8 +429,8 @@ void RegionShape::Translate(int dx, int dy)
 bool RegionShape::SameAs(const RegionShape& other) const
 {
     if (m_outline && other.m_outline) {
-        const OutlineData& a = *m_outline;
-        const OutlineData& b = *other.m_outline;
+        const OutlineData& a = m_outline->Measured();
+        const OutlineData& b = other.m_outline->Measured();
         if (a.winding != b.winding || a.edges.size() != b.edges.size())
             return false;
         for (size_t i = 0; i < a.edges.size(); ++i) {
@@ -392,11 +455,12 @@ bool RegionShape::SameAs(const RegionShape& other) const
 std::int64_t RegionShape::WorkWithin(const Box& window) const
 {
     if (m_outline) {
-        const Box w = window.Intersected(m_outline->bounds);
+        const OutlineData& o = m_outline->Measured();
+        const Box w = window.Intersected(o.bounds);
         if (w.IsEmpty())
             return 0;
-        std::int64_t work = rowsOf(w) + std::int64_t(m_outline->edges.size());
-        for (const Edge& e : m_outline->edges)
+        std::int64_t work = rowsOf(w) + std::int64_t(o.edges.size());
+        for (const Edge& e : o.edges)
             work += std::max<std::int64_t>(0, std::min(e.yBottom, w.bottom) - std::max(e.yTop, w.top));
         return work;
     }
@@ -429,6 +493,7 @@ QRegion RegionShape::PixelsWithin(const Box& window) const
 // under the fill rule; rows with the same spans make one band of rectangles.
 QRegion RegionShape::OutlineData::PixelsWithin(const Box& window) const
 {
+    Measured();
     const Box w = window.Intersected(bounds);
     if (w.IsEmpty() || !RectOf(w))
         return QRegion();

@@ -13,6 +13,7 @@
 // edge counted in and one on a right or bottom edge counted out.
 
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRect>
 #include <QRegion>
 
@@ -43,6 +44,9 @@ public:
     explicit RegionShape(QRegion pixels);
     // The inside of the outline's figures (each closed) under its fill rule.
     static RegionShape FromOutline(const QPainterPath& outline);
+    // The inside of one polygon under the alternate rule, or the winding
+    // rule with winding.
+    static RegionShape FromPolygon(const QPolygonF& polygon, bool winding);
     // a (RGN_AND, RGN_OR, RGN_XOR or RGN_DIFF) b. As pixels when the result
     // can be made cheaply within its bounds, as the combination otherwise.
     static RegionShape Combined(const RegionShape& a, const RegionShape& b, int mode);
@@ -51,6 +55,9 @@ public:
     const QRegion* Pixels() const;
     // The outline to paint, for a region kept as an outline (null otherwise).
     const QPainterPath* Outline() const;
+    // The polygon of a region made from one, with its rule (null for any
+    // other): the same outline as Outline, filled faster.
+    const QPolygonF* OutlinePolygon(Qt::FillRule& rule) const;
 
     bool Contains(std::int64_t x, std::int64_t y) const;
     // The pixels that lie within the window.

@@ -68,11 +68,7 @@ BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
     QPolygonF polygon(count);
     for (int i = 0; i < count; ++i)
         polygon[i] = QPointF(points[i].x, points[i].y);
-    QPainterPath outline;
-    outline.addPolygon(polygon);
-    outline.closeSubpath();
-    outline.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    setShape(m_hObject, RegionShape::FromOutline(outline));
+    setShape(m_hObject, RegionShape::FromPolygon(polygon, fillMode == WINDING));
     return true;
 }
 

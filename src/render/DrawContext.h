@@ -170,6 +170,9 @@ public:
     // The 7 x 9 bitmap resource inverted at the point.
     void DrawMarkerBitmap(const LongPoint& p, unsigned int bitmapId);
     bool IsRectVisible(const LongRect& rect) const;
+    // A rectangle in drawing units holding every drawing point whose pixel
+    // IsRectVisible could find visible; false when it cannot be told.
+    bool GetVisibleDrawingRect(LongRect& out) const;
 
     // The lines of dimensions, kept out of the text area when one is given
     // (the region, logical, is moved to device coordinates in place).

@@ -633,6 +633,23 @@ bool CDrawContext::IsRectVisible(const LongRect& rect) const
     return m_pDC->RectVisible(r);
 }
 
+bool CDrawContext::GetVisibleDrawingRect(LongRect& out) const
+{
+    RECT box;
+    if (m_pDC->GetClipBox(&box) == NULLREGION)
+        return false;
+    // Two pixels more each way: the mapping rounds both ways, and the test
+    // above takes the right and bottom edges in.
+    box.left = box.left > INT_MIN + 2 ? box.left - 2 : INT_MIN;
+    box.top = box.top > INT_MIN + 2 ? box.top - 2 : INT_MIN;
+    box.right = box.right < INT_MAX - 2 ? box.right + 2 : INT_MAX;
+    box.bottom = box.bottom < INT_MAX - 2 ? box.bottom + 2 : INT_MAX;
+    m_pMapper->DPtoLPRect(out, box);
+    // A box past the coordinates' range wraps round: then no rectangle is
+    // known.
+    return out.left <= out.right && out.top <= out.bottom;
+}
+
 // --- dimensions ---------------------------------------------------------------------------
 
 void CDrawContext::ExcludeTextArea(CRgn* textArea, CRgn& saved, bool& hadClip)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -470,9 +471,20 @@ void CDrawPrim::DrawDashedSegment(CDrawContext& ctx, POINT to, const DashStyle& 
     } else {
         RECT clip;
         dc->GetClipBox(&clip);
-        WalkWideDashes(clip, to, pattern, w, [&](const POINTF* corners) {
-            ctx.FillWithPenPaint(Gdiplus::Region::FromPolygon(corners, 4));
-        });
+        if (ctx.GetPenModel().m_kind == kPaintColor) {
+            // The segment's dashes in one fill: they never overlap, so its
+            // pixels are those of filling each dash on its own, at a fraction
+            // of the cost.
+            std::vector<POINTF> corners;
+            WalkWideDashes(clip, to, pattern, w,
+                           [&](const POINTF* dash) { corners.insert(corners.end(), dash, dash + 4); });
+            if (!corners.empty())
+                ctx.FillWithPenPaint(Gdiplus::Region::FromPolygons(corners.data(), int(corners.size() / 4), 4));
+        } else {
+            WalkWideDashes(clip, to, pattern, w, [&](const POINTF* corners) {
+                ctx.FillWithPenPaint(Gdiplus::Region::FromPolygon(corners, 4));
+            });
+        }
     }
     ctx.m_pGradientBounds = previous;
 }

@@ -12,6 +12,7 @@ class CEdge;
 class IToolViewServices;
 class CVQShape;
 class IToolMistakes;
+struct ParallelAttr;
 
 // What the view picked under the press for a tool that needs an object.
 struct ToolTarget {
@@ -22,6 +23,14 @@ struct ToolTarget {
     // object itself (the second circle of the tangent to two circles); null:
     // wrong clicks only beep.
     IToolMistakes* mistakes = nullptr;
+    // The view's settings of the figure tools: the regular polygon's side
+    // count, the star's point count and thickness in percent.
+    int polygonSides = 6;
+    int starPoints = 5;
+    int starThickness = 50;
+    // The drawing's current parallel-line attributes, copied by the
+    // parallel tools; null: those tools make nothing.
+    const ParallelAttr* parallelAttr = nullptr;
 };
 
 // Whether the tool's sketcher is in this build; a tool without one keeps

@@ -24,4 +24,11 @@ public:
     // Whether a click, not a press, starts a line or polygon (the program's
     // setting).
     virtual bool ClickStartsLines() = 0;
+    // The client rectangle in which the drawing shows (inside the rulers and
+    // scroll bars), and the whole client size.
+    virtual RECT GetDrawingAreaRect() = 0;
+    virtual SIZE GetClientSize() = 0;
+    // Opens the in-place editor on a text object of the drawing, so that
+    // the user types into it at once.
+    virtual void BeginTextEdit(CVQShape* text) = 0;
 };

@@ -102,6 +102,8 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // Committed text of the input method (Japanese typing) reaches the editor.
+    setAttribute(Qt::WA_InputMethodEnabled, true);
     CreateChildControls();
     if (document)
         document->AddView(this);
@@ -377,7 +379,9 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     };
     const LongRect box{add(point.x, -std::int64_t(before)), add(point.y, -std::int64_t(before)), add(point.x, after),
                        add(point.y, after)};
-    for (CVQShape* shape : layer->m_shapes) {
+    std::vector<CVQShape*> buffer;
+    const std::vector<CVQShape*>* near = layer->ShapesNear(box, buffer);
+    for (CVQShape* shape : near ? *near : layer->m_shapes.Objects()) {
         LongPoint found{};
         if (shape->FindShapePointInRect(found, box, 1) >= 0) {
             point = found;
@@ -510,5 +514,8 @@ void CSolvaneView::DeleteShape(CVQShape* shape)
     m_selection.Remove(shape);
     if (m_pResizeShape == shape)
         m_pResizeShape = nullptr;
-    m_pDocument->DeleteShape(shape);
+    if (m_pDeferredDeletes)
+        m_pDeferredDeletes->push_back(shape);
+    else
+        m_pDocument->DeleteShape(shape);
 }

@@ -35,6 +35,7 @@
 #include "platform/View.h"
 #include "render/DocMapper.h"
 #include "tools/ToolSketchers.h"
+#include "view/InplaceEdit.h"
 #include "view/MistakeCounter.h"
 #include "view/Viewport.h"
 #include "view/ViewSelection.h"
@@ -45,6 +46,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDC;
@@ -56,8 +58,10 @@ class CLinkVertexList;
 class CRgn;
 class CSolvaneDoc;
 class CVQAssocDim;
+class AttributeSet;
 class CVQShape;
 class PenModel;
+class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
 class QMouseEvent;
@@ -155,6 +159,19 @@ public:
     // Ties a radial dimension or centre mark to the whole object it measures:
     // a group of a new positive key, the object then the dimension.
     void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim);
+    // Links (or, link false, unlinks) the handles of the active layer's
+    // objects under the page point; fewer than two beep when beep is set.
+    void LinkVerticesAt(POINT page, bool link, bool beep);
+    // Applies the enabled parts of the set to one object.
+    void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set);
+    // Drags the rulers' origin out of their corner from the client point;
+    // true, with the origin to place, when released (in the corner: the
+    // drawing's own corner).
+    bool TrackOriginTool(POINT client, LongPoint& placed);
+    // The box of Zoom In 4X (steps 2) or 2X (steps 1) follows the pointer
+    // from the client point until a click zooms onto it; false when
+    // cancelled or already at the largest zoom.
+    bool TrackZoomInBox(POINT client, int steps);
 
     // ---- selection
     const std::vector<CVQShape*>& GetSelection() const { return m_selection.Items(); }
@@ -180,7 +197,8 @@ public:
     // (h, v), or with the margin (h - mx, v - 50).
     POINT GetScrollOrigin(bool withMargin) override;
     // The viewport and the drawing's rectangle in client pixels, intersected.
-    RECT GetDrawingAreaRect();
+    RECT GetDrawingAreaRect() override;
+    SIZE GetClientSize() override;
     // The zoomed drawing size.
     SIZE GetScrollExtent() const { return m_viewport.Extent(); }
     // After a change of the zoom or the drawing size.
@@ -306,6 +324,8 @@ public:
 
     // ---- commands
     static const CCommandMap& CommandMap();
+    // Tool Options: the figure tools' settings for the current tool.
+    void OnToolOptions();
     void OnZoomIn4X();
     void OnZoomIn2X();
     void OnZoomOut2X();
@@ -373,8 +393,29 @@ public:
     // snapping; ending it puts back the hint and snapping of before.
     void BeginModeTool(UINT toolId, UINT hintId, int snapMode);
     void EndModeTool();
-    // Ends in-place text editing, when it runs.
+    // Ends in-place text editing, when it runs: the object takes the edited
+    // text, or goes when it was emptied; a change is one undo step.
     void EndTextEdit();
+    // Opens the in-place editor on a text object of the drawing.
+    void BeginTextEdit(CVQShape* text) override;
+    // Typing with one object selected and no editor open: edits a selected
+    // text, or makes a new text on the selected object, and types into it.
+    void StartTypingText();
+    // The typed characters of a key or of the input method, in the system
+    // code page, while editing (or starting to).
+    void OnCharBytes(const std::string& bytes, bool repeat);
+    bool IsEditingText() const { return m_bEditing; }
+    // The editing keys while the editor runs; false for the others.
+    bool OnEditingKey(UINT key, const QKeyEvent& event);
+    CInplaceEdit& GetInplaceEdit() { return m_edit; }
+    CVQShape* GetEditedText() const { return m_pEditedText; }
+    // Repaints pixels of the drawing's pixel plane (client plus scroll).
+    void InvalidateEditorPixels(const RECT& page);
+    // Plain text of another program as a new text object at the paste
+    // point; before is the drawing before, the undo step "Paste".
+    bool PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before);
+    // A palette colour as RGB through the document's palette.
+    COLORREF ResolvedColor(COLORREF color) const;
     CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
     // Whether the tool command is available: the view's own tools and those
     // with a tracking tool in this build.
@@ -432,9 +473,9 @@ public:
     // The arrow keys: the selection one grid step (one pixel with Ctrl or
     // without grid) in the direction, recorded as Move.
     void NudgeSelection(int dx, int dy);
-    // The selected objects drawn into a picture at an opacity; rect gets its
-    // place in page pixels.
-    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate);
+    // The selected objects (with onlyLast the newest alone) drawn into a
+    // picture at an opacity; rect gets its place in page pixels.
+    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast = false);
     // The library item made of the selection: none in this build.
     bool CreateSelectionLibraryItem() { return false; }
     // A press of the datum tool: the first selected object's datum at the
@@ -541,9 +582,22 @@ public:
     static constexpr UINT kSnapshotGrowBytes = 0x40000;
     // One history entry: the state immediately before the action named by
     // the id (the entry the first Undo appends holds the state after it).
+    // The snapshot is kept compressed (losslessly): a level of a large
+    // drawing takes a fraction of the drawing's archive bytes.
     struct CUndoItem {
         int m_actionStringId = 0;
-        std::unique_ptr<CMemFile> m_pSnapshot;
+        // Takes the snapshot's bytes, compressed.
+        void Pack(const CMemFile& snapshot);
+        // The snapshot's bytes again, in a memory file at its start.
+        std::unique_ptr<CMemFile> Unpack() const;
+        // The memory the snapshot takes here, and its own length.
+        std::size_t PackedBytes() const;
+        std::size_t SnapshotBytes() const { return m_snapshotBytes; }
+
+    private:
+        // Compressed independently, one piece per fixed run of the bytes.
+        std::vector<QByteArray> m_pieces;
+        std::size_t m_snapshotBytes = 0;
     };
     // Records an action: the redo states go, then, unless the id is 0, an
     // entry with the snapshot given (the view takes it over) or, without
@@ -591,6 +645,13 @@ public:
     // In-place text editing runs; the object edited is skipped by painting.
     bool m_bEditing = false;
     CVQShape* m_pEditedText = nullptr;
+    CInplaceEdit m_edit;
+    // The edited object's turn, taken off while editing and given back after.
+    Fixed m_editRotation = 0;
+    // The drawing before the edit began: the undo step of a changed edit.
+    std::unique_ptr<CMemFile> m_pEditSnapshot;
+    // The edited object's text, corners and settings when editing began.
+    std::unique_ptr<CVQShape> m_pEditOriginal;
     // Where Paste puts the clipboard, in page pixels.
     POINT m_pastePoint{0, 0};
     // 2 snap to objects and the grid, 1 objects only, 0 none.
@@ -607,6 +668,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab is a character of an edited text, not a move of the focus.
+    bool focusNextPrevChild(bool next) override { return m_bEditing ? false : CBackBufferWnd::focusNextPrevChild(next); }
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
@@ -627,6 +692,18 @@ private:
     // Presses.
     void OnLayerButtonPress(POINT client);
     void OnModeToolPress(UINT flags, POINT page);
+    // The presses of the tools that act at once (SolvaneViewModeTools.cpp).
+    void OnMarkerPress();
+    void TrackHandTool(POINT client);
+    void OnApplyAttributesPress(POINT page);
+    void OnZoomToolPress(POINT page);
+    void OnCentreMarkPress(POINT page);
+    void OnEditHandlesPress(POINT page);
+    // Scrolls so that the drawing point lies in the middle of the viewport,
+    // neither scroll coordinate below 0.
+    void CentrePointInViewport(const LongPoint& point);
+    // Shows the cursor for 300 ms.
+    void ShowCursorBriefly(UINT cursorId);
     void OnCurrentToolPress(UINT flags, POINT page);
     bool PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge);
     bool RunTool(UINT toolId, const ToolTarget& target, POINT page, const RECT* clip, int flags);
@@ -668,6 +745,9 @@ private:
     CBitmap m_layerButtonImages;
 
     CViewSelection m_selection;
+    // While set, DeleteShape takes objects out of the view and gathers them
+    // here; the document then deletes them all in one walk of the layer.
+    std::vector<CVQShape*>* m_pDeferredDeletes = nullptr;
     ScalePair m_gridStep{0, 1};
     LongPoint m_gridOrigin{0, 0};
     BYTE m_duplicateOffsetSet = 0;

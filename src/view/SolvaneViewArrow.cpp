@@ -228,14 +228,19 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
             DeselectShape(body, true);
             return;
         }
+        // A second click on a selected text edits it, the caret at the click.
+        if (!body->m_locked && !hideText && IsShapeOfClass(*body, "CVQText")) {
+            BeginTextEdit(body);
+            if (m_bEditing)
+                m_edit.SetCaretAt(page);
+            return;
+        }
         // Clicks cycle down through the objects stacked under the point.
         CVQShape* below = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, body);
         if (below && below != body) {
             SelectShape(below, false, false);
             UpdateWindow();
         }
-        // A second click on a text edits it in place once that editor is
-        // part of the view.
         return;
     }
 
@@ -428,9 +433,15 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 
 // ---- the selection drag -------------------------------------------------------------------------------
 
-QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate)
+
+QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast)
 {
-    LongRect bounds = UnionOfExtents(m_selection.Items(), true);
+    std::vector<CVQShape*> ordered;
+    if (onlyLast && !m_selection.Empty())
+        ordered = {m_selection.Back()};
+    else
+        ordered = m_selection.Items();
+    LongRect bounds = UnionOfExtents(ordered, true);
     constexpr std::int64_t kMargin = 3 * 65536;
     bounds = LongRect{Clamped(std::int64_t(bounds.left) - kMargin), Clamped(std::int64_t(bounds.top) - kMargin),
                       Clamped(std::int64_t(bounds.right) + kMargin), Clamped(std::int64_t(bounds.bottom) + kMargin)};
@@ -448,17 +459,8 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
         dc.SetViewportOrg(-rect.left + inflate / 2, -rect.top + inflate / 2);
         CDrawContext context(&dc, &m_viewport.Mapper(), m_pDocument);
         // Back to front, as the layer paints them.
-        std::vector<CVQShape*> ordered = m_selection.Items();
-        if (CLayer* layer = GetActiveLayer()) {
-            auto index = [layer](CVQShape* s) {
-                for (int i = 0; i < layer->m_shapes.GetSize(); ++i)
-                    if (layer->m_shapes[i] == s)
-                        return i;
-                return -1;
-            };
-            std::stable_sort(ordered.begin(), ordered.end(),
-                             [&](CVQShape* a, CVQShape* b) { return index(a) > index(b); });
-        }
+        if (CLayer* layer = GetActiveLayer(); layer && ordered.size() > 1)
+            ordered = m_selection.BackToFront(layer->m_shapes);
         for (CVQShape* shape : ordered)
             shape->Draw(context);
     }
@@ -486,17 +488,8 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
         SnapToGrid(s0);
     const LongPoint snapOffset = Difference(s0, p0);
 
-    std::vector<CVQShape*> dragged = m_selection.Items();
-    if (onlyLast && !dragged.empty())
-        dragged = {dragged.back()};
     RECT imageRect{};
-    QImage image;
-    {
-        std::vector<CVQShape*> all = m_selection.TakeAll();
-        m_selection.Assign(dragged);
-        image = RenderSelectionImage(imageRect, 0.5, 0);
-        m_selection.Assign(std::move(all));
-    }
+    const QImage image = RenderSelectionImage(imageRect, 0.5, 0, onlyLast);
 
     std::unique_ptr<TrackSource> source = CaptureMouse();
     SetTrackingCursor(kCursorMove);
@@ -800,8 +793,10 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
 
 void CSolvaneView::OnSelectAll()
 {
-    if (m_bEditing)
+    if (m_bEditing) {
+        m_edit.SelectAll();
         return;
+    }
     CLayer* layer = GetActiveLayer();
     if (!layer)
         return;
@@ -820,8 +815,13 @@ void CSolvaneView::OnSelectAll()
 
 void CSolvaneView::OnSelectNone()
 {
-    if (m_bEditing)
+    if (m_bEditing) {
+        // The text selection collapses at the caret.
+        const int caret = m_edit.GetCaret();
+        m_edit.SetSelection(caret, caret, caret);
+        m_edit.Refresh(false);
         return;
+    }
     PushUndo(kUndoReselect);
     DeselectAll();
 }

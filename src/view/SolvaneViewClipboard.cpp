@@ -15,6 +15,8 @@
 #include "model/LongRect.h"
 #include "model/PatternRefs.h"
 #include "model/VQBitmap.h"
+#include "model/VQText.h"
+#include "app/KeyboardCharset.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
@@ -67,6 +69,12 @@ bool ClipboardHasShapeList()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     return mime && mime->hasFormat(kShapeListMimeType);
+}
+
+bool ClipboardHasText()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && mime->hasText() && !mime->text().isEmpty();
 }
 
 bool ClipboardHasPicture()
@@ -135,6 +143,19 @@ void CSolvaneView::DeleteSelection()
     m_selection.RemoveIf([](const CVQShape* shape) { return shape->m_locked != 0; });
     for (CVQShape* shape : locked)
         InvalidateShape(shape, true);
+    // The objects leave the drawing together once the selection is empty,
+    // even when a step below throws.
+    std::vector<CVQShape*> deleted;
+    struct DeleteAtEnd {
+        CSolvaneView& view;
+        std::vector<CVQShape*>& deleted;
+        ~DeleteAtEnd()
+        {
+            view.m_pDeferredDeletes = nullptr;
+            view.m_pDocument->DeleteShapes(deleted);
+        }
+    } deleteAtEnd{*this, deleted};
+    m_pDeferredDeletes = &deleted;
     while (!m_selection.Empty()) {
         CVQShape* shape = m_selection.TakeFront();
         if (IsAreaLabel(shape)) {
@@ -415,8 +436,13 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
         m_pDocument->RecalcPages(true);
         return true;
     }
-    // Text on the clipboard, which would come before a picture, becomes a
-    // text object, and comes with that kind of object.
+    // Text of another program becomes a new text object at the grid-snapped
+    // paste point.
+    if (mime->hasText() && !mime->text().isEmpty()) {
+        if (PasteTextAt(mime->text(), point, std::move(before)))
+            ResetDuplicateOffset();
+        return true;
+    }
 
     // A picture of another program: a placed bitmap of one drawing unit per
     // pixel at the grid-snapped paste point.
@@ -452,6 +478,10 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
 
 void CSolvaneView::OnEditCut()
 {
+    if (m_bEditing) {
+        m_edit.Cut();
+        return;
+    }
     PushUndo(kUndoCut);
     if (CopySelectionToClipboard())
         DeleteSelection();
@@ -459,21 +489,35 @@ void CSolvaneView::OnEditCut()
 
 void CSolvaneView::OnEditCopy()
 {
+    if (m_bEditing) {
+        m_edit.Copy();
+        return;
+    }
     CopySelectionToClipboard();
 }
 
 void CSolvaneView::OnEditPaste()
 {
+    if (m_bEditing) {
+        m_edit.Paste();
+        return;
+    }
     PasteFromClipboard(false, nullptr);
 }
 
 void CSolvaneView::OnEditPasteUnscaled()
 {
+    if (m_bEditing)
+        return;
     PasteFromClipboard(true, nullptr);
 }
 
 void CSolvaneView::OnEditClear()
 {
+    if (m_bEditing) {
+        m_edit.DeleteForward();
+        return;
+    }
     PushUndo(kUndoDelete);
     DeleteSelection();
 }
@@ -486,11 +530,19 @@ void CSolvaneView::OnEditRepeatedPaste()
 
 void CSolvaneView::OnUpdateEditCut(CCmdUI* ui)
 {
+    if (m_bEditing) {
+        ui->Enable(m_edit.HasSelection());
+        return;
+    }
     ui->Enable(m_currentTool != kToolDatumEdit && HasMovableSelection());
 }
 
 void CSolvaneView::OnUpdateNeedsSelection(CCmdUI* ui)
 {
+    if (m_bEditing) {
+        ui->Enable(m_edit.HasSelection());
+        return;
+    }
     ui->Enable(m_currentTool != kToolDatumEdit && m_modeTool == 0
                && std::any_of(m_selection.begin(), m_selection.end(),
                               [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
@@ -498,10 +550,14 @@ void CSolvaneView::OnUpdateNeedsSelection(CCmdUI* ui)
 
 void CSolvaneView::OnUpdateEditPaste(CCmdUI* ui)
 {
+    if (m_bEditing) {
+        ui->Enable(CInplaceEdit::CanPaste());
+        return;
+    }
     // A picture only counts alone: with a shape list, the list is what a
     // paste takes, and a mode tool holds it back.
     const bool shapes = ClipboardHasShapeList();
-    ui->Enable(shapes ? m_modeTool == 0 : ClipboardHasPicture());
+    ui->Enable(shapes ? m_modeTool == 0 : ClipboardHasPicture() || ClipboardHasText());
 }
 
 void CSolvaneView::OnUpdateEditPasteUnscaled(CCmdUI* ui)
@@ -526,4 +582,58 @@ const CCommandMap& CSolvaneView::ClipboardCommandMap()
         .Command(kCmdRepeatedPaste, &V::OnEditRepeatedPaste)
         .Update(kCmdRepeatedPaste, &V::OnUpdateEditPaste);
     return map;
+}
+
+bool CSolvaneView::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before)
+{
+    if (!m_pDocument || !GetActiveLayer())
+        return false;
+    // Tabs become blanks, line ends single breaks; double-byte characters
+    // stay whole.
+    QString unified = plain;
+    unified.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const std::string bytes = CInplaceEdit::PlainTextBytes(unified);
+    if (bytes.empty())
+        return false;
+    const TextParams& params = GetCurrentTextParams();
+    CStyledTextStyle style;
+    style.m_color = 0;
+    style.m_font = params.m_font;
+    SetKeyboardCharset(style.m_font);
+    CStyledText body;
+    for (char c : bytes)
+        body.AppendChar(c, style);
+
+    LongPoint P;
+    m_viewport.Mapper().DPtoLPPoint(P, at);
+    SnapToGrid(P);
+    RECT measured{};
+    {
+        std::unique_ptr<CDC> dc = GetClientDC();
+        CDrawContext context(dc.get(), &m_viewport.Mapper(), m_pDocument, nullptr);
+        context.MeasureStyledText(&body, params, measured, true, 0);
+    }
+    // The measured box as drawing lengths from the paste point.
+    LongRect R;
+    m_viewport.Mapper().DPtoLPLength(R.left, int(measured.left));
+    m_viewport.Mapper().DPtoLPLength(R.top, int(measured.top));
+    m_viewport.Mapper().DPtoLPLength(R.right, int(measured.right));
+    m_viewport.Mapper().DPtoLPLength(R.bottom, int(measured.bottom));
+    const Fixed three = CVQText::kMargin;
+    const LongRect frame{R.left + P.x - three, R.top + P.y - three, R.right + P.x + three, R.bottom + P.y + three};
+
+    PushUndo(kUndoPaste, before.release());
+    InvalidateSelection();
+    ClearSelectionList();
+    auto* text = new CVQText(CVQText::kAutoResize);
+    for (int i = 0; i < 4; ++i)
+        text->SetShapePoint(i, frame.GetCorner(i));
+    text->GetBody() = body;
+    text->SetTextParams(params);
+    text->UpdateExtents();
+    text->SetDatumCode(CVQShape::kDatumDefault);
+    m_pDocument->AddShape(text);
+    SelectShape(text, false, false);
+    m_pDocument->RecalcPages(true);
+    return true;
 }

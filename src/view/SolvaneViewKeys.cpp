@@ -5,6 +5,7 @@
 #include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
 
+#include "platform/CodePage.h"
 #include "platform/KeyState.h"
 #include "platform/TrackSource.h"
 #include "view/ToolTable.h"
@@ -20,6 +21,19 @@ void CSolvaneView::keyPressEvent(QKeyEvent* event)
 {
     KeyState().Observe(event);
     const UINT key = VirtualKeyFromQtKey(event->key());
+    const bool ctrlOrAlt = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+    if (m_bEditing && OnEditingKey(key, *event))
+        return;
+    // The characters the key types (WM_CHAR): they start or feed the editor.
+    if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || key != VK_BACK)) {
+        const std::string bytes = CodePage::FromQString(event->text());
+        if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32)) {
+            const bool wasEditing = m_bEditing;
+            OnCharBytes(bytes, event->isAutoRepeat());
+            if (wasEditing || m_bEditing)
+                return;
+        }
+    }
     if (key == 0) {
         CBackBufferWnd::keyPressEvent(event);
         return;
@@ -104,4 +118,25 @@ void CSolvaneView::OnSysKeyUp(UINT key)
 {
     if (!m_bEditing && key == VK_MENU)
         RefreshCursor();
+}
+
+bool CSolvaneView::OnEditingKey(UINT key, const QKeyEvent& event)
+{
+    const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
+    switch (key) {
+    case VK_HOME: m_edit.MoveToStart(shift); return true;
+    case VK_END: m_edit.MoveToEnd(shift); return true;
+    case VK_LEFT: m_edit.MoveLeft(shift, ctrl); return true;
+    case VK_RIGHT: m_edit.MoveRight(shift, ctrl); return true;
+    case VK_UP: m_edit.LineUp(shift); return true;
+    case VK_DOWN: m_edit.LineDown(shift); return true;
+    case VK_DELETE: m_edit.DeleteForward(); return true;
+    case VK_BACK: m_edit.Backspace(); return true;
+    case VK_RETURN: m_edit.NewLine(); return true;
+    // Escape, tab and space are characters of the text.
+    case VK_ESCAPE: m_edit.TypeChar(27); return true;
+    case VK_TAB: m_edit.TypeChar(9); return true;
+    default: return false;
+    }
 }

@@ -135,7 +135,15 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
         return;
     const POINT origin = GetScrollOrigin(true);
     const POINT page{client.x + origin.x, client.y + origin.y};
-    EndTextEdit();
+    if (m_bEditing) {
+        // A press inside the text selects in it; anywhere else ends the edit.
+        if (PtInRect(m_edit.GetBounds(), page)) {
+            std::unique_ptr<TrackSource> source = CaptureMouse();
+            m_edit.TrackSelection(page, *source);
+            return;
+        }
+        EndTextEdit();
+    }
     if (m_pDocument->m_rulersShown && OnRulerClick(client))
         return;
     if (client.y < kLayerButtonsHeight && client.x > width() - m_viewport.BarWidth()) {
@@ -153,16 +161,18 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
     OnCurrentToolPress(flags, page);
 }
 
-void CSolvaneView::OnLButtonDblClk(UINT, POINT)
+void CSolvaneView::OnLButtonDblClk(UINT, POINT client)
 {
     // Only the in-place text editor takes double clicks (word selection);
     // elsewhere the two presses already did what they do.
-}
-
-void CSolvaneView::OnModeToolPress(UINT, POINT)
-{
-    // No mode of this build has a click of its own: the press ends it.
-    EndModeTool();
+    if (!m_bEditing)
+        return;
+    const POINT origin = GetScrollOrigin(true);
+    const POINT page{client.x + origin.x, client.y + origin.y};
+    if (!PtInRect(m_edit.GetBounds(), page))
+        return;
+    std::unique_ptr<TrackSource> source = CaptureMouse();
+    m_edit.TrackWordSelection(page, *source);
 }
 
 void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
@@ -181,6 +191,22 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     case kToolMarker:
         if (alt)
             SelectArrowTool();
+        else
+            OnMarkerPress();
+        return;
+    case kToolHand: {
+        const POINT origin = GetScrollOrigin(true);
+        TrackHandTool(POINT{page.x - origin.x, page.y - origin.y});
+        return;
+    }
+    case kToolApplyAttributes:
+        OnApplyAttributesPress(page);
+        return;
+    case kToolCentreMark:
+        OnCentreMarkPress(page);
+        return;
+    case kToolEditHandles:
+        OnEditHandlesPress(page);
         return;
     case kToolRepeatedPaste:
         if (alt)
@@ -199,13 +225,26 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
             SelectArrowTool();
             return;
         }
-        break;
-    case kToolZoom:
-        if (KeyState().IsDown(VK_CONTROL)) {
-            SelectArrowTool();
-            return;
+        // A text under the press is edited where it stands.
+        if (CLayer* layer = GetActiveLayer()) {
+            CVQShape* shape = layer->FindShapeAt(page, m_viewport.Mapper(), false, false, nullptr);
+            if (shape && !shape->m_locked && IsShapeOfClass(*shape, "CVQText")) {
+                SelectShape(shape, false, false);
+                BeginTextEdit(shape);
+                if (m_bEditing) {
+                    std::unique_ptr<TrackSource> source = CaptureMouse();
+                    m_edit.TrackSelection(page, *source);
+                }
+                return;
+            }
         }
         break;
+    case kToolZoom:
+        if (KeyState().IsDown(VK_CONTROL))
+            SelectArrowTool();
+        else
+            OnZoomToolPress(page);
+        return;
     default:
         break;
     }
@@ -215,17 +254,16 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     ToolTarget target;
     m_viewport.Mapper().DPtoLPPoint(target.point, page);
     target.mistakes = &m_mistakes;
+    target.polygonSides = m_polygonSides;
+    target.starPoints = m_starPoints;
+    target.starThickness = m_starSecond;
+    target.parallelAttr = &m_pDocument->m_parallelAttr;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
         return;
     RECT clip = GetDrawingAreaRect();
     const RECT* clipRect = &clip;
-    int flags = info.trackFlags;
-    // Zooming out is a plain click anywhere.
-    if (tool == kToolZoom && alt) {
-        flags = 0;
-        clipRect = nullptr;
-    }
+    const int flags = info.trackFlags;
     if (info.snapsWhileTracking)
         m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     const bool done = RunTool(tool, target, page, clipRect, flags);
@@ -360,23 +398,25 @@ bool CSolvaneView::OnRulerClick(POINT client)
     const RECT corner{0, 0, kRulerBox, kRulerBox};
     const RECT horizontal{kRulerBox, 0, W + kRulerBox, kRulerBox};
     const RECT vertical{0, kRulerBox, kRulerBox, H + kRulerBox};
-    if (PtInRect(corner, client)) {
-        // Dragging a new origin out of the corner comes with the origin tool.
-        return true;
-    }
+    const bool onCorner = PtInRect(corner, client);
     const bool onHorizontal = PtInRect(horizontal, client);
-    if (!onHorizontal && !PtInRect(vertical, client))
+    if (!onCorner && !onHorizontal && !PtInRect(vertical, client))
         return false;
     LongPoint origin = m_pDocument->m_origin;
-    Fixed& coordinate = onHorizontal ? origin.x : origin.y;
-    if (KeyState().IsDown(VK_CONTROL)) {
-        coordinate = 0;
+    if (onCorner) {
+        if (!TrackOriginTool(client, origin))
+            return true;
     } else {
-        const POINT o = GetScrollOrigin(true);
-        LongPoint p;
-        m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
-        SnapToGrid(p);
-        coordinate = onHorizontal ? p.x : p.y;
+        Fixed& coordinate = onHorizontal ? origin.x : origin.y;
+        if (KeyState().IsDown(VK_CONTROL)) {
+            coordinate = 0;
+        } else {
+            const POINT o = GetScrollOrigin(true);
+            LongPoint p;
+            m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
+            SnapToGrid(p);
+            coordinate = onHorizontal ? p.x : p.y;
+        }
     }
     if (!(origin == m_pDocument->m_origin)) {
         m_pDocument->m_origin = origin;
@@ -520,16 +560,6 @@ void CSolvaneView::RunCommand(UINT id)
 
 // ---- choosing tools -----------------------------------------------------------------------------
 
-void CSolvaneView::EndTextEdit()
-{
-    if (!m_bEditing)
-        return;
-    m_bEditing = false;
-    if (m_pEditedText)
-        InvalidateShape(m_pEditedText, true);
-    m_pEditedText = nullptr;
-}
-
 void CSolvaneView::ForgetDatumEditShape()
 {
     if (m_selection.Empty())
@@ -555,9 +585,22 @@ void CSolvaneView::EndToolChange()
 
 bool CSolvaneView::IsToolAvailable(UINT toolId)
 {
-    if (toolId == kToolArrow || toolId == kToolMarquee || toolId == kToolTouchMarquee || toolId == kToolDatumEdit
-        || toolId == kToolRepeatedPaste)
+    switch (toolId) {
+    case kToolArrow:
+    case kToolMarquee:
+    case kToolTouchMarquee:
+    case kToolDatumEdit:
+    case kToolRepeatedPaste:
+    case kToolMarker:
+    case kToolHand:
+    case kToolApplyAttributes:
+    case kToolZoom:
+    case kToolCentreMark:
+    case kToolEditHandles:
         return true;
+    default:
+        break;
+    }
     return FindToolInfo(toolId).kind == ToolKind::Sketcher && Tools().IsTool(toolId);
 }
 

@@ -361,9 +361,15 @@ void CSolvaneView::OnDraw(CDC* dc)
     if (m_pDocument->m_layersDrawable) {
         DrawLayers(dc);
         DrawSelectionHandles(dc);
+        if (m_bEditing) {
+            CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+            m_edit.Draw(context);
+        }
     }
     dc->SetViewportOrg(0, 0);
     dc->SelectClipRgn(&paintClip);
+    if (m_bEditing && m_edit.IsCaretShown())
+        dc->InvertRect(m_edit.GetCaretRect());
 }
 
 void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)

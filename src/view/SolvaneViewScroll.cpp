@@ -72,6 +72,11 @@ RECT CSolvaneView::GetDrawingAreaRect()
     return m_viewport.DrawingAreaRect();
 }
 
+SIZE CSolvaneView::GetClientSize()
+{
+    return SIZE{width(), height()};
+}
+
 int CSolvaneView::GetHorizontalPosition() const
 {
     return m_viewport.HorizontalBar()->value();
@@ -409,12 +414,16 @@ QString CSolvaneView::GetTitleFieldText() const
 
 void CSolvaneView::OnZoomIn4X()
 {
-    ZoomInAtCursor(4.0, 2);
+    // The part to zoom onto follows the pointer until a click: chosen from a
+    // menu, the pointer is over the menu, not the part meant.
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    TrackZoomInBox(POINT{cursor.x(), cursor.y()}, 2);
 }
 
 void CSolvaneView::OnZoomIn2X()
 {
-    ZoomInAtCursor(2.0, 1);
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    TrackZoomInBox(POINT{cursor.x(), cursor.y()}, 1);
 }
 
 void CSolvaneView::OnZoomOut2X()
@@ -514,6 +523,7 @@ const CCommandMap& CSolvaneView::CommandMap()
         .Update(kCmdEditUndo, &V::OnUpdateEditUndo)
         .Command(kCmdEditRedo, &V::OnEditRedo)
         .Update(kCmdEditRedo, &V::OnUpdateEditRedo)
+        .Command(kCmdToolOptions, &V::OnToolOptions)
         .Command(kCmdZoomIn4X, &V::OnZoomIn4X)
         .Update(kCmdZoomIn4X, &V::OnUpdateZoomIn4X)
         .Command(kCmdZoomIn2X, &V::OnZoomIn2X)

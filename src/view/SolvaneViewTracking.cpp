@@ -139,7 +139,13 @@ bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
         bool found = false;
         double best = 0.0;
         LongPoint nearest{};
-        for (const CVQShape* shape : layer->m_shapes) {
+        // Only objects whose extents hold the point (a unit to spare) count.
+        const auto clamp = [](std::int64_t v) { return Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+        const LongRect around{clamp(std::int64_t(point.x) - 2), clamp(std::int64_t(point.y) - 2),
+                              clamp(std::int64_t(point.x) + 2), clamp(std::int64_t(point.y) + 2)};
+        std::vector<CVQShape*> buffer;
+        const std::vector<CVQShape*>* near = layer->ShapesNear(around, buffer);
+        for (const CVQShape* shape : near ? *near : layer->m_shapes.Objects()) {
             const LongRect e = shape->GetExtents();
             if (std::int64_t(point.x) < std::int64_t(e.left) - 1 || std::int64_t(point.x) > std::int64_t(e.right) + 1
                 || std::int64_t(point.y) < std::int64_t(e.top) - 1 || std::int64_t(point.y) > std::int64_t(e.bottom) + 1)
@@ -161,7 +167,12 @@ bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
     }
     POINT device;
     m_viewport.Mapper().LPtoDPPoint(device, point);
-    for (const CVQShape* shape : layer->m_shapes) {
+    std::vector<CVQShape*> buffer;
+    const std::vector<CVQShape*>* near = nullptr;
+    LongRect around;
+    if (CLayer::HitSearchRect(device, m_viewport.Mapper(), CLayer::kHitSearchPixels, around))
+        near = layer->ShapesNear(around, buffer);
+    for (const CVQShape* shape : near ? *near : layer->m_shapes.Objects()) {
         const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(device, m_viewport.Mapper());
         if (!edge)
             continue;

@@ -15,6 +15,7 @@
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
+#include "platform/Exceptions.h"
 #include "platform/Resources.h"
 
 #include <algorithm>
@@ -76,9 +77,59 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
     }
     auto item = std::make_unique<CUndoItem>();
     item->m_actionStringId = actionStringId;
-    item->m_pSnapshot = std::move(given);
+    item->Pack(*given);
+    given.reset();
     m_undoItems.push_back(std::move(item));
     m_undoPosition = int(m_undoItems.size());
+}
+
+// ---- the stored snapshots ---------------------------------------------------------------------
+
+namespace {
+
+// Pieces this long compress one by one, so that no single buffer holds the
+// whole of a large drawing twice, and a piece fits the compressor's limits.
+constexpr qsizetype kPackPieceBytes = 4 << 20;
+// The fast end of zlib's range: drawings compress well at it, and an edit of
+// a large drawing should not wait on the compressor.
+constexpr int kPackLevel = 1;
+
+}  // namespace
+
+void CSolvaneView::CUndoItem::Pack(const CMemFile& snapshot)
+{
+    const QByteArray& bytes = snapshot.GetBytes();
+    const qsizetype length = qsizetype(snapshot.GetLength());
+    m_pieces.clear();
+    m_pieces.reserve(size_t((length + kPackPieceBytes - 1) / kPackPieceBytes));
+    for (qsizetype at = 0; at < length; at += kPackPieceBytes) {
+        const qsizetype n = std::min(kPackPieceBytes, length - at);
+        QByteArray piece = qCompress(reinterpret_cast<const uchar*>(bytes.constData() + at), n, kPackLevel);
+        piece.squeeze();
+        m_pieces.push_back(std::move(piece));
+    }
+    m_snapshotBytes = size_t(length);
+}
+
+std::unique_ptr<CMemFile> CSolvaneView::CUndoItem::Unpack() const
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(m_snapshotBytes));
+    for (const QByteArray& piece : m_pieces)
+        bytes.append(qUncompress(piece));
+    // Our own bytes, compressed a moment ago: anything else is a fault of
+    // the program, and restoring from it would build a wrong drawing.
+    if (size_t(bytes.size()) != m_snapshotBytes)
+        throw CMemoryException();
+    return std::make_unique<CMemFile>(bytes, kSnapshotGrowBytes);
+}
+
+std::size_t CSolvaneView::CUndoItem::PackedBytes() const
+{
+    std::size_t total = 0;
+    for (const QByteArray& piece : m_pieces)
+        total += size_t(piece.capacity());
+    return total;
 }
 
 void CSolvaneView::TakeSnapshot(CMemFile* file)
@@ -118,8 +169,8 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         strays = ar.TakeUnownedObjects();
     }
     if (!strays.empty()) {
-        m_selection.RemoveIf([&strays](CVQShape* shape) {
-            return std::find(strays.begin(), strays.end(), static_cast<CObject*>(shape)) != strays.end();
+        m_selection.RemoveIf([&strays](const CVQShape* shape) {
+            return std::find(strays.begin(), strays.end(), static_cast<const CObject*>(shape)) != strays.end();
         });
         for (CObject* stray : strays)
             delete stray;
@@ -140,13 +191,15 @@ void CSolvaneView::UndoAction()
         // redo target of the newest action.
         auto item = std::make_unique<CUndoItem>();
         item->m_actionStringId = m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId;
-        item->m_pSnapshot = std::make_unique<CMemFile>(kSnapshotGrowBytes);
-        TakeSnapshot(item->m_pSnapshot.get());
+        CMemFile present(kSnapshotGrowBytes);
+        TakeSnapshot(&present);
+        item->Pack(present);
         m_undoItems.push_back(std::move(item));
     }
+    const std::unique_ptr<CMemFile> target = m_undoItems[size_t(m_undoPosition - 1)]->Unpack();
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
     --m_undoPosition;
-    RestoreSnapshot(m_undoItems[size_t(m_undoPosition)]->m_pSnapshot.get());
+    RestoreSnapshot(target.get());
     m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
     m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
 }
@@ -155,9 +208,10 @@ void CSolvaneView::RedoAction()
 {
     if (m_undoPosition >= int(m_undoItems.size()) - 1)
         return;
+    const std::unique_ptr<CMemFile> target = m_undoItems[size_t(m_undoPosition + 1)]->Unpack();
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
     ++m_undoPosition;
-    RestoreSnapshot(m_undoItems[size_t(m_undoPosition)]->m_pSnapshot.get());
+    RestoreSnapshot(target.get());
     m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
     m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
 }
@@ -220,16 +274,28 @@ void CPendingUndoScope::Discard(bool restore)
 
 void CSolvaneView::OnEditUndo()
 {
+    if (m_bEditing) {
+        m_edit.Undo();
+        return;
+    }
     UndoAction();
 }
 
 void CSolvaneView::OnEditRedo()
 {
+    EndTextEdit();
     RedoAction();
 }
 
 void CSolvaneView::OnUpdateEditUndo(CCmdUI* ui)
 {
+    if (m_bEditing) {
+        // The editor's own one step, undone and redone in turn.
+        const int id = m_edit.GetUndoTextId();
+        ui->SetText(LoadQString(id != 0 ? UINT(id) : UINT(kCantUndoString)) + kUndoShortcut);
+        ui->Enable(id != 0);
+        return;
+    }
     const int below = m_undoPosition >= 1 && m_undoPosition <= int(m_undoItems.size())
         ? m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId
         : 0;

@@ -7,16 +7,23 @@
 #include "model/VQCircle.h"
 #include "model/VQShape.h"
 #include "tools/ArcSketcher.h"
+#include "tools/BezierSketcher.h"
 #include "tools/CircleSketcher.h"
 #include "tools/ConstrLineSketcher.h"
+#include "tools/CubicSketcher.h"
 #include "tools/EllipticSketcher.h"
+#include "tools/FreehandSketcher.h"
 #include "tools/LineSketcher.h"
 #include "tools/OffsetArcSketcher.h"
 #include "tools/OffsetCircleSketcher.h"
+#include "tools/ParallelSketchers.h"
+#include "tools/PolySketcher.h"
+#include "tools/RegularFigureSketchers.h"
 #include "tools/RectSketcher.h"
 #include "tools/RndRectSketcher.h"
 #include "tools/SpecialLineSketcher.h"
 #include "tools/TangentLineSketcher.h"
+#include "tools/TextSketcher.h"
 #include "tools/ToolSketchers.h"
 
 #include <array>
@@ -195,7 +202,10 @@ const auto& Table()
                   return std::make_unique<CRectSketcher>(id == kToolRectangle ? CRectSketcher::kCornerToCorner
                                                                               : CRectSketcher::kFromCentre);
               }),
-        Drawing(kToolRegularPolygonFirst, kToolRegularPolygonLast, kCmdToolOptions),
+        Makes(Drawing(kToolRegularPolygonFirst, kToolRegularPolygonLast, kCmdToolOptions),
+              [](UINT id, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  return std::make_unique<CRegPolySketcher>(int(id - kToolRegularPolygonFirst), target.polygonSides);
+              }),
         Makes(Drawing(kToolFollowingRoundRect, kToolEllipticalRoundRect),
               [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
                   // Following, circular and elliptical corners, in id order.
@@ -235,14 +245,33 @@ const auto& Table()
                       return nullptr;
                   return std::make_unique<COffsetArcSketcher>(arc);
               }),
-        Drawing(kToolClosedPolygon, kToolOpenPolygon),
-        With(Drawing(kToolFreehand, kToolBezier), [](ToolInfo& t) {
-            t.snapKeyCursors = false;
-            t.shiftCursor = kCursorStraightFreehand;
-            t.shiftNeedsKeys = true;
-        }),
-        Drawing(kToolSpline, kToolSpline),
-        Drawing(kToolParallelLine, kToolClosedParallelPolygon, kCmdToolOptions),
+        Makes(Drawing(kToolClosedPolygon, kToolOpenPolygon),
+              [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  return std::make_unique<CPolySketcher>(id == kToolClosedPolygon);
+              }),
+        Makes(With(Drawing(kToolFreehand, kToolBezier),
+                   [](ToolInfo& t) {
+                       t.snapKeyCursors = false;
+                       t.shiftCursor = kCursorStraightFreehand;
+                       t.shiftNeedsKeys = true;
+                   }),
+              [](UINT id, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  if (id == kToolBezier)
+                      return std::make_unique<CBezierSketcher>();
+                  return std::make_unique<CFreehandSketcher>(id == kToolClosedFreehand);
+              }),
+        Makes(Drawing(kToolSpline, kToolSpline),
+              [](UINT, const ToolTarget&) -> std::unique_ptr<CSketcher> {
+                  return std::make_unique<CCubicSketcher>();
+              }),
+        Makes(Drawing(kToolParallelLine, kToolClosedParallelPolygon, kCmdToolOptions),
+              [](UINT id, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.parallelAttr)
+                      return nullptr;
+                  if (id == kToolParallelLine)
+                      return std::make_unique<CParallelLineSketcher>(*target.parallelAttr);
+                  return std::make_unique<CParallelPolySketcher>(*target.parallelAttr, id == kToolClosedParallelPolygon);
+              }),
         With(Drawing(kToolExtrude, kToolExtrude, kCmdToolOptions), [](ToolInfo& t) {
             t.pick = ToolPick::ExtrudeEdge;
             t.noObjectMessage = kMsgClickStraightEdges;
@@ -260,7 +289,11 @@ const auto& Table()
             t.snapKeyCursors = false;
             t.cursor = kCursorExtrudeClosed;
         }),
-        Drawing(kToolStar, kToolStarSecond, kCmdToolOptions),
+        Makes(Drawing(kToolStar, kToolStarSecond, kCmdToolOptions),
+              [](UINT id, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  return std::make_unique<CStarSketcher>(int(id - kToolStar), target.starPoints,
+                                                         target.starThickness);
+              }),
         With(Drawing(kToolMarker, kToolMarker), [](ToolInfo& t) {
             t.kind = ToolKind::View;
             t.snapKeyCursors = false;
@@ -274,12 +307,13 @@ const auto& Table()
             t.kind = ToolKind::View;
             t.snapKeyCursors = false;
         }),
-        With({}, [](ToolInfo& t) {
-            t.first = t.last = kToolText;
-            t.kind = ToolKind::Sketcher;
-            t.intoGroups = false;
-            t.cursor = kCursorText;
-        }),
+        Makes(With({}, [](ToolInfo& t) {
+                  t.first = t.last = kToolText;
+                  t.kind = ToolKind::Sketcher;
+                  t.intoGroups = false;
+                  t.cursor = kCursorText;
+              }),
+              [](UINT, const ToolTarget&) -> std::unique_ptr<CSketcher> { return std::make_unique<CTextSketcher>(); }),
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolHand;
             t.kind = ToolKind::View;
@@ -295,7 +329,7 @@ const auto& Table()
         }),
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolZoom;
-            t.kind = ToolKind::Sketcher;
+            t.kind = ToolKind::View;
             t.trackFlags = kTrackNoAutoScroll | kTrackNoSnap;
             t.keptWhenCancelled = true;
             t.cursor = kCursorZoomIn;

@@ -2,79 +2,110 @@
 // The objects selected in a drawing view, in the order they were selected
 // (the newest last). The view paints, records and reports; this class only
 // keeps the set and its order. Every change goes through it, so that how
-// membership is kept (and how fast Contains answers) stays its own affair.
+// membership is kept stays its own affair.
+//
+// A drawing may hold a million objects, all of them selected, so asking
+// whether an object is selected, adding one and taking one out cost the same
+// whatever the selection holds: an index from object to its slot answers the
+// first, and a removal only empties the slot. Empty slots are dropped the
+// next time the order is read as a whole, which costs one pass for all the
+// removals since the last read.
 //
 // The objects are not owned: whoever takes an object out of the drawing
 // takes it out of the selection first.
 
-#include <algorithm>
+#include "model/ShapeSlotMap.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 class CVQShape;
+class CVQShapeArray;
 
 class CViewSelection {
 public:
     using const_iterator = std::vector<CVQShape*>::const_iterator;
     using const_reverse_iterator = std::vector<CVQShape*>::const_reverse_iterator;
 
+    CViewSelection() = default;
+    CViewSelection(const CViewSelection&) = delete;
+    CViewSelection& operator=(const CViewSelection&) = delete;
+
     // ---- reading
     // The objects in selection order.
-    const std::vector<CVQShape*>& Items() const { return m_items; }
-    const_iterator begin() const { return m_items.begin(); }
-    const_iterator end() const { return m_items.end(); }
-    const_reverse_iterator rbegin() const { return m_items.rbegin(); }
-    const_reverse_iterator rend() const { return m_items.rend(); }
-    bool Empty() const { return m_items.empty(); }
-    std::size_t Size() const { return m_items.size(); }
-    CVQShape* operator[](std::size_t index) const { return m_items[index]; }
-    // The oldest and the newest selected object; the selection is not empty.
-    CVQShape* Front() const { return m_items.front(); }
-    CVQShape* Back() const { return m_items.back(); }
-    bool Contains(const CVQShape* shape) const
+    const std::vector<CVQShape*>& Items() const
     {
-        return std::find(m_items.begin(), m_items.end(), shape) != m_items.end();
+        Compact();
+        return m_items;
     }
+    const_iterator begin() const { return Items().begin(); }
+    const_iterator end() const { return Items().end(); }
+    const_reverse_iterator rbegin() const { return Items().rbegin(); }
+    const_reverse_iterator rend() const { return Items().rend(); }
+    bool Empty() const { return m_slots.Size() == 0; }
+    std::size_t Size() const { return m_slots.Size(); }
+    CVQShape* operator[](std::size_t index) const { return Items()[index]; }
+    // The oldest and the newest selected object; the selection is not empty.
+    CVQShape* Front() const;
+    CVQShape* Back() const { return m_items.back(); }
+    bool Contains(const CVQShape* shape) const { return m_slots.Find(shape) != nullptr; }
+    // The objects in the order the layer's array paints them, back to front,
+    // then those the array does not hold, in selection order. One walk of
+    // the array from the back, which stops once every object is found.
+    std::vector<CVQShape*> BackToFront(const CVQShapeArray& stack) const;
 
     // ---- changing
-    // Appends an object that is not selected yet.
-    void Add(CVQShape* shape) { m_items.push_back(shape); }
+    // Appends an object that is not selected yet (a selected one stays where
+    // it is, and null is passed over).
+    void Add(CVQShape* shape);
     // Takes the object out; false when it was not selected.
-    bool Remove(const CVQShape* shape)
-    {
-        const auto it = std::find(m_items.begin(), m_items.end(), shape);
-        if (it == m_items.end())
-            return false;
-        m_items.erase(it);
-        return true;
-    }
+    bool Remove(const CVQShape* shape);
     // Makes the object the newest, selecting it when it was not.
     void MoveToBack(CVQShape* shape)
     {
-        std::erase(m_items, shape);
-        m_items.push_back(shape);
+        Remove(shape);
+        Add(shape);
     }
     // Takes out the oldest object and gives it back; the selection is not empty.
-    CVQShape* TakeFront()
-    {
-        CVQShape* shape = m_items.front();
-        m_items.erase(m_items.begin());
-        return shape;
-    }
+    CVQShape* TakeFront();
     // Takes out every object for which the predicate holds, keeping the
     // order of the others; the predicate sees each object once, oldest first.
     template <class Predicate>
     void RemoveIf(Predicate predicate)
     {
-        std::erase_if(m_items, std::move(predicate));
+        Compact();
+        for (CVQShape*& shape : m_items) {
+            if (shape && predicate(shape)) {
+                m_slots.Erase(shape);
+                shape = nullptr;
+                ++m_empty;
+            }
+        }
+        DropTrailingEmpty();
+        Compact();
     }
-    void Clear() { m_items.clear(); }
-    // The selection becomes the objects given, in their order, without repeats.
-    void Assign(std::vector<CVQShape*> items) { m_items = std::move(items); }
+    void Clear();
+    // The selection becomes the objects given, in their order; a repeat
+    // keeps its first place.
+    void Assign(std::vector<CVQShape*> items);
     // The objects, leaving the selection empty.
-    std::vector<CVQShape*> TakeAll() { return std::exchange(m_items, {}); }
+    std::vector<CVQShape*> TakeAll();
 
 private:
-    std::vector<CVQShape*> m_items;
+    // Drops the empty slots, renumbering the slots that move.
+    void Compact() const;
+    // Keeps the last slot filled, so that Back answers at once.
+    void DropTrailingEmpty();
+
+    // Slots in selection order; a removed object leaves its slot null. The
+    // number of slot i is m_firstNumber + i, so dropping empty slots at the
+    // front renumbers nothing.
+    mutable std::vector<CVQShape*> m_items;
+    mutable ShapeSlotMap m_slots;
+    mutable std::uint64_t m_firstNumber = 0;
+    // The null slots, and a position before which every slot is null.
+    mutable std::size_t m_empty = 0;
+    mutable std::size_t m_head = 0;
 };

@@ -402,3 +402,27 @@ TEST(StyledText, AFullTableRefusesNewStyles)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StyledText, EqualTextsCompareByWhatEachCharacterShows)
+{
+    // The same characters in the same styles, their tables in other orders.
+    CStyledText a;
+    a.AppendChar('x', kBlue);
+    a.AppendChar('y', kRed);
+    CStyledText b;
+    b.AddStyle(kRed);
+    b.AppendChar('x', kBlue);
+    b.AppendChar('y', kRed);
+    EXPECT_TRUE(a.IsEqual(b));
+    EXPECT_TRUE(b.IsEqual(a));
+    EXPECT_TRUE(CStyledText().IsEqual(CStyledText()));
+    CStyledText recoloured = b;
+    recoloured.SetStyleAt(1, kGreen);
+    EXPECT_FALSE(a.IsEqual(recoloured));
+    EXPECT_FALSE(a.IsEqual(Text("xy", kBlue)));
+    EXPECT_FALSE(a.IsEqual(Text("x", kBlue)));
+}
+
+} // namespace

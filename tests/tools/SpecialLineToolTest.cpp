@@ -252,7 +252,15 @@ TEST(ToolTable, EveryLineToolHasASketcherAndNoOtherIdDoes)
 {
     for (UINT id = kToolLine; id <= kToolParallelToEdge; ++id)
         EXPECT_TRUE(IsSketcherTool(id)) << id;
-    for (UINT id : {41000u, 41001u, 41003u, 41019u, 41052u, 41103u, 0u})
+    // The polygon, curve, freehand, parallel, regular polygon and star tools
+    // track too.
+    for (UINT id = kToolRegularPolygonFirst; id <= kToolRegularPolygonLast; ++id)
+        EXPECT_TRUE(IsSketcherTool(id)) << id;
+    for (UINT id = kToolClosedPolygon; id <= kToolClosedParallelPolygon; ++id)
+        EXPECT_TRUE(IsSketcherTool(id)) << id;
+    for (UINT id : {kToolStar, kToolStarSecond})
+        EXPECT_TRUE(IsSketcherTool(id)) << id;
+    for (UINT id : {41000u, 41001u, 41003u, 41052u, 41103u, 0u})
         EXPECT_FALSE(IsSketcherTool(id)) << id;
 }
 

@@ -846,8 +846,10 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
         d.view->OnLButtonDown(MK_LBUTTON, POINT{300, 250});
     };
     const Case cases[] = {
-        {"text, Repeated Paste click", [](QMimeData& mime) { mime.setText("plain words"); }, repeatedClick},
-        {"text, Paste", [](QMimeData& mime) { mime.setText("plain words"); }, pasteCommand},
+        // Text that holds nothing (text that holds something becomes a new
+        // text object: TextEditTest).
+        {"empty text, Repeated Paste click", [](QMimeData& mime) { mime.setText(""); }, repeatedClick},
+        {"empty text, Paste", [](QMimeData& mime) { mime.setText(""); }, pasteCommand},
         {"empty list, Paste", shapeList(empty), pasteCommand},
         {"empty list, Repeated Paste click", shapeList(empty), repeatedClick},
         {"refused list, Paste Unscaled", shapeList(refused), unscaledCommand},

@@ -314,8 +314,8 @@ TEST_F(Undo, SnapshotsAfterUndoAndRedoHaveTheExpectedBytes)
     CMemFile undone;
     m_view->TakeSnapshot(&undone);
     EXPECT_EQ(Contents(undone), beforeBytes);
-    EXPECT_EQ(Contents(*m_view->GetUndoItem(0).m_pSnapshot), beforeBytes);
-    EXPECT_EQ(Contents(*m_view->GetUndoItem(1).m_pSnapshot), afterBytes);
+    EXPECT_EQ(Contents(*m_view->GetUndoItem(0).Unpack()), beforeBytes);
+    EXPECT_EQ(Contents(*m_view->GetUndoItem(1).Unpack()), afterBytes);
 
     m_view->RedoAction();
     CMemFile redone;

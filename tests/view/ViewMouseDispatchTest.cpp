@@ -72,7 +72,9 @@ TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
         UINT currentAfter;
     };
     const Case cases[] = {
-        {kToolLine, 0, kToolArrow}, {kToolDiameterCircle, 0, kToolArrow}, {kToolRotate, 3, kToolRotate}, {kToolZoom, 3, kToolZoom}, {kToolAngleDimension, 2, kToolArrow},
+        // The zoom tool tracks its own rectangle; its cancel is tested with
+        // its zoom (ModeToolPressTest.cpp).
+        {kToolLine, 0, kToolArrow}, {kToolDiameterCircle, 0, kToolArrow}, {kToolRotate, 3, kToolRotate}, {kToolAngleDimension, 2, kToolArrow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -90,21 +92,29 @@ TEST_F(ViewMouse, ACancelledToolReturnsToTheArrowExceptRotateAndZoom)
     }
 }
 
-TEST_F(ViewMouse, ZoomWithAltClicksWithoutClipAndWithCtrlReturnsToTheArrow)
+TEST_F(ViewMouse, ZoomWithAltZoomsOutOnTheReleaseAndWithCtrlReturnsToTheArrow)
 {
+    m_doc.ZoomBy(2.0, 1, 0, 0);
     ShowScripted();
+    ManualTrackClock clock{1000};
+    ScriptedTrackSource script{clock};
+    View().m_pSource = &script;
     Choose(kToolZoom);
+    const int level = m_doc.m_zoomLevel;
+    const POINT at = ClientOf(100, 100);
+    script.Add(TrackEvent::Release(MK_LBUTTON, at.x, at.y), 20);
     KeyState().SetDown(VK_MENU, true);
-    PressAt(300, 300);
+    PressAt(100, 100);
     KeyState().SetDown(VK_MENU, false);
-    ASSERT_EQ(m_tools.m_runs.size(), 1u);
-    EXPECT_FALSE(m_tools.m_runs[0].clipped);
-    EXPECT_EQ(m_tools.m_runs[0].flags, 0);
+    EXPECT_EQ(m_doc.m_zoomLevel, level - 1);
+    EXPECT_EQ(m_view->m_currentTool, kToolZoom);
     KeyState().SetDown(VK_CONTROL, true);
-    PressAt(300, 300);
+    PressAt(100, 100);
     KeyState().SetDown(VK_CONTROL, false);
-    EXPECT_EQ(m_tools.m_runs.size(), 1u);
+    EXPECT_EQ(m_doc.m_zoomLevel, level - 1);
+    EXPECT_TRUE(m_tools.m_runs.empty());
     EXPECT_EQ(m_view->m_currentTool, 41000u);
+    View().m_pSource = nullptr;
 }
 
 TEST_F(ViewMouse, ToolsWithoutATrackingToolInThisBuildDoNothingAndStayDisabled)
@@ -393,8 +403,16 @@ TEST_F(ViewMouse, PressesOffTheDrawingAreaOrOnTheRulersNeverReachTheTool)
     KeyState().SetDown(VK_CONTROL, false);
     EXPECT_EQ(m_doc.m_origin.x, 0);
     EXPECT_EQ(m_doc.m_origin.y, Pt(36));
-    // The corner box takes the press too.
+    // The corner box takes the press too: it drags a new origin out, here
+    // cancelled, which leaves the origin as it was.
+    ManualTrackClock clock{1000};
+    ScriptedTrackSource script{clock};
+    script.Add(TrackEvent::Key(VK_ESCAPE, true), 20);
+    View().m_pSource = &script;
     m_view->OnLButtonDown(0, POINT{5, 5});
+    View().m_pSource = nullptr;
+    EXPECT_EQ(m_doc.m_origin.x, 0);
+    EXPECT_EQ(m_doc.m_origin.y, Pt(36));
     EXPECT_TRUE(m_tools.m_runs.empty());
     EXPECT_EQ(m_view->m_currentTool, 41004u);
 }

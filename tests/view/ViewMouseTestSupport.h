@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/ScriptedTrackSource.h"
+#include "tools/FigureToolDlgs.h"
 #include "view/ToolTable.h"
 
 #include <set>
@@ -127,22 +128,29 @@ public:
             m_menus.push_back(items);
             return m_menuChoice;
         });
+        m_oldOptions = SetToolOptionsDialogRunner([this](QDialog&) {
+            ++m_optionDialogs;
+            return int(QDialog::Rejected);
+        });
     }
     ~DialogRecorder()
     {
         SetMessageBoxHandler(m_oldBox);
         SetMessageBeepHandler(m_oldBeep);
         SetPopupMenuHandler(m_oldMenu);
+        SetToolOptionsDialogRunner(m_oldOptions);
     }
     std::vector<QString> m_boxes;
     int m_beeps = 0;
     std::vector<std::vector<PopupMenuItem>> m_menus;
     UINT m_menuChoice = 0;
+    int m_optionDialogs = 0;
 
 private:
     MessageBoxHandler m_oldBox;
     MessageBeepHandler m_oldBeep;
     PopupMenuHandler m_oldMenu;
+    ToolOptionsDialogRunner m_oldOptions;
 };
 
 // A drawing in inches with a view that records its tools.

@@ -70,6 +70,9 @@ public:
     // object's first record gives them its shape number.
     void BeginLayerLinks(const CLinkVertexList& links);
     std::int32_t ShapeCount() const { return m_shapeCount; }
+    // Numbers the next record as the object's and gives the number to its
+    // links (for formats whose heads are not the .s55 one); answers it.
+    std::int32_t CountShape(const CVQShape& shape);
     // The write's links of the layer, numbered as far as their objects were
     // written; ownership passes to the caller and the list is emptied.
     std::vector<std::unique_ptr<CLinkVertex>> TakeLayerLinks();

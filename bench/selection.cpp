@@ -1,0 +1,428 @@
+// What a user waits for when working on all of a large drawing: Select All,
+// the start of a drag of the selection (the undo snapshot it takes and the
+// picture of the objects it moves), Select None, a marquee round everything,
+// deleting the selection, recording an edit and stepping back over it, at
+// 100,000 objects and (with SOLVANE_BENCH_MILLION=1) 1,000,000.
+//
+// Each figure is read against a plain baseline run first in the same
+// process: a walk that reads every object's extents and gathers its pointer
+// (the least any pass over the selection does), a raw QPainter drawing the
+// same outlines into a picture of the drag picture's size, plain deletes of
+// the same objects, and a memcpy of the undo snapshot's bytes. The ratios
+// are the counters named x_<baseline>; bytes per undo level are counters too.
+
+#include "LargeDrawing.h"
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/VQShape.h"
+#include "platform/File.h"
+#include "view/SolvaneView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kUndoMoveString = 504;
+
+struct Scene {
+    std::unique_ptr<CSolvaneDoc> doc;
+    std::unique_ptr<CSolvaneView> view;
+};
+
+Scene MakeScene(int objects)
+{
+    Scene s;
+    s.doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1});
+    s.view = MakeLargeDrawingView(*s.doc);
+    return s;
+}
+
+// One drawing per size, kept between the benchmarks that leave it as it was.
+std::map<int, Scene>& Scenes()
+{
+    static std::map<int, Scene> scenes;
+    return scenes;
+}
+
+Scene& SharedScene(int objects)
+{
+    auto it = Scenes().find(objects);
+    if (it == Scenes().end())
+        it = Scenes().emplace(objects, MakeScene(objects)).first;
+    return it->second;
+}
+
+// Before the application goes: views before their documents.
+void DropSharedScenes()
+{
+    for (auto& [objects, scene] : Scenes())
+        scene.view.reset();
+    Scenes().clear();
+}
+
+// Seconds per iteration of the baselines, by object count.
+std::map<std::string, std::map<int, double>>& Baselines()
+{
+    static std::map<std::string, std::map<int, double>> baselines;
+    return baselines;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, int objects, double seconds, const char* baseline)
+{
+    const double perIteration = seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ms"] = perIteration * 1000.0;
+    state.counters["objects"] = double(objects);
+    const auto& table = Baselines()[baseline];
+    if (const auto it = table.find(objects); it != table.end() && it->second > 0)
+        state.counters[std::string("x_") + baseline] = perIteration / it->second;
+}
+
+void SetBaseline(benchmark::State& state, int objects, double seconds, const char* name)
+{
+    const double perIteration = seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    Baselines()[name][objects] = perIteration;
+    state.counters["ms"] = perIteration * 1000.0;
+    state.counters["objects"] = double(objects);
+}
+
+// ---- baselines -----------------------------------------------------------------------------------
+
+void BM_WalkBaseline(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    CLayer& layer = *SharedScene(objects).doc->GetActiveLayer();
+    std::vector<const CVQShape*> gathered;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        gathered.clear();
+        gathered.reserve(size_t(layer.m_shapes.GetSize()));
+        Fixed sum = 0;
+        for (auto it = layer.m_shapes.end(); it != layer.m_shapes.begin();) {
+            const CVQShape* shape = *--it;
+            sum += shape->m_extents.left;
+            gathered.push_back(shape);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(gathered.data());
+        seconds += Seconds(start);
+    }
+    SetBaseline(state, objects, seconds, "walk");
+}
+
+void BM_PainterBaseline(benchmark::State& state)
+{
+    // The outlines of the drawing's objects as plain polylines, scaled into
+    // the picture the drag draws.
+    const int objects = int(state.range(0));
+    Scene& scene = SharedScene(objects);
+    CLayer& layer = *scene.doc->GetActiveLayer();
+    scene.view->OnSelectAll();
+    RECT rect{};
+    const QImage sample = scene.view->RenderSelectionImage(rect, 0.5, 0);
+    scene.view->DeselectAll();
+    LongRect all;
+    layer.GetExtents(all, false);
+    const double sx = double(sample.width()) / std::max(1.0, double(all.right - all.left));
+    const double sy = double(sample.height()) / std::max(1.0, double(all.bottom - all.top));
+    std::vector<QPolygonF> outlines;
+    outlines.reserve(size_t(layer.m_shapes.GetSize()));
+    for (const CVQShape* shape : layer.m_shapes) {
+        QPolygonF outline;
+        for (int k = 0; k < shape->GetNumShapePoints(); ++k) {
+            const LongPoint p = shape->GetShapePoint(k);
+            outline << QPointF(double(p.x - all.left) * sx, double(p.y - all.top) * sy);
+        }
+        outlines.push_back(outline);
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QImage image(sample.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        {
+            QPainter painter(&image);
+            painter.setPen(QPen(Qt::black, 1.0));
+            for (const QPolygonF& outline : outlines)
+                painter.drawPolyline(outline);
+        }
+        benchmark::DoNotOptimize(image.constBits());
+        seconds += Seconds(start);
+    }
+    SetBaseline(state, objects, seconds, "painter");
+}
+
+void BM_DeleteBaseline(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CSolvaneDoc> doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1});
+        CLayer& layer = *doc->GetActiveLayer();
+        std::vector<CVQShape*> shapes(layer.m_shapes.begin(), layer.m_shapes.end());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        layer.m_shapes.RemoveAll();
+        for (CVQShape* shape : shapes)
+            delete shape;
+        seconds += Seconds(start);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    SetBaseline(state, objects, seconds, "delete");
+}
+
+void BM_MemcpyBaseline(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
+    SharedScene(objects).view->TakeSnapshot(&file);
+    std::vector<BYTE> copy(size_t(file.GetLength()));
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), file.GetData(), copy.size());
+        benchmark::ClobberMemory();
+        seconds += Seconds(start);
+    }
+    SetBaseline(state, objects, seconds, "memcpy");
+    state.counters["snapshot_bytes"] = double(file.GetLength());
+}
+
+// ---- the selection -------------------------------------------------------------------------------
+
+void BM_SelectAll(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    CSolvaneView& view = *SharedScene(objects).view;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.DeselectAll();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.OnSelectAll();
+        seconds += Seconds(start);
+    }
+    if (view.GetSelection().size() != size_t(objects))
+        state.SkipWithError("Select All missed objects");
+    view.DeselectAll();
+    Report(state, objects, seconds, "walk");
+}
+
+void BM_SelectNone(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    CSolvaneView& view = *SharedScene(objects).view;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.OnSelectAll();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.OnSelectNone();
+        seconds += Seconds(start);
+    }
+    Report(state, objects, seconds, "walk");
+}
+
+void BM_MarqueeAll(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    Scene& scene = SharedScene(objects);
+    LongRect all;
+    scene.doc->GetActiveLayer()->GetExtents(all, false);
+    all = LongRect{all.left - 65536, all.top - 65536, all.right + 65536, all.bottom + 65536};
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.view->DeselectAll();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        scene.view->SelectShapesInRect(all, false);
+        seconds += Seconds(start);
+    }
+    if (scene.view->GetSelection().size() != size_t(objects))
+        state.SkipWithError("the marquee missed objects");
+    scene.view->DeselectAll();
+    Report(state, objects, seconds, "walk");
+}
+
+// What a press on a selected object does before the first move: the pending
+// undo snapshot and the half-transparent picture of the selection.
+void BM_DragStart(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    CSolvaneView& view = *SharedScene(objects).view;
+    view.OnSelectAll();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        view.BeginPendingUndo();
+        RECT rect{};
+        const QImage image = view.RenderSelectionImage(rect, 0.5, 0);
+        benchmark::DoNotOptimize(image.constBits());
+        seconds += Seconds(start);
+        state.PauseTiming();
+        view.DiscardPendingUndo(false);
+        state.ResumeTiming();
+    }
+    view.DeselectAll();
+    Report(state, objects, seconds, "painter");
+}
+
+void BM_SelectAllAndDragStart(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    CSolvaneView& view = *SharedScene(objects).view;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.DeselectAll();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.OnSelectAll();
+        view.BeginPendingUndo();
+        RECT rect{};
+        const QImage image = view.RenderSelectionImage(rect, 0.5, 0);
+        benchmark::DoNotOptimize(image.constBits());
+        seconds += Seconds(start);
+        state.PauseTiming();
+        view.DiscardPendingUndo(false);
+        state.ResumeTiming();
+    }
+    view.DeselectAll();
+    Report(state, objects, seconds, "painter");
+}
+
+void BM_DeleteAll(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene = MakeScene(objects);
+        scene.view->OnSelectAll();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        scene.view->DeleteSelection();
+        seconds += Seconds(start);
+        state.PauseTiming();
+        if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0)
+            state.SkipWithError("objects were left");
+        scene.view.reset();
+        scene.doc.reset();
+        state.ResumeTiming();
+    }
+    Report(state, objects, seconds, "delete");
+}
+
+// ---- undo ----------------------------------------------------------------------------------------
+
+// Recording an edit: the snapshot of the drawing and its selection, stored.
+void BM_RecordUndoLevel(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    CSolvaneView& view = *SharedScene(objects).view;
+    view.OnSelectAll();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        view.PushUndo(kUndoMoveString);
+        seconds += Seconds(start);
+    }
+    const CSolvaneView::CUndoItem& level = view.GetUndoItem(view.GetUndoCount() - 1);
+    state.counters["level_bytes"] = double(level.PackedBytes());
+    state.counters["snapshot_bytes"] = double(level.SnapshotBytes());
+    view.PushUndo(0);
+    view.DeselectAll();
+    Report(state, objects, seconds, "memcpy");
+}
+
+// Undo right after an edit: the present state kept for Redo, the earlier
+// one brought back with its selection.
+void BM_UndoStep(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    CSolvaneView& view = *SharedScene(objects).view;
+    view.OnSelectAll();
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.PushUndo(kUndoMoveString);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.UndoAction();
+        seconds += Seconds(start);
+    }
+    std::size_t levelBytes = 0;
+    for (int i = 0; i < view.GetUndoCount(); ++i)
+        levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
+    state.counters["level_bytes"] = double(levelBytes);
+    if (view.GetSelection().size() != size_t(objects))
+        state.SkipWithError("the selection did not come back");
+    view.PushUndo(0);
+    view.DeselectAll();
+    Report(state, objects, seconds, "memcpy");
+}
+
+void Register(int objects)
+{
+    auto add = [objects](const char* name, void (*fn)(benchmark::State&), int iterations) {
+        auto* b = benchmark::RegisterBenchmark(name, fn)->Arg(objects)->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (iterations > 0)
+            b->Iterations(iterations);
+    };
+    const bool million = objects >= 1000000;
+    add("BM_WalkBaseline", BM_WalkBaseline, 0);
+    add("BM_PainterBaseline", BM_PainterBaseline, million ? 3 : 0);
+    add("BM_DeleteBaseline", BM_DeleteBaseline, million ? 2 : 5);
+    add("BM_MemcpyBaseline", BM_MemcpyBaseline, 0);
+    add("BM_SelectAll", BM_SelectAll, million ? 3 : 10);
+    add("BM_SelectNone", BM_SelectNone, million ? 3 : 10);
+    add("BM_MarqueeAll", BM_MarqueeAll, million ? 3 : 10);
+    add("BM_DragStart", BM_DragStart, million ? 3 : 5);
+    add("BM_SelectAllAndDragStart", BM_SelectAllAndDragStart, million ? 3 : 5);
+    add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
+    add("BM_RecordUndoLevel", BM_RecordUndoLevel, million ? 3 : 5);
+    add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Register(100000);
+    if (MillionObjectRunsWanted())
+        Register(1000000);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DropSharedScenes();
+    return 0;
+}

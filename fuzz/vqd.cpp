@@ -1,0 +1,185 @@
+// Reads arbitrary bytes as a .vqd drawing. Whatever the bytes, the read
+// must end in a drawing or a refusal, with nothing leaked or freed twice,
+// and a refused file must leave the document as it was. What reads must
+// write, and that file must read again to as many layers and objects.
+//
+// SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
+// exits.
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "formats/classic/ClassicBytes.h"
+#include "formats/vqd/VqdFile.h"
+#include "formats/vqd/VqdRecords.h"
+#include "model/LinkVertex.h"
+#include "model/VQArcShape.h"
+#include "model/VQBitmap.h"
+#include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "platform/BitmapTable.h"
+#include "platform/File.h"
+#include "platform/FileProblem.h"
+#include "platform/Language.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+QByteArray Write(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    WriteVQD(doc, file);
+    return file.Detach();
+}
+
+bool Read(CSolvaneDoc& doc, const BYTE* data, std::size_t size)
+{
+    FileProblem problem;
+    return ReadVQD(doc, std::span<const BYTE>(data, size), false, problem);
+}
+
+int CountObjects(const CSolvaneDoc& doc)
+{
+    int n = 0;
+    for (int i = 0; i < doc.GetLayerCount(); ++i)
+        n += doc.GetLayer(i)->m_shapes.GetSize();
+    return n;
+}
+
+LongPoint P(int x, int y)
+{
+    return LongPoint{x * 0x10000, y * 0x10000};
+}
+
+void MakeDrawing(CSolvaneDoc& doc)
+{
+    doc.OnNewDocument(nullptr);
+    CLayer* layer = doc.GetLayer(0);
+    auto* line = new CVQLineShape(P(0, 0), P(10, 5), 0);
+    auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolySpline, 4, true);
+    for (int i = 0; i < 4; ++i)
+        polygon->SetShapePoint(i, P(i * 3, (i % 2) * 5));
+    auto* cubic = new CVQCubicShape(3, false);
+    for (int i = 0; i < 3; ++i)
+        cubic->SetShapePoint(i, P(i * 4, i % 2));
+    auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
+    const LongPoint corners[] = {P(0, 0), P(4, 0), P(4, 4), P(0, 4)};
+    for (int i = 0; i < 4; ++i)
+        rect->SetShapePoint(i, corners[i]);
+    auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
+    circle->SetShapePoint(0, P(5, 5));
+    circle->SetShapePoint(1, P(8, 5));
+    auto* arc = new CVQArcShape(CVQArcShape::kRadial);
+    arc->SetShapePoint(0, P(0, 0));
+    arc->SetShapePoint(1, P(4, 0));
+    arc->SetShapePoint(2, P(0, 4));
+    ParallelAttr attr{kPaintColor};
+    auto* parallel = new CVQParallelLine(P(0, 0), P(9, 0), attr);
+    auto* group = new CVQGroupShape(std::vector<CVQShape*>{new CVQLineShape(P(1, 1), P(2, 2), 0),
+                                                           new CVQLineShape(P(3, 3), P(4, 4), 0)});
+    Dib image = Dib::Create(4, 4, 8);
+    auto* bitmap = new CVQBitmap(RECT{0, 0, 4, 4}, LongRect{0, 0, P(4, 4).x, P(4, 4).y}, BitmapTable::Add(std::move(image)));
+    CVQShape::InfoArray info;
+    info[0] = "\xD8 12";
+    line->SetInfoArray(info);
+    for (CVQShape* shape : {static_cast<CVQShape*>(line), static_cast<CVQShape*>(polygon),
+                            static_cast<CVQShape*>(cubic), static_cast<CVQShape*>(rect),
+                            static_cast<CVQShape*>(circle), static_cast<CVQShape*>(arc),
+                            static_cast<CVQShape*>(parallel), static_cast<CVQShape*>(group),
+                            static_cast<CVQShape*>(bitmap)}) {
+        shape->UpdateExtents();
+        layer->m_shapes.Add(shape);
+    }
+    layer->m_links.AddTail(new CLinkVertex(1, line, 0));
+    layer->m_links.AddTail(new CLinkVertex(1, rect, 0));
+    layer->m_lastLinkKey = 1;
+    doc.AddLayer("Notes")->m_hidden = 1;
+    auto* view = new CSavedView;
+    view->m_name = "North";
+    doc.m_savedViews.push_back(view);
+    auto* report = new CVQReport;
+    report->m_name = "Doors";
+    doc.m_reports.push_back(report);
+    doc.m_fieldNames[1] = "Cost";
+}
+
+void WriteSeed(const std::string& folder, const char* name, const QByteArray& bytes)
+{
+    const std::string path = folder + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+        std::fclose(f);
+    }
+}
+
+} // namespace
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+QGuiApplication* g_app = nullptr;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    g_app = new QGuiApplication(*argc, *argv);
+    SetInterfaceLanguage(UiLanguage::English);
+    CSolvaneDoc doc;
+    MakeDrawing(doc);
+    const QByteArray bytes = Write(doc);
+    if (const char* folder = std::getenv("SOLVANE_WRITE_SEEDS")) {
+        CSolvaneDoc empty;
+        empty.OnNewDocument(nullptr);
+        WriteSeed(folder, "empty", Write(empty));
+        WriteSeed(folder, "objects", bytes);
+        std::exit(0);
+    }
+    CSolvaneDoc read;
+    read.OnNewDocument(nullptr);
+    if (!Read(read, reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())))
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CSolvaneDoc doc;
+    doc.OnNewDocument(nullptr);
+    const QByteArray before = Write(doc);
+    if (!Read(doc, data, size)) {
+        if (Write(doc) != before)
+            std::abort();
+        return 0;
+    }
+    // What was read writes and reads again (a .s55 file the .vqd reader
+    // handed on is written as .vqd too).
+    QByteArray first;
+    try {
+        first = Write(doc);
+    } catch (const ClassicWriteLimit&) {
+        return 0;
+    } catch (const VqdKindUnknown&) {
+        return 0;
+    }
+    CSolvaneDoc again;
+    again.OnNewDocument(nullptr);
+    if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
+        std::abort();
+    if (again.GetLayerCount() != doc.GetLayerCount() || CountObjects(again) != CountObjects(doc))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The 506-byte header of a .vqd drawing: the print record and the first
+// settings as in every classic drawing, then the dimension standards and
+// formats of both unit systems, the origin, the current attributes and the
+// view settings. A read fills the same settings record the .s55 header
+// does, so both go into the document the same way.
+
+#include "formats/classic/S55Header.h"
+
+class CSolvaneDoc;
+class RecordImage;
+class VqdReadContext;
+class VqdWriteState;
+
+// The scale index a .vqd file gives the document's default layer scale: a
+// custom scale, which the format cannot hold, becomes the first table scale
+// (from the second on) whose ratio is not above the custom one, or the
+// table's default; metric indices above 20 are stored one higher.
+int VqdFileScaleIndex(const CSolvaneDoc& doc);
+
+// Builds and converts the header of the document.
+void BuildVqdFileHeader(CSolvaneDoc& doc, VqdWriteState& state, RecordImage& header);
+
+// The settings of a converted header. Raises the damage error for values no
+// drawing holds (an unknown unit code, a scale index outside the tables).
+NativeFileHeader ParseVqdFileHeader(const RecordImage& header, const VqdReadContext& context);

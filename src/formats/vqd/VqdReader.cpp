@@ -1,0 +1,665 @@
+// Reading a .vqd drawing. The whole file is taken apart first, without
+// touching the document: the header, every resource, and every layer's
+// records, each checked against the bytes there are and turned into
+// objects on layers of their own. Only a file that held together all the
+// way is then given to the document, which a refused file leaves as it
+// was. A classic drawing of another version or type goes to the .s55
+// reader.
+
+#include "formats/vqd/VqdFile.h"
+
+#include "document/Layer.h"
+#include "document/ScaleTables.h"
+#include "document/SolvaneDoc.h"
+#include "formats/classic/ClassicContainer.h"
+#include "formats/classic/ClassicLinks.h"
+#include "formats/classic/ClassicPixMaps.h"
+#include "formats/classic/ClassicReports.h"
+#include "formats/classic/ClassicResources.h"
+#include "formats/classic/S55File.h"
+#include "formats/classic/S55Header.h"
+#include "formats/vqd/VqdHeader.h"
+#include "formats/vqd/VqdRecords.h"
+#include "model/LinkVertex.h"
+#include "model/PatternRefs.h"
+#include "model/ShapeViewServices.h"
+#include "model/VQBitmap.h"
+#include "model/VQFillShape.h"
+#include "model/VQGroupShape.h"
+#include "model/VQShape.h"
+#include "platform/BitmapTable.h"
+#include "platform/CodePage.h"
+#include "platform/View.h"
+#include "reports/VQReport.h"
+#include "view/SavedView.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::size_t kFieldNameSlot = 32;
+constexpr std::size_t kFieldNameBlock = 4 * kFieldNameSlot;
+constexpr std::size_t kMinRecordSize = 2 + kVqdHeadSize;
+constexpr int kMetricShiftAbove = 20;
+constexpr int kMaxGridIndex = 10;
+constexpr std::size_t kBitmapIndexEntrySize = 12;
+
+// A record of a kind the program cannot make yet.
+class VqdKindNotReadable : public std::runtime_error {
+public:
+    explicit VqdKindNotReadable(const char* name) : std::runtime_error(name), m_name(name) {}
+    std::string m_name;
+};
+
+struct BitmapIndexEntry {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    bool pixMap = true;
+};
+
+// A drawing taken apart, waiting to be given to a document.
+struct VqdDrawing {
+    NativeFileHeader header;
+    std::optional<DashTable> dashes;
+    std::optional<std::vector<PALETTEENTRY>> palette;
+    // The picture of each element of the file's pattern list (element 0 is
+    // no pattern).
+    std::vector<std::optional<Dib>> patternElements;
+    std::vector<std::unique_ptr<CSavedView>> views;
+    std::vector<std::unique_ptr<CVQReport>> reports;
+    std::vector<std::unique_ptr<CLayer>> layers;
+    int activeLayer = 0;
+    std::array<CString, 4> fieldNames;
+    POINT scroll{};
+};
+
+class VqdParser {
+public:
+    VqdParser(std::span<const BYTE> file, CSolvaneDoc& doc, bool removeLinks)
+        : m_file(file), m_doc(doc), m_removeLinks(removeLinks)
+    {
+    }
+
+    std::unique_ptr<VqdDrawing> Parse();
+
+private:
+    struct ReadObject {
+        std::unique_ptr<CVQShape> object;   // empty once a group took it, or gone
+        CVQShape* shape;                    // the object, wherever it went
+        std::int32_t linkNumber;
+        VqdShapeHead head;
+    };
+
+    void ReadPatterns();
+    void ReadBitmapIndex();
+    void ReadLayer(const LayerInfoEntry& entry);
+    void ReadRecord(std::size_t& pos, std::size_t end);
+    std::unique_ptr<CVQShape> MakeBitmap(const VqdRecordReader::BitmapRecord& placed, const RecordImage& record);
+    void ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object);
+    void SkipBlock(std::size_t& pos, std::size_t end);
+    void Finish(CVQShape& object, const VqdShapeHead& head, const RecordImage& record);
+    static void Place(CVQShape& object, const VqdShapeHead& head);
+    void AssembleGroups();
+    void AssembleLayer(CLayer& layer);
+
+    std::span<const BYTE> m_file;
+    CSolvaneDoc& m_doc;   // read only: nothing of it changes while the file is taken apart
+    bool m_removeLinks;
+    ClassicResourceBlock m_block;
+    VqdReadContext m_context;
+    std::vector<BitmapIndexEntry> m_bitmaps;
+    std::unique_ptr<VqdDrawing> m_drawing;
+
+    std::vector<std::unique_ptr<CLinkVertex>> m_links;
+    std::unordered_multimap<std::int32_t, std::size_t> m_linksByNumber;
+    std::int32_t m_shapeNumber = 0;
+
+    // The layer being read: its objects in file order (the last is the
+    // frontmost).
+    std::vector<ReadObject> m_objects;
+    RecordImage m_record;
+};
+
+std::unique_ptr<VqdDrawing> VqdParser::Parse()
+{
+    m_drawing = std::make_unique<VqdDrawing>();
+    VqdDrawing& d = *m_drawing;
+    if (m_file.size() < kVqdFileHeaderSize)
+        throw ClassicFileDamaged(m_file.size());
+    m_block.Open(m_file, kVqdFileHeaderSize);
+    const std::size_t dataEnd = std::size_t(m_block.Start());
+
+    namespace R = ClassicResourceType;
+    if (const ClassicResource* fonts = m_block.Find(R::kFontNames, 1))
+        ParseFontNames(*fonts, m_context.m_classic);
+    if (const ClassicResource* palette = m_block.Find(R::kPalette, 128)) {
+        d.palette = ParsePalette(*palette);
+        m_context.m_palette = *d.palette;
+    } else {
+        const int entries = m_doc.m_palette.GetEntryCount();
+        m_context.m_palette.resize(size_t(std::max(entries, 0)));
+        if (entries > 0)
+            m_doc.m_palette.GetPaletteEntries(0, UINT(entries), m_context.m_palette.data());
+    }
+    m_context.m_classic.m_palette = m_context.m_palette;
+    ReadPatterns();
+    ReadBitmapIndex();
+
+    RecordImage header;
+    header.Assign(m_file.data(), kVqdFileHeaderSize, 0);
+    ByteSwapCursor(header).SwapFileHeader();
+    d.header = ParseVqdFileHeader(header, m_context);
+    d.scroll = d.header.scroll;
+    const bool english = IsEnglishUnitCode(d.header.unitCode);
+
+    const ClassicResource* layerList = m_block.Find(R::kLayerList, 0);
+    if (!layerList)
+        throw ClassicFileDamaged(m_block.Start());
+    const std::vector<LayerInfoEntry> entries = ParseLayerList(*layerList);
+    if (entries.empty())
+        throw ClassicFileDamaged(layerList->dataOffset);
+
+    if (const ClassicResource* dashes = m_block.Find(R::kDashes, 128))
+        d.dashes = ParseDashTable(*dashes);
+    if (const ClassicResource* views = m_block.Find(R::kSavedViews, 1))
+        d.views = ParseSavedViews(*views);
+    d.reports = ParseReports(m_block, m_context.m_classic);
+    if (!m_removeLinks) {
+        for (int id = kFirstLinkResourceId; id <= 0x7FFF; ++id) {
+            const ClassicResource* link = m_block.Find(R::kLink, std::int16_t(id));
+            if (!link)
+                break;
+            ParseLinkRecord(*link, m_links);
+        }
+        for (std::size_t i = 0; i < m_links.size(); ++i)
+            m_linksByNumber.emplace(m_links[i]->m_number, i);
+    }
+
+    for (std::size_t t = 0; t < entries.size(); ++t) {
+        const LayerInfoEntry& entry = entries[t];
+        const ULONGLONG entryOffset = layerList->dataOffset + ClassicListHeader::kSize + t * LayerInfoEntry::kSize;
+        if (std::uint64_t(entry.offset) + entry.length > dataEnd || entry.offset < kVqdFileHeaderSize)
+            throw ClassicFileDamaged(entryOffset + 26);
+        ReadLayer(entry);
+        CLayer& layer = *d.layers.back();
+        int scale = entry.scaleIndex;
+        if (!english && scale > kMetricShiftAbove + 1)
+            --scale;
+        if (scale < 1 || scale > ScaleTableLast(english))
+            throw ClassicFileDamaged(entryOffset + 18);
+        layer.m_scaleIndex = scale;
+        layer.m_gridIndex = std::clamp(entry.gridIndexLess1 + 1, 0, kMaxGridIndex);
+        layer.m_name = CodePage::ToUtf8(entry.name);
+        layer.m_grayed = (entry.flags & LayerInfoEntry::kNotGreyed) ? 0 : 1;
+        layer.m_hidden = (entry.flags & LayerInfoEntry::kShown) ? 0 : 1;
+        if (entry.flags & LayerInfoEntry::kActive)
+            d.activeLayer = int(t);
+    }
+
+    // The field names follow the last layer's block.
+    const LayerInfoEntry& last = entries.back();
+    const std::uint64_t names = std::uint64_t(last.offset) + last.length;
+    if (names + kFieldNameBlock > dataEnd)
+        throw ClassicFileDamaged(names);
+    RecordImage block;
+    block.Assign(m_file.data() + names, kFieldNameBlock, names);
+    for (std::size_t i = 0; i < 4; ++i)
+        d.fieldNames[i] = GetPascalString(block, kFieldNameSlot * i, kFieldNameSlot - 1);
+    return std::move(m_drawing);
+}
+
+void VqdParser::ReadPatterns()
+{
+    // Element n is pattern number n. Numbers the list leaves without a
+    // picture and that name one of the document's first patterns take the
+    // document's pattern.
+    m_drawing->patternElements = ParsePatternResources(m_block);
+    const auto& elements = m_drawing->patternElements;
+    const std::size_t count = std::max<std::size_t>(elements.size(), kVqdDocumentPatternNumbers + 1);
+    m_context.m_patterns.assign(count, std::nullopt);
+    for (std::size_t n = 1; n < count; ++n) {
+        if (n < elements.size() && elements[n]) {
+            m_context.m_patterns[n] = *elements[n];
+        } else if (n <= std::size_t(kVqdDocumentPatternNumbers) && int(n) <= m_doc.m_patternCount) {
+            Dib dib;
+            if (m_doc.m_patterns[n - 1].Unpack(dib))
+                m_context.m_patterns[n] = std::move(dib);
+        }
+    }
+}
+
+void VqdParser::ReadBitmapIndex()
+{
+    const ClassicResource* list = m_block.Find(ClassicResourceType::kBitmapList, 0);
+    if (!list)
+        return;
+    const ClassicListHeader head = ClassicListHeader::Parse(*list);
+    const std::span<const BYTE> elements = ClassicListElements(*list, head, kBitmapIndexEntrySize);
+    m_bitmaps.reserve(head.count);
+    for (std::size_t i = 0; i < head.count; ++i) {
+        const BYTE* e = elements.data() + kBitmapIndexEntrySize * i;
+        m_bitmaps.push_back(BitmapIndexEntry{GetBE32(e), GetBE32(e + 4), e[10] != 0});
+    }
+}
+
+void VqdParser::ReadLayer(const LayerInfoEntry& entry)
+{
+    m_drawing->layers.push_back(std::make_unique<CLayer>());
+    CLayer& layer = *m_drawing->layers.back();
+    m_objects.clear();
+    if (entry.recordCount != 0) {
+        if (entry.length < 4 || entry.recordCount > (entry.length - 4) / kMinRecordSize)
+            throw ClassicFileDamaged(entry.offset);
+        m_objects.reserve(entry.recordCount);
+        std::size_t pos = std::size_t(entry.offset) + 4;
+        const std::size_t end = std::size_t(entry.offset) + entry.length;
+        for (std::uint32_t i = 0; i < entry.recordCount; ++i)
+            ReadRecord(pos, end);
+    }
+    AssembleGroups();
+    AssembleLayer(layer);
+}
+
+void VqdParser::ReadRecord(std::size_t& pos, std::size_t end)
+{
+    if (end - pos < 2)
+        throw ClassicFileDamaged(pos);
+    const std::size_t length = GetBE16(m_file.data() + pos);
+    pos += 2;
+    if (length < kVqdHeadSize || length > end - pos)
+        throw ClassicFileDamaged(pos - 2);
+    m_record.Assign(m_file.data() + pos, length, pos);
+    pos += length;
+    ByteSwapCursor(m_record).SwapShapeHeader();
+    const VqdShapeHead head = VqdShapeHead::From(m_record);
+    const std::int32_t number = m_shapeNumber++;
+
+    std::unique_ptr<CVQShape> object;
+    if (const VqdReaderRow* row = FindVqdReader(head.kind)) {
+        VqdRecordReader reader(m_record, head, m_context);
+        object = row->read(reader);
+        if (reader.m_bitmap)
+            object = MakeBitmap(*reader.m_bitmap, m_record);
+    } else if (const char* name = VqdKindNotYetRead(head.kind)) {
+        throw VqdKindNotReadable(name);
+    }
+
+    if (head.infoWord != 0)
+        ReadInfoBlock(pos, end, object.get());
+    if (head.areaLabelWord != 0)
+        SkipBlock(pos, end);
+    if (!object)
+        return;
+    Finish(*object, head, m_record);
+    if (!IsGroupShape(*object))
+        Place(*object, head);
+    CVQShape* shape = object.get();
+    m_objects.push_back(ReadObject{std::move(object), shape, number, head});
+}
+
+std::unique_ptr<CVQShape> VqdParser::MakeBitmap(const VqdRecordReader::BitmapRecord& placed,
+                                                const RecordImage& record)
+{
+    if (placed.index >= m_bitmaps.size())
+        throw ClassicFileDamaged(record.FileOffset() + 92);
+    const BitmapIndexEntry& entry = m_bitmaps[placed.index];
+    std::optional<Dib> image = ParseBitmapBlock(m_file, entry.offset, entry.length, entry.pixMap);
+    // A picture of a depth no reader takes leaves no object.
+    if (!image || image->IsEmpty())
+        return nullptr;
+    // The source rectangle is kept within the picture; one that holds no
+    // pixel of it takes the whole picture.
+    const LONG width = image->Width();
+    const LONG height = image->Height();
+    RECT source = placed.source;
+    source.left = std::clamp<LONG>(source.left, 0, width);
+    source.right = std::clamp<LONG>(source.right, 0, width);
+    source.top = std::clamp<LONG>(source.top, 0, height);
+    source.bottom = std::clamp<LONG>(source.bottom, 0, height);
+    if (source.left >= source.right || source.top >= source.bottom)
+        source = RECT{0, 0, width, height};
+    return std::make_unique<CVQBitmap>(source, placed.destination, BitmapTable::Add(std::move(*image)));
+}
+
+void VqdParser::ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object)
+{
+    if (end - pos < 2)
+        throw ClassicFileDamaged(pos);
+    const std::size_t length = GetBE16(m_file.data() + pos);
+    const std::size_t start = pos + 2;
+    if (length > end - start || length < 4)
+        throw ClassicFileDamaged(pos);
+    const std::size_t blockEnd = start + length;
+    std::size_t at = start + 4;
+    CVQShape::InfoArray info;
+    for (CString& field : info) {
+        if (blockEnd - at < 2)
+            throw ClassicFileDamaged(at);
+        const std::size_t n = m_file[at];
+        if (n + 2 > blockEnd - at)
+            throw ClassicFileDamaged(at);
+        // Through the reader's table: the fields were written through the
+        // writer's, as every other text of the record.
+        field.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            field[i] = char(ClassicReadChar(m_file[at + 1 + i]));
+        at += n + 2;
+    }
+    if (object)
+        object->SetInfoArray(info);
+    pos = blockEnd;
+}
+
+void VqdParser::SkipBlock(std::size_t& pos, std::size_t end)
+{
+    if (end - pos < 2)
+        throw ClassicFileDamaged(pos);
+    const std::size_t length = GetBE16(m_file.data() + pos);
+    if (length > end - pos - 2)
+        throw ClassicFileDamaged(pos);
+    pos += 2 + length;
+}
+
+void VqdParser::Finish(CVQShape& object, const VqdShapeHead& head, const RecordImage& record)
+{
+    PenModel pen;
+    m_context.ImportPen(record, 18, pen);
+    pen.m_flags = BYTE(pen.m_flags & 0x3F);
+    if (head.flags & VqdHeadFlag::kPenStyle6)
+        pen.m_flags |= 0x40;
+    if (head.flags & VqdHeadFlag::kPenStyle7)
+        pen.m_flags |= 0x80;
+    object.CopyPenModelFrom(pen);
+    if (object.IsKindOf(RUNTIME_CLASS(CVQFillShape))) {
+        FillModel fill;
+        m_context.ImportFill(record, 40, fill);
+        object.SetFillModel(fill);
+    }
+    object.m_locked = (head.flags & VqdHeadFlag::kLocked) ? 1 : 0;
+    object.m_rotation = NormalizeFixedAngle(head.rotation);
+}
+
+void VqdParser::Place(CVQShape& object, const VqdShapeHead& head)
+{
+    object.UpdateExtents();
+    // The datum comes back as it was written: the centre, a point of its
+    // own, or the shape point it stood on.
+    if (head.flags & VqdHeadFlag::kDatumCentre) {
+        object.SetDatumCode(CVQShape::kDatumCenter);
+    } else if (head.flags & VqdHeadFlag::kDatumCustom) {
+        object.SetDatumPoint(head.datum);
+    } else {
+        int index = -1;
+        const int n = std::min(object.GetNumShapePoints(), 0x7FFF);
+        for (int i = 0; i < n && index < 0; ++i) {
+            if (object.GetShapePoint(i) == head.datum)
+                index = i;
+        }
+        if (index >= 0)
+            object.SetDatumCode(std::int16_t(index));
+        else
+            object.SetDatumPoint(head.datum);
+    }
+}
+
+void VqdParser::AssembleGroups()
+{
+    // Each member names its group; a group takes the members whose records
+    // came before its own (so no group can end up inside itself), in file
+    // order, each at the head of its list: the writer wrote them from the
+    // list's tail to its head.
+    std::unordered_map<std::uint32_t, std::size_t> groups;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        if (IsGroupShape(*m_objects[i].object))
+            groups.emplace(m_objects[i].head.id, i);
+    }
+    if (groups.empty())
+        return;
+    std::unordered_map<std::size_t, std::vector<std::size_t>> members;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        const std::uint32_t enclosing = m_objects[i].head.enclosingId;
+        if (enclosing == 0)
+            continue;
+        const auto group = groups.find(enclosing);
+        if (group != groups.end() && group->second > i)
+            members[group->second].push_back(i);
+    }
+    for (std::size_t g = 0; g < m_objects.size(); ++g) {
+        ReadObject& read = m_objects[g];
+        if (!read.object || !IsGroupShape(*read.object))
+            continue;
+        auto& group = static_cast<CVQGroupShape&>(*read.object);
+        if (const auto list = members.find(g); list != members.end()) {
+            for (const std::size_t m : list->second) {
+                // A member an earlier group took, or an empty group that
+                // went, is not there to take.
+                if (m_objects[m].object)
+                    group.AddMember(m_objects[m].object.release());
+            }
+        }
+        if (group.GetMembers().empty()) {
+            read.object.reset();
+            read.shape = nullptr;
+            continue;
+        }
+        Place(group, read.head);
+    }
+}
+
+void VqdParser::AssembleLayer(CLayer& layer)
+{
+    // The links of the layer's objects, by the numbers their records had;
+    // members of groups are among them.
+    std::unordered_map<std::int32_t, CVQShape*> byNumber;
+    std::unordered_map<const CVQShape*, std::int32_t> numberOf;
+    for (const ReadObject& read : m_objects) {
+        if (read.shape)
+            numberOf.emplace(read.shape, read.linkNumber);
+    }
+    const auto collect = [&](auto&& self, CVQShape* shape) -> void {
+        if (const auto it = numberOf.find(shape); it != numberOf.end())
+            byNumber.emplace(it->second, shape);
+        if (IsGroupShape(*shape)) {
+            for (CVQShape* member : static_cast<CVQGroupShape*>(shape)->GetMembers())
+                self(self, member);
+        }
+    };
+    for (const ReadObject& read : m_objects) {
+        if (read.object)
+            collect(collect, read.object.get());
+    }
+    std::vector<std::size_t> taken;
+    for (const auto& [number, shape] : byNumber) {
+        const auto [first, last] = m_linksByNumber.equal_range(number);
+        for (auto it = first; it != last; ++it)
+            taken.push_back(it->second);
+    }
+    std::sort(taken.begin(), taken.end());
+    std::int32_t lastKey = 0;
+    for (const std::size_t index : taken) {
+        std::unique_ptr<CLinkVertex>& link = m_links[index];
+        if (!link || link->m_live)
+            continue;
+        CVQShape* shape = byNumber.at(link->m_number);
+        const int vertices = std::max(shape->GetNumShapePoints(), shape->GetNumHandles());
+        if (link->m_vertex != -3 && (link->m_vertex < 0 || link->m_vertex >= vertices)) {
+            link.reset();
+            continue;
+        }
+        link->m_pShape = shape;
+        link->m_live = true;
+        lastKey = std::max(lastKey, link->m_key == INT32_MIN ? INT32_MAX : std::abs(link->m_key));
+        layer.m_links.AddTail(link.release());
+    }
+    layer.m_links.RemoveOrphans();
+    layer.m_lastLinkKey = lastKey;
+
+    // The last record read is the frontmost object.
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        if (it->object)
+            layer.m_shapes.Add(it->object.release());
+    }
+    m_objects.clear();
+}
+
+// ---- giving the drawing to the document
+
+// The file's pattern list into the document: elements 1 to 71 replace the
+// document's first patterns, later ones are found among the document's
+// patterns or appended with an item of their own.
+void TakePatterns(VqdDrawing& d, CSolvaneDoc& doc)
+{
+    for (std::size_t e = 1; e < d.patternElements.size(); ++e) {
+        if (!d.patternElements[e])
+            continue;
+        const Dib& dib = *d.patternElements[e];
+        if (e <= std::size_t(kVqdDocumentPatternNumbers)) {
+            const int index = int(e) - 1;
+            if (index < CVersionDoc::kTableSize && doc.m_patterns[size_t(index)].SetFromDib(dib)) {
+                doc.RehashPattern(index);
+                doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
+            }
+            continue;
+        }
+        FindOrAppendPattern(doc, dib);
+    }
+}
+
+// Paints read as pictures become the fill-item positions of the document's
+// equal patterns (never pattern-table indices, which the items need not
+// share).
+void TakePaints(CSolvaneDoc& doc)
+{
+    for (CLayer* layer : doc.m_layers) {
+        for (int i = 0; i < layer->m_shapes.GetSize(); ++i)
+            layer->m_shapes[i]->RemapPatterns(doc, {});
+    }
+    RemapPattern(PaintRef{doc.m_fill.m_kind, doc.m_fill.m_value}, doc, {});
+    RemapPattern(PaintRef{doc.m_pen.m_kind, doc.m_pen.m_value}, doc, {});
+    RemapPattern(PaintRef{doc.m_parallelAttr.m_fill.m_kind, doc.m_parallelAttr.m_fill.m_value}, doc, {});
+}
+
+void Apply(VqdDrawing& d, CSolvaneDoc& doc)
+{
+    doc.UpdateAllViews(nullptr, kHintDropSelection, nullptr);
+    doc.DeleteAllLayers();
+    ApplyNativeFileHeader(d.header, doc);
+    if (d.dashes)
+        doc.m_dashTable = *d.dashes;
+    if (d.palette)
+        doc.SetPaletteEntries(d.palette->data(), int(d.palette->size()));
+    TakePatterns(d, doc);
+    for (auto& view : d.views)
+        doc.m_savedViews.push_back(view.release());
+    for (auto& report : d.reports)
+        doc.m_reports.push_back(report.release());
+
+    for (auto& layer : d.layers)
+        doc.m_layers.push_back(layer.release());
+    d.layers.clear();
+    TakePaints(doc);
+    doc.m_activeLayer = std::clamp(d.activeLayer, 0, doc.GetLayerCount() - 1);
+    doc.m_activeLayerTempShown = 0;
+    if (CLayer* active = doc.GetActiveLayer(); active && active->m_hidden) {
+        active->m_hidden = 0;
+        doc.m_activeLayerTempShown = 1;
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+        doc.m_fieldNames[i + 1] = d.fieldNames[i];
+
+    doc.LimitZoomToDrawingSize();
+    for (CView* view : doc.GetViews()) {
+        if (auto* services = dynamic_cast<IShapeViewServices*>(view)) {
+            for (CLayer* layer : doc.m_layers)
+                layer->UpdateMeasureTexts(*services);
+            break;
+        }
+    }
+    doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
+    POINT scroll = d.scroll;
+    doc.UpdateAllViews(nullptr, kHintZoom, &scroll);
+}
+
+bool StartsWith(std::span<const BYTE> bytes, const char (&text)[5])
+{
+    return bytes.size() >= 4 && std::equal(text, text + 4, bytes.begin());
+}
+
+} // namespace
+
+bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, FileProblem& problem)
+{
+    if (bytes.empty()) {
+        problem = FileProblem(FileProblem::Cause::Empty);
+        return false;
+    }
+    if (StartsWith(bytes, "VQ60")) {
+        // Whole .vq60 drawings have no reader yet.
+        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
+        return false;
+    }
+    if (bytes.size() < 8 || (GetBE32(bytes.data()) != kClassicSignature && GetBE32(bytes.data()) != kClassicSignatureOld)) {
+        problem = FileProblem(FileProblem::Cause::NotADrawing);
+        return false;
+    }
+    if (GetBE16(bytes.data() + 4) != kClassicVersion || GetBE16(bytes.data() + 6) != kVqdFileType)
+        return ReadS55(doc, bytes, removeLinks, problem);
+
+    std::unique_ptr<VqdDrawing> drawing;
+    try {
+        drawing = VqdParser(bytes, doc, removeLinks).Parse();
+    } catch (const ClassicFileDamaged& e) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        problem.m_offset = e.m_offset;
+        return false;
+    } catch (const VqdKindNotReadable& e) {
+        problem = FileProblem(FileProblem::Cause::KindNotSupported);
+        problem.m_kind = e.m_name;
+        return false;
+    } catch (const CException&) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        return false;
+    } catch (const std::bad_alloc&) {
+        problem = FileProblem();
+        return false;
+    }
+    try {
+        Apply(*drawing, doc);
+    } catch (const CException&) {
+        // A pattern table too full to take the file's patterns: what is in
+        // the document stays, the refusal says the file could not be taken.
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        return false;
+    }
+    return true;
+}
+
+bool ReadVQDFile(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(path);
+        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
+                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
+                                                   : FileProblem::Cause::Unknown);
+        return false;
+    }
+    if (file.size() > qint64(0xFFFFFFFFu)) {
+        problem = FileProblem(FileProblem::Cause::NotADrawing);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        problem = FileProblem();
+        return false;
+    }
+    return ReadVQD(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
+                   removeLinks, problem);
+}

@@ -1,0 +1,436 @@
+// The .vqd record tables, the head, and the pen, fill and parallel-line
+// values in their .vqd form (no opacity; palette references below 200;
+// pattern numbers 1 to 71 for the document's first patterns, the file's
+// pattern list beyond them).
+
+#include "formats/vqd/VqdRecords.h"
+
+#include "dims/VQArea.h"
+#include "document/SolvaneDoc.h"
+#include "formats/classic/ClassicWriteContext.h"
+#include "formats/vqd/VqdKindRecords.h"
+#include "model/LinkVertex.h"
+#include "model/VQShape.h"
+#include "platform/BitmapTable.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// Palette numbers from this one on are plain colours.
+constexpr std::uint16_t kFirstPlainColorNumber = 200;
+// What a pattern the format cannot carry becomes: a solid colour of these
+// palette numbers.
+constexpr std::uint16_t kFillFallbackColor = 1;
+constexpr std::uint16_t kPenFallbackColor = 2;
+
+thread_local VqdWriteState* t_currentWrite = nullptr;
+
+bool HasInfo(const CVQShape& shape)
+{
+    for (const CString& field : shape.GetInfoArray()) {
+        if (!field.empty())
+            return true;
+    }
+    return false;
+}
+
+bool HasAreaLabel(const CVQShape& shape)
+{
+    const CVQDimStr* label = shape.GetAttachedLabel();
+    return label && label->IsKindOf(RUNTIME_CLASS(CVQArea));
+}
+
+// The paint a record held, into a pen or fill that may own a bitmap.
+template <class Model>
+void SetPaint(Model& model, BYTE kind, std::int32_t value)
+{
+    if (model.m_kind == kPaintBitmap) {
+        model.DeletePattern();
+        model.m_kind = kPaintNone;
+        model.m_value = 0;
+    }
+    if (kind == kPaintBitmap) {
+        model.SetOwnBitmap(DibHandle(value));
+        return;
+    }
+    model.m_kind = kind;
+    model.m_value = value;
+}
+
+struct VqdWriterRow {
+    const char* className;
+    int (*write)(const CVQShape& shape, ClassicWriteContext& context);
+};
+
+// Which class writes which records. The base classes stand for no object
+// and write nothing. The text object joins when it is built.
+constexpr VqdWriterRow kWriters[] = {
+    {"CVQShape", &WriteVqdNothing},
+    {"CVQFillShape", &WriteVqdNothing},
+    {"CVQLineShape", &WriteVqdLine},
+    {"CVQPolygonShape", &WriteVqdPolygon},
+    {"CVQBezierShape", &WriteVqdBezier},
+    {"CVQCubicShape", &WriteVqdCubic},
+    {"CVQRectangle", &WriteVqdRectangle},
+    {"CVQRndRectangle", &WriteVqdRoundedRectangle},
+    {"CVQEllipse", &WriteVqdEllipse},
+    {"CVQCircle", &WriteVqdCircle},
+    {"CVQArcShape", &WriteVqdArc},
+    {"CVQParallelLine", &WriteVqdParallelLine},
+    {"CVQParallelPolygon", &WriteVqdParallelPolygon},
+    {"CVQGroupShape", &WriteVqdGroup},
+    {"CVQBitmap", &WriteVqdBitmap},
+};
+
+constexpr VqdReaderRow kReaders[] = {
+    {VqdKind::kPolyline, &ReadVqdPolygon},
+    {VqdKind::kPolygon, &ReadVqdPolygon},
+    {VqdKind::kRectangleCentred, &ReadVqdRectangle},
+    {VqdKind::kRectangle, &ReadVqdRectangle},
+    {VqdKind::kRoundedRectangle, &ReadVqdRoundedRectangle},
+    {VqdKind::kFreeSpline, &ReadVqdSmoothedPolygon},
+    {VqdKind::kPolySpline, &ReadVqdSmoothedPolygon},
+    {VqdKind::kCircle, &ReadVqdCircle},
+    {VqdKind::kArc, &ReadVqdArc},
+    {VqdKind::kEllipticArc, &ReadVqdEllipticArc},
+    {VqdKind::kThreePointArc, &ReadVqdArc},
+    {VqdKind::kEllipse, &ReadVqdEllipse},
+    {VqdKind::kBezier, &ReadVqdBezier},
+    {VqdKind::kCubicSpline, &ReadVqdCubic},
+    {VqdKind::kBitmap, &ReadVqdBitmap},
+    {VqdKind::kParallelPolygon, &ReadVqdParallelPolygon},
+    {VqdKind::kLine, &ReadVqdLine},
+    {VqdKind::kGroup, &ReadVqdGroup},
+    {VqdKind::kParallelLine, &ReadVqdParallelLine},
+};
+
+// Kinds of the format whose objects this program does not make from .vqd
+// records yet, with the name a refused file gives.
+struct PendingKind {
+    std::uint16_t first;
+    std::uint16_t last;
+    const char* name;
+};
+constexpr PendingKind kNotYetRead[] = {
+    {VqdKind::kText, VqdKind::kText, "text"},
+    {VqdKind::kCompoundOutline, VqdKind::kCompoundOutline, "compound outline"},
+    {VqdKind::kDimensionText, VqdKind::kDimensionText, "dimension text"},
+    {VqdKind::kLinearDimFirst, VqdKind::kAngularDim, "associative dimension"},
+    {VqdKind::kDimLine, VqdKind::kDimLine, "dimension line"},
+    {VqdKind::kAreaLabel, VqdKind::kAreaLabel, "area label"},
+};
+
+} // namespace
+
+// ---- the shape base's part
+
+void CVQShape::WriteVQDExtraData(ClassicWriteContext& context) const
+{
+    // The blocks are laid out as the .s55 records' are.
+    context.ExportNativeCommon(*this);
+}
+
+std::int32_t ClassicWriteContext::CountShape(const CVQShape& shape)
+{
+    const std::int32_t number = m_shapeCount++;
+    SetShapeNumber(shape, number);
+    return number;
+}
+
+// ---- writing
+
+VqdWriteState::VqdWriteState(ClassicWriteContext& context, const CSolvaneDoc& doc)
+    : m_context(context), m_doc(doc), m_previous(t_currentWrite)
+{
+    m_documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+    t_currentWrite = this;
+}
+
+VqdWriteState::~VqdWriteState()
+{
+    t_currentWrite = m_previous;
+}
+
+VqdWriteState& VqdWriteState::Of(ClassicWriteContext& context)
+{
+    for (VqdWriteState* state = t_currentWrite; state; state = state->m_previous) {
+        if (&state->m_context == &context)
+            return *state;
+    }
+    throw std::logic_error(".vqd records asked for outside a .vqd write");
+}
+
+void VqdWriteState::PutHead(const CVQShape& shape, RecordImage& record, std::uint16_t kind)
+{
+    record.Put32(0, m_context.ShapeId(&shape));
+    record.Put16(4, kind);
+    record.Put32(6, m_context.EnclosingId());
+    record.Put32(10, std::uint32_t(shape.m_rotation));
+    record.Put32(14, HasAreaLabel(shape) ? 1 : 0);
+    const PenModel& pen = shape.GetPenModel();
+    PutPen(pen, record, 18);
+    record.PutPoint(26, shape.GetDatum());
+    std::uint16_t flags = 0;
+    if (shape.m_locked)
+        flags |= VqdHeadFlag::kLocked;
+    if (shape.m_datumCode == CVQShape::kDatumCenter)
+        flags |= VqdHeadFlag::kDatumCentre;
+    else if (shape.m_datumCode == CVQShape::kDatumCustom)
+        flags |= VqdHeadFlag::kDatumCustom;
+    if (m_context.EnclosingId() != 0 && m_context.EnclosingIsCompound())
+        flags |= VqdHeadFlag::kCompoundPart;
+    if (pen.m_flags & 0x40)
+        flags |= VqdHeadFlag::kPenStyle6;
+    if (pen.m_flags & 0x80)
+        flags |= VqdHeadFlag::kPenStyle7;
+    record.Put16(34, flags);
+    record.Put32(36, HasInfo(shape) ? 1 : 0);
+    m_context.CountShape(shape);
+}
+
+std::uint16_t VqdWriteState::PatternNumber(BYTE kind, std::int32_t value)
+{
+    if (kind == kPaintPattern) {
+        // A position in the item list: the number of the pattern its item
+        // names. A gradient, or a pattern past the numbers that name the
+        // document's own, has no number (never a number taken modulo 256,
+        // which would name another pattern).
+        const auto& items = m_doc.m_packedItems;
+        if (value < 0 || std::size_t(value) >= items.size())
+            return 0;
+        const CPackedItem& item = items[std::size_t(value)];
+        if (item.GetKind() != CPackedItem::kPattern)
+            return 0;
+        const int index = item.GetTableIndex(&m_doc);
+        if (index < 0 || index + 1 > kVqdDocumentPatternNumbers)
+            return 0;
+        return std::uint16_t(index + 1);
+    }
+    // An own bitmap goes into the file's pattern list after the document's
+    // patterns, once per use.
+    const Dib* bitmap = BitmapTable::Find(DibHandle(value));
+    if (!bitmap)
+        return 0;
+    const std::uint64_t number = std::uint64_t(m_documentPatterns) + 1 + m_ownPatterns.size();
+    if (number > 0x7FFF)
+        throw ClassicWriteLimit("more own patterns than pattern numbers");
+    m_ownPatterns.push_back(*bitmap);
+    return std::uint16_t(number);
+}
+
+void VqdWriteState::PutFill(const FillModel& fill, RecordImage& record, std::size_t offset)
+{
+    std::uint16_t kind = 0;
+    std::uint16_t value = 0;
+    switch (fill.m_kind) {
+    case kPaintColor:
+        kind = 1;
+        value = m_context.PaletteNumber(COLORREF(fill.m_value));
+        break;
+    case kPaintPattern:
+    case kPaintBitmap:
+        value = PatternNumber(fill.m_kind, fill.m_value);
+        kind = 2;
+        if (value == 0) {
+            kind = 1;
+            value = kFillFallbackColor;
+        }
+        break;
+    default:
+        break;
+    }
+    record.Put16(offset, kind);
+    record.Put16(offset + 2, value);
+}
+
+void VqdWriteState::PutPen(const PenModel& pen, RecordImage& record, std::size_t offset)
+{
+    BYTE kind = 0;
+    std::uint16_t value = 0;
+    switch (pen.m_kind) {
+    case kPaintColor:
+        kind = 1;
+        value = m_context.PaletteNumber(COLORREF(pen.m_value));
+        break;
+    case kPaintPattern:
+    case kPaintBitmap:
+        value = PatternNumber(pen.m_kind, pen.m_value);
+        kind = 3;
+        if (value == 0) {
+            kind = 1;
+            value = kPenFallbackColor;
+        }
+        break;
+    default:
+        break;
+    }
+    std::uint16_t flags = std::uint16_t(pen.m_endMarks | ((pen.m_flags & 0x0F) << 8));
+    if (pen.m_widthCode & 0x80)
+        flags |= std::uint16_t(0x8000 | ((pen.m_widthCode & 0x60) << 7));
+    record.Put16(offset, std::uint16_t(pen.m_widthCode & 0x1F));
+    record.PutByte(offset + 2, BYTE(((pen.m_flags >> 4) & 0x03) + 1));
+    record.PutByte(offset + 3, kind);
+    record.Put16(offset + 4, flags);
+    record.Put16(offset + 6, value);
+}
+
+void VqdWriteState::PutParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset)
+{
+    PutFill(attr.m_fill, record, offset);
+    record.Put32(offset + 4, std::uint32_t(attr.m_width));
+    const std::uint16_t flags = std::uint16_t(((3 - attr.m_alignment) & 0x03) | ((attr.m_endCaps & 0x03) << 2)
+                                              | ((attr.m_lineJoints & 0x01) << 6));
+    record.Put16(offset + 8, flags);
+}
+
+int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
+{
+    static const std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> writers =
+        [] {
+            std::unordered_map<const CRuntimeClass*, int (*)(const CVQShape&, ClassicWriteContext&)> map;
+            for (const VqdWriterRow& row : kWriters) {
+                if (const CRuntimeClass* cls = CRuntimeClass::FromName(row.className))
+                    map.emplace(cls, row.write);
+            }
+            return map;
+        }();
+    const CRuntimeClass* cls = shape.GetRuntimeClass();
+    const auto it = writers.find(cls);
+    if (it == writers.end())
+        throw VqdKindUnknown(cls->m_lpszClassName);
+    return it->second(shape, context);
+}
+
+// ---- reading
+
+VqdShapeHead VqdShapeHead::From(const RecordImage& record)
+{
+    VqdShapeHead head;
+    head.id = record.Get32(0);
+    head.kind = record.Get16(4);
+    head.enclosingId = record.Get32(6);
+    head.rotation = record.GetS32(10);
+    head.areaLabelWord = record.Get32(14);
+    head.datum = record.GetPoint(26);
+    head.flags = record.Get16(34);
+    head.infoWord = record.Get32(36);
+    return head;
+}
+
+COLORREF VqdReadContext::ImportColor(std::uint16_t number) const
+{
+    if (number < kFirstPlainColorNumber)
+        return COLORREF(kPaletteIndexFlag + (std::int32_t(number) - 1));
+    const std::size_t entry = std::size_t(number) - 1;
+    if (entry >= m_palette.size())
+        return RGB(0, 0, 0);
+    const PALETTEENTRY& e = m_palette[entry];
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
+void VqdReadContext::ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number,
+                                         BYTE& kind, std::int32_t& value) const
+{
+    kind = kPaintNone;
+    value = 0;
+    if (number == 0)
+        return;
+    if (number < m_patterns.size() && m_patterns[number]) {
+        kind = kPaintBitmap;
+        value = std::int32_t(BitmapTable::Add(Dib(*m_patterns[number])));
+        return;
+    }
+    // A number past the document's own patterns names an element of the
+    // file's list; one the list does not have is no drawing's.
+    if (number > kVqdDocumentPatternNumbers)
+        throw ClassicFileDamaged(record.FileOffset() + offset);
+}
+
+void VqdReadContext::ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const
+{
+    const std::uint16_t kind = record.Get16(offset);
+    const std::uint16_t number = record.Get16(offset + 2);
+    BYTE paint = kPaintNone;
+    std::int32_t value = 0;
+    switch (kind) {
+    case 1:
+        paint = kPaintColor;
+        value = std::int32_t(ImportColor(number));
+        break;
+    case 2:
+        ImportPatternNumber(record, offset + 2, number, paint, value);
+        break;
+    case 3:
+        paint = kPaintColor;
+        value = std::int32_t(ClassicGreyColor(number));
+        break;
+    default:
+        break;
+    }
+    SetPaint(fill, paint, value);
+}
+
+void VqdReadContext::ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const
+{
+    const std::uint16_t width = record.Get16(offset);
+    const BYTE position = record.GetByte(offset + 2);
+    const BYTE kind = record.GetByte(offset + 3);
+    const std::uint16_t flags = record.Get16(offset + 4);
+    const std::uint16_t number = record.Get16(offset + 6);
+    BYTE paint = kPaintNone;
+    std::int32_t value = 0;
+    switch (kind) {
+    case 1:
+        paint = kPaintColor;
+        value = std::int32_t(ImportColor(number));
+        break;
+    case 2:
+        paint = kPaintColor;
+        value = std::int32_t(ClassicGreyColor(number));
+        break;
+    case 3:
+        ImportPatternNumber(record, offset + 6, number, paint, value);
+        break;
+    default:
+        break;
+    }
+    SetPaint(pen, paint, value);
+    pen.m_endMarks = BYTE(flags & 0xFF);
+    // A position the pens do not have reads as centred.
+    const int penPosition = position >= 1 && position <= 3 ? position - 1 : kPenCentred;
+    pen.m_flags = BYTE((pen.m_flags & 0xC0) | BYTE(penPosition << 4) | ((flags >> 8) & 0x0F));
+    if (flags & 0x8000)
+        pen.m_widthCode = BYTE(0x81 | ((flags >> 7) & 0x60));
+    else
+        pen.m_widthCode = BYTE(width & 0x1F);
+}
+
+void VqdReadContext::ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const
+{
+    ImportFill(record, offset, attr.m_fill);
+    attr.m_width = record.GetS32(offset + 4);
+    const std::uint16_t flags = record.Get16(offset + 8);
+    attr.m_alignment = std::int16_t(3 - (flags & 0x03));
+    attr.m_endCaps = std::int16_t((flags >> 2) & 0x03);
+    attr.m_lineJoints = std::int16_t((flags >> 6) & 0x01);
+}
+
+const VqdReaderRow* FindVqdReader(std::uint16_t kind)
+{
+    for (const VqdReaderRow& row : kReaders) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
+const char* VqdKindNotYetRead(std::uint16_t kind)
+{
+    for (const PendingKind& pending : kNotYetRead) {
+        if (kind >= pending.first && kind <= pending.last)
+            return pending.name;
+    }
+    return nullptr;
+}

@@ -1,0 +1,242 @@
+#pragma once
+// The object records of .vqd drawings: a 16-bit length, then the record,
+// whose first 40 bytes are the head every kind shares, then the blocks
+// that may follow (a dimension's label, the information strings, the
+// properties).
+//
+// Each kind of object is one row in each of two tables (VqdRecords.cpp):
+// the writer row names the object's class and the function that writes its
+// records, the reader row names a record kind and the function that makes
+// the object again.
+
+#include "formats/classic/ByteSwapCursor.h"
+#include "formats/classic/ClassicBytes.h"
+#include "formats/classic/ClassicReadContext.h"
+#include "model/FillModel.h"
+#include "model/FixedMath.h"
+#include "model/LongRect.h"
+#include "model/ParallelAttr.h"
+#include "model/PenModel.h"
+#include "platform/Dib.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ClassicWriteContext;
+class CSolvaneDoc;
+class CVQShape;
+
+constexpr std::size_t kVqdHeadSize = 40;
+constexpr std::size_t kVqdFileHeaderSize = 506;
+
+// Record kinds.
+namespace VqdKind {
+constexpr std::uint16_t kPolyline = 3;
+constexpr std::uint16_t kPolygon = 4;
+constexpr std::uint16_t kRectangleCentred = 9;
+constexpr std::uint16_t kRectangle = 10;
+constexpr std::uint16_t kRoundedRectangle = 11;
+constexpr std::uint16_t kFreeSpline = 13;
+constexpr std::uint16_t kPolySpline = 14;
+constexpr std::uint16_t kCircle = 20;
+constexpr std::uint16_t kArc = 21;
+constexpr std::uint16_t kEllipticArc = 22;
+constexpr std::uint16_t kThreePointArc = 23;
+constexpr std::uint16_t kEllipse = 24;
+constexpr std::uint16_t kBezier = 30;
+constexpr std::uint16_t kCubicSpline = 31;
+constexpr std::uint16_t kText = 40;
+constexpr std::uint16_t kBitmap = 48;
+constexpr std::uint16_t kCompoundOutline = 53;
+constexpr std::uint16_t kDimensionText = 99;
+constexpr std::uint16_t kParallelPolygon = 101;
+constexpr std::uint16_t kLine = 0x8001;
+constexpr std::uint16_t kGroup = 0x8033;
+constexpr std::uint16_t kLinearDimFirst = 0x8051;
+constexpr std::uint16_t kAngularDim = 0x8058;
+constexpr std::uint16_t kDimLine = 0x805A;
+constexpr std::uint16_t kAreaLabel = 0x805E;
+constexpr std::uint16_t kParallelLine = 0x8064;
+} // namespace VqdKind
+
+// Flags of the head's word at offset 34.
+namespace VqdHeadFlag {
+constexpr std::uint16_t kLocked = 0x0008;
+constexpr std::uint16_t kDatumCentre = 0x0020;
+constexpr std::uint16_t kDatumCustom = 0x0040;
+constexpr std::uint16_t kCompoundPart = 0x0100;
+constexpr std::uint16_t kPenStyle6 = 0x0400;
+constexpr std::uint16_t kPenStyle7 = 0x0800;
+} // namespace VqdHeadFlag
+
+// Pattern numbers up to this one name the document's own first patterns.
+constexpr int kVqdDocumentPatternNumbers = 71;
+
+// ---- writing
+
+// What a .vqd write keeps beside the classic write context: the object's
+// own pattern bitmaps, numbered after the document's patterns, and the
+// document's pattern count and item list, through which a fill of a list
+// position becomes a pattern number.
+class VqdWriteState {
+public:
+    VqdWriteState(ClassicWriteContext& context, const CSolvaneDoc& doc);
+    ~VqdWriteState();
+    VqdWriteState(const VqdWriteState&) = delete;
+    VqdWriteState& operator=(const VqdWriteState&) = delete;
+
+    // The state of the write the context belongs to; a context of another
+    // kind of write has none (logic_error).
+    static VqdWriteState& Of(ClassicWriteContext& context);
+
+    ClassicWriteContext& Context() { return m_context; }
+
+    // The head: identifier, kind, enclosing object, rotation, area-label
+    // word, pen, datum, flags and information word; numbers the record and
+    // gives the number to the object's links.
+    void PutHead(const CVQShape& shape, RecordImage& record, std::uint16_t kind);
+    void PutFill(const FillModel& fill, RecordImage& record, std::size_t offset);
+    void PutPen(const PenModel& pen, RecordImage& record, std::size_t offset);
+    void PutParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset);
+
+    const std::vector<Dib>& OwnPatterns() const { return m_ownPatterns; }
+
+private:
+    // The pattern number of a paint of kind 2 or 3; 0 when it has none the
+    // format can carry (the caller then writes a solid colour instead).
+    std::uint16_t PatternNumber(BYTE kind, std::int32_t value);
+
+    ClassicWriteContext& m_context;
+    const CSolvaneDoc& m_doc;
+    int m_documentPatterns = 0;
+    std::vector<Dib> m_ownPatterns;
+    VqdWriteState* m_previous = nullptr;
+};
+
+// Converts and writes a record whose head and body are in place (the steps
+// convert the body), then the object's extra data. Answers 1.
+template <class Steps>
+int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& record, Steps&& steps);
+
+// The records of one object through its class's writer row. A class
+// without a row cannot be written: it raises VqdKindUnknown, so that no
+// drawing is saved short of an object.
+int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context);
+
+class VqdKindUnknown : public std::runtime_error {
+public:
+    explicit VqdKindUnknown(const std::string& className)
+        : std::runtime_error("no .vqd record for " + className), m_className(className)
+    {
+    }
+    std::string m_className;
+};
+
+// ---- reading
+
+// A head as read (after conversion).
+struct VqdShapeHead {
+    std::uint32_t id = 0;
+    std::uint16_t kind = 0;
+    std::uint32_t enclosingId = 0;
+    Fixed rotation = 0;
+    std::uint32_t areaLabelWord = 0;
+    LongPoint datum;
+    std::uint16_t flags = 0;
+    std::uint32_t infoWord = 0;
+
+    static VqdShapeHead From(const RecordImage& record);
+};
+
+// The values of a .vqd read: palette numbers, pattern numbers through the
+// file's pattern list, fonts.
+class VqdReadContext {
+public:
+    // Fonts (FNUS) and the text conversions.
+    ClassicReadContext m_classic;
+    // pltt, or the document's palette when the file has none.
+    std::vector<PALETTEENTRY> m_palette;
+    // The picture of each pattern number: the file's element of that
+    // number, else (numbers up to 71) the document's pattern.
+    std::vector<std::optional<Dib>> m_patterns;
+
+    // Palette numbers below 200 stay references to the palette; from 200
+    // on they are the colour of that entry.
+    COLORREF ImportColor(std::uint16_t number) const;
+    void ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;
+    // The pen's style bits are the head's business.
+    void ImportPen(const RecordImage& record, std::size_t offset, PenModel& pen) const;
+    void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
+
+private:
+    // A pattern as an own bitmap of the paint; the read's end turns it into
+    // the position of the document's equal pattern. A number the file's
+    // list does not hold refuses the file.
+    void ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
+                             std::int32_t& value) const;
+};
+
+// The record being read, for the kind's reader.
+class VqdRecordReader {
+public:
+    VqdRecordReader(RecordImage& record, const VqdShapeHead& head, const VqdReadContext& context)
+        : m_record(record), m_head(head), m_context(context), m_cursor(record, kVqdHeadSize)
+    {
+    }
+
+    RecordImage& Record() { return m_record; }
+    const VqdShapeHead& Head() const { return m_head; }
+    const VqdReadContext& Context() const { return m_context; }
+    // Converts the rest of the record, from offset 40 on.
+    ByteSwapCursor& Cursor() { return m_cursor; }
+
+    // Set by the bitmap reader, which makes no object itself: the object
+    // is made with its image, which the BITL entry named here locates.
+    struct BitmapRecord {
+        RECT source{};
+        LongRect destination;
+        std::uint16_t index = 0;
+    };
+    std::optional<BitmapRecord> m_bitmap;
+
+private:
+    RecordImage& m_record;
+    const VqdShapeHead& m_head;
+    const VqdReadContext& m_context;
+    ByteSwapCursor m_cursor;
+};
+
+struct VqdReaderRow {
+    std::uint16_t kind;
+    std::unique_ptr<CVQShape> (*read)(VqdRecordReader& reader);
+};
+
+// The row of a record kind; null for kinds this program does not read.
+const VqdReaderRow* FindVqdReader(std::uint16_t kind);
+
+// The name of a kind the format has but this program cannot make yet (a
+// file that holds one is refused, so that opening and saving it again never
+// loses its objects); null for the kinds it reads and for kinds the format
+// does not have (their records are passed over).
+const char* VqdKindNotYetRead(std::uint16_t kind);
+
+// ---- template body
+
+#include "formats/classic/ClassicWriteContext.h"
+#include "model/VQShape.h"
+
+template <class Steps>
+int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& record, Steps&& steps)
+{
+    ByteSwapCursor cursor(record);
+    cursor.SwapShapeHeader();
+    steps(cursor);
+    state.Context().WriteRecord(record);
+    shape.WriteVQDExtraData(state.Context());
+    return 1;
+}

@@ -1,0 +1,441 @@
+#include "model/ShapeIndex.h"
+
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQShape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Keys of neighbouring objects at a build: room for many insertions between
+// two of them before the index has to be rebuilt.
+constexpr std::int64_t kKeyStep = std::int64_t(1) << 20;
+// An object whose reach spans more cells than this is kept on a list of its
+// own that every query scans, instead of in each cell.
+constexpr std::int64_t kMaxCellsPerObject = 64;
+constexpr std::int64_t kMaxCells = std::int64_t(1) << 22;
+
+// The kinds whose hit tests, snap points and painting stay within their
+// points, their extents and what their pen adds: lines, polygons and curves,
+// rectangles, circles and circular arcs. Only these
+// exact classes: a kind derived from one of them (a dimension drawn as a
+// line) measures itself from more. An elliptic outline is left out: its hit
+// test's tolerance grows with how flat it is, without bound.
+bool IsPlainKind(const CVQShape& shape)
+{
+    static const CRuntimeClass* const kinds[] = {
+        RUNTIME_CLASS(CVQLineShape), RUNTIME_CLASS(CVQPolygonShape), RUNTIME_CLASS(CVQRectangle),
+        RUNTIME_CLASS(CVQCircle),    RUNTIME_CLASS(CVQBezierShape),  RUNTIME_CLASS(CVQCubicShape),
+    };
+    const CRuntimeClass* cls = shape.GetRuntimeClass();
+    if (cls == RUNTIME_CLASS(CVQArcShape)) {
+        const LongPoint radii = static_cast<const CVQArcShape&>(shape).GetRadii();
+        return radii.x == radii.y;
+    }
+    return std::find(std::begin(kinds), std::end(kinds), cls) != std::end(kinds);
+}
+
+struct Box {
+    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+
+    // Either orientation: a rectangle kept inverted still covers its span.
+    void Add(const LongRect& r)
+    {
+        left = std::min({left, std::int64_t(r.left), std::int64_t(r.right)});
+        right = std::max({right, std::int64_t(r.left), std::int64_t(r.right)});
+        top = std::min({top, std::int64_t(r.top), std::int64_t(r.bottom)});
+        bottom = std::max({bottom, std::int64_t(r.top), std::int64_t(r.bottom)});
+    }
+    void Add(const LongPoint& p) { Add(LongRect{p.x, p.y, p.x, p.y}); }
+    bool Empty() const { return left > right; }
+};
+
+bool AddReach(const CVQShape& shape, Box& box, int depth)
+{
+    if (depth > 64)
+        return false;
+    if (IsGroupShape(shape)) {
+        for (const CVQShape* member : static_cast<const CVQGroupShape&>(shape).GetMembers())
+            if (!member || !AddReach(*member, box, depth + 1))
+                return false;
+    } else if (!IsPlainKind(shape)) {
+        return false;
+    }
+    // The empty start rectangle of a shape without points is not a reach.
+    const LongRect cached = shape.GetExtents();
+    if (!cached.IsInverted())
+        box.Add(cached);
+    const LongRect computed = shape.CalcExtents();
+    if (!computed.IsInverted())
+        box.Add(computed);
+    const int n = shape.GetNumShapePoints();
+    for (int i = 0; i < n; ++i)
+        box.Add(shape.GetShapePoint(i));
+    return true;
+}
+
+} // namespace
+
+bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
+{
+    Box box;
+    if (!AddReach(shape, box, 0) || box.Empty())
+        return false;
+    reach = {Fixed(box.left), Fixed(box.top), Fixed(box.right), Fixed(box.bottom)};
+    return true;
+}
+
+CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
+{
+    const std::size_t n = shapes.size();
+    m_entries.resize(n);
+    // The grid spans the reach of the objects there are now; objects that
+    // later go beyond it land in its border cells.
+    Box all;
+    std::vector<char> plain(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        CVQShape* shape = shapes[i];
+        Entry& e = m_entries[i];
+        e.shape = shape;
+        e.key = std::int64_t(i) * kKeyStep;
+        if (!shape || shape->m_pIndex == this) {
+            // Empty places and objects standing twice: only a damaged
+            // layer holds them; its queries walk the array.
+            m_unusable = true;
+            e.shape = nullptr;
+            continue;
+        }
+        if (shape->m_pIndex) {
+            m_borrowed.emplace(shape, std::uint32_t(i));
+        } else {
+            shape->m_pIndex = this;
+            shape->m_indexSlot = std::uint32_t(i);
+        }
+        LongRect reach;
+        if (!shape->m_pIndex || shape->m_pIndex != this || !ReachOf(*shape, reach))
+            continue;
+        plain[i] = 1;
+        e.left = reach.left;
+        e.top = reach.top;
+        e.right = reach.right;
+        e.bottom = reach.bottom;
+        all.Add(reach);
+    }
+    if (!all.Empty()) {
+        const double width = double(all.right - all.left) + 1.0;
+        const double height = double(all.bottom - all.top) + 1.0;
+        const double target = double(std::clamp<std::size_t>(n / 2, 1, std::size_t(kMaxCells)));
+        double size = std::max({std::sqrt(width * height / target), width / 4096.0, height / 4096.0, 1.0});
+        m_cellSize = std::int64_t(std::ceil(size));
+        m_originX = all.left;
+        m_originY = all.top;
+        m_columns = (all.right - all.left) / m_cellSize + 1;
+        m_rows = (all.bottom - all.top) / m_cellSize + 1;
+        while (m_columns * m_rows > kMaxCells) {
+            m_cellSize *= 2;
+            m_columns = (all.right - all.left) / m_cellSize + 1;
+            m_rows = (all.bottom - all.top) / m_cellSize + 1;
+        }
+    }
+    m_cells.resize(std::size_t(m_columns * m_rows));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!m_entries[i].shape)
+            continue;
+        ++m_live;
+        if (plain[i])
+            File(std::uint32_t(i), false);
+        else
+            PutOn(m_always, std::uint32_t(i), Entry::kAlways);
+    }
+    m_builtWith = m_live;
+    m_broken = m_unusable;
+}
+
+CShapeIndex::~CShapeIndex() = default;
+
+void CShapeIndex::Detach()
+{
+    for (Entry& e : m_entries)
+        if (e.place != Entry::kFree && e.shape && e.shape->m_pIndex == this)
+            e.shape->m_pIndex = nullptr;
+}
+
+std::uint32_t CShapeIndex::NewSlot()
+{
+    if (!m_free.empty()) {
+        const std::uint32_t slot = m_free.back();
+        m_free.pop_back();
+        m_entries[slot] = Entry{};
+        return slot;
+    }
+    m_entries.emplace_back();
+    return std::uint32_t(m_entries.size() - 1);
+}
+
+std::uint32_t CShapeIndex::SlotOf(const CVQShape* shape) const
+{
+    if (!shape)
+        return UINT32_MAX;
+    if (shape->m_pIndex == this)
+        return shape->m_indexSlot;
+    const auto it = m_borrowed.find(shape);
+    return it == m_borrowed.end() ? UINT32_MAX : it->second;
+}
+
+bool CShapeIndex::KeyOf(const CVQShape* shape, std::int64_t& key) const
+{
+    const std::uint32_t slot = SlotOf(shape);
+    if (slot == UINT32_MAX)
+        return false;
+    key = m_entries[slot].key;
+    return true;
+}
+
+bool CShapeIndex::Inserted(const std::vector<CVQShape*>& shapes, int position)
+{
+    CVQShape* shape = shapes[std::size_t(position)];
+    if (!shape || shape->m_pIndex == this || m_borrowed.count(shape)) {
+        m_broken = true;
+        return false;
+    }
+    // Between the neighbours' keys; at either end one step beyond.
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    const bool hasBefore = position > 0;
+    const bool hasAfter = std::size_t(position) + 1 < shapes.size();
+    if ((hasBefore && !KeyOf(shapes[std::size_t(position) - 1], before))
+        || (hasAfter && !KeyOf(shapes[std::size_t(position) + 1], after))) {
+        m_broken = true;
+        return false;
+    }
+    std::int64_t key = 0;
+    if (hasBefore && hasAfter) {
+        if (after - before < 2) {
+            m_broken = true;
+            return false;
+        }
+        key = before + (after - before) / 2;
+    } else if (hasBefore) {
+        key = before + kKeyStep;
+    } else if (hasAfter) {
+        key = after - kKeyStep;
+    }
+    const std::uint32_t slot = NewSlot();
+    Entry& e = m_entries[slot];
+    e.shape = shape;
+    e.key = key;
+    ++m_live;
+    ++m_insertedSinceBuild;
+    if (shape->m_pIndex) {
+        // Another array's index hears of its changes: this one returns it
+        // from every query until it is filed again.
+        m_borrowed.emplace(shape, slot);
+        PutOn(m_always, slot, Entry::kAlways);
+        return true;
+    }
+    shape->m_pIndex = this;
+    shape->m_indexSlot = slot;
+    File(slot, true);
+    return true;
+}
+
+void CShapeIndex::Removed(CVQShape* shape)
+{
+    const std::uint32_t slot = SlotOf(shape);
+    if (slot == UINT32_MAX)
+        return;
+    if (shape->m_pIndex == this)
+        shape->m_pIndex = nullptr;
+    else
+        m_borrowed.erase(shape);
+    Release(slot);
+}
+
+void CShapeIndex::Forget(std::uint32_t slot)
+{
+    if (slot >= m_entries.size() || m_entries[slot].place == Entry::kFree)
+        return;
+    Release(slot);
+}
+
+void CShapeIndex::Release(std::uint32_t slot)
+{
+    Unfile(slot);
+    m_entries[slot] = Entry{};
+    m_free.push_back(slot);
+    --m_live;
+}
+
+void CShapeIndex::Changed(std::uint32_t slot)
+{
+    if (slot >= m_entries.size())
+        return;
+    Entry& e = m_entries[slot];
+    if (e.place == Entry::kFree || e.dirty)
+        return;
+    e.dirty = true;
+    m_dirty.push_back(slot);
+}
+
+bool CShapeIndex::NeedsRebuild() const
+{
+    if (m_unusable)
+        return false;
+    return m_broken || m_insertedSinceBuild > std::max<std::size_t>(4096, m_builtWith);
+}
+
+std::int64_t CShapeIndex::CellX(std::int64_t x) const
+{
+    if (x <= m_originX)
+        return 0;
+    return std::min((x - m_originX) / m_cellSize, m_columns - 1);
+}
+
+std::int64_t CShapeIndex::CellY(std::int64_t y) const
+{
+    if (y <= m_originY)
+        return 0;
+    return std::min((y - m_originY) / m_cellSize, m_rows - 1);
+}
+
+void CShapeIndex::PutOn(std::vector<std::uint32_t>& list, std::uint32_t slot, std::uint8_t place)
+{
+    Entry& e = m_entries[slot];
+    e.place = place;
+    e.listPosition = std::uint32_t(list.size());
+    list.push_back(slot);
+}
+
+void CShapeIndex::TakeOff(std::vector<std::uint32_t>& list, std::uint32_t slot)
+{
+    const std::uint32_t at = m_entries[slot].listPosition;
+    const std::uint32_t last = list.back();
+    list[at] = last;
+    m_entries[last].listPosition = at;
+    list.pop_back();
+}
+
+void CShapeIndex::File(std::uint32_t slot, bool measure)
+{
+    Entry& e = m_entries[slot];
+    if (measure) {
+        LongRect reach;
+        if (!ReachOf(*e.shape, reach)) {
+            PutOn(m_always, slot, Entry::kAlways);
+            return;
+        }
+        e.left = reach.left;
+        e.top = reach.top;
+        e.right = reach.right;
+        e.bottom = reach.bottom;
+    }
+    const std::int64_t x0 = CellX(e.left), x1 = CellX(e.right);
+    const std::int64_t y0 = CellY(e.top), y1 = CellY(e.bottom);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
+        PutOn(m_wide, slot, Entry::kWide);
+        return;
+    }
+    e.place = Entry::kGrid;
+    for (std::int64_t y = y0; y <= y1; ++y)
+        for (std::int64_t x = x0; x <= x1; ++x)
+            m_cells[std::size_t(y * m_columns + x)].push_back(slot);
+}
+
+void CShapeIndex::Unfile(std::uint32_t slot)
+{
+    Entry& e = m_entries[slot];
+    switch (e.place) {
+    case Entry::kGrid: {
+        const std::int64_t x0 = CellX(e.left), x1 = CellX(e.right);
+        const std::int64_t y0 = CellY(e.top), y1 = CellY(e.bottom);
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            for (std::int64_t x = x0; x <= x1; ++x) {
+                std::vector<std::uint32_t>& cell = m_cells[std::size_t(y * m_columns + x)];
+                const auto it = std::find(cell.begin(), cell.end(), slot);
+                if (it != cell.end()) {
+                    *it = cell.back();
+                    cell.pop_back();
+                }
+            }
+        }
+        break;
+    }
+    case Entry::kWide:
+        TakeOff(m_wide, slot);
+        break;
+    case Entry::kAlways:
+        TakeOff(m_always, slot);
+        break;
+    default:
+        break;
+    }
+    e.place = Entry::kFree;
+}
+
+void CShapeIndex::Refresh()
+{
+    for (const std::uint32_t slot : m_dirty) {
+        Entry& e = m_entries[slot];
+        if (e.place == Entry::kFree || !e.dirty)
+            continue;
+        e.dirty = false;
+        // A borrowed object stays on the always list.
+        if (e.place == Entry::kAlways && e.shape->m_pIndex != this)
+            continue;
+        Unfile(slot);
+        File(slot, true);
+    }
+    m_dirty.clear();
+}
+
+bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
+{
+    if (m_unusable || m_broken)
+        return false;
+    Refresh();
+    const std::int64_t left = std::min<std::int64_t>(rect.left, rect.right);
+    const std::int64_t right = std::max<std::int64_t>(rect.left, rect.right);
+    const std::int64_t top = std::min<std::int64_t>(rect.top, rect.bottom);
+    const std::int64_t bottom = std::max<std::int64_t>(rect.top, rect.bottom);
+    const std::int64_t x0 = CellX(left), x1 = CellX(right);
+    const std::int64_t y0 = CellY(top), y1 = CellY(bottom);
+    // Most of the grid: the array's own walk is cheaper than sorting it.
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) * 2 > m_columns * m_rows && m_live > 64)
+        return false;
+    if (++m_stamp == 0) {
+        for (Entry& e : m_entries)
+            e.stamp = 0;
+        m_stamp = 1;
+    }
+    m_found.clear();
+    const auto consider = [&](std::uint32_t slot) {
+        Entry& e = m_entries[slot];
+        if (e.stamp == m_stamp)
+            return;
+        e.stamp = m_stamp;
+        if (e.place == Entry::kAlways
+            || (e.left <= right && left <= e.right && e.top <= bottom && top <= e.bottom))
+            m_found.push_back(slot);
+    };
+    for (std::int64_t y = y0; y <= y1; ++y)
+        for (std::int64_t x = x0; x <= x1; ++x)
+            for (const std::uint32_t slot : m_cells[std::size_t(y * m_columns + x)])
+                consider(slot);
+    for (const std::uint32_t slot : m_wide)
+        consider(slot);
+    for (const std::uint32_t slot : m_always)
+        consider(slot);
+    std::sort(m_found.begin(), m_found.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return m_entries[a].key < m_entries[b].key; });
+    for (const std::uint32_t slot : m_found)
+        out.push_back(m_entries[slot].shape);
+    return true;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// CShapeIndex: a uniform grid over one shape array, so that a click, a snap
+// or a paint looks only at the objects near the point or rectangle instead
+// of walking every object of a layer.
+//
+// Each object is filed under its reach: the union of its cached extents, its
+// computed extents and the box of its shape points (a group adds its
+// members' reach). Pens, end marks and pixel tolerances are left to the
+// caller, who grows the query rectangle by the most any of them can add; so
+// a change of pen never moves an object in the grid. Objects whose hit test
+// or snap points may lie beyond that reach (texts, dimensions and other
+// kinds that measure themselves from more than their points) are kept on a
+// list that every query returns whole.
+//
+// The array tells the index of every insertion and removal; an object tells
+// it when its geometry changes (UpdateExtents, SetExtents, MoveBy, Flip, a
+// load), which only marks it: the grid is brought up to date at the next
+// query, so a drag that moves an object many times between queries pays
+// once. Queries answer the objects front first, in the array's order, which
+// the index keeps as increasing keys (no renumbering when an object is put
+// in front).
+
+#include "model/LongRect.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CVQShape;
+
+class CShapeIndex {
+public:
+    // Files the objects of the array, index 0 the frontmost.
+    explicit CShapeIndex(const std::vector<CVQShape*>& shapes);
+    // Leaves the objects alone (they may be gone): an array that drops its
+    // index while it holds objects calls Detach first.
+    ~CShapeIndex();
+    // Clears the back pointers of the objects filed here (all alive).
+    void Detach();
+    CShapeIndex(const CShapeIndex&) = delete;
+    CShapeIndex& operator=(const CShapeIndex&) = delete;
+
+    // The object now stands at position in the array (shapes, after the
+    // insertion). False when the index cannot keep up and must be rebuilt.
+    bool Inserted(const std::vector<CVQShape*>& shapes, int position);
+    // The object left the array.
+    void Removed(CVQShape* shape);
+    // The object's geometry changed (from the object).
+    void Changed(std::uint32_t slot);
+    // The object is being destroyed (from the object).
+    void Forget(std::uint32_t slot);
+
+    // Whether the index has drifted far enough from the array's contents that
+    // a rebuild pays (or can no longer order an insertion).
+    bool NeedsRebuild() const;
+
+    // The objects whose reach meets the rectangle (edges included), front
+    // first, appended to out. False, with out untouched, when the rectangle
+    // covers so much of the array that a plain walk of the array is cheaper.
+    bool Query(const LongRect& rect, std::vector<CVQShape*>& out);
+    // The order key of an object of the array; false when it is not filed.
+    bool KeyOf(const CVQShape* shape, std::int64_t& key) const;
+
+    // Where the object would be filed: its reach, or false for objects that
+    // every query returns.
+    static bool ReachOf(const CVQShape& shape, LongRect& reach);
+
+private:
+    struct Entry {
+        CVQShape* shape = nullptr;
+        std::int64_t key = 0;
+        // The reach as filed, in 64 bits: a grown rectangle may pass the
+        // coordinates' range.
+        std::int64_t left = 0, top = 0, right = 0, bottom = 0;
+        std::uint32_t stamp = 0;
+        // The entry's position on the wide or the always list.
+        std::uint32_t listPosition = 0;
+        enum : std::uint8_t { kFree, kGrid, kWide, kAlways };
+        std::uint8_t place = kFree;
+        bool dirty = false;
+    };
+
+    std::uint32_t NewSlot();
+    // Files the entry under its reach (measured anew with measure).
+    void File(std::uint32_t slot, bool measure);
+    void Unfile(std::uint32_t slot);
+    void Release(std::uint32_t slot);
+    void PutOn(std::vector<std::uint32_t>& list, std::uint32_t slot, std::uint8_t place);
+    void TakeOff(std::vector<std::uint32_t>& list, std::uint32_t slot);
+    void Refresh();
+    std::uint32_t SlotOf(const CVQShape* shape) const;
+    std::int64_t CellX(std::int64_t x) const;
+    std::int64_t CellY(std::int64_t y) const;
+
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_free;
+    std::vector<std::uint32_t> m_dirty;
+    // Objects whose reach spans many cells, and objects filed nowhere.
+    std::vector<std::uint32_t> m_wide;
+    std::vector<std::uint32_t> m_always;
+    std::vector<std::vector<std::uint32_t>> m_cells;
+    // Objects filed here while another array's index holds their back
+    // pointer (an object standing in two arrays for a moment).
+    std::unordered_map<const CVQShape*, std::uint32_t> m_borrowed;
+    std::int64_t m_originX = 0, m_originY = 0, m_cellSize = 1;
+    std::int64_t m_columns = 1, m_rows = 1;
+    std::uint32_t m_stamp = 0;
+    std::size_t m_live = 0;
+    std::size_t m_builtWith = 0;
+    std::size_t m_insertedSinceBuild = 0;
+    bool m_broken = false;
+    bool m_unusable = false;
+    std::vector<std::uint32_t> m_found;
+};

@@ -1,0 +1,1002 @@
+#include "view/InplaceEdit.h"
+
+#include "app/KeyboardCharset.h"
+#include "document/SolvaneDoc.h"
+#include "model/LongRect.h"
+#include "platform/Archive.h"
+#include "platform/CodePage.h"
+#include "platform/DC.h"
+#include "platform/Exceptions.h"
+#include "platform/File.h"
+#include "platform/Rgn.h"
+#include "platform/TrackSource.h"
+#include "render/DrawContext.h"
+#include "render/Mapper.h"
+#include "view/SolvaneView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// "Undo " and "Redo ".
+constexpr int kUndoPrefix = 501;
+constexpr int kRedoPrefix = 502;
+// The grow step of the editor's snapshots.
+constexpr UINT kSnapshotGrow = 1024;
+
+int Spaced(int gap, int spacing)
+{
+    switch (spacing) {
+    case 1: return gap * 3 / 2;
+    case 2: return gap * 2;
+    default: return gap;
+    }
+}
+
+RECT Grown(RECT r, int by)
+{
+    return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+} // namespace
+
+// A drawing context on the view's window over its mapper.
+struct CInplaceEdit::Measure {
+    std::unique_ptr<CDC> dc;
+    std::unique_ptr<CDrawContext> context;
+};
+
+std::unique_ptr<CInplaceEdit::Measure> CInplaceEdit::MakeMeasure() const
+{
+    if (!m_pView)
+        return nullptr;
+    auto m = std::make_unique<Measure>();
+    m->dc = m_pView->GetClientDC();
+    if (!m->dc)
+        return nullptr;
+    m->context = std::make_unique<CDrawContext>(m->dc.get(), m_pMapper ? m_pMapper : &m_pView->GetMapper(),
+                                                m_pView->GetDocument());
+    return m;
+}
+
+// ---- set-up ---------------------------------------------------------------------------------------------
+
+void CInplaceEdit::ClearUndo()
+{
+    m_undo.reset();
+    m_redo.reset();
+    m_undone = false;
+    m_typingRun = false;
+}
+
+void CInplaceEdit::SetFrame(const RECT& frame)
+{
+    m_frame = frame;
+    m_textRect = frame;
+    m_autoSize = false;
+}
+
+void CInplaceEdit::SetAnchor(POINT anchor)
+{
+    m_anchor = anchor;
+    m_autoSize = true;
+}
+
+void CInplaceEdit::SetParagraphParams(const TextParams& params)
+{
+    m_typing.m_font = params.m_font;
+    m_justification = std::clamp<int>(params.m_hJustify, 0, 2);
+    m_vAlign = BYTE(std::min<int>(params.m_vJustify, 2));
+    m_lineSpacing = std::clamp<int>(params.m_lineSpacing, 0, 2);
+    m_case = params.m_case;
+}
+
+void CInplaceEdit::SetText(const CStyledText& text)
+{
+    m_text.CopyFrom(text);
+}
+
+void CInplaceEdit::SetTypingColor(COLORREF color)
+{
+    m_typing.m_color = color;
+}
+
+// ---- layout ----------------------------------------------------------------------------------------------
+
+void CInplaceEdit::EmptyLineMetrics(CDrawContext& dc, int& ascent, int& descent, int& leading) const
+{
+    dc.SelectFont(m_typing.m_font, 0, false);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.RestoreFont();
+    ascent = tm.tmAscent;
+    descent = tm.tmDescent;
+    leading = tm.tmExternalLeading;
+}
+
+std::vector<CInplaceEdit::Line> CInplaceEdit::LayOut(CDrawContext& dc, int width) const
+{
+    std::vector<Line> lines;
+    int baseline = 0;
+    int previousDescent = 0;
+    for (int pos = m_text.FirstCharIndex(); pos != -1;) {
+        Line line;
+        line.start = pos;
+        line.next = dc.MeasureTextLine(&m_text, pos, line.ascent, line.descent, line.width, m_autoSize, width);
+        baseline = lines.empty() ? line.ascent : baseline + Spaced(previousDescent + line.ascent, m_lineSpacing);
+        line.baseline = baseline;
+        line.top = baseline - line.ascent;
+        previousDescent = line.descent;
+        // A line always moves on; a measure that does not is the text's end.
+        if (line.next != -1 && line.next <= pos)
+            line.next = -1;
+        lines.push_back(line);
+        pos = line.next;
+    }
+    return lines;
+}
+
+void CInplaceEdit::CalcTextRect(CDrawContext& dc)
+{
+    RECT r = m_autoSize ? RECT{0, 0, 0, 0} : RECT{m_frame.left, 0, m_frame.right, 0};
+    const std::vector<Line> lines = LayOut(dc, int(r.right - r.left));
+    if (lines.empty()) {
+        int ascent, descent, leading;
+        EmptyLineMetrics(dc, ascent, descent, leading);
+        r.bottom = ascent + descent + leading;
+        if (m_autoSize)
+            r.right = 1;
+    } else {
+        int widest = 0;
+        for (const Line& l : lines)
+            widest = std::max(widest, l.width);
+        if (m_autoSize)
+            r.right = widest;
+        r.bottom = lines.back().baseline + lines.back().descent;
+    }
+    if (m_autoSize) {
+        const int w = int(r.right - r.left);
+        int left = m_anchor.x;
+        if (m_justification == TextParams::kJustifyCenter)
+            left = m_anchor.x - w / 2;
+        else if (m_justification == TextParams::kJustifyRight)
+            left = m_anchor.x - w;
+        r = RECT{left, m_anchor.y, left + w, m_anchor.y + int(r.bottom)};
+    } else {
+        const int h = int(r.bottom);
+        int top = m_frame.top;
+        if (m_vAlign == TextParams::kJustifyMiddle)
+            top = m_frame.top + (int(m_frame.bottom - m_frame.top) - h) / 2;
+        else if (m_vAlign == TextParams::kJustifyBottom)
+            top = int(m_frame.bottom) - h;
+        r.top = top;
+        r.bottom = top + h;
+    }
+    m_textRect = r;
+}
+
+int CInplaceEdit::LineX(const Line& line) const
+{
+    const int width = int(m_textRect.right - m_textRect.left);
+    if (m_justification == TextParams::kJustifyCenter)
+        return (width - line.width) / 2;
+    if (m_justification == TextParams::kJustifyRight)
+        return width - line.width;
+    return 0;
+}
+
+int CInplaceEdit::LineLimit(const Line& line) const
+{
+    // The last position the caret takes on the line: before its line break
+    // or where a wrapped line goes on.
+    int end = line.next == -1 ? m_text.GetLength() : line.next;
+    if (end > line.start && m_text.Chars()[size_t(end - 1)] == '\n')
+        --end;
+    return end;
+}
+
+std::vector<std::pair<int, int>> CInplaceEdit::CharEdges(CDrawContext& dc, const Line& line) const
+{
+    // Each position of the line with its x, the line's limit included.
+    std::vector<std::pair<int, int>> edges;
+    const int limit = LineLimit(line);
+    int x = 0;
+    int pos = line.start;
+    CStyledTextStyle style;
+    while (pos < limit && pos != -1) {
+        edges.emplace_back(pos, x);
+        const int next = std::min(m_text.NextCharIndex(pos), limit);
+        if (next <= pos)
+            break;
+        m_text.GetStyleAt(pos, style);
+        dc.SelectFont(style.m_font, 0, false);
+        x += dc.GetTextExtent(m_text.Chars().data() + pos, next - pos).cx;
+        dc.RestoreFont();
+        pos = next;
+    }
+    edges.emplace_back(limit, x);
+    return edges;
+}
+
+int CInplaceEdit::HitTest(POINT point)
+{
+    auto m = MakeMeasure();
+    if (!m || m_text.IsEmpty())
+        return 0;
+    CDrawContext& dc = *m->context;
+    const int x = int(point.x - m_textRect.left);
+    const int y = int(point.y - m_textRect.top);
+    const std::vector<Line> lines = LayOut(dc, int(m_textRect.right - m_textRect.left));
+    for (const Line& line : lines) {
+        if (line.baseline + line.descent <= y)
+            continue;
+        const auto edges = CharEdges(dc, line);
+        const int lineX = LineX(line);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            const int edge = lineX + edges[i].second;
+            if (edge > x) {
+                if (i == 0)
+                    return edges[0].first;
+                const int before = lineX + edges[i - 1].second;
+                return x - before < edge - x ? edges[i - 1].first : edges[i].first;
+            }
+        }
+        return edges.back().first;
+    }
+    return m_text.GetLength();
+}
+
+void CInplaceEdit::GetCaretPos(POINT& top, int& height)
+{
+    auto m = MakeMeasure();
+    if (!m) {
+        top = POINT{m_textRect.left, m_textRect.top};
+        height = 0;
+        return;
+    }
+    CDrawContext& dc = *m->context;
+    const int width = int(m_textRect.right - m_textRect.left);
+    const std::vector<Line> lines = LayOut(dc, width);
+    if (lines.empty()) {
+        int ascent, descent, leading;
+        EmptyLineMetrics(dc, ascent, descent, leading);
+        int x = m_textRect.left;
+        if (m_justification == TextParams::kJustifyCenter)
+            x = m_textRect.left + width / 2;
+        else if (m_justification == TextParams::kJustifyRight)
+            x = m_textRect.right;
+        top = POINT{x, m_textRect.top};
+        height = ascent + descent + leading;
+        return;
+    }
+    // The line that holds the caret: the last one starting at or before it.
+    // A caret after a final line break stands on a line of its own.
+    size_t index = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].start <= m_caret)
+            index = i;
+    const Line& line = lines[index];
+    const bool afterBreak = m_caret == m_text.GetLength() && m_caret > 0 && m_text.Chars().back() == '\n'
+                            && line.next == -1 && LineLimit(line) < m_caret;
+    if (afterBreak) {
+        const int baseline = line.baseline + Spaced(line.descent + line.ascent, m_lineSpacing);
+        int x = 0;
+        if (m_justification == TextParams::kJustifyCenter)
+            x = width / 2;
+        else if (m_justification == TextParams::kJustifyRight)
+            x = width;
+        top = POINT{m_textRect.left + x, m_textRect.top + baseline - line.ascent};
+        height = line.ascent + line.descent;
+        return;
+    }
+    int x = 0;
+    for (const auto& [pos, edge] : CharEdges(dc, line))
+        if (pos <= m_caret)
+            x = edge;
+    top = POINT{m_textRect.left + LineX(line) + x, m_textRect.top + line.top};
+    height = line.ascent + line.descent;
+}
+
+void CInplaceEdit::InvalidatePixels(const RECT& page)
+{
+    if (m_pView)
+        m_pView->InvalidateEditorPixels(page);
+}
+
+void CInplaceEdit::Refresh(bool caretOnly)
+{
+    if (!m_pView)
+        return;
+    if (!caretOnly) {
+        if (m_autoSize) {
+            InvalidatePixels(Grown(m_textRect, 3));
+            if (auto m = MakeMeasure())
+                CalcTextRect(*m->context);
+            LongRect doc;
+            (m_pMapper ? m_pMapper : &m_pView->GetMapper())->DPtoLPRect(doc, m_textRect);
+            if (CSolvaneDoc* d = m_pView->GetDocument())
+                d->ExtendPagesToFit(doc);
+            InvalidatePixels(Grown(m_textRect, 3));
+        } else {
+            if (auto m = MakeMeasure())
+                CalcTextRect(*m->context);
+            InvalidatePixels(Grown(m_frame, 3));
+        }
+    }
+    ShowCaret();
+    m_pView->UpdateWindow();
+}
+
+void CInplaceEdit::HideCaret()
+{
+    if (m_caretShown && m_pView)
+        m_pView->InvalidateEditorPixels(RECT{m_caretRect.left + m_scroll.x, m_caretRect.top + m_scroll.y,
+                                             m_caretRect.right + m_scroll.x, m_caretRect.bottom + m_scroll.y});
+    m_caretShown = false;
+}
+
+void CInplaceEdit::ShowCaret()
+{
+    HideCaret();
+    if (m_caret == -1 || !m_pView)
+        return;
+    POINT top;
+    int height;
+    GetCaretPos(top, height);
+    m_caretRect = RECT{top.x - m_scroll.x, top.y - m_scroll.y, top.x - m_scroll.x + 1, top.y - m_scroll.y + height};
+    m_caretShown = true;
+    m_pView->InvalidateEditorPixels(RECT{top.x, top.y, top.x + 1, top.y + height});
+}
+
+void CInplaceEdit::Draw(CDrawContext& dc)
+{
+    if (auto m = MakeMeasure())
+        CalcTextRect(*m->context);
+    CDC* out = dc.GetDC();
+    const RECT back = m_autoSize ? m_textRect : m_frame;
+    out->FillSolidRect(back, m_background);
+    LongRect text;
+    dc.GetMapper()->DPtoLPRect(text, m_textRect);
+    const Fixed three = 0x30000;
+    const LongPoint corners[4] = {{text.left - three, text.top - three},
+                                  {text.right + three, text.top - three},
+                                  {text.right + three, text.bottom + three},
+                                  {text.left - three, text.bottom + three}};
+    TextParams params;
+    GetParagraphParams(params);
+    dc.SetTextParams(params);
+    std::unique_ptr<CRgn> clip;
+    if (!m_autoSize) {
+        clip = std::make_unique<CRgn>();
+        clip->CreateRectRgnIndirect(m_frame);
+    }
+    dc.DrawStyledText(255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
+                      std::max(m_selStart, m_selEnd));
+}
+
+void CInplaceEdit::GetDocTextRect(LongRect& out)
+{
+    CMapper* mapper = m_pMapper ? m_pMapper : (m_pView ? &m_pView->GetMapper() : nullptr);
+    if (!mapper) {
+        out = LongRect{};
+        return;
+    }
+    LongPoint topLeft;
+    mapper->DPtoLPPoint(topLeft, POINT{m_textRect.left, m_textRect.top});
+    // The size laid out at actual size, so that the object does not depend
+    // on the zoom it was edited at.
+    CSolvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    Fixed width = 0, height = 0;
+    if (doc) {
+        const int level = doc->m_zoomLevel;
+        const double factor = doc->m_zoomFactor;
+        doc->m_zoomLevel = 0;
+        doc->m_zoomFactor = 0.0;
+        const RECT saved = m_textRect;
+        const POINT anchor = m_anchor;
+        if (auto m = MakeMeasure())
+            CalcTextRect(*m->context);
+        mapper->DPtoLPLength(width, int(m_textRect.right - m_textRect.left));
+        mapper->DPtoLPLength(height, int(m_textRect.bottom - m_textRect.top));
+        m_textRect = saved;
+        m_anchor = anchor;
+        doc->m_zoomLevel = level;
+        doc->m_zoomFactor = factor;
+    } else {
+        mapper->DPtoLPLength(width, int(m_textRect.right - m_textRect.left));
+        mapper->DPtoLPLength(height, int(m_textRect.bottom - m_textRect.top));
+    }
+    out = LongRect{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
+}
+
+// ---- selection and typing style ---------------------------------------------------------------------------
+
+void CInplaceEdit::SetSelection(int start, int end, int caret)
+{
+    const int length = m_text.GetLength();
+    if (start != end) {
+        if (end == -1 || end > length)
+            end = length;
+        start = std::clamp(start, 0, length);
+        m_selStart = start;
+        m_selEnd = end;
+        m_caret = std::clamp(caret, 0, length);
+    } else if (start == -1) {
+        m_selStart = m_selEnd = m_caret = -1;
+    } else {
+        const int at = std::clamp(start, 0, length);
+        m_selStart = m_selEnd = m_caret = at;
+    }
+    TextParams params;
+    GetSelectionTextParams(params);
+    m_typing.m_font = params.m_font;
+}
+
+void CInplaceEdit::GetParagraphParams(TextParams& out) const
+{
+    out.m_font = m_typing.m_font;
+    out.m_hJustify = BYTE(m_justification);
+    out.m_vJustify = m_vAlign;
+    out.m_lineSpacing = std::int16_t(m_lineSpacing);
+    out.m_case = m_case;
+}
+
+void CInplaceEdit::GetSelectionTextParams(TextParams& out) const
+{
+    GetParagraphParams(out);
+    const int at = std::min(m_selStart, m_selEnd);
+    if (at < 0 || m_text.IsEmpty())
+        return;
+    if (m_selStart == m_selEnd && at >= m_text.GetLength())
+        return;
+    CStyledTextStyle style;
+    m_text.GetStyleAt(std::min(at, m_text.GetLength() - 1), style);
+    out.m_font = style.m_font;
+}
+
+void CInplaceEdit::SetTypingFont(const TextParams& params)
+{
+    m_typing.m_font = params.m_font;
+    ShowCaret();
+}
+
+void CInplaceEdit::SetSelectionFont(const TextParams& params)
+{
+    const int a = std::min(m_selStart, m_selEnd);
+    const int b = std::max(m_selStart, m_selEnd);
+    CStyledTextStyle style;
+    for (int i = std::max(a, 0); i < b && i < m_text.GetLength(); ++i) {
+        m_text.GetStyleAt(i, style);
+        style.m_font = params.m_font;
+        m_text.SetStyleAt(i, style);
+    }
+    Refresh(false);
+}
+
+void CInplaceEdit::SetSelectionColor(COLORREF color)
+{
+    const int a = std::min(m_selStart, m_selEnd);
+    const int b = std::max(m_selStart, m_selEnd);
+    CStyledTextStyle style;
+    for (int i = std::max(a, 0); i < b && i < m_text.GetLength(); ++i) {
+        m_text.GetStyleAt(i, style);
+        style.m_color = color;
+        m_text.SetStyleAt(i, style);
+    }
+    Refresh(false);
+}
+
+void CInplaceEdit::SetJustification(int justification)
+{
+    justification = std::clamp(justification, 0, 2);
+    if (m_autoSize) {
+        // The anchor moves so that the text stays where it is.
+        const int left = m_textRect.left;
+        const int right = m_textRect.right;
+        m_anchor.x = justification == 0 ? left : justification == 1 ? left + (right - left) / 2 : right;
+    }
+    m_justification = justification;
+    Refresh(false);
+}
+
+void CInplaceEdit::SetLineSpacing(int spacing)
+{
+    m_lineSpacing = std::clamp(spacing, 0, 2);
+    Refresh(false);
+}
+
+void CInplaceEdit::ChangeCase(int kind)
+{
+    if (m_text.IsEmpty())
+        return;
+    if (HasSelection())
+        m_text.ChangeCase(kind, std::min(m_selStart, m_selEnd), std::max(m_selStart, m_selEnd) - 1);
+    else
+        m_text.ChangeCase(kind, 0, -1);
+    Refresh(false);
+}
+
+// ---- editing ---------------------------------------------------------------------------------------------
+
+void CInplaceEdit::StartTypingRun()
+{
+    if (!m_typingRun) {
+        SaveUndo();
+        m_typingRun = true;
+    }
+}
+
+void CInplaceEdit::TypeChar(char c)
+{
+    StartTypingRun();
+    InsertText(std::string_view(&c, 1));
+}
+
+void CInplaceEdit::TypeImeChar(const char bytes[2])
+{
+    StartTypingRun();
+    InsertText(std::string_view(bytes, 2));
+}
+
+void CInplaceEdit::DeleteSelection()
+{
+    const int a = std::min(m_selStart, m_selEnd);
+    const int b = std::max(m_selStart, m_selEnd);
+    if (a < 0 || a == b)
+        return;
+    m_text.DeleteChars(a, b - a);
+    m_selStart = m_selEnd = m_caret = a;
+}
+
+void CInplaceEdit::Backspace()
+{
+    SaveUndo();
+    if (m_selStart == m_selEnd && m_caret > 0) {
+        const int previous = m_text.PrevCharIndex(m_caret);
+        if (previous >= 0) {
+            m_selStart = previous;
+            m_selEnd = m_caret;
+        }
+    }
+    DeleteSelection();
+    Refresh(false);
+}
+
+void CInplaceEdit::DeleteForward()
+{
+    SaveUndo();
+    if (m_selStart == m_selEnd && m_caret >= 0 && m_caret < m_text.GetLength()) {
+        const int next = m_text.NextCharIndex(m_caret);
+        m_selStart = m_caret;
+        m_selEnd = next < 0 ? m_text.GetLength() : std::min(next, m_text.GetLength());
+    }
+    DeleteSelection();
+    Refresh(false);
+}
+
+void CInplaceEdit::NewLine()
+{
+    SaveUndo();
+    InsertText("\n");
+}
+
+void CInplaceEdit::InsertText(std::string_view bytes)
+{
+    if (m_selStart == -1 && m_selEnd == -1)
+        return;
+    SetKeyboardCharset(m_typing.m_font);
+    int a = std::min(m_selStart, m_selEnd);
+    const int b = std::max(m_selStart, m_selEnd);
+    int end = b;
+    for (char c : bytes) {
+        if (a < end)
+            m_text.SetCharAt(a, c, m_typing);
+        else
+            m_text.InsertChar(a, c, m_typing), ++end;
+        ++a;
+    }
+    if (a < end)
+        m_text.DeleteChars(a, end - a);
+    m_selStart = m_selEnd = m_caret = a;
+    Refresh(false);
+}
+
+void CInplaceEdit::InsertStyledText(const CStyledText& text)
+{
+    if (m_selStart == -1 && m_selEnd == -1)
+        return;
+    int a = std::min(m_selStart, m_selEnd);
+    int end = std::max(m_selStart, m_selEnd);
+    char c;
+    CStyledTextStyle style;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        text.GetCharAt(i, c, style);
+        if (a < end)
+            m_text.SetCharAt(a, c, style);
+        else
+            m_text.InsertChar(a, c, style), ++end;
+        ++a;
+    }
+    if (a < end)
+        m_text.DeleteChars(a, end - a);
+    m_selStart = m_selEnd = m_caret = a;
+    Refresh(false);
+}
+
+void CInplaceEdit::SelectAll()
+{
+    const int length = m_text.GetLength();
+    m_selStart = 0;
+    m_selEnd = length;
+    m_caret = length;
+    Refresh(false);
+}
+
+// ---- the clipboard -----------------------------------------------------------------------------------------
+
+bool CInplaceEdit::Copy()
+{
+    const int a = std::min(m_selStart, m_selEnd);
+    const int b = std::max(m_selStart, m_selEnd);
+    if (a < 0 || a == b)
+        return false;
+    CStyledText part;
+    std::string plain;
+    char c;
+    CStyledTextStyle style;
+    for (int i = a; i < b; ++i) {
+        m_text.GetCharAt(i, c, style);
+        part.AppendChar(c, style);
+        if (c == '\n')
+            plain += "\r\n";
+        else
+            plain += c;
+    }
+    CMemFile file(kSnapshotGrow);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        part.Serialize(ar);
+        ar.Close();
+    }
+    auto* mime = new QMimeData;
+    mime->setData(kStyledTextMimeType, file.Detach());
+    mime->setText(CodePage::ToQString(plain));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    return true;
+}
+
+void CInplaceEdit::Cut()
+{
+    SaveUndo();
+    if (Copy()) {
+        DeleteSelection();
+        Refresh(false);
+    }
+}
+
+bool CInplaceEdit::CanPaste()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime && (mime->hasFormat(kStyledTextMimeType) || mime->hasText());
+}
+
+bool CInplaceEdit::ReadStyledClipboard(const QByteArray& data, CStyledText& out)
+{
+    CStyledText text;
+    try {
+        CMemFile file(data);
+        CArchive ar(&file, CArchive::load, 4096);
+        text.Serialize(ar);
+        ar.Close();
+    } catch (const CException&) {
+        return false;
+    }
+    out = text;
+    return true;
+}
+
+std::string CInplaceEdit::PlainTextBytes(const QString& text)
+{
+    const std::string bytes = CodePage::FromQString(text);
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (CodePage::IsLeadByte(b) && i + 1 < bytes.size()) {
+            out += bytes[i];
+            out += bytes[i + 1];
+            ++i;
+        } else if (b != 13) {
+            out += bytes[i];
+        }
+    }
+    return out;
+}
+
+void CInplaceEdit::Paste()
+{
+    SaveUndo();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    if (mime->hasFormat(kStyledTextMimeType)) {
+        CStyledText text;
+        // A damaged block is refused whole: nothing of it is inserted.
+        if (ReadStyledClipboard(mime->data(kStyledTextMimeType), text))
+            InsertStyledText(text);
+        return;
+    }
+    if (mime->hasText())
+        InsertText(PlainTextBytes(mime->text()));
+}
+
+// ---- undo ------------------------------------------------------------------------------------------------
+
+QByteArray CInplaceEdit::SaveState() const
+{
+    CMemFile file(kSnapshotGrow);
+    CArchive ar(&file, CArchive::store, 4096);
+    ar << std::int32_t(m_textRect.left) << std::int32_t(m_textRect.top) << std::int32_t(m_textRect.right)
+       << std::int32_t(m_textRect.bottom);
+    ar << std::int32_t(m_justification) << m_case << m_vAlign << std::int32_t(m_lineSpacing);
+    ar << std::int32_t(m_selStart) << std::int32_t(m_selEnd) << std::int32_t(m_caret);
+    ar.Write(&m_typing, sizeof m_typing);
+    CStyledText copy = m_text;
+    copy.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+void CInplaceEdit::RestoreState(const QByteArray& state)
+{
+    InvalidatePixels(Grown(GetBounds(), 3));
+    CMemFile file(state);
+    CArchive ar(&file, CArchive::load, 4096);
+    std::int32_t l, t, r, b, justification, spacing, start, end, caret;
+    ar >> l >> t >> r >> b >> justification >> m_case >> m_vAlign >> spacing >> start >> end >> caret;
+    ar.Read(&m_typing, sizeof m_typing);
+    m_text.Serialize(ar);
+    ar.Close();
+    m_textRect = RECT{l, t, r, b};
+    m_justification = justification;
+    m_lineSpacing = spacing;
+    m_selStart = start;
+    m_selEnd = end;
+    m_caret = caret;
+    Refresh(false);
+}
+
+void CInplaceEdit::SaveUndo()
+{
+    ClearUndo();
+    m_undo = std::make_unique<QByteArray>(SaveState());
+}
+
+bool CInplaceEdit::Undo()
+{
+    if (!m_undo)
+        return m_undone;
+    if (!m_undone) {
+        if (!m_redo)
+            m_redo = std::make_unique<QByteArray>(SaveState());
+        RestoreState(*m_undo);
+        m_typingRun = false;
+    } else if (m_redo) {
+        RestoreState(*m_redo);
+    }
+    m_undone = !m_undone;
+    return m_undone;
+}
+
+int CInplaceEdit::GetUndoTextId() const
+{
+    if (!m_undo)
+        return 0;
+    return m_undone ? kRedoPrefix : kUndoPrefix;
+}
+
+// ---- caret movement --------------------------------------------------------------------------------------
+
+bool CInplaceEdit::IsSpaceAt(int pos) const
+{
+    if (pos < 0 || pos >= m_text.GetLength())
+        return false;
+    const auto b = static_cast<unsigned char>(m_text.Chars()[size_t(pos)]);
+    if (CodePage::IsLeadByte(b))
+        return false;
+    return std::isspace(b) != 0;
+}
+
+int CInplaceEdit::WordStartBefore(int pos) const
+{
+    pos = m_text.PrevCharIndex(pos);
+    if (pos < 0)
+        return 0;
+    while (pos > 0 && IsSpaceAt(pos))
+        pos = std::max(m_text.PrevCharIndex(pos), 0);
+    while (pos > 0) {
+        const int previous = m_text.PrevCharIndex(pos);
+        if (previous < 0 || IsSpaceAt(previous))
+            break;
+        pos = previous;
+    }
+    return pos;
+}
+
+int CInplaceEdit::NextWordStart(int pos) const
+{
+    const int length = m_text.GetLength();
+    while (pos < length && !IsSpaceAt(pos))
+        pos = m_text.NextCharIndex(pos);
+    while (pos >= 0 && pos < length && IsSpaceAt(pos))
+        pos = m_text.NextCharIndex(pos);
+    return pos < 0 ? length : std::min(pos, length);
+}
+
+void CInplaceEdit::MoveCaretTo(int position, bool shift)
+{
+    const bool hadSelection = HasSelection();
+    if (shift) {
+        // The end at which the caret stands moves; the other stays.
+        const int other = m_caret == m_selEnd ? m_selStart : m_selEnd;
+        m_selStart = std::min(other, position);
+        m_selEnd = std::max(other, position);
+        m_caret = position;
+        if (m_selStart == m_selEnd)
+            m_selStart = m_selEnd = position;
+    } else {
+        m_selStart = m_selEnd = m_caret = position;
+    }
+    TextParams params;
+    GetSelectionTextParams(params);
+    m_typing.m_font = params.m_font;
+    Refresh(!hadSelection && !HasSelection());
+}
+
+void CInplaceEdit::MoveLeft(bool shift, bool ctrl)
+{
+    if (m_caret <= 0) {
+        if (!shift && HasSelection())
+            MoveCaretTo(std::max(m_caret, 0), false);
+        return;
+    }
+    MoveCaretTo(ctrl ? WordStartBefore(m_caret) : std::max(m_text.PrevCharIndex(m_caret), 0), shift);
+}
+
+void CInplaceEdit::MoveRight(bool shift, bool ctrl)
+{
+    const int length = m_text.GetLength();
+    if (m_caret < 0 || m_caret >= length) {
+        if (!shift && HasSelection())
+            MoveCaretTo(std::max(m_caret, 0), false);
+        return;
+    }
+    const int next = m_text.NextCharIndex(m_caret);
+    MoveCaretTo(ctrl ? NextWordStart(m_caret) : (next < 0 ? length : std::min(next, length)), shift);
+}
+
+void CInplaceEdit::LineUp(bool shift)
+{
+    if (m_caret <= 0)
+        return;
+    POINT start;
+    int height;
+    GetCaretPos(start, height);
+    const int saved = m_caret;
+    int pos = m_caret;
+    while (pos > 0) {
+        pos = std::max(m_text.PrevCharIndex(pos), 0);
+        m_caret = pos;
+        POINT at;
+        GetCaretPos(at, height);
+        if (at.y != start.y) {
+            m_caret = saved;
+            MoveCaretTo(HitTest(POINT{start.x, at.y}), shift);
+            return;
+        }
+    }
+    m_caret = saved;
+    MoveCaretTo(std::max(m_text.PrevCharIndex(saved), 0), shift);
+}
+
+void CInplaceEdit::LineDown(bool shift)
+{
+    const int length = m_text.GetLength();
+    if (m_caret < 0 || m_caret >= length)
+        return;
+    POINT start;
+    int height;
+    GetCaretPos(start, height);
+    const int saved = m_caret;
+    int pos = m_caret;
+    while (pos >= 0 && pos < length) {
+        const int next = m_text.NextCharIndex(pos);
+        pos = next < 0 ? length : std::min(next, length);
+        m_caret = pos;
+        POINT at;
+        GetCaretPos(at, height);
+        if (at.y != start.y) {
+            m_caret = saved;
+            MoveCaretTo(HitTest(POINT{start.x, at.y}), shift);
+            return;
+        }
+    }
+    m_caret = saved;
+    const int next = m_text.NextCharIndex(saved);
+    MoveCaretTo(next < 0 ? length : std::min(next, length), shift);
+}
+
+void CInplaceEdit::MoveToStart(bool shift)
+{
+    MoveCaretTo(0, shift);
+}
+
+void CInplaceEdit::MoveToEnd(bool shift)
+{
+    MoveCaretTo(m_text.GetLength(), shift);
+}
+
+// ---- the mouse ---------------------------------------------------------------------------------------------
+
+void CInplaceEdit::SetCaretAt(POINT point)
+{
+    const bool hadSelection = HasSelection();
+    SetSelection(HitTest(point), HitTest(point), HitTest(point));
+    Refresh(!hadSelection);
+}
+
+void CInplaceEdit::TrackSelection(POINT point, TrackSource& source)
+{
+    const int pressed = HitTest(point);
+    const bool hadSelection = HasSelection();
+    SetSelection(pressed, pressed, pressed);
+    Refresh(!hadSelection);
+    for (;;) {
+        const TrackEvent e = source.Next();
+        if (e.type == TrackEventType::MouseUp || e.type == TrackEventType::CaptureLost)
+            return;
+        if (e.type != TrackEventType::MouseMove)
+            continue;
+        const int at = HitTest(POINT{e.point.x + m_scroll.x, e.point.y + m_scroll.y});
+        if (at == pressed) {
+            if (HasSelection()) {
+                SetSelection(pressed, pressed, pressed);
+                Refresh(false);
+            }
+            continue;
+        }
+        SetSelection(std::min(at, pressed), std::max(at, pressed), at);
+        Refresh(false);
+    }
+}
+
+void CInplaceEdit::TrackWordSelection(POINT point, TrackSource& source)
+{
+    const int pressed = HitTest(point);
+    const int firstStart = IsSpaceAt(pressed) ? pressed : WordStartBefore(m_text.NextCharIndex(pressed) < 0 ? pressed : m_text.NextCharIndex(pressed));
+    const int firstEnd = NextWordStart(pressed);
+    SetSelection(firstStart, firstEnd, firstEnd);
+    Refresh(false);
+    for (;;) {
+        const TrackEvent e = source.Next();
+        if (e.type == TrackEventType::MouseUp || e.type == TrackEventType::CaptureLost)
+            return;
+        if (e.type != TrackEventType::MouseMove)
+            continue;
+        const int at = HitTest(POINT{e.point.x + m_scroll.x, e.point.y + m_scroll.y});
+        int start = firstStart;
+        int end = firstEnd;
+        if (at < firstStart)
+            start = WordStartBefore(m_text.NextCharIndex(at) < 0 ? at : m_text.NextCharIndex(at));
+        else if (at > firstEnd)
+            end = NextWordStart(at);
+        SetSelection(start, end, end);
+        Refresh(false);
+    }
+}

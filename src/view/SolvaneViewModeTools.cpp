@@ -1,0 +1,474 @@
+// The presses of the drawing view that act at once instead of drawing: the
+// temporary mode tools (the second step of two-step commands and the picks),
+// and the tools whose press does its work itself: the marker, the hand, the
+// attribute applicator, the zoom tool, the centre mark and the handle tool.
+// Also the rulers' origin drag and the zoom-in box of Zoom In 4X and 2X.
+
+#include "view/SolvaneView.h"
+
+#include "app/AppSettings.h"
+#include "app/SolvaneApp.h"
+#include "dims/VQAngularDim.h"
+#include "dims/VQCenterDim.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "ids/CursorIds.h"
+#include "ids/StringIds.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
+#include "model/Paint.h"
+#include "model/VQCircle.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "platform/TrackSource.h"
+#include "render/Mapper.h"
+#include "tools/FigureToolDlgs.h"
+#include "tools/Sketcher.h"
+#include "tools/ViewingSketchers.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr std::int16_t kDefaultDatum = -3;
+constexpr int kRulerBox = 16;
+
+bool Held(UINT vk)
+{
+    return KeyState().IsDown(vk);
+}
+
+}  // namespace
+
+// ---- mode tools ------------------------------------------------------------------------------
+
+void CSolvaneView::OnModeToolPress(UINT, POINT page)
+{
+    const CMapper& mapper = m_viewport.Mapper();
+    switch (m_modeTool) {
+    case kModeToolLink:
+    case kModeToolUnlink:
+        // Linking keeps no undo step of its own, but what could be redone
+        // no longer follows from the drawing.
+        PushUndo(0);
+        LinkVerticesAt(page, m_modeTool == kModeToolLink, true);
+        EndModeTool();
+        return;
+    case kModeToolLayerPick: {
+        CSolvaneDoc& doc = *m_pDocument;
+        for (int i = 0; i < doc.GetLayerCount(); ++i) {
+            CLayer* layer = doc.GetLayer(i);
+            if (!layer || layer->m_hidden)
+                continue;
+            if (layer->FindShapeAt(page, mapper, doc.m_hideText != 0, false, nullptr)) {
+                doc.SetActiveLayer(i);
+                doc.OnLayersChanged();
+            }
+        }
+        EndModeTool();
+        return;
+    }
+    case kModeToolVertexPick:
+        // Picking a point for the Resize palette comes with the palette's
+        // size fields; until then the press only ends the mode.
+        SelectArrowTool();
+        return;
+    case kModeToolExtend:
+    case kModeToolFillet:
+    case kModeToolChamfer:
+    case kModeToolMirror:
+    case kModeToolAlignObject:
+    case kModeToolAlignPoint:
+    case kModeToolDistribute:
+    case kModeToolDimensionChain:
+    case kModeToolObjectPick:
+        // The operations behind these presses (the outline operations, the
+        // alignment, the dimension chain and the shape-pick receivers) come
+        // with their own commands; until they exist the press only ends the
+        // mode.
+        EndModeTool();
+        return;
+    default:
+        EndModeTool();
+        return;
+    }
+}
+
+void CSolvaneView::LinkVerticesAt(POINT page, bool link, bool beep)
+{
+    CLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    const CMapper& mapper = m_viewport.Mapper();
+    std::vector<UINT> handles;
+    std::vector<CVQShape*> shapes;
+    for (int i = layer->m_shapes.GetSize() - 1; i >= 0; --i) {
+        CVQShape* shape = layer->m_shapes[i];
+        if (!shape || shape->IsKindOf(RUNTIME_CLASS(CVQAngularDim)))
+            continue;
+        const size_t before = handles.size();
+        shape->CollectHandleHit(handles, shapes, page, mapper);
+        for (size_t k = before; k < handles.size() && k < shapes.size(); ++k)
+            layer->m_links.RemoveVertexLinks(shapes[k], int(handles[k]), false);
+    }
+    const size_t pairs = std::min(handles.size(), shapes.size());
+    if (pairs < 2) {
+        if (beep)
+            MessageBeep(MB_ICONERROR);
+        return;
+    }
+    if (!link || layer->m_lastLinkKey == INT32_MAX)
+        return;
+    const std::int32_t key = ++layer->m_lastLinkKey;
+    for (size_t k = pairs; k-- > 0;) {
+        layer->m_links.AddTail(new CLinkVertex(key, shapes[k], std::int32_t(handles[k])));
+    }
+}
+
+// ---- the marker --------------------------------------------------------------------------------
+
+void CSolvaneView::OnMarkerPress()
+{
+    const LongPoint p = m_cursorPoint;
+    PenModel pen;
+    pen.m_kind = kPaintColor;
+    pen.m_value = 1;
+    FillModel none;
+    none.m_kind = kPaintNone;
+    auto finish = [&](CVQShape* shape, BYTE width) {
+        pen.m_widthCode = width;
+        shape->SetPenModel(pen);
+        shape->SetFillModel(none);
+        shape->UpdateExtents();
+        shape->SetDatumCode(kDefaultDatum);
+        return shape;
+    };
+    auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
+    circle->SetShapePoint(0, p);
+    circle->SetShapePoint(1, LongPoint{p.x + IntToFixed(9), p.y});
+    const Fixed arm = IntToFixed(18);
+    std::vector<CVQShape*> members = {
+        finish(circle, 2),
+        finish(new CVQLineShape(LongPoint{p.x - arm, p.y}, LongPoint{p.x + arm, p.y}, 0), 1),
+        finish(new CVQLineShape(LongPoint{p.x, p.y - arm}, LongPoint{p.x, p.y + arm}, 0), 1),
+    };
+    PushUndo(kUndoCreation);
+    auto* group = new CVQGroupShape(members);
+    group->UpdateExtents();
+    group->SetDatumCode(kDefaultDatum);
+    m_pDocument->AddShape(group);
+    SelectShape(group, false, false);
+}
+
+// ---- the hand ----------------------------------------------------------------------------------
+
+void CSolvaneView::TrackHandTool(POINT client)
+{
+    std::unique_ptr<TrackSource> source = CaptureMouse();
+    POINT previous = client;
+    for (;;) {
+        const TrackEvent event = source->Next();
+        if (event.type == TrackEventType::CaptureLost)
+            return;
+        if (event.type == TrackEventType::MouseUp && event.button == MK_LBUTTON)
+            return;
+        if (event.type != TrackEventType::MouseMove)
+            continue;
+        const SIZE delta{previous.x - event.point.x, previous.y - event.point.y};
+        previous = event.point;
+        if (delta.cx == 0 && delta.cy == 0)
+            continue;
+        ShowCursorGuides(false, true);
+        OnScrollBy(delta, true);
+        ShowCursorGuides(true, true);
+    }
+}
+
+// ---- the attribute applicator ------------------------------------------------------------------
+
+void CSolvaneView::OnApplyAttributesPress(POINT page)
+{
+    CLayer* layer = GetActiveLayer();
+    CVQShape* shape = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, true, nullptr)
+                            : nullptr;
+    CSolvaneApp* app = GetSolvaneApp();
+    if (Held(VK_MENU)) {
+        if (!shape)
+            SelectArrowTool();
+        else if (app)
+            app->m_copiedAttributes.CopyFromShape(*shape);
+        return;
+    }
+    if (!shape) {
+        ShowCursorBriefly(kCursorApplyNothing);
+        return;
+    }
+    if (shape->m_locked) {
+        SetTrackingCursor(kCursorApplyLocked);
+        return;
+    }
+    AttributeSet set = app ? app->m_copiedAttributes : AttributeSet();
+    // With Shift the parts to apply are chosen first; that choice comes with
+    // the Attribute Options dialog's own issue, so Shift applies the set as
+    // it stands.
+    PushUndo(kUndoEyeDropper);
+    ApplyAttributeSet(shape, set);
+}
+
+void CSolvaneView::ApplyAttributeSet(CVQShape* shape, const AttributeSet& set)
+{
+    if (!shape)
+        return;
+    if (set.m_applyFill > 0)
+        shape->SetFillModel(set.m_fill);
+    if (set.m_applyPen > 0) {
+        InvalidateShape(shape, true);
+        shape->SetPenModel(set.m_pen);
+    }
+    if (set.m_applyInfo)
+        shape->SetInfoArray(set.m_info);
+    if (set.m_applyParallelFill > 0 && shape->IsParallel()) {
+        ParallelAttr attr = shape->GetParallelAttr();
+        attr.m_fill = set.m_parallelFill;
+        shape->SetParallelAttr(attr);
+    }
+    InvalidateShape(shape, true);
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::ShowCursorBriefly(UINT cursorId)
+{
+    SetTrackingCursor(cursorId);
+    QTimer::singleShot(300, this, [this] { SetTrackingCursor(0); });
+}
+
+// ---- the zoom tool -----------------------------------------------------------------------------
+
+// Scrolls so that the drawing point shows at the client point, neither
+// scroll coordinate below 0.
+static void ScrollPointToClient(CSolvaneView& view, const LongPoint& point, POINT client)
+{
+    POINT z;
+    view.GetMapper().LPtoDPPoint(z, point);
+    view.ScrollTo(std::max(0, z.x - client.x), std::max(0, z.y - client.y));
+}
+
+void CSolvaneView::CentrePointInViewport(const LongPoint& point)
+{
+    const POINT r = GetRulerOffset();
+    const POINT view = GetViewportSize();
+    ScrollPointToClient(*this, point, POINT{r.x + view.x / 2, r.y + view.y / 2});
+}
+
+void CSolvaneView::OnZoomToolPress(POINT page)
+{
+    CSolvaneDoc& doc = *m_pDocument;
+    const CMapper& mapper = m_viewport.Mapper();
+    if (Held(VK_MENU)) {
+        if (doc.m_zoomLevel <= CSolvaneDoc::kMinZoomLevel) {
+            MessageBeep(0);
+            return;
+        }
+        CSketcher click;
+        if (!click.Track(this, &page, nullptr, 0))
+            return;
+        PushUndo(0);
+        LongPoint p;
+        mapper.DPtoLPPoint(p, page);
+        const POINT O = GetScrollOrigin(true);
+        doc.ZoomBy(0.5, -1, O.x, O.y);
+        CentrePointInViewport(p);
+        return;
+    }
+    if (doc.m_zoomLevel >= doc.m_maxZoomLevel) {
+        MessageBeep(0);
+        return;
+    }
+    CZoomSketcher zoom;
+    const RECT clip = GetDrawingAreaRect();
+    if (!zoom.Track(this, &page, &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap))
+        return;
+    PushUndo(0);
+    const POINT O = GetScrollOrigin(true);
+    if (zoom.m_hasRect) {
+        // The part the zoom shows starts at the viewport's top-left.
+        LongPoint p;
+        mapper.DPtoLPPoint(p, POINT{zoom.m_result.left, zoom.m_result.top});
+        doc.ZoomBy(zoom.m_factor, zoom.m_extraSteps, O.x, O.y);
+        ScrollPointToClient(*this, p, GetRulerOffset());
+        return;
+    }
+    LongPoint p;
+    mapper.DPtoLPPoint(p, page);
+    doc.ZoomBy(2.0, 1, O.x, O.y);
+    CentrePointInViewport(p);
+}
+
+bool CSolvaneView::TrackZoomInBox(POINT client, int steps)
+{
+    if (!m_pDocument || m_pDocument->m_zoomLevel + steps > m_pDocument->m_maxZoomLevel)
+        return false;
+    CSolvaneDoc& doc = *m_pDocument;
+    const POINT O = GetScrollOrigin(true);
+    const POINT start{client.x + O.x, client.y + O.y};
+    CZoomInSketcher box(steps);
+    const RECT clip = GetDrawingAreaRect();
+    if (!box.Track(this, &start, &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap))
+        return false;
+    // The box's corner becomes the viewport's top-left.
+    LongPoint d;
+    m_viewport.Mapper().DPtoLPPoint(d, POINT{box.m_box.left, box.m_box.top});
+    const POINT now = GetScrollOrigin(true);
+    doc.ZoomBy(double(1 << steps), steps, now.x, now.y);
+    ScrollPointToClient(*this, d, GetRulerOffset());
+    return true;
+}
+
+// ---- the centre mark ---------------------------------------------------------------------------
+
+void CSolvaneView::OnCentreMarkPress(POINT page)
+{
+    CLayer* layer = GetActiveLayer();
+    CVQShape* shape = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, true, nullptr)
+                            : nullptr;
+    if (!shape || !shape->IsRadial()) {
+        m_mistakes.CountMistake(kMsgClickCircleOrArc);
+        return;
+    }
+    PushUndo(kUndoCreation);
+    m_mistakes.Reset();
+    const LongPoint radii = shape->GetRadii();
+    const LongPoint centre = shape->GetRadialCenter();
+    CSolvaneDoc& doc = *m_pDocument;
+    auto* mark = new CVQCenterDim(doc.m_dimStandard, doc.m_dimFormats[DimFormat::kLinear], centre, radii.x, radii.y);
+    if (radii.x != radii.y)
+        mark->m_rotation = shape->m_rotation;
+    mark->ApplyDimFormat(m_viewport.Mapper());
+    mark->UpdateExtents();
+    doc.AddShape(mark);
+    SelectShape(mark, false, false);
+    const CSolvaneApp* app = GetSolvaneApp();
+    if (!app || app->m_appDefaults.linkedDimensions != 0)
+        LinkDimensionToShape(shape, mark);
+}
+
+// ---- the handle tool ---------------------------------------------------------------------------
+
+void CSolvaneView::OnEditHandlesPress(POINT page)
+{
+    if (!SelectAt(page.x, page.y, false, nullptr) || m_selection.Empty())
+        return;
+    CVQShape* shape = m_selection.Front();
+    if (!shape || shape->m_locked)
+        return;
+    CLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    const CMapper& mapper = m_viewport.Mapper();
+    // The replacement takes the object's place in the layer, its links and
+    // the head of the selection.
+    auto replace = [&](CVQShape* replacement) {
+        layer->m_links.ReplaceShape(shape, replacement);
+        layer->ReplaceShape(shape, replacement);
+        std::vector<CVQShape*> items{replacement};
+        for (CVQShape* s : m_selection.Items())
+            if (s != shape)
+                items.push_back(s);
+        m_selection.Assign(std::move(items));
+        if (m_pResizeShape == shape)
+            m_pResizeShape = replacement;
+    };
+    if (Held(VK_MENU)) {
+        if (!shape->CanDeleteVertex())
+            return;
+        const int handle = shape->FindHandleAt(page, mapper);
+        if (handle < 0)
+            return;
+        PushUndo(kUndoSubtractHandle);
+        InvalidateShape(shape, true);
+        CVQShape* replacement = nullptr;
+        shape->DeleteVertex(handle, replacement);
+        layer->m_links.OnVerticesDeleted(shape, handle, 1);
+        if (replacement) {
+            if (shape->HasAreaLabel()) {
+                if (replacement->HasArea())
+                    replacement->SetAttachedLabel(shape->DetachLabel());
+                else
+                    shape->ShowAreaLabel(false, *this);
+            }
+            replace(replacement);
+            replacement->UpdateMeasureText(*this);
+            InvalidateShape(replacement, true);
+        } else {
+            shape->UpdateMeasureText(*this);
+            InvalidateShape(shape, true);
+        }
+        m_pDocument->SetModifiedFlag();
+        return;
+    }
+    CVQShape* replacement = nullptr;
+    if (!shape->PrepareVertexEdit(replacement))
+        return;
+    PushUndo(kUndoAddHandle);
+    CVQShape* edited = replacement ? replacement : shape;
+    const int index = edited->FindVertexInsertion(page, mapper);
+    if (index < 0) {
+        delete replacement;
+        m_pDocument->SetModifiedFlag();
+        m_pResizeShape = nullptr;
+        return;
+    }
+    layer->m_links.ShiftVertexIndices(shape, index, 1);
+    if (replacement)
+        replace(replacement);
+    m_pDocument->SetModifiedFlag();
+    if (!Held(VK_SHIFT)) {
+        const RECT area = GetDrawingAreaRect();
+        edited->TrackHandleDrag(index, page, *this, &area);
+    }
+    InvalidateShape(edited, true);
+}
+
+// ---- the rulers' origin ------------------------------------------------------------------------
+
+bool CSolvaneView::TrackOriginTool(POINT client, LongPoint& placed)
+{
+    const POINT O = GetScrollOrigin(true);
+    const POINT start{client.x + O.x, client.y + O.y};
+    COriginSketcher origin;
+    if (!origin.Track(this, &start, nullptr, 0))
+        return false;
+    const RECT corner{0, 0, kRulerBox, kRulerBox};
+    placed = PtInRect(corner, origin.m_releasedAt) ? LongPoint{0, 0} : origin.m_point;
+    return true;
+}
+
+// ---- Tool Options ----------------------------------------------------------------------------
+
+void CSolvaneView::OnToolOptions()
+{
+    const UINT tool = m_currentTool;
+    if (tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast) {
+        CRegularPolyDlg dialog(m_polygonSides, this);
+        if (RunToolOptionsDialog(dialog) == QDialog::Accepted)
+            m_polygonSides = dialog.m_sides;
+        return;
+    }
+    if (tool == kToolStar || tool == kToolStarSecond) {
+        CStarDialog dialog(m_starPoints, m_starSecond, this);
+        if (RunToolOptionsDialog(dialog) == QDialog::Accepted) {
+            m_starPoints = dialog.m_points;
+            m_starSecond = dialog.m_thickness;
+        }
+        return;
+    }
+    // The Parallel Line Setup dialog of the parallel and extrude tools comes
+    // with the shell's number edit; until then their options keep the
+    // drawing's current band.
+}

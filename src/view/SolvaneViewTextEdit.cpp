@@ -1,0 +1,277 @@
+// Editing text in place: opening the editor over a text object, ending it
+// (the object takes the edited text as one undo step), starting by typing
+// with an object selected, and the keys and input method while editing.
+
+#include "view/SolvaneView.h"
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
+#include "model/LinkVertex.h"
+#include "model/VQRectangle.h"
+#include "model/VQText.h"
+#include "platform/CodePage.h"
+#include "platform/KeyState.h"
+#include "render/Mapper.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace {
+
+CVQText* AsText(CVQShape* shape)
+{
+    return dynamic_cast<CVQText*>(shape);
+}
+
+// The corners, the settings and the text of an object, to tell whether an
+// edit changed anything.
+bool SameText(const CVQText& a, const CVQText& b)
+{
+    return a.m_corners == b.m_corners && a.m_textParams == b.m_textParams && a.m_rotation == b.m_rotation
+           && a.GetBody().IsEqual(b.GetBody());
+}
+
+} // namespace
+
+COLORREF CSolvaneView::ResolvedColor(COLORREF color) const
+{
+    if ((color & 0xFF000000u) != 0x01000000u || !m_pDocument)
+        return color & 0xFFFFFFu;
+    PALETTEENTRY entry{};
+    if (m_pDocument->m_palette.GetPaletteEntries(color & 0xFFFFu, 1, &entry) != 1)
+        return 0;
+    return RGB(entry.peRed, entry.peGreen, entry.peBlue);
+}
+
+void CSolvaneView::InvalidateEditorPixels(const RECT& page)
+{
+    const POINT o = GetScrollOrigin(true);
+    const RECT client{page.left - o.x, page.top - o.y, page.right - o.x, page.bottom - o.y};
+    InvalidateRect(&client);
+}
+
+void CSolvaneView::BeginTextEdit(CVQShape* shape)
+{
+    CVQText* text = AsText(shape);
+    if (!text || !m_pDocument)
+        return;
+    EndTextEdit();
+    // The redo steps go; the drawing as it is now is the edit's undo step.
+    PushUndo(0);
+    m_pEditSnapshot = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    TakeSnapshot(m_pEditSnapshot.get());
+    m_pEditOriginal = text->CreateCopy();
+    m_edit.ClearUndo();
+    m_pEditedText = text;
+
+    // A turned text is edited unturned.
+    m_editRotation = text->m_rotation;
+    if (m_editRotation != 0) {
+        InvalidateShape(text, true);
+        text->Rotate(NormalizeFixedAngle(Fixed(0u - std::uint32_t(m_editRotation))), CVQShape::kPivotPoint,
+                     text->GetExtentsCenter());
+    }
+
+    CMapper& mapper = m_viewport.Mapper();
+    const Fixed three = CVQText::kMargin;
+    POINT a, b;
+    mapper.LPtoDPPoint(a, LongPoint{text->m_corners[0].x + three, text->m_corners[0].y + three});
+    mapper.LPtoDPPoint(b, LongPoint{text->m_corners[2].x - three, text->m_corners[2].y - three});
+    const RECT inner{a.x, a.y, b.x, b.y};
+    const TextParams& params = text->GetTextParams();
+    if (!text->IsAutoResizing()) {
+        m_edit.SetFrame(inner);
+    } else {
+        int x = inner.left;
+        if (params.m_hJustify == TextParams::kJustifyCenter)
+            x = inner.left + (inner.right - inner.left) / 2;
+        else if (params.m_hJustify == TextParams::kJustifyRight)
+            x = inner.right;
+        m_edit.SetAnchor(POINT{x, inner.top});
+    }
+    m_edit.SetParagraphParams(params);
+    m_edit.SetText(text->GetBody());
+    m_edit.SetSelection(0, 0, 0);
+    if (text->m_pen.m_kind == kPaintColor)
+        m_edit.SetTypingColor(COLORREF(text->m_pen.m_value));
+    COLORREF background = 0xFFFFFF;
+    const FillModel& fill = text->GetFillModel();
+    if (fill.m_kind == kPaintColor)
+        background = ResolvedColor(COLORREF(fill.m_value));
+    else if (fill.m_kind == kPaintNone && text->m_pen.m_kind == kPaintColor
+             && COLORREF(text->m_pen.m_value) == 0x01000000u)
+        background = 0;
+    m_edit.SetBackgroundColor(background);
+    m_edit.SetView(this);
+    m_edit.SetMapper(&mapper);
+    m_edit.SetScrollOffset(GetScrollOrigin(true));
+    m_bEditing = true;
+    InvalidateShape(text, true);
+    m_edit.Refresh(false);
+}
+
+void CSolvaneView::EndTextEdit()
+{
+    if (!m_bEditing)
+        return;
+    m_bEditing = false;
+    m_edit.HideCaret();
+    CVQText* text = AsText(m_pEditedText);
+    std::unique_ptr<CMemFile> snapshot = std::move(m_pEditSnapshot);
+    std::unique_ptr<CVQShape> original = std::move(m_pEditOriginal);
+    m_pEditedText = nullptr;
+    if (!text) {
+        Invalidate();
+        return;
+    }
+    const CStyledText edited = m_edit.GetText();
+    const CVQText* before = AsText(original.get());
+    InvalidateShape(text, true);
+    InvalidateEditorPixels(m_edit.GetBounds());
+
+    if (edited.IsEmpty()) {
+        // An emptied text goes: only the edited object, whatever else the
+        // selection may hold by now. A text that held something comes back
+        // with Undo.
+        const bool hadText = before && !before->GetBody().IsEmpty();
+        DeleteShape(text);
+        if (hadText && snapshot)
+            PushUndo(kUndoTyping, snapshot.release());
+        Invalidate();
+        return;
+    }
+
+    text->GetBody().CopyFrom(edited);
+    LongRect box;
+    if (!text->IsAutoResizing()) {
+        m_viewport.Mapper().DPtoLPRect(box, m_edit.GetFrame());
+    } else {
+        m_edit.GetDocTextRect(box);
+    }
+    const Fixed three = CVQText::kMargin;
+    box = LongRect{box.left - three, box.top - three, box.right + three, box.bottom + three};
+    for (int i = 0; i < 4; ++i)
+        text->SetShapePoint(i, box.GetCorner(i));
+    TextParams params;
+    m_edit.GetParagraphParams(params);
+    text->SetTextParams(params);
+    text->UpdateExtents();
+    if (m_editRotation != 0)
+        text->Rotate(m_editRotation, CVQShape::kPivotPoint, text->GetExtentsCenter());
+
+    if (before && SameText(*text, *before)) {
+        // Nothing changed: the object stays exactly as it was.
+        text->m_corners = before->m_corners;
+        text->m_rotation = before->m_rotation;
+        text->UpdateExtents();
+    } else {
+        text->UpdateExtents();
+        m_pDocument->SetModifiedFlag();
+        // One step for the whole edit; a text the tool has just placed
+        // empty is part of the same step.
+        if (snapshot)
+            PushUndo(kUndoTyping, snapshot.release());
+    }
+    InvalidateShape(text, true);
+}
+
+void CSolvaneView::StartTypingText()
+{
+    if (m_bEditing || !m_pDocument || m_pDocument->m_hideText || m_selection.Size() != 1)
+        return;
+    CVQShape* selected = m_selection.Front();
+    if (CVQText* existing = AsText(selected)) {
+        if (existing->m_locked)
+            return;
+        BeginTextEdit(existing);
+    } else {
+        CLayer* layer = GetActiveLayer();
+        if (!layer)
+            return;
+        PushUndo(kUndoCreation);
+        CVQText* text = nullptr;
+        const bool rectangle = dynamic_cast<CVQRectangle*>(selected) != nullptr;
+        const LongRect e = selected->GetExtents();
+        if (rectangle) {
+            text = new CVQText(CVQText::kFixedFrame);
+            for (int i = 0; i < 4; ++i)
+                text->SetShapePoint(i, selected->GetShapePoint(i));
+            text->m_rotation = selected->m_rotation;
+        } else if (e.bottom - std::int64_t(e.top) >= 12 * 65536 && e.right - std::int64_t(e.left) >= 65536) {
+            text = new CVQText(CVQText::kFixedFrame);
+            for (int i = 0; i < 4; ++i)
+                text->SetShapePoint(i, e.GetCorner(i));
+        } else {
+            text = new CVQText(CVQText::kAutoResize);
+            for (int i = 0; i < 4; ++i)
+                text->SetShapePoint(i, e.GetCorner(0));
+        }
+        text->SetPenModel(m_pDocument->m_pen);
+        text->SetTextParams(GetCurrentTextParams());
+        text->UpdateExtents();
+        text->SetDatumCode(CVQShape::kDatumDefault);
+        m_pDocument->AddShape(text);
+        SelectShape(text, false, false);
+        if (rectangle) {
+            // The text follows the rectangle at its four corners.
+            for (int i = 0; i < 4 && layer->m_lastLinkKey < INT32_MAX; ++i) {
+                const std::int32_t key = ++layer->m_lastLinkKey;
+                layer->m_links.AddTail(new CLinkVertex(key, text, i));
+                layer->m_links.AddTail(new CLinkVertex(key, selected, i));
+            }
+        }
+        BeginTextEdit(text);
+    }
+    if (!m_bEditing)
+        return;
+    OnToolCommand(kToolText);
+    m_edit.MoveToEnd(KeyState().IsDown(VK_SHIFT));
+}
+
+void CSolvaneView::OnCharBytes(const std::string& bytes, bool repeat)
+{
+    if (bytes.empty())
+        return;
+    if (!m_bEditing) {
+        const auto first = static_cast<unsigned char>(bytes[0]);
+        if (first <= 32 || repeat || KeyState().IsDown(VK_CONTROL) || KeyState().IsDown(VK_MENU))
+            return;
+        StartTypingText();
+        if (!m_bEditing)
+            return;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (CodePage::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < bytes.size()) {
+            const char pair[2] = {c, bytes[i + 1]};
+            m_edit.TypeImeChar(pair);
+            ++i;
+        } else if (c == 8) {
+            m_edit.Backspace();
+        } else if (c == 13 || c == 10) {
+            m_edit.NewLine();
+        } else {
+            m_edit.TypeChar(c);
+        }
+    }
+}
+
+void CSolvaneView::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (!committed.isEmpty())
+        OnCharBytes(CodePage::FromQString(committed), false);
+    event->accept();
+}
+
+QVariant CSolvaneView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return true;
+    if (query == Qt::ImCursorRectangle && m_bEditing) {
+        const RECT r = m_edit.GetCaretRect();
+        return QRect(r.left, r.top, 1, int(r.bottom - r.top));
+    }
+    return CBackBufferWnd::inputMethodQuery(query);
+}

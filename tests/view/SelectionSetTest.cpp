@@ -1,0 +1,176 @@
+// The view's selection set against a plain list on random sequences of
+// changes: the same members in the same order after every step, however
+// additions, removals and reads interleave.
+
+#include "ViewTestSupport.h"
+
+#include "model/VQShapeArray.h"
+#include "view/ViewSelection.h"
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The selection as a list searched from the front: slow, and plainly right.
+class ReferenceSelection {
+public:
+    bool Contains(const CVQShape* s) const { return std::find(items.begin(), items.end(), s) != items.end(); }
+    void Add(CVQShape* s)
+    {
+        if (!Contains(s))
+            items.push_back(s);
+    }
+    bool Remove(const CVQShape* s)
+    {
+        const auto it = std::find(items.begin(), items.end(), s);
+        if (it == items.end())
+            return false;
+        items.erase(it);
+        return true;
+    }
+    std::vector<CVQShape*> items;
+};
+
+struct Pool {
+    explicit Pool(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            shapes.push_back(std::make_unique<SolidRect>(i, i, i + 1, i + 1, kBlack));
+    }
+    CVQShape* operator[](size_t i) const { return shapes[i].get(); }
+    size_t size() const { return shapes.size(); }
+    std::vector<std::unique_ptr<SolidRect>> shapes;
+};
+
+void ExpectSame(const CViewSelection& selection, const ReferenceSelection& reference, const Pool& pool)
+{
+    ASSERT_EQ(selection.Size(), reference.items.size());
+    ASSERT_EQ(selection.Empty(), reference.items.empty());
+    if (!reference.items.empty()) {
+        EXPECT_EQ(selection.Front(), reference.items.front());
+        EXPECT_EQ(selection.Back(), reference.items.back());
+    }
+    for (size_t i = 0; i < pool.size(); ++i)
+        ASSERT_EQ(selection.Contains(pool[i]), reference.Contains(pool[i])) << "object " << i;
+}
+
+// Each seed drives a few thousand changes; with a rare read of the whole
+// order, removals pile up between reads as they do while a selection is
+// deleted, deselected or extended.
+class SelectionSetRandom : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
+{
+    const auto [seed, readEvery] = GetParam();
+    std::mt19937 random{unsigned(seed)};
+    Pool pool(48);
+    CViewSelection selection;
+    ReferenceSelection reference;
+    auto pick = [&] { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)]; };
+    for (int step = 0; step < 4000; ++step) {
+        const int op = std::uniform_int_distribution<int>(0, 99)(random);
+        if (op < 35) {
+            CVQShape* s = pick();
+            selection.Add(s);
+            reference.Add(s);
+        } else if (op < 60) {
+            CVQShape* s = pick();
+            ASSERT_EQ(selection.Remove(s), reference.Remove(s));
+        } else if (op < 70) {
+            CVQShape* s = pick();
+            selection.MoveToBack(s);
+            reference.Remove(s);
+            reference.Add(s);
+        } else if (op < 80) {
+            if (!reference.items.empty()) {
+                CVQShape* front = reference.items.front();
+                reference.items.erase(reference.items.begin());
+                ASSERT_EQ(selection.TakeFront(), front);
+            }
+        } else if (op < 83) {
+            const size_t modulus = std::uniform_int_distribution<size_t>(2, 5)(random);
+            std::vector<const CVQShape*> seen;
+            auto doomed = [&](const CVQShape* s) {
+                seen.push_back(s);
+                return size_t(static_cast<const SolidRect*>(s)->m_points[0].x >> 16) % modulus == 0;
+            };
+            selection.RemoveIf(doomed);
+            // Every member seen once, oldest first.
+            ASSERT_EQ(seen, std::vector<const CVQShape*>(reference.items.begin(), reference.items.end()));
+            std::erase_if(reference.items, [&](CVQShape* s) {
+                return size_t(static_cast<const SolidRect*>(s)->m_points[0].x >> 16) % modulus == 0;
+            });
+        } else if (op < 85) {
+            std::vector<CVQShape*> items;
+            const int n = std::uniform_int_distribution<int>(0, 30)(random);
+            for (int k = 0; k < n; ++k)
+                items.push_back(pick());
+            selection.Assign(items);
+            reference.items.clear();
+            for (CVQShape* s : items)
+                reference.Add(s);
+        } else if (op < 86) {
+            ASSERT_EQ(selection.TakeAll(), reference.items);
+            reference.items.clear();
+        } else if (op < 87) {
+            selection.Clear();
+            reference.items.clear();
+        } else if (op < 87 + readEvery) {
+            ASSERT_EQ(selection.Items(), reference.items);
+            if (!reference.items.empty()) {
+                const size_t i = std::uniform_int_distribution<size_t>(0, reference.items.size() - 1)(random);
+                ASSERT_EQ(selection[i], reference.items[i]);
+            }
+            ASSERT_TRUE(std::equal(selection.rbegin(), selection.rend(), reference.items.rbegin(),
+                                   reference.items.rend()));
+        }
+        ExpectSame(selection, reference, pool);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(selection.Items(), reference.items);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SelectionSetRandom,
+                         ::testing::Combine(::testing::Range(1, 9), ::testing::Values(1, 13)));
+
+// The selection drawn back to front: the order a stable sort by position in
+// the layer's array gives, objects the array does not hold last.
+TEST(SelectionSet, BackToFrontMatchesASortByStackingPosition)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        Pool pool(60);
+        CVQShapeArray stack;
+        std::vector<CVQShape*> order(pool.shapes.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = pool[i];
+        std::shuffle(order.begin(), order.end(), random);
+        // The last ten are on no layer.
+        for (size_t i = 0; i + 10 < order.size(); ++i)
+            stack.Add(order[i]);
+        std::shuffle(order.begin(), order.end(), random);
+        const size_t count = std::uniform_int_distribution<size_t>(0, order.size())(random);
+        CViewSelection selection;
+        std::vector<CVQShape*> chosen(order.begin(), order.begin() + std::ptrdiff_t(count));
+        // Some taken out again, so that the set holds emptied slots.
+        for (CVQShape* s : chosen)
+            selection.Add(s);
+        for (size_t i = 0; i < chosen.size(); i += 3)
+            selection.Remove(chosen[i]);
+        std::vector<CVQShape*> expected;
+        for (size_t i = 0; i < chosen.size(); ++i)
+            if (i % 3 != 0)
+                expected.push_back(chosen[i]);
+        auto index = [&stack](CVQShape* s) { return stack.Find(s); };
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](CVQShape* a, CVQShape* b) { return index(a) > index(b); });
+        EXPECT_EQ(selection.BackToFront(stack), expected) << "seed " << seed;
+        stack.RemoveAll();
+    }
+}
+
+}  // namespace
