@@ -3,6 +3,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
+#include "formats/vqd/VqdFile.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 
@@ -67,6 +68,7 @@ DrawingWriters DefaultDrawingWriters()
 {
     DrawingWriters out;
     out.Of(SaveKind::S55) = WriteS55File;
+    out.Of(SaveKind::VQD) = WriteVQDFile;
     out.Of(SaveKind::Stationery) = WriteStationeryFile;
     return out;
 }

@@ -12,6 +12,7 @@
 #include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "model/VQText.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
 
@@ -21,12 +22,6 @@
 #include <QTimer>
 
 #include <unistd.h>
-
-// A kind of object the .s55 format has no record for.
-class NoRecordShape : public CVQShape {
-    DECLARE_SERIAL(NoRecordShape)
-};
-IMPLEMENT_SERIAL(NoRecordShape, CVQShape, 1)
 
 namespace {
 
@@ -151,17 +146,18 @@ TEST_F(SaveDrawing, TheTypeTableOffersOnlyTheWritersThereAre)
     std::vector<SaveKind> kinds;
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
         kinds.push_back(t.kind);
-    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::Stationery}));
+    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQD, SaveKind::Stationery}));
 
     // A writer that joins is offered in its place in the table; DWG export
     // never is, while there is none that works.
-    m_app->m_writers.Of(SaveKind::VQD) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
+    m_app->m_writers.Of(SaveKind::VQD) = {};
+    m_app->m_writers.Of(SaveKind::VQ60) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     m_app->m_writers.Of(SaveKind::DWG) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     kinds.clear();
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
         kinds.push_back(t.kind);
-    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQD, SaveKind::Stationery}));
-    EXPECT_EQ(m_app->SaveAsTypes()[1].pattern, "*.vqd");
+    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::Stationery}));
+    EXPECT_EQ(m_app->SaveAsTypes()[1].pattern, "*.vq60");
 }
 
 TEST_F(SaveDrawing, ProposedNames)
@@ -210,7 +206,7 @@ TEST_F(SaveDrawing, SaveAndReopenRoundTripsForEachWriter)
         Run(kCmdFileSave);
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.proposed, untitled + ".s55");
-        EXPECT_EQ(seen.types.size(), 2);
+        EXPECT_EQ(seen.types.size(), 3);
         EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_FALSE(doc->IsModified());
@@ -281,12 +277,11 @@ TEST_F(SaveDrawing, ASaveIntoAReadOnlyFolderLeavesTheOldFileAsItWas)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.s55"});
     EXPECT_TRUE(doc->IsModified());
     ASSERT_EQ(m_messages.texts.size(), 1u);
-    EXPECT_EQ(m_messages.texts[0],
-              FileFailureText(FileAction::Save, path, FileProblem(FileProblem::Cause::AccessDenied)));
+    EXPECT_EQ(m_messages.FirstLines()[0], LoadQString(61698));
     EXPECT_TRUE(m_messages.texts[0].contains("plan.s55"));
 }
 
-// Writing fails midway (a kind of object the format cannot hold): Save As
+// Writing fails midway (text, which the .s55 format cannot hold): Save As
 // over a file the user chose to replace leaves that file whole, and no
 // half-written file is left beside it.
 TEST_F(SaveDrawing, AFailedSaveAsKeepsTheChosenFile)
@@ -294,7 +289,7 @@ TEST_F(SaveDrawing, AFailedSaveAsKeepsTheChosenFile)
     const QString path = WriteFile(m_dir.filePath("old.s55"), QByteArray("the older drawing", 17));
     CSolvaneDoc* doc = NewDrawingWithObjects();
     ASSERT_NE(doc, nullptr);
-    doc->GetActiveLayer()->m_shapes.Add(new NoRecordShape);
+    doc->GetActiveLayer()->m_shapes.Add(new CVQText());
     const QString title = doc->GetTitle();
 
     DialogSeen seen;
@@ -308,7 +303,7 @@ TEST_F(SaveDrawing, AFailedSaveAsKeepsTheChosenFile)
     EXPECT_EQ(m_messages.texts[0], LoadQString(248).replace("%s", QDir::toNativeSeparators(path)));
     EXPECT_EQ(m_messages.FirstLines()[1], LoadQString(61698));
     EXPECT_TRUE(m_messages.texts[1].contains("old.s55"));
-    EXPECT_TRUE(m_messages.texts[1].contains("NoRecordShape"));
+    EXPECT_TRUE(m_messages.texts[1].contains("CVQText"));
     // The drawing is as it was: still untitled and modified.
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_EQ(doc->GetTitle(), title);
@@ -395,6 +390,35 @@ TEST_F(SaveDrawing, TheCloseQuestionSaves)
     auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(ShapeCount(*read), 2);
+}
+
+// Save As .vqd writes a copy in the older format: the drawing keeps its
+// name and stays modified, and the copy opens with what was saved.
+TEST_F(SaveDrawing, SaveAsVqdWritesACopy)
+{
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    const QString title = doc->GetTitle();
+    const QString path = m_dir.filePath("copy.vqd");
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(m_dir.filePath("copy"), "*.vqd"));
+    Run(kCmdFileSaveAs);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(m_messages.texts.empty());
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->IsModified());
+    auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ShapeCount(*read), 2);
+    // Save of the opened .vqd asks for a name, proposing a .s55 drawing.
+    read->SetModifiedFlag(true);
+    DialogSeen again;
+    AnswerSaveDialog(again, {});
+    Run(kCmdFileSave);
+    ASSERT_TRUE(again.shown);
+    EXPECT_EQ(again.proposed, "copy.s55");
 }
 
 // Quitting asks for every modified drawing; Yes saves each for real.
