@@ -32,3 +32,14 @@ bool CDrawingTemplate::OnOpenDocument(CDocument& document, const QString& path)
     }
     return m_app.m_readers.openArchive(static_cast<CSolvaneDoc&>(document), path);
 }
+
+bool CDrawingTemplate::SaveModified(CDocument& document)
+{
+    document.UpdateAllViews(nullptr, kHintEndTextEdit);
+    return CDocTemplate::SaveModified(document);
+}
+
+bool CDrawingTemplate::SaveDocument(CDocument& document)
+{
+    return m_app.SaveDrawing(static_cast<CSolvaneDoc&>(document), false);
+}

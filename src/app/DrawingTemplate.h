@@ -2,7 +2,8 @@
 // The template of drawings: a drawing document in a drawing window with its
 // drawing view. A new drawing is refused when the system is short of
 // memory and is titled "Untitled-n"; a drawing file (.slf) is read through
-// the document's own open processing.
+// the document's own open processing; saving goes to the application's
+// writers.
 
 #include "platform/DocTemplate.h"
 
@@ -14,9 +15,16 @@ public:
 
     explicit CDrawingTemplate(CSolvaneApp& app);
 
+    // An edit in progress is committed before the question, so that the
+    // question knows of it.
+    bool SaveModified(CDocument& document) override;
+
 protected:
     bool OnNewDocument(CDocument& document) override;
     bool OnOpenDocument(CDocument& document, const QString& path) override;
+    // The drawing saved in place, or through Save As when it has no file of
+    // its own kind.
+    bool SaveDocument(CDocument& document) override;
 
 private:
     CSolvaneApp& m_app;

@@ -49,16 +49,22 @@ CFileDialogEx::CFileDialogEx(QWidget* parent, const QString& caption, const QStr
     connect(this, &QFileDialog::filterSelected, this, &CFileDialogEx::OnTypeChange);
 }
 
-QString CFileDialogEx::SelectedExtension() const
+int CFileDialogEx::SelectedFilterIndex() const
 {
     // The dialog answers the filter as listed or, with its details hidden,
     // by its name alone.
     const QString selected = selectedNameFilter();
     for (size_t i = 0; i < m_filters.size(); ++i) {
         if (m_qtFilters[qsizetype(i)] == selected || m_filters[i].first == selected)
-            return PatternExtension(m_filters[i].second);
+            return int(i);
     }
-    return {};
+    return -1;
+}
+
+QString CFileDialogEx::SelectedExtension() const
+{
+    const int index = SelectedFilterIndex();
+    return index < 0 ? QString() : PatternExtension(m_filters[size_t(index)].second);
 }
 
 void CFileDialogEx::OnTypeChange()
@@ -74,22 +80,26 @@ void CFileDialogEx::OnTypeChange()
 void CFileDialogEx::accept()
 {
     const QString typed = selectedFiles().value(0);
-    const QString extension = SelectedExtension();
-    if (typed.isEmpty() || !QFileInfo(typed).suffix().isEmpty() || extension.isEmpty()) {
+    if (typed.isEmpty() || QFileInfo(typed).isDir()) {
         QFileDialog::accept();
         return;
     }
-    const QString path = WithExtension(typed, extension);
-    if (!testOption(QFileDialog::DontConfirmOverwrite) && QFileInfo::exists(path)) {
+    const QString extension = SelectedExtension();
+    const bool addExtension = QFileInfo(typed).suffix().isEmpty() && !extension.isEmpty();
+    const QString path = addExtension ? WithExtension(typed, extension) : typed;
+    // The one question about replacing a file, whether or not the name was
+    // typed with its extension, asked the program's way.
+    const bool confirm = !testOption(QFileDialog::DontConfirmOverwrite);
+    if (confirm && QFileInfo::exists(path)) {
         QString text = LoadQString(kAlreadyExists);
         text.replace(QStringLiteral("%s"), QDir::toNativeSeparators(path));
         if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return;
     }
     // The question has been asked: the dialog does not ask again.
-    const bool confirm = !testOption(QFileDialog::DontConfirmOverwrite);
     setOption(QFileDialog::DontConfirmOverwrite, true);
-    selectFile(path);
+    if (addExtension)
+        selectFile(path);
     QFileDialog::accept();
     setOption(QFileDialog::DontConfirmOverwrite, !confirm);
 }

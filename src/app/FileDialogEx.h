@@ -2,10 +2,9 @@
 // The save dialog: a file dialog that keeps the extension of the chosen file
 // type. Changing the type puts that type's extension on the name typed so
 // far; a name confirmed without an extension gets the type's extension, and
-// when a file of that name exists the user is asked before it is replaced
-// ("%s already exists. Do you want to replace it?", No the default). A name
-// typed with an extension is taken as it stands, after the dialog's own
-// question about replacing it.
+// a name typed with one is taken as it stands. When a file of the name
+// confirmed exists the user is asked before it is replaced ("%s already
+// exists. Do you want to replace it?", No the default).
 
 #include <QFileDialog>
 
@@ -19,6 +18,9 @@ public:
     // The extension of the type now selected (".s55"); empty when its
     // pattern names none.
     QString SelectedExtension() const;
+    // The position of the type now selected in the list given; -1 when
+    // none is.
+    int SelectedFilterIndex() const;
 
     void accept() override;
 

@@ -73,7 +73,7 @@ CSolvaneDoc* GetActiveDrawingDoc()
     return child ? child->GetDocument() : nullptr;
 }
 
-CSolvaneApp::CSolvaneApp() : m_readers(DefaultDrawingReaders())
+CSolvaneApp::CSolvaneApp() : m_readers(DefaultDrawingReaders()), m_writers(DefaultDrawingWriters())
 {
     g_app = this;
     // Each document-defaults section in its archive form.
@@ -314,7 +314,11 @@ const CCommandMap& CSolvaneApp::CommandMap()
         .Command(kCmdAppAbout, &A::OnAppAbout)
         .Command(kCmdOnlineManual, &A::OnOnlineManual)
         .Command(kCmdUpgradeInformation, &A::OnUpgradeInformation)
-        .Command(kCmdAppExit, &A::OnAppExit);
+        .Command(kCmdAppExit, &A::OnAppExit)
+        .Command(kCmdFileSave, &A::OnFileSave)
+        .Update(kCmdFileSave, &A::OnUpdateFileSave)
+        .Command(kCmdFileSaveAs, &A::OnFileSaveAs)
+        .Update(kCmdFileSaveAs, &A::OnUpdateFileSave);
     return map;
 }
 

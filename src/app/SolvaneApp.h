@@ -8,6 +8,7 @@
 
 #include "app/AppSettings.h"
 #include "app/DrawingReaders.h"
+#include "app/DrawingWriters.h"
 #include "model/AttributeSet.h"
 #include "platform/CmdTarget.h"
 #include "platform/CommandRouter.h"
@@ -135,6 +136,27 @@ public:
 
     // The readers opening uses (tests put their own).
     DrawingReaders m_readers;
+    // The writers saving uses, the same way.
+    DrawingWriters m_writers;
+
+    // ---- saving
+    // A file type the Save As dialog offers: its name and pattern as the
+    // dialog lists them, and the writer it chooses.
+    struct SaveAsType {
+        QString name;
+        QString pattern;
+        SaveKind kind;
+    };
+    // The types whose writer the program has, in the dialog's order.
+    std::vector<SaveAsType> SaveAsTypes() const;
+    // Saves the drawing: in place when it has a path of its own kind
+    // (after any in-place text edit is committed), else through the Save As
+    // dialog; with saveAs always through the dialog. False when cancelled
+    // or failed; a failure has been reported naming the file and the cause,
+    // and the file that was there is as it was.
+    bool SaveDrawing(CSolvaneDoc& document, bool saveAs);
+    // The name the Save As dialog proposes for the drawing.
+    static QString ProposedSaveName(const CSolvaneDoc& document);
 
     // ---- windows and commands
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
@@ -168,6 +190,9 @@ public:
     void OnOnlineManual();
     void OnUpgradeInformation();
     void OnAppExit();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnUpdateFileSave(CCmdUI* ui);
 
     // The drawings and symbol libraries repaint with the new settings.
     void UpdateAllDrawingViews();
@@ -186,6 +211,12 @@ private:
     void FinishForeignOpen(CSolvaneDoc& document, const QString& fullPath);
     CSolvaneDoc* OpenImage(const QString& fullPath, bool tiff);
     void UpdateActiveChildTitle();
+    // Writes the drawing with the writer of kind to path, reporting a
+    // failure; then what a save of that kind changes in the document.
+    bool WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QString& path);
+    bool SaveDrawingAs(CSolvaneDoc& document);
+    // The titles of every window of the drawing.
+    void UpdateDrawingTitles(CSolvaneDoc& document);
 
     QString m_strAppName;
     std::unique_ptr<SingleInstance> m_pInstance;

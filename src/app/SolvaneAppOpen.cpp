@@ -207,8 +207,10 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
             m_pDrawingTemplate->CloseDocument(document);
             return nullptr;
         }
-        // The views start again on what the stationery brought; it opens
-        // untitled, so that saving asks for a name.
+        // Stationery from the moment it is open: it opens untitled, so that
+        // saving asks for a name and never writes over the stationery.
+        document->m_stationery = 1;
+        // The views start again on what the stationery brought.
         const std::vector<CView*> views = document->GetViews();
         for (CView* view : views)
             view->OnInitialUpdate();

@@ -86,7 +86,7 @@ public:
     // ---- closing
     // For a modified document, asks whether to save it ("Save changes to
     // %1?": Yes, No, Cancel). False when the user cancels or the save fails.
-    bool SaveModified(CDocument& document);
+    virtual bool SaveModified(CDocument& document);
     // SaveModified for each document in turn, stopping at the first false.
     bool SaveAllModified();
     // A frame may close when it is not its document's last frame, or when

@@ -175,7 +175,8 @@ TEST_F(Shell, CloseAllAsksForModifiedDrawingsAndStopsOnCancel)
     EXPECT_EQ(m_messages.texts[0], LoadQString(61699).replace("%1", a->GetTitle()));
     EXPECT_EQ(Drawings().size(), 2u);
 
-    // Yes with no way to save yet fails the save: still open.
+    // Yes with no way to save fails the save: still open.
+    m_app->m_writers = DrawingWriters{};
     m_messages.texts.clear();
     m_messages.answers = {IDYES};
     m_app->OnCloseAll();
@@ -277,7 +278,7 @@ TEST_F(Shell, TheMenuBarCarriesTheHandledCommandsWithTheirStates)
     ASSERT_NE(find(file, kCmdFileNew), nullptr);
     EXPECT_EQ(find(file, kCmdFileNew)->text(), LoadQString(3005));
     EXPECT_EQ(find(file, kCmdFileNew)->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(find(file, kCmdFileSave), nullptr);
+    EXPECT_EQ(find(file, kCmdRevert), nullptr);
     ASSERT_NE(find(file, kCmdCloseAll), nullptr);
 
     UpdateMenuItems(file, m_app->GetRouter());

@@ -1,0 +1,39 @@
+#pragma once
+// What saving calls, format by format: the writers of the Save As dialog's
+// file types, in the order the dialog lists them. A writer the program does
+// not have yet is left empty, and its type is then not offered, so that no
+// choice is shown that cannot work.
+//
+// Every writer writes to a temporary file beside the target and puts it in
+// the target's place only when all of it was written: a failed save leaves
+// the file that was there as it was.
+
+#include "platform/FileProblem.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class CSolvaneDoc;
+
+// The file types of the Save As dialog, in its order.
+enum class SaveKind { S55, VQ60, VQD, Stationery, DXF, DWG, Bitmap };
+inline constexpr int kSaveKindCount = 7;
+
+struct DrawingWriters {
+    // Writes the drawing to path; false with the cause in problem.
+    using Writer = std::function<bool(CSolvaneDoc&, const QString& path, FileProblem& problem)>;
+    // Indexed by SaveKind.
+    std::array<Writer, kSaveKindCount> writers;
+
+    const Writer& Of(SaveKind kind) const { return writers[size_t(kind)]; }
+    Writer& Of(SaveKind kind) { return writers[size_t(kind)]; }
+};
+
+// The writers the program has: .s55 and .vqd drawings and .sls stationery.
+DrawingWriters DefaultDrawingWriters();
+
+// Stationery: the drawing's palette-index colours made plain colours, then
+// the archive form of the whole drawing.
+bool WriteStationeryFile(CSolvaneDoc& document, const QString& path, FileProblem& problem);

@@ -1,0 +1,174 @@
+// Saving drawings: in place or through the Save As dialog, with the writer
+// of the chosen file type, and what a save changes in the document.
+
+#include "app/SolvaneApp.h"
+
+#include "app/ChildFrame.h"
+#include "app/FileDialogEx.h"
+#include "app/MainFrame.h"
+#include "document/SolvaneDoc.h"
+#include "platform/CmdUI.h"
+#include "platform/DocTemplate.h"
+#include "platform/FileProblem.h"
+#include "platform/Resources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr UINT kSaveAsTypes = 1057;   // the Save As dialog's types, "name|pattern|..."
+constexpr UINT kSaveAsTitle = 61441;  // "Save As"
+
+// The extension of a path (after its last '.'), without regard to case.
+bool HasExtension(const QString& path, const char* extension)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && name.mid(dot + 1).compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+std::vector<CSolvaneApp::SaveAsType> CSolvaneApp::SaveAsTypes() const
+{
+    std::vector<SaveAsType> out;
+    const QStringList fields = LoadQString(kSaveAsTypes).split(QLatin1Char('|'));
+    for (int kind = 0; kind < kSaveKindCount; ++kind) {
+        const qsizetype at = qsizetype(kind) * 2;
+        if (at + 1 >= fields.size())
+            break;
+        // No DWG export until there is one that works: its type is never
+        // offered.
+        if (SaveKind(kind) == SaveKind::DWG || !m_writers.Of(SaveKind(kind)))
+            continue;
+        out.push_back(SaveAsType{fields[at], fields[at + 1], SaveKind(kind)});
+    }
+    return out;
+}
+
+QString CSolvaneApp::ProposedSaveName(const CSolvaneDoc& document)
+{
+    QString name = document.GetTitle();
+    // Stationery and files of another kind lose their own extension first.
+    if (document.m_stationery || !document.m_nativeFile) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            name.truncate(dot);
+    }
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return name + QStringLiteral(".s55");
+}
+
+bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
+{
+    // An edit in progress belongs to what is saved.
+    document.UpdateAllViews(nullptr, kHintEndTextEdit);
+    const QString path = saveAs ? QString() : document.GetPathName();
+    // A file of another kind (a .vqd or .slf drawing opened) is saved anew
+    // under a name of the user's choice; so is a drawing never saved.
+    const bool foreign = HasExtension(path, "vqd") || HasExtension(path, "slf");
+    if (path.isEmpty() || foreign || !document.m_nativeFile)
+        return SaveDrawingAs(document);
+    // In place, the file keeps its own kind, whatever the drawing was made
+    // from: stationery stays stationery and a drawing saved from stationery
+    // under a drawing's name stays a drawing.
+    SaveKind kind = SaveKind::S55;
+    if (HasExtension(path, "sls"))
+        kind = SaveKind::Stationery;
+    else if (HasExtension(path, "vq60"))
+        kind = SaveKind::VQ60;
+    if (!m_writers.Of(kind))
+        return SaveDrawingAs(document);
+    return WriteDrawing(document, kind, path);
+}
+
+bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
+{
+    const std::vector<SaveAsType> types = SaveAsTypes();
+    if (types.empty()) {
+        ShowFileFailure(FileAction::Save, document.GetTitle(), FileProblem(FileProblem::Cause::TypeNotSupported));
+        return false;
+    }
+    std::vector<std::pair<QString, QString>> filters;
+    for (const SaveAsType& t : types)
+        filters.emplace_back(t.name, t.pattern);
+    QString proposed = ProposedSaveName(document);
+    if (!document.GetPathName().isEmpty())
+        proposed = QFileInfo(document.GetPathName()).dir().filePath(proposed);
+    CFileDialogEx dialog(m_pMainFrame.get(), LoadQString(kSaveAsTitle), proposed, filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const int index = dialog.SelectedFilterIndex();
+    const SaveAsType& type = types[size_t(std::max(index, 0))];
+    QString chosen = dialog.selectedFiles().front();
+    // A name without any '.' takes the type's extension.
+    if (!QFileInfo(chosen).fileName().contains(QLatin1Char('.')))
+        chosen += PatternExtension(type.pattern);
+    return WriteDrawing(document, type.kind, FullDocumentPath(chosen));
+}
+
+bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QString& path)
+{
+    const DrawingWriters::Writer& writer = m_writers.Of(kind);
+    FileProblem problem(FileProblem::Cause::TypeNotSupported);
+    // The file that was there stays as it was when writing fails: nothing
+    // is removed.
+    if (!writer || !writer(document, path, problem)) {
+        ShowFileFailure(FileAction::Save, path, problem);
+        return false;
+    }
+    switch (kind) {
+    case SaveKind::S55:
+    case SaveKind::VQ60:
+    case SaveKind::Stationery:
+        document.SetModifiedFlag(false);
+        document.SetPathName(path);
+        document.SetTitle(QFileInfo(path).fileName());
+        m_recentFiles.Add(path);
+        if (kind == SaveKind::Stationery)
+            document.m_stationery = 1;
+        else
+            document.m_nativeFile = 1;
+        UpdateDrawingTitles(document);
+        break;
+    case SaveKind::VQD:
+        // A copy in the older format: the drawing keeps its name and state.
+        document.m_nativeFile = 1;
+        break;
+    case SaveKind::DXF:
+    case SaveKind::DWG:
+    case SaveKind::Bitmap:
+        break;
+    }
+    return true;
+}
+
+void CSolvaneApp::UpdateDrawingTitles(CSolvaneDoc& document)
+{
+    if (!m_pDrawingTemplate)
+        return;
+    for (CFrameWnd* frame : m_pDrawingTemplate->GetFrames(&document)) {
+        if (auto* child = dynamic_cast<CChildFrame*>(frame))
+            child->OnUpdateFrameTitle(true);
+    }
+}
+
+void CSolvaneApp::OnFileSave()
+{
+    if (CSolvaneDoc* document = GetActiveDrawingDoc())
+        SaveDrawing(*document, false);
+}
+
+void CSolvaneApp::OnFileSaveAs()
+{
+    if (CSolvaneDoc* document = GetActiveDrawingDoc())
+        SaveDrawing(*document, true);
+}
+
+void CSolvaneApp::OnUpdateFileSave(CCmdUI* ui)
+{
+    ui->Enable(GetActiveDrawingDoc() != nullptr);
+}

@@ -1,0 +1,444 @@
+// Saving through the application's commands: Save and Save As with the
+// writers the program has, the file-type table, the question on closing,
+// and that no failed save touches the file that was there.
+
+#include "AppTestSupport.h"
+
+#include "app/ChildFrame.h"
+#include "app/FileDialogEx.h"
+#include "app/MainFrame.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQText.h"
+#include "platform/DocTemplate.h"
+#include "platform/FileProblem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+LongPoint P(int x, int y)
+{
+    return LongPoint{x * 72 * 65536, y * 72 * 65536};
+}
+
+void AddLine(CSolvaneDoc& doc, int x)
+{
+    auto* line = new CVQLineShape(P(x, 1), P(x + 2, 3), 0);
+    line->UpdateExtents();
+    doc.AddShape(line);
+}
+
+void AddTriangle(CSolvaneDoc& doc)
+{
+    auto* shape = new CVQPolygonShape(CVQPolygonShape::kPolygon, 3, true);
+    shape->SetShapePoint(0, P(1, 1));
+    shape->SetShapePoint(1, P(5, 1));
+    shape->SetShapePoint(2, P(3, 4));
+    shape->UpdateExtents();
+    doc.AddShape(shape);
+}
+
+// What the Save As dialog showed, and whether it was shown at all.
+struct DialogSeen {
+    bool shown = false;
+    QString proposed;       // the file name it proposed
+    QStringList types;      // the types it offered
+};
+
+class SaveDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_app = StartApp();
+        ASSERT_NE(m_app, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_app)
+            m_app->CloseAllDocuments();
+        m_app.reset();
+    }
+
+    CSolvaneDoc* NewDrawingWithObjects()
+    {
+        CSolvaneDoc* doc = m_app->NewDrawing();
+        EXPECT_NE(doc, nullptr);
+        if (doc) {
+            AddLine(*doc, 1);
+            AddTriangle(*doc);
+            doc->SetModifiedFlag(true);
+        }
+        return doc;
+    }
+
+    // The next Save As dialog is answered by act (null: cancelled); what it
+    // showed is recorded in seen. Nothing is answered when no dialog comes.
+    void AnswerSaveDialog(DialogSeen& seen, std::function<void(CFileDialogEx&)> act)
+    {
+        QTimer::singleShot(0, [&seen, act] {
+            auto* dialog = qobject_cast<CFileDialogEx*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen.shown = true;
+            seen.proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            seen.types = dialog->nameFilters();
+            if (act)
+                act(*dialog);
+            else
+                dialog->reject();
+        });
+    }
+    // The dialog takes the name (in the test's folder) under the type given
+    // by its pattern.
+    static std::function<void(CFileDialogEx&)> Choose(const QString& path, const QString& pattern)
+    {
+        return [path, pattern](CFileDialogEx& dialog) {
+            for (const QString& filter : dialog.nameFilters()) {
+                if (filter.contains(pattern))
+                    dialog.selectNameFilter(filter);
+            }
+            dialog.selectFile(path);
+            dialog.accept();
+        };
+    }
+    // Runs a command as the menu would, then lets a dialog answer that
+    // never came go unused.
+    void Run(UINT id)
+    {
+        m_app->GetRouter().Execute(id);
+        QCoreApplication::processEvents();
+    }
+    int ShapeCount(const CSolvaneDoc& doc) const
+    {
+        int count = 0;
+        for (int i = 0; i < doc.GetLayerCount(); ++i)
+            count += doc.GetLayer(i)->m_shapes.GetSize();
+        return count;
+    }
+    void Close(CSolvaneDoc* doc) { m_app->GetDrawingTemplate()->CloseDocument(doc); }
+
+    ScopedProfile m_profile;
+    MessageRecorder m_messages;
+    QTemporaryDir m_dir;
+    std::unique_ptr<CSolvaneApp> m_app;
+};
+
+TEST_F(SaveDrawing, TheTypeTableOffersOnlyTheWritersThereAre)
+{
+    std::vector<SaveKind> kinds;
+    for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
+        kinds.push_back(t.kind);
+    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQD, SaveKind::Stationery}));
+
+    // A writer that joins is offered in its place in the table; DWG export
+    // never is, while there is none that works.
+    m_app->m_writers.Of(SaveKind::VQD) = {};
+    m_app->m_writers.Of(SaveKind::VQ60) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
+    m_app->m_writers.Of(SaveKind::DWG) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
+    kinds.clear();
+    for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
+        kinds.push_back(t.kind);
+    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::Stationery}));
+    EXPECT_EQ(m_app->SaveAsTypes()[1].pattern, "*.vq60");
+}
+
+TEST_F(SaveDrawing, ProposedNames)
+{
+    CSolvaneDoc doc;
+    struct Case {
+        const char* title;
+        BYTE native;
+        BYTE stationery;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"Untitled-1", 1, 0, "Untitled-1.s55"}, {"plan.s55", 1, 0, "plan.s55"},
+        {"plan.vqd", 1, 0, "plan.s55"},         {"plan.vq60", 1, 0, "plan.s55"},
+        {"a.b.sls", 1, 1, "a.s55"},             {"a.b.osv", 0, 0, "a.s55"},
+        {"plan", 0, 0, "plan.s55"},
+    };
+    for (const Case& c : cases) {
+        doc.SetTitle(c.title);
+        doc.m_nativeFile = c.native;
+        doc.m_stationery = c.stationery;
+        EXPECT_EQ(CSolvaneApp::ProposedSaveName(doc), c.proposed) << c.title;
+    }
+}
+
+// Save of a drawing never saved asks for a name, writes the chosen type,
+// and the drawing takes the file's name; reopened, it has what was saved.
+// Saved again it goes to the same file in the same form, without asking.
+TEST_F(SaveDrawing, SaveAndReopenRoundTripsForEachWriter)
+{
+    struct Case {
+        const char* pattern;
+        const char* file;
+        bool opensUntitled;   // stationery makes a new drawing
+    };
+    const Case cases[] = {{"*.s55", "plan.s55", false}, {"*.sls", "plan.sls", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CSolvaneDoc* doc = NewDrawingWithObjects();
+        ASSERT_NE(doc, nullptr);
+        const QString untitled = doc->GetTitle();
+        const QString path = m_dir.filePath(c.file);
+
+        DialogSeen seen;
+        AnswerSaveDialog(seen, Choose(m_dir.filePath("plan"), c.pattern));
+        Run(kCmdFileSave);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.proposed, untitled + ".s55");
+        EXPECT_EQ(seen.types.size(), 3);
+        EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->GetPathName(), path);
+        EXPECT_EQ(doc->GetTitle(), c.file);
+        EXPECT_TRUE(m_app->GetRecentFileList().Paths().contains(path));
+        CChildFrame* child = m_app->GetMainFrame()->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(child->windowTitle().startsWith(c.file)) << child->windowTitle().toStdString();
+
+        // Another object, saved in place.
+        AddLine(*doc, 4);
+        doc->SetModifiedFlag(true);
+        const QByteArray first = ReadAll(path);
+        DialogSeen again;
+        AnswerSaveDialog(again, {});
+        Run(kCmdFileSave);
+        EXPECT_FALSE(again.shown);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_NE(ReadAll(path), first);
+        const int saved = ShapeCount(*doc);
+        ASSERT_EQ(saved, 3);
+        Close(doc);
+
+        auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(m_messages.texts.empty());
+        EXPECT_EQ(ShapeCount(*read), saved);
+        EXPECT_EQ(read->GetPathName().isEmpty(), c.opensUntitled);
+        Close(read);
+    }
+}
+
+// The folder does not let a file be made in it: the save fails naming the
+// file and why, and the file there keeps every byte.
+TEST_F(SaveDrawing, ASaveIntoAReadOnlyFolderLeavesTheOldFileAsItWas)
+{
+    QDir(m_dir.path()).mkdir("locked");
+    const QString folder = m_dir.filePath("locked");
+    const QString path = QDir(folder).filePath("plan.s55");
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(path, "*.s55"));
+    Run(kCmdFileSaveAs);
+    ASSERT_TRUE(seen.shown);
+    const QByteArray before = ReadAll(path);
+    ASSERT_FALSE(before.isEmpty());
+
+    AddLine(*doc, 5);
+    doc->SetModifiedFlag(true);
+    // Only the owner could write there; a test run by the superuser runs
+    // the save as another user, as the superuser may write anywhere.
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                        | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const bool root = geteuid() == 0;
+    if (root)
+        ASSERT_EQ(seteuid(65534), 0);
+    Run(kCmdFileSave);
+    if (root)
+        ASSERT_EQ(seteuid(0), 0);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.s55"});
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.FirstLines()[0], LoadQString(61698));
+    EXPECT_TRUE(m_messages.texts[0].contains("plan.s55"));
+}
+
+// Writing fails midway (text, which the .s55 format cannot hold): Save As
+// over a file the user chose to replace leaves that file whole, and no
+// half-written file is left beside it.
+TEST_F(SaveDrawing, AFailedSaveAsKeepsTheChosenFile)
+{
+    const QString path = WriteFile(m_dir.filePath("old.s55"), QByteArray("the older drawing", 17));
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    doc->GetActiveLayer()->m_shapes.Add(new CVQText());
+    const QString title = doc->GetTitle();
+
+    DialogSeen seen;
+    m_messages.answers = {IDYES};   // replace old.s55
+    AnswerSaveDialog(seen, Choose(path, "*.s55"));
+    Run(kCmdFileSaveAs);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(ReadAll(path), QByteArray("the older drawing"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.s55"});
+    ASSERT_EQ(m_messages.texts.size(), 2u);
+    EXPECT_EQ(m_messages.texts[0], LoadQString(248).replace("%s", QDir::toNativeSeparators(path)));
+    EXPECT_EQ(m_messages.FirstLines()[1], LoadQString(61698));
+    EXPECT_TRUE(m_messages.texts[1].contains("old.s55"));
+    EXPECT_TRUE(m_messages.texts[1].contains("CVQText"));
+    // The drawing is as it was: still untitled and modified.
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// Opened stationery is stationery from the start: Save asks for a name and
+// never writes into the stationery file. A drawing saved from it under a
+// drawing's name is then saved in place as a drawing.
+TEST_F(SaveDrawing, OpenedStationerySavesThroughSaveAs)
+{
+    CSolvaneDoc made;
+    made.OnNewDocument(nullptr);
+    AddLine(made, 1);
+    const QString stationery = m_dir.filePath("letterhead.sls");
+    FileProblem problem;
+    ASSERT_TRUE(WriteStationeryFile(made, stationery, problem));
+    const QByteArray before = ReadAll(stationery);
+
+    auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(stationery));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_stationery, 1);
+    AddTriangle(*doc);
+    doc->SetModifiedFlag(true);
+
+    DialogSeen cancelled;
+    AnswerSaveDialog(cancelled, {});
+    Run(kCmdFileSave);
+    ASSERT_TRUE(cancelled.shown);
+    EXPECT_EQ(cancelled.proposed, doc->GetTitle() + ".s55");
+    EXPECT_EQ(ReadAll(stationery), before);
+    EXPECT_TRUE(doc->IsModified());
+
+    const QString drawing = m_dir.filePath("memo.s55");
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(drawing, "*.s55"));
+    Run(kCmdFileSave);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(ReadAll(stationery), before);
+    AddLine(*doc, 6);
+    doc->SetModifiedFlag(true);
+    DialogSeen none;
+    AnswerSaveDialog(none, {});
+    Run(kCmdFileSave);
+    EXPECT_FALSE(none.shown);
+    const int saved = ShapeCount(*doc);
+    Close(doc);
+    // The file is a drawing the .s55 reader takes.
+    auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(drawing));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ShapeCount(*read), saved);
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// Closing a modified drawing asks; Yes saves it for real, and a Save As
+// cancelled keeps the window open.
+TEST_F(SaveDrawing, TheCloseQuestionSaves)
+{
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* child = m_app->GetMainFrame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+
+    const QString title = doc->GetTitle();
+    m_messages.answers = {IDYES};
+    DialogSeen cancelled;
+    AnswerSaveDialog(cancelled, {});
+    EXPECT_FALSE(child->close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cancelled.shown);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], LoadQString(61699).replace("%1", title));
+    EXPECT_TRUE(m_app->IsDrawingDocumentOpen(doc));
+
+    const QString path = m_dir.filePath("kept.s55");
+    m_messages.answers = {IDYES};
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(path, "*.s55"));
+    EXPECT_TRUE(child->close());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_FALSE(m_app->IsDrawingDocumentOpen(doc));
+    auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ShapeCount(*read), 2);
+}
+
+// Save As .vqd writes a copy in the older format: the drawing keeps its
+// name and stays modified, and the copy opens with what was saved.
+TEST_F(SaveDrawing, SaveAsVqdWritesACopy)
+{
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    const QString title = doc->GetTitle();
+    const QString path = m_dir.filePath("copy.vqd");
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(m_dir.filePath("copy"), "*.vqd"));
+    Run(kCmdFileSaveAs);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(m_messages.texts.empty());
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->IsModified());
+    auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ShapeCount(*read), 2);
+    // Save of the opened .vqd asks for a name, proposing a .s55 drawing.
+    read->SetModifiedFlag(true);
+    DialogSeen again;
+    AnswerSaveDialog(again, {});
+    Run(kCmdFileSave);
+    ASSERT_TRUE(again.shown);
+    EXPECT_EQ(again.proposed, "copy.s55");
+}
+
+// Quitting asks for every modified drawing; Yes saves each for real.
+TEST_F(SaveDrawing, TheQuitQuestionSaves)
+{
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    const QString path = m_dir.filePath("last.s55");
+    m_messages.answers = {IDYES};
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(path, "*.s55"));
+    m_app->GetMainFrame()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(m_app->GetDrawingTemplate()->GetDocuments().empty());
+    CSolvaneDoc read;
+    read.OnNewDocument(nullptr);
+    FileProblem problem;
+    ASSERT_TRUE(m_app->m_readers.readS55(read, path, problem));
+    EXPECT_EQ(ShapeCount(read), 2);
+}
+
+}  // namespace
