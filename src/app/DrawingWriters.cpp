@@ -3,6 +3,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
+#include "formats/dxf/DxfWriter.h"
 #include "formats/vqd/VqdFile.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
@@ -70,5 +71,8 @@ DrawingWriters DefaultDrawingWriters()
     out.Of(SaveKind::S55) = WriteS55File;
     out.Of(SaveKind::VQD) = WriteVQDFile;
     out.Of(SaveKind::Stationery) = WriteStationeryFile;
+    out.Of(SaveKind::DXF) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {
+        return WriteDXFFile(doc, path, problem);
+    };
     return out;
 }

@@ -146,11 +146,12 @@ TEST_F(SaveDrawing, TheTypeTableOffersOnlyTheWritersThereAre)
     std::vector<SaveKind> kinds;
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
         kinds.push_back(t.kind);
-    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQD, SaveKind::Stationery}));
+    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQD, SaveKind::Stationery, SaveKind::DXF}));
 
     // A writer that joins is offered in its place in the table; DWG export
     // never is, while there is none that works.
     m_app->m_writers.Of(SaveKind::VQD) = {};
+    m_app->m_writers.Of(SaveKind::DXF) = {};
     m_app->m_writers.Of(SaveKind::VQ60) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     m_app->m_writers.Of(SaveKind::DWG) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     kinds.clear();
@@ -206,7 +207,7 @@ TEST_F(SaveDrawing, SaveAndReopenRoundTripsForEachWriter)
         Run(kCmdFileSave);
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.proposed, untitled + ".s55");
-        EXPECT_EQ(seen.types.size(), 3);
+        EXPECT_EQ(seen.types.size(), 4);   // .s55, .vqd, .sls and .dxf
         EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_FALSE(doc->IsModified());
@@ -419,6 +420,29 @@ TEST_F(SaveDrawing, SaveAsVqdWritesACopy)
     Run(kCmdFileSave);
     ASSERT_TRUE(again.shown);
     EXPECT_EQ(again.proposed, "copy.s55");
+}
+
+// An export to DXF writes the file and leaves the drawing as it was.
+TEST_F(SaveDrawing, SaveAsDxfExportsAndKeepsTheDrawing)
+{
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    const QString title = doc->GetTitle();
+    const QString path = m_dir.filePath("plan.dxf");
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(m_dir.filePath("plan"), "*.dxf"));
+    Run(kCmdFileSaveAs);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(m_messages.texts.empty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n")) << bytes.left(40).toStdString();
+    EXPECT_TRUE(bytes.endsWith("EOF\r\n"));
+    EXPECT_EQ(bytes.count("\r\nLINE\r\n") + bytes.count("\r\nPOLYLINE\r\n") + bytes.count("\r\nCIRCLE\r\n"), 2);
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // Quitting asks for every modified drawing; Yes saves each for real.
