@@ -12,7 +12,7 @@ class CEdge;
 class IToolViewServices;
 class CVQShape;
 class IToolMistakes;
-struct ParallelAttr;
+class ParallelAttr;
 
 // What the view picked under the press for a tool that needs an object.
 struct ToolTarget {

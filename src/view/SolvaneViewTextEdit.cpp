@@ -60,7 +60,23 @@ void CSolvaneView::BeginTextEdit(CVQShape* shape)
     // The redo steps go; the drawing as it is now is the edit's undo step.
     PushUndo(0);
     m_pEditSnapshot = std::make_unique<CMemFile>(kSnapshotGrowBytes);
-    TakeSnapshot(m_pEditSnapshot.get());
+    // A text still empty was just placed by a click, which records no step of
+    // its own: the edit's step is the drawing without it, so that Undo does
+    // not bring back an empty text.
+    CLayer* layer = text->GetBody().IsEmpty() ? GetActiveLayer() : nullptr;
+    const int place = layer ? layer->m_shapes.Find(text) : -1;
+    if (place >= 0) {
+        layer->m_shapes.RemoveAt(place);
+        try {
+            TakeSnapshot(m_pEditSnapshot.get());
+        } catch (...) {
+            layer->m_shapes.InsertAt(place, text);
+            throw;
+        }
+        layer->m_shapes.InsertAt(place, text);
+    } else {
+        TakeSnapshot(m_pEditSnapshot.get());
+    }
     m_pEditOriginal = text->CreateCopy();
     m_edit.ClearUndo();
     m_pEditedText = text;

@@ -94,10 +94,14 @@ TEST_F(TextEdit, AClickStartsATextThatTakesWhatIsTypedAsOneUndoStep)
     EXPECT_GT(text->GetShapePoint(2).y - text->GetShapePoint(0).y, Pt(2 * 18));
     EXPECT_GT(text->GetShapePoint(1).x - text->GetShapePoint(0).x, Pt(40));
 
-    // Undo takes the edit back as a whole.
+    // Undo takes the edit back as a whole, and with it the text the click
+    // placed: no empty text is left behind. Redo brings the text back.
     m_view->OnEditUndo();
+    EXPECT_EQ(Layer().m_shapes.GetSize(), 0);
+    EXPECT_TRUE(m_view->GetSelection().empty());
+    m_view->OnEditRedo();
     ASSERT_EQ(Layer().m_shapes.GetSize(), 1);
-    EXPECT_EQ(CharsOf(static_cast<CVQText*>(Layer().m_shapes[0])->GetBody()), "");
+    EXPECT_EQ(CharsOf(static_cast<CVQText*>(Layer().m_shapes[0])->GetBody()), "Hi there\nx");
 }
 
 TEST_F(TextEdit, ADragMakesAFixedFrameWithACreationStep)

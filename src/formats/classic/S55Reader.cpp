@@ -57,7 +57,6 @@ constexpr std::size_t kMinRecordSize = 2 + 42;
 constexpr int kMetricShiftAbove = 20;
 constexpr int kReplacedPatterns = 71;
 constexpr int kMaxGridIndex = 10;
-constexpr std::int16_t kPatternsId = 128;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
 // The shape points of a dimension's line ends and its text anchor.
 constexpr int kDimLineStart = 3;

@@ -31,7 +31,6 @@ constexpr BYTE kNoVertex = 0x00;
 constexpr BYTE kBandCorner = 0x90;
 
 constexpr std::size_t kFillAt = 40;
-constexpr std::size_t kBodyAt = 44;
 
 // The file's angle of a point about a centre: clockwise from straight up.
 Fixed FileAngle(const LongPoint& point, const LongPoint& centre)
