@@ -2,13 +2,10 @@
 // rectangles and circles) in memory, reported in MB/s of file, beside a
 // plain copy of the same bytes as the baseline of this machine and run.
 
+#include "MixedDrawing.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
-#include "model/VQCircle.h"
-#include "model/VQLineShape.h"
-#include "model/VQPolygonShape.h"
-#include "model/VQRectangle.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
@@ -25,51 +22,6 @@ namespace {
 
 constexpr int kObjects = 100000;
 
-LongPoint P(int x, int y)
-{
-    return LongPoint{x * 0x1000, y * 0x1000};
-}
-
-void FillDrawing(CSolvaneDoc& doc)
-{
-    doc.OnNewDocument(nullptr);
-    CLayer* layer = doc.GetLayer(0);
-    for (int i = 0; i < kObjects; ++i) {
-        const int x = i % 1000;
-        const int y = i / 1000;
-        CVQShape* shape = nullptr;
-        switch (i % 4) {
-        case 0:
-            shape = new CVQLineShape(P(x, y), P(x + 5, y + 3), 0);
-            break;
-        case 1: {
-            auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 5, true);
-            for (int k = 0; k < 5; ++k)
-                polygon->SetShapePoint(k, P(x + k, y + (k % 2) * 4));
-            shape = polygon;
-            break;
-        }
-        case 2: {
-            auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
-            const LongPoint corners[] = {P(x, y), P(x + 4, y), P(x + 4, y + 2), P(x, y + 2)};
-            for (int k = 0; k < 4; ++k)
-                rect->SetShapePoint(k, corners[k]);
-            shape = rect;
-            break;
-        }
-        default: {
-            auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
-            circle->SetShapePoint(0, P(x, y));
-            circle->SetShapePoint(1, P(x + 3, y));
-            shape = circle;
-            break;
-        }
-        }
-        shape->UpdateExtents();
-        layer->m_shapes.Add(shape);
-    }
-}
-
 QByteArray Write(CSolvaneDoc& doc)
 {
     CMemFile file(0x100000);
@@ -77,11 +29,10 @@ QByteArray Write(CSolvaneDoc& doc)
     return file.Detach();
 }
 
-
 void BM_PlainCopy(benchmark::State& state)
 {
     CSolvaneDoc doc;
-    FillDrawing(doc);
+    FillMixedDrawing(doc, kObjects);
     const QByteArray bytes = Write(doc);
     std::vector<char> target(size_t(bytes.size()));
     for (auto _ : state) {
@@ -95,7 +46,7 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_S55Write(benchmark::State& state)
 {
     CSolvaneDoc doc;
-    FillDrawing(doc);
+    FillMixedDrawing(doc, kObjects);
     qsizetype size = 0;
     for (auto _ : state) {
         const QByteArray bytes = Write(doc);
@@ -111,7 +62,7 @@ BENCHMARK(BM_S55Write)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_S55Read(benchmark::State& state)
 {
     CSolvaneDoc source;
-    FillDrawing(source);
+    FillMixedDrawing(source, kObjects);
     const QByteArray bytes = Write(source);
     const std::span<const BYTE> span(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size()));
     for (auto _ : state) {
