@@ -126,18 +126,27 @@ bool CalcLineDimPoints(int kind, Fixed angle, LineDimGeometry& g, const CMapper&
     } else if (kind == CVQLineDim::kParallel || kind == CVQLineDim::kPerpendicular) {
         // Built horizontally in a frame turned back about A by the angle.
         // Angles normalised, so that quarter turns and 0 stay exact.
+        // The placed points B and T are not turned back into the drawing:
+        // a turn there and back can miss by a unit, and the dimension would
+        // creep each time it is laid out again. They keep their own values
+        // (A and B exchanged when the construction swapped them).
         const LongPoint pivot = g.m_p0;
+        const LongPoint placedB = g.m_anchor2;
+        const LongPoint placedT = g.m_location;
         const Fixed back = NormalizeFixedAngle(Sub(0, angle));
         const Fixed forth = NormalizeFixedAngle(angle);
         g.m_anchor2 = RotatePointAbout(g.m_anchor2, back, pivot);
         g.m_location = RotatePointAbout(g.m_location, back, pivot);
         swapped = Construct(g, mapper, false);
-        if (g.m_p0 == pivot)
-            g.m_anchor2 = RotatePointAbout(g.m_anchor2, forth, pivot);
-        else
-            g.m_p0 = RotatePointAbout(g.m_p0, forth, pivot);
-        for (LongPoint* p : {&g.m_location, &g.m_dimStart, &g.m_dimEnd, &g.m_extensionEnd, &g.m_witness1Start,
-                             &g.m_witness1End, &g.m_witness2Start, &g.m_witness2End})
+        if (swapped) {
+            g.m_p0 = placedB;
+            g.m_anchor2 = pivot;
+        } else {
+            g.m_anchor2 = placedB;
+        }
+        g.m_location = placedT;
+        for (LongPoint* p : {&g.m_dimStart, &g.m_dimEnd, &g.m_extensionEnd, &g.m_witness1Start, &g.m_witness1End,
+                             &g.m_witness2Start, &g.m_witness2End})
             *p = RotatePointAbout(*p, forth, pivot);
     }
 
