@@ -119,8 +119,9 @@ TEST_F(ToolPaletteTest, EachButtonChoosesItsToolAndShowsItsGroupsVariants)
         // Every variant is a tool the drawing view knows.
         for (int k = 0; k < expected[i].variants; ++k) {
             const UINT id = expected[i].tool + UINT(k);
-            if (id != kCmdZoomToActualSize)
+            if (id != kCmdZoomToActualSize) {
                 EXPECT_NE(FindToolInfo(id).first, 0u) << id;
+            }
         }
     }
     EXPECT_EQ(m_target.chosen.size(), size_t(CToolPalette::kGroupCount));
