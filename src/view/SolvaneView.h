@@ -573,7 +573,7 @@ public:
     void OnUpdateEditPasteUnscaled(CCmdUI* ui);
     static const CCommandMap& ClipboardCommandMap();
 
-    // ---- printing
+    // ---- printing and the slide show
     // Print (the whole drawing), Print Special's Active Layer and Slides:
     // Qt's print dialog over the drawing's own printer settings, then the
     // pages chosen. False when cancelled or when printing failed (after its
@@ -583,7 +583,10 @@ public:
     void OnPrintActiveLayer();
     void OnPrintSlides();
     void OnUpdatePrint(CCmdUI* ui);
-    static const CCommandMap& PrintCommandMap();
+    // Slide Show: its dialog, then the layers shown full screen.
+    void OnSlideShow();
+    // Printing and the slide show.
+    static const CCommandMap& OutputCommandMap();
 
     // ---- undo and redo
     // Every edit is undone by whole-state snapshots: before an operation

@@ -1,5 +1,5 @@
-// The drawing view's print commands: Print, and Print Special's Active Layer
-// and Slides.
+// The drawing view's print commands (Print, and Print Special's Active
+// Layer and Slides) and its slide show.
 
 #include "view/SolvaneView.h"
 
@@ -12,6 +12,7 @@
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 #include "view/PrintSlidesDlg.h"
+#include "view/SlideShow.h"
 #include "view/ViewPrint.h"
 
 #include <QPrintDialog>
@@ -79,7 +80,13 @@ void CSolvaneView::OnUpdatePrint(CCmdUI* ui)
     ui->Enable(m_pDocument != nullptr);
 }
 
-const CCommandMap& CSolvaneView::PrintCommandMap()
+void CSolvaneView::OnSlideShow()
+{
+    if (m_pDocument)
+        RunSlideShow(*m_pDocument, this);
+}
+
+const CCommandMap& CSolvaneView::OutputCommandMap()
 {
     using V = CSolvaneView;
     static const CCommandMap map = CCommandMap()
@@ -88,6 +95,8 @@ const CCommandMap& CSolvaneView::PrintCommandMap()
         .Command(kCmdPrintSpecial, &V::OnPrintActiveLayer)
         .Update(kCmdPrintSpecial, &V::OnUpdatePrint)
         .Command(kCmdPrintSlides, &V::OnPrintSlides)
-        .Update(kCmdPrintSlides, &V::OnUpdatePrint);
+        .Update(kCmdPrintSlides, &V::OnUpdatePrint)
+        .Command(kCmdSlideShow, &V::OnSlideShow)
+        .Update(kCmdSlideShow, &V::OnUpdatePrint);
     return map;
 }
