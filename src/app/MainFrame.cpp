@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
+#include "view/SavedView.h"
 #include "view/SolvaneView.h"
 
 #include <QCloseEvent>
@@ -66,6 +67,21 @@ bool IsCommandHandledByProgram(UINT id)
 std::vector<std::pair<UINT, QString>> DrawingSubmenuItems(UINT submenu)
 {
     std::vector<std::pair<UINT, QString>> items;
+    // The saved views: their names for Delete View, their menu texts for
+    // going to them.
+    if (submenu == kCmdDeleteViewFirst || submenu == kCmdSavedViewFirst) {
+        if (CSolvaneDoc* document = GetActiveDrawingDoc()) {
+            UINT command = submenu;
+            for (const CSavedView* view : document->m_savedViews) {
+                if (view) {
+                    const CString text = submenu == kCmdDeleteViewFirst ? view->m_name : view->GetMenuText();
+                    items.emplace_back(command, CodePage::ToQString(text));
+                }
+                ++command;
+            }
+        }
+        return items;
+    }
     const bool grid = submenu == kCmdGridNone;
     items.emplace_back(submenu, LoadQString(grid ? kGridNone : kAngleSnapNone));
     CSolvaneDoc* document = GetActiveDrawingDoc();

@@ -1,6 +1,7 @@
 #include "app/ShellMenuBar.h"
 
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/CommandRouter.h"
 #include "platform/Resources.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr ShellMenuItem kSep{0, 0};
 constexpr UINT kHelpTitle = 4901;
+constexpr UINT kViewTitle = 4401;
 
 // The accelerators of the program's commands.
 struct Shortcut {
@@ -39,6 +41,11 @@ const Shortcut kShortcuts[] = {
     {kCmdEditPaste, Qt::CTRL | Qt::Key_V},
     {kCmdEditUndo, Qt::CTRL | Qt::Key_Z},
     {kCmdEditRedo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+    {kCmdSavedViewKeyFirst, Qt::CTRL | Qt::Key_5},
+    {kCmdSavedViewKeyFirst + 1, Qt::CTRL | Qt::Key_6},
+    {kCmdSavedViewKeyFirst + 2, Qt::CTRL | Qt::Key_7},
+    {kCmdSavedViewKeyFirst + 3, Qt::CTRL | Qt::Key_8},
+    {kCmdSavedViewKeyFirst + 4, Qt::CTRL | Qt::Key_9},
 };
 
 QKeySequence ShortcutFor(UINT command)
@@ -67,6 +74,39 @@ void FillRecentFiles(QMenu* menu, const CCommandRouter& router, const QStringLis
         const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i]));
         AddCommand(menu, kCmdOpenRecent + UINT(i), text, router);
     }
+    UpdateMenuItems(menu, router);
+}
+
+// The View menu's saved views after its own items, rebuilt as it opens: a
+// Delete View submenu of every view's name (the first hundred), Delete All
+// Views, and the first five views with More views... when there are more.
+void FillSavedViews(QMenu* menu, int ownItems, const CCommandRouter& router, const ShellSubmenuItems& submenuItems)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = ownItems; i < actions.size(); ++i) {
+        menu->removeAction(actions[i]);
+        delete actions[i];
+    }
+    const std::vector<std::pair<UINT, QString>> names =
+        submenuItems ? submenuItems(kCmdDeleteViewFirst) : std::vector<std::pair<UINT, QString>>();
+    const std::vector<std::pair<UINT, QString>> views =
+        submenuItems ? submenuItems(kCmdSavedViewFirst) : std::vector<std::pair<UINT, QString>>();
+    if (names.empty())
+        return;
+    menu->addSeparator();
+    QMenu* deleting = menu->addMenu(LoadQString(kLabelDeleteView));
+    for (const auto& [command, text] : names) {
+        if (command <= kCmdDeleteViewLast)
+            AddCommand(deleting, command, text, router);
+    }
+    AddCommand(menu, kCmdDeleteAllViews, LoadQString(kLabelDeleteAllViews), router);
+    menu->addSeparator();
+    for (const auto& [command, text] : views) {
+        if (command <= kCmdSavedViewLast)
+            AddCommand(menu, command, text, router);
+    }
+    if (views.size() > size_t(kCmdSavedViewLast - kCmdSavedViewFirst + 1))
+        AddCommand(menu, kCmdMoreViews, LoadQString(kLabelMoreViews), router);
     UpdateMenuItems(menu, router);
 }
 
@@ -133,11 +173,11 @@ const std::vector<ShellMenu>& ShellMenuTable()
           {kCmdSnapToObject, 4270}, kSep,
           {kCmdHideGridLines, 4280}, {kCmdHidePageBreaks, 4290}, kSep,
           {kCmdDrawingSize, 4300}, {kCmdPosition, 4310}}},
-        {4401,  // View
+        {kViewTitle,  // View
          {{kCmdZoomIn4X, 0}, {kCmdZoomIn2X, 0}, {kCmdZoomOut2X, 0}, {kCmdZoomOut4X, 0}, {kCmdRestorePreviousZoom, 4420}, {kCmdHomeView, 4430}, kSep,
           {kCmdShowCursorPosition, 4440}, kSep,
           {kCmdToggleArea, 4450}, kSep,
-          {kCmdSlideShow, 4452}, kSep,
+          {kCmdSlideShow, 4452}, {kCmdSaveView, 0}, kSep,
           {kCmdToolPalette, 4460}, {kCmdDimensionPalette, 4470}, {kCmdAccessoryPalette, 4480}, {kCmdShowSizePalette, 4490}, {kCmdLibraryPalette, 4500}, {kCmdLayersPalette, 4510}}},
         {4601,  // Window
          {{kCmdHideAllPalettes, 4610}, kSep,
@@ -204,8 +244,23 @@ void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::f
             delete menu;
             continue;
         }
+        if (table.titleId == kViewTitle) {
+            const int ownItems = int(menu->actions().size());
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, ownItems, &router, submenuItems] {
+                FillSavedViews(menu, ownItems, router, submenuItems);
+            });
+        }
         UpdateMenuWhenShown(menu, router);
         bar->addMenu(menu);
+    }
+    // The saved views' shortcuts work without a menu item of their own.
+    if (QWidget* window = bar->parentWidget()) {
+        for (UINT command = kCmdSavedViewKeyFirst; command <= kCmdSavedViewKeyLast; ++command) {
+            auto* action = new QAction(window);
+            action->setShortcut(ShortcutFor(command));
+            BindActionCommand(action, command, router);
+            window->addAction(action);
+        }
     }
 }
 

@@ -50,3 +50,10 @@ constexpr UINT kMsgClickStraightLineEdges = 6110;
 constexpr UINT kMsgScaleTextQuestion = 41218;
 // A print that could not start on its printer or output file (%1).
 constexpr UINT kMsgPrintFailed = 7101;
+// Saved views: the question before deleting them all, the View menu's
+// labels and the Save View dialog's shortcut check box ("Use Ctrl+%d").
+constexpr UINT kMsgDeleteAllViews = 249;
+constexpr UINT kLabelDeleteAllViews = 1120;
+constexpr UINT kLabelDeleteView = 1121;
+constexpr UINT kLabelMoreViews = 1122;
+constexpr UINT kLabelUseCtrlShortcut = 1157;

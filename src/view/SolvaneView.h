@@ -588,6 +588,21 @@ public:
     // Printing and the slide show.
     static const CCommandMap& OutputCommandMap();
 
+    // ---- saved views
+    void OnSaveView();
+    // Zooms and scrolls to the drawing's view of that index, if it exists;
+    // the redo steps go.
+    void GoToSavedView(int index);
+    void OnGoToSavedView(UINT id);
+    // Ctrl+5 .. Ctrl+9: the first view with that shortcut; nothing when none
+    // has it.
+    void OnSavedViewKey(UINT id);
+    void OnMoreViews();
+    void OnDeleteView(UINT id);
+    void OnDeleteAllViews();
+    void OnUpdateSavedView(CCmdUI* ui);
+    static const CCommandMap& SavedViewCommandMap();
+
     // ---- undo and redo
     // Every edit is undone by whole-state snapshots: before an operation
     // changes the drawing, the document and the selection are stored in a

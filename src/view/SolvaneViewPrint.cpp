@@ -89,7 +89,7 @@ void CSolvaneView::OnSlideShow()
 const CCommandMap& CSolvaneView::OutputCommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap()
+    static const CCommandMap map = CCommandMap(&SavedViewCommandMap())
         .Command(kCmdPrint, &V::OnFilePrint)
         .Update(kCmdPrint, &V::OnUpdatePrint)
         .Command(kCmdPrintSpecial, &V::OnPrintActiveLayer)

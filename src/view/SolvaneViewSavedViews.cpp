@@ -1,0 +1,160 @@
+// The drawing view's saved views: Save View, going to a view from the menu,
+// by its Ctrl shortcut or from the list, and deleting views.
+
+#include "view/SolvaneView.h"
+
+#include "document/SolvaneDoc.h"
+#include "document/ZoomCode.h"
+#include "ids/CommandIds.h"
+#include "ids/StringIds.h"
+#include "platform/CmdUI.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+#include "platform/Resources.h"
+#include "view/SavedView.h"
+#include "view/SavedViewDlgs.h"
+
+#include <algorithm>
+
+void CSolvaneView::OnSaveView()
+{
+    if (!m_pDocument)
+        return;
+    CSolvaneDoc& doc = *m_pDocument;
+    CSaveViewDlg dialog(doc, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.GetName().isEmpty())
+        return;
+    auto* view = new CSavedView;
+    view->m_name = CString(CodePage::FromQString(dialog.GetName()));
+    const POINT origin = GetScrollOrigin(true);
+    view->m_x = origin.x;
+    view->m_y = origin.y;
+    view->m_zoom = EncodeZoomCode(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor);
+    view->m_shortcut = dialog.GetShortcut();
+    // Views with a shortcut stand in the shortcuts' order ahead of the rest.
+    auto at = doc.m_savedViews.end();
+    if (view->m_shortcut != 0) {
+        at = std::find_if(doc.m_savedViews.begin(), doc.m_savedViews.end(), [&](const CSavedView* other) {
+            return !other || other->m_shortcut == 0 || other->m_shortcut > view->m_shortcut;
+        });
+    }
+    doc.m_savedViews.insert(at, view);
+    doc.SetModifiedFlag(true);
+}
+
+void CSolvaneView::GoToSavedView(int index)
+{
+    if (!m_pDocument || index < 0 || index >= int(m_pDocument->m_savedViews.size())
+        || !m_pDocument->m_savedViews[size_t(index)])
+        return;
+    CSolvaneDoc& doc = *m_pDocument;
+    const CSavedView& view = *doc.m_savedViews[size_t(index)];
+    int level = 0;
+    double factor = 0;
+    DecodeZoomCode(std::int16_t(view.m_zoom), level, factor);
+    // Both zooms as magnifications: a zoom a level describes has no factor
+    // of its own.
+    if (factor == 0)
+        factor = ZoomCodeToFactor(std::int16_t(view.m_zoom));
+    const double current = doc.m_zoomFactor != 0
+        ? doc.m_zoomFactor
+        : ZoomCodeToFactor(EncodeZoomCode(std::int16_t(doc.m_zoomLevel), 0));
+    const POINT origin = GetScrollOrigin(true);
+    if (current > 0 && factor > 0)
+        doc.ZoomBy(factor / current, level - doc.m_zoomLevel, origin.x, origin.y);
+    ScrollTo(view.m_x, view.m_y);
+    PushUndo(0);
+}
+
+void CSolvaneView::OnGoToSavedView(UINT id)
+{
+    GoToSavedView(int(id - kCmdSavedViewFirst));
+}
+
+void CSolvaneView::OnSavedViewKey(UINT id)
+{
+    if (!m_pDocument)
+        return;
+    const int shortcut = int(id - (kCmdSavedViewKeyFirst - 1));
+    const auto& views = m_pDocument->m_savedViews;
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (views[i] && views[i]->m_shortcut == shortcut) {
+            GoToSavedView(int(i));
+            return;
+        }
+    }
+}
+
+void CSolvaneView::OnMoreViews()
+{
+    if (!m_pDocument)
+        return;
+    CSelectViewDlg dialog(*m_pDocument, this);
+    if (RunModalDialog(dialog) == QDialog::Accepted)
+        GoToSavedView(dialog.GetSelected());
+}
+
+void CSolvaneView::OnDeleteView(UINT id)
+{
+    if (!m_pDocument)
+        return;
+    auto& views = m_pDocument->m_savedViews;
+    const size_t index = id - kCmdDeleteViewFirst;
+    if (index >= views.size())
+        return;
+    CSavedView* view = views[index];
+    views.erase(views.begin() + std::ptrdiff_t(index));
+    delete view;
+    m_pDocument->SetModifiedFlag(true);
+}
+
+void CSolvaneView::OnDeleteAllViews()
+{
+    if (!m_pDocument)
+        return;
+    if (AfxMessageBox(kMsgDeleteAllViews, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+    m_pDocument->DeleteAllSavedViews();
+    m_pDocument->SetModifiedFlag(true);
+}
+
+void CSolvaneView::OnUpdateSavedView(CCmdUI* ui)
+{
+    const bool listed = m_pDocument && ui->m_nID >= kCmdSavedViewFirst && ui->m_nID <= kCmdSavedViewLast
+        && ui->m_nID - kCmdSavedViewFirst < m_pDocument->m_savedViews.size();
+    const bool deletable = m_pDocument && ui->m_nID >= kCmdDeleteViewFirst && ui->m_nID <= kCmdDeleteViewLast
+        && ui->m_nID - kCmdDeleteViewFirst < m_pDocument->m_savedViews.size();
+    const bool any = m_pDocument && !m_pDocument->m_savedViews.empty();
+    switch (ui->m_nID) {
+    case kCmdSaveView:
+        ui->Enable(m_pDocument != nullptr);
+        break;
+    case kCmdDeleteAllViews:
+    case kCmdMoreViews:
+        ui->Enable(any);
+        break;
+    default:
+        ui->Enable(listed || deletable || (ui->m_nID >= kCmdSavedViewKeyFirst && ui->m_nID <= kCmdSavedViewKeyLast));
+        break;
+    }
+}
+
+const CCommandMap& CSolvaneView::SavedViewCommandMap()
+{
+    using V = CSolvaneView;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdSaveView, &V::OnSaveView)
+        .Update(kCmdSaveView, &V::OnUpdateSavedView)
+        .CommandRange(kCmdSavedViewFirst, kCmdSavedViewLast, &V::OnGoToSavedView)
+        .UpdateRange(kCmdSavedViewFirst, kCmdSavedViewLast, &V::OnUpdateSavedView)
+        .CommandRange(kCmdSavedViewKeyFirst, kCmdSavedViewKeyLast, &V::OnSavedViewKey)
+        .UpdateRange(kCmdSavedViewKeyFirst, kCmdSavedViewKeyLast, &V::OnUpdateSavedView)
+        .Command(kCmdMoreViews, &V::OnMoreViews)
+        .Update(kCmdMoreViews, &V::OnUpdateSavedView)
+        .CommandRange(kCmdDeleteViewFirst, kCmdDeleteViewLast, &V::OnDeleteView)
+        .UpdateRange(kCmdDeleteViewFirst, kCmdDeleteViewLast, &V::OnUpdateSavedView)
+        .Command(kCmdDeleteAllViews, &V::OnDeleteAllViews)
+        .Update(kCmdDeleteAllViews, &V::OnUpdateSavedView);
+    return map;
+}
