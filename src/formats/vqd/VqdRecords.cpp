@@ -65,7 +65,7 @@ struct VqdWriterRow {
 };
 
 // Which class writes which records. The base classes stand for no object
-// and write nothing. The text object joins when it is built.
+// and write nothing.
 constexpr VqdWriterRow kWriters[] = {
     {"CVQShape", &WriteVqdNothing},
     {"CVQFillShape", &WriteVqdNothing},
@@ -82,6 +82,15 @@ constexpr VqdWriterRow kWriters[] = {
     {"CVQParallelPolygon", &WriteVqdParallelPolygon},
     {"CVQGroupShape", &WriteVqdGroup},
     {"CVQBitmap", &WriteVqdBitmap},
+    {"CVQMetaPolyShape", &WriteVqdCompoundOutline},
+    {"CVQDimStr", &WriteVqdDimensionText},
+    {"CVQArea", &WriteVqdAreaLabel},
+    {"CVQDimLine", &WriteVqdDimensionLine},
+    {"CVQLineDim", &WriteVqdDimension},
+    {"CVQRadialDim", &WriteVqdDimension},
+    {"CVQAngularDim", &WriteVqdDimension},
+    {"CVQCenterDim", &WriteVqdDimension},
+    {"CVQText", &WriteVqdText},
 };
 
 constexpr VqdReaderRow kReaders[] = {
@@ -104,6 +113,19 @@ constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kLine, &ReadVqdLine},
     {VqdKind::kGroup, &ReadVqdGroup},
     {VqdKind::kParallelLine, &ReadVqdParallelLine},
+    {VqdKind::kText, &ReadVqdText, false},
+    {VqdKind::kCompoundOutline, &ReadVqdCompoundOutline},
+    {VqdKind::kDimensionText, &ReadVqdDimensionText},
+    {VqdKind::kAreaLabel, &ReadVqdAreaLabel},
+    {VqdKind::kDimLine, &ReadVqdDimensionLine},
+    {VqdKind::kLinearDimFirst, &ReadVqdDimension, true, false, true},
+    {VqdKind::kLinearDimFirst + 1, &ReadVqdDimension, true, false, true},
+    {VqdKind::kLinearDimFirst + 2, &ReadVqdDimension, true, false, true},
+    {VqdKind::kLinearDimFirst + 3, &ReadVqdDimension, true, false, true},
+    {VqdKind::kRadiusDim, &ReadVqdDimension, true, false, true},
+    {VqdKind::kDiameterDim, &ReadVqdDimension, true, false, true},
+    {VqdKind::kCentreMark, &ReadVqdDimension, true, false, true},
+    {VqdKind::kAngularDim, &ReadVqdDimension, true, false, true},
 };
 
 // Kinds of the format whose objects this program does not make from .vqd
@@ -114,12 +136,7 @@ struct PendingKind {
     const char* name;
 };
 constexpr PendingKind kNotYetRead[] = {
-    {VqdKind::kText, VqdKind::kText, "text"},
-    {VqdKind::kCompoundOutline, VqdKind::kCompoundOutline, "compound outline"},
-    {VqdKind::kDimensionText, VqdKind::kDimensionText, "dimension text"},
-    {VqdKind::kLinearDimFirst, VqdKind::kAngularDim, "associative dimension"},
-    {VqdKind::kDimLine, VqdKind::kDimLine, "dimension line"},
-    {VqdKind::kAreaLabel, VqdKind::kAreaLabel, "area label"},
+    {0, 0, nullptr},
 };
 
 } // namespace
@@ -429,7 +446,7 @@ const VqdReaderRow* FindVqdReader(std::uint16_t kind)
 const char* VqdKindNotYetRead(std::uint16_t kind)
 {
     for (const PendingKind& pending : kNotYetRead) {
-        if (kind >= pending.first && kind <= pending.last)
+        if (pending.name && kind >= pending.first && kind <= pending.last)
             return pending.name;
     }
     return nullptr;
