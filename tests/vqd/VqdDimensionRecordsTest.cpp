@@ -7,11 +7,13 @@
 
 #include "VqdTestFile.h"
 
+#include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
 #include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
 #include "document/Layer.h"
 #include "model/Edge.h"
 #include "model/VQGroupShape.h"
@@ -52,11 +54,16 @@ Bytes Pascal(const std::string& text, std::size_t slot)
 // points, a format that shows a label, a standard, the value text and the
 // thirteen stored points; then the label block. The head's end-mark byte
 // holds marks 2 and 3.
-Bytes AlignedDimensionRecord(std::uint32_t id, unsigned headFlags, std::uint32_t enclosing, unsigned roundOff,
-                             const std::string& label)
+struct Stored {
+    unsigned flag;
+    LongPoint point;
+};
+
+Bytes DimensionRecord(std::uint32_t id, unsigned kind, unsigned headFlags, std::uint32_t enclosing, unsigned roundOff,
+                      const std::string& label, const std::vector<Stored>& points, const Bytes& tail)
 {
     ByteWriter w;
-    w.bytes(Head(id, 0x8053, ColorPen(1, 2, 0x32), 0, 0, headFlags, enclosing, 0x1E0000));
+    w.bytes(Head(id, kind, ColorPen(1, 2, 0x32), 0, 0, headFlags, enclosing, 0x1E0000));
     w.be16(1).be16(5);
     w.be16(2 | (roundOff << 8)).be16(1).be16(12).zeros(12);
     // Format: linear, centred, not framed, witness lines, label shown, no
@@ -68,15 +75,24 @@ Bytes AlignedDimensionRecord(std::uint32_t id, unsigned headFlags, std::uint32_t
     w.be16(0).be32(kOne / 8).be32(kOne / 16).be32(kOne / 16).be32(kOne / 4).be32(kOne / 4);
     w.be32(kOne).be32(kOne).be32(kOne / 8).be32(kOne / 16).be32(kOne / 8);
     w.zeros(64).bytes(Pascal("20", 24)).bytes(Pascal("", 12)).bytes(Pascal("", 12));
-    // Shape points 0, 1, 2, 8, 9, 10, 11, 3, 4, 4, 5, 5, 6.
-    const LongPoint points[] = {P(0, 0), P(20, 0), P(10, 5), P(0, 1), P(0, 4), P(20, 1), P(20, 4),
-                                P(0, 4),  P(20, 4), P(20, 4), P(22, 4), P(22, 4), P(24, 4)};
-    for (const LongPoint& p : points)
-        w.fpt(0x81, p.x, p.y);
+    for (const Stored& p : points)
+        w.fpt(p.flag, p.point.x, p.point.y);
+    w.bytes(tail);
     Bytes record = Framed(w.b);
     if (!label.empty())
         record = ByteWriter().bytes(record).be16(unsigned(label.size() + 1)).u8(unsigned(label.size())).text(label).b;
     return record;
+}
+
+Bytes AlignedDimensionRecord(std::uint32_t id, unsigned headFlags, std::uint32_t enclosing, unsigned roundOff,
+                             const std::string& label)
+{
+    // Shape points 0, 1, 2, 8, 9, 10, 11, 3, 4, 4, 5, 5, 6.
+    std::vector<Stored> points;
+    for (const LongPoint& p : {P(0, 0), P(20, 0), P(10, 5), P(0, 1), P(0, 4), P(20, 1), P(20, 4), P(0, 4), P(20, 4),
+                               P(20, 4), P(22, 4), P(22, 4), P(24, 4)})
+        points.push_back({0x81, p});
+    return DimensionRecord(id, 0x8053, headFlags, enclosing, roundOff, label, points, {});
 }
 
 // A centre mark: the common part without label, the centre and its two
@@ -211,6 +227,46 @@ TEST_F(VqdDimensionRecordsTest, AlignedDimensionReadsWithMarksRoundOffAndLabel)
     ASSERT_EQ(plainDims.size(), 1u);
     EXPECT_EQ(plainDims[0]->GetDimStr()->m_value, CString("20"));
     EXPECT_EQ(plain.GetLayer(0)->m_shapes.GetSize(), 2);
+}
+
+// A diameter: the centre twice, the location, four empty points, the
+// dimension line's ends (its length the diameter), the extension and
+// leader ends. An angular dimension: eleven points with their own flags,
+// then the radius and the angles, which reading works out again.
+TEST_F(VqdDimensionRecordsTest, DiameterAndAngularDimensionsReadFromTheirPoints)
+{
+    std::vector<Stored> diameter;
+    for (const LongPoint& p : {P(80, 30), P(80, 30), P(90, 36), P(0, 0), P(0, 0), P(0, 0), P(0, 0), P(75, 30),
+                               P(85, 30), P(85, 30), P(88, 33), P(88, 33), P(90, 36)})
+        diameter.push_back({0x81, p});
+    std::vector<Stored> angular;
+    const LongPoint angularPoints[] = {P(110, 30), P(100, 40), P(108, 36), P(104, 39), P(112, 38), P(103, 39),
+                                       P(100, 30), P(110, 31), P(111, 31), P(101, 40), P(101, 41)};
+    const unsigned flags[] = {0x81, 0x81, 0, 0, 0x81, 0, 0x91, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < 11; ++i)
+        angular.push_back({flags[i], angularPoints[i]});
+    CSolvaneDoc doc;
+    Read(doc,
+         DimensionRecord(2, 0x8056, 0x0040, 0, 0, "", diameter, {})
+             + DimensionRecord(4, 0x8058, 0x0040, 0, 0, "", angular, Bytes(24, 0)),
+         2);
+    const CLayer& layer = *doc.GetLayer(0);
+    ASSERT_EQ(layer.m_shapes.GetSize(), 2);
+    const auto* radial = dynamic_cast<const CVQRadialDim*>(layer.m_shapes[1]);
+    ASSERT_NE(radial, nullptr);
+    EXPECT_EQ(radial->m_kind, CVQRadialDim::kDiameter);
+    EXPECT_EQ(radial->GetShapePoint(0), P(80, 30));
+    EXPECT_EQ(radial->GetShapePoint(2), P(90, 36));
+    EXPECT_NEAR(radial->m_geometry.m_radius, 5 * kOne, 2);
+    EXPECT_EQ(radial->m_startMark, 2);
+    EXPECT_EQ(radial->m_endMark, 3);
+    EXPECT_EQ(radial->GetDimStr()->m_value, CString("20"));
+    const auto* angle = dynamic_cast<const CVQAngularDim*>(layer.m_shapes[0]);
+    ASSERT_NE(angle, nullptr);
+    EXPECT_EQ(angle->GetShapePoint(0), P(110, 30));
+    EXPECT_EQ(angle->GetShapePoint(1), P(100, 40));
+    EXPECT_EQ(angle->GetShapePoint(2), P(112, 38));
+    EXPECT_EQ(angle->GetShapePoint(12), P(100, 30));
 }
 
 // Files of other writers set the head's flags 0x0100 to 0x0800 of a
@@ -366,6 +422,117 @@ TEST_F(VqdDimensionRecordsTest, CompoundOutlineIsWrittenBeforeItsParts)
         at += 2 + BE16(records, at);
     }
     EXPECT_EQ(at, records.size());
+}
+
+// ---- writing
+
+struct WrittenRecord {
+    unsigned kind;
+    std::uint32_t id;
+    Bytes bytes;   // the record after its length
+    Bytes after;   // up to the next record
+};
+
+// A layer's records, each with the bytes that follow it, when the kinds
+// that follow a record are known from the layout.
+std::vector<WrittenRecord> Split(const Bytes& records, const std::vector<std::size_t>& trailing)
+{
+    std::vector<WrittenRecord> out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; at + 2 <= records.size(); ++i) {
+        const std::size_t length = BE16(records, at);
+        WrittenRecord r;
+        r.bytes.assign(records.begin() + std::ptrdiff_t(at + 2), records.begin() + std::ptrdiff_t(at + 2 + length));
+        r.kind = BE16(r.bytes, 4);
+        r.id = BE32(r.bytes, 0);
+        at += 2 + length;
+        const std::size_t extra = i < trailing.size() ? trailing[i] : 0;
+        r.after.assign(records.begin() + std::ptrdiff_t(at), records.begin() + std::ptrdiff_t(at + extra));
+        at += extra;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+TEST_F(VqdDimensionRecordsTest, DimensionLabelsAndAreasAreWrittenInTheirLayouts)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    CLayer& layer = *doc.GetLayer(0);
+    DimStandard standard;
+    standard.Init(0);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, 0);
+    format.m_showLabel = true;
+    format.m_label = "Wall";
+    format.m_roundOff = 5;
+    auto* dim = new CVQLineDim(standard, format, 3, 9, CVQLineDim::kParallel, 0x1E0000);
+    dim->SetShapePoint(0, P(0, 0));
+    dim->SetShapePoint(1, P(20, 0));
+    dim->SetShapePoint(2, P(10, 5));
+    auto* line = new CVQDimLine(P(0, 20), P(10, 20), CVQDimLine::kAbove);
+    auto* text = new CVQDimStr(true, line);
+    text->m_value = "10";
+    text->SetShapePoint(0, P(5, 21));
+    line->SetAttachedLabel(text);
+    auto* owner = new CVQRectangle(CVQRectangle::kCornerDrawn);
+    auto* area = new CVQArea(false, owner);
+    area->m_value = "16";
+    owner->SetAttachedLabel(area);
+    // Front to back: the area label, its rectangle, the text, its line, the
+    // dimension (written first).
+    for (CVQShape* shape : std::initializer_list<CVQShape*>{area, owner, text, line, dim}) {
+        shape->UpdateExtents();
+        shape->SetDatumPoint(P(0, 0));
+        layer.m_shapes.Add(shape);
+    }
+    const Bytes file = WriteToBytes(doc);
+    ASSERT_EQ(Layers(file).at(0).count, 6u);
+    // After the dimension its label (2 + 1 + 4 bytes); after the rectangle
+    // its property block naming its area label (2 + 30 + 6).
+    const auto records = Split(LayerRecords(file, 0), {7, 0, 0, 38, 0, 0});
+    ASSERT_EQ(records.size(), 6u);
+    const std::vector<unsigned> kinds = {0x8053, 0x805A, 99, 10, 0x805E, 99};
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(records[i].kind, kinds[i]) << i;
+
+    const Bytes& d = records[0].bytes;
+    ASSERT_EQ(d.size(), 374u);
+    EXPECT_EQ(BE32(d, 10), 0x1E0000u);        // the angle in the rotation's place
+    EXPECT_EQ(d.at(18 + 5), 0x93);            // end marks 3 and 9
+    EXPECT_EQ(BE16(d, 34) & 0x0F00, 0u);      // the head keeps the pen's style only
+    EXPECT_EQ(BE16(d, 44), 0x0502u);          // text kind 2, round-off 5
+    EXPECT_EQ(d.at(62 + 5), 1);               // label shown
+    EXPECT_EQ(BE32(d, 86), 1u);               // and announced
+    EXPECT_EQ(records[0].after, (Bytes{0, 5, 4, 'W', 'a', 'l', 'l'}));
+
+    // The line names its text; its word: always 2, a shown label 1, above 0x18.
+    const Bytes& l = records[1].bytes;
+    ASSERT_EQ(l.size(), 80u);
+    EXPECT_EQ(BE16(l, 62), 0x1Bu);
+    EXPECT_EQ(BE32(l, 76), records[2].id);
+    const Bytes& t = records[2].bytes;
+    ASSERT_EQ(t.size(), 98u);
+    EXPECT_EQ(BE16(t, 44), 3u);               // dimension text, attached
+    EXPECT_EQ(BE32(t, 70), records[1].id);
+    EXPECT_EQ(t.at(74), 2);
+    EXPECT_EQ(t.at(75), '1');
+
+    // The rectangle's property block names its area label (tag 102).
+    const Bytes& r = records[3].bytes;
+    EXPECT_EQ(BE32(r, 14), 1u);
+    EXPECT_EQ(BE16(records[3].after, 32), 102u);
+    EXPECT_EQ(BE32(records[3].after, 34), records[4].id);
+    // The area label: its flag, the measured object, its text's identifier;
+    // the text names the label and says "area" (6, not attached).
+    const Bytes& a = records[4].bytes;
+    ASSERT_EQ(a.size(), 62u);
+    EXPECT_EQ(BE16(a, 40), 0u);
+    EXPECT_EQ(BE32(a, 54), records[3].id);
+    EXPECT_EQ(BE32(a, 58), records[4].id + 1);
+    EXPECT_EQ(records[5].id, records[4].id + 1);
+    EXPECT_EQ(BE16(records[5].bytes, 44), 6u);
+    EXPECT_EQ(BE32(records[5].bytes, 70), records[4].id);
 }
 
 // ---- texts

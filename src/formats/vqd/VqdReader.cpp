@@ -62,12 +62,6 @@ constexpr int kMetricShiftAbove = 20;
 constexpr int kMaxGridIndex = 10;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
 
-// A record of a kind the program cannot make yet.
-class VqdKindNotReadable : public std::runtime_error {
-public:
-    explicit VqdKindNotReadable(const char* name) : std::runtime_error(name), m_name(name) {}
-    std::string m_name;
-};
 
 struct BitmapIndexEntry {
     std::uint32_t offset = 0;
@@ -329,8 +323,6 @@ void VqdParser::ReadRecord(std::size_t& pos, std::size_t end)
         if (reader.m_linkNumber >= 0)
             linkNumber = reader.m_linkNumber;
         text = reader.m_text;
-    } else if (const char* name = VqdKindNotYetRead(head.kind)) {
-        throw VqdKindNotReadable(name);
     }
 
     // A dimension's label text follows its record when the format
@@ -792,10 +784,6 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
     } catch (const ClassicFileDamaged& e) {
         problem = FileProblem(FileProblem::Cause::Damaged);
         problem.m_offset = e.m_offset;
-        return false;
-    } catch (const VqdKindNotReadable& e) {
-        problem = FileProblem(FileProblem::Cause::KindNotSupported);
-        problem.m_kind = e.m_name;
         return false;
     } catch (const CException&) {
         problem = FileProblem(FileProblem::Cause::Damaged);

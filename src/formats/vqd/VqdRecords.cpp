@@ -128,17 +128,6 @@ constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kAngularDim, &ReadVqdDimension, true, false, true},
 };
 
-// Kinds of the format whose objects this program does not make from .vqd
-// records yet, with the name a refused file gives.
-struct PendingKind {
-    std::uint16_t first;
-    std::uint16_t last;
-    const char* name;
-};
-constexpr PendingKind kNotYetRead[] = {
-    {0, 0, nullptr},
-};
-
 } // namespace
 
 // ---- the shape base's part
@@ -439,15 +428,6 @@ const VqdReaderRow* FindVqdReader(std::uint16_t kind)
     for (const VqdReaderRow& row : kReaders) {
         if (row.kind == kind)
             return &row;
-    }
-    return nullptr;
-}
-
-const char* VqdKindNotYetRead(std::uint16_t kind)
-{
-    for (const PendingKind& pending : kNotYetRead) {
-        if (pending.name && kind >= pending.first && kind <= pending.last)
-            return pending.name;
     }
     return nullptr;
 }

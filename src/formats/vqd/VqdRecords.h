@@ -246,14 +246,10 @@ struct VqdReaderRow {
     bool labelBlock = false;
 };
 
-// The row of a record kind; null for kinds this program does not read.
+// The row of a record kind; null for kinds the format does not have (their
+// records are passed over).
 const VqdReaderRow* FindVqdReader(std::uint16_t kind);
 
-// The name of a kind the format has but this program cannot make yet (a
-// file that holds one is refused, so that opening and saving it again never
-// loses its objects); null for the kinds it reads and for kinds the format
-// does not have (their records are passed over).
-const char* VqdKindNotYetRead(std::uint16_t kind);
 
 // ---- template body
 
