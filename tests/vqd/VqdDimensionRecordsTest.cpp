@@ -111,10 +111,10 @@ Bytes CentreMarkRecord(std::uint32_t id, unsigned headFlags, std::uint32_t enclo
 
 // A text record of kind 99 naming its owner.
 Bytes TextRecord(std::uint32_t id, std::uint32_t owner, unsigned textKind, const LongPoint& at,
-                 const std::string& value, unsigned flags = 0x0040)
+                 const std::string& value, unsigned flags = 0x0040, std::uint32_t enclosing = 0)
 {
     ByteWriter w;
-    w.bytes(Head(id, 99, ColorPen(1, 2), 0, 0, flags)).be16(0).be16(0);
+    w.bytes(Head(id, 99, ColorPen(1, 2), 0, 0, flags, enclosing)).be16(0).be16(0);
     w.be16(textKind).be16(1).be16(12).fpt(0x81, at.x, at.y).fpt(0x81, 0, 0).be32(owner).bytes(Pascal(value, 24));
     return Framed(w.b);
 }
@@ -361,6 +361,23 @@ TEST_F(VqdDimensionRecordsTest, AreaLabelFindsItsObjectInEitherOrderAndOrphansGo
          4);
     ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
     EXPECT_TRUE(doc.GetLayer(0)->m_shapes[0]->IsKindOf(RUNTIME_CLASS(CVQLineShape)));
+}
+
+// A group whose only member is a text without owner goes with the text;
+// an area label of that group goes too, rather than keep a group that is
+// gone as its owner.
+TEST_F(VqdDimensionRecordsTest, LabelOfAGroupLeftEmptyGoesWithIt)
+{
+    ByteWriter records;
+    records.bytes(TextRecord(6, 40, 2, P(0, 0), "1", 0x0040, 10));
+    records.bytes(Framed(ByteWriter().bytes(Head(10, 0x8033, ColorPen(1, 2), 0, 0, 0x40)).be16(1).be32(6).b));
+    records.bytes(AreaRecord(12, 10)).bytes(TextRecord(13, 12, 7, P(2, 2), "16"));
+    records.bytes(LineRecord(20, P(0, 0), P(1, 0), 0x40, 0));
+    CSolvaneDoc doc;
+    Read(doc, records.b, 5);
+    ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    EXPECT_TRUE(doc.GetLayer(0)->m_shapes[0]->IsKindOf(RUNTIME_CLASS(CVQLineShape)));
+    EXPECT_EQ(doc.GetLayer(0)->m_shapes[0]->GetAttachedLabel(), nullptr);
 }
 
 // ---- compound outlines

@@ -287,7 +287,6 @@ void VqdParser::ReadLayer(const LayerInfoEntry& entry)
             ReadRecord(pos, end);
     }
     JoinOutlines();
-    DropEmptyGroups();
     AttachLabels();
     for (NativeLayerState::PendingDimension& pending : m_state.dimensions) {
         if (!m_dropped.count(pending.dimension))
@@ -548,20 +547,40 @@ void VqdParser::DropEmptyGroups()
 void VqdParser::AttachLabels()
 {
     // Now that every object of the layer is there. A label whose owner is
-    // missing, is a label itself or has a label already goes.
-    for (const NativeLayerState::PendingLabel& pending : m_state.labels) {
-        if (!pending.label)
-            continue;
-        const auto owner = m_state.byId.find(pending.ownerId);
-        CVQShape* target = owner == m_state.byId.end() ? nullptr : owner->second;
-        const bool fits = target && target != pending.label && !target->IsKindOf(RUNTIME_CLASS(CVQDimStr))
-                          && !target->GetAttachedLabel()
-                          && (pending.area || IsShapeOfClass(*target, "CVQDimLine"));
-        if (!fits) {
-            m_dropped.insert(pending.label);
-            continue;
+    // missing or gone, is a label itself, has a label already or was taken
+    // by an earlier label goes. A label that goes may leave its group
+    // without members, and a group that goes is no owner: so the choice is
+    // made again until nothing more goes, before any label is given.
+    std::vector<CVQShape*> owners(m_state.labels.size(), nullptr);
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        DropEmptyGroups();
+        std::unordered_set<const CVQShape*> taken;
+        for (std::size_t i = 0; i < m_state.labels.size(); ++i) {
+            const NativeLayerState::PendingLabel& pending = m_state.labels[i];
+            owners[i] = nullptr;
+            if (!pending.label || m_dropped.count(pending.label))
+                continue;
+            const auto owner = m_state.byId.find(pending.ownerId);
+            CVQShape* target = owner == m_state.byId.end() ? nullptr : owner->second;
+            const bool fits = target && !m_dropped.count(target) && target != pending.label
+                              && !target->IsKindOf(RUNTIME_CLASS(CVQDimStr)) && !target->GetAttachedLabel()
+                              && !taken.count(target) && (pending.area || IsShapeOfClass(*target, "CVQDimLine"));
+            if (!fits) {
+                m_dropped.insert(pending.label);
+                changed = true;
+                continue;
+            }
+            taken.insert(target);
+            owners[i] = target;
         }
-        target->SetAttachedLabel(pending.label);
+    }
+    for (std::size_t i = 0; i < m_state.labels.size(); ++i) {
+        if (!owners[i])
+            continue;
+        const NativeLayerState::PendingLabel& pending = m_state.labels[i];
+        owners[i]->SetAttachedLabel(pending.label);
         m_drawing->texts.labels.emplace_back(pending.label, pending.value);
     }
 }
