@@ -6,6 +6,11 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits.
 
+#include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicBytes.h"
@@ -17,10 +22,13 @@
 #include "model/VQCircle.h"
 #include "model/VQCubicShape.h"
 #include "model/VQGroupShape.h"
+#include "model/Edge.h"
 #include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
 #include "model/VQParallelLine.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
+#include "model/VQText.h"
 #include "platform/BitmapTable.h"
 #include "platform/File.h"
 #include "platform/FileProblem.h"
@@ -115,6 +123,69 @@ void MakeDrawing(CSolvaneDoc& doc)
     doc.m_fieldNames[1] = "Cost";
 }
 
+// Dimensions (one with a label, one linked to the line it measures), a
+// dimension line with its text, an area label, a compound outline and a
+// text of two runs.
+void MakeAnnotated(CSolvaneDoc& doc)
+{
+    doc.OnNewDocument(nullptr);
+    CLayer* layer = doc.GetLayer(0);
+    DimStandard standard;
+    standard.Init(0);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, 0);
+    format.m_showLabel = true;
+    format.m_label = "Wall";
+    format.m_roundOff = 3;
+    auto* measured = new CVQLineShape(P(0, 0), P(20, 0), 0);
+    auto* linear = new CVQLineDim(standard, format, 3, 9, CVQLineDim::kParallel, 0);
+    linear->SetShapePoint(0, P(0, 0));
+    linear->SetShapePoint(1, P(20, 0));
+    linear->SetShapePoint(2, P(10, 4));
+    DimFormat radial;
+    radial.Init(DimFormat::kRadial, 0);
+    auto* diameter = new CVQRadialDim(standard, radial, 2, 7, CVQRadialDim::kDiameter, P(40, 0), 5 * 0x10000, P(48, 6));
+    auto* mark = new CVQCenterDim(standard, radial, P(40, 0), 4 * 0x10000, 2 * 0x10000);
+    auto* dimLine = new CVQDimLine(P(0, 20), P(10, 20), CVQDimLine::kAbove);
+    auto* dimText = new CVQDimStr(true, dimLine);
+    dimText->m_value = "10";
+    dimLine->SetAttachedLabel(dimText);
+    auto* owner = new CVQRectangle(CVQRectangle::kCornerDrawn);
+    const LongPoint corners[] = {P(0, 30), P(4, 30), P(4, 34), P(0, 34)};
+    for (int i = 0; i < 4; ++i)
+        owner->SetShapePoint(i, corners[i]);
+    auto* area = new CVQArea(true, owner);
+    area->m_value = "16";
+    owner->SetAttachedLabel(area);
+    CEdgeList edges;
+    edges.push_back(std::make_unique<CEdge>(P(0, 40), P(10, 40)));
+    edges.push_back(std::make_unique<CEdge>(P(10, 40), P(0, 40)));
+    auto* outline = new CVQMetaPolyShape(std::move(edges));
+    auto* text = new CVQText(CVQText::kFixedFrame);
+    const LongPoint frame[] = {P(0, 50), P(20, 50), P(20, 60), P(0, 60)};
+    for (int i = 0; i < 4; ++i)
+        text->SetShapePoint(i, frame[i]);
+    CStyledTextStyle style;
+    style.m_font = TextParams().m_font;
+    for (const char c : std::string("ab\n"))
+        text->GetBody().AppendChar(c, style);
+    style.m_font.lfCharSet = 128;
+    style.m_color = RGB(0, 0, 255);
+    text->GetBody().AppendChar('c', style);
+    for (CVQShape* shape : {static_cast<CVQShape*>(measured), static_cast<CVQShape*>(linear),
+                            static_cast<CVQShape*>(diameter), static_cast<CVQShape*>(mark),
+                            static_cast<CVQShape*>(dimText), static_cast<CVQShape*>(dimLine),
+                            static_cast<CVQShape*>(area), static_cast<CVQShape*>(owner),
+                            static_cast<CVQShape*>(outline), static_cast<CVQShape*>(text)}) {
+        shape->UpdateExtents();
+        layer->m_shapes.Add(shape);
+    }
+    layer->m_links.AddTail(new CLinkVertex(-1, linear, 0));
+    layer->m_links.AddTail(new CLinkVertex(-1, measured, 0));
+    layer->m_links.AddTail(new CLinkVertex(-1, measured, 1));
+    layer->m_lastLinkKey = 1;
+}
+
 void WriteSeed(const std::string& folder, const char* name, const QByteArray& bytes)
 {
     const std::string path = folder + "/" + name;
@@ -146,6 +217,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         empty.OnNewDocument(nullptr);
         WriteSeed(folder, "empty", Write(empty));
         WriteSeed(folder, "objects", bytes);
+        CSolvaneDoc annotated;
+        MakeAnnotated(annotated);
+        WriteSeed(folder, "annotated", Write(annotated));
         std::exit(0);
     }
     CSolvaneDoc read;

@@ -377,11 +377,12 @@ TEST_F(VqdRecordsTest, DamagedRecordsAndForeignFilesAreRefused)
     // A pattern number past the file's pattern list.
     ExpectRefused(BuildDrawing(Framed(Filled(2, 4, ByteWriter().u8(0).u8(0).be16(0).b, 2, 90)), 1),
                   FileProblem::Cause::Damaged, "pattern number past the list");
-    // Objects the program cannot make yet refuse the file.
-    ExpectRefused(BuildDrawing(Framed(Filled(2, 40, Bytes(56, 0))), 1), FileProblem::Cause::KindNotSupported,
-                  "text");
-    ExpectRefused(BuildDrawing(Framed(Filled(2, 53, Bytes(16, 0))), 1), FileProblem::Cause::KindNotSupported,
-                  "compound outline");
+    // A text whose body is missing, and a compound outline promising more
+    // parts than its record lists.
+    ExpectRefused(BuildDrawing(Framed(Filled(2, 40, Bytes(56, 0))), 1), FileProblem::Cause::Damaged,
+                  "text without its body");
+    ExpectRefused(BuildDrawing(Framed(Filled(2, 53, ByteWriter().zeros(10).be16(500).be16(0).be16(500).be32(8).b)), 1),
+                  FileProblem::Cause::Damaged, "outline parts past the record");
     // A .vq60 file, whatever its extension.
     Bytes vq60 = SmallDrawing();
     std::copy_n("VQ60", 4, vq60.begin());

@@ -11,7 +11,11 @@
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
+#include "dims/VQAssocDim.h"
+#include "dims/VQDimStr.h"
 #include "formats/classic/ClassicContainer.h"
+#include "formats/classic/ClassicDimensionRecords.h"
+#include "formats/classic/ClassicLabelLayout.h"
 #include "formats/classic/ClassicLinks.h"
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReports.h"
@@ -19,14 +23,20 @@
 #include "formats/classic/S55File.h"
 #include "formats/classic/S55Header.h"
 #include "formats/vqd/VqdHeader.h"
+#include "formats/vqd/VqdKindRecords.h"
 #include "formats/vqd/VqdRecords.h"
 #include "model/LinkVertex.h"
 #include "model/PatternRefs.h"
 #include "model/ShapeViewServices.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
 #include "model/VQFillShape.h"
 #include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/View.h"
@@ -41,6 +51,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -51,12 +62,6 @@ constexpr int kMetricShiftAbove = 20;
 constexpr int kMaxGridIndex = 10;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
 
-// A record of a kind the program cannot make yet.
-class VqdKindNotReadable : public std::runtime_error {
-public:
-    explicit VqdKindNotReadable(const char* name) : std::runtime_error(name), m_name(name) {}
-    std::string m_name;
-};
 
 struct BitmapIndexEntry {
     std::uint32_t offset = 0;
@@ -77,6 +82,8 @@ struct VqdDrawing {
     std::vector<std::unique_ptr<CLayer>> layers;
     int activeLayer = 0;
     std::array<CString, 4> fieldNames;
+    // Texts to lay out once the document's mapper is there.
+    ClassicPendingTexts texts;
     POINT scroll{};
 };
 
@@ -104,8 +111,18 @@ private:
     std::unique_ptr<CVQShape> MakeBitmap(const VqdRecordReader::BitmapRecord& placed, const RecordImage& record);
     void ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object);
     void SkipBlock(std::size_t& pos, std::size_t end);
-    void Finish(CVQShape& object, const VqdShapeHead& head, const RecordImage& record);
+    void Finish(CVQShape& object, const VqdShapeHead& head, const RecordImage& record, bool penStyleInHead);
     static void Place(CVQShape& object, const VqdShapeHead& head);
+    static bool IsOutlinePart(const CVQShape& object);
+    // Gives the compound outlines their parts' edges; the parts joined and
+    // the outlines without parts are dropped.
+    void JoinOutlines();
+    // Gives labels and dimension lines' texts to their owners; a text whose
+    // owner is not there (or cannot take it) is dropped.
+    void AttachLabels();
+    // Drops the groups that will take no member (their members all went, or
+    // none came before them), so that no label is given to one.
+    void DropEmptyGroups();
     void AssembleGroups();
     void AssembleLayer(CLayer& layer);
 
@@ -124,6 +141,10 @@ private:
     // The layer being read: its objects in file order (the last is the
     // frontmost).
     std::vector<ReadObject> m_objects;
+    // What the layer's records leave for its end, and the objects that go
+    // when it ends (parts joined into their outlines, texts without owner).
+    NativeLayerState m_state;
+    std::unordered_set<const CVQShape*> m_dropped;
     RecordImage m_record;
 };
 
@@ -254,6 +275,8 @@ void VqdParser::ReadLayer(const LayerInfoEntry& entry)
     m_drawing->layers.push_back(std::make_unique<CLayer>());
     CLayer& layer = *m_drawing->layers.back();
     m_objects.clear();
+    m_state = NativeLayerState();
+    m_dropped.clear();
     if (entry.recordCount != 0) {
         if (entry.length < 4 || entry.recordCount > (entry.length - 4) / kMinRecordSize)
             throw ClassicFileDamaged(entry.offset);
@@ -262,6 +285,12 @@ void VqdParser::ReadLayer(const LayerInfoEntry& entry)
         const std::size_t end = std::size_t(entry.offset) + entry.length;
         for (std::uint32_t i = 0; i < entry.recordCount; ++i)
             ReadRecord(pos, end);
+    }
+    JoinOutlines();
+    AttachLabels();
+    for (NativeLayerState::PendingDimension& pending : m_state.dimensions) {
+        if (!m_dropped.count(pending.dimension))
+            m_drawing->texts.dimensions.push_back(std::move(pending));
     }
     AssembleGroups();
     AssembleLayer(layer);
@@ -282,26 +311,61 @@ void VqdParser::ReadRecord(std::size_t& pos, std::size_t end)
     const std::int32_t number = m_shapeNumber++;
 
     std::unique_ptr<CVQShape> object;
-    if (const VqdReaderRow* row = FindVqdReader(head.kind)) {
-        VqdRecordReader reader(m_record, head, m_context);
+    std::int32_t linkNumber = number;
+    CVQText* text = nullptr;
+    const VqdReaderRow* row = FindVqdReader(head.kind);
+    if (row) {
+        VqdRecordReader reader(m_record, head, m_context, m_state, number);
         object = row->read(reader);
         if (reader.m_bitmap)
             object = MakeBitmap(*reader.m_bitmap, m_record);
-    } else if (const char* name = VqdKindNotYetRead(head.kind)) {
-        throw VqdKindNotReadable(name);
+        if (reader.m_linkNumber >= 0)
+            linkNumber = reader.m_linkNumber;
+        text = reader.m_text;
     }
 
+    // A dimension's label text follows its record when the format
+    // announces it.
+    if (row && row->labelBlock && m_record.Get32(44 + ClassicDim::kLabelFlagAt) != 0) {
+        auto* dim = dynamic_cast<CVQAssocDim*>(object.get());
+        NativeLayerState::PendingDimension* pending = nullptr;
+        if (dim && !m_state.dimensions.empty() && m_state.dimensions.back().dimension == dim)
+            pending = &m_state.dimensions.back();
+        ReadClassicDimensionLabel(m_file, pos, end, dim, pending);
+    }
     if (head.infoWord != 0)
         ReadInfoBlock(pos, end, object.get());
-    if (head.areaLabelWord != 0)
-        SkipBlock(pos, end);
+    std::vector<BYTE> runCharSets;
+    if (head.areaLabelWord != 0) {
+        if (text)
+            runCharSets = ReadVqdRunCharSets(m_file, pos, end);
+        else
+            SkipBlock(pos, end);
+    }
+    // A text's body follows its blocks.
+    if (text) {
+        ReadVqdTextBody(m_file, pos, end, *text, runCharSets, m_context);
+        // A text without characters is no object (none is ever written).
+        if (text->GetBody().IsEmpty())
+            object.reset();
+    }
     if (!object)
         return;
-    Finish(*object, head, m_record);
+    Finish(*object, head, m_record, row->penStyleInHead);
     if (!IsGroupShape(*object))
         Place(*object, head);
+    // A part of a compound outline waits for the layer's end to join its
+    // outline; only the kinds an outline's edges make can be parts, and a
+    // closed one stays an object of its own.
+    VqdShapeHead kept = head;
+    const bool part = row->outlinePartInHead && (head.flags & VqdHeadFlag::kCompoundPart);
+    if (head.enclosingId != 0 && part && IsOutlinePart(*object))
+        m_state.parts[head.enclosingId].push_back(object.get());
+    else if (part)
+        kept.enclosingId = 0;
+    m_state.byId.emplace(head.id, object.get());
     CVQShape* shape = object.get();
-    m_objects.push_back(ReadObject{std::move(object), shape, number, head});
+    m_objects.push_back(ReadObject{std::move(object), shape, linkNumber, kept});
 }
 
 std::unique_ptr<CVQShape> VqdParser::MakeBitmap(const VqdRecordReader::BitmapRecord& placed,
@@ -367,14 +431,14 @@ void VqdParser::SkipBlock(std::size_t& pos, std::size_t end)
     pos += 2 + length;
 }
 
-void VqdParser::Finish(CVQShape& object, const VqdShapeHead& head, const RecordImage& record)
+void VqdParser::Finish(CVQShape& object, const VqdShapeHead& head, const RecordImage& record, bool penStyleInHead)
 {
     PenModel pen;
     m_context.ImportPen(record, 18, pen);
     pen.m_flags = BYTE(pen.m_flags & 0x3F);
-    if (head.flags & VqdHeadFlag::kPenStyle6)
+    if (penStyleInHead && (head.flags & VqdHeadFlag::kPenStyle6))
         pen.m_flags |= 0x40;
-    if (head.flags & VqdHeadFlag::kPenStyle7)
+    if (penStyleInHead && (head.flags & VqdHeadFlag::kPenStyle7))
         pen.m_flags |= 0x80;
     object.CopyPenModelFrom(pen);
     if (object.IsKindOf(RUNTIME_CLASS(CVQFillShape))) {
@@ -409,6 +473,118 @@ void VqdParser::Place(CVQShape& object, const VqdShapeHead& head)
     }
 }
 
+bool VqdParser::IsOutlinePart(const CVQShape& object)
+{
+    // The classes themselves: a parallel line is a line, but no edge.
+    const CRuntimeClass* cls = object.GetRuntimeClass();
+    return !object.IsClosed()
+           && (cls == RUNTIME_CLASS(CVQLineShape) || cls == RUNTIME_CLASS(CVQArcShape)
+               || cls == RUNTIME_CLASS(CVQBezierShape));
+}
+
+void VqdParser::JoinOutlines()
+{
+    for (const NativeLayerState::Outline& entry : m_state.outlines) {
+        const auto list = m_state.parts.find(entry.id);
+        if (list == m_state.parts.end() || list->second.empty()) {
+            // An outline of no parts is no object.
+            m_dropped.insert(entry.outline);
+            continue;
+        }
+        // Each pass joins the parts that continue the path at one of its
+        // ends; a part that never does stays an object of its own.
+        std::vector<CVQShape*>& parts = list->second;
+        bool joined = true;
+        while (joined && !parts.empty()) {
+            joined = false;
+            std::vector<CVQShape*> left;
+            for (CVQShape* part : parts) {
+                if (entry.outline->AddEdgesOf(*part)) {
+                    m_dropped.insert(part);
+                    joined = true;
+                } else {
+                    left.push_back(part);
+                }
+            }
+            parts = std::move(left);
+        }
+        entry.outline->UpdateExtents();
+        // A datum at the centre is the centre of the edges now there.
+        if (entry.flags & VqdHeadFlag::kDatumCentre)
+            entry.outline->SetDatumCode(CVQShape::kDatumCenter);
+    }
+    // What went is no owner for a label.
+    if (!m_dropped.empty())
+        std::erase_if(m_state.byId, [&](const auto& item) { return m_dropped.count(item.second) != 0; });
+}
+
+void VqdParser::DropEmptyGroups()
+{
+    // The same claims as AssembleGroups makes: a member goes to the first
+    // group of its enclosing identifier, when that group's record follows.
+    std::unordered_map<std::uint32_t, std::size_t> groups;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        if (IsGroupShape(*m_objects[i].object))
+            groups.emplace(m_objects[i].head.id, i);
+    }
+    if (groups.empty())
+        return;
+    std::vector<bool> filled(m_objects.size(), false);
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        const ReadObject& read = m_objects[i];
+        CVQShape* object = read.object.get();
+        if (IsGroupShape(*object) && !filled[i])
+            m_dropped.insert(object);
+        if (m_dropped.count(object) || read.head.enclosingId == 0)
+            continue;
+        const auto group = groups.find(read.head.enclosingId);
+        if (group != groups.end() && group->second > i)
+            filled[group->second] = true;
+    }
+    std::erase_if(m_state.byId, [&](const auto& item) { return m_dropped.count(item.second) != 0; });
+}
+
+void VqdParser::AttachLabels()
+{
+    // Now that every object of the layer is there. A label whose owner is
+    // missing or gone, is a label itself, has a label already or was taken
+    // by an earlier label goes. A label that goes may leave its group
+    // without members, and a group that goes is no owner: so the choice is
+    // made again until nothing more goes, before any label is given.
+    std::vector<CVQShape*> owners(m_state.labels.size(), nullptr);
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        DropEmptyGroups();
+        std::unordered_set<const CVQShape*> taken;
+        for (std::size_t i = 0; i < m_state.labels.size(); ++i) {
+            const NativeLayerState::PendingLabel& pending = m_state.labels[i];
+            owners[i] = nullptr;
+            if (!pending.label || m_dropped.count(pending.label))
+                continue;
+            const auto owner = m_state.byId.find(pending.ownerId);
+            CVQShape* target = owner == m_state.byId.end() ? nullptr : owner->second;
+            const bool fits = target && !m_dropped.count(target) && target != pending.label
+                              && !target->IsKindOf(RUNTIME_CLASS(CVQDimStr)) && !target->GetAttachedLabel()
+                              && !taken.count(target) && (pending.area || IsShapeOfClass(*target, "CVQDimLine"));
+            if (!fits) {
+                m_dropped.insert(pending.label);
+                changed = true;
+                continue;
+            }
+            taken.insert(target);
+            owners[i] = target;
+        }
+    }
+    for (std::size_t i = 0; i < m_state.labels.size(); ++i) {
+        if (!owners[i])
+            continue;
+        const NativeLayerState::PendingLabel& pending = m_state.labels[i];
+        owners[i]->SetAttachedLabel(pending.label);
+        m_drawing->texts.labels.emplace_back(pending.label, pending.value);
+    }
+}
+
 void VqdParser::AssembleGroups()
 {
     // Each member names its group; a group takes the members whose records
@@ -419,6 +595,13 @@ void VqdParser::AssembleGroups()
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         if (IsGroupShape(*m_objects[i].object))
             groups.emplace(m_objects[i].head.id, i);
+    }
+    // What went at the layer's end is no member.
+    for (ReadObject& read : m_objects) {
+        if (read.object && m_dropped.count(read.object.get())) {
+            read.object.reset();
+            read.shape = nullptr;
+        }
     }
     if (groups.empty())
         return;
@@ -450,6 +633,7 @@ void VqdParser::AssembleGroups()
             continue;
         }
         Place(group, read.head);
+        m_drawing->texts.groups.push_back(&group);
     }
 }
 
@@ -565,6 +749,7 @@ void Apply(VqdDrawing& d, CSolvaneDoc& doc)
         doc.m_layers.push_back(layer.release());
     d.layers.clear();
     TakePaints(doc);
+    LayOutClassicTexts(d.texts, doc);
     doc.m_activeLayer = std::clamp(d.activeLayer, 0, doc.GetLayerCount() - 1);
     doc.m_activeLayerTempShown = 0;
     if (CLayer* active = doc.GetActiveLayer(); active && active->m_hidden) {
@@ -618,10 +803,6 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
     } catch (const ClassicFileDamaged& e) {
         problem = FileProblem(FileProblem::Cause::Damaged);
         problem.m_offset = e.m_offset;
-        return false;
-    } catch (const VqdKindNotReadable& e) {
-        problem = FileProblem(FileProblem::Cause::KindNotSupported);
-        problem.m_kind = e.m_name;
         return false;
     } catch (const CException&) {
         problem = FileProblem(FileProblem::Cause::Damaged);

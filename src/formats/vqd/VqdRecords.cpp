@@ -65,7 +65,7 @@ struct VqdWriterRow {
 };
 
 // Which class writes which records. The base classes stand for no object
-// and write nothing. The text object joins when it is built.
+// and write nothing.
 constexpr VqdWriterRow kWriters[] = {
     {"CVQShape", &WriteVqdNothing},
     {"CVQFillShape", &WriteVqdNothing},
@@ -82,6 +82,15 @@ constexpr VqdWriterRow kWriters[] = {
     {"CVQParallelPolygon", &WriteVqdParallelPolygon},
     {"CVQGroupShape", &WriteVqdGroup},
     {"CVQBitmap", &WriteVqdBitmap},
+    {"CVQMetaPolyShape", &WriteVqdCompoundOutline},
+    {"CVQDimStr", &WriteVqdDimensionText},
+    {"CVQArea", &WriteVqdAreaLabel},
+    {"CVQDimLine", &WriteVqdDimensionLine},
+    {"CVQLineDim", &WriteVqdDimension},
+    {"CVQRadialDim", &WriteVqdDimension},
+    {"CVQAngularDim", &WriteVqdDimension},
+    {"CVQCenterDim", &WriteVqdDimension},
+    {"CVQText", &WriteVqdText},
 };
 
 constexpr VqdReaderRow kReaders[] = {
@@ -104,22 +113,19 @@ constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kLine, &ReadVqdLine},
     {VqdKind::kGroup, &ReadVqdGroup},
     {VqdKind::kParallelLine, &ReadVqdParallelLine},
-};
-
-// Kinds of the format whose objects this program does not make from .vqd
-// records yet, with the name a refused file gives.
-struct PendingKind {
-    std::uint16_t first;
-    std::uint16_t last;
-    const char* name;
-};
-constexpr PendingKind kNotYetRead[] = {
-    {VqdKind::kText, VqdKind::kText, "text"},
-    {VqdKind::kCompoundOutline, VqdKind::kCompoundOutline, "compound outline"},
-    {VqdKind::kDimensionText, VqdKind::kDimensionText, "dimension text"},
-    {VqdKind::kLinearDimFirst, VqdKind::kAngularDim, "associative dimension"},
-    {VqdKind::kDimLine, VqdKind::kDimLine, "dimension line"},
-    {VqdKind::kAreaLabel, VqdKind::kAreaLabel, "area label"},
+    {VqdKind::kText, &ReadVqdText, false},
+    {VqdKind::kCompoundOutline, &ReadVqdCompoundOutline},
+    {VqdKind::kDimensionText, &ReadVqdDimensionText},
+    {VqdKind::kAreaLabel, &ReadVqdAreaLabel},
+    {VqdKind::kDimLine, &ReadVqdDimensionLine},
+    {VqdKind::kLinearDimFirst, &ReadVqdDimension, true, false, true},
+    {VqdKind::kLinearDimFirst + 1, &ReadVqdDimension, true, false, true},
+    {VqdKind::kLinearDimFirst + 2, &ReadVqdDimension, true, false, true},
+    {VqdKind::kLinearDimFirst + 3, &ReadVqdDimension, true, false, true},
+    {VqdKind::kRadiusDim, &ReadVqdDimension, true, false, true},
+    {VqdKind::kDiameterDim, &ReadVqdDimension, true, false, true},
+    {VqdKind::kCentreMark, &ReadVqdDimension, true, false, true},
+    {VqdKind::kAngularDim, &ReadVqdDimension, true, false, true},
 };
 
 } // namespace
@@ -422,15 +428,6 @@ const VqdReaderRow* FindVqdReader(std::uint16_t kind)
     for (const VqdReaderRow& row : kReaders) {
         if (row.kind == kind)
             return &row;
-    }
-    return nullptr;
-}
-
-const char* VqdKindNotYetRead(std::uint16_t kind)
-{
-    for (const PendingKind& pending : kNotYetRead) {
-        if (kind >= pending.first && kind <= pending.last)
-            return pending.name;
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include "formats/classic/ByteSwapCursor.h"
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicReadContext.h"
+#include "formats/classic/NativeRecords.h"
 #include "model/FillModel.h"
 #include "model/FixedMath.h"
 #include "model/LongRect.h"
@@ -30,6 +31,7 @@
 class ClassicWriteContext;
 class CSolvaneDoc;
 class CVQShape;
+class CVQText;
 
 constexpr std::size_t kVqdHeadSize = 40;
 constexpr std::size_t kVqdFileHeaderSize = 506;
@@ -57,7 +59,10 @@ constexpr std::uint16_t kDimensionText = 99;
 constexpr std::uint16_t kParallelPolygon = 101;
 constexpr std::uint16_t kLine = 0x8001;
 constexpr std::uint16_t kGroup = 0x8033;
-constexpr std::uint16_t kLinearDimFirst = 0x8051;
+constexpr std::uint16_t kLinearDimFirst = 0x8051;   // + the dimension's kind, 0 to 3
+constexpr std::uint16_t kRadiusDim = 0x8055;
+constexpr std::uint16_t kDiameterDim = 0x8056;
+constexpr std::uint16_t kCentreMark = 0x8057;
 constexpr std::uint16_t kAngularDim = 0x8058;
 constexpr std::uint16_t kDimLine = 0x805A;
 constexpr std::uint16_t kAreaLabel = 0x805E;
@@ -181,19 +186,33 @@ private:
                              std::int32_t& value) const;
 };
 
-// The record being read, for the kind's reader.
+// The record being read, for the kind's reader. What a record leaves for
+// after its layer has been read (labels waiting for their owners, parts of
+// compound outlines, dimensions whose texts are laid out in the document)
+// goes into the layer's state, which the .s55 records use alike.
 class VqdRecordReader {
 public:
-    VqdRecordReader(RecordImage& record, const VqdShapeHead& head, const VqdReadContext& context)
-        : m_record(record), m_head(head), m_context(context), m_cursor(record, kVqdHeadSize)
+    VqdRecordReader(RecordImage& record, const VqdShapeHead& head, const VqdReadContext& context,
+                    NativeLayerState& layer, std::int32_t shapeNumber)
+        : m_record(record), m_head(head), m_context(context), m_layer(layer), m_cursor(record, kVqdHeadSize),
+          m_shapeNumber(shapeNumber)
     {
     }
 
     RecordImage& Record() { return m_record; }
     const VqdShapeHead& Head() const { return m_head; }
     const VqdReadContext& Context() const { return m_context; }
+    NativeLayerState& Layer() { return m_layer; }
     // Converts the rest of the record, from offset 40 on.
     ByteSwapCursor& Cursor() { return m_cursor; }
+    std::int32_t ShapeNumber() const { return m_shapeNumber; }
+
+    // Set by a reader whose object's links were written under another
+    // record's number (an area label: its first record's).
+    std::int32_t m_linkNumber = -1;
+    // Set by the text reader: the text whose body follows the record's
+    // blocks.
+    CVQText* m_text = nullptr;
 
     // Set by the bitmap reader, which makes no object itself: the object
     // is made with its image, which the BITL entry named here locates.
@@ -208,22 +227,29 @@ private:
     RecordImage& m_record;
     const VqdShapeHead& m_head;
     const VqdReadContext& m_context;
+    NativeLayerState& m_layer;
     ByteSwapCursor m_cursor;
+    std::int32_t m_shapeNumber;
 };
 
 struct VqdReaderRow {
     std::uint16_t kind;
     std::unique_ptr<CVQShape> (*read)(VqdRecordReader& reader);
+    // Whether the head's flags 0x0400 and 0x0800 are the pen's style (a
+    // text keeps its vertical justification there).
+    bool penStyleInHead = true;
+    // Whether the head's flag 0x0100 marks a part of a compound outline (a
+    // dimension is never one, whatever files written elsewhere hold there).
+    bool outlinePartInHead = true;
+    // Whether the label text follows the record when its format announces
+    // one (dimensions).
+    bool labelBlock = false;
 };
 
-// The row of a record kind; null for kinds this program does not read.
+// The row of a record kind; null for kinds the format does not have (their
+// records are passed over).
 const VqdReaderRow* FindVqdReader(std::uint16_t kind);
 
-// The name of a kind the format has but this program cannot make yet (a
-// file that holds one is refused, so that opening and saving it again never
-// loses its objects); null for the kinds it reads and for kinds the format
-// does not have (their records are passed over).
-const char* VqdKindNotYetRead(std::uint16_t kind);
 
 // ---- template body
 
