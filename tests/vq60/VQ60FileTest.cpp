@@ -5,9 +5,15 @@
 
 #include "VQ60FileBytes.h"
 
+#include "dims/VQArea.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQDimStr.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/vq60/VQ60File.h"
+#include "formats/vqd/VqdFile.h"
+#include "app/DrawingReaders.h"
+#include "app/DrawingWriters.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
@@ -799,6 +805,82 @@ TEST_F(VQ60FileTest, FailedSaveKeepsThePreviousFile)
     NewDrawing(read);
     ASSERT_TRUE(ReadVQ60File(read, path, problem));
     EXPECT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+}
+
+// .vq60 drawings open and save through the program's tables, and a .vq60
+// drawing under a classic name is handed on by the classic reader.
+TEST_F(VQ60FileTest, OpenAndSaveAsReachTheFormat)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(5, 5), 0));
+    FileProblem problem;
+    const DrawingWriters writers = DefaultDrawingWriters();
+    ASSERT_TRUE(writers.Of(SaveKind::VQ60));
+    const QString path = dir.filePath("plan.vq60");
+    ASSERT_TRUE(writers.Of(SaveKind::VQ60)(doc, path, problem));
+    const DrawingReaders readers = DefaultDrawingReaders();
+    ASSERT_TRUE(readers.readVQ60);
+    CSolvaneDoc opened;
+    NewDrawing(opened);
+    ASSERT_TRUE(readers.readVQ60(opened, path, problem));
+    EXPECT_EQ(opened.GetLayer(0)->m_shapes.GetSize(), 1);
+    const QString classic = dir.filePath("plan.vqd");
+    ASSERT_TRUE(QFile::copy(path, classic));
+    CSolvaneDoc handed;
+    NewDrawing(handed);
+    ASSERT_TRUE(ReadVQDFile(handed, classic, false, problem));
+    EXPECT_EQ(handed.GetLayer(0)->m_shapes.GetSize(), 1);
+}
+
+// A dimension line with its text, and an area label in front of its
+// rectangle: each label comes back attached to its owner, with its text,
+// and the line keeps the style of its text (written where it is read).
+TEST_F(VQ60FileTest, DimensionLinesAndAreaLabelsComeBackAttached)
+{
+    for (const std::int16_t style : {CVQDimLine::kUnrotated, CVQDimLine::kAlong, CVQDimLine::kAbove}) {
+        SCOPED_TRACE(style);
+        CSolvaneDoc original;
+        NewDrawing(original);
+        CLayer& layer = *original.GetLayer(0);
+        auto* dimLine = new CVQDimLine(P(0, 20), P(10, 20), style);
+        dimLine->m_angleLock = 30;
+        auto* dimText = new CVQDimStr(true, dimLine);
+        dimText->m_value = "10\xB0";
+        dimText->SetShapePoint(0, P(5, 21));
+        dimLine->SetAttachedLabel(dimText);
+        auto* owner = WithPoints(new CVQRectangle(1), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
+        auto* area = new CVQArea(true, owner);
+        area->m_value = "16 m\xB2";
+        area->SetShapePoint(0, P(2, 2));
+        owner->SetAttachedLabel(area);
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{dimText, dimLine, area, owner}) {
+            shape->UpdateExtents();
+            layer.m_shapes.Add(shape);
+        }
+        CSolvaneDoc read;
+        RoundTrip(original, read);
+        const CLayer& back = *read.GetLayer(0);
+        ASSERT_EQ(back.m_shapes.GetSize(), 4);
+        const auto* text = dynamic_cast<const CVQDimStr*>(back.m_shapes[0]);
+        const auto* line = dynamic_cast<const CVQDimLine*>(back.m_shapes[1]);
+        const auto* label = dynamic_cast<const CVQArea*>(back.m_shapes[2]);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(line->GetAttachedLabel(), text);
+        EXPECT_EQ(text->m_pOwner, line);
+        EXPECT_EQ(text->m_value, "10\xB0");
+        ExpectNear(text->GetShapePoint(0), P(5, 21), "text position");
+        EXPECT_EQ(line->m_textStyle, style);
+        EXPECT_EQ(line->m_angleLock, 30);
+        ExpectNear(line->GetShapePoint(1), P(10, 20), "line end");
+        EXPECT_EQ(back.m_shapes[3]->GetAttachedLabel(), label);
+        EXPECT_EQ(label->m_pOwner, back.m_shapes[3]);
+        EXPECT_EQ(label->m_value, "16 m\xB2");
+    }
 }
 
 } // namespace

@@ -382,10 +382,11 @@ TEST_F(VqdRecordsTest, DamagedRecordsAndForeignFilesAreRefused)
                   "text");
     ExpectRefused(BuildDrawing(Framed(Filled(2, 53, Bytes(16, 0))), 1), FileProblem::Cause::KindNotSupported,
                   "compound outline");
-    // A .vq60 file, whatever its extension.
+    // A file beginning "VQ60", whatever its extension, goes to the .vq60
+    // reader, which refuses one that is not a .vq60 drawing of its version.
     Bytes vq60 = SmallDrawing();
     std::copy_n("VQ60", 4, vq60.begin());
-    ExpectRefused(vq60, FileProblem::Cause::TypeNotSupported, "vq60");
+    ExpectRefused(vq60, FileProblem::Cause::NotADrawing, "vq60");
     ExpectRefused(Bytes{'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0}, FileProblem::Cause::NotADrawing, "not classic");
     // A trailer that does not check.
     Bytes trailer = SmallDrawing();

@@ -7,6 +7,8 @@
 #include "dims/VQArea.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
+#include "document/SolvaneDoc.h"
+#include "model/ScalePair.h"
 #include "formats/vq60/DimensionRecords.h"
 #include "formats/vq60/LineRecords.h"
 #include "formats/vq60/RectangleRecords.h"
@@ -564,6 +566,64 @@ int WriteMetaPoly(const CVQMetaPolyShape& outline, VQ60Archive& ar)
     return records;
 }
 
+// The text style of a dimension line as flag bits: 0x10 along the line,
+// 0x18 above it.
+std::uint16_t TextStyleBits(std::int16_t style)
+{
+    return style == CVQDimLine::kAlong ? 0x10 : style == CVQDimLine::kAbove ? 0x18 : 0;
+}
+
+int WriteDimLine(const CVQDimLine& line, VQ60Archive& ar)
+{
+    PhVQDim r;
+    BasePart(line, r, ar, 90);
+    r.m_angleLock = std::uint16_t(line.m_angleLock & 0xFFFF);
+    r.m_start = Point(line.GetShapePoint(0), kVertex);
+    r.m_end = Point(line.GetShapePoint(1), kVertex);
+    const CVQDimStr* label = line.GetAttachedLabel();
+    r.m_dimFlags = std::uint16_t(2 + (label ? 1 : 0) + TextStyleBits(line.m_textStyle));
+    r.m_labelId = label ? State(ar).Id(label) : 0;
+    return Finish(line, r, ar);
+}
+
+// A dimension line's text or an area label: the font, the texts and the
+// owner. The dimension line's text style goes with its text as well, where
+// the reader takes it.
+int WriteLabel(const CVQDimStr& label, VQ60Archive& ar)
+{
+    const bool area = dynamic_cast<const CVQArea*>(&label) != nullptr;
+    const TextStyle style = ar.WriteTextStyle(label.m_font);
+    const std::uint64_t owner = label.m_pOwner ? State(ar).Id(label.m_pOwner) : 0;
+    if (area) {
+        PhVQArea r;
+        FillPart(label, r, ar, 94);
+        r.m_dimFlags = std::uint16_t(6 + (label.m_attached ? 1 : 0));
+        r.m_fontId = style.fontId;
+        r.m_textSize = style.size;
+        if (label.m_pOwner && ar.m_pDocument && ar.m_pDocument->GetActiveLayer()) {
+            ScalePair scale;
+            ar.m_pDocument->GetActiveLayerScale(scale);
+            r.m_area = double(label.m_pOwner->GetArea(scale));
+        }
+        r.m_ownerId = owner;
+        r.m_text = label.m_value;
+        return Finish(label, r, ar);
+    }
+    PhVQDimStr r;
+    FillPart(label, r, ar, 99);
+    std::uint16_t flags = std::uint16_t(2 + (label.m_attached ? 1 : 0));
+    if (const auto* line = dynamic_cast<const CVQDimLine*>(label.m_pOwner))
+        flags = std::uint16_t(flags | TextStyleBits(line->m_textStyle));
+    r.m_dimFlags = flags;
+    r.m_fontId = style.fontId;
+    r.m_textSize = style.size;
+    r.m_position = Point(label.GetShapePoint(0), kVertex);
+    r.m_offset = Point(LongPoint{}, kVertex);
+    r.m_ownerId = owner;
+    r.m_text = label.m_value;
+    return Finish(label, r, ar);
+}
+
 } // namespace
 
 int VQ60ThreePointDirection(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2)
@@ -584,6 +644,10 @@ int VQ60EllipticDirection(const LongPoint& centre, const LongPoint& start, const
 
 int ExportVQ60Records(const CVQShape& shape, VQ60Archive& ar)
 {
+    if (const auto* s = dynamic_cast<const CVQDimStr*>(&shape))
+        return WriteLabel(*s, ar);
+    if (const auto* s = dynamic_cast<const CVQDimLine*>(&shape))
+        return WriteDimLine(*s, ar);
     if (const auto* s = dynamic_cast<const CVQText*>(&shape))
         return WriteText(*s, ar);
     if (const auto* s = dynamic_cast<const CVQBitmap*>(&shape))
@@ -614,6 +678,6 @@ int ExportVQ60Records(const CVQShape& shape, VQ60Archive& ar)
         return WriteArc(*s, ar);
     if (const auto* s = dynamic_cast<const CVQLineShape*>(&shape))
         return WriteLine(*s, ar);
-    // Dimensions and their labels have no export here yet.
+    // The associative dimensions have no export here yet.
     return 0;
 }

@@ -7,6 +7,12 @@
 
 #include "dims/DimFormat.h"
 #include "dims/DimStandard.h"
+#include "dims/VQArea.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQDimStr.h"
+#include "render/DrawContext.h"
+#include "render/DocMapper.h"
+#include "platform/DC.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
@@ -66,9 +72,16 @@ struct BitmapItem {
     std::int16_t left = 0;
 };
 
+// A label whose texts are laid out once the document holds the drawing.
+struct PendingText {
+    CVQDimStr* label = nullptr;
+    CString value;
+};
+
 struct StagedLayer {
     LayerStruct record;
     std::vector<ShapePtr> shapes;   // front (index 0) to back
+    std::vector<PendingText> texts;
 };
 
 struct StagedDrawing {
@@ -236,8 +249,19 @@ public:
     LayerReader(VQ60Archive& ar, const std::vector<BitmapItem>& bitmaps) : m_ar(ar), m_bitmaps(bitmaps) {}
 
     std::vector<ShapePtr> Read(std::uint64_t count);
+    std::vector<PendingText> m_texts;
 
 private:
+    // A label made from its record, waiting for its owner.
+    struct PendingLabel {
+        CVQDimStr* label = nullptr;
+        std::uint64_t owner = 0;
+        std::uint16_t flags = 0;
+        CString value;
+    };
+    std::vector<PendingLabel> m_labels;
+    ShapePtr MakeLabel(const PhVQDimension& r, bool area, std::uint64_t owner, const CString& value, const DDBPoint* at,
+                       const DDBPoint* offset);
     ShapePtr Make(PhVQShape& record, const PenModel& pen, const FillModel& fill);
     ShapePtr MakeText(const PhVQText& r);
     ShapePtr MakeArc(const PhVQArc& r);
@@ -290,6 +314,24 @@ ShapePtr LayerReader::MakeArc(const PhVQArc& r)
         return arc;
     }
     }
+}
+
+ShapePtr LayerReader::MakeLabel(const PhVQDimension& r, bool area, std::uint64_t owner, const CString& value,
+                               const DDBPoint* at, const DDBPoint* offset)
+{
+    const bool attached = (r.m_dimFlags & 1) != 0;
+    std::unique_ptr<CVQDimStr> label = area ? std::make_unique<CVQArea>(attached, nullptr)
+                                            : std::make_unique<CVQDimStr>(attached, nullptr);
+    label->m_font = TextParams().m_font;
+    m_ar.ReadTextStyle(TextStyle{std::uint16_t(r.m_fontId), std::uint16_t(r.m_textSize), 0}, label->m_font);
+    if (at && offset) {
+        PhPoint3 sum;
+        sum.y = at->pt.y + offset->pt.y;
+        sum.x = at->pt.x + offset->pt.x;
+        label->SetShapePoint(0, ToPoint(sum));
+    }
+    m_labels.push_back(PendingLabel{label.get(), owner, r.m_dimFlags, value});
+    return label;
 }
 
 ShapePtr LayerReader::MakeText(const PhVQText& r)
@@ -458,6 +500,20 @@ ShapePtr LayerReader::Make(PhVQShape& record, const PenModel&, const FillModel&)
     }
     case 51:
         return std::make_unique<CVQGroupShape>();
+    case 90: {
+        auto& r = static_cast<PhVQDim&>(record);
+        auto line = std::make_unique<CVQDimLine>(ToPoint(r.m_start), ToPoint(r.m_end), CVQDimLine::kUnrotated);
+        line->m_angleLock = r.m_angleLock;
+        return line;
+    }
+    case 94: {
+        auto& r = static_cast<PhVQArea&>(record);
+        return MakeLabel(r, true, r.m_ownerId, r.m_text, nullptr, nullptr);
+    }
+    case 99: {
+        auto& r = static_cast<PhVQDimStr&>(record);
+        return MakeLabel(r, false, r.m_ownerId, r.m_text, &r.m_position, &r.m_offset);
+    }
     case 53:
         return std::make_unique<CVQMetaPolyShape>();
     case 100: {
@@ -496,6 +552,7 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
     std::map<std::uint64_t, CVQGroupShape*> groups;
     std::map<std::uint64_t, CVQMetaPolyShape*> outlines;
     std::map<std::uint64_t, std::vector<CVQShape*>> outlineMembers;
+    std::map<std::uint64_t, CVQShape*> made;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint32_t type = s.ReadLong();
         s.ReadLong();
@@ -550,11 +607,13 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
             shape->SetDatumPoint(ToPoint(record->m_datum));
 
         Entry entry;
+        made.emplace(record->m_id, shape.get());
+        const bool isLabel = type == 94 || type == 99;
         if (isGroup)
             groups[record->m_id] = static_cast<CVQGroupShape*>(shape.get());
         if (type == 53)
             outlines[record->m_id] = static_cast<CVQMetaPolyShape*>(shape.get());
-        if (record->m_parentId != 0) {
+        if (record->m_parentId != 0 && !isLabel) {
             if (record->m_flags & kFlagMetaPolyMember) {
                 if (!shape->IsClosed())
                     outlineMembers[record->m_parentId].push_back(shape.get());
@@ -645,6 +704,34 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
         for (auto& [id, group] : groups)
             if (!dropped.count(group))
                 group->UpdateExtents();
+
+    // Labels join their owners, made anywhere in the layer; a label whose
+    // owner is missing, taken or of the wrong kind is no object.
+    for (const PendingLabel& pending : m_labels) {
+        const auto it = made.find(pending.owner);
+        CVQShape* owner = it == made.end() ? nullptr : it->second;
+        const bool area = dynamic_cast<CVQArea*>(pending.label) != nullptr;
+        if (owner && (dropped.count(owner) || owner->GetAttachedLabel() || owner == pending.label
+                      || dynamic_cast<CVQDimStr*>(owner) || (area ? !owner->HasArea() : !dynamic_cast<CVQDimLine*>(owner))))
+            owner = nullptr;
+        if (!owner) {
+            dropped.insert(pending.label);
+            continue;
+        }
+        if (auto* line = dynamic_cast<CVQDimLine*>(owner)) {
+            if (pending.flags & 0x10)
+                line->m_textStyle = (pending.flags & 0x08) ? CVQDimLine::kAbove : CVQDimLine::kAlong;
+            else
+                line->m_textStyle = CVQDimLine::kUnrotated;
+        }
+        if (area) {
+            const LongRect e = owner->GetExtents();
+            pending.label->SetShapePoint(0, LongPoint{Fixed((std::int64_t(e.left) + e.right) >> 1),
+                                                      Fixed((std::int64_t(e.top) + e.bottom) >> 1)});
+        }
+        owner->SetAttachedLabel(pending.label);
+        m_texts.push_back(PendingText{pending.label, pending.value});
+    }
 
     // The first record read is the back-most object.
     std::vector<ShapePtr> out;
@@ -810,7 +897,9 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
         objects.SetScale(std::int32_t(numerator), std::int32_t(denominator));
         objects.SetRange(bytes.data() + r.m_blockOffset, std::size_t(r.m_blockLength));
         const std::uint64_t count = objects.GetStream().ReadQuad();
-        layer.shapes = LayerReader(objects, bitmaps).Read(count);
+        LayerReader reader(objects, bitmaps);
+        layer.shapes = reader.Read(count);
+        layer.texts = std::move(reader.m_texts);
     }
     if (section(VQ60Directory::FieldNames, buffer, ar)) {
         std::array<CString, 4> names;
@@ -912,6 +1001,22 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
     }
     if (doc.GetLayerCount() > 0)
         doc.m_activeLayer = std::min(active, doc.GetLayerCount() - 1);
+    // Labels are measured in the document's terms.
+    bool anyText = false;
+    for (const StagedLayer& layer : staged.layers)
+        anyText = anyText || !layer.texts.empty();
+    if (anyText) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDocMapper mapper(&doc);
+        CDrawContext context(&dc, &mapper, &doc);
+        for (const StagedLayer& layer : staged.layers) {
+            for (const PendingText& text : layer.texts) {
+                text.label->SetTexts(context, text.value, CString(), CString());
+                text.label->UpdateExtents();
+            }
+        }
+    }
     if (staged.fieldNames)
         for (std::size_t i = 0; i < 4; ++i)
             doc.m_fieldNames[i + 1] = (*staged.fieldNames)[i];
