@@ -6,9 +6,11 @@
 #include "VQ60FileBytes.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
+#include "render/DocMapper.h"
 #include "document/SolvaneDoc.h"
 #include "formats/vq60/VQ60File.h"
 #include "formats/vqd/VqdFile.h"
@@ -881,6 +883,34 @@ TEST_F(VQ60FileTest, DimensionLinesAndAreaLabelsComeBackAttached)
         EXPECT_EQ(label->m_pOwner, back.m_shapes[3]);
         EXPECT_EQ(label->m_value, "16 m\xB2");
     }
+}
+
+// A centre mark keeps its centre, radii, standard and format.
+TEST_F(VQ60FileTest, CentreMarkComesBack)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    DimStandard standard;
+    standard.Init(1);
+    DimFormat format;
+    format.Init(0, 1);
+    format.m_textDisplay = 2;
+    auto* mark = new CVQCenterDim(standard, format, P(10, 12), 4 * kOne, 3 * kOne);
+    CDocMapper mapper(&original);
+    mark->ApplyDimFormat(mapper);
+    mark->UpdateExtents();
+    original.GetLayer(0)->m_shapes.Add(mark);
+    CSolvaneDoc read;
+    RoundTrip(original, read);
+    ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+    const auto* back = dynamic_cast<const CVQCenterDim*>(read.GetLayer(0)->m_shapes[0]);
+    ASSERT_NE(back, nullptr);
+    ExpectNear(back->m_centre, mark->m_centre, "centre");
+    EXPECT_NEAR(back->m_rx, mark->m_rx, 1);
+    EXPECT_NEAR(back->m_ry, mark->m_ry, 1);
+    EXPECT_EQ(back->m_format.m_textDisplay, 2);
+    EXPECT_NEAR(back->m_crossLength, mark->m_crossLength, 2);
+    EXPECT_NEAR(back->m_gap, mark->m_gap, 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "formats/vq60/VQ60File.h"
 
 #include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
@@ -624,6 +625,39 @@ int WriteLabel(const CVQDimStr& label, VQ60Archive& ar)
     return Finish(label, r, ar);
 }
 
+// The part every associative dimension shares: its text's fill and font,
+// its marks, standard and format, and its texts.
+void DimensionPart(const CVQAssocDim& dim, PhVQAssocDim& r, VQ60Archive& ar, std::uint32_t type)
+{
+    const CVQDimStr* text = dim.GetDimStr();
+    BasePart(dim, r, ar, type);
+    r.m_fill = ar.StoreFill(text ? text->GetFillModel() : FillModel());
+    r.m_pen.startMark = dim.m_startMark;
+    r.m_pen.endMark = dim.m_endMark;
+    const TextStyle style = ar.WriteTextStyle(text ? text->m_font : TextParams().m_font);
+    r.m_fontId = style.fontId;
+    r.m_textSize = style.size;
+    r.m_format = ar.StoreDimFormat(dim.m_format);
+    r.m_standard = ar.StoreDimStandard(dim.m_standard);
+    // The round-off goes in bits 8 to 11 of the record's flags and of its
+    // dimension flags, where it is read back.
+    const std::uint32_t roundOff = std::uint32_t(dim.m_format.m_roundOff) & 0xF;
+    r.m_flags = (r.m_flags & ~0xF00u) | (roundOff << 8);
+    r.m_dimFlags = std::uint16_t(2 | (roundOff << 8));
+    if (text)
+        text->GetTexts(r.m_value, r.m_tolerance1, r.m_tolerance2);
+}
+
+int WriteCentreMark(const CVQCenterDim& dim, VQ60Archive& ar)
+{
+    PhVQCenterDim r;
+    DimensionPart(dim, r, ar, 87);
+    r.m_centre = Point(dim.m_centre, kVertex);
+    r.m_radii.y = UnitsFromFixed(dim.m_ry);
+    r.m_radii.x = UnitsFromFixed(dim.m_rx);
+    return Finish(dim, r, ar);
+}
+
 } // namespace
 
 int VQ60ThreePointDirection(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2)
@@ -648,6 +682,8 @@ int ExportVQ60Records(const CVQShape& shape, VQ60Archive& ar)
         return WriteLabel(*s, ar);
     if (const auto* s = dynamic_cast<const CVQDimLine*>(&shape))
         return WriteDimLine(*s, ar);
+    if (const auto* s = dynamic_cast<const CVQCenterDim*>(&shape))
+        return WriteCentreMark(*s, ar);
     if (const auto* s = dynamic_cast<const CVQText*>(&shape))
         return WriteText(*s, ar);
     if (const auto* s = dynamic_cast<const CVQBitmap*>(&shape))
@@ -678,6 +714,6 @@ int ExportVQ60Records(const CVQShape& shape, VQ60Archive& ar)
         return WriteArc(*s, ar);
     if (const auto* s = dynamic_cast<const CVQLineShape*>(&shape))
         return WriteLine(*s, ar);
-    // The associative dimensions have no export here yet.
+    // Linear, radial and angular dimensions have no export here yet.
     return 0;
 }

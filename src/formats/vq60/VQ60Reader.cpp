@@ -8,6 +8,8 @@
 #include "dims/DimFormat.h"
 #include "dims/DimStandard.h"
 #include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
+#include "render/DocMapper.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
 #include "render/DrawContext.h"
@@ -82,6 +84,7 @@ struct StagedLayer {
     LayerStruct record;
     std::vector<ShapePtr> shapes;   // front (index 0) to back
     std::vector<PendingText> texts;
+    std::vector<CVQCenterDim*> marks;
 };
 
 struct StagedDrawing {
@@ -250,6 +253,8 @@ public:
 
     std::vector<ShapePtr> Read(std::uint64_t count);
     std::vector<PendingText> m_texts;
+    // Centre marks, whose lengths follow their standard in the document.
+    std::vector<CVQCenterDim*> m_marks;
 
 private:
     // A label made from its record, waiting for its owner.
@@ -506,6 +511,17 @@ ShapePtr LayerReader::Make(PhVQShape& record, const PenModel&, const FillModel&)
         line->m_angleLock = r.m_angleLock;
         return line;
     }
+    case 87: {
+        auto& r = static_cast<PhVQCenterDim&>(record);
+        DimStandard standard;
+        DimFormat format;
+        m_ar.LoadDimStandard(r.m_standard, standard);
+        m_ar.LoadDimFormat(r.m_format, format);
+        auto mark = std::make_unique<CVQCenterDim>(standard, format, ToPoint(r.m_centre), FixedFromUnits(r.m_radii.x),
+                                                   FixedFromUnits(r.m_radii.y));
+        m_marks.push_back(mark.get());
+        return mark;
+    }
     case 94: {
         auto& r = static_cast<PhVQArea&>(record);
         return MakeLabel(r, true, r.m_ownerId, r.m_text, nullptr, nullptr);
@@ -733,6 +749,8 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
         m_texts.push_back(PendingText{pending.label, pending.value});
     }
 
+    std::erase_if(m_marks, [&](const CVQCenterDim* mark) { return dropped.count(mark) != 0; });
+
     // The first record read is the back-most object.
     std::vector<ShapePtr> out;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -900,6 +918,7 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
         LayerReader reader(objects, bitmaps);
         layer.shapes = reader.Read(count);
         layer.texts = std::move(reader.m_texts);
+        layer.marks = std::move(reader.m_marks);
     }
     if (section(VQ60Directory::FieldNames, buffer, ar)) {
         std::array<CString, 4> names;
@@ -1001,6 +1020,15 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
     }
     if (doc.GetLayerCount() > 0)
         doc.m_activeLayer = std::min(active, doc.GetLayerCount() - 1);
+    // Centre marks take their lengths from their standard.
+    {
+        CDocMapper mapper(&doc);
+        for (const StagedLayer& layer : staged.layers)
+            for (CVQCenterDim* mark : layer.marks) {
+                mark->ApplyDimFormat(mapper);
+                mark->UpdateExtents();
+            }
+    }
     // Labels are measured in the document's terms.
     bool anyText = false;
     for (const StagedLayer& layer : staged.layers)
