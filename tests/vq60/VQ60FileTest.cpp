@@ -752,6 +752,17 @@ TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
              b.f.Section(992, table);
              return b.Finish();
          }, FileProblem::Cause::Damaged},
+        {"a colour item of a pixel size the format has no rows for", [] {
+             BuiltFile b;
+             VQ60Bytes pixels;
+             pixels.u32(0).u16(0x8000).i16(0).i16(0).i16(4000).i16(4000);
+             pixels.u16(0).u16(0).u32(0).u32(0x480000).u32(0x480000).u16(0).u16(0).u16(1).u16(0).u32(0).u32(0).u32(0);
+             const std::uint32_t at = b.f.Section(0, pixels);
+             VQ60Bytes table;
+             table.u32(1).u32(at).u32(std::uint32_t(pixels.size())).u16(1).u8(1).u8(0);
+             b.f.Section(992, table);
+             return b.Finish();
+         }, FileProblem::Cause::Damaged},
         {"a layer block past the end", [=] {
              return withLine([](BuiltFile& b) { b.lengthExtra = 1000; });
          }, FileProblem::Cause::Damaged},

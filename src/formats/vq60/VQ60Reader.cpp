@@ -67,6 +67,12 @@ namespace {
 
 using ShapePtr = std::unique_ptr<CVQShape>;
 
+// The grid choices a layer can name.
+constexpr int kMaxGridIndex = 10;
+// The memory the bitmap objects of one file may take between them: many
+// objects can name one item, and each holds a copy of its own.
+constexpr std::uint64_t kMaxBitmapBytes = std::uint64_t(256) << 20;
+
 // One item of the bitmap table, decoded.
 struct BitmapItem {
     Dib dib;
@@ -153,6 +159,10 @@ BitmapItem DecodeBitmapItem(VQ60Stream& s, std::uint8_t kind)
         tableBytes = s.ReadLong();
         s.ReadLong();    // reserved
     }
+    if (pixelSize != 1 && pixelSize != 8 && pixelSize != 16 && pixelSize != 32)
+        throw VQ60Error();
+    // Every pixel has its bits in the file, so the picture is no larger
+    // than the file allows.
     const std::uint64_t needRow = (std::uint64_t(width) * pixelSize + 7) / 8;
     if (rowBytes < needRow || std::uint64_t(rowBytes) * std::uint64_t(height) > pixelBytes
         || pixelBytes > s.Remaining())
@@ -249,7 +259,8 @@ std::vector<BitmapItem> ReadBitmapTable(VQ60Stream& s, std::span<const BYTE> fil
 // What one layer's records are turned into, and the links between them.
 class LayerReader {
 public:
-    LayerReader(VQ60Archive& ar, const std::vector<BitmapItem>& bitmaps) : m_ar(ar), m_bitmaps(bitmaps) {}
+    LayerReader(VQ60Archive& ar, const std::vector<BitmapItem>& bitmaps, std::uint64_t& bitmapBytes)
+        : m_ar(ar), m_bitmaps(bitmaps), m_bitmapBytes(bitmapBytes) {}
 
     std::vector<ShapePtr> Read(std::uint64_t count);
     std::vector<PendingText> m_texts;
@@ -273,6 +284,7 @@ private:
 
     VQ60Archive& m_ar;
     const std::vector<BitmapItem>& m_bitmaps;
+    std::uint64_t& m_bitmapBytes;   // taken by the file's bitmap objects so far
 };
 
 ShapePtr LayerReader::MakeArc(const PhVQArc& r)
@@ -497,6 +509,9 @@ ShapePtr LayerReader::Make(PhVQShape& record, const PenModel&, const FillModel&)
         if (r.m_bitmapIndex >= m_bitmaps.size())
             throw VQ60Error();
         const BitmapItem& item = m_bitmaps[r.m_bitmapIndex];
+        m_bitmapBytes += item.dib.bits.size();
+        if (m_bitmapBytes > kMaxBitmapBytes)
+            throw VQ60Error();
         const RECT crop{LONG(r.m_source.left) - item.left, LONG(r.m_source.top) - item.top,
                         LONG(r.m_source.right) - item.left, LONG(r.m_source.bottom) - item.top};
         const LongPoint a = ToPoint(r.m_corners[0]), c = ToPoint(r.m_corners[2]);
@@ -903,6 +918,7 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
             staged.layers.push_back(std::move(layer));
         }
     }
+    std::uint64_t bitmapBytes = 0;
     for (StagedLayer& layer : staged.layers) {
         const LayerStruct& r = layer.record;
         if (r.m_blockLength == 0 || r.m_blockOffset > bytes.size() || r.m_blockLength > bytes.size() - r.m_blockOffset)
@@ -915,7 +931,7 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
         objects.SetScale(std::int32_t(numerator), std::int32_t(denominator));
         objects.SetRange(bytes.data() + r.m_blockOffset, std::size_t(r.m_blockLength));
         const std::uint64_t count = objects.GetStream().ReadQuad();
-        LayerReader reader(objects, bitmaps);
+        LayerReader reader(objects, bitmaps, bitmapBytes);
         layer.shapes = reader.Read(count);
         layer.texts = std::move(reader.m_texts);
         layer.marks = std::move(reader.m_marks);
@@ -1005,7 +1021,7 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
         const LayerStruct& r = staged_.record;
         layer->m_name = r.m_name;
         layer->m_scaleIndex = doc.FindNearestScaleIndex(std::int32_t(r.m_scale[0]), std::int32_t(r.m_scale[1]));
-        layer->m_gridIndex = int(std::int32_t(r.m_grid)) + 1;
+        layer->m_gridIndex = int(std::clamp<std::int64_t>(std::int64_t(std::int32_t(r.m_grid)) + 1, 0, kMaxGridIndex));
         layer->m_hidden = (r.m_flags & LayerStruct::kShown) ? 0 : 1;
         layer->m_grayed = (r.m_flags & LayerStruct::kNotGreyed) ? 0 : 1;
         if (r.m_active != 0) {
@@ -1020,6 +1036,9 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
     }
     if (doc.GetLayerCount() > 0)
         doc.m_activeLayer = std::min(active, doc.GetLayerCount() - 1);
+    // Page size, page grid, units, precisions, origin and scales that the
+    // file gave outside what the program holds are brought into range.
+    doc.BringDrawingValuesIntoRange();
     // Centre marks take their lengths from their standard.
     {
         CDocMapper mapper(&doc);
