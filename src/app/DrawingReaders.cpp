@@ -5,6 +5,7 @@
 
 #include "exchange/TiffReader.h"
 #include "formats/classic/S55File.h"
+#include "formats/vq60/VQ60File.h"
 #include "formats/vqd/VqdFile.h"
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
@@ -70,6 +71,10 @@ DrawingReaders DefaultDrawingReaders()
     readers.readVQD = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
         const CSolvaneApp* app = GetSolvaneApp();
         return ReadVQDFile(document, path, app && app->m_appDefaults.removeLinks != 0, problem);
+    };
+    // Drawings of the sibling product.
+    readers.readVQ60 = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
+        return ReadVQ60File(document, path, problem);
     };
     readers.readOSV = [](CSolvaneDoc& document, const QString& path, FileProblem& problem) {
         return ReadOSVFile(document, path, problem);

@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
 #include "formats/dxf/DxfWriter.h"
+#include "formats/vq60/VQ60File.h"
 #include "formats/vqd/VqdFile.h"
 #include "platform/AtomicSave.h"
 
@@ -22,6 +23,7 @@ DrawingWriters DefaultDrawingWriters()
 {
     DrawingWriters out;
     out.Of(SaveKind::S55) = WriteS55File;
+    out.Of(SaveKind::VQ60) = WriteVQ60File;
     out.Of(SaveKind::VQD) = WriteVQDFile;
     out.Of(SaveKind::Stationery) = WriteStationeryFile;
     out.Of(SaveKind::DXF) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {

@@ -31,7 +31,7 @@ struct DrawingWriters {
     Writer& Of(SaveKind kind) { return writers[size_t(kind)]; }
 };
 
-// The writers the program has: .s55 and .vqd drawings and .sls stationery.
+// The writers the program has: .s55, .vq60 and .vqd drawings, .sls stationery and DXF.
 DrawingWriters DefaultDrawingWriters();
 
 // Stationery: the drawing's palette-index colours made plain colours, then

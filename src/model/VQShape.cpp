@@ -9,6 +9,7 @@
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/NativeRecords.h"
+#include "formats/vq60/VQ60File.h"
 #include "formats/vqd/VqdRecords.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
@@ -601,9 +602,10 @@ int CVQShape::ExportNative(ClassicWriteContext& context) const
     return ExportNativeRecords(*this, context);
 }
 
-int CVQShape::ExportVQ60(VQ60Archive&) const
+int CVQShape::ExportVQ60(VQ60Archive& archive) const
 {
-    return 0;
+    // Each class's record is built by the .vq60 export of its kind.
+    return ExportVQ60Records(*this, archive);
 }
 
 int CVQShape::CountShapes() const

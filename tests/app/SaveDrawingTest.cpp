@@ -146,7 +146,8 @@ TEST_F(SaveDrawing, TheTypeTableOffersOnlyTheWritersThereAre)
     std::vector<SaveKind> kinds;
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
         kinds.push_back(t.kind);
-    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQD, SaveKind::Stationery, SaveKind::DXF}));
+    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::VQD, SaveKind::Stationery,
+                                            SaveKind::DXF}));
 
     // A writer that joins is offered in its place in the table; DWG export
     // never is, while there is none that works.
@@ -194,7 +195,7 @@ TEST_F(SaveDrawing, SaveAndReopenRoundTripsForEachWriter)
         const char* file;
         bool opensUntitled;   // stationery makes a new drawing
     };
-    const Case cases[] = {{"*.s55", "plan.s55", false}, {"*.sls", "plan.sls", true}};
+    const Case cases[] = {{"*.s55", "plan.s55", false}, {"*.vq60", "plan.vq60", false}, {"*.sls", "plan.sls", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         CSolvaneDoc* doc = NewDrawingWithObjects();
@@ -207,7 +208,7 @@ TEST_F(SaveDrawing, SaveAndReopenRoundTripsForEachWriter)
         Run(kCmdFileSave);
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.proposed, untitled + ".s55");
-        EXPECT_EQ(seen.types.size(), 4);   // .s55, .vqd, .sls and .dxf
+        EXPECT_EQ(seen.types.size(), 5);   // .s55, .vq60, .vqd, .sls and .dxf
         EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_FALSE(doc->IsModified());

@@ -383,10 +383,11 @@ TEST_F(VqdRecordsTest, DamagedRecordsAndForeignFilesAreRefused)
                   "text without its body");
     ExpectRefused(BuildDrawing(Framed(Filled(2, 53, ByteWriter().zeros(10).be16(500).be16(0).be16(500).be32(8).b)), 1),
                   FileProblem::Cause::Damaged, "outline parts past the record");
-    // A .vq60 file, whatever its extension.
+    // A file beginning "VQ60", whatever its extension, goes to the .vq60
+    // reader, which refuses one that is not a .vq60 drawing of its version.
     Bytes vq60 = SmallDrawing();
     std::copy_n("VQ60", 4, vq60.begin());
-    ExpectRefused(vq60, FileProblem::Cause::TypeNotSupported, "vq60");
+    ExpectRefused(vq60, FileProblem::Cause::NotADrawing, "vq60");
     ExpectRefused(Bytes{'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0}, FileProblem::Cause::NotADrawing, "not classic");
     // A trailer that does not check.
     Bytes trailer = SmallDrawing();

@@ -43,6 +43,8 @@ struct LOGFONTA;
 struct VQ60Directory;
 struct VQ60Header;
 struct VQ60PatternTable;
+struct VQ60WriteState;
+struct VQ60ReadState;
 
 namespace formatVQ60 {
 class PhVQTextScript;
@@ -252,6 +254,11 @@ public:
     std::vector<std::uint16_t> m_patternMap;
     CPalette* m_pPalette = nullptr;
     CSolvaneDoc* m_pDocument = nullptr;
+    // What the object exports share while a drawing is written (ids, the
+    // enclosing object, bitmaps), and what the reader shares while a layer
+    // is read; each lives for one file.
+    VQ60WriteState* m_pWriteState = nullptr;
+    VQ60ReadState* m_pReadState = nullptr;
 
 private:
     template <class T> void Move(T& v);

@@ -35,8 +35,7 @@ bool WriteVQDFile(CSolvaneDoc& doc, const QString& path, FileProblem& problem);
 void WriteVQD(CSolvaneDoc& doc, CFile& file);
 
 // Reads a classic drawing into the document: a .vqd itself, a .s55 through
-// its own reader. A file beginning with "VQ60" is refused with the cause
-// that whole .vq60 drawings cannot be opened this way yet. With removeLinks
+// its own reader, and one beginning with "VQ60" to the .vq60 reader. With removeLinks
 // the vertex links are not read.
 bool ReadVQDFile(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem);
 bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, FileProblem& problem);

@@ -7,6 +7,7 @@
 // reader.
 
 #include "formats/vqd/VqdFile.h"
+#include "formats/vq60/VQ60File.h"
 
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
@@ -785,11 +786,8 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
         problem = FileProblem(FileProblem::Cause::Empty);
         return false;
     }
-    if (StartsWith(bytes, "VQ60")) {
-        // Whole .vq60 drawings have no reader yet.
-        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
-        return false;
-    }
+    if (StartsWith(bytes, "VQ60"))
+        return ReadVQ60(doc, bytes, problem);
     if (bytes.size() < 8 || (GetBE32(bytes.data()) != kClassicSignature && GetBE32(bytes.data()) != kClassicSignatureOld)) {
         problem = FileProblem(FileProblem::Cause::NotADrawing);
         return false;

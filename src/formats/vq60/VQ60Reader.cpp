@@ -1,0 +1,1136 @@
+// Reading a .vq60 drawing. The whole file is taken apart first (header,
+// sections, every layer's objects) into a drawing held aside; only a file
+// that was read whole is put into the document, so a damaged file leaves
+// the document as it was.
+
+#include "formats/vq60/VQ60File.h"
+
+#include "dims/DimFormat.h"
+#include "dims/DimStandard.h"
+#include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
+#include "render/DocMapper.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQDimStr.h"
+#include "render/DrawContext.h"
+#include "render/DocMapper.h"
+#include "platform/DC.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "document/ZoomCode.h"
+#include "formats/vq60/DimensionRecords.h"
+#include "formats/vq60/DocumentRecords.h"
+#include "formats/vq60/LineRecords.h"
+#include "formats/vq60/PageFormatPlist.h"
+#include "formats/vq60/RecordFactory.h"
+#include "formats/vq60/RectangleRecords.h"
+#include "formats/vq60/ReportRecords.h"
+#include "formats/vq60/TextRecords.h"
+#include "formats/vq60/VQ60Archive.h"
+#include "formats/vq60/VQ60Buffer.h"
+#include "formats/vq60/VQ60Conversions.h"
+#include "formats/vq60/VQ60Header.h"
+#include "formats/vq60/VQ60PatternTable.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQBitmap.h"
+#include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQEllipse.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
+#include "model/VQText.h"
+#include "platform/BitmapTable.h"
+#include "platform/DibSection.h"
+#include "platform/File.h"
+#include "reports/VQReport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+using namespace formatVQ60;
+
+namespace {
+
+using ShapePtr = std::unique_ptr<CVQShape>;
+
+// The grid choices a layer can name.
+constexpr int kMaxGridIndex = 10;
+// The memory the bitmap objects of one file may take between them: many
+// objects can name one item, and each holds a copy of its own.
+constexpr std::uint64_t kMaxBitmapBytes = std::uint64_t(256) << 20;
+
+// One item of the bitmap table, decoded.
+struct BitmapItem {
+    Dib dib;
+    std::int16_t top = 0;
+    std::int16_t left = 0;
+};
+
+// A label whose texts are laid out once the document holds the drawing.
+struct PendingText {
+    CVQDimStr* label = nullptr;
+    CString value;
+};
+
+struct StagedLayer {
+    LayerStruct record;
+    std::vector<ShapePtr> shapes;   // front (index 0) to back
+    std::vector<PendingText> texts;
+    std::vector<CVQCenterDim*> marks;
+};
+
+struct StagedDrawing {
+    VQ60Header header;
+    std::optional<PageFormatValues> pageFormat;
+    std::vector<PALETTEENTRY> palette;
+    std::optional<VQ60PatternTable> patterns;
+    std::vector<std::unique_ptr<CVQReport>> reports;
+    std::vector<StagedLayer> layers;
+    std::optional<std::array<CString, 4>> fieldNames;
+};
+
+LongPoint ToPoint(const PhPoint3& p)
+{
+    return LongPoint{FixedFromUnits(p.x), FixedFromUnits(p.y)};
+}
+
+LongPoint ToPoint(const DDBPoint& p)
+{
+    return ToPoint(p.pt);
+}
+
+const DDBPoint& At(const std::vector<DDBPoint>& points, std::size_t i)
+{
+    if (i >= points.size())
+        throw VQ60Error();
+    return points[i];
+}
+
+// ---- bitmaps
+
+// A picture of the given size may be held at all.
+void CheckSize(std::int64_t width, std::int64_t height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide || width * height > kMaxDibPixels)
+        throw VQ60Error();
+}
+
+BitmapItem DecodeBitmapItem(VQ60Stream& s, std::uint8_t kind)
+{
+    BitmapItem item;
+    const std::uint32_t pixelBytes = s.ReadLong();
+    const std::uint32_t rowBytes = s.ReadShort() & 0x3FFF;
+    const std::int16_t top = std::int16_t(s.ReadShort());
+    const std::int16_t left = std::int16_t(s.ReadShort());
+    const std::int16_t bottom = std::int16_t(s.ReadShort());
+    const std::int16_t right = std::int16_t(s.ReadShort());
+    item.top = top;
+    item.left = left;
+    const std::int64_t width = std::int64_t(right) - left;
+    const std::int64_t height = std::int64_t(bottom) - top;
+    CheckSize(width, height);
+    std::uint32_t pixelSize = 1;
+    std::uint32_t tableBytes = 0;
+    if (kind != 0) {
+        s.ReadShort();   // version
+        s.ReadShort();   // pack type
+        s.ReadLong();    // pack size
+        s.ReadLong();    // resolutions
+        s.ReadLong();
+        s.ReadShort();   // pixel type
+        pixelSize = s.ReadShort();
+        s.ReadShort();   // components
+        s.ReadShort();   // component size
+        s.ReadLong();    // plane bytes
+        tableBytes = s.ReadLong();
+        s.ReadLong();    // reserved
+    }
+    if (pixelSize != 1 && pixelSize != 8 && pixelSize != 16 && pixelSize != 32)
+        throw VQ60Error();
+    // Every pixel has its bits in the file, so the picture is no larger
+    // than the file allows.
+    const std::uint64_t needRow = (std::uint64_t(width) * pixelSize + 7) / 8;
+    if (rowBytes < needRow || std::uint64_t(rowBytes) * std::uint64_t(height) > pixelBytes
+        || pixelBytes > s.Remaining())
+        throw VQ60Error();
+    const std::uint8_t* pixels = s.m_cur;
+    s.Skip(pixelBytes);
+    std::vector<COLORREF> table;
+    if (pixelSize <= 8 && kind != 0) {
+        if (tableBytes > s.Remaining())
+            throw VQ60Error();
+        VQ60Stream t;
+        t.SetRange(s.m_cur, tableBytes);
+        s.Skip(tableBytes);
+        if (tableBytes >= 8) {
+            t.Skip(8);
+            while (t.Remaining() >= 8 && table.size() < 256) {
+                t.ReadShort();
+                const std::uint16_t r = t.ReadShort(), g = t.ReadShort(), b = t.ReadShort();
+                table.push_back(RGB(r >> 8, g >> 8, b >> 8));
+            }
+        }
+    }
+    const int w = int(width), h = int(height);
+    if (kind == 0 || pixelSize == 1) {
+        // Set bits black on white, the leftmost pixel in the high bit.
+        Dib dib = Dib::Create(w, h, 1);
+        dib.colors[0] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
+        dib.colors[1] = RGBQUAD{0, 0, 0, 0};
+        for (int y = 0; y < h; ++y)
+            std::copy_n(pixels + std::size_t(y) * rowBytes, std::size_t(needRow), dib.ScanLine(y));
+        item.dib = std::move(dib);
+        return item;
+    }
+    Dib dib = Dib::Create(w, h, 32);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = pixels + std::size_t(y) * rowBytes;
+        BYTE* out = dib.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            BYTE* px = out + 4 * x;
+            switch (pixelSize) {
+            case 32:
+                px[0] = row[4 * x + 3];
+                px[1] = row[4 * x + 2];
+                px[2] = row[4 * x + 1];
+                px[3] = row[4 * x];
+                break;
+            case 16: {
+                const unsigned v = unsigned(row[2 * x] << 8) | row[2 * x + 1];
+                px[2] = BYTE(((v >> 10) & 0x1F) * 255 / 31);
+                px[1] = BYTE(((v >> 5) & 0x1F) * 255 / 31);
+                px[0] = BYTE((v & 0x1F) * 255 / 31);
+                break;
+            }
+            case 8: {
+                const std::uint8_t index = row[x];
+                const COLORREF c = index < table.size() ? table[index] : RGB(index, index, index);
+                px[0] = GetBValue(c);
+                px[1] = GetGValue(c);
+                px[2] = GetRValue(c);
+                break;
+            }
+            default:
+                throw VQ60Error();
+            }
+        }
+    }
+    item.dib = std::move(dib);
+    return item;
+}
+
+std::vector<BitmapItem> ReadBitmapTable(VQ60Stream& s, std::span<const BYTE> file)
+{
+    std::vector<BitmapItem> items;
+    const std::uint32_t count = s.ReadLong();
+    if (std::uint64_t(count) * 12 > s.Remaining())
+        throw VQ60Error();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t offset = s.ReadLong();
+        const std::uint32_t length = s.ReadLong();
+        s.ReadShort();
+        const std::uint8_t kind = s.ReadByte();
+        s.ReadByte();
+        if (std::uint64_t(offset) + length > file.size())
+            throw VQ60Error();
+        VQ60Stream data;
+        data.SetRange(file.data() + offset, length);
+        items.push_back(DecodeBitmapItem(data, kind));
+    }
+    return items;
+}
+
+// ---- objects
+
+// What one layer's records are turned into, and the links between them.
+class LayerReader {
+public:
+    LayerReader(VQ60Archive& ar, const std::vector<BitmapItem>& bitmaps, std::uint64_t& bitmapBytes)
+        : m_ar(ar), m_bitmaps(bitmaps), m_bitmapBytes(bitmapBytes) {}
+
+    std::vector<ShapePtr> Read(std::uint64_t count);
+    std::vector<PendingText> m_texts;
+    // Centre marks, whose lengths follow their standard in the document.
+    std::vector<CVQCenterDim*> m_marks;
+
+private:
+    // A label made from its record, waiting for its owner.
+    struct PendingLabel {
+        CVQDimStr* label = nullptr;
+        std::uint64_t owner = 0;
+        std::uint16_t flags = 0;
+        CString value;
+    };
+    std::vector<PendingLabel> m_labels;
+    ShapePtr MakeLabel(const PhVQDimension& r, bool area, std::uint64_t owner, const CString& value, const DDBPoint* at,
+                       const DDBPoint* offset);
+    ShapePtr Make(PhVQShape& record, const PenModel& pen, const FillModel& fill);
+    ShapePtr MakeText(const PhVQText& r);
+    ShapePtr MakeArc(const PhVQArc& r);
+
+    VQ60Archive& m_ar;
+    const std::vector<BitmapItem>& m_bitmaps;
+    std::uint64_t& m_bitmapBytes;   // taken by the file's bitmap objects so far
+};
+
+ShapePtr LayerReader::MakeArc(const PhVQArc& r)
+{
+    const LongPoint start = ToPoint(r.m_start), end = ToPoint(r.m_end), third = ToPoint(r.m_third);
+    const LongPoint centre = ToPoint(r.m_centre);
+    ShapePtr shape;
+    switch (r.m_arcKind) {
+    case 2: {
+        auto arc = std::make_unique<CVQArcShape>(CVQArcShape::kThreePoint);
+        arc->SetShapePoint(0, start);
+        arc->SetShapePoint(1, third);
+        arc->SetShapePoint(2, end);
+        int direction = VQ60ThreePointDirection(start, third, end);
+        if (r.m_reverse)
+            direction = 3 - direction;
+        arc->m_direction = direction;
+        return arc;
+    }
+    case 3: {
+        auto arc = std::make_unique<CVQArcShape>(CVQArcShape::kElliptic);
+        arc->SetShapePoint(0, centre);
+        arc->SetShapePoint(1, start);
+        arc->SetShapePoint(2, end);
+        const AngleDirection d = DirectionFromDegrees(-r.m_rotation);
+        const double a = r.m_radii.y, b = r.m_radii.x;
+        PhPoint3 corner;
+        corner.y = r.m_centre.pt.y + a * d.cos + b * d.sin;
+        corner.x = r.m_centre.pt.x + b * d.cos - a * d.sin;
+        arc->SetShapePoint(3, ToPoint(corner));
+        int direction = VQ60EllipticDirection(centre, start, end);
+        if (r.m_reverse)
+            direction = 3 - direction;
+        arc->m_direction = direction;
+        return arc;
+    }
+    default: {
+        // Method 0, and any method the format does not name.
+        auto arc = std::make_unique<CVQArcShape>(CVQArcShape::kRadial);
+        arc->SetShapePoint(0, centre);
+        arc->SetShapePoint(1, start);
+        arc->SetShapePoint(2, end);
+        arc->m_direction = CVQArcShape::kCounterClockwise;
+        return arc;
+    }
+    }
+}
+
+ShapePtr LayerReader::MakeLabel(const PhVQDimension& r, bool area, std::uint64_t owner, const CString& value,
+                               const DDBPoint* at, const DDBPoint* offset)
+{
+    const bool attached = (r.m_dimFlags & 1) != 0;
+    std::unique_ptr<CVQDimStr> label = area ? std::make_unique<CVQArea>(attached, nullptr)
+                                            : std::make_unique<CVQDimStr>(attached, nullptr);
+    label->m_font = TextParams().m_font;
+    m_ar.ReadTextStyle(TextStyle{std::uint16_t(r.m_fontId), std::uint16_t(r.m_textSize), 0}, label->m_font);
+    if (at && offset) {
+        PhPoint3 sum;
+        sum.y = at->pt.y + offset->pt.y;
+        sum.x = at->pt.x + offset->pt.x;
+        label->SetShapePoint(0, ToPoint(sum));
+    }
+    m_labels.push_back(PendingLabel{label.get(), owner, r.m_dimFlags, value});
+    return label;
+}
+
+ShapePtr LayerReader::MakeText(const PhVQText& r)
+{
+    auto text = std::make_unique<CVQText>(r.m_mode != 0 ? CVQText::kFixedFrame : CVQText::kAutoResize);
+    for (int i = 0; i < 4; ++i)
+        text->m_corners[std::size_t(i)] = ToPoint(r.m_corners[i]);
+    TextParams params;
+    params.m_hJustify = BYTE(r.m_justification == -1 ? 2 : r.m_justification == 1 ? 1 : 0);
+    // Bits 10 and 11 of a text record are its vertical alignment.
+    const std::uint32_t align = (r.m_flags >> 10) & 3;
+    params.m_vJustify = BYTE(align == 1 ? 1 : align == 2 ? 2 : 0);
+    params.m_lineSpacing = std::int16_t(r.m_lineSpacing == -2 ? 1 : r.m_lineSpacing == -1 ? 2 : 0);
+    params.m_case = 0;
+    text->m_textParams = params;
+    CStyledTextStyle current;
+    current.m_font = params.m_font;
+    current.m_color = 0;
+    std::size_t next = 0;
+    CStyledText& body = text->GetBody();
+    for (std::size_t pos = 0; pos < r.m_text.size(); ++pos) {
+        while (next < r.m_runs.size() && r.m_runs[next].m_firstChar == pos) {
+            const PhVQTextScript& run = r.m_runs[next++];
+            current.m_font = params.m_font;
+            current.m_font.lfCharSet = 128;
+            m_ar.ReadTextStyle(TextStyle{std::uint16_t(run.m_fontId), run.m_size2, run.m_style}, current.m_font);
+            current.m_color = RGBFromRunColor(run.m_color);
+        }
+        const char c = r.m_text[pos];
+        body.AppendChar(c == '\r' ? '\n' : c, current);
+    }
+    return text;
+}
+
+ShapePtr LayerReader::Make(PhVQShape& record, const PenModel&, const FillModel&)
+{
+    const std::uint32_t type = record.m_type;
+    switch (type) {
+    case 1:
+    case 257: {
+        auto& r = static_cast<PhVQLine&>(record);
+        return std::make_unique<CVQLineShape>(ToPoint(r.m_start), ToPoint(r.m_end), std::int32_t(r.m_angleLock));
+    }
+    case 3:
+    case 4:
+    case 13:
+    case 14: {
+        const PhPointList& list = type <= 4 ? static_cast<PhVQPolygon&>(record).m_list
+                                 : type == 13 ? static_cast<PhVQFreeSpline&>(record).m_list
+                                              : static_cast<PhVQPolySpline&>(record).m_list;
+        const std::int32_t kind = type == 3 ? CVQPolygonShape::kFreehand
+                                : type == 4 ? CVQPolygonShape::kPolygon
+                                : type == 13 ? CVQPolygonShape::kFreeSpline
+                                             : CVQPolygonShape::kPolySpline;
+        // The vertices the record counts and holds.
+        const std::size_t n = list.points.size();
+        auto polygon = std::make_unique<CVQPolygonShape>(kind, int(n), list.closed != 0);
+        for (std::size_t k = 0; k < n; ++k)
+            polygon->SetShapePoint(int(k), ToPoint(list.points[k]));
+        return polygon;
+    }
+    case 9:
+    case 10: {
+        auto& r = static_cast<PhVQRectangle&>(record);
+        auto rectangle = std::make_unique<CVQRectangle>(type == 10 ? 1 : 0);
+        for (int i = 0; i < 4; ++i)
+            rectangle->SetShapePoint(i, ToPoint(r.m_corners[i]));
+        return rectangle;
+    }
+    case 11: {
+        auto& r = static_cast<PhVQRndRectangle&>(record);
+        std::int32_t mode = CVQRndRectangle().m_cornerMode;
+        if (r.m_cornerMode == 1)
+            mode = 2;
+        else if (r.m_cornerMode == 2)
+            mode = 1;
+        else if (r.m_cornerMode == 3)
+            mode = 0;
+        auto rectangle = std::make_unique<CVQRndRectangle>(mode);
+        for (int i = 0; i < 4; ++i)
+            rectangle->SetShapePoint(i, ToPoint(r.m_corners[i]));
+        // The corner values are stored doubled.
+        rectangle->m_radii = LongPoint{FixedFromUnits(r.m_cornerSize.pt.x) >> 1, FixedFromUnits(r.m_cornerSize.pt.y) >> 1};
+        return rectangle;
+    }
+    case 20: {
+        auto& r = static_cast<PhVQCircle&>(record);
+        switch (r.m_kind) {
+        case 0: {
+            auto circle = std::make_unique<CVQCircle>(CVQCircle::kCentreRadius);
+            circle->SetShapePoint(0, ToPoint(At(r.m_points, 0)));
+            circle->SetShapePoint(1, ToPoint(At(r.m_points, 1)));
+            return circle;
+        }
+        case 1: {
+            auto circle = std::make_unique<CVQCircle>(CVQCircle::kDiameter);
+            circle->SetShapePoint(0, ToPoint(At(r.m_points, 1)));
+            circle->SetShapePoint(1, ToPoint(At(r.m_points, 2)));
+            return circle;
+        }
+        case 2: {
+            auto circle = std::make_unique<CVQCircle>(CVQCircle::kThreePoint);
+            for (int i = 0; i < 3; ++i)
+                circle->SetShapePoint(i, ToPoint(At(r.m_points, std::size_t(i) + 1)));
+            return circle;
+        }
+        default:
+            return std::make_unique<CVQCircle>(CVQCircle::kCentreRadius);
+        }
+    }
+    case 21:
+    case 22:
+    case 23:
+        return MakeArc(static_cast<PhVQArc&>(record));
+    case 24: {
+        auto& r = static_cast<PhVQEllipse&>(record);
+        auto ellipse = std::make_unique<CVQEllipse>(r.m_kind != 0 ? 1 : 0);
+        const AngleDirection d = DirectionFromDegrees(r.m_rotation);
+        const double A = r.m_radiusV, B = r.m_radiusH;
+        const double V = r.m_centre.pt.y, H = r.m_centre.pt.x;
+        static constexpr int kSigns[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        for (int k = 0; k < 4; ++k) {
+            const double a = kSigns[k][0] * A, b = kSigns[k][1] * B;
+            PhPoint3 corner;
+            corner.y = V + a * d.cos + b * d.sin;
+            corner.x = H + b * d.cos - a * d.sin;
+            ellipse->SetShapePoint(k, ToPoint(corner));
+        }
+        return ellipse;
+    }
+    case 30: {
+        auto& r = static_cast<PhVQSpecificBezier&>(record);
+        const std::size_t n = r.m_list.points.size();
+        auto bezier = std::make_unique<CVQBezierShape>(int(n));
+        for (std::size_t k = 0; k < n; ++k)
+            bezier->SetShapePoint(int(k), ToPoint(r.m_list.points[k]));
+        return bezier;
+    }
+    case 31: {
+        auto& r = static_cast<PhVQCubic&>(record);
+        const bool closed = r.m_list.closed != 0;
+        const std::uint64_t c = r.m_list.count & 0xFFFFFFFF;
+        const std::uint64_t t = c + (closed ? 0 : 1);
+        auto cubic = std::make_unique<CVQCubicShape>(int(t), closed);
+        for (std::uint64_t k = 0; k < t; ++k)
+            cubic->SetShapePoint(int(k), ToPoint(At(r.m_list.points, std::size_t(3 * k))));
+        return cubic;
+    }
+    case 40: {
+        // A text without characters is no object (and would write nothing).
+        auto& r = static_cast<PhVQText&>(record);
+        if (r.m_text.empty())
+            return nullptr;
+        return MakeText(r);
+    }
+    case 48: {
+        auto& r = static_cast<PhVQBitmap&>(record);
+        if (r.m_bitmapIndex >= m_bitmaps.size())
+            throw VQ60Error();
+        const BitmapItem& item = m_bitmaps[r.m_bitmapIndex];
+        m_bitmapBytes += item.dib.bits.size();
+        if (m_bitmapBytes > kMaxBitmapBytes)
+            throw VQ60Error();
+        const RECT crop{LONG(r.m_source.left) - item.left, LONG(r.m_source.top) - item.top,
+                        LONG(r.m_source.right) - item.left, LONG(r.m_source.bottom) - item.top};
+        const LongPoint a = ToPoint(r.m_corners[0]), c = ToPoint(r.m_corners[2]);
+        const LongRect placed{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+        return std::make_unique<CVQBitmap>(crop, placed, BitmapTable::Add(item.dib));
+    }
+    case 51:
+        return std::make_unique<CVQGroupShape>();
+    case 90: {
+        auto& r = static_cast<PhVQDim&>(record);
+        auto line = std::make_unique<CVQDimLine>(ToPoint(r.m_start), ToPoint(r.m_end), CVQDimLine::kUnrotated);
+        line->m_angleLock = r.m_angleLock;
+        return line;
+    }
+    case 87: {
+        auto& r = static_cast<PhVQCenterDim&>(record);
+        DimStandard standard;
+        DimFormat format;
+        m_ar.LoadDimStandard(r.m_standard, standard);
+        m_ar.LoadDimFormat(r.m_format, format);
+        auto mark = std::make_unique<CVQCenterDim>(standard, format, ToPoint(r.m_centre), FixedFromUnits(r.m_radii.x),
+                                                   FixedFromUnits(r.m_radii.y));
+        m_marks.push_back(mark.get());
+        return mark;
+    }
+    case 94: {
+        auto& r = static_cast<PhVQArea&>(record);
+        return MakeLabel(r, true, r.m_ownerId, r.m_text, nullptr, nullptr);
+    }
+    case 99: {
+        auto& r = static_cast<PhVQDimStr&>(record);
+        return MakeLabel(r, false, r.m_ownerId, r.m_text, &r.m_position, &r.m_offset);
+    }
+    case 53:
+        return std::make_unique<CVQMetaPolyShape>();
+    case 100: {
+        auto& r = static_cast<PhVQParallelLine&>(record);
+        ParallelAttr attr{kPaintColor};
+        m_ar.LoadParallelAttr(r.m_parallel, attr);
+        return std::make_unique<CVQParallelLine>(ToPoint(r.m_points[0]), ToPoint(r.m_points[3]), attr);
+    }
+    case 101: {
+        auto& r = static_cast<PhVQParallelPolygon&>(record);
+        ParallelAttr attr{kPaintColor};
+        m_ar.LoadParallelAttr(r.m_parallel, attr);
+        // The polygon's own vertices are the last third of the points; the
+        // first two thirds are the band's sides.
+        const std::size_t n = std::size_t(r.m_list.count & 0xFFFFFFFF);
+        auto polygon = std::make_unique<CVQParallelPolygon>(int(n), r.m_list.closed != 0, attr);
+        for (std::size_t k = 0; k < n; ++k)
+            polygon->SetShapePoint(int(k), ToPoint(At(r.m_list.points, 2 * n + k)));
+        return polygon;
+    }
+    default:
+        // Hatches, and the dimension records, which are read whole and
+        // passed over.
+        return nullptr;
+    }
+}
+
+std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
+{
+    VQ60Stream& s = m_ar.GetStream();
+    struct Entry {
+        ShapePtr shape;
+        std::uint64_t group = 0;     // a group member: its group's id
+    };
+    std::vector<Entry> entries;      // file order
+    std::map<std::uint64_t, CVQGroupShape*> groups;
+    std::map<std::uint64_t, CVQMetaPolyShape*> outlines;
+    std::map<std::uint64_t, std::vector<CVQShape*>> outlineMembers;
+    std::map<std::uint64_t, CVQShape*> made;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint32_t type = s.ReadLong();
+        s.ReadLong();
+        s.ReadLong();
+        std::unique_ptr<PhVQShape> record = CreateVQ60Record(type);
+        if (!record)
+            throw VQ60Error();
+        record->serialize(m_ar);
+
+        PenModel pen;
+        PhPen penRecord = record->m_pen;
+        if (type == 3 || type == 4)
+            std::swap(penRecord.startMark, penRecord.endMark);
+        m_ar.LoadPen(penRecord, pen);
+        FillModel fill;
+        const auto* filled = dynamic_cast<const PhVQFillShape*>(record.get());
+        if (filled)
+            m_ar.LoadFill(filled->m_fill, fill);
+        ShapePtr shape = Make(*record, pen, fill);
+
+        CVQShape::InfoArray info;
+        if (record->m_infoFlag != 0) {
+            for (CString& field : info)
+                m_ar.SerializeString(field);
+        }
+        if (record->m_propListForm <= 1) {
+            std::uint64_t elements = 0;
+            m_ar.SerializeInt64(elements);
+            for (std::uint64_t e = 0; e < elements; ++e) {
+                PhPropListElem element;
+                element.serialize(m_ar);
+            }
+        }
+        if (!shape)
+            continue;
+        shape->SetInfoArray(info);
+        if (filled)
+            shape->SetFillModel(fill);
+        // In a text record bits 10 and 11 are the vertical alignment, not
+        // the pen's ends.
+        if (type != 40 && (record->m_flags & kFlagEndStyleMask) == 0x400)
+            pen.SetRoundPen();
+        shape->CopyPenModelFrom(pen);
+        shape->m_locked = (record->m_flags & kFlagLocked) ? 1 : 0;
+        shape->m_rotation = FixedAngleFromDegrees(record->m_rotation);
+        const bool isGroup = type == 51;
+        if (!isGroup)
+            shape->UpdateExtents();
+        if (record->m_flags & kFlagDatumCentre)
+            shape->SetDatumCode(CVQShape::kDatumCenter);
+        else
+            shape->SetDatumPoint(ToPoint(record->m_datum));
+
+        Entry entry;
+        made.emplace(record->m_id, shape.get());
+        const bool isLabel = type == 94 || type == 99;
+        if (isGroup)
+            groups[record->m_id] = static_cast<CVQGroupShape*>(shape.get());
+        if (type == 53)
+            outlines[record->m_id] = static_cast<CVQMetaPolyShape*>(shape.get());
+        if (record->m_parentId != 0 && !isLabel) {
+            if (record->m_flags & kFlagMetaPolyMember) {
+                if (!shape->IsClosed())
+                    outlineMembers[record->m_parentId].push_back(shape.get());
+            } else {
+                entry.group = record->m_parentId;
+            }
+        }
+        entry.shape = std::move(shape);
+        entries.push_back(std::move(entry));
+    }
+
+    // Compound outlines take the members that continue them.
+    std::set<const CVQShape*> dropped;
+    for (auto& [id, outline] : outlines) {
+        const auto it = outlineMembers.find(id);
+        if (it == outlineMembers.end()) {
+            dropped.insert(outline);
+            continue;
+        }
+        std::vector<CVQShape*>& pending = it->second;
+        bool accepted = true;
+        while (accepted && !pending.empty()) {
+            accepted = false;
+            for (auto p = pending.begin(); p != pending.end();) {
+                if (outline->AddEdgesOf(**p)) {
+                    dropped.insert(*p);
+                    p = pending.erase(p);
+                    accepted = true;
+                } else {
+                    ++p;
+                }
+            }
+        }
+        // An outline that took no edge would draw nothing and write nothing.
+        if (outline->Edges().empty())
+            dropped.insert(outline);
+        else
+            outline->UpdateExtents();
+    }
+    // Groups take their members in file order, the first at the head. A
+    // chain of groups that leads back to itself is broken where it closes,
+    // and a group left without members is no object.
+    std::map<std::uint64_t, std::uint64_t> groupParent;
+    for (auto& [id, group] : groups)
+        for (Entry& entry : entries)
+            if (entry.shape.get() == group)
+                groupParent[id] = entry.group;
+    for (Entry& entry : entries) {
+        if (entry.group == 0 || !groups.count(entry.group))
+            continue;
+        const auto self = std::find_if(groups.begin(), groups.end(),
+                                       [&](const auto& g) { return g.second == entry.shape.get(); });
+        if (self == groups.end())
+            continue;
+        std::set<std::uint64_t> seen{self->first};
+        for (std::uint64_t up = entry.group; up != 0 && groups.count(up); up = groupParent[up]) {
+            if (!seen.insert(up).second) {
+                entry.group = 0;
+                groupParent[self->first] = 0;
+                break;
+            }
+        }
+    }
+    std::map<std::uint64_t, std::vector<Entry*>> members;
+    for (bool changed = true; changed;) {
+        changed = false;
+        members.clear();
+        for (Entry& entry : entries)
+            if (entry.group != 0 && groups.count(entry.group) && !dropped.count(entry.shape.get())
+                && !dropped.count(groups[entry.group]) && entry.shape.get() != groups[entry.group])
+                members[entry.group].push_back(&entry);
+        for (auto& [id, group] : groups) {
+            if (!dropped.count(group) && members[id].empty()) {
+                dropped.insert(group);
+                changed = true;
+            }
+        }
+    }
+    for (auto& [id, group] : groups) {
+        if (dropped.count(group))
+            continue;
+        std::vector<Entry*>& list = members[id];
+        for (auto m = list.rbegin(); m != list.rend(); ++m)
+            group->AddMember((*m)->shape.release());
+    }
+    // Extents from the innermost groups out.
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& [id, group] : groups)
+            if (!dropped.count(group))
+                group->UpdateExtents();
+
+    // Labels join their owners, made anywhere in the layer; a label whose
+    // owner is missing, taken or of the wrong kind is no object.
+    for (const PendingLabel& pending : m_labels) {
+        const auto it = made.find(pending.owner);
+        CVQShape* owner = it == made.end() ? nullptr : it->second;
+        const bool area = dynamic_cast<CVQArea*>(pending.label) != nullptr;
+        if (owner && (dropped.count(owner) || owner->GetAttachedLabel() || owner == pending.label
+                      || dynamic_cast<CVQDimStr*>(owner) || (area ? !owner->HasArea() : !dynamic_cast<CVQDimLine*>(owner))))
+            owner = nullptr;
+        if (!owner) {
+            dropped.insert(pending.label);
+            continue;
+        }
+        if (auto* line = dynamic_cast<CVQDimLine*>(owner)) {
+            if (pending.flags & 0x10)
+                line->m_textStyle = (pending.flags & 0x08) ? CVQDimLine::kAbove : CVQDimLine::kAlong;
+            else
+                line->m_textStyle = CVQDimLine::kUnrotated;
+        }
+        if (area) {
+            const LongRect e = owner->GetExtents();
+            pending.label->SetShapePoint(0, LongPoint{Fixed((std::int64_t(e.left) + e.right) >> 1),
+                                                      Fixed((std::int64_t(e.top) + e.bottom) >> 1)});
+        }
+        owner->SetAttachedLabel(pending.label);
+        m_texts.push_back(PendingText{pending.label, pending.value});
+    }
+
+    std::erase_if(m_marks, [&](const CVQCenterDim* mark) { return dropped.count(mark) != 0; });
+
+    // The first record read is the back-most object.
+    std::vector<ShapePtr> out;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->shape || dropped.count(it->shape.get()))
+            continue;
+        out.push_back(std::move(it->shape));
+    }
+    return out;
+}
+
+// ---- reports
+
+std::unique_ptr<CVQReport> MakeReport(const PhReport& record)
+{
+    auto report = std::make_unique<CVQReport>(false);
+    report->m_name = record.m_name;
+    for (std::size_t i = 0; i < record.m_widths.size() && i < report->m_columnWidths.size(); ++i)
+        report->m_columnWidths[i] = record.m_widths[i];
+    report->m_font = TextParams().m_font;
+    const std::int64_t rows = std::min<std::int64_t>(record.m_rowLimit, record.m_rowInfoCount);
+    // Each descriptor is paired with the row record read for it; a
+    // descriptor without one keeps the defaults of a new row.
+    std::size_t next = 0;
+    const serializable* last = nullptr;
+    for (std::int64_t j = 0; j < rows && std::size_t(j) < record.m_rowInfos.size(); ++j) {
+        const std::uint8_t kind = record.m_rowInfos[std::size_t(j)].m_kind;
+        const serializable* own = nullptr;
+        if (kind >= PhReportRowInfo::kText && kind <= PhReportRowInfo::kFunction) {
+            if (next < record.m_rows.size())
+                own = record.m_rows[next++].get();
+            last = own;
+        } else if (kind != PhReportRowInfo::kNone) {
+            own = nullptr;
+            (void)last;
+        }
+        auto row = std::make_unique<CVQReportRow>();
+        if (const auto* text = dynamic_cast<const PhTextRow*>(own); text && kind == PhReportRowInfo::kText) {
+            row->m_kind = ReportRowKind::Text;
+            for (std::size_t c = 0; c < 6; ++c) {
+                row->m_cells[c] = text->m_cells[c];
+                row->m_justifications[c] = ReportCellJustification(std::min<int>(text->m_cellFlags[c], 2));
+            }
+        } else if (const auto* criteria = dynamic_cast<const PhCriteriaRow*>(own);
+                   criteria && kind == PhReportRowInfo::kCriteria) {
+            row->m_kind = ReportRowKind::Criteria;
+            for (std::size_t c = 0; c < 6; ++c)
+                row->m_columnCodes[c] = ReportColumnCode(std::int16_t(criteria->m_columnCodes[c]));
+        } else if (const auto* function = dynamic_cast<const PhFunctionRow*>(own);
+                   function && kind == PhReportRowInfo::kFunction) {
+            row->m_kind = ReportRowKind::Function;
+            int code = function->m_function;
+            if (code >= 10)
+                code -= 1;
+            row->m_function = ReportFunction(std::int16_t(std::clamp(code, 0, 13)));
+            for (std::size_t c = 0; c < 6; ++c) {
+                row->m_cells[c] = function->m_cells[c];
+                row->m_justifications[c] = ReportCellJustification(std::min<int>(function->m_cellFlags[c], 2));
+            }
+        }
+        report->m_rows.push_back(row.release());
+    }
+    return report;
+}
+
+// ---- the whole file
+
+StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& full, CMemFile& file)
+{
+    StagedDrawing staged;
+    {
+        VQ60Archive bare;
+        bare.SetOwner(&full);
+        bare.SetRange(bytes.data(), VQ60Header::kSize);
+        bare.SerializeHeader(staged.header);
+    }
+    auto section = [&](int slot, VQ60Buffer& buffer, VQ60Archive& ar) { return ar.LoadSection(buffer, file, slot); };
+
+    VQ60Archive ar;
+    ar.SetOwner(&full);
+    VQ60Buffer buffer;
+    if (section(VQ60Directory::PageFormat, buffer, ar)) {
+        VQ60Stream& s = ar.GetStream();
+        s.ReadLong();
+        const std::uint32_t n = s.ReadLong();
+        if (n > s.Remaining())
+            throw VQ60Error();
+        const CString text(reinterpret_cast<const char*>(s.m_cur), n);
+        PageFormatValues values;
+        ReadPageFormatText(text.c_str(), values);
+        staged.pageFormat = values;
+    }
+    if (section(VQ60Directory::FontTable, buffer, ar)) {
+        VQ60Stream& s = ar.GetStream();
+        const std::uint32_t count = s.ReadLong();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint16_t id = s.ReadShort();
+            const std::uint8_t length = s.ReadByte();
+            if (length > s.Remaining())
+                throw VQ60Error();
+            full.FontNames()[id] = CString(reinterpret_cast<const char*>(s.m_cur), length);
+            s.Skip(length);
+        }
+    }
+    if (section(VQ60Directory::Palette, buffer, ar)) {
+        VQ60Stream& s = ar.GetStream();
+        if (s.ReadQuad() != 0) {
+            const std::uint16_t n = s.ReadShort();
+            for (int i = 0; i < 7; ++i)
+                s.ReadShort();
+            if (std::uint64_t(n) * 16 > s.Remaining())
+                throw VQ60Error();
+            for (std::uint16_t i = 0; i < n; ++i) {
+                PhPaletteEntry entry;
+                entry.serialize(ar);
+                staged.palette.push_back(PaletteEntryFromRecord(entry));
+            }
+        }
+    }
+    if (section(VQ60Directory::PatternTable, buffer, ar)) {
+        VQ60PatternTable table;
+        if (table.Read(ar.GetStream()))
+            staged.patterns = std::move(table);
+    }
+    std::vector<BitmapItem> bitmaps;
+    if (section(VQ60Directory::BitmapTable, buffer, ar))
+        bitmaps = ReadBitmapTable(ar.GetStream(), bytes);
+    if (section(VQ60Directory::Reports, buffer, ar)) {
+        VQ60Stream& s = ar.GetStream();
+        if (s.ReadLong() != 0) {
+            const std::uint16_t n = s.ReadShort();
+            for (std::uint16_t i = 0; i < n; ++i) {
+                PhReport record;
+                try {
+                    record.serialize(ar);
+                } catch (const CInvalidArgException&) {
+                    throw VQ60Error();
+                }
+                staged.reports.push_back(MakeReport(record));
+            }
+        }
+    }
+    if (section(VQ60Directory::LayerTable, buffer, ar)) {
+        VQ60Stream& s = ar.GetStream();
+        const std::uint32_t n = s.ReadLong();
+        if (std::uint64_t(n) * 78 > s.Remaining())
+            throw VQ60Error();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            StagedLayer layer;
+            layer.record.serialize(ar);
+            staged.layers.push_back(std::move(layer));
+        }
+    }
+    std::uint64_t bitmapBytes = 0;
+    for (StagedLayer& layer : staged.layers) {
+        const LayerStruct& r = layer.record;
+        if (r.m_blockLength == 0 || r.m_blockOffset > bytes.size() || r.m_blockLength > bytes.size() - r.m_blockOffset)
+            throw VQ60Error();
+        const std::int64_t numerator = r.m_scale[0], denominator = r.m_scale[1];
+        if (numerator <= 0 || denominator <= 0 || numerator > 0x7FFFFFFF || denominator > 0x7FFFFFFF)
+            throw VQ60Error();
+        VQ60Archive objects;
+        objects.SetOwner(&full);
+        objects.SetScale(std::int32_t(numerator), std::int32_t(denominator));
+        objects.SetRange(bytes.data() + r.m_blockOffset, std::size_t(r.m_blockLength));
+        const std::uint64_t count = objects.GetStream().ReadQuad();
+        LayerReader reader(objects, bitmaps, bitmapBytes);
+        layer.shapes = reader.Read(count);
+        layer.texts = std::move(reader.m_texts);
+        layer.marks = std::move(reader.m_marks);
+    }
+    if (section(VQ60Directory::FieldNames, buffer, ar)) {
+        std::array<CString, 4> names;
+        for (CString& name : names)
+            ar.SerializeString(name);
+        staged.fieldNames = names;
+    }
+    (void)doc;
+    return staged;
+}
+
+void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
+{
+    // The patterns first: a table the document cannot hold is refused
+    // before anything changes.
+    if (staged.patterns)
+        full.LoadPatterns(*staged.patterns, doc);
+
+    const VQ60Header& h = staged.header;
+    doc.m_pageWidth = std::int32_t(h.pageRect.right) - h.pageRect.left;
+    doc.m_pageHeight = std::int32_t(h.pageRect.bottom) - h.pageRect.top;
+    doc.m_pagesAcross = h.pagesAcross;
+    doc.m_pagesDown = h.pagesDown;
+    ScaleUnitsSettings units;
+    units.unitCode = h.unitCode;
+    units.angleFormat = VQ60Header::DecodeAngleCode(h.angleCode);
+    units.lengthPrecision = h.lengthPrecision;
+    units.anglePrecision = h.anglePrecision;
+    units.defaultScale = VQ60Header::DecodeScaleIndex(h.scaleIndex, h.unitCode);
+    doc.ApplyScaleAndUnits(units);
+    const bool english = doc.m_englishUnits != 0;
+    full.LoadDimStandard(english ? h.englishStandard : h.metricStandard, doc.m_dimStandard);
+    for (std::size_t i = 0; i < 3; ++i)
+        full.LoadDimFormat(english ? h.englishFormats[i] : h.metricFormats[i], doc.m_dimFormats[i]);
+    doc.m_origin = LongPoint{FixedFromUnits(h.origin.x), FixedFromUnits(h.origin.y)};
+    full.LoadFill(h.fill, doc.m_fill);
+    full.LoadPen(h.pen, doc.m_pen);
+    full.LoadParallelAttr(h.parallel, doc.m_parallelAttr);
+    doc.m_hideGridLines = h.gridShown == 0 ? 1 : 0;
+    doc.m_rulersShown = h.rulersShown != 0 ? 1 : 0;
+    doc.m_snapToObject = h.snapToObject != 0 ? 1 : 0;
+    doc.m_standardRulers = h.flagD != 0 ? 1 : 0;
+    doc.m_hidePageBreaks = h.pageBreaksHidden != 0 ? 1 : 0;
+    doc.m_previousScroll = POINT{h.scrollH, h.scrollV};
+    doc.m_pageNumberingOrder = (h.pageOptions & 0x1) ? 1 : 0;
+    doc.m_printRegistrationMarks = (h.pageOptions & 0x2) ? 1 : 0;
+    doc.m_printLastPageFirst = (h.pageOptions & 0x4) ? 1 : 0;
+    if (h.resolution > 0)
+        doc.m_resolution = h.resolution;
+    int level = 0;
+    double factor = 0;
+    DecodeZoomCode(h.previousZoom, level, factor);
+    doc.m_previousZoomLevel = level;
+    doc.m_previousZoomFactor = factor;
+    if (std::isfinite(h.zoomFactor) && h.zoomFactor > 0) {
+        SplitZoomFactor(h.zoomFactor, level, factor);
+        doc.m_zoomLevel = level;
+        doc.m_zoomFactor = factor;
+    }
+
+    if (staged.pageFormat) {
+        const PageFormatValues& page = *staged.pageFormat;
+        doc.m_printerSettings.SetPaperSize(short(PaperCodeFromName(page.paperName)));
+        doc.m_printerSettings.SetScale(short(std::clamp(page.scale, 1, 1000)));
+        doc.m_printerSettings.SetOrientation(short(page.orientation == 2 ? 2 : 1));
+    }
+    if (!staged.palette.empty())
+        doc.SetPaletteEntries(staged.palette.data(), int(staged.palette.size()));
+
+    for (auto& report : staged.reports)
+        doc.m_reports.push_back(report.release());
+
+    int active = 0;
+    for (std::size_t index = 0; index < staged.layers.size(); ++index) {
+        StagedLayer& staged_ = staged.layers[index];
+        CLayer* layer = nullptr;
+        if (int(index) < doc.GetLayerCount()) {
+            layer = doc.GetLayer(int(index));
+            layer->DeleteAllShapes();
+        } else {
+            layer = new CLayer;
+            doc.m_layers.push_back(layer);
+        }
+        const LayerStruct& r = staged_.record;
+        layer->m_name = r.m_name;
+        layer->m_scaleIndex = doc.FindNearestScaleIndex(std::int32_t(r.m_scale[0]), std::int32_t(r.m_scale[1]));
+        layer->m_gridIndex = int(std::clamp<std::int64_t>(std::int64_t(std::int32_t(r.m_grid)) + 1, 0, kMaxGridIndex));
+        layer->m_hidden = (r.m_flags & LayerStruct::kShown) ? 0 : 1;
+        layer->m_grayed = (r.m_flags & LayerStruct::kNotGreyed) ? 0 : 1;
+        if (r.m_active != 0) {
+            active = int(index);
+            if (layer->m_hidden) {
+                doc.m_activeLayerTempShown = 1;
+                layer->m_hidden = 0;
+            }
+        }
+        for (ShapePtr& shape : staged_.shapes)
+            layer->m_shapes.Add(shape.release());
+    }
+    if (doc.GetLayerCount() > 0)
+        doc.m_activeLayer = std::min(active, doc.GetLayerCount() - 1);
+    // Page size, page grid, units, precisions, origin and scales that the
+    // file gave outside what the program holds are brought into range.
+    doc.BringDrawingValuesIntoRange();
+    // Centre marks take their lengths from their standard.
+    {
+        CDocMapper mapper(&doc);
+        for (const StagedLayer& layer : staged.layers)
+            for (CVQCenterDim* mark : layer.marks) {
+                mark->ApplyDimFormat(mapper);
+                mark->UpdateExtents();
+            }
+    }
+    // Labels are measured in the document's terms.
+    bool anyText = false;
+    for (const StagedLayer& layer : staged.layers)
+        anyText = anyText || !layer.texts.empty();
+    if (anyText) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CDocMapper mapper(&doc);
+        CDrawContext context(&dc, &mapper, &doc);
+        for (const StagedLayer& layer : staged.layers) {
+            for (const PendingText& text : layer.texts) {
+                text.label->SetTexts(context, text.value, CString(), CString());
+                text.label->UpdateExtents();
+            }
+        }
+    }
+    if (staged.fieldNames)
+        for (std::size_t i = 0; i < 4; ++i)
+            doc.m_fieldNames[i + 1] = (*staged.fieldNames)[i];
+}
+
+} // namespace
+
+bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& problem)
+{
+    if (bytes.empty()) {
+        problem = FileProblem(FileProblem::Cause::Empty);
+        return false;
+    }
+    if (bytes.size() < std::size_t(VQ60Header::kSize) || bytes.size() > 0xFFFFFFFFu) {
+        problem = FileProblem(FileProblem::Cause::NotADrawing);
+        return false;
+    }
+    VQ60Archive full(nullptr);
+    full.m_pDocument = &doc;
+    full.m_pPalette = &doc.m_palette;
+    CMemFile file(bytes.data(), bytes.size());
+    StagedDrawing staged;
+    try {
+        VQ60Header header;
+        VQ60Archive bare;
+        bare.SetRange(bytes.data(), VQ60Header::kSize);
+        bare.SerializeHeader(header);
+        if (!header.IsValid()) {
+            problem = FileProblem(FileProblem::Cause::NotADrawing);
+            return false;
+        }
+        staged = Parse(bytes, doc, full, file);
+    } catch (const CException&) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        return false;
+    } catch (const std::bad_alloc&) {
+        problem = FileProblem();
+        return false;
+    }
+    try {
+        Apply(staged, doc, full);
+    } catch (const CException&) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        return false;
+    }
+    return true;
+}
+
+bool ReadVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(path);
+        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
+                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
+                                                   : FileProblem::Cause::Unknown);
+        return false;
+    }
+    if (file.size() > qint64(0xFFFFFFFFu)) {
+        problem = FileProblem(FileProblem::Cause::NotADrawing);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        problem = FileProblem();
+        return false;
+    }
+    return ReadVQ60(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())),
+                    problem);
+}

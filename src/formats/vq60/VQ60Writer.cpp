@@ -1,0 +1,468 @@
+// Writing a .vq60 drawing: the header, the placeholders of the sections the
+// program does not write, the page format, the field names, the palette,
+// the dash table, the patterns, one object block per layer with the layer
+// table, the bitmaps of bitmap objects and the font table.
+
+#include "formats/vq60/VQ60File.h"
+
+#include "dims/DimFormat.h"
+#include "dims/DimStandard.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "document/ZoomCode.h"
+#include "formats/vq60/DocumentRecords.h"
+#include "formats/vq60/PageFormatPlist.h"
+#include "formats/vq60/VQ60Archive.h"
+#include "formats/vq60/VQ60Conversions.h"
+#include "formats/vq60/VQ60Header.h"
+#include "formats/vq60/VQ60PatternTable.h"
+#include "model/ScalePair.h"
+#include "model/VQBitmap.h"
+#include "model/VQShape.h"
+#include "platform/BitmapTable.h"
+#include "platform/File.h"
+#include "render/DashStyle.h"
+#include "render/PackedItem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace formatVQ60;
+
+VQ60WriteState::~VQ60WriteState()
+{
+    for (CVQShape* shape : temporaries)
+        delete shape;
+}
+
+namespace {
+
+// The placeholders: sections the program keeps empty.
+constexpr int kPlaceholders[] = {976, 1000, 1024, 1032, 1048, 1056, 1064, 1072, 1080,
+                                 1088, 1096, 1104, 1112, 1120, 1128, 1136, 1144, 1152};
+
+std::uint32_t Offset32(ULONGLONG position)
+{
+    if (position > 0xFFFFFFFFu)
+        throw CInvalidArgException("a drawing larger than 4 GB");
+    return std::uint32_t(position);
+}
+
+// Writes the descriptor of a slot without moving the file's position.
+void PutDescriptor(CFile& file, int slot, ULONGLONG offset, ULONGLONG length)
+{
+    const ULONGLONG here = file.GetPosition();
+    BYTE bytes[8];
+    const std::uint32_t o = Offset32(offset);
+    const std::uint32_t l = Offset32(length);
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = BYTE(o >> (24 - 8 * i));
+        bytes[4 + i] = BYTE(l >> (24 - 8 * i));
+    }
+    file.Seek(slot, CFile::begin);
+    file.Write(bytes, 8);
+    file.Seek(LONGLONG(here), CFile::begin);
+}
+
+// Appends a memory file's bytes at the output's position and enters them
+// in the slot.
+void StoreSection(CFile& file, int slot, CMemFile& body)
+{
+    const ULONGLONG at = file.GetPosition();
+    const ULONGLONG length = body.GetLength();
+    if (length > 0)
+        file.Write(body.GetData(), UINT(length));
+    PutDescriptor(file, slot, at, length);
+}
+
+// Pixel records of a bitmap: every depth goes out as 32 bits per pixel, top
+// row first, the four bytes of each pixel reversed, with bounds that hold
+// exactly the picture's width and height; so the colours and the size come
+// back as they were.
+Dib As32Bits(const Dib& dib)
+{
+    if (dib.BitCount() == 32 && dib.header.biCompression == BI_RGB)
+        return dib;
+    return Dib::FromImage(dib.ToImage());
+}
+
+void WriteBitmapItem(VQ60Archive& ar, const Dib& source)
+{
+    const Dib dib = As32Bits(source);
+    const int width = dib.Width();
+    const int height = dib.Height();
+    if (width <= 0 || height <= 0 || width > 0x7FFF || height > 0x7FFF)
+        throw CInvalidArgException("a bitmap larger than the format's bounds");
+    const std::uint32_t rowBytes = std::uint32_t(width) * 4;
+    if (rowBytes > 0x3FFF)
+        throw CInvalidArgException("a bitmap wider than the format's rows");
+    std::int32_t imageSize = std::int32_t(rowBytes * std::uint32_t(height));
+    std::uint16_t rowWord = std::uint16_t(rowBytes | 0x8000);
+    PhShortRect bounds{0, 0, std::int16_t(height), std::int16_t(width)};
+    std::uint16_t zero16 = 0;
+    std::int32_t zero32 = 0;
+    std::int32_t resolution = 0x480000;
+    std::uint16_t pixelType = 16, bits = 32, components = 3, componentSize = 8;
+    ar.SerializeLong(imageSize);
+    ar.SerializeShort(rowWord);
+    ar.SerializeShortRect(bounds);
+    ar.SerializeShort(zero16);
+    ar.SerializeShort(zero16);
+    ar.SerializeLong(zero32);
+    ar.SerializeLong(resolution);
+    ar.SerializeLong(resolution);
+    ar.SerializeShort(pixelType);
+    ar.SerializeShort(bits);
+    ar.SerializeShort(components);
+    ar.SerializeShort(componentSize);
+    ar.SerializeLong(zero32);
+    ar.SerializeLong(zero32);
+    ar.SerializeLong(zero32);
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* line = dib.ScanLine(y);
+        for (std::uint32_t i = 0; i < rowBytes; i += 4) {
+            row[i] = line[i + 3];
+            row[i + 1] = line[i + 2];
+            row[i + 2] = line[i + 1];
+            row[i + 3] = line[i];
+        }
+        ar.SerializeBytes(row.data(), row.size());
+    }
+}
+
+VQ60Header BuildHeader(CSolvaneDoc& doc, VQ60Archive& tables)
+{
+    VQ60Header h;
+    h.magic = VQ60Header::kMagic;
+    h.version = VQ60Header::kVersion;
+    h.fileType = VQ60Header::kFileType;
+    h.creator = VQ60Header::kCreator;
+    h.pageRect = PhShortRect{0, 0, std::int16_t(doc.m_pageHeight), std::int16_t(doc.m_pageWidth)};
+    h.pagesDown = std::int16_t(doc.m_pagesDown);
+    h.pagesAcross = std::int16_t(doc.m_pagesAcross);
+    h.unitCode = std::uint16_t(doc.m_unitCode);
+    h.lengthPrecision = std::int16_t(doc.m_lengthPrecision);
+    h.angleCode = VQ60Header::EncodeAngleCode(doc.GetAngleFormat());
+    h.anglePrecision = std::int16_t(doc.m_anglePrecision);
+    h.resolutionWritten = std::int16_t(doc.m_resolution);
+    h.resolution = std::int16_t(doc.m_resolution);
+    const bool english = doc.m_englishUnits != 0;
+    h.scaleIndex = VQ60Header::EncodeScaleIndex(doc.m_defaultLayerScale, english);
+    h.constant38 = 4;
+
+    DimStandard otherStandard;
+    otherStandard.Init(english ? 1 : 0);
+    std::array<DimFormat, 3> otherFormats;
+    for (int i = 0; i < 3; ++i)
+        otherFormats[std::size_t(i)].Init(short(i), english ? 1 : 0);
+    const PhDimStandard own = tables.StoreDimStandard(doc.m_dimStandard);
+    const PhDimStandard other = tables.StoreDimStandard(otherStandard);
+    h.englishStandard = english ? own : other;
+    h.metricStandard = english ? other : own;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const PhDimFormat ownFormat = tables.StoreDimFormat(doc.m_dimFormats[i]);
+        const PhDimFormat otherFormat = tables.StoreDimFormat(otherFormats[i]);
+        h.englishFormats[i] = english ? ownFormat : otherFormat;
+        h.metricFormats[i] = english ? otherFormat : ownFormat;
+    }
+
+    // The origin and the page options are written where the reader takes
+    // them, so that neither is lost on a save.
+    h.origin.y = UnitsFromFixed(doc.m_origin.y);
+    h.origin.x = UnitsFromFixed(doc.m_origin.x);
+    h.fill = tables.StoreFill(doc.m_fill);
+    h.pen = tables.StorePen(doc.m_pen);
+    h.textFormat = tables.StoreTextFormat(doc.m_textParams);
+    h.parallel = tables.StoreParallelAttr(doc.m_parallelAttr);
+    h.viewPositionV = std::int16_t(doc.m_previousScroll.y);
+    h.viewPositionH = std::int16_t(doc.m_previousScroll.x);
+    std::uint16_t options = 0;
+    if (doc.m_pageNumberingOrder != 0)
+        options |= 0x1;
+    if (doc.m_printRegistrationMarks != 0)
+        options |= 0x2;
+    if (doc.m_printLastPageFirst != 0)
+        options |= 0x4;
+    h.pageOptions = options;
+    h.gridShown = doc.m_hideGridLines ? 0 : 1;
+    h.rulersShown = doc.m_rulersShown;
+    h.snapToObject = doc.m_snapToObject;
+    h.flagD = doc.m_standardRulers;
+    h.pageBreaksHidden = doc.m_hidePageBreaks;
+    h.previousZoom = BYTE(EncodeZoomCode(std::int16_t(doc.m_previousZoomLevel), doc.m_previousZoomFactor) & 0xFF);
+    h.zoomFactor = ResolveZoomFactor(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor);
+    return h;
+}
+
+} // namespace
+
+void WriteVQ60(CSolvaneDoc& doc, CFile& file)
+{
+    VQ60Archive objects(&file);
+    VQ60WriteState state;
+    objects.m_pWriteState = &state;
+    objects.m_pPalette = &doc.m_palette;
+    objects.m_pDocument = &doc;
+    // Own pattern bitmaps are numbered after every entry of the item list,
+    // which the pattern table holds whole.
+    objects.m_patternBase = std::int32_t(doc.m_packedItems.size());
+
+    // The layer blocks first, into memory: they gather the own patterns,
+    // fonts and bitmaps that the sections below must hold.
+    struct Block {
+        CMemFile data;
+        LayerStruct record;
+    };
+    std::vector<std::unique_ptr<Block>> blocks;
+    for (int index = 0; index < doc.GetLayerCount(); ++index) {
+        const CLayer& layer = *doc.GetLayer(index);
+        auto block = std::make_unique<Block>();
+        LayerStruct& r = block->record;
+        r.m_active = index == doc.m_activeLayer ? 1 : 0;
+        r.m_value56 = 6;
+        ScalePair ratio;
+        doc.GetScaleRatio(layer.m_scaleIndex, ratio);
+        if (ratio.numerator == 0 || ratio.denominator == 0)
+            ratio = ScalePair{};
+        r.m_scale = {std::uint32_t(ratio.numerator), std::uint32_t(ratio.denominator)};
+        r.m_grid = std::uint32_t(layer.m_gridIndex - 1);
+        r.m_flags = LayerStruct::kBaseFlags;
+        if (!layer.m_grayed)
+            r.m_flags |= LayerStruct::kNotGreyed;
+        if (!layer.m_hidden)
+            r.m_flags |= LayerStruct::kShown;
+        r.m_name = layer.m_name;
+
+        objects.SetFile(&block->data);
+        objects.SetScale(ratio.numerator, ratio.denominator);
+        std::uint64_t total = 0;
+        objects.SerializeInt64(total);
+        for (int position = layer.m_shapes.GetSize(); position > 0;)
+            total += std::uint64_t(std::max(0, layer.m_shapes.GetPrev(position)->ExportVQ60(objects)));
+        block->data.Seek(0, CFile::begin);
+        objects.SerializeInt64(total);
+        block->data.Seek(0, CFile::end);
+        r.m_recordCount = total;
+        blocks.push_back(std::move(block));
+    }
+    objects.SetFile(&file);
+    objects.SetScale(1, 1);
+
+    VQ60Header header = BuildHeader(doc, objects);
+    VQ60Archive out(&file);
+    file.Seek(0, CFile::begin);
+    out.SerializeHeader(header);
+    VQ60Directory directory;
+    out.SerializeDirectory(directory);
+
+    file.Seek(VQ60Directory::kDataStart, CFile::begin);
+    for (int slot : kPlaceholders) {
+        const BYTE zero[8] = {};
+        const ULONGLONG at = file.GetPosition();
+        file.Write(zero, 8);
+        PutDescriptor(file, slot, at, 0);
+    }
+
+    auto section = [&](int slot, auto&& build) {
+        CMemFile body;
+        VQ60Archive ar(&body);
+        ar.SetOwner(&objects);
+        build(ar, body);
+        StoreSection(file, slot, body);
+    };
+
+    // Page format.
+    section(VQ60Directory::PageFormat, [&](VQ60Archive& ar, CMemFile&) {
+        PageFormatSettings settings;
+        settings.orientation = doc.m_printerSettings.GetOrientation();
+        settings.paperSize = doc.m_printerSettings.GetPaperSize();
+        int scale = doc.m_printerSettings.GetScale();
+        if (scale <= 0)
+            scale = 100;
+        settings.scale = scale;
+        int w = 0, h = 0;
+        doc.GetPrintablePageSize(w, h);
+        settings.width = w;
+        settings.height = h;
+        settings.width100 = int(std::int64_t(scale) * w / 100);
+        settings.height100 = int(std::int64_t(scale) * h / 100);
+        CString text = MakePageFormatText(LoadPageFormatTemplate(), settings);
+        std::uint32_t length = std::uint32_t(text.size());
+        ar.SerializeLong(length);
+        ar.SerializeString(text);
+    });
+    // Field names 2 to 5 over the placeholder's descriptor.
+    section(VQ60Directory::FieldNames, [&](VQ60Archive& ar, CMemFile&) {
+        for (std::size_t i = 1; i <= 4; ++i) {
+            CString name = doc.m_fieldNames[i];
+            ar.SerializeString(name);
+        }
+    });
+    // Palette.
+    section(VQ60Directory::Palette, [&](VQ60Archive& ar, CMemFile& body) {
+        const int n = std::min(doc.m_palette.GetEntryCount(), 0xFFFF);
+        std::uint64_t count = std::uint64_t(std::max(n, 0));
+        ar.SerializeInt64(count);
+        if (n <= 0)
+            return;
+        std::uint16_t n16 = std::uint16_t(n);
+        ar.SerializeShort(n16);
+        std::uint16_t zeros[7] = {};
+        ar.SerializeShorts(zeros, 7);
+        std::vector<PALETTEENTRY> entries(static_cast<std::size_t>(n));
+        doc.m_palette.GetPaletteEntries(0, UINT(n), entries.data());
+        for (const PALETTEENTRY& e : entries) {
+            PhPaletteEntry record = MakePaletteEntry(e);
+            record.serialize(ar);
+        }
+        std::uint64_t length = body.GetLength() - 8;
+        body.Seek(0, CFile::begin);
+        ar.SerializeInt64(length);
+        body.Seek(0, CFile::end);
+    });
+    // Dash table.
+    section(VQ60Directory::DashTable, [&](VQ60Archive& ar, CMemFile&) {
+        for (int row = 0; row < 16; ++row) {
+            DashRow bytes = DashRowForStyle(row);
+            ar.SerializeBytes(bytes.data(), bytes.size());
+        }
+    });
+    // Patterns: the item list, then the own pattern bitmaps the objects use.
+    section(VQ60Directory::PatternTable, [&](VQ60Archive& ar, CMemFile&) {
+        std::uint64_t count = std::uint64_t(doc.m_packedItems.size() + objects.m_ownPatterns.size()) + 1;
+        std::uint64_t size = 24;
+        std::uint64_t marker = kPatternListMarker;
+        std::uint64_t value = kPatternMarkerValue;
+        ar.SerializeInt64(count);
+        ar.SerializeInt64(size);
+        ar.SerializeInt64(marker);
+        ar.SerializeInt64(value);
+        for (const CPackedItem& item : doc.m_packedItems)
+            ar.WritePattern(item);
+        for (std::uint32_t handle : objects.m_ownPatterns) {
+            const Dib* own = BitmapTable::Find(DibHandle(handle));
+            const Dib fallback = Dib::Create(8, 8, 32);
+            const Dib pattern = own && (own->BitCount() == 1 || own->BitCount() == 32) ? *own
+                                : own ? As32Bits(*own) : fallback;
+            ar.WritePatternElement(kPatternBitmap, [&](VQ60Archive& a) { a.WriteBitmapPattern(pattern); });
+        }
+    });
+    // Layers and their object blocks.
+    {
+        CMemFile body;
+        VQ60Archive ar(&body);
+        std::uint32_t count = std::uint32_t(blocks.size());
+        ar.SerializeLong(count);
+        const ULONGLONG first = file.GetPosition();
+        for (auto& block : blocks) {
+            block->record.m_blockOffset = file.GetPosition();
+            block->record.m_blockLength = block->data.GetLength();
+            if (block->data.GetLength() > 0)
+                file.Write(block->data.GetData(), UINT(block->data.GetLength()));
+            Offset32(file.GetPosition());
+            block->record.serialize(ar);
+        }
+        const ULONGLONG last = file.GetPosition();
+        StoreSection(file, VQ60Directory::LayerTable, body);
+        PutDescriptor(file, VQ60Directory::LayerBlocks, first, last - first);
+    }
+    // Bitmaps of bitmap objects.
+    {
+        CMemFile body;
+        VQ60Archive ar(&body);
+        if (!state.bitmaps.empty()) {
+            std::uint32_t count = std::uint32_t(state.bitmaps.size());
+            ar.SerializeLong(count);
+            for (const CVQShape* shape : state.bitmaps) {
+                const Dib* dib = static_cast<const CVQBitmap*>(shape)->GetDib();
+                const Dib fallback = Dib::Create(1, 1, 32);
+                CMemFile pixels;
+                VQ60Archive pa(&pixels);
+                WriteBitmapItem(pa, dib && !dib->IsEmpty() ? *dib : fallback);
+                std::uint32_t at = Offset32(file.GetPosition());
+                std::uint32_t length = Offset32(pixels.GetLength());
+                file.Write(pixels.GetData(), UINT(pixels.GetLength()));
+                std::uint16_t one = 1;
+                std::uint8_t kind = 1, zero = 0;
+                ar.SerializeLong(at);
+                ar.SerializeLong(length);
+                ar.SerializeShort(one);
+                ar.SerializeByte(kind);
+                ar.SerializeByte(zero);
+            }
+        }
+        StoreSection(file, VQ60Directory::BitmapTable, body);
+    }
+    // Fonts.
+    section(VQ60Directory::FontTable, [&](VQ60Archive& ar, CMemFile&) {
+        const std::vector<CString>& faces = objects.FontFaces();
+        if (faces.empty())
+            return;
+        std::uint32_t count = std::uint32_t(faces.size());
+        ar.SerializeLong(count);
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            std::uint16_t id = std::uint16_t(i);
+            ar.SerializeShort(id);
+            CString name = faces[i].substr(0, 255);
+            std::uint8_t length = std::uint8_t(name.size());
+            ar.SerializeByte(length);
+            ar.SerializeBytes(reinterpret_cast<std::uint8_t*>(name.data()), name.size());
+        }
+    });
+}
+
+namespace {
+
+FileProblem CreateProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.dir().exists())
+        return FileProblem(FileProblem::Cause::BadPath);
+    if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable())
+        return FileProblem(FileProblem::Cause::AccessDenied);
+    return FileProblem();
+}
+
+} // namespace
+
+bool WriteVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
+{
+    // A temporary file in the same folder, renamed over the target only
+    // when everything was written.
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly)) {
+        problem = CreateProblem(path);
+        return false;
+    }
+    try {
+        CFile file(&save);
+        WriteVQ60(doc, file);
+        file.Flush();
+    } catch (const CFileException& e) {
+        save.cancelWriting();
+        problem = FileProblem::FromFileException(e);
+        return false;
+    } catch (const CException& e) {
+        // A value the format cannot hold (a bitmap past its bounds, a
+        // pattern of a depth it has no element for).
+        save.cancelWriting();
+        problem = FileProblem(FileProblem::Cause::ContentNotWritable);
+        problem.m_kind = e.what();
+        return false;
+    } catch (const std::bad_alloc&) {
+        save.cancelWriting();
+        problem = FileProblem();
+        return false;
+    }
+    if (!save.commit()) {
+        problem = save.error() == QFileDevice::PermissionsError ? FileProblem(FileProblem::Cause::AccessDenied)
+                                                                 : FileProblem();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,927 @@
+// Whole .vq60 drawings: every object kind written and read back, a file
+// built field by field read into the expected drawing, damaged files
+// refused with the document left as it was, and the faults of the format's
+// first description each pinned.
+
+#include "VQ60FileBytes.h"
+
+#include "dims/VQArea.h"
+#include "dims/VQCenterDim.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQDimStr.h"
+#include "document/Layer.h"
+#include "render/DocMapper.h"
+#include "document/SolvaneDoc.h"
+#include "formats/vq60/VQ60File.h"
+#include "formats/vqd/VqdFile.h"
+#include "app/DrawingReaders.h"
+#include "app/DrawingWriters.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQBitmap.h"
+#include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQEllipse.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
+#include "model/VQText.h"
+#include "platform/BitmapTable.h"
+#include "platform/File.h"
+#include "platform/Language.h"
+#include "reports/VQReport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::int32_t kOne = 0x10000;
+
+// A length in the file's unit as 16.16 points: 0.28 points a unit, rounded
+// half away from zero.
+Fixed Units(double v)
+{
+    return Fixed(std::lround(v * 0.28 * 65536));
+}
+
+LongPoint P(int x, int y)
+{
+    return LongPoint{x * kOne, y * kOne};
+}
+
+template <class Shape>
+Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points)
+{
+    int i = 0;
+    for (const LongPoint& p : points)
+        shape->SetShapePoint(i++, p);
+    return shape;
+}
+
+CVQPolygonShape* Polygon(std::int32_t kind, bool closed, std::initializer_list<LongPoint> points)
+{
+    return WithPoints(new CVQPolygonShape(kind, int(points.size()), closed), points);
+}
+
+void NewDrawing(CSolvaneDoc& doc)
+{
+    ASSERT_TRUE(doc.OnNewDocument(nullptr));
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+}
+
+Bytes WriteToBytes(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    WriteVQ60(doc, file);
+    const QByteArray bytes = file.Detach();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+bool ReadBytes(CSolvaneDoc& doc, const Bytes& bytes, FileProblem& problem)
+{
+    return ReadVQ60(doc, std::span<const BYTE>(bytes.data(), bytes.size()), problem);
+}
+
+// Writes the drawing, reads it into a new one.
+void RoundTrip(CSolvaneDoc& original, CSolvaneDoc& read)
+{
+    const Bytes bytes = WriteToBytes(original);
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, bytes, problem)) << int(problem.m_cause);
+}
+
+// A 16.16 value back from the file's unit: within one unit of the last place.
+void ExpectNear(const LongPoint& actual, const LongPoint& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1) << what;
+}
+
+void ExpectSameShape(const CVQShape& x, const CVQShape& y)
+{
+    SCOPED_TRACE(x.GetRuntimeClass()->m_lpszClassName);
+    ASSERT_EQ(x.GetRuntimeClass(), y.GetRuntimeClass());
+    ASSERT_EQ(x.GetNumShapePoints(), y.GetNumShapePoints());
+    for (int k = 0; k < x.GetNumShapePoints(); ++k)
+        ExpectNear(y.GetShapePoint(k), x.GetShapePoint(k), "point " + std::to_string(k));
+    EXPECT_EQ(x.GetInfoArray(), y.GetInfoArray());
+    EXPECT_EQ(x.GetPenModel().m_widthCode, y.GetPenModel().m_widthCode);
+    EXPECT_EQ(x.GetPenModel().m_endMarks, y.GetPenModel().m_endMarks);
+    EXPECT_EQ(x.GetPenModel().m_kind, y.GetPenModel().m_kind);
+    EXPECT_EQ(x.GetPenModel().m_value, y.GetPenModel().m_value);
+    EXPECT_EQ(x.GetFillModel().m_kind, y.GetFillModel().m_kind);
+    EXPECT_EQ(x.GetFillModel().m_value, y.GetFillModel().m_value);
+    EXPECT_EQ(x.IsClosed(), y.IsClosed());
+    EXPECT_EQ(x.m_locked, y.m_locked);
+    EXPECT_EQ(x.m_datumCode, y.m_datumCode);
+    EXPECT_NEAR(x.m_rotation, y.m_rotation, 1);
+}
+
+struct KindCase {
+    const char* name;
+    std::function<CVQShape*()> make;
+};
+
+CVQShape* Styled(CVQShape* shape, int i)
+{
+    PenModel pen = shape->GetPenModel();
+    pen.m_kind = kPaintColor;
+    pen.m_value = std::int32_t(RGB(10 * i, 200 - 5 * i, 3));
+    pen.m_widthCode = BYTE(1 + i % 5);
+    pen.m_endMarks = shape->IsClosed() ? 0 : BYTE(0x21 + i % 3);
+    shape->CopyPenModelFrom(pen);
+    if (shape->IsKindOf(RUNTIME_CLASS(CVQFillShape))) {
+        FillModel fill;
+        fill.m_kind = kPaintColor;
+        fill.m_value = std::int32_t(RGB(1, 2, 3 + i));
+        shape->SetFillModel(fill);
+    }
+    CVQShape::InfoArray info;
+    info[0] = "Teil " + std::to_string(i);
+    info[3] = "\xF8\xE6";
+    shape->SetInfoArray(info);
+    shape->m_locked = BYTE(i % 2);
+    shape->UpdateExtents();
+    shape->SetDatumCode(CVQShape::kDatumCenter);
+    return shape;
+}
+
+const std::vector<KindCase>& Kinds()
+{
+    static const std::vector<KindCase> cases = {
+        {"line", [] { return new CVQLineShape(P(-3, 0), P(10, 5), 15); }},
+        {"polyline", [] { return Polygon(CVQPolygonShape::kFreehand, false, {P(0, 0), P(1, 3), P(4, 4)}); }},
+        {"polygon", [] { return Polygon(CVQPolygonShape::kPolygon, true, {P(0, 0), P(8, 0), P(8, 8), P(0, 9)}); }},
+        {"free spline", [] { return Polygon(CVQPolygonShape::kFreeSpline, false, {P(0, 0), P(5, 5), P(10, 0), P(15, 5)}); }},
+        {"poly spline", [] { return Polygon(CVQPolygonShape::kPolySpline, true, {P(0, 0), P(5, 5), P(10, 0), P(7, -4), P(2, -2)}); }},
+        {"bezier", [] { return WithPoints(new CVQBezierShape(7), {P(0, 0), P(1, 4), P(5, 4), P(6, 0), P(7, -3), P(9, -3), P(10, 0)}); }},
+        {"open cubic", [] { return WithPoints(new CVQCubicShape(4, false), {P(0, 0), P(3, 6), P(9, 6), P(12, 0)}); }},
+        {"closed cubic", [] { return WithPoints(new CVQCubicShape(3, true), {P(0, 0), P(6, 6), P(12, 0)}); }},
+        {"rectangle", [] { return WithPoints(new CVQRectangle(0), {P(0, 0), P(6, 0), P(6, 3), P(0, 3)}); }},
+        {"corner rectangle", [] { return WithPoints(new CVQRectangle(1), {P(1, 1), P(7, 1), P(7, 9), P(1, 9)}); }},
+        {"rounded rectangle",
+         [] {
+             auto* r = WithPoints(new CVQRndRectangle(1), {P(0, 0), P(20, 0), P(20, 10), P(0, 10)});
+             r->m_radii = LongPoint{2 * kOne + 0x8000, 3 * kOne};
+             return r;
+         }},
+        {"ellipse", [] { return WithPoints(new CVQEllipse(1), {P(0, 0), P(10, 0), P(10, 4), P(0, 4)}); }},
+        {"circle by diameter", [] { return WithPoints(new CVQCircle(CVQCircle::kDiameter), {P(0, 0), P(10, 0)}); }},
+        {"circle by centre", [] { return WithPoints(new CVQCircle(CVQCircle::kCentreRadius), {P(5, 5), P(9, 5)}); }},
+        {"circle by three points", [] { return WithPoints(new CVQCircle(CVQCircle::kThreePoint), {P(0, 0), P(4, 4), P(8, 0)}); }},
+        {"radial arc",
+         [] {
+             auto* arc = WithPoints(new CVQArcShape(CVQArcShape::kRadial), {P(0, 0), P(10, 0), P(0, 10)});
+             arc->m_direction = CVQArcShape::kCounterClockwise;
+             return arc;
+         }},
+        {"three-point arc clockwise",
+         [] {
+             auto* arc = WithPoints(new CVQArcShape(CVQArcShape::kThreePoint), {P(0, 0), P(5, 5), P(10, 0)});
+             arc->m_direction = CVQArcShape::kClockwise;
+             return arc;
+         }},
+        {"three-point arc counterclockwise",
+         [] {
+             auto* arc = WithPoints(new CVQArcShape(CVQArcShape::kThreePoint), {P(0, 0), P(5, -5), P(10, 0)});
+             arc->m_direction = CVQArcShape::kCounterClockwise;
+             return arc;
+         }},
+        {"elliptic arc",
+         [] {
+             auto* arc = WithPoints(new CVQArcShape(CVQArcShape::kElliptic), {P(0, 0), P(8, 0), P(0, 4), P(8, 4)});
+             arc->m_direction = CVQArcShape::kCounterClockwise;
+             return arc;
+         }},
+        {"parallel line",
+         [] {
+             ParallelAttr attr{kPaintColor};
+             attr.m_width = 4 * kOne;
+             attr.m_alignment = 1;
+             return new CVQParallelLine(P(0, 0), P(20, 0), attr);
+         }},
+        {"centred parallel polygon",
+         [] {
+             ParallelAttr attr{kPaintColor};
+             attr.m_width = 4 * kOne;
+             attr.m_alignment = 1;
+             return WithPoints(new CVQParallelPolygon(3, false, attr), {P(0, 0), P(10, 0), P(10, 10)});
+         }},
+        {"closed parallel polygon",
+         [] {
+             ParallelAttr attr{kPaintColor};
+             attr.m_width = 2 * kOne;
+             attr.m_alignment = 0;
+             return WithPoints(new CVQParallelPolygon(4, true, attr), {P(0, 0), P(10, 0), P(10, 10), P(0, 10)});
+         }},
+    };
+    return cases;
+}
+
+class VQ60FileTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetInterfaceLanguage(UiLanguage::English); }
+};
+
+// Each kind alone on a layer comes back as it was, pen, fill, information,
+// lock, datum and points; the layer's scale applies to every length.
+TEST_F(VQ60FileTest, EveryKindComesBack)
+{
+    for (const int scale : {4, 9}) {
+        int i = 0;
+        for (const KindCase& kind : Kinds()) {
+            SCOPED_TRACE(std::string(kind.name) + " at scale " + std::to_string(scale));
+            CSolvaneDoc original;
+            NewDrawing(original);
+            original.GetLayer(0)->m_scaleIndex = scale;
+            original.GetLayer(0)->m_shapes.Add(Styled(kind.make(), ++i));
+            CSolvaneDoc read;
+            RoundTrip(original, read);
+            ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+            ExpectSameShape(*original.GetLayer(0)->m_shapes[0], *read.GetLayer(0)->m_shapes[0]);
+        }
+    }
+}
+
+TEST_F(VQ60FileTest, KindSpecificValuesComeBack)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    CLayer& layer = *original.GetLayer(0);
+    auto* rounded = WithPoints(new CVQRndRectangle(0), {P(0, 0), P(20, 0), P(20, 10), P(0, 10)});
+    rounded->m_radii = LongPoint{5 * kOne, 3 * kOne + 1};
+    layer.m_shapes.Add(rounded);
+    auto* line = new CVQLineShape(P(0, 0), P(4, 4), 45);
+    line->m_rotation = 30 * kOne;
+    layer.m_shapes.Add(line);
+    ParallelAttr attr{kPaintColor};
+    attr.m_width = 6 * kOne;
+    attr.m_alignment = 2;
+    attr.m_endCaps = 1;
+    layer.m_shapes.Add(new CVQParallelLine(P(0, 0), P(9, 9), attr));
+    for (int i = 0; i < layer.m_shapes.GetSize(); ++i)
+        layer.m_shapes[i]->UpdateExtents();
+    CSolvaneDoc read;
+    RoundTrip(original, read);
+    const CLayer& back = *read.GetLayer(0);
+    ASSERT_EQ(back.m_shapes.GetSize(), 3);
+    // Rounded corners keep their size, not a quarter of it.
+    const auto* r = dynamic_cast<const CVQRndRectangle*>(back.m_shapes[0]);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_cornerMode, 0);
+    ExpectNear(r->m_radii, rounded->m_radii, "corner");
+    const auto* l = dynamic_cast<const CVQLineShape*>(back.m_shapes[1]);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->m_angleLock, 45);
+    EXPECT_EQ(l->m_rotation, 30 * kOne);
+    const ParallelAttr& band = back.m_shapes[2]->GetParallelAttr();
+    EXPECT_EQ(band.m_width, attr.m_width);
+    EXPECT_EQ(band.m_alignment, attr.m_alignment);
+    EXPECT_EQ(band.m_endCaps, attr.m_endCaps);
+}
+
+// A group keeps its members in their order (written head first, they come
+// back head first), and objects keep their order on the layer.
+TEST_F(VQ60FileTest, GroupMembersAndLayerOrderKept)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    std::vector<CVQShape*> members;
+    for (int i = 0; i < 3; ++i)
+        members.push_back(Styled(new CVQLineShape(P(i, 0), P(i, 5), 0), i));
+    auto* group = new CVQGroupShape(members);
+    group->UpdateExtents();
+    CLayer& layer = *original.GetLayer(0);
+    layer.m_shapes.Add(Styled(new CVQLineShape(P(9, 9), P(8, 8), 0), 7));
+    layer.m_shapes.Add(group);
+    layer.m_shapes.Add(Styled(WithPoints(new CVQRectangle(0), {P(0, 0), P(1, 0), P(1, 1), P(0, 1)}), 8));
+
+    CSolvaneDoc read;
+    RoundTrip(original, read);
+    const CLayer& back = *read.GetLayer(0);
+    ASSERT_EQ(back.m_shapes.GetSize(), 3);
+    ExpectSameShape(*layer.m_shapes[0], *back.m_shapes[0]);
+    ExpectSameShape(*layer.m_shapes[2], *back.m_shapes[2]);
+    const auto* readGroup = dynamic_cast<const CVQGroupShape*>(back.m_shapes[1]);
+    ASSERT_NE(readGroup, nullptr);
+    ASSERT_EQ(readGroup->GetMembers().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameShape(*members[i], *readGroup->GetMembers()[i]);
+    }
+}
+
+// A text's characters, runs and settings come back; a middle-aligned text
+// keeps its alignment and does not take a round pen from the same bits.
+TEST_F(VQ60FileTest, TextComesBackWithItsRunsAndAlignment)
+{
+    struct Case {
+        BYTE vJustify;
+        bool roundPen;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{0, true}, Case{1, true}}) {
+        SCOPED_TRACE(std::to_string(c.vJustify) + (c.roundPen ? " round" : ""));
+        CSolvaneDoc original;
+        NewDrawing(original);
+        auto* text = new CVQText(CVQText::kFixedFrame);
+        text->m_corners = {P(0, 0), P(40, 0), P(40, 20), P(0, 20)};
+        text->m_textParams.m_vJustify = c.vJustify;
+        text->m_textParams.m_hJustify = 2;
+        text->m_textParams.m_lineSpacing = 1;
+        CStyledTextStyle plain;
+        plain.m_font = text->m_textParams.m_font;
+        plain.m_color = RGB(10, 20, 30);
+        CStyledTextStyle bold = plain;
+        bold.m_font.lfWeight = 700;
+        bold.m_color = RGB(200, 0, 0);
+        for (char ch : std::string("ab"))
+            text->GetBody().AppendChar(ch, plain);
+        text->GetBody().AppendChar('\n', plain);
+        for (char ch : std::string("cd"))
+            text->GetBody().AppendChar(ch, bold);
+        if (c.roundPen) {
+            PenModel pen = text->GetPenModel();
+            pen.SetRoundPen();
+            text->CopyPenModelFrom(pen);
+        }
+        text->UpdateExtents();
+        original.GetLayer(0)->m_shapes.Add(text);
+
+        CSolvaneDoc read;
+        RoundTrip(original, read);
+        ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+        const auto* back = dynamic_cast<const CVQText*>(read.GetLayer(0)->m_shapes[0]);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->GetMode(), CVQText::kFixedFrame);
+        EXPECT_EQ(std::string(back->GetBody().Chars().begin(), back->GetBody().Chars().end()), "ab\ncd");
+        EXPECT_EQ(back->m_textParams.m_vJustify, c.vJustify);
+        EXPECT_EQ(back->m_textParams.m_hJustify, 2);
+        EXPECT_EQ(back->m_textParams.m_lineSpacing, 1);
+        if (!c.roundPen)
+            EXPECT_FALSE(back->GetPenModel().IsRoundPen());
+        for (int k = 0; k < 4; ++k)
+            ExpectNear(back->m_corners[std::size_t(k)], text->m_corners[std::size_t(k)], "corner");
+        CStyledTextStyle first, last;
+        back->GetBody().GetStyleAt(0, first);
+        back->GetBody().GetStyleAt(4, last);
+        EXPECT_EQ(first.m_color, plain.m_color);
+        EXPECT_EQ(last.m_color, bold.m_color);
+        EXPECT_EQ(first.m_font.lfWeight < 700, true);
+        EXPECT_EQ(last.m_font.lfWeight, 700);
+        EXPECT_EQ(std::string(last.m_font.lfFaceName), std::string(bold.m_font.lfFaceName));
+    }
+}
+
+// Bitmaps keep their size and their colours at every depth.
+TEST_F(VQ60FileTest, BitmapsKeepSizeAndColours)
+{
+    for (const int depth : {1, 8, 24, 32}) {
+        SCOPED_TRACE(depth);
+        Dib dib = Dib::Create(7, 5, depth);
+        if (depth <= 8) {
+            for (std::size_t i = 0; i < dib.colors.size(); ++i)
+                dib.colors[i] = RGBQUAD{BYTE(i * 3), BYTE(255 - i), BYTE(i * 7), 0};
+        }
+        for (int y = 0; y < 5; ++y) {
+            BYTE* row = dib.ScanLine(y);
+            for (std::int64_t b = 0; b < dib.Stride(); ++b)
+                row[b] = BYTE(y * 37 + b * 11);
+        }
+        const QImage expected = dib.ToImage();
+        CSolvaneDoc original;
+        NewDrawing(original);
+        auto* bitmap = new CVQBitmap(RECT{1, 0, 6, 4}, LongRect{0, 0, 14 * kOne, 10 * kOne}, BitmapTable::Add(dib));
+        bitmap->UpdateExtents();
+        original.GetLayer(0)->m_shapes.Add(bitmap);
+        CSolvaneDoc read;
+        RoundTrip(original, read);
+        ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+        const auto* back = dynamic_cast<const CVQBitmap*>(read.GetLayer(0)->m_shapes[0]);
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(back->GetDib(), nullptr);
+        EXPECT_EQ(back->GetDib()->Width(), 7);
+        EXPECT_EQ(back->GetDib()->Height(), 5);
+        EXPECT_EQ(back->m_source.left, 1);
+        EXPECT_EQ(back->m_source.right, 6);
+        EXPECT_EQ(back->m_source.bottom, 4);
+        EXPECT_EQ(back->m_destination.right, 14 * kOne);
+        const QImage actual = back->GetDib()->ToImage();
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(actual.pixel(x, y) & 0xFFFFFF, expected.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+}
+
+// The document's settings: origin, page options, flags, units, field
+// names, palette, layers.
+TEST_F(VQ60FileTest, DocumentSettingsComeBack)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    original.m_origin = LongPoint{-12 * kOne, 30 * kOne + 5};
+    original.m_pageNumberingOrder = 1;
+    original.m_printLastPageFirst = 1;
+    original.m_printRegistrationMarks = 1;
+    original.m_rulersShown = 1;
+    original.m_snapToObject = 1;
+    original.m_hideGridLines = 1;
+    original.m_fieldNames[1] = "Preis";
+    original.m_fieldNames[4] = "Gewicht";
+    original.GetLayer(0)->m_name = "Grund";
+    CLayer* second = original.AddLayer("Notiz");
+    ASSERT_NE(second, nullptr);
+    second->m_hidden = 1;
+    second->m_grayed = 1;
+    second->m_gridIndex = 3;
+    original.m_activeLayer = 0;
+
+    CSolvaneDoc read;
+    RoundTrip(original, read);
+    EXPECT_EQ(read.m_origin, original.m_origin);
+    EXPECT_EQ(read.m_pageNumberingOrder, 1);
+    EXPECT_EQ(read.m_printLastPageFirst, 1);
+    EXPECT_EQ(read.m_printRegistrationMarks, 1);
+    EXPECT_EQ(read.m_rulersShown, 1);
+    EXPECT_EQ(read.m_snapToObject, 1);
+    EXPECT_EQ(read.m_hideGridLines, 1);
+    EXPECT_EQ(read.m_unitCode, original.m_unitCode);
+    EXPECT_EQ(read.m_fieldNames[1], "Preis");
+    EXPECT_EQ(read.m_fieldNames[4], "Gewicht");
+    ASSERT_EQ(read.GetLayerCount(), 2);
+    EXPECT_EQ(read.GetLayer(0)->m_name, "Grund");
+    EXPECT_EQ(read.GetLayer(1)->m_name, "Notiz");
+    EXPECT_EQ(read.GetLayer(1)->m_hidden, 1);
+    EXPECT_EQ(read.GetLayer(1)->m_grayed, 1);
+    EXPECT_EQ(read.GetLayer(1)->m_gridIndex, 3);
+    EXPECT_EQ(read.m_activeLayer, 0);
+    EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
+}
+
+// A file read then written keeps every value: writing what was read gives
+// the same bytes again.
+TEST_F(VQ60FileTest, ReadThenWrittenGivesTheSameBytes)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    int i = 0;
+    for (const KindCase& kind : Kinds())
+        original.GetLayer(0)->m_shapes.Add(Styled(kind.make(), ++i));
+    const Bytes first = WriteToBytes(original);
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, first, problem));
+    CSolvaneDoc again;
+    NewDrawing(again);
+    const Bytes second = WriteToBytes(read);
+    ASSERT_TRUE(ReadBytes(again, second, problem));
+    EXPECT_EQ(WriteToBytes(again), second);
+    ASSERT_EQ(again.GetLayer(0)->m_shapes.GetSize(), original.GetLayer(0)->m_shapes.GetSize());
+}
+
+// An object whose fill is a bitmap of its own names a pattern the file
+// holds: the pattern comes back as an entry of the document's item list.
+TEST_F(VQ60FileTest, OwnPatternBitmapsAreWritten)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    const std::size_t items = original.m_packedItems.size();
+    auto* rectangle = WithPoints(new CVQRectangle(0), {P(0, 0), P(6, 0), P(6, 3), P(0, 3)});
+    Dib pattern = Dib::Create(8, 8, 32);
+    for (std::size_t b = 0; b < pattern.bits.size(); b += 4)
+        pattern.bits[b] = BYTE(b);
+    FillModel fill;
+    fill.m_kind = kPaintBitmap;
+    fill.m_value = std::int32_t(BitmapTable::Add(pattern));
+    rectangle->SetFillModel(fill);
+    rectangle->UpdateExtents();
+    original.GetLayer(0)->m_shapes.Add(rectangle);
+    CSolvaneDoc read;
+    RoundTrip(original, read);
+    ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+    const FillModel& back = read.GetLayer(0)->m_shapes[0]->GetFillModel();
+    EXPECT_EQ(back.m_kind, kPaintPattern);
+    EXPECT_EQ(back.m_value, std::int32_t(items));
+    EXPECT_EQ(read.m_packedItems.size(), items + 1);
+}
+
+// ---- files built field by field
+
+struct BuiltFile {
+    VQ60FileBytes f;
+    VQ60Bytes block;
+    std::uint64_t records = 0;
+    std::uint32_t numerator = 1, denominator = 1;
+    std::uint64_t lengthExtra = 0;   // a block length past what there is
+
+    Bytes Finish()
+    {
+        VQ60Bytes counted;
+        counted.u64(records);
+        counted.data.insert(counted.data.end(), block.data.begin(), block.data.end());
+        const std::uint32_t at = f.Section(0, counted);
+        VQ60Bytes table;
+        table.u32(1);
+        LayerEntry(table, records, at, counted.size() + lengthExtra, true, numerator, denominator, 0x2C | 0x10 | 0x02, "Plan");
+        f.Section(968, table);
+        return f.Bytes();
+    }
+};
+
+// A group record followed by its two members, a hatch with information
+// strings that is passed over, then a rectangle: the layer holds the
+// rectangle in front of the group, the group its two members in file order.
+TEST_F(VQ60FileTest, GeneratedFileReadsIntoTheExpectedDrawing)
+{
+    BuiltFile b;
+    Head(b.block, 51, 10, 0, 0x20);
+    b.block.u64(2).u64(11).u64(12).u64(0);
+    EmptyTrailer(b.block);
+    LineRecord(b.block, 11, 10, 0, 0, 28, 0);      // 28 units = 7.84 points
+    LineRecord(b.block, 12, 10, 0, 28, 0, 56);
+    Head(b.block, 61, 13, 0, 0, true);
+    Fill(b.block);
+    b.block.u8(1).u64(1).ddb(0, 0).u64(0).u8(0).u16(0).u32(0);
+    for (const char* s : {"a", "b", "c", "d", "e"})
+        b.block.str(s);
+    EmptyTrailer(b.block);
+    Head(b.block, 9, 14, 0, 0x28, true);
+    Fill(b.block);
+    b.block.ddb(0, 0).ddb(0, 100).ddb(50, 100).ddb(50, 0).u64(0);
+    for (const char* s : {"Tisch", "", "", "4", ""})
+        b.block.str(s);
+    EmptyTrailer(b.block);
+    b.records = 5;
+    VQ60Bytes names;
+    names.str("Preis").str("").str("").str("Farbe");
+    b.f.Section(976, names);
+    VQ60Bytes palette;
+    palette.u64(8 + 2 + 14 + 32).u16(2).zeros(14);
+    palette.u16(0xFFFF).u16(0).u16(0x8080).u16(2).zeros(8);
+    palette.u16(0).u16(0x1111).u16(0).u16(2).zeros(8);
+    b.f.Section(1008, palette);
+    b.f.At(496, [](VQ60Bytes& v) { v.f64(-10); });   // origin x
+    const Bytes file = b.Finish();
+
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, file, problem)) << int(problem.m_cause);
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    const CLayer& layer = *doc.GetLayer(0);
+    EXPECT_EQ(layer.m_name, "Plan");
+    ASSERT_EQ(layer.m_shapes.GetSize(), 2);
+    const auto* rectangle = dynamic_cast<const CVQRectangle*>(layer.m_shapes[0]);
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_EQ(rectangle->m_kind, 0);
+    EXPECT_EQ(rectangle->m_locked, 1);
+    // 100 units across, 50 down: 28 by 14 points.
+    EXPECT_EQ(rectangle->GetShapePoint(2), P(28, 14));
+    EXPECT_EQ(rectangle->GetInfoArray()[0], "Tisch");
+    EXPECT_EQ(rectangle->GetInfoArray()[3], "4");
+    EXPECT_EQ(rectangle->GetFillModel().m_kind, kPaintColor);
+    EXPECT_EQ(rectangle->GetFillModel().m_value, std::int32_t(RGB(255, 0, 0)));
+    const auto* group = dynamic_cast<const CVQGroupShape*>(layer.m_shapes[1]);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetMembers().size(), 2u);
+    EXPECT_EQ(group->GetMembers()[0]->GetShapePoint(1), (LongPoint{Units(28), 0}));
+    EXPECT_EQ(group->GetMembers()[1]->GetShapePoint(1), (LongPoint{0, Units(56)}));
+    EXPECT_EQ(doc.m_fieldNames[1], "Preis");
+    EXPECT_EQ(doc.m_fieldNames[4], "Farbe");
+    ASSERT_EQ(doc.m_palette.GetEntryCount(), 2);
+    PALETTEENTRY entries[2];
+    doc.m_palette.GetPaletteEntries(0, 2, entries);
+    EXPECT_EQ(entries[0].peRed, 0xFF);
+    EXPECT_EQ(entries[0].peBlue, 0x80);
+    EXPECT_EQ(entries[1].peGreen, 0x11);
+    EXPECT_EQ(doc.m_origin.x, Units(-10));
+}
+
+// A poly-spline record holds its vertices and their count; the polygon is
+// made of exactly those.
+TEST_F(VQ60FileTest, PolySplineRecordGivesItsVertices)
+{
+    BuiltFile b;
+    Head(b.block, 14, 1, 0, 0x20);
+    Fill(b.block);
+    b.block.u8(1).u64(3).ddb(0, 0).ddb(0, 100).ddb(50, 50);
+    EmptyTrailer(b.block);
+    b.records = 1;
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, b.Finish(), problem));
+    ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    const auto* polygon = dynamic_cast<const CVQPolygonShape*>(doc.GetLayer(0)->m_shapes[0]);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->GetKind(), CVQPolygonShape::kPolySpline);
+    ASSERT_EQ(polygon->GetNumPoints(), 3);
+    EXPECT_EQ(polygon->GetShapePoint(2), P(14, 14));
+    EXPECT_TRUE(polygon->IsClosed());
+}
+
+// A parallel polygon is placed by its own vertices, the last third of its
+// points, whatever its band's sides say.
+TEST_F(VQ60FileTest, ParallelPolygonTakesItsOwnVertices)
+{
+    BuiltFile b;
+    Head(b.block, 101, 1, 0, 0x20);
+    Fill(b.block);
+    b.block.u8(0).u64(2);
+    b.block.ddb(-5, 0).ddb(-5, 100);          // one side
+    b.block.ddb(5, 0).ddb(5, 100);            // the other
+    b.block.ddb(0, 0).ddb(0, 100);            // the vertices
+    b.block.color(0, 0, 1, 1, 1, 0).f64(10).u8(2).u8(0).u8(0).u8(0).u32(0).u64(0);
+    EmptyTrailer(b.block);
+    b.records = 1;
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, b.Finish(), problem));
+    ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    const CVQShape& polygon = *doc.GetLayer(0)->m_shapes[0];
+    ASSERT_EQ(polygon.GetNumShapePoints(), 2);
+    EXPECT_EQ(polygon.GetShapePoint(0), P(0, 0));
+    EXPECT_EQ(polygon.GetShapePoint(1), P(28, 0));
+    EXPECT_EQ(polygon.GetParallelAttr().m_alignment, 1);
+}
+
+// Reports: each row descriptor is paired with its own row record; a kind-0
+// descriptor gives a default row and shifts nothing.
+TEST_F(VQ60FileTest, ReportRowsPairWithTheirOwnRecords)
+{
+    BuiltFile b;
+    b.records = 0;
+    VQ60Bytes reports;
+    reports.u32(1).u16(1);
+    reports.u16(0).str("Rooms").zeros(52).u16(0);
+    for (int w : {10, 20, 30, 40, 50, 60})
+        reports.u16(std::uint16_t(w));
+    reports.u16(0).i16(3).u32(0).u16(0).u32(0).u8(0).u16(0).u16(0).zeros(32);
+    reports.u32(0).u32(0);                               // no page format, no print settings
+    reports.u32(3);
+    reports.u8(0).u8(0).u16(0).u32(0);                   // kind 0
+    reports.u8(0).u8(1).u16(0).u32(0);                   // text
+    reports.u8(0).u8(2).u16(0).u32(0);                   // criteria
+    reports.u32(0).u32(0).u16(0).u8(0).u8(0).u8(1).u8(2).zeros(4).u16(0).zeros(28);
+    for (const char* cell : {"A", "B", "C", "D", "E", "F"})
+        reports.str(cell);
+    reports.u32(0).u16(0).u8(0).u8(0).u16(1).u16(2).u16(3).u16(4).u16(5).u16(128);
+    b.f.Section(1032, reports);
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    const std::size_t before = doc.m_reports.size();
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, b.Finish(), problem)) << int(problem.m_cause);
+    ASSERT_EQ(doc.m_reports.size(), before + 1);
+    const CVQReport& report = *doc.m_reports.back();
+    EXPECT_EQ(report.m_name, "Rooms");
+    EXPECT_EQ(report.m_columnWidths[5], 60);
+    ASSERT_EQ(report.m_rows.size(), 3u);
+    EXPECT_EQ(report.m_rows[0]->m_cells[0], "");
+    EXPECT_EQ(report.m_rows[1]->m_kind, ReportRowKind::Text);
+    EXPECT_EQ(report.m_rows[1]->m_cells[5], "F");
+    EXPECT_EQ(report.m_rows[1]->m_justifications[0], ReportCellJustification::Centered);
+    EXPECT_EQ(report.m_rows[1]->m_justifications[1], ReportCellJustification::Right);
+    EXPECT_EQ(report.m_rows[2]->m_kind, ReportRowKind::Criteria);
+    EXPECT_EQ(report.m_rows[2]->m_columnCodes[5], ReportColumnCode::Results);
+}
+
+// Damaged files are refused and the document stays as it was.
+TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
+{
+    struct Case {
+        const char* name;
+        std::function<Bytes()> make;
+        FileProblem::Cause cause;
+    };
+    auto withLine = [](std::function<void(BuiltFile&)> change) {
+        BuiltFile b;
+        LineRecord(b.block, 1, 0, 0, 0, 10, 10);
+        b.records = 1;
+        change(b);
+        return b.Finish();
+    };
+    const std::vector<Case> cases = {
+        {"empty", [] { return Bytes{}; }, FileProblem::Cause::Empty},
+        {"shorter than the header", [] { Bytes b = VQ60FileBytes().Bytes(); b.resize(959); return b; },
+         FileProblem::Cause::NotADrawing},
+        {"wrong magic", [=] { Bytes b = withLine([](BuiltFile&) {}); b[3] = 'X'; return b; }, FileProblem::Cause::NotADrawing},
+        {"wrong version", [=] { Bytes b = withLine([](BuiltFile&) {}); b[5] = 0x31; return b; }, FileProblem::Cause::NotADrawing},
+        {"wrong type", [=] { Bytes b = withLine([](BuiltFile&) {}); b[7] = 8; return b; }, FileProblem::Cause::NotADrawing},
+        {"type-2 record", [=] {
+             return withLine([](BuiltFile& b) { b.block.data[3] = 2; });
+         }, FileProblem::Cause::Damaged},
+        {"more records than the block holds", [=] {
+             return withLine([](BuiltFile& b) { b.records = 2; });
+         }, FileProblem::Cause::Damaged},
+        {"a huge record count", [=] {
+             return withLine([](BuiltFile& b) { b.records = ~std::uint64_t(0); });
+         }, FileProblem::Cause::Damaged},
+        {"a zero layer scale", [=] {
+             return withLine([](BuiltFile& b) { b.denominator = 0; });
+         }, FileProblem::Cause::Damaged},
+        {"a bitmap index past the table", [] {
+             BuiltFile b;
+             Head(b.block, 48, 1, 0, 0);
+             Fill(b.block);
+             b.block.ddb(0, 0).ddb(0, 10).ddb(10, 10).ddb(10, 0).i16(0).i16(0).i16(1).i16(1).u32(0).f32(0).u64(0);
+             EmptyTrailer(b.block);
+             b.records = 1;
+             return b.Finish();
+         }, FileProblem::Cause::Damaged},
+        {"a bitmap item of negative size", [] {
+             BuiltFile b;
+             VQ60Bytes pixels;
+             pixels.u32(0).u16(0x8004).i16(0).i16(0).i16(-1).i16(1);
+             const std::uint32_t at = b.f.Section(0, pixels);
+             VQ60Bytes table;
+             table.u32(1).u32(at).u32(std::uint32_t(pixels.size())).u16(1).u8(0).u8(0);
+             b.f.Section(992, table);
+             return b.Finish();
+         }, FileProblem::Cause::Damaged},
+        {"a colour item of a pixel size the format has no rows for", [] {
+             BuiltFile b;
+             VQ60Bytes pixels;
+             pixels.u32(0).u16(0x8000).i16(0).i16(0).i16(4000).i16(4000);
+             pixels.u16(0).u16(0).u32(0).u32(0x480000).u32(0x480000).u16(0).u16(0).u16(1).u16(0).u32(0).u32(0).u32(0);
+             const std::uint32_t at = b.f.Section(0, pixels);
+             VQ60Bytes table;
+             table.u32(1).u32(at).u32(std::uint32_t(pixels.size())).u16(1).u8(1).u8(0);
+             b.f.Section(992, table);
+             return b.Finish();
+         }, FileProblem::Cause::Damaged},
+        {"a layer block past the end", [=] {
+             return withLine([](BuiltFile& b) { b.lengthExtra = 1000; });
+         }, FileProblem::Cause::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = c.make();
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        doc.GetLayer(0)->m_name = "Kept";
+        doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(1, 1), P(2, 2), 0));
+        const int unit = doc.m_unitCode;
+        FileProblem problem;
+        const bool read = ReadBytes(doc, bytes, problem);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(problem.m_cause, c.cause);
+        ASSERT_EQ(doc.GetLayerCount(), 1);
+        EXPECT_EQ(doc.GetLayer(0)->m_name, "Kept");
+        EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+        EXPECT_EQ(doc.m_unitCode, unit);
+    }
+}
+
+// A save that fails leaves the file that was there as it was; one that
+// succeeds replaces it.
+TEST_F(VQ60FileTest, FailedSaveKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("plan.vq60");
+    CSolvaneDoc good;
+    NewDrawing(good);
+    good.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(5, 5), 0));
+    FileProblem problem;
+    ASSERT_TRUE(WriteVQ60File(good, path, problem));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // A bitmap wider than the format's rows cannot be written.
+    CSolvaneDoc bad;
+    NewDrawing(bad);
+    bad.GetLayer(0)->m_shapes.Add(
+        new CVQBitmap(RECT{0, 0, 5000, 1}, LongRect{0, 0, 50 * kOne, kOne}, BitmapTable::Add(Dib::Create(5000, 1, 32))));
+    EXPECT_FALSE(WriteVQ60File(bad, path, problem));
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    CSolvaneDoc read;
+    NewDrawing(read);
+    ASSERT_TRUE(ReadVQ60File(read, path, problem));
+    EXPECT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+}
+
+// .vq60 drawings open and save through the program's tables, and a .vq60
+// drawing under a classic name is handed on by the classic reader.
+TEST_F(VQ60FileTest, OpenAndSaveAsReachTheFormat)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    doc.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(5, 5), 0));
+    FileProblem problem;
+    const DrawingWriters writers = DefaultDrawingWriters();
+    ASSERT_TRUE(writers.Of(SaveKind::VQ60));
+    const QString path = dir.filePath("plan.vq60");
+    ASSERT_TRUE(writers.Of(SaveKind::VQ60)(doc, path, problem));
+    const DrawingReaders readers = DefaultDrawingReaders();
+    ASSERT_TRUE(readers.readVQ60);
+    CSolvaneDoc opened;
+    NewDrawing(opened);
+    ASSERT_TRUE(readers.readVQ60(opened, path, problem));
+    EXPECT_EQ(opened.GetLayer(0)->m_shapes.GetSize(), 1);
+    const QString classic = dir.filePath("plan.vqd");
+    ASSERT_TRUE(QFile::copy(path, classic));
+    CSolvaneDoc handed;
+    NewDrawing(handed);
+    ASSERT_TRUE(ReadVQDFile(handed, classic, false, problem));
+    EXPECT_EQ(handed.GetLayer(0)->m_shapes.GetSize(), 1);
+}
+
+// A dimension line with its text, and an area label in front of its
+// rectangle: each label comes back attached to its owner, with its text,
+// and the line keeps the style of its text (written where it is read).
+TEST_F(VQ60FileTest, DimensionLinesAndAreaLabelsComeBackAttached)
+{
+    for (const std::int16_t style : {CVQDimLine::kUnrotated, CVQDimLine::kAlong, CVQDimLine::kAbove}) {
+        SCOPED_TRACE(style);
+        CSolvaneDoc original;
+        NewDrawing(original);
+        CLayer& layer = *original.GetLayer(0);
+        auto* dimLine = new CVQDimLine(P(0, 20), P(10, 20), style);
+        dimLine->m_angleLock = 30;
+        auto* dimText = new CVQDimStr(true, dimLine);
+        dimText->m_value = "10\xB0";
+        dimText->SetShapePoint(0, P(5, 21));
+        dimLine->SetAttachedLabel(dimText);
+        auto* owner = WithPoints(new CVQRectangle(1), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
+        auto* area = new CVQArea(true, owner);
+        area->m_value = "16 m\xB2";
+        area->SetShapePoint(0, P(2, 2));
+        owner->SetAttachedLabel(area);
+        for (CVQShape* shape : std::initializer_list<CVQShape*>{dimText, dimLine, area, owner}) {
+            shape->UpdateExtents();
+            layer.m_shapes.Add(shape);
+        }
+        CSolvaneDoc read;
+        RoundTrip(original, read);
+        const CLayer& back = *read.GetLayer(0);
+        ASSERT_EQ(back.m_shapes.GetSize(), 4);
+        const auto* text = dynamic_cast<const CVQDimStr*>(back.m_shapes[0]);
+        const auto* line = dynamic_cast<const CVQDimLine*>(back.m_shapes[1]);
+        const auto* label = dynamic_cast<const CVQArea*>(back.m_shapes[2]);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(line->GetAttachedLabel(), text);
+        EXPECT_EQ(text->m_pOwner, line);
+        EXPECT_EQ(text->m_value, "10\xB0");
+        ExpectNear(text->GetShapePoint(0), P(5, 21), "text position");
+        EXPECT_EQ(line->m_textStyle, style);
+        EXPECT_EQ(line->m_angleLock, 30);
+        ExpectNear(line->GetShapePoint(1), P(10, 20), "line end");
+        EXPECT_EQ(back.m_shapes[3]->GetAttachedLabel(), label);
+        EXPECT_EQ(label->m_pOwner, back.m_shapes[3]);
+        EXPECT_EQ(label->m_value, "16 m\xB2");
+    }
+}
+
+// A centre mark keeps its centre, radii, standard and format.
+TEST_F(VQ60FileTest, CentreMarkComesBack)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    DimStandard standard;
+    standard.Init(1);
+    DimFormat format;
+    format.Init(0, 1);
+    format.m_textDisplay = 2;
+    auto* mark = new CVQCenterDim(standard, format, P(10, 12), 4 * kOne, 3 * kOne);
+    CDocMapper mapper(&original);
+    mark->ApplyDimFormat(mapper);
+    mark->UpdateExtents();
+    original.GetLayer(0)->m_shapes.Add(mark);
+    CSolvaneDoc read;
+    RoundTrip(original, read);
+    ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+    const auto* back = dynamic_cast<const CVQCenterDim*>(read.GetLayer(0)->m_shapes[0]);
+    ASSERT_NE(back, nullptr);
+    ExpectNear(back->m_centre, mark->m_centre, "centre");
+    EXPECT_NEAR(back->m_rx, mark->m_rx, 1);
+    EXPECT_NEAR(back->m_ry, mark->m_ry, 1);
+    EXPECT_EQ(back->m_format.m_textDisplay, 2);
+    EXPECT_NEAR(back->m_crossLength, mark->m_crossLength, 2);
+    EXPECT_NEAR(back->m_gap, mark->m_gap, 2);
+}
+
+} // namespace
