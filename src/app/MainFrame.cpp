@@ -3,6 +3,8 @@
 #include "app/CaptionBand.h"
 #include "app/ChildFrame.h"
 #include "app/CustomMiniDockFrameWnd.h"
+#include "app/LayerFrame.h"
+#include "app/LayerSetupDlg.h"
 #include "app/MoreWindowsDlg.h"
 #include "app/ShellMenuBar.h"
 #include "app/SolvaneApp.h"
@@ -135,6 +137,7 @@ bool CMainFrame::Create()
     m_pCaption->setGeometry(0, 0, width(), CCaptionBand::kHeight);
     qApp->installEventFilter(this);
     resize(1024, 768);
+    CreateLayerFrame();
     return CreateToolPalette();
 }
 
@@ -284,8 +287,17 @@ void CMainFrame::ActivateFrame()
 
 void CMainFrame::IdleUpdate()
 {
-    // The idle work of the Find/Replace and Layer Setup dialogs and of the
-    // Layers window joins here with them.
+    // The Layer Setup dialog and the Layers window follow the active
+    // drawing; the dialog goes when no drawing window is left. (The idle
+    // work of the Find/Replace dialog joins here with it.)
+    if (m_pLayerSetup) {
+        if (MDIGetActive() == nullptr && ChildFramesInZOrder().empty())
+            m_pLayerSetup->deleteLater();
+        else if (m_pLayerSetup->isVisible())
+            m_pLayerSetup->RefreshUnlessActive();
+    }
+    if (m_pLayerFrame && m_pLayerFrame->isVisible())
+        m_pLayerFrame->RefreshUnlessActive();
 }
 
 QByteArray CMainFrame::GetPlacement() const
@@ -325,7 +337,11 @@ bool CMainFrame::ShowWithSavedPlacement()
 
 const CCommandMap& CMainFrame::CommandMap()
 {
-    static const CCommandMap map = CCommandMap()
+    static const CCommandMap map = [] {
+        CCommandMap m;
+        AddDocumentDialogCommands(m);
+        return m;
+    }()
         .Command(kCmdMoreWindows, &CMainFrame::OnMoreWindows)
         .Command(kCmdWindowCascade, &CMainFrame::OnWindowCascade)
         .Command(kCmdWindowTile, &CMainFrame::OnWindowTile)
