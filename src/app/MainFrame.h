@@ -124,6 +124,8 @@ public:
     void OnEditColors();
     void OnEditColor(UINT id);
     void OnPageSetup();
+    void OnRevert();
+    void OnUpdateRevert(CCmdUI* ui);
     // Enabled while a drawing window is active.
     void OnUpdateDrawingCommand(CCmdUI* ui);
     static void AddDocumentDialogCommands(CCommandMap& map);

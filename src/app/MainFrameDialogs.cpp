@@ -22,14 +22,20 @@
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "view/SolvaneView.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -39,6 +45,10 @@ constexpr int kUndoPosition = 547;
 constexpr UINT kFirstEditableColor = kCmdEditColors + 3;
 constexpr UINT kEditColorsLast = 47999;
 constexpr UINT kEditColorsTitle = 1111;   // "Pattern Color"
+constexpr UINT kRevertQuestion = 1139;
+constexpr UINT kRevertSavedAt = 1140;
+constexpr UINT kRevertNotFound = 1141;
+constexpr UINT kFailedToOpen = 61697;
 
 bool IsDrawingOpen(CSolvaneDoc* doc)
 {
@@ -77,6 +87,8 @@ void CMainFrame::AddDocumentDialogCommands(CCommandMap& map)
         .Command(kCmdEditColors, &F::OnEditColors)
         .CommandRange(kCmdEditColors + 1, kEditColorsLast, &F::OnEditColor)
         .UpdateRange(kCmdEditColors, kEditColorsLast, &F::OnUpdateDrawingCommand)
+        .Command(kCmdRevert, &F::OnRevert)
+        .Update(kCmdRevert, &F::OnUpdateRevert)
         .Command(kCmdPageSetup, &F::OnPageSetup)
         .Update(kCmdPageSetup, &F::OnUpdateDrawingCommand);
 }
@@ -344,4 +356,74 @@ void CMainFrame::OnPageSetup()
     doc->RecalcPages(true);
     doc->UpdateAllViews(nullptr, kHintPageGrid, nullptr);
     doc->SetModifiedFlag();
+}
+
+void CMainFrame::OnUpdateRevert(CCmdUI* ui)
+{
+    const CSolvaneDoc* doc = GetActiveDrawingDoc();
+    ui->Enable(doc && !doc->GetPathName().isEmpty() && doc->IsModified());
+}
+
+void CMainFrame::OnRevert()
+{
+    CSolvaneDoc* doc = GetActiveDrawingDoc();
+    if (!doc || doc->GetPathName().isEmpty())
+        return;
+    const QString path = doc->GetPathName();
+    const QString notFound = LoadFormatted(kRevertNotFound, {doc->GetTitle()});
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        AfxMessageBox(notFound, MB_OK);
+        return;
+    }
+    const std::time_t when = file.lastModified().toSecsSinceEpoch();
+    char stamp[256] = {};
+    std::tm local{};
+    localtime_r(&when, &local);
+    std::strftime(stamp, sizeof stamp, LoadQString(kRevertSavedAt).toLocal8Bit().constData(), &local);
+    const QString question = LoadFormatted(kRevertQuestion, {doc->GetTitle()}) + QString::fromLocal8Bit(stamp);
+    if (AfxMessageBox(question, MB_OKCANCEL) != IDOK)
+        return;
+    if (!QFileInfo::exists(path)) {
+        AfxMessageBox(notFound, MB_OK);
+        return;
+    }
+    // The file is read into a drawing of its own by the reader of its kind,
+    // and taken only when all of it was read: a file that can no longer be
+    // read leaves the drawing as it is instead of empty.
+    CSolvaneDoc fresh;
+    bool read = false;
+    const DrawingReaders& readers = m_app.m_readers;
+    FileProblem problem;
+    if (fresh.OnNewDocument(&m_app.GetDocumentDefaults())) {
+        switch (OpenKindForPath(path)) {
+        case OpenKind::S55: read = readers.readS55 && readers.readS55(fresh, path, problem); break;
+        case OpenKind::VQD: read = readers.readVQD && readers.readVQD(fresh, path, problem); break;
+        case OpenKind::VQ60: read = readers.readVQ60 && readers.readVQ60(fresh, path, problem); break;
+        case OpenKind::OSV: read = readers.readOSV && readers.readOSV(fresh, path, problem); break;
+        case OpenKind::Template:
+        case OpenKind::Stationery: read = readers.openArchive && readers.openArchive(fresh, path); break;
+        default: break;
+        }
+    }
+    CMemFile copy(0x10000);
+    if (read) {
+        try {
+            fresh.WriteArchiveFile(copy);
+            copy.SeekToBegin();
+        } catch (const CException&) {
+            read = false;
+        }
+    }
+    if (!read) {
+        AfxMessageBox(LoadQString(kFailedToOpen) + QLatin1Char('\n') + QDir::toNativeSeparators(path), MB_OK);
+        return;
+    }
+    doc->UpdateAllViews(nullptr, kHintDropSelection, nullptr);
+    doc->UpdateAllViews(nullptr, kHintBeforeRestore, nullptr);
+    if (!doc->ReadArchiveFile(copy))
+        return;
+    doc->SetModifiedFlag(false);
+    doc->UpdateAllViews(nullptr, kHintAfterRestore, nullptr);
+    doc->UpdateAllViews(nullptr, kHintLayout, nullptr);
 }

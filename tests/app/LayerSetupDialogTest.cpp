@@ -7,6 +7,7 @@
 #include "app/AppPrompts.h"
 #include "app/DialogText.h"
 #include "app/LayerSetupDlg.h"
+#include "app/LoadLayerDlg.h"
 #include "app/RenameDlg.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -220,6 +221,29 @@ TEST(RenameDialog, AddingATakenNameAsksUntilItIsFree)
     EXPECT_EQ(drawing.GetLayerCount(), count);
     SetDocumentDialogRunner(old);
     DocumentPrompts::Install(previous);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadLayerDialog, ListsTheSourceLayersAndLoadsOnlyAChosenRow)
+{
+    CSolvaneDoc source;
+    ASSERT_TRUE(source.OnNewDocument(nullptr));
+    source.SetTitle(QStringLiteral("Site"));
+    source.AddLayer("Trees \xE6\x9C\xA8");
+    CLoadLayerDlg dialog(source);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Site Layers"));
+    ASSERT_EQ(dialog.GetList()->count(), 2);
+    EXPECT_EQ(dialog.GetList()->item(1)->text(), QStringLiteral("Trees \u6728"));
+    EXPECT_FALSE(dialog.GetLoad()->isEnabled());
+    EXPECT_EQ(dialog.GetChosenRow(), -1);
+    dialog.GetList()->setCurrentRow(1);
+    EXPECT_TRUE(dialog.GetLoad()->isEnabled());
+    EXPECT_EQ(dialog.GetChosenRow(), 1);
+    dialog.GetList()->clearSelection();
+    EXPECT_FALSE(dialog.GetLoad()->isEnabled());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 
+#include "app/AttributeOptionsDlg.h"
 #include "app/ChildFrame.h"
 #include "app/DialogText.h"
 #include "app/MainFrame.h"
@@ -151,6 +152,42 @@ TEST_F(SetDefaults, WithADrawingTheCheckedSectionsAreSavedForNewDrawings)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->m_fieldNames[2], "Supplier");
     EXPECT_EQ(fresh->m_hideGridLines, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AttributeOptionsDialog, MissingPartsAreOffAndStayMissing)
+{
+    CSolvaneDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument(nullptr));
+    doc.m_fieldNames[1] = "Maker";
+    AttributeSet set;
+    set.m_applyFill = -1;   // copied from a group: no fill, no pen
+    set.m_applyPen = -1;
+    set.m_applyInfo = 0;
+    set.m_applyParallelFill = 1;
+    set.m_info[1] = "Acme";
+    CAttributeOptionsDlg dialog(&doc, set, true);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Apply Attributes"));
+    EXPECT_EQ(dialog.m_pOk->text(), QStringLiteral("Apply"));
+    for (QWidget* w : std::initializer_list<QWidget*>{dialog.m_pFill, dialog.m_pFillSwatch, dialog.m_pPen,
+                                                      dialog.m_pPenEnds, dialog.m_pPenSample})
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_FALSE(dialog.m_pFill->isChecked());
+    EXPECT_EQ(dialog.m_pFieldLabels[1]->text(), QStringLiteral("Maker:"));
+    EXPECT_EQ(dialog.m_pFieldValues[1]->text(), QStringLiteral("Acme"));
+    dialog.m_pInfo->setChecked(true);
+    dialog.m_pParallelFill->setChecked(false);
+    dialog.accept();
+    EXPECT_EQ(set.m_applyFill, -1);
+    EXPECT_EQ(set.m_applyPen, -1);
+    EXPECT_EQ(set.m_applyInfo, 1);
+    EXPECT_EQ(set.m_applyParallelFill, 0);
+
+    CAttributeOptionsDlg options(&doc, set, false);
+    EXPECT_EQ(options.m_pOk->text(), QStringLiteral("Set"));
 }
 
 }  // namespace
