@@ -125,6 +125,9 @@ public:
     void OnEditColor(UINT id);
     void OnPageSetup();
     void OnRevert();
+    void OnNewPattern();
+    void OnEditPattern(UINT id);
+    void OnDuplicatePattern(UINT id);
     void OnUpdateRevert(CCmdUI* ui);
     // Enabled while a drawing window is active.
     void OnUpdateDrawingCommand(CCmdUI* ui);

@@ -11,6 +11,9 @@
 #include "app/DialogText.h"
 #include "app/DrawingSizeDlg.h"
 #include "app/EditLineStyleDlg.h"
+#include "app/EditPatternDlg.h"
+#include "app/PatternEdit.h"
+#include "app/PatternOnlyMenu.h"
 #include "app/LayerFrame.h"
 #include "app/LayerSetupDlg.h"
 #include "app/PositionDlg.h"
@@ -25,8 +28,10 @@
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "view/SolvaneView.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +54,54 @@ constexpr UINT kRevertQuestion = 1139;
 constexpr UINT kRevertSavedAt = 1140;
 constexpr UINT kRevertNotFound = 1141;
 constexpr UINT kFailedToOpen = 61697;
+
+// The item list position of the pattern a menu id names (base + 1 + i),
+// or -1 after refusing the first two items, or for an item that is no
+// pattern of the table.
+int PatternItemOf(CSolvaneDoc& doc, UINT id, UINT base)
+{
+    if (id < base + 3) {
+        AfxMessageBox(kMsgMayNotModifyFill, MB_OK);
+        return -1;
+    }
+    const int item = int(id - base - 1);
+    return item < int(doc.m_packedItems.size()) ? item : -1;
+}
+
+// The table index of the pattern an item names, or -1 (a gradient, or a
+// pattern of no table entry).
+int PatternIndexOf(CSolvaneDoc& doc, int item)
+{
+    const CPackedItem& packed = doc.m_packedItems[size_t(item)];
+    const CPackedDIB* pattern = packed.GetKind() == CPackedItem::kPattern ? packed.GetPattern() : nullptr;
+    for (int i = 0; pattern && i < doc.m_patternCount; ++i)
+        if (&doc.m_patterns[size_t(i)] == pattern)
+            return i;
+    return -1;
+}
+
+// The item of the pattern chosen from a popup of the drawing's patterns;
+// -1 when none was chosen (or the chosen one is in no item).
+int ChoosePatternItem(CSolvaneDoc& doc, QWidget* owner)
+{
+    constexpr UINT kFillPatternTitle = 1108;
+    constexpr UINT kFirst = 1;
+    CPatternOnlyMenu menu;
+    menu.Create(doc.m_patterns.data(), doc.m_patternCount, kFillPatternTitle, kFirst);
+    const UINT chosen = menu.Track(QCursor::pos(), owner);
+    const int index = chosen > kFirst ? int(chosen - kFirst - 1) : -1;
+    for (int item = 0; index >= 0 && item < int(doc.m_packedItems.size()); ++item)
+        if (PatternIndexOf(doc, item) == index)
+            return item;
+    return -1;
+}
+
+// The pattern editor on a pattern; the edited pattern, or a null image.
+QImage EditPattern(CSolvaneDoc& doc, const QImage& pattern, QWidget* parent)
+{
+    CEditPatternDlg dialog(pattern, &doc, parent);
+    return RunDocumentDialog(dialog) == QDialog::Accepted ? dialog.GetPattern() : QImage();
+}
 
 bool IsDrawingOpen(CSolvaneDoc* doc)
 {
@@ -87,6 +140,12 @@ void CMainFrame::AddDocumentDialogCommands(CCommandMap& map)
         .Command(kCmdEditColors, &F::OnEditColors)
         .CommandRange(kCmdEditColors + 1, kEditColorsLast, &F::OnEditColor)
         .UpdateRange(kCmdEditColors, kEditColorsLast, &F::OnUpdateDrawingCommand)
+        .Command(kCmdNewPattern, &F::OnNewPattern)
+        .Update(kCmdNewPattern, &F::OnUpdateDrawingCommand)
+        .CommandRange(kCmdEditPatterns, kCmdEditPatterns + 999, &F::OnEditPattern)
+        .UpdateRange(kCmdEditPatterns, kCmdEditPatterns + 999, &F::OnUpdateDrawingCommand)
+        .CommandRange(kCmdDuplicatePattern, kCmdDuplicatePattern + 999, &F::OnDuplicatePattern)
+        .UpdateRange(kCmdDuplicatePattern, kCmdDuplicatePattern + 999, &F::OnUpdateDrawingCommand)
         .Command(kCmdRevert, &F::OnRevert)
         .Update(kCmdRevert, &F::OnUpdateRevert)
         .Command(kCmdPageSetup, &F::OnPageSetup)
@@ -426,4 +485,80 @@ void CMainFrame::OnRevert()
     doc->SetModifiedFlag(false);
     doc->UpdateAllViews(nullptr, kHintAfterRestore, nullptr);
     doc->UpdateAllViews(nullptr, kHintLayout, nullptr);
+}
+
+void CMainFrame::OnNewPattern()
+{
+    CSolvaneDoc* doc = GetActiveDrawingDoc();
+    if (!doc || doc->m_patternCount >= CVersionDoc::kTableSize)
+        return;
+    const QImage edited = EditPattern(*doc, MakePattern(8, true), this);
+    if (edited.isNull())
+        return;
+    const int index = doc->AddPattern(PatternToDib(edited));
+    if (index < 0)
+        return;
+    doc->AppendPackedItem(CPackedItem::kPattern, index);
+    doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
+    doc->SetModifiedFlag();
+}
+
+void CMainFrame::OnEditPattern(UINT id)
+{
+    CSolvaneDoc* doc = GetActiveDrawingDoc();
+    if (!doc)
+        return;
+    if (id == kCmdEditPatterns) {
+        // The menu item: the drawing's patterns, the one chosen edited.
+        const int item = ChoosePatternItem(*doc, this);
+        if (item >= 0)
+            OnEditPattern(kCmdEditPatterns + 1 + UINT(item));
+        return;
+    }
+    const int item = PatternItemOf(*doc, id, kCmdEditPatterns);
+    const int index = item < 0 ? -1 : PatternIndexOf(*doc, item);
+    // Gradients are edited by the gradient dialog, which the program does
+    // not have yet.
+    Dib dib;
+    if (index < 0 || !doc->m_patterns[size_t(index)].Unpack(dib))
+        return;
+    const QImage pattern = PatternFromDib(dib);
+    if (pattern.isNull())
+        return;
+    const QImage edited = EditPattern(*doc, pattern, this);
+    if (edited.isNull() || !doc->m_patterns[size_t(index)].SetFromDib(PatternToDib(edited)))
+        return;
+    doc->RehashPattern(index);
+    doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
+    doc->SetModifiedFlag();
+}
+
+void CMainFrame::OnDuplicatePattern(UINT id)
+{
+    CSolvaneDoc* doc = GetActiveDrawingDoc();
+    if (!doc)
+        return;
+    if (id == kCmdDuplicatePattern) {
+        const int item = ChoosePatternItem(*doc, this);
+        if (item >= 0)
+            OnDuplicatePattern(kCmdDuplicatePattern + 1 + UINT(item));
+        return;
+    }
+    const int item = PatternItemOf(*doc, id, kCmdDuplicatePattern);
+    const int index = item < 0 ? -1 : PatternIndexOf(*doc, item);
+    Dib dib;
+    if (index < 0 || !doc->m_patterns[size_t(index)].Unpack(dib))
+        return;
+    const QImage pattern = PatternFromDib(dib);
+    if (pattern.isNull())
+        return;
+    const QImage edited = EditPattern(*doc, pattern, this);
+    if (edited.isNull())
+        return;
+    const int added = doc->AddPattern(PatternToDib(edited));
+    if (added < 0)
+        return;
+    doc->AppendPackedItem(CPackedItem::kPattern, added);
+    doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
+    doc->SetModifiedFlag();
 }

@@ -86,6 +86,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_doc.OnNewDocument(nullptr));
+        m_doc.m_englishUnits = 1;   // inches: 72 units each
         auto* line = new CVQLineShape(Pt(144, 72), Pt(288, 216), 0);
         line->UpdateExtents();
         m_doc.AddShape(line);

@@ -10,6 +10,7 @@
 #include "app/LoadLayerDlg.h"
 #include "app/RenameDlg.h"
 #include "document/Layer.h"
+#include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 
@@ -64,8 +65,10 @@ TEST_F(LayerSetup, FilledFromTheDrawing)
     EXPECT_EQ(m_dialog->GetList()->count(), 4);
     EXPECT_EQ(m_dialog->GetList()->currentRow(), 0);
     EXPECT_EQ(m_dialog->GetNameEdit()->text(), QStringLiteral("Layer-1"));
-    EXPECT_EQ(m_dialog->GetScale()->count(), 25);   // the English names
-    EXPECT_EQ(m_dialog->GetScale()->currentText(), QStringLiteral("1 : 1"));
+    const bool english = m_drawing.m_englishUnits != 0;
+    EXPECT_EQ(m_dialog->GetScale()->count(), english ? 25 : 22);   // the system's names
+    EXPECT_EQ(m_dialog->GetScale()->currentText(),
+              LoadQString(ScaleNameId(english, m_drawing.GetLayer(0)->m_scaleIndex)));
     EXPECT_FALSE(m_dialog->GetHidden()->isEnabled());   // the active layer
     EXPECT_FALSE(m_dialog->GetButton(CLayerSetupDlg::kMerge)->isEnabled());
 }

@@ -201,8 +201,11 @@ TEST_F(LayersWindow, CustomScaleShowsTheRatio)
     m_drawing.m_customScaleDenominator = 7;
     m_drawing.GetLayer(0)->m_scaleIndex = -1;
     EXPECT_EQ(m_doc.GetLayerScaleName(0), QStringLiteral("3 : 7"));
+    m_drawing.m_englishUnits = 1;
     m_drawing.GetLayer(0)->m_scaleIndex = 4;
     EXPECT_EQ(m_doc.GetLayerScaleName(0), QStringLiteral("1 : 1"));
+    m_drawing.m_englishUnits = 0;
+    EXPECT_EQ(m_doc.GetLayerScaleName(0), LoadQString(164 + 3));
     EXPECT_THROW(m_doc.GetLayerName(5), CInvalidArgException);
 }
 

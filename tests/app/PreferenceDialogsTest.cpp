@@ -6,6 +6,8 @@
 
 #include "app/AttributeOptionsDlg.h"
 #include "app/ChildFrame.h"
+#include "app/FillWnd.h"
+#include "app/LineStyleWnd.h"
 #include "app/DialogText.h"
 #include "app/MainFrame.h"
 #include "app/PreferenceDlgs.h"

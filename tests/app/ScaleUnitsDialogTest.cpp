@@ -41,14 +41,16 @@ protected:
 
 TEST_F(ScaleUnits, OpensOnTheDrawingsValues)
 {
+    const bool english = m_doc.m_englishUnits != 0;
     CScaleUnitsDlg dialog(m_doc, false);
-    EXPECT_TRUE(dialog.m_pEnglish->isChecked());
-    EXPECT_EQ(dialog.m_pUnits->count(), 5);
+    EXPECT_EQ(dialog.m_pEnglish->isChecked(), english);
+    EXPECT_EQ(dialog.m_pMetric->isChecked(), !english);
+    EXPECT_EQ(dialog.m_pUnits->count(), english ? 5 : 4);
     EXPECT_EQ(dialog.m_pUnits->currentIndex(), m_doc.m_unitCode % 256);
-    EXPECT_EQ(dialog.m_pScales->currentText(), LoadQString(ScaleNameId(true, m_doc.m_defaultLayerScale)));
-    EXPECT_EQ(dialog.m_pSystemName->text(), QStringLiteral("ANSI"));
+    EXPECT_EQ(dialog.m_pScales->currentText(), LoadQString(ScaleNameId(english, m_doc.m_defaultLayerScale)));
+    EXPECT_EQ(dialog.m_pSystemName->text(), english ? QStringLiteral("ANSI") : QStringLiteral("Metric"));
     EXPECT_EQ(dialog.m_pStatus->text(), QStringLiteral("Standard"));
-    EXPECT_TRUE(dialog.m_pHideMetric->isHidden());
+    EXPECT_EQ(dialog.m_pHideMetric->isHidden(), english);
 }
 
 TEST_F(ScaleUnits, MetricToEnglishResetsTheStandardAndKeepsAMatchingScale)
@@ -155,7 +157,7 @@ TEST_F(ScaleUnits, ImportModeOffersAutomaticLast)
     EXPECT_EQ(dialog.m_pScales->currentText(), QStringLiteral("Automatic"));
     EXPECT_TRUE(dialog.m_pFirst->text().isEmpty());
     EXPECT_TRUE(dialog.m_pSecond->text().isEmpty());
-    EXPECT_EQ(dialog.GetScaleIndex(), kEnglishScaleLast);
+    EXPECT_EQ(dialog.GetScaleIndex(), m_doc.m_englishUnits ? kEnglishScaleLast : kMetricScaleLast);
 }
 
 }  // namespace
