@@ -4,13 +4,14 @@
 #include "app/RenameDlg.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 
 #include <QApplication>
 
 bool CAppPrompts::AskName(UINT labelId, CString& name)
 {
     CRenameDlg dialog(CodePage::ToQString(name), labelId, QApplication::activeWindow());
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return false;
     name = CodePage::FromQString(dialog.GetName());
     return true;

@@ -2,8 +2,6 @@
 
 #include "platform/Resources.h"
 
-#include <QDialog>
-
 QString LoadFormatted(UINT id, const QStringList& args)
 {
     const QString format = LoadQString(id);
@@ -20,28 +18,4 @@ QString LoadFormatted(UINT id, const QStringList& args)
         out += format[i];
     }
     return out;
-}
-
-namespace {
-
-DocumentDialogRunner& Runner()
-{
-    static DocumentDialogRunner runner;
-    return runner;
-}
-
-}  // namespace
-
-DocumentDialogRunner SetDocumentDialogRunner(DocumentDialogRunner runner)
-{
-    DocumentDialogRunner old = std::move(Runner());
-    Runner() = std::move(runner);
-    return old;
-}
-
-int RunDocumentDialog(QDialog& dialog)
-{
-    if (Runner())
-        return Runner()(dialog);
-    return dialog.exec();
 }

@@ -11,13 +11,3 @@
 
 QString LoadFormatted(UINT id, const QStringList& args);
 
-class QDialog;
-
-#include <functional>
-
-// Shows one of the document's modal dialogs and answers its result
-// (QDialog::Accepted or Rejected); tests put a runner of their own in place
-// (the previous one is returned).
-using DocumentDialogRunner = std::function<int(QDialog& dialog)>;
-DocumentDialogRunner SetDocumentDialogRunner(DocumentDialogRunner runner);
-int RunDocumentDialog(QDialog& dialog);

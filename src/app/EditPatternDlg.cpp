@@ -6,6 +6,7 @@
 #include "app/PatternOnlyMenu.h"
 #include "app/PreferenceDlgs.h"
 #include "document/SolvaneDoc.h"
+#include "platform/ModalDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -411,7 +412,7 @@ void CEditPatternDlg::OnSwatch()
 void CEditPatternDlg::OnOther()
 {
     CChooseColorDlg dialog(RGB(BYTE(qRed(m_colour)), BYTE(qGreen(m_colour)), BYTE(qBlue(m_colour))), this);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const COLORREF c = dialog.GetColor();
     SetCurrentColour(qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));

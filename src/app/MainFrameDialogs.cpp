@@ -30,6 +30,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/SolvaneView.h"
+#include "platform/ModalDialog.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -100,7 +101,7 @@ int ChoosePatternItem(CSolvaneDoc& doc, QWidget* owner)
 QImage EditPattern(CSolvaneDoc& doc, const QImage& pattern, QWidget* parent)
 {
     CEditPatternDlg dialog(pattern, &doc, parent);
-    return RunDocumentDialog(dialog) == QDialog::Accepted ? dialog.GetPattern() : QImage();
+    return RunModalDialog(dialog) == QDialog::Accepted ? dialog.GetPattern() : QImage();
 }
 
 bool IsDrawingOpen(CSolvaneDoc* doc)
@@ -213,7 +214,7 @@ void CMainFrame::OnSetScaleUnits()
     // Whatever the dialog changes before it closes can be rolled back.
     view->BeginPendingUndo();
     CScaleUnitsDlg dialog(*doc, false, this);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted) {
+    if (RunModalDialog(dialog) != QDialog::Accepted) {
         view->DiscardPendingUndo(true);
         return;
     }
@@ -249,7 +250,7 @@ void CMainFrame::OnDrawingSize()
     dialog.m_printLastPageFirst = doc->m_printLastPageFirst;
     dialog.m_printRegistrationMarks = doc->m_printRegistrationMarks;
     dialog.LoadControls();
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     doc->m_pagesAcross = grid->PagesAcross();
     doc->m_pagesDown = grid->PagesDown();
@@ -280,7 +281,7 @@ void CMainFrame::OnPosition()
     if (!doc)
         return;
     CPositionDlg dialog(*doc, this);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     view->PushUndo(kUndoPosition);
     if (dialog.m_offsetX != 0 || dialog.m_offsetY != 0)
@@ -299,7 +300,7 @@ void CMainFrame::OnEditFieldNames()
     for (int i = 0; i < CFieldNamesDlg::kFieldCount; ++i)
         names[size_t(i)] = CodePage::ToQString(doc->m_fieldNames[size_t(i)]);
     dialog.SetNames(names);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     names = dialog.GetNames();
     for (int i = 0; i < CFieldNamesDlg::kFieldCount; ++i)
@@ -314,7 +315,7 @@ void CMainFrame::OnEditDashStyle(UINT id)
     if (!doc || index >= doc->m_dashTable.size())
         return;
     CEditLineStyleDlg dialog(doc->m_dashTable[index], this);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc->SetModifiedFlag();
@@ -326,7 +327,7 @@ void CMainFrame::OnNewColor()
     if (!doc)
         return;
     CChooseColorDlg dialog(kNewColorStart, this);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const COLORREF colour = dialog.GetColor();
     const int count = doc->m_palette.GetEntryCount();
@@ -369,7 +370,7 @@ void CMainFrame::OnEditColor(UINT id)
     PALETTEENTRY entry{};
     doc->m_palette.GetPaletteEntries(index, 1, &entry);
     CChooseColorDlg dialog(RGB(entry.peRed, entry.peGreen, entry.peBlue), this);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const COLORREF colour = dialog.GetColor();
     entry = PALETTEENTRY{GetRValue(colour), GetGValue(colour), GetBValue(colour), 0};
@@ -398,7 +399,7 @@ void CMainFrame::OnPageSetup()
     printer.setPageOrientation(settings.GetOrientation() == CPrinterSettings::kLandscape ? QPageLayout::Landscape
                                                                                         : QPageLayout::Portrait);
     QPageSetupDialog dialog(&printer, this);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const QPageLayout layout = printer.pageLayout();
     settings.SetOrientation(short(layout.orientation() == QPageLayout::Landscape ? CPrinterSettings::kLandscape

@@ -1,6 +1,7 @@
 #include "app/PreferenceDlgs.h"
 
 #include "app/DialogText.h"
+#include "platform/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -209,7 +210,7 @@ bool CAppDefaultsDialogs::RunApplicationDefaults(ApplicationDefaults& values)
 {
     CApplicationDefaultsDlg dialog(m_pParent);
     dialog.Load(values);
-    if (RunDocumentDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted)
         return false;
     dialog.Store(values);
     return true;
@@ -218,7 +219,7 @@ bool CAppDefaultsDialogs::RunApplicationDefaults(ApplicationDefaults& values)
 bool CAppDefaultsDialogs::RunDocumentDefaults(DocumentChoice& choice, const std::function<bool()>& editApplicationDefaults)
 {
     CDocDefaultsDlg dialog(choice, editApplicationDefaults, m_pParent);
-    return RunDocumentDialog(dialog) == QDialog::Accepted;
+    return RunModalDialog(dialog) == QDialog::Accepted;
 }
 
 // ---- Edit Field Names -----------------------------------------------------------------------

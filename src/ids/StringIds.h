@@ -66,3 +66,6 @@ constexpr UINT kReportWord = 1161;            // "Report"
 constexpr UINT kLoadLayerTitle = 1162;        // "%s Layers"
 constexpr UINT kMsgNameTaken = 6113;          // "That name is already taken. Please choose another one."
 constexpr UINT kArrangeFirst = 508;           // "Bring To Front" .. "Move Back" (511)
+
+// A print that could not start on its printer or output file (%1).
+constexpr UINT kMsgPrintFailed = 7101;

@@ -23,6 +23,7 @@
 #include "platform/CmdUI.h"
 #include "platform/File.h"
 #include "view/SolvaneView.h"
+#include "platform/ModalDialog.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -56,9 +57,9 @@ protected:
         ASSERT_NE(m_doc, nullptr);
         m_view = m_app->GetMainFrame()->GetActiveDrawingView();
         ASSERT_NE(m_view, nullptr);
-        m_previous = SetDocumentDialogRunner({});
+        m_previous = SetModalDialogRunner({});
     }
-    void TearDown() override { SetDocumentDialogRunner(m_previous); }
+    void TearDown() override { SetModalDialogRunner(m_previous); }
     void AddLine()
     {
         auto* line = new CVQLineShape(Pt(144, 72), Pt(288, 216), 0);
@@ -76,7 +77,7 @@ protected:
     template <class D>
     void Answer(std::function<int(D&)> act)
     {
-        SetDocumentDialogRunner([this, act](QDialog& d) {
+        SetModalDialogRunner([this, act](QDialog& d) {
             ++m_dialogs;
             auto* dialog = dynamic_cast<D*>(&d);
             EXPECT_NE(dialog, nullptr);
@@ -89,7 +90,7 @@ protected:
     std::unique_ptr<CSolvaneApp> m_app;
     CSolvaneDoc* m_doc = nullptr;
     CSolvaneView* m_view = nullptr;
-    DocumentDialogRunner m_previous;
+    ModalDialogRunner m_previous;
     int m_dialogs = 0;
 };
 

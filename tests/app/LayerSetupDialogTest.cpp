@@ -13,6 +13,7 @@
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
+#include "platform/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,7 +207,7 @@ TEST(RenameDialog, AddingATakenNameAsksUntilItIsFree)
     DocumentPrompts* previous = DocumentPrompts::Install(&prompts);
     std::vector<QString> offered;
     std::deque<QString> typed = {QStringLiteral("Walls"), QStringLiteral("Walls 2")};
-    DocumentDialogRunner old = SetDocumentDialogRunner([&](QDialog& d) {
+    ModalDialogRunner old = SetModalDialogRunner([&](QDialog& d) {
         auto& rename = static_cast<CRenameDlg&>(d);
         offered.push_back(rename.GetEdit()->text());
         rename.GetEdit()->setText(typed.front());
@@ -218,11 +219,11 @@ TEST(RenameDialog, AddingATakenNameAsksUntilItIsFree)
     EXPECT_EQ(added->m_name, "Walls 2");
     EXPECT_EQ(offered, (std::vector<QString>{"Walls", "Walls"}));
 
-    SetDocumentDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    SetModalDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
     const int count = drawing.GetLayerCount();
     EXPECT_EQ(drawing.AddLayer("Walls"), nullptr);
     EXPECT_EQ(drawing.GetLayerCount(), count);
-    SetDocumentDialogRunner(old);
+    SetModalDialogRunner(old);
     DocumentPrompts::Install(previous);
 }
 

@@ -10,6 +10,7 @@
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
+#include "platform/ModalDialog.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -219,12 +220,12 @@ TEST(PatternCommands, NewPatternAddsOnOkOnly)
     ASSERT_NE(doc, nullptr);
     const int patterns = doc->m_patternCount;
     const size_t items = doc->m_packedItems.size();
-    DocumentDialogRunner previous = SetDocumentDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    ModalDialogRunner previous = SetModalDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
     app->GetRouter().Execute(kCmdNewPattern);
     EXPECT_EQ(doc->m_patternCount, patterns);
     EXPECT_EQ(doc->m_packedItems.size(), items);
 
-    SetDocumentDialogRunner([](QDialog& d) {
+    SetModalDialogRunner([](QDialog& d) {
         auto& dialog = static_cast<CEditPatternDlg&>(d);
         dialog.OnInvert();
         return int(QDialog::Accepted);
@@ -240,7 +241,7 @@ TEST(PatternCommands, NewPatternAddsOnOkOnly)
 
     app->GetRouter().Execute(kCmdEditPatterns + 2);   // the second item is not to be changed
     EXPECT_TRUE(messages.Shown(kMsgMayNotModifyFill));
-    SetDocumentDialogRunner(previous);
+    SetModalDialogRunner(previous);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/PreferenceDlgs.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "platform/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -97,10 +98,10 @@ TEST(ColorPicker, ShowsTheOriginalColour)
 
 class SetDefaults : public ::testing::Test {
 protected:
-    void TearDown() override { SetDocumentDialogRunner(m_previous); }
+    void TearDown() override { SetModalDialogRunner(m_previous); }
     ScopedProfile m_profile;
     MessageRecorder m_messages;
-    DocumentDialogRunner m_previous = SetDocumentDialogRunner({});
+    ModalDialogRunner m_previous = SetModalDialogRunner({});
 };
 
 TEST_F(SetDefaults, WithoutADrawingApplicationDefaultsAreSetAndSurviveARestart)
@@ -108,7 +109,7 @@ TEST_F(SetDefaults, WithoutADrawingApplicationDefaultsAreSetAndSurviveARestart)
     auto app = StartApp();
     ASSERT_TRUE(app);
     std::vector<QString> titles;
-    SetDocumentDialogRunner([&](QDialog& d) {
+    SetModalDialogRunner([&](QDialog& d) {
         titles.push_back(d.windowTitle());
         auto& dialog = static_cast<CApplicationDefaultsDlg&>(d);
         dialog.m_pHideLineStyles->setChecked(true);
@@ -134,7 +135,7 @@ TEST_F(SetDefaults, WithADrawingTheCheckedSectionsAreSavedForNewDrawings)
     doc->m_fieldNames[2] = "Supplier";
     doc->m_hideGridLines = 1;
     std::vector<QString> titles;
-    SetDocumentDialogRunner([&](QDialog& d) {
+    SetModalDialogRunner([&](QDialog& d) {
         titles.push_back(d.windowTitle());
         auto& dialog = static_cast<CDocDefaultsDlg&>(d);
         dialog.GetBox(DocDefault::FieldNames)->click();
