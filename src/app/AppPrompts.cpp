@@ -1,7 +1,21 @@
 #include "app/AppPrompts.h"
 
+#include "app/DialogText.h"
+#include "app/RenameDlg.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+
+#include <QApplication>
+
+bool CAppPrompts::AskName(UINT labelId, CString& name)
+{
+    CRenameDlg dialog(CodePage::ToQString(name), labelId, QApplication::activeWindow());
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return false;
+    name = CodePage::FromQString(dialog.GetName());
+    return true;
+}
 
 bool CAppPrompts::AskYesNo(const CString& text)
 {

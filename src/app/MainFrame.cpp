@@ -4,6 +4,8 @@
 #include "app/FrameEdgeGrips.h"
 #include "app/ChildFrame.h"
 #include "app/CustomMiniDockFrameWnd.h"
+#include "app/LayerFrame.h"
+#include "app/LayerSetupDlg.h"
 #include "app/MoreWindowsDlg.h"
 #include "app/ShellMenuBar.h"
 #include "app/SolvaneApp.h"
@@ -154,6 +156,7 @@ bool CMainFrame::Create()
     m_pCaption->setGeometry(0, 0, width(), CCaptionBand::kHeight);
     m_pEdgeGrips = std::make_unique<CFrameEdgeGrips>(this);
     resize(1024, 768);
+    CreateLayerFrame();
     return CreateToolPalette();
 }
 
@@ -314,8 +317,17 @@ void CMainFrame::ActivateFrame()
 
 void CMainFrame::IdleUpdate()
 {
-    // The idle work of the Find/Replace and Layer Setup dialogs and of the
-    // Layers window joins here with them.
+    // The Layer Setup dialog and the Layers window follow the active
+    // drawing; the dialog goes when no drawing window is left. (The idle
+    // work of the Find/Replace dialog joins here with it.)
+    if (m_pLayerSetup) {
+        if (MDIGetActive() == nullptr && ChildFramesInZOrder().empty())
+            m_pLayerSetup->deleteLater();
+        else if (m_pLayerSetup->isVisible())
+            m_pLayerSetup->RefreshUnlessActive();
+    }
+    if (m_pLayerFrame && m_pLayerFrame->isVisible())
+        m_pLayerFrame->RefreshUnlessActive();
 }
 
 QByteArray CMainFrame::GetPlacement() const
@@ -355,7 +367,11 @@ bool CMainFrame::ShowWithSavedPlacement()
 
 const CCommandMap& CMainFrame::CommandMap()
 {
-    static const CCommandMap map = CCommandMap()
+    static const CCommandMap map = [] {
+        CCommandMap m;
+        AddDocumentDialogCommands(m);
+        return m;
+    }()
         .Command(kCmdMoreWindows, &CMainFrame::OnMoreWindows)
         .Command(kCmdWindowCascade, &CMainFrame::OnWindowCascade)
         .Command(kCmdWindowTile, &CMainFrame::OnWindowTile)

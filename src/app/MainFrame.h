@@ -19,6 +19,9 @@ class CCaptionBand;
 class CFrameEdgeGrips;
 class CChildFrame;
 class CCustomMiniDockFrameWnd;
+class CLayerFrame;
+class CLayerSetupDlg;
+class CSolvaneView;
 class CSolvaneApp;
 class CTabBar;
 class CToolPalette;
@@ -106,6 +109,36 @@ public:
     void OnViewToolPalette();
     void OnUpdateViewToolPalette(CCmdUI* ui);
 
+    // ---- the drawing's dialogs and the Layers window (MainFrameDialogs.cpp)
+    // The floating Layers window, made hidden with the frame.
+    CLayerFrame* GetLayerFrame() const { return m_pLayerFrame; }
+    // The modeless Layer Setup dialog while it exists.
+    CLayerSetupDlg* GetLayerSetupDlg() const;
+    // The view of the active drawing window; null without one.
+    CSolvaneView* GetActiveDrawingView() const;
+    void OnLayerSetup();
+    void OnUpdateLayerSetup(CCmdUI* ui);
+    void OnViewLayers();
+    void OnUpdateViewLayers(CCmdUI* ui);
+    void OnSetScaleUnits();
+    void OnDrawingSize();
+    void OnPosition();
+    void OnUpdatePosition(CCmdUI* ui);
+    void OnEditFieldNames();
+    void OnEditDashStyle(UINT id);
+    void OnNewColor();
+    void OnEditColors();
+    void OnEditColor(UINT id);
+    void OnPageSetup();
+    void OnRevert();
+    void OnNewPattern();
+    void OnEditPattern(UINT id);
+    void OnDuplicatePattern(UINT id);
+    void OnUpdateRevert(CCmdUI* ui);
+    // Enabled while a drawing window is active.
+    void OnUpdateDrawingCommand(CCmdUI* ui);
+    static void AddDocumentDialogCommands(CCommandMap& map);
+
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
     void closeEvent(QCloseEvent* event) override;
@@ -120,6 +153,7 @@ private:
     void CreateStatusBar();
     void CreateMenuBar();
     bool CreateToolPalette();
+    void CreateLayerFrame();
 
     CSolvaneApp& m_app;
     QMdiArea* m_pMdiArea = nullptr;
@@ -130,4 +164,7 @@ private:
     CToolPalette* m_pToolPalette = nullptr;
     // A child of this window, deleted with it.
     CCustomMiniDockFrameWnd* m_pToolPaletteFrame = nullptr;
+    // Children of this window, deleted with it.
+    CLayerFrame* m_pLayerFrame = nullptr;
+    QPointer<CLayerSetupDlg> m_pLayerSetup;
 };

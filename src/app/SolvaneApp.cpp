@@ -7,6 +7,7 @@
 #include "app/CommandLineInfoEx.h"
 #include "app/DrawingTemplate.h"
 #include "app/MainFrame.h"
+#include "app/PreferenceDlgs.h"
 #include "app/ShellMenuBar.h"
 #include "app/SystemResources.h"
 #include "app/WebPages.h"
@@ -153,6 +154,10 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     });
     if (!m_pMainFrame->Create())
         return false;
+    if (!m_pDefaultsDialogs) {
+        m_pOwnDefaultsDialogs = std::make_unique<CAppDefaultsDialogs>(m_pMainFrame.get());
+        m_pDefaultsDialogs = m_pOwnDefaultsDialogs.get();
+    }
 
     if (!DispatchCommandLine(info))
         return false;
@@ -376,7 +381,12 @@ void CSolvaneApp::OnUpdateCloseAll(CCmdUI* ui)
 
 void CSolvaneApp::OnSetDefaults()
 {
-    EditApplicationDefaults();
+    // New Document Defaults on the active drawing; Application Defaults
+    // when no drawing window is active.
+    if (CSolvaneDoc* document = GetActiveDrawingDoc())
+        EditDocumentDefaults(*document);
+    else
+        EditApplicationDefaults();
 }
 
 void CSolvaneApp::OnUpdateSetDefaults(CCmdUI* ui)

@@ -231,6 +231,9 @@ private:
     std::unique_ptr<CIdleDriver> m_pIdleDriver;
 
     CDefaultsDialogs* m_pDefaultsDialogs = nullptr;
+    // The program's own Set Defaults dialogs, installed at start-up unless
+    // others were set before.
+    std::unique_ptr<CDefaultsDialogs> m_pOwnDefaultsDialogs;
     std::unique_ptr<CAppPrompts> m_pPrompts;
     DocumentPrompts* m_pPreviousPrompts = nullptr;
     std::array<DefaultsSectionIO, kDocDefaultCount> m_sectionIO;

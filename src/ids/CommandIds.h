@@ -259,3 +259,15 @@ constexpr UINT kCmdWindowTile = 57651;
 constexpr UINT kCmdArrangeIcons = 57649;
 constexpr UINT kCmdSizeFieldFirst = 41165;        // the Show Size palette's four text fields, to kCmdSizeFieldLast
 constexpr UINT kCmdSizeFieldLast = 41168;
+
+// ---- the Layers window's buttons and menu
+constexpr UINT kCmdNewLayer = 64100;
+constexpr UINT kCmdMergeLayers = 64101;
+constexpr UINT kCmdDeleteLayer = 64102;
+constexpr UINT kCmdRenameLayer = 64103;
+constexpr UINT kCmdShowLayer = 64104;
+constexpr UINT kCmdHideLayer = 64105;
+constexpr UINT kCmdGrayLayer = 64106;
+constexpr UINT kCmdLayersMenu = 64107;
+constexpr UINT kCmdEditDashStyleLast = 33035;     // edit dash style i is kCmdEditLineStyles + i
+constexpr UINT kCmdApplyGradient = 41216;         // the gradient dialog's Apply

@@ -48,6 +48,25 @@ constexpr UINT kMsgClickStraightLineEdges = 6110;
 // ---- questions
 // "You are moving text object(s) to a document or layer with a different scale. Do you want to scale them?"
 constexpr UINT kMsgScaleTextQuestion = 41218;
+
+// ---- layers and the document's dialogs
+constexpr UINT kMsgLayerHasShapes = 647;      // "The layer "%s" contains shapes. Are you sure you want to delete it?"
+constexpr UINT kLayerSetupTitle = 650;        // "%s Layer Setup"
+constexpr UINT kLayerSetupNoDrawing = 651;    // "Layer Setup"
+constexpr UINT kMsgMergeScales = 652;         // "You can only merge layers that have the same scale."
+constexpr UINT kMsgLastLayer = 1000;          // "You cannot delete the last layer."
+constexpr UINT kMsgNotUndoable = 1001;        // "This operation is not undoable. ..."
+constexpr UINT kMsgMayNotModifyFill = 1002;   // "You may not modify this fill."
+constexpr UINT kMsgNameBelongs = 1027;        // "The name "%s" belongs to an existing %s. ..."
+constexpr UINT kMsgUnitsNotChanged = 1033;
+constexpr UINT kMsgMaxDrawingSize = 1035;     // "The operation was not completed. ..."
+constexpr UINT kNameLabel = 1159;             // "%s name:"
+constexpr UINT kLayerWord = 1160;             // "Layer"
+constexpr UINT kReportWord = 1161;            // "Report"
+constexpr UINT kLoadLayerTitle = 1162;        // "%s Layers"
+constexpr UINT kMsgNameTaken = 6113;          // "That name is already taken. Please choose another one."
+constexpr UINT kArrangeFirst = 508;           // "Bring To Front" .. "Move Back" (511)
+
 // A print that could not start on its printer or output file (%1).
 constexpr UINT kMsgPrintFailed = 7101;
 // Saved views: the question before deleting them all, the View menu's
