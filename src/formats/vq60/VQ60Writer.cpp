@@ -19,14 +19,11 @@
 #include "model/ScalePair.h"
 #include "model/VQBitmap.h"
 #include "model/VQShape.h"
+#include "platform/AtomicSave.h"
 #include "platform/BitmapTable.h"
 #include "platform/File.h"
 #include "render/DashStyle.h"
 #include "render/PackedItem.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -416,53 +413,17 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
     });
 }
 
-namespace {
-
-FileProblem CreateProblem(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.dir().exists())
-        return FileProblem(FileProblem::Cause::BadPath);
-    if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable())
-        return FileProblem(FileProblem::Cause::AccessDenied);
-    return FileProblem();
-}
-
-} // namespace
-
 bool WriteVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    // A temporary file in the same folder, renamed over the target only
-    // when everything was written.
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly)) {
-        problem = CreateProblem(path);
-        return false;
-    }
-    try {
-        CFile file(&save);
-        WriteVQ60(doc, file);
-        file.Flush();
-    } catch (const CFileException& e) {
-        save.cancelWriting();
-        problem = FileProblem::FromFileException(e);
-        return false;
-    } catch (const CException& e) {
-        // A value the format cannot hold (a bitmap past its bounds, a
-        // pattern of a depth it has no element for).
-        save.cancelWriting();
-        problem = FileProblem(FileProblem::Cause::ContentNotWritable);
-        problem.m_kind = e.what();
-        return false;
-    } catch (const std::bad_alloc&) {
-        save.cancelWriting();
-        problem = FileProblem();
-        return false;
-    }
-    if (!save.commit()) {
-        problem = save.error() == QFileDevice::PermissionsError ? FileProblem(FileProblem::Cause::AccessDenied)
-                                                                 : FileProblem();
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(path, problem, [&](CFile& file) {
+        try {
+            WriteVQ60(doc, file);
+        } catch (const CFileException&) {
+            throw;
+        } catch (const CException& e) {
+            // A value the format cannot hold (a bitmap past its bounds, a
+            // pattern of a depth it has no element for).
+            throw UnwritableContent(e.what(), e.what());
+        }
+    });
 }
