@@ -383,6 +383,36 @@ TEST_F(NativeTextRecordsTest, TextTooLongForItsCountIsRefused)
     EXPECT_NO_THROW(WriteToBytes(doc));
 }
 
+// Whatever size a file gives a run, the drawing read from it is saved, read
+// and saved again to the same bytes, line heights included.
+TEST_F(NativeTextRecordsTest, RunSizesOfAnyValueGiveTwoEqualSaves)
+{
+    const std::size_t secondRun = 2 + 104 + 2 + 36 + 22 + 10 + 2 + 20;
+    // A size, and the size the saves keep: a negative one reads as a
+    // positive height of 4/3 its magnitude, which stands as a size up to
+    // the largest.
+    const std::pair<unsigned, unsigned> cases[] = {{0, 0},           {1, 1},           {0x7FFF, 0x7FFF},
+                                                   {0x8000, 0x7FFF}, {0x8512, 0x7FFF}, {0xFFFF, 1}};
+    for (const auto& [size, expected] : cases) {
+        SCOPED_TRACE(size);
+        Bytes records = TextRecordBytes();
+        records[secondRun + 12] = std::uint8_t(size >> 8);
+        records[secondRun + 13] = std::uint8_t(size);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(doc, TextDrawing(records), problem));
+        const Bytes first = WriteToBytes(doc);
+        CSolvaneDoc again;
+        NewDrawing(again);
+        ASSERT_TRUE(ReadBytes(again, first, problem));
+        EXPECT_EQ(WriteToBytes(again), first);
+        const Bytes written = LayerRecords(first, 0);
+        EXPECT_EQ(BE16(written, secondRun + 12), expected);
+        EXPECT_EQ(BE16(written, secondRun + 6), expected);
+    }
+}
+
 // A body or property block cut anywhere, a run list whose size disagrees
 // with its count, a character count past what follows and a property count
 // past its block refuse the file, which leaves the drawing as it was.

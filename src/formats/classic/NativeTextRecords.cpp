@@ -112,7 +112,12 @@ int WriteText(const CVQShape& shape, ClassicWriteContext& context)
         body.GetStyleRun(pos, run, style, lineBreak);
         context.AddRunCharSet(style.m_font.lfCharSet);
         const ClassicTextStyle classic = context.ExportTextStyle(style.m_font);
-        const std::int64_t height = std::llabs(std::int64_t(style.m_font.lfHeight));
+        // The line height is that of the size written: the font's own
+        // height whenever the size gives it back, and for a height no size
+        // gives (an odd one, or one a damaged file gave) the height the text
+        // will have after reading, so that a second save writes what the
+        // first did.
+        const std::int64_t height = std::llabs(std::int64_t(ClassicFontHeight(classic.size)));
         const COLORREF rgb = RunColor(style.m_color, context.Palette());
         AppendBE32(runs, std::uint32_t(start));
         AppendBE16(runs, std::uint16_t(std::min<std::int64_t>(height, 0xFFFF)));
