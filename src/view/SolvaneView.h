@@ -61,6 +61,7 @@ class CSolvaneDoc;
 class CVQAssocDim;
 class AttributeSet;
 class CVQShape;
+struct PrintJob;
 class PenModel;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -575,6 +576,18 @@ public:
     void OnUpdateEditPaste(CCmdUI* ui);
     void OnUpdateEditPasteUnscaled(CCmdUI* ui);
     static const CCommandMap& ClipboardCommandMap();
+
+    // ---- printing
+    // Print (the whole drawing), Print Special's Active Layer and Slides:
+    // Qt's print dialog over the drawing's own printer settings, then the
+    // pages chosen. False when cancelled or when printing failed (after its
+    // message).
+    bool RunPrintJob(const PrintJob& job);
+    void OnFilePrint();
+    void OnPrintActiveLayer();
+    void OnPrintSlides();
+    void OnUpdatePrint(CCmdUI* ui);
+    static const CCommandMap& PrintCommandMap();
 
     // ---- undo and redo
     // Every edit is undone by whole-state snapshots: before an operation
