@@ -27,6 +27,7 @@
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
+#include "model/VQText.h"
 #include "platform/BitmapTable.h"
 #include "platform/DC.h"
 #include "platform/File.h"
@@ -71,6 +72,41 @@ void WriteSeed(const std::string& folder, const char* name, const QByteArray& by
 LongPoint P(int x, int y)
 {
     return LongPoint{x * 0x10000, y * 0x10000};
+}
+
+// Texts: framed and auto-sized, turned, every alignment, several runs in
+// several fonts and colours, empty lines, Japanese characters.
+void AddTexts(CSolvaneDoc& doc, CLayer& layer)
+{
+    CStyledTextStyle plain;
+    plain.m_font = doc.m_textParams.m_font;
+    plain.m_color = RGB(20, 40, 60);
+    CStyledTextStyle bold = plain;
+    bold.m_font.lfWeight = 700;
+    bold.m_font.lfHeight = -24;
+    bold.m_color = 0x01000002;
+    CStyledTextStyle western = plain;
+    SetFaceName(western.m_font, "Arial");
+    western.m_font.lfCharSet = 0;
+    western.m_font.lfItalic = 1;
+    const char* const bodies[] = {"Plan \xD8 12\n\n\x93\xFA\x96\x7B", "A", "one\ntwo\nthree"};
+    for (int k = 0; k < 3; ++k) {
+        auto* text = new CVQText(k == 1 ? CVQText::kAutoResize : CVQText::kFixedFrame);
+        const LongPoint corners[4] = {P(70 + 30 * k, 10), P(95 + 30 * k, 10), P(95 + 30 * k, 30), P(70 + 30 * k, 30)};
+        for (int i = 0; i < 4; ++i)
+            text->SetShapePoint(i, corners[i]);
+        text->m_rotation = k == 2 ? 30 * 0x10000 : 0;
+        TextParams params;
+        params.m_hJustify = BYTE(k);
+        params.m_vJustify = BYTE(2 - k);
+        params.m_lineSpacing = std::int16_t(k);
+        text->SetTextParams(params);
+        const std::string chars = bodies[k];
+        for (std::size_t i = 0; i < chars.size(); ++i)
+            text->GetBody().AppendChar(chars[i], i < 4 ? plain : i < 8 ? western : bold);
+        text->UpdateExtents();
+        layer.m_shapes.Add(text);
+    }
 }
 
 // A drawing of several kinds (the newer ones among them), an area label, links, a hidden layer, a
@@ -176,6 +212,7 @@ void MakeDrawing(CSolvaneDoc& doc)
     area->m_value = "16 m\xB2";
     rect->SetAttachedLabel(area);
     layer->m_shapes.Add(area);
+    AddTexts(doc, *layer);
     layer->m_links.AddTail(new CLinkVertex(1, line, 0));
     layer->m_links.AddTail(new CLinkVertex(1, rect, 0));
     layer->m_lastLinkKey = 1;
@@ -197,6 +234,10 @@ void WriteSeeds(const std::string& folder)
     CSolvaneDoc doc;
     MakeDrawing(doc);
     WriteSeed(folder, "objects", Write(doc));
+    CSolvaneDoc texts;
+    texts.OnNewDocument(nullptr);
+    AddTexts(texts, *texts.GetLayer(0));
+    WriteSeed(folder, "texts", Write(texts));
 }
 
 } // namespace

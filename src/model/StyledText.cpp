@@ -66,6 +66,17 @@ int CStyledText::AppendChar(char c, const CStyledTextStyle& style)
     return GetLength() - 1;
 }
 
+void CStyledText::AppendChars(const char* chars, int count, const CStyledTextStyle& style)
+{
+    if (count < 0)
+        throw CInvalidArgException("characters outside the text");
+    if (count == 0)
+        return;
+    const std::int16_t index = std::int16_t(AddStyle(style));
+    m_styleIndices.insert(m_styleIndices.end(), size_t(count), index);
+    m_chars.insert(m_chars.end(), chars, chars + count);
+}
+
 void CStyledText::InsertChar(int pos, char c, const CStyledTextStyle& style)
 {
     const int index = AddStyle(style);

@@ -42,6 +42,10 @@ public:
     int AddStyle(const CStyledTextStyle& style);
     // AddStyle, then the character at the end; returns its position.
     int AppendChar(char c, const CStyledTextStyle& style);
+    // AddStyle once, then the characters at the end, all in that style: a
+    // text built run by run looks its styles up once a run, not once a
+    // character.
+    void AppendChars(const char* chars, int count, const CStyledTextStyle& style);
     // AddStyle, then the character at the position (the end appends).
     void InsertChar(int pos, char c, const CStyledTextStyle& style);
     // Removes count characters from the position; the style table stays.

@@ -333,6 +333,16 @@ void CInplaceEdit::Refresh(bool caretOnly)
     m_pView->UpdateWindow();
 }
 
+void CInplaceEdit::Relayout()
+{
+    if (!m_pView)
+        return;
+    HideCaret();
+    if (auto m = MakeMeasure())
+        CalcTextRect(*m->context);
+    ShowCaret();
+}
+
 void CInplaceEdit::HideCaret()
 {
     if (m_caretShown && m_pView)

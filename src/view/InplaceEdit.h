@@ -53,6 +53,8 @@ public:
     void SetView(CSolvaneView* view) { m_pView = view; }
     void SetMapper(CMapper* mapper) { m_pMapper = mapper; }
     void SetScrollOffset(POINT offset) { m_scroll = offset; }
+    POINT GetScrollOffset() const { return m_scroll; }
+    POINT GetAnchor() const { return m_anchor; }
 
     // ---- editing
     void TypeChar(char c);
@@ -118,6 +120,9 @@ public:
     // Re-lays the text out (unless only the caret moved), repaints what
     // changed and places the caret.
     void Refresh(bool caretOnly);
+    // Lays the text out again and places the caret, painting nothing at
+    // once: the view has moved or zoomed and repaints itself.
+    void Relayout();
 
     const CStyledText& GetText() const { return m_text; }
     bool IsAutoSize() const { return m_autoSize; }

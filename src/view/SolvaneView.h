@@ -24,6 +24,7 @@
 
 #include "ids/CommandIds.h"
 #include "model/FixedMath.h"
+#include "model/LongRect.h"
 #include "model/PointSnap.h"
 #include "model/ScalePair.h"
 #include "tools/ToolViewServices.h"
@@ -412,6 +413,9 @@ public:
     CVQShape* GetEditedText() const { return m_pEditedText; }
     // Repaints pixels of the drawing's pixel plane (client plus scroll).
     void InvalidateEditorPixels(const RECT& page);
+    // The editor follows a scroll or a zoom made while it runs: its text
+    // stays on its object's place and its caret on the text.
+    void FollowViewWithEditor();
     // Plain text of another program as a new text object at the paste
     // point; before is the drawing before, the undo step "Paste".
     bool PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before);
@@ -679,6 +683,23 @@ public:
     CInplaceEdit m_edit;
     // The edited object's turn, taken off while editing and given back after.
     Fixed m_editRotation = 0;
+    // The zoom and ruler band the editor's pixels were laid out at, and the
+    // frame and anchor it was given there with the same in drawing units:
+    // a zoom made while editing places the editor from these, so repeated
+    // zooms do not move it by the pixels' rounding.
+    struct EditorPlacement {
+        int zoomLevel = 0;
+        double zoomFactor = 0.0;
+        BYTE rulers = 0;
+        BYTE justification = 0;
+        RECT frame{0, 0, 0, 0};
+        POINT anchor{0, 0};
+        LongRect inner;
+    };
+    EditorPlacement m_editPlacement;
+    // The editor's frame and anchor in the view's pixels for the text's
+    // inner rectangle (the frame less its margins) and justification.
+    void PlaceEditor(const LongRect& inner, BYTE justification);
     // The drawing before the edit began: the undo step of a changed edit.
     std::unique_ptr<CMemFile> m_pEditSnapshot;
     // The edited object's text, corners and settings when editing began.

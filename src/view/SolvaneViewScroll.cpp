@@ -162,14 +162,16 @@ void CSolvaneView::ScrollTo(int x, int y)
     if (vertical->isEnabled() && oldV != target.y)
         newV = CViewport::SetScrollPos(vertical, target.y);
     ScrollViewBy(oldH - newH, oldV - newV);
+    // Also after a zoom or a new size that leaves the bars where they were.
+    FollowViewWithEditor();
 }
 
 void CSolvaneView::ScrollViewBy(int dx, int dy)
 {
     if (dx == 0 && dy == 0)
         return;
-    // In-place text editing ends with its part of the program. The guides
-    // stay where the pointer is: off before the picture moves, on after.
+    // The guides stay where the pointer is: off before the picture moves, on
+    // after.
     const bool lines = m_bGuideLinesDrawn;
     const bool marks = m_bRulerMarksDrawn;
     if (lines)
@@ -264,6 +266,7 @@ bool CSolvaneView::OnScrollBy(SIZE delta, bool doScroll)
         CViewport::SetScrollPos(horizontal, newH);
     if (newV != oldV)
         CViewport::SetScrollPos(vertical, newV);
+    FollowViewWithEditor();
     return true;
 }
 

@@ -51,6 +51,77 @@ void CSolvaneView::InvalidateEditorPixels(const RECT& page)
     InvalidateRect(&client);
 }
 
+void CSolvaneView::PlaceEditor(const LongRect& inner, BYTE justification)
+{
+    CMapper& mapper = m_viewport.Mapper();
+    POINT a, b;
+    mapper.LPtoDPPoint(a, LongPoint{inner.left, inner.top});
+    mapper.LPtoDPPoint(b, LongPoint{inner.right, inner.bottom});
+    EditorPlacement& placed = m_editPlacement;
+    placed.frame = RECT{a.x, a.y, b.x, b.y};
+    int x = a.x;
+    if (justification == TextParams::kJustifyCenter)
+        x = a.x + (b.x - a.x) / 2;
+    else if (justification == TextParams::kJustifyRight)
+        x = b.x;
+    placed.anchor = POINT{x, a.y};
+    placed.inner = inner;
+    placed.justification = justification;
+    placed.zoomLevel = m_pDocument ? m_pDocument->m_zoomLevel : 0;
+    placed.zoomFactor = m_pDocument ? m_pDocument->m_zoomFactor : 0.0;
+    placed.rulers = m_pDocument ? m_pDocument->m_rulersShown : 0;
+}
+
+void CSolvaneView::FollowViewWithEditor()
+{
+    if (!m_bEditing || !m_pDocument)
+        return;
+    CSolvaneDoc& doc = *m_pDocument;
+    EditorPlacement& placed = m_editPlacement;
+    const bool zoomed = doc.m_zoomLevel != placed.zoomLevel || doc.m_zoomFactor != placed.zoomFactor
+                        || doc.m_rulersShown != placed.rulers;
+    const POINT scroll = GetScrollOrigin(true);
+    const POINT offset = m_edit.GetScrollOffset();
+    if (!zoomed && scroll.x == offset.x && scroll.y == offset.y)
+        return;
+    // The caret goes where it was shown, before the offset changes.
+    m_edit.HideCaret();
+    m_edit.SetScrollOffset(scroll);
+    if (!zoomed) {
+        m_edit.ShowCaret();
+        return;
+    }
+    LongRect inner = placed.inner;
+    BYTE justification = placed.justification;
+    TextParams params;
+    m_edit.GetParagraphParams(params);
+    const POINT anchor = m_edit.GetAnchor();
+    if (m_edit.IsAutoSize() && (anchor.x != placed.anchor.x || anchor.y != placed.anchor.y)) {
+        // The editor moved its anchor (a new justification): where it stands
+        // now, in drawing units at the zoom it was laid out at.
+        const int level = doc.m_zoomLevel;
+        const double factor = doc.m_zoomFactor;
+        const BYTE rulers = doc.m_rulersShown;
+        doc.m_zoomLevel = placed.zoomLevel;
+        doc.m_zoomFactor = placed.zoomFactor;
+        doc.m_rulersShown = placed.rulers;
+        LongPoint at;
+        m_viewport.Mapper().DPtoLPPoint(at, anchor);
+        doc.m_zoomLevel = level;
+        doc.m_zoomFactor = factor;
+        doc.m_rulersShown = rulers;
+        inner = LongRect{at.x, at.y, at.x, at.y};
+        justification = params.m_hJustify;
+    }
+    PlaceEditor(inner, justification);
+    if (m_edit.IsAutoSize())
+        m_edit.SetAnchor(m_editPlacement.anchor);
+    else
+        m_edit.SetFrame(m_editPlacement.frame);
+    m_edit.Relayout();
+    Invalidate();
+}
+
 void CSolvaneView::BeginTextEdit(CVQShape* shape)
 {
     CVQText* text = AsText(shape);
@@ -91,21 +162,14 @@ void CSolvaneView::BeginTextEdit(CVQShape* shape)
 
     CMapper& mapper = m_viewport.Mapper();
     const Fixed three = CVQText::kMargin;
-    POINT a, b;
-    mapper.LPtoDPPoint(a, LongPoint{text->m_corners[0].x + three, text->m_corners[0].y + three});
-    mapper.LPtoDPPoint(b, LongPoint{text->m_corners[2].x - three, text->m_corners[2].y - three});
-    const RECT inner{a.x, a.y, b.x, b.y};
+    const LongRect inner{text->m_corners[0].x + three, text->m_corners[0].y + three, text->m_corners[2].x - three,
+                         text->m_corners[2].y - three};
     const TextParams& params = text->GetTextParams();
-    if (!text->IsAutoResizing()) {
-        m_edit.SetFrame(inner);
-    } else {
-        int x = inner.left;
-        if (params.m_hJustify == TextParams::kJustifyCenter)
-            x = inner.left + (inner.right - inner.left) / 2;
-        else if (params.m_hJustify == TextParams::kJustifyRight)
-            x = inner.right;
-        m_edit.SetAnchor(POINT{x, inner.top});
-    }
+    PlaceEditor(inner, params.m_hJustify);
+    if (!text->IsAutoResizing())
+        m_edit.SetFrame(m_editPlacement.frame);
+    else
+        m_edit.SetAnchor(m_editPlacement.anchor);
     m_edit.SetParagraphParams(params);
     m_edit.SetText(text->GetBody());
     m_edit.SetSelection(0, 0, 0);
@@ -161,7 +225,9 @@ void CSolvaneView::EndTextEdit()
     text->GetBody().CopyFrom(edited);
     LongRect box;
     if (!text->IsAutoResizing()) {
-        m_viewport.Mapper().DPtoLPRect(box, m_edit.GetFrame());
+        // A frame keeps its place exactly, whatever zoom the edit saw: the
+        // editor's frame is this rectangle in pixels.
+        box = m_editPlacement.inner;
     } else {
         m_edit.GetDocTextRect(box);
     }

@@ -12,7 +12,6 @@
 #include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
-#include "model/VQText.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
 
@@ -22,6 +21,13 @@
 #include <QTimer>
 
 #include <unistd.h>
+
+// A kind of object the drawing formats have no record for: saving a
+// drawing that holds one fails.
+class UnsavableShape : public CVQShape {
+    DECLARE_SERIAL(UnsavableShape)
+};
+IMPLEMENT_SERIAL(UnsavableShape, CVQShape, 1)
 
 namespace {
 
@@ -293,7 +299,7 @@ TEST_F(SaveDrawing, AFailedSaveAsKeepsTheChosenFile)
     const QString path = WriteFile(m_dir.filePath("old.s55"), QByteArray("the older drawing", 17));
     CSolvaneDoc* doc = NewDrawingWithObjects();
     ASSERT_NE(doc, nullptr);
-    doc->GetActiveLayer()->m_shapes.Add(new CVQText());
+    doc->GetActiveLayer()->m_shapes.Add(new UnsavableShape());
     const QString title = doc->GetTitle();
 
     DialogSeen seen;
@@ -307,7 +313,7 @@ TEST_F(SaveDrawing, AFailedSaveAsKeepsTheChosenFile)
     EXPECT_EQ(m_messages.texts[0], LoadQString(248).replace("%s", QDir::toNativeSeparators(path)));
     EXPECT_EQ(m_messages.FirstLines()[1], LoadQString(61698));
     EXPECT_TRUE(m_messages.texts[1].contains("old.s55"));
-    EXPECT_TRUE(m_messages.texts[1].contains("CVQText"));
+    EXPECT_TRUE(m_messages.texts[1].contains("UnsavableShape"));
     // The drawing is as it was: still untitled and modified.
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_EQ(doc->GetTitle(), title);

@@ -31,6 +31,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
+#include "model/VQText.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "render/PackedDIB.h"
@@ -149,6 +150,27 @@ void FillDrawing(CSolvaneDoc& doc)
     edges.push_back(std::make_unique<CBezierEdge>(P(10, 10), P(7, 14), P(3, 6), P(0, 10)));
     edges.push_back(std::make_unique<CEdge>(P(0, 10), P(0, 0)));
     shapes.push_back(new CVQMetaPolyShape(std::move(edges)));
+    // A turned, framed text of two runs, bottom-aligned; an auto-sized one.
+    auto* framed = WithPoints(new CVQText(CVQText::kFixedFrame), {P(0, 0), P(30, 0), P(30, 12), P(0, 12)});
+    framed->m_rotation = 15 * kOne;
+    TextParams bottom;
+    bottom.m_vJustify = TextParams::kJustifyBottom;
+    bottom.m_hJustify = TextParams::kJustifyCenter;
+    framed->SetTextParams(bottom);
+    CStyledTextStyle plain;
+    plain.m_font = TextParams().m_font;
+    plain.m_color = RGB(1, 2, 3);
+    CStyledTextStyle bold = plain;
+    bold.m_font.lfWeight = 700;
+    bold.m_color = RGB(200, 0, 0);
+    for (const char c : std::string("Fen\xEAtre\n"))
+        framed->GetBody().AppendChar(c, plain);
+    for (const char c : std::string("\x83\x65\x83\x4C"))   // two double-byte characters
+        framed->GetBody().AppendChar(c, bold);
+    shapes.push_back(framed);
+    auto* grown = WithPoints(new CVQText(CVQText::kAutoResize), {P(3, 4), P(9, 4), P(9, 8), P(3, 8)});
+    grown->GetBody().AppendChar('A', plain);
+    shapes.push_back(grown);
 
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         CVQShape* shape = shapes[i];
@@ -424,6 +446,15 @@ void ExpectSameShapes(const CLayer& a, const CLayer& b)
                 EXPECT_EQ(mark->m_ry, markAgain->m_ry);
             }
         }
+        const auto* text = dynamic_cast<const CVQText*>(&x);
+        const auto* textAgain = dynamic_cast<const CVQText*>(&y);
+        if (text && textAgain) {
+            EXPECT_EQ(text->GetMode(), textAgain->GetMode());
+            EXPECT_EQ(text->m_rotation, textAgain->m_rotation);
+            EXPECT_EQ(text->GetTextParams().m_hJustify, textAgain->GetTextParams().m_hJustify);
+            EXPECT_EQ(text->GetTextParams().m_vJustify, textAgain->GetTextParams().m_vJustify);
+            EXPECT_TRUE(text->GetBody().IsEqual(textAgain->GetBody()));
+        }
         const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(&x);
         const auto* again = dynamic_cast<const CVQMetaPolyShape*>(&y);
         if (outline && again) {
@@ -628,7 +659,24 @@ std::vector<std::size_t> Boundaries(const Bytes& file)
         out.push_back(at);
         const std::size_t end = std::size_t(layer.offset) + layer.length;
         while (at + 2 <= end) {
+            const std::size_t record = at;
             at += 2 + BE16(file, at);
+            out.push_back(at);
+            if (BE16(file, record + 2 + 4) != 40 || at > end)
+                continue;
+            // A text's blocks, then its body, which has no length in front:
+            // its head, its characters and its runs.
+            const int blocks = (BE32(file, record + 2 + 38) == 1 ? 1 : 0) + (BE32(file, record + 2 + 14) != 0 ? 1 : 0);
+            for (int b = 0; b < blocks; ++b) {
+                at += 2 + BE16(file, at);
+                out.push_back(at);
+            }
+            const std::size_t chars = BE16(file, at + 16);
+            at += 22;
+            out.push_back(at);
+            at += chars;
+            out.push_back(at);
+            at += 2 + 20 * std::size_t(BE16(file, at));
             out.push_back(at);
         }
     }

@@ -29,6 +29,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
+#include "model/VQText.h"
 #include "platform/CodePage.h"
 #include "platform/Language.h"
 #include "platform/Palette.h"
@@ -158,6 +159,15 @@ protected:
         AddShape(labels, area);
         AddShape(labels, owner);
 
+        // A text of one short line, from (600, 300).
+        auto* text = WithPoints(new CVQText(CVQText::kFixedFrame), {P(600, 300), P(700, 300), P(700, 340), P(600, 340)});
+        CStyledTextStyle style;
+        style.m_font = doc.m_textParams.m_font;
+        style.m_font.lfHeight = -16;
+        for (const char c : std::string("Notes"))
+            text->GetBody().AppendChar(c, style);
+        AddShape(Layer(doc, "Text"), text);
+
         ScriptedShapeView view;
         CLayer& dims = Layer(doc, "Dimensions");
         auto* linear = new CVQLineDim(doc.m_dimStandard, doc.m_dimFormats[0], 6, 6, CVQLineDim::kHorizontal, 0);
@@ -216,6 +226,7 @@ TEST_F(DxfWriterTest, EveryKindIsWrittenAsEntitiesTheCheckerReadsBack)
         {"Circle", "CIRCLE", 1},       {"Arc", "ARC", 1},             {"ThreePointArc", "ARC", 1},
         {"EllipticArc", "POLYLINE", 1}, {"Group", "LINE", 1},         {"Group", "CIRCLE", 1},
         {"Labels", "TEXT", 1},         {"Labels", "POLYLINE", 1},     {"Dimensions", "TEXT", 2},
+        {"Text", "TEXT", 1},
     };
     for (const Expect& e : expected)
         EXPECT_EQ(count(e.layer, e.type), e.n) << e.layer << " " << e.type;
@@ -294,6 +305,18 @@ TEST_F(DxfWriterTest, EveryKindIsWrittenAsEntitiesTheCheckerReadsBack)
     const DxfEntity& member = *d.Find("CIRCLE", "Group")[0];
     EXPECT_TRUE(Near6(member.Real(10), X(400)));
     EXPECT_TRUE(Near6(member.Real(40), 10 / 72.0));
+
+    // The text at its frame's left edge, below its top, 12 points high.
+    const DxfEntity& text = *d.Find("TEXT", "Text")[0];
+    EXPECT_EQ(text.Str(1), "Notes");
+    EXPECT_TRUE(Near6(text.Real(10), X(600)));
+    EXPECT_LT(text.Real(20), Y(300));
+    EXPECT_GT(text.Real(20), Y(340));
+    EXPECT_TRUE(Near6(text.Real(40), 12 / 72.0));
+    EXPECT_FALSE(text.Has(50));
+    EXPECT_EQ(text.Int(72), 5);
+    EXPECT_GT(text.Real(11), text.Real(10));
+    EXPECT_EQ(text.Str(21), text.Str(20));
 
     // The labels' texts as they stand.
     EXPECT_EQ(d.Find("TEXT", "Labels")[0]->Str(1), "4 in");

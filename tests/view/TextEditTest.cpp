@@ -296,4 +296,95 @@ TEST_F(TextEdit, PlainTextFromAnotherProgramBecomesANewText)
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{text});
 }
 
+// A scroll or a zoom made while editing: the editor's text stays on its
+// object's place and the caret on its character, typing goes on, and the
+// edit ends with the object where it was.
+TEST_F(TextEdit, TheEditorFollowsAScrollAndAZoom)
+{
+    m_view->OnToolCommand(kToolText);
+    MoveTo(200, 160);
+    ReleaseAt(200, 160);
+    ASSERT_TRUE(Run(kToolText, 100, 100));
+    CVQText* text = OnlyText();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(m_view->IsEditingText());
+    CInplaceEdit& edit = m_view->GetInplaceEdit();
+    Type("abc");
+    // The frame less its margins, in client pixels, and the caret after "c".
+    const auto frameInClient = [&] {
+        const RECT f = edit.GetFrame();
+        const POINT o = m_view->GetScrollOrigin(true);
+        return RECT{f.left - o.x, f.top - o.y, f.right - o.x, f.bottom - o.y};
+    };
+    const auto expectOnText = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const RECT f = frameInClient();
+        const POINT a = ClientOf(103, 103);
+        const POINT b = ClientOf(197, 157);
+        EXPECT_EQ(f.left, a.x);
+        EXPECT_EQ(f.top, a.y);
+        EXPECT_EQ(f.right, b.x);
+        EXPECT_EQ(f.bottom, b.y);
+        // The caret stands on the first line, after the third character: a
+        // press at it finds that place again.
+        ASSERT_TRUE(edit.IsCaretShown());
+        const RECT caret = edit.GetCaretRect();
+        EXPECT_EQ(caret.top, f.top);
+        EXPECT_GT(caret.left, f.left);
+        const POINT o = m_view->GetScrollOrigin(true);
+        EXPECT_EQ(edit.HitTest(POINT{caret.left + o.x, caret.top + 2 + o.y}), 3);
+    };
+    expectOnText("as opened");
+    const RECT caretBefore = edit.GetCaretRect();
+
+    // Scrolled: the same text moves on the screen with the drawing.
+    const POINT before = m_view->GetScrollOrigin(true);
+    ASSERT_TRUE(m_view->OnScrollBy(SIZE{40, 30}, true));
+    const POINT after = m_view->GetScrollOrigin(true);
+    ASSERT_NE(after.x - before.x, 0);
+    const RECT caretScrolled = edit.GetCaretRect();
+    EXPECT_EQ(caretScrolled.left, caretBefore.left - (after.x - before.x));
+    EXPECT_EQ(caretScrolled.top, caretBefore.top - (after.y - before.y));
+    expectOnText("scrolled");
+
+    // Zoomed in and out: laid out again at each zoom, back on the very
+    // pixels it had.
+    const RECT frameAtOne = edit.GetFrame();
+    m_view->ZoomKeepingCentre(2.0, 1);
+    ASSERT_EQ(m_doc.m_zoomLevel, 1);
+    expectOnText("zoomed in");
+    EXPECT_GT(edit.GetFrame().right - edit.GetFrame().left, frameAtOne.right - frameAtOne.left);
+    Type("d");
+    EXPECT_EQ(CharsOf(edit.GetText()), "abcd");
+    m_view->ZoomKeepingCentre(0.5, -1);
+    ASSERT_EQ(m_doc.m_zoomLevel, 0);
+    const RECT frameBack = edit.GetFrame();
+    EXPECT_EQ(frameBack.left, frameAtOne.left);
+    EXPECT_EQ(frameBack.top, frameAtOne.top);
+    EXPECT_EQ(frameBack.right, frameAtOne.right);
+    EXPECT_EQ(frameBack.bottom, frameAtOne.bottom);
+
+    m_view->ZoomKeepingCentre(2.0, 1);
+    m_view->EndTextEdit();
+    EXPECT_EQ(CharsOf(text->GetBody()), "abcd");
+    EXPECT_EQ(text->GetShapePoint(0), P(100, 100));
+    EXPECT_EQ(text->GetShapePoint(2), P(200, 160));
+}
+
+// A text placed by a click and ended while zoomed in stays where the click
+// put it.
+TEST_F(TextEdit, AnAutoSizedTextEndedAtAnotherZoomStaysInPlace)
+{
+    ClickText(100, 100);
+    CVQText* text = OnlyText();
+    ASSERT_NE(text, nullptr);
+    Type("Zoom");
+    m_view->ZoomKeepingCentre(2.0, 1);
+    ASSERT_EQ(m_doc.m_zoomLevel, 1);
+    Type("ed");
+    m_view->EndTextEdit();
+    EXPECT_EQ(CharsOf(text->GetBody()), "Zoomed");
+    EXPECT_EQ(text->GetShapePoint(0), P(97, 94));
+}
+
 } // namespace

@@ -6,6 +6,10 @@
 #include "formats/classic/NativeRecords.h"
 
 #include <memory>
+#include <span>
+#include <vector>
+
+class CVQText;
 
 // Converts, writes and follows with the information and property blocks a
 // record whose head and fields are in place; the steps convert the fields
@@ -70,6 +74,18 @@ int WriteGroup(const CVQShape& shape, ClassicWriteContext& context);
 int WriteBitmap(const CVQShape& shape, ClassicWriteContext& context);
 std::unique_ptr<CVQShape> ReadGroup(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader);
+
+// Text objects. A text's record is followed by its blocks and then by its
+// body, which the reader takes after the blocks: the run character sets of
+// the property block (entries 600 to 699, four to an entry, 400 at most),
+// then the characters and their runs into the text (none given: the body is
+// only passed over). Both raise the damage error for a block or body that
+// does not hold what it announces.
+int WriteText(const CVQShape& shape, ClassicWriteContext& context);
+std::unique_ptr<CVQShape> ReadText(NativeRecordReader& reader);
+std::vector<BYTE> ReadRunCharSets(std::span<const BYTE> block, ULONGLONG offset);
+void ReadTextBody(std::span<const BYTE> file, std::size_t& pos, std::size_t end, const ClassicReadContext& context,
+                  const std::vector<BYTE>& runCharSets, CVQText* text);
 
 // ---- template body
 

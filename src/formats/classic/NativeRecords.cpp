@@ -39,6 +39,7 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQCenterDim", &WriteCentreMark},
     {"CVQRadialDim", &WriteRadialDimension},
     {"CVQAngularDim", &WriteAngularDimension},
+    {"CVQText", &WriteText},
 };
 
 // Which record kinds make which objects.
@@ -74,20 +75,9 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kRadiusDimension, &ReadRadialDimension, false, false, true},
     {NativeKind::kDiameterDimension, &ReadRadialDimension, false, false, true},
     {NativeKind::kAngularDimension, &ReadAngularDimension, false, false, true},
-};
-
-// Kinds of the format whose objects this program does not make yet, with
-// the name a refused file gives. Each leaves this list when its reader row
-// joins the one above.
-struct PendingKind {
-    std::uint16_t first;
-    std::uint16_t last;
-    const char* name;
-};
-constexpr PendingKind kNotYetRead[] = {
-    // Text objects are not part of the program yet (their records wait
-    // for the text object kind).
-    {NativeKind::kText, NativeKind::kText, "text"},
+    // A text keeps its vertical alignment where other kinds keep the pen
+    // style.
+    {NativeKind::kText, &ReadText, false, true, false, true},
 };
 
 } // namespace
@@ -129,15 +119,6 @@ const NativeReaderRow* FindNativeReader(std::uint16_t kind)
     for (const NativeReaderRow& row : kReaders) {
         if (row.kind == kind)
             return &row;
-    }
-    return nullptr;
-}
-
-const char* NativeKindNotYetRead(std::uint16_t kind)
-{
-    for (const PendingKind& pending : kNotYetRead) {
-        if (kind >= pending.first && kind <= pending.last)
-            return pending.name;
     }
     return nullptr;
 }

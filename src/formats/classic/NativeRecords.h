@@ -198,14 +198,11 @@ struct NativeReaderRow {
     // Whether a label block may follow the record (dimensions whose format
     // shows a label of its own).
     bool labelBlock = false;
+    // Whether a text body follows the record's blocks (and its property
+    // block carries the runs' character sets).
+    bool textBody = false;
 };
 
 // The row of a record kind; null for kinds this program does not read
 // (their records are passed over).
 const NativeReaderRow* FindNativeReader(std::uint16_t kind);
-
-// The name of a kind the format has but this program cannot make yet (a
-// file that holds one is refused, so that opening and saving it again
-// never loses its objects); null for the kinds it reads and for kinds the
-// format does not have.
-const char* NativeKindNotYetRead(std::uint16_t kind);

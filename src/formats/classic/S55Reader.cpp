@@ -20,6 +20,7 @@
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicReports.h"
 #include "formats/classic/ClassicResources.h"
+#include "formats/classic/NativeKindRecords.h"
 #include "formats/classic/NativeRecords.h"
 #include "formats/classic/S55Header.h"
 #include "model/LinkVertex.h"
@@ -31,6 +32,7 @@
 #include "model/VQLineShape.h"
 #include "model/VQMetaPolyShape.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
@@ -64,13 +66,6 @@ constexpr int kDimLineEnd = 4;
 constexpr int kDimTextAnchor = 7;
 // The word of a dimension's record that announces its label block.
 constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
-
-// A record of a kind the program cannot make yet.
-class NativeKindNotReadable : public std::runtime_error {
-public:
-    explicit NativeKindNotReadable(const char* name) : std::runtime_error(name), m_name(name) {}
-    std::string m_name;
-};
 
 // A drawing taken apart, waiting to be given to a document.
 struct S55Drawing {
@@ -112,6 +107,9 @@ private:
     void ReadRecord(std::size_t& pos, std::size_t end);
     void ReadInfoBlock(std::size_t& pos, std::size_t end, CVQShape* object);
     void SkipBlock(std::size_t& pos, std::size_t end);
+    // The property block at pos, checked whole: the run character sets it
+    // holds.
+    std::vector<BYTE> ReadPropertyBlock(std::size_t& pos, std::size_t end);
     void ReadLabelBlock(std::size_t& pos, std::size_t end, CVQShape* object);
     void Finish(CVQShape& object, const NativeShapeHead& head, const RecordImage& record, bool penStyleInHead);
     void AssembleLayer(CLayer& layer);
@@ -298,8 +296,6 @@ void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
         object = row->read(reader);
         if (reader.m_linkNumber >= 0)
             linkNumber = reader.m_linkNumber;
-    } else if (const char* name = NativeKindNotYetRead(head.kind)) {
-        throw NativeKindNotReadable(name);
     }
 
     // A dimension's label follows its record when the format announces it.
@@ -307,8 +303,18 @@ void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
         ReadLabelBlock(pos, end, object.get());
     if (head.infoWord == 1)
         ReadInfoBlock(pos, end, object.get());
-    if (head.areaLabelWord != 0)
-        SkipBlock(pos, end);
+    // A text's property block holds its runs' character sets, which its
+    // body, after the blocks, needs.
+    const bool textBody = row && row->textBody;
+    std::vector<BYTE> runCharSets;
+    if (head.areaLabelWord != 0) {
+        if (textBody)
+            runCharSets = ReadPropertyBlock(pos, end);
+        else
+            SkipBlock(pos, end);
+    }
+    if (textBody)
+        ReadTextBody(m_file, pos, end, m_context, runCharSets, dynamic_cast<CVQText*>(object.get()));
     if (!object)
         return;
     Finish(*object, head, m_record, row->penStyleInHead);
@@ -388,6 +394,18 @@ void S55Parser::SkipBlock(std::size_t& pos, std::size_t end)
     if (length > end - pos - 2)
         throw ClassicFileDamaged(pos);
     pos += 2 + length;
+}
+
+std::vector<BYTE> S55Parser::ReadPropertyBlock(std::size_t& pos, std::size_t end)
+{
+    if (end - pos < 2)
+        throw ClassicFileDamaged(pos);
+    const std::size_t length = GetBE16(m_file.data() + pos);
+    if (length > end - pos - 2)
+        throw ClassicFileDamaged(pos);
+    std::vector<BYTE> sets = ReadRunCharSets(m_file.subspan(pos + 2, length), pos + 2);
+    pos += 2 + length;
+    return sets;
 }
 
 void S55Parser::Finish(CVQShape& object, const NativeShapeHead& head, const RecordImage& record, bool penStyleInHead)
@@ -787,10 +805,6 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
     } catch (const ClassicFileDamaged& e) {
         problem = FileProblem(FileProblem::Cause::Damaged);
         problem.m_offset = e.m_offset;
-        return false;
-    } catch (const NativeKindNotReadable& e) {
-        problem = FileProblem(FileProblem::Cause::KindNotSupported);
-        problem.m_kind = e.m_name;
         return false;
     } catch (const CException&) {
         problem = FileProblem(FileProblem::Cause::Damaged);

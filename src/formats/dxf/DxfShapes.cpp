@@ -1,11 +1,7 @@
 // The drawing objects' DXF entities: lines, the polygon family, rectangles,
 // ellipses, circles, arcs, rounded rectangles, compound outlines and the
-// parallel shapes. Groups and the shape base live with their classes; a
-// bitmap writes nothing.
-//
-// The text object's TEXT pieces are not written yet: the text object itself
-// is still being built. Its pieces are to be cut between characters
-// (DxfCharacterLength), never inside a double-byte one.
+// parallel shapes. Groups and the shape base live with their classes, the
+// text object's pieces in DxfText.cpp; a bitmap writes nothing.
 
 #include "formats/dxf/DxfOutput.h"
 
