@@ -97,7 +97,7 @@ const std::vector<ShellMenu>& ShellMenuTable()
           {kCmdCopyAttributes, 3250}, {kCmdApplyAttributes, 3260}, {kCmdAttributeOptions, 3270}, kSep,
           {kCmdDuplicate, 3280}, {kCmdLinearDuplication, 3284}, {kCmdCircularDuplication, 3288}, kSep,
           {kCmdSelectAll, 3290}, {kCmdSelectNone, 3300}, {kCmdSelectSpecial, 3310}, kSep,
-          {kCmdMove, 3320}, {kCmdExpand, 3330}, {kCmdContract, 3340}, {kCmdReshape, 3350}, kSep,
+          {kCmdMove, 3320}, {kCmdExpand, 3330}, {kCmdContract, 3340}, {kCmdSmooth, 3350}, {kCmdUnsmooth, 0}, kSep,
           {kCmdEditDatum, 3360}}},
         {3401,  // Text
          {{kCmdFontSelect, 3410}, kSep,
