@@ -39,6 +39,20 @@ const Shortcut kShortcuts[] = {
     {kCmdEditPaste, Qt::CTRL | Qt::Key_V},
     {kCmdEditUndo, Qt::CTRL | Qt::Key_Z},
     {kCmdEditRedo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+    {kCmdDuplicate, Qt::CTRL | Qt::Key_D},
+    {kCmdSmooth, Qt::CTRL | Qt::Key_Minus},
+    {kCmdUnsmooth, Qt::CTRL | Qt::SHIFT | Qt::Key_Minus},
+    {kCmdBringToFront, Qt::CTRL | Qt::Key_F},
+    {kCmdSendToBack, Qt::CTRL | Qt::Key_B},
+    {kCmdMoveForward, Qt::CTRL | Qt::SHIFT | Qt::Key_F},
+    {kCmdMoveBack, Qt::CTRL | Qt::SHIFT | Qt::Key_B},
+    {kCmdGroup, Qt::CTRL | Qt::Key_G},
+    {kCmdUngroup, Qt::CTRL | Qt::Key_U},
+    {kCmdRotate, Qt::CTRL | Qt::Key_R},
+    {kCmdRotateToZero, Qt::CTRL | Qt::SHIFT | Qt::Key_R},
+    {kCmdAlignAgain, Qt::CTRL | Qt::Key_T},
+    {kCmdLock, Qt::CTRL | Qt::Key_L},
+    {kCmdUnlock, Qt::CTRL | Qt::SHIFT | Qt::Key_L},
 };
 
 QKeySequence ShortcutFor(UINT command)

@@ -329,6 +329,18 @@ TEST_F(Align, LeavingTheButtonsModeWithoutAClickLeavesTheOptions)
     }
 }
 
+TEST_F(Align, APressOnEmptySpaceKeepsWaitingForTheReference)
+{
+    const QByteArray before = DocBytes();
+    Run(kCmdAlignLeft);
+    m_view->OnAlignModePress(PageOf(400, 400), true);
+    EXPECT_EQ(m_view->m_modeTool, kModeToolAlignObject);
+    EXPECT_EQ(DocBytes(), before);
+    m_view->OnAlignModePress(PageOf(200, 125), true);
+    EXPECT_EQ(m_first->GetExtents().left, Pt(200));
+    ExpectUserChoices();
+}
+
 TEST_F(Align, AlignAgainToTheGridPutsEachDatumOnAGridPoint)
 {
     m_view->SetGrid(ScalePair{9, 1}, LongPoint{0, 0});
