@@ -157,8 +157,12 @@ void CSolvaneView::OnSeparate()
 
 void CSolvaneView::OnUpdateExtend(CCmdUI* ui)
 {
-    ui->Enable(m_modeTool != kModeToolFillet
-               && std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* shape) { return IsPlainLine(shape); }));
+    // Two unlocked lines meet at their crossing. With other selections the
+    // command opens the Extend dialog, which comes with the trim and extend
+    // operations; until then it is offered only for the two lines.
+    ui->Enable(m_modeTool != kModeToolFillet && m_selection.Size() == 2
+               && std::all_of(m_selection.begin(), m_selection.end(),
+                              [](const CVQShape* shape) { return !shape->m_locked && IsPlainLine(shape); }));
 }
 
 void CSolvaneView::OnExtend()

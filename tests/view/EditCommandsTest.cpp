@@ -232,6 +232,21 @@ TEST_F(EditCommands, ExtendMeetsTwoLinesAtTheirCrossing)
     }
 }
 
+TEST_F(EditCommands, ExtendIsOfferedForTwoUnlockedLines)
+{
+    CVQShape* a = AddLine(100, 100, 140, 100);
+    CVQShape* b = AddLine(200, 120, 200, 160);
+    CVQShape* rect = AddRect(300, 300, 340, 320);
+    Select({a});
+    EXPECT_FALSE(Enabled(kModeToolExtend));
+    Select({a, rect});
+    EXPECT_FALSE(Enabled(kModeToolExtend));
+    Select({a, b});
+    EXPECT_TRUE(Enabled(kModeToolExtend));
+    b->m_locked = 1;
+    EXPECT_FALSE(Enabled(kModeToolExtend));
+}
+
 TEST_F(EditCommands, ExtendOfParallelLinesSaysSoAndChangesNothing)
 {
     CVQShape* a = AddLine(100, 100, 140, 100);
