@@ -4,6 +4,7 @@
 
 #include "CommandTestSupport.h"
 
+#include "dims/VQDimStr.h"
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/VQGroupShape.h"
@@ -135,6 +136,30 @@ TEST_F(Arrange, UngroupOfSeveralGroupsKeepsEachInItsPlace)
     Select({second, first});
     Run(kCmdUngroup);
     EXPECT_EQ(Names(), "ABCD");
+}
+
+TEST_F(Arrange, UngroupLetsAnAreaLabelGoAndGroupTakesItBack)
+{
+    CVQShape* rect = AddRect(100, 100, 160, 140);
+    Select({rect});
+    m_view->OnShowArea();
+    auto* label = dynamic_cast<CVQDimStr*>(rect->GetShownAreaLabel());
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(Enabled(kCmdUngroup));
+    Run(kCmdUngroup);
+    EXPECT_FALSE(label->m_attached);
+    EXPECT_EQ(rect->GetShownAreaLabel(), nullptr);
+    EXPECT_TRUE(m_view->GetSelection().empty());
+
+    Select({label, rect});
+    const int count = Layer()->m_shapes.GetSize();
+    Run(kCmdGroup);
+    EXPECT_TRUE(label->m_attached);
+    EXPECT_EQ(rect->GetShownAreaLabel(), label);
+    EXPECT_EQ(Layer()->m_shapes.GetSize(), count);
+    for (CVQShape* shape : Order())
+        EXPECT_EQ(dynamic_cast<CVQGroupShape*>(shape), nullptr);
+    EXPECT_EQ(LastUndoId(), kUndoGroup);
 }
 
 TEST_F(Arrange, LockAndUnlockKeepTheSelection)
