@@ -86,3 +86,5 @@ constexpr UINT kMsgCannotResizeOutside = 1028;
 // ---- questions
 // "You are moving text object(s) to a document or layer with a different scale. Do you want to scale them?"
 constexpr UINT kMsgScaleTextQuestion = 41218;
+// A print that could not start on its printer or output file (%1).
+constexpr UINT kMsgPrintFailed = 7101;
