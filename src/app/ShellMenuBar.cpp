@@ -46,6 +46,20 @@ const Shortcut kShortcuts[] = {
     {kCmdSavedViewKeyFirst + 2, Qt::CTRL | Qt::Key_7},
     {kCmdSavedViewKeyFirst + 3, Qt::CTRL | Qt::Key_8},
     {kCmdSavedViewKeyFirst + 4, Qt::CTRL | Qt::Key_9},
+    {kCmdDuplicate, Qt::CTRL | Qt::Key_D},
+    {kCmdSmooth, Qt::CTRL | Qt::Key_Minus},
+    {kCmdUnsmooth, Qt::CTRL | Qt::SHIFT | Qt::Key_Minus},
+    {kCmdBringToFront, Qt::CTRL | Qt::Key_F},
+    {kCmdSendToBack, Qt::CTRL | Qt::Key_B},
+    {kCmdMoveForward, Qt::CTRL | Qt::SHIFT | Qt::Key_F},
+    {kCmdMoveBack, Qt::CTRL | Qt::SHIFT | Qt::Key_B},
+    {kCmdGroup, Qt::CTRL | Qt::Key_G},
+    {kCmdUngroup, Qt::CTRL | Qt::Key_U},
+    {kCmdRotate, Qt::CTRL | Qt::Key_R},
+    {kCmdRotateToZero, Qt::CTRL | Qt::SHIFT | Qt::Key_R},
+    {kCmdAlignAgain, Qt::CTRL | Qt::Key_T},
+    {kCmdLock, Qt::CTRL | Qt::Key_L},
+    {kCmdUnlock, Qt::CTRL | Qt::SHIFT | Qt::Key_L},
 };
 
 QKeySequence ShortcutFor(UINT command)
@@ -137,7 +151,7 @@ const std::vector<ShellMenu>& ShellMenuTable()
           {kCmdCopyAttributes, 3250}, {kCmdApplyAttributes, 3260}, {kCmdAttributeOptions, 3270}, kSep,
           {kCmdDuplicate, 3280}, {kCmdLinearDuplication, 3284}, {kCmdCircularDuplication, 3288}, kSep,
           {kCmdSelectAll, 3290}, {kCmdSelectNone, 3300}, {kCmdSelectSpecial, 3310}, kSep,
-          {kCmdMove, 3320}, {kCmdExpand, 3330}, {kCmdContract, 3340}, {kCmdReshape, 3350}, kSep,
+          {kCmdMove, 3320}, {kCmdExpand, 3330}, {kCmdContract, 3340}, {kCmdSmooth, 3350}, {kCmdUnsmooth, 0}, kSep,
           {kCmdEditDatum, 3360}}},
         {3401,  // Text
          {{kCmdFontSelect, 3410}, kSep,

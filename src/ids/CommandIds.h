@@ -133,7 +133,8 @@ constexpr UINT kCmdSelectSpecial = 40210;         // Select Special
 constexpr UINT kCmdMove = 40211;                  // Move
 constexpr UINT kCmdExpand = 40218;                // Expand
 constexpr UINT kCmdContract = 40219;              // Contract
-constexpr UINT kCmdReshape = 40212;               // Reshape
+constexpr UINT kCmdSmooth = 40212;                // Reshape > Smooth
+constexpr UINT kCmdUnsmooth = 40213;              // Reshape > Unsmooth
 constexpr UINT kCmdEditDatum = 40214;             // Edit Datum
 
 // ---- the Text menu
@@ -172,6 +173,22 @@ constexpr UINT kCmdHideFills = 40407;             // Hide/Show Fills
 constexpr UINT kCmdCrossCursor = 40408;           // Cross Cursor
 constexpr UINT kCmdToolOptions = 40409;           // Tools Options
 
+// ---- the attribute popups: the base applies no paint, base + 1 + i the
+// palette entry or pattern i
+constexpr UINT kCmdFillPatternBase = 44000;
+constexpr UINT kCmdBandPatternBase = 45000;       // the band of a parallel object
+constexpr UINT kCmdPenPatternBase = 46000;
+constexpr UINT kCmdPenColorBase = 48000;
+constexpr UINT kCmdFillColorBase = 49000;
+constexpr UINT kCmdBandColorBase = 50000;
+constexpr UINT kAttributeItemCount = 1000;        // each range runs base .. base + 999
+// Line style i is kCmdLineStyleFirst + i (0 solid); line weight i of the
+// weight table is kCmdLineWeightFirst + i.
+constexpr UINT kCmdLineStyleFirst = 33000;
+constexpr UINT kCmdLineStyleLast = 33015;
+constexpr UINT kCmdLineWeightFirst = 33730;
+constexpr UINT kCmdLineWeightLast = 33740;
+
 // ---- the Arrange menu
 constexpr UINT kCmdBringToFront = 40600;
 constexpr UINT kCmdSendToBack = 40601;
@@ -199,6 +216,16 @@ constexpr UINT kCmdAlignOptions = 40612;
 constexpr UINT kCmdDistributeOnLine = 40613;
 constexpr UINT kCmdLock = 40614;
 constexpr UINT kCmdUnlock = 40615;
+
+// ---- the accessory palette (the commands of Extend, Fillet, Chamfer and
+// Mirror share their ids with their mode tools above)
+constexpr UINT kCmdRotate90 = 41114;
+constexpr UINT kCmdAttach = 41150;
+constexpr UINT kCmdSeparate = 41151;
+constexpr UINT kCmdAdd = 41152;
+constexpr UINT kCmdSubtract = 41153;
+constexpr UINT kCmdTrim = 41155;
+constexpr UINT kCmdEndmarks = 41134;              // the end-mark menu
 
 // ---- the Report menu
 constexpr UINT kCmdEditFieldNames = 40700;

@@ -18,6 +18,35 @@ constexpr int kUndoAddHandle = 522;
 constexpr int kUndoSubtractHandle = 523;
 constexpr int kUndoEyeDropper = 564;
 constexpr int kUndoTyping = 537;
+constexpr int kUndoBringToFront = 508;
+constexpr int kUndoSendToBack = 509;
+constexpr int kUndoMoveForward = 510;
+constexpr int kUndoMoveBack = 511;
+constexpr int kUndoFillChange = 515;
+constexpr int kUndoPenChange = 516;
+constexpr int kUndoGroup = 519;
+constexpr int kUndoUngroup = 520;
+constexpr int kUndoRotate = 521;
+constexpr int kUndoParallelFill = 524;
+constexpr int kUndoFlip = 525;
+constexpr int kUndoRotateToZero = 526;
+constexpr int kUndoEndmark = 528;
+constexpr int kUndoFont = 529;
+constexpr int kUndoSpacing = 532;
+constexpr int kUndoJustification = 533;
+constexpr int kUndoCase = 534;
+constexpr int kUndoSmooth = 535;
+constexpr int kUndoUnsmooth = 536;
+constexpr int kUndoAlign = 541;
+constexpr int kUndoDistribute = 542;
+constexpr int kUndoLock = 543;
+constexpr int kUndoUnlock = 544;
+constexpr int kUndoLineStyle = 545;
+constexpr int kUndoBreak = 550;
+constexpr int kUndoExtend = 551;
+constexpr int kUndoPenStyle = 565;
+constexpr int kUndoContract = 566;
+constexpr int kUndoExpand = 567;
 
 // ---- hints beside the cursor
 constexpr UINT kHintBlank = 680;             // a single blank
@@ -34,6 +63,8 @@ constexpr UINT kHintClickCircleOrArc = 695;  // "Click Circle/Arc"
 constexpr UINT kHintClickFirstCircleOrArc = 696;   // "Click 1st Circle/Arc"
 constexpr UINT kHintFirstCircleOrArc = 697;        // "1st Circle/Arc"
 constexpr UINT kHintSecondCircleOrArc = 698;
+constexpr UINT kHintClickReferencePoint = 685;    // "Click Reference Point"
+constexpr UINT kHintClickReferenceObject = 687;   // "Click Reference Object"
 
 // ---- messages of a wrong click
 constexpr UINT kMsgClickStraightOrCircular = 6101;
@@ -44,6 +75,13 @@ constexpr UINT kMsgClickStraightEdges = 6106;
 constexpr UINT kMsgClickCircle = 6108;
 constexpr UINT kMsgClickCircularArc = 6109;
 constexpr UINT kMsgClickStraightLineEdges = 6110;
+
+// ---- messages of the Edit, Arrange and accessory commands
+constexpr UINT kMsgTiedToLocked = 6118;          // a tied object is locked
+constexpr UINT kMsgCannotExtendOutside = 1011;
+constexpr UINT kMsgLinesDoNotIntersect = 1017;
+constexpr UINT kMsgSelectionIncompatible = 1024;
+constexpr UINT kMsgCannotResizeOutside = 1028;
 
 // ---- questions
 // "You are moving text object(s) to a document or layer with a different scale. Do you want to scale them?"

@@ -60,6 +60,8 @@ class CRgn;
 class CSolvaneDoc;
 class CVQAssocDim;
 class AttributeSet;
+class FillModel;
+class TextParams;
 class CVQShape;
 struct PrintJob;
 class PenModel;
@@ -659,6 +661,138 @@ public:
     void OnEditRedo();
     void OnUpdateEditUndo(CCmdUI* ui);
     void OnUpdateEditRedo(CCmdUI* ui);
+
+    // ---- Edit, Arrange, accessory and attribute commands (SolvaneViewEdit.cpp,
+    // SolvaneViewArrange.cpp, SolvaneViewAccessory.cpp, SolvaneViewAttributes.cpp)
+    static const CCommandMap& EditCommandMap();
+    // The alignment choices, shared by every drawing window of the process:
+    // the mode (0 none yet, 1 to a reference object, 2 to a reference point,
+    // 3 to the grid) and the flags of the selected objects' point and of the
+    // reference's (1 datum, 2 top, 4 left, 8 bottom, 16 right; 2|8 and 4|16
+    // the middles). The one-shot align buttons keep the user's choices in
+    // the saved copy while their alignment runs.
+    struct AlignmentSettings {
+        int mode = 0;
+        int selectedFlags = 0;
+        int referenceFlags = 0;
+        int savedMode = 0;
+        int savedSelectedFlags = 0;
+        int savedReferenceFlags = 0;
+        bool saved = false;
+        // Puts the saved copy back, when there is one.
+        void RestoreSaved();
+    };
+    static AlignmentSettings& Alignment();
+    // The axis value that stands for "not moved on this axis".
+    static constexpr Fixed kUnsetAxis = Fixed(0x80000000u);
+    // Edit
+    void OnEditDuplicate();
+    void OnEditSmooth();
+    void OnEditUnsmooth();
+    void OnUpdateEditSmooth(CCmdUI* ui);
+    void OnUpdateEditUnsmooth(CCmdUI* ui);
+    bool CanSmoothSelection() const;
+    bool CanUnsmoothSelection() const;
+    void OnEditCopyAttributes();
+    void OnEditApplyAttributes();
+    // Enabled outside the datum tool with a movable selection (Edit, Arrange
+    // and the align buttons).
+    void OnUpdateEditableSelection(CCmdUI* ui);
+    // Commands whose dialog or operation is not in this build yet.
+    void OnUpdateNotAvailable(CCmdUI* ui);
+    // The unlocked selected objects' box grown or shrunk about its centre
+    // (contracting divides by the factors); 566 or 567 when it worked.
+    void ScaleSelection(double xFactor, double yFactor, bool contract);
+    // The datum point of the upper-left-most unlocked selected object that is
+    // not a dimension text, less the drawing's origin; false when none.
+    bool GetSelectionDatum(LongPoint& out);
+    // Arrange
+    void OnArrangeBringToFront();
+    void OnArrangeSendToBack();
+    void OnArrangeMoveForward();
+    void OnArrangeMoveBack();
+    void OnArrangeGroup();
+    void OnUpdateArrangeGroup(CCmdUI* ui);
+    void OnArrangeUngroup();
+    void OnUpdateArrangeUngroup(CCmdUI* ui);
+    void OnArrangeRotate();
+    void OnArrangeRotateToZero();
+    void OnArrangeFlipHorizontal();
+    void OnArrangeFlipVertical();
+    void OnArrangeAlignAgain();
+    void OnUpdateArrangeAlignAgain(CCmdUI* ui);
+    void OnArrangeDistributeOnLine();
+    void OnUpdateDistributableSelection(CCmdUI* ui);
+    void OnArrangeLock();
+    void OnUpdateArrangeLock(CCmdUI* ui);
+    void OnArrangeUnlock();
+    void OnUpdateArrangeUnlock(CCmdUI* ui);
+    void OnAlignDistribute(UINT id);
+    // Turns each unlocked selected object; false when a tied object is locked.
+    bool RotateSelection(Fixed angle, int pivotMode, const LongPoint* pivot);
+    void FlipSelection(bool vertical);
+    // Moves every selected object's point (by the selected flags) onto the
+    // target, or with none onto the nearest grid point.
+    void AlignSelectionTo(const LongPoint* target);
+    void DistributeSelection(bool byDatum, bool vertical);
+    // The press of an align mode: the reference object's point (by the
+    // reference flags) or the snapped point becomes the target.
+    void OnAlignModePress(POINT page, bool toObject);
+    // More than one selected object takes part in a distribution.
+    bool HasDistributableSelection();
+    // Accessory operations
+    void OnRotate90();
+    void OnSeparate();
+    void OnUpdateSeparate(CCmdUI* ui);
+    void OnExtend();
+    void OnUpdateExtend(CCmdUI* ui);
+    void OnMirror();
+    // The end-mark menu's choice r (style r / 3; column r mod 3: start, both
+    // ends, end); -1 cancels.
+    void ApplyEndmarkChoice(int choice);
+    // The end-mark menu at the cursor, and its choice applied.
+    void OnEndmarksMenu();
+    // Text, attributes and preferences
+    // The pen's masked parts (1 paint, 2 dash, 4 start mark, 8 end mark, 16
+    // position, 32 width, 64 style) into every unlocked selected object, or
+    // into the drawing's current pen when none; false when an object refused
+    // a part. Records no undo step.
+    bool ApplyPenAttributes(const PenModel& pen, int mask);
+    // The fill's paint into the unlocked selected objects (parallel: their
+    // band fill), or into the drawing's current fill; records its undo step.
+    void ApplyFillAttributes(const FillModel& fill, bool parallel);
+    // The masked text settings (1 font, 2 justification, 4 vertical
+    // alignment, 8 spacing, 16 case) into the unlocked selected objects that
+    // carry them, or into the drawing's current settings.
+    void ApplyTextParams(const TextParams& params, int mask);
+    // The editor's, the one unlocked selected object's or the drawing's.
+    void GetCurrentTextParams(TextParams& out, int mask);
+    void OnTextFont();
+    void OnTextJustify(UINT id);
+    void OnUpdateTextJustify(CCmdUI* ui);
+    void OnTextVerticalAlign(UINT id);
+    void OnUpdateTextVerticalAlign(CCmdUI* ui);
+    void OnTextSpacing(UINT id);
+    void OnUpdateTextSpacing(CCmdUI* ui);
+    void OnTextCase(UINT id);
+    void OnUpdateTextCase(CCmdUI* ui);
+    void OnSelectAllText();
+    void OnUpdateSelectAllText(CCmdUI* ui);
+    void OnHideText();
+    void OnUpdateHideText(CCmdUI* ui);
+    void OnAttributeItem(UINT id);
+    void OnUpdateAttributeItem(CCmdUI* ui);
+    void OnLineStyle(UINT id);
+    void OnUpdateLineStyle(CCmdUI* ui);
+    void OnLineWeight(UINT id);
+    void OnUpdateLineWeight(CCmdUI* ui);
+    void OnPenPosition(UINT id);
+    void OnUpdatePenPosition(CCmdUI* ui);
+    void OnPenStyle(UINT id);
+    void OnUpdatePenStyle(CCmdUI* ui);
+    void OnHideFills();
+    void OnUpdateHideFills(CCmdUI* ui);
+    void OnUpdateToolOptions(CCmdUI* ui);
 
     // ---- state other parts of the view read
     UINT m_currentTool = kToolArrow;

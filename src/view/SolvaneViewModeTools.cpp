@@ -79,17 +79,19 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
         // size fields; until then the press only ends the mode.
         SelectArrowTool();
         return;
+    case kModeToolAlignObject:
+    case kModeToolAlignPoint:
+        OnAlignModePress(page, m_modeTool == kModeToolAlignObject);
+        return;
     case kModeToolExtend:
     case kModeToolFillet:
     case kModeToolChamfer:
     case kModeToolMirror:
-    case kModeToolAlignObject:
-    case kModeToolAlignPoint:
     case kModeToolDistribute:
     case kModeToolDimensionChain:
     case kModeToolObjectPick:
         // The operations behind these presses (the outline operations, the
-        // alignment, the dimension chain and the shape-pick receivers) come
+        // dimension chain and the shape-pick receivers) come
         // with their own commands; until they exist the press only ends the
         // mode.
         EndModeTool();

@@ -706,6 +706,10 @@ void CSolvaneView::EndModeTool()
     EndCursorFeedback(false);
     if (m_modeTool == kModeToolFillet)
         Invalidate();
+    // However an align mode ends, the one-shot align buttons leave the
+    // user's alignment choices as they were.
+    if (m_modeTool == kModeToolAlignObject || m_modeTool == kModeToolAlignPoint)
+        Alignment().RestoreSaved();
     if (m_modeTool == kModeToolLayerPick) {
         const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);

@@ -1,0 +1,733 @@
+// The Arrange commands of the drawing view: stacking order within the active
+// layer, grouping, locking, rotating, flipping, aligning and distributing the
+// selected objects. Locked objects are never changed: the commands take them
+// out of the selection first. Every command costs what is selected, or one
+// walk of the active layer where the stacking order changes.
+
+#include "view/SolvaneView.h"
+
+#include "dims/VQArea.h"
+#include "dims/VQAssocDim.h"
+#include "dims/VQDimStr.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "ids/StringIds.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
+#include "model/LongRect.h"
+#include "model/ShapeSlotMap.h"
+#include "model/VQGroupShape.h"
+#include "model/VQShape.h"
+#include "platform/CmdUI.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "view/PendingUndoScope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+
+bool IsAreaLabelShape(const CVQShape* shape)
+{
+    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+}
+
+bool IsGroup(const CVQShape* shape)
+{
+    return shape->IsKindOf(RUNTIME_CLASS(CVQGroupShape));
+}
+
+// The layer's objects in a new order (the same objects): one pass, and the
+// spatial index is made again when next asked.
+void SetStackingOrder(CLayer& layer, const std::vector<CVQShape*>& order)
+{
+    layer.m_shapes.RemoveAll();
+    for (CVQShape* shape : order)
+        layer.m_shapes.Add(shape);
+}
+
+// The objects of the active layer that have a link there, for membership
+// questions asked of many objects at once.
+ShapeSlotMap LinkedShapes(const CLinkVertexList* links)
+{
+    ShapeSlotMap linked;
+    if (!links)
+        return linked;
+    for (const CLinkVertex* link : *links)
+        if (CVQShape* shape = link->Shape())
+            linked.InsertNew(shape);
+    return linked;
+}
+
+// The selected objects with the members of selected groups, at any depth.
+ShapeSlotMap SelectedDeep(const std::vector<CVQShape*>& selection)
+{
+    ShapeSlotMap set;
+    std::vector<CVQShape*> members;
+    for (CVQShape* shape : selection) {
+        set.InsertNew(shape);
+        if (IsGroup(shape)) {
+            members.clear();
+            shape->CollectShapes(members);
+            for (CVQShape* member : members)
+                set.InsertNew(member);
+        }
+    }
+    return set;
+}
+
+// For every object of a link group, whether another object of the same
+// group lies in the set: one pass over the links.
+ShapeSlotMap ShapesTiedInto(const CLinkVertexList* links, const ShapeSlotMap& set)
+{
+    ShapeSlotMap tied;
+    if (!links)
+        return tied;
+    std::unordered_map<std::int32_t, std::vector<CVQShape*>> groups;
+    for (const CLinkVertex* link : *links)
+        if (CVQShape* shape = link->Shape())
+            groups[link->m_key].push_back(shape);
+    for (const auto& [key, shapes] : groups) {
+        // Two different objects of the group in the set, or one in it and
+        // the asking object another: count the distinct members in the set.
+        for (CVQShape* shape : shapes) {
+            for (CVQShape* other : shapes) {
+                if (other != shape && set.Contains(other)) {
+                    tied.InsertNew(shape);
+                    break;
+                }
+            }
+        }
+    }
+    return tied;
+}
+
+}  // namespace
+
+// ---- the alignment settings ----------------------------------------------------------------
+
+CSolvaneView::AlignmentSettings& CSolvaneView::Alignment()
+{
+    static AlignmentSettings settings;
+    return settings;
+}
+
+void CSolvaneView::AlignmentSettings::RestoreSaved()
+{
+    if (!saved)
+        return;
+    mode = savedMode;
+    selectedFlags = savedSelectedFlags;
+    referenceFlags = savedReferenceFlags;
+    saved = false;
+}
+
+// ---- stacking order ----------------------------------------------------------------------------
+
+void CSolvaneView::OnArrangeBringToFront()
+{
+    PushUndo(kUndoBringToFront);
+    PruneSelection(1);
+    CLayer* layer = GetActiveLayer();
+    if (!layer || m_selection.Empty())
+        return;
+    // The selected objects in front of every other, each group in its order.
+    std::vector<CVQShape*> selected;
+    std::vector<CVQShape*> others;
+    for (CVQShape* shape : layer->m_shapes)
+        (IsShapeSelected(shape) ? selected : others).push_back(shape);
+    selected.insert(selected.end(), others.begin(), others.end());
+    if (selected == layer->m_shapes.Objects())
+        return;
+    SetStackingOrder(*layer, selected);
+    InvalidateSelection();
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnArrangeSendToBack()
+{
+    PushUndo(kUndoSendToBack);
+    PruneSelection(1);
+    CLayer* layer = GetActiveLayer();
+    if (!layer || m_selection.Empty())
+        return;
+    std::vector<CVQShape*> selected;
+    std::vector<CVQShape*> others;
+    for (CVQShape* shape : layer->m_shapes)
+        (IsShapeSelected(shape) ? selected : others).push_back(shape);
+    others.insert(others.end(), selected.begin(), selected.end());
+    if (others == layer->m_shapes.Objects())
+        return;
+    SetStackingOrder(*layer, others);
+    InvalidateSelection();
+    m_pDocument->SetModifiedFlag();
+}
+
+namespace {
+
+// Each selected object passes the nearest unselected object in front of it;
+// a run of selected objects moves as a block. The walk goes from the front
+// (index 0) of the order given: the unselected object last met is held back
+// until the next unselected one, and selected objects met meanwhile go
+// before it.
+std::vector<CVQShape*> MoveSelectedForwardOne(const std::vector<CVQShape*>& order,
+                                              const std::function<bool(const CVQShape*)>& selected)
+{
+    std::vector<CVQShape*> out;
+    out.reserve(order.size());
+    CVQShape* held = nullptr;
+    for (CVQShape* shape : order) {
+        if (selected(shape)) {
+            out.push_back(shape);
+            continue;
+        }
+        if (held)
+            out.push_back(held);
+        held = shape;
+    }
+    if (held)
+        out.push_back(held);
+    return out;
+}
+
+}  // namespace
+
+void CSolvaneView::OnArrangeMoveForward()
+{
+    PushUndo(kUndoMoveForward);
+    PruneSelection(1);
+    CLayer* layer = GetActiveLayer();
+    if (!layer || m_selection.Empty())
+        return;
+    const std::vector<CVQShape*> order = MoveSelectedForwardOne(
+        layer->m_shapes.Objects(), [this](const CVQShape* shape) { return IsShapeSelected(shape); });
+    if (order == layer->m_shapes.Objects())
+        return;
+    SetStackingOrder(*layer, order);
+    InvalidateSelection();
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnArrangeMoveBack()
+{
+    PushUndo(kUndoMoveBack);
+    PruneSelection(1);
+    CLayer* layer = GetActiveLayer();
+    if (!layer || m_selection.Empty())
+        return;
+    // Moving back one is moving forward one in the order seen from the back.
+    std::vector<CVQShape*> reversed(layer->m_shapes.Objects().rbegin(), layer->m_shapes.Objects().rend());
+    std::vector<CVQShape*> order =
+        MoveSelectedForwardOne(reversed, [this](const CVQShape* shape) { return IsShapeSelected(shape); });
+    std::reverse(order.begin(), order.end());
+    if (order == layer->m_shapes.Objects())
+        return;
+    SetStackingOrder(*layer, order);
+    InvalidateSelection();
+    m_pDocument->SetModifiedFlag();
+}
+
+// ---- groups -------------------------------------------------------------------------------------
+
+void CSolvaneView::OnArrangeGroup()
+{
+    PushUndo(kUndoGroup);
+    // An area label grouped with its own object is only attached to it again.
+    if (m_selection.Size() == 2) {
+        CVQShape* a = m_selection[0];
+        CVQShape* b = m_selection[1];
+        for (auto [label, owner] : {std::pair{a, b}, std::pair{b, a}}) {
+            if (IsAreaLabelShape(label) && static_cast<CVQDimStr*>(label)->m_pOwner == owner) {
+                static_cast<CVQDimStr*>(label)->m_attached = 1;
+                InvalidateShape(label, true);
+                m_pDocument->SetModifiedFlag();
+                return;
+            }
+        }
+    }
+    PruneSelection(1);
+    CLayer* layer = GetActiveLayer();
+    if (!layer || m_selection.Empty())
+        return;
+    // One walk from the front: the selected objects of the layer leave the
+    // selection in walking order; the group takes the frontmost one's place.
+    std::vector<CVQShape*> members;
+    int first = -1;
+    const std::vector<CVQShape*>& objects = layer->m_shapes.Objects();
+    for (size_t i = 0; i < objects.size() && !m_selection.Empty(); ++i) {
+        CVQShape* shape = objects[i];
+        if (!m_selection.Remove(shape))
+            continue;
+        InvalidateShape(shape, true);
+        if (first < 0)
+            first = int(i);
+        members.push_back(shape);
+    }
+    if (members.empty())
+        return;
+    ShapeSlotMap taken;
+    taken.Reserve(members.size());
+    for (CVQShape* shape : members)
+        taken.InsertNew(shape);
+    CVQShape* frontmost = members.front();
+    layer->m_shapes.RemoveIf(
+        [&taken, frontmost](const CVQShape* shape) { return shape != frontmost && taken.Contains(shape); });
+    auto* group = new CVQGroupShape(members);
+    group->UpdateExtents();
+    group->SetDatumCode(CVQShape::kDatumDefault);
+    layer->m_shapes.SetAt(first, group);
+    m_pDocument->UpdateAllViews(nullptr, kHintShape, group);
+    m_pDocument->SetModifiedFlag();
+    SelectShape(group, true, false);
+}
+
+void CSolvaneView::OnUpdateArrangeGroup(CCmdUI* ui)
+{
+    const bool oneGroup = m_selection.Size() == 1 && IsGroup(m_selection.Front());
+    ui->Enable(!m_selection.Empty() && !oneGroup && m_currentTool != kToolDatumEdit && m_modeTool == 0
+               && HasMovableSelection());
+}
+
+void CSolvaneView::OnArrangeUngroup()
+{
+    PushUndo(kUndoUngroup);
+    PruneSelection(1);
+    CLayer* layer = GetActiveLayer();
+    const std::vector<CVQShape*> selection = m_selection.TakeAll();
+    // The groups of the active layer give their members in their place, in
+    // one walk of the layer.
+    std::unordered_map<const CVQShape*, std::vector<CVQShape*>> released;
+    for (CVQShape* shape : selection) {
+        InvalidateShape(shape, true);
+        if (IsGroup(shape)) {
+            std::vector<CVQShape*> members;
+            static_cast<CVQGroupShape*>(shape)->ReleaseMembers(members);
+            released.emplace(shape, std::move(members));
+        } else if (!IsAreaLabelShape(shape)) {
+            if (CVQShape* label = shape->GetShownAreaLabel()) {
+                static_cast<CVQDimStr*>(label)->m_attached = 0;
+                InvalidateShape(label, true);
+            }
+        }
+    }
+    if (layer && !released.empty()) {
+        std::vector<CVQShape*> order;
+        order.reserve(layer->m_shapes.Objects().size());
+        std::vector<CVQShape*> gone;
+        for (CVQShape* shape : layer->m_shapes) {
+            auto it = released.find(shape);
+            if (it == released.end()) {
+                order.push_back(shape);
+                continue;
+            }
+            for (CVQShape* member : it->second) {
+                order.push_back(member);
+                InvalidateShape(member, true);
+            }
+            gone.push_back(shape);
+        }
+        SetStackingOrder(*layer, order);
+        for (CVQShape* group : gone) {
+            // Links naming the group itself would outlive it.
+            group->RemoveLinks(layer->m_links);
+            released.erase(group);
+            delete group;
+        }
+    }
+    // A group that was not on the active layer keeps its members.
+    for (auto& [group, members] : released) {
+        auto* owner = const_cast<CVQGroupShape*>(static_cast<const CVQGroupShape*>(group));
+        for (auto it = members.rbegin(); it != members.rend(); ++it)
+            owner->AddMember(*it);
+        owner->UpdateExtents();
+    }
+    m_pDocument->SetModifiedFlag();
+    ResetDuplicateOffset();
+}
+
+void CSolvaneView::OnUpdateArrangeUngroup(CCmdUI* ui)
+{
+    bool any = false;
+    if (m_currentTool != kToolDatumEdit && m_modeTool == 0) {
+        for (CVQShape* shape : m_selection) {
+            if (shape->m_locked)
+                continue;
+            if (IsGroup(shape) || (!IsAreaLabelShape(shape) && shape->GetShownAreaLabel())) {
+                any = true;
+                break;
+            }
+        }
+    }
+    ui->Enable(any);
+}
+
+// ---- lock ------------------------------------------------------------------------------------------
+
+void CSolvaneView::OnArrangeLock()
+{
+    PushUndo(kUndoLock);
+    EndTextEdit();
+    for (CVQShape* shape : m_selection) {
+        if (!shape->m_locked) {
+            shape->m_locked = 1;
+            InvalidateShape(shape, true);
+        }
+    }
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnArrangeUnlock()
+{
+    PushUndo(kUndoUnlock);
+    for (CVQShape* shape : m_selection) {
+        if (shape->m_locked) {
+            shape->m_locked = 0;
+            InvalidateShape(shape, true);
+        }
+    }
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnUpdateArrangeLock(CCmdUI* ui)
+{
+    const bool ready = m_currentTool != kToolDatumEdit && m_modeTool == 0;
+    ui->Enable(ready && std::any_of(m_selection.begin(), m_selection.end(),
+                                    [](const CVQShape* shape) { return !shape->m_locked; }));
+}
+
+void CSolvaneView::OnUpdateArrangeUnlock(CCmdUI* ui)
+{
+    const bool ready = m_currentTool != kToolDatumEdit && m_modeTool == 0;
+    ui->Enable(ready && std::any_of(m_selection.begin(), m_selection.end(),
+                                    [](const CVQShape* shape) { return shape->m_locked != 0; }));
+}
+
+// ---- rotate and flip -------------------------------------------------------------------------------
+
+void CSolvaneView::OnArrangeRotate()
+{
+    // The rotate tool, chosen as a tool command chooses it.
+    m_mistakes.Reset();
+    BeginToolChange(true);
+    if (m_currentTool == kToolDatumEdit)
+        ForgetDatumEditShape();
+    EndModeTool();
+    m_currentTool = kToolRotate;
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    SetCursorHint(0);
+    EndToolChange();
+}
+
+bool CSolvaneView::RotateSelection(Fixed angle, int pivotMode, const LongPoint* pivot)
+{
+    const std::vector<CVQShape*> selection = m_selection.Items();
+    const LongPoint point = pivot ? *pivot : LongPoint{0, 0};
+    for (CVQShape* shape : selection) {
+        if (shape->m_locked)
+            continue;
+        // A dimension tied to an object turns only with it.
+        if (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape))
+            continue;
+        InvalidateShape(shape, true);
+        shape->Rotate(angle, std::int16_t(pivotMode), point);
+        shape->ApplyDimFormat(m_viewport.Mapper());
+        shape->UpdateMeasureText(*this);
+        InvalidateShape(shape, true);
+        m_pDocument->SetModifiedFlag();
+    }
+    return PropagateSelectionLinks(false);
+}
+
+void CSolvaneView::OnArrangeRotateToZero()
+{
+    CPendingUndoScope pending(*this);
+    PruneSelection(1);
+    const std::vector<CVQShape*> selection = m_selection.Items();
+    // An object tied to another selected object cannot turn back alone.
+    const ShapeSlotMap tied = ShapesTiedInto(GetActiveLinkList(), SelectedDeep(selection));
+    for (CVQShape* shape : selection) {
+        if (tied.Contains(shape)) {
+            pending.Discard(true);
+            MessageBeep(MB_ICONERROR);
+            return;
+        }
+    }
+    for (CVQShape* shape : selection) {
+        InvalidateShape(shape, true);
+        shape->Rotate(Fixed(-std::int64_t(shape->m_rotation)), 0, LongPoint{0, 0});
+        shape->ApplyDimFormat(m_viewport.Mapper());
+        shape->UpdateMeasureText(*this);
+        InvalidateShape(shape, true);
+    }
+    if (!PropagateSelectionLinks(true)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
+        return;
+    }
+    pending.Commit(kUndoRotateToZero);
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::FlipSelection(bool vertical)
+{
+    EndModeTool();
+    CPendingUndoScope pending(*this);
+    PruneSelection(1);
+    for (CVQShape* shape : m_selection) {
+        InvalidateShape(shape, true);
+        shape->Flip(vertical, nullptr);
+        shape->ApplyDimFormat(m_viewport.Mapper());
+        shape->UpdateMeasureText(*this);
+        InvalidateShape(shape, true);
+    }
+    if (!PropagateSelectionLinks(true)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
+        return;
+    }
+    pending.Commit(kUndoFlip);
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnArrangeFlipHorizontal()
+{
+    FlipSelection(false);
+}
+
+void CSolvaneView::OnArrangeFlipVertical()
+{
+    FlipSelection(true);
+}
+
+// ---- align ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The point of an object that the flags choose: the datum, or from the
+// extents x by 4 (left), 16 (right) or both (the middle) and y by 2 (top),
+// 8 (bottom) or both; an axis the flags do not name is unset.
+LongPoint FlaggedPoint(const CVQShape& shape, int flags)
+{
+    if (flags & 1)
+        return shape.GetDatum();
+    const LongRect e = shape.GetExtents();
+    LongPoint p{CSolvaneView::kUnsetAxis, CSolvaneView::kUnsetAxis};
+    if ((flags & 4) && (flags & 16))
+        p.x = Fixed(e.left + (std::int64_t(e.right) - e.left) / 2);
+    else if (flags & 4)
+        p.x = e.left;
+    else if (flags & 16)
+        p.x = e.right;
+    if ((flags & 2) && (flags & 8))
+        p.y = Fixed(e.top + (std::int64_t(e.bottom) - e.top) / 2);
+    else if (flags & 2)
+        p.y = e.top;
+    else if (flags & 8)
+        p.y = e.bottom;
+    return p;
+}
+
+Fixed AxisShift(Fixed target, Fixed source)
+{
+    if (target == CSolvaneView::kUnsetAxis || source == CSolvaneView::kUnsetAxis)
+        return 0;
+    return Fixed(std::int32_t(std::uint32_t(target) - std::uint32_t(source)));
+}
+
+}  // namespace
+
+void CSolvaneView::AlignSelectionTo(const LongPoint* target)
+{
+    AlignmentSettings& settings = Alignment();
+    {
+        CPendingUndoScope pending(*this);
+        PruneSelection(1);
+        for (CVQShape* shape : m_selection) {
+            const LongPoint S = FlaggedPoint(*shape, settings.selectedFlags);
+            LongPoint T;
+            if (target) {
+                T = *target;
+            } else {
+                T = S;
+                LongPoint snapped{S.x == kUnsetAxis ? 0 : S.x, S.y == kUnsetAxis ? 0 : S.y};
+                SnapToGrid(snapped);
+                T = LongPoint{S.x == kUnsetAxis ? kUnsetAxis : snapped.x, S.y == kUnsetAxis ? kUnsetAxis : snapped.y};
+            }
+            const LongPoint shift{AxisShift(T.x, S.x), AxisShift(T.y, S.y)};
+            InvalidateShape(shape, true);
+            shape->MoveBy(shift);
+            InvalidateShape(shape, true);
+            m_pDocument->SetModifiedFlag();
+        }
+        if (!PropagateSelectionLinks(true)) {
+            pending.Discard(true);
+            AfxMessageBox(kMsgTiedToLocked, MB_OK);
+        } else {
+            pending.Commit(kUndoAlign);
+        }
+    }
+    settings.RestoreSaved();
+}
+
+void CSolvaneView::OnAlignModePress(POINT page, bool toObject)
+{
+    LongPoint target;
+    if (toObject) {
+        CLayer* layer = GetActiveLayer();
+        const bool intoGroups = KeyState().IsDown(VK_MENU);
+        CVQShape* reference = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0,
+                                                         intoGroups, nullptr)
+                                    : nullptr;
+        if (!reference)
+            return;
+        target = FlaggedPoint(*reference, Alignment().referenceFlags);
+    } else {
+        m_viewport.Mapper().DPtoLPPoint(target, page);
+        if (!KeyState().IsDown(VK_CONTROL))
+            SnapPoint(target, false);
+    }
+    AlignSelectionTo(&target);
+    EndModeTool();
+}
+
+void CSolvaneView::OnArrangeAlignAgain()
+{
+    switch (Alignment().mode) {
+    case 1:
+        BeginModeTool(kModeToolAlignObject, kHintClickReferenceObject, PointSnapMode::Off);
+        break;
+    case 2:
+        BeginModeTool(kModeToolAlignPoint, kHintClickReferencePoint, PointSnapMode::ObjectsOrGrid);
+        break;
+    case 3:
+        AlignSelectionTo(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSolvaneView::OnUpdateArrangeAlignAgain(CCmdUI* ui)
+{
+    ui->Enable(Alignment().mode != 0 && HasMovableSelection());
+}
+
+void CSolvaneView::OnAlignDistribute(UINT id)
+{
+    if (id >= kCmdDistributeHorizontally) {
+        const bool byDatum = id == kCmdDistributeDatumsHorizontally || id == kCmdDistributeDatumsVertically;
+        const bool vertical = id == kCmdDistributeVertically || id == kCmdDistributeDatumsVertically;
+        DistributeSelection(byDatum, vertical);
+        return;
+    }
+    static constexpr int kFlags[] = {4, 16, 2, 8, 2 | 8, 4 | 16};
+    AlignmentSettings& settings = Alignment();
+    // The user's own choices wait in the saved copy until the mode ends.
+    if (!settings.saved) {
+        settings.savedMode = settings.mode;
+        settings.savedSelectedFlags = settings.selectedFlags;
+        settings.savedReferenceFlags = settings.referenceFlags;
+        settings.saved = true;
+    }
+    settings.mode = 1;
+    settings.selectedFlags = settings.referenceFlags = kFlags[id - kCmdAlignLeft];
+    OnArrangeAlignAgain();
+}
+
+// ---- distribute ----------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the object takes part in a distribution: unlocked, not a
+// dimension text, not a dimension tied by a link of the active layer.
+bool Distributable(const CVQShape* shape, const CLinkVertexList* links, std::optional<ShapeSlotMap>& linked)
+{
+    if (shape->m_locked || shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+        return false;
+    if (!dynamic_cast<const CVQAssocDim*>(shape))
+        return true;
+    if (!linked)
+        linked = LinkedShapes(links);
+    return !linked->Contains(shape);
+}
+
+}  // namespace
+
+bool CSolvaneView::HasDistributableSelection()
+{
+    const CLinkVertexList* links = GetActiveLinkList();
+    std::optional<ShapeSlotMap> linked;
+    int count = 0;
+    for (CVQShape* shape : m_selection) {
+        if (Distributable(shape, links, linked) && ++count > 1)
+            return true;
+    }
+    return false;
+}
+
+void CSolvaneView::OnUpdateDistributableSelection(CCmdUI* ui)
+{
+    ui->Enable(m_currentTool != kToolDatumEdit && m_modeTool == 0 && HasDistributableSelection());
+}
+
+void CSolvaneView::DistributeSelection(bool byDatum, bool vertical)
+{
+    ShowCursorHint(false);
+    CPendingUndoScope pending(*this);
+    const CLinkVertexList* links = GetActiveLinkList();
+    std::optional<ShapeSlotMap> linked;
+    std::vector<CVQShape*> shapes;
+    std::vector<LongPoint> points;
+    LongRect box{0x7FFFFFFF, 0x7FFFFFFF, Fixed(0x80000001u), Fixed(0x80000001u)};
+    for (CVQShape* shape : m_selection) {
+        if (!Distributable(shape, links, linked))
+            continue;
+        const LongPoint p = byDatum ? shape->GetDatum() : shape->GetExtentsCenter();
+        shapes.push_back(shape);
+        points.push_back(p);
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    if (shapes.size() < 2) {
+        pending.Discard(false);
+        ShowCursorHint(true);
+        return;
+    }
+    const double k = double(shapes.size() - 1);
+    const Fixed middleX = Fixed((std::int64_t(box.left) + box.right) >> 1);
+    const Fixed middleY = Fixed((std::int64_t(box.top) + box.bottom) >> 1);
+    const LongPoint start = vertical ? LongPoint{middleX, box.top} : LongPoint{box.left, middleY};
+    const LongPoint end = vertical ? LongPoint{middleX, box.bottom} : LongPoint{box.right, middleY};
+    const double stepX = (double(end.x) - double(start.x)) * (1.0 / k);
+    const double stepY = (double(end.y) - double(start.y)) * (1.0 / k);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const LongPoint target{Fixed(std::int64_t(std::trunc(double(i) * stepX)) + start.x),
+                               Fixed(std::int64_t(std::trunc(double(i) * stepY)) + start.y)};
+        const LongPoint shift{Fixed(std::int64_t(target.x) - points[i].x), Fixed(std::int64_t(target.y) - points[i].y)};
+        InvalidateShape(shapes[i], true);
+        shapes[i]->MoveBy(shift);
+        InvalidateShape(shapes[i], true);
+    }
+    m_pDocument->SetModifiedFlag();
+    if (!PropagateSelectionLinks(false)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
+    } else {
+        pending.Commit(kUndoDistribute);
+    }
+    UpdateWindow();
+    ShowCursorHint(true);
+}
+
+void CSolvaneView::OnArrangeDistributeOnLine()
+{
+    BeginModeTool(kModeToolDistribute, 0, 0);
+}
