@@ -5,7 +5,8 @@
 //   - a click (the object under a point, as the arrow tool picks it);
 //   - a mouse move with Snap To Object on (the point snapped as a sketcher
 //     snaps it);
-//   - a paint of the view at 4x and at the zoom that fits the drawing.
+//   - a paint of the view at 4x and at the zoom that fits the drawing, and
+//     at 4x with the whole active layer selected (its handles drawn).
 // Each is measured with the layers' spatial index and with the plain walk of
 // every object the index replaces (the same program with indexing turned
 // off), and beside a plain baseline in the same run: for clicks and snaps
@@ -333,6 +334,30 @@ void BM_Paint(benchmark::State& state)
     Report(state, (std::string(how == 1 ? "paint " : "paint walk ") + zoom).c_str(), objects, seconds, raw.c_str());
 }
 
+// A paint at 4x with the whole active layer selected: the handles of the
+// objects in view, with the index, or of every selected object walking.
+// range(1): 1 indexed, 0 walking.
+void BM_PaintSelected(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const bool indexed = state.range(1) != 0;
+    Scene& s = TheScene(objects);
+    SetZoom(s, false);
+    s.view->OnSelectAll();
+    double seconds = 0;
+    {
+        const IndexUse use(indexed);
+        seconds = PerPaint(state, [&] {
+            s.view->Invalidate();
+            s.view->UpdateWindow();
+        });
+    }
+    s.view->DeselectAll();
+    s.view->PushUndo(0);
+    state.SetLabel(indexed ? "all selected, indexed 4x" : "all selected, walking 4x");
+    Report(state, indexed ? "paint selected 4x" : "paint selected walk 4x", objects, seconds, "paint raw 4x");
+}
+
 void RegisterScaleBenchmarks()
 {
     for (int64_t objects : {100000, 1000000}) {
@@ -347,6 +372,8 @@ void RegisterScaleBenchmarks()
         for (int64_t fit : {0, 1})
             for (int64_t how : {0, 1, 2})
                 timed(benchmark::RegisterBenchmark("BM_Paint", BM_Paint)->Args({objects, how, fit}));
+        for (int64_t indexed : {1, 0})
+            timed(benchmark::RegisterBenchmark("BM_PaintSelected", BM_PaintSelected)->Args({objects, indexed}));
     }
 }
 
