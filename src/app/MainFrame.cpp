@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/CaptionBand.h"
+#include "app/FrameEdgeGrips.h"
 #include "app/ChildFrame.h"
 #include "app/CustomMiniDockFrameWnd.h"
 #include "app/MoreWindowsDlg.h"
@@ -47,6 +48,8 @@ constexpr UINT kAngleSnapNone = 1128;   // "None"
 
 const QString kPlacementSection = QStringLiteral("MainWindow");
 const QString kPlacementKey = QStringLiteral("Placement");
+// The palettes' profile, so spelled in every saved setting.
+const QString kPaletteStateProfile = QStringLiteral("PalleteState");
 
 // Some command target of the program has a handler for the command.
 bool IsCommandHandledByProgram(UINT id)
@@ -133,7 +136,7 @@ bool CMainFrame::Create()
     setContentsMargins(1, CCaptionBand::kHeight, 1, 1);
     m_pCaption = new CCaptionBand(m_app.GetRouter(), this);
     m_pCaption->setGeometry(0, 0, width(), CCaptionBand::kHeight);
-    qApp->installEventFilter(this);
+    m_pEdgeGrips = std::make_unique<CFrameEdgeGrips>(this);
     resize(1024, 768);
     return CreateToolPalette();
 }
@@ -153,7 +156,18 @@ bool CMainFrame::CreateToolPalette()
     const QRect work = screen ? screen->availableGeometry() : QRect();
     m_pToolPaletteFrame->FloatAt(QPoint(work.left() + 10, work.top() + 50));
     m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateButtons(); });
+    // The palette comes back where it was left when places are remembered;
+    // the tool palette is always shown at start.
+    if (m_app.m_appDefaults.toolSaveLocation == 1)
+        m_pToolPaletteFrame->LoadState(kPaletteStateProfile);
+    m_pToolPaletteFrame->show();
     return true;
+}
+
+void CMainFrame::SavePaletteState() const
+{
+    if (m_app.m_appDefaults.toolSaveLocation == 1 && m_pToolPaletteFrame)
+        m_pToolPaletteFrame->SaveState(kPaletteStateProfile);
 }
 
 void CMainFrame::ShowToolInPalette(UINT toolId)
@@ -379,6 +393,7 @@ void CMainFrame::OnUpdateViewToolPalette(CCmdUI* ui)
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     SavePlacement();
+    SavePaletteState();
     if (!m_app.SaveAllModified()) {
         event->ignore();
         return;
@@ -395,6 +410,8 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
         m_pCaption->setGeometry(0, 0, width(), CCaptionBand::kHeight);
         m_pCaption->raise();
     }
+    if (m_pEdgeGrips)
+        m_pEdgeGrips->Layout();
 }
 
 void CMainFrame::changeEvent(QEvent* event)
@@ -405,22 +422,9 @@ void CMainFrame::changeEvent(QEvent* event)
         m_pCaption->Invalidate();
         m_pCaption->update();
     }
-}
-
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
-        return QMainWindow::eventFilter(watched, event);
-    auto* widget = static_cast<QWidget*>(watched);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || widget->window() != this)
-        return QMainWindow::eventFilter(watched, event);
-    const QPoint at = mapFromGlobal(mouse->globalPosition().toPoint());
-    const Qt::Edges edges = ResizeEdgesAt(at.x(), at.y(), width(), height(), isMaximized());
-    QWindow* handle = windowHandle();
-    if (edges && handle && handle->startSystemResize(edges))
-        return true;
-    return QMainWindow::eventFilter(watched, event);
+    // A maximised window has no sizing borders.
+    if (event->type() == QEvent::WindowStateChange && m_pEdgeGrips)
+        m_pEdgeGrips->Layout();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

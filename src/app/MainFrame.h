@@ -11,10 +11,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CCaptionBand;
+class CFrameEdgeGrips;
 class CChildFrame;
 class CCustomMiniDockFrameWnd;
 class CSolvaneApp;
@@ -71,6 +73,7 @@ public:
     CCustomMiniDockFrameWnd* GetToolPaletteFrame() const { return m_pToolPaletteFrame; }
     // The caption band painted across the top of the frameless window.
     CCaptionBand* GetCaptionBand() const { return m_pCaption; }
+    CFrameEdgeGrips* GetEdgeGrips() const { return m_pEdgeGrips.get(); }
     // The strip of document tabs below the drawing area.
     CTabBar* GetTabBar() const { return m_pTabBar; }
     // The drawing view's current tool changed: the palette shows it.
@@ -84,6 +87,9 @@ public:
     QByteArray GetPlacement() const;
     // Writes it to the settings.
     void SavePlacement() const;
+    // The palettes' places, when the application defaults ask for places
+    // to be remembered.
+    void SavePaletteState() const;
     // Shows the window as the saved placement says: where it was, unless
     // it is missing, unreadable or was minimised, when the window opens
     // maximised. False when the default was taken.
@@ -109,7 +115,6 @@ protected:
     void changeEvent(QEvent* event) override;
     // Presses on the sizing borders, wherever a child covers them, resize
     // the window through the desktop.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateStatusBar();
@@ -120,6 +125,7 @@ private:
     QMdiArea* m_pMdiArea = nullptr;
     QLabel* m_pMessagePane = nullptr;
     CCaptionBand* m_pCaption = nullptr;
+    std::unique_ptr<CFrameEdgeGrips> m_pEdgeGrips;
     CTabBar* m_pTabBar = nullptr;
     CToolPalette* m_pToolPalette = nullptr;
     // A child of this window, deleted with it.

@@ -89,7 +89,7 @@ const std::vector<ShellMenu>& ShellMenuTable()
           {kCmdFileSave, 3030}, {kCmdFileSaveAs, 3040}, {kCmdRevert, 3050}, kSep,
           {kCmdImportImage, 3060}, {kCmdExportReport, 3070}, {kCmdExportFile, 3080}, kSep,
           {kCmdSetDefaults, 3090}, kSep,
-          {kCmdPageSetup, 3100}, {kCmdPrint, 3110}, {kCmdPrintSpecial, 3120}, kSep,
+          {kCmdPageSetup, 3100}, {kCmdPrint, 3110}, {kCmdPrintSpecial, 0}, {kCmdPrintSlides, 0}, kSep,
           {kCmdCloseAll, 0}, {kCmdAppExit, 3124}}},
         {3201,  // Edit
          {{kCmdEditUndo, 0}, {kCmdEditRedo, 0}, kSep,

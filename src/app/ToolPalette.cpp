@@ -5,11 +5,14 @@
 #include "platform/CmdUI.h"
 #include "platform/CommandRouter.h"
 #include "platform/DC.h"
+#include "platform/Resources.h"
 #include "platform/Gdi.h"
 #include "platform/SystemMetrics.h"
 #include "render/GDIBitmapDC.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <vector>
 
@@ -254,6 +257,31 @@ void CToolPalette::mousePressEvent(QMouseEvent* event)
         InvalidateRect(&r);
         update();
     }
+}
+
+QString CToolPalette::TooltipAt(QPoint client) const
+{
+    const int button = ButtonAt(client);
+    if (button < 0)
+        return {};
+    // Tooltip texts are kept to what the tooltip control holds.
+    constexpr int kMaxTooltip = 511;
+    return LoadQString(GetButtonCommand(button)).left(kMaxTooltip);
+}
+
+bool CToolPalette::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CBackBufferWnd::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = TooltipAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, this, QRect(), -1);
+    }
+    return true;
 }
 
 void CToolPalette::mouseMoveEvent(QMouseEvent* event)

@@ -67,6 +67,10 @@ public:
     RECT GetItemRect(int button) const;
     // The button at a client point, or -1.
     int ButtonAt(QPoint client) const;
+    // The tooltip of the button at a client point: the string named by the
+    // tool the button shows, its lines as the string breaks them; empty for
+    // no button or a tool without one.
+    QString TooltipAt(QPoint client) const;
 
     // The command remembered by a press that may become a hold; 0 for none.
     UINT GetHeldCommand() const { return m_heldCommand; }
@@ -83,6 +87,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Button {

@@ -57,3 +57,32 @@ struct AngularDimGeometry : DimGeometry {
     LongPoint m_witness2End;
     std::int32_t m_direction = 1;
 };
+
+// Where a dimension's shape point of an index lives, in the numbering the
+// kinds share: 0 the first defining point, 2 the location, 3 to 7 the derived
+// points, 8 to 11 the witness lines of the kinds that have them. Null for an
+// index the kind does not hold in common; each kind adds its own.
+template <class Geometry>
+auto SharedDimPoint(Geometry& g, int index) -> decltype(&g.m_p0)
+{
+    switch (index) {
+    case 0: return &g.m_p0;
+    case 2: return &g.m_location;
+    case 3: return &g.m_dimStart;
+    case 4: return &g.m_dimEnd;
+    case 5: return &g.m_extensionEnd;
+    case 6: return &g.m_leaderEnd;
+    case 7: return &g.m_textAnchor;
+    default: break;
+    }
+    if constexpr (requires { g.m_witness1Start; }) {
+        switch (index) {
+        case 8: return &g.m_witness1Start;
+        case 9: return &g.m_witness1End;
+        case 10: return &g.m_witness2Start;
+        case 11: return &g.m_witness2End;
+        default: break;
+        }
+    }
+    return nullptr;
+}

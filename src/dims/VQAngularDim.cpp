@@ -199,44 +199,19 @@ int CVQAngularDim::GetNumShapePoints() const
 
 LongPoint CVQAngularDim::GetShapePoint(int index) const
 {
-    const AngularDimGeometry& g = m_geometry;
-    switch (index) {
-    case 0: return g.m_p0;
-    case 1: return g.m_point2;
-    case 2: return g.m_location;
-    case 3: return g.m_dimStart;
-    case 4: return g.m_dimEnd;
-    case 5: return g.m_extensionEnd;
-    case 6: return g.m_leaderEnd;
-    case 7: return g.m_textAnchor;
-    case 8: return g.m_witness1Start;
-    case 9: return g.m_witness1End;
-    case 10: return g.m_witness2Start;
-    case 11: return g.m_witness2End;
-    case 12: return g.m_vertex;
-    default: return kZeroLongPoint;
-    }
+    if (index == 1)
+        return m_geometry.m_point2;
+    if (index == 12)
+        return m_geometry.m_vertex;
+    const LongPoint* point = SharedDimPoint(m_geometry, index);
+    return point ? *point : kZeroLongPoint;
 }
 
 void CVQAngularDim::SetShapePoint(int index, const LongPoint& point)
 {
-    AngularDimGeometry& g = m_geometry;
-    switch (index) {
-    case 0: g.m_p0 = point; break;
-    case 1: g.m_point2 = point; break;
-    case 2: g.m_location = point; break;
-    case 3: g.m_dimStart = point; break;
-    case 4: g.m_dimEnd = point; break;
-    case 5: g.m_extensionEnd = point; break;
-    case 6: g.m_leaderEnd = point; break;
-    case 7: g.m_textAnchor = point; break;
-    case 8: g.m_witness1Start = point; break;
-    case 9: g.m_witness1End = point; break;
-    case 10: g.m_witness2Start = point; break;
-    case 11: g.m_witness2End = point; break;
-    case 12: g.m_vertex = point; break;
-    default: break;
-    }
+    LongPoint* slot = index == 1 ? &m_geometry.m_point2 : index == 12 ? &m_geometry.m_vertex : SharedDimPoint(m_geometry, index);
+    if (slot)
+        *slot = point;
 }
 
 int CVQAngularDim::GetNumHandles() const

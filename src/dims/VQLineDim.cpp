@@ -126,18 +126,27 @@ bool CalcLineDimPoints(int kind, Fixed angle, LineDimGeometry& g, const CMapper&
     } else if (kind == CVQLineDim::kParallel || kind == CVQLineDim::kPerpendicular) {
         // Built horizontally in a frame turned back about A by the angle.
         // Angles normalised, so that quarter turns and 0 stay exact.
+        // The placed points B and T are not turned back into the drawing:
+        // a turn there and back can miss by a unit, and the dimension would
+        // creep each time it is laid out again. They keep their own values
+        // (A and B exchanged when the construction swapped them).
         const LongPoint pivot = g.m_p0;
+        const LongPoint placedB = g.m_anchor2;
+        const LongPoint placedT = g.m_location;
         const Fixed back = NormalizeFixedAngle(Sub(0, angle));
         const Fixed forth = NormalizeFixedAngle(angle);
         g.m_anchor2 = RotatePointAbout(g.m_anchor2, back, pivot);
         g.m_location = RotatePointAbout(g.m_location, back, pivot);
         swapped = Construct(g, mapper, false);
-        if (g.m_p0 == pivot)
-            g.m_anchor2 = RotatePointAbout(g.m_anchor2, forth, pivot);
-        else
-            g.m_p0 = RotatePointAbout(g.m_p0, forth, pivot);
-        for (LongPoint* p : {&g.m_location, &g.m_dimStart, &g.m_dimEnd, &g.m_extensionEnd, &g.m_witness1Start,
-                             &g.m_witness1End, &g.m_witness2Start, &g.m_witness2End})
+        if (swapped) {
+            g.m_p0 = placedB;
+            g.m_anchor2 = pivot;
+        } else {
+            g.m_anchor2 = placedB;
+        }
+        g.m_location = placedT;
+        for (LongPoint* p : {&g.m_dimStart, &g.m_dimEnd, &g.m_extensionEnd, &g.m_witness1Start, &g.m_witness1End,
+                             &g.m_witness2Start, &g.m_witness2End})
             *p = RotatePointAbout(*p, forth, pivot);
     }
 
@@ -276,42 +285,17 @@ int CVQLineDim::GetNumShapePoints() const
 
 LongPoint CVQLineDim::GetShapePoint(int index) const
 {
-    const LineDimGeometry& g = m_geometry;
-    switch (index) {
-    case 0: return g.m_p0;
-    case 1: return g.m_anchor2;
-    case 2: return g.m_location;
-    case 3: return g.m_dimStart;
-    case 4: return g.m_dimEnd;
-    case 5: return g.m_extensionEnd;
-    case 6: return g.m_leaderEnd;
-    case 7: return g.m_textAnchor;
-    case 8: return g.m_witness1Start;
-    case 9: return g.m_witness1End;
-    case 10: return g.m_witness2Start;
-    case 11: return g.m_witness2End;
-    default: return kZeroLongPoint;
-    }
+    if (index == 1)
+        return m_geometry.m_anchor2;
+    const LongPoint* point = SharedDimPoint(m_geometry, index);
+    return point ? *point : kZeroLongPoint;
 }
 
 void CVQLineDim::SetShapePoint(int index, const LongPoint& point)
 {
-    LineDimGeometry& g = m_geometry;
-    switch (index) {
-    case 0: g.m_p0 = point; break;
-    case 1: g.m_anchor2 = point; break;
-    case 2: g.m_location = point; break;
-    case 3: g.m_dimStart = point; break;
-    case 4: g.m_dimEnd = point; break;
-    case 5: g.m_extensionEnd = point; break;
-    case 6: g.m_leaderEnd = point; break;
-    case 7: g.m_textAnchor = point; break;
-    case 8: g.m_witness1Start = point; break;
-    case 9: g.m_witness1End = point; break;
-    case 10: g.m_witness2Start = point; break;
-    case 11: g.m_witness2End = point; break;
-    default: break;
-    }
+    LongPoint* slot = index == 1 ? &m_geometry.m_anchor2 : SharedDimPoint(m_geometry, index);
+    if (slot)
+        *slot = point;
 }
 
 int CVQLineDim::GetNumHandles() const

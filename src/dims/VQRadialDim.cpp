@@ -190,33 +190,18 @@ int CVQRadialDim::GetNumShapePoints() const
 
 LongPoint CVQRadialDim::GetShapePoint(int index) const
 {
-    const RadialDimGeometry& g = m_geometry;
-    switch (index) {
-    case 0: return g.m_p0;
-    case 1:
-    case 2: return g.m_location;
-    case 3: return g.m_dimStart;
-    case 4: return g.m_dimEnd;
-    case 5: return g.m_extensionEnd;
-    case 6: return g.m_leaderEnd;
-    case 7: return g.m_textAnchor;
-    default: return kZeroLongPoint;
-    }
+    // Point 1 reads as the location and cannot be set.
+    if (index == 1)
+        return m_geometry.m_location;
+    const LongPoint* point = SharedDimPoint(m_geometry, index);
+    return point ? *point : kZeroLongPoint;
 }
 
 void CVQRadialDim::SetShapePoint(int index, const LongPoint& point)
 {
-    RadialDimGeometry& g = m_geometry;
-    switch (index) {
-    case 0: g.m_p0 = point; break;
-    case 2: g.m_location = point; break;
-    case 3: g.m_dimStart = point; break;
-    case 4: g.m_dimEnd = point; break;
-    case 5: g.m_extensionEnd = point; break;
-    case 6: g.m_leaderEnd = point; break;
-    case 7: g.m_textAnchor = point; break;
-    default: break;
-    }
+    LongPoint* slot = SharedDimPoint(m_geometry, index);
+    if (slot)
+        *slot = point;
 }
 
 int CVQRadialDim::GetNumHandles() const

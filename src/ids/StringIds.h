@@ -48,3 +48,5 @@ constexpr UINT kMsgClickStraightLineEdges = 6110;
 // ---- questions
 // "You are moving text object(s) to a document or layer with a different scale. Do you want to scale them?"
 constexpr UINT kMsgScaleTextQuestion = 41218;
+// A print that could not start on its printer or output file (%1).
+constexpr UINT kMsgPrintFailed = 7101;

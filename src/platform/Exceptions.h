@@ -83,3 +83,12 @@ inline const char* CArchiveException::causeName(Cause cause)
     }
     return "archive error";
 }
+
+// A drawing holds something the chosen format cannot carry (an object kind
+// without a record, a record or a count past the format's limits). m_kind
+// says what, for the message.
+class UnwritableContent : public std::runtime_error {
+public:
+    UnwritableContent(const std::string& what, const std::string& kind) : std::runtime_error(what), m_kind(kind) {}
+    std::string m_kind;
+};

@@ -1,6 +1,7 @@
 #include "tools/FigureToolDlgs.h"
 
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,26 +19,16 @@ QDialogButtonBox* OkCancel(QDialog* dialog)
     return buttons;
 }
 
-ToolOptionsDialogRunner& Runner()
-{
-    static ToolOptionsDialogRunner runner;
-    return runner;
-}
-
 }  // namespace
 
 ToolOptionsDialogRunner SetToolOptionsDialogRunner(ToolOptionsDialogRunner runner)
 {
-    ToolOptionsDialogRunner old = std::move(Runner());
-    Runner() = std::move(runner);
-    return old;
+    return SetModalDialogRunner(std::move(runner));
 }
 
 int RunToolOptionsDialog(QDialog& dialog)
 {
-    if (Runner())
-        return Runner()(dialog);
-    return dialog.exec();
+    return RunModalDialog(dialog);
 }
 
 bool ExchangeInteger(const QString& text, int& value, bool ranged, int low, int high)

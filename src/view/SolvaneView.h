@@ -60,6 +60,7 @@ class CSolvaneDoc;
 class CVQAssocDim;
 class AttributeSet;
 class CVQShape;
+struct PrintJob;
 class PenModel;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -575,6 +576,21 @@ public:
     void OnUpdateEditPaste(CCmdUI* ui);
     void OnUpdateEditPasteUnscaled(CCmdUI* ui);
     static const CCommandMap& ClipboardCommandMap();
+
+    // ---- printing and the slide show
+    // Print (the whole drawing), Print Special's Active Layer and Slides:
+    // Qt's print dialog over the drawing's own printer settings, then the
+    // pages chosen. False when cancelled or when printing failed (after its
+    // message).
+    bool RunPrintJob(const PrintJob& job);
+    void OnFilePrint();
+    void OnPrintActiveLayer();
+    void OnPrintSlides();
+    void OnUpdatePrint(CCmdUI* ui);
+    // Slide Show: its dialog, then the layers shown full screen.
+    void OnSlideShow();
+    // Printing and the slide show.
+    static const CCommandMap& OutputCommandMap();
 
     // ---- undo and redo
     // Every edit is undone by whole-state snapshots: before an operation

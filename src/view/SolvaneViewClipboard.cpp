@@ -573,7 +573,7 @@ void CSolvaneView::OnUpdateEditPasteUnscaled(CCmdUI* ui)
 const CCommandMap& CSolvaneView::ClipboardCommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap()
+    static const CCommandMap map = CCommandMap(&OutputCommandMap())
         .Command(kCmdEditCut, &V::OnEditCut)
         .Update(kCmdEditCut, &V::OnUpdateEditCut)
         .Command(kCmdEditCopy, &V::OnEditCopy)

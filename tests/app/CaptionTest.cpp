@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CaptionBand.h"
+#include "app/FrameEdgeGrips.h"
 #include "app/MainFrame.h"
 #include "platform/SystemMetrics.h"
 
@@ -74,6 +75,49 @@ TEST(CaptionHitAreas, SizingBordersRoundARestoredWindowAndNoneWhenMaximised)
     for (const auto& e : cases) {
         EXPECT_EQ(ResizeEdgesAt(e.x, e.y, W, H, false), e.edges) << e.x << "," << e.y;
         EXPECT_EQ(ResizeEdgesAt(e.x, e.y, W, H, true), Qt::Edges()) << e.x << "," << e.y;
+    }
+}
+
+// The strips along a restored window's edges show the cursor of the edge or
+// corner under the pointer, lie above the window's other parts and go away
+// while it is maximised.
+TEST(CaptionHitAreas, TheSizingBordersShowTheirCursors)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* inside = new QWidget(&window);
+    inside->setGeometry(0, 0, 400, 300);
+    CFrameEdgeGrips grips(&window);
+    window.show();
+    grips.Layout();
+    const auto& strips = grips.Grips();
+    const struct {
+        int strip;
+        QPoint at;   // in the window
+        Qt::CursorShape cursor;
+    } cases[] = {
+        {0, {1, 1}, Qt::SizeFDiagCursor},   {0, {200, 2}, Qt::SizeVerCursor},  {0, {398, 1}, Qt::SizeBDiagCursor},
+        {1, {2, 298}, Qt::SizeBDiagCursor}, {1, {200, 297}, Qt::SizeVerCursor}, {1, {399, 299}, Qt::SizeFDiagCursor},
+        {2, {1, 150}, Qt::SizeHorCursor},   {3, {398, 150}, Qt::SizeHorCursor},
+    };
+    for (const auto& c : cases) {
+        CFrameEdgeGrip* strip = strips[size_t(c.strip)];
+        ASSERT_TRUE(strip->isVisible());
+        ASSERT_TRUE(strip->geometry().contains(c.at)) << c.at.x() << "," << c.at.y();
+        // Nothing of the window covers the strip there.
+        EXPECT_EQ(window.childAt(c.at), strip) << c.at.x() << "," << c.at.y();
+        QTest::mouseMove(strip, strip->mapFrom(&window, c.at));
+        EXPECT_EQ(strip->cursor().shape(), c.cursor) << c.at.x() << "," << c.at.y();
+    }
+    EXPECT_EQ(SizingCursorFor({}), Qt::ArrowCursor);
+    // The middle of the window belongs to its parts.
+    EXPECT_EQ(window.childAt(200, 150), inside);
+    window.showMaximized();
+    QCoreApplication::processEvents();
+    if (window.isMaximized()) {
+        grips.Layout();
+        for (CFrameEdgeGrip* strip : strips)
+            EXPECT_FALSE(strip->isVisible());
     }
 }
 

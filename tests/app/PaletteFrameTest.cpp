@@ -230,8 +230,9 @@ TEST(MiniFrameSizing, BordersAndTheGripSize)
     }
     // A maximised frame has no sizing borders.
     frame.showMaximized();
-    if (frame.isMaximized())
+    if (frame.isMaximized()) {
         EXPECT_EQ(frame.HitTest(POINT{3, 200}), F::HTCLIENT);
+    }
 }
 
 TEST(MiniFrameSizing, DraggingAnEdgeResizes)

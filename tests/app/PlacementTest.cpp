@@ -1,6 +1,9 @@
 #include "AppTestSupport.h"
 
+#include "app/CustomMiniDockFrameWnd.h"
 #include "app/MainFrame.h"
+#include "app/ToolPalette.h"
+#include "platform/Profile.h"
 
 #include <QtEndian>
 
@@ -68,3 +71,42 @@ TEST_F(Placement, AMinimisedMissingOrDamagedPlacementOpensMaximised)
 }
 
 }  // namespace
+
+namespace {
+
+// With places remembered, the tool palette comes back where it was left when
+// the window closed; without, nothing is written and it starts at its
+// usual place. It is shown at start either way.
+TEST_F(Placement, TheToolPaletteComesBackWhereItWasLeftWhenPlacesAreRemembered)
+{
+    const QString section = QStringLiteral("PalleteState-Bar%1").arg(CToolPalette::kBarId);
+    for (const int remembered : {1, 0}) {
+        SCOPED_TRACE(remembered);
+        ScopedProfile profile;
+        WriteProfileInt("ApplicationDefaults", "ToolSaveLocation", remembered);
+        QPoint start;
+        QPoint moved;
+        {
+            auto app = StartApp();
+            ASSERT_TRUE(app);
+            CCustomMiniDockFrameWnd* palette = app->GetMainFrame()->GetToolPaletteFrame();
+            ASSERT_NE(palette, nullptr);
+            EXPECT_TRUE(palette->isVisible());
+            start = palette->pos();
+            moved = start + QPoint(120, 80);
+            palette->move(moved);
+            palette->hide();
+            EXPECT_TRUE(app->GetMainFrame()->close());
+            app->ExitInstance();
+        }
+        EXPECT_EQ(GetProfileInt(section, "XPos", -1), remembered ? moved.x() : -1);
+        EXPECT_EQ(GetProfileInt(section, "YPos", -1), remembered ? moved.y() : -1);
+        auto app = StartApp();
+        ASSERT_TRUE(app);
+        CCustomMiniDockFrameWnd* palette = app->GetMainFrame()->GetToolPaletteFrame();
+        EXPECT_EQ(palette->pos(), remembered ? moved : start);
+        EXPECT_TRUE(palette->isVisible());
+    }
+}
+
+} // namespace

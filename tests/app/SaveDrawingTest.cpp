@@ -267,11 +267,13 @@ TEST_F(SaveDrawing, ASaveIntoAReadOnlyFolderLeavesTheOldFileAsItWas)
     ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(seteuid(65534), 0);
+    }
     Run(kCmdFileSave);
-    if (root)
+    if (root) {
         ASSERT_EQ(seteuid(0), 0);
+    }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     EXPECT_EQ(ReadAll(path), before);

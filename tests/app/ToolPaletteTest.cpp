@@ -119,8 +119,9 @@ TEST_F(ToolPaletteTest, EachButtonChoosesItsToolAndShowsItsGroupsVariants)
         // Every variant is a tool the drawing view knows.
         for (int k = 0; k < expected[i].variants; ++k) {
             const UINT id = expected[i].tool + UINT(k);
-            if (id != kCmdZoomToActualSize)
+            if (id != kCmdZoomToActualSize) {
                 EXPECT_NE(FindToolInfo(id).first, 0u) << id;
+            }
         }
     }
     EXPECT_EQ(m_target.chosen.size(), size_t(CToolPalette::kGroupCount));
@@ -250,3 +251,31 @@ TEST_F(ToolPaletteTest, ButtonStatesFollowTheRouteAndTheCurrentTool)
 }
 
 }  // namespace
+
+namespace {
+
+// Every variant of a group shares the group's text; the stars have none.
+TEST_F(ToolPaletteTest, TooltipsNameTheShownToolWithTheirLineBreaks)
+{
+    const int lines = m_palette.TooltipAt(ButtonCentre(1)).count('\n') + 1;
+    EXPECT_EQ(lines, 5);
+    EXPECT_TRUE(m_palette.TooltipAt(ButtonCentre(1)).startsWith("Use this tool to freely rotate the selected objects.\n\n"));
+    EXPECT_EQ(m_palette.TooltipAt(ButtonCentre(0)), "Use this tool to select, resize and move objects.");
+    const QString lineText = m_palette.TooltipAt(ButtonCentre(4));
+    EXPECT_EQ(lineText, "Use this tool to draw free and constrained lines.");
+    // The line button showing another variant keeps the group's text.
+    m_palette.ShowTool(kToolLine + 3);
+    ASSERT_EQ(m_palette.GetButtonCommand(4), kToolLine + 3);
+    EXPECT_EQ(m_palette.TooltipAt(ButtonCentre(4)), lineText);
+    // The stars and the palette's border show nothing.
+    EXPECT_TRUE(m_palette.TooltipAt(ButtonCentre(15)).isEmpty());
+    EXPECT_TRUE(m_palette.TooltipAt(QPoint(-5, -5)).isEmpty());
+    // Each button but the stars has one.
+    for (int i = 0; i < CToolPalette::kGroupCount; ++i) {
+        if (i != 15) {
+            EXPECT_FALSE(m_palette.TooltipAt(ButtonCentre(i)).isEmpty()) << i;
+        }
+    }
+}
+
+} // namespace

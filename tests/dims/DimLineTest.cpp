@@ -181,8 +181,9 @@ TEST_F(DimLine, ALinearDimensionBreaksIntoLinesAndADimensionLine)
     EXPECT_EQ(static_cast<CVQLineShape*>(parts[4])->m_ends[1], P(20, 150));
     for (CVQShape* part : parts) {
         EXPECT_EQ(part->m_datumCode, 0);
-        if (part != line && part != label)
+        if (part != line && part != label) {
             EXPECT_EQ(part->m_pen.m_endMarks, 0);
+        }
     }
     line->DetachLabel();
     for (CVQShape* part : parts)

@@ -355,8 +355,9 @@ TEST_F(DimUnitTest, ParsesEdgeCases)
         const bool ok = units.ParseLength(c.text, value);
         EXPECT_EQ(ok, c.ok) << "unit code 0x" << std::hex << c.code << std::dec << " index " << c.scaleIndex
                             << " text \"" << c.text << "\"";
-        if (ok && c.ok)
+        if (ok && c.ok) {
             EXPECT_NEAR(value, c.expected, 1e-9) << "text \"" << c.text << "\"";
+        }
     }
 }
 
@@ -391,8 +392,9 @@ TEST_F(DimUnitTest, ParsesAngles)
         Fixed angle = 12345;
         const bool ok = units.ParseAngle(c.text, angle);
         EXPECT_EQ(ok, c.ok) << "text \"" << c.text << "\"";
-        if (ok && c.ok)
+        if (ok && c.ok) {
             EXPECT_NEAR(angle / 65536.0, c.degrees, 1.0 / 65536) << "text \"" << c.text << "\"";
+        }
     }
 }
 

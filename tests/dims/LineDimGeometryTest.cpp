@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstdlib>
+#include <utility>
 #include <string>
 
 namespace {
@@ -141,6 +143,59 @@ const LineCase kLineCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LineDimPoints, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Laying a dimension out again without a change must not move it: the file
+// readers, every edit and every format change call it again, so any drift
+// accumulates and a file read and written back would change.
+TEST(LineDimPoints, LayingOutAgainChangesNothing)
+{
+    const struct {
+        int kind;
+        double degrees;
+        LongPoint t;
+    } cases[] = {
+        {2, 30, P(60, 20)},      {2, 17.3, P(60, 20)}, {2, 123.7, P(-40, 20)}, {3, 45, P(60, -30)},
+        {3, 301.1, P(-70, 5)},   {2, 30, P(-40, 20)},  {0, 0, P(-40, 20)},     {1, 0, P(20, 150)},
+    };
+    const DimStandard standard = UnitStandard();
+    const DimFormat format = LinearFormat();
+    CMapper mapper;
+    for (const auto& c : cases) {
+        LineDimGeometry g;
+        g.m_pStandard = &standard;
+        g.m_pFormat = &format;
+        g.m_p0 = P(10.3, 50.7);
+        g.m_anchor2 = P(110.1, 60.9);
+        g.m_location = c.t;
+        CalcLineDimPoints(c.kind, Degrees(c.degrees), g, mapper);
+        const LineDimGeometry once = g;
+        // A layout that exchanged A and B turns the next one about the other
+        // anchor, so its derived points may settle a unit apart, then stay.
+        CalcLineDimPoints(c.kind, Degrees(c.degrees), g, mapper);
+        const LineDimGeometry settled = g;
+        for (int i = 0; i < 10; ++i)
+            CalcLineDimPoints(c.kind, Degrees(c.degrees), g, mapper);
+        const std::string at = std::to_string(c.kind) + " at " + std::to_string(c.degrees);
+        // The placed points never move.
+        EXPECT_EQ(g.m_p0, once.m_p0) << at;
+        EXPECT_EQ(g.m_anchor2, once.m_anchor2) << at;
+        EXPECT_EQ(g.m_location, once.m_location) << at;
+        using Member = LongPoint LineDimGeometry::*;
+        const std::pair<const char*, Member> derived[] = {
+            {"D1", &LineDimGeometry::m_dimStart},         {"D2", &LineDimGeometry::m_dimEnd},
+            {"W1a", &LineDimGeometry::m_witness1Start},   {"W1b", &LineDimGeometry::m_witness1End},
+            {"W2a", &LineDimGeometry::m_witness2Start},   {"W2b", &LineDimGeometry::m_witness2End},
+            {"text", &LineDimGeometry::m_textAnchor}};
+        for (const auto& [name, p] : derived) {
+            EXPECT_EQ(g.*p, settled.*p) << name << ' ' << at;
+            // The witness lines follow A and B, so an exchange swaps them.
+            if (name[0] == 'W')
+                continue;
+            EXPECT_LE(std::abs(std::int64_t((g.*p).x) - (once.*p).x), 1) << name << ' ' << at;
+            EXPECT_LE(std::abs(std::int64_t((g.*p).y) - (once.*p).y), 1) << name << ' ' << at;
+        }
+    }
+}
 
 TEST(LineDimMeasure, ByKind)
 {

@@ -181,8 +181,9 @@ TEST(CcittTables, EachColourIsAPrefixCodeAndTheLookupFindsEveryWord)
         ASSERT_EQ(all.size(), 104u);
         for (const CcittCode& a : all)
             for (const CcittCode& b : all)
-                if (&a != &b)
+                if (&a != &b) {
                     EXPECT_NE(std::string(b.bits).rfind(a.bits, 0), 0u) << a.bits << " begins " << b.bits;
+                }
         const CcittDecodeEntry* table = CcittDecodeTable(black);
         for (const CcittCode& c : all) {
             const std::string bits = c.bits;

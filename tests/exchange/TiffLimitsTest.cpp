@@ -261,8 +261,9 @@ TEST(TiffLimits, ImagesAreDecodedFromTheLastBackUntilOneIsComplete)
         EXPECT_EQ(ok, c.kept >= 0) << c.directories;
         EXPECT_EQ(counts.directoriesWalked, int(kinds.size())) << c.directories;
         EXPECT_EQ(counts.imagesDecoded, c.decoded) << c.directories;
-        if (ok && c.kept >= 0)
+        if (ok && c.kept >= 0) {
             EXPECT_EQ(dib.ScanLine(0)[0], 10 + c.kept) << c.directories;
+        }
     }
 }
 

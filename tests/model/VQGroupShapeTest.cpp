@@ -262,8 +262,9 @@ TEST(GroupMembers, AttributesAndCountsReachEveryKindOfMember)
         int opacity = 0;
         const bool fills = member->GetFillOpacity(opacity);
         group->SetFillModel(red);
-        if (fills)
+        if (fills) {
             EXPECT_EQ(member->GetFillModel().m_value, red.m_value);
+        }
         group->SetPenModelMasked(wide, PenModel::kMaskWidth);
         const CVQShape* leaf = IsGroupShape(*member) ? static_cast<CVQGroupShape*>(member)->m_members[0] : member;
         EXPECT_EQ(leaf->m_pen.m_widthCode, 4);

@@ -604,8 +604,9 @@ TEST(PolygonShape, ReadingRefusesCountsTheArchiveCannotHold)
         CVQPolygonShape poly;
         const auto cause = LoadError(bytes, [&](CArchive& ar) { poly.Serialize(ar); });
         EXPECT_EQ(cause == CArchiveException::none, c.ok) << c.count;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(poly.GetNumPoints(), c.count);
+        }
     }
     // Any closed byte but 1 reads as open.
     CVQPolygonShape poly;

@@ -205,8 +205,9 @@ TEST_F(Rectangles, MapRectTable)
         EXPECT_NEAR(double(r->GetHeightMeasure({1, 1})), c.height, 1e-3);
         // An axis-parallel rectangle lands exactly where the mapping puts
         // its corners; a turned one keeps its aspect instead.
-        if (c.rotation % kAngle90 == 0)
+        if (c.rotation % kAngle90 == 0) {
             EXPECT_TRUE(SameCorners(r->m_corners, mapped, 0));
+        }
         EXPECT_EQ(r->GetAttachedLabel(), label);
         r->DeleteAttachedLabel();
     }
@@ -274,8 +275,9 @@ TEST_F(Rectangles, DraggingThroughItselfReordersTheCornersAndTheirLinks)
     const int moved[4] = {2, 3, 0, 1};
     for (size_t i = 0; i < view.m_links.GetCount(); ++i) {
         const CLinkVertex* link = view.m_links.GetAt(i);
-        if (link->Shape() == r.get())
+        if (link->Shape() == r.get()) {
             EXPECT_EQ(link->m_vertex, moved[link->m_key - 1]) << link->m_key;
+        }
     }
     EXPECT_EQ(r->m_corners[size_t(moved[0])], before[0]);
 }

@@ -116,8 +116,9 @@ TEST(CodePageJapanese, SingleBytesRoundTrip)
         const std::string one(1, char(b));
         const std::u16string text = CodePage::ToUtf16(one, CodePage::Japanese);
         ASSERT_EQ(text.size(), 1u) << b;
-        if (b != '?')
+        if (b != '?') {
             EXPECT_NE(text[0], u'?') << b;
+        }
         EXPECT_EQ(CodePage::FromUtf16(text, CodePage::Japanese), one) << b;
     }
     EXPECT_EQ(CodePage::ToUtf16("\\~\xA1\xDF\x80\xA0\xFD\xFF"s, CodePage::Japanese),

@@ -188,8 +188,9 @@ TEST_F(WidgetSource, KeysComeToTheLoopWithTheirRepeatBitAndFireNoShortcut)
         e = source.Next();
         EXPECT_EQ(e.type, type);
         EXPECT_EQ(e.key, key);
-        if (key == 'Z')
+        if (key == 'Z') {
             EXPECT_EQ(e.keyFlags, UINT(MK_CONTROL));
+        }
     }
     EXPECT_FALSE(KeyState().IsDown(VK_CONTROL));
     EXPECT_EQ(fired, 1);

@@ -288,8 +288,9 @@ TEST_F(WideWalk, FarSegmentWalksOnlyNearTheView)
         // Each dash starts where the unbroken pattern has one, except where
         // the walk took up a dash already running.
         const std::int64_t j = std::int64_t(q.c[0].x) - farLeft;
-        if (q.c[0].x > -60)
+        if (q.c[0].x > -60) {
             EXPECT_EQ(j % 10, 0) << q.c[0].x;
+        }
     }
 }
 

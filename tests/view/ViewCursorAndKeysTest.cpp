@@ -113,8 +113,9 @@ TEST_F(ViewCursor, EachToolAndKeyHasItsCursor)
         if (c.key)
             KeyState().SetDown(c.key, false);
         // Every cursor the tools name has a picture.
-        if (c.cursor != IDC_NO)
+        if (c.cursor != IDC_NO) {
             EXPECT_TRUE(HasCursorImage(c.cursor));
+        }
     }
     m_view->m_modeTool = 0;
     // Off the drawing area the cursor is the arrow.

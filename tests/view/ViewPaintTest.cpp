@@ -53,8 +53,9 @@ TEST_F(ViewPaint, InchRulerTicksAndEdgesSitOnTheDrawingOrigin)
     for (const Tick& t : ticks) {
         SCOPED_TRACE(t.offset);
         EXPECT_EQ(At(o.x + t.offset, 16 - t.length), kBlack);
-        if (t.length < 16)
+        if (t.length < 16) {
             EXPECT_EQ(At(o.x + t.offset, 15 - t.length), kWhite);
+        }
     }
     // The ruler edges, and the white corner where they meet.
     EXPECT_EQ(At(400, 16), kBlack);
@@ -80,8 +81,9 @@ TEST_F(ViewPaint, MetricRulerHasFourTicksEveryTwoCentimetres)
     for (const auto& t : ticks) {
         SCOPED_TRACE(t.offset);
         EXPECT_EQ(At(o.x + t.offset, 16 - t.length), kBlack);
-        if (t.length < 16)
+        if (t.length < 16) {
             EXPECT_EQ(At(o.x + t.offset, 15 - t.length), kWhite);
+        }
     }
     // Labels start right of the unit's tick: a one-character label ("0")
     // is drawn from 2 pixels after it, a two-character one ("10") from a

@@ -66,8 +66,9 @@ TEST_F(ViewScroll, ABarIsNeededOnceTheDrawingAndItsMarginsOverflow)
         EXPECT_EQ(overflow[0], m_doc.m_pageWidth - view.x);
         EXPECT_EQ(needed[0], extra > 0);
         EXPECT_EQ(m_view->IsHorizontalBarEnabled(), extra > 0);
-        if (extra <= 0)
+        if (extra <= 0) {
             EXPECT_EQ(origin.x, -100);
+        }
         // Vertically the drawing is far shorter than the window.
         EXPECT_FALSE(needed[1]);
         EXPECT_FALSE(m_view->IsVerticalBarEnabled());

@@ -32,9 +32,9 @@ public:
 // A drawing the classic formats cannot hold as it stands (a record longer
 // than its 16-bit length allows, more resources than their ids can number).
 // What it is, for the message.
-class ClassicWriteLimit : public CException {
+class ClassicWriteLimit : public UnwritableContent {
 public:
-    explicit ClassicWriteLimit(const std::string& what) : CException(what) {}
+    explicit ClassicWriteLimit(const std::string& what) : UnwritableContent(what, what) {}
 };
 
 // A four-character code as the 32-bit number whose first byte is the code's

@@ -95,10 +95,10 @@ struct NativeShapeHead {
 // raises NativeKindUnknown, so that no drawing is saved without it.
 int ExportNativeRecords(const CVQShape& shape, ClassicWriteContext& context);
 
-class NativeKindUnknown : public std::runtime_error {
+class NativeKindUnknown : public UnwritableContent {
 public:
     explicit NativeKindUnknown(const std::string& className)
-        : std::runtime_error("no .s55 record for " + className), m_className(className)
+        : UnwritableContent("no .s55 record for " + className, className + " objects"), m_className(className)
     {
     }
     std::string m_className;

@@ -17,14 +17,12 @@
 #include "formats/classic/S55Header.h"
 #include "model/LinkVertex.h"
 #include "model/VQShape.h"
+#include "platform/AtomicSave.h"
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "reports/VQReport.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -215,55 +213,7 @@ void WriteS55(CSolvaneDoc& doc, CFile& file)
     resources.WriteTrailer();
 }
 
-namespace {
-
-// Why the target could not be created.
-FileProblem CreateProblem(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.dir().exists())
-        return FileProblem(FileProblem::Cause::BadPath);
-    if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable())
-        return FileProblem(FileProblem::Cause::AccessDenied);
-    return FileProblem();
-}
-
-} // namespace
-
 bool WriteS55File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly)) {
-        problem = CreateProblem(path);
-        return false;
-    }
-    try {
-        CFile file(&save);
-        WriteS55(doc, file);
-        file.Flush();
-    } catch (const NativeKindUnknown& e) {
-        save.cancelWriting();
-        problem = FileProblem(FileProblem::Cause::ContentNotWritable);
-        problem.m_kind = e.m_className + " objects";
-        return false;
-    } catch (const ClassicWriteLimit& e) {
-        save.cancelWriting();
-        problem = FileProblem(FileProblem::Cause::ContentNotWritable);
-        problem.m_kind = e.what();
-        return false;
-    } catch (const CFileException& e) {
-        save.cancelWriting();
-        problem = FileProblem::FromFileException(e);
-        return false;
-    } catch (const std::bad_alloc&) {
-        save.cancelWriting();
-        problem = FileProblem();
-        return false;
-    }
-    if (!save.commit()) {
-        problem = save.error() == QFileDevice::PermissionsError ? FileProblem(FileProblem::Cause::AccessDenied)
-                                                                 : FileProblem();
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(path, problem, [&](CFile& file) { WriteS55(doc, file); });
 }

@@ -6,17 +6,13 @@
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DxfOutput.h"
 #include "model/VQShape.h"
+#include "platform/AtomicSave.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 namespace {
@@ -50,16 +46,6 @@ const CLayer& ActiveLayer(const CSolvaneDoc& doc)
     if (doc.m_activeLayer < 0 || doc.m_activeLayer >= doc.GetLayerCount() || !doc.GetLayer(doc.m_activeLayer))
         throw CInvalidArgException();
     return *doc.GetLayer(doc.m_activeLayer);
-}
-
-FileProblem CreateProblem(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.dir().exists())
-        return FileProblem(FileProblem::Cause::BadPath);
-    if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable())
-        return FileProblem(FileProblem::Cause::AccessDenied);
-    return FileProblem();
 }
 
 } // namespace
@@ -220,32 +206,5 @@ void WriteDXF(const CSolvaneDoc& doc, CFile& file)
 
 bool WriteDXFFile(const CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly)) {
-        problem = CreateProblem(path);
-        return false;
-    }
-    try {
-        CFile file(&save);
-        WriteDXF(doc, file);
-        file.Flush();
-    } catch (const CFileException& e) {
-        save.cancelWriting();
-        problem = FileProblem::FromFileException(e);
-        return false;
-    } catch (const CException&) {
-        save.cancelWriting();
-        problem = FileProblem();
-        return false;
-    } catch (const std::bad_alloc&) {
-        save.cancelWriting();
-        problem = FileProblem();
-        return false;
-    }
-    if (!save.commit()) {
-        problem = save.error() == QFileDevice::PermissionsError ? FileProblem(FileProblem::Cause::AccessDenied)
-                                                                 : FileProblem();
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(path, problem, [&](CFile& file) { WriteDXF(doc, file); });
 }

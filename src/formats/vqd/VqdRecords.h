@@ -128,10 +128,10 @@ int WriteVqdRecord(VqdWriteState& state, const CVQShape& shape, RecordImage& rec
 // drawing is saved short of an object.
 int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context);
 
-class VqdKindUnknown : public std::runtime_error {
+class VqdKindUnknown : public UnwritableContent {
 public:
     explicit VqdKindUnknown(const std::string& className)
-        : std::runtime_error("no .vqd record for " + className), m_className(className)
+        : UnwritableContent("no .vqd record for " + className, className + " objects"), m_className(className)
     {
     }
     std::string m_className;
