@@ -3,6 +3,8 @@
 #include "LinesAndPolygons.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "model/VQCircle.h"
+#include "model/VQRectangle.h"
 #include "platform/KeyState.h"
 #include "view/SolvaneView.h"
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -35,6 +38,62 @@ constexpr int kPagesDown = 4;
 constexpr int kPageWidth = 612;
 constexpr int kPageHeight = 792;
 
+// Objects per square point of the scattered layout: 100,000 over 4 x 4 letter pages.
+constexpr double kScatteredDensity = 100000.0 / (4 * 612.0 * 4 * 792.0);
+
+LongPoint Units(double x, double y)
+{
+    return {Fixed(x * 65536.0), Fixed(y * 65536.0)};
+}
+
+// The scattered layout, on a new drawing with its layers made.
+void Scatter(CSolvaneDoc& doc, const LargeDrawingSpec& spec, int layers)
+{
+    const int pages = std::max(
+        1, int(std::ceil(std::sqrt(double(spec.objects) / kScatteredDensity / (kPageWidth * double(kPageHeight))))));
+    doc.m_pagesAcross = doc.m_pagesDown = pages;
+    doc.LimitZoomToDrawingSize();
+    const double width = pages * double(kPageWidth), height = pages * double(kPageHeight);
+    std::mt19937 random(spec.seed);
+    std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16), size(2, 14), unit(0, 1);
+    for (int i = 0; i < spec.objects; ++i) {
+        const double x0 = x(random), y0 = y(random), w = size(random), h = size(random);
+        CVQShape* shape = nullptr;
+        switch (i % 4) {
+        case 0:
+            shape = new CVQLineShape(Units(x0, y0), Units(x0 + w, y0 + h * (unit(random) - 0.5)), 0);
+            break;
+        case 1: {
+            auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, false);
+            for (int k = 0; k < 4; ++k) {
+                const double px = x0 + w * unit(random);
+                polygon->SetShapePoint(k, Units(px, y0 + h * unit(random)));
+            }
+            shape = polygon;
+            break;
+        }
+        case 2: {
+            auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
+            const LongPoint corners[4] = {Units(x0, y0), Units(x0 + w, y0), Units(x0 + w, y0 + h), Units(x0, y0 + h)};
+            for (int k = 0; k < 4; ++k)
+                rect->SetShapePoint(k, corners[k]);
+            shape = rect;
+            break;
+        }
+        default: {
+            auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
+            circle->SetShapePoint(0, Units(x0, y0));
+            circle->SetShapePoint(1, Units(x0 + w / 2, y0));
+            shape = circle;
+            break;
+        }
+        }
+        shape->m_pen.m_widthCode = 1;
+        shape->UpdateExtents();
+        doc.GetLayer(i % layers)->m_shapes.Add(shape);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<CSolvaneDoc> MakeLargeDrawing(const LargeDrawingSpec& spec)
@@ -52,6 +111,11 @@ std::unique_ptr<CSolvaneDoc> MakeLargeDrawing(const LargeDrawingSpec& spec)
     while (doc->GetLayerCount() < layers)
         doc->AddLayer();
     doc->SetActiveLayer(0);
+    if (spec.layout == LargeDrawingLayout::kScattered) {
+        Scatter(*doc, spec, layers);
+        doc->SetModifiedFlag(false);
+        return doc;
+    }
 
     // Rows and columns in the sheet's proportions, each object in a cell of
     // its own less the largest object (6 x 3 points) and the nudge.

@@ -1,20 +1,32 @@
 #pragma once
 // Drawings of up to millions of objects for the benchmarks, made the same
-// way on every run: lines and filled five-sided polygons (even and odd
-// numbers, as LinesAndPolygons.h makes them) laid row by row over a sheet of
-// 4 x 4 letter pages, each nudged by a fixed pseudo-random offset of up to a
-// point so that no two rows line up exactly, with four pen widths.
+// way on every run. By default lines and filled five-sided polygons (even
+// and odd numbers, as LinesAndPolygons.h makes them) laid row by row over a
+// sheet of 4 x 4 letter pages, each nudged by a fixed pseudo-random offset
+// of up to a point so that no two rows line up exactly, with four pen
+// widths; or scattered objects of four kinds (see LargeDrawingLayout).
 
 #include <memory>
 
 class CSolvaneDoc;
 class CSolvaneView;
 
+// How the objects lie:
+//   kRows: as above;
+//   kScattered: objects of four kinds in turn (a line, an open four-point
+//   polygon, a rectangle, a circle) at random places, sizes 2 to 14 points,
+//   all with the thinnest pen, over as many letter pages across and down as
+//   keep the density of 100,000 objects on 4 x 4 pages (a busy plan), so
+//   that a view at a fixed zoom shows the same number of objects at any
+//   size.
+enum class LargeDrawingLayout { kRows, kScattered };
+
 struct LargeDrawingSpec {
     int objects = 100000;
     // Object i goes to layer i % layers; layer 0 is active.
     int layers = 1;
     unsigned seed = 1;
+    LargeDrawingLayout layout = LargeDrawingLayout::kRows;
 };
 
 // A new drawing holding the objects, unmodified, its extents up to date.

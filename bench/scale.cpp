@@ -1,10 +1,12 @@
-// What a user feels on drawings of 100,000 and 1,000,000 objects (lines,
-// polylines, rectangles and circles spread evenly over five layers and as
-// many pages as keep the density of a busy plan), in a 1920 x 1080 view:
+// What a user feels on drawings of 100,000 and 1,000,000 objects (the
+// scattered drawing of LargeDrawing.h: lines, polylines, rectangles and
+// circles spread evenly over five layers and as many pages as keep the
+// density of a busy plan), in a 1920 x 1080 view:
 //   - a click (the object under a point, as the arrow tool picks it);
 //   - a mouse move with Snap To Object on (the point snapped as a sketcher
 //     snaps it);
-//   - a paint of the view at 4x and at the zoom that fits the drawing.
+//   - a paint of the view at 4x and at the zoom that fits the drawing, and
+//     at 4x with the whole active layer selected (its handles drawn).
 // Each is measured with the layers' spatial index and with the plain walk of
 // every object the index replaces (the same program with indexing turned
 // off), and beside a plain baseline in the same run: for clicks and snaps
@@ -14,16 +16,15 @@
 // thick polylines, lines with arrow end marks) against QPainter's own pens
 // drawing the same strokes.
 
+#include "LargeDrawing.h"
+
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
 #include "model/VQCircle.h"
-#include "model/VQLineShape.h"
-#include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQShapeArray.h"
 #include "platform/DC.h"
-#include "platform/KeyState.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
@@ -52,8 +53,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kLayers = 5;
 constexpr int kQueries = 64;
-// Objects per square point: 100,000 over 4 x 4 letter pages.
-constexpr double kDensity = 100000.0 / (4 * 612.0 * 4 * 792.0);
 
 // One object as the raw baseline draws it: its points in points, closed or not.
 struct Outline {
@@ -73,73 +72,45 @@ LongPoint Units(double x, double y)
     return {Fixed(x * 65536.0), Fixed(y * 65536.0)};
 }
 
-// The drawing generator: objects of four kinds at random places, sizes 2 to
-// 14 points, every tenth on the active layer's front half at random.
+double Points(Fixed v)
+{
+    return double(v) / 65536.0;
+}
+
+// An object as the raw baseline draws it: a circle as a 12-sided polygon.
+Outline OutlineOf(const CVQShape& shape)
+{
+    Outline outline;
+    if (shape.IsKindOf(RUNTIME_CLASS(CVQCircle))) {
+        const LongPoint c = shape.GetShapePoint(0), e = shape.GetShapePoint(1);
+        const double cx = Points(c.x), cy = Points(c.y), r = Points(e.x) - cx;
+        for (int k = 0; k < 12; ++k)
+            outline.points.push_back({cx + r * std::cos(k * M_PI / 6), cy + r * std::sin(k * M_PI / 6)});
+        outline.closed = true;
+        return outline;
+    }
+    for (int k = 0; k < shape.GetNumShapePoints(); ++k) {
+        const LongPoint p = shape.GetShapePoint(k);
+        outline.points.push_back({Points(p.x), Points(p.y)});
+    }
+    outline.closed = shape.IsKindOf(RUNTIME_CLASS(CVQRectangle));
+    return outline;
+}
+
+// The scattered drawing of LargeDrawing.h on five layers, the outlines of
+// its objects in the order they were made, and the query points.
 std::unique_ptr<Scene> MakeScene(int objects)
 {
     auto s = std::make_unique<Scene>();
-    s->doc = std::make_unique<CSolvaneDoc>();
+    s->doc = MakeLargeDrawing(LargeDrawingSpec{objects, kLayers, 4711, LargeDrawingLayout::kScattered});
     CSolvaneDoc& doc = *s->doc;
-    doc.m_pageSizeFromPrinter = 0;
-    KeyState().SetDown(VK_MENU, false);
-    doc.OnNewDocument(nullptr);
-    doc.m_pageWidth = 612;
-    doc.m_pageHeight = 792;
-    const int pages = int(std::ceil(std::sqrt(objects / kDensity / (612.0 * 792.0))));
-    doc.m_pagesAcross = doc.m_pagesDown = pages;
-    doc.LimitZoomToDrawingSize();
-    while (doc.GetLayerCount() < kLayers)
-        doc.AddLayer();
-    const double width = pages * 612.0, height = pages * 792.0;
-    std::mt19937 random(4711);
-    std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16), size(2, 14), unit(0, 1);
     s->outlines.reserve(size_t(objects));
-    for (int i = 0; i < objects; ++i) {
-        const double x0 = x(random), y0 = y(random), w = size(random), h = size(random);
-        Outline outline;
-        CVQShape* shape = nullptr;
-        switch (i % 4) {
-        case 0:
-            outline.points = {{x0, y0}, {x0 + w, y0 + h * (unit(random) - 0.5)}};
-            shape = new CVQLineShape(Units(x0, y0), Units(outline.points[1].x(), outline.points[1].y()), 0);
-            break;
-        case 1: {
-            auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, false);
-            for (int k = 0; k < 4; ++k) {
-                outline.points.push_back({x0 + w * unit(random), y0 + h * unit(random)});
-                polygon->SetShapePoint(k, Units(outline.points.back().x(), outline.points.back().y()));
-            }
-            shape = polygon;
-            break;
-        }
-        case 2: {
-            auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
-            outline.points = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
-            outline.closed = true;
-            for (int k = 0; k < 4; ++k)
-                rect->SetShapePoint(k, Units(outline.points[size_t(k)].x(), outline.points[size_t(k)].y()));
-            shape = rect;
-            break;
-        }
-        default: {
-            auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
-            circle->SetShapePoint(0, Units(x0, y0));
-            circle->SetShapePoint(1, Units(x0 + w / 2, y0));
-            // The raw baseline draws the circle as a 12-sided polygon.
-            for (int k = 0; k < 12; ++k)
-                outline.points.push_back({x0 + w / 2 * std::cos(k * M_PI / 6), y0 + w / 2 * std::sin(k * M_PI / 6)});
-            outline.closed = true;
-            shape = circle;
-            break;
-        }
-        }
-        shape->m_pen.m_widthCode = 1;
-        shape->UpdateExtents();
-        doc.GetLayer(i % kLayers)->m_shapes.Add(shape);
-        s->outlines.push_back(std::move(outline));
-    }
-    doc.m_activeLayer = 0;
+    for (int i = 0; i < objects; ++i)
+        s->outlines.push_back(OutlineOf(*doc.GetLayer(i % kLayers)->m_shapes[i / kLayers]));
     doc.m_snapToObject = 1;
+    const double width = doc.m_pagesAcross * 612.0, height = doc.m_pagesDown * 792.0;
+    std::mt19937 random(4712);
+    std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16);
     for (int i = 0; i < kQueries; ++i) {
         // Half near an object's point of the active layer, half anywhere.
         if (i % 2 == 0) {
@@ -149,10 +120,7 @@ std::unique_ptr<Scene> MakeScene(int objects)
             s->queries.push_back(Units(x(random), y(random)));
         }
     }
-    s->view = std::make_unique<CSolvaneView>(s->doc.get());
-    s->view->resize(kWidth, kHeight);
-    s->view->show();
-    s->view->OnInitialUpdate();
+    s->view = MakeLargeDrawingView(doc, kWidth, kHeight);
     return s;
 }
 
@@ -366,6 +334,30 @@ void BM_Paint(benchmark::State& state)
     Report(state, (std::string(how == 1 ? "paint " : "paint walk ") + zoom).c_str(), objects, seconds, raw.c_str());
 }
 
+// A paint at 4x with the whole active layer selected: the handles of the
+// objects in view, with the index, or of every selected object walking.
+// range(1): 1 indexed, 0 walking.
+void BM_PaintSelected(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const bool indexed = state.range(1) != 0;
+    Scene& s = TheScene(objects);
+    SetZoom(s, false);
+    s.view->OnSelectAll();
+    double seconds = 0;
+    {
+        const IndexUse use(indexed);
+        seconds = PerPaint(state, [&] {
+            s.view->Invalidate();
+            s.view->UpdateWindow();
+        });
+    }
+    s.view->DeselectAll();
+    s.view->PushUndo(0);
+    state.SetLabel(indexed ? "all selected, indexed 4x" : "all selected, walking 4x");
+    Report(state, indexed ? "paint selected 4x" : "paint selected walk 4x", objects, seconds, "paint raw 4x");
+}
+
 void RegisterScaleBenchmarks()
 {
     for (int64_t objects : {100000, 1000000}) {
@@ -380,6 +372,8 @@ void RegisterScaleBenchmarks()
         for (int64_t fit : {0, 1})
             for (int64_t how : {0, 1, 2})
                 timed(benchmark::RegisterBenchmark("BM_Paint", BM_Paint)->Args({objects, how, fit}));
+        for (int64_t indexed : {1, 0})
+            timed(benchmark::RegisterBenchmark("BM_PaintSelected", BM_PaintSelected)->Args({objects, indexed}));
     }
 }
 

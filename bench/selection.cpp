@@ -361,11 +361,14 @@ void BM_RecordUndoLevel(benchmark::State& state)
 }
 
 // Undo right after an edit: the present state kept for Redo, the earlier
-// one brought back with its selection.
+// one brought back with its selection. On a drawing of its own: an undo
+// rebuilds every object, which a shared drawing's later users would find
+// changed.
 void BM_UndoStep(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    CSolvaneView& view = *SharedScene(objects).view;
+    Scene scene = MakeScene(objects);
+    CSolvaneView& view = *scene.view;
     view.OnSelectAll();
     double seconds = 0;
     for (auto _ : state) {
@@ -382,8 +385,8 @@ void BM_UndoStep(benchmark::State& state)
     state.counters["level_bytes"] = double(levelBytes);
     if (view.GetSelection().size() != size_t(objects))
         state.SkipWithError("the selection did not come back");
-    view.PushUndo(0);
-    view.DeselectAll();
+    scene.view.reset();
+    scene.doc.reset();
     Report(state, objects, seconds, "memcpy");
 }
 

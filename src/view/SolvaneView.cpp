@@ -428,9 +428,7 @@ void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
     if (!shape)
         return;
     if (!extend) {
-        const std::vector<CVQShape*> previous = m_selection.TakeAll();
-        for (CVQShape* old : previous)
-            InvalidateShape(old, true);
+        InvalidateShapes(m_selection.TakeAll(), true);
     } else if (IsShapeSelected(shape)) {
         return;
     }

@@ -260,6 +260,10 @@ public:
     // Asks for the repaint of the object's painted area.
     void InvalidateShape(CVQShape* shape, bool thick) override;
     void InvalidateSelection();
+    // The same area as InvalidateShape of each object: past a few dozen
+    // objects one rectangle round them all, which is what the window keeps
+    // for that many anyway, measured in one pass.
+    void InvalidateShapes(const std::vector<CVQShape*>& shapes, bool thick);
     // The grid quantities at a major spacing: the spacing of the dots of
     // the major lines and of the subdivision rows (both before the rule
     // that places a spacing of 9 at 6).

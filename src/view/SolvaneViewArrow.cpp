@@ -20,6 +20,7 @@
 #include "model/LinkVertexList.h"
 #include "model/LongRect.h"
 #include "model/PointSnap.h"
+#include "model/ShapeSlotMap.h"
 #include "model/VQShape.h"
 #include "platform/CmdUI.h"
 #include "platform/DC.h"
@@ -741,26 +742,42 @@ bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
         return true;
     try {
         const std::vector<CVQShape*> selection = m_selection.Items();
+        // The objects the links name. Following a vertex may renumber links
+        // but never adds, removes or re-aims one, so the set holds
+        // throughout.
+        ShapeSlotMap tied;
+        tied.Reserve(links->GetCount());
+        for (const CLinkVertex* link : *links)
+            if (link)
+                tied.InsertNew(link->Shape());
+        // The moved objects, which stay where the move put them: the whole
+        // selection, or the selection up to the object passing its movement
+        // on. Each propagation starts from them alone.
+        CLinkVertexContext context(links, this);
+        std::size_t collected = 0;
+        if (wholeSelection) {
+            for (CVQShape* shape : selection)
+                shape->CollectShapes(context.m_shapes);
+            collected = selection.size();
+        }
+        std::vector<CVQShape*> members;
         for (size_t i = 0; i < selection.size(); ++i) {
             CVQShape* shape = selection[i];
             // Only objects that are tied to something pass their movement on.
-            bool linked = false;
-            for (size_t l = 0; l < links->GetCount() && !linked; ++l)
-                linked = links->GetAt(l)->Shape() == shape;
+            bool linked = tied.Contains(shape);
             if (!linked) {
-                std::vector<CVQShape*> members;
+                members.clear();
                 shape->CollectShapes(members);
-                for (size_t l = 0; l < links->GetCount() && !linked; ++l)
-                    linked = std::find(members.begin(), members.end(), links->GetAt(l)->Shape()) != members.end();
+                linked = std::any_of(members.begin(), members.end(),
+                                     [&tied](const CVQShape* member) { return tied.Contains(member); });
             }
             if (!linked)
                 continue;
-            // The moved objects, which stay where the move put them.
-            CLinkVertexContext context(links, this);
-            const size_t count = wholeSelection ? selection.size() : i + 1;
-            for (size_t k = 0; k < count; ++k)
-                selection[k]->CollectShapes(context.m_shapes);
+            for (; collected <= i; ++collected)
+                selection[collected]->CollectShapes(context.m_shapes);
+            const std::size_t moved = context.m_shapes.size();
             shape->PropagateLinks(context);
+            context.TruncateTo(moved);
         }
     } catch (CUserException&) {
         return false;
@@ -801,15 +818,18 @@ void CSolvaneView::OnSelectAll()
     if (!layer)
         return;
     PushUndo(0);
-    m_selection.Clear();
     const bool hideText = m_pDocument->m_hideText != 0;
-    for (int i = layer->m_shapes.GetSize() - 1; i >= 0; --i) {
-        CVQShape* shape = layer->m_shapes[i];
+    std::vector<CVQShape*> all;
+    all.reserve(size_t(layer->m_shapes.GetSize()));
+    const std::vector<CVQShape*>& stack = layer->m_shapes.Objects();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        CVQShape* shape = *it;
         if (hideText && IsShapeOfClass(*shape, "CVQText"))
             continue;
-        m_selection.Add(shape);
-        InvalidateShape(shape, true);
+        all.push_back(shape);
     }
+    m_selection.Assign(std::move(all));
+    InvalidateSelection();
     ResetDuplicateOffset();
 }
 

@@ -146,15 +146,20 @@ void CSolvaneView::DeleteSelection()
     // The objects leave the drawing together once the selection is empty,
     // even when a step below throws.
     std::vector<CVQShape*> deleted;
+    // Where the objects were, repainted in one go before they go.
+    std::vector<CVQShape*> repainted;
     struct DeleteAtEnd {
         CSolvaneView& view;
         std::vector<CVQShape*>& deleted;
+        std::vector<CVQShape*>& repainted;
         ~DeleteAtEnd()
         {
             view.m_pDeferredDeletes = nullptr;
+            view.InvalidateShapes(repainted, true);
             view.m_pDocument->DeleteShapes(deleted);
         }
-    } deleteAtEnd{*this, deleted};
+    } deleteAtEnd{*this, deleted, repainted};
+    repainted.reserve(m_selection.Size());
     m_pDeferredDeletes = &deleted;
     while (!m_selection.Empty()) {
         CVQShape* shape = m_selection.TakeFront();
@@ -165,7 +170,7 @@ void CSolvaneView::DeleteSelection()
         } else {
             shape->RemoveAreaLabel(*this);
         }
-        InvalidateShape(shape, true);
+        repainted.push_back(shape);
         DeleteShape(shape);
     }
 }

@@ -9,6 +9,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "model/ShapeSlotMap.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
@@ -712,18 +713,50 @@ void CSolvaneView::DrawLayers(CDC* dc)
 void CSolvaneView::DrawSelectionHandles(CDC* dc)
 {
     CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+    // A large selection: the objects the layer's index files away from the
+    // visible part have no handle there (their handles, and the lines
+    // between them, lie within their points and extents), so only the rest
+    // draw. The others still draw in selection order.
+    constexpr std::size_t kAllDrawn = 256;
+    CLayer* layer = GetActiveLayer();
+    LongRect visible;
+    std::vector<CVQShape*> near;
+    if (m_selection.Size() > kAllDrawn && layer && context.GetVisibleDrawingRect(visible)) {
+        // The handle squares and a pixel's rounding past their points.
+        Fixed margin = 0;
+        m_viewport.Mapper().DPtoLPLength(margin, 4);
+        margin = std::max<Fixed>(margin, 0);
+        const auto grow = [](Fixed v, std::int64_t by) {
+            return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + by, INT_MIN, INT_MAX));
+        };
+        const LongRect around{grow(visible.left, -margin), grow(visible.top, -margin), grow(visible.right, margin),
+                              grow(visible.bottom, margin)};
+        if (layer->m_shapes.QueryRect(around, near)) {
+            ShapeSlotMap shown;
+            shown.Reserve(near.size());
+            for (const CVQShape* shape : near)
+                shown.InsertNew(shape);
+            std::int64_t key = 0;
+            for (const CVQShape* shape : m_selection)
+                if (shown.Contains(shape) || !layer->m_shapes.GetOrderKey(shape, key))
+                    shape->DrawHandles(context);
+            return;
+        }
+    }
     for (const CVQShape* shape : m_selection)
         shape->DrawHandles(context);
 }
 
 // ---- repainting --------------------------------------------------------------------------
 
-void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
+namespace {
+
+// The window's rectangle of an object: its extents grown for its pen and for
+// the handles drawn round it, then by a pixel or three.
+RECT ShapeInvalidRect(const CVQShape& shape, const CMapper& mapper, bool thick)
 {
-    if (!shape)
-        return;
-    LongRect e = shape->GetExtents();
-    shape->InflateForPen(e);
+    LongRect e = shape.GetExtents();
+    shape.InflateForPen(e);
     constexpr std::int64_t kMarginUnits = 0xD0000;
     auto grow = [](Fixed v, std::int64_t by) {
         return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + by, INT_MIN, INT_MAX));
@@ -731,9 +764,47 @@ void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
     e = LongRect{grow(e.left, -kMarginUnits), grow(e.top, -kMarginUnits), grow(e.right, kMarginUnits),
                  grow(e.bottom, kMarginUnits)};
     RECT r;
-    m_viewport.Mapper().LPtoDPRect(r, e);
+    mapper.LPtoDPRect(r, e);
     const int by = thick ? 3 : 1;
     InflateRect(r, by, by);
+    return r;
+}
+
+} // namespace
+
+void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool thick)
+{
+    constexpr std::size_t kOneByOne = 32;
+    if (shapes.size() <= kOneByOne) {
+        for (CVQShape* shape : shapes)
+            InvalidateShape(shape, thick);
+        return;
+    }
+    const CMapper& mapper = m_viewport.Mapper();
+    RECT all{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    bool any = false;
+    for (const CVQShape* shape : shapes) {
+        if (!shape)
+            continue;
+        const RECT r = ShapeInvalidRect(*shape, mapper, thick);
+        all.left = std::min(all.left, r.left);
+        all.top = std::min(all.top, r.top);
+        all.right = std::max(all.right, r.right);
+        all.bottom = std::max(all.bottom, r.bottom);
+        any = true;
+    }
+    if (!any)
+        return;
+    const POINT O = GetScrollOrigin(true);
+    OffsetRect(all, -O.x, -O.y);
+    InvalidateRect(&all);
+}
+
+void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
+{
+    if (!shape)
+        return;
+    RECT r = ShapeInvalidRect(*shape, m_viewport.Mapper(), thick);
     const POINT O = GetScrollOrigin(true);
     OffsetRect(r, -O.x, -O.y);
     InvalidateRect(&r);
@@ -741,8 +812,7 @@ void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
 
 void CSolvaneView::InvalidateSelection()
 {
-    for (CVQShape* shape : m_selection)
-        InvalidateShape(shape, true);
+    InvalidateShapes(m_selection.Items(), true);
 }
 
 // ---- Layout commands ------------------------------------------------------------------------

@@ -27,10 +27,7 @@ bool CSolvaneView::SelectAt(int x, int y, bool extend, CVQShape* after)
 
 void CSolvaneView::DeselectAll()
 {
-    while (!m_selection.Empty()) {
-        CVQShape* shape = m_selection.TakeFront();
-        InvalidateShape(shape, true);
-    }
+    InvalidateShapes(m_selection.TakeAll(), true);
 }
 
 void CSolvaneView::PruneSelection(int flags)

@@ -1,0 +1,296 @@
+// The paths that a large selection takes in one pass against what the plain
+// object-by-object forms give on random drawings: the movement of linked
+// objects passed on from a moved selection (the same drawing to the byte,
+// the same answer when a locked object stops it), the selection's handles
+// drawn only near the visible part (the same pixels as drawing every
+// object's), and the area repainted after Select All, Select None and a
+// new selection replacing a large one (the same pixels as a full repaint).
+
+#include "ViewTestSupport.h"
+
+#include "model/LinkVertex.h"
+#include "model/LinkVertexContext.h"
+#include "model/LinkVertexList.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQShapeArray.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+QByteArray DocBytes(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+LongPoint Spot(double x, double y)
+{
+    return LongPoint{Pt(x), Pt(y)};
+}
+
+// Random lines, rectangles and polygons over 2 x 2 pages (the same seed
+// makes the same drawing), some of their ends tied by vertex links in
+// groups of two or three, some objects locked; a view over it.
+struct LinkedDrawing {
+    LinkedDrawing(unsigned seed, int objects, bool withLocked)
+    {
+        MakeMetricDrawing(doc, 2, 2);
+        view = std::make_unique<CSolvaneView>(&doc);
+        view->resize(800, 600);
+        view->OnInitialUpdate();
+        std::mt19937 random(seed);
+        auto coordinate = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+        for (int i = 0; i < objects; ++i) {
+            const double x = coordinate(10, 1100), y = coordinate(10, 1400);
+            const double w = coordinate(4, 80), h = coordinate(4, 60);
+            CVQShape* shape = nullptr;
+            switch (random() % 3) {
+            case 0:
+                shape = new CVQLineShape(Spot(x, y), Spot(x + w, y + h), 0);
+                break;
+            case 1: {
+                auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
+                const LongPoint corners[4] = {Spot(x, y), Spot(x + w, y), Spot(x + w, y + h), Spot(x, y + h)};
+                for (int k = 0; k < 4; ++k)
+                    rect->SetShapePoint(k, corners[k]);
+                shape = rect;
+                break;
+            }
+            default: {
+                auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, random() % 2 == 0);
+                for (int k = 0; k < 4; ++k)
+                    polygon->SetShapePoint(k, Spot(x + coordinate(0, w), y + coordinate(0, h)));
+                polygon->m_fill.m_kind = kPaintNone;
+                shape = polygon;
+                break;
+            }
+            }
+            shape->UpdateExtents();
+            doc.AddShape(shape);
+            if (withLocked && random() % 17 == 0)
+                shape->m_locked = 1;
+        }
+        CLayer& layer = *doc.GetActiveLayer();
+        const std::vector<CVQShape*> shapes(layer.m_shapes.begin(), layer.m_shapes.end());
+        for (int group = 0; group < objects / 2; ++group) {
+            const std::int32_t key = ++layer.m_lastLinkKey;
+            const int members = 2 + int(random() % 2);
+            for (int m = 0; m < members; ++m) {
+                CVQShape* shape = shapes[random() % shapes.size()];
+                layer.m_links.AddTail(new CLinkVertex(key, shape, int(random() % unsigned(shape->GetNumShapePoints()))));
+            }
+        }
+        view->ClearSelectionList();
+    }
+    std::vector<CVQShape*> Shapes() const
+    {
+        const CLayer& layer = *doc.GetActiveLayer();
+        return {layer.m_shapes.begin(), layer.m_shapes.end()};
+    }
+
+    CSolvaneDoc doc;
+    std::unique_ptr<CSolvaneView> view;
+};
+
+void SelectRandomly(LinkedDrawing& d, std::mt19937& random, double share)
+{
+    std::vector<CVQShape*> shapes = d.Shapes();
+    std::shuffle(shapes.begin(), shapes.end(), random);
+    shapes.resize(size_t(double(shapes.size()) * share));
+    for (CVQShape* shape : shapes)
+        d.view->SelectShape(shape, true, true);
+}
+
+// The movement passed on object by object: each selected object tied to
+// something starts a propagation of its own from the moved objects (the
+// whole selection, or the selection up to it), gathered anew each time.
+bool PropagateOneByOne(CSolvaneView& view, CLinkVertexList& links, bool wholeSelection)
+{
+    try {
+        const std::vector<CVQShape*> selection = view.GetSelection();
+        for (size_t i = 0; i < selection.size(); ++i) {
+            CVQShape* shape = selection[i];
+            std::vector<CVQShape*> members;
+            shape->CollectShapes(members);
+            bool linked = false;
+            for (size_t l = 0; l < links.GetCount() && !linked; ++l)
+                linked = std::find(members.begin(), members.end(), links.GetAt(l)->Shape()) != members.end();
+            if (!linked)
+                continue;
+            CLinkVertexContext context(&links, &view);
+            const size_t count = wholeSelection ? selection.size() : i + 1;
+            for (size_t k = 0; k < count; ++k)
+                selection[k]->CollectShapes(context.m_shapes);
+            shape->PropagateLinks(context);
+        }
+    } catch (CUserException&) {
+        return false;
+    }
+    return true;
+}
+
+struct LinkCase {
+    unsigned seed;
+    double share;        // of the objects selected
+    bool wholeSelection;
+    bool withLocked;
+};
+
+class SelectionLinks : public ViewFixture, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SelectionLinks, PassOnTheMovementAsObjectByObject)
+{
+    const LinkCase c = GetParam();
+    LinkedDrawing fast(c.seed, 160, c.withLocked);
+    LinkedDrawing plain(c.seed, 160, c.withLocked);
+    ASSERT_EQ(DocBytes(fast.doc), DocBytes(plain.doc));
+    std::mt19937 randomFast(c.seed * 31u), randomPlain(c.seed * 31u);
+    SelectRandomly(fast, randomFast, c.share);
+    SelectRandomly(plain, randomPlain, c.share);
+    ASSERT_FALSE(fast.view->GetSelection().empty());
+    const LongPoint offset = Spot(7.5, -3.25);
+    fast.view->MoveSelectionBy(offset, false);
+    plain.view->MoveSelectionBy(offset, false);
+    ASSERT_EQ(DocBytes(fast.doc), DocBytes(plain.doc));
+
+    const bool fastDone = fast.view->PropagateSelectionLinks(c.wholeSelection);
+    const bool plainDone = PropagateOneByOne(*plain.view, plain.doc.GetActiveLayer()->m_links, c.wholeSelection);
+
+    EXPECT_EQ(fastDone, plainDone);
+    if (!c.withLocked) {
+        EXPECT_TRUE(fastDone);
+    }
+    const QByteArray before = DocBytes(fast.doc);
+    EXPECT_EQ(before, DocBytes(plain.doc));
+    if (c.withLocked || c.share >= 1.0)
+        return;
+    // Something moved beyond the selection, or the case shows nothing.
+    LinkedDrawing untouched(c.seed, 160, c.withLocked);
+    std::mt19937 randomUntouched(c.seed * 31u);
+    SelectRandomly(untouched, randomUntouched, c.share);
+    untouched.view->MoveSelectionBy(offset, false);
+    EXPECT_NE(before, DocBytes(untouched.doc));
+}
+
+const LinkCase kLinkCases[] = {
+    {1, 0.3, true, false}, {2, 0.6, true, false}, {3, 0.3, false, false}, {4, 0.8, false, false},
+    {5, 0.5, true, true},  {6, 0.5, false, true}, {7, 1.0, true, false},  {8, 0.1, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SelectionLinks, ::testing::ValuesIn(kLinkCases));
+
+// ---- handles and repainting --------------------------------------------------------------------
+
+class IndexMinimum {
+public:
+    explicit IndexMinimum(int minimum) : m_saved(CVQShapeArray::s_indexMinimum)
+    {
+        CVQShapeArray::s_indexMinimum = minimum;
+    }
+    ~IndexMinimum() { CVQShapeArray::s_indexMinimum = m_saved; }
+
+private:
+    int m_saved;
+};
+
+class LargeSelectionPaint : public ViewFixture, public ::testing::WithParamInterface<unsigned> {
+protected:
+    // A drawing of 900 objects (enough that the handles go through the
+    // index) shown at 4x, scrolled into its middle.
+    void Make(unsigned seed)
+    {
+        m_drawing = std::make_unique<LinkedDrawing>(seed, 900, true);
+        m_drawing->view->resize(640, 480);
+        m_drawing->view->show();
+        m_drawing->doc.m_zoomFactor = 0.0;
+        m_drawing->doc.m_zoomLevel = 2;
+        m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
+        m_drawing->view->ScrollTo(4 * 500, 4 * 700);
+    }
+    QImage FullPicture()
+    {
+        m_drawing->view->Invalidate();
+        m_drawing->view->UpdateWindow();
+        return m_drawing->view->BackBuffer().copy();
+    }
+    QImage UpdatedPicture()
+    {
+        m_drawing->view->UpdateWindow();
+        return m_drawing->view->BackBuffer().copy();
+    }
+    std::unique_ptr<LinkedDrawing> m_drawing;
+};
+
+TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
+{
+    Make(GetParam());
+    CSolvaneView& view = *m_drawing->view;
+    std::mt19937 random(GetParam() + 5u);
+    SelectRandomly(*m_drawing, random, 0.7);
+    ASSERT_GT(view.GetSelection().size(), 256u);
+    for (const bool fit : {false, true}) {
+        if (fit) {
+            const POINT size = view.GetViewportSize();
+            m_drawing->doc.m_zoomFactor = m_drawing->doc.GetFitFactor(SIZE{size.x, size.y});
+            m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
+        }
+        QImage indexed, walked;
+        {
+            const IndexMinimum all(0);
+            indexed = FullPicture();
+        }
+        {
+            const IndexMinimum none(INT_MAX);
+            walked = FullPicture();
+        }
+        EXPECT_TRUE(indexed == walked) << (fit ? "fit zoom" : "4x");
+        // The picture has handles in it: without the selection it differs.
+        const std::vector<CVQShape*> selected = view.GetSelection();
+        view.ClearSelectionList();
+        EXPECT_FALSE(FullPicture() == indexed);
+        for (CVQShape* shape : selected)
+            view.SelectShape(shape, true, true);
+    }
+}
+
+TEST_P(LargeSelectionPaint, SelectAllAndNoneRepaintWhatChanged)
+{
+    Make(GetParam());
+    CSolvaneView& view = *m_drawing->view;
+    const QImage plain = FullPicture();
+
+    view.OnSelectAll();
+    const QImage all = UpdatedPicture();
+    EXPECT_TRUE(all == FullPicture());
+    EXPECT_FALSE(all == plain);
+
+    view.OnSelectNone();
+    EXPECT_TRUE(UpdatedPicture() == plain);
+
+    // One object in place of all of them.
+    view.OnSelectAll();
+    UpdatedPicture();
+    CVQShape* one = m_drawing->Shapes()[size_t(GetParam()) % 900];
+    view.SelectShape(one, false, false);
+    const QImage single = UpdatedPicture();
+    EXPECT_TRUE(single == FullPicture());
+
+    view.DeselectAll();
+    EXPECT_TRUE(UpdatedPicture() == plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LargeSelectionPaint, ::testing::Values(11u, 12u, 13u));
+
+} // namespace
