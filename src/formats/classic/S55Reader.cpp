@@ -15,6 +15,7 @@
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicContainer.h"
+#include "formats/classic/ClassicLabelLayout.h"
 #include "formats/classic/ClassicLinks.h"
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReadContext.h"
@@ -60,10 +61,6 @@ constexpr int kMetricShiftAbove = 20;
 constexpr int kReplacedPatterns = 71;
 constexpr int kMaxGridIndex = 10;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
-// The shape points of a dimension's line ends and its text anchor.
-constexpr int kDimLineStart = 3;
-constexpr int kDimLineEnd = 4;
-constexpr int kDimTextAnchor = 7;
 // The word of a dimension's record that announces its label block.
 constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
 
@@ -652,70 +649,8 @@ std::vector<int> TakePatterns(S55Drawing& d, CSolvaneDoc& doc)
 
 void LayOutLabels(S55Drawing& d, CSolvaneDoc& doc)
 {
-    if (d.labels.empty() && d.dimensions.empty())
-        return;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CDocMapper mapper(&doc);
-    CDrawContext context(&dc, &mapper, &doc);
-    for (auto& [label, value] : d.labels) {
-        label->SetTexts(context, value, CString(), CString());
-        label->UpdateExtents();
-    }
-    // A dimension's text is laid out by its own standard and placed as the
-    // dimension's format places it. The points the file holds stay as they
-    // were (working them out again need not give the very same ones, and a
-    // drawing must not move a little on every save and reopen); only the
-    // text's anchor, which the file does not hold, is taken from the
-    // worked-out geometry.
-    std::vector<LongPoint> stored;
-    for (NativeLayerState::PendingDimension& pending : d.dimensions) {
-        CVQAssocDim& dim = *pending.dimension;
-        if (CVQDimStr* text = dim.GetDimStr()) {
-            context.m_pDimStandard = &dim.m_standard;
-            text->SetTexts(context, pending.value, pending.tolerance1, pending.tolerance2);
-            context.m_pDimStandard = nullptr;
-        }
-        stored.clear();
-        for (int i = 0; i < dim.GetNumShapePoints(); ++i)
-            stored.push_back(dim.GetShapePoint(i));
-        // An angular dimension measures the smaller angle or the other one,
-        // which the file does not say: the one whose dimension line ends
-        // come nearer to the stored ones.
-        if (auto* angular = dynamic_cast<CVQAngularDim*>(&dim)) {
-            const auto miss = [&] {
-                std::uint64_t d = 0;
-                for (int i : {kDimLineStart, kDimLineEnd}) {
-                    const LongPoint p = angular->GetShapePoint(i);
-                    const LongPoint q = stored[std::size_t(i)];
-                    d += std::uint64_t(std::llabs(std::int64_t(p.x) - q.x) + std::llabs(std::int64_t(p.y) - q.y));
-                }
-                for (int i = 0; i < int(stored.size()); ++i)
-                    angular->SetShapePoint(i, stored[std::size_t(i)]);
-                return d;
-            };
-            angular->m_smallAngle = 1;
-            angular->ApplyDimFormat(mapper);
-            const std::uint64_t small = miss();
-            angular->m_smallAngle = 0;
-            angular->ApplyDimFormat(mapper);
-            const std::uint64_t other = miss();
-            angular->m_smallAngle = other < small ? 0 : 1;
-        }
-        dim.ApplyDimFormat(mapper);
-        for (int i = 0; i < int(stored.size()); ++i) {
-            if (i != kDimTextAnchor)
-                dim.SetShapePoint(i, stored[std::size_t(i)]);
-        }
-        dim.UpdateExtents();
-    }
-    if (!d.dimensions.empty()) {
-        for (CVQGroupShape* group : d.groups) {
-            group->UpdateExtents();
-            if (group->m_datumCode == CVQShape::kDatumCenter)
-                group->SetDatumCode(CVQShape::kDatumCenter);
-        }
-    }
+    ClassicPendingTexts texts{std::move(d.labels), std::move(d.dimensions), std::move(d.groups)};
+    LayOutClassicTexts(texts, doc);
 }
 
 void Apply(S55Drawing& d, CSolvaneDoc& doc)
