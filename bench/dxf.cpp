@@ -2,73 +2,19 @@
 // circles) in memory, reported in MB/s of file, beside a plain copy of the
 // same bytes as the baseline of this machine and run.
 
-#include "MixedDrawing.h"
-#include "document/Layer.h"
+#include "FormatBenchmarks.h"
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DxfWriter.h"
 #include "platform/File.h"
-#include "platform/Language.h"
-
-#include <QGuiApplication>
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <vector>
-
-namespace {
-
-constexpr int kObjects = 100000;
-
-QByteArray Write(const CSolvaneDoc& doc)
-{
-    CMemFile file(0x100000);
-    WriteDXF(doc, file);
-    return file.Detach();
-}
-
-void BM_PlainCopy(benchmark::State& state)
-{
-    CSolvaneDoc doc;
-    FillMixedDrawing(doc, kObjects);
-    const QByteArray bytes = Write(doc);
-    std::vector<char> target(size_t(bytes.size()));
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.constData(), target.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());
-}
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_DxfWrite(benchmark::State& state)
-{
-    CSolvaneDoc doc;
-    FillMixedDrawing(doc, kObjects);
-    qsizetype size = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = Write(doc);
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.constData());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * size);
-    state.counters["objects/s"] =
-        benchmark::Counter(double(kObjects), benchmark::Counter::kIsIterationInvariantRate);
-}
-BENCHMARK(BM_DxfWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    SetInterfaceLanguage(UiLanguage::English);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    RegisterFileFormatBenchmarks({"Dxf",
+                                  [](CSolvaneDoc& doc) {
+                                      CMemFile file(0x100000);
+                                      WriteDXF(doc, file);
+                                      return file.Detach();
+                                  },
+                                  {}});
+    return RunBenchmarkProgram(argc, argv);
 }
