@@ -13,6 +13,7 @@
 #include "app/ToolPalette.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "platform/ActionCmdUI.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -53,6 +55,8 @@ const QString kPlacementSection = QStringLiteral("MainWindow");
 const QString kPlacementKey = QStringLiteral("Placement");
 // The palettes' profile, so spelled in every saved setting.
 const QString kPaletteStateProfile = QStringLiteral("PalleteState");
+// The title of the menu bar's Text menu.
+constexpr UINT kTextMenuTitle = 3401;
 
 // Some command target of the program has a handler for the command.
 bool IsCommandHandledByProgram(UINT id)
@@ -175,6 +179,17 @@ bool CMainFrame::CreateToolPalette()
     const QRect work = screen ? screen->availableGeometry() : QRect();
     m_pToolPaletteFrame->FloatAt(QPoint(work.left() + 10, work.top() + 50));
     m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateButtons(); });
+    // A held text button offers the Text menu of the menu bar, its items
+    // brought up to date first.
+    palette->SetTextMenu([this](QPoint at) {
+        for (QAction* action : menuBar()->actions()) {
+            if (action->menu() && action->text() == LoadQString(kTextMenuTitle)) {
+                UpdateMenuItems(action->menu(), m_app.GetRouter());
+                action->menu()->exec(at);
+                return;
+            }
+        }
+    });
     // The palette comes back where it was left when places are remembered;
     // the tool palette is always shown at start.
     if (m_app.m_appDefaults.toolSaveLocation == 1)

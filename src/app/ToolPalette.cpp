@@ -347,9 +347,10 @@ void CToolPalette::OnTimer(UINT id)
                           m_pictures[size_t(group)].firstImage + chosen);
         }
     }
-    // A held text button pops up the drawing window's Text menu; that menu
-    // comes with the text tool's commands, which are not built yet, so the
-    // hold only completes the click.
+    // A held text button pops up the drawing window's Text menu; the text
+    // tool becomes current when it closes.
+    if (held == kToolText && m_showTextMenu)
+        m_showTextMenu(mapToGlobal(m_lastMouse));
     m_heldCommand = 0;
     // The pending click completes on the button's (possibly new) tool.
     CompleteClick(m_heldPoint);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class CCommandRouter;
@@ -78,6 +79,11 @@ public:
     // The hold timer fired.
     void OnTimer(UINT id);
 
+    // Shows the drawing window's Text menu at a screen point and returns
+    // when it has closed; the main window gives it. Without one a held
+    // text button only completes its click.
+    void SetTextMenu(std::function<void(QPoint screen)> show) { m_showTextMenu = std::move(show); }
+
     // Enables and presses the buttons as the command route answers, and
     // shows on each group button the variant that is the current tool.
     void UpdateButtons();
@@ -108,6 +114,7 @@ private:
     void DrawButton(CDC& dc, int button);
 
     const CCommandRouter& m_router;
+    std::function<void(QPoint)> m_showTextMenu;
     std::array<Button, kGroupCount> m_buttons{};
     std::array<GroupPictures, kGroupCount> m_pictures;
     // The button the mouse went down on, until it comes up; -1 for none.

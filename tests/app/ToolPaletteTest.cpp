@@ -279,3 +279,36 @@ TEST_F(ToolPaletteTest, TooltipsNameTheShownToolWithTheirLineBreaks)
 }
 
 } // namespace
+
+namespace {
+
+// Holding the text button offers the Text menu at the pointer; the text tool
+// becomes current once it has closed. A quick click shows no menu.
+TEST_F(ToolPaletteTest, AHeldTextButtonOffersTheTextMenuThenChoosesTheTool)
+{
+    constexpr int kTextButton = 7;
+    std::vector<QPoint> shown;
+    size_t chosenWhenShown = 99;
+    m_palette.SetTextMenu([&](QPoint at) {
+        shown.push_back(at);
+        chosenWhenShown = m_target.chosen.size();
+    });
+    Click(kTextButton);
+    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(m_target.chosen.size(), 1u);
+    m_target.chosen.clear();
+
+    Press(kTextButton);
+    ASSERT_TRUE(m_palette.IsHoldTimerRunning());
+    m_palette.OnTimer(CToolPalette::kHoldTimer);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], m_palette.mapToGlobal(ButtonCentre(kTextButton)));
+    // The tool is chosen after the menu, once.
+    EXPECT_EQ(chosenWhenShown, 0u);
+    ASSERT_EQ(m_target.chosen.size(), 1u);
+    EXPECT_EQ(m_target.chosen[0], UINT(kToolText));
+    QTest::mouseRelease(&m_palette, Qt::LeftButton, {}, ButtonCentre(kTextButton));
+    EXPECT_EQ(m_target.chosen.size(), 1u);
+}
+
+} // namespace
