@@ -136,12 +136,10 @@ std::unique_ptr<CVQShape> ReadAreaLabel(NativeRecordReader& reader)
     return nullptr;
 }
 
-std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader)
+std::unique_ptr<CVQShape> TakeClassicLabelText(NativeLayerState& layer, std::uint32_t owner, bool alongFlag,
+                                               std::int32_t& linkNumber,
+                                               const std::function<void(CVQDimStr&, CString&)>& readFields)
 {
-    SwapTextRecord(reader);
-    NativeLayerState& layer = reader.Layer();
-    const RecordImage& r = reader.Record();
-    const std::uint32_t owner = r.Get32(74);
     const auto waiting = layer.waitingAreas.find(owner);
     if (waiting != layer.waitingAreas.end()) {
         const std::size_t index = waiting->second;
@@ -152,20 +150,28 @@ std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader)
         std::unique_ptr<CVQShape> label = std::move(object->second);
         layer.waitingAreaObjects.erase(object);
         auto* area = static_cast<CVQArea*>(label.get());
-        ReadTextFields(reader, *area, layer.labels[index].value);
+        readFields(*area, layer.labels[index].value);
         layer.labels[index].label = area;
         // The writer numbered the label's links with its first record.
-        reader.m_linkNumber = layer.labels[index].firstNumber;
+        linkNumber = layer.labels[index].firstNumber;
         return label;
     }
-    auto text = std::make_unique<CVQDimStr>((r.Get16(48) & 1) != 0, nullptr);
+    auto text = std::make_unique<CVQDimStr>(alongFlag, nullptr);
     NativeLayerState::PendingLabel pending;
     pending.area = false;
     pending.ownerId = owner;
-    ReadTextFields(reader, *text, pending.value);
+    readFields(*text, pending.value);
     pending.label = text.get();
     layer.labels.push_back(pending);
     return text;
+}
+
+std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader)
+{
+    SwapTextRecord(reader);
+    const RecordImage& r = reader.Record();
+    return TakeClassicLabelText(reader.Layer(), r.Get32(74), (r.Get16(48) & 1) != 0, reader.m_linkNumber,
+                                [&](CVQDimStr& text, CString& value) { ReadTextFields(reader, text, value); });
 }
 
 // ---- dimension lines

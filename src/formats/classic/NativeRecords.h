@@ -16,6 +16,7 @@
 #include "platform/CString.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -151,6 +152,15 @@ struct NativeLayerState {
     };
     std::vector<PendingDimension> dimensions;
 };
+
+// A text record of the label kinds, as .s55 and .vqd both store it: the text
+// of the area label waiting for owner, which then takes the area's place
+// (with the link number the writer gave the label's first record), or else
+// a dimension line's text, held until its owner is found. alongFlag is the
+// text's own flag bit; readFields fills a label's text from the record.
+std::unique_ptr<CVQShape> TakeClassicLabelText(NativeLayerState& layer, std::uint32_t owner, bool alongFlag,
+                                               std::int32_t& linkNumber,
+                                               const std::function<void(CVQDimStr&, CString&)>& readFields);
 
 // The record being read, for the kind's reader.
 class NativeRecordReader {

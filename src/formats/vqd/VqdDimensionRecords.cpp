@@ -265,33 +265,9 @@ std::unique_ptr<CVQShape> ReadVqdAreaLabel(VqdRecordReader& reader)
 std::unique_ptr<CVQShape> ReadVqdDimensionText(VqdRecordReader& reader)
 {
     SwapTextRecord(reader.Cursor());
-    NativeLayerState& layer = reader.Layer();
     const RecordImage& r = reader.Record();
-    const std::uint32_t owner = r.Get32(70);
-    const auto waiting = layer.waitingAreas.find(owner);
-    if (waiting != layer.waitingAreas.end()) {
-        const std::size_t index = waiting->second;
-        layer.waitingAreas.erase(waiting);
-        auto object = layer.waitingAreaObjects.find(owner);
-        if (object == layer.waitingAreaObjects.end())
-            return nullptr;
-        std::unique_ptr<CVQShape> label = std::move(object->second);
-        layer.waitingAreaObjects.erase(object);
-        auto* area = static_cast<CVQArea*>(label.get());
-        ReadTextFields(reader, *area, layer.labels[index].value);
-        layer.labels[index].label = area;
-        // The writer numbered the label's links with its first record.
-        reader.m_linkNumber = layer.labels[index].firstNumber;
-        return label;
-    }
-    auto text = std::make_unique<CVQDimStr>((r.Get16(44) & 1) != 0, nullptr);
-    NativeLayerState::PendingLabel pending;
-    pending.area = false;
-    pending.ownerId = owner;
-    ReadTextFields(reader, *text, pending.value);
-    pending.label = text.get();
-    layer.labels.push_back(pending);
-    return text;
+    return TakeClassicLabelText(reader.Layer(), r.Get32(70), (r.Get16(44) & 1) != 0, reader.m_linkNumber,
+                                [&](CVQDimStr& text, CString& value) { ReadTextFields(reader, text, value); });
 }
 
 // ---- dimension lines
