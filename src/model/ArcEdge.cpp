@@ -253,10 +253,22 @@ CVQShape* CArcEdge::CreateShape() const
         arc->SetShapePoint(3, m_centre + RotateVector(m_radii, m_rotation));
         arc->m_rotation = NormalizeFixedAngle(m_rotation);
     }
+    // A circular arc takes its radius from its first point. An edge read
+    // from an arc whose far end lay off its circle, and then turned round to
+    // continue a path, starts at that far end; the copy is made from the end
+    // that lies on the circle, running the other way, so that it keeps the
+    // edge's radius and a drawing saved twice gives the same arc.
+    bool fromEnd = false;
+    if (IsCircular()) {
+        const auto off = [&](const LongPoint& p) {
+            return std::llabs(std::int64_t(FixedVectorLength(p - m_centre)) - m_radii.x);
+        };
+        fromEnd = off(m_end) < off(m_start);
+    }
     arc->SetShapePoint(0, m_centre);
-    arc->SetShapePoint(1, m_start);
-    arc->SetShapePoint(2, m_end);
-    arc->m_direction = m_direction;
+    arc->SetShapePoint(1, fromEnd ? m_end : m_start);
+    arc->SetShapePoint(2, fromEnd ? m_start : m_end);
+    arc->m_direction = fromEnd ? (m_direction == kClockwise ? kAnticlockwise : kClockwise) : m_direction;
     arc->UpdateExtents();
     return arc;
 }

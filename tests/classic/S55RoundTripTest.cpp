@@ -585,6 +585,43 @@ TEST_F(S55RoundTripTest, WritingTwiceGivesTheSameBytes)
     ExpectSameBytes(WriteToBytes(doc), first);
 }
 
+// An outline's arc may start off its circle: a part whose far end lay off
+// the circle, read and turned round to continue the path, leaves it so. Its
+// radius is the circle's, taken from the other end; saved, read and saved
+// again the arc keeps that radius and the file its bytes.
+TEST_F(S55RoundTripTest, OutlineArcStartingOffItsCircleKeepsItsRadius)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    const LongPoint centre = P(10, 5);
+    const Fixed radius = FixedVectorLength(P(0, 0) - centre);   // about 11.18; (10, 10) lies 5 away
+    CEdgeList edges;
+    edges.push_back(std::make_unique<CEdge>(P(0, 0), P(10, 0)));
+    edges.push_back(std::make_unique<CBezierEdge>(P(10, 0), P(14, 4), P(13, 8), P(10, 10)));
+    edges.push_back(std::make_unique<CArcEdge>(centre, LongPoint{radius, radius}, P(10, 10), P(0, 0),
+                                               CArcEdge::kClockwise, 0));
+    auto* shape = new CVQMetaPolyShape(std::move(edges));
+    shape->UpdateExtents();
+    shape->SetDatumCode(CVQShape::kDatumCenter);
+    doc.GetLayer(0)->m_shapes.Add(shape);
+    const Bytes first = WriteToBytes(doc);
+
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
+    ExpectSameShapes(*doc.GetLayer(0), *read.GetLayer(0));
+    const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(read.GetLayer(0)->m_shapes[0]);
+    ASSERT_NE(outline, nullptr);
+    ASSERT_EQ(outline->Edges().size(), 3u);
+    const auto* arc = dynamic_cast<const CArcEdge*>(outline->Edges()[2].get());
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->m_radii.x, radius);
+    EXPECT_EQ(arc->m_start, P(10, 10));
+    EXPECT_EQ(arc->m_end, P(0, 0));
+    ExpectSameBytes(WriteToBytes(read), first);
+}
+
 // The drawing's own paper survives: the file carries no paper size, and a
 // read keeps the printer's paper as it was rather than making it 0 x 0.
 TEST_F(S55RoundTripTest, FileWithoutPaperKeepsThePrintersPaper)
