@@ -4,7 +4,8 @@
 # block): "objects" holds a group record with two member lines, a hatch
 # with information strings, a rectangle, a poly spline, a text of two runs
 # and a bitmap of a 32-bit item, with a palette, field names, a font table
-# and a report; "empty" a drawing of one empty layer.
+# and a report; "dimensions" an aligned linear dimension, a diameter and an
+# angular dimension; "empty" a drawing of one empty layer.
 import os
 import struct
 
@@ -46,9 +47,9 @@ def color(r, g, b, a, kind, index=0):
     return f32(r) + f32(g) + f32(b) + f32(a) + u32(kind) + u32(index) + u32(0)
 
 
-def head(typ, oid, parent, flags, info=False):
+def head(typ, oid, parent, flags, info=False, rotation=0.0):
     r = u32(typ) + u32(0) + u32(0) + f64(0) * 3
-    r += u64(oid) + u64(parent) + u64(0) + u32(0) + u64(1 if info else 0) + f64(0)
+    r += u64(oid) + u64(parent) + u64(0) + u32(0) + u64(1 if info else 0) + f64(rotation)
     r += color(0, 0, 0, 1, 1) + f64(1) + u8(0) + u8(0) + u32(1) + bytes(16) + u32(0)
     return r + u32(flags) + u32(0) + u64(0) + u32(0) + u32(0)
 
@@ -84,6 +85,31 @@ def objects():
     recs.append(t)
     recs.append(head(48, 17, 0, 0) + fill() + ddb(0, 0, 0) + ddb(0, 20, 0) + ddb(20, 20, 0) + ddb(20, 0, 0)
                 + u16(0) + u16(0) + u16(2) + u16(2) + u32(0) + f32(0) + u64(0) + u64(0))
+    return recs
+
+
+def assoc_dim(typ, oid, rotation, label_shown, value, label):
+    r = head(typ, oid, 0, 0, False, rotation) + fill() + u16(0x302) + u32(0) + u32(12) + f64(0)
+    r += u16(0) + u8(1) + u8(0) + u8(1) + u8(label_shown) + u8(0) + u8(0) + u16(0) * 4 + f64(0) * 2 + u64(0) * 2
+    r += u16(0) + u16(0) + u32(0) + f64(2) * 5 + u32(50) + u32(50) + f64(3) * 3
+    r += bytes(64) + s(value) + s('') + s('') + u64(0) + u32(0) + s(label)
+    return r
+
+
+def dimensions():
+    recs = []
+    points = [(0, 0), (40, 0), (20, 10), (0, 2), (0, 12), (40, 2), (40, 12), (0, 10), (40, 10), (40, 10),
+              (30, 10), (30, 10), (20, 10)]
+    recs.append(assoc_dim(83, 21, 30.0, 1, '40', 'Achse') + b''.join(ddb(y, x) for x, y in points)
+                + u32(0) + f64(0) + f64(0) + u64(0) + u64(0))
+    radial = [(60, 60), (60, 60), (75, 70), (0, 0), (0, 0), (0, 0), (0, 0), (50, 60), (70, 60), (70, 60),
+              (75, 70), (75, 70), (80, 70)]
+    recs.append(assoc_dim(86, 22, 0.0, 0, '20', '') + b''.join(ddb(y, x) for x, y in radial)
+                + u32(0) + f64(0) + f64(0) + u64(0) + u64(0))
+    angular = [(130, 100), (100, 70), (0, 0), (0, 0), (125, 80), (0, 0), (100, 100), (0, 0), (0, 0), (0, 0), (0, 0)]
+    kinds = [0x81, 0x81, 0, 0, 0x81, 0, 0x91, 0, 0, 0, 0]
+    recs.append(assoc_dim(88, 23, 0.0, 0, '90', '') + b''.join(ddb(y, x, k) for (x, y), k in zip(angular, kinds))
+                + f64(30) + f64(0) + f64(90) + u16(4) + f64(0) * 2 + u16(0) + f64(0) + u64(0) + u64(0))
     return recs
 
 
@@ -136,5 +162,7 @@ folder = os.path.join(root, 'fuzz', 'corpus', 'vq60')
 os.makedirs(folder, exist_ok=True)
 with open(os.path.join(folder, 'objects'), 'wb') as f:
     f.write(drawing(objects(), full_extras))
+with open(os.path.join(folder, 'dimensions'), 'wb') as f:
+    f.write(drawing(dimensions(), lambda section: iter(())))
 with open(os.path.join(folder, 'empty'), 'wb') as f:
     f.write(drawing([], lambda section: iter(())))

@@ -62,15 +62,15 @@ inline VQ60Bytes& LayerEntry(VQ60Bytes& b, std::uint64_t records, std::uint64_t 
     return b.u32(numerator).u32(denominator).u32(0).u16(flags).str(name);
 }
 
-// A shape head (type, ids, datum, rotation 0, a black pen of width 1,
-// flags) for a record built by hand.
+// A shape head (type, ids, datum, rotation in degrees, a black pen of
+// width 1, flags) for a record built by hand.
 inline VQ60Bytes& Head(VQ60Bytes& b, std::uint32_t type, std::uint64_t id, std::uint64_t parent, std::uint32_t flags,
-                       bool info = false, std::uint32_t propListForm = 0)
+                       bool info = false, std::uint32_t propListForm = 0, double rotation = 0)
 {
     b.u32(type).u32(0).u32(0);
     b.point3(0, 0);
     b.u64(id).u64(parent).u64(0).u32(propListForm).u64(info ? 1 : 0);
-    b.f64(0);
+    b.f64(rotation);
     b.color(0, 0, 0, 1, 1, 0).f64(1).u8(0).u8(0).u32(1).zeros(16).u32(0);
     return b.u32(flags).u32(0).u64(0).i32(0).i32(0);
 }

@@ -5,10 +5,15 @@
 
 #include "VQ60FileBytes.h"
 
+#include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
+#include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
+#include "platform/DC.h"
+#include "render/DrawContext.h"
 #include "document/Layer.h"
 #include "render/DocMapper.h"
 #include "document/SolvaneDoc.h"
@@ -922,6 +927,248 @@ TEST_F(VQ60FileTest, CentreMarkComesBack)
     EXPECT_EQ(back->m_format.m_textDisplay, 2);
     EXPECT_NEAR(back->m_crossLength, mark->m_crossLength, 2);
     EXPECT_NEAR(back->m_gap, mark->m_gap, 2);
+}
+
+
+// The measured dimensions as the program leaves them: texts set, laid out
+// from their points, the points kept where they stand.
+void LayOut(CSolvaneDoc& doc, CVQAssocDim& dim, const CString& value, const CString& tolerance1 = CString(),
+            const CString& tolerance2 = CString())
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CDocMapper mapper(&doc);
+    CDrawContext context(&dc, &mapper, &doc);
+    context.m_pDimStandard = &dim.m_standard;
+    dim.GetDimStr()->SetTexts(context, value, tolerance1, tolerance2);
+    dim.ApplyDimFormat(mapper);
+    std::vector<LongPoint> points;
+    for (int i = 0; i < dim.GetNumShapePoints(); ++i)
+        points.push_back(dim.GetShapePoint(i));
+    dim.ApplyDimFormat(mapper);
+    for (int i = 0; i < int(points.size()); ++i)
+        if (i != 7)
+            dim.SetShapePoint(i, points[std::size_t(i)]);
+    dim.UpdateExtents();
+}
+
+// Linear, radial and angular dimensions come back with their kind, angle,
+// radius, marks, format (its own label and round-off included), texts and
+// points; one inside a group keeps its place there; and the file written
+// from what was read is the file read.
+TEST_F(VQ60FileTest, MeasuredDimensionsComeBack)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    DimStandard standard;
+    standard.Init(0);
+    DimFormat format;
+    format.Init(DimFormat::kLinear, 0);
+    format.m_showLabel = true;
+    format.m_label = "Stra\xDF" "e";
+    format.m_roundOff = 5;
+    auto* linear = new CVQLineDim(standard, format, 3, 9, CVQLineDim::kParallel, 0x1E0000);
+    WithPoints(linear, {P(0, 30), P(20, 40), P(8, 44)});
+    LayOut(original, *linear, CString(format.m_label));
+    DimFormat radialFormat;
+    radialFormat.Init(DimFormat::kRadial, 0);
+    radialFormat.m_roundOff = 2;
+    auto* diameter = new CVQRadialDim(standard, radialFormat, 2, 7, CVQRadialDim::kDiameter, P(80, 30), 5 * kOne,
+                                      P(90, 36));
+    LayOut(original, *diameter, CString("\xD8" "10"), CString("+0.1"), CString("-0.1"));
+    DimFormat angularFormat;
+    angularFormat.Init(DimFormat::kAngular, 0);
+    auto* angular = new CVQAngularDim(standard, angularFormat, 6, 6, false);
+    angular->SetShapePoint(0, P(110, 30));
+    angular->SetShapePoint(1, P(100, 40));
+    angular->SetShapePoint(2, P(112, 38));
+    angular->SetShapePoint(12, P(100, 30));
+    LayOut(original, *angular, CString("270\xB0"));
+    auto* group = new CVQGroupShape;
+    group->AddMember(angular);
+    group->UpdateExtents();
+    CLayer& layer = *original.GetLayer(0);
+    layer.m_shapes.Add(linear);
+    layer.m_shapes.Add(diameter);
+    layer.m_shapes.Add(group);
+
+    const Bytes first = WriteToBytes(original);
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
+    const CLayer& back = *read.GetLayer(0);
+    ASSERT_EQ(back.m_shapes.GetSize(), 3);
+    const auto* readGroup = dynamic_cast<const CVQGroupShape*>(back.m_shapes[2]);
+    ASSERT_NE(readGroup, nullptr);
+    ASSERT_EQ(readGroup->GetMembers().size(), 1u);
+    const CVQAssocDim* dims[] = {linear, diameter, angular};
+    const CVQShape* again[] = {back.m_shapes[0], back.m_shapes[1], readGroup->GetMembers()[0]};
+    for (int k = 0; k < 3; ++k) {
+        const CVQAssocDim& x = *dims[k];
+        const auto* y = dynamic_cast<const CVQAssocDim*>(again[k]);
+        SCOPED_TRACE(x.GetRuntimeClass()->m_lpszClassName);
+        ASSERT_NE(y, nullptr);
+        ASSERT_EQ(x.GetRuntimeClass(), y->GetRuntimeClass());
+        for (int i = 0; i < x.GetNumShapePoints(); ++i)
+            ExpectNear(y->GetShapePoint(i), x.GetShapePoint(i), "point " + std::to_string(i));
+        EXPECT_EQ(y->m_startMark, x.m_startMark);
+        EXPECT_EQ(y->m_endMark, x.m_endMark);
+        EXPECT_EQ(y->m_format.m_roundOff, x.m_format.m_roundOff);
+        EXPECT_EQ(y->m_format.m_showLabel, x.m_format.m_showLabel);
+        EXPECT_EQ(y->m_format.m_label, x.m_format.m_label);
+        ASSERT_NE(y->GetDimStr(), nullptr);
+        EXPECT_EQ(y->GetDimStr()->m_pOwner, y);
+        EXPECT_EQ(y->GetDimStr()->m_value, x.GetDimStr()->m_value);
+        EXPECT_EQ(y->GetDimStr()->m_tolerance1, x.GetDimStr()->m_tolerance1);
+        EXPECT_EQ(y->GetDimStr()->m_tolerance2, x.GetDimStr()->m_tolerance2);
+    }
+    const auto* linearBack = static_cast<const CVQLineDim*>(again[0]);
+    EXPECT_EQ(linearBack->m_kind, CVQLineDim::kParallel);
+    EXPECT_NEAR(linearBack->m_angle, linear->m_angle, 1);
+    const auto* diameterBack = static_cast<const CVQRadialDim*>(again[1]);
+    EXPECT_TRUE(diameterBack->IsDiameter());
+    EXPECT_NEAR(diameterBack->m_geometry.m_radius, diameter->m_geometry.m_radius, 2);
+    EXPECT_EQ(static_cast<const CVQAngularDim*>(again[2])->m_smallAngle, angular->m_smallAngle);
+
+    const Bytes second = WriteToBytes(read);
+    CSolvaneDoc third;
+    NewDrawing(third);
+    ASSERT_TRUE(ReadBytes(third, second, problem));
+    EXPECT_EQ(WriteToBytes(third), second);
+}
+
+// A measured dimension's record built by hand: the associative part with a
+// format (label shown or not), a zero standard, the three texts and the
+// format's label, then the thirteen points (x, y in the file's unit).
+void LineDimRecord(VQ60Bytes& b, std::uint32_t type, std::uint64_t id, double rotation, bool labelShown,
+                   std::string_view value, std::string_view label, const std::vector<std::pair<double, double>>& points)
+{
+    Head(b, type, id, 0, 0, false, 0, rotation);
+    Fill(b);
+    b.u16(2).u32(0).u32(12).f64(0);
+    b.u16(0).u8(1).u8(0).u8(0).u8(labelShown ? 1 : 0).u8(0).u8(0).u16(0).u16(0).u16(0).u16(0);
+    b.f64(0).f64(0).u64(0).u64(0);
+    b.zeros(80).zeros(64);
+    b.str(value).str("").str("").u64(0).u32(0).str(label);
+    for (const auto& [x, y] : points)
+        b.ddb(y, x);
+    b.u32(0).f64(0).f64(0).u64(0);
+    EmptyTrailer(b);
+}
+
+// Thirteen points: (i, 2i) for each, but those given.
+std::vector<std::pair<double, double>> Points13(std::initializer_list<std::pair<int, std::pair<double, double>>> given)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 13; ++i)
+        points.emplace_back(10.0 * i, 20.0 * i);
+    for (const auto& [i, p] : given)
+        points[std::size_t(i)] = p;
+    return points;
+}
+
+const CVQAssocDim& ReadOneDimension(BuiltFile& b, CSolvaneDoc& doc)
+{
+    b.records = 1;
+    const Bytes file = b.Finish();
+    NewDrawing(doc);
+    FileProblem problem;
+    EXPECT_TRUE(ReadBytes(doc, file, problem)) << int(problem.m_cause);
+    EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    const auto* dim = dynamic_cast<const CVQAssocDim*>(doc.GetLayer(0)->m_shapes[0]);
+    if (!dim)
+        throw std::runtime_error("no dimension read");
+    return *dim;
+}
+
+// An aligned record takes its rotation as its angle; a repeated point
+// stands for the one before it.
+TEST_F(VQ60FileTest, GeneratedLinearDimensionRecord)
+{
+    BuiltFile b;
+    // #9 equals #10: point 5 is point 4 (#8), not #10; #11 differs from #12.
+    LineDimRecord(b.block, 83, 1, 30, false, "12", "",
+                  Points13({{8, {50, 60}}, {9, {70, 80}}, {10, {70, 80}}, {11, {1, 1}}, {12, {90, 95}}}));
+    CSolvaneDoc doc;
+    const auto& dim = static_cast<const CVQLineDim&>(ReadOneDimension(b, doc));
+    EXPECT_EQ(dim.m_kind, CVQLineDim::kParallel);
+    EXPECT_EQ(dim.m_angle, 30 * kOne);
+    EXPECT_EQ(dim.GetShapePoint(0), (LongPoint{0, 0}));
+    EXPECT_EQ(dim.GetShapePoint(2), (LongPoint{Units(20), Units(40)}));
+    EXPECT_EQ(dim.GetShapePoint(3), (LongPoint{Units(70), Units(140)}));   // #7
+    EXPECT_EQ(dim.GetShapePoint(4), (LongPoint{Units(50), Units(60)}));    // #8
+    EXPECT_EQ(dim.GetShapePoint(5), dim.GetShapePoint(4));
+    EXPECT_EQ(dim.GetShapePoint(6), (LongPoint{Units(90), Units(95)}));    // #12
+    EXPECT_EQ(dim.GetShapePoint(8), (LongPoint{Units(30), Units(60)}));    // #3
+    EXPECT_EQ(dim.GetShapePoint(11), (LongPoint{Units(60), Units(120)}));  // #6
+    EXPECT_EQ(dim.GetDimStr()->m_value, "12");
+}
+
+// A diameter record's radius is half its dimension line.
+TEST_F(VQ60FileTest, GeneratedDiameterRecordHalvesItsLine)
+{
+    BuiltFile b;
+    LineDimRecord(b.block, 86, 1, 0, false, "10", "", Points13({{0, {40, 40}}, {7, {0, 0}}, {8, {0, 10}}}));
+    CSolvaneDoc doc;
+    const auto& dim = static_cast<const CVQRadialDim&>(ReadOneDimension(b, doc));
+    EXPECT_TRUE(dim.IsDiameter());
+    EXPECT_NEAR(dim.m_geometry.m_radius, Units(5), 1);
+    EXPECT_EQ(dim.GetShapePoint(0), (LongPoint{Units(40), Units(40)}));
+}
+
+// Which texts a dimension's text takes: the format's label when it is shown
+// (a linear dimension's only when not empty), else the record's texts (a
+// linear dimension's only when its value is not empty).
+TEST_F(VQ60FileTest, GeneratedDimensionTexts)
+{
+    struct Case {
+        std::uint32_t type;
+        bool labelShown;
+        const char* value;
+        const char* label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {81, false, "", "", ""},
+        {81, false, "7.5", "", "7.5"},
+        {81, true, "7.5", "Achse", "Achse"},
+        {81, true, "7.5", "", "7.5"},
+        {85, true, "7.5", "", ""},
+        {85, false, "", "R", ""},
+        {85, false, "R 4", "", "R 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.value + "/" + c.label);
+        BuiltFile b;
+        LineDimRecord(b.block, c.type, 1, 0, c.labelShown, c.value, c.label, Points13({}));
+        CSolvaneDoc doc;
+        const CVQAssocDim& dim = ReadOneDimension(b, doc);
+        EXPECT_EQ(dim.GetDimStr()->m_value, c.shown);
+    }
+}
+
+// An angular record's eleven points go to the dimension's points in their
+// order, its text at the fifth.
+TEST_F(VQ60FileTest, GeneratedAngularDimensionRecord)
+{
+    BuiltFile b;
+    Head(b.block, 88, 1, 0, 0);
+    Fill(b.block);
+    b.block.u16(2).u32(0).u32(12).f64(90);
+    b.block.u16(0).u8(1).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0).u16(0).u16(0).u16(0).f64(0).f64(0).u64(0).u64(0);
+    b.block.zeros(80).zeros(64).str("90\xB0").str("").str("").u64(0).u32(0).str("");
+    for (int i = 0; i < 11; ++i)
+        b.block.ddb(7.0 * i, 3.0 * i);
+    b.block.f64(10).f64(0).f64(90).u16(4).f64(0).f64(0).u16(0).f64(0).u64(0);
+    EmptyTrailer(b.block);
+    CSolvaneDoc doc;
+    const CVQAssocDim& dim = ReadOneDimension(b, doc);
+    ASSERT_NE(dynamic_cast<const CVQAngularDim*>(&dim), nullptr);
+    const int order[] = {0, 1, 3, 4, 2, 5, 12, 8, 9, 10, 11};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(dim.GetShapePoint(order[i]), (LongPoint{Units(3.0 * i), Units(7.0 * i)})) << i;
+    EXPECT_EQ(dim.GetDimStr()->m_value, "90\xB0");
 }
 
 } // namespace

@@ -21,16 +21,6 @@ using namespace ClassicDim;
 
 constexpr std::size_t kMaxLabel = 255;
 
-// The stored points of a linear dimension: its shape points in this order
-// (the text anchor, point 7, is not stored).
-constexpr int kLinearPoints[] = {0, 1, 2, 8, 9, 10, 11, 3, 4, 4, 5, 5, 6};
-// A radial dimension's: the centre twice, the location, four empty slots,
-// then the dimension line's ends and the extension and leader ends.
-constexpr int kRadialPoints[] = {0, 0, 2, -1, -1, -1, -1, 3, 4, 4, 5, 5, 6};
-// An angular dimension's, with the second flag byte of each, then the
-// radius and the two angles with their sweeps.
-constexpr int kAngularPoints[] = {0, 1, 3, 4, 2, 5, 12, 8, 9, 10, 11};
-constexpr BYTE kAngularFlags[] = {0x81, 0x81, 0, 0, 0x81, 0, 0x91, 0, 0, 0, 0};
 constexpr std::size_t kAngularValuesAt = kPointsAt + 110;
 constexpr BYTE kVertex = 0x81;
 

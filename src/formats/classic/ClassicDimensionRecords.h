@@ -42,6 +42,17 @@ constexpr std::size_t kLinearSize = kPointsAt + 130;
 constexpr std::size_t kCentreMarkSize = kPointsAt + 18;
 constexpr std::size_t kAngularSize = kPointsAt + 134;
 
+// The stored points of a linear dimension: its shape points in this order
+// (the text anchor, point 7, is not stored). The .vq60 records store the
+// same points in the same order.
+inline constexpr int kLinearPoints[] = {0, 1, 2, 8, 9, 10, 11, 3, 4, 4, 5, 5, 6};
+// A radial dimension's: the centre twice, the location, four empty slots,
+// then the dimension line's ends and the extension and leader ends.
+inline constexpr int kRadialPoints[] = {0, 0, 2, -1, -1, -1, -1, 3, 4, 4, 5, 5, 6};
+// An angular dimension's, with the second flag byte of each.
+inline constexpr int kAngularPoints[] = {0, 1, 3, 4, 2, 5, 12, 8, 9, 10, 11};
+inline constexpr BYTE kAngularFlags[] = {0x81, 0x81, 0, 0, 0x81, 0, 0x91, 0, 0, 0, 0};
+
 // Which stored-point layout a dimension record has.
 enum class Layout { kLinear, kRadial, kAngular, kCentreMark };
 } // namespace ClassicDim

@@ -4,12 +4,16 @@
 
 #include "formats/vq60/VQ60File.h"
 
+#include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
+#include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
 #include "document/SolvaneDoc.h"
 #include "model/ScalePair.h"
+#include "formats/classic/ClassicDimensionRecords.h"
 #include "formats/vq60/DimensionRecords.h"
 #include "formats/vq60/LineRecords.h"
 #include "formats/vq60/RectangleRecords.h"
@@ -32,10 +36,12 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "model/VQText.h"
+#include "platform/Exceptions.h"
 #include "platform/Palette.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace formatVQ60;
 
@@ -646,6 +652,83 @@ void DimensionPart(const CVQAssocDim& dim, PhVQAssocDim& r, VQ60Archive& ar, std
     r.m_dimFlags = std::uint16_t(2 | (roundOff << 8));
     if (text)
         text->GetTexts(r.m_value, r.m_tolerance1, r.m_tolerance2);
+    // The format's own label rides in the last text, where it is read back
+    // (the format record has no room for it).
+    r.m_label = dim.m_format.m_label;
+}
+
+// The direction of a dimension text's box: from its first corner to its
+// second.
+Fixed TextBoxDirection(const CVQDimStr& text)
+{
+    return VectorToSignedFixedAngle(text.m_corners[1] - text.m_corners[0]);
+}
+
+int WriteLinearDimension(const CVQLineDim& dim, VQ60Archive& ar)
+{
+    if (dim.m_kind < CVQLineDim::kHorizontal || dim.m_kind > CVQLineDim::kPerpendicular)
+        throw UnwritableContent("a linear dimension of a kind the format does not have",
+                                "a linear dimension of a kind the format does not have");
+    PhVQLineDim r;
+    DimensionPart(dim, r, ar, std::uint32_t(81 + dim.m_kind));
+    // The record's rotation is the dimension's angle, or the direction of a
+    // text that is not set horizontally.
+    const CVQDimStr* text = dim.GetDimStr();
+    const Fixed direction = text && dim.m_format.m_textDisplay != 0 ? TextBoxDirection(*text) : dim.m_angle;
+    r.m_rotation = double(direction) / 65536.0;
+    for (std::size_t i = 0; i < std::size(ClassicDim::kLinearPoints); ++i)
+        r.m_points[i] = Point(dim.GetShapePoint(ClassicDim::kLinearPoints[i]), kVertex);
+    return Finish(dim, r, ar);
+}
+
+int WriteRadialDimension(const CVQRadialDim& dim, VQ60Archive& ar)
+{
+    PhVQLineDim r;
+    DimensionPart(dim, r, ar, dim.IsDiameter() ? 86 : 85);
+    // The record's rotation is that of the text's box, turned half round
+    // when the box lies mostly to the left of the centre.
+    if (const CVQDimStr* text = dim.GetDimStr()) {
+        const LongPoint centre = dim.GetShapePoint(0);
+        std::int64_t widest = 0;
+        for (const LongPoint& corner : text->m_corners) {
+            const std::int64_t dx = std::int64_t(corner.x) - centre.x;
+            if (std::llabs(dx) > std::llabs(widest))
+                widest = dx;
+        }
+        double degrees = double(TextBoxDirection(*text)) / 65536.0;
+        if (widest < 0)
+            degrees += 180.0;
+        r.m_rotation = degrees;
+    }
+    for (std::size_t i = 0; i < std::size(ClassicDim::kRadialPoints); ++i) {
+        const int point = ClassicDim::kRadialPoints[i];
+        r.m_points[i] = Point(point < 0 ? LongPoint{} : dim.GetShapePoint(point), kVertex);
+    }
+    return Finish(dim, r, ar);
+}
+
+// Degrees of a direction about a vertex, y downwards, negated as the format
+// keeps them.
+double DirectionAbout(const LongPoint& vertex, const LongPoint& p)
+{
+    if (p == vertex)
+        return 0;
+    return -std::atan2(double(p.y) - vertex.y, double(p.x) - vertex.x) * 180.0 / std::numbers::pi;
+}
+
+int WriteAngularDimension(const CVQAngularDim& dim, VQ60Archive& ar)
+{
+    PhVQAngularDim r;
+    DimensionPart(dim, r, ar, 88);
+    for (std::size_t i = 0; i < std::size(ClassicDim::kAngularPoints); ++i)
+        r.m_points[i] = Point(dim.GetShapePoint(ClassicDim::kAngularPoints[i]), ClassicDim::kAngularFlags[i]);
+    const LongPoint vertex = dim.GetShapePoint(12);
+    r.m_radius = UnitsFromFixed(FixedVectorLength(dim.GetShapePoint(2) - vertex));
+    r.m_startAngle = DirectionAbout(vertex, dim.GetShapePoint(0));
+    r.m_sweep = DirectionAbout(vertex, dim.GetShapePoint(1)) - r.m_startAngle;
+    r.m_value376 = 4;
+    r.m_measured = std::fabs(r.m_sweep);
+    return Finish(dim, r, ar);
 }
 
 int WriteCentreMark(const CVQCenterDim& dim, VQ60Archive& ar)
@@ -684,6 +767,12 @@ int ExportVQ60Records(const CVQShape& shape, VQ60Archive& ar)
         return WriteDimLine(*s, ar);
     if (const auto* s = dynamic_cast<const CVQCenterDim*>(&shape))
         return WriteCentreMark(*s, ar);
+    if (const auto* s = dynamic_cast<const CVQLineDim*>(&shape))
+        return WriteLinearDimension(*s, ar);
+    if (const auto* s = dynamic_cast<const CVQRadialDim*>(&shape))
+        return WriteRadialDimension(*s, ar);
+    if (const auto* s = dynamic_cast<const CVQAngularDim*>(&shape))
+        return WriteAngularDimension(*s, ar);
     if (const auto* s = dynamic_cast<const CVQText*>(&shape))
         return WriteText(*s, ar);
     if (const auto* s = dynamic_cast<const CVQBitmap*>(&shape))
@@ -714,6 +803,5 @@ int ExportVQ60Records(const CVQShape& shape, VQ60Archive& ar)
         return WriteArc(*s, ar);
     if (const auto* s = dynamic_cast<const CVQLineShape*>(&shape))
         return WriteLine(*s, ar);
-    // Linear, radial and angular dimensions have no export here yet.
     return 0;
 }

@@ -7,11 +7,16 @@
 
 #include "dims/DimFormat.h"
 #include "dims/DimStandard.h"
+#include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "render/DocMapper.h"
 #include "dims/VQDimLine.h"
 #include "dims/VQDimStr.h"
+#include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
+#include "formats/classic/ClassicDimensionRecords.h"
+#include "formats/classic/ClassicLabelLayout.h"
 #include "render/DrawContext.h"
 #include "render/DocMapper.h"
 #include "platform/DC.h"
@@ -91,6 +96,12 @@ struct StagedLayer {
     std::vector<ShapePtr> shapes;   // front (index 0) to back
     std::vector<PendingText> texts;
     std::vector<CVQCenterDim*> marks;
+    // Linear, radial and angular dimensions, laid out with their texts once
+    // the drawing is in its document.
+    std::vector<NativeLayerState::PendingDimension> dimensions;
+    // The layer's groups, inner ones first: their extents follow their
+    // members' once the dimensions among them are laid out.
+    std::vector<CVQGroupShape*> groups;
 };
 
 struct StagedDrawing {
@@ -266,6 +277,8 @@ public:
     std::vector<PendingText> m_texts;
     // Centre marks, whose lengths follow their standard in the document.
     std::vector<CVQCenterDim*> m_marks;
+    std::vector<NativeLayerState::PendingDimension> m_dimensions;
+    std::vector<CVQGroupShape*> m_groups;   // inner ones first
 
 private:
     // A label made from its record, waiting for its owner.
@@ -279,6 +292,7 @@ private:
     ShapePtr MakeLabel(const PhVQDimension& r, bool area, std::uint64_t owner, const CString& value, const DDBPoint* at,
                        const DDBPoint* offset);
     ShapePtr Make(PhVQShape& record, const PenModel& pen, const FillModel& fill);
+    ShapePtr MakeDimension(const PhVQAssocDim& r, const PenModel& pen, const FillModel& fill);
     ShapePtr MakeText(const PhVQText& r);
     ShapePtr MakeArc(const PhVQArc& r);
 
@@ -383,7 +397,99 @@ ShapePtr LayerReader::MakeText(const PhVQText& r)
     return text;
 }
 
-ShapePtr LayerReader::Make(PhVQShape& record, const PenModel&, const FillModel&)
+// A linear (81 to 84), radial (85, 86) or angular (88) dimension with its
+// text. The text's words wait for the document, where they are measured and
+// the dimension laid out; the stored points keep their place.
+ShapePtr LayerReader::MakeDimension(const PhVQAssocDim& r, const PenModel& pen, const FillModel& fill)
+{
+    const std::uint32_t type = r.m_type;
+    const bool linear = type >= 81 && type <= 84;
+    const bool radial = type == 85 || type == 86;
+    DimStandard standard;
+    DimFormat format;
+    m_ar.LoadDimStandard(r.m_standard, standard);
+    m_ar.LoadDimFormat(r.m_format, format);
+    if (linear || radial)
+        format.m_roundOff = short((r.m_dimFlags >> 8) & 0xF);
+    format.m_label = r.m_label;
+    constexpr BYTE mark = CVQAssocDim::kDefaultMark;
+    std::unique_ptr<CVQAssocDim> dim;
+    LongPoint textAt;
+    if (linear || radial) {
+        const auto& d = static_cast<const PhVQLineDim&>(r);
+        LongPoint p[13];
+        for (int i = 0; i < 13; ++i)
+            p[i] = ToPoint(d.m_points[i]);
+        if (linear) {
+            const std::int32_t kind = std::int32_t(type - 81);
+            const Fixed angle = kind >= CVQLineDim::kParallel ? FixedAngleFromDegrees(r.m_rotation) : 0;
+            auto line = std::make_unique<CVQLineDim>(standard, format, mark, mark, kind, angle);
+            for (int i : {0, 1, 2})
+                line->SetShapePoint(i, p[i]);
+            line->SetShapePoint(3, p[7]);
+            line->SetShapePoint(4, p[8]);
+            // A repeated point stands for the one before it.
+            line->SetShapePoint(5, p[9] == p[10] ? line->GetShapePoint(4) : p[10]);
+            line->SetShapePoint(6, p[11] == p[12] ? line->GetShapePoint(5) : p[12]);
+            line->SetShapePoint(7, line->GetShapePoint(6));
+            for (int i = 0; i < 4; ++i)
+                line->SetShapePoint(8 + i, p[3 + i]);
+            dim = std::move(line);
+        } else {
+            // The radius is the dimension line's length, half of it across a
+            // diameter.
+            const PhPoint3& a = d.m_points[7].pt;
+            const PhPoint3& b = d.m_points[8].pt;
+            Fixed radius = FixedFromUnits(std::hypot(b.x - a.x, b.y - a.y));
+            const bool diameter = type == 86;
+            if (diameter)
+                radius /= 2;
+            auto round = std::make_unique<CVQRadialDim>(standard, format, mark, mark,
+                                                        diameter ? CVQRadialDim::kDiameter : CVQRadialDim::kRadius,
+                                                        p[0], radius, p[2]);
+            for (std::size_t i = 0; i < std::size(ClassicDim::kRadialPoints); ++i)
+                if (ClassicDim::kRadialPoints[i] > 0)
+                    round->SetShapePoint(ClassicDim::kRadialPoints[i], p[i]);
+            round->SetShapePoint(7, round->GetShapePoint(6));
+            dim = std::move(round);
+        }
+        textAt = p[2];
+    } else {
+        const auto& d = static_cast<const PhVQAngularDim&>(r);
+        auto angular = std::make_unique<CVQAngularDim>(standard, format, mark, mark, true);
+        for (std::size_t i = 0; i < std::size(ClassicDim::kAngularPoints); ++i)
+            angular->SetShapePoint(ClassicDim::kAngularPoints[i], ToPoint(d.m_points[i]));
+        angular->SetShapePoint(6, angular->GetShapePoint(5));
+        angular->SetShapePoint(7, angular->GetShapePoint(5));
+        textAt = ToPoint(d.m_points[4]);
+        dim = std::move(angular);
+    }
+
+    auto text = std::make_unique<CVQDimStr>(true, nullptr);
+    PenModel textPen = pen;
+    textPen.m_endMarks = 0;
+    text->CopyPenModelFrom(textPen);
+    text->SetFillModel(fill);
+    text->m_font = TextParams().m_font;
+    m_ar.ReadTextStyle(TextStyle{std::uint16_t(r.m_fontId), std::uint16_t(r.m_textSize), 0}, text->m_font);
+    text->SetShapePoint(0, textAt);
+    // The label the format shows in place of the measure, or the record's
+    // three texts; a linear dimension without either shows nothing.
+    NativeLayerState::PendingDimension pending;
+    pending.dimension = dim.get();
+    if (format.m_showLabel && (!linear || !format.m_label.empty())) {
+        pending.value = format.m_label;
+    } else if (!linear || !r.m_value.empty()) {
+        pending.value = r.m_value;
+        pending.tolerance1 = r.m_tolerance1;
+        pending.tolerance2 = r.m_tolerance2;
+    }
+    dim->SetDimStr(text.release());
+    m_dimensions.push_back(std::move(pending));
+    return dim;
+}
+
+ShapePtr LayerReader::Make(PhVQShape& record, const PenModel& pen, const FillModel& fill)
 {
     const std::uint32_t type = record.m_type;
     switch (type) {
@@ -537,6 +643,14 @@ ShapePtr LayerReader::Make(PhVQShape& record, const PenModel&, const FillModel&)
         m_marks.push_back(mark.get());
         return mark;
     }
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+    case 85:
+    case 86:
+    case 88:
+        return MakeDimension(static_cast<PhVQAssocDim&>(record), pen, fill);
     case 94: {
         auto& r = static_cast<PhVQArea&>(record);
         return MakeLabel(r, true, r.m_ownerId, r.m_text, nullptr, nullptr);
@@ -765,6 +879,23 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
     }
 
     std::erase_if(m_marks, [&](const CVQCenterDim* mark) { return dropped.count(mark) != 0; });
+    std::erase_if(m_dimensions, [&](const NativeLayerState::PendingDimension& pending) {
+        return dropped.count(pending.dimension) != 0;
+    });
+    // The groups kept, the most deeply nested first.
+    std::vector<std::pair<std::size_t, CVQGroupShape*>> byDepth;
+    for (auto& [id, group] : groups) {
+        if (dropped.count(group))
+            continue;
+        std::size_t depth = 0;
+        for (std::uint64_t up = groupParent[id]; up != 0 && groups.count(up) && depth <= groups.size();
+             up = groupParent[up])
+            ++depth;
+        byDepth.emplace_back(depth, group);
+    }
+    std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, group] : byDepth)
+        m_groups.push_back(group);
 
     // The first record read is the back-most object.
     std::vector<ShapePtr> out;
@@ -935,6 +1066,8 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
         layer.shapes = reader.Read(count);
         layer.texts = std::move(reader.m_texts);
         layer.marks = std::move(reader.m_marks);
+        layer.dimensions = std::move(reader.m_dimensions);
+        layer.groups = std::move(reader.m_groups);
     }
     if (section(VQ60Directory::FieldNames, buffer, ar)) {
         std::array<CString, 4> names;
@@ -1048,22 +1181,17 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
                 mark->UpdateExtents();
             }
     }
-    // Labels are measured in the document's terms.
-    bool anyText = false;
-    for (const StagedLayer& layer : staged.layers)
-        anyText = anyText || !layer.texts.empty();
-    if (anyText) {
-        CDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        CDocMapper mapper(&doc);
-        CDrawContext context(&dc, &mapper, &doc);
-        for (const StagedLayer& layer : staged.layers) {
-            for (const PendingText& text : layer.texts) {
-                text.label->SetTexts(context, text.value, CString(), CString());
-                text.label->UpdateExtents();
-            }
-        }
+    // Labels and dimension texts are measured in the document's terms, and
+    // the dimensions laid out about them.
+    ClassicPendingTexts texts;
+    for (StagedLayer& layer : staged.layers) {
+        for (const PendingText& text : layer.texts)
+            texts.labels.emplace_back(text.label, text.value);
+        for (NativeLayerState::PendingDimension& pending : layer.dimensions)
+            texts.dimensions.push_back(std::move(pending));
+        texts.groups.insert(texts.groups.end(), layer.groups.begin(), layer.groups.end());
     }
+    LayOutClassicTexts(texts, doc);
     if (staged.fieldNames)
         for (std::size_t i = 0; i < 4; ++i)
             doc.m_fieldNames[i + 1] = (*staged.fieldNames)[i];
