@@ -287,6 +287,9 @@ public:
     BYTE m_hideGridLines = 0;
     BYTE m_rulersShown = 0;
     BYTE m_standardRulers = 0;
+    // A display flag the sibling format carries; kept so that a drawing read
+    // from it is written back with it.
+    BYTE m_layerSetupFlag = 0;
     LongPoint m_origin{0, 0};
     BYTE m_englishUnits = 1;
     // Drawing units per reference length: 72 English, 28 metric, 86 decimal feet.

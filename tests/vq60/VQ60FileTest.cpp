@@ -474,6 +474,48 @@ TEST_F(VQ60FileTest, DocumentSettingsComeBack)
     EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
 }
 
+// A drawing opened in a window takes the file's paper and scale into its
+// printer settings, and its page becomes the printable part of that paper;
+// one opened only to be read keeps the file's page and leaves the printer
+// alone. The display flag the format carries at 718 comes back either way.
+TEST_F(VQ60FileTest, PaperAndPageFollowTheFileInAWindowOnly)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    original.m_printerSettings.SetPaperSize(9);   // A4
+    original.m_printerSettings.SetScale(50);
+    original.m_pageWidth = 1000;
+    original.m_pageHeight = 700;
+    original.m_layerSetupFlag = 1;
+    const Bytes file = WriteToBytes(original);
+    FileProblem problem;
+
+    CSolvaneDoc windowed;
+    NewDrawing(windowed);
+    windowed.m_printerSettings.SetPaperSize(1);
+    ASSERT_TRUE(ReadBytes(windowed, file, problem));
+    EXPECT_EQ(windowed.m_printerSettings.GetPaperSize(), 9);
+    EXPECT_EQ(windowed.m_printerSettings.GetScale(), 50);
+    int width = 0, height = 0;
+    windowed.GetPrintablePageSize(width, height);
+    EXPECT_EQ(windowed.m_pageWidth, width);
+    EXPECT_EQ(windowed.m_pageHeight, height);
+    EXPECT_NE(windowed.m_pageWidth, 1000);
+    EXPECT_EQ(windowed.m_layerSetupFlag, 1);
+
+    CSolvaneDoc readOnly;
+    NewDrawing(readOnly);
+    readOnly.m_pageSizeFromPrinter = 0;
+    readOnly.m_printerSettings.SetPaperSize(1);
+    readOnly.m_printerSettings.SetScale(100);
+    ASSERT_TRUE(ReadBytes(readOnly, file, problem));
+    EXPECT_EQ(readOnly.m_printerSettings.GetPaperSize(), 1);
+    EXPECT_EQ(readOnly.m_printerSettings.GetScale(), 100);
+    EXPECT_EQ(readOnly.m_pageWidth, 1000);
+    EXPECT_EQ(readOnly.m_pageHeight, 700);
+    EXPECT_EQ(readOnly.m_layerSetupFlag, 1);
+}
+
 // A file read then written keeps every value: writing what was read gives
 // the same bytes again.
 TEST_F(VQ60FileTest, ReadThenWrittenGivesTheSameBytes)

@@ -1110,6 +1110,7 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
     doc.m_rulersShown = h.rulersShown != 0 ? 1 : 0;
     doc.m_snapToObject = h.snapToObject != 0 ? 1 : 0;
     doc.m_standardRulers = h.flagD != 0 ? 1 : 0;
+    doc.m_layerSetupFlag = h.flagC;
     doc.m_hidePageBreaks = h.pageBreaksHidden != 0 ? 1 : 0;
     doc.m_previousScroll = POINT{h.scrollH, h.scrollV};
     doc.m_pageNumberingOrder = (h.pageOptions & 0x1) ? 1 : 0;
@@ -1128,8 +1129,11 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
         doc.m_zoomFactor = factor;
     }
 
-    if (staged.pageFormat) {
-        const PageFormatValues& page = *staged.pageFormat;
+    // A drawing shown in a window takes its paper from the file (a letter
+    // page at full size when the file names none); a drawing opened only
+    // to be read leaves the printer alone.
+    if (doc.m_pageSizeFromPrinter) {
+        const PageFormatValues page = staged.pageFormat.value_or(PageFormatValues{});
         doc.m_printerSettings.SetPaperSize(short(PaperCodeFromName(page.paperName)));
         doc.m_printerSettings.SetScale(short(std::clamp(page.scale, 1, 1000)));
         doc.m_printerSettings.SetOrientation(short(page.orientation == 2 ? 2 : 1));
@@ -1192,6 +1196,18 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
         texts.groups.insert(texts.groups.end(), layer.groups.begin(), layer.groups.end());
     }
     LayOutClassicTexts(texts, doc);
+    // The page is the printable part of that paper: where it differs from
+    // the file's, the pages are counted again to hold the drawing.
+    if (doc.m_pageSizeFromPrinter) {
+        int width = 0, height = 0;
+        doc.GetPrintablePageSize(width, height);
+        if (width != doc.m_pageWidth || height != doc.m_pageHeight) {
+            doc.m_pageWidth = width;
+            doc.m_pageHeight = height;
+            doc.RecalcPages(true);
+            doc.UpdateAllViews(nullptr, kHintPageGrid);
+        }
+    }
     if (staged.fieldNames)
         for (std::size_t i = 0; i < 4; ++i)
             doc.m_fieldNames[i + 1] = (*staged.fieldNames)[i];

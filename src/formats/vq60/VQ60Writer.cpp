@@ -189,6 +189,7 @@ VQ60Header BuildHeader(CSolvaneDoc& doc, VQ60Archive& tables)
     h.gridShown = doc.m_hideGridLines ? 0 : 1;
     h.rulersShown = doc.m_rulersShown;
     h.snapToObject = doc.m_snapToObject;
+    h.flagC = doc.m_layerSetupFlag;
     h.flagD = doc.m_standardRulers;
     h.pageBreaksHidden = doc.m_hidePageBreaks;
     h.previousZoom = BYTE(EncodeZoomCode(std::int16_t(doc.m_previousZoomLevel), doc.m_previousZoomFactor) & 0xFF);
