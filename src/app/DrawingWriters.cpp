@@ -1,5 +1,6 @@
 #include "app/DrawingWriters.h"
 
+#include "app/DrawingPictures.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
@@ -29,5 +30,6 @@ DrawingWriters DefaultDrawingWriters()
     out.Of(SaveKind::DXF) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {
         return WriteDXFFile(doc, path, problem);
     };
+    out.Of(SaveKind::Bitmap) = SaveDrawingAsBitmap;
     return out;
 }

@@ -30,6 +30,7 @@ constexpr UINT kNotRead = 62114;
 constexpr UINT kNotWritten = 62115;
 constexpr UINT kContentNotWritable = 62116;
 constexpr UINT kPictureTooLarge = 62125;
+constexpr UINT kNothingToShow = 62126;
 
 QString DisplayName(const QString& path)
 {
@@ -119,6 +120,9 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::PictureTooLarge:
         id = kPictureTooLarge;
+        break;
+    case FileProblem::Cause::NothingToShow:
+        id = kNothingToShow;
         break;
     }
     QString text = LoadQString(id);

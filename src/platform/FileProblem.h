@@ -34,6 +34,7 @@ struct FileProblem {
         PicturesNotPlaced,  // a picture read, but pictures cannot be placed yet
         ContentNotWritable, // the format cannot hold what the drawing has (m_kind says what)
         PictureTooLarge,    // a picture larger than a bitmap object holds
+        NothingToShow,      // a picture of a drawing without objects
     };
 
     FileProblem() = default;

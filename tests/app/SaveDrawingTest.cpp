@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 
 #include <unistd.h>
@@ -153,12 +154,13 @@ TEST_F(SaveDrawing, TheTypeTableOffersOnlyTheWritersThereAre)
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
         kinds.push_back(t.kind);
     EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::VQD, SaveKind::Stationery,
-                                            SaveKind::DXF}));
+                                            SaveKind::DXF, SaveKind::Bitmap}));
 
     // A writer that joins is offered in its place in the table; DWG export
     // never is, while there is none that works.
     m_app->m_writers.Of(SaveKind::VQD) = {};
     m_app->m_writers.Of(SaveKind::DXF) = {};
+    m_app->m_writers.Of(SaveKind::Bitmap) = {};
     m_app->m_writers.Of(SaveKind::VQ60) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     m_app->m_writers.Of(SaveKind::DWG) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     kinds.clear();
@@ -166,6 +168,39 @@ TEST_F(SaveDrawing, TheTypeTableOffersOnlyTheWritersThereAre)
         kinds.push_back(t.kind);
     EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::Stationery}));
     EXPECT_EQ(m_app->SaveAsTypes()[1].pattern, "*.vq60");
+}
+
+// Save As a Windows bitmap writes the picture of the drawing and leaves the
+// drawing's name and state as they were; a drawing without objects is no
+// picture: the message says so and no file is made.
+TEST_F(SaveDrawing, SaveAsBitmapWritesAPictureOnly)
+{
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    const QString title = doc->GetTitle();
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(m_dir.filePath("plan"), "*.bmp"));
+    Run(kCmdFileSaveAs);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(m_messages.texts.empty());
+    const QByteArray bytes = ReadAll(m_dir.filePath("plan.bmp"));
+    ASSERT_GT(bytes.size(), 54);
+    EXPECT_TRUE(bytes.startsWith("BM"));
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(bytes, "BMP"));
+    EXPECT_GT(picture.width(), 100);
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->IsModified());
+
+    CSolvaneDoc* empty = m_app->NewDrawing();
+    ASSERT_NE(empty, nullptr);
+    AnswerSaveDialog(seen, Choose(m_dir.filePath("empty"), "*.bmp"));
+    Run(kCmdFileSaveAs);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("empty.bmp")));
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_TRUE(m_messages.texts.front().contains("empty.bmp")) << m_messages.texts.front().toStdString();
+    EXPECT_TRUE(m_messages.texts.front().contains("no objects")) << m_messages.texts.front().toStdString();
 }
 
 TEST_F(SaveDrawing, ProposedNames)
@@ -214,7 +249,7 @@ TEST_F(SaveDrawing, SaveAndReopenRoundTripsForEachWriter)
         Run(kCmdFileSave);
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.proposed, untitled + ".s55");
-        EXPECT_EQ(seen.types.size(), 5);   // .s55, .vq60, .vqd, .sls and .dxf
+        EXPECT_EQ(seen.types.size(), 6);   // .s55, .vq60, .vqd, .sls, .dxf and .bmp
         EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_FALSE(doc->IsModified());

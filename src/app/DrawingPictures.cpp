@@ -1,0 +1,191 @@
+#include "app/DrawingPictures.h"
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "platform/AtomicSave.h"
+#include "platform/DC.h"
+#include "platform/File.h"
+#include "render/DocMapper.h"
+#include "render/DrawContext.h"
+#include "render/Mapper.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+// The margin round the drawing: 3 points.
+constexpr std::int64_t kMargin = 0x30000;
+
+Fixed Grown(Fixed value, std::int64_t by)
+{
+    return Fixed(std::clamp<std::int64_t>(std::int64_t(value) + by, INT_MIN, INT_MAX));
+}
+
+// The drawing's extents with their margin; false for a drawing without
+// objects.
+bool PictureArea(const CSolvaneDoc& document, LongRect& area, FileProblem& problem)
+{
+    document.GetExtents(area, false);
+    if (area.left > area.right || area.top > area.bottom) {
+        problem = FileProblem(FileProblem::Cause::NothingToShow);
+        return false;
+    }
+    area = LongRect{Grown(area.left, -kMargin), Grown(area.top, -kMargin), Grown(area.right, kMargin),
+                    Grown(area.bottom, kMargin)};
+    return true;
+}
+
+// The pixels of the area on white, every layer drawn as the active one.
+bool RenderPicture(CSolvaneDoc& document, CMapper& mapper, const RECT& pixels, QImage::Format format,
+                   QImage& out, FileProblem& problem)
+{
+    const std::int64_t width = std::int64_t(pixels.right) - pixels.left;
+    const std::int64_t height = std::int64_t(pixels.bottom) - pixels.top;
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide
+        || width * height > kMaxPicturePixels) {
+        problem = FileProblem(FileProblem::Cause::ContentNotWritable);
+        problem.m_kind = "a picture this large (at most 32767 pixels a side and 67108864 in all)";
+        return false;
+    }
+    out = QImage(int(width), int(height), format);
+    if (out.isNull()) {
+        problem = FileProblem(FileProblem::Cause::ContentNotWritable);
+        problem.m_kind = "a picture this large";
+        return false;
+    }
+    out.fill(Qt::white);
+    CDC dc(out);
+    dc.SetViewportOrg(-pixels.left, -pixels.top);
+    dc.IntersectClipRect(pixels);
+    CDrawContext context(&dc, &mapper, &document);
+    for (int i = 0; i < document.GetLayerCount(); ++i) {
+        if (const CLayer* layer = document.GetLayer(i))
+            layer->Draw(&context, true, document.m_hideText != 0, nullptr);
+    }
+    return true;
+}
+
+void PutLE16(QByteArray& b, std::uint16_t v)
+{
+    b.append(char(v & 0xFF)).append(char(v >> 8));
+}
+
+void PutLE32(QByteArray& b, std::uint32_t v)
+{
+    PutLE16(b, std::uint16_t(v & 0xFFFF));
+    PutLE16(b, std::uint16_t(v >> 16));
+}
+
+// A bottom-up 24-bit Windows bitmap of the picture, rows padded to four
+// bytes.
+QByteArray BitmapFileBytes(const QImage& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) & ~3u;
+    const std::uint32_t imageSize = stride * std::uint32_t(height);
+    constexpr std::uint32_t kFileHeader = 14, kInfoHeader = 40;
+    QByteArray b;
+    b.reserve(qsizetype(kFileHeader + kInfoHeader + imageSize));
+    b.append("BM", 2);
+    PutLE32(b, kFileHeader + kInfoHeader + imageSize);
+    PutLE32(b, 0);
+    PutLE32(b, kFileHeader + kInfoHeader);
+    PutLE32(b, kInfoHeader);
+    PutLE32(b, std::uint32_t(width));
+    PutLE32(b, std::uint32_t(height));
+    PutLE16(b, 1);
+    PutLE16(b, 24);
+    PutLE32(b, 0);   // no compression
+    PutLE32(b, imageSize);
+    PutLE32(b, 0);
+    PutLE32(b, 0);
+    PutLE32(b, 0);
+    PutLE32(b, 0);
+    QByteArray row(qsizetype(stride), '\0');
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = char(qBlue(line[x]));
+            row[3 * x + 1] = char(qGreen(line[x]));
+            row[3 * x + 2] = char(qRed(line[x]));
+        }
+        b.append(row);
+    }
+    return b;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes, FileProblem& problem)
+{
+    return SaveFileAtomically(path, problem,
+                              [&](CFile& file) { file.Write(bytes.constData(), UINT(bytes.size())); });
+}
+
+} // namespace
+
+bool SaveDrawingAsBitmap(CSolvaneDoc& document, const QString& path, FileProblem& problem)
+{
+    LongRect area;
+    if (!PictureArea(document, area, problem))
+        return false;
+    // At the drawing's zoom, one pixel more to the right and below.
+    RECT pixels;
+    document.DocToDeviceRect(pixels, area);
+    pixels.right = LONG(std::min<std::int64_t>(std::int64_t(pixels.right) + 1, INT_MAX));
+    pixels.bottom = LONG(std::min<std::int64_t>(std::int64_t(pixels.bottom) + 1, INT_MAX));
+    CDocMapper mapper(&document);
+    QImage picture;
+    if (!RenderPicture(document, mapper, pixels, QImage::Format_RGB32, picture, problem))
+        return false;
+    return WriteBytes(path, BitmapFileBytes(picture), problem);
+}
+
+ExportPictureKind ExportPictureKindOf(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".png")))
+        return ExportPictureKind::Png;
+    if (path.endsWith(QLatin1String(".jpg")) || path.endsWith(QLatin1String(".jpeg")))
+        return ExportPictureKind::Jpeg;
+    return ExportPictureKind::Unknown;
+}
+
+bool ExportDrawingPicture(CSolvaneDoc& document, const QString& path, FileProblem& problem)
+{
+    const ExportPictureKind kind = ExportPictureKindOf(path);
+    if (kind == ExportPictureKind::Unknown) {
+        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
+        return false;
+    }
+    LongRect area;
+    if (!PictureArea(document, area, problem))
+        return false;
+    // One pixel per point, the last row and column included.
+    CMapper plain;
+    RECT pixels;
+    plain.LPtoDPRect(pixels, area);
+    pixels.right = LONG(std::min<std::int64_t>(std::int64_t(pixels.right) + 1, INT_MAX));
+    pixels.bottom = LONG(std::min<std::int64_t>(std::int64_t(pixels.bottom) + 1, INT_MAX));
+    QImage picture;
+    if (!RenderPicture(document, plain, pixels, QImage::Format_ARGB32, picture, problem))
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, kind == ExportPictureKind::Png ? "png" : "jpeg");
+    if (kind == ExportPictureKind::Jpeg) {
+        writer.setQuality(100);
+        // JPEG has no transparency: the white ground stays white.
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    if (!writer.write(picture)) {
+        problem = FileProblem(FileProblem::Cause::Unknown);
+        return false;
+    }
+    return WriteBytes(path, bytes, problem);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The drawing as a picture: the Windows bitmap of Save As (at the drawing's
+// zoom) and the PNG or JPEG of Export File (one pixel per point). Both show
+// every layer, in its order, on white, with 3 points of margin round what
+// the drawing holds, and both are written whole or not at all.
+
+#include "platform/FileProblem.h"
+
+#include <QString>
+
+class CSolvaneDoc;
+
+// The largest picture written: as many pixels a side and in all as a
+// bitmap object may hold.
+inline constexpr int kMaxPictureSide = 32767;
+inline constexpr long long kMaxPicturePixels = 67108864;
+
+// A 24-bit Windows bitmap of the drawing at its current zoom. False with
+// the cause in problem: a drawing without objects, a picture too large, or
+// a file that could not be written.
+bool SaveDrawingAsBitmap(CSolvaneDoc& document, const QString& path, FileProblem& problem);
+
+// The kind of picture a name asks for: by its ending, letter case counting.
+enum class ExportPictureKind { Unknown, Png, Jpeg };
+ExportPictureKind ExportPictureKindOf(const QString& path);
+
+// A PNG, or a JPEG of the best quality, of the drawing at one pixel per
+// point, as the name's ending says; false with the cause in problem (an
+// ending of neither kind is a type not supported).
+bool ExportDrawingPicture(CSolvaneDoc& document, const QString& path, FileProblem& problem);
