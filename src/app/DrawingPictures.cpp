@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 #include "platform/AtomicSave.h"
 #include "platform/DC.h"
+#include "platform/DibSection.h"
 #include "platform/File.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
@@ -47,8 +48,8 @@ bool RenderPicture(CSolvaneDoc& document, CMapper& mapper, const RECT& pixels, Q
 {
     const std::int64_t width = std::int64_t(pixels.right) - pixels.left;
     const std::int64_t height = std::int64_t(pixels.bottom) - pixels.top;
-    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide
-        || width * height > kMaxPicturePixels) {
+    // As large as a bitmap object may be, and no larger.
+    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide || width * height > kMaxDibPixels) {
         problem = FileProblem(FileProblem::Cause::ContentNotWritable);
         problem.m_kind = "a picture this large (at most 32767 pixels a side and 67108864 in all)";
         return false;

@@ -10,11 +10,6 @@
 
 class CSolvaneDoc;
 
-// The largest picture written: as many pixels a side and in all as a
-// bitmap object may hold.
-inline constexpr int kMaxPictureSide = 32767;
-inline constexpr long long kMaxPicturePixels = 67108864;
-
 // A 24-bit Windows bitmap of the drawing at its current zoom. False with
 // the cause in problem: a drawing without objects, a picture too large, or
 // a file that could not be written.

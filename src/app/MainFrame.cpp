@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/DrawingImport.h"
 #include "app/CaptionBand.h"
 #include "app/FrameEdgeGrips.h"
 #include "app/ChildFrame.h"
@@ -108,6 +109,9 @@ std::vector<std::pair<UINT, QString>> DrawingSubmenuItems(UINT submenu)
 CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
 {
     setAcceptDrops(true);
+    // Pictures dropped on a drawing are placed in it; drawings dropped
+    // anywhere are opened.
+    CSolvaneView::SetFileDropHandler(DropFilesOnView);
     setWindowTitle(LoadQString(kAppTitle));
     // The window paints its own caption and borders.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -385,6 +389,7 @@ const CCommandMap& CMainFrame::CommandMap()
     static const CCommandMap map = [] {
         CCommandMap m;
         AddDocumentDialogCommands(m);
+        AddPictureCommands(m);
         return m;
     }()
         .Command(kCmdMoreWindows, &CMainFrame::OnMoreWindows)

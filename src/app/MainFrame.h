@@ -139,6 +139,12 @@ public:
     void OnUpdateDrawingCommand(CCmdUI* ui);
     static void AddDocumentDialogCommands(CCommandMap& map);
 
+    // ---- pictures and layers in and out (MainFrameImport.cpp)
+    void OnImportImage();
+    void OnLoadLayer();
+    void OnExportFile();
+    static void AddPictureCommands(CCommandMap& map);
+
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
     void closeEvent(QCloseEvent* event) override;

@@ -104,6 +104,8 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
     setMouseTracking(true);
     // Committed text of the input method (Japanese typing) reaches the editor.
     setAttribute(Qt::WA_InputMethodEnabled, true);
+    // Pictures dropped from the file manager land where they are dropped.
+    setAcceptDrops(true);
     CreateChildControls();
     if (document)
         document->AddView(this);

@@ -31,6 +31,7 @@
 #include "platform/BackBufferWnd.h"
 #include "platform/Bitmap.h"
 #include "platform/CmdTarget.h"
+#include "platform/Dib.h"
 #include "platform/File.h"
 #include "platform/TrackSource.h"
 #include "platform/View.h"
@@ -44,8 +45,10 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -555,6 +558,35 @@ public:
     // undo step "Paste" is recorded only when something was pasted. False
     // when there is no clipboard to read.
     bool PasteFromClipboard(bool unscaled, const POINT* at);
+
+    // ---- pictures from outside (SolvaneViewImport.cpp)
+    // A picture to place: one point per pixel, or the size it has on the
+    // screen at the view's zoom.
+    struct PictureToPlace {
+        Dib picture;
+        bool screenSize = false;
+    };
+    // Places the pictures as bitmap objects whose top left is the drawing
+    // point, in front on the active layer, the last selected alone, as one
+    // undo step "Paste"; the pages grow to hold them. A picture that would
+    // not fit the drawing's coordinates is left out. False when none was
+    // placed (nothing then changes).
+    // asStep false: the caller's step holds it.
+    bool PlacePictures(std::vector<PictureToPlace>& pictures, const LongPoint& at, bool asStep = true);
+    // Runs a change of the drawing as one undo step named by the string
+    // id. change answers 1 when done (the step is kept), 0 when it changed
+    // nothing, -1 when it failed midway (the drawing goes back to how it
+    // was before).
+    bool ChangeAsOneStep(int actionStringId, const std::function<int()>& change);
+    // The drawing point of a window pixel of the view, the grid snap
+    // applied when asked.
+    LongPoint ClientToDrawing(POINT client, bool snap);
+    // The drawing point under the paste point.
+    LongPoint PastePointInDrawing() const;
+    // What files dropped on a view do: set by the application, which knows
+    // the picture readers. Without one the view takes no drops.
+    using FileDropHandler = std::function<void(CSolvaneView& view, POINT client, const QStringList& paths)>;
+    static void SetFileDropHandler(FileDropHandler handler);
     // Puts a shape list into the active layer and selects what came in
     // place of the selection. at is null for no displacement, a page-pixel
     // position for the reference point, or with atIsOffset a displacement
@@ -863,6 +895,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateChildControls();

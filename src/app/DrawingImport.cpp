@@ -1,0 +1,219 @@
+#include "app/DrawingImport.h"
+
+#include "app/DrawingReaders.h"
+#include "app/SolvaneApp.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "exchange/PictureLibrary.h"
+#include "exchange/TiffReader.h"
+#include "ids/StringIds.h"
+#include "platform/Archive.h"
+#include "platform/DibSection.h"
+#include "platform/File.h"
+#include "platform/FileProblem.h"
+#include "platform/MessageBox.h"
+#include "view/SolvaneView.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <memory>
+
+namespace {
+
+constexpr UINT kUnitsNotConvertible = 1034;   // the layer's scale has no equivalent here
+
+QString Extension(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+bool IsTiff(const QString& extension)
+{
+    return extension == QLatin1String("tif") || extension == QLatin1String("tiff");
+}
+
+// A TIFF picture, or the message that it cannot be read.
+bool ReadTiff(const QString& path, Dib& picture)
+{
+    int width = 0, height = 0;
+    if (ReadTIFFBitmap(path.toStdString(), picture, width, height))
+        return true;
+    AfxMessageBox(IDS_TIFF_NOT_COMPATIBLE, MB_OK);
+    return false;
+}
+
+// Any picture the picture library knows, as 32-bit pixels; false with the
+// cause for an unknown kind, a file it cannot read, or a picture larger
+// than a bitmap object holds.
+bool LoadWithPictureLibrary(const QString& path, Dib& out, FileProblem& problem)
+{
+    QImage image;
+    switch (LoadPictureWithLibrary(path, kMaxDibSide, kMaxDibPixels, image)) {
+    case PictureLoad::Loaded:
+        out = Dib::FromImage(image);
+        if (out.IsEmpty())
+            break;
+        return true;
+    case PictureLoad::TooLarge:
+        problem = FileProblem(FileProblem::Cause::PictureTooLarge);
+        return false;
+    case PictureLoad::Unknown:
+    case PictureLoad::Unreadable:
+        break;
+    }
+    problem = FileProblem(FileProblem::Cause::NotAPicture);
+    return false;
+}
+
+// The layer copied through the archive form: its objects, links and
+// settings.
+bool CopyLayer(const CLayer& from, CSolvaneDoc& fromDoc, CLayer& to, CSolvaneDoc& toDoc)
+{
+    CMemFile file(0x40000);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.m_pDocument = &fromDoc;
+        const_cast<CLayer&>(from).Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_pDocument = &toDoc;
+        to.Serialize(ar);
+        ar.Close();
+    } catch (const CException&) {
+        return false;
+    }
+    return true;
+}
+
+// A drawing read for its layers, not shown: it leaves the printer alone.
+bool ReadSourceDrawing(CSolvaneDoc& source, const QString& path)
+{
+    CSolvaneApp* app = GetSolvaneApp();
+    if (!app)
+        return false;
+    source.m_pageSizeFromPrinter = 0;
+    const QString extension = Extension(path);
+    if (extension == QLatin1String("slf") || extension == QLatin1String("sls")) {
+        if (!app->m_readers.openArchive)
+            return false;
+        return app->m_readers.openArchive(source, path);
+    }
+    if (!source.OnNewDocument(nullptr))
+        return false;
+    FileProblem problem(FileProblem::Cause::TypeNotSupported);
+    if (!app->m_readers.readVQD || !app->m_readers.readVQD(source, path, problem)) {
+        ShowFileFailure(FileAction::Open, path, problem);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void DropFilesOnView(CSolvaneView& view, POINT client, const QStringList& paths)
+{
+    view.window()->activateWindow();
+    if (!view.rect().contains(QPoint(client.x, client.y)))
+        return;
+    const LongPoint at = view.ClientToDrawing(client, true);
+    std::vector<CSolvaneView::PictureToPlace> pictures;
+    for (const QString& path : paths) {
+        const QString extension = Extension(path);
+        CSolvaneView::PictureToPlace picture;
+        if (extension == QLatin1String("bmp")) {
+            if (!LoadBitmapFile(path, picture.picture))
+                continue;
+            picture.screenSize = true;
+        } else if (IsTiff(extension)) {
+            if (!ReadTiff(path, picture.picture))
+                continue;
+        } else {
+            continue;
+        }
+        pictures.push_back(std::move(picture));
+    }
+    if (!pictures.empty())
+        view.PlacePictures(pictures, at);
+}
+
+bool ImportPictureFile(CSolvaneView& view, const QString& path)
+{
+    std::vector<CSolvaneView::PictureToPlace> pictures(1);
+    FileProblem problem;
+    if (!LoadWithPictureLibrary(path, pictures[0].picture, problem)) {
+        ShowFileFailure(FileAction::Open, path, problem);
+        return false;
+    }
+    if (!view.PlacePictures(pictures, view.PastePointInDrawing())) {
+        ShowFileFailure(FileAction::Open, path, FileProblem(FileProblem::Cause::PictureTooLarge));
+        return false;
+    }
+    return true;
+}
+
+bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChooser& choose)
+{
+    CSolvaneDoc* doc = view.GetDocument();
+    if (!doc)
+        return false;
+    const QString extension = Extension(path);
+    const QString title = QFileInfo(path).completeBaseName();
+    if (extension == QLatin1String("bmp") || IsTiff(extension)) {
+        std::vector<CSolvaneView::PictureToPlace> pictures(1);
+        if (extension == QLatin1String("bmp")) {
+            if (!LoadBitmapFile(path, pictures[0].picture))
+                return false;
+            pictures[0].screenSize = true;
+        } else if (!ReadTiff(path, pictures[0].picture)) {
+            return false;
+        }
+        // The layer and the picture are one step: undone together.
+        return view.ChangeAsOneStep(kUndoPaste, [&] {
+            if (!doc->AddLayer(title.toUtf8().constData()))
+                return 0;
+            if (!view.PlacePictures(pictures, LongPoint{0, 0}, false))
+                return -1;
+            doc->OnLayersChanged();
+            return 1;
+        });
+    }
+
+    CSolvaneDoc source;
+    if (!ReadSourceDrawing(source, path))
+        return false;
+    source.SetPathName(path);
+    const int chosen = choose ? choose(source) : -1;
+    if (chosen < 0 || chosen >= source.GetLayerCount())
+        return false;
+    ScaleUnitsSettings settings;
+    settings.unitCode = doc->m_unitCode;
+    settings.hideMetric = doc->m_hideMetric;
+    settings.angleFormat = doc->m_angleSnap.GetAngleFormat();
+    settings.lengthPrecision = doc->m_lengthPrecision;
+    settings.anglePrecision = doc->m_anglePrecision;
+    settings.defaultScale = doc->m_defaultLayerScale;
+    settings.messageId = kUnitsNotConvertible;
+    const int ratio[2] = {doc->m_customScaleNumerator, doc->m_customScaleDenominator};
+    settings.customRatio = ratio;
+    if (!source.ApplyScaleAndUnits(settings))
+        return false;
+    CLayer* from = source.GetLayer(chosen);
+    return view.ChangeAsOneStep(kUndoPaste, [&] {
+        CLayer* layer = doc->AddLayer(from->m_name.c_str());
+        if (!layer)
+            return 0;
+        if (!CopyLayer(*from, source, *layer, *doc))
+            return -1;
+        // Drawn greyed whenever another layer is active.
+        layer->m_hidden = 0;
+        layer->m_grayed = 1;
+        layer->UpdateMeasureTexts(view);
+        doc->OnLayersChanged();
+        doc->RecalcPages(true);
+        return 1;
+    });
+}

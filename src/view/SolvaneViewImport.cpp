@@ -1,0 +1,171 @@
+// Pictures from outside placed in the drawing: files dropped on the view
+// (read by the application, which knows the picture readers) and pictures
+// the File menu imports, each a bitmap object on the active layer.
+
+#include "view/SolvaneView.h"
+
+#include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
+#include "model/VQBitmap.h"
+#include "platform/BitmapTable.h"
+#include "view/ShapeList.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+CSolvaneView::FileDropHandler& DropHandler()
+{
+    static CSolvaneView::FileDropHandler handler;
+    return handler;
+}
+
+// Whether the drop holds a picture the view places (.bmp, .tif, .tiff);
+// drawings dropped on it go on to the main window, which opens them.
+bool HasPictureFiles(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return false;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+        if (suffix == QLatin1String("bmp") || suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CSolvaneView::SetFileDropHandler(FileDropHandler handler)
+{
+    DropHandler() = std::move(handler);
+}
+
+LongPoint CSolvaneView::ClientToDrawing(POINT client, bool snap)
+{
+    const POINT origin = GetScrollOrigin(true);
+    const POINT page{client.x + origin.x, client.y + origin.y};
+    LongPoint point;
+    m_viewport.Mapper().DPtoLPPoint(point, page);
+    if (snap)
+        SnapToGrid(point);
+    return point;
+}
+
+LongPoint CSolvaneView::PastePointInDrawing() const
+{
+    LongPoint point;
+    m_viewport.Mapper().DPtoLPPoint(point, m_pastePoint);
+    return point;
+}
+
+bool CSolvaneView::PlacePictures(std::vector<PictureToPlace>& pictures, const LongPoint& at, bool asStep)
+{
+    if (!m_pDocument || !GetActiveLayer())
+        return false;
+    // The frames first, so that nothing changes when no picture fits.
+    std::vector<LongRect> frames(pictures.size());
+    bool any = false;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Dib& picture = pictures[i].picture;
+        LongRect& frame = frames[i];
+        if (picture.IsEmpty())
+            continue;
+        if (pictures[i].screenSize) {
+            // The size the picture has on the screen at this zoom.
+            Fixed width = 0, height = 0;
+            m_viewport.Mapper().DPtoLPLength(width, picture.Width());
+            m_viewport.Mapper().DPtoLPLength(height, picture.Height());
+            const std::int64_t right = std::int64_t(at.x) + width;
+            const std::int64_t bottom = std::int64_t(at.y) + height;
+            if (width <= 0 || height <= 0 || right > INT32_MAX || bottom > INT32_MAX)
+                continue;
+            frame = LongRect{at.x, at.y, Fixed(right), Fixed(bottom)};
+        } else if (!PlacedImageFrame(at, picture.Width(), picture.Height(), frame)) {
+            continue;
+        }
+        any = true;
+    }
+    if (!any)
+        return false;
+    // The step makes the placing undoable and ends what could be redone.
+    if (asStep)
+        PushUndo(kUndoPaste);
+    InvalidateSelection();
+    ClearSelectionList();
+    CVQBitmap* last = nullptr;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        Dib& picture = pictures[i].picture;
+        if (picture.IsEmpty() || frames[i].right <= frames[i].left)
+            continue;
+        const int width = picture.Width();
+        const int height = picture.Height();
+        auto* bitmap = new CVQBitmap(RECT{0, 0, width, height}, frames[i], BitmapTable::Add(std::move(picture)));
+        bitmap->UpdateExtents();
+        bitmap->SetDatumCode(CVQShape::kDatumDefault);
+        m_pDocument->AddShape(bitmap);
+        last = bitmap;
+    }
+    if (last)
+        SelectShape(last, false, false);
+    m_pDocument->SetModifiedFlag();
+    m_pDocument->RecalcPages(true);
+    return last != nullptr;
+}
+
+bool CSolvaneView::ChangeAsOneStep(int actionStringId, const std::function<int()>& change)
+{
+    if (!m_pDocument)
+        return false;
+    auto before = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    TakeSnapshot(before.get());
+    const int result = change();
+    if (result > 0) {
+        PushUndo(actionStringId, before.release());
+        return true;
+    }
+    if (result < 0) {
+        RestoreSnapshot(before.get());
+        m_pDocument->UpdateAllViews(nullptr, kHintLayout);
+    }
+    return false;
+}
+
+void CSolvaneView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CSolvaneView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CSolvaneView::dropEvent(QDropEvent* event)
+{
+    if (!DropHandler() || !m_pDocument || !HasPictureFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile());
+    const QPoint at = event->position().toPoint();
+    // A copy: the handler may be replaced while it runs.
+    const FileDropHandler handler = DropHandler();
+    handler(*this, POINT{at.x(), at.y()}, paths);
+}

@@ -1,0 +1,237 @@
+// Pictures and layers brought into a drawing window: files dropped on the
+// view, Import Image, Load Layer of a picture or of another drawing's
+// layer, and Export File's dialog. Each change is one undo step.
+
+#include "AppTestSupport.h"
+
+#include "app/DrawingImport.h"
+#include "app/MainFrame.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "exchange/TiffBuilder.h"
+#include "formats/classic/S55File.h"
+#include "ids/CommandIds.h"
+#include "model/VQBitmap.h"
+#include "model/VQLineShape.h"
+#include "platform/ModalDialog.h"
+#include "view/SolvaneView.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+class DrawingImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetInterfaceLanguage(UiLanguage::English);
+        m_app = StartApp();
+        ASSERT_TRUE(m_app);
+        m_doc = m_app->NewDrawing();
+        ASSERT_NE(m_doc, nullptr);
+        m_view = m_app->GetMainFrame()->GetActiveDrawingView();
+        ASSERT_NE(m_view, nullptr);
+    }
+    void TearDown() override
+    {
+        SetModalDialogRunner({});
+        if (m_app)
+            m_app->CloseAllDocuments();
+        m_app.reset();
+    }
+
+    QString Picture(const char* name, int width, int height, const char* format)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(qRgb(10, 200, 30));
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+    QString Tiff(const char* name)
+    {
+        const std::vector<BYTE> rows{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110};
+        TiffBuilder tiff;
+        const DWORD at = tiff.AddData(rows);
+        tiff.AddDirectory({TiffBuilder::Short(256, {4}), TiffBuilder::Short(257, {3}), TiffBuilder::Short(258, {8}),
+                           TiffBuilder::Short(259, {1}), TiffBuilder::Short(262, {1}), TiffBuilder::Long(273, {at}),
+                           TiffBuilder::Short(277, {1}), TiffBuilder::Short(278, {3}),
+                           TiffBuilder::Long(279, {DWORD(rows.size())})});
+        return WriteFile(m_dir.filePath(name), QByteArray(reinterpret_cast<const char*>(tiff.Bytes().data()),
+                                                          qsizetype(tiff.Bytes().size())));
+    }
+    int Objects() const
+    {
+        int n = 0;
+        for (const CLayer* layer : m_doc->m_layers)
+            n += layer->m_shapes.GetSize();
+        return n;
+    }
+    void Undo()
+    {
+        m_app->GetRouter().Execute(kCmdEditUndo);
+        QCoreApplication::processEvents();
+    }
+    const CVQBitmap* Front() const
+    {
+        const CLayer* layer = m_doc->GetActiveLayer();
+        return layer && layer->m_shapes.GetSize() > 0 ? dynamic_cast<const CVQBitmap*>(layer->m_shapes[0]) : nullptr;
+    }
+
+    ScopedProfile m_profile;
+    MessageRecorder m_messages;
+    QTemporaryDir m_dir;
+    std::unique_ptr<CSolvaneApp> m_app;
+    CSolvaneDoc* m_doc = nullptr;
+    CSolvaneView* m_view = nullptr;
+};
+
+// A .BMP (capitals) lands at its size on the screen, a .tif at one point
+// per pixel, both at the grid-snapped drop point; a .gif is passed over.
+// The last stays selected alone, and one Undo takes both away.
+TEST_F(DrawingImport, DroppedPicturesLandAtTheSnappedPoint)
+{
+    const QString bmp = Picture("photo.BMP", 40, 20, "BMP");
+    const QString gif = m_dir.filePath("anim.gif");
+    WriteFile(gif, "GIF89a");
+    const QString tif = Tiff("scan.tif");
+    const POINT client{30, 40};
+    const LongPoint snapped = m_view->ClientToDrawing(client, true);
+    DropFilesOnView(*m_view, client, {bmp, gif, tif});
+    ASSERT_EQ(Objects(), 2);
+    const CLayer& layer = *m_doc->GetActiveLayer();
+    const auto* tiffed = dynamic_cast<const CVQBitmap*>(layer.m_shapes[0]);
+    const auto* bitmap = dynamic_cast<const CVQBitmap*>(layer.m_shapes[1]);
+    ASSERT_TRUE(tiffed && bitmap);
+    EXPECT_EQ(tiffed->m_destination, (LongRect{snapped.x, snapped.y, snapped.x + 4 * 0x10000, snapped.y + 3 * 0x10000}));
+    // Screen size: 40 pixels at the view's zoom.
+    Fixed width = 0;
+    m_view->GetMapper().DPtoLPLength(width, 40);
+    EXPECT_EQ(bitmap->m_destination.left, snapped.x);
+    EXPECT_EQ(bitmap->m_destination.right - bitmap->m_destination.left, width);
+    ASSERT_EQ(m_view->GetSelection().size(), 1u);
+    EXPECT_EQ(m_view->GetSelection()[0], tiffed);
+    EXPECT_TRUE(m_doc->IsModified());
+    Undo();
+    EXPECT_EQ(Objects(), 0);
+}
+
+// A TIFF that cannot be read says so and places nothing; a drop outside
+// the view places nothing.
+TEST_F(DrawingImport, UnreadableOrMisplacedDropsPlaceNothing)
+{
+    const QString bad = WriteFile(m_dir.filePath("bad.tiff"), QByteArray("II*\0garbage", 11));
+    DropFilesOnView(*m_view, POINT{30, 40}, {bad});
+    EXPECT_EQ(Objects(), 0);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_TRUE(m_messages.texts.front().contains("TIFF"));
+    DropFilesOnView(*m_view, POINT{-5, 40}, {Picture("a.bmp", 4, 4, "BMP")});
+    EXPECT_EQ(Objects(), 0);
+}
+
+// Import Image places a picture of any kind the picture library reads at
+// the paste point, unsnapped, one point per pixel; a file it cannot read
+// is named in a message and adds nothing.
+TEST_F(DrawingImport, ImportedPictureLandsAtThePastePoint)
+{
+    const QString png = Picture("plan.png", 7, 5, "PNG");
+    ASSERT_TRUE(ImportPictureFile(*m_view, png));
+    const CVQBitmap* bitmap = Front();
+    ASSERT_NE(bitmap, nullptr);
+    const LongPoint at = m_view->PastePointInDrawing();
+    EXPECT_EQ(bitmap->m_destination, (LongRect{at.x, at.y, at.x + 7 * 0x10000, at.y + 5 * 0x10000}));
+    EXPECT_EQ(bitmap->GetDib()->ToImage().pixel(3, 2), qRgb(10, 200, 30));
+
+    const QString junk = WriteFile(m_dir.filePath("junk.png"), "not a picture");
+    EXPECT_FALSE(ImportPictureFile(*m_view, junk));
+    EXPECT_EQ(Objects(), 1);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_TRUE(m_messages.texts.front().contains("junk.png"));
+    Undo();
+    EXPECT_EQ(Objects(), 0);
+}
+
+// Load Layer of a picture: a new layer named after the file, the picture
+// at the drawing's origin; undone as one step with its layer.
+TEST_F(DrawingImport, LoadLayerOfAPicture)
+{
+    const int layers = m_doc->GetLayerCount();
+    ASSERT_TRUE(LoadLayerFromFile(*m_view, Tiff("Keller.tif"), {}));
+    ASSERT_EQ(m_doc->GetLayerCount(), layers + 1);
+    EXPECT_EQ(m_doc->GetActiveLayer()->m_name, "Keller");
+    const CVQBitmap* bitmap = Front();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->m_destination, (LongRect{0, 0, 4 * 0x10000, 3 * 0x10000}));
+    Undo();
+    EXPECT_EQ(m_doc->GetLayerCount(), layers);
+    EXPECT_EQ(Objects(), 0);
+}
+
+// Load Layer of a drawing: the layer chosen comes over with its objects,
+// named as it was, shown and greyed; declining the choice adds nothing.
+TEST_F(DrawingImport, LoadLayerOfAnotherDrawing)
+{
+    CSolvaneDoc source;
+    ASSERT_TRUE(source.OnNewDocument(nullptr));
+    source.GetLayer(0)->m_name = "Erdgeschoss";
+    CLayer* upper = source.AddLayer("Dach");
+    ASSERT_NE(upper, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        auto* line = new CVQLineShape(LongPoint{i * 0x10000, 0}, LongPoint{i * 0x10000, 0x100000}, 0);
+        line->UpdateExtents();
+        upper->m_shapes.Add(line);
+    }
+    const QString path = m_dir.filePath("haus.s55");
+    FileProblem problem;
+    ASSERT_TRUE(WriteS55File(source, path, problem));
+
+    const int layers = m_doc->GetLayerCount();
+    EXPECT_FALSE(LoadLayerFromFile(*m_view, path, [](const CSolvaneDoc&) { return -1; }));
+    EXPECT_EQ(m_doc->GetLayerCount(), layers);
+
+    QStringList offered;
+    ASSERT_TRUE(LoadLayerFromFile(*m_view, path, [&](const CSolvaneDoc& read) {
+        for (const CLayer* layer : read.m_layers)
+            offered.push_back(QString::fromStdString(layer->m_name));
+        return 1;
+    }));
+    EXPECT_EQ(offered, (QStringList{"Erdgeschoss", "Dach"}));
+    ASSERT_EQ(m_doc->GetLayerCount(), layers + 1);
+    const CLayer& loaded = *m_doc->GetLayer(layers);
+    EXPECT_EQ(loaded.m_name, "Dach");
+    EXPECT_EQ(loaded.m_shapes.GetSize(), 3);
+    EXPECT_EQ(loaded.m_hidden, 0);
+    EXPECT_EQ(loaded.m_grayed, 1);
+    Undo();
+    EXPECT_EQ(m_doc->GetLayerCount(), layers);
+}
+
+// Export File asks again after a name of a kind it cannot write, and
+// writes the PNG it is given next.
+TEST_F(DrawingImport, ExportFileAsksAgainForAnUnknownKind)
+{
+    auto* line = new CVQLineShape(LongPoint{0, 0}, LongPoint{50 * 0x10000, 0}, 0);
+    line->UpdateExtents();
+    m_doc->AddShape(line);
+    const QStringList answers{m_dir.filePath("plan.PNG"), m_dir.filePath("plan.png")};
+    int asked = 0;
+    SetModalDialogRunner([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files || asked >= answers.size())
+            return int(QDialog::Rejected);
+        files->selectFile(answers[asked++]);
+        return int(QDialog::Accepted);
+    });
+    m_app->GetRouter().Execute(kCmdExportFile);
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_TRUE(m_messages.texts.front().contains("PNG or JPEG"));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("plan.PNG")));
+    EXPECT_FALSE(QImage(m_dir.filePath("plan.png")).isNull());
+}
+
+} // namespace
