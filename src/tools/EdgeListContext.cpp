@@ -69,21 +69,42 @@ int OutlineProbe::Classify(const LongPoint& point) const
     if (point.x < m_extents.left || point.y < m_extents.top || point.x > m_extents.right
         || point.y > m_extents.bottom)
         return kOutside;
-    CEdge ray(point, LongPoint{ClampToFixed(std::int64_t(m_extents.right) + kRayOvershoot), point.y});
-    const LongRect rayBox = MakeLongRect(ray.m_start, ray.m_end);
-    CEdge::ResetPendingSide();
-    int counter = 0;
-    for (size_t i = 0; i < m_edges.size(); ++i) {
-        // An edge whose box stays clear of the ray neither holds the point
-        // nor meets the ray, and leaves the vertex pairing alone.
-        if (!BoxesMeet(m_bounds[i], rayBox))
-            continue;
-        CEdge& edge = *m_edges[i];
-        if (edge.ContainsPoint(point))
-            return kOnOutline;
-        counter += edge.IntersectAndSplit(ray, nullptr, nullptr, false);
+    // The ray runs to the right, past the extents. Where it passes within
+    // the point tolerance of a vertex the two edges meeting there weigh 1
+    // and 1 (crossing) or 1 and -1 (touching); when only one of them meets
+    // the ray (it passes just beside the vertex) the count is off by one
+    // and the point would be taken for outside. Such a ray is given up for
+    // one to the left, then down and up, and the first one whose vertex
+    // hits all pair up decides.
+    const LongPoint ends[4] = {
+        {ClampToFixed(std::int64_t(m_extents.right) + kRayOvershoot), point.y},
+        {ClampToFixed(std::int64_t(m_extents.left) - kRayOvershoot), point.y},
+        {point.x, ClampToFixed(std::int64_t(m_extents.bottom) + kRayOvershoot)},
+        {point.x, ClampToFixed(std::int64_t(m_extents.top) - kRayOvershoot)},
+    };
+    int result = kOutside;
+    for (const LongPoint& end : ends) {
+        CEdge ray(point, end);
+        const LongRect rayBox = MakeLongRect(ray.m_start, ray.m_end);
+        CEdge::ResetPendingSide();
+        int counter = 0;
+        for (size_t i = 0; i < m_edges.size(); ++i) {
+            // An edge whose box stays clear of the ray neither holds the
+            // point nor meets the ray, and leaves the vertex pairing alone.
+            if (!BoxesMeet(m_bounds[i], rayBox))
+                continue;
+            CEdge& edge = *m_edges[i];
+            if (edge.ContainsPoint(point))
+                return kOnOutline;
+            counter += edge.IntersectAndSplit(ray, nullptr, nullptr, false);
+        }
+        result = (counter & 2) ? kInside : kOutside;
+        const bool paired = CEdge::PendingSide() == 0;
+        CEdge::ResetPendingSide();
+        if (paired)
+            break;
     }
-    return (counter & 2) ? kInside : kOutside;
+    return result;
 }
 
 int ClassifyPoint(const LongPoint& point, const CVQShape& shape)

@@ -8,6 +8,7 @@
 #include "dims/VQDimLine.h"
 #include "model/ArcEdge.h"
 #include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
 #include "model/VQEllipse.h"
 #include "model/VQMetaPolyShape.h"
@@ -98,6 +99,18 @@ std::unique_ptr<CVQShape> QuarterArc(double cx, double cy, double r)
     a->m_direction = CVQArcShape::kClockwise;
     a->UpdateExtents();
     return a;
+}
+
+// The square (0, 0)-(100, 100) merged with the circle of radius 50 about
+// its corner (100, 100): a compound outline of straight and arc edges.
+std::unique_ptr<CVQShape> CompoundSquareWithArc()
+{
+    auto circle = Circle(100, 100, 50);
+    std::vector<CVQShape*> candidates{circle.get()};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CAddContext context;
+    context.Unite(Square(0, 0, 100), candidates, results);
+    return std::move(results.back());
 }
 
 double Area(const CVQShape& s)
@@ -316,6 +329,9 @@ TEST(OutlineAdd, MergesOverlappingClosedObjectsIntoTheirUnion)
          {0}, 0, typeid(CVQPolygonShape), 8, 5000 + 10000 - 1250},
         {"a circle over a corner", [] { return Square(0, 0, 100); }, {[] { return Circle(100, 100, 50); }}, {0}, 0,
          typeid(CVQMetaPolyShape), -1, 10000 + 0.75 * kPi * 2500},
+        {"a square over a compound outline", [] { return CompoundSquareWithArc(); },
+         {[] { return Square(-50, -50, 100); }}, {0}, 0, typeid(CVQMetaPolyShape), -1,
+         10000 + 0.75 * kPi * 2500 + 7500},
         {"an ellipse across an edge", [] { return Square(0, 0, 100); }, {[] { return Ellipse(100, 50, 40, 20); }},
          {0}, 0, typeid(CVQMetaPolyShape), -1, 10000 + kPi * 40 * 20 / 2},
     };
@@ -430,6 +446,8 @@ TEST(OutlineSubtract, CutsTheCutterOutOfEachTarget)
          [] { return Line(0, -100, 0, 100); }, typeid(CVQMetaPolyShape), {kPi * 80 * 40 / 2, kPi * 80 * 40 / 2}},
         {"a circle out of a rectangle object", [] { return Rect(0, 0, 200, 100); },
          [] { return Circle(200, 50, 30); }, typeid(CVQMetaPolyShape), {20000 - kPi * 900 / 2}},
+        {"a square out of a compound outline", [] { return CompoundSquareWithArc(); },
+         [] { return Square(-50, -50, 100); }, typeid(CVQMetaPolyShape), {10000 + 0.75 * kPi * 2500 - 2500}},
         {"an open polyline does not cut", [] { return Square(0, 0, 100); },
          [] { return Poly(false, {At(-50, 30), At(150, 30), At(150, 60)}); }, typeid(CVQPolygonShape), {}},
     };
@@ -560,6 +578,16 @@ TEST(OutlineAttach, ChainsOpenObjectsEndToEnd)
          typeid(CVQPolygonShape), true, 3},
         {"a line and an arc", [&] { return list(QuarterArc(0, 0, 100), Line(100, -80, 100, 0)); }, true,
          typeid(CVQMetaPolyShape), false, 2},
+        {"a line and a Bezier curve",
+         [&] {
+             auto curve = std::make_unique<CVQBezierShape>(4);
+             const LongPoint points[] = {At(100, 0), At(130, -40), At(170, -40), At(200, 0)};
+             for (int i = 0; i < 4; ++i)
+                 curve->SetShapePoint(i, points[i]);
+             curve->UpdateExtents();
+             return list(Line(0, 0, 100, 0), std::move(curve));
+         },
+         true, typeid(CVQMetaPolyShape), false, 2},
         {"lines meeting within the tolerance",
          [&] {
              auto b = std::make_unique<CVQLineShape>(LongPoint{Pt(100) + 200, Pt(0) - 150}, At(100, 100), 0);
@@ -746,4 +774,25 @@ TEST_F(OutlineCommands, SubtractCutsTheFrontObjectOutOfTheOthersAndUndoes)
     Run(kCmdSubtract);
     EXPECT_EQ(DocBytes(), nested);
     EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+}
+
+TEST(EdgeListContext, ARayPassingJustBesideAVertexDoesNotFlipTheAnswer)
+{
+    // A large near-circle of 5000 vertices; the probe lies inside it, level
+    // (within the point tolerance, not exactly) with one of its vertices
+    // on the right, so that a ray to the right meets only one of the two
+    // edges at that vertex.
+    const int n = 5000;
+    auto p = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, n, true);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * kPi * i / n;
+        const double r = 15000 + ((i & 1) ? 0.25 : -0.25);
+        p->SetShapePoint(i, LongPoint{Fixed(std::lround((9000 + r * std::cos(a)) * 65536.0)),
+                                      Fixed(std::lround((2250 + r * std::sin(a)) * 65536.0))});
+    }
+    p->UpdateExtents();
+    const LongPoint vertex = p->GetShapePoint(14);
+    const LongPoint probe{vertex.x - Pt(9000), vertex.y + 199};
+    EXPECT_EQ(ClassifyPoint(probe, *p), kInside);
+    EXPECT_EQ(ClassifyPoint(LongPoint{vertex.x + Pt(1), vertex.y + 199}, *p), kOutside);
 }
