@@ -237,7 +237,7 @@ void CExtrudeSketcher::Update(const LongPoint& point)
             b = k270 + L;
         const Fixed length = FixedVectorLength(p - origin);
         const Fixed direction = NormalizeFixedAngle(b - turn);
-        p = RotatePointAbout(LongPoint{origin.x + length, origin.y}, direction, origin);
+        p = RotatePointAbout(origin + LongPoint{length, 0}, direction, origin);
     }
     CPolySketcher::Update(p);
 }
