@@ -782,6 +782,12 @@ public:
     void OnUpdateSeparate(CCmdUI* ui);
     void OnExtend();
     void OnUpdateExtend(CCmdUI* ui);
+    void OnAttach();
+    void OnUpdateAttach(CCmdUI* ui);
+    void OnAdd();
+    void OnUpdateAdd(CCmdUI* ui);
+    void OnSubtract();
+    void OnUpdateSubtract(CCmdUI* ui);
     void OnMirror();
     // The end-mark menu's choice r (style r / 3; column r mod 3: start, both
     // ends, end); -1 cancels.

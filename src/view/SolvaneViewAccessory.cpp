@@ -1,12 +1,14 @@
 // The accessory palette's commands that the drawing view runs itself:
-// Rotate 90, Separate, the two-line Extend and the end-mark menu's choice.
-// The outline operations whose geometry lives in their own contexts (attach,
-// add, subtract, trim, fillet, chamfer) and the mirror axis's click come
-// with those contexts; their commands stay disabled until then.
+// Rotate 90, Separate, the two-line Extend and the end-mark menu's choice,
+// and Attach, Add and Subtract, whose geometry lives in their edge-list
+// contexts. The other outline operations (trim, fillet, chamfer) and the
+// mirror axis's click come with their contexts; their commands stay
+// disabled until then.
 
 #include "view/SolvaneView.h"
 
 #include "app/EndmarksMenu.h"
+#include "dims/VQDimStr.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -20,6 +22,9 @@
 #include "platform/CmdUI.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
+#include "tools/OutlineAdd.h"
+#include "tools/OutlineAttach.h"
+#include "tools/OutlineSubtract.h"
 #include "view/PendingUndoScope.h"
 
 #include <algorithm>
@@ -232,4 +237,148 @@ void CSolvaneView::OnEndmarksMenu()
 {
     CEndmarksMenu menu;
     ApplyEndmarkChoice(menu.ChooseAtCursor(this));
+}
+
+// ---- Attach, Add and Subtract ---------------------------------------------------------------------
+
+namespace {
+
+// The selection without dimension texts, and out of it the frontmost
+// object of the active layer (null when none is on it).
+CVQShape* TakeFrontmost(const CLayer* layer, std::vector<CVQShape*>& shapes)
+{
+    std::erase_if(shapes, [](const CVQShape* s) { return s->IsKindOf(RUNTIME_CLASS(CVQDimStr)); });
+    const int at = layer ? layer->FindFirstInList(shapes) : -1;
+    if (at < 0)
+        return nullptr;
+    CVQShape* first = shapes[size_t(at)];
+    shapes.erase(shapes.begin() + at);
+    return first;
+}
+
+}  // namespace
+
+void CSolvaneView::OnUpdateAttach(CCmdUI* ui)
+{
+    CAttachContext context;
+    ui->Enable(context.CanAttach(m_selection.Items()));
+}
+
+void CSolvaneView::OnAttach()
+{
+    EndTextEdit();
+    EndModeTool();
+    // The chain is built from the selection as it is now: the command may
+    // arrive without a fresh state update (a shortcut, a script), and a
+    // chain left from another selection would replace the wrong objects.
+    CAttachContext context;
+    if (!context.CanAttach(m_selection.Items()))
+        return;
+    PushUndo(kUndoAttach);
+    PruneSelection(1);
+    std::unique_ptr<CVQShape> joined = context.CreateShapeFromEdges(nullptr, false);
+    const std::vector<CVQShape*> pieces = m_selection.Items();
+    DeselectAll();
+    m_pDocument->DeleteShapes(pieces);
+    joined->SetFillModel(m_pDocument->m_fill);
+    joined->SetPenModel(m_pDocument->m_pen);
+    CVQShape* shape = joined.release();
+    m_pDocument->AddShape(shape);
+    SelectShape(shape, false, false);
+}
+
+void CSolvaneView::OnUpdateAdd(CCmdUI* ui)
+{
+    std::vector<CVQShape*> others = m_selection.Items();
+    const CVQShape* first = TakeFrontmost(GetActiveLayer(), others);
+    ui->Enable(first && CAddContext::CanUnite(*first, others));
+}
+
+void CSolvaneView::OnAdd()
+{
+    EndTextEdit();
+    EndModeTool();
+    CPendingUndoScope pending(*this);
+    PruneSelection(1);
+    // The area labels go as Hide Area takes them away, inside this
+    // command's own undo step.
+    const std::vector<CVQShape*> labelled = m_selection.Items();
+    for (CVQShape* shape : labelled)
+        if (shape->HasAreaLabel())
+            shape->ShowAreaLabel(false, *this);
+    std::vector<CVQShape*> candidates = m_selection.Items();
+    CVQShape* first = TakeFrontmost(GetActiveLayer(), candidates);
+    std::vector<std::unique_ptr<CVQShape>> results;
+    if (first) {
+        std::unique_ptr<CVQShape> copy = first->CreateCopy();
+        // The copy's own label copy stands in no layer; the union needs none.
+        if (copy->GetAttachedLabel())
+            copy->DeleteAttachedLabel();
+        CAddContext context;
+        context.Unite(std::move(copy), candidates, results);
+    }
+    // Nothing merged leaves the drawing as it was: replacing the first
+    // object by its own copy would only cost it its links.
+    if (results.empty() || candidates.empty()) {
+        pending.Discard(true);
+        return;
+    }
+    pending.Commit(kUndoAdd);
+    DeselectAll();
+    for (CVQShape* merged : candidates) {
+        merged->ShowAreaLabel(false, *this);
+        m_pDocument->DeleteShape(merged);
+    }
+    first->ShowAreaLabel(false, *this);
+    std::vector<CVQShape*> shapes;
+    for (auto& r : results) {
+        r->UpdateExtents();
+        shapes.push_back(r.release());
+    }
+    m_pDocument->AddShapes(shapes, first);
+    for (CVQShape* s : shapes)
+        SelectShape(s, true, false);
+}
+
+void CSolvaneView::OnUpdateSubtract(CCmdUI* ui)
+{
+    std::vector<CVQShape*> sorted;
+    GetSortedSelection(sorted, true);
+    ui->Enable(!sorted.empty()
+               && CSubContext::CanSubtract(*sorted.front(), std::vector<CVQShape*>(sorted.begin() + 1, sorted.end())));
+}
+
+void CSolvaneView::OnSubtract()
+{
+    EndTextEdit();
+    EndModeTool();
+    CPendingUndoScope pending(*this);
+    PruneSelection(1);
+    std::vector<CVQShape*> targets;
+    GetSortedSelection(targets, true);
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CVQShape* cutter = targets.empty() ? nullptr : targets.front();
+    if (cutter) {
+        targets.erase(targets.begin());
+        CSubContext context;
+        context.Subtract(*cutter, targets, results);
+    }
+    if (results.empty() || targets.empty()) {
+        pending.Discard(true);
+        return;
+    }
+    pending.Commit(kUndoSubtract);
+    DeselectAll();
+    std::vector<CVQShape*> shapes;
+    for (auto& r : results) {
+        r->UpdateExtents();
+        shapes.push_back(r.release());
+    }
+    CVQShape* replaced = targets.front();
+    for (size_t i = 1; i < targets.size(); ++i)
+        m_pDocument->DeleteShape(targets[i]);
+    m_pDocument->AddShapes(shapes, replaced);
+    for (CVQShape* s : shapes)
+        SelectShape(s, true, false);
+    SelectShape(cutter, true, false);
 }

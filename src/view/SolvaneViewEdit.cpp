@@ -332,11 +332,14 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Command(kCmdEndmarks, &V::OnEndmarksMenu)
         .Command(kModeToolExtend, &V::OnExtend)
         .Update(kModeToolExtend, &V::OnUpdateExtend)
-        // The outline operations (attach, add, subtract, trim, fillet,
-        // chamfer) and the mirror axis's click are not in this build yet.
-        .Update(kCmdAttach, &V::OnUpdateNotAvailable)
-        .Update(kCmdAdd, &V::OnUpdateNotAvailable)
-        .Update(kCmdSubtract, &V::OnUpdateNotAvailable)
+        .Command(kCmdAttach, &V::OnAttach)
+        .Update(kCmdAttach, &V::OnUpdateAttach)
+        .Command(kCmdAdd, &V::OnAdd)
+        .Update(kCmdAdd, &V::OnUpdateAdd)
+        .Command(kCmdSubtract, &V::OnSubtract)
+        .Update(kCmdSubtract, &V::OnUpdateSubtract)
+        // The other outline operations (trim, fillet, chamfer) and the
+        // mirror axis's click are not in this build yet.
         .Update(kCmdTrim, &V::OnUpdateNotAvailable)
         .Update(kModeToolFillet, &V::OnUpdateNotAvailable)
         .Update(kModeToolChamfer, &V::OnUpdateNotAvailable)

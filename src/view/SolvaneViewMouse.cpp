@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/Resources.h"
+#include "tools/ExtrudeBreakUpDlg.h"
 #include "view/ToolTable.h"
 
 #include <QMouseEvent>
@@ -357,10 +358,16 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
     case ToolPick::ExtrudeEdge: {
         if (!shape || shape->IsRadial())
             return refuse(info.noObjectMessage);
-        // Extruding off a parallel-line object goes through breaking it up,
-        // which comes with the extrude tool's own dialog.
-        if (shape->IsParallel())
+        // A band cannot be pulled off a parallel-line object: the user is
+        // offered to break it up into plain polylines instead.
+        if (shape->IsParallel()) {
+            if (AskToBreakUpParallel(this)) {
+                DeselectAll();
+                SelectShape(shape, false, false);
+                OnSeparate();
+            }
             return false;
+        }
         edge = edgeAt(*shape);
         if (!edge || edge->m_kind != CEdge::kStraight)
             return refuse(info.edgeMessage);

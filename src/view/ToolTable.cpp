@@ -12,6 +12,7 @@
 #include "tools/ConstrLineSketcher.h"
 #include "tools/CubicSketcher.h"
 #include "tools/EllipticSketcher.h"
+#include "tools/ExtrudeSketcher.h"
 #include "tools/FreehandSketcher.h"
 #include "tools/LineSketcher.h"
 #include "tools/OffsetArcSketcher.h"
@@ -99,6 +100,16 @@ constexpr ToolInfo With(ToolInfo t, void (*change)(ToolInfo&))
 {
     change(t);
     return t;
+}
+
+// The extrude tools: the band off the picked straight edge of the picked
+// object, several segments with the second tool.
+std::unique_ptr<CSketcher> MakeExtrudeSketcher(UINT id, const ToolTarget& target)
+{
+    if (!target.shape || !target.edge || !target.parallelAttr || target.edge->m_kind != CEdge::kStraight)
+        return nullptr;
+    return std::make_unique<CExtrudeSketcher>(*target.parallelAttr, id == kToolClosedExtrude, target.edge->m_start,
+                                              target.edge->m_end, target.shape);
 }
 
 // The row with its tracking tool.
@@ -272,7 +283,7 @@ const auto& Table()
                       return std::make_unique<CParallelLineSketcher>(*target.parallelAttr);
                   return std::make_unique<CParallelPolySketcher>(*target.parallelAttr, id == kToolClosedParallelPolygon);
               }),
-        With(Drawing(kToolExtrude, kToolExtrude, kCmdToolOptions), [](ToolInfo& t) {
+        Makes(With(Drawing(kToolExtrude, kToolExtrude, kCmdToolOptions), [](ToolInfo& t) {
             t.pick = ToolPick::ExtrudeEdge;
             t.noObjectMessage = kMsgClickStraightEdges;
             t.edgeMessage = kMsgSelectEdge;
@@ -280,15 +291,15 @@ const auto& Table()
             t.resetsMistakes = true;
             t.snapKeyCursors = false;
             t.cursor = kCursorExtrude;
-        }),
-        With(Drawing(kToolClosedExtrude, kToolClosedExtrude, kCmdToolOptions), [](ToolInfo& t) {
+        }), MakeExtrudeSketcher),
+        Makes(With(Drawing(kToolClosedExtrude, kToolClosedExtrude, kCmdToolOptions), [](ToolInfo& t) {
             t.pick = ToolPick::ExtrudeEdge;
             t.noObjectMessage = kMsgClickStraightEdges;
             t.edgeMessage = kMsgSelectEdge;
             t.intoGroups = false;
             t.snapKeyCursors = false;
             t.cursor = kCursorExtrudeClosed;
-        }),
+        }), MakeExtrudeSketcher),
         Makes(Drawing(kToolStar, kToolStarSecond, kCmdToolOptions),
               [](UINT id, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
                   return std::make_unique<CStarSketcher>(int(id - kToolStar), target.starPoints,

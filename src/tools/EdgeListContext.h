@@ -1,0 +1,109 @@
+#pragma once
+// CMetaContext: the edge-list workspace of the outline operations (Add,
+// Subtract, Attach and the extrude tool). They take drawing objects apart
+// into outline edges, cut, sort and chain those edges, and build a new
+// drawing object from the resulting chain; this class holds such a chain
+// and is the one place where a chain becomes a drawing object again.
+//
+// It also holds the two-outline workspace that Add and Subtract share: two
+// working lists of edges (list 0 and list 1) loaded from two outlines and
+// split at every crossing of the two, the classification of a point or an
+// edge against an outline, and the step that takes an edge out of a working
+// list during the walk. Every list owns its edges; all of them are empty
+// between operations.
+
+#include "model/Edge.h"
+#include "model/LongRect.h"
+
+#include <list>
+#include <memory>
+#include <vector>
+
+class CVQShape;
+
+// An owning chain of edges whose positions survive insertions and removals
+// elsewhere in it.
+using EdgeChain = std::list<std::unique_ptr<CEdge>>;
+
+// Where a point lies against an outline.
+enum PointClass : int {
+    kOnOutline = 0,
+    kInside = 1,
+    kOutside = 2,
+};
+
+// Classifies a point against the shape's outline: on it (within the point
+// tolerance), inside or outside, by counting the crossings of a ray to the
+// right of the point.
+int ClassifyPoint(const LongPoint& point, const CVQShape& shape);
+
+// A shape's outline edges taken once, with their boxes, for classifying many
+// points against it.
+class OutlineProbe {
+public:
+    void Load(const CVQShape& shape);
+    void Clear();
+    int Classify(const LongPoint& point) const;
+    const std::vector<std::unique_ptr<CEdge>>& Edges() const { return m_edges; }
+
+private:
+    LongRect m_extents;
+    std::vector<std::unique_ptr<CEdge>> m_edges;
+    std::vector<LongRect> m_bounds;
+};
+
+class CMetaContext {
+public:
+    CMetaContext() = default;
+    virtual ~CMetaContext();
+    CMetaContext(const CMetaContext&) = delete;
+    CMetaContext& operator=(const CMetaContext&) = delete;
+
+    // Adds the shape's outline edges at the tail (atTail) or the head of the
+    // chain, each reversed when reverse is set, so that the added run is a
+    // chain in the list's order.
+    void AddShapeEdges(const CVQShape& shape, bool atTail, bool reverse);
+    // Deletes every edge of the chain.
+    void ClearEdges();
+    // Builds a new drawing object from the chain (which must not be empty)
+    // and empties it. With join, consecutive straight edges along one
+    // horizontal or vertical line become one first. A chain of straight
+    // edges becomes a polygon (closed when its ends meet within the point
+    // tolerance), any other chain a compound outline. The attribute source,
+    // when given, lends its pen, and its fill when the result is closed.
+    std::unique_ptr<CVQShape> CreateShapeFromEdges(const CVQShape* attributeSource, bool join);
+
+    EdgeChain m_edges;
+
+protected:
+    // A working list's edge with its bounds, kept for the crossing search.
+    struct WorkEdge {
+        std::unique_ptr<CEdge> edge;
+        LongRect bounds;
+    };
+    using WorkList = std::list<WorkEdge>;
+    using Position = WorkList::iterator;
+
+    // Loads list 0 from shape0 and list 1 from shape1 and cuts both at
+    // every crossing of the two outlines. True when they cross.
+    bool LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0);
+    // Deletes every edge left in the working lists and the chain.
+    void EndPairOperation();
+    // An edge against outline k: by its start point, else its end point,
+    // else its midpoint; on the outline when all three lie on it.
+    int ClassifyEdge(const CEdge& edge, int k) const;
+    // Takes the edge at node out of list k and moves node on in the
+    // direction of travel, wrapping round at the list's ends.
+    std::unique_ptr<CEdge> TakeEdge(Position& node, int k, bool reverse);
+    // Whether the chain's first start is exactly its last end.
+    bool ChainClosesExactly() const;
+
+    const CVQShape* m_pShapes[2] = {nullptr, nullptr};
+    WorkList m_edgeLists[2];
+    // The two outlines as they were loaded (the working lists are cut and
+    // emptied by the walk).
+    OutlineProbe m_outlines[2];
+    // The closed outlines one pair operation built; the operation that
+    // started it moves them out.
+    std::vector<std::unique_ptr<CVQShape>> m_results;
+};

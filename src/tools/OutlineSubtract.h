@@ -1,0 +1,51 @@
+#pragma once
+// CSubContext: the Subtract command's outline work. The frontmost selected
+// object (the cutter) is cut out of each other selected object (a target):
+// a closed cutter removes its area, a plain line splits the target into
+// the pieces on either side of it. The cutter stays as it is.
+
+#include "tools/EdgeListContext.h"
+
+#include <memory>
+#include <vector>
+
+class CVQPolygonShape;
+class CVQShape;
+
+// The undo step's name.
+constexpr int kUndoSubtract = 559;
+
+class CSubContext : public CMetaContext {
+public:
+    // Not locked, and either closed with an area other than 0 and no area
+    // label shown, or exactly a line object (not a kind derived from it).
+    static bool IsSubtractable(const CVQShape& shape);
+    // The cutter is subtractable and some subtractable object of others
+    // overlaps its extents. Changes nothing.
+    static bool CanSubtract(const CVQShape& cutter, const std::vector<CVQShape*>& others);
+
+    // Cuts the cutter out of each target. On return targets holds exactly
+    // the targets that were cut (the caller replaces or deletes them) and
+    // results the new objects.
+    void Subtract(const CVQShape& cutter, std::vector<CVQShape*>& targets,
+                  std::vector<std::unique_ptr<CVQShape>>& results);
+    // Cuts one target; true when it produced objects, appended to results.
+    // A failed cut contributes nothing.
+    bool CutTarget(const CVQShape& target, const CVQShape& cutter, std::vector<std::unique_ptr<CVQShape>>& results);
+    // Builds into m_results the closed outlines of the target's area
+    // outside the closed cutter; true when at least one was built.
+    bool CutPair(const CVQShape& target, const CVQShape& closedCutter);
+    // A closed polygon covering the part of the target's extents, grown by
+    // 20 units on every side, on one side of the line through a and b; null
+    // when the line misses that rectangle.
+    static std::unique_ptr<CVQPolygonShape> MakeHalfPlanePolygon(const CVQShape& target, const LongPoint& a,
+                                                                 const LongPoint& b, bool side);
+
+private:
+    // An edge of the other working list that may follow the walk at the
+    // point: one the walk keeps, else one along the shared boundary.
+    std::unique_ptr<CEdge> FindContinuation(const LongPoint& point, Position& node, int& k, bool& reverse);
+    // Whether an edge of list k of the given class is kept by the walk: a
+    // target edge outside the cutter or a cutter edge inside the target.
+    static bool Kept(int k, int where) { return k == 1 ? where == kOutside : where == kInside; }
+};

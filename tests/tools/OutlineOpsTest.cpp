@@ -1,0 +1,798 @@
+// The outline operations on edge lists: building objects from chains,
+// classifying points against outlines, Add, Subtract and Attach on lines,
+// polygons, rectangles, circles, ellipses, arcs and compound outlines, and
+// the Attach, Add and Subtract commands of the view with their undo steps.
+
+#include "view/CommandTestSupport.h"
+
+#include "dims/VQDimLine.h"
+#include "model/ArcEdge.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQCircle.h"
+#include "model/VQEllipse.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "tools/EdgeListContext.h"
+#include "tools/OutlineAdd.h"
+#include "tools/OutlineAttach.h"
+#include "tools/OutlineSubtract.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+LongPoint At(double x, double y)
+{
+    return LongPoint{Pt(x), Pt(y)};
+}
+
+std::unique_ptr<CVQShape> Poly(bool closed, std::initializer_list<LongPoint> points)
+{
+    auto p = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, int(points.size()), closed);
+    int i = 0;
+    for (const LongPoint& q : points)
+        p->SetShapePoint(i++, q);
+    p->UpdateExtents();
+    p->SetDatumCode(CVQShape::kDatumDefault);
+    return p;
+}
+
+std::unique_ptr<CVQShape> Square(double left, double top, double side)
+{
+    return Poly(true, {At(left, top), At(left + side, top), At(left + side, top + side), At(left, top + side)});
+}
+
+std::unique_ptr<CVQShape> Rect(double left, double top, double right, double bottom)
+{
+    auto r = std::make_unique<CVQRectangle>(CVQRectangle::kCornerDrawn);
+    const LongRect box{Pt(left), Pt(top), Pt(right), Pt(bottom)};
+    for (int i = 0; i < 4; ++i)
+        r->SetShapePoint(i, box.GetCorner(i));
+    r->UpdateExtents();
+    return r;
+}
+
+std::unique_ptr<CVQShape> Ellipse(double cx, double cy, double rx, double ry)
+{
+    auto r = std::make_unique<CVQEllipse>(CVQRectangle::kCornerDrawn);
+    const LongRect box{Pt(cx - rx), Pt(cy - ry), Pt(cx + rx), Pt(cy + ry)};
+    for (int i = 0; i < 4; ++i)
+        r->SetShapePoint(i, box.GetCorner(i));
+    r->UpdateExtents();
+    return r;
+}
+
+std::unique_ptr<CVQShape> Circle(double cx, double cy, double r)
+{
+    auto c = std::make_unique<CVQCircle>(CVQCircle::kCentreRadius);
+    c->SetShapePoint(0, At(cx, cy));
+    c->SetShapePoint(1, At(cx + r, cy));
+    c->UpdateExtents();
+    return c;
+}
+
+std::unique_ptr<CVQShape> Line(double x1, double y1, double x2, double y2)
+{
+    auto l = std::make_unique<CVQLineShape>(At(x1, y1), At(x2, y2), 0);
+    l->UpdateExtents();
+    return l;
+}
+
+// A quarter arc about the centre from (cx + r, cy) clockwise on the screen
+// to (cx, cy + r).
+std::unique_ptr<CVQShape> QuarterArc(double cx, double cy, double r)
+{
+    auto a = std::make_unique<CVQArcShape>(CVQArcShape::kRadial);
+    a->SetShapePoint(0, At(cx, cy));
+    a->SetShapePoint(1, At(cx + r, cy));
+    a->SetShapePoint(2, At(cx, cy + r));
+    a->m_direction = CVQArcShape::kClockwise;
+    a->UpdateExtents();
+    return a;
+}
+
+// The square (0, 0)-(100, 100) merged with the circle of radius 50 about
+// its corner (100, 100): a compound outline of straight and arc edges.
+std::unique_ptr<CVQShape> CompoundSquareWithArc()
+{
+    auto circle = Circle(100, 100, 50);
+    std::vector<CVQShape*> candidates{circle.get()};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CAddContext context;
+    context.Unite(Square(0, 0, 100), candidates, results);
+    return std::move(results.back());
+}
+
+double Area(const CVQShape& s)
+{
+    return double(s.GetArea(ScalePair{1, 1}));
+}
+
+PenModel DistinctPen(int code)
+{
+    PenModel pen;
+    pen.m_widthCode = std::int16_t(code);
+    return pen;
+}
+
+FillModel DistinctFill(int value)
+{
+    FillModel fill;
+    fill.m_kind = 1;
+    fill.m_value = value;
+    return fill;
+}
+
+bool SamePen(const PenModel& a, const PenModel& b)
+{
+    return a.m_widthCode == b.m_widthCode;
+}
+
+bool SameFill(const FillModel& a, const FillModel& b)
+{
+    return a.m_kind == b.m_kind && a.m_value == b.m_value;
+}
+
+std::vector<CVQShape*> Raw(const std::vector<std::unique_ptr<CVQShape>>& shapes)
+{
+    std::vector<CVQShape*> out;
+    for (const auto& s : shapes)
+        out.push_back(s.get());
+    return out;
+}
+
+int PointCount(const CVQShape& s)
+{
+    return s.GetNumShapePoints();
+}
+
+}  // namespace
+
+// ---- the chain becomes an object --------------------------------------------------------------------
+
+TEST(EdgeListContext, ChainsBecomePolygonsOrCompoundOutlines)
+{
+    struct Row {
+        const char* name;
+        std::function<void(EdgeChain&)> chain;
+        bool join;
+        const std::type_info& type;
+        bool closed;
+        int points;   // shape points of a polygon, edges of a compound outline
+    };
+    auto straight = [](EdgeChain& c, std::initializer_list<LongPoint> pts) {
+        const std::vector<LongPoint> v(pts);
+        for (size_t i = 0; i + 1 < v.size(); ++i)
+            c.push_back(std::make_unique<CEdge>(v[i], v[i + 1]));
+    };
+    const LongPoint nearStart{Pt(0) + 300, Pt(0) - 200};   // within the tolerance of (0, 0)
+    const LongPoint farStart{Pt(0) + 900, Pt(0)};          // beyond it
+    const Row rows[] = {
+        {"four edges ending within the tolerance", [&](EdgeChain& c) {
+             straight(c, {At(0, 0), At(100, 0), At(100, 100), At(0, 100), nearStart});
+         }, false, typeid(CVQPolygonShape), true, 4},
+        {"four edges with a wider gap", [&](EdgeChain& c) {
+             straight(c, {At(0, 0), At(100, 0), At(100, 100), At(0, 100), farStart});
+         }, false, typeid(CVQPolygonShape), false, 5},
+        {"a square split at crossings joins back to four points", [&](EdgeChain& c) {
+             straight(c, {At(0, 0), At(50, 0), At(100, 0), At(100, 30), At(100, 100), At(0, 100), At(0, 60),
+                          At(0, 0)});
+         }, true, typeid(CVQPolygonShape), true, 4},
+        {"the same without joining keeps every point", [&](EdgeChain& c) {
+             straight(c, {At(0, 0), At(50, 0), At(100, 0), At(100, 30), At(100, 100), At(0, 100), At(0, 60),
+                          At(0, 0)});
+         }, false, typeid(CVQPolygonShape), true, 7},
+        {"collinear slanted edges are not joined", [&](EdgeChain& c) {
+             straight(c, {At(0, 0), At(50, 50), At(100, 100), At(0, 100), At(0, 0)});
+         }, true, typeid(CVQPolygonShape), true, 4},
+        {"an arc edge makes a compound outline", [&](EdgeChain& c) {
+             straight(c, {At(0, 0), At(100, 0)});
+             c.push_back(std::make_unique<CArcEdge>(At(0, 0), At(100, 100), At(100, 0), At(0, 100),
+                                                    CArcEdge::kClockwise, 0));
+             straight(c, {At(0, 100), At(0, 0)});
+         }, true, typeid(CVQMetaPolyShape), true, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMetaContext context;
+        row.chain(context.m_edges);
+        std::vector<const CEdge*> objects;
+        for (const auto& e : context.m_edges)
+            objects.push_back(e.get());
+        std::unique_ptr<CVQShape> shape = context.CreateShapeFromEdges(nullptr, row.join);
+        ASSERT_TRUE(shape);
+        EXPECT_TRUE(context.m_edges.empty());
+        EXPECT_EQ(typeid(*shape), row.type);
+        EXPECT_EQ(shape->IsClosed(), row.closed);
+        EXPECT_EQ(shape->m_datumCode, shape->GetDefaultDatumCode());
+        if (auto* meta = dynamic_cast<CVQMetaPolyShape*>(shape.get())) {
+            // The compound outline holds the chain's own edge objects.
+            ASSERT_EQ(meta->Edges().size(), objects.size());
+            for (size_t i = 0; i < objects.size(); ++i)
+                EXPECT_EQ(meta->Edges()[i].get(), objects[i]);
+        } else {
+            EXPECT_EQ(PointCount(*shape), row.points);
+            EXPECT_EQ(shape->GetShapePoint(0), At(0, 0));
+        }
+    }
+}
+
+TEST(EdgeListContext, TheSourceLendsItsPenAndOnlyAClosedResultItsFill)
+{
+    auto source = Square(0, 0, 10);
+    source->SetPenModel(DistinctPen(7));
+    source->SetFillModel(DistinctFill(5));
+    for (bool closed : {true, false}) {
+        SCOPED_TRACE(closed);
+        CMetaContext context;
+        context.m_edges.push_back(std::make_unique<CEdge>(At(0, 0), At(100, 0)));
+        context.m_edges.push_back(std::make_unique<CEdge>(At(100, 0), At(100, 100)));
+        context.m_edges.push_back(std::make_unique<CEdge>(At(100, 100), closed ? At(0, 0) : At(0, 100)));
+        const FillModel defaultFill = CVQPolygonShape().GetFillModel();
+        auto shape = context.CreateShapeFromEdges(source.get(), false);
+        EXPECT_TRUE(SamePen(shape->GetPenModel(), source->GetPenModel()));
+        EXPECT_TRUE(SameFill(shape->GetFillModel(), closed ? source->GetFillModel() : defaultFill));
+    }
+}
+
+TEST(EdgeListContext, AddShapeEdgesKeepsTheAddedRunAChain)
+{
+    auto poly = Poly(false, {At(0, 0), At(10, 0), At(10, 10)});
+    struct Row {
+        bool atTail, reverse;
+        LongPoint first, last;   // the run's start and end
+    };
+    const Row rows[] = {
+        {true, false, At(0, 0), At(10, 10)},
+        {true, true, At(10, 10), At(0, 0)},
+        {false, false, At(0, 0), At(10, 10)},
+        {false, true, At(10, 10), At(0, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.atTail << row.reverse);
+        CMetaContext context;
+        context.AddShapeEdges(*poly, row.atTail, row.reverse);
+        ASSERT_EQ(context.m_edges.size(), 2u);
+        EXPECT_EQ(context.m_edges.front()->m_start, row.first);
+        EXPECT_EQ(context.m_edges.back()->m_end, row.last);
+        EXPECT_EQ(context.m_edges.front()->m_end, context.m_edges.back()->m_start);
+    }
+}
+
+TEST(EdgeListContext, ClassifyPointOnInsideAndOutside)
+{
+    auto square = Square(0, 0, 100);
+    auto diamond = Poly(true, {At(50, 0), At(100, 50), At(50, 100), At(0, 50)});
+    auto circle = Circle(0, 0, 50);
+    struct Row {
+        const char* name;
+        const CVQShape* shape;
+        LongPoint p;
+        int expected;
+    };
+    const Row rows[] = {
+        {"on an edge", square.get(), At(50, 0), kOnOutline},
+        {"on a vertex", square.get(), At(100, 100), kOnOutline},
+        {"inside", square.get(), At(30, 70), kInside},
+        {"outside the extents", square.get(), At(150, 50), kOutside},
+        {"inside the extents, outside the diamond", diamond.get(), At(10, 10), kOutside},
+        {"level with the diamond's right vertex, inside", diamond.get(), At(60, 50), kInside},
+        {"level with the top vertex, touching only", diamond.get(), At(20, 0), kOutside},
+        {"inside a circle", circle.get(), At(20, -20), kInside},
+        {"outside a circle, inside its extents", circle.get(), At(45, 45), kOutside},
+        {"on a circle", circle.get(), At(0, 50), kOnOutline},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ClassifyPoint(row.p, *row.shape), row.expected);
+    }
+}
+
+// ---- Add ----------------------------------------------------------------------------------------------
+
+TEST(OutlineAdd, MergesOverlappingClosedObjectsIntoTheirUnion)
+{
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<CVQShape>()> first;
+        std::vector<std::function<std::unique_ptr<CVQShape>()>> candidates;
+        std::vector<int> merged;   // indices of the candidates merged
+        int last;                  // the candidate merged last, which lends its pen and fill; -1: none
+        const std::type_info& type;
+        int points;                // of a polygon result; -1 for a compound outline
+        double area;
+    };
+    const Row rows[] = {
+        {"two overlapping squares", [] { return Square(0, 0, 100); }, {[] { return Square(50, 50, 100); }}, {0}, 0,
+         typeid(CVQPolygonShape), 8, 17500},
+        {"a square inside another is not merged", [] { return Square(0, 0, 100); },
+         {[] { return Square(25, 25, 50); }}, {}, -1, typeid(CVQPolygonShape), 4, 10000},
+        {"squares touching at a vertex only", [] { return Square(0, 0, 100); },
+         {[] { return Square(100, 100, 100); }}, {}, -1, typeid(CVQPolygonShape), 4, 10000},
+        {"three in a row, the far one first", [] { return Square(0, 0, 100); },
+         {[] { return Square(160, 0, 100); }, [] { return Square(80, 0, 100); }}, {0, 1}, 0, typeid(CVQPolygonShape),
+         4, 26000},
+        {"three in a row, the near one first", [] { return Square(0, 0, 100); },
+         {[] { return Square(80, 0, 100); }, [] { return Square(160, 0, 100); }}, {0, 1}, 1, typeid(CVQPolygonShape),
+         4, 26000},
+        {"a rectangle object and a square", [] { return Rect(0, 0, 100, 50); }, {[] { return Square(50, 25, 100); }},
+         {0}, 0, typeid(CVQPolygonShape), 8, 5000 + 10000 - 1250},
+        {"a circle over a corner", [] { return Square(0, 0, 100); }, {[] { return Circle(100, 100, 50); }}, {0}, 0,
+         typeid(CVQMetaPolyShape), -1, 10000 + 0.75 * kPi * 2500},
+        {"a square over a compound outline", [] { return CompoundSquareWithArc(); },
+         {[] { return Square(-50, -50, 100); }}, {0}, 0, typeid(CVQMetaPolyShape), -1,
+         10000 + 0.75 * kPi * 2500 + 7500},
+        {"an ellipse across an edge", [] { return Square(0, 0, 100); }, {[] { return Ellipse(100, 50, 40, 20); }},
+         {0}, 0, typeid(CVQMetaPolyShape), -1, 10000 + kPi * 40 * 20 / 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::unique_ptr<CVQShape>> owned;
+        for (const auto& make : row.candidates) {
+            owned.push_back(make());
+            owned.back()->SetPenModel(DistinctPen(int(owned.size()) + 3));
+            owned.back()->SetFillModel(DistinctFill(int(owned.size()) + 10));
+        }
+        std::vector<CVQShape*> candidates = Raw(owned);
+        auto first = row.first();
+        first->SetFillModel(DistinctFill(99));
+        std::vector<std::unique_ptr<CVQShape>> results;
+        CAddContext context;
+        context.Unite(std::move(first), candidates, results);
+        std::vector<CVQShape*> expectedMerged;
+        for (int i : row.merged)
+            expectedMerged.push_back(owned[size_t(i)].get());
+        std::sort(candidates.begin(), candidates.end());
+        std::sort(expectedMerged.begin(), expectedMerged.end());
+        EXPECT_EQ(candidates, expectedMerged);
+        ASSERT_EQ(results.size(), 1u);
+        const CVQShape& u = *results.back();
+        EXPECT_EQ(typeid(u), row.type);
+        EXPECT_TRUE(u.IsClosed());
+        if (row.points >= 0)
+            EXPECT_EQ(PointCount(u), row.points);
+        EXPECT_NEAR(Area(u), row.area, row.area * 2e-3);
+        const FillModel expectedFill = row.last < 0 ? DistinctFill(99) : owned[size_t(row.last)]->GetFillModel();
+        EXPECT_TRUE(SameFill(u.GetFillModel(), expectedFill));
+    }
+}
+
+TEST(OutlineAdd, TwoSquaresGiveTheCandidatesAttributesAndTheUnionCorners)
+{
+    auto candidate = Square(50, 50, 100);
+    candidate->SetPenModel(DistinctPen(9));
+    candidate->SetFillModel(DistinctFill(4));
+    std::vector<CVQShape*> candidates{candidate.get()};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CAddContext context;
+    context.Unite(Square(0, 0, 100), candidates, results);
+    ASSERT_EQ(results.size(), 1u);
+    const CVQShape& u = *results[0];
+    EXPECT_TRUE(SamePen(u.GetPenModel(), candidate->GetPenModel()));
+    EXPECT_TRUE(SameFill(u.GetFillModel(), candidate->GetFillModel()));
+    std::vector<LongPoint> points;
+    for (int i = 0; i < u.GetNumShapePoints(); ++i)
+        points.push_back(u.GetShapePoint(i));
+    const std::vector<LongPoint> corners = {At(0, 0),     At(100, 0),   At(100, 50), At(150, 50),
+                                            At(150, 150), At(50, 150), At(50, 100), At(0, 100)};
+    for (const LongPoint& c : corners)
+        EXPECT_NE(std::find(points.begin(), points.end(), c), points.end()) << c.x << "," << c.y;
+}
+
+TEST(OutlineAdd, UnusableObjectsAreLeftOut)
+{
+    auto locked = Square(50, 50, 100);
+    locked->m_locked = 1;
+    auto open = Poly(false, {At(50, 50), At(150, 50), At(150, 150)});
+    auto flat = Poly(true, {At(50, 50), At(150, 50), At(100, 50)});
+    auto good = Square(-50, -50, 100);
+    std::vector<CVQShape*> candidates{locked.get(), open.get(), flat.get(), good.get()};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CAddContext context;
+    EXPECT_TRUE(CAddContext::CanUnite(*Square(0, 0, 100), candidates));
+    context.Unite(Square(0, 0, 100), candidates, results);
+    EXPECT_EQ(candidates, std::vector<CVQShape*>{good.get()});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NEAR(Area(*results[0]), 17500, 1);
+
+    // A locked or open first object unites nothing.
+    auto lockedFirst = Square(0, 0, 100);
+    lockedFirst->m_locked = 1;
+    std::vector<CVQShape*> others{good.get()};
+    EXPECT_FALSE(CAddContext::CanUnite(*lockedFirst, others));
+    EXPECT_FALSE(CAddContext::CanUnite(*Poly(false, {At(0, 0), At(100, 0), At(100, 100)}), others));
+    results.clear();
+    context.Unite(std::move(lockedFirst), others, results);
+    EXPECT_TRUE(results.empty());
+}
+
+// ---- Subtract ------------------------------------------------------------------------------------------
+
+TEST(OutlineSubtract, CutsTheCutterOutOfEachTarget)
+{
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<CVQShape>()> target;
+        std::function<std::unique_ptr<CVQShape>()> cutter;
+        const std::type_info& type;   // of every piece
+        std::vector<double> areas;    // of the pieces, ascending; empty: not cut
+    };
+    const Row rows[] = {
+        {"a circle over a corner", [] { return Square(0, 0, 100); }, [] { return Circle(100, 100, 50); },
+         typeid(CVQMetaPolyShape), {10000 - kPi * 2500 / 4}},
+        {"a square over a corner", [] { return Square(0, 0, 100); }, [] { return Square(60, 60, 100); },
+         typeid(CVQPolygonShape), {10000 - 1600}},
+        {"a square cutter inside the target", [] { return Square(0, 0, 100); }, [] { return Square(25, 25, 50); },
+         typeid(CVQPolygonShape), {}},
+        {"a horizontal line across a square", [] { return Square(0, 0, 100); }, [] { return Line(-50, 30, 150, 30); },
+         typeid(CVQPolygonShape), {3000, 7000}},
+        {"a slanted line across a square", [] { return Square(0, 0, 100); },
+         [] { return Line(-50, 0, 150, 100); }, typeid(CVQPolygonShape), {5000, 5000}},
+        {"a slanted line nearer one corner", [] { return Square(0, 0, 100); },
+         [] { return Line(-50, 75, 50, -25); }, typeid(CVQPolygonShape), {312.5, 9687.5}},
+        {"a line missing the grown extents", [] { return Square(0, 0, 100); },
+         [] { return Line(125, -100, 125, 300); }, typeid(CVQPolygonShape), {}},
+        {"a line through an ellipse's centre", [] { return Ellipse(0, 0, 80, 40); },
+         [] { return Line(0, -100, 0, 100); }, typeid(CVQMetaPolyShape), {kPi * 80 * 40 / 2, kPi * 80 * 40 / 2}},
+        {"a circle out of a rectangle object", [] { return Rect(0, 0, 200, 100); },
+         [] { return Circle(200, 50, 30); }, typeid(CVQMetaPolyShape), {20000 - kPi * 900 / 2}},
+        {"a square out of a compound outline", [] { return CompoundSquareWithArc(); },
+         [] { return Square(-50, -50, 100); }, typeid(CVQMetaPolyShape), {10000 + 0.75 * kPi * 2500 - 2500}},
+        {"an open polyline does not cut", [] { return Square(0, 0, 100); },
+         [] { return Poly(false, {At(-50, 30), At(150, 30), At(150, 60)}); }, typeid(CVQPolygonShape), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto target = row.target();
+        target->SetPenModel(DistinctPen(6));
+        target->SetFillModel(DistinctFill(8));
+        auto cutter = row.cutter();
+        std::vector<CVQShape*> targets{target.get()};
+        std::vector<std::unique_ptr<CVQShape>> results;
+        CSubContext context;
+        context.Subtract(*cutter, targets, results);
+        std::vector<double> areas;
+        for (const auto& r : results) {
+            EXPECT_EQ(typeid(*r), row.type);
+            EXPECT_TRUE(r->IsClosed());
+            EXPECT_TRUE(SamePen(r->GetPenModel(), target->GetPenModel()));
+            EXPECT_TRUE(SameFill(r->GetFillModel(), target->GetFillModel()));
+            areas.push_back(Area(*r));
+        }
+        std::sort(areas.begin(), areas.end());
+        ASSERT_EQ(areas.size(), row.areas.size());
+        for (size_t i = 0; i < areas.size(); ++i)
+            EXPECT_NEAR(areas[i], row.areas[i], row.areas[i] * 2e-3);
+        // A target that was not cut leaves the list; a cutter that cannot
+        // cut leaves it as it was.
+        const bool cuts = CSubContext::IsSubtractable(*cutter);
+        EXPECT_EQ(targets.size(), row.areas.empty() && cuts ? 0u : 1u);
+    }
+}
+
+TEST(OutlineSubtract, TheCtrlKeyDoesNotReplaceTargetsByRectangles)
+{
+    // A held Ctrl once put the two half-plane polygons of the grown extents
+    // in the target's place; the cut is now the same with or without it.
+    KeyState().Reset();
+    KeyState().SetDown(VK_CONTROL, true);
+    auto target = Square(0, 0, 100);
+    auto line = Line(-50, 30, 150, 30);
+    std::vector<CVQShape*> targets{target.get()};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CSubContext context;
+    context.Subtract(*line, targets, results);
+    KeyState().SetDown(VK_CONTROL, false);
+    std::vector<double> areas;
+    for (const auto& r : results)
+        areas.push_back(Area(*r));
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_NEAR(areas[0], 3000, 1);
+    EXPECT_NEAR(areas[1], 7000, 1);
+}
+
+TEST(OutlineSubtract, TargetsThatCannotBeCutContributeNothing)
+{
+    auto cutter = Circle(100, 100, 50);
+    auto locked = Square(0, 0, 100);
+    locked->m_locked = 1;
+    auto apart = Square(300, 300, 50);   // no crossing
+    auto dimension = std::make_unique<CVQDimLine>();
+    auto good = Square(100, 0, 100);
+    std::vector<CVQShape*> targets{locked.get(), apart.get(), dimension.get(), good.get()};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CSubContext context;
+    context.Subtract(*cutter, targets, results);
+    EXPECT_EQ(targets, std::vector<CVQShape*>{good.get()});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NEAR(Area(*results[0]), 10000 - kPi * 2500 / 4, 10000 * 2e-3);
+    EXPECT_FALSE(CSubContext::IsSubtractable(*dimension));
+    EXPECT_TRUE(CSubContext::IsSubtractable(*Line(0, 0, 1, 1)));
+}
+
+TEST(OutlineSubtract, HalfPlanePolygonsCoverEachSideOfTheGrownExtents)
+{
+    auto target = Square(0, 0, 100);
+    struct Row {
+        const char* name;
+        LongPoint a, b;
+        bool side;
+        std::vector<LongPoint> points;   // empty: null
+    };
+    const Row rows[] = {
+        {"horizontal, side true", At(-50, 30), At(150, 30), true, {At(-20, 30), At(-20, -20), At(120, -20), At(120, 30)}},
+        {"horizontal, side false", At(-50, 30), At(150, 30), false,
+         {At(-20, 30), At(120, 30), At(120, 120), At(-20, 120)}},
+        {"vertical, side true", At(40, 0), At(40, 10), true, {At(40, -20), At(120, -20), At(120, 120), At(40, 120)}},
+        {"missing the rectangle", At(130, 0), At(130, 10), true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto polygon = CSubContext::MakeHalfPlanePolygon(*target, row.a, row.b, row.side);
+        if (row.points.empty()) {
+            EXPECT_FALSE(polygon);
+            continue;
+        }
+        ASSERT_TRUE(polygon);
+        EXPECT_TRUE(polygon->IsClosed());
+        std::vector<LongPoint> points;
+        for (int i = 0; i < polygon->GetNumShapePoints(); ++i)
+            points.push_back(polygon->GetShapePoint(i));
+        EXPECT_EQ(points, row.points);
+    }
+}
+
+// ---- Attach -----------------------------------------------------------------------------------------
+
+TEST(OutlineAttach, ChainsOpenObjectsEndToEnd)
+{
+    struct Row {
+        const char* name;
+        std::function<std::vector<std::unique_ptr<CVQShape>>()> make;
+        bool attaches;
+        const std::type_info& type;
+        bool closed;
+        int points;   // polygon points, or compound edges
+    };
+    auto list = [](auto... shapes) {
+        std::vector<std::unique_ptr<CVQShape>> v;
+        (v.push_back(std::move(shapes)), ...);
+        return v;
+    };
+    const Row rows[] = {
+        {"a triangle of lines", [&] { return list(Line(0, 0, 100, 0), Line(100, 0, 50, 80), Line(50, 80, 0, 0)); },
+         true, typeid(CVQPolygonShape), true, 3},
+        {"a triangle with reversed and shuffled pieces",
+         [&] { return list(Line(50, 80, 100, 0), Line(0, 0, 50, 80), Line(100, 0, 0, 0)); }, true,
+         typeid(CVQPolygonShape), true, 3},
+        {"a line and an arc", [&] { return list(QuarterArc(0, 0, 100), Line(100, -80, 100, 0)); }, true,
+         typeid(CVQMetaPolyShape), false, 2},
+        {"a line and a Bezier curve",
+         [&] {
+             auto curve = std::make_unique<CVQBezierShape>(4);
+             const LongPoint points[] = {At(100, 0), At(130, -40), At(170, -40), At(200, 0)};
+             for (int i = 0; i < 4; ++i)
+                 curve->SetShapePoint(i, points[i]);
+             curve->UpdateExtents();
+             return list(Line(0, 0, 100, 0), std::move(curve));
+         },
+         true, typeid(CVQMetaPolyShape), false, 2},
+        {"lines meeting within the tolerance",
+         [&] {
+             auto b = std::make_unique<CVQLineShape>(LongPoint{Pt(100) + 200, Pt(0) - 150}, At(100, 100), 0);
+             b->UpdateExtents();
+             return list(Line(0, 0, 100, 0), std::move(b));
+         },
+         true, typeid(CVQPolygonShape), false, 3},
+        {"lines apart by more than the tolerance",
+         [&] {
+             auto b = std::make_unique<CVQLineShape>(LongPoint{Pt(100) + 800, Pt(0)}, At(100, 100), 0);
+             b->UpdateExtents();
+             return list(Line(0, 0, 100, 0), std::move(b));
+         },
+         false, typeid(CVQPolygonShape), false, 0},
+        {"a closed object", [&] { return list(Line(0, 0, 100, 0), Square(100, 0, 50)); }, false,
+         typeid(CVQPolygonShape), false, 0},
+        {"one object", [&] { return list(Line(0, 0, 100, 0)); }, false, typeid(CVQPolygonShape), false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto owned = row.make();
+        CAttachContext context;
+        ASSERT_EQ(context.CanAttach(Raw(owned)), row.attaches);
+        if (!row.attaches) {
+            EXPECT_TRUE(context.m_edges.empty());
+            continue;
+        }
+        // The chain runs one way.
+        for (auto it = context.m_edges.begin(); std::next(it) != context.m_edges.end(); ++it)
+            EXPECT_TRUE(IsNearPoint((*it)->m_end, (*std::next(it))->m_start));
+        auto shape = context.CreateShapeFromEdges(nullptr, false);
+        EXPECT_EQ(typeid(*shape), row.type);
+        EXPECT_EQ(shape->IsClosed(), row.closed);
+        if (auto* meta = dynamic_cast<CVQMetaPolyShape*>(shape.get()))
+            EXPECT_EQ(int(meta->Edges().size()), row.points);
+        else
+            EXPECT_EQ(PointCount(*shape), row.points);
+    }
+}
+
+TEST(OutlineAttach, LockedObjectsAndShownAreaLabelsKeepItOff)
+{
+    auto a = Line(0, 0, 100, 0);
+    auto b = Line(100, 0, 100, 100);
+    b->m_locked = 1;
+    CAttachContext context;
+    EXPECT_FALSE(context.CanAttach({a.get(), b.get()}));
+    b->m_locked = 0;
+    EXPECT_TRUE(context.CanAttach({a.get(), b.get()}));
+    // A failed test leaves no chain behind.
+    EXPECT_FALSE(context.CanAttach({a.get()}));
+    EXPECT_TRUE(context.m_edges.empty());
+}
+
+// ---- the commands --------------------------------------------------------------------------------------
+
+namespace {
+
+class OutlineCommands : public CommandFixture {
+protected:
+    CVQShape* Put(std::unique_ptr<CVQShape> shape)
+    {
+        shape->SetDatumCode(CVQShape::kDatumDefault);
+        CVQShape* raw = shape.release();
+        m_doc.AddShape(raw);
+        return raw;
+    }
+    std::vector<double> Areas()
+    {
+        std::vector<double> areas;
+        for (CVQShape* s : Order())
+            areas.push_back(Area(*s));
+        std::sort(areas.begin(), areas.end());
+        return areas;
+    }
+};
+
+}  // namespace
+
+TEST_F(OutlineCommands, AttachJoinsTheSelectionWithTheDrawingsAttributesAndUndoes)
+{
+    m_doc.m_pen = DistinctPen(5);
+    m_doc.m_fill = DistinctFill(3);
+    CVQShape* a = Put(Line(0, 0, 100, 0));
+    CVQShape* b = Put(Line(50, 80, 100, 0));
+    CVQShape* c = Put(Line(0, 0, 50, 80));
+    Select({a, b, c});
+    ASSERT_TRUE(Enabled(kCmdAttach));
+    const QByteArray before = DocBytes();
+    Run(kCmdAttach);
+    ASSERT_EQ(Order().size(), 1u);
+    CVQShape* joined = Order()[0];
+    EXPECT_TRUE(joined->IsClosed());
+    EXPECT_EQ(joined->GetNumShapePoints(), 3);
+    EXPECT_NEAR(Area(*joined), 100 * 80 / 2.0, 1);
+    EXPECT_TRUE(SamePen(joined->GetPenModel(), m_doc.m_pen));
+    EXPECT_TRUE(SameFill(joined->GetFillModel(), m_doc.m_fill));
+    EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{joined});
+    EXPECT_EQ(LastUndoId(), kUndoAttach);
+    m_view->UndoAction();
+    EXPECT_EQ(DocBytes(), before);
+}
+
+TEST_F(OutlineCommands, AttachChecksTheCurrentSelectionItself)
+{
+    CVQShape* a = Put(Line(0, 0, 100, 0));
+    CVQShape* b = Put(Line(100, 0, 100, 100));
+    CVQShape* square = Put(Square(100, 100, 50));
+    // The state was asked for an attachable selection; then the selection
+    // changed without a new update before the command came.
+    Select({a, b});
+    ASSERT_TRUE(Enabled(kCmdAttach));
+    Select({a, square});
+    const QByteArray before = DocBytes();
+    const int undoBefore = m_view->GetUndoPosition();
+    Run(kCmdAttach);
+    EXPECT_EQ(DocBytes(), before);
+    EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+    // A command with no update before it at all still attaches.
+    Select({b, a});
+    Run(kCmdAttach);
+    EXPECT_EQ(Order().size(), 2u);
+}
+
+TEST_F(OutlineCommands, AddReplacesTheFrontObjectByTheUnionAndUndoes)
+{
+    CVQShape* apart = Put(Square(400, 400, 20));
+    CVQShape* back = Put(Square(50, 50, 100));
+    CVQShape* front = Put(Square(0, 0, 100));
+    Select({back, front, apart});
+    ASSERT_TRUE(Enabled(kCmdAdd));
+    const QByteArray before = DocBytes();
+    Run(kCmdAdd);
+    EXPECT_EQ(Areas(), (std::vector<double>{400, 17500}));
+    EXPECT_EQ(LastUndoId(), kUndoAdd);
+    ASSERT_EQ(m_view->GetSelection().size(), 1u);
+    EXPECT_NEAR(Area(*m_view->GetSelection()[0]), 17500, 1);
+    m_view->UndoAction();
+    EXPECT_EQ(DocBytes(), before);
+
+    // Nothing that crosses: the command changes nothing and keeps no step.
+    Layer()->DeleteAllShapes();
+    m_view->ClearSelectionList();
+    CVQShape* outer = Put(Square(0, 0, 100));
+    CVQShape* inner = Put(Square(25, 25, 50));
+    Select({outer, inner});
+    const QByteArray nested = DocBytes();
+    const int undoBefore = m_view->GetUndoPosition();
+    Run(kCmdAdd);
+    EXPECT_EQ(DocBytes(), nested);
+    EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+}
+
+TEST_F(OutlineCommands, SubtractCutsTheFrontObjectOutOfTheOthersAndUndoes)
+{
+    for (bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl);
+        m_view->ClearSelectionList();
+        Layer()->DeleteAllShapes();
+        CVQShape* target = Put(Square(0, 0, 100));
+        CVQShape* line = Put(Line(-50, 30, 150, 30));
+        Select({target, line});
+        ASSERT_TRUE(Enabled(kCmdSubtract));
+        const QByteArray before = DocBytes();
+        KeyState().SetDown(VK_CONTROL, ctrl);
+        Run(kCmdSubtract);
+        KeyState().SetDown(VK_CONTROL, false);
+        // The line stays; the square is split along it.
+        EXPECT_EQ(Areas(), (std::vector<double>{0, 3000, 7000}));
+        EXPECT_NE(std::find(Order().begin(), Order().end(), line), Order().end());
+        EXPECT_EQ(m_view->GetSelection().size(), 3u);
+        EXPECT_EQ(LastUndoId(), kUndoSubtract);
+        m_view->UndoAction();
+        EXPECT_EQ(DocBytes(), before);
+    }
+    // A cutter inside its target changes nothing.
+    m_view->ClearSelectionList();
+    Layer()->DeleteAllShapes();
+    CVQShape* outer = Put(Square(0, 0, 100));
+    CVQShape* inner = Put(Square(25, 25, 50));
+    Select({outer, inner});
+    const QByteArray nested = DocBytes();
+    const int undoBefore = m_view->GetUndoPosition();
+    Run(kCmdSubtract);
+    EXPECT_EQ(DocBytes(), nested);
+    EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+}
+
+TEST(EdgeListContext, ARayPassingJustBesideAVertexDoesNotFlipTheAnswer)
+{
+    // A large near-circle of 5000 vertices; the probe lies inside it, level
+    // (within the point tolerance, not exactly) with one of its vertices
+    // on the right, so that a ray to the right meets only one of the two
+    // edges at that vertex.
+    const int n = 5000;
+    auto p = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, n, true);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * kPi * i / n;
+        const double r = 15000 + ((i & 1) ? 0.25 : -0.25);
+        p->SetShapePoint(i, LongPoint{Fixed(std::lround((9000 + r * std::cos(a)) * 65536.0)),
+                                      Fixed(std::lround((2250 + r * std::sin(a)) * 65536.0))});
+    }
+    p->UpdateExtents();
+    const LongPoint vertex = p->GetShapePoint(14);
+    const LongPoint probe{vertex.x - Pt(9000), vertex.y + 199};
+    EXPECT_EQ(ClassifyPoint(probe, *p), kInside);
+    EXPECT_EQ(ClassifyPoint(LongPoint{vertex.x + Pt(1), vertex.y + 199}, *p), kOutside);
+}
