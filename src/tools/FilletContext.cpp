@@ -126,7 +126,7 @@ int CFilletContext::BuildCandidates()
         bool usable;
         LongPoint p, q, r, s;
     };
-    const Slot slots[4] = {
+    const Slot corners[4] = {
         {towardsA0 && towardsB0, a0, a1, b0, b1},
         {towardsA0 && towardsB1, a0, a1, b1, b0},
         {towardsA1 && towardsB0, a1, a0, b0, b1},
@@ -135,10 +135,10 @@ int CFilletContext::BuildCandidates()
     int count = 0;
     int last = -1;
     for (int i = 0; i < 4; ++i) {
-        if (!slots[i].usable)
+        if (!corners[i].usable)
             continue;
         LongPoint c, t1, t2;
-        if (!FindFilletCentre(slots[i].p, slots[i].q, slots[i].r, slots[i].s, c, t1, t2))
+        if (!FindFilletCentre(corners[i].p, corners[i].q, corners[i].r, corners[i].s, c, t1, t2))
             continue;
         m_candidates[i] = MakeFilletArc(c, t1, t2);
         ++count;

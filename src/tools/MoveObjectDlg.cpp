@@ -21,7 +21,7 @@
 
 namespace {
 
-QString LayerName(const CLayer* layer)
+QString NameOfLayer(const CLayer* layer)
 {
     return layer ? QString::fromUtf8(layer->m_name.c_str()) : QString();
 }
@@ -73,7 +73,7 @@ CMoveObjectDlg::CMoveObjectDlg(CSolvaneDoc* doc, const LongPoint& reference, Act
     // The active layer is the first target; a name with no other layer to
     // choose is shown disabled.
     CLayer* active = doc ? doc->GetLayer(m_nLayer) : nullptr;
-    m_pLayerName->setText(LayerName(active));
+    m_pLayerName->setText(NameOfLayer(active));
     int enabled = 0;
     for (const LayerEntry& entry : LayerEntries())
         enabled += entry.enabled ? 1 : 0;
@@ -95,7 +95,7 @@ std::vector<CMoveObjectDlg::LayerEntry> CMoveObjectDlg::LayerEntries() const
         const CLayer* layer = m_pDoc->GetLayer(i);
         if (!layer || layer->m_hidden)
             continue;
-        entries.push_back({i, LayerName(layer), active && layer->m_scaleIndex == active->m_scaleIndex});
+        entries.push_back({i, NameOfLayer(layer), active && layer->m_scaleIndex == active->m_scaleIndex});
     }
     return entries;
 }

@@ -9,6 +9,7 @@
 #include "tools/AlignmentOptionsWnd.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>

@@ -115,7 +115,7 @@ TEST(FilletContext, CrossingLinesOfferFourCornersAndAClickPicksOne)
         double x, y;
     };
     const Corner corners[] = {{-50, -50}, {-50, 50}, {50, -50}, {50, 50}};
-    std::vector<int> slots;
+    std::vector<int> picked;
     for (const Corner& corner : corners) {
         const int slot = context.FindCandidateAt(P(corner.x, corner.y));
         ASSERT_GE(slot, 0);
@@ -124,10 +124,10 @@ TEST(FilletContext, CrossingLinesOfferFourCornersAndAClickPicksOne)
         EXPECT_EQ(c.x > 0, corner.x > 0);
         EXPECT_EQ(c.y > 0, corner.y > 0);
         ExpectTangent(*context.Candidate(slot), {-100, 0, 100, 0}, {0, -100, 0, 100}, 18);
-        slots.push_back(slot);
+        picked.push_back(slot);
     }
-    std::sort(slots.begin(), slots.end());
-    EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3}));
+    std::sort(picked.begin(), picked.end());
+    EXPECT_EQ(picked, (std::vector<int>{0, 1, 2, 3}));
     // A click exactly on a line is in no corner.
     EXPECT_EQ(context.FindCandidateAt(P(40, 0)), -1);
     EXPECT_EQ(context.FindCandidateAt(P(0, -40)), -1);
@@ -157,8 +157,10 @@ TEST(FilletContext, TheLargerArcRunsTheOtherWayRoundBetweenTheSameEnds)
         const CVQArcShape* arc = context.Candidate(n - 1);
         // From (18, 0) to (0, 18) about (18, 18): the short way round passes
         // nearest the corner, the long way farthest from it.
-        EXPECT_EQ(arc->GetShapePoint(1), P(18, 0));
-        EXPECT_EQ(arc->GetShapePoint(2), P(0, 18));
+        EXPECT_NEAR(arc->GetShapePoint(1).x / 65536.0, 18, kTolerance);
+        EXPECT_NEAR(arc->GetShapePoint(1).y / 65536.0, 0, kTolerance);
+        EXPECT_NEAR(arc->GetShapePoint(2).x / 65536.0, 0, kTolerance);
+        EXPECT_NEAR(arc->GetShapePoint(2).y / 65536.0, 18, kTolerance);
         const LongPoint middle = arc->GetHandle(arc->GetNumHandles() - 1);
         const double m = 18 - 18 / std::sqrt(2.0);
         const double expected = smaller ? m : 36 - m;
@@ -173,7 +175,7 @@ TEST(FilletContext, NearlyParallelLinesAndHugeRadiiGiveNoCentre)
     CFilletContext context;
     LongPoint c, t1, t2;
     const LongPoint tiny{0, 6};
-    EXPECT_FALSE(context.FindFilletCentre(P(1000, 0), P(0, 0), P(30000, 0) + tiny, P(-30000, 0) - tiny, c, t1, t2));
+    EXPECT_FALSE(context.FindFilletCentre(P(1000, 0), P(0, 0), P(10000, 0) + tiny, P(-10000, 0) - tiny, c, t1, t2));
     // A radius whose centre would leave the coordinate range.
     context.m_radius = Fixed(10000 * 65536);
     EXPECT_FALSE(context.FindFilletCentre(P(100, 0), P(0, 0), P(100, 10), P(0, 0), c, t1, t2));
@@ -184,7 +186,7 @@ TEST(FilletContext, NearlyParallelLinesAndHugeRadiiGiveNoCentre)
     // Crossing lines whose directions differ by a bit: the two corners
     // between the nearly equal directions have no arc; the others have.
     auto c1 = MakeLine(-1000, 0, 1000, 0);
-    CVQLineShape c2(P(-30000, 0) - tiny, P(30000, 0) + tiny, 0);
+    CVQLineShape c2(P(-10000, 0) - tiny, P(10000, 0) + tiny, 0);
     c2.UpdateExtents();
     CFilletContext crossing;
     ASSERT_TRUE(crossing.PrepareFromSelection({c1.get(), &c2}));

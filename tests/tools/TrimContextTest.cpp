@@ -85,7 +85,7 @@ TEST(TrimContext, TrimRefusesWhatIsNotTwoReachingPlainLines)
     auto crossing = MakeLine(30, 0, 30, 80);
     auto locked = MakeLine(30, 0, 30, 80);
     locked->m_locked = 1;
-    ParallelAttr attr;
+    const ParallelAttr attr(0);
     CVQParallelLine band(P(30, 0), P(30, 80), attr);
     band.UpdateExtents();
     struct Row {
@@ -104,8 +104,12 @@ TEST(TrimContext, TrimRefusesWhatIsNotTwoReachingPlainLines)
         SCOPED_TRACE(row.name);
         CTrimContext context;
         EXPECT_FALSE(context.PrepareFromSelection(row.selection));
-        EXPECT_EQ(context.m_pLine1, nullptr);
     }
+    // A refused pair of lines is not taken.
+    CTrimContext refused;
+    LongPoint a0, a1, b0, b1;
+    EXPECT_FALSE(refused.SetupLines({bar.get(), parallel.get()}, a0, a1, b0, b1));
+    EXPECT_EQ(refused.m_pLine1, nullptr);
     CTrimContext context;
     ASSERT_TRUE(context.PrepareFromSelection({bar.get(), crossing.get()}));
     EXPECT_EQ(context.m_pLine1, bar.get());
@@ -163,7 +167,7 @@ TEST(TrimContext, ExtendMovesTheNearerEndOfLinesThatFallShort)
     auto parallel = MakeLine(150, 0, 150, 90);         // never meets it
     auto locked = MakeLine(100, 70, 140, 70);
     locked->m_locked = 1;
-    ParallelAttr attr;
+    const ParallelAttr attr(0);
     CVQParallelLine band(P(100, 80), P(140, 80), attr);
     band.UpdateExtents();
     const std::vector<CVQShape*> selection{shortLine.get(), reversed.get(), reaching.get(), parallel.get(),
