@@ -288,6 +288,26 @@ TEST_F(LineOpCommands, ExtendWithOtherSelectionsExtendsToAClickedLine)
     EXPECT_EQ(DocBytes(), before);
 }
 
+TEST_F(LineOpCommands, ExtendingPastThePageIsUndoneWithItsMessage)
+{
+    CVQShape* a = AddLine(100, 100, 140, 100);
+    Select({a});
+    const QByteArray before = DocBytes();
+    const int undos = m_view->GetUndoPosition();
+    // A boundary right of the 612-point page.
+    m_view->ExtendSelectionTo(LongPoint{Pt(700), Pt(0)}, LongPoint{Pt(700), Pt(10)});
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], LoadQString(kMsgCannotExtendOutside));
+    EXPECT_EQ(DocBytes(), before);
+    EXPECT_EQ(m_view->GetUndoPosition(), undos);
+    // A boundary on the page: the line reaches it, as one undo step.
+    a = Layer()->m_shapes[0];
+    Select({a});
+    m_view->ExtendSelectionTo(LongPoint{Pt(400), Pt(0)}, LongPoint{Pt(400), Pt(10)});
+    ExpectEnds(a, 100, 100, 400, 100);
+    EXPECT_EQ(LastUndoId(), kUndoExtend);
+}
+
 TEST_F(LineOpCommands, AlignmentOptionsStoreTheChoiceOnAlignOnly)
 {
     CVQShape* rect = AddRect(103, 105, 140, 130);
