@@ -36,7 +36,10 @@
 #include "platform/TrackSource.h"
 #include "platform/View.h"
 #include "render/DocMapper.h"
+#include "tools/ChamferContext.h"
+#include "tools/FilletContext.h"
 #include "tools/ToolSketchers.h"
+#include "tools/TrimContext.h"
 #include "view/InplaceEdit.h"
 #include "view/MistakeCounter.h"
 #include "view/Viewport.h"
@@ -788,6 +791,29 @@ public:
     void OnUpdateAdd(CCmdUI* ui);
     void OnSubtract();
     void OnUpdateSubtract(CCmdUI* ui);
+    // Trim, Fillet and Chamfer on two selected lines, and the clicks of
+    // their modes (SolvaneViewLineOps.cpp).
+    void OnTrim();
+    void OnFillet();
+    void OnChamfer();
+    void OnUpdateLineOperation(CCmdUI* ui);
+    // Applies a fillet candidate: 553 when the result stays in the document.
+    void ApplyFillet(int candidate);
+    void MakeChamferFromContext();
+    void OnExtendModePress(POINT page);
+    void OnFilletModePress(POINT page);
+    void OnChamferModePress(POINT page);
+    // Extends the selected lines onto the boundary through a and b: 551, or
+    // restored with 6118 or 1011.
+    void ExtendSelectionTo(const LongPoint& a, const LongPoint& b);
+    // The Alignment Options, Move Object and Contract/Expand dialogs.
+    void OnArrangeAlignmentOptions();
+    void OnEditMove();
+    void OnEditContract();
+    void OnEditExpand();
+    // Moves the unlocked selection by the offset, a copy of it with copy,
+    // onto the target layer; recorded as Move.
+    void MoveSelection(const LongPoint& offset, bool copy, int targetLayer);
     void OnMirror();
     // The end-mark menu's choice r (style r / 3; column r mod 3: start, both
     // ends, end); -1 cancels.
@@ -840,6 +866,12 @@ public:
     UINT m_currentTool = kToolArrow;
     // A temporary tool that takes the next presses; 0 for none.
     UINT m_modeTool = 0;
+    // The line operations' contexts and the Extend mode's choice (a drawn
+    // reference line rather than a clicked one); they last the view's life.
+    CTrimContext m_trimContext;
+    CChamferContext m_chamferContext;
+    CFilletContext m_filletContext;
+    bool m_bExtendToReference = false;
     int m_printMode = 0;
     int m_polygonSides = 6;
     int m_starPoints = 5;

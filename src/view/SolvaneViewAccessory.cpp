@@ -1,9 +1,9 @@
 // The accessory palette's commands that the drawing view runs itself:
 // Rotate 90, Separate, the two-line Extend and the end-mark menu's choice,
 // and Attach, Add and Subtract, whose geometry lives in their edge-list
-// contexts. The other outline operations (trim, fillet, chamfer) and the
-// mirror axis's click come with their contexts; their commands stay
-// disabled until then.
+// contexts. Extend with another selection opens the Extend dialog, whose
+// mode's clicks are handled with trim, fillet and chamfer
+// (SolvaneViewLineOps.cpp).
 
 #include "view/SolvaneView.h"
 
@@ -25,6 +25,8 @@
 #include "tools/OutlineAdd.h"
 #include "tools/OutlineAttach.h"
 #include "tools/OutlineSubtract.h"
+#include "platform/ModalDialog.h"
+#include "tools/ExtendLineDlg.h"
 #include "view/PendingUndoScope.h"
 
 #include <algorithm>
@@ -162,12 +164,10 @@ void CSolvaneView::OnSeparate()
 
 void CSolvaneView::OnUpdateExtend(CCmdUI* ui)
 {
-    // Two unlocked lines meet at their crossing. With other selections the
-    // command opens the Extend dialog, which comes with the trim and extend
-    // operations; until then it is offered only for the two lines.
-    ui->Enable(m_modeTool != kModeToolFillet && m_selection.Size() == 2
-               && std::all_of(m_selection.begin(), m_selection.end(),
-                              [](const CVQShape* shape) { return !shape->m_locked && IsPlainLine(shape); }));
+    // Two unlocked lines meet at their crossing; with other selections the
+    // command opens the Extend dialog, so a line among them is enough.
+    ui->Enable(m_modeTool != kModeToolFillet
+               && std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* shape) { return IsPlainLine(shape); }));
 }
 
 void CSolvaneView::OnExtend()
@@ -178,9 +178,13 @@ void CSolvaneView::OnExtend()
                                  return !shape->m_locked && IsPlainLine(shape);
                              });
     if (!twoLines) {
-        // Extending to an existing or a reference line is chosen in the
-        // Extend dialog and finished by a click; both come with the trim and
-        // extend operations.
+        // The lines go to an existing line or to a drawn reference line,
+        // chosen here and finished by a click of the Extend mode.
+        CExtendLineDlg dialog(this);
+        if (RunModalDialog(dialog) != QDialog::Accepted)
+            return;
+        m_bExtendToReference = dialog.m_nChoice == 1;
+        BeginModeTool(kModeToolExtend, 0, PointSnapMode::Off);
         return;
     }
     CVQShape* lines[2] = {m_selection[0], m_selection[1]};

@@ -51,8 +51,9 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
     const CKeyState& keys = KeyState();
     switch (m_modeTool) {
     case kModeToolExtend:
-        // The extend option of the mode comes with the mode itself.
-        return kCursorPickLine;
+        // A drawn reference line takes the drawing cursor, a clicked line
+        // the line pick.
+        return m_bExtendToReference ? kCursorMove : kCursorPickLine;
     case kModeToolFillet:
     case kModeToolLink:
     case kModeToolUnlink:

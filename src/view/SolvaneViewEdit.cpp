@@ -280,14 +280,17 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Update(kCmdCopyAttributes, &V::OnUpdateNeedsSelection)
         .Command(kCmdApplyAttributes, &V::OnEditApplyAttributes)
         .Update(kCmdApplyAttributes, &V::OnUpdateEditableSelection)
-        // The Linear and Circular Duplication, Move Object and
-        // Contract/Expand dialogs and the Attribute Options dialog are not in
-        // this build yet; their commands wait for them.
+        .Command(kCmdMove, &V::OnEditMove)
+        .Update(kCmdMove, &V::OnUpdateEditableSelection)
+        .Command(kCmdContract, &V::OnEditContract)
+        .Update(kCmdContract, &V::OnUpdateEditableSelection)
+        .Command(kCmdExpand, &V::OnEditExpand)
+        .Update(kCmdExpand, &V::OnUpdateEditableSelection)
+        // The Linear and Circular Duplication dialogs and the Attribute
+        // Options dialog are not in this build yet; their commands wait for
+        // them.
         .Update(kCmdLinearDuplication, &V::OnUpdateNotAvailable)
         .Update(kCmdCircularDuplication, &V::OnUpdateNotAvailable)
-        .Update(kCmdMove, &V::OnUpdateNotAvailable)
-        .Update(kCmdContract, &V::OnUpdateNotAvailable)
-        .Update(kCmdExpand, &V::OnUpdateNotAvailable)
         .Update(kCmdAttributeOptions, &V::OnUpdateNotAvailable)
         // Arrange
         .Command(kCmdBringToFront, &V::OnArrangeBringToFront)
@@ -319,10 +322,11 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .CommandRange(kCmdAlignLeft, kCmdDistributeDatumsVertically, &V::OnAlignDistribute)
         .UpdateRange(kCmdAlignLeft, kCmdAlignMiddleLeftRight, &V::OnUpdateEditableSelection)
         .UpdateRange(kCmdDistributeHorizontally, kCmdDistributeDatumsVertically, &V::OnUpdateDistributableSelection)
-        // The Rotate Options and Alignment Options dialogs are not in this
-        // build yet, nor the line that Distribute On Line draws.
+        .Command(kCmdAlignOptions, &V::OnArrangeAlignmentOptions)
+        .Update(kCmdAlignOptions, &V::OnUpdateEditableSelection)
+        // The Rotate Options dialog is not in this build yet, nor the line
+        // that Distribute On Line draws.
         .Update(kCmdRotateOptions, &V::OnUpdateNotAvailable)
-        .Update(kCmdAlignOptions, &V::OnUpdateNotAvailable)
         .Update(kCmdDistributeOnLine, &V::OnUpdateNotAvailable)
         // Accessory operations
         .Command(kCmdRotate90, &V::OnRotate90)
@@ -338,11 +342,13 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Update(kCmdAdd, &V::OnUpdateAdd)
         .Command(kCmdSubtract, &V::OnSubtract)
         .Update(kCmdSubtract, &V::OnUpdateSubtract)
-        // The other outline operations (trim, fillet, chamfer) and the
-        // mirror axis's click are not in this build yet.
-        .Update(kCmdTrim, &V::OnUpdateNotAvailable)
-        .Update(kModeToolFillet, &V::OnUpdateNotAvailable)
-        .Update(kModeToolChamfer, &V::OnUpdateNotAvailable)
+        .Command(kCmdTrim, &V::OnTrim)
+        .Update(kCmdTrim, &V::OnUpdateLineOperation)
+        .Command(kModeToolFillet, &V::OnFillet)
+        .Update(kModeToolFillet, &V::OnUpdateLineOperation)
+        .Command(kModeToolChamfer, &V::OnChamfer)
+        .Update(kModeToolChamfer, &V::OnUpdateLineOperation)
+        // The mirror axis's click is not in this build yet.
         .Update(kModeToolMirror, &V::OnUpdateNotAvailable)
         // Text
         .Command(kCmdFontSelect, &V::OnTextFont)

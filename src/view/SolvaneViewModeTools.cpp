@@ -84,8 +84,14 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
         OnAlignModePress(page, m_modeTool == kModeToolAlignObject);
         return;
     case kModeToolExtend:
+        OnExtendModePress(page);
+        return;
     case kModeToolFillet:
+        OnFilletModePress(page);
+        return;
     case kModeToolChamfer:
+        OnChamferModePress(page);
+        return;
     case kModeToolMirror:
     case kModeToolDistribute:
     case kModeToolDimensionChain:

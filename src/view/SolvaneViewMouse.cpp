@@ -711,8 +711,10 @@ void CSolvaneView::EndModeTool()
         return;
     BeginToolChange(false);
     EndCursorFeedback(false);
-    if (m_modeTool == kModeToolFillet)
+    if (m_modeTool == kModeToolFillet) {
+        m_filletContext.ClearCandidates();
         Invalidate();
+    }
     // However an align mode ends, the one-shot align buttons leave the
     // user's alignment choices as they were.
     if (m_modeTool == kModeToolAlignObject || m_modeTool == kModeToolAlignPoint)

@@ -698,6 +698,9 @@ void CSolvaneView::DrawLayers(CDC* dc)
         if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
             break;
     }
+    // The fillet candidates wait over the drawing for the user's pick.
+    if (m_modeTool == kModeToolFillet)
+        m_filletContext.DrawCandidates(&context);
     if (m_currentTool == kToolDatumEdit && !m_selection.Empty()) {
         POINT p;
         m_viewport.Mapper().LPtoDPPoint(p, m_selection.Front()->GetDatum());

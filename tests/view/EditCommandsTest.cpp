@@ -232,18 +232,24 @@ TEST_F(EditCommands, ExtendMeetsTwoLinesAtTheirCrossing)
     }
 }
 
-TEST_F(EditCommands, ExtendIsOfferedForTwoUnlockedLines)
+TEST_F(EditCommands, ExtendIsOfferedWhenALineIsSelected)
 {
+    // Two unlocked lines meet at their crossing; any other selection with a
+    // line in it goes to the Extend dialog.
     CVQShape* a = AddLine(100, 100, 140, 100);
     CVQShape* b = AddLine(200, 120, 200, 160);
     CVQShape* rect = AddRect(300, 300, 340, 320);
+    Select({rect});
+    EXPECT_FALSE(Enabled(kModeToolExtend));
     Select({a});
-    EXPECT_FALSE(Enabled(kModeToolExtend));
+    EXPECT_TRUE(Enabled(kModeToolExtend));
     Select({a, rect});
-    EXPECT_FALSE(Enabled(kModeToolExtend));
+    EXPECT_TRUE(Enabled(kModeToolExtend));
     Select({a, b});
     EXPECT_TRUE(Enabled(kModeToolExtend));
     b->m_locked = 1;
+    EXPECT_TRUE(Enabled(kModeToolExtend));
+    m_view->DeselectAll();
     EXPECT_FALSE(Enabled(kModeToolExtend));
 }
 
@@ -265,9 +271,8 @@ TEST_F(EditCommands, CommandsWhoseDialogsAreMissingStayDisabled)
 {
     CVQShape* rect = AddRect(100, 100, 140, 120);
     Select({rect});
-    for (UINT id : {kCmdLinearDuplication, kCmdCircularDuplication, kCmdMove, kCmdContract, kCmdExpand,
-                    kCmdAttributeOptions, kCmdRotateOptions, kCmdAlignOptions, kCmdDistributeOnLine, kCmdAttach,
-                    kCmdAdd, kCmdSubtract, kCmdTrim, kModeToolFillet, kModeToolChamfer, kModeToolMirror}) {
+    for (UINT id : {kCmdLinearDuplication, kCmdCircularDuplication, kCmdAttributeOptions, kCmdRotateOptions,
+                    kCmdDistributeOnLine, kCmdAttach, kCmdAdd, kCmdSubtract, kModeToolMirror}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
     }

@@ -1,0 +1,371 @@
+// The drawing view's line operations (Trim, Fillet, Chamfer, and the clicks
+// of the Extend, Fillet and Chamfer modes) and the editing dialogs it opens
+// (Alignment Options, Move Object, Contract and Expand). The geometry lives
+// in the view's trim, fillet and chamfer contexts; the view adds what they
+// make to the drawing and files the undo step.
+
+#include "view/SolvaneView.h"
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "ids/EditToolIds.h"
+#include "ids/StringIds.h"
+#include "model/Edge.h"
+#include "model/LinkVertexList.h"
+#include "model/VQArcShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQShape.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+#include "render/Mapper.h"
+#include "tools/AlignmentOptionsDlg.h"
+#include "tools/ChamferSetupDlg.h"
+#include "tools/ContractExpandDlg.h"
+#include "tools/FilletSetupDlg.h"
+#include "tools/MoveObjectDlg.h"
+#include "tools/TrimSetupDlg.h"
+#include "view/PendingUndoScope.h"
+
+#include <unordered_set>
+
+namespace {
+
+bool AltHeld()
+{
+    return KeyState().IsDown(VK_MENU);
+}
+
+}  // namespace
+
+void CSolvaneView::OnUpdateLineOperation(CCmdUI* ui)
+{
+    ui->Enable(true);
+}
+
+// ---- Trim ---------------------------------------------------------------------------------------------
+
+void CSolvaneView::OnTrim()
+{
+    EndModeTool();
+    if (AltHeld()) {
+        CTrimSetupDlg dialog(&m_trimContext, this);
+        RunModalDialog(dialog);
+        return;
+    }
+    if (!m_trimContext.PrepareFromSelection(m_selection.Items())) {
+        AfxMessageBox(kMsgSelectLinesTrim, MB_OK);
+        return;
+    }
+    PushUndo(kUndoTrim);
+    if (CLayer* layer = GetActiveLayer()) {
+        m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
+        m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
+    }
+    InvalidateShape(m_trimContext.m_pLine1, true);
+    InvalidateShape(m_trimContext.m_pLine2, true);
+    m_trimContext.TrimBoth();
+    for (CVQShape* piece : {m_trimContext.m_pPiece1, m_trimContext.m_pPiece2}) {
+        if (!piece)
+            continue;
+        m_pDocument->AddShape(piece);
+        SelectShape(piece, true, false);
+    }
+    m_trimContext.m_pPiece1 = m_trimContext.m_pPiece2 = nullptr;
+    Invalidate();
+    m_pDocument->SetModifiedFlag();
+}
+
+// ---- Fillet -------------------------------------------------------------------------------------------
+
+void CSolvaneView::OnFillet()
+{
+    EndModeTool();
+    if (AltHeld()) {
+        CFilletSetupDlg dialog(m_pDocument, &m_filletContext, this);
+        RunModalDialog(dialog);
+        return;
+    }
+    if (!m_filletContext.PrepareFromSelection(m_selection.Items())) {
+        AfxMessageBox(kMsgSelectLinesFillet, MB_OK);
+        return;
+    }
+    const int n = m_filletContext.BuildCandidates();
+    if (n > 0) {
+        ApplyFillet(n - 1);
+    } else if (n < 0) {
+        BeginModeTool(kModeToolFillet, 0, PointSnapMode::Off);
+        Invalidate();
+    }
+}
+
+void CSolvaneView::ApplyFillet(int candidate)
+{
+    CPendingUndoScope pending(*this);
+    CVQShape* lines[2] = {m_filletContext.m_pLine1, m_filletContext.m_pLine2};
+    CLayer* layer = GetActiveLayer();
+    for (CVQShape* line : lines) {
+        InvalidateShape(line, true);
+        if (layer)
+            line->RemoveLinks(layer->m_links);
+    }
+    CVQArcShape* arc = m_filletContext.ApplyCandidate(candidate);
+    if (!arc) {
+        pending.Discard(true);
+        return;
+    }
+    m_pDocument->AddShape(arc);
+    SelectShape(arc, true, false);
+    for (CVQShape* piece : {m_filletContext.m_pPiece1, m_filletContext.m_pPiece2}) {
+        if (!piece)
+            continue;
+        m_pDocument->AddShape(piece);
+        SelectShape(piece, true, false);
+    }
+    m_filletContext.m_pPiece1 = m_filletContext.m_pPiece2 = nullptr;
+    for (CVQShape* line : lines)
+        InvalidateShape(line, true);
+    m_pDocument->SetModifiedFlag();
+    if (!m_pDocument->RecalcPages(false)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgFilletOutside, MB_OK);
+        return;
+    }
+    pending.Commit(kUndoFillet);
+}
+
+void CSolvaneView::OnFilletModePress(POINT page)
+{
+    LongPoint click;
+    m_viewport.Mapper().DPtoLPPoint(click, page);
+    const int candidate = m_filletContext.FindCandidateAt(click);
+    if (candidate < 0)
+        return;
+    ApplyFillet(candidate);
+    EndModeTool();
+}
+
+// ---- Chamfer ------------------------------------------------------------------------------------------
+
+void CSolvaneView::OnChamfer()
+{
+    EndModeTool();
+    if (AltHeld()) {
+        CChamferSetupDlg dialog(m_pDocument, &m_chamferContext, this);
+        RunModalDialog(dialog);
+        return;
+    }
+    if (m_selection.Empty()) {
+        BeginModeTool(kModeToolChamfer, 0, PointSnapMode::Off);
+        return;
+    }
+    if (!m_chamferContext.PrepareFromSelection(m_selection.Items())) {
+        AfxMessageBox(kMsgSelectLinesChamfer, MB_OK);
+        return;
+    }
+    MakeChamferFromContext();
+}
+
+void CSolvaneView::MakeChamferFromContext()
+{
+    CPendingUndoScope pending(*this);
+    CVQShape* lines[2] = {m_chamferContext.m_pLine1, m_chamferContext.m_pLine2};
+    for (CVQShape* line : lines)
+        InvalidateShape(line, true);
+    CVQLineShape* chamfer = m_chamferContext.MakeChamfer();
+    if (!chamfer) {
+        // A refused chamfer changed nothing: no undo step for it.
+        pending.Discard(false);
+        return;
+    }
+    if (CLayer* layer = GetActiveLayer())
+        for (CVQShape* line : lines)
+            line->RemoveLinks(layer->m_links);
+    m_pDocument->AddShape(chamfer);
+    SelectShape(chamfer, true, false);
+    for (CVQShape* piece : {m_chamferContext.m_pPiece1, m_chamferContext.m_pPiece2}) {
+        if (!piece)
+            continue;
+        m_pDocument->AddShape(piece);
+        SelectShape(piece, true, false);
+    }
+    m_chamferContext.m_pPiece1 = m_chamferContext.m_pPiece2 = nullptr;
+    for (CVQShape* line : lines)
+        InvalidateShape(line, true);
+    m_pDocument->SetModifiedFlag();
+    if (!m_pDocument->RecalcPages(false)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgChamferOutside, MB_OK);
+        return;
+    }
+    pending.Commit(kUndoChamfer);
+}
+
+void CSolvaneView::OnChamferModePress(POINT page)
+{
+    CLayer* layer = GetActiveLayer();
+    CVQShape* shape =
+        layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
+    if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQLineShape)))
+        return;
+    SelectShape(shape, true, false);
+    if (m_selection.Size() == 1)
+        return;
+    EndModeTool();
+    OnChamfer();
+}
+
+// ---- Extend to a line -----------------------------------------------------------------------------------
+
+void CSolvaneView::OnExtendModePress(POINT page)
+{
+    if (m_bExtendToReference) {
+        // The reference line is drawn with the reference-line sketcher of
+        // the rotate and reference tools, which this build does not have
+        // yet; until then the press only ends the mode.
+        EndModeTool();
+        return;
+    }
+    CLayer* layer = GetActiveLayer();
+    const CMapper& mapper = m_viewport.Mapper();
+    CVQShape* shape = layer ? layer->FindShapeAt(page, mapper, m_pDocument->m_hideText != 0, true, nullptr) : nullptr;
+    if (!shape)
+        return;
+    const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(page, mapper);
+    if (!edge || edge->m_kind != CEdge::kStraight)
+        return;
+    ExtendSelectionTo(edge->m_start, edge->m_end);
+    EndModeTool();
+}
+
+void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
+{
+    CPendingUndoScope pending(*this);
+    const std::vector<CVQShape*> selection = m_selection.Items();
+    for (CVQShape* shape : selection)
+        if (IsPlainLineShape(shape))
+            InvalidateShape(shape, true);
+    for (CVQShape* shape : CTrimContext::ExtendLinesTo(selection, a, b))
+        InvalidateShape(shape, true);
+    m_pDocument->SetModifiedFlag();
+    if (!PropagateSelectionLinks(false)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
+        return;
+    }
+    if (!m_pDocument->RecalcPages(false)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgCannotExtendOutside, MB_OK);
+        return;
+    }
+    pending.Commit(kUndoExtend);
+    m_pResizeShape = nullptr;
+    Invalidate();
+}
+
+// ---- Alignment Options ------------------------------------------------------------------------------
+
+void CSolvaneView::OnArrangeAlignmentOptions()
+{
+    AlignmentSettings& settings = Alignment();
+    CAlignmentOptionsDlg dialog(settings.mode, settings.selectedFlags, settings.referenceFlags, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    settings.mode = dialog.m_nAlignTo;
+    settings.selectedFlags = dialog.m_selectionMask;
+    settings.referenceFlags = dialog.m_referenceMask;
+    OnArrangeAlignAgain();
+}
+
+// ---- Move Object --------------------------------------------------------------------------------------
+
+void CSolvaneView::OnEditMove()
+{
+    LongPoint datum;
+    if (!GetSelectionDatum(datum))
+        return;
+    CMoveObjectDlg::Actions actions;
+    actions.getSelectionDatum = [this](LongPoint& out) { return GetSelectionDatum(out); };
+    actions.moveSelection = [this](const LongPoint& offset, bool copy, int layer) {
+        MoveSelection(offset, copy, layer);
+    };
+    CMoveObjectDlg dialog(m_pDocument, datum, std::move(actions), this);
+    if (RunModalDialog(dialog) == QDialog::Accepted)
+        MoveSelection(dialog.m_offset, dialog.m_bCopy != 0, dialog.m_nLayer);
+}
+
+void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
+{
+    CLayer* active = GetActiveLayer();
+    if (!active)
+        return;
+    CLayer* target = m_pDocument->GetLayer(targetLayer);
+    if (!target)
+        target = active;
+    CPendingUndoScope pending(*this);
+    PruneSelection(1);
+    const std::vector<CVQShape*> selection = m_selection.Items();
+    if (copy) {
+        // The copies move; the originals stay where they were. The copies'
+        // ties to other objects are not carried over.
+        std::vector<CVQShape*> copies;
+        for (CVQShape* shape : selection) {
+            CVQShape* twin = shape->CreateCopy().release();
+            twin->MoveBy(offset);
+            twin->UpdateExtents();
+            target->m_shapes.InsertAt(0, twin);
+            InvalidateShape(twin, true);
+            copies.push_back(twin);
+        }
+        if (target == active)
+            m_selection.Assign(std::move(copies));
+    } else if (target != active) {
+        const std::unordered_set<const CVQShape*> moving(selection.begin(), selection.end());
+        active->m_shapes.RemoveIf([&](const CVQShape* shape) { return moving.count(shape) != 0; });
+        m_selection.Clear();
+        ResetDuplicateOffset();
+        for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+            CVQShape* shape = *it;
+            InvalidateShape(shape, true);
+            shape->RemoveLinks(active->m_links);
+            shape->MoveBy(offset);
+            target->m_shapes.InsertAt(0, shape);
+        }
+    } else {
+        MoveSelectionBy(offset, false);
+        if (!PropagateSelectionLinks(true)) {
+            pending.Discard(true);
+            AfxMessageBox(kMsgTiedToLocked, MB_OK);
+            return;
+        }
+    }
+    m_pDocument->SetModifiedFlag();
+    if (!m_pDocument->RecalcPages(false)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgCannotMoveOutside, MB_OK);
+        return;
+    }
+    pending.Commit(kUndoMove);
+    Invalidate();
+}
+
+// ---- Contract and Expand ------------------------------------------------------------------------------
+
+void CSolvaneView::OnEditContract()
+{
+    CContractExpandDlg dialog(true, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    const ContractExpandFactors& factors = ContractExpandSettings();
+    ScaleSelection(factors.x, factors.y, true);
+}
+
+void CSolvaneView::OnEditExpand()
+{
+    CContractExpandDlg dialog(false, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    const ContractExpandFactors& factors = ContractExpandSettings();
+    if (factors.x != 0 && factors.y != 0)
+        ScaleSelection(factors.x, factors.y, false);
+}
