@@ -280,11 +280,13 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Update(kCmdCopyAttributes, &V::OnUpdateNeedsSelection)
         .Command(kCmdApplyAttributes, &V::OnEditApplyAttributes)
         .Update(kCmdApplyAttributes, &V::OnUpdateEditableSelection)
-        // The Linear and Circular Duplication, Move Object and
-        // Contract/Expand dialogs and the Attribute Options dialog are not in
-        // this build yet; their commands wait for them.
-        .Update(kCmdLinearDuplication, &V::OnUpdateNotAvailable)
-        .Update(kCmdCircularDuplication, &V::OnUpdateNotAvailable)
+        .Command(kCmdLinearDuplication, &V::OnEditLinearDuplication)
+        .Update(kCmdLinearDuplication, &V::OnUpdateNeedsSelection)
+        .Command(kCmdCircularDuplication, &V::OnEditCircularDuplication)
+        .Update(kCmdCircularDuplication, &V::OnUpdateNeedsSelection)
+        // The Move Object and Contract/Expand dialogs and the Attribute
+        // Options dialog are not in this build yet; their commands wait for
+        // them.
         .Update(kCmdMove, &V::OnUpdateNotAvailable)
         .Update(kCmdContract, &V::OnUpdateNotAvailable)
         .Update(kCmdExpand, &V::OnUpdateNotAvailable)
@@ -319,11 +321,12 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .CommandRange(kCmdAlignLeft, kCmdDistributeDatumsVertically, &V::OnAlignDistribute)
         .UpdateRange(kCmdAlignLeft, kCmdAlignMiddleLeftRight, &V::OnUpdateEditableSelection)
         .UpdateRange(kCmdDistributeHorizontally, kCmdDistributeDatumsVertically, &V::OnUpdateDistributableSelection)
-        // The Rotate Options and Alignment Options dialogs are not in this
-        // build yet, nor the line that Distribute On Line draws.
-        .Update(kCmdRotateOptions, &V::OnUpdateNotAvailable)
+        .Command(kCmdRotateOptions, &V::OnArrangeRotateOptions)
+        .Update(kCmdRotateOptions, &V::OnUpdateEditableSelection)
+        .Command(kCmdDistributeOnLine, &V::OnArrangeDistributeOnLine)
+        .Update(kCmdDistributeOnLine, &V::OnUpdateDistributableSelection)
+        // The Alignment Options dialog is not in this build yet.
         .Update(kCmdAlignOptions, &V::OnUpdateNotAvailable)
-        .Update(kCmdDistributeOnLine, &V::OnUpdateNotAvailable)
         // Accessory operations
         .Command(kCmdRotate90, &V::OnRotate90)
         .Update(kCmdRotate90, &V::OnUpdateEditableSelection)
@@ -332,15 +335,15 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Command(kCmdEndmarks, &V::OnEndmarksMenu)
         .Command(kModeToolExtend, &V::OnExtend)
         .Update(kModeToolExtend, &V::OnUpdateExtend)
+        .Command(kModeToolMirror, &V::OnMirror)
         // The outline operations (attach, add, subtract, trim, fillet,
-        // chamfer) and the mirror axis's click are not in this build yet.
+        // chamfer) are not in this build yet.
         .Update(kCmdAttach, &V::OnUpdateNotAvailable)
         .Update(kCmdAdd, &V::OnUpdateNotAvailable)
         .Update(kCmdSubtract, &V::OnUpdateNotAvailable)
         .Update(kCmdTrim, &V::OnUpdateNotAvailable)
         .Update(kModeToolFillet, &V::OnUpdateNotAvailable)
         .Update(kModeToolChamfer, &V::OnUpdateNotAvailable)
-        .Update(kModeToolMirror, &V::OnUpdateNotAvailable)
         // Text
         .Command(kCmdFontSelect, &V::OnTextFont)
         .CommandRange(kCmdAlignTextLeft, kCmdAlignTextRight, &V::OnTextJustify)

@@ -83,11 +83,15 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
     case kModeToolAlignPoint:
         OnAlignModePress(page, m_modeTool == kModeToolAlignObject);
         return;
+    case kModeToolMirror:
+        OnMirrorModePress(page);
+        return;
+    case kModeToolDistribute:
+        OnDistributeModePress(page);
+        return;
     case kModeToolExtend:
     case kModeToolFillet:
     case kModeToolChamfer:
-    case kModeToolMirror:
-    case kModeToolDistribute:
     case kModeToolDimensionChain:
     case kModeToolObjectPick:
         // The operations behind these presses (the outline operations, the

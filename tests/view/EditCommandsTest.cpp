@@ -265,9 +265,8 @@ TEST_F(EditCommands, CommandsWhoseDialogsAreMissingStayDisabled)
 {
     CVQShape* rect = AddRect(100, 100, 140, 120);
     Select({rect});
-    for (UINT id : {kCmdLinearDuplication, kCmdCircularDuplication, kCmdMove, kCmdContract, kCmdExpand,
-                    kCmdAttributeOptions, kCmdRotateOptions, kCmdAlignOptions, kCmdDistributeOnLine, kCmdAttach,
-                    kCmdAdd, kCmdSubtract, kCmdTrim, kModeToolFillet, kModeToolChamfer, kModeToolMirror}) {
+    for (UINT id : {kCmdMove, kCmdContract, kCmdExpand, kCmdAttributeOptions, kCmdAlignOptions, kCmdAttach,
+                    kCmdAdd, kCmdSubtract, kCmdTrim, kModeToolFillet, kModeToolChamfer}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
     }
