@@ -314,6 +314,13 @@ Fixed CCircleDupDlg::GetUnitValue(int id) const
     return edit->GetUnitValue();
 }
 
+Fixed CCircleDupDlg::ReadArcAngle()
+{
+    m_pAngle->OnKillFocus();
+    const Fixed angle = m_pAngle->GetUnitValue();
+    return angle == 0 ? kFullTurn : angle;
+}
+
 void CCircleDupDlg::OnNextClick()
 {
     const bool typed = !m_pNextClick->isChecked();
@@ -337,7 +344,8 @@ void CCircleDupDlg::accept()
     m_bNextClick = m_pNextClick->isChecked() ? 1 : 0;
     m_nDistribute = m_pDistribute[1]->isChecked() ? 1 : 0;
     m_nBy = m_pBy[1]->isChecked() ? 1 : 0;
-    for (CNumberEdit* edit : {m_pAngle, m_pRadius, m_pShift, m_pCenterX, m_pCenterY})
+    m_arcAngle = ReadArcAngle();
+    for (CNumberEdit* edit : {m_pRadius, m_pShift, m_pCenterX, m_pCenterY})
         edit->OnKillFocus();
     QDialog::accept();
 }

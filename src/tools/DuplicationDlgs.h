@@ -98,6 +98,11 @@ public:
     QRadioButton* DistributeButton(int value) const { return m_pDistribute[value ? 1 : 0]; }
     QRadioButton* ByButton(int value) const { return m_pBy[value ? 1 : 0]; }
     Fixed GetUnitValue(int id) const;
+    // The angle of the arc the copies cover (or between copies). The angle
+    // field holds angles below a full turn only: the full turn it starts
+    // with, or a typed 360, reads back as 0, which would put every copy on
+    // the original. An angle of 0 is therefore the full turn.
+    Fixed ReadArcAngle();
 
     CSolvaneDoc* m_pDoc;
     int m_bRotateCopies = 1;
@@ -106,6 +111,8 @@ public:
     int m_nRings = 1;
     int m_nCopies = 1;
     int m_bNextClick = 1;
+    // Read by OK.
+    Fixed m_arcAngle = 0x1680000;
 
 private:
     QCheckBox* m_pRotateCopies;

@@ -85,7 +85,7 @@ CRotateOptionsDlg::CRotateOptionsDlg(Fixed angle, CSolvaneDoc* doc, QWidget* par
         m_pDegrees->SetPrecision(doc ? doc->m_anglePrecision : 1);
         double degrees = double(angle) / 65536.0;
         if (format < 0)
-            degrees = degrees * std::abs(format) / kFullTurnDegrees;
+            degrees = degrees * std::fabs(double(format)) / kFullTurnDegrees;
         m_pDegrees->SetValue(degrees);
     }
 }
@@ -135,7 +135,7 @@ void CRotateOptionsDlg::accept()
     } else {
         double degrees = m_pDegrees->GetValue();
         if (format < 0)
-            degrees = degrees * kFullTurnDegrees / std::abs(format);
+            degrees = degrees * kFullTurnDegrees / std::fabs(double(format));
         m_angle = DegreesToFixedAngle(degrees);
     }
     m_bClockwise = m_pClockwise->isChecked() ? 1 : 0;

@@ -71,7 +71,7 @@ void CSolvaneView::OnEditCircularDuplication()
     CircularDupParams params;
     params.rings = dialog.m_nRings;
     params.copies = dialog.m_nCopies;
-    params.angle = dialog.GetUnitValue(CCircleDupDlg::kAngle);
+    params.angle = dialog.m_arcAngle;
     params.radius = dialog.GetUnitValue(CCircleDupDlg::kRadius);
     params.shift = dialog.GetUnitValue(CCircleDupDlg::kShift);
     params.proportional = dialog.m_nDistribute == 0;

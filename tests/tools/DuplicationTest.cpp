@@ -32,6 +32,9 @@ constexpr Fixed Deg(double d)
     return Fixed(d * 65536.0);
 }
 
+// What a length loses on its way through a field shown to 0.0001 inch.
+constexpr double kReadBack = 0.01 * 65536;
+
 LongPoint Polar(const LongPoint& centre, double r, double degrees)
 {
     const double a = degrees * std::numbers::pi / 180.0;
@@ -178,6 +181,16 @@ public:
     void SetUp() override
     {
         ToolFixture::SetUp();
+        // Lengths shown to 0.0001 inch, so that values read back from the
+        // fields differ from the set ones by less than 0.01 point.
+        ScaleUnitsSettings settings;
+        settings.unitCode = 0x4000;
+        settings.lengthPrecision = 4;
+        settings.anglePrecision = 3;
+        settings.defaultScale = 4;
+        m_doc.ApplyScaleAndUnits(settings);
+        m_doc.GetActiveLayer()->m_scaleIndex = 4;
+        m_doc.RefreshDimUnit();
         m_oldBox = SetMessageBoxHandler([this](const QString& text, UINT) {
             m_boxes.push_back(text);
             return IDOK;
@@ -231,14 +244,15 @@ TEST_F(DuplicationDialogs, SwitchingModesConvertsTheValuesBothWays)
             dialog.ModeButton(d, 1)->setChecked(true);
             EXPECT_EQ(d == 0 ? dialog.m_nMode1 : dialog.m_nMode2, 1);
             const double r = c.angle * std::numbers::pi / 180.0;
-            EXPECT_NEAR(dialog.GetValueA(d), Pt(c.distance) * std::cos(r), 2);
-            EXPECT_NEAR(dialog.GetValueB(d), -Pt(c.distance) * std::sin(r), 2);
+            EXPECT_NEAR(dialog.GetValueA(d), Pt(c.distance) * std::cos(r), kReadBack);
+            EXPECT_NEAR(dialog.GetValueB(d), -Pt(c.distance) * std::sin(r), kReadBack);
             EXPECT_EQ(dialog.Label(d == 0 ? CLinearDupDlg::kLabel1A : CLinearDupDlg::kLabel2A)->text(), "d X:");
             EXPECT_EQ(dialog.Label(d == 0 ? CLinearDupDlg::kLabel1B : CLinearDupDlg::kLabel2B)->text(), "d Y:");
             // And back: the same geometry, up to the rounding of the units.
             dialog.ModeButton(d, 0)->setChecked(true);
-            EXPECT_NEAR(dialog.GetValueA(d), Pt(c.distance), 0.02 * 65536);
-            EXPECT_NEAR(std::remainder(dialog.GetValueB(d) - Deg(c.angle), Deg(360)), 0, 0.2 * 65536);
+            EXPECT_NEAR(dialog.GetValueA(d), Pt(c.distance), 2 * kReadBack);
+            // The direction of the rounded offsets.
+            EXPECT_NEAR(std::remainder(dialog.GetValueB(d) - Deg(c.angle), Deg(360)), 0, Deg(0.02));
             EXPECT_EQ(dialog.Label(d == 0 ? CLinearDupDlg::kLabel1B : CLinearDupDlg::kLabel2B)->text(), "Angle:");
         }
     }
@@ -274,7 +288,18 @@ TEST_F(DuplicationDialogs, CircularDefaultsTheCentreFieldsAndTheRingBound)
     EXPECT_EQ(dialog.m_nRings, 1);
     EXPECT_EQ(dialog.m_nCopies, 1);
     EXPECT_EQ(dialog.m_bNextClick, 1);
-    EXPECT_EQ(dialog.GetUnitValue(CCircleDupDlg::kAngle), Deg(360));
+    // The full turn it starts with, left alone or passed through (the field
+    // then shows it as 0), or typed again, is a full turn, not no angle.
+    // (An arc of 0 would put every copy on the original.)
+    EXPECT_EQ(dialog.ReadArcAngle(), Deg(360));
+    dialog.Edit(CCircleDupDlg::kAngle)->OnKillFocus();
+    EXPECT_EQ(dialog.ReadArcAngle(), Deg(360));
+    dialog.Edit(CCircleDupDlg::kAngle)->setText("360");
+    EXPECT_EQ(dialog.ReadArcAngle(), Deg(360));
+    dialog.Edit(CCircleDupDlg::kAngle)->setText("90");
+    EXPECT_EQ(dialog.ReadArcAngle(), Deg(90));
+    dialog.Edit(CCircleDupDlg::kAngle)->setText("45.5");
+    EXPECT_EQ(dialog.ReadArcAngle(), Deg(45.5));
     EXPECT_FALSE(dialog.Edit(CCircleDupDlg::kCenterX)->isEnabled());
     dialog.NextClickBox()->setChecked(false);
     EXPECT_TRUE(dialog.Edit(CCircleDupDlg::kCenterX)->isEnabled());
@@ -363,9 +388,10 @@ TEST_F(DuplicationCommands, LinearCopiesGoInFrontSelectedAndUndoTakesThemAway)
     const QByteArray before = DocBytes();
     Answer([](QDialog& d) {
         auto& dialog = dynamic_cast<CLinearDupDlg&>(d);
+        // Four along x, one inch apart.
         dialog.CountEdit(0)->setText("4");
-        dialog.Edit(CLinearDupDlg::kValue1A)->SetUnitValue(CNumberEdit::kLength, Pt(10));
-        dialog.Edit(CLinearDupDlg::kValue1B)->SetUnitValue(CNumberEdit::kAngle, 0);
+        dialog.Edit(CLinearDupDlg::kValue1A)->setText("1");
+        dialog.Edit(CLinearDupDlg::kValue1B)->setText("0");
     });
     Run(kCmdLinearDuplication);
     // Three copies of each; the back object's copies first, so each
@@ -375,9 +401,9 @@ TEST_F(DuplicationCommands, LinearCopiesGoInFrontSelectedAndUndoTakesThemAway)
     for (int k = 0; k < 3; ++k) {
         const LongRect frontCopy = Layer().m_shapes[2 - k]->m_extents;
         const LongRect backCopy = Layer().m_shapes[5 - k]->m_extents;
-        EXPECT_EQ(frontCopy.left - front->m_extents.left, Pt(10 * (k + 1)));
+        EXPECT_EQ(frontCopy.left - front->m_extents.left, Pt(72 * (k + 1)));
         EXPECT_EQ(frontCopy.top, front->m_extents.top);
-        EXPECT_EQ(backCopy.left - back->m_extents.left, Pt(10 * (k + 1)));
+        EXPECT_EQ(backCopy.left - back->m_extents.left, Pt(72 * (k + 1)));
     }
     EXPECT_EQ(m_view->GetSelection().size(), 8u);
     ASSERT_EQ(m_view->GetUndoPosition(), 1);
@@ -397,19 +423,20 @@ TEST_F(DuplicationCommands, CircularCopiesLieOnTheCircleTurnedByTheirAngle)
         {4, 360, {90, 180, 270}},
         {4, 180, {60, 120, 180}},
     };
-    const LongPoint centre = P(300, 300);
+    // The centre typed: 4 inches across and down.
+    const LongPoint centre = P(288, 288);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         RemoveAll();
-        CVQShape* rect = AddRect(390, 295, 410, 305);   // centred 100 to the right
+        CVQShape* rect = AddRect(378, 283, 398, 293);   // centred 100 to the right
         m_view->SelectShape(rect, false, false);
         Answer([&](QDialog& d) {
             auto& dialog = dynamic_cast<CCircleDupDlg&>(d);
             dialog.CountEdit(CCircleDupDlg::kCopies)->setText(QString::number(c.copies));
-            dialog.Edit(CCircleDupDlg::kAngle)->SetUnitValue(CNumberEdit::kAngle, Deg(c.angle));
+            dialog.Edit(CCircleDupDlg::kAngle)->setText(QString::number(c.angle));
             dialog.NextClickBox()->setChecked(false);
-            dialog.Edit(CCircleDupDlg::kCenterX)->SetUnitValue(CNumberEdit::kLength, centre.x);
-            dialog.Edit(CCircleDupDlg::kCenterY)->SetUnitValue(CNumberEdit::kLength, centre.y);
+            dialog.Edit(CCircleDupDlg::kCenterX)->setText("4");
+            dialog.Edit(CCircleDupDlg::kCenterY)->setText("4");
         });
         Run(kCmdCircularDuplication);
         ASSERT_EQ(Layer().m_shapes.GetSize(), int(c.expected.size()) + 1);

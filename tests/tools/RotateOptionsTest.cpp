@@ -217,14 +217,14 @@ TEST_F(RotateOptions, APickedPivotAndARefusedTurn)
     Run(kCmdRotateOptions);
     EXPECT_EQ(DocBytes(), before);
     EXPECT_EQ(m_view->GetUndoCount(), 0);
-    // A click at (300, 300): a quarter turn about it takes the middle
-    // (210, 300) to (300, 210).
+    // A click at (300, 300): a quarter turn counterclockwise on the screen
+    // about it takes the middle (210, 300) down to (300, 390).
     MoveTo(300, 300);
     PressAt(300, 300);
     Run(kCmdRotateOptions);
     const LongPoint middle = rect->GetExtentsCenter();
-    EXPECT_NEAR(middle.x, P(300, 210).x, 2);
-    EXPECT_NEAR(middle.y, P(300, 210).y, 2);
+    EXPECT_NEAR(middle.x, P(300, 390).x, 2);
+    EXPECT_NEAR(middle.y, P(300, 390).y, 2);
 
     // Tied to a locked object: the drawing as before and message 6118.
     CVQShape* locked = AddRect(500, 500, 520, 520);
