@@ -119,6 +119,8 @@ public:
     DocumentDefaultsFlags m_docDefaults;
     // Copy Attributes and Apply Attributes.
     AttributeSet m_copiedAttributes;
+    // Mirror: 1 mirrors copies of the selected objects, 0 the objects (Mirror Setup).
+    int m_mirrorCopy = 0;
 
     // ---- documents
     CDocTemplate* GetDrawingTemplate() const { return m_pDrawingTemplate.get(); }

@@ -39,6 +39,7 @@ constexpr int kUndoSmooth = 535;
 constexpr int kUndoUnsmooth = 536;
 constexpr int kUndoAlign = 541;
 constexpr int kUndoDistribute = 542;
+constexpr int kUndoMirror = 560;
 constexpr int kUndoLock = 543;
 constexpr int kUndoUnlock = 544;
 constexpr int kUndoLineStyle = 545;

@@ -65,6 +65,8 @@ class CLinkVertexList;
 class CRgn;
 class CSolvaneDoc;
 class CVQAssocDim;
+struct CircularDupParams;
+struct TrackRotation;
 class AttributeSet;
 class FillModel;
 class TextParams;
@@ -861,6 +863,45 @@ public:
     void OnHideFills();
     void OnUpdateHideFills(CCmdUI* ui);
     void OnUpdateToolOptions(CCmdUI* ui);
+
+    // ---- rotate, mirror, distribute on line and duplication
+    // (SolvaneViewSelectionTrack.cpp, SolvaneViewRotate.cpp, SolvaneViewDuplication.cpp)
+    // The wireframe of the selection under a rotation record, drawn with the
+    // DC's current pen and mix: locked objects, and dimensions that follow an
+    // object which is not selected, are left out.
+    void DrawSelectionTrack(CDC* dc, const TrackRotation* transform);
+    // A press of the rotate tool: the dial from the page point, feedback
+    // clipped to clip, with the tool's tracking flags; true when the
+    // selection was turned (or the turn was refused), false when cancelled.
+    bool RunRotateTool(POINT page, const RECT* clip, int flags);
+    // Rotate Options: the dialog, then the rotation it asks for.
+    void OnArrangeRotateOptions();
+    // The rotation Rotate Options asks for, once its pivot is known: Undo
+    // step "Rotate", or with a tied object locked the drawing as before and
+    // message 6118. angle is the typed one, before the direction and the
+    // single object's own rotation are applied.
+    bool ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot);
+    // The press of Mirror's mode: the axis, then the selection (or copies
+    // of it) mirrored about it.
+    void OnMirrorModePress(POINT page);
+    // The selection (or with copies, copies of it) mirrored about the line
+    // a-b as one undo step "Mirror"; false, the drawing as before, when an
+    // object tied to a mirrored one is locked (after message 6118).
+    bool MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, bool copies);
+    // The press of Distribute On Line's mode: the line, then the selection
+    // spread along it.
+    void OnDistributeModePress(POINT page);
+    // Whether Mirror makes copies (the program's setting; off without one).
+    bool GetMirrorCopySetting() const;
+    // The two duplication commands: their dialogs, then the copies.
+    void OnEditLinearDuplication();
+    void OnEditCircularDuplication();
+    // The copies themselves, one undo step "Duplicate": along step1 (n1
+    // including the original) and step2 (n2); round the centre as the
+    // parameters say, by datum with byDatum, turned with rotateCopies.
+    void DuplicateSelectionLinear(int n1, int n2, const LongPoint& step1, const LongPoint& step2);
+    void DuplicateSelectionCircular(const CircularDupParams& params, const LongPoint& centre, bool byDatum,
+                                    bool rotateCopies);
 
     // ---- state other parts of the view read
     UINT m_currentTool = kToolArrow;

@@ -286,11 +286,12 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Update(kCmdContract, &V::OnUpdateEditableSelection)
         .Command(kCmdExpand, &V::OnEditExpand)
         .Update(kCmdExpand, &V::OnUpdateEditableSelection)
-        // The Linear and Circular Duplication dialogs and the Attribute
-        // Options dialog are not in this build yet; their commands wait for
-        // them.
-        .Update(kCmdLinearDuplication, &V::OnUpdateNotAvailable)
-        .Update(kCmdCircularDuplication, &V::OnUpdateNotAvailable)
+        .Command(kCmdLinearDuplication, &V::OnEditLinearDuplication)
+        .Update(kCmdLinearDuplication, &V::OnUpdateNeedsSelection)
+        .Command(kCmdCircularDuplication, &V::OnEditCircularDuplication)
+        .Update(kCmdCircularDuplication, &V::OnUpdateNeedsSelection)
+        // The Attribute Options dialog is not in this build yet; its command
+        // waits for it.
         .Update(kCmdAttributeOptions, &V::OnUpdateNotAvailable)
         // Arrange
         .Command(kCmdBringToFront, &V::OnArrangeBringToFront)
@@ -324,10 +325,10 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .UpdateRange(kCmdDistributeHorizontally, kCmdDistributeDatumsVertically, &V::OnUpdateDistributableSelection)
         .Command(kCmdAlignOptions, &V::OnArrangeAlignmentOptions)
         .Update(kCmdAlignOptions, &V::OnUpdateEditableSelection)
-        // The Rotate Options dialog is not in this build yet, nor the line
-        // that Distribute On Line draws.
-        .Update(kCmdRotateOptions, &V::OnUpdateNotAvailable)
-        .Update(kCmdDistributeOnLine, &V::OnUpdateNotAvailable)
+        .Command(kCmdRotateOptions, &V::OnArrangeRotateOptions)
+        .Update(kCmdRotateOptions, &V::OnUpdateEditableSelection)
+        .Command(kCmdDistributeOnLine, &V::OnArrangeDistributeOnLine)
+        .Update(kCmdDistributeOnLine, &V::OnUpdateDistributableSelection)
         // Accessory operations
         .Command(kCmdRotate90, &V::OnRotate90)
         .Update(kCmdRotate90, &V::OnUpdateEditableSelection)
@@ -348,8 +349,7 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Update(kModeToolFillet, &V::OnUpdateLineOperation)
         .Command(kModeToolChamfer, &V::OnChamfer)
         .Update(kModeToolChamfer, &V::OnUpdateLineOperation)
-        // The mirror axis's click is not in this build yet.
-        .Update(kModeToolMirror, &V::OnUpdateNotAvailable)
+        .Command(kModeToolMirror, &V::OnMirror)
         // Text
         .Command(kCmdFontSelect, &V::OnTextFont)
         .CommandRange(kCmdAlignTextLeft, kCmdAlignTextRight, &V::OnTextJustify)

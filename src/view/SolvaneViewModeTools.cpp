@@ -83,6 +83,12 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
     case kModeToolAlignPoint:
         OnAlignModePress(page, m_modeTool == kModeToolAlignObject);
         return;
+    case kModeToolMirror:
+        OnMirrorModePress(page);
+        return;
+    case kModeToolDistribute:
+        OnDistributeModePress(page);
+        return;
     case kModeToolExtend:
         OnExtendModePress(page);
         return;
@@ -92,8 +98,6 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
     case kModeToolChamfer:
         OnChamferModePress(page);
         return;
-    case kModeToolMirror:
-    case kModeToolDistribute:
     case kModeToolDimensionChain:
     case kModeToolObjectPick:
         // The operations behind these presses (the outline operations, the

@@ -41,10 +41,13 @@ constexpr ContextItem kContextMenu[] = {{kCmdEditCut, 29900}, {kCmdEditCopy, 299
 // The tools of this build.
 class ProgramTools : public CSolvaneView::ToolRunner {
 public:
-    bool IsTool(UINT toolId) override { return IsSketcherTool(toolId); }
+    bool IsTool(UINT toolId) override { return toolId == kToolRotate || IsSketcherTool(toolId); }
     bool Run(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,
              int flags) override
     {
+        // The rotate tool turns the view's selection: the view builds it.
+        if (toolId == kToolRotate)
+            return view.RunRotateTool(pressed, clip, flags);
         return RunSketcherTool(toolId, view, target, pressed, clip, flags);
     }
 };

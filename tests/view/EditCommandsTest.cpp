@@ -271,8 +271,7 @@ TEST_F(EditCommands, CommandsWhoseDialogsAreMissingStayDisabled)
 {
     CVQShape* rect = AddRect(100, 100, 140, 120);
     Select({rect});
-    for (UINT id : {kCmdLinearDuplication, kCmdCircularDuplication, kCmdAttributeOptions, kCmdRotateOptions,
-                    kCmdDistributeOnLine, kCmdAttach, kCmdAdd, kCmdSubtract, kModeToolMirror}) {
+    for (UINT id : {kCmdAttributeOptions}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
     }

@@ -498,7 +498,7 @@ TEST_F(ViewMouse, AModeToolTakesThePressAndEndingItRestoresHintAndSnapping)
     EXPECT_EQ(m_view->m_cursorHintId, 695u);
     EXPECT_EQ(m_view->m_pointSnapMode, 0);
     // The press goes to the mode, not to the tool.
-    m_view->BeginModeTool(kModeToolDistribute, 0, 0);
+    m_view->BeginModeTool(kModeToolLayerPick, 0, 0);
     PressAt(150, 150);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_TRUE(m_tools.m_runs.empty());

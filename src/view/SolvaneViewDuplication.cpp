@@ -1,0 +1,155 @@
+// Linear and Circular Duplication: their dialogs, and the copies of the
+// selected objects laid out along one or two directions or round a centre.
+
+#include "view/SolvaneView.h"
+
+#include "dims/VQArea.h"
+#include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
+#include "model/VQShape.h"
+#include "platform/ModalDialog.h"
+#include "render/Mapper.h"
+#include "tools/Duplication.h"
+#include "tools/DuplicationDlgs.h"
+#include "tools/RefPointSketcher.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A copy of the object, unlocked, not yet in the drawing; a dimension's
+// text stays attached and moves with it.
+std::unique_ptr<CVQShape> UnlockedCopy(const CVQShape& shape)
+{
+    std::unique_ptr<CVQShape> copy = shape.CreateCopy();
+    if (copy)
+        copy->m_locked = 0;
+    return copy;
+}
+
+// The area label a copy brought along, which the copy's own moves leave
+// behind.
+CVQShape* AreaLabelOf(const CVQShape& shape)
+{
+    CVQShape* label = shape.GetAttachedLabel();
+    return label && label->IsKindOf(RUNTIME_CLASS(CVQArea)) ? label : nullptr;
+}
+
+void MoveCopy(CVQShape& copy, const LongPoint& offset)
+{
+    if (offset == LongPoint{0, 0})
+        return;
+    copy.MoveBy(offset);
+    if (CVQShape* label = AreaLabelOf(copy))
+        label->MoveBy(offset);
+}
+
+}  // namespace
+
+// ---- the commands ---------------------------------------------------------------------------
+
+void CSolvaneView::OnEditLinearDuplication()
+{
+    EndModeTool();
+    CLinearDupDlg dialog(m_pDocument, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    const bool two = dialog.m_nDirections == 1;
+    const LongPoint step1 = LinearDirectionStep(dialog.m_nMode1 == 1, dialog.GetValueA(0), dialog.GetValueB(0));
+    const LongPoint step2 =
+        two ? LinearDirectionStep(dialog.m_nMode2 == 1, dialog.GetValueA(1), dialog.GetValueB(1)) : LongPoint{0, 0};
+    DuplicateSelectionLinear(dialog.m_nCount1, two ? dialog.m_nCount2 : 1, step1, step2);
+}
+
+void CSolvaneView::OnEditCircularDuplication()
+{
+    EndModeTool();
+    CCircleDupDlg dialog(m_pDocument, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    CircularDupParams params;
+    params.rings = dialog.m_nRings;
+    params.copies = dialog.m_nCopies;
+    params.angle = dialog.m_arcAngle;
+    params.radius = dialog.GetUnitValue(CCircleDupDlg::kRadius);
+    params.shift = dialog.GetUnitValue(CCircleDupDlg::kShift);
+    params.proportional = dialog.m_nDistribute == 0;
+    LongPoint centre{dialog.GetUnitValue(CCircleDupDlg::kCenterX), dialog.GetUnitValue(CCircleDupDlg::kCenterY)};
+    if (dialog.m_bNextClick) {
+        // The centre is picked from where the pointer is now.
+        POINT start;
+        m_viewport.Mapper().LPtoDPPoint(start, m_cursorPoint);
+        CRefPointSketcher pick;
+        const RECT clip = GetDrawingAreaRect();
+        if (!pick.Track(this, &start, &clip, 0))
+            return;
+        centre = pick.m_point;
+    }
+    DuplicateSelectionCircular(params, centre, dialog.m_nBy == 1, dialog.m_bRotateCopies != 0);
+}
+
+// ---- the copies -----------------------------------------------------------------------------
+
+void CSolvaneView::DuplicateSelectionLinear(int n1, int n2, const LongPoint& step1, const LongPoint& step2)
+{
+    const std::vector<LongPoint> offsets = LinearCopyOffsets(n1, n2, step1, step2);
+    if (offsets.empty())
+        return;
+    PushUndo(kUndoDuplicate);
+    // Backmost first: each object's copies go in front of everything, so the
+    // copies keep the stacking order of the objects they copy.
+    std::vector<CVQShape*> order;
+    GetSortedSelection(order, false);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        for (const LongPoint& offset : offsets) {
+            std::unique_ptr<CVQShape> copy = UnlockedCopy(**it);
+            if (!copy)
+                break;
+            MoveCopy(*copy, offset);
+            CVQShape* placed = copy.release();
+            m_pDocument->AddShape(placed);
+            if (CVQShape* label = placed->GetAttachedLabel())
+                m_pDocument->AddShape(label);
+            SelectShape(placed, true, false);
+            InvalidateShape(placed, true);
+        }
+    }
+    m_pDocument->RecalcPages(true);
+}
+
+void CSolvaneView::DuplicateSelectionCircular(const CircularDupParams& params, const LongPoint& centre, bool byDatum,
+                                              bool rotateCopies)
+{
+    const std::vector<CircularPlacement> placements = CircularPlacements(params);
+    if (placements.empty())
+        return;
+    PushUndo(kUndoDuplicate);
+    const CMapper& mapper = m_viewport.Mapper();
+    std::vector<CVQShape*> order;
+    GetSortedSelection(order, false);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        for (const CircularPlacement& place : placements) {
+            std::unique_ptr<CVQShape> copy = UnlockedCopy(**it);
+            if (!copy)
+                break;
+            const LongPoint p = byDatum ? copy->GetDatum() : copy->GetExtentsCenter();
+            const LongPoint turned = RotatePointAbout(p, place.angle, centre);
+            MoveCopy(*copy, turned - p);
+            if (rotateCopies)
+                copy->Rotate(place.angle, byDatum ? CVQShape::kPivotDatum : CVQShape::kPivotPoint, turned);
+            MoveCopy(*copy, CircularRadialMove(turned, centre, place.radialOffset, place.angle));
+            CVQShape* placed = copy.release();
+            m_pDocument->AddShape(placed);
+            if (CVQShape* label = placed->GetAttachedLabel())
+                m_pDocument->AddShape(label);
+            if (rotateCopies) {
+                placed->ApplyDimFormat(mapper);
+                placed->UpdateMeasureText(*this);
+            }
+            SelectShape(placed, true, false);
+            InvalidateShape(placed, true);
+        }
+    }
+    m_pDocument->RecalcPages(true);
+}

@@ -1,0 +1,245 @@
+// The rotate tool's press, Rotate Options, Mirror and Distribute On Line:
+// the editing operations that turn, reflect or spread the selection about a
+// point or a line the user picks.
+
+#include "view/SolvaneView.h"
+
+#include "app/SolvaneApp.h"
+#include "dims/VQArea.h"
+#include "dims/VQAssocDim.h"
+#include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "ids/StringIds.h"
+#include "model/TrackContext.h"
+#include "model/VQShape.h"
+#include "platform/KeyState.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+#include "render/Mapper.h"
+#include "tools/DistributeSketcher.h"
+#include "tools/MirrorSetupDlg.h"
+#include "tools/RefLineSketcher.h"
+#include "tools/RefPointSketcher.h"
+#include "tools/RotateOptionsDlg.h"
+#include "tools/RotateSketcher.h"
+#include "view/PendingUndoScope.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+bool Held(UINT vk)
+{
+    return KeyState().IsDown(vk);
+}
+
+// What the rotate tool asks of the view.
+class ViewRotateServices : public IRotateSelectionServices {
+public:
+    explicit ViewRotateServices(CSolvaneView& view) : m_view(view) {}
+    void DrawSelectionTrack(CDC* dc, const TrackRotation* transform) override
+    {
+        m_view.DrawSelectionTrack(dc, transform);
+    }
+    void BeginPendingUndo() override { m_view.BeginPendingUndo(); }
+    void CommitPendingUndo(int actionStringId) override { m_view.CommitPendingUndo(actionStringId); }
+    void DiscardPendingUndo(bool restore) override { m_view.DiscardPendingUndo(restore); }
+    bool RotateSelection(Fixed angle, int pivotCode, const LongPoint* pivot) override
+    {
+        return m_view.RotateSelection(angle, pivotCode, pivot);
+    }
+    void ClearResizeShape() override { m_view.m_pResizeShape = nullptr; }
+
+private:
+    CSolvaneView& m_view;
+};
+
+// The area label a copy brought along; a dimension's text travels with its
+// dimension by itself.
+CVQShape* AreaLabelOf(const CVQShape* shape)
+{
+    CVQShape* label = shape->GetAttachedLabel();
+    return label && label->IsKindOf(RUNTIME_CLASS(CVQArea)) ? label : nullptr;
+}
+
+}  // namespace
+
+// ---- the rotate tool ------------------------------------------------------------------------
+
+bool CSolvaneView::RunRotateTool(POINT page, const RECT* clip, int flags)
+{
+    if (!HasMovableSelection())
+        return false;
+    const std::vector<CVQShape*> selection = m_selection.Items();
+    const Fixed initial = selection.size() == 1 ? selection.front()->m_rotation : 0;
+    // A dimension that no link ties to an object turns with the others about
+    // the middle of them all, so that it keeps its place among them.
+    bool freeDimension = false;
+    LongRect box = kEmptyStartLongRect;
+    for (CVQShape* shape : selection) {
+        box.UnionRect(shape->m_extents);
+        CVQShape* partner = nullptr;
+        if (!freeDimension && dynamic_cast<CVQAssocDim*>(shape) && !FindActiveLayerLink(shape, -1, partner))
+            freeDimension = true;
+    }
+    const LongPoint centre{Fixed(box.left + ((std::int64_t(box.right) - box.left) >> 1)),
+                           Fixed(box.top + ((std::int64_t(box.bottom) - box.top) >> 1))};
+    ViewRotateServices services(*this);
+    CRotateSketcher tool(initial, !Held(VK_MENU), freeDimension ? &centre : nullptr, services);
+    return tool.Track(this, &page, clip, flags);
+}
+
+// ---- Rotate Options -------------------------------------------------------------------------
+
+void CSolvaneView::OnArrangeRotateOptions()
+{
+    EndModeTool();
+    const std::vector<CVQShape*>& selection = m_selection.Items();
+    const Fixed initial = selection.size() == 1 ? selection.front()->m_rotation : 0;
+    CRotateOptionsDlg dialog(initial, m_pDocument, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    LongPoint point{0, 0};
+    const LongPoint* pivot = nullptr;
+    if (dialog.m_nRotateAbout == CRotateOptionsDlg::kAboutPoint) {
+        // The pivot is picked from where the pointer is now.
+        POINT start;
+        m_viewport.Mapper().LPtoDPPoint(start, m_cursorPoint);
+        CRefPointSketcher pick;
+        const RECT clip = GetDrawingAreaRect();
+        if (!pick.Track(this, &start, &clip, 0))
+            return;
+        point = pick.m_point;
+        pivot = &point;
+    }
+    ApplyRotateOptions(dialog.m_angle, dialog.m_bClockwise != 0, dialog.m_nRotateAbout, pivot);
+}
+
+bool CSolvaneView::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot)
+{
+    CPendingUndoScope pending(*this);
+    PruneSelection(1);
+    Fixed turn = NormalizeFixedAngle(clockwise ? Fixed(0u - std::uint32_t(angle)) : angle);
+    // One object: the typed angle is its new rotation; several: the turn.
+    if (m_selection.Size() == 1)
+        turn = NormalizeFixedAngle(Fixed(std::int64_t(turn) - m_selection.Front()->m_rotation));
+    if (!RotateSelection(turn, pivotCode, pivot)) {
+        pending.Discard(true);
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
+        return false;
+    }
+    pending.Commit(kUndoRotate);
+    return true;
+}
+
+// ---- Mirror ---------------------------------------------------------------------------------
+
+bool CSolvaneView::GetMirrorCopySetting() const
+{
+    const CSolvaneApp* app = GetSolvaneApp();
+    return app && app->m_mirrorCopy != 0;
+}
+
+void CSolvaneView::OnMirror()
+{
+    EndModeTool();
+    if (Held(VK_MENU)) {
+        CMirrorSetupDlg dialog(this);
+        dialog.SetValue(GetMirrorCopySetting() ? CMirrorSetupDlg::kMirrorCopies : CMirrorSetupDlg::kMirrorObjects);
+        if (RunModalDialog(dialog) == QDialog::Accepted) {
+            if (CSolvaneApp* app = GetSolvaneApp())
+                app->m_mirrorCopy = dialog.m_nMirror;
+        }
+        return;
+    }
+    if (!HasMovableSelection()) {
+        AfxMessageBox(kMsgSelectionIncompatible, MB_OK);
+        return;
+    }
+    BeginModeTool(kModeToolMirror, 0, m_pointSnapMode);
+}
+
+void CSolvaneView::OnMirrorModePress(POINT page)
+{
+    CRefLineSketcher axis;
+    const RECT clip = GetDrawingAreaRect();
+    const bool drawn = axis.Track(this, &page, &clip, 0);
+    if (drawn)
+        MirrorSelectionAbout(axis.m_start, axis.m_end, GetMirrorCopySetting());
+    EndModeTool();
+}
+
+bool CSolvaneView::MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, bool copies)
+{
+    if (a == b)
+        return false;
+    // Kept pending, like the other operations that move tied objects: when
+    // one of them is locked the drawing goes back as it was.
+    CPendingUndoScope pending(*this);
+    PruneSelection(1);
+    const CMapper& mapper = m_viewport.Mapper();
+    const std::vector<CVQShape*> selection = m_selection.Items();
+    for (CVQShape* shape : selection) {
+        CVQShape* mirrored = shape;
+        if (copies) {
+            std::unique_ptr<CVQShape> copy = shape->CreateCopy();
+            if (!copy)
+                continue;
+            CVQShape* label = shape->GetShownAreaLabel() ? AreaLabelOf(copy.get()) : nullptr;
+            CVQDimStr* carried = copy->DetachLabel();
+            mirrored = copy.release();
+            mirrored->m_locked = 0;
+            m_pDocument->AddShape(mirrored);
+            if (carried) {
+                carried->m_locked = 0;
+                m_pDocument->AddShape(carried);
+                mirrored->SetAttachedLabel(carried);
+                if (label)
+                    label->MirrorAboutLine(a, b);
+            }
+        } else {
+            InvalidateShape(shape, true);
+        }
+        mirrored->MirrorAboutLine(a, b);
+        mirrored->ApplyDimFormat(mapper);
+        mirrored->UpdateMeasureText(*this);
+        InvalidateShape(mirrored, true);
+        if (!PropagateShapeLinks(mirrored)) {
+            pending.Discard(true);
+            AfxMessageBox(kMsgTiedToLocked, MB_OK);
+            return false;
+        }
+    }
+    pending.Commit(kUndoMirror);
+    m_pDocument->SetModifiedFlag();
+    m_pResizeShape = nullptr;
+    return true;
+}
+
+// ---- Distribute On Line ---------------------------------------------------------------------
+
+void CSolvaneView::OnDistributeModePress(POINT page)
+{
+    CPendingUndoScope pending(*this);
+    PruneSelection(1);
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    // The tool walks a list of its own: nothing it does may disturb it.
+    const std::vector<CVQShape*> shapes = m_selection.Items();
+    CDistributeSketcher tool(shapes, Held(VK_MENU));
+    const RECT clip = GetDrawingAreaRect();
+    if (!tool.Track(this, &page, &clip, 0)) {
+        pending.Discard(false);
+        EndModeTool();
+        return;
+    }
+    m_pDocument->SetModifiedFlag();
+    if (PropagateSelectionLinks(false)) {
+        pending.Commit(kUndoDistribute);
+        m_pResizeShape = nullptr;
+    } else {
+        pending.Discard(true);
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
+    }
+    EndModeTool();
+}

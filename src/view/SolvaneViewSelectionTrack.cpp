@@ -1,0 +1,36 @@
+// The wireframe of the selection that the rotate tool turns with its dial.
+
+#include "view/SolvaneView.h"
+
+#include "dims/VQAssocDim.h"
+#include "model/TrackContext.h"
+#include "model/VQShape.h"
+#include "platform/DC.h"
+#include "render/DrawContext.h"
+
+void CSolvaneView::DrawSelectionTrack(CDC* dc, const TrackRotation* transform)
+{
+    if (!dc)
+        return;
+    CMapper& mapper = m_viewport.Mapper();
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    CDrawContext context(dc, &mapper, m_pDocument);
+    context.UseDefaultPen(false);
+    for (CVQShape* shape : m_selection) {
+        if (shape->m_locked)
+            continue;
+        // A dimension tied to an object that stays behind follows that
+        // object, not the selection.
+        if (dynamic_cast<CVQAssocDim*>(shape)) {
+            CVQShape* partner = nullptr;
+            if (FindActiveLayerLink(shape, -1, partner) && partner && !IsShapeSelected(partner, true))
+                continue;
+        }
+        std::unique_ptr<CTrackContext> track = shape->CreateTrackContext(CTrackContext::kRotatedShape, transform, mapper);
+        if (!track)
+            continue;
+        track->m_pView = this;
+        shape->TrackDraw(context, *track);
+    }
+    dc->SetBkMode(oldMode);
+}
