@@ -87,11 +87,13 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
     case kModeToolFillet:
     case kModeToolChamfer:
     case kModeToolMirror:
-    case kModeToolDistribute:
     case kModeToolDimensionChain:
+        ContinueDimensionChain(page);
+        return;
+    case kModeToolDistribute:
     case kModeToolObjectPick:
-        // The operations behind these presses (the outline operations, the
-        // dimension chain and the shape-pick receivers) come
+        // The operations behind these presses (the outline operations and
+        // the shape-pick receivers) come
         // with their own commands; until they exist the press only ends the
         // mode.
         EndModeTool();
