@@ -160,7 +160,7 @@ void CDimPalette::UpdateControls()
         ui.m_pOther = m_pButtons[size_t(i)];
         ui.DoUpdate(m_router, true);
         m_pButtons[size_t(i)]->setEnabled(ui.m_bEnabled);
-        m_pButtons[size_t(i)]->setChecked(ui.m_bRadio || ui.m_nCheck != 0);
+        m_pButtons[size_t(i)]->setChecked(ui.m_nCheck != 0);
     }
     if (!m_bControlsShown)
         return;

@@ -141,7 +141,8 @@ TEST(DimFormatDialog, OkStoresAllThreeAndCancelNone)
         dialog.m_pRadiusSymbol->setCurrentIndex(DimFormat::kSymbolTrailing);
         dialog.m_pType->setCurrentIndex(DimFormat::kAngular);
         dialog.m_pTolerance->setCurrentIndex(DimFormat::kToleranceOne);
-        Type(dialog.m_pTolerance1, QStringLiteral("1.25"));
+        // Angles take one decimal.
+        Type(dialog.m_pTolerance1, QStringLiteral("1.5"));
         if (ok)
             dialog.accept();
         else
@@ -149,7 +150,7 @@ TEST(DimFormatDialog, OkStoresAllThreeAndCancelNone)
         EXPECT_EQ(formats[0].m_textFramed, ok);
         EXPECT_EQ(formats[1].m_radiusSymbol, ok ? short(DimFormat::kSymbolTrailing) : before[1].m_radiusSymbol);
         EXPECT_EQ(formats[2].m_toleranceKind, ok ? DimFormat::kToleranceOne : DimFormat::kNoTolerance);
-        EXPECT_DOUBLE_EQ(formats[2].m_tolerance1, ok ? 1.25 : 0.5);
+        EXPECT_DOUBLE_EQ(formats[2].m_tolerance1, ok ? 1.5 : 0.5);
         for (short i = 0; i < 3; ++i)
             EXPECT_EQ(formats[size_t(i)].m_dimensionType, i);
     }

@@ -392,11 +392,13 @@ TEST_F(DimTool, AnEllipseIsMeasuredAlongTheAxisOfThePointersSector)
     const Case cases[] = {{P(470, 310), 20}, {P(410, 220), 50}, {P(390, 380), 50}, {P(320, 290), 20}};
     for (const Case& c : cases) {
         RemoveAll();
-        auto* ellipse = new CVQEllipse();
-        ellipse->SetShapePoint(0, P(350, 280));
-        ellipse->SetShapePoint(1, P(450, 320));
-        ellipse->Rotate(kAngle90, 0, P(400, 300));
+        auto* ellipse = new CVQEllipse(CVQRectangle::kCentreDrawn);
+        for (int i = 0; i < 4; ++i)
+            ellipse->SetShapePoint(
+                i, RotatePointAbout(LongRect{Pt(350), Pt(280), Pt(450), Pt(320)}.GetCorner(i), kAngle90, P(400, 300)));
+        ellipse->m_rotation = kAngle90;
         ellipse->UpdateExtents();
+        ASSERT_EQ(ellipse->GetRadii(), P(50, 20));
         m_doc.AddShape(ellipse);
         ChooseTool(kToolRadiusDimension);
         Click(c.pointer.x / 65536.0, c.pointer.y / 65536.0);
