@@ -395,3 +395,63 @@ def caption_icons():
 
 if __name__ == '__main__':
     caption_icons()
+
+
+def dimension_pictures():
+    """The dimension palette's buttons (226-233, the diameter one as 65008):
+    one 20 x 18 picture each, the dimension line with its two arrows drawn
+    over what it measures."""
+    def arrows(c, x0, y0, x1, y1):
+        c.line(x0, y0, x1, y1, BLUE)
+        for (ax, ay, bx, by) in ((x0, y0, x1, y1), (x1, y1, x0, y0)):
+            d = math.hypot(bx - ax, by - ay) or 1
+            ux, uy = (bx - ax) / d, (by - ay) / d
+            for s in (1, -1):
+                c.line(ax, ay, ax + 3 * ux - 2 * s * uy, ay + 3 * uy + 2 * s * ux, BLUE)
+
+    def horizontal(c):
+        c.line(3, 4, 3, 15)
+        c.line(16, 4, 16, 15)
+        arrows(c, 3, 8, 16, 8)
+
+    def vertical(c):
+        c.line(3, 2, 15, 2)
+        c.line(3, 15, 15, 15)
+        arrows(c, 8, 2, 8, 15)
+
+    def aligned(c):
+        c.line(2, 12, 12, 2)
+        c.line(7, 17, 17, 7)
+        arrows(c, 4, 13, 13, 4)
+
+    def perpendicular(c):
+        c.line(2, 15, 17, 15)
+        arrows(c, 9, 3, 9, 14)
+
+    def diameter(c):
+        c.arc(10, 9, 7, 7)
+        arrows(c, 5, 14, 15, 4)
+
+    def radius(c):
+        c.arc(10, 9, 7, 7)
+        arrows(c, 10, 9, 15, 4)
+
+    def centre(c):
+        c.arc(10, 9, 7, 7)
+        c.line(8, 9, 12, 9, BLUE)
+        c.line(10, 7, 10, 11, BLUE)
+        c.line(1, 9, 5, 9, BLUE)
+        c.line(15, 9, 19, 9, BLUE)
+
+    def angle(c):
+        c.line(2, 16, 18, 16)
+        c.line(2, 16, 14, 2)
+        c.arc(2, 16, 11, 11, 5, 45, BLUE)
+
+    for rid, paint in ((226, horizontal), (227, vertical), (228, aligned), (229, perpendicular),
+                       (65008, diameter), (231, radius), (232, centre), (233, angle)):
+        strip('%d.png' % rid, [paint])
+
+
+if __name__ == '__main__':
+    dimension_pictures()

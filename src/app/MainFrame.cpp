@@ -12,6 +12,7 @@
 #include "app/SolvaneApp.h"
 #include "app/TabBar.h"
 #include "app/ToolPalette.h"
+#include "app/DimPalette.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "platform/ActionCmdUI.h"
@@ -165,7 +166,27 @@ bool CMainFrame::Create()
     m_pEdgeGrips = std::make_unique<CFrameEdgeGrips>(this);
     resize(1024, 768);
     CreateLayerFrame();
-    return CreateToolPalette();
+    if (!CreateToolPalette())
+        return false;
+    CreateDimPalette();
+    return true;
+}
+
+void CMainFrame::CreateDimPalette()
+{
+    // Floats hidden until the Dimension palette command shows it; it comes
+    // back where it was left when places are remembered.
+    m_pDimPalette = new CDimPalette(m_app.GetRouter());
+    m_pDimPaletteFrame = new CCustomMiniDockFrameWnd(m_pDimPalette, CDimPalette::kBarId, this);
+    m_pDimPaletteFrame->RecalcLayout();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    m_pDimPaletteFrame->FloatAt(QPoint(work.left() + 80, work.top() + 50));
+    CDimPalette* palette = m_pDimPalette;
+    m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateControls(); });
+    m_pDimPaletteFrame->hide();
+    if (m_app.m_appDefaults.toolSaveLocation == 1)
+        m_pDimPaletteFrame->LoadState(kPaletteStateProfile);
 }
 
 bool CMainFrame::CreateToolPalette()
@@ -206,6 +227,8 @@ void CMainFrame::SavePaletteState() const
 {
     if (m_app.m_appDefaults.toolSaveLocation == 1 && m_pToolPaletteFrame)
         m_pToolPaletteFrame->SaveState(kPaletteStateProfile);
+    if (m_app.m_appDefaults.toolSaveLocation == 1 && m_pDimPaletteFrame)
+        m_pDimPaletteFrame->SaveState(kPaletteStateProfile);
 }
 
 void CMainFrame::ShowToolInPalette(UINT toolId)
@@ -397,7 +420,9 @@ const CCommandMap& CMainFrame::CommandMap()
         .Command(kCmdWindowTile, &CMainFrame::OnWindowTile)
         .Command(kCmdArrangeIcons, &CMainFrame::OnWindowArrange)
         .Command(kCmdToolPalette, &CMainFrame::OnViewToolPalette)
-        .Update(kCmdToolPalette, &CMainFrame::OnUpdateViewToolPalette);
+        .Update(kCmdToolPalette, &CMainFrame::OnUpdateViewToolPalette)
+        .Command(kCmdDimensionPalette, &CMainFrame::OnViewDimPalette)
+        .Update(kCmdDimensionPalette, &CMainFrame::OnUpdateViewDimPalette);
     return map;
 }
 
@@ -440,6 +465,17 @@ void CMainFrame::OnViewToolPalette()
 void CMainFrame::OnUpdateViewToolPalette(CCmdUI* ui)
 {
     ui->SetCheck(m_pToolPaletteFrame && m_pToolPaletteFrame->isVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnViewDimPalette()
+{
+    if (m_pDimPaletteFrame)
+        m_pDimPaletteFrame->setVisible(!m_pDimPaletteFrame->isVisible());
+}
+
+void CMainFrame::OnUpdateViewDimPalette(CCmdUI* ui)
+{
+    ui->SetCheck(m_pDimPaletteFrame && m_pDimPaletteFrame->isVisible() ? 1 : 0);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

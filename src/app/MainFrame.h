@@ -25,6 +25,7 @@ class CSolvaneView;
 class CSolvaneApp;
 class CTabBar;
 class CToolPalette;
+class CDimPalette;
 class QLabel;
 class QMdiArea;
 
@@ -108,6 +109,11 @@ public:
     // Shows or hides the tool palette.
     void OnViewToolPalette();
     void OnUpdateViewToolPalette(CCmdUI* ui);
+    // Shows or hides the dimension palette.
+    void OnViewDimPalette();
+    void OnUpdateViewDimPalette(CCmdUI* ui);
+    CDimPalette* GetDimPalette() const { return m_pDimPalette; }
+    CCustomMiniDockFrameWnd* GetDimPaletteFrame() const { return m_pDimPaletteFrame; }
 
     // ---- the drawing's dialogs and the Layers window (MainFrameDialogs.cpp)
     // The floating Layers window, made hidden with the frame.
@@ -159,6 +165,7 @@ private:
     void CreateStatusBar();
     void CreateMenuBar();
     bool CreateToolPalette();
+    void CreateDimPalette();
     void CreateLayerFrame();
 
     CSolvaneApp& m_app;
@@ -170,6 +177,8 @@ private:
     CToolPalette* m_pToolPalette = nullptr;
     // A child of this window, deleted with it.
     CCustomMiniDockFrameWnd* m_pToolPaletteFrame = nullptr;
+    CDimPalette* m_pDimPalette = nullptr;
+    CCustomMiniDockFrameWnd* m_pDimPaletteFrame = nullptr;
     // Children of this window, deleted with it.
     CLayerFrame* m_pLayerFrame = nullptr;
     QPointer<CLayerSetupDlg> m_pLayerSetup;

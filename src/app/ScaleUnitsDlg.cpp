@@ -1,9 +1,11 @@
 #include "app/ScaleUnitsDlg.h"
 
+#include "app/DimFormatDlgs.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 #include "model/FixedMath.h"
+#include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 #include "tools/FigureToolDlgs.h"
 
@@ -109,10 +111,6 @@ CScaleUnitsDlg::CScaleUnitsDlg(CSolvaneDoc& doc, bool importMode, QWidget* paren
     auto* standard = new QGroupBox(QStringLiteral("Dimension Standard:"), this);
     m_pSystemName = new QLabel(standard);
     m_pCustomStandard = new QPushButton(QStringLiteral("Custom..."), standard);
-    // The dimension standard dialog is not part of the program yet; the
-    // button stays off until it is (the standard keeps the system's).
-    m_pCustomStandard->setEnabled(false);
-    m_pCustomStandard->setToolTip(QStringLiteral("The dimension standard dialog is not available yet."));
     m_pStatus = new QLabel(standard);
     auto* standardGrid = new QGridLayout(standard);
     standardGrid->addWidget(m_pSystemName, 0, 0);
@@ -156,6 +154,7 @@ CScaleUnitsDlg::CScaleUnitsDlg(CSolvaneDoc& doc, bool importMode, QWidget* paren
     connect(m_pUnits, &QComboBox::activated, this, &CScaleUnitsDlg::OnUnitChosen);
     connect(m_pScales, &QComboBox::activated, this, &CScaleUnitsDlg::OnScaleChosen);
     connect(m_pApply, &QPushButton::clicked, this, &CScaleUnitsDlg::OnApply);
+    connect(m_pCustomStandard, &QPushButton::clicked, this, &CScaleUnitsDlg::OnCustomStandard);
     connect(angleGroup, &QButtonGroup::idClicked, this, [this](int id) { OnAngleFormat(id == 3 ? -1 : id); });
 
     // Opening: the ratio in the edits, then the unit shown.
@@ -314,6 +313,13 @@ void CScaleUnitsDlg::RefreshCustomEdits()
     }
     m_shownFirst = m_pFirst->text();
     m_shownSecond = m_pSecond->text();
+}
+
+void CScaleUnitsDlg::OnCustomStandard()
+{
+    CDimStandardDlg dialog(&m_standard, this);
+    if (RunModalDialog(dialog) == QDialog::Accepted)
+        RefreshStatus();
 }
 
 void CScaleUnitsDlg::RefreshStatus()

@@ -31,6 +31,8 @@ public:
     void OnUnitChosen(int position);
     void OnScaleChosen(int position);
     void OnApply();
+    // Custom...: the dimension standard dialog on the dialog's copy.
+    void OnCustomStandard();
     void OnAngleFormat(int format);
     // Checks the fields, hands them to the drawing and ends the dialog:
     // accepted when the drawing took them, rejected when it refused.

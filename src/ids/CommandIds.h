@@ -227,6 +227,11 @@ constexpr UINT kCmdSubtract = 41153;
 constexpr UINT kCmdTrim = 41155;
 constexpr UINT kCmdEndmarks = 41134;              // the end-mark menu
 
+// ---- the dimension palette
+constexpr UINT kCmdDimEndmarks = 41116;           // the end marks of dimensions
+constexpr UINT kCmdDimChainType = 41117;          // Single, Chained or Baseline
+constexpr UINT kCmdDimFormat = 41118;             // the Dimension Format dialog
+
 // ---- the Report menu
 constexpr UINT kCmdEditFieldNames = 40700;
 constexpr UINT kCmdEditObjectInfo = 40701;

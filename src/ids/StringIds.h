@@ -43,6 +43,7 @@ constexpr int kUndoMirror = 560;
 constexpr int kUndoLock = 543;
 constexpr int kUndoUnlock = 544;
 constexpr int kUndoLineStyle = 545;
+constexpr int kUndoDimensionFormat = 549;   // "Dimension Format Change"
 constexpr int kUndoBreak = 550;
 constexpr int kUndoExtend = 551;
 constexpr int kUndoPenStyle = 565;

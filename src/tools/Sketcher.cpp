@@ -159,7 +159,8 @@ bool CSketcher::Track(IToolViewServices* view, const POINT* start, const RECT* c
             LongPoint p;
             mapper.DPtoLPPoint(p, POINT{client.x + origin.x, client.y + origin.y});
             const bool clamped = view->ClampToDrawing(p);
-            if (maySnap && !KeyState().IsDown(VK_CONTROL))
+            // A tool may let its points snap part way through (m_nFlags).
+            if (!(m_nFlags & TrackFlags::NoSnap) && !KeyState().IsDown(VK_CONTROL))
                 view->SnapPoint(p, true);
 
             const UINT held = HeldSnapKeyCursor();

@@ -9,6 +9,8 @@
 #include "platform/Win32.h"
 
 class CEdge;
+struct DimFormat;
+struct DimStandard;
 class IToolViewServices;
 class CVQShape;
 class IToolMistakes;
@@ -31,6 +33,12 @@ struct ToolTarget {
     // The drawing's current parallel-line attributes, copied by the
     // parallel tools; null: those tools make nothing.
     const ParallelAttr* parallelAttr = nullptr;
+    // The drawing's standard and three formats (linear, radial, angular) of
+    // new dimensions, and the view's chain mode of linear dimensions (0
+    // Single, 1 Chained, 2 Baseline); null: the dimension tools make nothing.
+    const DimStandard* dimStandard = nullptr;
+    const DimFormat* dimFormats = nullptr;
+    int dimChainMode = 0;
 };
 
 // Whether the tool's sketcher is in this build; a tool without one keeps

@@ -7,6 +7,9 @@
 
 #include "model/ShapeViewServices.h"
 
+class CEdge;
+class CVQAssocDim;
+
 class IToolViewServices : public IShapeViewServices {
 public:
     // Moves to so that its distance from from is a whole multiple of the
@@ -31,4 +34,16 @@ public:
     // Opens the in-place editor on a text object of the drawing, so that
     // the user types into it at once.
     virtual void BeginTextEdit(CVQShape* text) = 0;
+
+    // ---- what the dimension tools ask
+    // Whether new dimensions are tied to what they measure (the program's
+    // setting); a view without the program says no.
+    virtual bool LinksNewDimensions() { return false; }
+    // Ties the dimension's point to the edge of the active layer's object
+    // that owns it; otherEnd: the point follows the edge's end point.
+    virtual void LinkDimensionToEdge(CVQAssocDim*, int, const CEdge*, bool) {}
+    // Ties a radial dimension to the whole object it measures.
+    virtual void LinkDimensionToShape(CVQShape*, CVQAssocDim*) {}
+    // Links the handles of the active layer's objects under the page point.
+    virtual void LinkVerticesAt(POINT, bool, bool) {}
 };

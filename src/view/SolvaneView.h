@@ -38,6 +38,7 @@
 #include "render/DocMapper.h"
 #include "tools/ChamferContext.h"
 #include "tools/FilletContext.h"
+#include "tools/Sketcher.h"
 #include "tools/ToolSketchers.h"
 #include "tools/TrimContext.h"
 #include "view/InplaceEdit.h"
@@ -167,13 +168,13 @@ public:
     // that owns it: a group of a new negative key with the dimension's
     // point, then the edge's end the point does not lie on, then the other.
     // Nothing when no object of the layer has the edge.
-    void LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd);
+    void LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd) override;
     // Ties a radial dimension or centre mark to the whole object it measures:
     // a group of a new positive key, the object then the dimension.
-    void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim);
+    void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim) override;
     // Links (or, link false, unlinks) the handles of the active layer's
     // objects under the page point; fewer than two beep when beep is set.
-    void LinkVerticesAt(POINT page, bool link, bool beep);
+    void LinkVerticesAt(POINT page, bool link, bool beep) override;
     // Applies the enabled parts of the set to one object.
     void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set);
     // Drags the rulers' origin out of their corner from the client point;
@@ -335,6 +336,7 @@ public:
     void RecordUndoStep(int actionStringId) override { PushUndo(actionStringId, nullptr); }
     void RunIdleWork() override;
     bool ClickStartsLines() override;
+    bool LinksNewDimensions() override;
     int GetCursorHintShowCount() const { return m_hintShowCount; }
     int GetGuideShowCount() const { return m_guideShowCount; }
 
@@ -400,6 +402,34 @@ public:
     // The tool commands, their states and the free-rotate tool's own.
     void OnToolCommand(UINT id);
     void OnUpdateToolCommand(CCmdUI* ui);
+
+    // ---- dimensions (SolvaneViewDimensions.cpp)
+    static bool IsLineDimensionTool(UINT toolId) { return toolId >= kToolLineDimensionFirst && toolId <= kToolEdgeDimension; }
+    // A press of a linear dimension tool: its tool is made, tracked and, in
+    // the Chained and Baseline modes, kept for the next press under the
+    // chain's mode tool.
+    void RunLineDimensionTool(UINT toolId, const ToolTarget& target, POINT page);
+    // The press under the chain's mode tool: the kept tool continues.
+    void ContinueDimensionChain(POINT page);
+    // After a use of a linear dimension tool: kept under the chain's mode
+    // tool when its chain continues, else thrown away (a cancelled first
+    // use also returns to the arrow tool).
+    void EndLineDimensionUse(std::unique_ptr<CSketcher> tool, UINT toolId, bool done);
+    // How linear dimensions follow each other: 0 Single, 1 Chained, 2
+    // Baseline (the dimension palette's list); a change ends a chain.
+    int GetDimChainType() const { return m_dimChainType; }
+    void OnDimChainTypeSelected(int type);
+    // Whether a chain keeps its linear dimension tool for the next press.
+    bool HasChainTool() const { return m_pChainTool != nullptr; }
+    // The dimension palette's commands: its end-mark menu (the choice as
+    // the menu gives it, -1 none), the chain list's state, and Dimension
+    // Format on the selected dimensions or on the defaults of new ones.
+    void OnDimEndmarks();
+    void ApplyDimEndmarkChoice(int choice);
+    void OnUpdateDimEndmarks(CCmdUI* ui);
+    void OnUpdateDimChainType(CCmdUI* ui);
+    void OnDimFormat();
+    static const CCommandMap& DimensionCommandMap();
     void OnRotateTool();
     void OnUpdateRotateTool(CCmdUI* ui);
     // The arrow tool becomes current (after a cancelled tool, a right click).
@@ -1067,6 +1097,10 @@ private:
     const TrackClock* m_pClock = &SystemClock();
 
     ToolRunner* m_pToolRunner = nullptr;
+    // The chain mode of linear dimensions, and the tool a chain continues
+    // with while its mode tool is current.
+    int m_dimChainType = 0;
+    std::unique_ptr<CSketcher> m_pChainTool;
     CMistakeCounter m_mistakes{3};
     UINT m_savedHintId = 0;
     int m_savedSnapMode = PointSnapMode::ObjectsOrGrid;

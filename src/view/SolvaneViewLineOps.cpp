@@ -6,6 +6,7 @@
 
 #include "view/SolvaneView.h"
 
+#include "tools/RefLineSketcher.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/EditToolIds.h"
@@ -220,9 +221,12 @@ void CSolvaneView::OnChamferModePress(POINT page)
 void CSolvaneView::OnExtendModePress(POINT page)
 {
     if (m_bExtendToReference) {
-        // The reference line is drawn with the reference-line sketcher of
-        // the rotate and reference tools, which this build does not have
-        // yet; until then the press only ends the mode.
+        // The boundary is a line the user draws from the press; a line of
+        // no length extends nothing.
+        CRefLineSketcher boundary;
+        const RECT clip = GetDrawingAreaRect();
+        if (boundary.Track(this, &page, &clip, 0) && boundary.m_start != boundary.m_end)
+            ExtendSelectionTo(boundary.m_start, boundary.m_end);
         EndModeTool();
         return;
     }

@@ -99,11 +99,11 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
         OnChamferModePress(page);
         return;
     case kModeToolDimensionChain:
+        ContinueDimensionChain(page);
+        return;
     case kModeToolObjectPick:
-        // The operations behind these presses (the outline operations, the
-        // dimension chain and the shape-pick receivers) come
-        // with their own commands; until they exist the press only ends the
-        // mode.
+        // The shape-pick receivers come with their own commands; until they
+        // exist the press only ends the mode.
         EndModeTool();
         return;
     default:

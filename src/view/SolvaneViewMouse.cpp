@@ -262,9 +262,16 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     target.starPoints = m_starPoints;
     target.starThickness = m_starSecond;
     target.parallelAttr = &m_pDocument->m_parallelAttr;
+    target.dimStandard = &m_pDocument->m_dimStandard;
+    target.dimFormats = m_pDocument->m_dimFormats.data();
+    target.dimChainMode = m_dimChainType;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
         return;
+    if (IsLineDimensionTool(tool) && !m_pToolRunner) {
+        RunLineDimensionTool(tool, target, page);
+        return;
+    }
     RECT clip = GetDrawingAreaRect();
     const RECT* clipRect = &clip;
     const int flags = info.trackFlags;
@@ -726,6 +733,9 @@ void CSolvaneView::EndModeTool()
         const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);
     }
+    // However a dimension chain ends, its next press starts a new dimension.
+    if (m_modeTool == kModeToolDimensionChain)
+        m_pChainTool.reset();
     m_modeTool = 0;
     SetCursorHint(m_savedHintId);
     m_pointSnapMode = m_savedSnapMode;

@@ -521,7 +521,7 @@ void CSolvaneView::OnUpdateShowCursorPosition(CCmdUI* ui)
 const CCommandMap& CSolvaneView::CommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&EditCommandMap())
+    static const CCommandMap map = CCommandMap(&DimensionCommandMap())
         .Command(kCmdEditUndo, &V::OnEditUndo)
         .Update(kCmdEditUndo, &V::OnUpdateEditUndo)
         .Command(kCmdEditRedo, &V::OnEditRedo)

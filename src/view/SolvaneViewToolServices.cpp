@@ -16,3 +16,10 @@ bool CSolvaneView::ClickStartsLines()
     const CSolvaneApp* app = GetSolvaneApp();
     return app && app->m_appDefaults.clickToStartPoly != 0;
 }
+
+bool CSolvaneView::LinksNewDimensions()
+{
+    // Without the program (a view on its own) the setting's default holds.
+    const CSolvaneApp* app = GetSolvaneApp();
+    return !app || app->m_appDefaults.linkedDimensions != 0;
+}

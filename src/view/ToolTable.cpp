@@ -11,6 +11,7 @@
 #include "tools/CircleSketcher.h"
 #include "tools/ConstrLineSketcher.h"
 #include "tools/CubicSketcher.h"
+#include "tools/DimSketchers.h"
 #include "tools/EllipticSketcher.h"
 #include "tools/ExtrudeSketcher.h"
 #include "tools/FreehandSketcher.h"
@@ -346,20 +347,51 @@ const auto& Table()
             t.cursor = kCursorZoomIn;
             t.altCursor = kCursorZoomOut;
         }),
-        With({}, [](ToolInfo& t) {
-            t.first = kToolLineDimensionFirst;
-            t.last = kToolLineDimensionLast;
-            t.kind = ToolKind::Sketcher;
-            t.hint = kHintFirstPoint;
-            t.cursor = kCursorTarget;
-        }),
-        Picking(kToolEdgeDimension, kToolEdgeDimension, ToolPick::StraightEdge, kMsgSelectEdge, kMsgSelectEdge, false, kHintClickLineOrEdge, 0, kCursorTarget),
-        With(Picking(kToolDiameterDimension, kToolRadiusDimension, ToolPick::RadialObject, kMsgClickRadial, 0, false, kHintClickCircleOrArc, 0, kCursorTarget),
-             [](ToolInfo& t) { t.snapsWhileTracking = true; }),
+        Makes(With({}, [](ToolInfo& t) {
+                  t.first = kToolLineDimensionFirst;
+                  t.last = kToolLineDimensionLast;
+                  t.kind = ToolKind::Sketcher;
+                  t.hint = kHintFirstPoint;
+                  t.cursor = kCursorTarget;
+              }),
+              [](UINT id, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.dimStandard || !target.dimFormats)
+                      return nullptr;
+                  return std::make_unique<CLineDimSketcher>(*target.dimStandard, target.dimFormats[DimFormat::kLinear],
+                                                            target.dimChainMode, int(id - kToolLineDimensionFirst),
+                                                            nullptr);
+              }),
+        Makes(Picking(kToolEdgeDimension, kToolEdgeDimension, ToolPick::StraightEdge, kMsgSelectEdge, kMsgSelectEdge,
+                      false, kHintClickLineOrEdge, 0, kCursorTarget),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.dimStandard || !target.dimFormats || !target.edge)
+                      return nullptr;
+                  return std::make_unique<CLineDimSketcher>(*target.dimStandard, target.dimFormats[DimFormat::kLinear],
+                                                            target.dimChainMode, CLineDimSketcher::kPerpendicular,
+                                                            target.edge);
+              }),
+        Makes(With(Picking(kToolDiameterDimension, kToolRadiusDimension, ToolPick::RadialObject, kMsgClickRadial, 0,
+                           false, kHintClickCircleOrArc, 0, kCursorTarget),
+                   [](ToolInfo& t) { t.snapsWhileTracking = true; }),
+              [](UINT id, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.dimStandard || !target.dimFormats || !target.shape || !target.shape->IsRadial())
+                      return nullptr;
+                  return std::make_unique<CRadialDimSketcher>(*target.dimStandard,
+                                                              target.dimFormats[DimFormat::kRadial], target.shape,
+                                                              id == kToolDiameterDimension);
+              }),
         With(Picking(kToolCentreMark, kToolCentreMark, ToolPick::CircularObject, kMsgClickCircleOrArc, 0, false, kHintClickCircleOrArc, 0, kCursorTarget),
              [](ToolInfo& t) { t.kind = ToolKind::View; }),
-        With(Picking(kToolAngleDimension, kToolAngleDimension, ToolPick::StraightEdge, kMsgSelectEdge, kMsgSelectEdge, true, kHintFirstLineOrEdge, 0, kCursorTarget),
-             [](ToolInfo& t) { t.trackFlags = kTrackNoSnap; }),
+        Makes(With(Picking(kToolAngleDimension, kToolAngleDimension, ToolPick::StraightEdge, kMsgSelectEdge,
+                           kMsgSelectEdge, true, kHintFirstLineOrEdge, 0, kCursorTarget),
+                   [](ToolInfo& t) { t.trackFlags = kTrackNoSnap; }),
+              [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
+                  if (!target.dimStandard || !target.dimFormats || !target.edge)
+                      return nullptr;
+                  return std::make_unique<CAngularDimSketcher>(*target.dimStandard,
+                                                               target.dimFormats[DimFormat::kAngular], *target.edge,
+                                                               target.mistakes);
+              }),
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolEditHandles;
             t.kind = ToolKind::View;

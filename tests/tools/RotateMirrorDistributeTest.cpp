@@ -542,6 +542,35 @@ TEST_F(MirrorTool, WithTheCopySettingACopyIsMirroredAndTheObjectStays)
     EXPECT_EQ(locked->m_extents, (LongRect{Pt(150), Pt(100), Pt(160), Pt(110)}));
 }
 
+// Extend to a drawn line: the Extend mode's press draws the boundary as
+// the mirror's axis is drawn, and the selected line reaches it; a boundary
+// of no length extends nothing.
+TEST_F(MirrorTool, ExtendReachesALineTheUserDraws)
+{
+    CVQLineShape* line = AddLine(100, 100, 140, 100);
+    m_view->SelectShape(line, false, false);
+    const QByteArray before = DocBytes();
+    auto extend = [&](double x1, double y1, double x2, double y2) {
+        m_script.SetCursorPos(ClientOf(x1, y1));
+        if (x1 != x2 || y1 != y2)
+            MoveTo(x2, y2);
+        ReleaseAt(x2, y2);
+        m_view->m_bExtendToReference = true;
+        m_view->BeginModeTool(kModeToolExtend, 0, 2);
+        m_view->OnExtendModePress(PageOf(x1, y1));
+    };
+    extend(200, 200, 200, 200);
+    EXPECT_EQ(DocBytes(), before);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    extend(200, 50, 200, 400);
+    EXPECT_NEAR(line->GetShapePoint(1).x, Pt(200), 2);
+    EXPECT_NEAR(line->GetShapePoint(1).y, Pt(100), 2);
+    EXPECT_EQ(line->GetShapePoint(0), (LongPoint{Pt(100), Pt(100)}));
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    m_view->UndoAction();
+    EXPECT_EQ(DocBytes(), before);
+}
+
 TEST_F(MirrorTool, ATiedLockedObjectPutsTheDrawingBackWith6118)
 {
     CVQShape* rect = AddRect(100, 100, 140, 120);

@@ -1,0 +1,229 @@
+// The drawing view's part in dimensioning: the linear dimension tools and
+// their chains, and the dimension palette's commands (the end marks of
+// dimensions, the chain mode list, and Dimension Format).
+
+#include "view/SolvaneView.h"
+
+#include "app/DimFormatDlgs.h"
+#include "app/EndmarksMenu.h"
+#include "app/EndmarksWnd.h"
+#include "dims/VQAssocDim.h"
+#include "dims/VQCenterDim.h"
+#include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
+#include "platform/CmdUI.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+#include "tools/DimSketchers.h"
+#include "view/PendingUndoScope.h"
+#include "view/ToolTable.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Hints while a linear dimension's second point is placed.
+constexpr UINT kHintSecondPoint = 683;   // "2nd Point"
+constexpr UINT kHintNextPoint = 684;     // "Next Point"
+
+// The end-mark menu's rows of styles (three columns each).
+constexpr int kEndmarkStyles = 16;
+
+}  // namespace
+
+// ---- linear dimension tools and their chains -----------------------------------------------
+
+void CSolvaneView::RunLineDimensionTool(UINT toolId, const ToolTarget& target, POINT page)
+{
+    const SketcherFactory make = FindToolInfo(toolId).makeSketcher;
+    std::unique_ptr<CSketcher> tool = make ? make(toolId, target) : nullptr;
+    if (!tool)
+        return;
+    SetCursorHint(m_dimChainType == kChainSingle ? kHintSecondPoint : kHintNextPoint);
+    const RECT clip = GetDrawingAreaRect();
+    const bool done = tool->Track(this, &page, &clip, 0);
+    EndLineDimensionUse(std::move(tool), toolId, done);
+}
+
+void CSolvaneView::ContinueDimensionChain(POINT page)
+{
+    // The kept tool is the loop's own while it runs: nothing that ends the
+    // mode meanwhile may delete it under the loop.
+    std::unique_ptr<CSketcher> tool = std::move(m_pChainTool);
+    if (!tool) {
+        EndModeTool();
+        return;
+    }
+    const RECT clip = GetDrawingAreaRect();
+    const bool done = tool->Track(this, &page, &clip, 0);
+    EndLineDimensionUse(std::move(tool), m_currentTool, done);
+}
+
+void CSolvaneView::EndLineDimensionUse(std::unique_ptr<CSketcher> tool, UINT toolId, bool done)
+{
+    const bool inChain = m_modeTool == kModeToolDimensionChain;
+    const auto* line = dynamic_cast<const CLineDimSketcher*>(tool.get());
+    if (done && line && line->IsContinuingChain()) {
+        if (!inChain)
+            BeginModeTool(kModeToolDimensionChain, kHintNextPoint, PointSnapMode::ObjectsOrGrid);
+        else
+            SetCursorHint(kHintNextPoint);
+        m_pChainTool = std::move(tool);
+        m_pResizeShape = nullptr;
+        return;
+    }
+    tool.reset();
+    if (inChain)
+        EndModeTool();
+    if (done)
+        m_pResizeShape = nullptr;
+    if (toolId == kToolEdgeDimension) {
+        // The next press picks an edge again.
+        m_pointSnapMode = PointSnapMode::Off;
+        SetCursorHint(kHintClickLineOrEdge);
+    }
+    // A cancelled continuation only ends the chain; the tool stays.
+    if (!done && !inChain)
+        RevertToArrowTool();
+}
+
+void CSolvaneView::OnDimChainTypeSelected(int type)
+{
+    type = std::clamp(type, int(kChainSingle), int(kChainBaseline));
+    if (type == m_dimChainType)
+        return;
+    // Ending the chain's mode forgets its tool.
+    if (m_modeTool == kModeToolDimensionChain)
+        EndModeTool();
+    m_dimChainType = type;
+}
+
+void CSolvaneView::OnUpdateDimChainType(CCmdUI* ui)
+{
+    ui->Enable(true);
+    // The list follows the active view, unless the user has it open.
+    if (auto* list = qobject_cast<QComboBox*>(ui->m_pOther)) {
+        if (!list->view()->isVisible() && list->currentIndex() != m_dimChainType)
+            list->setCurrentIndex(m_dimChainType);
+    }
+}
+
+// ---- the end marks of dimensions --------------------------------------------------------------
+
+void CSolvaneView::OnDimEndmarks()
+{
+    CEndmarksMenu menu;
+    ApplyDimEndmarkChoice(menu.ChooseAtCursor(this));
+}
+
+void CSolvaneView::ApplyDimEndmarkChoice(int choice)
+{
+    if (choice < 0 || choice >= kEndmarkStyles * 3)
+        return;
+    const BYTE style = BYTE(choice / 3);
+    const int column = choice % 3;
+    const bool start = column == 0 || column == 1;
+    const bool end = column == 1 || column == 2;
+    PushUndo(kUndoEndmark);
+    bool changed = false;
+    for (CVQShape* shape : m_selection.Items()) {
+        auto* dim = dynamic_cast<CVQAssocDim*>(shape);
+        if (!dim || dim->m_locked)
+            continue;
+        InvalidateShape(dim, true);
+        if (start)
+            dim->m_startMark = style;
+        if (end)
+            dim->m_endMark = style;
+        dim->UpdateExtents();
+        InvalidateShape(dim, true);
+        changed = true;
+    }
+    // With no dimension to change, the marks are those of dimensions drawn later.
+    if (!changed) {
+        if (start)
+            m_pDocument->m_dimEndMarks[0] = style;
+        if (end)
+            m_pDocument->m_dimEndMarks[1] = style;
+    }
+    m_pDocument->SetModifiedFlag();
+}
+
+void CSolvaneView::OnUpdateDimEndmarks(CCmdUI* ui)
+{
+    ui->Enable(true);
+    // The preview shows the drawing's marks, not those of the selection.
+    if (auto* preview = qobject_cast<CEndmarksWnd*>(ui->m_pOther))
+        preview->SetCaps(DWORD(m_pDocument->m_dimEndMarks[0]) | (DWORD(m_pDocument->m_dimEndMarks[1]) << 16));
+}
+
+// ---- Dimension Format -------------------------------------------------------------------------
+
+void CSolvaneView::OnDimFormat()
+{
+    std::vector<CVQAssocDim*> found;
+    for (CVQShape* shape : m_selection.Items()) {
+        auto* dim = dynamic_cast<CVQAssocDim*>(shape);
+        if (dim && !dim->m_locked && !dynamic_cast<CVQCenterDim*>(dim))
+            found.push_back(dim);
+    }
+    CSolvaneDoc& doc = *m_pDocument;
+    if (found.empty()) {
+        if (!m_selection.Empty()) {
+            MessageBeep(MB_ICONERROR);   // the stop sound (MB_ICONHAND)
+            return;
+        }
+        // The defaults of new dimensions, on the type the current tool draws.
+        int type = DimFormat::kLinear;
+        if (m_currentTool == kToolDiameterDimension || m_currentTool == kToolRadiusDimension)
+            type = DimFormat::kRadial;
+        else if (m_currentTool == kToolAngleDimension)
+            type = DimFormat::kAngular;
+        CDimFormatDlg dialog(doc.m_dimStandard.m_metric, type, doc.m_dimFormats.data(), this);
+        RunModalDialog(dialog);
+        return;
+    }
+    CPendingUndoScope pending(*this);
+    CVQAssocDim* first = found.front();
+    CEditDimFormatDlg dialog(&first->m_format, &first->m_standard, &doc, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.GetChangeMask() == 0) {
+        pending.Discard(false);
+        return;
+    }
+    const std::uint16_t mask = dialog.GetChangeMask();
+    pending.Commit(kUndoDimensionFormat);
+    auto relayout = [this](CVQAssocDim* dim) {
+        InvalidateShape(dim, true);
+        dim->ApplyDimFormat(m_viewport.Mapper());
+        dim->UpdateMeasureText(*this);
+        InvalidateShape(dim, true);
+    };
+    relayout(first);
+    for (size_t i = 1; i < found.size(); ++i) {
+        CVQAssocDim* dim = found[i];
+        if (dim->m_format.m_dimensionType != first->m_format.m_dimensionType)
+            continue;
+        dim->m_format.CopyFrom(first->m_format, mask);
+        if (mask & DimFormat::kStandardChanged)
+            dim->m_standard = first->m_standard;
+        relayout(dim);
+    }
+    doc.SetModifiedFlag();
+}
+
+// ---- the command map ------------------------------------------------------------------------
+
+const CCommandMap& CSolvaneView::DimensionCommandMap()
+{
+    using V = CSolvaneView;
+    static const CCommandMap map = CCommandMap(&EditCommandMap())
+        .Command(kCmdDimEndmarks, &V::OnDimEndmarks)
+        .Update(kCmdDimEndmarks, &V::OnUpdateDimEndmarks)
+        .Update(kCmdDimChainType, &V::OnUpdateDimChainType)
+        .Command(kCmdDimFormat, &V::OnDimFormat);
+    return map;
+}
