@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "app/AccPalette.h"
+#include "app/AlignPalette.h"
 #include "app/CaptionBand.h"
 #include "app/FrameEdgeGrips.h"
 #include "app/ChildFrame.h"
@@ -7,7 +9,9 @@
 #include "app/LayerFrame.h"
 #include "app/LayerSetupDlg.h"
 #include "app/MoreWindowsDlg.h"
+#include "app/ResizePalette.h"
 #include "app/ShellMenuBar.h"
+#include "app/ShowSizePalette.h"
 #include "app/SolvaneApp.h"
 #include "app/TabBar.h"
 #include "app/ToolPalette.h"
@@ -161,7 +165,92 @@ bool CMainFrame::Create()
     m_pEdgeGrips = std::make_unique<CFrameEdgeGrips>(this);
     resize(1024, 768);
     CreateLayerFrame();
-    return CreateToolPalette();
+    return CreateToolPalette() && CreateFloatingPalettes();
+}
+
+CCustomMiniDockFrameWnd* CMainFrame::FloatPalette(QWidget* palette, UINT barId, QPoint at)
+{
+    auto* frame = new CCustomMiniDockFrameWnd(palette, barId, this);
+    frame->RecalcLayout();
+    frame->move(at);
+    // Hidden until the saved state or a palette command shows it.
+    frame->hide();
+    if (m_app.m_appDefaults.toolSaveLocation == 1)
+        frame->LoadState(kPaletteStateProfile);
+    return frame;
+}
+
+bool CMainFrame::CreateFloatingPalettes()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    CCommandRouter& router = m_app.GetRouter();
+
+    auto* accessory = new CAccPalette(router);
+    if (!accessory->Create()) {
+        delete accessory;
+        return false;
+    }
+    m_pAccPalette = accessory;
+    m_pAccFrame = FloatPalette(accessory, CAccPalette::kBarId, QPoint(work.left() + 250, work.bottom() - 90));
+    router.AddControl(accessory, [accessory](const CCommandRouter&) { accessory->UpdateButtons(); });
+
+    auto* resize = new CResizePalette(router);
+    if (!resize->Create()) {
+        delete resize;
+        return false;
+    }
+    m_pResizePalette = resize;
+    m_pResizeFrame = FloatPalette(resize, CResizePalette::kBarId, QPoint(work.right() - 230, work.top() + 50));
+    router.AddControl(resize, [resize](const CCommandRouter&) { resize->UpdateControls(); });
+
+    auto* showSize = new CShowSizePalette(router);
+    if (!showSize->Create()) {
+        delete showSize;
+        return false;
+    }
+    m_pShowSizePalette = showSize;
+    m_pShowSizeFrame = FloatPalette(showSize, CShowSizePalette::kBarId, QPoint(work.left() + 45, work.bottom() - 95));
+    router.AddControl(showSize, [showSize](const CCommandRouter&) { showSize->UpdateLines(); });
+
+    auto* alignment = new CAlignPalette(router);
+    if (!alignment->Create()) {
+        delete alignment;
+        return false;
+    }
+    m_pAlignPalette = alignment;
+    m_pAlignFrame = FloatPalette(alignment, CAlignPalette::kBarId, QPoint(work.left() + 100, work.bottom() - 170));
+    router.AddControl(alignment, [alignment](const CCommandRouter&) { alignment->UpdateButtons(); });
+
+    // The drawing views draw the markers that go with the size lines while
+    // the lines are on screen.
+    CSolvaneView::SetSizeReadoutQuery(
+        [frame = QPointer<CCustomMiniDockFrameWnd>(m_pShowSizeFrame)] { return frame && frame->isVisible(); });
+    return true;
+}
+
+CCustomMiniDockFrameWnd* CMainFrame::GetPaletteFrame(UINT command) const
+{
+    switch (command) {
+    case kCmdAccessoryPalette:
+        return m_pAccFrame;
+    case kCmdShowSizePalette:
+        return m_pShowSizeFrame;
+    case kCmdResizePalette:
+        return m_pResizeFrame;
+    case kCmdAlignmentPalette:
+        return m_pAlignFrame;
+    default:
+        return nullptr;
+    }
+}
+
+void CMainFrame::FocusResizePalette()
+{
+    if (m_pResizeFrame && m_pResizeFrame->isVisible() && m_pResizePalette) {
+        m_pResizeFrame->activateWindow();
+        m_pResizePalette->setFocus();
+    }
 }
 
 bool CMainFrame::CreateToolPalette()
@@ -200,8 +289,13 @@ bool CMainFrame::CreateToolPalette()
 
 void CMainFrame::SavePaletteState() const
 {
-    if (m_app.m_appDefaults.toolSaveLocation == 1 && m_pToolPaletteFrame)
-        m_pToolPaletteFrame->SaveState(kPaletteStateProfile);
+    if (m_app.m_appDefaults.toolSaveLocation != 1)
+        return;
+    for (CCustomMiniDockFrameWnd* frame : {m_pToolPaletteFrame, m_pAccFrame, m_pResizeFrame, m_pShowSizeFrame,
+                                           m_pAlignFrame}) {
+        if (frame)
+            frame->SaveState(kPaletteStateProfile);
+    }
 }
 
 void CMainFrame::ShowToolInPalette(UINT toolId)
@@ -392,8 +486,24 @@ const CCommandMap& CMainFrame::CommandMap()
         .Command(kCmdWindowTile, &CMainFrame::OnWindowTile)
         .Command(kCmdArrangeIcons, &CMainFrame::OnWindowArrange)
         .Command(kCmdToolPalette, &CMainFrame::OnViewToolPalette)
-        .Update(kCmdToolPalette, &CMainFrame::OnUpdateViewToolPalette);
+        .Update(kCmdToolPalette, &CMainFrame::OnUpdateViewToolPalette)
+        .CommandRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnViewPalette)
+        .UpdateRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnUpdateViewPalette)
+        .CommandRange(kCmdShowSizePalette, kCmdAlignmentPalette, &CMainFrame::OnViewPalette)
+        .UpdateRange(kCmdShowSizePalette, kCmdAlignmentPalette, &CMainFrame::OnUpdateViewPalette);
     return map;
+}
+
+void CMainFrame::OnViewPalette(UINT id)
+{
+    if (CCustomMiniDockFrameWnd* frame = GetPaletteFrame(id))
+        frame->setVisible(!frame->isVisible());
+}
+
+void CMainFrame::OnUpdateViewPalette(CCmdUI* ui)
+{
+    const CCustomMiniDockFrameWnd* frame = GetPaletteFrame(ui->m_nID);
+    ui->SetCheck(frame && frame->isVisible() ? 1 : 0);
 }
 
 void CMainFrame::OnMoreWindows()
