@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -226,6 +227,10 @@ bool CMainFrame::CreateFloatingPalettes()
     // the lines are on screen.
     CSolvaneView::SetSizeReadoutQuery(
         [frame = QPointer<CCustomMiniDockFrameWnd>(m_pShowSizeFrame)] { return frame && frame->isVisible(); });
+    CSolvaneView::SetResizePaletteFocus([frame = QPointer<CMainFrame>(this)] {
+        if (frame)
+            frame->FocusResizePalette();
+    });
     return true;
 }
 
@@ -247,10 +252,17 @@ CCustomMiniDockFrameWnd* CMainFrame::GetPaletteFrame(UINT command) const
 
 void CMainFrame::FocusResizePalette()
 {
-    if (m_pResizeFrame && m_pResizeFrame->isVisible() && m_pResizePalette) {
-        m_pResizeFrame->activateWindow();
-        m_pResizePalette->setFocus();
+    if (!m_pResizeFrame || !m_pResizeFrame->isVisible() || !m_pResizePalette)
+        return;
+    m_pResizeFrame->activateWindow();
+    // The first field shown takes the keys; with none, the palette.
+    for (int k = 0; k < 6; ++k) {
+        if (QWidget* field = m_pResizePalette->GetField(k); field && !field->isHidden()) {
+            field->setFocus();
+            return;
+        }
     }
+    m_pResizePalette->setFocus();
 }
 
 bool CMainFrame::CreateToolPalette()

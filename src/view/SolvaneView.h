@@ -313,6 +313,9 @@ public:
     // answers it (false without a main window).
     bool IsSizeReadoutVisible() override;
     static void SetSizeReadoutQuery(std::function<bool()> query);
+    // Moves the keyboard focus to the Resize palette (the Tab key while the
+    // palette edits an object); the main window gives it.
+    static void SetResizePaletteFocus(std::function<void()> focus);
 
     // ---- the Resize palette's fields (SolvaneViewSizeFields.cpp)
     // Controls 41174 to 41192: the object they edit is chosen afresh on
@@ -913,6 +916,9 @@ private:
     void ChooseResizeShape();
     // Select Pt.'s press: the handle under it becomes the edited point.
     void PickResizePoint(POINT page);
+    // The Tab key: with an object in the Resize palette, the keyboard goes
+    // to the palette.
+    void FocusResizePalette();
     // The presses of the tools that act at once (SolvaneViewModeTools.cpp).
     void OnMarkerPress();
     void TrackHandTool(POINT client);

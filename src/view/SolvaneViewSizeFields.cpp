@@ -107,7 +107,24 @@ bool ControlHasFocus(const CCmdUI* ui)
     return control && control->hasFocus();
 }
 
+std::function<void()>& ResizePaletteFocus()
+{
+    static std::function<void()> focus;
+    return focus;
+}
+
 }  // namespace
+
+void CSolvaneView::SetResizePaletteFocus(std::function<void()> focus)
+{
+    ResizePaletteFocus() = std::move(focus);
+}
+
+void CSolvaneView::FocusResizePalette()
+{
+    if (m_pResizeShape && ResizePaletteFocus())
+        ResizePaletteFocus()();
+}
 
 bool CSolvaneView::IsSizeReadoutVisible()
 {

@@ -92,6 +92,20 @@ TEST_F(SizeFields, TheFieldsFollowTheMostRecentlySelectedObjectThatOffersThem)
     EXPECT_EQ(Control(kCmdResizeTitle).m_strText, "Line:");
 }
 
+TEST_F(SizeFields, TabTakesTheKeysToThePaletteWhileItEditsAnObject)
+{
+    int focused = 0;
+    CSolvaneView::SetResizePaletteFocus([&focused] { ++focused; });
+    CVQShape* rect = AddRect(100, 100, 172, 136);
+    m_view->OnKeyDown(VK_TAB, false);
+    EXPECT_EQ(focused, 0);
+    Select({rect});
+    IdleUpdate();
+    m_view->OnKeyDown(VK_TAB, false);
+    EXPECT_EQ(focused, 1);
+    CSolvaneView::SetResizePaletteFocus(nullptr);
+}
+
 TEST_F(SizeFields, NothingIsEditedForALockedObjectOrInFilletMode)
 {
     CVQShape* rect = AddRect(100, 100, 172, 136);
