@@ -499,11 +499,24 @@ const CCommandMap& CMainFrame::CommandMap()
         .Command(kCmdArrangeIcons, &CMainFrame::OnWindowArrange)
         .Command(kCmdToolPalette, &CMainFrame::OnViewToolPalette)
         .Update(kCmdToolPalette, &CMainFrame::OnUpdateViewToolPalette)
+        .Command(kCmdHideAllPalettes, &CMainFrame::OnShowHideAllPalettes)
         .CommandRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnViewPalette)
         .UpdateRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnUpdateViewPalette)
         .CommandRange(kCmdShowSizePalette, kCmdAlignmentPalette, &CMainFrame::OnViewPalette)
         .UpdateRange(kCmdShowSizePalette, kCmdAlignmentPalette, &CMainFrame::OnUpdateViewPalette);
     return map;
+}
+
+void CMainFrame::OnShowHideAllPalettes()
+{
+    // The dimension palette joins these five when it exists.
+    const std::vector<CCustomMiniDockFrameWnd*> frames{m_pToolPaletteFrame, m_pAccFrame, m_pShowSizeFrame, m_pAlignFrame};
+    const bool allShown =
+        std::all_of(frames.begin(), frames.end(), [](const CCustomMiniDockFrameWnd* f) { return f && f->isVisible(); });
+    for (CCustomMiniDockFrameWnd* frame : frames) {
+        if (frame)
+            frame->setVisible(!allShown);
+    }
 }
 
 void CMainFrame::OnViewPalette(UINT id)

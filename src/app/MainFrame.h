@@ -123,6 +123,9 @@ public:
     // Shows or hides the tool palette.
     void OnViewToolPalette();
     void OnUpdateViewToolPalette(CCmdUI* ui);
+    // The tool, accessory, show-size and alignment palettes: all hidden
+    // when all are shown, else all shown; the Resize palette stays as it is.
+    void OnShowHideAllPalettes();
     // Shows or hides the palette of the toggle command; checked while shown.
     void OnViewPalette(UINT id);
     void OnUpdateViewPalette(CCmdUI* ui);

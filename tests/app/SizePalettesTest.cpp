@@ -458,6 +458,15 @@ TEST(PaletteCommands, TheMainWindowFloatsThePalettesHiddenAndTogglesThem)
         }
         EXPECT_FALSE(palette->isVisible());
     }
+    // F12 shows the others and leaves the Resize palette alone; again it
+    // hides them.
+    for (bool shown : {true, false}) {
+        router.Execute(kCmdHideAllPalettes);
+        EXPECT_EQ(frame->GetToolPaletteFrame()->isVisible(), shown);
+        for (UINT command : {kCmdAccessoryPalette, kCmdShowSizePalette, kCmdAlignmentPalette})
+            EXPECT_EQ(frame->GetPaletteFrame(command)->isVisible(), shown) << command;
+        EXPECT_FALSE(frame->GetPaletteFrame(kCmdResizePalette)->isVisible());
+    }
     EXPECT_EQ(frame->GetPaletteFrame(kCmdAccessoryPalette)->GetBarId(), CAccPalette::kBarId);
     EXPECT_EQ(frame->GetPaletteFrame(kCmdAlignmentPalette)->GetBarId(), CAlignPalette::kBarId);
     EXPECT_EQ(frame->GetPaletteFrame(kCmdResizePalette)->GetBarId(), CResizePalette::kBarId);
