@@ -1,6 +1,8 @@
 #include "app/MainFrame.h"
 
 #include "app/DrawingImport.h"
+#include "app/AccPalette.h"
+#include "app/AlignPalette.h"
 #include "app/CaptionBand.h"
 #include "app/FrameEdgeGrips.h"
 #include "app/ChildFrame.h"
@@ -8,7 +10,9 @@
 #include "app/LayerFrame.h"
 #include "app/LayerSetupDlg.h"
 #include "app/MoreWindowsDlg.h"
+#include "app/ResizePalette.h"
 #include "app/ShellMenuBar.h"
+#include "app/ShowSizePalette.h"
 #include "app/SolvaneApp.h"
 #include "app/TabBar.h"
 #include "app/ToolPalette.h"
@@ -29,6 +33,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -169,7 +174,7 @@ bool CMainFrame::Create()
     if (!CreateToolPalette())
         return false;
     CreateDimPalette();
-    return true;
+    return CreateFloatingPalettes();
 }
 
 void CMainFrame::CreateDimPalette()
@@ -187,6 +192,102 @@ void CMainFrame::CreateDimPalette()
     m_pDimPaletteFrame->hide();
     if (m_app.m_appDefaults.toolSaveLocation == 1)
         m_pDimPaletteFrame->LoadState(kPaletteStateProfile);
+}
+
+CCustomMiniDockFrameWnd* CMainFrame::FloatPalette(QWidget* palette, UINT barId, QPoint at)
+{
+    auto* frame = new CCustomMiniDockFrameWnd(palette, barId, this);
+    frame->RecalcLayout();
+    frame->move(at);
+    // Hidden until the saved state or a palette command shows it.
+    frame->hide();
+    if (m_app.m_appDefaults.toolSaveLocation == 1)
+        frame->LoadState(kPaletteStateProfile);
+    return frame;
+}
+
+bool CMainFrame::CreateFloatingPalettes()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    CCommandRouter& router = m_app.GetRouter();
+
+    auto* accessory = new CAccPalette(router);
+    if (!accessory->Create()) {
+        delete accessory;
+        return false;
+    }
+    m_pAccPalette = accessory;
+    m_pAccFrame = FloatPalette(accessory, CAccPalette::kBarId, QPoint(work.left() + 250, work.bottom() - 90));
+    router.AddControl(accessory, [accessory](const CCommandRouter&) { accessory->UpdateButtons(); });
+
+    auto* resize = new CResizePalette(router);
+    if (!resize->Create()) {
+        delete resize;
+        return false;
+    }
+    m_pResizePalette = resize;
+    m_pResizeFrame = FloatPalette(resize, CResizePalette::kBarId, QPoint(work.right() - 230, work.top() + 50));
+    router.AddControl(resize, [resize](const CCommandRouter&) { resize->UpdateControls(); });
+
+    auto* showSize = new CShowSizePalette(router);
+    if (!showSize->Create()) {
+        delete showSize;
+        return false;
+    }
+    m_pShowSizePalette = showSize;
+    m_pShowSizeFrame = FloatPalette(showSize, CShowSizePalette::kBarId, QPoint(work.left() + 45, work.bottom() - 95));
+    router.AddControl(showSize, [showSize](const CCommandRouter&) { showSize->UpdateLines(); });
+
+    auto* alignment = new CAlignPalette(router);
+    if (!alignment->Create()) {
+        delete alignment;
+        return false;
+    }
+    m_pAlignPalette = alignment;
+    m_pAlignFrame = FloatPalette(alignment, CAlignPalette::kBarId, QPoint(work.left() + 100, work.bottom() - 170));
+    router.AddControl(alignment, [alignment](const CCommandRouter&) { alignment->UpdateButtons(); });
+
+    // The drawing views draw the markers that go with the size lines while
+    // the lines are on screen.
+    CSolvaneView::SetSizeReadoutQuery(
+        [frame = QPointer<CCustomMiniDockFrameWnd>(m_pShowSizeFrame)] { return frame && frame->isVisible(); });
+    CSolvaneView::SetResizePaletteFocus([frame = QPointer<CMainFrame>(this)] {
+        if (frame)
+            frame->FocusResizePalette();
+    });
+    return true;
+}
+
+CCustomMiniDockFrameWnd* CMainFrame::GetPaletteFrame(UINT command) const
+{
+    switch (command) {
+    case kCmdAccessoryPalette:
+        return m_pAccFrame;
+    case kCmdShowSizePalette:
+        return m_pShowSizeFrame;
+    case kCmdResizePalette:
+        return m_pResizeFrame;
+    case kCmdAlignmentPalette:
+        return m_pAlignFrame;
+    default:
+        return nullptr;
+    }
+}
+
+void CMainFrame::FocusResizePalette()
+{
+    if (!m_pResizeFrame || !m_pResizeFrame->isVisible() || !m_pResizePalette)
+        return;
+    m_pResizeFrame->activateWindow();
+    // The first field shown takes the keys; with none, the palette.
+    for (int k = 0; k < 6; ++k) {
+        if (QWidget* field = m_pResizePalette->GetField(k); field && !field->isHidden()) {
+            field->setFocus();
+            return;
+        }
+    }
+    m_pResizePalette->setFocus();
 }
 
 bool CMainFrame::CreateToolPalette()
@@ -225,10 +326,13 @@ bool CMainFrame::CreateToolPalette()
 
 void CMainFrame::SavePaletteState() const
 {
-    if (m_app.m_appDefaults.toolSaveLocation == 1 && m_pToolPaletteFrame)
-        m_pToolPaletteFrame->SaveState(kPaletteStateProfile);
-    if (m_app.m_appDefaults.toolSaveLocation == 1 && m_pDimPaletteFrame)
-        m_pDimPaletteFrame->SaveState(kPaletteStateProfile);
+    if (m_app.m_appDefaults.toolSaveLocation != 1)
+        return;
+    for (CCustomMiniDockFrameWnd* frame : {m_pToolPaletteFrame, m_pDimPaletteFrame, m_pAccFrame, m_pResizeFrame, m_pShowSizeFrame,
+                                           m_pAlignFrame}) {
+        if (frame)
+            frame->SaveState(kPaletteStateProfile);
+    }
 }
 
 void CMainFrame::ShowToolInPalette(UINT toolId)
@@ -422,8 +526,37 @@ const CCommandMap& CMainFrame::CommandMap()
         .Command(kCmdToolPalette, &CMainFrame::OnViewToolPalette)
         .Update(kCmdToolPalette, &CMainFrame::OnUpdateViewToolPalette)
         .Command(kCmdDimensionPalette, &CMainFrame::OnViewDimPalette)
-        .Update(kCmdDimensionPalette, &CMainFrame::OnUpdateViewDimPalette);
+        .Update(kCmdDimensionPalette, &CMainFrame::OnUpdateViewDimPalette)
+        .Command(kCmdHideAllPalettes, &CMainFrame::OnShowHideAllPalettes)
+        .CommandRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnViewPalette)
+        .UpdateRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnUpdateViewPalette)
+        .CommandRange(kCmdShowSizePalette, kCmdAlignmentPalette, &CMainFrame::OnViewPalette)
+        .UpdateRange(kCmdShowSizePalette, kCmdAlignmentPalette, &CMainFrame::OnUpdateViewPalette);
     return map;
+}
+
+void CMainFrame::OnShowHideAllPalettes()
+{
+    const std::vector<CCustomMiniDockFrameWnd*> frames{m_pToolPaletteFrame, m_pDimPaletteFrame, m_pAccFrame,
+                                                       m_pShowSizeFrame, m_pAlignFrame};
+    const bool allShown =
+        std::all_of(frames.begin(), frames.end(), [](const CCustomMiniDockFrameWnd* f) { return f && f->isVisible(); });
+    for (CCustomMiniDockFrameWnd* frame : frames) {
+        if (frame)
+            frame->setVisible(!allShown);
+    }
+}
+
+void CMainFrame::OnViewPalette(UINT id)
+{
+    if (CCustomMiniDockFrameWnd* frame = GetPaletteFrame(id))
+        frame->setVisible(!frame->isVisible());
+}
+
+void CMainFrame::OnUpdateViewPalette(CCmdUI* ui)
+{
+    const CCustomMiniDockFrameWnd* frame = GetPaletteFrame(ui->m_nID);
+    ui->SetCheck(frame && frame->isVisible() ? 1 : 0);
 }
 
 void CMainFrame::OnMoreWindows()

@@ -26,6 +26,10 @@ class CSolvaneApp;
 class CTabBar;
 class CToolPalette;
 class CDimPalette;
+class CAccPalette;
+class CAlignPalette;
+class CResizePalette;
+class CShowSizePalette;
 class QLabel;
 class QMdiArea;
 
@@ -75,6 +79,17 @@ public:
     // The floating tool palette and its frame; null before Create.
     CToolPalette* GetToolPalette() const { return m_pToolPalette; }
     CCustomMiniDockFrameWnd* GetToolPaletteFrame() const { return m_pToolPaletteFrame; }
+    // The accessory, alignment, Resize and Show Size palettes and their
+    // frames; null before Create.
+    CAccPalette* GetAccPalette() const { return m_pAccPalette; }
+    CAlignPalette* GetAlignPalette() const { return m_pAlignPalette; }
+    CResizePalette* GetResizePalette() const { return m_pResizePalette; }
+    CShowSizePalette* GetShowSizePalette() const { return m_pShowSizePalette; }
+    // The frame of a palette by its toggle command (40523, 40525, 40526,
+    // 40527); null for another id.
+    CCustomMiniDockFrameWnd* GetPaletteFrame(UINT command) const;
+    // Gives the keyboard focus to the Resize palette while it is shown.
+    void FocusResizePalette();
     // The caption band painted across the top of the frameless window.
     CCaptionBand* GetCaptionBand() const { return m_pCaption; }
     CFrameEdgeGrips* GetEdgeGrips() const { return m_pEdgeGrips.get(); }
@@ -114,6 +129,12 @@ public:
     void OnUpdateViewDimPalette(CCmdUI* ui);
     CDimPalette* GetDimPalette() const { return m_pDimPalette; }
     CCustomMiniDockFrameWnd* GetDimPaletteFrame() const { return m_pDimPaletteFrame; }
+    // The tool, accessory, show-size and alignment palettes: all hidden
+    // when all are shown, else all shown; the Resize palette stays as it is.
+    void OnShowHideAllPalettes();
+    // Shows or hides the palette of the toggle command; checked while shown.
+    void OnViewPalette(UINT id);
+    void OnUpdateViewPalette(CCmdUI* ui);
 
     // ---- the drawing's dialogs and the Layers window (MainFrameDialogs.cpp)
     // The floating Layers window, made hidden with the frame.
@@ -166,6 +187,10 @@ private:
     void CreateMenuBar();
     bool CreateToolPalette();
     void CreateDimPalette();
+    // The accessory, Resize, Show Size and alignment palettes, hidden, each
+    // floating in its frame at its place on the work area.
+    bool CreateFloatingPalettes();
+    CCustomMiniDockFrameWnd* FloatPalette(QWidget* palette, UINT barId, QPoint at);
     void CreateLayerFrame();
 
     CSolvaneApp& m_app;
@@ -179,6 +204,14 @@ private:
     CCustomMiniDockFrameWnd* m_pToolPaletteFrame = nullptr;
     CDimPalette* m_pDimPalette = nullptr;
     CCustomMiniDockFrameWnd* m_pDimPaletteFrame = nullptr;
+    CAccPalette* m_pAccPalette = nullptr;
+    CAlignPalette* m_pAlignPalette = nullptr;
+    CResizePalette* m_pResizePalette = nullptr;
+    CShowSizePalette* m_pShowSizePalette = nullptr;
+    CCustomMiniDockFrameWnd* m_pAccFrame = nullptr;
+    CCustomMiniDockFrameWnd* m_pAlignFrame = nullptr;
+    CCustomMiniDockFrameWnd* m_pResizeFrame = nullptr;
+    CCustomMiniDockFrameWnd* m_pShowSizeFrame = nullptr;
     // Children of this window, deleted with it.
     CLayerFrame* m_pLayerFrame = nullptr;
     QPointer<CLayerSetupDlg> m_pLayerSetup;

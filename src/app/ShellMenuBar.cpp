@@ -192,7 +192,7 @@ const std::vector<ShellMenu>& ShellMenuTable()
           {kCmdShowCursorPosition, 4440}, kSep,
           {kCmdToggleArea, 4450}, kSep,
           {kCmdSlideShow, 4452}, {kCmdSaveView, 0}, kSep,
-          {kCmdToolPalette, 4460}, {kCmdDimensionPalette, 4470}, {kCmdAccessoryPalette, 4480}, {kCmdShowSizePalette, 4490}, {kCmdLibraryPalette, 4500}, {kCmdLayersPalette, 4510}}},
+          {kCmdToolPalette, 4460}, {kCmdDimensionPalette, 4470}, {kCmdAccessoryPalette, 4480}, {kCmdShowSizePalette, 4490}, {kCmdResizePalette, 0}, {kCmdAlignmentPalette, 0}, {kCmdLibraryPalette, 4500}, {kCmdLayersPalette, 4510}}},
         {4601,  // Window
          {{kCmdHideAllPalettes, 4610}, kSep,
           {kCmdWindowCascade, 4620}, {kCmdWindowTile, 4630}, {kCmdArrangeIcons, 4640}, kSep,

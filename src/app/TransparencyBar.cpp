@@ -75,10 +75,8 @@ void CTransparencyBar::OnSliderMoved(int position)
         switch (m_target) {
         case kFillOpacity:
         case kParallelFillOpacity:
-            // The view's fill opacity operation, which records its own undo
-            // step when the change is new, comes with the view's attribute
-            // commands; until then the movement changes nothing.
-            (void)opacity;
+            // The view records the undo step itself when the change is new.
+            m_pView->ApplyFillOpacity(opacity, m_target == kParallelFillOpacity, m_bNewChange);
             break;
         case kPenOpacity:
             if (m_bNewChange)

@@ -291,6 +291,21 @@ constexpr UINT kCmdWindowTile = 57651;
 constexpr UINT kCmdArrangeIcons = 57649;
 constexpr UINT kCmdSizeFieldFirst = 41165;        // the Show Size palette's four text fields, to kCmdSizeFieldLast
 constexpr UINT kCmdSizeFieldLast = 41168;
+constexpr UINT kCmdResizePalette = 40526;
+constexpr UINT kCmdAlignmentPalette = 40527;
+constexpr UINT kCmdUnlinkAll = 41161;              // unlink every linked vertex of the selection
+
+// ---- the Resize palette's controls
+constexpr UINT kCmdResizeAbsolute = 41174;         // "Abs"
+constexpr UINT kCmdResizeRelative = 41175;         // "Rel"
+constexpr UINT kCmdResizeTitle = 41176;
+constexpr UINT kCmdResizeLabelFirst = 41177;       // the six labels, to 41182
+constexpr UINT kCmdResizeFieldFirst = 41183;       // the six value fields, to kCmdResizeFieldLast
+constexpr UINT kCmdResizeFieldLast = 41188;
+constexpr UINT kCmdResizePositionX = 41189;
+constexpr UINT kCmdResizePositionY = 41190;
+constexpr UINT kCmdResizeSelectPoint = 41191;      // "Select Pt."
+constexpr UINT kCmdResizeApply = 41192;            // "Apply"
 
 // ---- the Layers window's buttons and menu
 constexpr UINT kCmdNewLayer = 64100;

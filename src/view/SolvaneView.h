@@ -26,6 +26,7 @@
 #include "model/FixedMath.h"
 #include "model/LongRect.h"
 #include "model/PointSnap.h"
+#include "model/ResizeInfo.h"
 #include "model/ScalePair.h"
 #include "tools/ToolViewServices.h"
 #include "platform/BackBufferWnd.h"
@@ -316,8 +317,33 @@ public:
     const QString& GetSizeLine(int line) const { return m_sizeLines[size_t(line & 3)]; }
     // The Show Size palette's four text fields show the four lines.
     void OnUpdateSizeFieldPane(CCmdUI* ui);
-    // The Show Size palette is not there yet.
-    bool IsSizeReadoutVisible() override { return false; }
+    // Whether the Show Size palette is on screen, as the main window
+    // answers it (false without a main window).
+    bool IsSizeReadoutVisible() override;
+    static void SetSizeReadoutQuery(std::function<bool()> query);
+    // Moves the keyboard focus to the Resize palette (the Tab key while the
+    // palette edits an object); the main window gives it.
+    static void SetResizePaletteFocus(std::function<void()> focus);
+
+    // ---- the Resize palette's fields (SolvaneViewSizeFields.cpp)
+    // Controls 41174 to 41192: the object they edit is chosen afresh on
+    // each update; a control given as the record's m_pOther widget is
+    // shown or hidden, and one that has the focus keeps its text.
+    void OnUpdateEditFields(CCmdUI* ui);
+    // A value field (41183 to 41190) was left with this text: a text that
+    // reads goes into the record, one that does not is ignored.
+    void OnEditFieldKillFocus(UINT id, const QString& text);
+    // Abs, Rel, Select Pt. and Apply.
+    void OnEditFieldCommand(UINT id);
+    // The object the palette edits is chosen again at the next update.
+    void ClearResizeShape() { m_pResizeShape = nullptr; }
+    CVQShape* GetResizeShape() const { return m_pResizeShape; }
+    const ResizeInfo& GetResizeRecord() const { return m_resizeInfo; }
+    // The fill opacity (0 to 255) of the unlocked selected objects, or of
+    // the drawing's current fill when none takes it; with parallel the
+    // fill of the parallel-line bands. recordUndo files the step first.
+    void ApplyFillOpacity(int opacity, bool parallel, bool recordUndo);
+    static const CCommandMap& SizeFieldCommandMap();
     void SetHandleTracking(bool tracking) override { m_handleDragActive = tracking ? 1 : 0; }
     void SetTrackingCursor(UINT cursorId) override;
     UINT GetTrackingCursor() const { return m_trackingCursor; }
@@ -954,6 +980,8 @@ public:
     // The object the Resize palette shows; not owned.
     CVQShape* m_pResizeShape = nullptr;
     int m_pickedPoint = -1;
+    // The values the Resize palette shows and takes for the resize shape.
+    ResizeInfo m_resizeInfo;
     int m_dimensionType = 0;
     UINT m_cursorHintId = 0;
     // In-place text editing runs; the object edited is skipped by painting.
@@ -1026,6 +1054,14 @@ private:
     // Presses.
     void OnLayerButtonPress(POINT client);
     void OnModeToolPress(UINT flags, POINT page);
+    // The Resize palette's object: the most recently selected one that is
+    // no dimension text, unlocked and offering fields; null in Fillet mode.
+    void ChooseResizeShape();
+    // Select Pt.'s press: the handle under it becomes the edited point.
+    void PickResizePoint(POINT page);
+    // The Tab key: with an object in the Resize palette, the keyboard goes
+    // to the palette.
+    void FocusResizePalette();
     // The presses of the tools that act at once (SolvaneViewModeTools.cpp).
     void OnMarkerPress();
     void TrackHandTool(POINT client);

@@ -78,6 +78,9 @@ void CSolvaneView::OnKeyDown(UINT key, bool repeat)
         if (!repeat)
             RefreshCursor();
         break;
+    case VK_TAB:
+        FocusResizePalette();
+        break;
     case VK_ESCAPE:
         EndModeTool();
         break;

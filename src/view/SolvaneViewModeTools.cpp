@@ -75,8 +75,7 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
         return;
     }
     case kModeToolVertexPick:
-        // Picking a point for the Resize palette comes with the palette's
-        // size fields; until then the press only ends the mode.
+        PickResizePoint(page);
         SelectArrowTool();
         return;
     case kModeToolAlignObject:

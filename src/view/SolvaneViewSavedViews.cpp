@@ -143,7 +143,7 @@ void CSolvaneView::OnUpdateSavedView(CCmdUI* ui)
 const CCommandMap& CSolvaneView::SavedViewCommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap()
+    static const CCommandMap map = CCommandMap(&SizeFieldCommandMap())
         .Command(kCmdSaveView, &V::OnSaveView)
         .Update(kCmdSaveView, &V::OnUpdateSavedView)
         .CommandRange(kCmdSavedViewFirst, kCmdSavedViewLast, &V::OnGoToSavedView)

@@ -78,15 +78,28 @@ TEST_F(TransparencyBarTest, PlacingTheSliderAppliesNothing)
     EXPECT_TRUE(m_bar->IsNewChange());
 }
 
-TEST_F(TransparencyBarTest, FillMovementsLeaveTheirUndoStepToTheFillOperation)
+// With nothing selected the drawing's fill takes the opacity; one drag is
+// one undo step of the fill's own name.
+TEST_F(TransparencyBarTest, OneDragOfAFillOpacityIsOneStepOfItsFill)
 {
-    for (int target : {int(CTransparencyBar::kFillOpacity), int(CTransparencyBar::kParallelFillOpacity)}) {
-        m_bar->SetTarget(target);
+    struct Case {
+        int target;
+        int undoName;
+    } cases[] = {{CTransparencyBar::kFillOpacity, 515}, {CTransparencyBar::kParallelFillOpacity, 524}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        m_bar->SetTarget(c.target);
         Deactivate();
-        m_bar->GetSlider()->setValue(target * 10);
+        const int steps = m_view->GetUndoCount();
+        for (int p : {80, 50, 20})
+            m_bar->GetSlider()->setValue(p);
         EXPECT_FALSE(m_bar->IsNewChange());
+        EXPECT_EQ(m_view->GetUndoCount(), steps + 1);
+        EXPECT_EQ(m_view->GetUndoItem(steps).m_actionStringId, c.undoName);
+        const int opacity = c.target == CTransparencyBar::kFillOpacity ? m_doc.m_fill.m_opacity
+                                                                       : m_doc.m_parallelAttr.m_fill.m_opacity;
+        EXPECT_EQ(opacity, CTransparencyBar::OpacityForPosition(20));
     }
-    EXPECT_EQ(m_view->GetUndoCount(), 0);
 }
 
 TEST_F(TransparencyBarTest, TheBarIsTheOpacityPopup)
