@@ -463,6 +463,7 @@ TEST(PaletteCommands, TheMainWindowFloatsThePalettesHiddenAndTogglesThem)
     for (bool shown : {true, false}) {
         router.Execute(kCmdHideAllPalettes);
         EXPECT_EQ(frame->GetToolPaletteFrame()->isVisible(), shown);
+        EXPECT_EQ(frame->GetDimPaletteFrame()->isVisible(), shown);
         for (UINT command : {kCmdAccessoryPalette, kCmdShowSizePalette, kCmdAlignmentPalette})
             EXPECT_EQ(frame->GetPaletteFrame(command)->isVisible(), shown) << command;
         EXPECT_FALSE(frame->GetPaletteFrame(kCmdResizePalette)->isVisible());
