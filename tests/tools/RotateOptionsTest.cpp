@@ -177,8 +177,22 @@ TEST_F(RotateOptions, OneObjectTakesTheTypedRotationSeveralTurnByIt)
         {false, true, 30, 330},   // clockwise: -30
         {true, true, 30, 340},
     };
+    // Undo puts back new objects in the old ones' places: each case takes
+    // them by their place on the layer.
+    auto placeOf = [&](const CVQShape* shape) {
+        for (int i = 0; i < Layer().m_shapes.GetSize(); ++i)
+            if (Layer().m_shapes[i] == shape)
+                return i;
+        return -1;
+    };
+    const int placeA = placeOf(a);
+    const int placeB = placeOf(b);
+    ASSERT_GE(placeA, 0);
+    ASSERT_GE(placeB, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.both) * 10 + int(c.clockwise));
+        a = Layer().m_shapes[placeA];
+        b = Layer().m_shapes[placeB];
         m_view->SelectShape(a, false, false);
         if (c.both)
             m_view->SelectShape(b, true, false);
