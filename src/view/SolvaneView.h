@@ -792,6 +792,10 @@ public:
     bool CanUnsmoothSelection() const;
     void OnEditCopyAttributes();
     void OnEditApplyAttributes();
+    void OnEditAttributeOptions();
+    // The Attribute Options dialog on the set: which parts Apply Attributes
+    // applies (applyMode: opened to apply them at once). False on Cancel.
+    bool ChooseAttributeParts(AttributeSet& set, bool applyMode);
     // Enabled outside the datum tool with a movable selection (Edit, Arrange
     // and the align buttons).
     void OnUpdateEditableSelection(CCmdUI* ui);

@@ -5,6 +5,7 @@
 
 #include "view/SolvaneView.h"
 
+#include "app/AttributeOptionsDlg.h"
 #include "app/SolvaneApp.h"
 #include "dims/VQArea.h"
 #include "dims/VQDimStr.h"
@@ -19,6 +20,7 @@
 #include "platform/CmdUI.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 #include "view/PendingUndoScope.h"
 
 #include <algorithm>
@@ -158,10 +160,11 @@ void CSolvaneView::OnEditApplyAttributes()
     CSolvaneApp* app = GetSolvaneApp();
     if (!app)
         return;
-    // With Shift the parts to apply are chosen first in the Attribute
-    // Options dialog, which comes with the preference dialogs; until then
-    // the set applies as it stands.
-    const AttributeSet set = app->m_copiedAttributes;
+    // With Shift the parts to apply are chosen first, on a working copy of
+    // the set; Cancel ends the command.
+    AttributeSet set = app->m_copiedAttributes;
+    if (Held(VK_SHIFT) && !ChooseAttributeParts(set, true))
+        return;
     PruneSelection(1);
     if (m_selection.Empty())
         return;
@@ -170,6 +173,19 @@ void CSolvaneView::OnEditApplyAttributes()
     PushUndo(kUndoEyeDropper);
     for (CVQShape* shape : m_selection)
         ApplyAttributeSet(shape, set);
+}
+
+bool CSolvaneView::ChooseAttributeParts(AttributeSet& set, bool applyMode)
+{
+    CAttributeOptionsDlg dialog(m_pDocument, set, applyMode, this);
+    return RunModalDialog(dialog) == QDialog::Accepted;
+}
+
+void CSolvaneView::OnEditAttributeOptions()
+{
+    // The parts Apply Attributes applies, chosen on the set itself.
+    if (CSolvaneApp* app = GetSolvaneApp())
+        ChooseAttributeParts(app->m_copiedAttributes, false);
 }
 
 // ---- Contract and Expand ------------------------------------------------------------------------------
@@ -290,9 +306,7 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Update(kCmdLinearDuplication, &V::OnUpdateNeedsSelection)
         .Command(kCmdCircularDuplication, &V::OnEditCircularDuplication)
         .Update(kCmdCircularDuplication, &V::OnUpdateNeedsSelection)
-        // The Attribute Options dialog is not in this build yet; its command
-        // waits for it.
-        .Update(kCmdAttributeOptions, &V::OnUpdateNotAvailable)
+        .Command(kCmdAttributeOptions, &V::OnEditAttributeOptions)
         // Arrange
         .Command(kCmdBringToFront, &V::OnArrangeBringToFront)
         .Update(kCmdBringToFront, &V::OnUpdateEditableSelection)

@@ -225,9 +225,10 @@ void CSolvaneView::OnApplyAttributesPress(POINT page)
         return;
     }
     AttributeSet set = app ? app->m_copiedAttributes : AttributeSet();
-    // With Shift the parts to apply are chosen first; that choice comes with
-    // the Attribute Options dialog's own issue, so Shift applies the set as
-    // it stands.
+    // With Shift the parts to apply are chosen first, on a copy of the set;
+    // Cancel ends the press.
+    if (Held(VK_SHIFT) && !ChooseAttributeParts(set, true))
+        return;
     PushUndo(kUndoEyeDropper);
     ApplyAttributeSet(shape, set);
 }

@@ -5,6 +5,7 @@
 
 #include "CommandTestSupport.h"
 
+#include "app/AttributeOptionsDlg.h"
 #include "app/SolvaneApp.h"
 #include "ids/StringIds.h"
 #include "model/FillModel.h"
@@ -13,7 +14,11 @@
 #include "model/TextParams.h"
 #include "model/VQGroupShape.h"
 #include "model/VQParallelLine.h"
+#include "platform/KeyState.h"
+#include "platform/ModalDialog.h"
 #include "view/FontChoice.h"
+
+#include <QCheckBox>
 
 #include <functional>
 #include <string>
@@ -189,6 +194,58 @@ TEST_F(AttributeCommands, ApplyAttributesIsOneUndoStepAndDropsTheRedoStates)
     EXPECT_EQ(LastUndoId(), kUndoEyeDropper);
     m_view->UndoAction();
     EXPECT_EQ(DocBytes(), before);
+    m_view.reset();
+}
+
+// Attribute Options chooses on the program's set which parts Apply
+// Attributes applies; with Shift, Apply Attributes chooses on a copy for
+// this once, and Cancel there changes nothing.
+TEST_F(AttributeCommands, AttributeOptionsChooseThePartsApplied)
+{
+    auto app = std::make_unique<CSolvaneApp>();
+    CVQShape* source = AddRect(100, 100, 140, 120);
+    AddRect(200, 100, 240, 120);
+    FillModel fill;
+    fill.m_kind = kPaintColor;
+    fill.m_value = kPalette + 7;
+    source->SetFillModel(fill);
+    Select({source});
+    Run(kCmdCopyAttributes);
+    ASSERT_GT(app->m_copiedAttributes.m_applyFill, 0);
+    auto answer = [](bool fillOn, bool accept) {
+        return [fillOn, accept](QDialog& dialog) {
+            auto* options = dynamic_cast<CAttributeOptionsDlg*>(&dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->m_pFill->setChecked(fillOn);
+            if (!accept)
+                return int(QDialog::Rejected);
+            options->accept();
+            return int(QDialog::Accepted);
+        };
+    };
+    auto target = [&] { return Layer()->m_shapes[0]; };
+    const FillModel before = target()->GetFillModel();
+
+    SetModalDialogRunner(answer(false, true));
+    Run(kCmdAttributeOptions);
+    EXPECT_EQ(app->m_copiedAttributes.m_applyFill, 0);
+    Select({target()});
+    Run(kCmdApplyAttributes);
+    EXPECT_EQ(target()->GetFillModel(), before);
+
+    KeyState().SetDown(VK_SHIFT, true);
+    const int steps = m_view->GetUndoPosition();
+    SetModalDialogRunner(answer(true, false));
+    Run(kCmdApplyAttributes);
+    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    EXPECT_EQ(target()->GetFillModel(), before);
+    SetModalDialogRunner(answer(true, true));
+    Run(kCmdApplyAttributes);
+    KeyState().SetDown(VK_SHIFT, false);
+    SetModalDialogRunner({});
+    EXPECT_EQ(target()->GetFillModel(), fill);
+    EXPECT_EQ(app->m_copiedAttributes.m_applyFill, 0);
     m_view.reset();
 }
 

@@ -267,14 +267,4 @@ TEST_F(EditCommands, ExtendOfParallelLinesSaysSoAndChangesNothing)
     EXPECT_EQ(m_view->GetUndoPosition(), steps);
 }
 
-TEST_F(EditCommands, CommandsWhoseDialogsAreMissingStayDisabled)
-{
-    CVQShape* rect = AddRect(100, 100, 140, 120);
-    Select({rect});
-    for (UINT id : {kCmdAttributeOptions}) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(Enabled(id));
-    }
-}
-
 }  // namespace
