@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 // --- text ------------------------------------------------------------------------------------
 
@@ -190,13 +191,21 @@ int lineGap(int descentAbove, int ascentBelow, int spacing)
 } // namespace
 
 int CDrawContext::MeasureTextLine(const CStyledText* text, int start, int& ascent, int& descent, int& width,
-                                  bool noWrap, int wrapWidth)
+                                  bool noWrap, int wrapWidth, int* readEnd)
 {
     ascent = descent = width = 0;
+    const int textLength = text ? text->GetLength() : 0;
+    // Until a run is read, the line depends on where the text ends.
+    int looked = textLength + 1;
+    auto report = [&](int next) {
+        if (readEnd)
+            *readEnd = looked;
+        return next;
+    };
     // The end position itself is a line: the empty last line after a final
     // line break.
-    if (!text || text->IsEmpty() || start < 0 || start > text->GetLength())
-        return -1;
+    if (!text || text->IsEmpty() || start < 0 || start > textLength)
+        return report(-1);
     int breakAt = -1;
     int breakWidth = 0;
     bool inSpaces = false;
@@ -207,6 +216,14 @@ int CDrawContext::MeasureTextLine(const CStyledText* text, int start, int& ascen
     while (pos != -1) {
         const int runStart = pos;
         text->GetStyleRun(pos, run, style, lineBreak);
+        // The run's end was found by looking at the byte after it (a line
+        // break, stepped over, or a change of style), or at the text's end.
+        if (pos == -1)
+            looked = textLength + 1;
+        else if (lineBreak)
+            looked = pos;
+        else
+            looked = pos < textLength ? pos + 1 : textLength + 1;
         SelectFont(style.m_font, 0, false);
         TEXTMETRIC tm;
         GetTextMetrics(&tm);
@@ -221,16 +238,19 @@ int CDrawContext::MeasureTextLine(const CStyledText* text, int start, int& ascen
                 const int at = runStart + int(i);
                 if (width + cx > wrapWidth) {
                     RestoreFont();
+                    // The measure stopped at this character, whose length
+                    // looked at the byte after its first.
+                    looked = at + 1 < textLength ? at + 2 : textLength + 1;
                     if (breakAt >= 0) {
                         width = breakWidth;
-                        return breakAt;
+                        return report(breakAt);
                     }
                     if (at == start) {
                         // A line takes at least one character.
                         width += cx;
-                        return text->NextCharIndex(start);
+                        return report(text->NextCharIndex(start));
                     }
-                    return at;
+                    return report(at);
                 }
                 if (isSpaceByte(run[i]) && length == 1) {
                     inSpaces = true;
@@ -245,9 +265,9 @@ int CDrawContext::MeasureTextLine(const CStyledText* text, int start, int& ascen
         }
         RestoreFont();
         if (lineBreak)
-            return pos;
+            return report(pos);
     }
-    return -1;
+    return report(-1);
 }
 
 void CDrawContext::MeasureStyledText(const CStyledText* text, const TextParams& params, RECT& out, bool noWrap,
@@ -286,8 +306,32 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledText* text, const Lo
     }
     if (!text)
         return;
+    const int wrapWidth = m_pMapper->LPtoDPLength(FixedVectorLength(frame[1] - frame[0]) - IntToFixed(6));
+    std::vector<StyledTextLine> lines;
+    for (int pos = text->FirstCharIndex(); pos != -1;) {
+        StyledTextLine line;
+        line.start = pos;
+        line.next = MeasureTextLine(text, pos, line.ascent, line.descent, line.width, noWrap, wrapWidth,
+                                    &line.readEnd);
+        lines.push_back(line);
+        pos = line.next;
+    }
+    DrawStyledTextLines(opacity, text, frame, noWrap, clip, selectionStart, selectionEnd, lines);
+}
+
+void CDrawContext::DrawStyledTextLines(int opacity, const CStyledText* text, const LongPoint frame[4], bool noWrap,
+                                       CRgn* clip, int selectionStart, int selectionEnd,
+                                       std::span<const StyledTextLine> lines, int visibleTop, int visibleBottom)
+{
+    if (m_bGreyed) {
+        DrawTextFrame(frame);
+        return;
+    }
+    if (!text)
+        return;
     const Fixed angle = VectorToFixedAngle(frame[1] - frame[0]);
     const int wrapWidth = m_pMapper->LPtoDPLength(FixedVectorLength(frame[1] - frame[0]) - IntToFixed(6));
+    const int textLength = text->GetLength();
 
     CRgn saved;
     bool hadClip = false;
@@ -306,17 +350,23 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledText* text, const Lo
         bool first = true;
         CString run;
         CStyledTextStyle style;
-        for (int pos = text->FirstCharIndex(); pos != -1;) {
-            int ascent, descent, width;
-            const int next = MeasureTextLine(text, pos, ascent, descent, width, noWrap, wrapWidth);
+        for (const StyledTextLine& line : lines) {
+            const int pos = line.start;
+            const int next = line.next;
+            const int ascent = line.ascent;
+            const int descent = line.descent;
             baseline = first ? ascent : baseline + lineGap(previousDescent, ascent, m_text.m_lineSpacing);
             first = false;
             previousDescent = descent;
+            // Lines laid out for another text are not trusted with its
+            // positions; lines out of the band are not drawn.
+            if (pos < 0 || pos > textLength || baseline + descent < visibleTop || baseline - ascent > visibleBottom)
+                continue;
             int x = 0;
             if (m_text.m_hJustify == TextParams::kJustifyCenter)
-                x = (wrapWidth - width) / 2;
+                x = (wrapWidth - line.width) / 2;
             else if (m_text.m_hJustify == TextParams::kJustifyRight)
-                x = wrapWidth - width;
+                x = wrapWidth - line.width;
             Fixed dx, dy;
             m_pMapper->DPtoLPLength(dx, x);
             m_pMapper->DPtoLPLength(dy, baseline);
@@ -353,7 +403,6 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledText* text, const Lo
                 if (lineBreak)
                     lineEnded = true;
             }
-            pos = next;
         }
     }
     if (clip)

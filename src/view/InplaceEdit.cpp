@@ -19,6 +19,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cstring>
 
@@ -80,12 +81,14 @@ void CInplaceEdit::SetFrame(const RECT& frame)
     m_frame = frame;
     m_textRect = frame;
     m_autoSize = false;
+    m_painted.valid = false;
 }
 
 void CInplaceEdit::SetAnchor(POINT anchor)
 {
     m_anchor = anchor;
     m_autoSize = true;
+    m_painted.valid = false;
 }
 
 void CInplaceEdit::SetParagraphParams(const TextParams& params)
@@ -100,6 +103,8 @@ void CInplaceEdit::SetParagraphParams(const TextParams& params)
 void CInplaceEdit::SetText(const CStyledText& text)
 {
     m_text.CopyFrom(text);
+    m_layoutValid = false;
+    m_painted.valid = false;
 }
 
 void CInplaceEdit::SetTypingColor(COLORREF color)
@@ -120,32 +125,161 @@ void CInplaceEdit::EmptyLineMetrics(CDrawContext& dc, int& ascent, int& descent,
     leading = tm.tmExternalLeading;
 }
 
+StyledTextLine CInplaceEdit::MeasureLine(CDrawContext& dc, int pos, int width) const
+{
+    StyledTextLine line;
+    line.start = pos;
+    line.next = dc.MeasureTextLine(&m_text, pos, line.ascent, line.descent, line.width, m_autoSize, width,
+                                   &line.readEnd);
+    // A line always moves on; a measure that does not is the text's end.
+    if (line.next != -1 && line.next <= pos)
+        line.next = -1;
+    return line;
+}
+
+void CInplaceEdit::PlaceLines(std::vector<Line>& lines) const
+{
+    int baseline = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Line& line = lines[i];
+        baseline = i == 0 ? line.ascent : baseline + Spaced(lines[i - 1].descent + line.ascent, m_lineSpacing);
+        line.baseline = baseline;
+        line.top = baseline - line.ascent;
+    }
+}
+
 std::vector<CInplaceEdit::Line> CInplaceEdit::LayOut(CDrawContext& dc, int width) const
 {
     std::vector<Line> lines;
-    int baseline = 0;
-    int previousDescent = 0;
     for (int pos = m_text.FirstCharIndex(); pos != -1;) {
         Line line;
-        line.start = pos;
-        line.next = dc.MeasureTextLine(&m_text, pos, line.ascent, line.descent, line.width, m_autoSize, width);
-        baseline = lines.empty() ? line.ascent : baseline + Spaced(previousDescent + line.ascent, m_lineSpacing);
-        line.baseline = baseline;
-        line.top = baseline - line.ascent;
-        previousDescent = line.descent;
-        // A line always moves on; a measure that does not is the text's end.
-        if (line.next != -1 && line.next <= pos)
-            line.next = -1;
+        static_cast<StyledTextLine&>(line) = MeasureLine(dc, pos, width);
         lines.push_back(line);
         pos = line.next;
     }
+    PlaceLines(lines);
     return lines;
+}
+
+CInplaceEdit::LayoutKey CInplaceEdit::CurrentLayoutKey(int width) const
+{
+    LayoutKey key;
+    key.width = width;
+    key.autoSize = m_autoSize;
+    key.mapper = m_pMapper;
+    if (const CSolvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr) {
+        key.zoomLevel = doc->m_zoomLevel;
+        key.zoomFactor = doc->m_zoomFactor;
+    }
+    return key;
+}
+
+void CInplaceEdit::UpdateLayout(CDrawContext& dc, int width)
+{
+    const LayoutKey key = CurrentLayoutKey(width);
+    const std::vector<CStyledTextStyle>& oldStyles = m_laidOut.Styles();
+    const std::vector<CStyledTextStyle>& newStyles = m_text.Styles();
+    // Style indices name the same styles only while the table has grown at
+    // its end; a rebuilt table lays the text out whole.
+    const bool sameTable = oldStyles.size() <= newStyles.size()
+                           && std::equal(oldStyles.begin(), oldStyles.end(), newStyles.begin());
+    if (!m_layoutValid || !(key == m_layoutKey) || !sameTable || m_lines.empty() || m_text.IsEmpty()) {
+        m_lines = LayOut(dc, width);
+        m_laidOut = m_text;
+        m_layoutKey = key;
+        m_layoutValid = true;
+        return;
+    }
+
+    // The changed bytes: old [p, oldLength - s) became new [p, newLength - s).
+    const std::vector<char>& oldChars = m_laidOut.Chars();
+    const std::vector<char>& newChars = m_text.Chars();
+    const std::vector<std::int16_t>& oldIndices = m_laidOut.StyleIndices();
+    const std::vector<std::int16_t>& newIndices = m_text.StyleIndices();
+    const int oldLength = m_laidOut.GetLength();
+    const int newLength = m_text.GetLength();
+    const int common = std::min(oldLength, newLength);
+    int p = 0;
+    while (p < common && oldChars[size_t(p)] == newChars[size_t(p)] && oldIndices[size_t(p)] == newIndices[size_t(p)])
+        ++p;
+    if (p == oldLength && p == newLength) {
+        // The line spacing may have changed all the same.
+        PlaceLines(m_lines);
+        return;
+    }
+    int s = 0;
+    while (s < common - p && oldChars[size_t(oldLength - 1 - s)] == newChars[size_t(newLength - 1 - s)]
+           && oldIndices[size_t(oldLength - 1 - s)] == newIndices[size_t(newLength - 1 - s)])
+        ++s;
+    const int delta = newLength - oldLength;
+    const int insertedEnd = newLength - s;
+
+    // Lines whose measure looked only at bytes before the change stay. The
+    // last line always looks at the text's end, so one line at least is
+    // measured again.
+    size_t kept = 0;
+    while (kept < m_lines.size() && m_lines[kept].readEnd <= p)
+        ++kept;
+    if (kept == m_lines.size()) {
+        m_lines = LayOut(dc, width);
+        m_laidOut = m_text;
+        return;
+    }
+    std::vector<Line> lines(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(kept));
+    size_t old = kept;
+    size_t resumed = m_lines.size();
+    for (int pos = m_lines[kept].start; pos != -1;) {
+        Line line;
+        static_cast<StyledTextLine&>(line) = MeasureLine(dc, pos, width);
+        lines.push_back(line);
+        pos = line.next;
+        if (pos == -1 || pos < insertedEnd)
+            continue;
+        // Past the change, a line that starts where an old one started
+        // (shifted by the change) is that old line again, and so are all
+        // after it: every byte they looked at is the same as before.
+        const int target = pos - delta;
+        while (old < m_lines.size() && m_lines[old].start < target)
+            ++old;
+        if (old < m_lines.size() && m_lines[old].start == target) {
+            resumed = old;
+            break;
+        }
+    }
+    for (size_t i = resumed; i < m_lines.size(); ++i) {
+        Line line = m_lines[i];
+        line.start += delta;
+        if (line.next != -1)
+            line.next += delta;
+        line.readEnd += delta;
+        lines.push_back(line);
+    }
+    PlaceLines(lines);
+    m_lines = std::move(lines);
+    m_laidOut = m_text;
+}
+
+int CInplaceEdit::LayoutWidth() const
+{
+    return m_autoSize ? 0 : int(m_frame.right - m_frame.left);
+}
+
+std::vector<CInplaceEdit::Line> CInplaceEdit::GetLayout()
+{
+    if (auto m = MakeMeasure())
+        UpdateLayout(*m->context, LayoutWidth());
+    return m_lines;
 }
 
 void CInplaceEdit::CalcTextRect(CDrawContext& dc)
 {
+    UpdateLayout(dc, LayoutWidth());
+    FitTextRect(dc, m_lines);
+}
+
+void CInplaceEdit::FitTextRect(CDrawContext& dc, const std::vector<Line>& lines)
+{
     RECT r = m_autoSize ? RECT{0, 0, 0, 0} : RECT{m_frame.left, 0, m_frame.right, 0};
-    const std::vector<Line> lines = LayOut(dc, int(r.right - r.left));
     if (lines.empty()) {
         int ascent, descent, leading;
         EmptyLineMetrics(dc, ascent, descent, leading);
@@ -208,18 +342,22 @@ std::vector<std::pair<int, int>> CInplaceEdit::CharEdges(CDrawContext& dc, const
     const int limit = LineLimit(line);
     int x = 0;
     int pos = line.start;
-    CStyledTextStyle style;
+    // The font changes only where the style does.
+    int selected = -1;
     while (pos < limit && pos != -1) {
         edges.emplace_back(pos, x);
         const int next = std::min(m_text.NextCharIndex(pos), limit);
         if (next <= pos)
             break;
-        m_text.GetStyleAt(pos, style);
-        dc.SelectFont(style.m_font, 0, false);
+        const int index = m_text.StyleIndices()[size_t(pos)];
+        if (index != selected) {
+            dc.SelectFont(m_text.Styles()[size_t(index)].m_font, 0, false);
+            selected = index;
+        }
         x += dc.GetTextExtent(m_text.Chars().data() + pos, next - pos).cx;
-        dc.RestoreFont();
         pos = next;
     }
+    dc.RestoreFont();
     edges.emplace_back(limit, x);
     return edges;
 }
@@ -232,7 +370,8 @@ int CInplaceEdit::HitTest(POINT point)
     CDrawContext& dc = *m->context;
     const int x = int(point.x - m_textRect.left);
     const int y = int(point.y - m_textRect.top);
-    const std::vector<Line> lines = LayOut(dc, int(m_textRect.right - m_textRect.left));
+    UpdateLayout(dc, LayoutWidth());
+    const std::vector<Line>& lines = m_lines;
     for (const Line& line : lines) {
         if (line.baseline + line.descent <= y)
             continue;
@@ -262,7 +401,8 @@ void CInplaceEdit::GetCaretPos(POINT& top, int& height)
     }
     CDrawContext& dc = *m->context;
     const int width = int(m_textRect.right - m_textRect.left);
-    const std::vector<Line> lines = LayOut(dc, width);
+    UpdateLayout(dc, LayoutWidth());
+    const std::vector<Line>& lines = m_lines;
     if (lines.empty()) {
         int ascent, descent, leading;
         EmptyLineMetrics(dc, ascent, descent, leading);
@@ -314,20 +454,17 @@ void CInplaceEdit::Refresh(bool caretOnly)
     if (!m_pView)
         return;
     if (!caretOnly) {
+        if (!m_painted.valid)
+            InvalidatePixels(Grown(GetBounds(), 3));
+        if (auto m = MakeMeasure())
+            CalcTextRect(*m->context);
         if (m_autoSize) {
-            InvalidatePixels(Grown(m_textRect, 3));
-            if (auto m = MakeMeasure())
-                CalcTextRect(*m->context);
             LongRect doc;
             (m_pMapper ? m_pMapper : &m_pView->GetMapper())->DPtoLPRect(doc, m_textRect);
             if (CSolvaneDoc* d = m_pView->GetDocument())
                 d->ExtendPagesToFit(doc);
-            InvalidatePixels(Grown(m_textRect, 3));
-        } else {
-            if (auto m = MakeMeasure())
-                CalcTextRect(*m->context);
-            InvalidatePixels(Grown(m_frame, 3));
         }
+        InvalidateChanges();
     }
     ShowCaret();
     m_pView->UpdateWindow();
@@ -340,7 +477,157 @@ void CInplaceEdit::Relayout()
     HideCaret();
     if (auto m = MakeMeasure())
         CalcTextRect(*m->context);
+    // The view repaints itself whole.
+    NotePainted();
     ShowCaret();
+}
+
+void CInplaceEdit::NotePainted()
+{
+    m_painted.valid = true;
+    m_painted.lines = m_lines;
+    m_painted.text = m_text;
+    m_painted.textRect = m_textRect;
+    m_painted.bounds = GetBounds();
+    m_painted.justification = m_justification;
+    m_painted.selStart = std::min(m_selStart, m_selEnd);
+    m_painted.selEnd = std::max(m_selStart, m_selEnd);
+}
+
+RECT CInplaceEdit::LineRow(const Line& line, const RECT& textRect, const RECT& bounds)
+{
+    return Grown(RECT{bounds.left, textRect.top + line.top, bounds.right, textRect.top + line.baseline + line.descent},
+                 3);
+}
+
+int CInplaceEdit::LineLeft(const Line& line, const RECT& textRect, int justification) const
+{
+    const int width = int(textRect.right - textRect.left);
+    if (justification == TextParams::kJustifyCenter)
+        return int(textRect.left) + (width - line.width) / 2;
+    if (justification == TextParams::kJustifyRight)
+        return int(textRect.left) + width - line.width;
+    return int(textRect.left);
+}
+
+void CInplaceEdit::InvalidateRows(const std::vector<Line>& lines, int from, int to, int textLength,
+                                  const RECT& textRect, const RECT& bounds)
+{
+    if (from >= to)
+        return;
+    for (const Line& line : lines) {
+        const int end = line.next == -1 ? textLength + 1 : line.next;
+        if (line.start < to && end > from)
+            InvalidatePixels(LineRow(line, textRect, bounds));
+    }
+}
+
+void CInplaceEdit::InvalidateChanges()
+{
+    const RECT bounds = GetBounds();
+    const Painted& was = m_painted;
+    const std::vector<CStyledTextStyle>& oldStyles = was.text.Styles();
+    const std::vector<CStyledTextStyle>& newStyles = m_text.Styles();
+    const bool sameTable = oldStyles.size() <= newStyles.size()
+                           && std::equal(oldStyles.begin(), oldStyles.end(), newStyles.begin());
+    // Lines that may have moved sideways or down as a whole: all repaints.
+    const bool moved = !was.valid || !sameTable || was.justification != m_justification
+                       || was.textRect.left != m_textRect.left || was.textRect.top != m_textRect.top
+                       || (m_justification != TextParams::kJustifyLeft
+                           && was.textRect.right != m_textRect.right);
+    if (moved) {
+        if (was.valid)
+            InvalidatePixels(Grown(was.bounds, 3));
+        InvalidatePixels(Grown(bounds, 3));
+        NotePainted();
+        return;
+    }
+
+    // The background the bounds gained or lost.
+    if (!(was.bounds == bounds)) {
+        const RECT a = Grown(was.bounds, 3);
+        const RECT b = Grown(bounds, 3);
+        for (const auto& [outer, inner] : {std::pair{a, b}, std::pair{b, a}}) {
+            if (outer.top < inner.top)
+                InvalidatePixels(RECT{outer.left, outer.top, outer.right, std::min(inner.top, outer.bottom)});
+            if (inner.bottom < outer.bottom)
+                InvalidatePixels(RECT{outer.left, std::max(inner.bottom, outer.top), outer.right, outer.bottom});
+            if (outer.left < inner.left)
+                InvalidatePixels(RECT{outer.left, outer.top, std::min(inner.left, outer.right), outer.bottom});
+            if (inner.right < outer.right)
+                InvalidatePixels(RECT{std::max(inner.right, outer.left), outer.top, outer.right, outer.bottom});
+        }
+    }
+
+    // The changed bytes: old [p, oldEnd) became new [p, newEnd).
+    const std::vector<char>& oldChars = was.text.Chars();
+    const std::vector<char>& newChars = m_text.Chars();
+    const std::vector<std::int16_t>& oldIndices = was.text.StyleIndices();
+    const std::vector<std::int16_t>& newIndices = m_text.StyleIndices();
+    const int oldLength = was.text.GetLength();
+    const int newLength = m_text.GetLength();
+    const int common = std::min(oldLength, newLength);
+    int p = 0;
+    while (p < common && oldChars[size_t(p)] == newChars[size_t(p)] && oldIndices[size_t(p)] == newIndices[size_t(p)])
+        ++p;
+    int s = 0;
+    while (s < common - p && oldChars[size_t(oldLength - 1 - s)] == newChars[size_t(newLength - 1 - s)]
+           && oldIndices[size_t(oldLength - 1 - s)] == newIndices[size_t(newLength - 1 - s)])
+        ++s;
+    const bool textChanged = !(p == oldLength && p == newLength);
+    const int oldEnd = oldLength - s;
+    const int delta = newLength - oldLength;
+
+    // A line stays on the screen when all it shows lies outside the change
+    // and the new layout has it again, shifted by the change, at the same
+    // place. Every other row, old or new, repaints.
+    std::vector<bool> newClean(m_lines.size(), false);
+    size_t n = 0;
+    for (const Line& line : was.lines) {
+        bool clean = false;
+        const bool before = line.readEnd <= p;
+        const bool after = textChanged && line.start >= oldEnd;
+        if (before || after || !textChanged) {
+            Line shifted = line;
+            if (after) {
+                shifted.start += delta;
+                if (shifted.next != -1)
+                    shifted.next += delta;
+                shifted.readEnd += delta;
+            }
+            while (n < m_lines.size() && m_lines[n].start < shifted.start)
+                ++n;
+            if (n < m_lines.size() && m_lines[n] == shifted
+                && LineLeft(line, was.textRect, was.justification) == LineLeft(m_lines[n], m_textRect, m_justification)) {
+                clean = true;
+                newClean[n] = true;
+            }
+        }
+        if (!clean)
+            InvalidatePixels(LineRow(line, was.textRect, was.bounds));
+    }
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (!newClean[i])
+            InvalidatePixels(LineRow(m_lines[i], m_textRect, bounds));
+
+    // The selection shows inverted: the rows where it changed.
+    const int selStart = std::min(m_selStart, m_selEnd);
+    const int selEnd = std::max(m_selStart, m_selEnd);
+    if (textChanged) {
+        InvalidateRows(was.lines, was.selStart, was.selEnd, oldLength, was.textRect, was.bounds);
+        InvalidateRows(m_lines, selStart, selEnd, newLength, m_textRect, bounds);
+    } else if (selStart != was.selStart || selEnd != was.selEnd) {
+        if (was.selStart >= was.selEnd || selStart >= selEnd) {
+            InvalidateRows(m_lines, was.selStart, was.selEnd, newLength, m_textRect, bounds);
+            InvalidateRows(m_lines, selStart, selEnd, newLength, m_textRect, bounds);
+        } else {
+            InvalidateRows(m_lines, std::min(selStart, was.selStart), std::max(selStart, was.selStart), newLength,
+                           m_textRect, bounds);
+            InvalidateRows(m_lines, std::min(selEnd, was.selEnd), std::max(selEnd, was.selEnd), newLength,
+                           m_textRect, bounds);
+        }
+    }
+    NotePainted();
 }
 
 void CInplaceEdit::HideCaret()
@@ -386,8 +673,18 @@ void CInplaceEdit::Draw(CDrawContext& dc)
         clip = std::make_unique<CRgn>();
         clip->CreateRectRgnIndirect(m_frame);
     }
-    dc.DrawStyledText(255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
-                      std::max(m_selStart, m_selEnd));
+    // Only the lines that reach into the part being painted are drawn, with
+    // the same room of 3 pixels round a line that its repaint takes.
+    const std::vector<StyledTextLine> lines(m_lines.begin(), m_lines.end());
+    RECT box;
+    int visibleTop = INT_MIN;
+    int visibleBottom = INT_MAX;
+    if (out->GetClipBox(&box) != ERROR && !IsRectEmpty(box)) {
+        visibleTop = int(box.top - m_textRect.top) - 3;
+        visibleBottom = int(box.bottom - m_textRect.top) + 3;
+    }
+    dc.DrawStyledTextLines(255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
+                           std::max(m_selStart, m_selEnd), lines, visibleTop, visibleBottom);
 }
 
 void CInplaceEdit::GetDocTextRect(LongRect& out)
@@ -400,7 +697,8 @@ void CInplaceEdit::GetDocTextRect(LongRect& out)
     LongPoint topLeft;
     mapper->DPtoLPPoint(topLeft, POINT{m_textRect.left, m_textRect.top});
     // The size laid out at actual size, so that the object does not depend
-    // on the zoom it was edited at.
+    // on the zoom it was edited at. The layout kept for the view's zoom
+    // stays as it is.
     CSolvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
     Fixed width = 0, height = 0;
     if (doc) {
@@ -411,7 +709,7 @@ void CInplaceEdit::GetDocTextRect(LongRect& out)
         const RECT saved = m_textRect;
         const POINT anchor = m_anchor;
         if (auto m = MakeMeasure())
-            CalcTextRect(*m->context);
+            FitTextRect(*m->context, LayOut(*m->context, LayoutWidth()));
         mapper->DPtoLPLength(width, int(m_textRect.right - m_textRect.left));
         mapper->DPtoLPLength(height, int(m_textRect.bottom - m_textRect.top));
         m_textRect = saved;
@@ -779,6 +1077,7 @@ void CInplaceEdit::RestoreState(const QByteArray& state)
     m_selStart = start;
     m_selEnd = end;
     m_caret = caret;
+    m_layoutValid = false;
     Refresh(false);
 }
 
