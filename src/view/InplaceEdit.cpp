@@ -668,23 +668,42 @@ void CInplaceEdit::Draw(CDrawContext& dc)
     TextParams params;
     GetParagraphParams(params);
     dc.SetTextParams(params);
-    std::unique_ptr<CRgn> clip;
-    if (!m_autoSize) {
-        clip = std::make_unique<CRgn>();
-        clip->CreateRectRgnIndirect(m_frame);
-    }
     // Only the lines that reach into the part being painted are drawn, with
-    // the same room of 3 pixels round a line that its repaint takes.
+    // the same room of 3 pixels round a line that its repaint takes: a key
+    // repaints its own line, not every line beside the strip the text
+    // rectangle grew by. Each stretch of such lines is drawn as the band
+    // between the lines round it.
     const std::vector<StyledTextLine> lines(m_lines.begin(), m_lines.end());
-    RECT box;
-    int visibleTop = INT_MIN;
-    int visibleBottom = INT_MAX;
-    if (out->GetClipBox(&box) != ERROR && !IsRectEmpty(box)) {
-        visibleTop = int(box.top - m_textRect.top) - 3;
-        visibleBottom = int(box.bottom - m_textRect.top) + 3;
+    std::vector<bool> shown(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& l = m_lines[i];
+        const int left = LineLeft(l, m_textRect, m_justification);
+        const RECT row{left, m_textRect.top + l.top, left + l.width, m_textRect.top + l.baseline + l.descent};
+        shown[i] = out->RectVisible(Grown(row, 3)) != 0;
     }
-    dc.DrawStyledTextLines(255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
-                           std::max(m_selStart, m_selEnd), lines, visibleTop, visibleBottom);
+    for (size_t i = 0; i < m_lines.size();) {
+        if (!shown[i]) {
+            ++i;
+            continue;
+        }
+        size_t last = i;
+        while (last + 1 < m_lines.size() && shown[last + 1])
+            ++last;
+        // Lines stand one below the other, so the band from just under the
+        // line before to just over the line after holds these lines alone.
+        const int top = i == 0 ? INT_MIN : m_lines[i - 1].baseline + m_lines[i - 1].descent + 1;
+        const int bottom = last + 1 == m_lines.size() ? INT_MAX : m_lines[last + 1].top - 1;
+        // The drawing moves the clip to the device's origin: a new one each
+        // time.
+        std::unique_ptr<CRgn> clip;
+        if (!m_autoSize) {
+            clip = std::make_unique<CRgn>();
+            clip->CreateRectRgnIndirect(m_frame);
+        }
+        dc.DrawStyledTextLines(255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
+                               std::max(m_selStart, m_selEnd), lines, top, bottom);
+        i = last + 1;
+    }
 }
 
 void CInplaceEdit::GetDocTextRect(LongRect& out)

@@ -11,6 +11,8 @@
 #include "view/InplaceEdit.h"
 
 #include <QImage>
+#include <QRegion>
+#include <QWidget>
 
 #include <cctype>
 #include <cstring>
@@ -98,7 +100,8 @@ protected:
     }
 
     // The picture the edit left must be what a repaint of the whole view
-    // shows.
+    // shows, where the view's own child windows (the scroll bars) do not
+    // cover it.
     void ExpectFullRepaintPicture(const std::string& step)
     {
         const QImage shown = m_view->BackBuffer().copy();
@@ -106,12 +109,19 @@ protected:
         m_view->UpdateWindow();
         const QImage& whole = m_view->BackBuffer();
         ASSERT_EQ(shown.size(), whole.size());
+        QRegion covered;
+        for (QObject* object : m_view->children()) {
+            const auto* child = qobject_cast<QWidget*>(object);
+            if (child && child->isVisible() && !child->isWindow())
+                covered += child->geometry();
+        }
         for (int y = 0; y < whole.height(); ++y) {
             if (std::memcmp(shown.constScanLine(y), whole.constScanLine(y), size_t(whole.bytesPerLine())) == 0)
                 continue;
             for (int x = 0; x < whole.width(); ++x)
-                ASSERT_EQ(shown.pixel(x, y), whole.pixel(x, y))
-                    << step << ": the pixel at (" << x << ", " << y << ") was not repainted";
+                if (!covered.contains(QPoint(x, y)))
+                    ASSERT_EQ(shown.pixel(x, y), whole.pixel(x, y))
+                        << step << ": the pixel at (" << x << ", " << y << ") was not repainted";
         }
     }
 
@@ -296,6 +306,9 @@ TEST_P(KeptTextRepaint, AnEditRepaintsTheRowsOfTheChangedLinesAndNoOthers)
     const std::vector<std::pair<int, int>> before = Rows(edit);
     ASSERT_LT(before[29].second, 600) << "every line in the view";
 
+    // The caret waits in the line, so that hiding it repaints nothing else.
+    edit.SetSelection(lines[10].start + 1, lines[10].start + 1, lines[10].start + 1);
+    edit.Refresh(true);
     m_view->BackBuffer().fill(kUnpainted);
     c.edit(edit, lines[10].start);
     const QImage shown = m_view->BackBuffer().copy();
