@@ -45,6 +45,42 @@ RECT Grown(RECT r, int by)
     return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
 
+// Style indices of two texts name the same styles only while the newer
+// table has grown at the end of the older one.
+bool SameStyleTable(const CStyledText& older, const CStyledText& newer)
+{
+    const std::vector<CStyledTextStyle>& a = older.Styles();
+    const std::vector<CStyledTextStyle>& b = newer.Styles();
+    return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// Where two texts differ, character or style index: the bytes from prefix
+// up to the last suffix bytes, which both texts share.
+struct ChangedSpan {
+    int prefix = 0;
+    int suffix = 0;
+};
+
+ChangedSpan FindChange(const CStyledText& older, const CStyledText& newer)
+{
+    const std::vector<char>& oldChars = older.Chars();
+    const std::vector<char>& newChars = newer.Chars();
+    const std::vector<std::int16_t>& oldIndices = older.StyleIndices();
+    const std::vector<std::int16_t>& newIndices = newer.StyleIndices();
+    const int oldLength = older.GetLength();
+    const int newLength = newer.GetLength();
+    const int common = std::min(oldLength, newLength);
+    ChangedSpan span;
+    int& p = span.prefix;
+    while (p < common && oldChars[size_t(p)] == newChars[size_t(p)] && oldIndices[size_t(p)] == newIndices[size_t(p)])
+        ++p;
+    int& s = span.suffix;
+    while (s < common - p && oldChars[size_t(oldLength - 1 - s)] == newChars[size_t(newLength - 1 - s)]
+           && oldIndices[size_t(oldLength - 1 - s)] == newIndices[size_t(newLength - 1 - s)])
+        ++s;
+    return span;
+}
+
 } // namespace
 
 // A drawing context on the view's window over its mapper.
@@ -177,13 +213,9 @@ CInplaceEdit::LayoutKey CInplaceEdit::CurrentLayoutKey(int width) const
 void CInplaceEdit::UpdateLayout(CDrawContext& dc, int width)
 {
     const LayoutKey key = CurrentLayoutKey(width);
-    const std::vector<CStyledTextStyle>& oldStyles = m_laidOut.Styles();
-    const std::vector<CStyledTextStyle>& newStyles = m_text.Styles();
-    // Style indices name the same styles only while the table has grown at
-    // its end; a rebuilt table lays the text out whole.
-    const bool sameTable = oldStyles.size() <= newStyles.size()
-                           && std::equal(oldStyles.begin(), oldStyles.end(), newStyles.begin());
-    if (!m_layoutValid || !(key == m_layoutKey) || !sameTable || m_lines.empty() || m_text.IsEmpty()) {
+    // A rebuilt style table lays the text out whole.
+    if (!m_layoutValid || !(key == m_layoutKey) || !SameStyleTable(m_laidOut, m_text) || m_lines.empty()
+        || m_text.IsEmpty()) {
         m_lines = LayOut(dc, width);
         m_laidOut = m_text;
         m_layoutKey = key;
@@ -192,25 +224,16 @@ void CInplaceEdit::UpdateLayout(CDrawContext& dc, int width)
     }
 
     // The changed bytes: old [p, oldLength - s) became new [p, newLength - s).
-    const std::vector<char>& oldChars = m_laidOut.Chars();
-    const std::vector<char>& newChars = m_text.Chars();
-    const std::vector<std::int16_t>& oldIndices = m_laidOut.StyleIndices();
-    const std::vector<std::int16_t>& newIndices = m_text.StyleIndices();
     const int oldLength = m_laidOut.GetLength();
     const int newLength = m_text.GetLength();
-    const int common = std::min(oldLength, newLength);
-    int p = 0;
-    while (p < common && oldChars[size_t(p)] == newChars[size_t(p)] && oldIndices[size_t(p)] == newIndices[size_t(p)])
-        ++p;
+    const ChangedSpan change = FindChange(m_laidOut, m_text);
+    const int p = change.prefix;
+    const int s = change.suffix;
     if (p == oldLength && p == newLength) {
         // The line spacing may have changed all the same.
         PlaceLines(m_lines);
         return;
     }
-    int s = 0;
-    while (s < common - p && oldChars[size_t(oldLength - 1 - s)] == newChars[size_t(newLength - 1 - s)]
-           && oldIndices[size_t(oldLength - 1 - s)] == newIndices[size_t(newLength - 1 - s)])
-        ++s;
     const int delta = newLength - oldLength;
     const int insertedEnd = newLength - s;
 
@@ -526,12 +549,8 @@ void CInplaceEdit::InvalidateChanges()
 {
     const RECT bounds = GetBounds();
     const Painted& was = m_painted;
-    const std::vector<CStyledTextStyle>& oldStyles = was.text.Styles();
-    const std::vector<CStyledTextStyle>& newStyles = m_text.Styles();
-    const bool sameTable = oldStyles.size() <= newStyles.size()
-                           && std::equal(oldStyles.begin(), oldStyles.end(), newStyles.begin());
     // Lines that may have moved sideways or down as a whole: all repaints.
-    const bool moved = !was.valid || !sameTable || was.justification != m_justification
+    const bool moved = !was.valid || !SameStyleTable(was.text, m_text) || was.justification != m_justification
                        || was.textRect.left != m_textRect.left || was.textRect.top != m_textRect.top
                        || (m_justification != TextParams::kJustifyLeft
                            && was.textRect.right != m_textRect.right);
@@ -560,20 +579,11 @@ void CInplaceEdit::InvalidateChanges()
     }
 
     // The changed bytes: old [p, oldEnd) became new [p, newEnd).
-    const std::vector<char>& oldChars = was.text.Chars();
-    const std::vector<char>& newChars = m_text.Chars();
-    const std::vector<std::int16_t>& oldIndices = was.text.StyleIndices();
-    const std::vector<std::int16_t>& newIndices = m_text.StyleIndices();
     const int oldLength = was.text.GetLength();
     const int newLength = m_text.GetLength();
-    const int common = std::min(oldLength, newLength);
-    int p = 0;
-    while (p < common && oldChars[size_t(p)] == newChars[size_t(p)] && oldIndices[size_t(p)] == newIndices[size_t(p)])
-        ++p;
-    int s = 0;
-    while (s < common - p && oldChars[size_t(oldLength - 1 - s)] == newChars[size_t(newLength - 1 - s)]
-           && oldIndices[size_t(oldLength - 1 - s)] == newIndices[size_t(newLength - 1 - s)])
-        ++s;
+    const ChangedSpan change = FindChange(was.text, m_text);
+    const int p = change.prefix;
+    const int s = change.suffix;
     const bool textChanged = !(p == oldLength && p == newLength);
     const int oldEnd = oldLength - s;
     const int delta = newLength - oldLength;

@@ -8,6 +8,7 @@
 #include "view/ViewTestSupport.h"
 
 #include "model/VQText.h"
+#include "platform/CodePage.h"
 #include "view/InplaceEdit.h"
 
 #include <QImage>
@@ -137,17 +138,22 @@ protected:
 };
 
 // Words of random lengths in three styles (two sizes, two faces, two
-// colours), with a line break now and then.
-CStyledText RandomBody(std::mt19937& random, int length)
+// colours), with a line break now and then; in double-byte text, one
+// character in four is a double-byte one.
+CStyledText RandomBody(std::mt19937& random, int length, bool doubleByte)
 {
     const CStyledTextStyle styles[3] = {StyleOf("Arial", -16, RGB(0, 0, 0)), StyleOf("Arial", -24, RGB(200, 0, 0)),
                                         StyleOf("Times New Roman", -13, RGB(0, 0, 160))};
     CStyledText body;
     int style = 0;
     while (body.GetLength() < length) {
-        std::string word(size_t(1 + random() % 9), 'a');
-        for (char& c : word)
-            c = char('a' + random() % 26);
+        std::string word;
+        for (unsigned n = 1 + random() % 9; n > 0; --n) {
+            if (doubleByte && random() % 4 == 0)
+                word += std::string{char(0x82), char(0xA0 + random() % 16)};
+            else
+                word += char('a' + random() % 26);
+        }
         word += random() % 12 == 0 ? '\n' : ' ';
         if (random() % 5 == 0)
             style = int(random() % 3);
@@ -158,11 +164,20 @@ CStyledText RandomBody(std::mt19937& random, int length)
 
 void RandomEdit(CInplaceEdit& edit, std::mt19937& random, int step, std::string& what)
 {
-    const int length = edit.GetText().GetLength();
-    auto at = [&] { return int(random() % unsigned(length + 1)); };
+    const CStyledText& text = edit.GetText();
+    const int length = text.GetLength();
+    // A position between characters, as the editor's caret takes.
+    auto at = [&] {
+        const int p = int(random() % unsigned(length + 1));
+        const int start = p == 0 ? 0 : text.NextCharIndex(text.PrevCharIndex(p));
+        return start < 0 ? length : start;
+    };
     auto range = [&](int most) {
         const int a = at();
-        return std::pair{a, std::min(length, a + int(random() % unsigned(most + 1)))};
+        int b = a;
+        for (int n = int(random() % unsigned(most + 1)); n > 0 && b < length; --n)
+            b = text.NextCharIndex(b) < 0 ? length : text.NextCharIndex(b);
+        return std::pair{a, b};
     };
     static const char kTyped[] = "abcdefghij klmnop ";
     const unsigned kind = random() % 10;
@@ -171,7 +186,12 @@ void RandomEdit(CInplaceEdit& edit, std::mt19937& random, int step, std::string&
         const char c = kTyped[random() % (sizeof kTyped - 1)];
         what = "type '" + std::string(1, c) + "' at " + std::to_string(p);
         edit.SetSelection(p, p, p);
-        edit.TypeChar(c);
+        if (c == 'p' && CodePage::System() == CodePage::Japanese) {
+            const char pair[2] = {char(0x82), char(0xA9)};
+            edit.TypeImeChar(pair);
+        } else {
+            edit.TypeChar(c);
+        }
     } else if (kind == 3) {
         const int p = at();
         what = "new line at " + std::to_string(p);
@@ -236,13 +256,33 @@ void RandomEdit(CInplaceEdit& edit, std::mt19937& random, int step, std::string&
     }
 }
 
-class KeptTextLayoutRandom : public KeptTextLayout, public ::testing::WithParamInterface<bool> {};
+struct RandomCase {
+    const char* name;
+    bool framed;
+    int codePage;
+    unsigned seed;
+};
+
+// While alive, the system code page is another.
+class CodePageScope {
+public:
+    explicit CodePageScope(int codePage) : m_previous(CodePage::System()) { CodePage::SetSystem(codePage); }
+    ~CodePageScope() { CodePage::SetSystem(m_previous); }
+    CodePageScope(const CodePageScope&) = delete;
+    CodePageScope& operator=(const CodePageScope&) = delete;
+
+private:
+    int m_previous;
+};
+
+class KeptTextLayoutRandom : public KeptTextLayout, public ::testing::WithParamInterface<RandomCase> {};
 
 TEST_P(KeptTextLayoutRandom, EditsAtRandomPlacesLeaveTheLayoutOfAFreshEditorAndAFullRepaint)
 {
-    const bool framed = GetParam();
-    std::mt19937 random(framed ? 2027u : 1311u);
-    CInplaceEdit& edit = Edit(framed, RandomBody(random, 1400));
+    const RandomCase& c = GetParam();
+    CodePageScope codePage(c.codePage);
+    std::mt19937 random(c.seed);
+    CInplaceEdit& edit = Edit(c.framed, RandomBody(random, 1400, c.codePage == CodePage::Japanese));
     ExpectLayoutOfAFreshEditor(edit, "the start");
     for (int step = 0; step < 160; ++step) {
         std::string what;
@@ -253,10 +293,15 @@ TEST_P(KeptTextLayoutRandom, EditsAtRandomPlacesLeaveTheLayoutOfAFreshEditorAndA
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFrameModes, KeptTextLayoutRandom, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("Framed") : std::string("AutoSized");
-                         });
+const RandomCase kRandomCases[] = {
+    {"AutoSized", false, CodePage::Western, 1311u},
+    {"Framed", true, CodePage::Western, 2027u},
+    {"AutoSizedDoubleByte", false, CodePage::Japanese, 77u},
+    {"FramedDoubleByte", true, CodePage::Japanese, 4242u},
+};
+
+INSTANTIATE_TEST_SUITE_P(BothFrameModes, KeptTextLayoutRandom, ::testing::ValuesIn(kRandomCases),
+                         [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 // A framed text of 30 short lines (none wraps): each case edits line 10 and
 // names the last line whose row changes (-1: every line to the end). The
