@@ -119,10 +119,12 @@ protected:
         for (int y = 0; y < whole.height(); ++y) {
             if (std::memcmp(shown.constScanLine(y), whole.constScanLine(y), size_t(whole.bytesPerLine())) == 0)
                 continue;
-            for (int x = 0; x < whole.width(); ++x)
-                if (!covered.contains(QPoint(x, y)))
+            for (int x = 0; x < whole.width(); ++x) {
+                if (!covered.contains(QPoint(x, y))) {
                     ASSERT_EQ(shown.pixel(x, y), whole.pixel(x, y))
                         << step << ": the pixel at (" << x << ", " << y << ") was not repainted";
+                }
+            }
         }
     }
 
