@@ -24,10 +24,8 @@
 #include "platform/Rgn.h"
 #include "render/DrawPrim.h"
 
-#include <climits>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 class CDC;
 class CMapper;
@@ -57,23 +55,6 @@ constexpr int kArcClockwise = 2;
 
 // The light grey of greyed layers.
 constexpr COLORREF kGreyedColor = 0xD2D2D2;
-
-// One measured line of a styled text, in pixels: where it starts, where the
-// next line starts (-1 after the last), its ascent, descent and width, and
-// readEnd, the end (exclusive) of the bytes the measure looked at: a line
-// whose measure reached the text's end has the text's length plus one, for
-// it also depends on where the text ends. A line stays the same as long as
-// the bytes from its start up to readEnd do.
-struct StyledTextLine {
-    int start = 0;
-    int next = -1;
-    int ascent = 0;
-    int descent = 0;
-    int width = 0;
-    int readEnd = 0;
-
-    friend bool operator==(const StyledTextLine&, const StyledTextLine&) = default;
-};
 
 class CDrawContext {
 public:
@@ -231,23 +212,13 @@ public:
     LongPoint MeasureString(const CString& text, const TextParams* params, bool toleranceScale);
     // Measures the line of a styled text that starts at start; returns where
     // the next line starts, or -1 at the end of the text.
-    // readEnd, when given, receives the end of the bytes looked at (see
-    // StyledTextLine).
     int MeasureTextLine(const CStyledText* text, int start, int& ascent, int& descent, int& width, bool noWrap,
-                        int wrapWidth, int* readEnd = nullptr);
+                        int wrapWidth);
     // The pixel extent of a whole styled text block.
     void MeasureStyledText(const CStyledText* text, const TextParams& params, RECT& out, bool noWrap, int wrapWidth);
     // frame: the four corners (left-top, right-top, right-bottom, left-bottom).
     void DrawStyledText(int opacity, const CStyledText* text, const LongPoint frame[4], bool noWrap, CRgn* clip,
                         int selectionStart, int selectionEnd);
-    // The same with the lines already measured (as MeasureTextLine gives
-    // them, from the text's first position on), drawing only the lines that
-    // reach into the band from visibleTop to visibleBottom, in pixels down
-    // from the top of the first line: an editor that keeps its layout
-    // repaints a few lines of a long text without measuring it again.
-    void DrawStyledTextLines(int opacity, const CStyledText* text, const LongPoint frame[4], bool noWrap,
-                             CRgn* clip, int selectionStart, int selectionEnd, std::span<const StyledTextLine> lines,
-                             int visibleTop = INT_MIN, int visibleBottom = INT_MAX);
     void DrawDimText(const CString& value, const CString& tolerance1, const CString& tolerance2,
                      const LongPoint frame[4], const TextParams& params);
     // The source pixels of a bitmap of the table stretched onto the

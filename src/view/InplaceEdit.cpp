@@ -165,7 +165,7 @@ StyledTextLine CInplaceEdit::MeasureLine(CDrawContext& dc, int pos, int width) c
 {
     StyledTextLine line;
     line.start = pos;
-    line.next = dc.MeasureTextLine(&m_text, pos, line.ascent, line.descent, line.width, m_autoSize, width,
+    line.next = MeasureStyledTextLine(dc, &m_text, pos, line.ascent, line.descent, line.width, m_autoSize, width,
                                    &line.readEnd);
     // A line always moves on; a measure that does not is the text's end.
     if (line.next != -1 && line.next <= pos)
@@ -710,7 +710,7 @@ void CInplaceEdit::Draw(CDrawContext& dc)
             clip = std::make_unique<CRgn>();
             clip->CreateRectRgnIndirect(m_frame);
         }
-        dc.DrawStyledTextLines(255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
+        DrawStyledTextLines(dc, 255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
                                std::max(m_selStart, m_selEnd), lines, top, bottom);
         i = last + 1;
     }

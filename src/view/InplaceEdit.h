@@ -21,7 +21,7 @@
 #include "model/StyledText.h"
 #include "model/TextParams.h"
 #include "platform/Win32.h"
-#include "render/DrawContext.h"
+#include "render/StyledTextLines.h"
 
 #include <QByteArray>
 #include <QString>
