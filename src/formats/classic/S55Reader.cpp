@@ -38,13 +38,12 @@
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/View.h"
+#include "platform/WholeFile.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -740,25 +739,8 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 
 bool ReadS55File(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    // Offsets in the file are 32-bit: a larger file is none this format
-    // made.
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadS55(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
-                   removeLinks, problem);
+    return ReadS55(doc, FileBytes(bytes), removeLinks, problem);
 }

@@ -41,11 +41,10 @@
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/View.h"
+#include "platform/WholeFile.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -808,23 +807,8 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 
 bool ReadVQDFile(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadVQD(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
-                   removeLinks, problem);
+    return ReadVQD(doc, FileBytes(bytes), removeLinks, problem);
 }
