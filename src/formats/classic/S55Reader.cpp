@@ -17,6 +17,7 @@
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicLabelLayout.h"
 #include "formats/classic/ClassicLinks.h"
+#include "formats/classic/ClassicPlacement.h"
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicReports.h"
@@ -109,7 +110,6 @@ private:
     void ReadLabelBlock(std::size_t& pos, std::size_t end, CVQShape* object);
     void Finish(CVQShape& object, const NativeShapeHead& head, const RecordImage& record, bool penStyleInHead);
     void AssembleLayer(CLayer& layer);
-    static bool IsOutlinePart(const CVQShape& object);
     // Gives the compound outlines their parts' edges; the parts joined and
     // the outlines without parts are dropped.
     void JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped);
@@ -318,7 +318,7 @@ void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
     // outline; only the kinds an outline's edges make can be parts, and a
     // closed one stays an object of its own.
     const bool part = row->outlinePartInHead && (head.flags & NativeHeadFlag::kCompoundPart);
-    if (head.enclosingId != 0 && part && IsOutlinePart(*object))
+    if (head.enclosingId != 0 && part && IsOutlinePartClass(*object))
         m_state.parts[head.enclosingId].push_back(object.get());
     // A member of a group comes before its group; it joins it at the
     // layer's end.
@@ -424,33 +424,8 @@ void S55Parser::Finish(CVQShape& object, const NativeShapeHead& head, const Reco
     object.m_locked = (head.flags & NativeHeadFlag::kLocked) ? 1 : 0;
     object.m_rotation = NormalizeFixedAngle(head.rotation);
     object.UpdateExtents();
-    // The datum comes back as it was written: the centre, a point of its
-    // own, or the shape point it stood on.
-    if (head.flags & NativeHeadFlag::kDatumCentre) {
-        object.SetDatumCode(CVQShape::kDatumCenter);
-    } else if (head.flags & NativeHeadFlag::kDatumCustom) {
-        object.SetDatumPoint(head.datum);
-    } else {
-        int index = -1;
-        const int n = std::min(object.GetNumShapePoints(), 0x7FFF);
-        for (int i = 0; i < n && index < 0; ++i) {
-            if (object.GetShapePoint(i) == head.datum)
-                index = i;
-        }
-        if (index >= 0)
-            object.SetDatumCode(std::int16_t(index));
-        else
-            object.SetDatumPoint(head.datum);
-    }
-}
-
-bool S55Parser::IsOutlinePart(const CVQShape& object)
-{
-    // The classes themselves: a parallel line is a line, but no edge.
-    const CRuntimeClass* cls = object.GetRuntimeClass();
-    return !object.IsClosed()
-           && (cls == RUNTIME_CLASS(CVQLineShape) || cls == RUNTIME_CLASS(CVQArcShape)
-               || cls == RUNTIME_CLASS(CVQBezierShape));
+    RestoreWrittenDatum(object, (head.flags & NativeHeadFlag::kDatumCentre) != 0, (head.flags & NativeHeadFlag::kDatumCustom) != 0,
+                        head.datum);
 }
 
 void S55Parser::JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped)
