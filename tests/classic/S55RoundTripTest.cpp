@@ -3,6 +3,7 @@
 // writing what was read gives the same bytes again.
 
 #include "S55TestFile.h"
+#include "support/OffCircleOutline.h"
 
 #include "app/DrawingReaders.h"
 
@@ -622,26 +623,16 @@ TEST_F(S55RoundTripTest, OutlineArcStartingOffItsCircleKeepsItsRadius)
     ExpectSameBytes(WriteToBytes(read), first);
 }
 
-// The same arc at the head of an open path: written from its end on the
-// circle, it reads back running the other way, and its part joins the next
-// one from the far side. The path runs from the start its outline's record
-// names, so a second save gives the same bytes, in either direction.
+// An open outline headed by an arc whose far end lies off its circle runs
+// from that end again after a read, and a second save gives the same bytes,
+// whichever way the arc turns.
 TEST_F(S55RoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
 {
-    const LongPoint centre = P(10, 5);
-    const Fixed radius = FixedVectorLength(P(0, 0) - centre);
-    const LongPoint far = P(2560, 10);   // at no distance from the centre the radius gives
     for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
         SCOPED_TRACE(int(direction));
         CSolvaneDoc doc;
         NewDrawing(doc);
-        CEdgeList edges;
-        edges.push_back(std::make_unique<CArcEdge>(centre, LongPoint{radius, radius}, far, P(0, 0), direction, 0));
-        edges.push_back(std::make_unique<CEdge>(P(0, 0), P(0, 10)));
-        auto* shape = new CVQMetaPolyShape(std::move(edges));
-        shape->UpdateExtents();
-        shape->SetDatumCode(CVQShape::kDatumCenter);
-        doc.GetLayer(0)->m_shapes.Add(shape);
+        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction));
         const Bytes first = WriteToBytes(doc);
 
         CSolvaneDoc read;
@@ -649,11 +640,7 @@ TEST_F(S55RoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
         FileProblem problem;
         ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
         ExpectSameShapes(*doc.GetLayer(0), *read.GetLayer(0));
-        const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(read.GetLayer(0)->m_shapes[0]);
-        ASSERT_NE(outline, nullptr);
-        ASSERT_EQ(outline->Edges().size(), 2u);
-        EXPECT_EQ(outline->Edges().front()->m_start, far);
-        EXPECT_EQ(outline->Edges().back()->m_end, P(0, 10));
+        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0]);
         ExpectSameBytes(WriteToBytes(read), first);
     }
 }

@@ -54,10 +54,9 @@
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
 #include "platform/File.h"
+#include "platform/WholeFile.h"
 #include "reports/VQReport.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -1245,23 +1244,8 @@ bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& proble
 
 bool ReadVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadVQ60(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())),
-                    problem);
+    return ReadVQ60(doc, FileBytes(bytes), problem);
 }
