@@ -38,13 +38,12 @@
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/View.h"
+#include "platform/WholeFile.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -463,23 +462,9 @@ void S55Parser::JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped)
             dropped[entry.outline] = true;
             continue;
         }
-        // Each pass joins the parts that continue the path at one of its
-        // ends; a part that never does stays an object of its own.
-        std::vector<CVQShape*>& parts = list->second;
-        bool joined = true;
-        while (joined && !parts.empty()) {
-            joined = false;
-            std::vector<CVQShape*> left;
-            for (CVQShape* part : parts) {
-                if (entry.outline->AddEdgesOf(*part)) {
-                    dropped[part] = true;
-                    joined = true;
-                } else {
-                    left.push_back(part);
-                }
-            }
-            parts = std::move(left);
-        }
+        // A part that never continues the path stays an object of its own.
+        entry.outline->JoinParts(list->second, [&](CVQShape* part) { dropped[part] = true; });
+        entry.outline->RunFrom(entry.start);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.
         if (entry.flags & NativeHeadFlag::kDatumCentre)
@@ -754,25 +739,8 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 
 bool ReadS55File(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    // Offsets in the file are 32-bit: a larger file is none this format
-    // made.
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadS55(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
-                   removeLinks, problem);
+    return ReadS55(doc, FileBytes(bytes), removeLinks, problem);
 }

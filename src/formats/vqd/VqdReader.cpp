@@ -41,11 +41,10 @@
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/View.h"
+#include "platform/WholeFile.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -492,23 +491,9 @@ void VqdParser::JoinOutlines()
             m_dropped.insert(entry.outline);
             continue;
         }
-        // Each pass joins the parts that continue the path at one of its
-        // ends; a part that never does stays an object of its own.
-        std::vector<CVQShape*>& parts = list->second;
-        bool joined = true;
-        while (joined && !parts.empty()) {
-            joined = false;
-            std::vector<CVQShape*> left;
-            for (CVQShape* part : parts) {
-                if (entry.outline->AddEdgesOf(*part)) {
-                    m_dropped.insert(part);
-                    joined = true;
-                } else {
-                    left.push_back(part);
-                }
-            }
-            parts = std::move(left);
-        }
+        // A part that never continues the path stays an object of its own.
+        entry.outline->JoinParts(list->second, [&](CVQShape* part) { m_dropped.insert(part); });
+        entry.outline->RunFrom(entry.start);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.
         if (entry.flags & VqdHeadFlag::kDatumCentre)
@@ -822,23 +807,8 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 
 bool ReadVQDFile(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadVQD(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
-                   removeLinks, problem);
+    return ReadVQD(doc, FileBytes(bytes), removeLinks, problem);
 }
