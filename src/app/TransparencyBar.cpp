@@ -102,5 +102,8 @@ bool CTransparencyBar::event(QEvent* event)
         hide();
         m_bNewChange = true;
     }
+    // However it was hidden, its next showing starts a new step.
+    if (event->type() == QEvent::Hide)
+        m_bNewChange = true;
     return handled;
 }

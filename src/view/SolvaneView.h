@@ -941,6 +941,8 @@ public:
     // What the attribute controls show: the opacity percentages (-1 when
     // the selected objects differ), the line weight and the end marks.
     void OnUpdateOpacity(CCmdUI* ui);
+    // The colour, pattern and line style buttons: always offered.
+    void OnUpdateAttributeButton(CCmdUI* ui);
     void OnUpdateLineWeightSample(CCmdUI* ui);
     void OnUpdateEndmarksSample(CCmdUI* ui);
     // The opacity the percentage of a target shows (1 fill, 2 band, 3 pen):

@@ -211,6 +211,11 @@ void CSolvaneView::OnUpdateOpacity(CCmdUI* ui)
         percent->SetOpacity(GetShownOpacity(target));
 }
 
+void CSolvaneView::OnUpdateAttributeButton(CCmdUI* ui)
+{
+    ui->Enable(true);
+}
+
 void CSolvaneView::OnUpdateLineWeightSample(CCmdUI* ui)
 {
     ui->Enable(true);

@@ -543,16 +543,19 @@ TEST_F(DimCommands, TheFoldBoxFoldsThePalettesControls)
     ASSERT_TRUE(frame->HasMaximizeBox());
     const int unfolded = frame->height();
     ASSERT_TRUE(palette->ArePopupControlsShown());
-    const RECT box = frame->GetMaximizeBoxRect();
-    const QPoint inBox((box.left + box.right) / 2, 10);
-    QTest::mouseClick(frame, Qt::LeftButton, {}, inBox);
+    // The box stands beside the close cross, wherever the frame's width puts it.
+    auto inBox = [frame] {
+        const RECT box = frame->GetMaximizeBoxRect();
+        return QPoint((box.left + box.right) / 2, 10);
+    };
+    QTest::mouseClick(frame, Qt::LeftButton, {}, inBox());
     EXPECT_FALSE(palette->ArePopupControlsShown());
     EXPECT_TRUE(frame->IsExpanded());
     EXPECT_LT(frame->height(), unfolded);
     EXPECT_FALSE(palette->GetChainList()->isVisible());
     // The close cross still hides the palette; the box did not.
     EXPECT_TRUE(frame->isVisible());
-    QTest::mouseClick(frame, Qt::LeftButton, {}, inBox);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, inBox());
     EXPECT_TRUE(palette->ArePopupControlsShown());
     EXPECT_FALSE(frame->IsExpanded());
     EXPECT_EQ(frame->height(), unfolded);

@@ -26,7 +26,7 @@ int CountTexts(const CVQShapeArray& array)
 }
 
 class ShapeArrayTextCount : public ::testing::Test {
-protected:
+public:
     void TearDown() override { m_array.RemoveAll(); }
 
     CVQShape* Text()

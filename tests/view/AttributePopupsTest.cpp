@@ -227,16 +227,21 @@ TEST_F(AttributePopups, TheOpacityPercentagesOpenTheSliderAtTheShownValue)
         SCOPED_TRACE(row.name);
         m_view->ClearSelectionList();
         Layer()->DeleteAllShapes();
-        CVQParallelLine* line = AddParallel(100, 200);
+        // A closed object for the fill and the pen, a parallel line for the band.
+        CVQShape* line = row.target == CTransparencyBar::kParallelFillOpacity
+                             ? static_cast<CVQShape*>(AddParallel(100, 200))
+                             : AddRect(100, 100, 140, 120);
         // Fill, band and pen at 51 of 255: the percentage shows 20.
         FillModel fill;
         fill.m_kind = kPaintColor;
         fill.m_value = kPalette + 1;
         fill.m_opacity = 51;
         line->SetFillModel(fill);
-        ParallelAttr attr = line->GetParallelAttr();
-        attr.m_fill.m_opacity = 51;
-        line->SetParallelAttr(attr);
+        if (line->IsParallel()) {
+            ParallelAttr attr = line->GetParallelAttr();
+            attr.m_fill.m_opacity = 51;
+            line->SetParallelAttr(attr);
+        }
         PenModel pen = line->GetPenModel();
         pen.m_opacity = 51;
         line->SetPenModel(pen);
