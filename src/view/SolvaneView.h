@@ -63,6 +63,7 @@ class CFillWnd;
 class CEdge;
 class CLayer;
 class CLineStyleWnd;
+class CTransparencyBar;
 class CLinkVertexList;
 class CRgn;
 class CSolvaneDoc;
@@ -370,6 +371,10 @@ public:
     static const CCommandMap& CommandMap();
     // Tool Options: the figure tools' settings for the current tool.
     void OnToolOptions();
+    // Tool Options of the parallel line tools: the Parallel Line Setup
+    // dialog on the selected parallel objects, or on the drawing's current
+    // band settings when none is selected.
+    void OnParallelToolOptions();
     void OnZoomIn4X();
     void OnZoomIn2X();
     void OnZoomOut2X();
@@ -923,6 +928,32 @@ public:
     void OnHideFills();
     void OnUpdateHideFills(CCmdUI* ui);
     void OnUpdateToolOptions(CCmdUI* ui);
+    // The attribute controls' buttons (SolvaneViewAttributePopups.cpp): each
+    // opens its menu at the cursor, with its items' states and the chosen
+    // item's command taken along the command route, or the opacity slider.
+    // With Alt the fill buttons open the band's menus.
+    void OnAttributePopup(UINT id);
+    // The view's own fill swatch and line style sample, clicked: the fill,
+    // pen or pattern menus by the keys held, and the line weight or (Alt)
+    // line style menu.
+    void OnFillSwatchClicked();
+    void OnLineStyleSampleClicked();
+    // What the attribute controls show: the opacity percentages (-1 when
+    // the selected objects differ), the line weight and the end marks.
+    void OnUpdateOpacity(CCmdUI* ui);
+    // The colour, pattern and line style buttons: always offered.
+    void OnUpdateAttributeButton(CCmdUI* ui);
+    void OnUpdateLineWeightSample(CCmdUI* ui);
+    void OnUpdateEndmarksSample(CCmdUI* ui);
+    // The opacity the percentage of a target shows (1 fill, 2 band, 3 pen):
+    // the common opacity of the selection, the drawing's current one with
+    // nothing selected, -1 when the selected objects differ or the paint is
+    // none.
+    int GetShownOpacity(int target) const;
+    // The opacity slider for the target, made the first time, set to the
+    // shown percentage and shown beside the cursor.
+    void ShowOpacityBar(int target);
+    CTransparencyBar* GetOpacityBar() const { return m_pOpacityBar; }
 
     // ---- rotate, mirror, distribute on line and duplication
     // (SolvaneViewSelectionTrack.cpp, SolvaneViewRotate.cpp, SolvaneViewDuplication.cpp)
@@ -1105,6 +1136,7 @@ private:
     // viewport's.
     CFillWnd* m_pFillSwatch = nullptr;
     CLineStyleWnd* m_pLineStyleSample = nullptr;
+    CTransparencyBar* m_pOpacityBar = nullptr;   // a child window, made when first shown
     QLabel* m_pTitleField = nullptr;
     QLabel* m_pZoomField = nullptr;
     QWidget* m_pCornerBox = nullptr;
