@@ -280,9 +280,7 @@ QImage DragStartPicture(CSolvaneView& view)
     view.BeginDeferredPendingUndo();
     RECT rect{};
     const RECT within = CSolvaneView::DragPictureRect(view.DragShownRect(0, 0));
-    QImage im = view.RenderSelectionImage(rect, 0.5, 0, false, &within);
-    if (getenv("DBG")) fprintf(stderr, "within %ld %ld %ld %ld rect %ld %ld %ld %ld zoom %d %f\n", (long)within.left, (long)within.top, (long)within.right, (long)within.bottom, (long)rect.left, (long)rect.top, (long)rect.right, (long)rect.bottom, view.GetDocument()->m_zoomLevel, view.GetDocument()->m_zoomFactor);
-    return im;
+    return view.RenderSelectionImage(rect, 0.5, 0, false, &within);
 }
 
 void BM_DragStart(benchmark::State& state)
