@@ -622,6 +622,42 @@ TEST_F(S55RoundTripTest, OutlineArcStartingOffItsCircleKeepsItsRadius)
     ExpectSameBytes(WriteToBytes(read), first);
 }
 
+// The same arc at the head of an open path: written from its end on the
+// circle, it reads back running the other way, and its part joins the next
+// one from the far side. The path runs from the start its outline's record
+// names, so a second save gives the same bytes, in either direction.
+TEST_F(S55RoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
+{
+    const LongPoint centre = P(10, 5);
+    const Fixed radius = FixedVectorLength(P(0, 0) - centre);
+    const LongPoint far = P(2560, 10);   // at no distance from the centre the radius gives
+    for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
+        SCOPED_TRACE(int(direction));
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        CEdgeList edges;
+        edges.push_back(std::make_unique<CArcEdge>(centre, LongPoint{radius, radius}, far, P(0, 0), direction, 0));
+        edges.push_back(std::make_unique<CEdge>(P(0, 0), P(0, 10)));
+        auto* shape = new CVQMetaPolyShape(std::move(edges));
+        shape->UpdateExtents();
+        shape->SetDatumCode(CVQShape::kDatumCenter);
+        doc.GetLayer(0)->m_shapes.Add(shape);
+        const Bytes first = WriteToBytes(doc);
+
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
+        ExpectSameShapes(*doc.GetLayer(0), *read.GetLayer(0));
+        const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(read.GetLayer(0)->m_shapes[0]);
+        ASSERT_NE(outline, nullptr);
+        ASSERT_EQ(outline->Edges().size(), 2u);
+        EXPECT_EQ(outline->Edges().front()->m_start, far);
+        EXPECT_EQ(outline->Edges().back()->m_end, P(0, 10));
+        ExpectSameBytes(WriteToBytes(read), first);
+    }
+}
+
 // The drawing's own paper survives: the file carries no paper size, and a
 // read keeps the printer's paper as it was rather than making it 0 x 0.
 TEST_F(S55RoundTripTest, FileWithoutPaperKeepsThePrintersPaper)

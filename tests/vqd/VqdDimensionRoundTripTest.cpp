@@ -405,6 +405,42 @@ TEST_F(VqdDimensionRoundTripTest, RecordLimitsRefuseTheSave)
     }
 }
 
+// An open outline whose first edge is an arc with its far end off its
+// circle: the arc's part is written from the end on the circle, so it reads
+// back running the other way and the next part joins it from the far side.
+// The path runs again from the start the outline's record names, and a
+// second save gives the same bytes, whichever way the arc turns.
+TEST_F(VqdDimensionRoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
+{
+    const LongPoint centre = P(10, 5);
+    const Fixed radius = FixedVectorLength(P(0, 0) - centre);
+    const LongPoint far = P(2560, 10);
+    for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
+        SCOPED_TRACE(int(direction));
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        CEdgeList edges;
+        edges.push_back(std::make_unique<CArcEdge>(centre, LongPoint{radius, radius}, far, P(0, 0), direction, 0));
+        edges.push_back(std::make_unique<CEdge>(P(0, 0), P(0, 10)));
+        auto* shape = new CVQMetaPolyShape(std::move(edges));
+        shape->UpdateExtents();
+        shape->SetDatumCode(CVQShape::kDatumCenter);
+        doc.GetLayer(0)->m_shapes.Add(shape);
+        const Bytes first = WriteToBytes(doc);
+
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
+        const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(read.GetLayer(0)->m_shapes[0]);
+        ASSERT_NE(outline, nullptr);
+        ASSERT_EQ(outline->Edges().size(), 2u);
+        EXPECT_EQ(outline->Edges().front()->m_start, far);
+        EXPECT_EQ(outline->Edges().back()->m_end, P(0, 10));
+        ExpectSameBytes(WriteToBytes(read), first);
+    }
+}
+
 // An empty text writes no record, and its links are left out.
 TEST_F(VqdDimensionRoundTripTest, EmptyTextWritesNothing)
 {

@@ -778,20 +778,7 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
             dropped.insert(outline);
             continue;
         }
-        std::vector<CVQShape*>& pending = it->second;
-        bool accepted = true;
-        while (accepted && !pending.empty()) {
-            accepted = false;
-            for (auto p = pending.begin(); p != pending.end();) {
-                if (outline->AddEdgesOf(**p)) {
-                    dropped.insert(*p);
-                    p = pending.erase(p);
-                    accepted = true;
-                } else {
-                    ++p;
-                }
-            }
-        }
+        outline->JoinParts(it->second, [&](CVQShape* part) { dropped.insert(part); });
         // An outline that took no edge would draw nothing and write nothing.
         if (outline->Edges().empty())
             dropped.insert(outline);

@@ -492,23 +492,9 @@ void VqdParser::JoinOutlines()
             m_dropped.insert(entry.outline);
             continue;
         }
-        // Each pass joins the parts that continue the path at one of its
-        // ends; a part that never does stays an object of its own.
-        std::vector<CVQShape*>& parts = list->second;
-        bool joined = true;
-        while (joined && !parts.empty()) {
-            joined = false;
-            std::vector<CVQShape*> left;
-            for (CVQShape* part : parts) {
-                if (entry.outline->AddEdgesOf(*part)) {
-                    m_dropped.insert(part);
-                    joined = true;
-                } else {
-                    left.push_back(part);
-                }
-            }
-            parts = std::move(left);
-        }
+        // A part that never continues the path stays an object of its own.
+        entry.outline->JoinParts(list->second, [&](CVQShape* part) { m_dropped.insert(part); });
+        entry.outline->RunFrom(entry.start);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.
         if (entry.flags & VqdHeadFlag::kDatumCentre)
