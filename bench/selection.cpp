@@ -1,9 +1,10 @@
 // What a user waits for when working on all of a large drawing: Select All,
 // the start of a drag of the selection (the undo snapshot it opens, taken
 // only once the drag moves something, and the picture of the objects it
-// moves, drawn for the part of the drawing in view), Select None, a marquee round everything,
-// deleting the selection, recording an edit and stepping back over it, at
-// 100,000 objects and (with SOLVANE_BENCH_MILLION=1) 1,000,000.
+// moves, drawn for the part of the drawing in view), Select None, a marquee
+// round everything, deleting the selection, recording an edit and stepping
+// back over it, at 100,000 objects and (with SOLVANE_BENCH_MILLION=1)
+// 1,000,000.
 //
 // Each figure is read against a plain baseline run first in the same
 // process: a walk that reads every object's extents and gathers its pointer
@@ -324,6 +325,43 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
     Report(state, objects, seconds, "painter");
 }
 
+// The same on the scattered drawing of LargeDrawing.h, whose density is that
+// of a busy plan at any size: the part in view holds as many objects at a
+// million as at 100,000, so the drag picture costs the same, and what grows
+// with the drawing is Select All's own walk.
+void BM_SelectAllAndDragStartScattered(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    static std::map<int, Scene> scenes;
+    auto it = scenes.find(objects);
+    if (it == scenes.end()) {
+        Scene scene;
+        scene.doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, LargeDrawingLayout::kScattered});
+        scene.view = MakeLargeDrawingView(*scene.doc);
+        it = scenes.emplace(objects, std::move(scene)).first;
+    }
+    CSolvaneView& view = *it->second.view;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.DeselectAll();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.OnSelectAll();
+        const QImage image = DragStartPicture(view);
+        benchmark::DoNotOptimize(image.constBits());
+        seconds += Seconds(start);
+        state.PauseTiming();
+        view.DiscardPendingUndo(false);
+        state.ResumeTiming();
+    }
+    view.DeselectAll();
+    // Views before their documents, and this drawing gone before the next size's.
+    it->second.view.reset();
+    scenes.clear();
+    Report(state, objects, seconds, "walk");
+}
+
 void BM_DeleteAll(benchmark::State& state)
 {
     const int objects = int(state.range(0));
@@ -415,6 +453,7 @@ void Register(int objects)
     add("BM_MarqueeAll", BM_MarqueeAll, million ? 3 : 10);
     add("BM_DragStart", BM_DragStart, million ? 3 : 5);
     add("BM_SelectAllAndDragStart", BM_SelectAllAndDragStart, million ? 3 : 5);
+    add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_RecordUndoLevel", BM_RecordUndoLevel, million ? 3 : 5);
     add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);

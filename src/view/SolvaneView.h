@@ -560,7 +560,8 @@ public:
     // drawing area once a drag has moved them by the shift in pixels.
     RECT DragShownRect(std::int64_t shiftX, std::int64_t shiftY);
     // The part of the selection a drag picture is drawn for: what shows,
-    // with half its size round it, so that small movements need no new one.
+    // with a quarter of its size round it, so that small movements need no
+    // new one.
     static RECT DragPictureRect(const RECT& shown);
     // The library item made of the selection: none in this build.
     bool CreateSelectionLibraryItem() { return false; }

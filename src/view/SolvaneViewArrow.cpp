@@ -552,9 +552,9 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     const LongPoint snapOffset = Difference(s0, p0);
 
     // The picture of what the drawing area can show while the objects stay
-    // within a quarter of its size of where the picture was drawn for; a drag that
-    // takes them farther draws it again about the new place. Its cost
-    // follows the area, not the selection.
+    // within a quarter of its size of where the picture was drawn for; a
+    // drag that takes them farther draws it again about the new place. Its
+    // cost follows the area, not the selection.
     RECT imageRect{};
     RECT imageWithin{};   // the page pixels the picture stands for, at no movement
     QImage image;
