@@ -554,8 +554,20 @@ public:
     // without grid) in the direction, recorded as Move.
     void NudgeSelection(int dx, int dy);
     // The selected objects (with onlyLast the newest alone) drawn into a
-    // picture at an opacity; rect gets its place in page pixels.
-    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast = false);
+    // picture at an opacity; rect gets its place in page pixels. With
+    // within, the picture is only the part of the whole one inside that
+    // rectangle of page pixels (the same pixels there), and only the objects
+    // that reach into it are drawn, so that its cost follows what is shown
+    // rather than the size of the selection.
+    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast = false,
+                                const RECT* within = nullptr);
+    // The page pixels of objects (where they are now) that show in the
+    // drawing area once a drag has moved them by the shift in pixels.
+    RECT DragShownRect(std::int64_t shiftX, std::int64_t shiftY);
+    // The part of the selection a drag picture is drawn for: what shows,
+    // with a quarter of its size round it, so that small movements need no
+    // new one.
+    static RECT DragPictureRect(const RECT& shown);
     // The library item made of the selection: none in this build.
     bool CreateSelectionLibraryItem() { return false; }
     // A press of the datum tool: the first selected object's datum at the
@@ -752,10 +764,22 @@ public:
     // The snapshot of an operation that may be cancelled or change nothing:
     // taken before it, filed under a name when it changed something, else
     // thrown away (restoring the drawing from it on request).
+    // A pending snapshot already opened lazily is taken at once.
     void BeginPendingUndo();
+    // Opens the pending snapshot of an operation that changes nothing until
+    // it is done (a drag, which only draws feedback while it runs): the
+    // snapshot is taken by TakeDeferredPendingSnapshot just before the first
+    // change, so that a drag of a large selection starts at once and a drag
+    // that is cancelled never copies the drawing. Committing one that was
+    // never taken records the present state, which is still the state the
+    // operation began from; discarding it has nothing to restore.
+    void BeginDeferredPendingUndo();
+    void TakeDeferredPendingSnapshot();
     void CommitPendingUndo(int actionStringId);
     void DiscardPendingUndo(bool restore);
-    bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr; }
+    bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr || m_pendingDeferred; }
+    // Whether the pending snapshot has been taken (a deferred one may not be yet).
+    bool HasPendingSnapshot() const { return m_pPendingSnapshot != nullptr; }
     int GetUndoCount() const { return int(m_undoItems.size()); }
     int GetUndoPosition() const { return m_undoPosition; }
     const CUndoItem& GetUndoItem(int index) const { return *m_undoItems[size_t(index)]; }
@@ -1188,6 +1212,8 @@ private:
     std::vector<std::unique_ptr<CUndoItem>> m_undoItems;
     int m_undoPosition = 0;
     std::unique_ptr<CMemFile> m_pPendingSnapshot;
+    // A pending snapshot opened but not taken yet (BeginDeferredPendingUndo).
+    bool m_pendingDeferred = false;
 
     friend class CViewTrackSource;
 };
