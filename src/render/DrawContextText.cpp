@@ -162,21 +162,6 @@ void CDrawContext::DrawDimText(const CString& value, const CString& tolerance1, 
 
 // --- styled text -----------------------------------------------------------------------
 
-namespace {
-
-// The distance from one baseline to the next for the line spacing.
-int lineGap(int descentAbove, int ascentBelow, int spacing)
-{
-    const int gap = descentAbove + ascentBelow;
-    switch (spacing) {
-    case 1: return gap * 3 / 2;
-    case 2: return gap * 2;
-    default: return gap;
-    }
-}
-
-} // namespace
-
 int CDrawContext::MeasureTextLine(const CStyledText* text, int start, int& ascent, int& descent, int& width,
                                   bool noWrap, int wrapWidth)
 {
@@ -201,7 +186,7 @@ void CDrawContext::MeasureStyledText(const CStyledText* text, const TextParams& 
     for (int pos = text->FirstCharIndex(); pos != -1;) {
         int ascent, descent, width;
         const int next = MeasureTextLine(text, pos, ascent, descent, width, noWrap, wrapWidth);
-        baseline = first ? ascent : baseline + lineGap(previousDescent, ascent, params.m_lineSpacing);
+        baseline = first ? ascent : baseline + StyledLineGap(previousDescent, ascent, params.m_lineSpacing);
         first = false;
         out.right = std::max<LONG>(out.right, width);
         previousDescent = descent;

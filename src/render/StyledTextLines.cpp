@@ -31,8 +31,9 @@ int charLength(const CString& run, size_t i)
     return 1;
 }
 
-// The distance from one baseline to the next for the line spacing.
-int lineGap(int descentAbove, int ascentBelow, int spacing)
+} // namespace
+
+int StyledLineGap(int descentAbove, int ascentBelow, int spacing)
 {
     const int gap = descentAbove + ascentBelow;
     switch (spacing) {
@@ -41,8 +42,6 @@ int lineGap(int descentAbove, int ascentBelow, int spacing)
     default: return gap;
     }
 }
-
-} // namespace
 
 int MeasureStyledTextLine(CDrawContext& dc, const CStyledText* text, int start, int& ascent, int& descent,
                           int& width, bool noWrap, int wrapWidth, int* readEnd)
@@ -165,7 +164,7 @@ void DrawStyledTextLines(CDrawContext& dc, int opacity, const CStyledText* text,
             const int next = line.next;
             const int ascent = line.ascent;
             const int descent = line.descent;
-            baseline = first ? ascent : baseline + lineGap(previousDescent, ascent, params.m_lineSpacing);
+            baseline = first ? ascent : baseline + StyledLineGap(previousDescent, ascent, params.m_lineSpacing);
             first = false;
             previousDescent = descent;
             // Lines laid out for another text are not trusted with its

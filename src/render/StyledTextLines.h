@@ -30,6 +30,10 @@ struct StyledTextLine {
     friend bool operator==(const StyledTextLine&, const StyledTextLine&) = default;
 };
 
+// The distance from one baseline to the next for the line spacing (0
+// single, 1 one and a half, 2 double).
+int StyledLineGap(int descentAbove, int ascentBelow, int spacing);
+
 // Measures the line of a styled text that starts at start in the context's
 // fonts, unwrapped (noWrap) or wrapped at word boundaries to wrapWidth;
 // returns where the next line starts, or -1 at the end of the text.

@@ -31,15 +31,6 @@ constexpr int kRedoPrefix = 502;
 // The grow step of the editor's snapshots.
 constexpr UINT kSnapshotGrow = 1024;
 
-int Spaced(int gap, int spacing)
-{
-    switch (spacing) {
-    case 1: return gap * 3 / 2;
-    case 2: return gap * 2;
-    default: return gap;
-    }
-}
-
 RECT Grown(RECT r, int by)
 {
     return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
@@ -178,7 +169,7 @@ void CInplaceEdit::PlaceLines(std::vector<Line>& lines) const
     int baseline = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         Line& line = lines[i];
-        baseline = i == 0 ? line.ascent : baseline + Spaced(lines[i - 1].descent + line.ascent, m_lineSpacing);
+        baseline = i == 0 ? line.ascent : baseline + StyledLineGap(lines[i - 1].descent, line.ascent, m_lineSpacing);
         line.baseline = baseline;
         line.top = baseline - line.ascent;
     }
@@ -448,7 +439,7 @@ void CInplaceEdit::GetCaretPos(POINT& top, int& height)
     const bool afterBreak = m_caret == m_text.GetLength() && m_caret > 0 && m_text.Chars().back() == '\n'
                             && line.next == -1 && LineLimit(line) < m_caret;
     if (afterBreak) {
-        const int baseline = line.baseline + Spaced(line.descent + line.ascent, m_lineSpacing);
+        const int baseline = line.baseline + StyledLineGap(line.descent, line.ascent, m_lineSpacing);
         int x = 0;
         if (m_justification == TextParams::kJustifyCenter)
             x = width / 2;
