@@ -62,6 +62,7 @@ class CDC;
 class CFillWnd;
 class CEdge;
 class CLayer;
+class CPendingUndoScope;
 class CLineStyleWnd;
 class CTransparencyBar;
 class CLinkVertexList;
@@ -550,6 +551,10 @@ public:
     // false when one of them is locked.
     bool PropagateShapeLinks(CVQShape* shape);
     bool PropagateSelectionLinks(bool wholeSelection);
+    // Ends an Extend of lines in the pending step: the linked objects
+    // follow and the pages grow; false, the step discarded with its
+    // message, when a tied object is locked or the drawing cannot grow.
+    bool CommitExtend(CPendingUndoScope& pending);
     // The arrow keys: the selection one grid step (one pixel with Ctrl or
     // without grid) in the direction, recorded as Move.
     void NudgeSelection(int dx, int dy);
