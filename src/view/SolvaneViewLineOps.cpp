@@ -12,6 +12,7 @@
 #include "ids/EditToolIds.h"
 #include "ids/StringIds.h"
 #include "model/Edge.h"
+#include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQArcShape.h"
 #include "model/VQLineShape.h"
@@ -316,12 +317,30 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
     CPendingUndoScope pending(*this);
     PruneSelection(1);
     const std::vector<CVQShape*> selection = m_selection.Items();
+
+    // The ties among the objects that travel (groups' members included),
+    // without the groups left with a single partner: copies and objects
+    // changing layers take them along, under keys of their own there.
+    CLinkVertexList travelling;
+    if (copy || target != active) {
+        std::vector<CVQShape*> reachable;
+        for (CVQShape* shape : selection)
+            shape->CollectShapes(reachable);
+        const std::unordered_set<const CVQShape*> members(reachable.begin(), reachable.end());
+        for (const CLinkVertex* link : active->m_links) {
+            if (link->Shape() && members.contains(link->Shape()))
+                travelling.AddTail(new CLinkVertex(*link));
+        }
+        travelling.RemoveOrphans();
+    }
+
+    bool tiedToLocked = false;
     if (copy) {
-        // The copies move; the originals stay where they were. The copies'
-        // ties to other objects are not carried over.
+        // The copies move; the originals stay where they were.
         std::vector<CVQShape*> copies;
         for (CVQShape* shape : selection) {
             CVQShape* twin = shape->CreateCopy().release();
+            twin->ReplaceInLinks(travelling, shape);
             twin->MoveBy(offset);
             twin->UpdateExtents();
             target->m_shapes.InsertAt(0, twin);
@@ -338,7 +357,8 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
         for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
             CVQShape* shape = *it;
             InvalidateShape(shape, true);
-            shape->RemoveLinks(active->m_links);
+            if (shape->RemoveLinks(active->m_links))
+                tiedToLocked = true;
             shape->MoveBy(offset);
             target->m_shapes.InsertAt(0, shape);
         }
@@ -356,6 +376,11 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
         AfxMessageBox(kMsgCannotMoveOutside, MB_OK);
         return;
     }
+    if (!travelling.IsEmpty())
+        target->m_links.TakeRenumbered(travelling, target->m_lastLinkKey);
+    // The objects left their ties to a locked object behind; the move stays.
+    if (tiedToLocked)
+        AfxMessageBox(kMsgTiedToLocked, MB_OK);
     pending.Commit(kUndoMove);
     Invalidate();
 }

@@ -10,6 +10,7 @@
 #include "ids/StringIds.h"
 #include "model/VQArcShape.h"
 #include "platform/ModalDialog.h"
+#include "model/LinkVertex.h"
 #include "platform/Resources.h"
 #include "tools/AlignmentOptionsDlg.h"
 #include "tools/AlignmentOptionsWnd.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -382,6 +384,108 @@ TEST_F(LineOpCommands, MoveObjectMovesByTheDialogsOffsetAsOneStepEach)
     m_view->UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
+
+// Two lines tied at a shared end, and a third tied to the first by a
+// second group: the ties each way of moving takes along or leaves behind.
+struct MoveTieCase {
+    const char* name;
+    bool copy;
+    bool otherLayer;
+    bool lockOutsider;
+};
+
+void PrintTo(const MoveTieCase& c, std::ostream* os) { *os << c.name; }
+
+class MoveObjectTies : public LineOpCommands, public ::testing::WithParamInterface<MoveTieCase> {};
+
+TEST_P(MoveObjectTies, CopiesAndLayerChangesTakeTheTiesAmongTheMovedObjects)
+{
+    const MoveTieCase& c = GetParam();
+    {
+        CVQShape* a = AddLine(100, 100, 200, 100);
+        CVQShape* b = AddLine(200, 100, 200, 200);
+        CVQShape* outsider = AddLine(100, 100, 100, 300);
+        outsider->m_locked = c.lockOutsider ? 1 : 0;
+        CLayer* home = Layer();
+        home->m_links.AddTail(new CLinkVertex(1, a, 1));
+        home->m_links.AddTail(new CLinkVertex(1, b, 0));
+        home->m_links.AddTail(new CLinkVertex(2, a, 0));
+        home->m_links.AddTail(new CLinkVertex(2, outsider, 0));
+        home->m_lastLinkKey = 2;
+        CLayer* there = home;
+        int thereIndex = 0;
+        if (c.otherLayer) {
+            there = m_doc.AddLayer("There");
+            thereIndex = m_doc.GetLayerCount() - 1;
+            m_doc.SetActiveLayer(0);
+        }
+        ASSERT_EQ(m_doc.GetActiveLayer(), home);
+        Select({a, b});
+        const QByteArray before = DocBytes();
+        Answer([&](QDialog& dialog) {
+            auto* move = dynamic_cast<CMoveObjectDlg*>(&dialog);
+            move->ModeButton(1)->click();
+            move->XEdit()->setText(QStringLiteral("1"));
+            move->CopyBox()->setChecked(c.copy);
+            move->ChooseLayer(thereIndex);
+            dialog.accept();
+            return dialog.result();
+        });
+        Run(kCmdMove);
+        EXPECT_EQ(LastUndoId(), kUndoMove);
+
+        // The ties of the moved objects on the layer they reach: one group
+        // of two, naming the objects now there, under a key of its own.
+        std::vector<const CVQShape*> moved;
+        if (c.copy) {
+            for (CVQShape* shape : there->m_shapes.Objects())
+                if (shape != a && shape != b && shape != outsider)
+                    moved.push_back(shape);
+        } else {
+            moved = {a, b};
+        }
+        ASSERT_EQ(moved.size(), 2u);
+        std::vector<const CLinkVertex*> theirs;
+        for (const CLinkVertex* link : there->m_links) {
+            if (std::find(moved.begin(), moved.end(), link->Shape()) != moved.end())
+                theirs.push_back(link);
+        }
+        // Only the tie between the two travelled: not the one to the object
+        // left behind.
+        ASSERT_EQ(theirs.size(), 2u);
+        EXPECT_EQ(theirs[0]->m_key, theirs[1]->m_key);
+        EXPECT_NE(theirs[0]->Shape(), theirs[1]->Shape());
+        if (there == home) {
+            EXPECT_GT(theirs[0]->m_key, 2);
+        }
+
+        if (c.copy) {
+            // The originals keep both their groups.
+            EXPECT_EQ(home->m_links.GetCount(), there == home ? 6u : 4u);
+            EXPECT_TRUE(m_boxes.empty());
+        } else {
+            // Nothing of the moved objects stays tied on the old layer.
+            for (const CLinkVertex* link : home->m_links) {
+                EXPECT_TRUE(link->Shape() != a && link->Shape() != b);
+            }
+            EXPECT_EQ(m_boxes.size(), c.lockOutsider ? 1u : 0u);
+            if (!m_boxes.empty()) {
+                EXPECT_EQ(m_boxes[0], LoadQString(kMsgTiedToLocked));
+            }
+        }
+        m_view->UndoAction();
+        EXPECT_EQ(DocBytes(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MoveObjectTies,
+                         ::testing::Values(MoveTieCase{"copy on the same layer", true, false, false},
+                                           MoveTieCase{"copy onto another layer", true, true, false},
+                                           MoveTieCase{"move onto another layer", false, true, false},
+                                           MoveTieCase{"move tied to a locked object", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.copy ? "Copy" : "Move") +
+                                                       (info.param.otherLayer ? "OtherLayer" : "SameLayer") +
+                                                       (info.param.lockOutsider ? "Locked" : ""); });
 
 TEST_F(LineOpCommands, ContractAndExpandScaleOnOkAndCancelChangesNothing)
 {
