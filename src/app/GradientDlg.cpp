@@ -439,7 +439,12 @@ CGradientDlg::CGradientDlg(CSolvaneDoc* doc, CGradientPack* target, bool existin
     // Preview or Apply to selected, whichever fits, in the one place.
     const QPoint place = Units(8, 242, 41, 12).topLeft();
     m_pApply = new QPushButton(QStringLiteral("Apply to selected"), this);
-    m_pApply->setGeometry(QRect(place, Units(8, 213, 68, 14).size()));
+    // Never narrower than its text in the dialog's font, which may run wider
+    // than the font the layout was made for; the rotation field stays clear.
+    QSize applySize = Units(8, 213, 68, 14).size();
+    applySize.setWidth(std::min(std::max(applySize.width(), m_pApply->sizeHint().width()),
+                                Units(123, 242, 44, 14).left() - place.x() - 4));
+    m_pApply->setGeometry(QRect(place, applySize));
     m_pApply->setVisible(!existing);
     connect(m_pApply, &QPushButton::clicked, this, &CGradientDlg::OnApplyToSelected);
     m_pPreviewBox = new QCheckBox(QStringLiteral("Preview"), this);
