@@ -2,7 +2,12 @@
 
 #include "platform/CodePage.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <atomic>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,4 +49,24 @@ void SetInterfaceLanguage(UiLanguage language)
 {
     g_language.store(int(language));
     CodePage::SetSystem(language == UiLanguage::Japanese ? CodePage::Japanese : CodePage::Western);
+}
+
+bool InstallQtTranslations(UiLanguage language)
+{
+    // One translator for the process; it is replaced when the language
+    // changes (tests switch it).
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (language != UiLanguage::Japanese)
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
 }
