@@ -131,6 +131,32 @@ void CVQMetaPolyShape::ReversePath()
         edge->Reverse();
 }
 
+void CVQMetaPolyShape::JoinParts(std::vector<CVQShape*>& parts, const std::function<void(CVQShape*)>& joined)
+{
+    bool any = true;
+    while (any && !parts.empty()) {
+        any = false;
+        std::vector<CVQShape*> left;
+        for (CVQShape* part : parts) {
+            if (AddEdgesOf(*part)) {
+                joined(part);
+                any = true;
+            } else {
+                left.push_back(part);
+            }
+        }
+        parts = std::move(left);
+    }
+}
+
+void CVQMetaPolyShape::RunFrom(const LongPoint& start)
+{
+    if (m_edges.empty() || IsClosed())
+        return;
+    if (m_edges.front()->m_start != start && m_edges.back()->m_end == start)
+        ReversePath();
+}
+
 bool CVQMetaPolyShape::IsClosed() const
 {
     return m_edges.size() >= 2 && IsNearPoint(m_edges.front()->m_start, m_edges.back()->m_end);

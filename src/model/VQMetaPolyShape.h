@@ -14,6 +14,9 @@
 #include "model/Edge.h"
 #include "model/VQFillShape.h"
 
+#include <functional>
+#include <vector>
+
 // The tracking record of a compound outline: the rectangle its extents are
 // dragged to.
 class CMetaTrackContext : public CTrackContext {
@@ -108,6 +111,18 @@ public:
     bool AddEdgesOf(const CVQShape& shape);
     // The edges in the opposite order, each reversed.
     void ReversePath();
+    // Joins the parts that continue the path, in passes over them in their
+    // order until a pass joins none (a part may continue only a path that
+    // a later part has grown). The parts joined leave the list, each handed
+    // to `joined`; a part that never continues the path stays.
+    void JoinParts(std::vector<CVQShape*>& parts, const std::function<void(CVQShape*)>& joined);
+    // Parts join as their records come, each turned to continue the path,
+    // so an open path can come out running from its far end (a part can be
+    // written from its other end, as an arc whose end lay off its circle
+    // is). A file that names where the path starts has it run from there
+    // again: an open path that ends at `start` and does not begin there is
+    // reversed.
+    void RunFrom(const LongPoint& start);
 
     const CEdgeList& Edges() const { return m_edges; }
 

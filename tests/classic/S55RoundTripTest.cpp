@@ -3,6 +3,7 @@
 // writing what was read gives the same bytes again.
 
 #include "S55TestFile.h"
+#include "support/OffCircleOutline.h"
 
 #include "app/DrawingReaders.h"
 
@@ -620,6 +621,28 @@ TEST_F(S55RoundTripTest, OutlineArcStartingOffItsCircleKeepsItsRadius)
     EXPECT_EQ(arc->m_start, P(10, 10));
     EXPECT_EQ(arc->m_end, P(0, 0));
     ExpectSameBytes(WriteToBytes(read), first);
+}
+
+// An open outline headed by an arc whose far end lies off its circle runs
+// from that end again after a read, and a second save gives the same bytes,
+// whichever way the arc turns.
+TEST_F(S55RoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
+{
+    for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
+        SCOPED_TRACE(int(direction));
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction));
+        const Bytes first = WriteToBytes(doc);
+
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
+        ExpectSameShapes(*doc.GetLayer(0), *read.GetLayer(0));
+        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0]);
+        ExpectSameBytes(WriteToBytes(read), first);
+    }
 }
 
 // The drawing's own paper survives: the file carries no paper size, and a

@@ -5,6 +5,7 @@
 // 16-bit lengths and counts refuse the save instead of writing it short.
 
 #include "VqdTestFile.h"
+#include "support/OffCircleOutline.h"
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
@@ -402,6 +403,27 @@ TEST_F(VqdDimensionRoundTripTest, RecordLimitsRefuseTheSave)
         EXPECT_EQ(written, n == 65535);
         if (!written)
             EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);
+    }
+}
+
+// An open outline headed by an arc whose far end lies off its circle runs
+// from that end again after a read, and a second save gives the same bytes,
+// whichever way the arc turns.
+TEST_F(VqdDimensionRoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
+{
+    for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
+        SCOPED_TRACE(int(direction));
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction));
+        const Bytes first = WriteToBytes(doc);
+
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
+        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0]);
+        ExpectSameBytes(WriteToBytes(read), first);
     }
 }
 

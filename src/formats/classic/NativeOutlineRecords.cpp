@@ -186,6 +186,7 @@ std::unique_ptr<CVQShape> ReadCompoundOutline(NativeRecordReader& reader)
     // The parts name the outline; its list of them is not needed to find
     // them.
     auto outline = std::make_unique<CVQMetaPolyShape>();
-    reader.Layer().outlines.push_back({outline.get(), reader.Head().id, reader.Head().flags});
+    reader.Layer().outlines.push_back(
+        {outline.get(), reader.Head().id, reader.Head().flags, reader.Record().GetPoint(48)});
     return outline;
 }

@@ -132,6 +132,7 @@ struct NativeLayerState {
         CVQMetaPolyShape* outline = nullptr;
         std::uint32_t id = 0;
         std::uint16_t flags = 0;   // its head's
+        LongPoint start;           // where its path starts, as written
     };
     std::vector<Outline> outlines;
     std::unordered_map<std::uint32_t, std::vector<CVQShape*>> parts;

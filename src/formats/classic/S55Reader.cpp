@@ -17,6 +17,7 @@
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicLabelLayout.h"
 #include "formats/classic/ClassicLinks.h"
+#include "formats/classic/ClassicPlacement.h"
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicReports.h"
@@ -38,13 +39,12 @@
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/View.h"
+#include "platform/WholeFile.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -110,7 +110,6 @@ private:
     void ReadLabelBlock(std::size_t& pos, std::size_t end, CVQShape* object);
     void Finish(CVQShape& object, const NativeShapeHead& head, const RecordImage& record, bool penStyleInHead);
     void AssembleLayer(CLayer& layer);
-    static bool IsOutlinePart(const CVQShape& object);
     // Gives the compound outlines their parts' edges; the parts joined and
     // the outlines without parts are dropped.
     void JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped);
@@ -319,7 +318,7 @@ void S55Parser::ReadRecord(std::size_t& pos, std::size_t end)
     // outline; only the kinds an outline's edges make can be parts, and a
     // closed one stays an object of its own.
     const bool part = row->outlinePartInHead && (head.flags & NativeHeadFlag::kCompoundPart);
-    if (head.enclosingId != 0 && part && IsOutlinePart(*object))
+    if (head.enclosingId != 0 && part && IsOutlinePartClass(*object))
         m_state.parts[head.enclosingId].push_back(object.get());
     // A member of a group comes before its group; it joins it at the
     // layer's end.
@@ -425,33 +424,8 @@ void S55Parser::Finish(CVQShape& object, const NativeShapeHead& head, const Reco
     object.m_locked = (head.flags & NativeHeadFlag::kLocked) ? 1 : 0;
     object.m_rotation = NormalizeFixedAngle(head.rotation);
     object.UpdateExtents();
-    // The datum comes back as it was written: the centre, a point of its
-    // own, or the shape point it stood on.
-    if (head.flags & NativeHeadFlag::kDatumCentre) {
-        object.SetDatumCode(CVQShape::kDatumCenter);
-    } else if (head.flags & NativeHeadFlag::kDatumCustom) {
-        object.SetDatumPoint(head.datum);
-    } else {
-        int index = -1;
-        const int n = std::min(object.GetNumShapePoints(), 0x7FFF);
-        for (int i = 0; i < n && index < 0; ++i) {
-            if (object.GetShapePoint(i) == head.datum)
-                index = i;
-        }
-        if (index >= 0)
-            object.SetDatumCode(std::int16_t(index));
-        else
-            object.SetDatumPoint(head.datum);
-    }
-}
-
-bool S55Parser::IsOutlinePart(const CVQShape& object)
-{
-    // The classes themselves: a parallel line is a line, but no edge.
-    const CRuntimeClass* cls = object.GetRuntimeClass();
-    return !object.IsClosed()
-           && (cls == RUNTIME_CLASS(CVQLineShape) || cls == RUNTIME_CLASS(CVQArcShape)
-               || cls == RUNTIME_CLASS(CVQBezierShape));
+    RestoreWrittenDatum(object, (head.flags & NativeHeadFlag::kDatumCentre) != 0, (head.flags & NativeHeadFlag::kDatumCustom) != 0,
+                        head.datum);
 }
 
 void S55Parser::JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped)
@@ -463,23 +437,9 @@ void S55Parser::JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped)
             dropped[entry.outline] = true;
             continue;
         }
-        // Each pass joins the parts that continue the path at one of its
-        // ends; a part that never does stays an object of its own.
-        std::vector<CVQShape*>& parts = list->second;
-        bool joined = true;
-        while (joined && !parts.empty()) {
-            joined = false;
-            std::vector<CVQShape*> left;
-            for (CVQShape* part : parts) {
-                if (entry.outline->AddEdgesOf(*part)) {
-                    dropped[part] = true;
-                    joined = true;
-                } else {
-                    left.push_back(part);
-                }
-            }
-            parts = std::move(left);
-        }
+        // A part that never continues the path stays an object of its own.
+        entry.outline->JoinParts(list->second, [&](CVQShape* part) { dropped[part] = true; });
+        entry.outline->RunFrom(entry.start);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.
         if (entry.flags & NativeHeadFlag::kDatumCentre)
@@ -754,25 +714,8 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 
 bool ReadS55File(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    // Offsets in the file are 32-bit: a larger file is none this format
-    // made.
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadS55(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
-                   removeLinks, problem);
+    return ReadS55(doc, FileBytes(bytes), removeLinks, problem);
 }

@@ -54,10 +54,9 @@
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
 #include "platform/File.h"
+#include "platform/WholeFile.h"
 #include "reports/VQReport.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -778,20 +777,7 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
             dropped.insert(outline);
             continue;
         }
-        std::vector<CVQShape*>& pending = it->second;
-        bool accepted = true;
-        while (accepted && !pending.empty()) {
-            accepted = false;
-            for (auto p = pending.begin(); p != pending.end();) {
-                if (outline->AddEdgesOf(**p)) {
-                    dropped.insert(*p);
-                    p = pending.erase(p);
-                    accepted = true;
-                } else {
-                    ++p;
-                }
-            }
-        }
+        outline->JoinParts(it->second, [&](CVQShape* part) { dropped.insert(part); });
         // An outline that took no edge would draw nothing and write nothing.
         if (outline->Edges().empty())
             dropped.insert(outline);
@@ -1258,23 +1244,8 @@ bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& proble
 
 bool ReadVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadVQ60(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())),
-                    problem);
+    return ReadVQ60(doc, FileBytes(bytes), problem);
 }

@@ -32,10 +32,9 @@
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/GlobalMemory.h"
+#include "platform/WholeFile.h"
 #include "render/PackedDIB.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -779,23 +778,8 @@ bool ReadOSV(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& problem
 
 bool ReadOSVFile(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadOSV(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
-                   problem);
+    return ReadOSV(doc, FileBytes(bytes), problem);
 }

@@ -18,6 +18,7 @@
 #include "formats/classic/ClassicDimensionRecords.h"
 #include "formats/classic/ClassicLabelLayout.h"
 #include "formats/classic/ClassicLinks.h"
+#include "formats/classic/ClassicPlacement.h"
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReports.h"
 #include "formats/classic/ClassicResources.h"
@@ -41,11 +42,10 @@
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/View.h"
+#include "platform/WholeFile.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -114,7 +114,6 @@ private:
     void SkipBlock(std::size_t& pos, std::size_t end);
     void Finish(CVQShape& object, const VqdShapeHead& head, const RecordImage& record, bool penStyleInHead);
     static void Place(CVQShape& object, const VqdShapeHead& head);
-    static bool IsOutlinePart(const CVQShape& object);
     // Gives the compound outlines their parts' edges; the parts joined and
     // the outlines without parts are dropped.
     void JoinOutlines();
@@ -360,7 +359,7 @@ void VqdParser::ReadRecord(std::size_t& pos, std::size_t end)
     // closed one stays an object of its own.
     VqdShapeHead kept = head;
     const bool part = row->outlinePartInHead && (head.flags & VqdHeadFlag::kCompoundPart);
-    if (head.enclosingId != 0 && part && IsOutlinePart(*object))
+    if (head.enclosingId != 0 && part && IsOutlinePartClass(*object))
         m_state.parts[head.enclosingId].push_back(object.get());
     else if (part)
         kept.enclosingId = 0;
@@ -454,33 +453,8 @@ void VqdParser::Finish(CVQShape& object, const VqdShapeHead& head, const RecordI
 void VqdParser::Place(CVQShape& object, const VqdShapeHead& head)
 {
     object.UpdateExtents();
-    // The datum comes back as it was written: the centre, a point of its
-    // own, or the shape point it stood on.
-    if (head.flags & VqdHeadFlag::kDatumCentre) {
-        object.SetDatumCode(CVQShape::kDatumCenter);
-    } else if (head.flags & VqdHeadFlag::kDatumCustom) {
-        object.SetDatumPoint(head.datum);
-    } else {
-        int index = -1;
-        const int n = std::min(object.GetNumShapePoints(), 0x7FFF);
-        for (int i = 0; i < n && index < 0; ++i) {
-            if (object.GetShapePoint(i) == head.datum)
-                index = i;
-        }
-        if (index >= 0)
-            object.SetDatumCode(std::int16_t(index));
-        else
-            object.SetDatumPoint(head.datum);
-    }
-}
-
-bool VqdParser::IsOutlinePart(const CVQShape& object)
-{
-    // The classes themselves: a parallel line is a line, but no edge.
-    const CRuntimeClass* cls = object.GetRuntimeClass();
-    return !object.IsClosed()
-           && (cls == RUNTIME_CLASS(CVQLineShape) || cls == RUNTIME_CLASS(CVQArcShape)
-               || cls == RUNTIME_CLASS(CVQBezierShape));
+    RestoreWrittenDatum(object, (head.flags & VqdHeadFlag::kDatumCentre) != 0, (head.flags & VqdHeadFlag::kDatumCustom) != 0,
+                        head.datum);
 }
 
 void VqdParser::JoinOutlines()
@@ -492,23 +466,9 @@ void VqdParser::JoinOutlines()
             m_dropped.insert(entry.outline);
             continue;
         }
-        // Each pass joins the parts that continue the path at one of its
-        // ends; a part that never does stays an object of its own.
-        std::vector<CVQShape*>& parts = list->second;
-        bool joined = true;
-        while (joined && !parts.empty()) {
-            joined = false;
-            std::vector<CVQShape*> left;
-            for (CVQShape* part : parts) {
-                if (entry.outline->AddEdgesOf(*part)) {
-                    m_dropped.insert(part);
-                    joined = true;
-                } else {
-                    left.push_back(part);
-                }
-            }
-            parts = std::move(left);
-        }
+        // A part that never continues the path stays an object of its own.
+        entry.outline->JoinParts(list->second, [&](CVQShape* part) { m_dropped.insert(part); });
+        entry.outline->RunFrom(entry.start);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.
         if (entry.flags & VqdHeadFlag::kDatumCentre)
@@ -822,23 +782,8 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 
 bool ReadVQDFile(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(path);
-        problem = FileProblem(!info.exists() ? FileProblem::Cause::NotFound
-                              : !info.isReadable() ? FileProblem::Cause::AccessDenied
-                                                   : FileProblem::Cause::Unknown);
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, problem))
         return false;
-    }
-    if (file.size() > qint64(0xFFFFFFFFu)) {
-        problem = FileProblem(FileProblem::Cause::NotADrawing);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        problem = FileProblem();
-        return false;
-    }
-    return ReadVQD(doc, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
-                   removeLinks, problem);
+    return ReadVQD(doc, FileBytes(bytes), removeLinks, problem);
 }

@@ -1,0 +1,53 @@
+#pragma once
+// An open outline whose first edge is an arc with its far end off its
+// circle, for the formats that store an outline as its parts. The arc's part
+// is written from its end on the circle, so it reads back running the other
+// way; the path must still run from the arc's far end after a read.
+
+#include "model/ArcEdge.h"
+#include "model/Edge.h"
+#include "model/FixedMath.h"
+#include "model/VQMetaPolyShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace OffCircleOutline {
+
+inline LongPoint At(int x, int y)
+{
+    return LongPoint{x * 0x10000, y * 0x10000};   // whole units in 16.16
+}
+
+// Where the path starts: at no distance from the centre the radius gives.
+inline LongPoint FarEnd()
+{
+    return At(2560, 10);
+}
+
+inline CVQMetaPolyShape* Make(std::int32_t direction)
+{
+    const LongPoint centre = At(10, 5);
+    const Fixed radius = FixedVectorLength(At(0, 0) - centre);
+    CEdgeList edges;
+    edges.push_back(std::make_unique<CArcEdge>(centre, LongPoint{radius, radius}, FarEnd(), At(0, 0), direction, 0));
+    edges.push_back(std::make_unique<CEdge>(At(0, 0), At(0, 10)));
+    auto* shape = new CVQMetaPolyShape(std::move(edges));
+    shape->UpdateExtents();
+    shape->SetDatumCode(CVQShape::kDatumCenter);
+    return shape;
+}
+
+// The outline read back runs as it was made.
+inline void ExpectAsMade(const CVQShape* shape)
+{
+    const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(shape);
+    ASSERT_NE(outline, nullptr);
+    ASSERT_EQ(outline->Edges().size(), 2u);
+    EXPECT_EQ(outline->Edges().front()->m_start, FarEnd());
+    EXPECT_EQ(outline->Edges().back()->m_end, At(0, 10));
+}
+
+} // namespace OffCircleOutline
