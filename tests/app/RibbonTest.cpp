@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -127,8 +128,10 @@ TEST_F(RibbonTest, TheTableHasTenTabsFortyEightGroupsAndElevenDropdowns)
             for (const auto& item : group.m_arrItems) {
                 ++items;
                 EXPECT_GT(item.m_nID, 0);
-                // Nothing is enabled before the first update.
-                EXPECT_FALSE(item.m_bEnabled) << item.m_nID;
+                // Only the active tab's items are updated: the others stay
+                // disabled until their tab is active.
+                if (&tab != &tabs[size_t(Bar().GetActiveTab())])
+                    EXPECT_FALSE(item.m_bEnabled) << item.m_nID;
                 ASSERT_TRUE(item.m_pLargeImage) << "picture of " << item.m_nID;
                 if (item.m_bDropDown)
                     dropdowns.insert(item.m_nID);
@@ -201,7 +204,10 @@ TEST_F(RibbonTest, EveryCommandOfTheTableHasAHandlerOrIsDisabledForAStatedReason
         if (!handled)
             missing.push_back(id);
     }
-    EXPECT_TRUE(missing.empty()) << "first without a handler: " << (missing.empty() ? 0 : missing.front());
+    QStringList names;
+    for (UINT id : missing)
+        names << QString::number(id);
+    EXPECT_TRUE(missing.empty()) << "without a handler: " << names.join(QLatin1Char(' ')).toStdString();
     // An item without a handler comes out disabled on idle.
     for (int t = 0; t < int(Bar().Tabs().size()); ++t) {
         Bar().SelectTab(t);
