@@ -181,6 +181,16 @@ TEST_F(RibbonTest, EveryCommandOfTheTableHasAHandlerOrIsDisabledForAStatedReason
 {
     // Commands whose handlers belong to parts of the program not built yet.
     const std::map<UINT, const char*> disabled = {
+        {kCmdExportReport, "the reports are not built yet"},
+        {kCmdReportFormats, "the reports are not built yet"},
+        {kCmdPrintReport, "the reports are not built yet"},
+        {kCmdUpdateLink, "the reports' spreadsheet links are not built yet"},
+        {kCmdBreakLink, "the reports' spreadsheet links are not built yet"},
+        {kCmdSelectSpecial, "the Select Special dialog is not built yet"},
+        {kCmdNewGradient, "the gradient dialog is not built yet"},
+        {kCmdEditObjectInfo, "the object-info dialog is not built yet"},
+        {kCmdFindReplace, "the Find/Replace dialog is not built yet"},
+        {kCmdLibraryPalette, "the library window is not built yet"},
     };
     // With a drawing open, the view's handlers are on the route too.
     ASSERT_TRUE(NewDrawing());
