@@ -1,13 +1,15 @@
 // What a user waits for when working on all of a large drawing: Select All,
-// the start of a drag of the selection (the undo snapshot it takes and the
-// picture of the objects it moves), Select None, a marquee round everything,
-// deleting the selection, recording an edit and stepping back over it, at
-// 100,000 objects and (with SOLVANE_BENCH_MILLION=1) 1,000,000.
+// the start of a drag of the selection (the undo snapshot it opens, taken
+// only once the drag moves something, and the picture of the objects it
+// moves, drawn for the part of the drawing in view), Select None, a marquee
+// round everything, deleting the selection, recording an edit and stepping
+// back over it, at 100,000 objects and (with SOLVANE_BENCH_MILLION=1)
+// 1,000,000.
 //
 // Each figure is read against a plain baseline run first in the same
 // process: a walk that reads every object's extents and gathers its pointer
 // (the least any pass over the selection does), a raw QPainter drawing the
-// same outlines into a picture of the drag picture's size, plain deletes of
+// same outlines into a picture of the whole selection's size, plain deletes of
 // the same objects, and a memcpy of the undo snapshot's bytes. The ratios
 // are the counters named x_<baseline>; bytes per undo level are counters too.
 
@@ -26,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -136,12 +139,13 @@ void BM_PainterBaseline(benchmark::State& state)
     const int objects = int(state.range(0));
     Scene& scene = SharedScene(objects);
     CLayer& layer = *scene.doc->GetActiveLayer();
-    scene.view->OnSelectAll();
-    RECT rect{};
-    const QImage sample = scene.view->RenderSelectionImage(rect, 0.5, 0);
-    scene.view->DeselectAll();
     LongRect all;
     layer.GetExtents(all, false);
+    // The size of the picture of the whole selection.
+    RECT whole{};
+    scene.view->GetMapper().LPtoDPRect(whole, all);
+    const QSize sample(std::clamp<int>(whole.right - whole.left + 1, 1, 8192),
+                       std::clamp<int>(whole.bottom - whole.top + 1, 1, 8192));
     const double sx = double(sample.width()) / std::max(1.0, double(all.right - all.left));
     const double sy = double(sample.height()) / std::max(1.0, double(all.bottom - all.top));
     std::vector<QPolygonF> outlines;
@@ -157,7 +161,7 @@ void BM_PainterBaseline(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QImage image(sample.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage image(sample, QImage::Format_ARGB32_Premultiplied);
         image.fill(0);
         {
             QPainter painter(&image);
@@ -270,7 +274,16 @@ void BM_MarqueeAll(benchmark::State& state)
 }
 
 // What a press on a selected object does before the first move: the pending
-// undo snapshot and the half-transparent picture of the selection.
+// undo snapshot opened (taken once the drag moves something) and the
+// half-transparent picture of the selection around the drawing area.
+QImage DragStartPicture(CSolvaneView& view)
+{
+    view.BeginDeferredPendingUndo();
+    RECT rect{};
+    const RECT within = CSolvaneView::DragPictureRect(view.DragShownRect(0, 0));
+    return view.RenderSelectionImage(rect, 0.5, 0, false, &within);
+}
+
 void BM_DragStart(benchmark::State& state)
 {
     const int objects = int(state.range(0));
@@ -279,9 +292,7 @@ void BM_DragStart(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        view.BeginPendingUndo();
-        RECT rect{};
-        const QImage image = view.RenderSelectionImage(rect, 0.5, 0);
+        const QImage image = DragStartPicture(view);
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
         state.PauseTiming();
@@ -303,9 +314,7 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         view.OnSelectAll();
-        view.BeginPendingUndo();
-        RECT rect{};
-        const QImage image = view.RenderSelectionImage(rect, 0.5, 0);
+        const QImage image = DragStartPicture(view);
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
         state.PauseTiming();
@@ -314,6 +323,43 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
     }
     view.DeselectAll();
     Report(state, objects, seconds, "painter");
+}
+
+// The same on the scattered drawing of LargeDrawing.h, whose density is that
+// of a busy plan at any size: the part in view holds as many objects at a
+// million as at 100,000, so the drag picture costs the same, and what grows
+// with the drawing is Select All's own walk.
+void BM_SelectAllAndDragStartScattered(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    static std::map<int, Scene> scenes;
+    auto it = scenes.find(objects);
+    if (it == scenes.end()) {
+        Scene scene;
+        scene.doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, LargeDrawingLayout::kScattered});
+        scene.view = MakeLargeDrawingView(*scene.doc);
+        it = scenes.emplace(objects, std::move(scene)).first;
+    }
+    CSolvaneView& view = *it->second.view;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.DeselectAll();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.OnSelectAll();
+        const QImage image = DragStartPicture(view);
+        benchmark::DoNotOptimize(image.constBits());
+        seconds += Seconds(start);
+        state.PauseTiming();
+        view.DiscardPendingUndo(false);
+        state.ResumeTiming();
+    }
+    view.DeselectAll();
+    // Views before their documents, and this drawing gone before the next size's.
+    it->second.view.reset();
+    scenes.clear();
+    Report(state, objects, seconds, "walk");
 }
 
 void BM_DeleteAll(benchmark::State& state)
@@ -407,6 +453,7 @@ void Register(int objects)
     add("BM_MarqueeAll", BM_MarqueeAll, million ? 3 : 10);
     add("BM_DragStart", BM_DragStart, million ? 3 : 5);
     add("BM_SelectAllAndDragStart", BM_SelectAllAndDragStart, million ? 3 : 5);
+    add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_RecordUndoLevel", BM_RecordUndoLevel, million ? 3 : 5);
     add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);

@@ -1,6 +1,8 @@
 // Typing one character into a text of 10,000 characters being edited in
-// place: the editor lays the whole text out again and the view repaints
-// (the drawing under the text, the text, the caret) before the key is done.
+// place: the editor lays out again the lines from the one holding the key
+// until they fall back into step, and the view repaints the rows that
+// changed (the drawing under them, the text, the caret) before the key is
+// done.
 // Two texts: a framed one whose lines wrap at the frame's width, and an
 // auto-sized one of 125 lines of 80 characters. Beside each, the plain
 // baseline in the same run: QPainter drawing the same text, wrapped the same

@@ -60,6 +60,25 @@ void CCustomMiniDockFrameWnd::RecalcLayout()
     m_bInLayout = false;
 }
 
+void CCustomMiniDockFrameWnd::SetMaximizeBox(bool on)
+{
+    m_bMaximizeBox = on;
+    update();
+}
+
+RECT CCustomMiniDockFrameWnd::GetMaximizeBoxRect() const
+{
+    // As wide as the close box, just left of it, as tall as the band's clicks.
+    const int box = MiniCloseBoxWidth(width());
+    return RECT{std::max(0, width() - 2 * box), 0, width() - box, kMiniCaptionClickHeight};
+}
+
+void CCustomMiniDockFrameWnd::ToggleMaximized()
+{
+    m_bExpanded = !m_bExpanded;
+    update();
+}
+
 void CCustomMiniDockFrameWnd::FloatAt(QPoint screen)
 {
     move(screen);
@@ -114,6 +133,22 @@ void CCustomMiniDockFrameWnd::OnPaint(CDC& dc)
     dc.FillSolidRect(RECT{client.left, client.top, client.right, client.top + kMiniCaptionHeight}, RGB(0, 0, 0));
     dc.FillSolidRect(RECT{client.left, client.bottom - 1, client.right, client.bottom}, RGB(0, 0, 0));
     DrawMiniCloseCross(dc, client.Width());
+    if (m_bMaximizeBox) {
+        // A white box outline, with a thick top like a window's maximise
+        // glyph; folded out (expanded), only the thick bar of a minimise.
+        const RECT box = GetMaximizeBoxRect();
+        const int cx = (box.left + box.right) / 2;
+        const int cy = kMiniCaptionHeight / 2;
+        const COLORREF white = RGB(255, 255, 255);
+        if (m_bExpanded) {
+            dc.FillSolidRect(RECT{cx - 4, cy + 2, cx + 5, cy + 4}, white);
+        } else {
+            dc.FillSolidRect(RECT{cx - 4, cy - 4, cx + 5, cy - 2}, white);
+            dc.FillSolidRect(RECT{cx - 4, cy + 4, cx + 5, cy + 5}, white);
+            dc.FillSolidRect(RECT{cx - 4, cy - 2, cx - 3, cy + 4}, white);
+            dc.FillSolidRect(RECT{cx + 4, cy - 2, cx + 5, cy + 4}, white);
+        }
+    }
 }
 
 void CCustomMiniDockFrameWnd::mousePressEvent(QMouseEvent* event)
@@ -121,6 +156,10 @@ void CCustomMiniDockFrameWnd::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint p = event->position().toPoint();
+    if (m_bMaximizeBox && PtInRect(GetMaximizeBoxRect(), POINT{p.x(), p.y()})) {
+        emit maximizeClicked();
+        return;
+    }
     switch (HitMiniCaption(POINT{p.x(), p.y()}, width())) {
     case MiniCaptionHit::Close:
         // The palette is hidden; the frame stays for its next showing.

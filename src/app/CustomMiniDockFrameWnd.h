@@ -33,6 +33,17 @@ public:
     // Floats the frame with its top-left corner at the screen point.
     void FloatAt(QPoint screen);
 
+    // A box beside the close cross that folds the palette up and out again
+    // (the dimension palette's controls); a click on it sends
+    // maximizeClicked, and the palette answers it. Off unless set.
+    void SetMaximizeBox(bool on);
+    bool HasMaximizeBox() const { return m_bMaximizeBox; }
+    // The box's rectangle in the frame's client area.
+    RECT GetMaximizeBoxRect() const;
+    // The frame's expanded state, which the box's picture shows.
+    void ToggleMaximized();
+    bool IsExpanded() const { return m_bExpanded; }
+
     // The settings section of the frame under a profile name.
     QString StateSection(const QString& profileName) const;
     void SaveState(const QString& profileName) const;
@@ -40,6 +51,9 @@ public:
     // would leave the caption band off every screen is moved onto the
     // nearest screen.
     bool LoadState(const QString& profileName);
+
+signals:
+    void maximizeClicked();
 
 protected:
     void OnPaint(CDC& dc) override;
@@ -51,5 +65,7 @@ private:
     QPointer<QWidget> m_pBar;
     UINT m_barId;
     bool m_bInLayout = false;
+    bool m_bMaximizeBox = false;
+    bool m_bExpanded = false;
     CMiniFrameDrag m_drag;
 };

@@ -1,5 +1,6 @@
 #include "app/DimPalette.h"
 
+#include "app/CustomMiniDockFrameWnd.h"
 #include "app/EndmarksWnd.h"
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,7 +112,9 @@ void CDimPalette::ShowPopupControls()
             m_pChainList->addItem(LoadQString(kChainModeNames + i));
         m_pChainList->setCurrentIndex(0);
         m_pChainList->setToolTip(LoadQString(kCmdDimChainType));
-        m_pChainList->setFixedWidth(kControlsWidth);
+        // As wide as its longest choice needs, so that none is cut short.
+        m_pChainList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_pChainList->setFixedWidth(std::max(kControlsWidth, m_pChainList->sizeHint().width()));
         connect(m_pChainList, &QComboBox::activated, this, &CDimPalette::OnChainListChosen);
         m_pFormat = new QPushButton(LoadQString(kFormatText), m_pControls);
         m_pFormat->setToolTip(LoadQString(kCmdDimFormat));
@@ -131,6 +136,19 @@ void CDimPalette::HidePopupControls()
         m_pControls->hide();
     m_bControlsShown = false;
     adjustSize();
+}
+
+void CDimPalette::OnMaximizeClick()
+{
+    auto* frame = qobject_cast<CCustomMiniDockFrameWnd*>(parentWidget());
+    if (frame)
+        frame->ToggleMaximized();
+    if (m_bControlsShown)
+        HidePopupControls();
+    else
+        ShowPopupControls();
+    if (frame)
+        frame->RecalcLayout();
 }
 
 bool CDimPalette::eventFilter(QObject* watched, QEvent* event)

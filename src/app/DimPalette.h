@@ -49,6 +49,11 @@ public:
     QComboBox* GetChainList() const { return m_pChainList; }
     QPushButton* GetFormatButton() const { return m_pFormat; }
 
+    // The frame's fold box, clicked: the frame changes its expanded state,
+    // the three controls are hidden when shown and shown when hidden, and
+    // the frame fits itself to the palette again.
+    void OnMaximizeClick();
+
     // A choice in the list: the active view takes the new chain mode.
     void OnChainListChosen(int index);
 

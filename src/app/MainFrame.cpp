@@ -192,6 +192,9 @@ void CMainFrame::CreateDimPalette()
     // back where it was left when places are remembered.
     m_pDimPalette = new CDimPalette(m_app.GetRouter());
     m_pDimPaletteFrame = new CCustomMiniDockFrameWnd(m_pDimPalette, CDimPalette::kBarId, this);
+    m_pDimPaletteFrame->SetMaximizeBox(true);
+    connect(m_pDimPaletteFrame, &CCustomMiniDockFrameWnd::maximizeClicked, m_pDimPalette,
+            &CDimPalette::OnMaximizeClick);
     m_pDimPaletteFrame->RecalcLayout();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect();

@@ -175,6 +175,7 @@ public:
     void OnPageSetup();
     void OnRevert();
     void OnNewPattern();
+    void OnNewGradient();
     void OnEditPattern(UINT id);
     void OnDuplicatePattern(UINT id);
     void OnUpdateRevert(CCmdUI* ui);

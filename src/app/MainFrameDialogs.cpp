@@ -12,8 +12,9 @@
 #include "app/DrawingSizeDlg.h"
 #include "app/EditLineStyleDlg.h"
 #include "app/EditPatternDlg.h"
+#include "app/GradientDlg.h"
 #include "app/PatternEdit.h"
-#include "app/PatternOnlyMenu.h"
+#include "app/PatternMenu.h"
 #include "app/LayerFrame.h"
 #include "app/LayerSetupDlg.h"
 #include "app/PositionDlg.h"
@@ -81,20 +82,14 @@ int PatternIndexOf(CSolvaneDoc& doc, int item)
     return -1;
 }
 
-// The item of the pattern chosen from a popup of the drawing's patterns;
-// -1 when none was chosen (or the chosen one is in no item).
-int ChoosePatternItem(CSolvaneDoc& doc, QWidget* owner)
+// The drawing's patterns and gradients in a popup at the cursor; the one
+// chosen runs as the command base + 1 + its item.
+void ChooseItem(CSolvaneDoc& doc, UINT base, QWidget* owner, const CCommandRouter& router)
 {
     constexpr UINT kFillPatternTitle = 1108;
-    constexpr UINT kFirst = 1;
-    CPatternOnlyMenu menu;
-    menu.Create(doc.m_patterns.data(), doc.m_patternCount, kFillPatternTitle, kFirst);
-    const UINT chosen = menu.Track(QCursor::pos(), owner);
-    const int index = chosen > kFirst ? int(chosen - kFirst - 1) : -1;
-    for (int item = 0; index >= 0 && item < int(doc.m_packedItems.size()); ++item)
-        if (PatternIndexOf(doc, item) == index)
-            return item;
-    return -1;
+    CPatternMenu menu;
+    menu.Create(doc.m_packedItems.data(), int(doc.m_packedItems.size()), kFillPatternTitle, base);
+    menu.TrackAtCursor(owner, router);
 }
 
 // The pattern editor on a pattern; the edited pattern, or a null image.
@@ -102,6 +97,41 @@ QImage EditPattern(CSolvaneDoc& doc, const QImage& pattern, QWidget* parent)
 {
     CEditPatternDlg dialog(pattern, &doc, parent);
     return RunModalDialog(dialog) == QDialog::Accepted ? dialog.GetPattern() : QImage();
+}
+
+// The gradient editor on a gradient that is not in the drawing yet; when it
+// ends with OK or Apply to selected the gradient joins the table and the
+// menus, and Apply fills the selection with it.
+void AddEditedGradient(CSolvaneDoc& doc, const CGradientPack& start, QWidget* parent)
+{
+    if (doc.m_gradientCount < 0 || doc.m_gradientCount >= CVersionDoc::kTableSize)
+        return;
+    CGradientPack edited(start);
+    CGradientDlg dialog(&doc, &edited, false, parent);
+    const int result = RunModalDialog(dialog);
+    if (result != QDialog::Accepted && result != CGradientDlg::kApplyToSelected)
+        return;
+    const int index = doc.AddGradient(edited);
+    if (index < 0)
+        return;
+    doc.AppendPackedItem(CPackedItem::kGradient, index);
+    // A drawing with a new gradient has changed: it must not close unasked.
+    doc.SetModifiedFlag();
+    if (result == CGradientDlg::kApplyToSelected)
+        doc.UpdateAllViews(nullptr, kHintApplyNewestItem, nullptr);
+}
+
+// The gradient editor on a gradient of the drawing, edited in place (with
+// Preview); a changed gradient repaints the drawing and marks it modified.
+void EditGradientInPlace(CSolvaneDoc& doc, CGradientPack& gradient, QWidget* parent)
+{
+    const CGradientPack before(gradient);
+    CGradientDlg dialog(&doc, &gradient, true, parent);
+    RunModalDialog(dialog);
+    if (gradient.IsEqual(before))
+        return;
+    doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
+    doc.SetModifiedFlag();
 }
 
 bool IsDrawingOpen(CSolvaneDoc* doc)
@@ -143,6 +173,8 @@ void CMainFrame::AddDocumentDialogCommands(CCommandMap& map)
         .UpdateRange(kCmdEditColors, kEditColorsLast, &F::OnUpdateDrawingCommand)
         .Command(kCmdNewPattern, &F::OnNewPattern)
         .Update(kCmdNewPattern, &F::OnUpdateDrawingCommand)
+        .Command(kCmdNewGradient, &F::OnNewGradient)
+        .Update(kCmdNewGradient, &F::OnUpdateDrawingCommand)
         .CommandRange(kCmdEditPatterns, kCmdEditPatterns + 999, &F::OnEditPattern)
         .UpdateRange(kCmdEditPatterns, kCmdEditPatterns + 999, &F::OnUpdateDrawingCommand)
         .CommandRange(kCmdDuplicatePattern, kCmdDuplicatePattern + 999, &F::OnDuplicatePattern)
@@ -151,6 +183,10 @@ void CMainFrame::AddDocumentDialogCommands(CCommandMap& map)
         .Update(kCmdRevert, &F::OnUpdateRevert)
         .Command(kCmdPageSetup, &F::OnPageSetup)
         .Update(kCmdPageSetup, &F::OnUpdateDrawingCommand);
+    // Report Formats, Print Report, Update Link and Break Link (and the
+    // per-report commands they offer) stay without handlers, so disabled:
+    // the report windows, the report dialogs and the spreadsheet link they
+    // open are not in the program yet.
 }
 
 void CMainFrame::CreateLayerFrame()
@@ -511,15 +547,16 @@ void CMainFrame::OnEditPattern(UINT id)
         return;
     if (id == kCmdEditPatterns) {
         // The menu item: the drawing's patterns, the one chosen edited.
-        const int item = ChoosePatternItem(*doc, this);
-        if (item >= 0)
-            OnEditPattern(kCmdEditPatterns + 1 + UINT(item));
+        ChooseItem(*doc, kCmdEditPatterns, this, m_app.GetRouter());
         return;
     }
     const int item = PatternItemOf(*doc, id, kCmdEditPatterns);
+    if (item >= 0 && doc->m_packedItems[size_t(item)].GetKind() == CPackedItem::kGradient) {
+        if (CGradientPack* gradient = doc->m_packedItems[size_t(item)].GetGradient())
+            EditGradientInPlace(*doc, *gradient, this);
+        return;
+    }
     const int index = item < 0 ? -1 : PatternIndexOf(*doc, item);
-    // Gradients are edited by the gradient dialog, which the program does
-    // not have yet.
     Dib dib;
     if (index < 0 || !doc->m_patterns[size_t(index)].Unpack(dib))
         return;
@@ -540,12 +577,15 @@ void CMainFrame::OnDuplicatePattern(UINT id)
     if (!doc)
         return;
     if (id == kCmdDuplicatePattern) {
-        const int item = ChoosePatternItem(*doc, this);
-        if (item >= 0)
-            OnDuplicatePattern(kCmdDuplicatePattern + 1 + UINT(item));
+        ChooseItem(*doc, kCmdDuplicatePattern, this, m_app.GetRouter());
         return;
     }
     const int item = PatternItemOf(*doc, id, kCmdDuplicatePattern);
+    if (item >= 0 && doc->m_packedItems[size_t(item)].GetKind() == CPackedItem::kGradient) {
+        if (const CGradientPack* gradient = doc->m_packedItems[size_t(item)].GetGradient())
+            AddEditedGradient(*doc, *gradient, this);
+        return;
+    }
     const int index = item < 0 ? -1 : PatternIndexOf(*doc, item);
     Dib dib;
     if (index < 0 || !doc->m_patterns[size_t(index)].Unpack(dib))
@@ -562,4 +602,16 @@ void CMainFrame::OnDuplicatePattern(UINT id)
     doc->AppendPackedItem(CPackedItem::kPattern, added);
     doc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc->SetModifiedFlag();
+}
+
+void CMainFrame::OnNewGradient()
+{
+    CSolvaneDoc* doc = GetActiveDrawingDoc();
+    if (!doc)
+        return;
+    // White at the left end to black at the right.
+    CGradientPack start;
+    start.m_positions = {0.0, 1.0};
+    start.m_colors = {0x00FFFFFF, 0x00000000};
+    AddEditedGradient(*doc, start, this);
 }

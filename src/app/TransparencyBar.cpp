@@ -1,5 +1,6 @@
 #include "app/TransparencyBar.h"
 
+#include "model/PenModel.h"
 #include "platform/Resources.h"
 #include "view/SolvaneView.h"
 
@@ -79,11 +80,14 @@ void CTransparencyBar::OnSliderMoved(int position)
             m_pView->ApplyFillOpacity(opacity, m_target == kParallelFillOpacity, m_bNewChange);
             break;
         case kPenOpacity:
+        {
             if (m_bNewChange)
                 m_pView->PushUndo(int(kPenChange));
-            // Applying a pen of this opacity with the opacity-only mask comes
-            // with the view's attribute commands.
+            PenModel pen;
+            pen.m_opacity = opacity;
+            m_pView->ApplyPenAttributes(pen, PenModel::kMaskOpacity);
             break;
+        }
         default:
             break;
         }
@@ -98,5 +102,8 @@ bool CTransparencyBar::event(QEvent* event)
         hide();
         m_bNewChange = true;
     }
+    // However it was hidden, its next showing starts a new step.
+    if (event->type() == QEvent::Hide)
+        m_bNewChange = true;
     return handled;
 }

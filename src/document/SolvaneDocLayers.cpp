@@ -361,24 +361,34 @@ void CSolvaneDoc::DeleteShapes(const std::vector<CVQShape*>& shapes)
 {
     CLayer* layer = GetActiveLayer();
     if (layer && !shapes.empty()) {
+        // One map for the whole pass: each listed object, marked once the
+        // layer is found to hold it, then once it is doomed (an object
+        // listed twice goes once).
+        constexpr std::uint64_t kListed = 0, kOnLayer = 1, kDoomed = 2;
         ShapeSlotMap listed;
         listed.Reserve(shapes.size());
         for (const CVQShape* shape : shapes)
-            listed.InsertNew(shape);
-        ShapeSlotMap onLayer;
-        onLayer.Reserve(shapes.size());
+            listed.InsertNew(shape, kListed);
+        std::size_t held = 0;
         for (const CVQShape* shape : layer->m_shapes)
-            if (listed.Contains(shape))
-                onLayer.Insert(shape, 0);
-        if (onLayer.Size() != 0) {
+            if (std::uint64_t* state = listed.Find(shape); state && *state == kListed) {
+                *state = kOnLayer;
+                ++held;
+            }
+        if (held != 0) {
             std::vector<CVQShape*> doomed;
-            doomed.reserve(onLayer.Size());
+            doomed.reserve(held);
             for (CVQShape* shape : shapes)
-                if (onLayer.Erase(shape))
+                if (std::uint64_t* state = listed.Find(shape); state && *state == kOnLayer) {
+                    *state = kDoomed;
                     doomed.push_back(shape);
+                }
             for (CVQShape* shape : doomed)
                 shape->RemoveLinks(layer->m_links);
-            layer->m_shapes.RemoveIf([&listed](const CVQShape* shape) { return listed.Contains(shape); });
+            layer->m_shapes.RemoveIf([&listed](const CVQShape* shape) {
+                const std::uint64_t* state = listed.Find(shape);
+                return state && *state == kDoomed;
+            });
             for (CVQShape* shape : doomed)
                 delete shape;
         }

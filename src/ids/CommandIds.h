@@ -227,6 +227,24 @@ constexpr UINT kCmdSubtract = 41153;
 constexpr UINT kCmdTrim = 41155;
 constexpr UINT kCmdEndmarks = 41134;              // the end-mark menu
 
+// ---- the attribute controls: the samples, the buttons that open the
+// colour, pattern, line weight and line style menus, and the opacity
+// percentages that open the opacity slider
+constexpr UINT kCmdFillSample = 41120;
+constexpr UINT kCmdFillColorButton = 41121;
+constexpr UINT kCmdFillPatternButton = 41122;
+constexpr UINT kCmdFillOpacity = 41123;
+constexpr UINT kCmdBandSample = 41124;            // the band of a parallel object
+constexpr UINT kCmdBandColorButton = 41125;
+constexpr UINT kCmdBandPatternButton = 41126;
+constexpr UINT kCmdBandOpacity = 41127;
+constexpr UINT kCmdPenSample = 41128;
+constexpr UINT kCmdPenColorButton = 41129;
+constexpr UINT kCmdPenPatternButton = 41130;
+constexpr UINT kCmdPenOpacity = 41131;
+constexpr UINT kCmdLineWeightMenu = 41132;        // "LW"
+constexpr UINT kCmdLineStyleMenu = 41133;         // "LS"
+
 // ---- the dimension palette
 constexpr UINT kCmdDimEndmarks = 41116;           // the end marks of dimensions
 constexpr UINT kCmdDimChainType = 41117;          // Single, Chained or Baseline

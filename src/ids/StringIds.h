@@ -28,6 +28,7 @@ constexpr int kUndoGroup = 519;
 constexpr int kUndoUngroup = 520;
 constexpr int kUndoRotate = 521;
 constexpr int kUndoParallelFill = 524;
+constexpr int kUndoParallelAttributes = 527;
 constexpr int kUndoFlip = 525;
 constexpr int kUndoRotateToZero = 526;
 constexpr int kUndoEndmark = 528;

@@ -2,6 +2,7 @@
 
 #include "model/ShapeIndex.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 
@@ -12,6 +13,20 @@ CVQShapeArray::CVQShapeArray() = default;
 // The objects may be gone: an owner that keeps them takes them out first,
 // and each object struck from the index as it was destroyed.
 CVQShapeArray::~CVQShapeArray() = default;
+
+bool CVQShapeArray::IsText(const CVQShape* shape)
+{
+    return shape && shape->IsKindOf(RUNTIME_CLASS(CVQText));
+}
+
+void CVQShapeArray::Hold(CVQShape* shape)
+{
+    if (!shape)
+        return;
+    ++shape->m_layerHolds;
+    if (IsText(shape))
+        ++m_textCount;
+}
 
 void CVQShapeArray::DropIndex() const
 {
@@ -59,8 +74,7 @@ CVQShape* CVQShapeArray::GetAt(int index) const
 int CVQShapeArray::Add(CVQShape* shape)
 {
     m_shapes.push_back(shape);
-    if (shape)
-        ++shape->m_layerHolds;
+    Hold(shape);
     NoteInserted(GetSize() - 1);
     return GetSize() - 1;
 }
@@ -70,8 +84,7 @@ void CVQShapeArray::InsertAt(int index, CVQShape* shape)
     if (index < 0 || index > GetSize())
         throw CInvalidArgException();
     m_shapes.insert(m_shapes.begin() + index, shape);
-    if (shape)
-        ++shape->m_layerHolds;
+    Hold(shape);
     NoteInserted(index);
 }
 
@@ -79,13 +92,9 @@ void CVQShapeArray::SetAt(int index, CVQShape* shape)
 {
     CheckIndex(index);
     CVQShape*& slot = m_shapes[size_t(index)];
-    if (slot)
-        --slot->m_layerHolds;
-    if (m_pIndex)
-        m_pIndex->Removed(slot);
+    Release(slot);
     slot = shape;
-    if (shape)
-        ++shape->m_layerHolds;
+    Hold(shape);
     NoteInserted(index);
 }
 
@@ -94,11 +103,7 @@ void CVQShapeArray::RemoveAt(int index, int count)
     if (count < 0 || index < 0 || index > GetSize() - count)
         throw CInvalidArgException();
     for (int i = index; i < index + count; ++i)
-        if (CVQShape* shape = m_shapes[size_t(i)]) {
-            --shape->m_layerHolds;
-            if (m_pIndex)
-                m_pIndex->Removed(shape);
-        }
+        Release(m_shapes[size_t(i)]);
     m_shapes.erase(m_shapes.begin() + index, m_shapes.begin() + index + count);
 }
 
@@ -107,6 +112,8 @@ void CVQShapeArray::Release(CVQShape* shape)
     if (!shape)
         return;
     --shape->m_layerHolds;
+    if (IsText(shape))
+        --m_textCount;
     if (m_pIndex)
         m_pIndex->Removed(shape);
 }
@@ -118,6 +125,7 @@ void CVQShapeArray::RemoveAll()
         if (shape)
             --shape->m_layerHolds;
     m_shapes.clear();
+    m_textCount = 0;
 }
 
 int CVQShapeArray::Find(const CVQShape* shape) const

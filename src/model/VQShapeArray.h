@@ -59,6 +59,10 @@ public:
             return true;
         });
     }
+    // How many of the elements are texts (CVQText and its kinds), kept by
+    // every insertion and removal so that the question costs nothing on a
+    // large layer.
+    int GetTextCount() const { return m_textCount; }
     // The index of the shape, or -1.
     int Find(const CVQShape* shape) const;
 
@@ -93,9 +97,14 @@ private:
     // or is dropped to be built again.
     void NoteInserted(int index);
     void DropIndex() const;
-    // The element is no longer held here, nor filed in the spatial index.
+    // The element is held here (and counted when it is a text).
+    void Hold(CVQShape* shape);
+    // The element is no longer held here, nor counted, nor filed in the
+    // spatial index.
     void Release(CVQShape* shape);
+    static bool IsText(const CVQShape* shape);
 
     std::vector<CVQShape*> m_shapes;   // not owned
     mutable std::unique_ptr<CShapeIndex> m_pIndex;
+    int m_textCount = 0;
 };

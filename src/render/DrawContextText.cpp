@@ -11,9 +11,11 @@
 #include "platform/DC.h"
 #include "render/GDI.h"
 #include "render/Mapper.h"
+#include "render/StyledTextLines.h"
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 // --- text ------------------------------------------------------------------------------------
 
@@ -160,94 +162,10 @@ void CDrawContext::DrawDimText(const CString& value, const CString& tolerance1, 
 
 // --- styled text -----------------------------------------------------------------------
 
-namespace {
-
-bool isSpaceByte(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-// The bytes of the character at i of a run: a lead byte and the byte after
-// it form one, unless the run ends between them.
-int charLength(const CString& run, size_t i)
-{
-    if (CodePage::IsLeadByte(static_cast<unsigned char>(run[i])) && i + 1 < run.size())
-        return 2;
-    return 1;
-}
-
-// The distance from one baseline to the next for the line spacing.
-int lineGap(int descentAbove, int ascentBelow, int spacing)
-{
-    const int gap = descentAbove + ascentBelow;
-    switch (spacing) {
-    case 1: return gap * 3 / 2;
-    case 2: return gap * 2;
-    default: return gap;
-    }
-}
-
-} // namespace
-
 int CDrawContext::MeasureTextLine(const CStyledText* text, int start, int& ascent, int& descent, int& width,
                                   bool noWrap, int wrapWidth)
 {
-    ascent = descent = width = 0;
-    // The end position itself is a line: the empty last line after a final
-    // line break.
-    if (!text || text->IsEmpty() || start < 0 || start > text->GetLength())
-        return -1;
-    int breakAt = -1;
-    int breakWidth = 0;
-    bool inSpaces = false;
-    int pos = start;
-    CString run;
-    CStyledTextStyle style;
-    bool lineBreak = false;
-    while (pos != -1) {
-        const int runStart = pos;
-        text->GetStyleRun(pos, run, style, lineBreak);
-        SelectFont(style.m_font, 0, false);
-        TEXTMETRIC tm;
-        GetTextMetrics(&tm);
-        ascent = std::max(ascent, int(tm.tmAscent));
-        descent = std::max(descent, int(tm.tmDescent + tm.tmExternalLeading));
-        if (noWrap) {
-            width += GetTextExtent(run.data(), int(run.size())).cx;
-        } else {
-            for (size_t i = 0; i < run.size();) {
-                const int length = charLength(run, i);
-                const int cx = GetTextExtent(run.data() + i, length).cx;
-                const int at = runStart + int(i);
-                if (width + cx > wrapWidth) {
-                    RestoreFont();
-                    if (breakAt >= 0) {
-                        width = breakWidth;
-                        return breakAt;
-                    }
-                    if (at == start) {
-                        // A line takes at least one character.
-                        width += cx;
-                        return text->NextCharIndex(start);
-                    }
-                    return at;
-                }
-                if (isSpaceByte(run[i]) && length == 1) {
-                    inSpaces = true;
-                } else if (inSpaces) {
-                    breakAt = at;
-                    breakWidth = width;
-                    inSpaces = false;
-                }
-                width += cx;
-                i += size_t(length);
-            }
-        }
-        RestoreFont();
-        if (lineBreak)
-            return pos;
-    }
-    return -1;
+    return MeasureStyledTextLine(*this, text, start, ascent, descent, width, noWrap, wrapWidth, nullptr);
 }
 
 void CDrawContext::MeasureStyledText(const CStyledText* text, const TextParams& params, RECT& out, bool noWrap,
@@ -268,7 +186,7 @@ void CDrawContext::MeasureStyledText(const CStyledText* text, const TextParams& 
     for (int pos = text->FirstCharIndex(); pos != -1;) {
         int ascent, descent, width;
         const int next = MeasureTextLine(text, pos, ascent, descent, width, noWrap, wrapWidth);
-        baseline = first ? ascent : baseline + lineGap(previousDescent, ascent, params.m_lineSpacing);
+        baseline = first ? ascent : baseline + StyledLineGap(previousDescent, ascent, params.m_lineSpacing);
         first = false;
         out.right = std::max<LONG>(out.right, width);
         previousDescent = descent;
@@ -286,76 +204,14 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledText* text, const Lo
     }
     if (!text)
         return;
-    const Fixed angle = VectorToFixedAngle(frame[1] - frame[0]);
     const int wrapWidth = m_pMapper->LPtoDPLength(FixedVectorLength(frame[1] - frame[0]) - IntToFixed(6));
-
-    CRgn saved;
-    bool hadClip = false;
-    if (clip) {
-        hadClip = GetClipRegion(saved);
-        const POINT origin = m_pDC->GetViewportOrg();
-        clip->OffsetRgn(origin.x, origin.y);
-        m_pDC->ExtSelectClipRgn(clip, RGN_AND);
+    std::vector<StyledTextLine> lines;
+    for (int pos = text->FirstCharIndex(); pos != -1;) {
+        StyledTextLine line;
+        line.start = pos;
+        line.next = MeasureTextLine(text, pos, line.ascent, line.descent, line.width, noWrap, wrapWidth);
+        lines.push_back(line);
+        pos = line.next;
     }
-    {
-        CGDIBackMode mode(m_pDC, TRANSPARENT);
-        CGDITextAlign align(m_pDC, TA_BASELINE | TA_UPDATECP);
-        const bool translucent = opacity != 255 || m_bAlphaTarget;
-        int baseline = 0;
-        int previousDescent = 0;
-        bool first = true;
-        CString run;
-        CStyledTextStyle style;
-        for (int pos = text->FirstCharIndex(); pos != -1;) {
-            int ascent, descent, width;
-            const int next = MeasureTextLine(text, pos, ascent, descent, width, noWrap, wrapWidth);
-            baseline = first ? ascent : baseline + lineGap(previousDescent, ascent, m_text.m_lineSpacing);
-            first = false;
-            previousDescent = descent;
-            int x = 0;
-            if (m_text.m_hJustify == TextParams::kJustifyCenter)
-                x = (wrapWidth - width) / 2;
-            else if (m_text.m_hJustify == TextParams::kJustifyRight)
-                x = wrapWidth - width;
-            Fixed dx, dy;
-            m_pMapper->DPtoLPLength(dx, x);
-            m_pMapper->DPtoLPLength(dy, baseline);
-            m_pDC->MoveTo(ToDevice(frame[0] + RotateVector({dx + IntToFixed(3), dy + IntToFixed(3)}, angle)));
-
-            bool lineEnded = false;
-            for (int p = pos; p != -1 && !lineEnded;) {
-                const int runStart = p;
-                bool lineBreak = false;
-                text->GetStyleRun(p, run, style, lineBreak);
-                SelectFont(style.m_font, angle, false);
-                {
-                    const COLORREF colour = ResolveColor(style.m_color);
-                    CGDITextColor textColour(m_pDC, colour);
-                    for (size_t i = 0; i < run.size() && !lineEnded;) {
-                        const int length = charLength(run, i);
-                        const int at = runStart + int(i);
-                        const POINT before = m_pDC->GetCurrentPosition();
-                        if (translucent)
-                            m_pDC->TextOutTranslucent(0, 0, run.data() + i, length,
-                                                      MakeARGB(std::clamp(opacity, 0, 255), colour));
-                        else
-                            m_pDC->TextOut(0, 0, run.data() + i, length);
-                        const POINT after = m_pDC->GetCurrentPosition();
-                        if (at >= selectionStart && at < selectionEnd)
-                            m_pDC->InvertRect(RECT{std::min(before.x, after.x), before.y - ascent,
-                                                   std::max(before.x, after.x), before.y + descent});
-                        i += size_t(length);
-                        if (!noWrap && next != -1 && runStart + int(i) >= next)
-                            lineEnded = true;
-                    }
-                }
-                RestoreFont();
-                if (lineBreak)
-                    lineEnded = true;
-            }
-            pos = next;
-        }
-    }
-    if (clip)
-        m_pDC->SelectClipRgn(hadClip ? &saved : nullptr);
+    DrawStyledTextLines(*this, opacity, text, frame, noWrap, clip, selectionStart, selectionEnd, lines);
 }

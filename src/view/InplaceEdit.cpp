@@ -19,6 +19,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cstring>
 
@@ -30,18 +31,45 @@ constexpr int kRedoPrefix = 502;
 // The grow step of the editor's snapshots.
 constexpr UINT kSnapshotGrow = 1024;
 
-int Spaced(int gap, int spacing)
-{
-    switch (spacing) {
-    case 1: return gap * 3 / 2;
-    case 2: return gap * 2;
-    default: return gap;
-    }
-}
-
 RECT Grown(RECT r, int by)
 {
     return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+// Style indices of two texts name the same styles only while the newer
+// table has grown at the end of the older one.
+bool SameStyleTable(const CStyledText& older, const CStyledText& newer)
+{
+    const std::vector<CStyledTextStyle>& a = older.Styles();
+    const std::vector<CStyledTextStyle>& b = newer.Styles();
+    return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// Where two texts differ, character or style index: the bytes from prefix
+// up to the last suffix bytes, which both texts share.
+struct ChangedSpan {
+    int prefix = 0;
+    int suffix = 0;
+};
+
+ChangedSpan FindChange(const CStyledText& older, const CStyledText& newer)
+{
+    const std::vector<char>& oldChars = older.Chars();
+    const std::vector<char>& newChars = newer.Chars();
+    const std::vector<std::int16_t>& oldIndices = older.StyleIndices();
+    const std::vector<std::int16_t>& newIndices = newer.StyleIndices();
+    const int oldLength = older.GetLength();
+    const int newLength = newer.GetLength();
+    const int common = std::min(oldLength, newLength);
+    ChangedSpan span;
+    int& p = span.prefix;
+    while (p < common && oldChars[size_t(p)] == newChars[size_t(p)] && oldIndices[size_t(p)] == newIndices[size_t(p)])
+        ++p;
+    int& s = span.suffix;
+    while (s < common - p && oldChars[size_t(oldLength - 1 - s)] == newChars[size_t(newLength - 1 - s)]
+           && oldIndices[size_t(oldLength - 1 - s)] == newIndices[size_t(newLength - 1 - s)])
+        ++s;
+    return span;
 }
 
 } // namespace
@@ -80,12 +108,14 @@ void CInplaceEdit::SetFrame(const RECT& frame)
     m_frame = frame;
     m_textRect = frame;
     m_autoSize = false;
+    m_painted.valid = false;
 }
 
 void CInplaceEdit::SetAnchor(POINT anchor)
 {
     m_anchor = anchor;
     m_autoSize = true;
+    m_painted.valid = false;
 }
 
 void CInplaceEdit::SetParagraphParams(const TextParams& params)
@@ -100,6 +130,8 @@ void CInplaceEdit::SetParagraphParams(const TextParams& params)
 void CInplaceEdit::SetText(const CStyledText& text)
 {
     m_text.CopyFrom(text);
+    m_layoutValid = false;
+    m_painted.valid = false;
 }
 
 void CInplaceEdit::SetTypingColor(COLORREF color)
@@ -120,32 +152,148 @@ void CInplaceEdit::EmptyLineMetrics(CDrawContext& dc, int& ascent, int& descent,
     leading = tm.tmExternalLeading;
 }
 
+StyledTextLine CInplaceEdit::MeasureLine(CDrawContext& dc, int pos, int width) const
+{
+    StyledTextLine line;
+    line.start = pos;
+    line.next = MeasureStyledTextLine(dc, &m_text, pos, line.ascent, line.descent, line.width, m_autoSize, width,
+                                   &line.readEnd);
+    // A line always moves on; a measure that does not is the text's end.
+    if (line.next != -1 && line.next <= pos)
+        line.next = -1;
+    return line;
+}
+
+void CInplaceEdit::PlaceLines(std::vector<Line>& lines) const
+{
+    int baseline = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Line& line = lines[i];
+        baseline = i == 0 ? line.ascent : baseline + StyledLineGap(lines[i - 1].descent, line.ascent, m_lineSpacing);
+        line.baseline = baseline;
+        line.top = baseline - line.ascent;
+    }
+}
+
 std::vector<CInplaceEdit::Line> CInplaceEdit::LayOut(CDrawContext& dc, int width) const
 {
     std::vector<Line> lines;
-    int baseline = 0;
-    int previousDescent = 0;
     for (int pos = m_text.FirstCharIndex(); pos != -1;) {
         Line line;
-        line.start = pos;
-        line.next = dc.MeasureTextLine(&m_text, pos, line.ascent, line.descent, line.width, m_autoSize, width);
-        baseline = lines.empty() ? line.ascent : baseline + Spaced(previousDescent + line.ascent, m_lineSpacing);
-        line.baseline = baseline;
-        line.top = baseline - line.ascent;
-        previousDescent = line.descent;
-        // A line always moves on; a measure that does not is the text's end.
-        if (line.next != -1 && line.next <= pos)
-            line.next = -1;
+        static_cast<StyledTextLine&>(line) = MeasureLine(dc, pos, width);
         lines.push_back(line);
         pos = line.next;
     }
+    PlaceLines(lines);
     return lines;
+}
+
+CInplaceEdit::LayoutKey CInplaceEdit::CurrentLayoutKey(int width) const
+{
+    LayoutKey key;
+    key.width = width;
+    key.autoSize = m_autoSize;
+    key.mapper = m_pMapper;
+    if (const CSolvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr) {
+        key.zoomLevel = doc->m_zoomLevel;
+        key.zoomFactor = doc->m_zoomFactor;
+    }
+    return key;
+}
+
+void CInplaceEdit::UpdateLayout(CDrawContext& dc, int width)
+{
+    const LayoutKey key = CurrentLayoutKey(width);
+    // A rebuilt style table lays the text out whole.
+    if (!m_layoutValid || !(key == m_layoutKey) || !SameStyleTable(m_laidOut, m_text) || m_lines.empty()
+        || m_text.IsEmpty()) {
+        m_lines = LayOut(dc, width);
+        m_laidOut = m_text;
+        m_layoutKey = key;
+        m_layoutValid = true;
+        return;
+    }
+
+    // The changed bytes: old [p, oldLength - s) became new [p, newLength - s).
+    const int oldLength = m_laidOut.GetLength();
+    const int newLength = m_text.GetLength();
+    const ChangedSpan change = FindChange(m_laidOut, m_text);
+    const int p = change.prefix;
+    const int s = change.suffix;
+    if (p == oldLength && p == newLength) {
+        // The line spacing may have changed all the same.
+        PlaceLines(m_lines);
+        return;
+    }
+    const int delta = newLength - oldLength;
+    const int insertedEnd = newLength - s;
+
+    // Lines whose measure looked only at bytes before the change stay. The
+    // last line always looks at the text's end, so one line at least is
+    // measured again.
+    size_t kept = 0;
+    while (kept < m_lines.size() && m_lines[kept].readEnd <= p)
+        ++kept;
+    if (kept == m_lines.size()) {
+        m_lines = LayOut(dc, width);
+        m_laidOut = m_text;
+        return;
+    }
+    std::vector<Line> lines(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(kept));
+    size_t old = kept;
+    size_t resumed = m_lines.size();
+    for (int pos = m_lines[kept].start; pos != -1;) {
+        Line line;
+        static_cast<StyledTextLine&>(line) = MeasureLine(dc, pos, width);
+        lines.push_back(line);
+        pos = line.next;
+        if (pos == -1 || pos < insertedEnd)
+            continue;
+        // Past the change, a line that starts where an old one started
+        // (shifted by the change) is that old line again, and so are all
+        // after it: every byte they looked at is the same as before.
+        const int target = pos - delta;
+        while (old < m_lines.size() && m_lines[old].start < target)
+            ++old;
+        if (old < m_lines.size() && m_lines[old].start == target) {
+            resumed = old;
+            break;
+        }
+    }
+    for (size_t i = resumed; i < m_lines.size(); ++i) {
+        Line line = m_lines[i];
+        line.start += delta;
+        if (line.next != -1)
+            line.next += delta;
+        line.readEnd += delta;
+        lines.push_back(line);
+    }
+    PlaceLines(lines);
+    m_lines = std::move(lines);
+    m_laidOut = m_text;
+}
+
+int CInplaceEdit::LayoutWidth() const
+{
+    return m_autoSize ? 0 : int(m_frame.right - m_frame.left);
+}
+
+std::vector<CInplaceEdit::Line> CInplaceEdit::GetLayout()
+{
+    if (auto m = MakeMeasure())
+        UpdateLayout(*m->context, LayoutWidth());
+    return m_lines;
 }
 
 void CInplaceEdit::CalcTextRect(CDrawContext& dc)
 {
+    UpdateLayout(dc, LayoutWidth());
+    FitTextRect(dc, m_lines);
+}
+
+void CInplaceEdit::FitTextRect(CDrawContext& dc, const std::vector<Line>& lines)
+{
     RECT r = m_autoSize ? RECT{0, 0, 0, 0} : RECT{m_frame.left, 0, m_frame.right, 0};
-    const std::vector<Line> lines = LayOut(dc, int(r.right - r.left));
     if (lines.empty()) {
         int ascent, descent, leading;
         EmptyLineMetrics(dc, ascent, descent, leading);
@@ -208,18 +356,22 @@ std::vector<std::pair<int, int>> CInplaceEdit::CharEdges(CDrawContext& dc, const
     const int limit = LineLimit(line);
     int x = 0;
     int pos = line.start;
-    CStyledTextStyle style;
+    // The font changes only where the style does.
+    int selected = -1;
     while (pos < limit && pos != -1) {
         edges.emplace_back(pos, x);
         const int next = std::min(m_text.NextCharIndex(pos), limit);
         if (next <= pos)
             break;
-        m_text.GetStyleAt(pos, style);
-        dc.SelectFont(style.m_font, 0, false);
+        const int index = m_text.StyleIndices()[size_t(pos)];
+        if (index != selected) {
+            dc.SelectFont(m_text.Styles()[size_t(index)].m_font, 0, false);
+            selected = index;
+        }
         x += dc.GetTextExtent(m_text.Chars().data() + pos, next - pos).cx;
-        dc.RestoreFont();
         pos = next;
     }
+    dc.RestoreFont();
     edges.emplace_back(limit, x);
     return edges;
 }
@@ -232,7 +384,8 @@ int CInplaceEdit::HitTest(POINT point)
     CDrawContext& dc = *m->context;
     const int x = int(point.x - m_textRect.left);
     const int y = int(point.y - m_textRect.top);
-    const std::vector<Line> lines = LayOut(dc, int(m_textRect.right - m_textRect.left));
+    UpdateLayout(dc, LayoutWidth());
+    const std::vector<Line>& lines = m_lines;
     for (const Line& line : lines) {
         if (line.baseline + line.descent <= y)
             continue;
@@ -262,7 +415,8 @@ void CInplaceEdit::GetCaretPos(POINT& top, int& height)
     }
     CDrawContext& dc = *m->context;
     const int width = int(m_textRect.right - m_textRect.left);
-    const std::vector<Line> lines = LayOut(dc, width);
+    UpdateLayout(dc, LayoutWidth());
+    const std::vector<Line>& lines = m_lines;
     if (lines.empty()) {
         int ascent, descent, leading;
         EmptyLineMetrics(dc, ascent, descent, leading);
@@ -285,7 +439,7 @@ void CInplaceEdit::GetCaretPos(POINT& top, int& height)
     const bool afterBreak = m_caret == m_text.GetLength() && m_caret > 0 && m_text.Chars().back() == '\n'
                             && line.next == -1 && LineLimit(line) < m_caret;
     if (afterBreak) {
-        const int baseline = line.baseline + Spaced(line.descent + line.ascent, m_lineSpacing);
+        const int baseline = line.baseline + StyledLineGap(line.descent, line.ascent, m_lineSpacing);
         int x = 0;
         if (m_justification == TextParams::kJustifyCenter)
             x = width / 2;
@@ -314,20 +468,17 @@ void CInplaceEdit::Refresh(bool caretOnly)
     if (!m_pView)
         return;
     if (!caretOnly) {
+        if (!m_painted.valid)
+            InvalidatePixels(Grown(GetBounds(), 3));
+        if (auto m = MakeMeasure())
+            CalcTextRect(*m->context);
         if (m_autoSize) {
-            InvalidatePixels(Grown(m_textRect, 3));
-            if (auto m = MakeMeasure())
-                CalcTextRect(*m->context);
             LongRect doc;
             (m_pMapper ? m_pMapper : &m_pView->GetMapper())->DPtoLPRect(doc, m_textRect);
             if (CSolvaneDoc* d = m_pView->GetDocument())
                 d->ExtendPagesToFit(doc);
-            InvalidatePixels(Grown(m_textRect, 3));
-        } else {
-            if (auto m = MakeMeasure())
-                CalcTextRect(*m->context);
-            InvalidatePixels(Grown(m_frame, 3));
         }
+        InvalidateChanges();
     }
     ShowCaret();
     m_pView->UpdateWindow();
@@ -340,7 +491,144 @@ void CInplaceEdit::Relayout()
     HideCaret();
     if (auto m = MakeMeasure())
         CalcTextRect(*m->context);
+    // The view repaints itself whole.
+    NotePainted();
     ShowCaret();
+}
+
+void CInplaceEdit::NotePainted()
+{
+    m_painted.valid = true;
+    m_painted.lines = m_lines;
+    m_painted.text = m_text;
+    m_painted.textRect = m_textRect;
+    m_painted.bounds = GetBounds();
+    m_painted.justification = m_justification;
+    m_painted.selStart = std::min(m_selStart, m_selEnd);
+    m_painted.selEnd = std::max(m_selStart, m_selEnd);
+}
+
+RECT CInplaceEdit::LineRow(const Line& line, const RECT& textRect, const RECT& bounds)
+{
+    return Grown(RECT{bounds.left, textRect.top + line.top, bounds.right, textRect.top + line.baseline + line.descent},
+                 3);
+}
+
+int CInplaceEdit::LineLeft(const Line& line, const RECT& textRect, int justification) const
+{
+    const int width = int(textRect.right - textRect.left);
+    if (justification == TextParams::kJustifyCenter)
+        return int(textRect.left) + (width - line.width) / 2;
+    if (justification == TextParams::kJustifyRight)
+        return int(textRect.left) + width - line.width;
+    return int(textRect.left);
+}
+
+void CInplaceEdit::InvalidateRows(const std::vector<Line>& lines, int from, int to, int textLength,
+                                  const RECT& textRect, const RECT& bounds)
+{
+    if (from >= to)
+        return;
+    for (const Line& line : lines) {
+        const int end = line.next == -1 ? textLength + 1 : line.next;
+        if (line.start < to && end > from)
+            InvalidatePixels(LineRow(line, textRect, bounds));
+    }
+}
+
+void CInplaceEdit::InvalidateChanges()
+{
+    const RECT bounds = GetBounds();
+    const Painted& was = m_painted;
+    // Lines that may have moved sideways or down as a whole: all repaints.
+    const bool moved = !was.valid || !SameStyleTable(was.text, m_text) || was.justification != m_justification
+                       || was.textRect.left != m_textRect.left || was.textRect.top != m_textRect.top
+                       || (m_justification != TextParams::kJustifyLeft
+                           && was.textRect.right != m_textRect.right);
+    if (moved) {
+        if (was.valid)
+            InvalidatePixels(Grown(was.bounds, 3));
+        InvalidatePixels(Grown(bounds, 3));
+        NotePainted();
+        return;
+    }
+
+    // The background the bounds gained or lost.
+    if (!(was.bounds == bounds)) {
+        const RECT a = Grown(was.bounds, 3);
+        const RECT b = Grown(bounds, 3);
+        for (const auto& [outer, inner] : {std::pair{a, b}, std::pair{b, a}}) {
+            if (outer.top < inner.top)
+                InvalidatePixels(RECT{outer.left, outer.top, outer.right, std::min(inner.top, outer.bottom)});
+            if (inner.bottom < outer.bottom)
+                InvalidatePixels(RECT{outer.left, std::max(inner.bottom, outer.top), outer.right, outer.bottom});
+            if (outer.left < inner.left)
+                InvalidatePixels(RECT{outer.left, outer.top, std::min(inner.left, outer.right), outer.bottom});
+            if (inner.right < outer.right)
+                InvalidatePixels(RECT{std::max(inner.right, outer.left), outer.top, outer.right, outer.bottom});
+        }
+    }
+
+    // The changed bytes: old [p, oldEnd) became new [p, newEnd).
+    const int oldLength = was.text.GetLength();
+    const int newLength = m_text.GetLength();
+    const ChangedSpan change = FindChange(was.text, m_text);
+    const int p = change.prefix;
+    const int s = change.suffix;
+    const bool textChanged = !(p == oldLength && p == newLength);
+    const int oldEnd = oldLength - s;
+    const int delta = newLength - oldLength;
+
+    // A line stays on the screen when all it shows lies outside the change
+    // and the new layout has it again, shifted by the change, at the same
+    // place. Every other row, old or new, repaints.
+    std::vector<bool> newClean(m_lines.size(), false);
+    size_t n = 0;
+    for (const Line& line : was.lines) {
+        bool clean = false;
+        const bool before = line.readEnd <= p;
+        const bool after = textChanged && line.start >= oldEnd;
+        if (before || after || !textChanged) {
+            Line shifted = line;
+            if (after) {
+                shifted.start += delta;
+                if (shifted.next != -1)
+                    shifted.next += delta;
+                shifted.readEnd += delta;
+            }
+            while (n < m_lines.size() && m_lines[n].start < shifted.start)
+                ++n;
+            if (n < m_lines.size() && m_lines[n] == shifted
+                && LineLeft(line, was.textRect, was.justification) == LineLeft(m_lines[n], m_textRect, m_justification)) {
+                clean = true;
+                newClean[n] = true;
+            }
+        }
+        if (!clean)
+            InvalidatePixels(LineRow(line, was.textRect, was.bounds));
+    }
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (!newClean[i])
+            InvalidatePixels(LineRow(m_lines[i], m_textRect, bounds));
+
+    // The selection shows inverted: the rows where it changed.
+    const int selStart = std::min(m_selStart, m_selEnd);
+    const int selEnd = std::max(m_selStart, m_selEnd);
+    if (textChanged) {
+        InvalidateRows(was.lines, was.selStart, was.selEnd, oldLength, was.textRect, was.bounds);
+        InvalidateRows(m_lines, selStart, selEnd, newLength, m_textRect, bounds);
+    } else if (selStart != was.selStart || selEnd != was.selEnd) {
+        if (was.selStart >= was.selEnd || selStart >= selEnd) {
+            InvalidateRows(m_lines, was.selStart, was.selEnd, newLength, m_textRect, bounds);
+            InvalidateRows(m_lines, selStart, selEnd, newLength, m_textRect, bounds);
+        } else {
+            InvalidateRows(m_lines, std::min(selStart, was.selStart), std::max(selStart, was.selStart), newLength,
+                           m_textRect, bounds);
+            InvalidateRows(m_lines, std::min(selEnd, was.selEnd), std::max(selEnd, was.selEnd), newLength,
+                           m_textRect, bounds);
+        }
+    }
+    NotePainted();
 }
 
 void CInplaceEdit::HideCaret()
@@ -381,13 +669,42 @@ void CInplaceEdit::Draw(CDrawContext& dc)
     TextParams params;
     GetParagraphParams(params);
     dc.SetTextParams(params);
-    std::unique_ptr<CRgn> clip;
-    if (!m_autoSize) {
-        clip = std::make_unique<CRgn>();
-        clip->CreateRectRgnIndirect(m_frame);
+    // Only the lines that reach into the part being painted are drawn, with
+    // the same room of 3 pixels round a line that its repaint takes: a key
+    // repaints its own line, not every line beside the strip the text
+    // rectangle grew by. Each stretch of such lines is drawn as the band
+    // between the lines round it.
+    const std::vector<StyledTextLine> lines(m_lines.begin(), m_lines.end());
+    std::vector<bool> shown(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& l = m_lines[i];
+        const int left = LineLeft(l, m_textRect, m_justification);
+        const RECT row{left, m_textRect.top + l.top, left + l.width, m_textRect.top + l.baseline + l.descent};
+        shown[i] = out->RectVisible(Grown(row, 3)) != 0;
     }
-    dc.DrawStyledText(255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
-                      std::max(m_selStart, m_selEnd));
+    for (size_t i = 0; i < m_lines.size();) {
+        if (!shown[i]) {
+            ++i;
+            continue;
+        }
+        size_t last = i;
+        while (last + 1 < m_lines.size() && shown[last + 1])
+            ++last;
+        // Lines stand one below the other, so the band from just under the
+        // line before to just over the line after holds these lines alone.
+        const int top = i == 0 ? INT_MIN : m_lines[i - 1].baseline + m_lines[i - 1].descent + 1;
+        const int bottom = last + 1 == m_lines.size() ? INT_MAX : m_lines[last + 1].top - 1;
+        // The drawing moves the clip to the device's origin: a new one each
+        // time.
+        std::unique_ptr<CRgn> clip;
+        if (!m_autoSize) {
+            clip = std::make_unique<CRgn>();
+            clip->CreateRectRgnIndirect(m_frame);
+        }
+        DrawStyledTextLines(dc, 255, &m_text, corners, m_autoSize, clip.get(), std::min(m_selStart, m_selEnd),
+                               std::max(m_selStart, m_selEnd), lines, top, bottom);
+        i = last + 1;
+    }
 }
 
 void CInplaceEdit::GetDocTextRect(LongRect& out)
@@ -400,7 +717,8 @@ void CInplaceEdit::GetDocTextRect(LongRect& out)
     LongPoint topLeft;
     mapper->DPtoLPPoint(topLeft, POINT{m_textRect.left, m_textRect.top});
     // The size laid out at actual size, so that the object does not depend
-    // on the zoom it was edited at.
+    // on the zoom it was edited at. The layout kept for the view's zoom
+    // stays as it is.
     CSolvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
     Fixed width = 0, height = 0;
     if (doc) {
@@ -411,7 +729,7 @@ void CInplaceEdit::GetDocTextRect(LongRect& out)
         const RECT saved = m_textRect;
         const POINT anchor = m_anchor;
         if (auto m = MakeMeasure())
-            CalcTextRect(*m->context);
+            FitTextRect(*m->context, LayOut(*m->context, LayoutWidth()));
         mapper->DPtoLPLength(width, int(m_textRect.right - m_textRect.left));
         mapper->DPtoLPLength(height, int(m_textRect.bottom - m_textRect.top));
         m_textRect = saved;
@@ -779,6 +1097,7 @@ void CInplaceEdit::RestoreState(const QByteArray& state)
     m_selStart = start;
     m_selEnd = end;
     m_caret = caret;
+    m_layoutValid = false;
     Refresh(false);
 }
 

@@ -6,6 +6,11 @@
 // over the drawing with its own background and hands the result back when
 // editing ends.
 //
+// The layout is kept between keystrokes: after an edit only the lines from
+// the one holding the change are measured again, until a line breaks where
+// one broke before and the lines after it are taken over as they were; only
+// the rows that changed are repainted.
+//
 // Points are pixels of the drawing's pixel plane (client point plus the
 // scroll offset). Positions are byte positions of the multi-byte text; the
 // caret never stops inside a double-byte character.
@@ -16,6 +21,7 @@
 #include "model/StyledText.h"
 #include "model/TextParams.h"
 #include "platform/Win32.h"
+#include "render/StyledTextLines.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +42,15 @@ inline const QString kStyledTextMimeType = QStringLiteral("application/x-solvane
 
 class CInplaceEdit {
 public:
+    // A laid-out line: the measure, its top and baseline in pixels down from
+    // the text rectangle's top.
+    struct Line : StyledTextLine {
+        int top = 0;
+        int baseline = 0;
+
+        friend bool operator==(const Line&, const Line&) = default;
+    };
+
     CInplaceEdit() = default;
     CInplaceEdit(const CInplaceEdit&) = delete;
     CInplaceEdit& operator=(const CInplaceEdit&) = delete;
@@ -124,6 +139,10 @@ public:
     // once: the view has moved or zoomed and repaints itself.
     void Relayout();
 
+    // The lines of the text as they stand, laid out again where the text
+    // changed since the last layout.
+    std::vector<Line> GetLayout();
+
     const CStyledText& GetText() const { return m_text; }
     bool IsAutoSize() const { return m_autoSize; }
     RECT GetTextRect() const { return m_textRect; }
@@ -144,20 +163,44 @@ public:
     static std::string PlainTextBytes(const QString& text);
 
 private:
-    struct Line {
-        int start = 0;
-        int next = -1;       // where the next line starts; -1 after the last
-        int ascent = 0;
-        int descent = 0;
+    // What the layout was made for: another width, mode or zoom lays the
+    // text out whole.
+    struct LayoutKey {
         int width = 0;
-        int top = 0;         // from the text rectangle's top
-        int baseline = 0;
+        bool autoSize = true;
+        int zoomLevel = 0;
+        double zoomFactor = 0.0;
+        const CMapper* mapper = nullptr;
+
+        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
     };
     // A measuring context on the view's window; null without a view.
     struct Measure;
     std::unique_ptr<Measure> MakeMeasure() const;
+    // Lays the whole text out afresh.
     std::vector<Line> LayOut(CDrawContext& dc, int width) const;
+    StyledTextLine MeasureLine(CDrawContext& dc, int pos, int width) const;
+    // Brings m_lines up to date with the text, measuring only what changed.
+    void UpdateLayout(CDrawContext& dc, int width);
+    LayoutKey CurrentLayoutKey(int width) const;
+    void PlaceLines(std::vector<Line>& lines) const;
+    // The text rectangle from the kept layout, brought up to date first.
     void CalcTextRect(CDrawContext& dc);
+    void FitTextRect(CDrawContext& dc, const std::vector<Line>& lines);
+    int LayoutWidth() const;
+    // Repaints what changed since the text was last painted: the rows of
+    // the lines that changed or moved, the selection's change and the
+    // background the text rectangle gained or lost; then notes what is
+    // painted now.
+    void InvalidateChanges();
+    void NotePainted();
+    // The pixels of a line's row across the bounds, with room for glyphs
+    // reaching out of their line.
+    static RECT LineRow(const Line& line, const RECT& textRect, const RECT& bounds);
+    int LineLeft(const Line& line, const RECT& textRect, int justification) const;
+    // The rows of the lines holding positions from..to (to exclusive).
+    void InvalidateRows(const std::vector<Line>& lines, int from, int to, int textLength, const RECT& textRect,
+                        const RECT& bounds);
     int LineX(const Line& line) const;
     // The x offsets of the positions of a line, from the line's start.
     std::vector<std::pair<int, int>> CharEdges(CDrawContext& dc, const Line& line) const;
@@ -188,6 +231,23 @@ private:
     BYTE m_vAlign = 0;
     std::int16_t m_case = -1;
     CStyledText m_text;
+    // The layout kept between edits, the text it was made for and its key.
+    std::vector<Line> m_lines;
+    CStyledText m_laidOut;
+    LayoutKey m_layoutKey;
+    bool m_layoutValid = false;
+    // What the view shows of the editor, to repaint only what changes.
+    struct Painted {
+        bool valid = false;
+        std::vector<Line> lines;
+        CStyledText text;
+        RECT textRect{0, 0, 0, 0};
+        RECT bounds{0, 0, 0, 0};
+        int justification = 0;
+        int selStart = -1;
+        int selEnd = -1;
+    };
+    Painted m_painted;
     int m_selStart = -1;
     int m_selEnd = -1;
     int m_caret = -1;

@@ -9,7 +9,9 @@ class CSolvaneView;
 
 class CPendingUndoScope {
 public:
-    explicit CPendingUndoScope(CSolvaneView& view);
+    // With deferred, the snapshot is taken only when the operation calls
+    // the view's TakeDeferredPendingSnapshot before its first change.
+    explicit CPendingUndoScope(CSolvaneView& view, bool deferred = false);
     ~CPendingUndoScope();
     CPendingUndoScope(const CPendingUndoScope&) = delete;
     CPendingUndoScope& operator=(const CPendingUndoScope&) = delete;

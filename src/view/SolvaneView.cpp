@@ -253,6 +253,17 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
                 InvalidateShape(shape, true);
         }
         break;
+    case kHintApplyNewestItem:
+        // A gradient just added with Apply to selected: the selection (or,
+        // with none, the current fill) takes the newest item of the menus.
+        if (m_pDocument && !m_pDocument->m_packedItems.empty()) {
+            FillModel fill;
+            fill.m_kind = BYTE(kPaintPattern);
+            fill.m_value = std::int32_t(m_pDocument->m_packedItems.size()) - 1;
+            fill.m_opacity = m_pDocument->m_fill.m_opacity;
+            ApplyFillAttributes(fill, false);
+        }
+        break;
     default:
         break;
     }

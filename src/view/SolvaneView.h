@@ -62,7 +62,9 @@ class CDC;
 class CFillWnd;
 class CEdge;
 class CLayer;
+class CPendingUndoScope;
 class CLineStyleWnd;
+class CTransparencyBar;
 class CLinkVertexList;
 class CRgn;
 class CSolvaneDoc;
@@ -370,6 +372,10 @@ public:
     static const CCommandMap& CommandMap();
     // Tool Options: the figure tools' settings for the current tool.
     void OnToolOptions();
+    // Tool Options of the parallel line tools: the Parallel Line Setup
+    // dialog on the selected parallel objects, or on the drawing's current
+    // band settings when none is selected.
+    void OnParallelToolOptions();
     void OnZoomIn4X();
     void OnZoomIn2X();
     void OnZoomOut2X();
@@ -545,12 +551,28 @@ public:
     // false when one of them is locked.
     bool PropagateShapeLinks(CVQShape* shape);
     bool PropagateSelectionLinks(bool wholeSelection);
+    // Ends an Extend of lines in the pending step: the linked objects
+    // follow and the pages grow; false, the step discarded with its
+    // message, when a tied object is locked or the drawing cannot grow.
+    bool CommitExtend(CPendingUndoScope& pending);
     // The arrow keys: the selection one grid step (one pixel with Ctrl or
     // without grid) in the direction, recorded as Move.
     void NudgeSelection(int dx, int dy);
     // The selected objects (with onlyLast the newest alone) drawn into a
-    // picture at an opacity; rect gets its place in page pixels.
-    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast = false);
+    // picture at an opacity; rect gets its place in page pixels. With
+    // within, the picture is only the part of the whole one inside that
+    // rectangle of page pixels (the same pixels there), and only the objects
+    // that reach into it are drawn, so that its cost follows what is shown
+    // rather than the size of the selection.
+    QImage RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast = false,
+                                const RECT* within = nullptr);
+    // The page pixels of objects (where they are now) that show in the
+    // drawing area once a drag has moved them by the shift in pixels.
+    RECT DragShownRect(std::int64_t shiftX, std::int64_t shiftY);
+    // The part of the selection a drag picture is drawn for: what shows,
+    // with a quarter of its size round it, so that small movements need no
+    // new one.
+    static RECT DragPictureRect(const RECT& shown);
     // The library item made of the selection: none in this build.
     bool CreateSelectionLibraryItem() { return false; }
     // A press of the datum tool: the first selected object's datum at the
@@ -747,10 +769,22 @@ public:
     // The snapshot of an operation that may be cancelled or change nothing:
     // taken before it, filed under a name when it changed something, else
     // thrown away (restoring the drawing from it on request).
+    // A pending snapshot already opened lazily is taken at once.
     void BeginPendingUndo();
+    // Opens the pending snapshot of an operation that changes nothing until
+    // it is done (a drag, which only draws feedback while it runs): the
+    // snapshot is taken by TakeDeferredPendingSnapshot just before the first
+    // change, so that a drag of a large selection starts at once and a drag
+    // that is cancelled never copies the drawing. Committing one that was
+    // never taken records the present state, which is still the state the
+    // operation began from; discarding it has nothing to restore.
+    void BeginDeferredPendingUndo();
+    void TakeDeferredPendingSnapshot();
     void CommitPendingUndo(int actionStringId);
     void DiscardPendingUndo(bool restore);
-    bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr; }
+    bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr || m_pendingDeferred; }
+    // Whether the pending snapshot has been taken (a deferred one may not be yet).
+    bool HasPendingSnapshot() const { return m_pPendingSnapshot != nullptr; }
     int GetUndoCount() const { return int(m_undoItems.size()); }
     int GetUndoPosition() const { return m_undoPosition; }
     const CUndoItem& GetUndoItem(int index) const { return *m_undoItems[size_t(index)]; }
@@ -923,6 +957,32 @@ public:
     void OnHideFills();
     void OnUpdateHideFills(CCmdUI* ui);
     void OnUpdateToolOptions(CCmdUI* ui);
+    // The attribute controls' buttons (SolvaneViewAttributePopups.cpp): each
+    // opens its menu at the cursor, with its items' states and the chosen
+    // item's command taken along the command route, or the opacity slider.
+    // With Alt the fill buttons open the band's menus.
+    void OnAttributePopup(UINT id);
+    // The view's own fill swatch and line style sample, clicked: the fill,
+    // pen or pattern menus by the keys held, and the line weight or (Alt)
+    // line style menu.
+    void OnFillSwatchClicked();
+    void OnLineStyleSampleClicked();
+    // What the attribute controls show: the opacity percentages (-1 when
+    // the selected objects differ), the line weight and the end marks.
+    void OnUpdateOpacity(CCmdUI* ui);
+    // The colour, pattern and line style buttons: always offered.
+    void OnUpdateAttributeButton(CCmdUI* ui);
+    void OnUpdateLineWeightSample(CCmdUI* ui);
+    void OnUpdateEndmarksSample(CCmdUI* ui);
+    // The opacity the percentage of a target shows (1 fill, 2 band, 3 pen):
+    // the common opacity of the selection, the drawing's current one with
+    // nothing selected, -1 when the selected objects differ or the paint is
+    // none.
+    int GetShownOpacity(int target) const;
+    // The opacity slider for the target, made the first time, set to the
+    // shown percentage and shown beside the cursor.
+    void ShowOpacityBar(int target);
+    CTransparencyBar* GetOpacityBar() const { return m_pOpacityBar; }
 
     // ---- rotate, mirror, distribute on line and duplication
     // (SolvaneViewSelectionTrack.cpp, SolvaneViewRotate.cpp, SolvaneViewDuplication.cpp)
@@ -1105,6 +1165,7 @@ private:
     // viewport's.
     CFillWnd* m_pFillSwatch = nullptr;
     CLineStyleWnd* m_pLineStyleSample = nullptr;
+    CTransparencyBar* m_pOpacityBar = nullptr;   // a child window, made when first shown
     QLabel* m_pTitleField = nullptr;
     QLabel* m_pZoomField = nullptr;
     QWidget* m_pCornerBox = nullptr;
@@ -1156,6 +1217,8 @@ private:
     std::vector<std::unique_ptr<CUndoItem>> m_undoItems;
     int m_undoPosition = 0;
     std::unique_ptr<CMemFile> m_pPendingSnapshot;
+    // A pending snapshot opened but not taken yet (BeginDeferredPendingUndo).
+    bool m_pendingDeferred = false;
 
     friend class CViewTrackSource;
 };

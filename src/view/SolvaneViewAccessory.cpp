@@ -206,18 +206,7 @@ void CSolvaneView::OnExtend()
         line->UpdateExtents();
         InvalidateShape(line, true);
     }
-    m_pDocument->SetModifiedFlag();
-    if (!PropagateSelectionLinks(false)) {
-        pending.Discard(true);
-        AfxMessageBox(kMsgTiedToLocked, MB_OK);
-        return;
-    }
-    if (!m_pDocument->RecalcPages(false)) {
-        pending.Discard(true);
-        AfxMessageBox(kMsgCannotExtendOutside, MB_OK);
-        return;
-    }
-    pending.Commit(kUndoExtend);
+    CommitExtend(pending);
 }
 
 // ---- end marks ------------------------------------------------------------------------------------------

@@ -199,8 +199,11 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
     }
 
     if (body) {
-        CPendingUndoScope pending(*this);
-        if (shift) {
+        // The snapshot waits for the drag to move something (see TrackSelectionDrag).
+        CPendingUndoScope pending(*this, true);
+        if (shift && (!m_selection.Contains(body) || m_selection.Back() != body)) {
+            // The selection's order is part of the snapshot.
+            TakeDeferredPendingSnapshot();
             m_selection.MoveToBack(body);
         }
         if (!body->m_locked && TrackSelectionDrag(page.x, page.y, shift)) {
@@ -262,7 +265,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         CVQShape* b = m_selection[1];
         onlyLast = (IsAreaLabel(a) && b->GetShownAreaLabel() == a) || (IsAreaLabel(b) && a->GetShownAreaLabel() == b);
     }
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(*this, true);
     if (!TrackSelectionDrag(page.x, page.y, onlyLast)) {
         pending.Discard(false);
         return;
@@ -435,13 +438,38 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 // ---- the selection drag -------------------------------------------------------------------------------
 
 
-QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast)
+QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
 {
+    // The objects to draw, back to front as the layer paints them.
     std::vector<CVQShape*> ordered;
-    if (onlyLast && !m_selection.Empty())
-        ordered = {m_selection.Back()};
-    else
-        ordered = m_selection.Items();
+    CLayer* layer = GetActiveLayer();
+    bool gathered = false;
+    if (within && !onlyLast && layer && m_selection.Size() > 1) {
+        // A part of a large selection: the layer's index names the objects
+        // that reach into it, and the rest leave no pixel there. Selected
+        // objects the layer does not hold come last, in selection order.
+        LongRect area;
+        m_viewport.Mapper().DPtoLPRect(area, *within);
+        std::vector<CVQShape*> buffer;
+        if (const std::vector<CVQShape*>* near = layer->ShapesNear(area, buffer)) {
+            for (auto it = near->rbegin(); it != near->rend(); ++it)
+                if (m_selection.Contains(*it))
+                    ordered.push_back(*it);
+            std::int64_t key = 0;
+            for (CVQShape* shape : m_selection)
+                if (!layer->m_shapes.GetOrderKey(shape, key))
+                    ordered.push_back(shape);
+            gathered = true;
+        }
+    }
+    if (!gathered) {
+        if (onlyLast && !m_selection.Empty())
+            ordered = {m_selection.Back()};
+        else if (layer && m_selection.Size() > 1)
+            ordered = m_selection.BackToFront(layer->m_shapes);
+        else
+            ordered = m_selection.Items();
+    }
     LongRect bounds = UnionOfExtents(ordered, true);
     constexpr std::int64_t kMargin = 3 * 65536;
     bounds = LongRect{Clamped(std::int64_t(bounds.left) - kMargin), Clamped(std::int64_t(bounds.top) - kMargin),
@@ -449,6 +477,15 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
     m_viewport.Mapper().LPtoDPRect(rect, bounds);
     rect.right += 1;
     rect.bottom += 1;
+    if (within) {
+        rect = RECT{std::max(rect.left, within->left), std::max(rect.top, within->top),
+                    std::min(rect.right, within->right), std::min(rect.bottom, within->bottom)};
+        if (ordered.empty() || rect.right <= rect.left || rect.bottom <= rect.top) {
+            // Nothing of the selection shows there: one clear pixel.
+            ordered.clear();
+            rect = RECT{within->left, within->top, within->left + 1, within->top + 1};
+        }
+    }
     const int w = std::clamp<int>(rect.right - rect.left, 1, 8192);
     const int h = std::clamp<int>(rect.bottom - rect.top, 1, 8192);
     rect.right = rect.left + w;
@@ -459,9 +496,6 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
         CDC dc(image);
         dc.SetViewportOrg(-rect.left + inflate / 2, -rect.top + inflate / 2);
         CDrawContext context(&dc, &m_viewport.Mapper(), m_pDocument);
-        // Back to front, as the layer paints them.
-        if (CLayer* layer = GetActiveLayer(); layer && ordered.size() > 1)
-            ordered = m_selection.BackToFront(layer->m_shapes);
         for (CVQShape* shape : ordered)
             shape->Draw(context);
     }
@@ -476,10 +510,38 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
     return image;
 }
 
+namespace {
+
+LONG Shifted(LONG v, std::int64_t by)
+{
+    // Page pixels stay far inside LONG, so that sizes taken from them do not overflow.
+    return LONG(std::clamp<std::int64_t>(std::int64_t(v) + by, INT32_MIN / 4, INT32_MAX / 4));
+}
+
+}  // namespace
+
+RECT CSolvaneView::DragShownRect(std::int64_t shiftX, std::int64_t shiftY)
+{
+    const RECT area = GetDrawingAreaRect();
+    const POINT o = GetScrollOrigin(true);
+    const std::int64_t dx = std::int64_t(o.x) - shiftX, dy = std::int64_t(o.y) - shiftY;
+    return RECT{Shifted(area.left, dx), Shifted(area.top, dy), Shifted(area.right, dx), Shifted(area.bottom, dy)};
+}
+
+RECT CSolvaneView::DragPictureRect(const RECT& shown)
+{
+    const std::int64_t mx = (std::int64_t(shown.right) - shown.left) / 4 + 1;
+    const std::int64_t my = (std::int64_t(shown.bottom) - shown.top) / 4 + 1;
+    return RECT{Shifted(shown.left, -mx), Shifted(shown.top, -my), Shifted(shown.right, mx), Shifted(shown.bottom, my)};
+}
+
 bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
 {
-    if (KeyDown(VK_CONTROL))
+    if (KeyDown(VK_CONTROL)) {
+        // The outline drag may copy into another drawing as it goes.
+        TakeDeferredPendingSnapshot();
         return TrackSelectionOutline(x, y, onlyLast);
+    }
     UpdateWindow();
 
     LongPoint p0;
@@ -489,8 +551,22 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
         SnapToGrid(s0);
     const LongPoint snapOffset = Difference(s0, p0);
 
+    // The picture of what the drawing area can show while the objects stay
+    // within a quarter of its size of where the picture was drawn for; a
+    // drag that takes them farther draws it again about the new place. Its
+    // cost follows the area, not the selection.
     RECT imageRect{};
-    const QImage image = RenderSelectionImage(imageRect, 0.5, 0, onlyLast);
+    RECT imageWithin{};   // the page pixels the picture stands for, at no movement
+    QImage image;
+    auto pictureFor = [&](std::int64_t shiftX, std::int64_t shiftY) {
+        const RECT need = DragShownRect(shiftX, shiftY);
+        if (!image.isNull() && need.left >= imageWithin.left && need.top >= imageWithin.top &&
+            need.right <= imageWithin.right && need.bottom <= imageWithin.bottom)
+            return;
+        imageWithin = DragPictureRect(need);
+        image = RenderSelectionImage(imageRect, 0.5, 0, onlyLast, &imageWithin);
+    };
+    pictureFor(0, 0);
 
     std::unique_ptr<TrackSource> source = CaptureMouse();
     SetTrackingCursor(kCursorMove);
@@ -514,6 +590,7 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
         g.SetCompositingMode(Gdiplus::CompositingMode::SourceOver);
         POINT pixels;
         m_viewport.Mapper().LPtoDPPoint(pixels, at);
+        pictureFor(std::int64_t(pixels.x) - p0Pixels.x, std::int64_t(pixels.y) - p0Pixels.y);
         const POINT o = GetScrollOrigin(true);
         const RECT target = OffsetBy(imageRect, pixels.x - p0Pixels.x - o.x, pixels.y - p0Pixels.y - o.y);
         g.DrawImage(image, target, RECT{0, 0, image.width(), image.height()});
@@ -598,6 +675,7 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     const bool done = released && moved;
     if (done) {
         const LongPoint offset = Difference(d, p0);
+        TakeDeferredPendingSnapshot();
         MoveSelectionBy(offset, onlyLast);
         if (m_duplicateOffsetSet)
             m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_duplicateOffset.x) + offset.x),

@@ -264,12 +264,10 @@ void CSolvaneView::OnSelectAllText()
 
 void CSolvaneView::OnUpdateSelectAllText(CCmdUI* ui)
 {
-    // The walk stops at the first text object.
+    // The layer keeps its count of texts, so that this idle question does
+    // not walk a large layer.
     CLayer* layer = GetActiveLayer();
-    const bool any = layer && m_pDocument->m_hideText == 0 && !m_bEditing
-                     && std::any_of(layer->m_shapes.begin(), layer->m_shapes.end(),
-                                    [](const CVQShape* shape) { return IsText(*shape); });
-    ui->Enable(any);
+    ui->Enable(layer && m_pDocument->m_hideText == 0 && !m_bEditing && layer->m_shapes.GetTextCount() > 0);
 }
 
 void CSolvaneView::OnHideText()
@@ -472,10 +470,9 @@ void CSolvaneView::OnUpdateHideFills(CCmdUI* ui)
 
 void CSolvaneView::OnUpdateToolOptions(CCmdUI* ui)
 {
-    // The options of the polygon and star tools. Those of the parallel line
-    // tools (the Parallel Line Setup dialog) and of the attribute applicator
-    // (the Attribute Options dialog) come with their dialogs.
+    // The tools with options: the regular polygons, the parallel lines and
+    // stars, and the attribute applicator.
     const UINT tool = m_currentTool;
-    ui->Enable((tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast) || tool == kToolStar
-               || tool == kToolStarSecond);
+    ui->Enable((tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast)
+               || (tool >= kToolParallelLine && tool <= kToolStarSecond) || tool == kToolApplyAttributes);
 }

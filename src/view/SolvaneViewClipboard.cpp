@@ -161,17 +161,29 @@ void CSolvaneView::DeleteSelection()
     } deleteAtEnd{*this, deleted, repainted};
     repainted.reserve(m_selection.Size());
     m_pDeferredDeletes = &deleted;
-    while (!m_selection.Empty()) {
-        CVQShape* shape = m_selection.TakeFront();
-        if (IsAreaLabel(shape)) {
-            auto* label = static_cast<CVQDimStr*>(shape);
-            if (label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label)
-                label->m_pOwner->DetachLabel();
-        } else {
-            shape->RemoveAreaLabel(*this);
+    // The selection empties in one step, oldest first as before. A selected
+    // area label whose object went first comes up again here, detached, and
+    // is listed twice; the drawing deletes each object once. Should a step
+    // throw, the objects not reached yet stay selected.
+    const std::vector<CVQShape*> taken = m_selection.TakeAll();
+    std::size_t next = 0;
+    try {
+        for (; next < taken.size(); ++next) {
+            CVQShape* shape = taken[next];
+            if (IsAreaLabel(shape)) {
+                auto* label = static_cast<CVQDimStr*>(shape);
+                if (label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label)
+                    label->m_pOwner->DetachLabel();
+            } else {
+                shape->RemoveAreaLabel(*this);
+            }
+            repainted.push_back(shape);
+            DeleteShape(shape);
         }
-        repainted.push_back(shape);
-        DeleteShape(shape);
+    } catch (...) {
+        for (++next; next < taken.size(); ++next)
+            m_selection.Add(taken[next]);
+        throw;
     }
 }
 

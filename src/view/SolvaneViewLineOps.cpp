@@ -251,20 +251,27 @@ void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
             InvalidateShape(shape, true);
     for (CVQShape* shape : CTrimContext::ExtendLinesTo(selection, a, b))
         InvalidateShape(shape, true);
+    if (!CommitExtend(pending))
+        return;
+    m_pResizeShape = nullptr;
+    Invalidate();
+}
+
+bool CSolvaneView::CommitExtend(CPendingUndoScope& pending)
+{
     m_pDocument->SetModifiedFlag();
     if (!PropagateSelectionLinks(false)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
-        return;
+        return false;
     }
     if (!m_pDocument->RecalcPages(false)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotExtendOutside, MB_OK);
-        return;
+        return false;
     }
     pending.Commit(kUndoExtend);
-    m_pResizeShape = nullptr;
-    Invalidate();
+    return true;
 }
 
 // ---- Alignment Options ------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "platform/TrackSource.h"
 #include "render/Mapper.h"
 #include "tools/FigureToolDlgs.h"
+#include "tools/ParallelLineDlg.h"
 #include "tools/Sketcher.h"
 #include "tools/ViewingSketchers.h"
 
@@ -480,7 +481,44 @@ void CSolvaneView::OnToolOptions()
         }
         return;
     }
-    // The Parallel Line Setup dialog of the parallel and extrude tools comes
-    // with the shell's number edit; until then their options keep the
-    // drawing's current band.
+    if (tool >= kToolParallelLine && tool <= kToolClosedExtrude) {
+        OnParallelToolOptions();
+        return;
+    }
+    if (tool == kToolApplyAttributes)
+        OnEditAttributeOptions();
+}
+
+void CSolvaneView::OnParallelToolOptions()
+{
+    std::vector<CVQShape*> targets;
+    for (CVQShape* shape : m_selection)
+        if (!shape->m_locked && shape->IsParallel())
+            targets.push_back(shape);
+    if (targets.empty()) {
+        // The dialog sets up the next parallel tool: the drawing's current
+        // band settings, which are saved with it.
+        PushUndo(0);
+        const ParallelAttr before = m_pDocument->m_parallelAttr;
+        CParallelLineDlg dialog(&m_pDocument->m_parallelAttr, m_pDocument, this);
+        if (RunToolOptionsDialog(dialog) == QDialog::Accepted && !(m_pDocument->m_parallelAttr == before))
+            m_pDocument->SetModifiedFlag();
+        return;
+    }
+    std::vector<const ParallelAttr*> records;
+    records.reserve(targets.size());
+    for (const CVQShape* shape : targets)
+        records.push_back(&shape->GetParallelAttr());
+    ParallelAttr chosen = MergeParallelAttrs(records);
+    CParallelLineDlg dialog(&chosen, m_pDocument, this);
+    if (RunToolOptionsDialog(dialog) != QDialog::Accepted)
+        return;
+    PushUndo(kUndoParallelAttributes);
+    for (CVQShape* shape : targets) {
+        InvalidateShape(shape, true);
+        shape->SetParallelAttr(TakeChosenParallelSettings(shape->GetParallelAttr(), chosen));
+        shape->UpdateExtents();
+        InvalidateShape(shape, true);
+    }
+    m_pDocument->SetModifiedFlag();
 }

@@ -226,15 +226,34 @@ void CSolvaneView::BeginPendingUndo()
     auto file = std::make_unique<CMemFile>(kSnapshotGrowBytes);
     TakeSnapshot(file.get());
     m_pPendingSnapshot = std::move(file);
+    m_pendingDeferred = false;
+}
+
+void CSolvaneView::BeginDeferredPendingUndo()
+{
+    if (m_pPendingSnapshot || m_pendingDeferred)
+        return;
+    m_pendingDeferred = true;
+}
+
+void CSolvaneView::TakeDeferredPendingSnapshot()
+{
+    if (m_pendingDeferred)
+        BeginPendingUndo();
 }
 
 void CSolvaneView::CommitPendingUndo(int actionStringId)
 {
+    // Nothing has changed since a deferred snapshot was opened, or it would
+    // have been taken: the present state is the one to go back to.
+    TakeDeferredPendingSnapshot();
     PushUndo(actionStringId, m_pPendingSnapshot.release());
 }
 
 void CSolvaneView::DiscardPendingUndo(bool restore)
 {
+    // A deferred snapshot never taken: nothing changed, nothing to restore.
+    m_pendingDeferred = false;
     if (!m_pPendingSnapshot)
         return;
     // Gone from the view even when the restore fails.
@@ -245,9 +264,12 @@ void CSolvaneView::DiscardPendingUndo(bool restore)
 
 // ---- the pending snapshot held by a block ---------------------------------------------------
 
-CPendingUndoScope::CPendingUndoScope(CSolvaneView& view) : m_view(view)
+CPendingUndoScope::CPendingUndoScope(CSolvaneView& view, bool deferred) : m_view(view)
 {
-    m_view.BeginPendingUndo();
+    if (deferred)
+        m_view.BeginDeferredPendingUndo();
+    else
+        m_view.BeginPendingUndo();
 }
 
 CPendingUndoScope::~CPendingUndoScope()

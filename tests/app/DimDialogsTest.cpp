@@ -7,8 +7,8 @@
 
 #include "AppTestSupport.h"
 
-#include "app/DimFormatDlgs.h"
 #include "app/CustomMiniDockFrameWnd.h"
+#include "app/DimFormatDlgs.h"
 #include "app/DimPalette.h"
 #include "app/EndmarksWnd.h"
 #include "app/MainFrame.h"
@@ -32,8 +32,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -512,6 +516,50 @@ TEST_F(DimCommands, ThePaletteFollowsTheActiveView)
     palette->UpdateControls();
     EXPECT_EQ(palette->GetPreview()->GetStartStyle(), 3);
     EXPECT_TRUE(palette->GetFormatButton()->isEnabled());
+}
+
+// The chain list is wide enough for its longest choice, and the frame's
+// fold box hides the three controls and shows them again, the frame
+// fitting itself each time.
+TEST_F(DimCommands, TheFoldBoxFoldsThePalettesControls)
+{
+    CDimPalette* palette = m_app->GetMainFrame()->GetDimPalette();
+    CCustomMiniDockFrameWnd* frame = m_app->GetMainFrame()->GetDimPaletteFrame();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(frame, nullptr);
+    Run(kCmdDimensionPalette);
+    ASSERT_TRUE(frame->isVisible());
+
+    QComboBox* list = palette->GetChainList();
+    int longest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_GE(text.width(), longest);
+    EXPECT_GE(list->width(), list->sizeHint().width());
+
+    ASSERT_TRUE(frame->HasMaximizeBox());
+    const int unfolded = frame->height();
+    ASSERT_TRUE(palette->ArePopupControlsShown());
+    // The box stands beside the close cross, wherever the frame's width puts it.
+    auto inBox = [frame] {
+        const RECT box = frame->GetMaximizeBoxRect();
+        return QPoint((box.left + box.right) / 2, 10);
+    };
+    QTest::mouseClick(frame, Qt::LeftButton, {}, inBox());
+    EXPECT_FALSE(palette->ArePopupControlsShown());
+    EXPECT_TRUE(frame->IsExpanded());
+    EXPECT_LT(frame->height(), unfolded);
+    EXPECT_FALSE(palette->GetChainList()->isVisible());
+    // The close cross still hides the palette; the box did not.
+    EXPECT_TRUE(frame->isVisible());
+    QTest::mouseClick(frame, Qt::LeftButton, {}, inBox());
+    EXPECT_TRUE(palette->ArePopupControlsShown());
+    EXPECT_FALSE(frame->IsExpanded());
+    EXPECT_EQ(frame->height(), unfolded);
+    EXPECT_TRUE(palette->GetChainList()->isVisible());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/LinkVertex.h"
 #include "model/VQPolygonShape.h"
 #include "platform/CmdUI.h"
+#include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "view/ToolTable.h"
 
@@ -273,6 +274,64 @@ TEST_F(ArrowTool, AnExceptionInADragLeavesNoSnapshotForTheNextDrag)
     EXPECT_NE(std::find(starts.begin(), starts.end(), P(100, 100)), starts.end());
     EXPECT_NE(std::find(starts.begin(), starts.end(), P(100, 300)), starts.end());
 }
+
+// The drawing and its selection as an undo step stores them.
+QByteArray SnapshotBytes(CSolvaneView& view)
+{
+    CMemFile file;
+    view.TakeSnapshot(&file);
+    return QByteArray(reinterpret_cast<const char*>(file.GetData()), qsizetype(file.GetLength()));
+}
+
+struct DeferredDragCase {
+    bool shift;           // Shift on the older of two selected lines: it alone moves, made the newest first
+    bool cancelled;       // Escape before the release
+    bool takenMeanwhile;  // whether the snapshot exists while the drag runs
+};
+
+class DeferredDragSnapshot : public ArrowTool, public ::testing::WithParamInterface<DeferredDragCase> {};
+
+TEST_P(DeferredDragSnapshot, IsTakenOnlyBeforeTheFirstChangeAndUndoGivesTheSameBytes)
+{
+    const DeferredDragCase c = GetParam();
+    CVQLineShape* older = AddLine(100, 100, 200, 100);
+    CVQLineShape* newer = AddLine(100, 300, 200, 300);
+    m_view->SelectShape(older, false, false);
+    m_view->SelectShape(newer, true, false);
+    const QByteArray before = SnapshotBytes(*m_view);
+    std::vector<bool> taken;
+    m_view->m_onWait = [&] { taken.push_back(m_view->HasPendingSnapshot()); };
+    MoveTo(180, 150, MK_LBUTTON);
+    if (c.cancelled)
+        Key(VK_ESCAPE, true);
+    else
+        ReleaseAt(180, 150);
+    Press(150, 100, c.shift ? MK_SHIFT : 0);
+    m_view->m_onWait = nullptr;
+
+    ASSERT_FALSE(taken.empty());
+    for (const bool t : taken)
+        EXPECT_EQ(t, c.takenMeanwhile);
+    EXPECT_FALSE(m_view->HasPendingUndo());
+    if (c.cancelled) {
+        EXPECT_EQ(m_view->GetUndoCount(), 0);
+        EXPECT_EQ(older->m_ends[0], P(100, 100));
+        return;
+    }
+    EXPECT_EQ(older->m_ends[0], P(130, 150));
+    EXPECT_EQ(newer->m_ends[0], c.shift ? P(100, 300) : P(130, 350));
+    EXPECT_EQ(UndoNames(), std::vector<int>{kMove});
+    EXPECT_NE(SnapshotBytes(*m_view), before);
+    m_view->UndoAction();
+    EXPECT_EQ(SnapshotBytes(*m_view), before);
+}
+
+const DeferredDragCase kDeferredDragCases[] = {
+    {false, true, false},
+    {false, false, false},
+    {true, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, DeferredDragSnapshot, ::testing::ValuesIn(kDeferredDragCases));
 
 TEST_F(ArrowTool, LockedObjectsAreSelectedButNeverMovedOrReshaped)
 {

@@ -345,6 +345,44 @@ TEST_F(TextCommands, HideTextDeselectsTextsAndSelectAllTextFindsThem)
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{text});
 }
 
+// Select All Text is enabled by the active layer's count of texts, which
+// follows additions, deletions, Undo and loading.
+TEST_F(TextCommands, SelectAllTextFollowsTheTextsOfTheActiveLayer)
+{
+    EXPECT_FALSE(Enabled(kCmdSelectAllText));
+    CVQShape* rect = AddRect(300, 300, 340, 320);
+    EXPECT_FALSE(Enabled(kCmdSelectAllText));
+    CVQShape* text = MakeText();
+    EXPECT_TRUE(Enabled(kCmdSelectAllText));
+
+    Select({text});
+    Run(kCmdEditClear);
+    ASSERT_EQ(Layer()->m_shapes.GetSize(), 1);
+    EXPECT_FALSE(Enabled(kCmdSelectAllText));
+    m_view->UndoAction();
+    ASSERT_EQ(Layer()->m_shapes.GetSize(), 2);
+    EXPECT_TRUE(Enabled(kCmdSelectAllText));
+
+    // A drawing read from its bytes counts the text it holds.
+    const QByteArray bytes = DocBytes();
+    {
+        CSolvaneDoc loaded;
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        loaded.Serialize(ar);
+        ar.Close();
+        CSolvaneView view(&loaded);
+        CCmdUI ui(kCmdSelectAllText);
+        ASSERT_TRUE(view.OnCmdMsg(kCmdSelectAllText, CCmdTarget::Code::Update, &ui));
+        EXPECT_TRUE(ui.m_bEnabled);
+    }
+
+    m_view->ClearSelectionList();
+    Layer()->DeleteAllShapes();
+    EXPECT_FALSE(Enabled(kCmdSelectAllText));
+    (void)rect;
+}
+
 TEST_F(AttributeCommands, HideFillsTogglesTheDrawingsFlag)
 {
     Run(kCmdHideFills);
@@ -376,13 +414,15 @@ TEST_F(AttributeCommands, EndMarkColumnsMarkTheStartBothEndsOrTheEnd)
     }
 }
 
-TEST_F(AttributeCommands, ToolOptionsServesThePolygonAndStarTools)
+TEST_F(AttributeCommands, ToolOptionsServesTheToolsWithOptions)
 {
     struct Row {
         UINT tool;
         bool enabled;
     };
-    const Row rows[] = {{kToolArrow, false}, {kToolRegularPolygonFirst, true}, {kToolStar, true}, {kToolLine, false}};
+    const Row rows[] = {{kToolArrow, false},          {kToolRegularPolygonFirst, true}, {kToolStar, true},
+                        {kToolLine, false},           {kToolParallelLine, true},        {kToolClosedExtrude, true},
+                        {kToolApplyAttributes, true}, {kToolMarker, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tool);
         m_view->m_currentTool = row.tool;

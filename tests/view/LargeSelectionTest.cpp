@@ -11,6 +11,7 @@
 #include "model/LinkVertex.h"
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
+#include "model/VQFillShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
@@ -289,6 +290,75 @@ TEST_P(LargeSelectionPaint, SelectAllAndNoneRepaintWhatChanged)
 
     view.DeselectAll();
     EXPECT_TRUE(UpdatedPicture() == plain);
+}
+
+// The drag picture drawn for a part of the drawing: the objects the index
+// finds there give the same pixels as the picture of the whole selection,
+// which walks every selected object, and it is clear wherever that is.
+TEST_P(LargeSelectionPaint, DragPictureOfAPartIsThatPartOfTheWholePicture)
+{
+    Make(GetParam());
+    CSolvaneView& view = *m_drawing->view;
+    // At 2x the whole picture fits the picture size limit and the view shows a small part.
+    m_drawing->doc.m_zoomLevel = 1;
+    m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
+    view.ScrollTo(2 * 400, 2 * 600);
+    std::mt19937 random(GetParam() + 9u);
+    // Colours of their own, thick pens and solid fills: a wrong stacking
+    // order or a missed object changes pixels.
+    for (CVQShape* shape : m_drawing->Shapes()) {
+        shape->m_pen.m_kind = kPaintColor;
+        shape->m_pen.m_value = std::int32_t(random() & 0x00FFFFFF);
+        shape->m_pen.m_widthCode = 3;
+        if (auto* filled = dynamic_cast<CVQFillShape*>(shape)) {
+            filled->m_fill.m_kind = kPaintColor;
+            filled->m_fill.m_value = std::int32_t(random() & 0x00FFFFFF);
+        }
+    }
+    SelectRandomly(*m_drawing, random, 0.6);
+    const IndexMinimum all(0);
+    RECT wholeRect{};
+    const QImage whole = view.RenderSelectionImage(wholeRect, 0.5, 0);
+    ASSERT_LT(whole.width(), 8192);
+    ASSERT_LT(whole.height(), 8192);
+    const RECT shown = view.DragShownRect(0, 0);
+    const RECT farAway{wholeRect.right + 50, wholeRect.bottom + 50, wholeRect.right + 400, wholeRect.bottom + 300};
+    const RECT parts[] = {
+        CSolvaneView::DragPictureRect(shown),
+        CSolvaneView::DragPictureRect(view.DragShownRect(700, -450)),
+        CSolvaneView::DragPictureRect(view.DragShownRect(-1500, 900)),
+        RECT{wholeRect.left - 100, wholeRect.top - 100, wholeRect.left + 300, wholeRect.top + 200},
+        farAway,
+    };
+    int withObjects = 0;
+    for (const RECT& within : parts) {
+        RECT rect{};
+        const QImage part = view.RenderSelectionImage(rect, 0.5, 0, false, &within);
+        ASSERT_EQ(part.width(), rect.right - rect.left);
+        ASSERT_EQ(part.height(), rect.bottom - rect.top);
+        EXPECT_GE(rect.left, within.left);
+        EXPECT_GE(rect.top, within.top);
+        EXPECT_LE(rect.right, within.right);
+        EXPECT_LE(rect.bottom, within.bottom);
+        // Every pixel of the whole picture inside the part: the part's own
+        // where it has one, else clear.
+        const int left = std::max(within.left, wholeRect.left), top = std::max(within.top, wholeRect.top);
+        const int right = std::min(within.right, wholeRect.right), bottom = std::min(within.bottom, wholeRect.bottom);
+        int differing = 0, drawn = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const QRgb expected = whole.pixel(x - wholeRect.left, y - wholeRect.top);
+                const bool inPart = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                const QRgb got = inPart ? part.pixel(x - rect.left, y - rect.top) : 0u;
+                differing += got != expected;
+                drawn += expected != 0u;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "part at " << within.left << ", " << within.top;
+        withObjects += drawn > 0;
+    }
+    // The parts in view hold objects: the comparison shows something.
+    EXPECT_GE(withObjects, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LargeSelectionPaint, ::testing::Values(11u, 12u, 13u));
