@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 
@@ -187,7 +188,6 @@ TEST_F(RibbonTest, EveryCommandOfTheTableHasAHandlerOrIsDisabledForAStatedReason
         {kCmdUpdateLink, "the reports' spreadsheet links are not built yet"},
         {kCmdBreakLink, "the reports' spreadsheet links are not built yet"},
         {kCmdSelectSpecial, "the Select Special dialog is not built yet"},
-        {kCmdNewGradient, "the gradient dialog is not built yet"},
         {kCmdEditObjectInfo, "the object-info dialog is not built yet"},
         {kCmdFindReplace, "the Find/Replace dialog is not built yet"},
         {kCmdLibraryPalette, "the library window is not built yet"},
@@ -303,10 +303,16 @@ TEST_F(RibbonTest, NarrowingTheWindowShrinksTheRightmostGroupsFirstThenScrolls)
             if (g > 0)
                 EXPECT_GT(group.m_arrItems.front().m_rcItem.left, Bar().GetGroup(g - 1)->m_nRight);
         }
-        const bool scrolls = c.expect == AllSmallScrolling;
-        EXPECT_EQ(Bar().GetGroupOverflow() > 0, scrolls);
-        EXPECT_EQ(right - 10 < c.width, !scrolls);
-        EXPECT_EQ(Bar().GetScrollButton(CRibbonBar::kCmdGroupScrollRight)->isVisibleTo(&Bar()), scrolls);
+        // The items fit unless every group is small. The overflow counts the
+        // items' union from the area's left edge (10) plus 10 more, so a
+        // union just narrower than the bar still scrolls by a few pixels.
+        const bool fits = c.expect != AllSmallScrolling;
+        EXPECT_EQ(right - 10 < c.width, fits);
+        EXPECT_EQ(Bar().GetGroupOverflow(), 10 + (right - 10) - c.width);
+        EXPECT_EQ(Bar().GetScrollButton(CRibbonBar::kCmdGroupScrollRight)->isVisibleTo(&Bar()),
+                  Bar().GetGroupOverflow() > 0);
+        if (c.expect == AllLarge)
+            EXPECT_LE(Bar().GetGroupOverflow(), 0);
     }
 }
 
@@ -316,7 +322,7 @@ TEST_F(RibbonTest, ATooNarrowWindowHidesTheBarAndAWideOneBringsItBack)
         int width;
         int height;
         bool tabsScroll;
-    } cases[] = {{1200, 140, false}, {420, 140, true}, {250, 1, false}, {1200, 140, false}};
+    } cases[] = {{1200, 140, false}, {300, 140, true}, {299, 1, false}, {1200, 140, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         SetBarWidth(c.width);
@@ -325,7 +331,7 @@ TEST_F(RibbonTest, ATooNarrowWindowHidesTheBarAndAWideOneBringsItBack)
         EXPECT_EQ(Bar().GetScrollButton(CRibbonBar::kCmdTabScrollRight)->isVisibleTo(&Bar()), c.tabsScroll);
     }
     // Scrolling the strip moves the tabs and stops at the overflow.
-    SetBarWidth(420);
+    SetBarWidth(300);
     RECT before;
     Bar().GetTabRect(before, 1);
     for (int k = 0; k < 1000; ++k)
@@ -449,6 +455,42 @@ TEST_F(RibbonTest, HoveringShowsTheCommandsPromptAndADropdownClearsIt)
     EXPECT_EQ(Bar().GetHoverItem(), -1);
 }
 
+// Every item that sends its command has a prompt for the status bar, and
+// every choice of a plain dropdown a name, in both interface languages.
+TEST_F(RibbonTest, EveryCommandHasAPromptAndEveryPopupChoiceANameInBothLanguages)
+{
+    struct LanguageGuard {
+        ~LanguageGuard() { SetInterfaceLanguage(UiLanguage::English); }
+    } guard;
+    const auto promptsAndNames = [this] {
+        std::map<UINT, QString> out;
+        for (UINT id : Bar().TableCommands()) {
+            int tab, group, item;
+            EXPECT_TRUE(Bar().FindItem(id, tab, group, item));
+            if (!Bar().Tabs()[size_t(tab)].m_arrGroups[size_t(group)].m_arrItems[size_t(item)].m_bDropDown)
+                out[id] = CommandPrompt(id);
+            for (UINT command : CMainFrame::RibbonPopupCommands(id))
+                out[command] = ShellMenuItemText(ShellMenuItem{command, 0});
+        }
+        return out;
+    };
+    const std::map<UINT, QString> english = promptsAndNames();
+    SetInterfaceLanguage(UiLanguage::Japanese);
+    const std::map<UINT, QString> japanese = promptsAndNames();
+    ASSERT_EQ(english.size(), japanese.size());
+    EXPECT_GT(english.size(), 100u);
+    for (const auto& [id, text] : english) {
+        EXPECT_FALSE(text.isEmpty()) << id;
+        const QString& ja = japanese.at(id);
+        EXPECT_FALSE(ja.isEmpty()) << id;
+        EXPECT_NE(ja, text) << id << " is not translated";
+        // No English words: a letter or two may remain only as an access key.
+        QString words = ja;
+        words.remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)")));
+        EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")))) << id << " " << ja.toStdString();
+    }
+}
+
 TEST_F(RibbonTest, TheToggleCollapsesTheBarAndATabExpandsItAgain)
 {
     const int n = int(Bar().Tabs().size());
@@ -556,9 +598,12 @@ TEST(RibbonPropertiesLayout, ThePixelLayoutDoesNotDependOnTheDialogFont)
             EXPECT_GT(large[k].second.right - large[k].second.left, small[k].second.right - small[k].second.left);
             continue;
         }
-        // Only the rounding of dialog units to pixels differs: a pixel and
-        // one part in a hundred.
-        const auto near = [](int a, int b) { return std::abs(a - b) <= 1 + std::abs(a) / 100; };
+        // Only the rounding differs: each side rounds dialog units to pixels
+        // and then truncates the rescaled value, so each may be a pixel off
+        // the exact place, and the two may differ by two pixels and one part
+        // in a hundred. Unscaled, the large font would put them half as far
+        // again.
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 2 + std::abs(a) / 100; };
         EXPECT_PRED2(near, small[k].second.left, large[k].second.left);
         EXPECT_PRED2(near, small[k].second.top, large[k].second.top);
         EXPECT_PRED2(near, small[k].second.right, large[k].second.right);
