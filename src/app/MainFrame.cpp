@@ -170,6 +170,9 @@ bool CMainFrame::Create()
     standard.setColor(QPalette::Window, standard.color(QPalette::Window));
     for (QWidget* part : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(statusBar()), centralWidget()})
         part->setPalette(standard);
+    // The status bar draws no background of its own: without this the
+    // frame's black shows through and hides the prompts written on it.
+    statusBar()->setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);

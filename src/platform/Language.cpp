@@ -51,15 +51,53 @@ void SetInterfaceLanguage(UiLanguage language)
     CodePage::SetSystem(language == UiLanguage::Japanese ? CodePage::Japanese : CodePage::Western);
 }
 
+namespace {
+
+// The few texts of Qt's standard dialogs that Qt's own Japanese catalogue
+// leaves out: the file dialog names folders and drives in its type column
+// through a context the catalogue does not have, so they would show in
+// English.
+class QtJapaneseGaps : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        struct Text {
+            const char* context;
+            const char* source;
+            const char* japanese;
+        };
+        static const Text texts[] = {
+            {"QAbstractFileIconProvider", "Drive", "ドライブ"},
+            {"QAbstractFileIconProvider", "Folder", "フォルダー"},
+            {"QAbstractFileIconProvider", "Shortcut", "ショートカット"},
+            {"QAbstractFileIconProvider", "Unknown", "不明"},
+        };
+        if (!context || !sourceText)
+            return {};
+        for (const Text& t : texts) {
+            if (std::strcmp(context, t.context) == 0 && std::strcmp(sourceText, t.source) == 0)
+                return QString::fromUtf8(t.japanese);
+        }
+        return {};
+    }
+};
+
+} // namespace
+
 bool InstallQtTranslations(UiLanguage language)
 {
-    // One translator for the process; it is replaced when the language
-    // changes (tests switch it).
+    // One pair of translators for the process; they are replaced when the
+    // language changes (tests switch it).
     static QTranslator* installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
+    static QTranslator* gaps = nullptr;
+    for (QTranslator** t : {&installed, &gaps}) {
+        if (*t) {
+            QCoreApplication::removeTranslator(*t);
+            delete *t;
+            *t = nullptr;
+        }
     }
     if (language != UiLanguage::Japanese)
         return true;
@@ -68,5 +106,7 @@ bool InstallQtTranslations(UiLanguage language)
         return false;
     installed = translator.release();
     QCoreApplication::installTranslator(installed);
+    gaps = new QtJapaneseGaps;
+    QCoreApplication::installTranslator(gaps);
     return true;
 }

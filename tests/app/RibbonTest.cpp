@@ -21,7 +21,10 @@
 #include "platform/PopupMenu.h"
 #include "view/SolvaneView.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -448,6 +451,10 @@ TEST_F(RibbonTest, HoveringShowsTheCommandsPromptAndADropdownClearsIt)
     Bar().OnMouseMove(POINT{save.x(), save.y()});
     EXPECT_EQ(Frame().statusBar()->currentMessage(), CommandPrompt(kCmdFileSave));
     EXPECT_FALSE(CommandPrompt(kCmdFileSave).isEmpty());
+    // The prompt is readable: the status bar is not the frame's black.
+    const QImage frame = Frame().grab().toImage();
+    const QRect status = Frame().statusBar()->geometry();
+    EXPECT_NE(frame.pixel(status.left() + 1, status.center().y()) & 0xFFFFFFu, 0u);
     const QPoint recent = ItemPoint(kCmdOpenRecent);
     Bar().OnMouseMove(POINT{recent.x(), recent.y()});
     EXPECT_TRUE(Frame().statusBar()->currentMessage().isEmpty());
@@ -667,6 +674,15 @@ TEST_F(JapaneseRibbonTest, EveryLabelIsJapaneseAndQtsButtonsAreTranslated)
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_FALSE(HasLatinLetter(buttons.button(QDialogButtonBox::Cancel)->text().remove(QStringLiteral("&C"))))
         << buttons.button(QDialogButtonBox::Cancel)->text().toStdString();
+    // So does the file dialog's type column, which Qt's own catalogue leaves
+    // in English for folders.
+    const QAbstractFileIconProvider icons;
+    const QString folder = icons.type(QFileInfo(QDir::tempPath()));
+    EXPECT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(HasLatinLetter(folder)) << folder.toStdString();
+    // Back in English, the same texts are English again.
+    InstallQtTranslations(UiLanguage::English);
+    EXPECT_EQ(icons.type(QFileInfo(QDir::tempPath())), QStringLiteral("Folder"));
 }
 
 }  // namespace
