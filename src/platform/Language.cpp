@@ -54,9 +54,9 @@ void SetInterfaceLanguage(UiLanguage language)
 namespace {
 
 // The few texts of Qt's standard dialogs that Qt's own Japanese catalogue
-// leaves out: the file dialog names folders and drives in its type column
-// through a context the catalogue does not have, so they would show in
-// English.
+// leaves out, so they would show in English: the file dialog's type column
+// for folders and drives, and the print dialog's page list and double-sided
+// choices.
 class QtJapaneseGaps : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
@@ -73,6 +73,15 @@ public:
             {"QAbstractFileIconProvider", "Folder", "フォルダー"},
             {"QAbstractFileIconProvider", "Shortcut", "ショートカット"},
             {"QAbstractFileIconProvider", "Unknown", "不明"},
+            {"QPrintSettingsOutput", "Pages", "ページ指定"},
+            {"QPrintSettingsOutput", "Specify pages or ranges separated by commas. Ranges are specified by two numbers "
+                                     "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             "ページまたは範囲をカンマで区切って指定します。範囲は 2 つの数をハイフンでつないで指定します。"
+             "例: 3,5-7,9 はページ 3、5、6、7、9 を印刷します。"},
+            {"QPrintSettingsOutput", "Double Sided Printing", "両面印刷"},
+            {"QPrintSettingsOutput", "Off", "オフ"},
+            {"QPrintSettingsOutput", "Long side binding", "長辺とじ"},
+            {"QPrintSettingsOutput", "Short side binding", "短辺とじ"},
         };
         if (!context || !sourceText)
             return {};

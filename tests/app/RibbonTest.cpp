@@ -27,7 +27,10 @@
 #include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -680,9 +683,38 @@ TEST_F(JapaneseRibbonTest, EveryLabelIsJapaneseAndQtsButtonsAreTranslated)
     const QString folder = icons.type(QFileInfo(QDir::tempPath()));
     EXPECT_FALSE(folder.isEmpty());
     EXPECT_FALSE(HasLatinLetter(folder)) << folder.toStdString();
+    // And the print dialog, options included; "PDF" is a name.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrintDialog print(&printer);
+    QStringList english;
+    for (const QAbstractButton* button : print.findChildren<QAbstractButton*>()) {
+        QString text = button->text();
+        text.remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)|PDF|&")));
+        if (HasLatinLetter(text))
+            english << button->text();
+    }
+    for (const QGroupBox* box : print.findChildren<QGroupBox*>())
+        if (HasLatinLetter(box->title()))
+            english << box->title();
+    for (const QLabel* label : print.findChildren<QLabel*>()) {
+        QString text = label->text();
+        text.remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)|PDF|&")));
+        if (HasLatinLetter(text))
+            english << label->text();
+    }
+    EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(" | ")).toStdString();
     // Back in English, the same texts are English again.
     InstallQtTranslations(UiLanguage::English);
     EXPECT_EQ(icons.type(QFileInfo(QDir::tempPath())), QStringLiteral("Folder"));
+    QPrintDialog englishPrint(&printer);
+    QStringList titles;
+    for (const QGroupBox* box : englishPrint.findChildren<QGroupBox*>())
+        titles << box->title();
+    for (const QAbstractButton* button : englishPrint.findChildren<QAbstractButton*>())
+        titles << button->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Double Sided Printing"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Pages"))) << titles.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
