@@ -52,6 +52,11 @@ GroupDef PalettesGroup()
              {kCmdShowSizePalette, 4490, 0}, {kCmdLibraryPalette, 4500, 0}, {kCmdLayersPalette, 4510, 0}}};
 }
 
+// Items whose commands nothing handles yet come out disabled on idle, as
+// the route disables a command without a handler: Export Report, Report
+// Formats, Print Report, Update Link and Break Link until the reports come;
+// Select Special, Edit Object Info and Find & Replace until their dialogs
+// come; Library until the library window comes.
 const std::vector<TabDef>& TableDefinition()
 {
     static const std::vector<TabDef> table = {
