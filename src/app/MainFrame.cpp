@@ -11,6 +11,7 @@
 #include "app/LayerSetupDlg.h"
 #include "app/MoreWindowsDlg.h"
 #include "app/ResizePalette.h"
+#include "app/RibbonBar.h"
 #include "app/ShellMenuBar.h"
 #include "app/ShowSizePalette.h"
 #include "app/SolvaneApp.h"
@@ -112,6 +113,11 @@ std::vector<std::pair<UINT, QString>> DrawingSubmenuItems(UINT submenu)
 
 }  // namespace
 
+std::vector<std::pair<UINT, QString>> CMainFrame::DrawingPopupItems(UINT submenu)
+{
+    return DrawingSubmenuItems(submenu);
+}
+
 CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
 {
     setAcceptDrops(true);
@@ -143,6 +149,9 @@ bool CMainFrame::Create()
     auto* column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    if (!CreateRibbon(centre))
+        return false;
+    column->addWidget(m_pRibbon);
     column->addWidget(m_pMdiArea, 1);
     m_pTabBar = new CTabBar([this] { return m_app.GetTemplates(); }, [this] { return MDIGetActive(); }, centre);
     column->addWidget(m_pTabBar);
@@ -161,6 +170,9 @@ bool CMainFrame::Create()
     standard.setColor(QPalette::Window, standard.color(QPalette::Window));
     for (QWidget* part : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(statusBar()), centralWidget()})
         part->setPalette(standard);
+    // The status bar draws no background of its own: without this the
+    // frame's black shows through and hides the prompts written on it.
+    statusBar()->setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
@@ -310,14 +322,12 @@ bool CMainFrame::CreateToolPalette()
     m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateButtons(); });
     // A held text button offers the Text menu of the menu bar, its items
     // brought up to date first.
+    m_pTextMenu = BuildShellMenu(kTextMenuTitle, this, m_app.GetRouter(), IsCommandHandledByProgram);
     palette->SetTextMenu([this](QPoint at) {
-        for (QAction* action : menuBar()->actions()) {
-            if (action->menu() && action->text() == LoadQString(kTextMenuTitle)) {
-                UpdateMenuItems(action->menu(), m_app.GetRouter());
-                action->menu()->exec(at);
-                return;
-            }
-        }
+        if (!m_pTextMenu)
+            return;
+        UpdateMenuItems(m_pTextMenu, m_app.GetRouter());
+        m_pTextMenu->exec(at);
     });
     // The palette comes back where it was left when places are remembered;
     // the tool palette is always shown at start.
@@ -346,8 +356,10 @@ void CMainFrame::ShowToolInPalette(UINT toolId)
 
 void CMainFrame::CreateMenuBar()
 {
+    // The bar keeps the commands the ribbon does not offer.
     BuildShellMenuBar(menuBar(), m_app.GetRouter(), IsCommandHandledByProgram,
-                      [this] { return m_app.GetRecentFileList().Paths(); }, DrawingSubmenuItems);
+                      [this] { return m_app.GetRecentFileList().Paths(); }, DrawingSubmenuItems,
+                      [this](UINT command) { return !IsOnRibbon(command); });
     // The items' states follow the program's while the bar is shown, so a
     // shortcut reaches a command that became available since its menu was
     // last opened.

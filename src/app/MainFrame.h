@@ -29,9 +29,11 @@ class CDimPalette;
 class CAccPalette;
 class CAlignPalette;
 class CResizePalette;
+class CRibbonBar;
 class CShowSizePalette;
 class QLabel;
 class QMdiArea;
+class QMenu;
 
 class CMainFrame : public QMainWindow, public CFrameWnd {
     Q_OBJECT
@@ -95,6 +97,20 @@ public:
     CFrameEdgeGrips* GetEdgeGrips() const { return m_pEdgeGrips.get(); }
     // The strip of document tabs below the drawing area.
     CTabBar* GetTabBar() const { return m_pTabBar; }
+    // The ribbon under the caption band; null before Create.
+    CRibbonBar* GetRibbon() const { return m_pRibbon; }
+    // The popup of a dropdown item of the ribbon or of its help button, at
+    // the cursor; the chosen command is posted to the frame. Nothing for
+    // another id, or for the drawing's popups without a drawing.
+    void ShowMenuPopup(UINT id);
+    // The commands of a plain popup of ShowMenuPopup; empty for another id.
+    static std::vector<UINT> RibbonPopupCommands(UINT id);
+    // The ribbon offers the command, as an item or in one of its popups.
+    bool IsOnRibbon(UINT command);
+    // The items of the grid and angle-snap popups (and of the saved views'
+    // lists) for the active drawing.
+    static std::vector<std::pair<UINT, QString>> DrawingPopupItems(UINT submenu);
+
     // The drawing view's current tool changed: the palette shows it.
     void ShowToolInPalette(UINT toolId);
 
@@ -185,6 +201,8 @@ protected:
 
 private:
     void CreateStatusBar();
+    bool CreateRibbon(QWidget* parent);
+    void PostFrameCommand(UINT id);
     void CreateMenuBar();
     bool CreateToolPalette();
     void CreateDimPalette();
@@ -200,6 +218,9 @@ private:
     CCaptionBand* m_pCaption = nullptr;
     std::unique_ptr<CFrameEdgeGrips> m_pEdgeGrips;
     CTabBar* m_pTabBar = nullptr;
+    CRibbonBar* m_pRibbon = nullptr;
+    // The Text menu the tool palette's held text button offers.
+    QMenu* m_pTextMenu = nullptr;
     CToolPalette* m_pToolPalette = nullptr;
     // A child of this window, deleted with it.
     CCustomMiniDockFrameWnd* m_pToolPaletteFrame = nullptr;

@@ -219,53 +219,78 @@ QString CommandPrompt(UINT command)
     return lineBreak < 0 ? own : own.left(lineBreak);
 }
 
-void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled,
-                       const std::function<QStringList()>& recentFiles, const ShellSubmenuItems& submenuItems)
+namespace {
+
+// One menu of the table with the items isListed answers true for; the
+// shortcuts of the handled items left out go to the window.
+QMenu* BuildMenu(const ShellMenu& table, QWidget* parent, const CCommandRouter& router,
+                 const std::function<bool(UINT)>& isHandled, const std::function<bool(UINT)>& isListed,
+                 const std::function<QStringList()>& recentFiles, const ShellSubmenuItems& submenuItems)
 {
-    for (const ShellMenu& table : ShellMenuTable()) {
-        auto* menu = new QMenu(LoadQString(table.titleId), bar);
-        bool separatorDue = false;
-        for (const ShellMenuItem& item : table.items) {
-            if (item.command == 0) {
-                separatorDue = !menu->isEmpty();
-                continue;
-            }
-            const QString text = ShellMenuItemText(item);
-            if (text.isEmpty() || !isHandled(item.command))
-                continue;
-            if (separatorDue) {
-                menu->addSeparator();
-                separatorDue = false;
-            }
-            if (item.command == kCmdOpenRecent) {
-                QMenu* recent = menu->addMenu(text);
-                QObject::connect(recent, &QMenu::aboutToShow, recent, [recent, &router, recentFiles] {
-                    FillRecentFiles(recent, router, recentFiles ? recentFiles() : QStringList());
-                });
-                continue;
-            }
-            if (item.command == kCmdGridNone || item.command == kCmdAngleSnapNone) {
-                QMenu* submenu = menu->addMenu(text);
-                const UINT command = item.command;
-                QObject::connect(submenu, &QMenu::aboutToShow, submenu, [submenu, &router, submenuItems, command] {
-                    FillSubmenu(submenu, router, submenuItems ? submenuItems(command) : std::vector<std::pair<UINT, QString>>());
-                });
-                continue;
-            }
-            AddCommand(menu, item.command, text, router);
-        }
-        if (menu->isEmpty()) {
-            delete menu;
+    auto* menu = new QMenu(LoadQString(table.titleId), parent);
+    bool separatorDue = false;
+    for (const ShellMenuItem& item : table.items) {
+        if (item.command == 0) {
+            separatorDue = !menu->isEmpty();
             continue;
         }
-        if (table.titleId == kViewTitle) {
-            const int ownItems = int(menu->actions().size());
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, ownItems, &router, submenuItems] {
-                FillSavedViews(menu, ownItems, router, submenuItems);
-            });
+        const QString text = ShellMenuItemText(item);
+        if (text.isEmpty() || !isHandled(item.command))
+            continue;
+        if (isListed && !isListed(item.command)) {
+            QWidget* window = parent ? parent->window() : nullptr;
+            if (window && !ShortcutFor(item.command).isEmpty()) {
+                auto* action = new QAction(window);
+                action->setShortcut(ShortcutFor(item.command));
+                BindActionCommand(action, item.command, router);
+                window->addAction(action);
+            }
+            continue;
         }
-        UpdateMenuWhenShown(menu, router);
-        bar->addMenu(menu);
+        if (separatorDue) {
+            menu->addSeparator();
+            separatorDue = false;
+        }
+        if (item.command == kCmdOpenRecent) {
+            QMenu* recent = menu->addMenu(text);
+            QObject::connect(recent, &QMenu::aboutToShow, recent, [recent, &router, recentFiles] {
+                FillRecentFiles(recent, router, recentFiles ? recentFiles() : QStringList());
+            });
+            continue;
+        }
+        if (item.command == kCmdGridNone || item.command == kCmdAngleSnapNone) {
+            QMenu* submenu = menu->addMenu(text);
+            const UINT command = item.command;
+            QObject::connect(submenu, &QMenu::aboutToShow, submenu, [submenu, &router, submenuItems, command] {
+                FillSubmenu(submenu, router, submenuItems ? submenuItems(command) : std::vector<std::pair<UINT, QString>>());
+            });
+            continue;
+        }
+        AddCommand(menu, item.command, text, router);
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    if (table.titleId == kViewTitle && (!isListed || isListed(kCmdDeleteAllViews))) {
+        const int ownItems = int(menu->actions().size());
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, ownItems, &router, submenuItems] {
+            FillSavedViews(menu, ownItems, router, submenuItems);
+        });
+    }
+    UpdateMenuWhenShown(menu, router);
+    return menu;
+}
+
+}  // namespace
+
+void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled,
+                       const std::function<QStringList()>& recentFiles, const ShellSubmenuItems& submenuItems,
+                       const std::function<bool(UINT)>& isListed)
+{
+    for (const ShellMenu& table : ShellMenuTable()) {
+        if (QMenu* menu = BuildMenu(table, bar, router, isHandled, isListed, recentFiles, submenuItems))
+            bar->addMenu(menu);
     }
     // The saved views' shortcuts work without a menu item of their own.
     if (QWidget* window = bar->parentWidget()) {
@@ -276,6 +301,16 @@ void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::f
             window->addAction(action);
         }
     }
+}
+
+QMenu* BuildShellMenu(UINT titleId, QWidget* parent, const CCommandRouter& router,
+                      const std::function<bool(UINT)>& isHandled)
+{
+    for (const ShellMenu& table : ShellMenuTable()) {
+        if (table.titleId == titleId)
+            return BuildMenu(table, parent, router, isHandled, {}, {}, {});
+    }
+    return nullptr;
 }
 
 void UpdateShellMenuBar(QMenuBar* bar, const CCommandRouter& router)

@@ -15,7 +15,9 @@
 #include <vector>
 
 class CCommandRouter;
+class QMenu;
 class QMenuBar;
+class QWidget;
 
 struct ShellMenuItem {
     UINT command;   // 0: a separator
@@ -46,9 +48,18 @@ using ShellSubmenuItems = std::function<std::vector<std::pair<UINT, QString>>(UI
 // true for (separators between groups kept only between items), a menu
 // without items left out; "Open Recent" lists the recent files; the grid
 // and angle-snap submenus list the items submenuItems gives as they open.
+// With isListed, only the commands it answers true for are listed (the
+// others are reached elsewhere, from the ribbon); their shortcuts still
+// work in the bar's window.
 void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled,
                        const std::function<QStringList()>& recentFiles = {},
-                       const ShellSubmenuItems& submenuItems = {});
+                       const ShellSubmenuItems& submenuItems = {},
+                       const std::function<bool(UINT)>& isListed = {});
+
+// One menu of the table by its title, on its own (null when it has no
+// handled items); its items update as it opens.
+QMenu* BuildShellMenu(UINT titleId, QWidget* parent, const CCommandRouter& router,
+                      const std::function<bool(UINT)>& isHandled);
 
 // Brings every item of the bar's menus up to its command's state.
 void UpdateShellMenuBar(QMenuBar* bar, const CCommandRouter& router);

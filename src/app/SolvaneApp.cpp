@@ -1,5 +1,7 @@
 #include "app/SolvaneApp.h"
 
+#include "platform/Language.h"
+
 #include "app/AboutDlg.h"
 #include "app/AppDocumentDefaults.h"
 #include "app/AppPrompts.h"
@@ -115,6 +117,8 @@ CSolvaneApp::~CSolvaneApp()
 bool CSolvaneApp::InitInstance(const QStringList& arguments)
 {
     KeyState().Install();
+    // Qt's standard dialogs and buttons speak the interface language.
+    InstallQtTranslations(InterfaceLanguage());
 
     CCommandLineInfoEx info;
     ParseCommandLine(arguments, info);

@@ -137,6 +137,11 @@ QFont qfontFor(const LOGFONTA& lf)
 
 } // namespace
 
+QFont QFontForLogFont(const LOGFONTA& font)
+{
+    return qfontFor(font);
+}
+
 QString InstalledFaceFor(const LOGFONTA& font)
 {
     static QHash<QString, QString> cache;

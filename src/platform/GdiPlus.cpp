@@ -1,9 +1,12 @@
 #include "platform/GdiPlus.h"
 
 #include "platform/DC.h"
+#include "platform/Font.h"
 #include "platform/GdiData.h"
 #include "platform/Rgn.h"
 
+#include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Gdiplus {
 
@@ -292,6 +296,137 @@ void Graphics::DrawImage(const QImage& image, const RECT& destination, const REC
     m_painter->setOpacity(std::min(opacity, 255) / 255.0);
     m_painter->drawImage(to, image, from);
     m_painter->setOpacity(1.0);
+}
+
+// --- Bitmap, Font and text ----------------------------------------------------------------
+
+Bitmap::Bitmap(QImage image)
+    : m_image(image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+{
+}
+
+Bitmap::Bitmap(int width, int height)
+{
+    if (width > 0 && height > 0 && width <= 4096 && height <= 4096) {
+        m_image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(Qt::transparent);
+    }
+}
+
+Font::Font(const char* family, float emPixels, FontStyle style)
+{
+    LOGFONTA lf;
+    lf.lfHeight = -LONG(std::lround(std::clamp(emPixels, 1.0f, 1000.0f)));
+    lf.lfWeight = style == FontStyle::Bold ? FW_BOLD : FW_NORMAL;
+    SetFaceName(lf, family);
+    m_font = QFontForLogFont(lf);
+}
+
+namespace {
+
+int alignmentFlags(const StringFormat* format)
+{
+    int flags = 0;
+    const StringAlignment h = format ? format->alignment : StringAlignment::Near;
+    const StringAlignment v = format ? format->lineAlignment : StringAlignment::Near;
+    flags |= h == StringAlignment::Center ? Qt::AlignHCenter : h == StringAlignment::Far ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= v == StringAlignment::Center ? Qt::AlignVCenter : v == StringAlignment::Far ? Qt::AlignBottom : Qt::AlignTop;
+    if (!format || !format->noWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+QRectF qrectOf(const RectF& r)
+{
+    return QRectF(r.X, r.Y, std::max(r.Width, 0.0f), std::max(r.Height, 0.0f));
+}
+
+} // namespace
+
+RectF MeasureString(const QString& text, const Font& font, const RectF& layout, const StringFormat* format)
+{
+    const QFontMetricsF metrics(font.GetFont());
+    QRectF bounds;
+    if (layout.Width <= 0) {
+        bounds = metrics.boundingRect(QRectF(layout.X, layout.Y, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+    } else {
+        // An unbounded height lays the text out in full.
+        const float height = layout.Height > 0 ? layout.Height : 1e6f;
+        bounds = metrics.boundingRect(QRectF(layout.X, layout.Y, layout.Width, height), alignmentFlags(format), text);
+        // Lines that leave the rectangle are dropped, as word trimming does.
+        if (layout.Height > 0 && bounds.height() > layout.Height) {
+            const double line = metrics.lineSpacing();
+            const int lines = std::max(1, int(layout.Height / line));
+            bounds.setHeight(std::min(bounds.height(), lines * line));
+        }
+    }
+    if (text.isEmpty())
+        bounds.setWidth(0);
+    return RectF{float(bounds.x()), float(bounds.y()), float(bounds.width()), float(bounds.height())};
+}
+
+std::unique_ptr<Bitmap> LoadBitmapFromResource(UINT id, const char* type)
+{
+    // Each resource type is a folder of the built-in resources.
+    if (!type || std::strcmp(type, "IMAGE") != 0)
+        return nullptr;
+    QFile file(QStringLiteral(":/images/%1.png").arg(id));
+    // Interface pictures are small; anything larger is not one of them.
+    constexpr qint64 kMaxBytes = 4 << 20;
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > kMaxBytes)
+        return nullptr;
+    QImage image;
+    if (!image.loadFromData(file.readAll(), "PNG"))
+        return nullptr;
+    auto bitmap = std::make_unique<Bitmap>(std::move(image));
+    if (!bitmap->IsOk())
+        return nullptr;
+    return bitmap;
+}
+
+void Graphics::DrawImage(const Bitmap& bitmap, const RECT& destination, const ColorMatrix* matrix)
+{
+    if (!m_painter || !bitmap.IsOk())
+        return;
+    const QImage& source = bitmap.Image();
+    const RECT whole{0, 0, source.width(), source.height()};
+    if (!matrix) {
+        DrawImage(source, destination, whole);
+        return;
+    }
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const float in[5] = {qRed(line[x]) / 255.0f, qGreen(line[x]) / 255.0f, qBlue(line[x]) / 255.0f,
+                                 qAlpha(line[x]) / 255.0f, 1.0f};
+            int out[4];
+            for (int j = 0; j < 4; ++j) {
+                float v = 0;
+                for (int i = 0; i < 5; ++i)
+                    v += in[i] * matrix->m[i][j];
+                out[j] = int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+            }
+            line[x] = qRgba(out[0], out[1], out[2], out[3]);
+        }
+    }
+    DrawImage(image, destination, whole);
+}
+
+void Graphics::DrawString(const QString& text, const Font& font, const RectF& layout, const StringFormat* format,
+                          ARGB color)
+{
+    if (!m_painter || text.isEmpty())
+        return;
+    m_painter->save();
+    m_painter->setFont(font.GetFont());
+    m_painter->setPen(colorOf(color));
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF rect = qrectOf(layout);
+    if (!rect.isEmpty())
+        m_painter->setClipRect(rect, Qt::IntersectClip);
+    m_painter->drawText(rect, alignmentFlags(format), text);
+    m_painter->restore();
 }
 
 } // namespace Gdiplus

@@ -11,9 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include <QFont>
+#include <QImage>
+#include <QString>
+
 class CDC;
 class CRgn;
-class QImage;
 class QPainter;
 class QRect;
 
@@ -69,6 +72,72 @@ public:
     std::shared_ptr<Data> m_data;
 };
 
+// A rectangle with fractional corners: left, top, width, height.
+struct RectF {
+    float X = 0;
+    float Y = 0;
+    float Width = 0;
+    float Height = 0;
+};
+
+// A bitmap of 32-bit pixels with alpha.
+class Bitmap {
+public:
+    Bitmap() = default;
+    explicit Bitmap(QImage image);
+    // A new bitmap of the size, transparent.
+    Bitmap(int width, int height);
+    int GetWidth() const { return m_image.width(); }
+    int GetHeight() const { return m_image.height(); }
+    // False for a bitmap that could not be made (GDI+'s status other than Ok).
+    bool IsOk() const { return !m_image.isNull(); }
+    const QImage& Image() const { return m_image; }
+    QImage& Image() { return m_image; }
+
+private:
+    QImage m_image;
+};
+
+enum class FontStyle { Regular, Bold };
+
+// A font by family name and em size in pixels; Windows faces are mapped to
+// the installed ones as the GDI fonts are.
+class Font {
+public:
+    Font(const char* family, float emPixels, FontStyle style = FontStyle::Regular);
+    const QFont& GetFont() const { return m_font; }
+
+private:
+    QFont m_font;
+};
+
+enum class StringAlignment { Near, Center, Far };
+enum class StringTrimming { None, Word };
+
+struct StringFormat {
+    StringAlignment alignment = StringAlignment::Near;
+    StringAlignment lineAlignment = StringAlignment::Near;
+    StringTrimming trimming = StringTrimming::None;
+    // Lines are not broken at the layout rectangle's width.
+    bool noWrap = false;
+};
+
+// A 5 x 5 matrix applied to (r, g, b, a, 1) row vectors, GDI+'s colour
+// matrix: out[j] = sum over i of in[i] * m[i][j].
+struct ColorMatrix {
+    float m[5][5] = {};
+};
+
+// The bounds of the text laid out in the rectangle with the format: width
+// and height are what it covers. A rectangle of width 0 does not wrap, one
+// of height 0 has no bottom.
+RectF MeasureString(const QString& text, const Font& font, const RectF& layout, const StringFormat* format);
+
+// A picture of the program's resources as a new bitmap: the resource of
+// the type ("IMAGE": the PNG pictures of the interface) and id. Null when
+// there is no such resource or it does not decode.
+std::unique_ptr<Bitmap> LoadBitmapFromResource(UINT id, const char* type);
+
 class Graphics {
 public:
     explicit Graphics(CDC* dc);
@@ -98,6 +167,13 @@ public:
     // The source part of the image stretched onto the destination, at an
     // opacity from 0 to 255 (the alpha factor of a colour matrix).
     void DrawImage(const QImage& image, const RECT& destination, const RECT& source, int opacity = 255);
+    // The whole bitmap stretched onto the destination, its colours through
+    // the matrix when one is given.
+    void DrawImage(const Bitmap& bitmap, const RECT& destination, const ColorMatrix* matrix = nullptr);
+    // The text in the colour, laid out in the rectangle by the format and
+    // clipped to it.
+    void DrawString(const QString& text, const Font& font, const RectF& layout, const StringFormat* format,
+                    ARGB color);
 
 private:
     void applyBrush(const Brush& brush);
@@ -109,3 +185,6 @@ private:
 };
 
 } // namespace Gdiplus
+
+// The loader serves the whole program.
+using Gdiplus::LoadBitmapFromResource;

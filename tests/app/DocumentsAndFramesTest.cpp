@@ -4,6 +4,9 @@
 #include "app/MainFrame.h"
 #include "app/CustomMiniDockFrameWnd.h"
 #include "app/MoreWindowsDlg.h"
+#include "app/RibbonBar.h"
+#include "app/ShellMenuBar.h"
+#include "app/SolvaneApp.h"
 #include "app/ToolPalette.h"
 #include "app/UntitledTitle.h"
 #include "document/Layer.h"
@@ -255,18 +258,64 @@ TEST_F(Shell, SelectWindowListsTheWindowsTopmostFirstAndRestoresTheChosenOne)
     (void)a;
 }
 
-TEST_F(Shell, TheMenuBarCarriesTheHandledCommandsWithTheirStates)
+// The ribbon's item for a command, on its tab, laid out and updated.
+const CRibbonBar::CItem* ShowRibbonItem(CSolvaneApp& app, UINT id)
+{
+    CMainFrame& frame = *app.GetMainFrame();
+    if (!frame.isVisible()) {
+        frame.resize(1200, 700);
+        frame.show();
+    }
+    CRibbonBar& bar = *frame.GetRibbon();
+    int tab, group, item;
+    if (!bar.FindItem(id, tab, group, item))
+        return nullptr;
+    bar.SelectTab(tab);
+    bar.Layout();
+    app.GetRouter().UpdateControls();
+    return bar.GetItem(group, item);
+}
+
+// A click on the ribbon's item for a command, and the posted command run.
+void ClickRibbonItem(CSolvaneApp& app, UINT id)
+{
+    const CRibbonBar::CItem* item = ShowRibbonItem(app, id);
+    ASSERT_TRUE(item) << id;
+    CRibbonBar& bar = *app.GetMainFrame()->GetRibbon();
+    const RECT& r = item->m_rcItem;
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QCoreApplication::processEvents();
+    app.GetRouter().UpdateControls();
+}
+
+// The window's shortcut for a command, where the ribbon or the menu bar
+// carries the command itself.
+QKeySequence WindowShortcut(CMainFrame& frame, UINT id)
+{
+    for (QAction* a : frame.actions()) {
+        if (ActionCommandId(a) == id && !a->shortcut().isEmpty())
+            return a->shortcut();
+    }
+    for (QAction* menu : frame.menuBar()->actions()) {
+        if (!menu->menu())
+            continue;
+        for (QAction* a : menu->menu()->actions()) {
+            if (ActionCommandId(a) == id)
+                return a->shortcut();
+        }
+    }
+    return {};
+}
+
+TEST_F(Shell, TheRibbonAndTheMenuBarCarryTheHandledCommandsWithTheirStates)
 {
     Start();
     QMenu* file = nullptr;
-    QMenu* options = nullptr;
     for (QAction* a : Frame().menuBar()->actions()) {
         if (a->text() == LoadQString(3000))
             file = a->menu();
-        if (a->text() == LoadQString(3601))
-            options = a->menu();
     }
-    ASSERT_TRUE(file && options);
+    ASSERT_TRUE(file);
     auto find = [](QMenu* menu, UINT id) -> QAction* {
         for (QAction* a : menu->actions()) {
             if (ActionCommandId(a) == id)
@@ -274,28 +323,30 @@ TEST_F(Shell, TheMenuBarCarriesTheHandledCommandsWithTheirStates)
         }
         return nullptr;
     };
-    // Built commands are there; one that nothing handles is not.
-    ASSERT_NE(find(file, kCmdFileNew), nullptr);
-    EXPECT_EQ(find(file, kCmdFileNew)->text(), LoadQString(3005));
-    EXPECT_EQ(find(file, kCmdFileNew)->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(find(file, kCmdExportReport), nullptr);
+    // Built commands are there, New Drawing on the ribbon with its key and
+    // Close All in the menu bar; one that nothing handles stays disabled.
+    const CRibbonBar::CItem* newDrawing = ShowRibbonItem(*m_app, kCmdFileNew);
+    ASSERT_NE(newDrawing, nullptr);
+    EXPECT_EQ(newDrawing->m_strLabel, LoadQString(3005));
+    EXPECT_EQ(WindowShortcut(Frame(), kCmdFileNew), QKeySequence("Ctrl+N"));
+    const CRibbonBar::CItem* exportReport = ShowRibbonItem(*m_app, kCmdExportReport);
+    ASSERT_NE(exportReport, nullptr);
+    EXPECT_FALSE(exportReport->m_bEnabled);
     ASSERT_NE(find(file, kCmdCloseAll), nullptr);
 
     UpdateMenuItems(file, m_app->GetRouter());
     EXPECT_FALSE(find(file, kCmdCloseAll)->isEnabled());
-    find(file, kCmdFileNew)->trigger();
+    ClickRibbonItem(*m_app, kCmdFileNew);
     EXPECT_EQ(Drawings().size(), 1u);
     UpdateMenuItems(file, m_app->GetRouter());
     EXPECT_TRUE(find(file, kCmdCloseAll)->isEnabled());
 
     // A preference toggle shows its state and changes it for this run only.
-    QAction* cross = find(options, kCmdCrossCursor);
+    const CRibbonBar::CItem* cross = ShowRibbonItem(*m_app, kCmdCrossCursor);
     ASSERT_NE(cross, nullptr);
-    UpdateMenuItems(options, m_app->GetRouter());
-    EXPECT_TRUE(cross->isChecked());
-    cross->trigger();
-    UpdateMenuItems(options, m_app->GetRouter());
-    EXPECT_FALSE(cross->isChecked());
+    EXPECT_TRUE(cross->m_bChecked);
+    ClickRibbonItem(*m_app, kCmdCrossCursor);
+    EXPECT_FALSE(cross->m_bChecked);
     EXPECT_EQ(m_app->m_appDefaults.crossCursor, 0);
     EXPECT_EQ(GetProfileInt("ApplicationDefaults", "CrossCursor", 7), 7);
 }
@@ -322,14 +373,7 @@ TEST_F(Shell, TheToolPaletteChoosesTheDrawingToolsThatExistAndFollowsTheView)
     palette->UpdateButtons();
     EXPECT_FALSE(palette->IsButtonEnabled(kLineButton));
 
-    for (QAction* a : Frame().menuBar()->actions()) {
-        if (a->text() != LoadQString(3000))
-            continue;
-        for (QAction* item : a->menu()->actions()) {
-            if (ActionCommandId(item) == kCmdFileNew)
-                item->trigger();
-        }
-    }
+    ClickRibbonItem(*m_app, kCmdFileNew);
     ASSERT_EQ(Drawings().size(), 1u);
     palette->UpdateButtons();
     ASSERT_TRUE(palette->IsButtonEnabled(kLineButton));
@@ -356,29 +400,22 @@ TEST_F(Shell, TheToolPaletteChoosesTheDrawingToolsThatExistAndFollowsTheView)
     EXPECT_NE(Frame().GetToolPaletteFrame()->isVisible(), shown);
 }
 
-TEST_F(Shell, TheEditMenuCarriesTheClipboardCommandsWithTheirKeys)
+TEST_F(Shell, TheClipboardCommandsStandOnTheRibbonAndKeepTheirKeys)
 {
     Start();
-    QMenu* edit = nullptr;
-    for (QAction* a : Frame().menuBar()->actions()) {
-        if (a->text() == LoadQString(3201))
-            edit = a->menu();
-    }
-    ASSERT_NE(edit, nullptr);
     const struct {
         UINT command;
         const char* name;
         const char* keys;
     } expected[] = {{kCmdEditCut, "Cut", "Ctrl+X"}, {kCmdEditCopy, "Copy", "Ctrl+C"}, {kCmdEditPaste, "Paste", "Ctrl+V"}};
     for (const auto& e : expected) {
-        QAction* item = nullptr;
-        for (QAction* a : edit->actions()) {
-            if (ActionCommandId(a) == e.command)
-                item = a;
-        }
-        ASSERT_NE(item, nullptr) << e.command;
-        EXPECT_EQ(item->text(), QString::fromLatin1(e.name));
-        EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromLatin1(e.keys)));
+        SCOPED_TRACE(e.name);
+        // A picture without a label on the ribbon, named in its tip.
+        const CRibbonBar::CItem* item = ShowRibbonItem(*m_app, e.command);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->m_strLabel.isEmpty());
+        EXPECT_EQ(ShellMenuItemText(ShellMenuItem{e.command, 0}), QString::fromLatin1(e.name));
+        EXPECT_EQ(WindowShortcut(Frame(), e.command), QKeySequence(QString::fromLatin1(e.keys)));
     }
 }
 

@@ -131,6 +131,36 @@ TEST_F(ToolPaletteTest, EachButtonChoosesItsToolAndShowsItsGroupsVariants)
     EXPECT_EQ(m_palette.GetItemRect(6).top, m_palette.GetItemRect(4).bottom);
 }
 
+// The menu bar's Tools menu went when the palette came: every tool it
+// offered is a button of the palette or one of a button's variants.
+TEST_F(ToolPaletteTest, EveryToolTheMenuBarOfferedIsAButtonOrAVariant)
+{
+    const UINT formerMenu[] = {
+        kToolArrow, kToolMarquee, kToolTouchMarquee, kToolLine, kToolLine90, kToolLine45, kToolLine30, kToolLine15,
+        kToolLine5, kToolPerpendicularLine, kToolMidpointLine, kToolEndPointLine, kToolCentreLine,
+        kToolTangentFromCircle, kToolTangentOfCircles, kToolParallelToEdge, kToolRectangle, kToolCentreRectangle,
+        kToolFollowingRoundRect, kToolCircularRoundRect, kToolEllipticalRoundRect, kToolDiameterCircle,
+        kToolCentreCircle, kToolThreePointCircle, kToolEllipse, kToolCentreEllipse, kToolConcentricCircle,
+        kToolCentreArc, kToolThreePointArc, kToolEllipticArc, kToolConcentricArc, kToolRepeatedPaste, kToolDatumEdit,
+    };
+    for (UINT tool : formerMenu) {
+        int found = -1;
+        for (int i = 0; i < CToolPalette::kGroupCount; ++i) {
+            const UINT first = CToolPalette::Groups()[size_t(i)].firstId;
+            if (tool >= first && tool < first + UINT(m_palette.GetVariantCount(i)))
+                found = i;
+        }
+        ASSERT_GE(found, 0) << tool << " is on no button";
+        EXPECT_EQ(CToolPalette::FindGroup(tool), found) << tool;
+        // Shown on its button, a click chooses it.
+        m_palette.ShowTool(tool);
+        EXPECT_EQ(m_palette.GetButtonCommand(found), tool);
+        Click(found);
+        ASSERT_FALSE(m_target.chosen.empty());
+        EXPECT_EQ(m_target.chosen.back(), tool);
+    }
+}
+
 TEST_F(ToolPaletteTest, AHeldPressOffersTheVariantsAndTheChoiceBecomesTheTool)
 {
     constexpr int kLine = 4;
