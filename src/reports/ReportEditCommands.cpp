@@ -7,6 +7,7 @@
 #include "app/FileDialogEx.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/ReportCommandIds.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/FileProblem.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QSaveFile>
 
@@ -79,6 +82,13 @@ const CCommandMap& CReportEditView::CommandMap()
         .Update(kCmdLayerSetup, &V::OnUpdateDisabled)
         .Command(kCmdWindowClose, &V::OnClose);
     return map;
+}
+
+bool CReportEditView::OnCmdMsg(UINT id, Code code, CCmdUI* ui)
+{
+    if (!GetDocument())
+        return false;
+    return CCmdTarget::OnCmdMsg(id, code, ui);
 }
 
 void CReportEditView::OnUpdateDisabled(CCmdUI* ui)
@@ -302,10 +312,14 @@ void CReportEditView::OnShapeSelected(CVQShape* shape)
         AfxMessageBox(kNoObjectInfo, MB_OK | MB_ICONERROR);
         return;
     }
-    if (QWidget* frame = window())
-        frame->activateWindow();
-    if (QWidget* frame = parentWidget())
-        frame->setFocus();
+    // The report's window comes forward.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            if (QMdiArea* area = frame->mdiArea())
+                area->setActiveSubWindow(frame);
+            break;
+        }
+    }
     int target = m_firstRow;
     if (target < 0 && m_pEdit) {
         target = m_editRow;

@@ -26,6 +26,8 @@
 
 namespace {
 
+// The dots of the grid's pattern.
+constexpr COLORREF kGridColor = RGB(0x80, 0x80, 0x80);
 constexpr UINT kCloneText = 805;          // "Clone..."
 constexpr UINT kCriteriaText = 65010;     // "CRITERIA"
 constexpr UINT kRowStyleTexts = 9300;     // "Text", "Criteria", then the functions 1 to 8
@@ -302,12 +304,15 @@ void CReportEditView::OnDraw(CDC& dc)
 
 void CReportEditView::DrawGrid(CDC& dc, bool highlightAll)
 {
-    const CSolvaneDoc* doc = GetDocument();
     const auto edges = ReportCells::ColumnEdges(*m_pReport, kLabelWidth);
     const int right = edges[6];
+    // The grid's pattern: grey dots on the window colour.
     CBrush* grid = CDC::GetHalftoneBrush();
-    CGDITextColor gridText(&dc, RGB(0x80, 0x80, 0x80));
-    CGDIBackColor gridBack(&dc, GetSysColor(COLOR_WINDOW));
+    auto gridFill = [&dc, grid](const RECT& r) {
+        CGDITextColor dots(&dc, kGridColor);
+        CGDIBackColor ground(&dc, GetSysColor(COLOR_WINDOW));
+        dc.FillRect(r, grid);
+    };
 
     CFont headerFont;
     headerFont.CreateFontIndirect(&m_headerLogFont);
@@ -378,10 +383,10 @@ void CReportEditView::DrawGrid(CDC& dc, bool highlightAll)
         dc.LineTo(kLabelWidth - 1, bottom - 1);
         dc.LineTo(kLabelWidth - 1, top - 1);
         dc.FillSolidRect(RECT{kLabelWidth, top, right, bottom}, back);
-        dc.FillRect(RECT{kLabelWidth, bottom - 1, right, bottom}, grid);
+        gridFill(RECT{kLabelWidth, bottom - 1, right, bottom});
         for (int k = 0; k <= 4; ++k) {
             const int x = edges[size_t(k + 1)] - 1;
-            dc.FillRect(RECT{x, top, x + 1, bottom}, grid);
+            gridFill(RECT{x, top, x + 1, bottom});
         }
         CGDIObject<CFont> cellFontGuard(&dc, &cellFont);
         CGDITextColor text(&dc, fore);
@@ -391,7 +396,7 @@ void CReportEditView::DrawGrid(CDC& dc, bool highlightAll)
                 continue;
             if (ReportCells::IsResultCell(row, criteria, c)) {
                 const int x = edges[size_t(c)] - 1;
-                dc.FillRect(RECT{x, top, x + w, bottom}, grid);
+                gridFill(RECT{x, top, x + w, bottom});
                 continue;
             }
             const CString& value = row.m_cells[size_t(c)];
@@ -532,7 +537,6 @@ void CReportEditView::OnLButtonDown(POINT client, UINT keyFlags)
         Invalidate();
     m_firstRow = m_lastRow = m_firstColumn = m_lastColumn = -1;
 
-    const int rows = int(m_pReport->m_rows.size());
     const auto edges = ReportCells::ColumnEdges(*m_pReport, kLabelWidth);
     if (p.y < kHeaderHeight) {
         if (p.x < kLabelWidth) {
@@ -603,6 +607,8 @@ void CReportEditView::TrackColumnResize(int c, POINT logical)
     auto invert = [&](int x) {
         CDC dc(BackBuffer());
         CBrush* grid = CDC::GetHalftoneBrush();
+        CGDITextColor dots(&dc, kGridColor);
+        CGDIBackColor ground(&dc, GetSysColor(COLOR_WINDOW));
         dc.SelectObject(grid);
         dc.PatBlt(x - m_scroll.x, -m_scroll.y, 1, lineHeight, PATINVERT);
         const RECT shown{x - m_scroll.x, 0, x - m_scroll.x + 1, height()};

@@ -14,10 +14,12 @@
 // event loop, so everything else that arrives meanwhile (timers, posted
 // work, quitting) is delivered as usual; tests hand in a script.
 
+#include "model/VQReportRow.h"
 #include "platform/BackBufferWnd.h"
 #include "platform/CmdTarget.h"
 #include "platform/Font.h"
 #include "platform/TrackSource.h"
+#include "platform/CString.h"
 #include "platform/View.h"
 #include "reports/ShapeSelectedNotify.h"
 
@@ -128,6 +130,8 @@ public:
     void OnShapeSelected(CVQShape* shape) override;
 
     static const CCommandMap& CommandMap();
+    // Nothing is handled once the drawing has gone: the report went with it.
+    bool OnCmdMsg(UINT id, Code code, CCmdUI* ui) override;
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
@@ -137,6 +141,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Tab moves the cell editor, not the focus.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     std::unique_ptr<TrackSource> CaptureMouse();

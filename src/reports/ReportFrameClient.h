@@ -25,7 +25,7 @@ public:
 
     QScrollBar* HorizontalBar() const { return m_pHorizontal; }
     QScrollBar* VerticalBar() const { return m_pVertical; }
-    QWidget* SizeBox() const { return m_pSizeBox; }
+    QSizeGrip* SizeBox() const { return m_pSizeBox; }
     const std::vector<CMacButton*>& Buttons() const { return m_buttons; }
     int ButtonArea() const { return m_buttonArea; }
 

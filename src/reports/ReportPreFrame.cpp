@@ -3,6 +3,7 @@
 #include "app/MacButton.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/ReportCommandIds.h"
 #include "platform/Resources.h"
 #include "reports/ReportFrameClient.h"
 #include "reports/ReportPreView.h"

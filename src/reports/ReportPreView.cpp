@@ -282,6 +282,13 @@ void CReportPreView::OnRefresh()
     Invalidate();
 }
 
+bool CReportPreView::OnCmdMsg(UINT id, Code code, CCmdUI* ui)
+{
+    if (!GetDocument())
+        return false;
+    return CCmdTarget::OnCmdMsg(id, code, ui);
+}
+
 void CReportPreView::OnUpdateDisabled(CCmdUI* ui)
 {
     ui->Enable(false);

@@ -64,6 +64,8 @@ public:
     void OnUpdateDisabled(CCmdUI* ui);
 
     static const CCommandMap& CommandMap();
+    // Nothing is handled once the drawing has gone: the report went with it.
+    bool OnCmdMsg(UINT id, Code code, CCmdUI* ui) override;
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
