@@ -17,6 +17,7 @@
 #include "platform/PopupMenu.h"
 #include "reports/ReportEditFrame.h"
 #include "reports/ReportEditView.h"
+#include "reports/ReportFormatsDlg.h"
 #include "reports/ReportOutputDlg.h"
 #include "reports/ReportPreFrame.h"
 #include "reports/ReportPreView.h"
@@ -137,8 +138,10 @@ void CMainFrame::OnReportFormats()
     CSolvaneDoc* doc = GetRouteDocument();
     if (!doc)
         return;
-    // The Report Formats dialog, which names the report to edit, is not part
-    // of the program yet; its choice goes to OpenReportEditor.
+    CReportFormatsDlg dialog(doc, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    OpenReportEditor(*doc, dialog.GetChosenIndex());
 }
 
 void CMainFrame::OnReportPopup(UINT id)
@@ -199,8 +202,14 @@ void CMainFrame::OnUpdateLinkItem(UINT id)
     const int index = int(id - kCmdUpdateLinkFirst);
     if (!doc || index >= int(doc->m_reports.size()))
         return;
-    // Refreshing the spreadsheet copy (evaluation, then the export that
-    // keeps the link) waits for the spreadsheet link.
+    // The copy was made of the values without their units, as the clone
+    // writes them: an update writes the same kind of values, then the
+    // report shows its units again.
+    CVQReport& report = *doc->m_reports[size_t(index)];
+    if (!report.Evaluate(doc, true))
+        return;
+    report.ExportToSpreadsheet(-1);
+    report.Evaluate(doc, false);
 }
 
 void CMainFrame::OnBreakLinkItem(UINT id)
@@ -209,5 +218,8 @@ void CMainFrame::OnBreakLinkItem(UINT id)
     const int index = int(id - kCmdBreakLinkFirst);
     if (!doc || index >= int(doc->m_reports.size()))
         return;
-    // Forgetting the spreadsheet copy waits for the spreadsheet link.
+    doc->m_reports[size_t(index)]->BreakLink();
+    // The link is kept with the drawing: a broken link not marked would come
+    // back when the drawing is next opened.
+    doc->SetModifiedFlag();
 }

@@ -183,15 +183,6 @@ CString ColumnCodeLabel(const CSolvaneDoc* doc, int code)
     }
 }
 
-void Evaluate(CVQReport& report, CSolvaneDoc* doc, bool forExport)
-{
-    // The evaluation of function rows is not part of the program yet; the
-    // result cells keep what they hold until it is.
-    (void)report;
-    (void)doc;
-    (void)forExport;
-}
-
 std::string ExportText(const CVQReport& report)
 {
     std::string out;

@@ -52,10 +52,6 @@ CString FunctionLabel(const CSolvaneDoc* doc, int function);
 // fields 2 to 5, "Fx Name" or "Results".
 CString ColumnCodeLabel(const CSolvaneDoc* doc, int code);
 
-// Fills the report's result cells from the drawing: in display mode the
-// values carry their units.
-void Evaluate(CVQReport& report, CSolvaneDoc* doc, bool forExport);
-
 // Every row that is no criteria row as its six cells separated by tabs and
 // ended by CR LF, in the stored bytes.
 std::string ExportText(const CVQReport& report);

@@ -358,7 +358,7 @@ void CReportEditView::OnExportReport()
     const QString path = chosen.front();
 
     WaitCursor wait;
-    ReportCells::Evaluate(*m_pReport, GetDocument(), false);
+    m_pReport->Evaluate(GetDocument(), false);
     const std::string text = ReportCells::ExportText(*m_pReport);
     // Written beside the target and put in its place only when complete:
     // a failed export leaves no part-written file behind.

@@ -14,6 +14,7 @@
 #include "platform/WidgetTrackSource.h"
 #include "render/GDI.h"
 #include "reports/ReportCells.h"
+#include "reports/ReportClone.h"
 #include "reports/VQReport.h"
 
 #include <QKeyEvent>
@@ -542,8 +543,8 @@ void CReportEditView::OnLButtonDown(POINT client, UINT keyFlags)
         if (p.x < kLabelWidth) {
             POINT up;
             if (TrackButtonClick(RECT{0, 0, kLabelWidth, kHeaderHeight}, up)) {
-                // The clone into a spreadsheet runs here once the spreadsheet
-                // link is part of the program.
+                CloneReport(*m_pReport, GetDocument(), this);
+                Invalidate();
             }
             return;
         }

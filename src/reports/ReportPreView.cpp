@@ -79,7 +79,7 @@ void CReportPreView::OnInitialUpdate()
         m_setTitle(LoadQString(kPrintTitle).replace(QStringLiteral("%s"), CodePage::ToQString(m_pReport->m_name)));
     m_previewLogFont = ReportCells::CellLogFont(m_pReport->m_font);
     UpdateGeometry();
-    ReportCells::Evaluate(*m_pReport, doc, false);
+    m_pReport->Evaluate(doc, false);
     Invalidate();
 }
 
@@ -278,7 +278,7 @@ void CReportPreView::OnRefresh()
     if (!m_pReport)
         return;
     UpdateGeometry();
-    ReportCells::Evaluate(*m_pReport, GetDocument(), false);
+    m_pReport->Evaluate(GetDocument(), false);
     Invalidate();
 }
 

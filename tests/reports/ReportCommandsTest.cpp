@@ -4,6 +4,8 @@
 
 #include "app/AppTestSupport.h"
 
+#include "FakeSpreadsheet.h"
+
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -13,6 +15,7 @@
 #include "platform/PopupMenu.h"
 #include "reports/ReportEditFrame.h"
 #include "reports/ReportEditView.h"
+#include "reports/ReportFormatsDlg.h"
 #include "reports/ReportOutputDlg.h"
 #include "reports/ReportPreFrame.h"
 #include "reports/ReportPreView.h"
@@ -21,6 +24,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QListWidget>
 #include <QPrintDialog>
 #include <QRadioButton>
 
@@ -41,6 +45,13 @@ protected:
         });
         m_previousRunner = SetModalDialogRunner([this](QDialog& dialog) {
             m_dialogs.push_back(dialog.metaObject()->className());
+            if (auto* formats = dynamic_cast<CReportFormatsDlg*>(&dialog)) {
+                if (m_edit < 0)
+                    return int(QDialog::Rejected);
+                formats->GetList()->setCurrentRow(m_edit);
+                formats->accept();
+                return int(QDialog::Accepted);
+            }
             if (auto* output = dynamic_cast<CReportOutputDlg*>(&dialog)) {
                 if (m_output < 0)
                     return int(QDialog::Rejected);
@@ -84,6 +95,7 @@ protected:
     std::vector<std::vector<PopupMenuItem>> m_menus;
     UINT m_choice = 0;
     int m_output = CReportOutputDlg::kScreen;
+    int m_edit = -1;   // the report Report Formats edits; -1 cancels
     std::vector<QString> m_dialogs;
     PopupMenuHandler m_previousPopup;
     ModalDialogRunner m_previousRunner;
@@ -171,6 +183,44 @@ TEST_F(ReportCommands, AReportHasOneEditorWhichTheRouteReaches)
     m_doc->RemoveReport(0);
     Settle();
     EXPECT_TRUE(Frames<CReportEditFrame>().empty());
+}
+
+TEST_F(ReportCommands, ReportFormatsEditOpensTheChosenReportsEditor)
+{
+    m_doc->AddReport("Doors");
+    CVQReport* windows = m_doc->AddReport("Windows");
+    Execute(kCmdReportFormats);
+    EXPECT_TRUE(Frames<CReportEditFrame>().empty());
+    m_edit = 1;
+    Execute(kCmdReportFormats);
+    const auto editors = Frames<CReportEditFrame>();
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(editors[0]->GetView()->GetReport(), windows);
+    EXPECT_EQ(m_doc->m_pCurrentReport, windows);
+}
+
+TEST_F(ReportCommands, UpdateLinkRewritesTheCopyAndBreakLinkForgetsIt)
+{
+    FakeSpreadsheet spreadsheet;
+    CVQReport* report = m_doc->AddReport("Doors");
+    report->m_rows[0]->m_cells[0] = "Door";
+    report->m_linkMode = ReportLinkMode::LinkedAll;
+    report->m_linkTarget = "book";
+    report->m_linkValue = 7;
+    Execute(35000);
+    EXPECT_FALSE(spreadsheet.Calls("Value=Door").empty());
+    EXPECT_EQ(report->m_linkMode, ReportLinkMode::LinkedAll);
+
+    m_doc->SetModifiedFlag(false);
+    Execute(36000);
+    EXPECT_EQ(report->m_linkMode, ReportLinkMode::NotLinked);
+    EXPECT_TRUE(report->m_linkTarget.empty());
+    EXPECT_EQ(report->m_linkValue, 0);
+    EXPECT_TRUE(m_doc->IsModified());
+    // Beyond the reports: nothing.
+    spreadsheet.log.clear();
+    Execute(35001);
+    EXPECT_TRUE(spreadsheet.log.empty());
 }
 
 TEST_F(ReportCommands, ReportWindowsCloseWithTheirDrawing)

@@ -98,8 +98,9 @@ TEST_F(ReportPreviewTest, DrawsCellTextsOnlyAndCriteriaRowsAsEmptyBands)
     m_report->m_rows[0]->m_kind = ReportRowKind::Criteria;
     m_report->m_rows[0]->m_columnCodes[5] = ReportColumnCode::Results;
     m_report->m_rows[1]->m_kind = ReportRowKind::Function;
-    m_report->m_rows[1]->m_cells[5] = "12 ft";
     m_view->OnInitialUpdate();
+    // What an evaluation would have written.
+    m_report->m_rows[1]->m_cells[5] = "12 ft";
     const int h = m_view->GetRowHeight();
     EXPECT_EQ(m_title, QStringLiteral("Doors - Print"));
     EXPECT_EQ(m_view->GetScrollSize().cx, 480);
