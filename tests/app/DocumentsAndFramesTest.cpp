@@ -278,7 +278,9 @@ TEST_F(Shell, TheMenuBarCarriesTheHandledCommandsWithTheirStates)
     ASSERT_NE(find(file, kCmdFileNew), nullptr);
     EXPECT_EQ(find(file, kCmdFileNew)->text(), LoadQString(3005));
     EXPECT_EQ(find(file, kCmdFileNew)->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(find(file, kCmdExportReport), nullptr);
+    EXPECT_EQ(find(file, kCmdFileNewWindow), nullptr);
+    // Export Report belongs to the report editor, which handles it.
+    EXPECT_NE(find(file, kCmdExportReport), nullptr);
     ASSERT_NE(find(file, kCmdCloseAll), nullptr);
 
     UpdateMenuItems(file, m_app->GetRouter());
