@@ -89,7 +89,8 @@ bool CopyLayer(const CLayer& from, CSolvaneDoc& fromDoc, CLayer& to, CSolvaneDoc
     return true;
 }
 
-// A drawing read for its layers, not shown: it leaves the printer alone.
+}  // namespace
+
 bool ReadSourceDrawing(CSolvaneDoc& source, const QString& path)
 {
     CSolvaneApp* app = GetSolvaneApp();
@@ -111,8 +112,6 @@ bool ReadSourceDrawing(CSolvaneDoc& source, const QString& path)
     }
     return true;
 }
-
-}  // namespace
 
 void DropFilesOnView(CSolvaneView& view, POINT client, const QStringList& paths)
 {

@@ -24,6 +24,13 @@ void DropFilesOnView(CSolvaneView& view, POINT client, const QStringList& paths)
 // (after a message naming the file).
 bool ImportPictureFile(CSolvaneView& view, const QString& path);
 
+// Reads a drawing that is not shown, for its layers or reports: .slf and
+// .sls through the document's own open processing, any other file through
+// the classic reader (which also knows .s55 and .vq60 content). The printer
+// is left alone. False when it could not be read, after a message naming
+// the file.
+bool ReadSourceDrawing(CSolvaneDoc& source, const QString& path);
+
 // Which layer of a drawing read from a file to load: its index, or -1 for
 // none (the Load Layer dialog).
 using LayerChooser = std::function<int(const CSolvaneDoc& source)>;

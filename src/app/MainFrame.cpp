@@ -17,6 +17,7 @@
 #include "app/SolvaneApp.h"
 #include "app/TabBar.h"
 #include "app/ToolPalette.h"
+#include "app/ViewTemplate.h"
 #include "app/DimPalette.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -25,6 +26,8 @@
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "view/SavedView.h"
+#include "reports/ReportEditView.h"
+#include "reports/ReportPreView.h"
 #include "view/SolvaneView.h"
 
 #include <QCloseEvent>
@@ -70,7 +73,8 @@ constexpr UINT kTextMenuTitle = 3401;
 bool IsCommandHandledByProgram(UINT id)
 {
     for (const CCommandMap* map : {&CSolvaneView::CommandMap(), &CChildFrame::CommandMap(), &CMainFrame::CommandMap(),
-                                   &CSolvaneApp::CommandMap()}) {
+                                   &CSolvaneApp::CommandMap(), &CReportEditView::CommandMap(),
+                                   &CReportPreView::CommandMap()}) {
         if (map->Find(id, false))
             return true;
     }
@@ -394,6 +398,11 @@ CChildFrame* CMainFrame::MDIGetActive() const
     return m_pMdiArea ? qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow()) : nullptr;
 }
 
+CFrameWnd* CMainFrame::MDIGetActiveFrame() const
+{
+    return m_pMdiArea ? dynamic_cast<CFrameWnd*>(m_pMdiArea->currentSubWindow()) : nullptr;
+}
+
 std::vector<CChildFrame*> CMainFrame::ChildFramesInZOrder() const
 {
     std::vector<CChildFrame*> out;
@@ -532,6 +541,7 @@ const CCommandMap& CMainFrame::CommandMap()
         CCommandMap m;
         AddDocumentDialogCommands(m);
         AddPictureCommands(m);
+        AddReportCommands(m);
         return m;
     }()
         .Command(kCmdMoreWindows, &CMainFrame::OnMoreWindows)

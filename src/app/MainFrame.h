@@ -23,7 +23,12 @@ class CLayerFrame;
 class CLayerSetupDlg;
 class CSolvaneView;
 class CSolvaneApp;
+class CSolvaneDoc;
 class CTabBar;
+class CViewTemplate;
+class CFrameWnd;
+class CReportEditFrame;
+class CReportPreFrame;
 class CToolPalette;
 class CDimPalette;
 class CAccPalette;
@@ -53,6 +58,9 @@ public:
     // The drawing window that is active (or was last, while the program is
     // in the background); null when none is open.
     CChildFrame* MDIGetActive() const;
+    // The window active in the drawing area, a drawing's or a report's, as
+    // the command route sees it; null when none is.
+    CFrameWnd* MDIGetActiveFrame() const;
     // The drawing windows, the topmost first.
     std::vector<CChildFrame*> ChildFramesInZOrder() const;
 
@@ -183,6 +191,25 @@ public:
     void OnUpdateDrawingCommand(CCmdUI* ui);
     static void AddDocumentDialogCommands(CCommandMap& map);
 
+    // ---- the drawing's reports (MainFrameReports.cpp)
+    // Opens the report windows of the drawings.
+    CViewTemplate& GetViewTemplate();
+    // The drawing whose window (a drawing's or a report's) is active.
+    CSolvaneDoc* GetRouteDocument() const;
+    // Makes report index the current report and shows its editor: the
+    // window it already has, else a new one. Null for an index out of range.
+    CReportEditFrame* OpenReportEditor(CSolvaneDoc& doc, int index);
+    // Makes report index current and opens its preview: shown, or hidden
+    // for printing it. Null for an index out of range.
+    CReportPreFrame* OpenReportPreview(CSolvaneDoc& doc, int index, bool makeVisible);
+    void OnReportFormats();
+    void OnReportPopup(UINT id);
+    void OnPrintReportItem(UINT id);
+    void OnUpdateLinkItem(UINT id);
+    void OnBreakLinkItem(UINT id);
+    void OnUpdateReportCommand(CCmdUI* ui);
+    static void AddReportCommands(CCommandMap& map);
+
     // ---- pictures and layers in and out (MainFrameImport.cpp)
     void OnImportImage();
     void OnLoadLayer();
@@ -237,4 +264,5 @@ private:
     // Children of this window, deleted with it.
     CLayerFrame* m_pLayerFrame = nullptr;
     QPointer<CLayerSetupDlg> m_pLayerSetup;
+    std::unique_ptr<CViewTemplate> m_pViewTemplate;
 };

@@ -149,7 +149,8 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     m_router.SetMainFrame(m_pMainFrame.get());
     m_router.SetActiveRouteSource([this] {
         ActiveRoute route;
-        if (CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr) {
+        // A drawing window or a report window.
+        if (CFrameWnd* child = m_pMainFrame ? m_pMainFrame->MDIGetActiveFrame() : nullptr) {
             route.view = child->GetActiveView();
             route.document = child->GetActiveDocument();
             route.frame = child;

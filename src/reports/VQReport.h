@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+class CSolvaneDoc;
+
 enum class ReportLinkMode : std::int32_t {
     NotLinked = 0,      // no copy, a copy without link, or the link was broken
     LinkedResults = 1,  // an update writes the result cells only
@@ -41,6 +43,24 @@ public:
 
     // Destroys every row.
     void DeleteRows();
+
+    // Fills the result cells of every function row below a criteria row
+    // from the drawing's objects. For an export, a drawing in fractional
+    // units first asks whether the copy should take decimal units, and the
+    // texts lose their unit marks so that a spreadsheet reads them as
+    // numbers. False only when that question is cancelled: nothing changed.
+    // Does not mark the document modified.
+    bool Evaluate(CSolvaneDoc* document, bool forExport);
+
+    // Copies the cell texts into the spreadsheet application (Spreadsheet.h).
+    // A mode of 0, 1 or 2 is a fresh copy and becomes the link mode; -1
+    // updates the existing copy and keeps the link mode. A failure is shown
+    // and leaves the link mode 0. Does not mark the document modified.
+    void ExportToSpreadsheet(int mode);
+
+    // Forgets the spreadsheet copy: link mode 0, link target empty, link
+    // value 0. Nothing is sent to the spreadsheet.
+    void BreakLink();
 
     CString m_name;                                  // unique in its document, byte-wise
     // Pixels of the report windows, printed points; 0 hides a column.

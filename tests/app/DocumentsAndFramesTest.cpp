@@ -329,9 +329,11 @@ TEST_F(Shell, TheRibbonAndTheMenuBarCarryTheHandledCommandsWithTheirStates)
     ASSERT_NE(newDrawing, nullptr);
     EXPECT_EQ(newDrawing->m_strLabel, LoadQString(3005));
     EXPECT_EQ(WindowShortcut(Frame(), kCmdFileNew), QKeySequence("Ctrl+N"));
-    const CRibbonBar::CItem* exportReport = ShowRibbonItem(*m_app, kCmdExportReport);
-    ASSERT_NE(exportReport, nullptr);
-    EXPECT_FALSE(exportReport->m_bEnabled);
+    const CRibbonBar::CItem* selectSpecial = ShowRibbonItem(*m_app, kCmdSelectSpecial);
+    ASSERT_NE(selectSpecial, nullptr);
+    EXPECT_FALSE(selectSpecial->m_bEnabled);
+    // Export Report belongs to the report editor, which handles it.
+    EXPECT_NE(ShowRibbonItem(*m_app, kCmdExportReport), nullptr);
     ASSERT_NE(find(file, kCmdCloseAll), nullptr);
 
     UpdateMenuItems(file, m_app->GetRouter());

@@ -1,0 +1,222 @@
+#pragma once
+// A spreadsheet application in memory that records every call made to it:
+// workbooks of named sheets, workbook-wide names of cells, and the format
+// and value of each cell. It can be running or not, installed or not, and
+// can refuse sheet names as the real one refuses invalid ones.
+
+#include "reports/Spreadsheet.h"
+#include "reports/VQReport.h"
+
+#include <QRegularExpression>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class FakeSpreadsheet : public SpreadsheetConnector {
+public:
+    struct Cell {
+        std::string format;
+        std::string value;
+    };
+    struct Sheet {
+        std::string name;
+        std::map<std::string, Cell> cells;   // by A1 address
+    };
+    struct Book {
+        std::vector<Sheet> sheets;
+        // Workbook-wide names: name -> {sheet position, address}.
+        std::map<std::string, std::pair<size_t, std::string>> names;
+    };
+
+    FakeSpreadsheet() { m_previous = SetSpreadsheetConnector(this); }
+    ~FakeSpreadsheet() override { SetSpreadsheetConnector(m_previous); }
+
+    // ---- the world
+    bool installed = true;
+    bool running = false;
+    std::vector<Book> books;
+    size_t activeBook = 0;
+    bool visible = false;
+    bool userControl = false;
+    std::set<std::string> refusedSheetNames;
+    // Every call, in order.
+    std::vector<std::string> log;
+    // The link mode of this report at each value written.
+    const CVQReport* watched = nullptr;
+    std::vector<ReportLinkMode> modesWhileWriting;
+
+    // A new workbook holds one sheet.
+    Book& NewBook()
+    {
+        books.push_back(Book{{Sheet{"Sheet1", {}}}, {}});
+        activeBook = books.size() - 1;
+        return books.back();
+    }
+    const Cell* Find(size_t book, const std::string& sheet, const std::string& address) const
+    {
+        if (book >= books.size())
+            return nullptr;
+        for (const Sheet& s : books[book].sheets) {
+            if (s.name == sheet) {
+                auto it = s.cells.find(address);
+                return it == s.cells.end() ? nullptr : &it->second;
+            }
+        }
+        return nullptr;
+    }
+    // The log entries that start with the prefix.
+    std::vector<std::string> Calls(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& entry : log) {
+            if (entry.rfind(prefix, 0) == 0)
+                out.push_back(entry);
+        }
+        return out;
+    }
+
+    std::unique_ptr<SpreadsheetApplication> Attach() override
+    {
+        log.push_back("Attach");
+        return running ? std::make_unique<App>(*this) : nullptr;
+    }
+    std::unique_ptr<SpreadsheetApplication> Create() override
+    {
+        log.push_back("Create");
+        if (!installed)
+            return nullptr;
+        running = true;
+        return std::make_unique<App>(*this);
+    }
+
+private:
+    struct Range : SpreadsheetRange {
+        Range(FakeSpreadsheet& f, size_t b, size_t s, std::string a) : fake(f), book(b), sheet(s), address(std::move(a)) {}
+        void SetName(const CString& name) override
+        {
+            fake.log.push_back("Range.Name=" + name);
+            fake.books[book].names[name] = {sheet, address};
+        }
+        void SetNumberFormat(const CString& format) override
+        {
+            fake.log.push_back("NumberFormat=" + format);
+            fake.books[book].sheets[sheet].cells[address].format = format;
+        }
+        void SetValue(const CString& value) override
+        {
+            fake.log.push_back("Value=" + value);
+            fake.books[book].sheets[sheet].cells[address].value = value;
+            if (fake.watched)
+                fake.modesWhileWriting.push_back(fake.watched->m_linkMode);
+        }
+        FakeSpreadsheet& fake;
+        size_t book, sheet;
+        std::string address;
+    };
+    struct Worksheet : SpreadsheetWorksheet {
+        Worksheet(FakeSpreadsheet& f, size_t b, size_t s) : fake(f), book(b), sheet(s) {}
+        void SetName(const CString& name) override
+        {
+            fake.log.push_back("Sheet.Name=" + name);
+            if (fake.refusedSheetNames.count(name))
+                throw CSpreadsheetException("That name is not valid for a sheet.");
+            fake.books[book].sheets[sheet].name = name;
+        }
+        std::unique_ptr<SpreadsheetRange> Range(const CString& text) override
+        {
+            fake.log.push_back("Range(" + text + ")");
+            const auto& names = fake.books[book].names;
+            if (auto it = names.find(text); it != names.end())
+                return std::make_unique<FakeSpreadsheet::Range>(fake, book, it->second.first, it->second.second);
+            static const QRegularExpression a1(QStringLiteral("^[A-Z]{1,3}[1-9][0-9]*$"));
+            if (!a1.match(QString::fromStdString(text)).hasMatch())
+                throw CSpreadsheetException("No such name.");
+            return std::make_unique<FakeSpreadsheet::Range>(fake, book, sheet, text);
+        }
+        FakeSpreadsheet& fake;
+        size_t book, sheet;
+    };
+    struct Worksheets : SpreadsheetWorksheets {
+        Worksheets(FakeSpreadsheet& f, size_t b) : fake(f), book(b) {}
+        std::unique_ptr<SpreadsheetWorksheet> Item(const CString& name) override
+        {
+            fake.log.push_back("Item(" + name + ")");
+            auto& sheets = fake.books[book].sheets;
+            for (size_t i = 0; i < sheets.size(); ++i) {
+                if (sheets[i].name == name)
+                    return std::make_unique<Worksheet>(fake, book, i);
+            }
+            throw CSpreadsheetException("No such sheet.");
+        }
+        std::unique_ptr<SpreadsheetWorksheet> Item(int position) override
+        {
+            fake.log.push_back("Item(#" + std::to_string(position) + ")");
+            if (position < 1 || size_t(position) > fake.books[book].sheets.size())
+                throw CSpreadsheetException("No such sheet.");
+            return std::make_unique<Worksheet>(fake, book, size_t(position - 1));
+        }
+        std::unique_ptr<SpreadsheetWorksheet> Add() override
+        {
+            fake.log.push_back("Worksheets.Add");
+            auto& sheets = fake.books[book].sheets;
+            sheets.push_back(Sheet{"Sheet" + std::to_string(sheets.size() + 1), {}});
+            return std::make_unique<Worksheet>(fake, book, sheets.size() - 1);
+        }
+        FakeSpreadsheet& fake;
+        size_t book;
+    };
+    struct Workbook : SpreadsheetWorkbook {
+        Workbook(FakeSpreadsheet& f, size_t b) : fake(f), book(b) {}
+        std::unique_ptr<SpreadsheetWorksheets> Worksheets() override
+        {
+            fake.log.push_back("Worksheets");
+            return std::make_unique<FakeSpreadsheet::Worksheets>(fake, book);
+        }
+        FakeSpreadsheet& fake;
+        size_t book;
+    };
+    struct Workbooks : SpreadsheetWorkbooks {
+        explicit Workbooks(FakeSpreadsheet& f) : fake(f) {}
+        int Count() override
+        {
+            fake.log.push_back("Count");
+            return int(fake.books.size());
+        }
+        std::unique_ptr<SpreadsheetWorkbook> Add() override
+        {
+            fake.log.push_back("Workbooks.Add");
+            fake.NewBook();
+            return std::make_unique<Workbook>(fake, fake.books.size() - 1);
+        }
+        FakeSpreadsheet& fake;
+    };
+    struct App : SpreadsheetApplication {
+        explicit App(FakeSpreadsheet& f) : fake(f) {}
+        std::unique_ptr<SpreadsheetWorkbooks> Workbooks() override
+        {
+            fake.log.push_back("Workbooks");
+            return std::make_unique<FakeSpreadsheet::Workbooks>(fake);
+        }
+        std::unique_ptr<SpreadsheetWorkbook> ActiveWorkbook() override
+        {
+            fake.log.push_back("ActiveWorkbook");
+            return std::make_unique<Workbook>(fake, fake.activeBook);
+        }
+        void SetVisible(bool v) override
+        {
+            fake.log.push_back("Visible");
+            fake.visible = v;
+        }
+        void SetUserControl(bool v) override
+        {
+            fake.log.push_back("UserControl");
+            fake.userControl = v;
+        }
+        FakeSpreadsheet& fake;
+    };
+
+    SpreadsheetConnector* m_previous = nullptr;
+};
