@@ -3,8 +3,9 @@
 // only once the drag moves something, and the picture of the objects it
 // moves, drawn for the part of the drawing in view), Select None, a marquee
 // round everything, deleting the selection, recording an edit and stepping
-// back over it, at 100,000 objects and (with SOLVANE_BENCH_MILLION=1)
-// 1,000,000.
+// back over it (also for a step that moves ten objects, whose level holds
+// only what it changed), at 100,000 objects and (with
+// SOLVANE_BENCH_MILLION=1) 1,000,000.
 //
 // Each figure is read against a plain baseline run first in the same
 // process: a walk that reads every object's extents and gathers its pointer

@@ -4,7 +4,8 @@
 // view's selection list. Every selected shape has already been written inside
 // its layer, so the list holds back-references only, and loading it yields a
 // selection that points at the shapes just rebuilt. Snapshots live in memory
-// only and are never written to disk.
+// only and are never written to disk, as compressed pieces that the levels
+// holding the same bytes share (SnapshotChunks.h).
 
 #include "view/SolvaneView.h"
 #include "view/PendingUndoScope.h"
