@@ -3,8 +3,9 @@
 // only once the drag moves something, and the picture of the objects it
 // moves, drawn for the part of the drawing in view), Select None, a marquee
 // round everything, deleting the selection, recording an edit and stepping
-// back over it, at 100,000 objects and (with SOLVANE_BENCH_MILLION=1)
-// 1,000,000.
+// back over it (also for a step that moves ten objects, whose level holds
+// only what it changed), at 100,000 objects and (with
+// SOLVANE_BENCH_MILLION=1) 1,000,000.
 //
 // Each figure is read against a plain baseline run first in the same
 // process: a walk that reads every object's extents and gathers its pointer
@@ -436,6 +437,80 @@ void BM_UndoStep(benchmark::State& state)
     Report(state, objects, seconds, "memcpy");
 }
 
+// A step that moves a few objects, as most edits of a large drawing do.
+constexpr int kEditedObjects = 10;
+
+void MoveAFewObjects(CSolvaneDoc& doc, Fixed dx)
+{
+    CLayer& layer = *doc.GetActiveLayer();
+    const int count = layer.m_shapes.GetSize();
+    for (int k = 0; k < kEditedObjects && count > 0; ++k) {
+        CVQShape* shape = layer.m_shapes[int((std::int64_t(k) * 7919 * 127) % count)];
+        for (int p = 0; p < shape->GetNumShapePoints(); ++p) {
+            LongPoint point = shape->GetShapePoint(p);
+            point.x += dx;
+            shape->SetShapePoint(p, point);
+        }
+        shape->UpdateExtents();
+    }
+}
+
+// Recording the step after such an edit, the drawing's first level stored
+// before the run: the level's own memory is what the step changed.
+void BM_RecordSmallEditLevel(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    Scene& scene = SharedScene(objects);
+    CSolvaneView& view = *scene.view;
+    view.PushUndo(kUndoMoveString);
+    double seconds = 0;
+    Fixed dx = 65536;
+    std::size_t levelBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MoveAFewObjects(*scene.doc, dx);
+        dx = -dx;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.PushUndo(kUndoMoveString);
+        seconds += Seconds(start);
+        levelBytes = std::max(levelBytes, view.GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
+    }
+    state.counters["level_bytes"] = double(levelBytes);
+    state.counters["first_level_bytes"] = double(view.GetUndoItem(0).PackedBytes());
+    state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
+    view.PushUndo(0);
+    Report(state, objects, seconds, "memcpy");
+}
+
+// Undo of such a step right after it: the present state kept for Redo, the
+// earlier one brought back.
+void BM_UndoSmallEdit(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    Scene scene = MakeScene(objects);
+    CSolvaneView& view = *scene.view;
+    double seconds = 0;
+    std::size_t levelBytes = 0;
+    view.PushUndo(kUndoMoveString);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.PushUndo(kUndoMoveString);
+        MoveAFewObjects(*scene.doc, 65536);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.UndoAction();
+        seconds += Seconds(start);
+        for (int i = 1; i < view.GetUndoCount(); ++i)
+            levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
+    }
+    state.counters["level_bytes"] = double(levelBytes);
+    state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
+    scene.view.reset();
+    scene.doc.reset();
+    Report(state, objects, seconds, "memcpy");
+}
+
 void Register(int objects)
 {
     auto add = [objects](const char* name, void (*fn)(benchmark::State&), int iterations) {
@@ -457,6 +532,8 @@ void Register(int objects)
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_RecordUndoLevel", BM_RecordUndoLevel, million ? 3 : 5);
     add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);
+    add("BM_RecordSmallEditLevel", BM_RecordSmallEditLevel, million ? 3 : 5);
+    add("BM_UndoSmallEdit", BM_UndoSmallEdit, million ? 3 : 5);
 }
 
 }  // namespace

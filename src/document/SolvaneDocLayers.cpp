@@ -5,7 +5,6 @@
 
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
-#include "model/ShapeSlotMap.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -361,37 +360,44 @@ void CSolvaneDoc::DeleteShapes(const std::vector<CVQShape*>& shapes)
 {
     CLayer* layer = GetActiveLayer();
     if (layer && !shapes.empty()) {
-        // One map for the whole pass: each listed object, marked once the
-        // layer is found to hold it, then once it is doomed (an object
-        // listed twice goes once).
-        constexpr std::uint64_t kListed = 0, kOnLayer = 1, kDoomed = 2;
-        ShapeSlotMap listed;
-        listed.Reserve(shapes.size());
-        for (const CVQShape* shape : shapes)
-            listed.InsertNew(shape, kListed);
-        std::size_t held = 0;
-        for (const CVQShape* shape : layer->m_shapes)
-            if (std::uint64_t* state = listed.Find(shape); state && *state == kListed) {
-                *state = kOnLayer;
-                ++held;
-            }
-        if (held != 0) {
-            std::vector<CVQShape*> doomed;
-            doomed.reserve(held);
+        // Each listed object carries its state in its own pass mark: listed,
+        // then found on the layer, then doomed (an object listed twice goes
+        // once). Every listed object is alive until the doomed are deleted,
+        // and the marks of those that stay are cleared before that.
+        constexpr BYTE kListed = 1, kOnLayer = 2, kDoomed = 3;
+        auto clearMarks = [&shapes](bool keepDoomed) {
             for (CVQShape* shape : shapes)
-                if (std::uint64_t* state = listed.Find(shape); state && *state == kOnLayer) {
-                    *state = kDoomed;
-                    doomed.push_back(shape);
+                if (!keepDoomed || shape->m_passMark != kDoomed)
+                    shape->m_passMark = 0;
+        };
+        std::vector<CVQShape*> doomed;
+        try {
+            for (CVQShape* shape : shapes)
+                shape->m_passMark = kListed;
+            std::size_t held = 0;
+            for (CVQShape* shape : layer->m_shapes)
+                if (shape->m_passMark == kListed) {
+                    shape->m_passMark = kOnLayer;
+                    ++held;
                 }
-            for (CVQShape* shape : doomed)
-                shape->RemoveLinks(layer->m_links);
-            layer->m_shapes.RemoveIf([&listed](const CVQShape* shape) {
-                const std::uint64_t* state = listed.Find(shape);
-                return state && *state == kDoomed;
-            });
-            for (CVQShape* shape : doomed)
-                delete shape;
+            if (held != 0) {
+                doomed.reserve(held);
+                for (CVQShape* shape : shapes)
+                    if (shape->m_passMark == kOnLayer) {
+                        shape->m_passMark = kDoomed;
+                        doomed.push_back(shape);
+                    }
+                for (CVQShape* shape : doomed)
+                    shape->RemoveLinks(layer->m_links);
+                layer->m_shapes.RemoveIf([](const CVQShape* shape) { return shape->m_passMark == kDoomed; });
+            }
+        } catch (...) {
+            clearMarks(false);
+            throw;
         }
+        clearMarks(true);
+        for (CVQShape* shape : doomed)
+            delete shape;
     }
     SetModifiedFlag();
 }

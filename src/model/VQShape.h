@@ -421,6 +421,10 @@ public:
     LongPoint m_datum;
     LongRect m_extents;
     BYTE m_locked = 0;                     // 0 or 1
+    // Scratch state of one pass over many objects (deleting a selection
+    // marks the doomed ones here instead of looking them up in a map); 0
+    // outside such a pass. It sits in what was padding: no shape grows.
+    BYTE m_passMark = 0;
     InfoArray m_info;
 
 protected:

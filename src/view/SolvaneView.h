@@ -45,6 +45,7 @@
 #include "view/InplaceEdit.h"
 #include "view/MistakeCounter.h"
 #include "view/Viewport.h"
+#include "view/SnapshotChunks.h"
 #include "view/ViewSelection.h"
 
 #include <QByteArray>
@@ -738,22 +739,26 @@ public:
     static constexpr UINT kSnapshotGrowBytes = 0x40000;
     // One history entry: the state immediately before the action named by
     // the id (the entry the first Undo appends holds the state after it).
-    // The snapshot is kept compressed (losslessly): a level of a large
-    // drawing takes a fraction of the drawing's archive bytes.
+    // The snapshot is kept losslessly as compressed pieces shared with the
+    // other entries holding the same bytes: an entry costs what its step
+    // changed.
     struct CUndoItem {
         int m_actionStringId = 0;
-        // Takes the snapshot's bytes, compressed.
-        void Pack(const CMemFile& snapshot);
-        // The snapshot's bytes again, in a memory file at its start.
+        // Takes the snapshot's bytes, sharing the pieces the cache holds.
+        void Pack(const CMemFile& snapshot, CSnapshotChunkCache& cache);
+        // The snapshot's bytes again, in a memory file at its start; through
+        // the cache, pieces it holds are copied rather than expanded.
+        std::unique_ptr<CMemFile> Unpack(CSnapshotChunkCache& cache) const;
         std::unique_ptr<CMemFile> Unpack() const;
-        // The memory the snapshot takes here, and its own length.
+        // The memory this entry added when it was stored: the pieces it
+        // brought and its list of pieces.
         std::size_t PackedBytes() const;
         std::size_t SnapshotBytes() const { return m_snapshotBytes; }
 
     private:
-        // Compressed independently, one piece per fixed run of the bytes.
-        std::vector<QByteArray> m_pieces;
+        CSnapshotChunkList m_chunks;
         std::size_t m_snapshotBytes = 0;
+        std::size_t m_addedBytes = 0;
     };
     // Records an action: the redo states go, then, unless the id is 0, an
     // entry with the snapshot given (the view takes it over) or, without
@@ -788,6 +793,8 @@ public:
     int GetUndoCount() const { return int(m_undoItems.size()); }
     int GetUndoPosition() const { return m_undoPosition; }
     const CUndoItem& GetUndoItem(int index) const { return *m_undoItems[size_t(index)]; }
+    // The memory of the last snapshot's bytes, kept to share its pieces.
+    std::size_t GetSnapshotCacheBytes() const { return m_snapshotCache.CachedBytes(); }
     void OnEditUndo();
     void OnEditRedo();
     void OnUpdateEditUndo(CCmdUI* ui);
@@ -1216,6 +1223,8 @@ private:
     // the undoable states, those at and above it the redo states.
     std::vector<std::unique_ptr<CUndoItem>> m_undoItems;
     int m_undoPosition = 0;
+    // The snapshot stored or brought back last, whose pieces the next one shares.
+    CSnapshotChunkCache m_snapshotCache;
     std::unique_ptr<CMemFile> m_pPendingSnapshot;
     // A pending snapshot opened but not taken yet (BeginDeferredPendingUndo).
     bool m_pendingDeferred = false;

@@ -4,7 +4,8 @@
 // view's selection list. Every selected shape has already been written inside
 // its layer, so the list holds back-references only, and loading it yields a
 // selection that points at the shapes just rebuilt. Snapshots live in memory
-// only and are never written to disk.
+// only and are never written to disk, as compressed pieces that the levels
+// holding the same bytes share (SnapshotChunks.h).
 
 #include "view/SolvaneView.h"
 #include "view/PendingUndoScope.h"
@@ -77,7 +78,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
     }
     auto item = std::make_unique<CUndoItem>();
     item->m_actionStringId = actionStringId;
-    item->Pack(*given);
+    item->Pack(*given, m_snapshotCache);
     given.reset();
     m_undoItems.push_back(std::move(item));
     m_undoPosition = int(m_undoItems.size());
@@ -85,51 +86,26 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
 
 // ---- the stored snapshots ---------------------------------------------------------------------
 
-namespace {
-
-// Pieces this long compress one by one, so that no single buffer holds the
-// whole of a large drawing twice, and a piece fits the compressor's limits.
-constexpr qsizetype kPackPieceBytes = 4 << 20;
-// The fast end of zlib's range: drawings compress well at it, and an edit of
-// a large drawing should not wait on the compressor.
-constexpr int kPackLevel = 1;
-
-}  // namespace
-
-void CSolvaneView::CUndoItem::Pack(const CMemFile& snapshot)
+void CSolvaneView::CUndoItem::Pack(const CMemFile& snapshot, CSnapshotChunkCache& cache)
 {
-    const QByteArray& bytes = snapshot.GetBytes();
-    const qsizetype length = qsizetype(snapshot.GetLength());
-    m_pieces.clear();
-    m_pieces.reserve(size_t((length + kPackPieceBytes - 1) / kPackPieceBytes));
-    for (qsizetype at = 0; at < length; at += kPackPieceBytes) {
-        const qsizetype n = std::min(kPackPieceBytes, length - at);
-        QByteArray piece = qCompress(reinterpret_cast<const uchar*>(bytes.constData() + at), n, kPackLevel);
-        piece.squeeze();
-        m_pieces.push_back(std::move(piece));
-    }
-    m_snapshotBytes = size_t(length);
+    m_chunks = cache.Store(snapshot.GetBytes(), &m_addedBytes);
+    m_addedBytes += m_chunks.capacity() * sizeof(CSnapshotChunkList::value_type);
+    m_snapshotBytes = size_t(snapshot.GetLength());
+}
+
+std::unique_ptr<CMemFile> CSolvaneView::CUndoItem::Unpack(CSnapshotChunkCache& cache) const
+{
+    return std::make_unique<CMemFile>(cache.Load(m_chunks, m_snapshotBytes), kSnapshotGrowBytes);
 }
 
 std::unique_ptr<CMemFile> CSolvaneView::CUndoItem::Unpack() const
 {
-    QByteArray bytes;
-    bytes.reserve(qsizetype(m_snapshotBytes));
-    for (const QByteArray& piece : m_pieces)
-        bytes.append(qUncompress(piece));
-    // Our own bytes, compressed a moment ago: anything else is a fault of
-    // the program, and restoring from it would build a wrong drawing.
-    if (size_t(bytes.size()) != m_snapshotBytes)
-        throw CMemoryException();
-    return std::make_unique<CMemFile>(bytes, kSnapshotGrowBytes);
+    return std::make_unique<CMemFile>(CSnapshotChunkCache::Expand(m_chunks, m_snapshotBytes), kSnapshotGrowBytes);
 }
 
 std::size_t CSolvaneView::CUndoItem::PackedBytes() const
 {
-    std::size_t total = 0;
-    for (const QByteArray& piece : m_pieces)
-        total += size_t(piece.capacity());
-    return total;
+    return m_addedBytes;
 }
 
 void CSolvaneView::TakeSnapshot(CMemFile* file)
@@ -193,10 +169,10 @@ void CSolvaneView::UndoAction()
         item->m_actionStringId = m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId;
         CMemFile present(kSnapshotGrowBytes);
         TakeSnapshot(&present);
-        item->Pack(present);
+        item->Pack(present, m_snapshotCache);
         m_undoItems.push_back(std::move(item));
     }
-    const std::unique_ptr<CMemFile> target = m_undoItems[size_t(m_undoPosition - 1)]->Unpack();
+    const std::unique_ptr<CMemFile> target = m_undoItems[size_t(m_undoPosition - 1)]->Unpack(m_snapshotCache);
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
     --m_undoPosition;
     RestoreSnapshot(target.get());
@@ -208,7 +184,7 @@ void CSolvaneView::RedoAction()
 {
     if (m_undoPosition >= int(m_undoItems.size()) - 1)
         return;
-    const std::unique_ptr<CMemFile> target = m_undoItems[size_t(m_undoPosition + 1)]->Unpack();
+    const std::unique_ptr<CMemFile> target = m_undoItems[size_t(m_undoPosition + 1)]->Unpack(m_snapshotCache);
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
     ++m_undoPosition;
     RestoreSnapshot(target.get());

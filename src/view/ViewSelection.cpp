@@ -3,6 +3,8 @@
 #include "model/VQShapeArray.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 // ---- the selection -----------------------------------------------------------------------
 
@@ -92,10 +94,64 @@ void CViewSelection::Clear()
     m_head = 0;
 }
 
+namespace {
+
+// The order in which to file many objects at once: by the part of the
+// membership table their keys hash to, so that filling it walks the table
+// from one end to the other instead of touching it at random (for a
+// million objects, far fewer cache and page misses). It follows the map's
+// own hash; were the two to differ, only the speed would suffer.
+std::vector<std::uint32_t> FilingOrder(const std::vector<CVQShape*>& items)
+{
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(items.size() * 2, 16));
+    constexpr int kBucketBits = 12;
+    const int slotBits = std::countr_zero(capacity);
+    const int shift = std::max(0, slotBits - kBucketBits);
+    const auto bucketOf = [&](const CVQShape* key) {
+        const std::uint64_t bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) >> 4;
+        const std::size_t home = std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 20) & (capacity - 1);
+        return home >> shift;
+    };
+    std::vector<std::uint32_t> starts((std::size_t(1) << kBucketBits) + 1, 0);
+    for (const CVQShape* key : items)
+        ++starts[bucketOf(key) + 1];
+    for (std::size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    std::vector<std::uint32_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        order[starts[bucketOf(items[i])]++] = std::uint32_t(i);
+    return order;
+}
+
+// Below this many objects the plain one-by-one filing is as fast.
+constexpr std::size_t kFileInOrderFrom = 4096;
+
+}  // namespace
+
 void CViewSelection::Assign(std::vector<CVQShape*> items)
 {
     Clear();
     m_slots.Reserve(items.size());
+    if (items.size() >= kFileInOrderFrom && items.size() < UINT32_MAX) {
+        // Filed in table order, numbered by their place in the list; a null
+        // or an object listed twice sends the list through the plain way,
+        // which drops them.
+        bool plain = true;
+        for (const std::uint32_t i : FilingOrder(items)) {
+            CVQShape* shape = items[i];
+            if (!shape || m_slots.Find(shape)) {
+                plain = false;
+                break;
+            }
+            m_slots.Insert(shape, m_firstNumber + i);
+        }
+        if (plain) {
+            m_items = std::move(items);
+            return;
+        }
+        Clear();
+        m_slots.Reserve(items.size());
+    }
     m_items.reserve(items.size());
     for (CVQShape* shape : items)
         Add(shape);

@@ -574,3 +574,54 @@ TEST_F(DocumentShapes, LabelOwnedFromAnotherLayerIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Deleting a list of objects: those the active layer holds go, once each
+// however often they are listed, in one pass; listed objects of other layers
+// stay where they are, and nothing is left marked on the objects that stay.
+TEST_F(DocumentShapes, DeletingAListTakesTheActiveLayersObjectsOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> listed;   // indices into the objects below; 3 and 4 are on another layer
+        std::vector<int> left;     // what the active layer still holds, in order
+    };
+    const Case cases[] = {
+        {"nothing of the layer", {3, 4}, {0, 1, 2}},
+        {"one", {1}, {0, 2}},
+        {"all, one of them twice", {2, 0, 2, 1}, {}},
+        {"mixed with another layer's", {4, 0, 3}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSolvaneDoc d;
+        MakeFactoryDocument(d, {"A", "B"});
+        std::vector<CVQShape*> objects;
+        for (int i = 0; i < 5; ++i) {
+            auto* shape = new DocTestShape({P(i * 20, 0), P(i * 20 + 10, 10)});
+            d.m_layers[i < 3 ? 0 : 1]->m_shapes.Add(shape);
+            objects.push_back(shape);
+        }
+        ASSERT_EQ(d.GetActiveLayer(), d.m_layers[0]);
+        std::vector<CVQShape*> listed;
+        for (const int i : c.listed)
+            listed.push_back(objects[size_t(i)]);
+        d.SetModifiedFlag(false);
+
+        d.DeleteShapes(listed);
+
+        std::vector<CVQShape*> left;
+        for (const int i : c.left)
+            left.push_back(objects[size_t(i)]);
+        EXPECT_EQ(ShapesOf(d.m_layers[0]), left);
+        EXPECT_EQ(ShapesOf(d.m_layers[1]), (std::vector<CVQShape*>{objects[3], objects[4]}));
+        EXPECT_TRUE(d.IsModified());
+        for (CVQShape* shape : d.m_layers[0]->m_shapes)
+            EXPECT_EQ(shape->m_passMark, 0);
+        for (CVQShape* shape : d.m_layers[1]->m_shapes)
+            EXPECT_EQ(shape->m_passMark, 0);
+    }
+}
+
+}  // namespace

@@ -174,3 +174,59 @@ TEST(SelectionSet, BackToFrontMatchesASortByStackingPosition)
 }
 
 }  // namespace
+
+namespace {
+
+// A whole list assigned at once (Select All of a large layer files it in the
+// membership table's order) holds what adding its objects one by one holds:
+// the same members in the list's order, nulls and repeats dropped, and
+// removals and additions afterwards still in step with a plain list.
+TEST(SelectionSet, AssigningALargeListKeepsItsOrder)
+{
+    const Pool pool(9000);
+    struct Case {
+        const char* what;
+        std::vector<CVQShape*> list;
+    };
+    std::vector<CVQShape*> shuffled;
+    for (size_t i = 0; i < pool.size(); ++i)
+        shuffled.push_back(pool[i]);
+    std::mt19937 random(11);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<CVQShape*> withRepeats(shuffled.begin(), shuffled.begin() + 6000);
+    withRepeats.push_back(shuffled[17]);
+    withRepeats.push_back(nullptr);
+    withRepeats.insert(withRepeats.end(), shuffled.begin() + 6000, shuffled.end());
+    const Case cases[] = {
+        {"small", {pool[3], pool[1], pool[2]}},
+        {"large, shuffled", shuffled},
+        {"large, with a repeat and a null", withRepeats},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReferenceSelection reference;
+        for (CVQShape* shape : c.list)
+            if (shape)
+                reference.Add(shape);
+        CViewSelection selection;
+        selection.Add(pool[5]);
+        selection.Remove(pool[5]);
+        selection.Assign(c.list);
+        ASSERT_EQ(selection.Items(), reference.items);
+        ExpectSame(selection, reference, pool);
+        // Removals from the middle and a new addition afterwards.
+        std::vector<CVQShape*> removed;
+        for (size_t i = 0; i < reference.items.size(); i += 7)
+            removed.push_back(reference.items[i]);
+        for (CVQShape* shape : removed) {
+            ASSERT_TRUE(selection.Remove(shape));
+            reference.Remove(shape);
+        }
+        selection.Add(pool[0]);
+        reference.Add(pool[0]);
+        ASSERT_EQ(selection.Items(), reference.items);
+        ExpectSame(selection, reference, pool);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+// Undo levels of a large drawing differ from one another in the few objects
+// an edit touched. A snapshot is therefore stored as a list of pieces cut
+// where the bytes themselves say (so that an insertion moves no later cut),
+// each piece compressed once and shared by every level holding the same
+// bytes: a level costs the pieces its step changed plus its list.
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// One run of snapshot bytes, compressed; shared by the levels that hold it.
+struct CSnapshotChunk {
+    QByteArray packed;
+    std::uint32_t rawBytes = 0;
+    std::uint64_t hash = 0;
+};
+
+using CSnapshotChunkList = std::vector<std::shared_ptr<const CSnapshotChunk>>;
+
+// The bytes of the snapshot stored or brought back last, with its pieces:
+// the next snapshot reuses each piece whose bytes equal one of these
+// (compared byte for byte), and bringing back a level copies the pieces it
+// shares with them instead of expanding them.
+class CSnapshotChunkCache {
+public:
+    // Cuts the bytes into pieces, reusing the cached ones that hold equal
+    // bytes and compressing the others; the bytes become the cache. The
+    // added bytes are those of the newly compressed pieces.
+    CSnapshotChunkList Store(const QByteArray& bytes, std::size_t* addedBytes = nullptr);
+    // The bytes of the pieces, which must come to rawLength; they become the
+    // cache. Throws CMemoryException when they do not.
+    QByteArray Load(const CSnapshotChunkList& chunks, std::size_t rawLength);
+    // Forgets the cached bytes (nothing is lost: the pieces hold it all).
+    void Clear();
+    // The memory the cached bytes take.
+    std::size_t CachedBytes() const { return std::size_t(m_bytes.size()); }
+
+    // Where the cuts fall in these bytes: the end of each piece, the last one
+    // at the bytes' end. Pieces are between kMinChunk and kMaxChunk bytes
+    // (the last may be shorter).
+    static std::vector<std::size_t> Cuts(const char* data, std::size_t size);
+    static constexpr std::size_t kMinChunk = 2048;
+    static constexpr std::size_t kMaxChunk = 65536;
+
+    // The bytes of pieces without a cache (every piece expanded).
+    static QByteArray Expand(const CSnapshotChunkList& chunks, std::size_t rawLength);
+
+private:
+    void Remember(const QByteArray& bytes, const CSnapshotChunkList& chunks);
+
+    QByteArray m_bytes;
+    CSnapshotChunkList m_chunks;
+    // Piece hash to its index in m_chunks (equal hashes are rare and kept in
+    // a multimap so none is missed).
+    std::unordered_multimap<std::uint64_t, std::size_t> m_byHash;
+    // Piece to its offset in m_bytes.
+    std::unordered_map<const CSnapshotChunk*, std::size_t> m_offsets;
+};

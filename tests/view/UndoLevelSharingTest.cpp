@@ -1,0 +1,365 @@
+// Undo levels share the pieces of their snapshots: the cuts follow the bytes,
+// so an edit in one place leaves the pieces elsewhere as they were; a level
+// stores only the pieces its step changed; and whatever the history went
+// through, Undo and Redo give back the very bytes a whole snapshot of each
+// state held, with its selection, labels, layers and reports.
+
+#include "ViewTestSupport.h"
+
+#include "dims/VQArea.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "platform/Archive.h"
+#include "platform/Exceptions.h"
+#include "platform/File.h"
+#include "reports/VQReport.h"
+#include "view/SnapshotChunks.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMoveString = 517;
+
+QByteArray RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(qsizetype(size), '\0');
+    for (char& c : bytes)
+        c = char(random() & 0xFF);
+    return bytes;
+}
+
+// Bytes that look like an archive: short records with small numbers, some
+// repeated, which compress and cut as snapshots do.
+QByteArray RecordBytes(std::size_t records, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes;
+    for (std::size_t i = 0; i < records; ++i) {
+        const int kind = int(random() % 4);
+        bytes.append(char(kind));
+        for (int k = 0; k < 8 + kind * 4; ++k)
+            bytes.append(char(random() % 7 == 0 ? random() & 0xFF : k));
+    }
+    return bytes;
+}
+
+struct ChunkCase {
+    const char* what;
+    QByteArray bytes;
+};
+
+class SnapshotChunks : public ::testing::TestWithParam<int> {};
+
+std::vector<ChunkCase> ChunkCases()
+{
+    return {
+        {"empty", QByteArray()},
+        {"shorter than a piece", QByteArray("0123456789")},
+        {"exactly the shortest piece", RandomBytes(CSnapshotChunkCache::kMinChunk, 1)},
+        {"random", RandomBytes(300000, 2)},
+        {"all zeros: every piece the same", QByteArray(300000, '\0')},
+        {"records", RecordBytes(40000, 3)},
+    };
+}
+
+// Whether the cuts are in range and end at the end.
+void ExpectSoundCuts(const std::vector<std::size_t>& cuts, std::size_t size)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        ASSERT_GT(cuts[i], start);
+        ASSERT_LE(cuts[i] - start, CSnapshotChunkCache::kMaxChunk);
+        if (i + 1 < cuts.size())
+            ASSERT_GE(cuts[i] - start, CSnapshotChunkCache::kMinChunk);
+        start = cuts[i];
+    }
+    EXPECT_EQ(start, size);
+}
+
+TEST(SnapshotChunkPieces, StoredBytesComeBackWithAndWithoutTheCache)
+{
+    for (const ChunkCase& c : ChunkCases()) {
+        SCOPED_TRACE(c.what);
+        ExpectSoundCuts(CSnapshotChunkCache::Cuts(c.bytes.constData(), std::size_t(c.bytes.size())),
+                        std::size_t(c.bytes.size()));
+        CSnapshotChunkCache cache;
+        const CSnapshotChunkList chunks = cache.Store(c.bytes);
+        EXPECT_EQ(CSnapshotChunkCache::Expand(chunks, std::size_t(c.bytes.size())), c.bytes);
+        // Through a cache holding other bytes, and through one holding these.
+        cache.Store(RandomBytes(70000, 99));
+        EXPECT_EQ(cache.Load(chunks, std::size_t(c.bytes.size())), c.bytes);
+        EXPECT_EQ(cache.Load(chunks, std::size_t(c.bytes.size())), c.bytes);
+    }
+}
+
+TEST(SnapshotChunkPieces, AWrongLengthIsRefused)
+{
+    CSnapshotChunkCache cache;
+    const QByteArray bytes = RandomBytes(10000, 4);
+    const CSnapshotChunkList chunks = cache.Store(bytes);
+    EXPECT_THROW(cache.Load(chunks, std::size_t(bytes.size()) + 1), CMemoryException);
+    EXPECT_THROW(CSnapshotChunkCache::Expand(chunks, std::size_t(bytes.size()) - 1), CMemoryException);
+}
+
+// Bytes put in or taken out near the start move the later cuts by as much,
+// so the pieces after them are the same pieces.
+TEST(SnapshotChunkPieces, CutsFollowTheBytesPastAnEdit)
+{
+    const QByteArray base = RecordBytes(60000, 5);
+    struct Edit {
+        const char* what;
+        qsizetype at;
+        qsizetype removed;
+        QByteArray inserted;
+    };
+    const Edit edits[] = {
+        {"inserted", 5000, 0, QByteArray(100, 'x')},
+        {"removed", 7000, 333, QByteArray()},
+        {"replaced", 9000, 10, QByteArray("a different record")},
+    };
+    const std::vector<std::size_t> before = CSnapshotChunkCache::Cuts(base.constData(), std::size_t(base.size()));
+    ASSERT_GT(before.size(), 20u);
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        QByteArray edited = base;
+        edited.replace(e.at, e.removed, e.inserted);
+        const long long shift = (long long)e.inserted.size() - (long long)e.removed;
+        const std::vector<std::size_t> after =
+            CSnapshotChunkCache::Cuts(edited.constData(), std::size_t(edited.size()));
+        const std::set<long long> shifted(after.begin(), after.end());
+        int checked = 0;
+        for (const std::size_t cut : before) {
+            if (cut < std::size_t(e.at) + 2 * CSnapshotChunkCache::kMaxChunk)
+                continue;
+            EXPECT_TRUE(shifted.count((long long)cut + shift)) << "cut at " << cut;
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+
+        // Stored after the base, the edited bytes bring a few new pieces only.
+        CSnapshotChunkCache cache;
+        const CSnapshotChunkList first = cache.Store(base);
+        std::size_t added = 0;
+        const CSnapshotChunkList second = cache.Store(edited, &added);
+        const std::set<const CSnapshotChunk*> old(
+            [&] {
+                std::set<const CSnapshotChunk*> s;
+                for (const auto& c : first)
+                    s.insert(c.get());
+                return s;
+            }());
+        const auto fresh = std::count_if(second.begin(), second.end(),
+                                         [&](const auto& c) { return !old.count(c.get()); });
+        EXPECT_LE(fresh, 3);
+        EXPECT_GT(added, 0u);
+        EXPECT_EQ(cache.Load(first, std::size_t(base.size())), base);
+        EXPECT_EQ(cache.Load(second, std::size_t(edited.size())), edited);
+    }
+}
+
+// ---- the view's history ----------------------------------------------------------------------
+
+QByteArray Snapshot(CSolvaneView& view)
+{
+    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
+    view.TakeSnapshot(&file);
+    const qsizetype length = qsizetype(file.GetLength());
+    return file.Detach().left(length);
+}
+
+QByteArray Bytes(const CMemFile& file)
+{
+    return file.GetBytes().left(qsizetype(file.GetLength()));
+}
+
+// A drawing of lines and polygons at random places, some polygons with
+// their area shown, and a view over it. The same seed makes the same drawing.
+struct RandomDrawing {
+    RandomDrawing(unsigned seed, int objects) : random(seed)
+    {
+        MakeMetricDrawing(doc, 2, 2);
+        view = std::make_unique<CSolvaneView>(&doc);
+        view->resize(800, 600);
+        view->OnInitialUpdate();
+        for (int i = 0; i < objects; ++i)
+            AddRandomShape();
+        view->ClearSelectionList();
+    }
+    double Coordinate(double limit) { return std::uniform_real_distribution<double>(10, limit)(random); }
+    CVQShape* AddRandomShape()
+    {
+        const double x = Coordinate(1100);
+        const double y = Coordinate(1400);
+        const double w = Coordinate(80);
+        const double h = Coordinate(60);
+        CVQShape* shape;
+        const bool polygon = random() % 3 == 0;
+        if (polygon) {
+            auto* p = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, true);
+            p->SetShapePoint(0, LongPoint{Pt(x), Pt(y)});
+            p->SetShapePoint(1, LongPoint{Pt(x + w), Pt(y)});
+            p->SetShapePoint(2, LongPoint{Pt(x + w), Pt(y + h)});
+            p->SetShapePoint(3, LongPoint{Pt(x), Pt(y + h)});
+            p->m_fill.m_kind = kPaintNone;
+            shape = p;
+        } else {
+            shape = new CVQLineShape(LongPoint{Pt(x), Pt(y)}, LongPoint{Pt(x + w), Pt(y + h)}, 0);
+        }
+        shape->UpdateExtents();
+        doc.AddShape(shape);
+        if (polygon && random() % 2 == 0)
+            shape->ShowAreaLabel(true, *view);
+        return shape;
+    }
+    std::vector<CVQShape*> Shapes()
+    {
+        CLayer& layer = *doc.GetActiveLayer();
+        return {layer.m_shapes.begin(), layer.m_shapes.end()};
+    }
+    void SelectSome()
+    {
+        std::vector<CVQShape*> shapes = Shapes();
+        std::shuffle(shapes.begin(), shapes.end(), random);
+        const size_t count = std::uniform_int_distribution<size_t>(0, shapes.size() / 3)(random);
+        view->ClearSelectionList();
+        for (size_t i = 0; i < count; ++i)
+            view->SelectShape(shapes[i], true, random() % 2 == 0);
+    }
+
+    std::mt19937 random;
+    CSolvaneDoc doc;
+    std::unique_ptr<CSolvaneView> view;
+};
+
+struct Step {
+    const char* what;
+    std::function<void(RandomDrawing&)> edit;
+};
+
+const std::vector<Step>& Steps()
+{
+    static const std::vector<Step> steps = {
+        {"select some", [](RandomDrawing& d) { d.SelectSome(); }},
+        {"delete the selection", [](RandomDrawing& d) { d.view->DeleteSelection(); }},
+        {"move everything", [](RandomDrawing& d) { d.doc.OffsetAllShapes(LongPoint{Pt(3), Pt(-2)}); }},
+        {"add objects",
+         [](RandomDrawing& d) {
+             for (int i = 0; i < 5; ++i)
+                 d.AddRandomShape();
+         }},
+        {"move one object",
+         [](RandomDrawing& d) {
+             std::vector<CVQShape*> shapes = d.Shapes();
+             if (shapes.empty())
+                 return;
+             CVQShape* shape = shapes[d.random() % shapes.size()];
+             shape->SetShapePoint(0, LongPoint{shape->GetShapePoint(0).x + Pt(1), shape->GetShapePoint(0).y});
+             shape->UpdateExtents();
+         }},
+        {"a new layer with objects",
+         [](RandomDrawing& d) {
+             d.doc.AddLayer();
+             d.doc.SetActiveLayer(d.doc.GetLayerCount() - 1);
+             for (int i = 0; i < 4; ++i)
+                 d.AddRandomShape();
+         }},
+        {"back to the first layer", [](RandomDrawing& d) { d.doc.SetActiveLayer(0); }},
+        {"select all", [](RandomDrawing& d) { d.view->OnSelectAll(); }},
+        {"a report", [](RandomDrawing& d) { d.doc.AddReport(); }},
+        {"lock some",
+         [](RandomDrawing& d) {
+             for (CVQShape* shape : d.Shapes())
+                 if (d.random() % 5 == 0)
+                     shape->m_locked = 1;
+         }},
+    };
+    return steps;
+}
+
+class UndoLevelSharing : public ViewFixture, public ::testing::WithParamInterface<unsigned> {};
+
+// A random run of the steps, each recorded as one level; then all the way
+// back and forth, each state compared with the whole snapshot taken of it
+// when it was current, and the selection's size with its own.
+TEST_P(UndoLevelSharing, UndoAndRedoGiveBackTheWholeSnapshotOfEachState)
+{
+    const unsigned seed = GetParam();
+    RandomDrawing d(seed, 300);
+    std::vector<QByteArray> states;
+    std::vector<size_t> selected;
+    std::vector<std::string> done;
+    for (int i = 0; i < 16; ++i) {
+        const Step& step = Steps()[d.random() % Steps().size()];
+        states.push_back(Snapshot(*d.view));
+        selected.push_back(d.view->GetSelection().size());
+        d.view->PushUndo(kMoveString);
+        step.edit(d);
+        done.push_back(step.what);
+    }
+    states.push_back(Snapshot(*d.view));
+    selected.push_back(d.view->GetSelection().size());
+    const int last = int(states.size()) - 1;
+
+    for (int at = last - 1; at >= 0; --at) {
+        d.view->UndoAction();
+        ASSERT_EQ(Snapshot(*d.view), states[size_t(at)]) << "undoing " << done[size_t(at)];
+        EXPECT_EQ(d.view->GetSelection().size(), selected[size_t(at)]);
+    }
+    for (int at = 1; at <= last; ++at) {
+        d.view->RedoAction();
+        ASSERT_EQ(Snapshot(*d.view), states[size_t(at)]) << "redoing " << done[size_t(at - 1)];
+        EXPECT_EQ(d.view->GetSelection().size(), selected[size_t(at)]);
+    }
+    // Every level, expanded on its own, holds its state's bytes.
+    for (int i = 0; i < d.view->GetUndoCount(); ++i)
+        EXPECT_EQ(Bytes(*d.view->GetUndoItem(i).Unpack()), states[size_t(i)]) << "level " << i;
+    // Back half way, and a new step drops the redo states but keeps the rest.
+    for (int at = last - 1; at >= last / 2; --at)
+        d.view->UndoAction();
+    ASSERT_EQ(Snapshot(*d.view), states[size_t(last / 2)]);
+    d.view->PushUndo(kMoveString);
+    d.doc.OffsetAllShapes(LongPoint{Pt(1), Pt(1)});
+    for (int at = last / 2; at >= 0; --at) {
+        d.view->UndoAction();
+        ASSERT_EQ(Snapshot(*d.view), states[size_t(at)]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoLevelSharing, ::testing::Values(3u, 17u, 2024u));
+
+// The first level holds the whole drawing; a level after a one-object edit
+// holds that object's piece, and Undo gives the earlier bytes back.
+TEST_F(ViewFixture, ALevelCostsWhatItsStepChanged)
+{
+    RandomDrawing d(7, 12000);
+    d.view->PushUndo(kMoveString);
+    const QByteArray before = Snapshot(*d.view);
+    std::vector<CVQShape*> shapes = d.Shapes();
+    CVQShape* shape = shapes[shapes.size() / 2];
+    shape->SetShapePoint(0, LongPoint{shape->GetShapePoint(0).x + Pt(2), shape->GetShapePoint(0).y});
+    shape->UpdateExtents();
+    d.view->PushUndo(kMoveString);
+    const QByteArray after = Snapshot(*d.view);
+    ASSERT_NE(before, after);
+
+    const std::size_t whole = d.view->GetUndoItem(0).PackedBytes();
+    const std::size_t small = d.view->GetUndoItem(1).PackedBytes();
+    EXPECT_GT(whole, std::size_t(before.size()) / 20);
+    EXPECT_LT(small * 20, whole);
+
+    d.doc.OffsetAllShapes(LongPoint{Pt(5), 0});
+    d.view->UndoAction();
+    EXPECT_EQ(Snapshot(*d.view), after);
+    d.view->UndoAction();
+    EXPECT_EQ(Snapshot(*d.view), before);
+}
+
+}  // namespace
