@@ -62,7 +62,7 @@ QRegion frameWithin(const QRegion& around, const QRect& window, int width, int h
 // mark's the pixels cost less than the region operations. A pixel is in the
 // frame when it is in the region and some pixel of the box of width x
 // height around it is not.
-QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int height)
+std::vector<QRect> frameRectsByPixels(const QRegion& around, const QRect& window, int width, int height)
 {
     const QRect outer = window.adjusted(-width, -height, width, height);
     const int W = outer.width();
@@ -113,6 +113,12 @@ QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int
             rects.push_back(QRect(window.left() + start, window.top() + y, x - start, 1));
         }
     }
+    return rects;
+}
+
+QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int height)
+{
+    const std::vector<QRect> rects = frameRectsByPixels(around, window, width, height);
     QRegion out;
     if (!rects.empty())
         out.setRects(rects.data(), int(rects.size()));
@@ -127,8 +133,7 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
     if (!rd || !brush || !brush->HasHandle())
         return false;
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
-    if (QPainter* pt = d->fillPainter(false))
-        fillRegion(pt, *rd, d->visibleLogicalBox());
+    d->paintRegion(*rd, d->visibleLogicalBox(), false);
     d->brush = std::move(previous);
     return true;
 }
@@ -138,8 +143,7 @@ BOOL CDC::PaintRgn(CRgn* region)
     RegionData* rd = regionOf(region);
     if (!rd)
         return false;
-    if (QPainter* pt = d->fillPainter(true))
-        fillRegion(pt, *rd, d->visibleLogicalBox());
+    d->paintRegion(*rd, d->visibleLogicalBox(), true);
     return true;
 }
 
@@ -161,11 +165,23 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     const QRegion around = rd->shape.PixelsIn(outer);
     constexpr std::int64_t kPixelFrameArea = 1 << 16;
     const bool small = std::int64_t(outer.width()) * outer.height() <= kPixelFrameArea;
+    if (small) {
+        // An end mark's frame: its rows of pixels straight into the image.
+        HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+        QRgb colour = 0;
+        const bool direct = d->directBrushColour(false, colour);
+        if (direct) {
+            const std::vector<QRect> rects = frameRectsByPixels(around, window, width, height);
+            d->fillRectsDirect(rects.data(), int(rects.size()), colour);
+        }
+        d->brush = std::move(previous);
+        if (direct)
+            return true;
+    }
     const RegionData frame(RegionShape(small ? frameByPixels(around, window, width, height)
                                              : frameWithin(around, window, width, height)));
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
-    if (QPainter* pt = d->fillPainter(false))
-        fillRegion(pt, frame, window);
+    d->paintRegion(frame, window, false);
     d->brush = std::move(previous);
     return true;
 }
