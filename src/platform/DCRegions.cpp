@@ -62,12 +62,21 @@ QRegion frameWithin(const QRegion& around, const QRect& window, int width, int h
 // mark's the pixels cost less than the region operations. A pixel is in the
 // frame when it is in the region and some pixel of the box of width x
 // height around it is not.
-std::vector<QRect> frameRectsByPixels(const QRegion& around, const QRect& window, int width, int height)
+// The rows of the frame go into rects. The working rows are kept between
+// calls: end marks frame thousands of small regions a paint.
+void frameRectsByPixels(const QRegion& around, const QRect& window, int width, int height, std::vector<QRect>& rects)
 {
+    struct Scratch {
+        std::vector<unsigned char> in, across, frame;
+        std::vector<int> prefix, column;
+    };
+    thread_local Scratch scratch;
+    auto& [in, across, frame, prefix, column] = scratch;
+    rects.clear();
     const QRect outer = window.adjusted(-width, -height, width, height);
     const int W = outer.width();
     const int H = outer.height();
-    std::vector<unsigned char> in(std::size_t(W) * std::size_t(H), 0);
+    in.assign(std::size_t(W) * std::size_t(H), 0);
     for (const QRect& r : around) {
         const QRect c = r.intersected(outer);
         for (int y = c.top(); y <= c.bottom(); ++y)
@@ -78,8 +87,8 @@ std::vector<QRect> frameRectsByPixels(const QRegion& around, const QRect& window
     // is whole, row by row of the widened window.
     const int ww = window.width();
     const int wh = window.height();
-    std::vector<int> prefix(std::size_t(W) + 1);
-    std::vector<unsigned char> across(std::size_t(ww) * std::size_t(H), 0);
+    prefix.assign(std::size_t(W) + 1, 0);
+    across.assign(std::size_t(ww) * std::size_t(H), 0);
     for (int y = 0; y < H; ++y) {
         const unsigned char* row = &in[std::size_t(y) * std::size_t(W)];
         for (int x = 0; x < W; ++x)
@@ -88,9 +97,8 @@ std::vector<QRect> frameRectsByPixels(const QRegion& around, const QRect& window
             across[std::size_t(y) * std::size_t(ww) + std::size_t(x)] =
                 prefix[std::size_t(x + 2 * width + 1)] - prefix[std::size_t(x)] == 2 * width + 1;
     }
-    std::vector<QRect> rects;
-    std::vector<int> column(std::size_t(H) + 1);
-    std::vector<unsigned char> frame(std::size_t(ww) * std::size_t(wh), 0);
+    column.assign(std::size_t(H) + 1, 0);
+    frame.assign(std::size_t(ww) * std::size_t(wh), 0);
     for (int x = 0; x < ww; ++x) {
         for (int y = 0; y < H; ++y)
             column[std::size_t(y) + 1] = column[std::size_t(y)] + across[std::size_t(y) * std::size_t(ww) + std::size_t(x)];
@@ -113,12 +121,12 @@ std::vector<QRect> frameRectsByPixels(const QRegion& around, const QRect& window
             rects.push_back(QRect(window.left() + start, window.top() + y, x - start, 1));
         }
     }
-    return rects;
 }
 
 QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int height)
 {
-    const std::vector<QRect> rects = frameRectsByPixels(around, window, width, height);
+    std::vector<QRect> rects;
+    frameRectsByPixels(around, window, width, height, rects);
     QRegion out;
     if (!rects.empty())
         out.setRects(rects.data(), int(rects.size()));
@@ -171,7 +179,8 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
         QRgb colour = 0;
         const bool direct = d->directBrushColour(false, colour);
         if (direct) {
-            const std::vector<QRect> rects = frameRectsByPixels(around, window, width, height);
+            thread_local std::vector<QRect> rects;
+            frameRectsByPixels(around, window, width, height, rects);
             d->fillRectsDirect(rects.data(), int(rects.size()), colour);
         }
         d->brush = std::move(previous);
