@@ -71,7 +71,11 @@ void frameRectsByPixels(const QRegion& around, const QRect& window, int width, i
         std::vector<int> prefix, column;
     };
     thread_local Scratch scratch;
-    auto& [in, across, frame, prefix, column] = scratch;
+    std::vector<unsigned char>& in = scratch.in;
+    std::vector<unsigned char>& across = scratch.across;
+    std::vector<unsigned char>& frame = scratch.frame;
+    std::vector<int>& prefix = scratch.prefix;
+    std::vector<int>& column = scratch.column;
     rects.clear();
     const QRect outer = window.adjusted(-width, -height, width, height);
     const int W = outer.width();

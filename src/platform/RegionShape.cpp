@@ -510,7 +510,12 @@ QRegion RegionShape::OutlineData::PixelsWithin(const Box& window) const
         std::vector<QRect> rects;
     };
     thread_local Scratch scratch;
-    auto& [pending, active, crossings, spans, band, rects] = scratch;
+    std::vector<const Edge*>& pending = scratch.pending;
+    std::vector<const Edge*>& active = scratch.active;
+    std::vector<Crossing>& crossings = scratch.crossings;
+    std::vector<std::int64_t>& spans = scratch.spans;
+    std::vector<std::int64_t>& band = scratch.band;
+    std::vector<QRect>& rects = scratch.rects;
     pending.clear();
     active.clear();
     spans.clear();
