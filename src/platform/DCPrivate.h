@@ -26,6 +26,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -199,6 +200,10 @@ struct CDC::Impl {
     bool painterClipValid = false;
     bool painterOriginValid = false;
     const void* appliedPen = nullptr;
+    // The applied pen is kept alive while it is the painter's: a pen freed
+    // and made again at the same address would otherwise pass for it and
+    // draw with the old pen's width and style.
+    HGDIOBJ appliedPenHandle;
     QRgb appliedPenColor = 0;
     QPainter::CompositionMode appliedMode = QPainter::CompositionMode_SourceOver;
     bool appliedAntialias = false;
@@ -400,6 +405,7 @@ struct CDC::Impl {
         if (appliedPen != pd || appliedPenColor != color || monoPattern) {
             pt->setPen(qpenOf(*pd, color));
             appliedPen = pd;
+            appliedPenHandle = pen;
             appliedPenColor = color;
         }
         pt->setBrush(Qt::NoBrush);
@@ -538,6 +544,21 @@ struct CDC::Impl {
     }
 
     void rasterThinLine(POINT from, POINT to);
+    // An opaque polygon filled on a 32-bit image without the painter, with
+    // the painter's own pixels for an aliased fill (a pixel is in when its
+    // centre is, found in the raster engine's 16.16 steps). False, with
+    // nothing drawn, for what this does not take: another target, points
+    // off whole pixels or far out, or too many of them.
+    bool fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, QRgb color);
+    // Fills the region with the selected brush, as fillPainter and
+    // fillRegion do (useRop2 as there), opaque solid brushes on 32-bit
+    // images without the painter.
+    void paintRegion(const RegionData& region, const QRect& window, bool useRop2);
+    // The colour that an opaque solid selected brush fills with on a 32-bit
+    // image, when the fill can be made without the painter.
+    bool directBrushColour(bool useRop2, QRgb& colour);
+    // Logical rectangles filled with that colour, within the visible part.
+    void fillRectsDirect(const QRect* rects, int count, QRgb colour);
     static QRgb evalRop2(int mode, QRgb pen, QRgb dst);
     // A one-pixel polyline, on 32-bit images by the rasteriser, elsewhere by
     // the painter.

@@ -1,4 +1,5 @@
 #include "platform/DCPrivate.h"
+#include "platform/RasterOptions.h"
 
 using namespace DCPrivate;
 
@@ -196,4 +197,154 @@ void CDC::Impl::thinPolyline(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         polygon.setPoint(i, points[i].x, points[i].y);
     stroke([&](QPainter* pt) { pt->drawPolyline(polygon); });
+}
+
+// --- opaque polygon fills on 32-bit images ----------------------------------------
+//
+// Thick lines, joins and end marks fill one small polygon each; the
+// painter's general path (outline conversion, edge tables, span blending)
+// costs several times what their few pixels do. Here the same pixels are
+// found as the raster engine finds them for an aliased fill: rows whose
+// centre lies between an edge's ends, and on each row the crossing of the
+// edge with the row's centre line in 16.16 units, half a pixel added, the
+// slope cut to 16.16, the pixel taken by the whole part.
+
+bool RasterOptions::directPolygonFills = true;
+
+bool CDC::Impl::fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, QRgb color)
+{
+    constexpr int kMaxPoints = 32;
+    // Within this reach the 16.16 products cannot overflow, and the engine
+    // takes the coordinates as they are.
+    constexpr double kReach = 16383.0;
+    const int count = int(polygon.size());
+    if (!RasterOptions::directPolygonFills || !direct32() || count < 3 || count > kMaxPoints || qAlpha(color) != 255)
+        return false;
+    struct Edge {
+        qint64 top, bottom;   // first and last row
+        qint64 x0;            // 16.16 crossing at row y0, half a pixel added
+        qint64 y0;
+        qint64 slope;         // 16.16
+        int winding;
+    };
+    Edge edges[kMaxPoints];
+    int edgeCount = 0;
+    qint64 minRow = LLONG_MAX, maxRow = LLONG_MIN;
+    for (int i = 0; i < count; ++i) {
+        const QPointF& pa = polygon[i];
+        const QPointF& pb = polygon[(i + 1) % count];
+        const double ax = pa.x() + vporg.x, ay = pa.y() + vporg.y;
+        const double bx = pb.x() + vporg.x, by = pb.y() + vporg.y;
+        for (double v : {ax, ay, bx, by})
+            if (!(v >= -kReach && v <= kReach) || v != std::floor(v))
+                return false;
+        qint64 xa = qint64(ax), ya = qint64(ay), xb = qint64(bx), yb = qint64(by);
+        int winding = 1;
+        if (ya > yb) {
+            std::swap(xa, xb);
+            std::swap(ya, yb);
+            winding = -1;
+        }
+        if (ya == yb)
+            continue;
+        Edge& e = edges[edgeCount++];
+        e.top = ya;
+        e.bottom = yb - 1;
+        e.y0 = ya;
+        e.winding = winding;
+        e.slope = xb == xa ? 0 : qint64(int(double(xb - xa) / double(yb - ya) * 65536.0));
+        // The crossing at the centre of row ya: half a row along the slope,
+        // cut as the engine's product cuts it.
+        e.x0 = (xa << 16) + 32768 + ((e.slope * 32768) >> 16);
+        minRow = std::min(minRow, e.top);
+        maxRow = std::max(maxRow, e.bottom);
+    }
+    if (edgeCount == 0)
+        return true;
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const std::vector<QRect>& visible = visibleRects();
+    const int mask = rule == Qt::WindingFill ? ~0 : 1;
+    struct Crossing {
+        qint64 x;
+        int winding;
+    };
+    Crossing crossings[kMaxPoints];
+    for (const QRect& clip : visible) {
+        const qint64 firstRow = std::max<qint64>(minRow, clip.top());
+        const qint64 lastRow = std::min<qint64>(maxRow, clip.bottom());
+        for (qint64 y = firstRow; y <= lastRow; ++y) {
+            int n = 0;
+            for (int i = 0; i < edgeCount; ++i) {
+                const Edge& e = edges[i];
+                if (y < e.top || y > e.bottom)
+                    continue;
+                crossings[n++] = Crossing{(e.x0 + e.slope * (y - e.y0)) >> 16, e.winding};
+            }
+            // A few crossings a row: sorted in place.
+            for (int i = 1; i < n; ++i)
+                for (int k = i; k > 0 && crossings[k].x < crossings[k - 1].x; --k)
+                    std::swap(crossings[k], crossings[k - 1]);
+            auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
+            int winding = 0;
+            for (int i = 0; i + 1 < n; ++i) {
+                winding += crossings[i].winding;
+                if (!(winding & mask))
+                    continue;
+                const qint64 left = std::max<qint64>(crossings[i].x, clip.left());
+                const qint64 right = std::min<qint64>(crossings[i + 1].x, qint64(clip.right()) + 1);
+                if (left < right)
+                    std::fill(row + left, row + right, color);
+            }
+        }
+    }
+    return true;
+}
+
+bool CDC::Impl::directBrushColour(bool useRop2, QRgb& colour)
+{
+    BrushData* bd = brushData();
+    if (!RasterOptions::directPolygonFills || !direct32() || !bd || bd->style != BS_SOLID ||
+        (useRop2 && rop2 != R2_COPYPEN) || !p())
+        return false;
+    colour = resolve(bd->color);
+    return qAlpha(colour) == 255;
+}
+
+void CDC::Impl::fillRectsDirect(const QRect* rects, int count, QRgb colour)
+{
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const std::vector<QRect>& visible = visibleRects();
+    for (int i = 0; i < count; ++i) {
+        const QRect device = rects[i].translated(vporg.x, vporg.y);
+        for (const QRect& c : visible) {
+            const QRect part = c.intersected(device);
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
+                std::fill(row + part.left(), row + part.right() + 1, colour);
+            }
+        }
+    }
+}
+
+void CDC::Impl::paintRegion(const RegionData& region, const QRect& window, bool useRop2)
+{
+    BrushData* bd = brushData();
+    if (!bd || bd->style == BS_NULL)
+        return;
+    QRgb colour = 0;
+    if (directBrushColour(useRop2, colour)) {
+        Qt::FillRule rule = Qt::OddEvenFill;
+        if (const QPolygonF* polygon = region.shape.OutlinePolygon(rule)) {
+            if (fillPolygonDirect(*polygon, rule, colour))
+                return;
+        } else if (!region.shape.Outline()) {
+            const QRegion pixels = region.shape.PixelsIn(window);
+            fillRectsDirect(pixels.begin(), int(pixels.end() - pixels.begin()), colour);
+            return;
+        }
+    }
+    if (QPainter* pt = fillPainter(useRop2))
+        fillRegion(pt, region, window);
 }

@@ -62,12 +62,25 @@ QRegion frameWithin(const QRegion& around, const QRect& window, int width, int h
 // mark's the pixels cost less than the region operations. A pixel is in the
 // frame when it is in the region and some pixel of the box of width x
 // height around it is not.
-QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int height)
+// The rows of the frame go into rects. The working rows are kept between
+// calls: end marks frame thousands of small regions a paint.
+void frameRectsByPixels(const QRegion& around, const QRect& window, int width, int height, std::vector<QRect>& rects)
 {
+    struct Scratch {
+        std::vector<unsigned char> in, across, frame;
+        std::vector<int> prefix, column;
+    };
+    thread_local Scratch scratch;
+    std::vector<unsigned char>& in = scratch.in;
+    std::vector<unsigned char>& across = scratch.across;
+    std::vector<unsigned char>& frame = scratch.frame;
+    std::vector<int>& prefix = scratch.prefix;
+    std::vector<int>& column = scratch.column;
+    rects.clear();
     const QRect outer = window.adjusted(-width, -height, width, height);
     const int W = outer.width();
     const int H = outer.height();
-    std::vector<unsigned char> in(std::size_t(W) * std::size_t(H), 0);
+    in.assign(std::size_t(W) * std::size_t(H), 0);
     for (const QRect& r : around) {
         const QRect c = r.intersected(outer);
         for (int y = c.top(); y <= c.bottom(); ++y)
@@ -78,8 +91,8 @@ QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int
     // is whole, row by row of the widened window.
     const int ww = window.width();
     const int wh = window.height();
-    std::vector<int> prefix(std::size_t(W) + 1);
-    std::vector<unsigned char> across(std::size_t(ww) * std::size_t(H), 0);
+    prefix.assign(std::size_t(W) + 1, 0);
+    across.assign(std::size_t(ww) * std::size_t(H), 0);
     for (int y = 0; y < H; ++y) {
         const unsigned char* row = &in[std::size_t(y) * std::size_t(W)];
         for (int x = 0; x < W; ++x)
@@ -88,9 +101,8 @@ QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int
             across[std::size_t(y) * std::size_t(ww) + std::size_t(x)] =
                 prefix[std::size_t(x + 2 * width + 1)] - prefix[std::size_t(x)] == 2 * width + 1;
     }
-    std::vector<QRect> rects;
-    std::vector<int> column(std::size_t(H) + 1);
-    std::vector<unsigned char> frame(std::size_t(ww) * std::size_t(wh), 0);
+    column.assign(std::size_t(H) + 1, 0);
+    frame.assign(std::size_t(ww) * std::size_t(wh), 0);
     for (int x = 0; x < ww; ++x) {
         for (int y = 0; y < H; ++y)
             column[std::size_t(y) + 1] = column[std::size_t(y)] + across[std::size_t(y) * std::size_t(ww) + std::size_t(x)];
@@ -113,6 +125,12 @@ QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int
             rects.push_back(QRect(window.left() + start, window.top() + y, x - start, 1));
         }
     }
+}
+
+QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int height)
+{
+    std::vector<QRect> rects;
+    frameRectsByPixels(around, window, width, height, rects);
     QRegion out;
     if (!rects.empty())
         out.setRects(rects.data(), int(rects.size()));
@@ -127,8 +145,7 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
     if (!rd || !brush || !brush->HasHandle())
         return false;
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
-    if (QPainter* pt = d->fillPainter(false))
-        fillRegion(pt, *rd, d->visibleLogicalBox());
+    d->paintRegion(*rd, d->visibleLogicalBox(), false);
     d->brush = std::move(previous);
     return true;
 }
@@ -138,8 +155,7 @@ BOOL CDC::PaintRgn(CRgn* region)
     RegionData* rd = regionOf(region);
     if (!rd)
         return false;
-    if (QPainter* pt = d->fillPainter(true))
-        fillRegion(pt, *rd, d->visibleLogicalBox());
+    d->paintRegion(*rd, d->visibleLogicalBox(), true);
     return true;
 }
 
@@ -161,11 +177,24 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     const QRegion around = rd->shape.PixelsIn(outer);
     constexpr std::int64_t kPixelFrameArea = 1 << 16;
     const bool small = std::int64_t(outer.width()) * outer.height() <= kPixelFrameArea;
+    if (small) {
+        // An end mark's frame: its rows of pixels straight into the image.
+        HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+        QRgb colour = 0;
+        const bool direct = d->directBrushColour(false, colour);
+        if (direct) {
+            thread_local std::vector<QRect> rects;
+            frameRectsByPixels(around, window, width, height, rects);
+            d->fillRectsDirect(rects.data(), int(rects.size()), colour);
+        }
+        d->brush = std::move(previous);
+        if (direct)
+            return true;
+    }
     const RegionData frame(RegionShape(small ? frameByPixels(around, window, width, height)
                                              : frameWithin(around, window, width, height)));
     HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
-    if (QPainter* pt = d->fillPainter(false))
-        fillRegion(pt, frame, window);
+    d->paintRegion(frame, window, false);
     d->brush = std::move(previous);
     return true;
 }

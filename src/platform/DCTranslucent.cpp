@@ -10,6 +10,10 @@ void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
     QPainter* pt = rd ? d->p() : nullptr;
     if (!pt || (color >> 24) == 0)
         return;
+    Qt::FillRule rule = Qt::OddEvenFill;
+    if (const QPolygonF* polygon = rd->shape.OutlinePolygon(rule))
+        if (d->fillPolygonDirect(*polygon, rule, QRgb(color)))
+            return;
     d->setMode(pt, QPainter::CompositionMode_SourceOver);
     d->setAntialias(pt, false);
     d->setFill(pt, QBrush(toQColor(color)));

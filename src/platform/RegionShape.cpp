@@ -497,21 +497,34 @@ QRegion RegionShape::OutlineData::PixelsWithin(const Box& window) const
     const Box w = window.Intersected(bounds);
     if (w.IsEmpty() || !RectOf(w))
         return QRegion();
-    std::vector<const Edge*> pending;
-    for (const Edge& e : edges)
-        if (e.yTop < w.bottom && e.yBottom > w.top)
-            pending.push_back(&e);
-
     struct Crossing {
         std::int64_t x;
         int dir;
     };
-    std::vector<const Edge*> active;
-    std::vector<Crossing> crossings;
-    std::vector<std::int64_t> spans;
-    std::vector<std::int64_t> band;
+    // Working rows kept between calls: end marks and joins ask for the
+    // pixels of thousands of small outlines a paint.
+    struct Scratch {
+        std::vector<const Edge*> pending, active;
+        std::vector<Crossing> crossings;
+        std::vector<std::int64_t> spans, band;
+        std::vector<QRect> rects;
+    };
+    thread_local Scratch scratch;
+    std::vector<const Edge*>& pending = scratch.pending;
+    std::vector<const Edge*>& active = scratch.active;
+    std::vector<Crossing>& crossings = scratch.crossings;
+    std::vector<std::int64_t>& spans = scratch.spans;
+    std::vector<std::int64_t>& band = scratch.band;
+    std::vector<QRect>& rects = scratch.rects;
+    pending.clear();
+    active.clear();
+    spans.clear();
+    band.clear();
+    rects.clear();
+    for (const Edge& e : edges)
+        if (e.yTop < w.bottom && e.yBottom > w.top)
+            pending.push_back(&e);
     std::int64_t bandTop = w.top;
-    std::vector<QRect> rects;
     auto flush = [&](std::int64_t bottom) {
         for (size_t i = 0; i + 1 < band.size(); i += 2)
             rects.push_back(QRect(int(band[i]), int(bandTop), int(band[i + 1] - band[i]), int(bottom - bandTop)));

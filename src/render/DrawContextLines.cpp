@@ -333,8 +333,20 @@ void CDrawContext::DrawRect(const LongPoint& pivot, const LongPoint& opposite, F
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     MoveTo(corners[3]);
-    for (const LongPoint& corner : corners)
-        LineToCentred(corner);
+    // Each side as LineToCentred draws it, with the pen and brush selected
+    // once for all four rather than again for each side.
+    for (const LongPoint& corner : corners) {
+        if (m_bPlainOutline) {
+            StrokeLineTo(corner, 0, 0, 0);
+            continue;
+        }
+        const BYTE flags = m_pen.m_flags;
+        m_bJoinPending = false;
+        setPosition(m_pen, m_pen.IsRoundPen() ? kPenCentred : kPenOutside);
+        StrokeLineTo(corner, 0, 0, kExtendBoth);
+        m_bJoinPending = false;
+        m_pen.m_flags = flags;
+    }
     m_pGradientBounds = nullptr;
 }
 

@@ -1,0 +1,192 @@
+// Opaque polygon fills on 32-bit images are made without the painter; they
+// must give the painter's own pixels. The painter fills the same polygons
+// into a 24-bit image (which it alone draws into) for the comparison:
+// thick-line bands of every direction and width, arrowheads, wedges, and
+// random polygons crossing themselves, under both fill rules, with the
+// viewport origin moved and with rectangular and complex clips.
+
+#include "platform/Brush.h"
+#include "platform/DC.h"
+#include "platform/Rgn.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 240;
+constexpr QRgb kBackground = 0xFFF0E0A0u;
+
+struct Clip {
+    const char* name;
+    std::function<void(CDC&)> apply;
+};
+
+const Clip kClips[] = {
+    {"no clip", [](CDC&) {}},
+    {"rectangle", [](CDC& dc) { dc.IntersectClipRect(RECT{31, 17, 203, 190}); }},
+    {"two rectangles and an ellipse",
+     [](CDC& dc) {
+         CRgn a, b, c, ab, all;
+         a.CreateRectRgn(10, 10, 120, 90);
+         b.CreateRectRgn(100, 70, 230, 200);
+         c.CreateEllipticRgnIndirect(RECT{20, 120, 140, 235});
+         ab.CreateRectRgn(0, 0, 0, 0);
+         ab.CombineRgn(&a, &b, RGN_OR);
+         all.CreateRectRgn(0, 0, 0, 0);
+         all.CombineRgn(&ab, &c, RGN_OR);
+         dc.SelectClipRgn(&all);
+     }},
+};
+
+// Corners of a band of a segment from a to b, as a thick line's: each end
+// moved half the width across and rounded to pixels.
+std::vector<POINT> band(double ax, double ay, double bx, double by, double width)
+{
+    const double len = std::max(1e-9, std::hypot(bx - ax, by - ay));
+    const double ox = -(by - ay) / len * width / 2, oy = (bx - ax) / len * width / 2;
+    auto at = [](double x, double y) { return POINT{LONG(std::lround(x)), LONG(std::lround(y))}; };
+    return {at(ax + ox, ay + oy), at(ax - ox, ay - oy), at(bx - ox, by - oy), at(bx + ox, by + oy)};
+}
+
+// The polygons of one round of a kind.
+using Maker = std::function<std::vector<POINT>(std::mt19937&)>;
+
+struct Kind {
+    const char* name;
+    Maker make;
+};
+
+const Kind kKinds[] = {
+    {"thick line band",
+     [](std::mt19937& r) {
+         std::uniform_real_distribution<double> at(-20, kSize + 20), reach(-220, 220), width(1, 24);
+         const double ax = at(r), ay = at(r);
+         return band(ax, ay, ax + reach(r), ay + reach(r), width(r));
+     }},
+    {"short steep band",
+     [](std::mt19937& r) {
+         std::uniform_real_distribution<double> at(10, kSize - 10), reach(-3, 3), width(1, 6);
+         const double ax = at(r), ay = at(r);
+         return band(ax, ay, ax + reach(r), ay + 40 * reach(r), width(r));
+     }},
+    {"arrowhead",
+     [](std::mt19937& r) {
+         std::uniform_int_distribution<int> at(0, kSize), size(2, 40);
+         const POINT tip{at(r), at(r)};
+         const int l = size(r), h = size(r) / 2;
+         return std::vector<POINT>{tip, {tip.x + l, tip.y - h}, {tip.x + l / 3, tip.y}, {tip.x + l, tip.y + h}};
+     }},
+    {"random polygon",
+     [](std::mt19937& r) {
+         std::uniform_int_distribution<int> at(-30, kSize + 30), corners(3, 12);
+         std::vector<POINT> points(size_t(corners(r)));
+         for (POINT& p : points)
+             p = POINT{at(r), at(r)};
+         return points;
+     }},
+};
+
+// The region operations that fill with one opaque colour.
+enum class Operation { kTranslucent, kPaint, kFill, kFrame };
+
+QImage fill(QImage::Format format, const Clip& clip, POINT origin, const std::vector<POINT>& points, int mode,
+            ARGB colour, Operation operation = Operation::kTranslucent)
+{
+    QImage image(kSize, kSize, format);
+    image.fill(kBackground);
+    {
+        CDC dc(image);
+        dc.SetViewportOrg(origin.x, origin.y);
+        clip.apply(dc);
+        CRgn region;
+        region.CreatePolygonRgn(points.data(), int(points.size()), mode);
+        CBrush brush(RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
+        switch (operation) {
+        case Operation::kTranslucent: dc.FillRgnTranslucent(&region, colour); break;
+        case Operation::kPaint:
+            dc.SelectObject(&brush);
+            dc.PaintRgn(&region);
+            break;
+        case Operation::kFill: dc.FillRgn(&region, &brush); break;
+        case Operation::kFrame: dc.FrameRgn(&region, &brush, 1 + int(colour % 3), 1 + int(colour / 3 % 2)); break;
+        }
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+int countOf(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            n += image.pixel(x, y) == colour;
+    return n;
+}
+
+int differing(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+TEST(DirectPolygonFill, GivesThePaintersPixels)
+{
+    std::mt19937 random(3807);
+    for (const Kind& kind : kKinds) {
+        for (const Clip& clip : kClips) {
+            int painted = 0;
+            for (int round = 0; round < 60; ++round) {
+                const std::vector<POINT> points = kind.make(random);
+                const int mode = round % 3 == 2 ? WINDING : ALTERNATE;
+                const POINT origin{round % 7 - 3, round % 5 - 2};
+                const ARGB colour = 0xFF000000u | (random() & 0x00FFFFFFu) | 0x10;
+                const QImage direct = fill(QImage::Format_RGB32, clip, origin, points, mode, colour);
+                const QImage painter = fill(QImage::Format_RGB888, clip, origin, points, mode, colour);
+                ASSERT_EQ(differing(direct, painter), 0) << kind.name << ", " << clip.name << ", round " << round;
+                painted += countOf(direct, kBackground) < kSize * kSize;
+            }
+            // The comparison means something: half the rounds or more painted.
+            EXPECT_GE(painted, 30) << kind.name << ", " << clip.name;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DirectPolygonFill, PaintFillAndFrameOfRegionsGiveThePaintersPixels)
+{
+    std::mt19937 random(3808);
+    const Operation operations[] = {Operation::kPaint, Operation::kFill, Operation::kFrame};
+    for (const Kind& kind : kKinds) {
+        for (const Clip& clip : kClips) {
+            int painted = 0;
+            for (int round = 0; round < 30; ++round) {
+                const std::vector<POINT> points = kind.make(random);
+                const int mode = round % 3 == 2 ? WINDING : ALTERNATE;
+                const POINT origin{round % 5 - 2, round % 3 - 1};
+                const ARGB colour = 0xFF000000u | (random() & 0x00FFFFFFu) | 0x10;
+                const Operation operation = operations[round % 3];
+                const QImage direct = fill(QImage::Format_RGB32, clip, origin, points, mode, colour, operation);
+                const QImage painter = fill(QImage::Format_RGB888, clip, origin, points, mode, colour, operation);
+                ASSERT_EQ(differing(direct, painter), 0)
+                    << kind.name << ", " << clip.name << ", round " << round << ", operation " << int(operation);
+                painted += countOf(direct, kBackground) < kSize * kSize;
+            }
+            EXPECT_GE(painted, 15) << kind.name << ", " << clip.name;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// Thick, dashed and end-marked strokes drawn on 32-bit images fill their
+// bands, dashes, joins and marks without the painter; the pixels must be
+// those the painter gives. Each case draws the same small scene (an open
+// polyline with sharp and shallow turns and its end marks, a single line
+// with marks, a closed triangle) with the direct fills on and off.
+
+#include "Canvas.h"
+
+#include "platform/RasterOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Zoom {
+    const char* name;
+    int level;
+    double factor;   // 0 for the level
+};
+
+const Zoom kZooms[] = {{"1/2", -1, 0.0}, {"1x", 0, 0.0}, {"4x", 2, 0.0}, {"1.37x", 0, 1.37}};
+
+struct Marks {
+    const char* name;
+    std::int16_t start, end;
+};
+
+const Marks kMarks[] = {{"none", 0, 0},     {"filled arrows", 2, 4}, {"hollow arrows", 1, 3},
+                        {"dots", 8, 9},     {"tick and cross", 11, 13}, {"line arrows", 14, 15}};
+
+// Pen position and end: blade inside, centred, outside; round inside, centred.
+const BYTE kPenShapes[] = {0xC0, 0xD0, 0xE0, 0x40, 0x50};
+const int kWidths[] = {2, 3, 4, 7, 12};
+const BYTE kDashes[] = {0, 1, 3};
+
+QImage drawScene(const Zoom& zoom, int width, BYTE flags, const Marks& marks, bool direct)
+{
+    RasterOptions::directPolygonFills = direct;
+    Canvas c(320, 240);
+    c.doc.m_zoomLevel = zoom.level;
+    c.doc.m_zoomFactor = zoom.factor;
+    c.ctx->SetPenModel(ColorPen(kRedColor, width, flags));
+    const LongPoint open[6] = {Pt(12, 20), Pt(70, 24), Pt(40, 60), Pt(110, 58), Pt(118, 110), Pt(20, 100)};
+    c.ctx->DrawPolyline(open, 6, false, marks.start, marks.end);
+    c.ctx->SetPenModel(ColorPen(RGB(20, 90, 200), width, flags));
+    c.ctx->DrawLine(Pt(30, 130), Pt(135, 118), marks.start, marks.end, kExtendBoth);
+    const LongPoint triangle[3] = {Pt(100, 30), Pt(150, 80), Pt(90, 90)};
+    c.ctx->DrawPolyline(triangle, 3, true);
+    RasterOptions::directPolygonFills = true;
+    return c.image;
+}
+
+TEST(StrokePixels, DirectFillsGiveThePaintersPixels)
+{
+    int index = 0;
+    for (int width : kWidths)
+        for (BYTE dash : kDashes)
+            for (BYTE shape : kPenShapes) {
+                // Every mark and zoom comes round with many pens.
+                const Marks& marks = kMarks[index % std::size(kMarks)];
+                const Zoom& zoom = kZooms[index % std::size(kZooms)];
+                ++index;
+                const BYTE flags = BYTE(shape | dash);
+                const QImage direct = drawScene(zoom, width, flags, marks, true);
+                const QImage painter = drawScene(zoom, width, flags, marks, false);
+                const std::string name = "width " + std::to_string(width) + ", flags " + std::to_string(flags) +
+                                         ", marks " + marks.name + ", zoom " + zoom.name;
+                ASSERT_GT(CountInk(direct), 200) << name;
+                int differing = 0;
+                for (int y = 0; y < direct.height(); ++y)
+                    for (int x = 0; x < direct.width(); ++x)
+                        differing += direct.pixel(x, y) != painter.pixel(x, y);
+                ASSERT_EQ(differing, 0) << name;
+            }
+}
+
+} // namespace
