@@ -186,13 +186,10 @@ TEST_F(RibbonTest, ACopiedItemClonesItsPicturesAndIsNotLaidOut)
 // item stays disabled for a reason given here.
 TEST_F(RibbonTest, EveryCommandOfTheTableHasAHandlerOrIsDisabledForAStatedReason)
 {
-    // Commands whose handlers belong to parts of the program not built yet.
+    // Commands whose handlers belong to parts of the program not built yet,
+    // or to a window other than a drawing's.
     const std::map<UINT, const char*> disabled = {
-        {kCmdExportReport, "the reports are not built yet"},
-        {kCmdReportFormats, "the reports are not built yet"},
-        {kCmdPrintReport, "the reports are not built yet"},
-        {kCmdUpdateLink, "the reports' spreadsheet links are not built yet"},
-        {kCmdBreakLink, "the reports' spreadsheet links are not built yet"},
+        {kCmdExportReport, "only a report editor window exports its report"},
         {kCmdSelectSpecial, "the Select Special dialog is not built yet"},
         {kCmdEditObjectInfo, "the object-info dialog is not built yet"},
         {kCmdFindReplace, "the Find/Replace dialog is not built yet"},
