@@ -47,6 +47,7 @@ public:
     bool SetSample(int compositeMode, HGDIOBJ sample);
     int GetCompositeMode() const { return m_compositeMode; }
     bool HasSample() const { return m_sample.HasHandle(); }
+    const CBitmap& GetSampleBitmap() const { return m_sample; }
 
     // Percent mode: the opacity 0 to 255 of the selected objects, negative
     // when they differ, kept as the percentage text ("" or "0" to "100").

@@ -13,20 +13,25 @@
 #include "app/AttributeStrips.h"
 #include "app/BitmapMenu.h"
 #include "app/ColorMenu.h"
+#include "app/ColorPatternGradientMenu.h"
 #include "app/EndmarksWnd.h"
 #include "app/LineStyleMenu.h"
 #include "app/LineWidthWnd.h"
 #include "app/PatternMenu.h"
 #include "app/TransparencyBar.h"
 #include "document/SolvaneDoc.h"
+#include "document/VersionDoc.h"
 #include "ids/CommandIds.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"
 #include "model/PenModel.h"
 #include "model/VQShape.h"
+#include "platform/Bitmap.h"
+#include "platform/Gdi.h"
 #include "platform/CmdUI.h"
 #include "platform/CommandRouter.h"
 #include "platform/KeyState.h"
+#include "render/GDIBitmapDC.h"
 
 #include <QCursor>
 
@@ -42,6 +47,18 @@ constexpr UINT kFillPatternTitle = 1108;
 constexpr UINT kBandPatternTitle = 1109;
 constexpr UINT kPenPatternTitle = 1110;
 constexpr int kLineWeightCount = 11;
+
+// The ribbon's properties window: its three swatches open one menu of
+// colours and patterns each and show the selection's paint; its three
+// percentages open the opacity slider.
+constexpr UINT kRibbonFillSwatch = 1217;
+constexpr UINT kRibbonBandSwatch = 1218;
+constexpr UINT kRibbonPenSwatch = 1219;
+constexpr UINT kRibbonFillOpacity = 1220;
+constexpr UINT kRibbonBandOpacity = 1221;
+constexpr UINT kRibbonPenOpacity = 1222;
+// A fill sample's size when its control names no rectangle.
+constexpr int kDefaultSampleSide = 16;
 
 // The value of the selection's objects when they all agree on it (the last
 // selected object's), else none.
@@ -91,7 +108,34 @@ void CSolvaneView::OnAttributePopup(UINT id)
         menu.Create(m_pDocument->m_packedItems.data(), int(m_pDocument->m_packedItems.size()), title, first);
         TrackCommandMenu(menu, this, m_pDocument);
     };
+    auto both = [this](UINT colorTitle, UINT firstColor, UINT patternTitle, UINT firstPattern) {
+        CColorPatternGradientMenu menu;
+        menu.Create(&m_pDocument->m_palette, colorTitle, firstColor, m_pDocument->m_packedItems.data(),
+                    int(m_pDocument->m_packedItems.size()), patternTitle, firstPattern);
+        TrackCommandMenu(menu, this, m_pDocument);
+    };
     switch (id) {
+    case kRibbonFillSwatch:
+        if (alt)
+            both(kBandColorTitle, kCmdBandColorBase, kBandPatternTitle, kCmdBandPatternBase);
+        else
+            both(kFillColorTitle, kCmdFillColorBase, kFillPatternTitle, kCmdFillPatternBase);
+        break;
+    case kRibbonBandSwatch:
+        both(kBandColorTitle, kCmdBandColorBase, kBandPatternTitle, kCmdBandPatternBase);
+        break;
+    case kRibbonPenSwatch:
+        both(kPenColorTitle, kCmdPenColorBase, kPenPatternTitle, kCmdPenPatternBase);
+        break;
+    case kRibbonFillOpacity:
+        ShowOpacityBar(CTransparencyBar::kFillOpacity);
+        break;
+    case kRibbonBandOpacity:
+        ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
+        break;
+    case kRibbonPenOpacity:
+        ShowOpacityBar(CTransparencyBar::kPenOpacity);
+        break;
     case kCmdFillColorButton:
         if (alt)
             colours(kBandColorTitle, kCmdBandColorBase);
@@ -211,9 +255,102 @@ void CSolvaneView::OnUpdateOpacity(CCmdUI* ui)
         percent->SetOpacity(GetShownOpacity(target));
 }
 
+namespace {
+
+// The paint the selection's objects share (the last selected one's when
+// they all agree), the drawing's current one with nothing selected, none
+// when they differ.
+std::pair<int, int> CommonPaint(const std::vector<CVQShape*>& selection, std::pair<int, int> current,
+                                std::pair<int, int> (*of)(const CVQShape&))
+{
+    if (selection.empty())
+        return current;
+    const std::pair<int, int> last = of(*selection.back());
+    for (const CVQShape* shape : selection)
+        if (of(*shape) != last)
+            return {kPaintNone, 0};
+    return last;
+}
+
+// A sample of the paint, of that size, for the control to keep.
+HGDIOBJ MakePaintSample(CSolvaneDoc& doc, std::pair<int, int> paint, int opacity, SIZE size)
+{
+    CBitmap bitmap;
+    if (size.cx <= 0 || size.cy <= 0 || !bitmap.CreateCompatibleBitmap(nullptr, size.cx, size.cy))
+        return nullptr;
+    {
+        CGDIBitmapDC dc(nullptr, &bitmap);
+        const RECT all{0, 0, size.cx, size.cy};
+        dc.FillSolidRect(all, RGB(255, 255, 255));
+        if (paint.first == kPaintColor) {
+            // A palette entry by its index; a plain colour as it is.
+            const COLORREF value = COLORREF(paint.second);
+            const COLORREF color = IsPaletteIndex(value) ? PALETTEINDEX(PaletteIndexOf(value)) : (value & 0xFFFFFFu);
+            const HGDIOBJ oldPalette = dc.SelectPalette(&doc.m_palette, false);
+            dc.FillSolidRect(all, color);
+            if (oldPalette)
+                dc.SelectGdiObject(oldPalette);
+        } else if (paint.first == kPaintPattern) {
+            doc.DrawPackedItem(paint.second, &dc, all, opacity);
+        }
+    }
+    return bitmap.Detach();
+}
+
+}  // namespace
+
 void CSolvaneView::OnUpdateAttributeButton(CCmdUI* ui)
 {
     ui->Enable(true);
+    auto* control = qobject_cast<CAttribSettingsWnd*>(ui->m_pOther);
+    if (!control)
+        return;
+    const std::vector<CVQShape*>& selection = m_selection.Items();
+    int opacity = 255;
+    std::pair<int, int> paint;
+    bool pen = false;
+    switch (ui->m_nID) {
+    case kCmdFillSample:
+    case kRibbonFillSwatch:
+        paint = CommonPaint(
+            selection, {m_pDocument->m_fill.m_kind, m_pDocument->m_fill.m_value},
+            +[](const CVQShape& s) { return std::pair<int, int>(s.GetFillModel().m_kind, s.GetFillModel().m_value); });
+        opacity = selection.empty() ? m_pDocument->m_fill.m_opacity : selection.back()->GetFillModel().m_opacity;
+        break;
+    case kCmdBandSample:
+    case kRibbonBandSwatch: {
+        const FillModel& current = m_pDocument->m_parallelAttr.m_fill;
+        paint = CommonPaint(
+            selection, {current.m_kind, current.m_value},
+            +[](const CVQShape& s) {
+                const FillModel& band = s.GetParallelAttr().m_fill;
+                return std::pair<int, int>(band.m_kind, band.m_value);
+            });
+        opacity = selection.empty() ? current.m_opacity : selection.back()->GetParallelAttr().m_fill.m_opacity;
+        break;
+    }
+    case kCmdPenSample:
+    case kRibbonPenSwatch:
+        pen = true;
+        paint = CommonPaint(
+            selection, {m_pDocument->m_pen.m_kind, m_pDocument->m_pen.m_value},
+            +[](const CVQShape& s) { return std::pair<int, int>(s.GetPenModel().m_kind, s.GetPenModel().m_value); });
+        opacity = selection.empty() ? m_pDocument->m_pen.m_opacity : selection.back()->GetPenModel().m_opacity;
+        break;
+    default:
+        return;
+    }
+    if (paint.first == kPaintNone) {
+        control->SetSample(0, nullptr);
+        return;
+    }
+    SIZE size{control->width(), control->height()};
+    if (!pen) {
+        // A fill sample fills the control's sample rectangle.
+        const RECT r = control->HasSampleRect() ? control->GetSampleRect() : RECT{0, 0, kDefaultSampleSide, kDefaultSampleSide};
+        size = SIZE{r.right - r.left, r.bottom - r.top};
+    }
+    control->SetSample(pen && paint.first == kPaintPattern ? 2 : 1, MakePaintSample(*m_pDocument, paint, opacity, size));
 }
 
 void CSolvaneView::OnUpdateLineWeightSample(CCmdUI* ui)

@@ -362,6 +362,13 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .UpdateRange(kCmdBandColorButton, kCmdBandPatternButton, &V::OnUpdateAttributeButton)
         .UpdateRange(kCmdPenColorButton, kCmdPenPatternButton, &V::OnUpdateAttributeButton)
         .Update(kCmdLineStyleMenu, &V::OnUpdateAttributeButton)
+        // The samples beside them, and the ribbon's properties window:
+        // swatches (1217-1219) and percentages (1220-1222).
+        .Update(kCmdFillSample, &V::OnUpdateAttributeButton)
+        .Update(kCmdBandSample, &V::OnUpdateAttributeButton)
+        .Update(kCmdPenSample, &V::OnUpdateAttributeButton)
+        .CommandRange(1217, 1222, &V::OnAttributePopup)
+        .UpdateRange(1217, 1219, &V::OnUpdateAttributeButton)
         .Command(kFillSwatchId, &V::OnFillSwatchClicked)
         .Command(kLineStyleSampleId, &V::OnLineStyleSampleClicked)
         .Command(kModeToolExtend, &V::OnExtend)

@@ -9,6 +9,7 @@
 
 #include "app/AttribSettingsWnd.h"
 #include "app/LineWidthWnd.h"
+#include "platform/Bitmap.h"
 #include "app/TransparencyBar.h"
 #include "ids/StringIds.h"
 #include "model/FillModel.h"
@@ -20,12 +21,16 @@
 #include <QSlider>
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <set>
 
 namespace {
 
 constexpr std::int32_t kPalette = 0x01000000;
+constexpr UINT kRibbonFillSwatch = 1217;
+constexpr UINT kRibbonBandSwatch = 1218;
+constexpr UINT kRibbonPenSwatch = 1219;
 
 // What a popup showed: its item ids and which were checked and greyed.
 struct ShownMenu {
@@ -133,6 +138,20 @@ TEST_F(AttributePopups, EachButtonOpensItsMenuAndTheChoiceIsOneUndoStep)
          [](const CVQShape& s) { return s.GetPenModel().m_widthCode == 5; }, kUndoPenChange},
         {"line style", kCmdLineStyleMenu, false, false, kCmdLineStyleFirst + 4,
          [](const CVQShape& s) { return s.GetPenModel().DashStyle() == 4; }, kUndoLineStyle},
+        // The ribbon properties window's swatches: one menu of colours and
+        // patterns each.
+        {"ribbon fill swatch: colour", kRibbonFillSwatch, false, false, kCmdFillColorBase + 3,
+         fillIs(kPaintColor, kPalette + 2), kUndoFillChange},
+        {"ribbon fill swatch: pattern", kRibbonFillSwatch, false, false, kCmdFillPatternBase + 2,
+         fillIs(kPaintPattern, 1), kUndoFillChange},
+        {"ribbon fill swatch, Alt: band colour", kRibbonFillSwatch, true, true, kCmdBandColorBase + 4,
+         bandIs(kPaintColor, kPalette + 3), kUndoParallelFill},
+        {"ribbon band swatch: pattern", kRibbonBandSwatch, false, true, kCmdBandPatternBase + 1,
+         bandIs(kPaintPattern, 0), kUndoParallelFill},
+        {"ribbon pen swatch: colour", kRibbonPenSwatch, false, false, kCmdPenColorBase + 5,
+         penIs(kPaintColor, kPalette + 4), kUndoPenChange},
+        {"ribbon pen swatch: pattern", kRibbonPenSwatch, false, false, kCmdPenPatternBase + 3,
+         penIs(kPaintPattern, 2), kUndoPenChange},
     };
     ASSERT_GE(m_doc.m_packedItems.size(), 3u);
     for (const Row& row : rows) {
@@ -291,6 +310,88 @@ TEST_F(AttributePopups, ThePercentageShowsMixedWhenTheSelectionDisagrees)
     a->SetFillModel(fill);
     Select({a});
     EXPECT_EQ(m_view->GetShownOpacity(CTransparencyBar::kFillOpacity), -1);
+}
+
+// The samples show the paint the selection shares: a bitmap of it (a
+// pattern of the pen in the second mode), nothing when the objects differ
+// or the paint is none; with nothing selected, the drawing's current paint.
+TEST_F(AttributePopups, TheSwatchesShowThePaintTheSelectionShares)
+{
+    CVQShape* a = AddRect(100, 100, 140, 120);
+    CVQShape* b = AddRect(200, 100, 240, 120);
+    auto paint = [](CVQShape* s, BYTE fillKind, std::int32_t fillValue, BYTE penKind, std::int32_t penValue) {
+        FillModel fill = s->GetFillModel();
+        fill.m_kind = fillKind;
+        fill.m_value = fillValue;
+        s->SetFillModel(fill);
+        PenModel pen = s->GetPenModel();
+        pen.m_kind = penKind;
+        pen.m_value = penValue;
+        s->SetPenModel(pen);
+    };
+    struct Row {
+        const char* name;
+        UINT id;
+        std::array<std::int32_t, 4> a, b;   // fill kind, value, pen kind, value
+        bool both;                          // b selected too
+        bool shows;
+        int mode;
+        QRgb centre;                        // of the sample, when shown
+    };
+    const Row rows[] = {
+        {"fill colour", kRibbonFillSwatch, {kPaintColor, 0xFF0000, kPaintColor, 0}, {}, false, true, 1, qRgb(0, 0, 255)},
+        {"fill colour, palette sample", kCmdFillSample, {kPaintColor, 0x00FF00, kPaintColor, 0}, {}, false, true, 1,
+         qRgb(0, 255, 0)},
+        {"fills agree", kRibbonFillSwatch, {kPaintColor, 0xFF, kPaintColor, 0}, {kPaintColor, 0xFF, kPaintNone, 0},
+         true, true, 1, qRgb(255, 0, 0)},
+        {"fills differ", kRibbonFillSwatch, {kPaintColor, 0xFF, kPaintColor, 0}, {kPaintColor, 0xFF00, kPaintColor, 0},
+         true, false, 0, 0},
+        {"no fill", kRibbonFillSwatch, {kPaintNone, 0, kPaintColor, 0}, {}, false, false, 0, 0},
+        {"pen colour", kRibbonPenSwatch, {kPaintNone, 0, kPaintColor, 0xFF}, {}, false, true, 1, qRgb(255, 0, 0)},
+        {"pen pattern", kRibbonPenSwatch, {kPaintNone, 0, kPaintPattern, 0}, {}, false, true, 2, 0},
+        {"no pen", kRibbonPenSwatch, {kPaintColor, 0xFF, kPaintNone, 0}, {}, false, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        paint(a, BYTE(row.a[0]), row.a[1], BYTE(row.a[2]), row.a[3]);
+        if (row.both)
+            paint(b, BYTE(row.b[0]), row.b[1], BYTE(row.b[2]), row.b[3]);
+        m_view->ClearSelectionList();
+        if (row.both)
+            Select({a, b});
+        else
+            Select({a});
+        CAttribSettingsWnd swatch;
+        swatch.resize(30, 20);
+        // Any earlier sample must go when none is shown.
+        CBitmap earlier;
+        ASSERT_TRUE(earlier.CreateBitmap(4, 4, 1, 32, nullptr));
+        swatch.SetSample(1, earlier.Detach());
+        ASSERT_TRUE(swatch.HasSample());
+        CCmdUI ui(row.id);
+        ui.m_pOther = &swatch;
+        ASSERT_TRUE(m_view->OnCmdMsg(row.id, CCmdTarget::Code::Update, &ui));
+        EXPECT_EQ(swatch.HasSample(), row.shows);
+        if (!row.shows)
+            continue;
+        EXPECT_EQ(swatch.GetCompositeMode(), row.mode);
+        if (row.mode == 1) {
+            // Colours are COLORREF (blue in the high byte).
+            const QImage image = swatch.GetSampleBitmap().ToImage();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF, row.centre & 0xFFFFFF);
+        }
+    }
+    // Nothing selected: the drawing's current fill.
+    m_view->ClearSelectionList();
+    m_doc.m_fill.m_kind = kPaintColor;
+    m_doc.m_fill.m_value = 0xFF;
+    CAttribSettingsWnd swatch;
+    swatch.resize(30, 20);
+    CCmdUI ui(kRibbonFillSwatch);
+    ui.m_pOther = &swatch;
+    ASSERT_TRUE(m_view->OnCmdMsg(kRibbonFillSwatch, CCmdTarget::Code::Update, &ui));
+    EXPECT_TRUE(swatch.HasSample());
 }
 
 TEST_F(AttributePopups, TheLineWeightSampleFollowsTheSelection)
