@@ -81,8 +81,8 @@ void CReportEditFrame::OnObjInfo()
                 break;
             }
         }
-        // Picking an object in that window, which then calls the editor's
-        // OnShapeSelected, waits for the drawing view's pick mode.
+        // The object the user clicks there fills the editor's cells.
+        drawing->BeginPickShape(m_pView, m_pView);
         return;
     }
 }

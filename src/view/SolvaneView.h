@@ -49,6 +49,7 @@
 #include "view/ViewSelection.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,7 @@ class AttributeSet;
 class FillModel;
 class TextParams;
 class CVQShape;
+class IShapeSelectedNotify;
 struct PrintJob;
 class PenModel;
 class QInputMethodEvent;
@@ -472,6 +474,11 @@ public:
     // snapping; ending it puts back the hint and snapping of before.
     void BeginModeTool(UINT toolId, UINT hintId, int snapMode);
     void EndModeTool();
+    // The pick-an-object mode: the next press on an object of the active
+    // layer tells the receiver which one and ends the mode; a press beside
+    // every object leaves the mode on. The receiver's window, when given,
+    // guards it: once that window is gone the receiver is told nothing.
+    void BeginPickShape(IShapeSelectedNotify* notify, QObject* receiverWindow = nullptr);
     // Ends in-place text editing, when it runs: the object takes the edited
     // text, or goes when it was emptied; a change is one undo step.
     void EndTextEdit();
@@ -1034,6 +1041,11 @@ public:
     UINT m_currentTool = kToolArrow;
     // A temporary tool that takes the next presses; 0 for none.
     UINT m_modeTool = 0;
+    // Who is told of the object picked in the pick-an-object mode, and the
+    // window whose going away cancels the telling.
+    IShapeSelectedNotify* m_pPickNotify = nullptr;
+    QPointer<QObject> m_pickReceiverWindow;
+    bool m_bPickGuarded = false;
     // The line operations' contexts and the Extend mode's choice (a drawn
     // reference line rather than a clicked one); they last the view's life.
     CTrimContext m_trimContext;

@@ -6,6 +6,8 @@
 
 #include "view/SolvaneView.h"
 
+#include "reports/ShapeSelectedNotify.h"
+
 #include "app/AppSettings.h"
 #include "app/SolvaneApp.h"
 #include "dims/VQAngularDim.h"
@@ -101,15 +103,33 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
     case kModeToolDimensionChain:
         ContinueDimensionChain(page);
         return;
-    case kModeToolObjectPick:
-        // The shape-pick receivers come with their own commands; until they
-        // exist the press only ends the mode.
+    case kModeToolObjectPick: {
+        CLayer* layer = GetActiveLayer();
+        CVQShape* shape =
+            layer ? layer->FindShapeAt(page, mapper, m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
+        if (!shape)
+            return;
+        IShapeSelectedNotify* notify = m_pPickNotify;
+        const bool receiverGone = m_bPickGuarded && !m_pickReceiverWindow;
         EndModeTool();
+        if (notify && !receiverGone)
+            notify->OnShapeSelected(shape);
         return;
+    }
     default:
         EndModeTool();
         return;
     }
+}
+
+void CSolvaneView::BeginPickShape(IShapeSelectedNotify* notify, QObject* receiverWindow)
+{
+    if (m_modeTool != 0)
+        EndModeTool();
+    m_pPickNotify = notify;
+    m_pickReceiverWindow = receiverWindow;
+    m_bPickGuarded = receiverWindow != nullptr;
+    BeginModeTool(kModeToolObjectPick, 0, 0);
 }
 
 void CSolvaneView::LinkVerticesAt(POINT page, bool link, bool beep)

@@ -719,6 +719,11 @@ void CSolvaneView::EndModeTool()
 {
     if (m_modeTool == 0)
         return;
+    if (m_modeTool == kModeToolObjectPick) {
+        m_pPickNotify = nullptr;
+        m_pickReceiverWindow = nullptr;
+        m_bPickGuarded = false;
+    }
     BeginToolChange(false);
     EndCursorFeedback(false);
     if (m_modeTool == kModeToolFillet) {

@@ -17,6 +17,7 @@
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "reports/ShapeSelectedNotify.h"
 
 #include <cmath>
 #include <vector>
@@ -419,3 +420,41 @@ TEST_F(ModeToolPress, TheLayerPickMakesTheClickedObjectsLayerActive)
 }
 
 }  // namespace
+
+namespace {
+
+struct PickReceiver : IShapeSelectedNotify {
+    void OnShapeSelected(CVQShape* shape) override { picked.push_back(shape); }
+    std::vector<CVQShape*> picked;
+};
+
+}  // namespace
+
+// The pick-an-object mode tells its receiver of the object pressed on the
+// active layer (a group as a whole) and ends; a press beside every object
+// leaves it on; a receiver whose window went away is told nothing.
+TEST_F(ModeToolPress, PickingAnObjectTellsTheReceiverAndEndsTheMode)
+{
+    CVQLineShape* line = AddLine(100, 100, 200, 100);
+    PickReceiver receiver;
+    m_view->BeginPickShape(&receiver);
+    EXPECT_EQ(m_view->m_modeTool, kModeToolObjectPick);
+    PressAt(150, 300);
+    EXPECT_TRUE(receiver.picked.empty());
+    EXPECT_EQ(m_view->m_modeTool, kModeToolObjectPick);
+    PressAt(150, 100);
+    ASSERT_EQ(receiver.picked.size(), 1u);
+    EXPECT_EQ(receiver.picked[0], line);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    // The mode is over: a press picks nothing more.
+    PressAt(150, 100);
+    EXPECT_EQ(receiver.picked.size(), 1u);
+
+    // The receiver's window goes while the mode is on.
+    auto window = std::make_unique<QObject>();
+    m_view->BeginPickShape(&receiver, window.get());
+    window.reset();
+    PressAt(150, 100);
+    EXPECT_EQ(receiver.picked.size(), 1u);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+}
