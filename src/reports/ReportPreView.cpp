@@ -2,6 +2,7 @@
 
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/ReportCommandIds.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
@@ -14,11 +15,13 @@
 #include "reports/VQReport.h"
 
 #include <QPrintDialog>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -262,11 +265,36 @@ bool CReportPreView::PrintTo(QPrinter& printer)
     return true;
 }
 
+namespace {
+
+// The application's printer setup for reports: the page chosen in Print
+// Setup, none until then.
+std::optional<QPageLayout>& ReportPrinterPage()
+{
+    static std::optional<QPageLayout> layout;
+    return layout;
+}
+
+}  // namespace
+
+void CReportPreView::OnFilePrintSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (ReportPrinterPage())
+        printer.setPageLayout(*ReportPrinterPage());
+    QPageSetupDialog dialog(&printer, this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    ReportPrinterPage() = printer.pageLayout();
+}
+
 void CReportPreView::OnFilePrint()
 {
     if (!m_pReport)
         return;
     QPrinter printer(QPrinter::HighResolution);
+    if (ReportPrinterPage())
+        printer.setPageLayout(*ReportPrinterPage());
     QPrintDialog dialog(&printer, this);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
@@ -299,6 +327,7 @@ const CCommandMap& CReportPreView::CommandMap()
     using V = CReportPreView;
     static const CCommandMap map = CCommandMap()
         .Command(kCmdPrint, &V::OnFilePrint)
+        .Command(kCmdPrintSetup, &V::OnFilePrintSetup)
         .Update(kCmdFindReplace, &V::OnUpdateDisabled);
     return map;
 }

@@ -59,6 +59,9 @@ public:
     bool PrintTo(QPrinter& printer);
     // Print (57607): the print dialog, then the pages.
     void OnFilePrint();
+    // Print Setup: the page the reports print on, kept for the rest of the
+    // run and offered again by the next Print.
+    void OnFilePrintSetup();
     // Update: the geometry again, the report evaluated, repainted.
     void OnRefresh();
     void OnUpdateDisabled(CCmdUI* ui);

@@ -3,7 +3,9 @@
 
 #include "app/MacButton.h"
 #include "document/SolvaneDoc.h"
+#include "ids/ReportCommandIds.h"
 #include "platform/DC.h"
+#include "platform/ModalDialog.h"
 #include "platform/SystemMetrics.h"
 #include "reports/ReportFrameClient.h"
 #include "reports/ReportOutputDlg.h"
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -228,3 +232,31 @@ TEST(ReportOutputDlg, StartsOnPrinterAndGivesTheChoice)
 }
 
 }  // namespace
+
+// Print Setup's page is what the next Print offers; Cancel keeps the page
+// chosen before.
+TEST_F(ReportPreviewTest, PrintSetupChoosesThePageTheNextPrintOffers)
+{
+    SetRows(3);
+    m_view->OnInitialUpdate();
+    std::vector<QPageLayout::Orientation> offered;
+    bool acceptSetup = true;
+    const ModalDialogRunner previous = SetModalDialogRunner([&](QDialog& dialog) {
+        if (auto* setup = qobject_cast<QPageSetupDialog*>(&dialog)) {
+            setup->printer()->setPageOrientation(acceptSetup ? QPageLayout::Landscape : QPageLayout::Portrait);
+            return int(acceptSetup ? QDialog::Accepted : QDialog::Rejected);
+        }
+        if (auto* print = qobject_cast<QPrintDialog*>(&dialog))
+            offered.push_back(print->printer()->pageLayout().orientation());
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m_view->OnCmdMsg(kCmdPrintSetup, CCmdTarget::Code::Command, nullptr));
+    m_view->OnFilePrint();
+    acceptSetup = false;
+    m_view->OnCmdMsg(kCmdPrintSetup, CCmdTarget::Code::Command, nullptr);
+    m_view->OnFilePrint();
+    SetModalDialogRunner(previous);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0], QPageLayout::Landscape);
+    EXPECT_EQ(offered[1], QPageLayout::Landscape);
+}
