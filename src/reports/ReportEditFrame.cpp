@@ -48,21 +48,13 @@ CDocument* CReportEditFrame::GetActiveDocument() const
 
 void CReportEditFrame::InitialUpdateFrame(CDocument*, bool makeVisible)
 {
-    if (makeVisible) {
-        show();
-        if (QMdiArea* area = mdiArea())
-            area->setActiveSubWindow(this);
-        m_pView->setFocus();
-    }
+    ShowReportFrame(this, m_pView, makeVisible);
     m_pView->OnInitialUpdate();
 }
 
 void CReportEditFrame::ActivateFrame()
 {
-    if (isMinimized() || !isVisible())
-        showNormal();
-    if (QMdiArea* area = mdiArea())
-        area->setActiveSubWindow(this);
+    ActivateReportFrame(this);
 }
 
 void CReportEditFrame::OnObjInfo()

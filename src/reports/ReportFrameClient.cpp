@@ -3,6 +3,8 @@
 #include "app/MacButton.h"
 #include "platform/SystemMetrics.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSizeGrip>
 
@@ -86,4 +88,22 @@ void CReportFrameClient::LayoutControls()
         control->raise();
     for (CMacButton* button : m_buttons)
         button->raise();
+}
+
+void ShowReportFrame(QMdiSubWindow* frame, QWidget* view, bool makeVisible)
+{
+    if (!makeVisible)
+        return;
+    frame->show();
+    if (QMdiArea* area = frame->mdiArea())
+        area->setActiveSubWindow(frame);
+    view->setFocus();
+}
+
+void ActivateReportFrame(QMdiSubWindow* frame)
+{
+    if (frame->isMinimized() || !frame->isVisible())
+        frame->showNormal();
+    if (QMdiArea* area = frame->mdiArea())
+        area->setActiveSubWindow(frame);
 }

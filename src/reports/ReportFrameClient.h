@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QMdiSubWindow;
+
 #include <vector>
 
 class QScrollBar;
@@ -45,3 +47,9 @@ private:
     QSizeGrip* m_pSizeBox;
     std::vector<CMacButton*> m_buttons;
 };
+
+// What both report frames do as they open and as the document brings them
+// forward: shown, made the active window with the view taking the keys;
+// a hidden or minimised frame shown normally again.
+void ShowReportFrame(QMdiSubWindow* frame, QWidget* view, bool makeVisible);
+void ActivateReportFrame(QMdiSubWindow* frame);

@@ -8,7 +8,6 @@
 #include "reports/ReportFrameClient.h"
 #include "reports/ReportPreView.h"
 
-#include <QMdiArea>
 #include <QTimer>
 
 namespace {
@@ -53,21 +52,13 @@ CDocument* CReportPreFrame::GetActiveDocument() const
 
 void CReportPreFrame::InitialUpdateFrame(CDocument*, bool makeVisible)
 {
-    if (makeVisible) {
-        show();
-        if (QMdiArea* area = mdiArea())
-            area->setActiveSubWindow(this);
-        m_pView->setFocus();
-    }
+    ShowReportFrame(this, m_pView, makeVisible);
     m_pView->OnInitialUpdate();
 }
 
 void CReportPreFrame::ActivateFrame()
 {
-    if (isMinimized() || !isVisible())
-        showNormal();
-    if (QMdiArea* area = mdiArea())
-        area->setActiveSubWindow(this);
+    ActivateReportFrame(this);
 }
 
 void CReportPreFrame::OnPrintButton()
