@@ -649,6 +649,32 @@ void CReportEditView::TrackColumnResize(int c, POINT logical)
     Invalidate();
 }
 
+// Follows the held button until it is let go or the capture is lost: the
+// span from the anchor to the column or row under the pointer (as under
+// tells) is selected, and repainted as it changes.
+void CReportEditView::TrackSpan(TrackSource& source, int anchor, int& first, int& last,
+                                const std::function<int(POINT)>& under)
+{
+    for (;;) {
+        const TrackEvent e = source.Next();
+        if (e.type == TrackEventType::CaptureLost)
+            break;
+        if (e.type == TrackEventType::MouseUp && e.button == MK_LBUTTON)
+            break;
+        if (e.type != TrackEventType::MouseMove)
+            continue;
+        const int at = under(e.point);
+        const int newFirst = std::min(anchor, at);
+        const int newLast = std::max(anchor, at);
+        if (newFirst != first || newLast != last) {
+            first = newFirst;
+            last = newLast;
+            Invalidate();
+            UpdateWindow();
+        }
+    }
+}
+
 void CReportEditView::TrackColumnSelect(int c, POINT, bool shift, int previousFirst, int previousLast)
 {
     int anchor = c;
@@ -667,35 +693,16 @@ void CReportEditView::TrackColumnSelect(int c, POINT, bool shift, int previousFi
     Invalidate();
     std::unique_ptr<TrackSource> source = CaptureMouse();
     const auto edges = ReportCells::ColumnEdges(*m_pReport, kLabelWidth);
-    for (;;) {
-        const TrackEvent e = source->Next();
-        if (e.type == TrackEventType::CaptureLost)
-            break;
-        if (e.type == TrackEventType::MouseUp && e.button == MK_LBUTTON)
-            break;
-        if (e.type != TrackEventType::MouseMove)
-            continue;
-        const int x = e.point.x + m_scroll.x;
-        int under = CVQReportRow::kColumns - 1;
-        if (x < edges[0]) {
-            under = 0;
-        } else {
-            for (int k = 0; k < CVQReportRow::kColumns; ++k) {
-                if (x < edges[size_t(k + 1)]) {
-                    under = k;
-                    break;
-                }
-            }
+    TrackSpan(*source, anchor, m_firstColumn, m_lastColumn, [&](POINT p) {
+        const int x = p.x + m_scroll.x;
+        if (x < edges[0])
+            return 0;
+        for (int k = 0; k < CVQReportRow::kColumns; ++k) {
+            if (x < edges[size_t(k + 1)])
+                return k;
         }
-        const int first = std::min(anchor, under);
-        const int last = std::max(anchor, under);
-        if (first != m_firstColumn || last != m_lastColumn) {
-            m_firstColumn = first;
-            m_lastColumn = last;
-            Invalidate();
-            UpdateWindow();
-        }
-    }
+        return CVQReportRow::kColumns - 1;
+    });
 }
 
 void CReportEditView::TrackRowSelect(int r, bool shift, int previousFirst)
@@ -706,25 +713,10 @@ void CReportEditView::TrackRowSelect(int r, bool shift, int previousFirst)
     Invalidate();
     std::unique_ptr<TrackSource> source = CaptureMouse();
     const int rows = int(m_pReport->m_rows.size());
-    for (;;) {
-        const TrackEvent e = source->Next();
-        if (e.type == TrackEventType::CaptureLost)
-            break;
-        if (e.type == TrackEventType::MouseUp && e.button == MK_LBUTTON)
-            break;
-        if (e.type != TrackEventType::MouseMove)
-            continue;
-        const int y = e.point.y + m_scroll.y;
-        const int under = y < kHeaderHeight ? 0 : std::clamp((y - kHeaderHeight) / m_rowHeight, 0, rows - 1);
-        const int first = std::min(anchor, under);
-        const int last = std::max(anchor, under);
-        if (first != m_firstRow || last != m_lastRow) {
-            m_firstRow = first;
-            m_lastRow = last;
-            Invalidate();
-            UpdateWindow();
-        }
-    }
+    TrackSpan(*source, anchor, m_firstRow, m_lastRow, [&](POINT p) {
+        const int y = p.y + m_scroll.y;
+        return y < kHeaderHeight ? 0 : std::clamp((y - kHeaderHeight) / m_rowHeight, 0, rows - 1);
+    });
 }
 
 void CReportEditView::TrackCellSelect(int r, int c, bool shift, int previousFirstRow, int previousFirstColumn)

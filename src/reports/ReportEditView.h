@@ -153,6 +153,7 @@ private:
     void TrackColumnResize(int c, POINT logical);
     void TrackColumnSelect(int c, POINT logical, bool shift, int previousFirst, int previousLast);
     void TrackRowSelect(int r, bool shift, int previousFirst);
+    void TrackSpan(TrackSource& source, int anchor, int& first, int& last, const std::function<int(POINT)>& under);
     void TrackCellSelect(int r, int c, bool shift, int previousFirstRow, int previousFirstColumn);
     void RowStyleMenu(int r, POINT logical);
     void CriteriaMenu(int r, int c);
