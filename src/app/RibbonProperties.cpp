@@ -1,4 +1,5 @@
 #include "app/RibbonProperties.h"
+#include "platform/FontQt.h"
 
 #include "app/AttribSettingsWnd.h"
 #include "app/EndmarksWnd.h"

@@ -1,6 +1,7 @@
 #include "app/SolvaneApp.h"
 
 #include "platform/Language.h"
+#include "platform/QtTranslations.h"
 
 #include "app/AboutDlg.h"
 #include "app/AppDocumentDefaults.h"

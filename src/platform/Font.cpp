@@ -1,4 +1,5 @@
 #include "platform/Font.h"
+#include "platform/FontQt.h"
 
 #include "platform/CodePage.h"
 #include "platform/GdiData.h"

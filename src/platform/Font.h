@@ -6,7 +6,6 @@
 #include "platform/GdiObject.h"
 #include "platform/Win32.h"
 
-class QFont;
 class QString;
 
 constexpr int LF_FACESIZE = 32;
@@ -90,9 +89,6 @@ constexpr int DEFAULT_GUI_FONT = 17;
 // code page of the character set: 932 for SHIFTJIS_CHARSET, else the
 // system's), by the face table above.
 QString InstalledFaceFor(const LOGFONTA& font);
-
-// The screen font for the record: the installed face, the pixel size.
-QFont QFontForLogFont(const LOGFONTA& font);
 
 // Copies a face name into the record, cut to 31 bytes and zero-padded.
 void SetFaceName(LOGFONTA& font, const char* face);

@@ -1,4 +1,5 @@
 #include "platform/GdiPlus.h"
+#include "platform/FontQt.h"
 
 #include "platform/DC.h"
 #include "platform/Font.h"

@@ -1,4 +1,5 @@
 #include "platform/Language.h"
+#include "platform/QtTranslations.h"
 
 #include "platform/CodePage.h"
 

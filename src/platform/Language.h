@@ -19,10 +19,3 @@ UiLanguage InterfaceLanguage();
 // Start-up and tests. Also makes the system code page 932 for Japanese and
 // 1252 for English.
 void SetInterfaceLanguage(UiLanguage language);
-
-// Qt's own texts (the standard dialogs' buttons and titles) follow the
-// interface language: its translations of Qt are installed in the running
-// application, or removed for English. False when Japanese was asked for
-// and Qt's translations could not be loaded (the package that holds them is
-// missing); the texts then stay English.
-bool InstallQtTranslations(UiLanguage language);

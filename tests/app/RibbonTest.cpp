@@ -18,6 +18,7 @@
 #include "model/VQLineShape.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/Language.h"
+#include "platform/QtTranslations.h"
 #include "platform/PopupMenu.h"
 #include "view/SolvaneView.h"
 
