@@ -105,12 +105,20 @@ bool CAttribSettingsWnd::SetSample(int compositeMode, HGDIOBJ sample)
 {
     if (m_bPercentMode)
         return false;
-    m_sample.DeleteObject();
     // Only a bitmap is kept.
-    if (sample && m_sample.Attach(std::move(sample)) && m_sample.GetSize().cx <= 0)
-        m_sample.DeleteObject();
+    CBitmap incoming;
+    if (sample && incoming.Attach(std::move(sample)) && incoming.GetSize().cx <= 0)
+        incoming.DeleteObject();
+    // The idle updates send the same sample again and again: repainting for
+    // it would wake the idle updates once more, for ever.
+    const bool same = compositeMode == m_compositeMode && incoming.HasHandle() == m_sample.HasHandle() &&
+                      (!incoming.HasHandle() || incoming.ToImage() == m_sample.ToImage());
+    m_sample.DeleteObject();
+    if (incoming.HasHandle())
+        m_sample.Attach(incoming.Detach());
     m_compositeMode = compositeMode;
-    Invalidate();
+    if (!same)
+        Invalidate();
     return true;
 }
 

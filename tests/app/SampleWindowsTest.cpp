@@ -540,3 +540,34 @@ TEST_F(SampleWindowTest, WithoutADocumentTheSamplesShowTheFace)
 }
 
 }  // namespace
+
+// The idle updates hand a swatch the same sample over and over: only a
+// changed picture or mode repaints it, or the repaint would wake the idle
+// updates again without end.
+TEST(AttribSettingsSample, OnlyAChangedSampleRepaints)
+{
+    auto sampleOf = [](QRgb colour) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        CBitmap bitmap;
+        EXPECT_TRUE(bitmap.CreateFromImage(image));
+        return bitmap.Detach();
+    };
+    CAttribSettingsWnd swatch;
+    swatch.resize(30, 20);
+    swatch.show();
+    ASSERT_TRUE(swatch.SetSample(1, sampleOf(qRgb(255, 0, 0))));
+    swatch.UpdateWindow();
+    ASSERT_FALSE(swatch.IsInvalid(5, 5));
+    swatch.SetSample(1, sampleOf(qRgb(255, 0, 0)));
+    EXPECT_FALSE(swatch.IsInvalid(5, 5));
+    swatch.SetSample(2, sampleOf(qRgb(255, 0, 0)));
+    EXPECT_TRUE(swatch.IsInvalid(5, 5));
+    swatch.UpdateWindow();
+    swatch.SetSample(2, sampleOf(qRgb(0, 0, 255)));
+    EXPECT_TRUE(swatch.IsInvalid(5, 5));
+    swatch.UpdateWindow();
+    swatch.SetSample(2, nullptr);
+    EXPECT_TRUE(swatch.IsInvalid(5, 5));
+    EXPECT_FALSE(swatch.HasSample());
+}
