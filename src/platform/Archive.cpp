@@ -431,6 +431,7 @@ void CArchive::WriteObject(const CObject* object)
         Write(cls->m_lpszClassName, length);
         classIndex = NextStoreIndex();
         m_stored.Insert(cls, classIndex);
+        m_storedClassIndices.push_back(classIndex);
     }
     m_lastStoredClass = cls;
     m_lastStoredClassIndex = classIndex;
@@ -548,7 +549,9 @@ CObject* CArchive::ReadBackReference(DWORD index, const CRuntimeClass* required,
     // Classes and objects whose reading failed cannot be referred to.
     if (entry.state != LoadEntry::State::Done && entry.state != LoadEntry::State::Reading)
         Throw(CArchiveException::badIndex);
-    if (required && !entry.cls->IsDerivedFrom(required))
+    // An object taken over from a storing archive (ContinueFrom) has its
+    // class looked up only when it is named.
+    if (required && !(entry.cls ? entry.cls : entry.object->GetRuntimeClass())->IsDerivedFrom(required))
         Throw(CArchiveException::badClass);
     if (owning) {
         if (entry.owned || entry.state == LoadEntry::State::Reading)
@@ -563,6 +566,36 @@ UINT CArchive::GetObjectSchema()
     const UINT schema = m_objectSchema;
     m_objectSchema = kNoSchema;
     return schema;
+}
+
+std::vector<CObject*> CArchive::StoredObjects() const
+{
+    if (m_loading)
+        Throw(CArchiveException::readOnly);
+    const std::vector<const void*>& keys = m_stored.Keys();
+    std::vector<CObject*> out;
+    out.reserve(m_nextIndex - 1);
+    // Keys starts with a placeholder for index 0 once anything was written.
+    for (size_t i = 1; i < keys.size(); ++i)
+        out.push_back(static_cast<CObject*>(const_cast<void*>(keys[i])));
+    for (const DWORD index : m_storedClassIndices)
+        out[index - 1] = nullptr;
+    return out;
+}
+
+void CArchive::ContinueFrom(const std::vector<CObject*>& stored)
+{
+    if (!m_loading)
+        Throw(CArchiveException::writeOnly);
+    if (m_loaded.size() != 1 || stored.size() > kMaxIndex)
+        Throw(CArchiveException::genericException);
+    m_loaded.reserve(stored.size() + 1);
+    for (CObject* object : stored) {
+        if (object)
+            m_loaded.push_back({object, nullptr, 0, LoadEntry::State::Done, true});
+        else
+            m_loaded.push_back({nullptr, nullptr, 0, LoadEntry::State::Failed, true});
+    }
 }
 
 std::vector<CObject*> CArchive::UnownedObjects() const

@@ -180,6 +180,16 @@ public:
     // is not being read through ReadObject.
     UINT GetObjectSchema();
 
+    // ---- going on from another archive (undo snapshots)
+    // Storing: the object written under each index so far, from index 1 on;
+    // null where the index names a class.
+    std::vector<CObject*> StoredObjects() const;
+    // Loading, before anything is read: reads the bytes a storing archive
+    // wrote after it gave these StoredObjects, as though what it had written
+    // before them had just been read. Their objects are owned elsewhere;
+    // their classes cannot be named (badClass).
+    void ContinueFrom(const std::vector<CObject*>& stored);
+
     // Objects this load created that no owning read has returned.
     std::vector<CObject*> UnownedObjects() const;
     // The same, now owned by the caller.
@@ -203,6 +213,7 @@ private:
     public:
         DWORD Find(const void* key) const;   // 0 when absent
         void Insert(const void* key, DWORD index);
+        const std::vector<const void*>& Keys() const { return m_keys; }
 
     private:
         // Fibonacci hashing of the address: the slot from the top bits of
@@ -282,6 +293,7 @@ private:
     const CRuntimeClass* m_lastStoredClass = nullptr;  // the class of the last object written
     DWORD m_lastStoredClassIndex = 0;
     DWORD m_nextIndex = 1;
+    std::vector<DWORD> m_storedClassIndices;           // the indices written that name classes
     std::vector<LoadEntry> m_loaded;                   // by index; 0 is null
 };
 

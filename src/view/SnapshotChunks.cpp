@@ -43,35 +43,38 @@ std::uint64_t PieceHash(const char* data, std::size_t size)
     return std::uint64_t(qHash(QByteArrayView(data, qsizetype(size)), size_t(0x5A17)));
 }
 
+// The end of the piece that starts at start: the cut depends on the bytes
+// from start on alone.
+std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
+{
+    constexpr std::size_t kMin = CSnapshotChunkCache::kMinChunk;
+    const std::size_t left = size - start;
+    if (left <= kMin)
+        return size;
+    const std::size_t limit = start + std::min(left, CSnapshotChunkCache::kMaxChunk);
+    std::size_t at = start + kMin;
+    std::uint64_t h = 0;
+    // The rolling value starts 64 bytes before the first place a cut may
+    // fall, so that it depends on the bytes there alone.
+    for (std::size_t k = at - 64; k < at; ++k)
+        h = (h << 1) + kGear[static_cast<unsigned char>(data[k])];
+    for (; at < limit; ++at) {
+        h = (h << 1) + kGear[static_cast<unsigned char>(data[at])];
+        if ((h & kCutMask) == 0)
+            return at + 1;
+    }
+    return at;
+}
+
 }  // namespace
 
 std::vector<std::size_t> CSnapshotChunkCache::Cuts(const char* data, std::size_t size)
 {
     std::vector<std::size_t> cuts;
     cuts.reserve(size / 8192 + 1);
-    std::size_t start = 0;
-    while (start < size) {
-        const std::size_t left = size - start;
-        if (left <= kMinChunk) {
-            cuts.push_back(size);
-            break;
-        }
-        const std::size_t limit = start + std::min(left, kMaxChunk);
-        std::size_t at = start + kMinChunk;
-        std::uint64_t h = 0;
-        // The rolling value starts 64 bytes before the first place a cut may
-        // fall, so that it depends on the bytes there alone.
-        for (std::size_t k = at - 64; k < at; ++k)
-            h = (h << 1) + kGear[static_cast<unsigned char>(data[k])];
-        for (; at < limit; ++at) {
-            h = (h << 1) + kGear[static_cast<unsigned char>(data[at])];
-            if ((h & kCutMask) == 0) {
-                ++at;
-                break;
-            }
-        }
-        cuts.push_back(at);
-        start = at;
+    for (std::size_t start = 0; start < size;) {
+        start = NextCut(data, start, size);
+        cuts.push_back(start);
     }
     return cuts;
 }
@@ -79,30 +82,79 @@ std::vector<std::size_t> CSnapshotChunkCache::Cuts(const char* data, std::size_t
 CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size_t* addedBytes)
 {
     const char* data = bytes.constData();
-    const std::vector<std::size_t> cuts = Cuts(data, std::size_t(bytes.size()));
+    const std::size_t size = std::size_t(bytes.size());
+    // Where each cached piece starts, to follow the cached snapshot along
+    // the new bytes: the cut after a piece depends on that piece's bytes
+    // alone, so where the new bytes hold a cached piece at a cut, the next
+    // cut falls at its end and the piece is taken without cutting or hashing
+    // its bytes again. shift is where the new bytes are against the cached
+    // ones, learnt from the last piece found in both.
+    std::vector<std::size_t> cachedStarts;
+    cachedStarts.reserve(m_chunks.size());
+    {
+        std::size_t offset = 0;
+        for (const auto& chunk : m_chunks) {
+            cachedStarts.push_back(offset);
+            offset += chunk->rawBytes;
+        }
+    }
+    const std::size_t cachedSize = std::size_t(m_bytes.size());
+    auto cachedPieceAt = [&](std::size_t offset) -> std::size_t {
+        const auto it = std::lower_bound(cachedStarts.begin(), cachedStarts.end(), offset);
+        return it != cachedStarts.end() && *it == offset ? std::size_t(it - cachedStarts.begin()) : m_chunks.size();
+    };
+
     CSnapshotChunkList chunks;
-    chunks.reserve(cuts.size());
+    chunks.reserve(size / 8192 + 1);
     std::size_t added = 0;
     std::size_t start = 0;
-    for (const std::size_t end : cuts) {
-        const std::size_t size = end - start;
-        const std::uint64_t hash = PieceHash(data + start, size);
-        std::shared_ptr<const CSnapshotChunk> found;
-        const auto [first, last] = m_byHash.equal_range(hash);
-        for (auto it = first; it != last && !found; ++it) {
-            const std::shared_ptr<const CSnapshotChunk>& cached = m_chunks[it->second];
-            if (cached->rawBytes == size
-                && std::memcmp(m_bytes.constData() + m_offsets.at(cached.get()), data + start, size) == 0)
-                found = cached;
+    std::ptrdiff_t shift = 0;
+    std::size_t next = cachedPieceAt(0);   // the cached piece expected at start
+    while (start < size) {
+        if (next < m_chunks.size()) {
+            const std::shared_ptr<const CSnapshotChunk>& cached = m_chunks[next];
+            const std::size_t length = cached->rawBytes;
+            const bool last = next + 1 == m_chunks.size();
+            // The last cached piece ended with its bytes, not at a cut: it
+            // serves only as the last piece here too.
+            if (start + length <= size && (!last || start + length == size)
+                && std::memcmp(m_bytes.constData() + cachedStarts[next], data + start, length) == 0) {
+                chunks.push_back(cached);
+                start += length;
+                ++next;
+                continue;
+            }
         }
-        if (!found) {
+        const std::size_t end = NextCut(data, start, size);
+        const std::size_t length = end - start;
+        const std::uint64_t hash = PieceHash(data + start, length);
+        std::shared_ptr<const CSnapshotChunk> found;
+        std::size_t foundIndex = 0;
+        const auto [first, lastFound] = m_byHash.equal_range(hash);
+        for (auto it = first; it != lastFound && !found; ++it) {
+            const std::shared_ptr<const CSnapshotChunk>& cached = m_chunks[it->second];
+            if (cached->rawBytes == length
+                && std::memcmp(m_bytes.constData() + m_offsets.at(cached.get()), data + start, length) == 0) {
+                found = cached;
+                foundIndex = it->second;
+            }
+        }
+        if (found) {
+            // The new bytes are in step with the cached ones again from here.
+            shift = std::ptrdiff_t(start) - std::ptrdiff_t(cachedStarts[foundIndex]);
+            next = foundIndex + 1;
+        } else {
             auto chunk = std::make_shared<CSnapshotChunk>();
-            chunk->packed = qCompress(reinterpret_cast<const uchar*>(data + start), qsizetype(size), kPackLevel);
+            chunk->packed = qCompress(reinterpret_cast<const uchar*>(data + start), qsizetype(length), kPackLevel);
             chunk->packed.squeeze();
-            chunk->rawBytes = std::uint32_t(size);
+            chunk->rawBytes = std::uint32_t(length);
             chunk->hash = hash;
             added += std::size_t(chunk->packed.capacity()) + sizeof(CSnapshotChunk);
             found = std::move(chunk);
+            // The cached piece at the same place, shifted as the last one
+            // found, may follow.
+            const std::ptrdiff_t there = std::ptrdiff_t(end) - shift;
+            next = there >= 0 && std::size_t(there) < cachedSize ? cachedPieceAt(std::size_t(there)) : m_chunks.size();
         }
         chunks.push_back(std::move(found));
         start = end;
@@ -138,6 +190,41 @@ QByteArray CSnapshotChunkCache::Expand(const CSnapshotChunkList& chunks, std::si
     for (const auto& chunk : chunks)
         bytes.append(qUncompress(chunk->packed));
     if (std::size_t(bytes.size()) != rawLength)
+        throw CMemoryException();
+    return bytes;
+}
+
+std::size_t CSnapshotChunkCache::SharedPrefixBytes(const CSnapshotChunkList& chunks) const
+{
+    std::size_t bytes = 0;
+    const std::size_t n = std::min(chunks.size(), m_chunks.size());
+    for (std::size_t i = 0; i < n && chunks[i] == m_chunks[i]; ++i)
+        bytes += chunks[i]->rawBytes;
+    return bytes;
+}
+
+QByteArray CSnapshotChunkCache::LoadFrom(const CSnapshotChunkList& chunks, std::size_t from,
+                                         std::size_t rawLength) const
+{
+    QByteArray bytes;
+    if (from > rawLength)
+        throw CMemoryException();
+    bytes.reserve(qsizetype(rawLength - from));
+    std::size_t at = 0;
+    for (const auto& chunk : chunks) {
+        const std::size_t start = at;
+        at += chunk->rawBytes;
+        if (at <= from)
+            continue;
+        // The offset must fall where a piece starts.
+        if (start < from)
+            throw CMemoryException();
+        if (const auto it = m_offsets.find(chunk.get()); it != m_offsets.end())
+            bytes.append(m_bytes.constData() + it->second, qsizetype(chunk->rawBytes));
+        else
+            bytes.append(qUncompress(chunk->packed));
+    }
+    if (at != rawLength || std::size_t(bytes.size()) != rawLength - from)
         throw CMemoryException();
     return bytes;
 }

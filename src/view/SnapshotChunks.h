@@ -38,6 +38,15 @@ public:
     QByteArray Load(const CSnapshotChunkList& chunks, std::size_t rawLength);
     // Forgets the cached bytes (nothing is lost: the pieces hold it all).
     void Clear();
+    // How many leading bytes of these pieces are the cached pieces, place for
+    // place: those bytes equal the cached ones without being looked at.
+    std::size_t SharedPrefixBytes(const CSnapshotChunkList& chunks) const;
+    // The bytes of the pieces from the offset from (a piece's start) up to
+    // rawLength, their whole length; the cache copies the pieces it holds and
+    // stays as it is. Throws CMemoryException when the lengths disagree.
+    QByteArray LoadFrom(const CSnapshotChunkList& chunks, std::size_t from, std::size_t rawLength) const;
+    // The cached bytes themselves.
+    const QByteArray& CachedData() const { return m_bytes; }
     // The memory the cached bytes take.
     std::size_t CachedBytes() const { return std::size_t(m_bytes.size()); }
 

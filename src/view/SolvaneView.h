@@ -761,6 +761,7 @@ public:
         // brought and its list of pieces.
         std::size_t PackedBytes() const;
         std::size_t SnapshotBytes() const { return m_snapshotBytes; }
+        const CSnapshotChunkList& Chunks() const { return m_chunks; }
 
     private:
         CSnapshotChunkList m_chunks;
@@ -778,6 +779,11 @@ public:
     void RestoreSnapshot(CMemFile* file);
     void UndoAction();
     void RedoAction();
+    // What a snapshot of the live state tells beyond its bytes.
+    struct CLiveSnapshot;
+    // Brings back the level the position has just moved to, from the
+    // present state just taken (present, with live).
+    void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive);
     // The snapshot of an operation that may be cancelled or change nothing:
     // taken before it, filed under a name when it changed something, else
     // thrown away (restoring the drawing from it on request).

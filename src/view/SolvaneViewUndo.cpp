@@ -20,7 +20,21 @@
 #include "platform/Resources.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <utility>
+#include <vector>
+
+// What a snapshot of the live drawing tells beyond its bytes: where the
+// drawing's part ends (the selection's back-references follow it) and the
+// object written under each archive index. A level that holds the same
+// drawing is then brought back by reading its selection alone against the
+// live objects, without rebuilding every object.
+struct CSolvaneView::CLiveSnapshot {
+    std::size_t documentBytes = 0;
+    std::vector<CObject*> stored;
+};
+
 
 namespace {
 
@@ -54,6 +68,110 @@ struct ViewPreferences {
     BYTE hideFills;
 };
 
+using LiveSnapshot = CSolvaneView::CLiveSnapshot;
+
+// The growth step of a snapshot's file: at least the size of the last
+// snapshot with some room, so that a large drawing is written into memory
+// taken once instead of being copied as the file grows, and the cache then
+// shares the file's bytes rather than copying them.
+UINT SnapshotFileGrowth(std::size_t lastSnapshotBytes)
+{
+    const std::size_t wanted = lastSnapshotBytes + lastSnapshotBytes / 16 + CSolvaneView::kSnapshotGrowBytes;
+    return UINT(std::min<std::size_t>(wanted, std::size_t(1) << 30));
+}
+
+void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, std::vector<CVQShape*> selected, LiveSnapshot* live)
+{
+    const ULONGLONG start = file->GetPosition();
+    CArchive ar(file, CArchive::store, kArchiveBufferSize);
+    doc.Serialize(ar);
+    if (live) {
+        ar.Flush();
+        live->documentBytes = std::size_t(file->GetPosition() - start);
+        live->stored = ar.StoredObjects();
+    }
+    SerializeObjectRefs(ar, selected);
+    ar.Close();
+}
+
+// The selection a level holds when its drawing is byte for byte the live one
+// (present, with its table): its back-references read against the live
+// objects. A selected object that was not in the drawing comes back as a
+// stray, as from a full load. False, with nothing changed, when the level's
+// drawing differs or its selection cannot be read so; the level must then be
+// rebuilt. cacheIsLive: the cache holds the present bytes themselves.
+bool ReadSelectionOfSameDrawing(const CSolvaneView::CUndoItem& level, const CSnapshotChunkCache& cache,
+                                bool cacheIsLive, const QByteArray& present, const LiveSnapshot& live,
+                                std::vector<CVQShape*>& selected, std::vector<CObject*>& strays)
+{
+    const std::size_t total = level.SnapshotBytes();
+    const std::size_t documentBytes = live.documentBytes;
+    if (total < documentBytes || std::size_t(present.size()) < documentBytes)
+        return false;
+    // The level's leading pieces that the cache holds in the same places are
+    // the cached bytes there; those are the present ones when the cache holds
+    // the present snapshot, and otherwise when they compare equal.
+    std::size_t shared = cache.SharedPrefixBytes(level.Chunks());
+    if (shared > std::size_t(present.size()))
+        shared = 0;
+    if (shared > 0 && !cacheIsLive
+        && std::memcmp(cache.CachedData().constData(), present.constData(), shared) != 0)
+        shared = 0;
+    // The first piece past those tells most differing drawings apart at the
+    // cost of one piece.
+    std::size_t at = 0;
+    for (const auto& chunk : level.Chunks()) {
+        if (at >= shared) {
+            if (at < documentBytes) {
+                const QByteArray bytes = qUncompress(chunk->packed);
+                const std::size_t n = std::min(std::size_t(bytes.size()), documentBytes - at);
+                if (std::memcmp(bytes.constData(), present.constData() + at, n) != 0)
+                    return false;
+            }
+            break;
+        }
+        at += chunk->rawBytes;
+    }
+    const QByteArray rest = cache.LoadFrom(level.Chunks(), shared, total);
+    QByteArray selection;
+    if (shared < documentBytes) {
+        if (std::memcmp(rest.constData(), present.constData() + shared, documentBytes - shared) != 0)
+            return false;
+        selection = rest.mid(qsizetype(documentBytes - shared));
+    } else {
+        selection = present.mid(qsizetype(documentBytes), qsizetype(shared - documentBytes)) + rest;
+    }
+
+    CMemFile file(selection, kArchiveBufferSize);
+    std::vector<CVQShape*> read;
+    try {
+        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+        ar.ContinueFrom(live.stored);
+        SerializeObjectRefs(ar, read);
+        ar.Close();
+        strays = ar.TakeUnownedObjects();
+    } catch (const CException&) {
+        // A reference the live objects cannot answer (a class first written
+        // in the selection): the full load reads it.
+        return false;
+    }
+    selected = std::move(read);
+    return true;
+}
+
+// Whether a level may hold the drawing the cache holds, which is the live
+// one unless something changed it without recording a level: its pieces then
+// equal the cached ones up to the piece where the drawing ends, followed by
+// the selection (at most six bytes for the count and each selected object).
+// Only then is a snapshot of the present state worth taking for a step that
+// does not keep it.
+bool MayHoldTheCachedDrawing(const CSolvaneView::CUndoItem& level, const CSnapshotChunkCache& cache,
+                             std::size_t selected)
+{
+    const std::size_t shared = cache.SharedPrefixBytes(level.Chunks());
+    return shared + CSnapshotChunkCache::kMaxChunk + 6 + 6 * selected >= cache.CachedBytes();
+}
+
 }  // namespace
 
 // ---- recording --------------------------------------------------------------------------------
@@ -73,7 +191,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
         return;
 
     if (!given) {
-        given = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+        given = std::make_unique<CMemFile>(SnapshotFileGrowth(m_snapshotCache.CachedBytes()));
         TakeSnapshot(given.get());
     }
     auto item = std::make_unique<CUndoItem>();
@@ -110,11 +228,7 @@ std::size_t CSolvaneView::CUndoItem::PackedBytes() const
 
 void CSolvaneView::TakeSnapshot(CMemFile* file)
 {
-    CArchive ar(file, CArchive::store, kArchiveBufferSize);
-    m_pDocument->Serialize(ar);
-    std::vector<CVQShape*> selected = m_selection.Items();
-    SerializeObjectRefs(ar, selected);
-    ar.Close();
+    WriteSnapshot(file, *m_pDocument, m_selection.Items(), nullptr);
 }
 
 void CSolvaneView::RestoreSnapshot(CMemFile* file)
@@ -156,40 +270,92 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
     preferences.PutBack(*m_pDocument);
 }
 
+void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live,
+                             bool cacheIsLive)
+{
+    // The position moves to the level once its bytes are at hand.
+    const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
+                                    [&level](const std::unique_ptr<CUndoItem>& item) { return item.get() == &level; });
+    const int position = int(place - m_undoItems.begin());
+    std::vector<CVQShape*> selected;
+    std::vector<CObject*> strays;
+    if (ReadSelectionOfSameDrawing(level, m_snapshotCache, cacheIsLive, present.GetBytes(), live, selected, strays)) {
+        // The drawing is the level's already: only the selection changes,
+        // told to the other views as a restore would be.
+        m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
+        m_undoPosition = position;
+        m_selection.Clear();
+        m_pResizeShape = nullptr;
+        m_selection.Assign(std::move(selected));
+        if (!strays.empty()) {
+            m_selection.RemoveIf([&strays](const CVQShape* shape) {
+                return std::find(strays.begin(), strays.end(), static_cast<const CObject*>(shape)) != strays.end();
+            });
+            for (CObject* stray : strays)
+                delete stray;
+        }
+        m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
+    } else {
+        const std::unique_ptr<CMemFile> target = level.Unpack(m_snapshotCache);
+        m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
+        m_undoPosition = position;
+        RestoreSnapshot(target.get());
+    }
+    m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
+    m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
+}
+
 // ---- moving in the history --------------------------------------------------------------------
 
 void CSolvaneView::UndoAction()
 {
     if (m_undoPosition <= 0)
         return;
-    if (m_undoPosition == int(m_undoItems.size())) {
+    const CUndoItem& target = *m_undoItems[size_t(m_undoPosition - 1)];
+    const bool newest = m_undoPosition == int(m_undoItems.size());
+    if (!newest && !MayHoldTheCachedDrawing(target, m_snapshotCache, m_selection.Size())) {
+        // Rebuilt without a present snapshot: a drawing no bytes end
+        // within is no drawing the level can share.
+        LiveSnapshot none;
+        none.documentBytes = std::numeric_limits<std::size_t>::max();
+        BringBack(target, CMemFile(), none, false);
+        return;
+    }
+    // The present state: kept for Redo after the newest action, and the
+    // drawing a level may share.
+    CMemFile present(SnapshotFileGrowth(m_snapshotCache.CachedBytes()));
+    LiveSnapshot live;
+    WriteSnapshot(&present, *m_pDocument, m_selection.Items(), &live);
+    bool cacheIsLive = false;
+    if (newest) {
         // Nothing undone since the last record: the present state becomes the
         // redo target of the newest action.
         auto item = std::make_unique<CUndoItem>();
         item->m_actionStringId = m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId;
-        CMemFile present(kSnapshotGrowBytes);
-        TakeSnapshot(&present);
         item->Pack(present, m_snapshotCache);
         m_undoItems.push_back(std::move(item));
+        cacheIsLive = true;
     }
-    const std::unique_ptr<CMemFile> target = m_undoItems[size_t(m_undoPosition - 1)]->Unpack(m_snapshotCache);
-    m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
-    --m_undoPosition;
-    RestoreSnapshot(target.get());
-    m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
-    m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
+    BringBack(target, present, live, cacheIsLive);
 }
 
 void CSolvaneView::RedoAction()
 {
     if (m_undoPosition >= int(m_undoItems.size()) - 1)
         return;
-    const std::unique_ptr<CMemFile> target = m_undoItems[size_t(m_undoPosition + 1)]->Unpack(m_snapshotCache);
-    m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
-    ++m_undoPosition;
-    RestoreSnapshot(target.get());
-    m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
-    m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
+    const CUndoItem& target = *m_undoItems[size_t(m_undoPosition + 1)];
+    if (!MayHoldTheCachedDrawing(target, m_snapshotCache, m_selection.Size())) {
+        // Rebuilt without a present snapshot: a drawing no bytes end
+        // within is no drawing the level can share.
+        LiveSnapshot none;
+        none.documentBytes = std::numeric_limits<std::size_t>::max();
+        BringBack(target, CMemFile(), none, false);
+        return;
+    }
+    CMemFile present(SnapshotFileGrowth(m_snapshotCache.CachedBytes()));
+    LiveSnapshot live;
+    WriteSnapshot(&present, *m_pDocument, m_selection.Items(), &live);
+    BringBack(target, present, live, false);
 }
 
 // ---- the pending snapshot ---------------------------------------------------------------------
@@ -199,7 +365,7 @@ void CSolvaneView::BeginPendingUndo()
     if (m_pPendingSnapshot)
         return;
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
-    auto file = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    auto file = std::make_unique<CMemFile>(SnapshotFileGrowth(m_snapshotCache.CachedBytes()));
     TakeSnapshot(file.get());
     m_pPendingSnapshot = std::move(file);
     m_pendingDeferred = false;

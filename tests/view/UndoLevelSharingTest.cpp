@@ -165,6 +165,73 @@ TEST(SnapshotChunkPieces, CutsFollowTheBytesPastAnEdit)
     }
 }
 
+// Storing through a cache that holds other bytes cuts exactly where the
+// bytes alone say, takes every equal piece from the cache and gives the bytes
+// back: whatever the edit, wherever it falls, however often it repeats, and
+// when the bytes end inside or past a cached piece.
+TEST(SnapshotChunkPieces, StoringAfterOtherBytesCutsAsTheBytesAlone)
+{
+    const QByteArray base = RecordBytes(60000, 8);
+    const QByteArray zeros(200000, '\0');
+    struct Edit {
+        const char* what;
+        QByteArray cached;
+        std::function<QByteArray(QByteArray)> edit;
+    };
+    const Edit edits[] = {
+        {"the same", base, [](QByteArray b) { return b; }},
+        {"one byte changed in the middle", base, [](QByteArray b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 1); return b; }},
+        {"bytes put in near the start", base, [](QByteArray b) { return b.insert(3000, QByteArray(777, 'y')); }},
+        {"bytes taken out in several places", base,
+         [](QByteArray b) { return b.remove(200000, 50).remove(100000, 4000).remove(9000, 1); }},
+        {"changes all along", base,
+         [](QByteArray b) {
+             for (qsizetype i = 1000; i < b.size(); i += 37000)
+                 b[i] = 'q';
+             return b;
+         }},
+        {"cut short inside a piece", base, [](QByteArray b) { return b.left(b.size() - 1234); }},
+        {"cut short to a few bytes", base, [](QByteArray b) { return b.left(100); }},
+        {"grown at the end", base, [](QByteArray b) { return b + RecordBytes(3000, 9); }},
+        {"grown at the start", base, [](QByteArray b) { return RecordBytes(3000, 9) + b; }},
+        {"the end of the cached bytes moved into the middle", base,
+         [&base](QByteArray b) { return b.left(b.size() - 3000) + base.left(5000) + b.right(3000); }},
+        {"pieces all the same, one fewer", zeros, [](QByteArray b) { return b.left(b.size() - 65536); }},
+        {"pieces all the same, longer", zeros, [](QByteArray b) { return b + QByteArray(70000, '\0'); }},
+        {"nothing cached", QByteArray(), [&base](QByteArray) { return base; }},
+        {"nothing stored", base, [](QByteArray) { return QByteArray(); }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        const QByteArray edited = e.edit(e.cached);
+        CSnapshotChunkCache cache;
+        const CSnapshotChunkList cached = cache.Store(e.cached);
+        std::size_t added = 0;
+        const CSnapshotChunkList chunks = cache.Store(edited, &added);
+        const std::vector<std::size_t> cuts = CSnapshotChunkCache::Cuts(edited.constData(), std::size_t(edited.size()));
+        ASSERT_EQ(chunks.size(), cuts.size());
+        std::set<const CSnapshotChunk*> old;
+        for (const auto& c : cached)
+            old.insert(c.get());
+        std::size_t start = 0;
+        std::size_t fresh = 0;
+        for (std::size_t i = 0; i < cuts.size(); ++i) {
+            ASSERT_EQ(chunks[i]->rawBytes, cuts[i] - start) << "piece " << i;
+            // A piece with the bytes of a cached one is that one.
+            const QByteArray piece = edited.mid(qsizetype(start), qsizetype(cuts[i] - start));
+            const bool inCache = std::any_of(cached.begin(), cached.end(), [&](const auto& c) {
+                return qUncompress(c->packed) == piece;
+            });
+            EXPECT_EQ(old.count(chunks[i].get()) == 1, inCache) << "piece " << i;
+            fresh += old.count(chunks[i].get()) == 0;
+            start = cuts[i];
+        }
+        EXPECT_EQ(added > 0, fresh > 0);
+        EXPECT_EQ(CSnapshotChunkCache::Expand(chunks, std::size_t(edited.size())), edited);
+        EXPECT_EQ(cache.Load(cached, std::size_t(e.cached.size())), e.cached);
+    }
+}
+
 // ---- the view's history ----------------------------------------------------------------------
 
 QByteArray Snapshot(CSolvaneView& view)

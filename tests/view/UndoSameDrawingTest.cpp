@@ -1,0 +1,418 @@
+// Undo and Redo of a level whose drawing is the live one (a step that only
+// changed the selection, or one that changed nothing) keep the live objects
+// and read only the level's selection. Whatever path a step takes, it must
+// leave what a full rebuild from the level's bytes leaves: the same bytes,
+// the same selection in the same order, and spatial indexes that answer the
+// same queries. Checked over random histories against a second drawing
+// rebuilt from every level, and on the selections that a selection-only read
+// cannot answer (an object selected but not in the drawing).
+
+#include "ViewTestSupport.h"
+
+#include "dims/VQDimStr.h"
+#include "ids/StringIds.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQShapeArray.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kMoveString = 517;
+
+QByteArray Snapshot(CSolvaneView& view)
+{
+    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
+    view.TakeSnapshot(&file);
+    return file.GetBytes().left(qsizetype(file.GetLength()));
+}
+
+QByteArray DocBytes(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.GetBytes().left(qsizetype(file.GetLength()));
+}
+
+// Every array indexed while it lives, so that the index is built before a
+// step and has to be right after it.
+class EveryArrayIndexed {
+public:
+    EveryArrayIndexed() : m_saved(CVQShapeArray::s_indexMinimum) { CVQShapeArray::s_indexMinimum = 0; }
+    ~EveryArrayIndexed() { CVQShapeArray::s_indexMinimum = m_saved; }
+    EveryArrayIndexed(const EveryArrayIndexed&) = delete;
+    EveryArrayIndexed& operator=(const EveryArrayIndexed&) = delete;
+
+private:
+    int m_saved;
+};
+
+// A drawing of lines and polygons (some with their area label, which points
+// back at its polygon) and a view over it; the same seed makes the same one.
+struct Drawing {
+    Drawing(unsigned seed, int objects) : random(seed)
+    {
+        MakeMetricDrawing(doc, 2, 2);
+        view = std::make_unique<CSolvaneView>(&doc);
+        view->resize(800, 600);
+        view->OnInitialUpdate();
+        for (int i = 0; i < objects; ++i)
+            AddShape(random() % 3 == 0);
+        view->ClearSelectionList();
+    }
+    double Coordinate(double limit) { return std::uniform_real_distribution<double>(10, limit)(random); }
+    CVQShape* MakeShape(bool polygon)
+    {
+        const double x = Coordinate(1100);
+        const double y = Coordinate(1400);
+        const double w = Coordinate(80);
+        const double h = Coordinate(60);
+        CVQShape* shape;
+        if (polygon) {
+            auto* p = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, true);
+            p->SetShapePoint(0, LongPoint{Pt(x), Pt(y)});
+            p->SetShapePoint(1, LongPoint{Pt(x + w), Pt(y)});
+            p->SetShapePoint(2, LongPoint{Pt(x + w), Pt(y + h)});
+            p->SetShapePoint(3, LongPoint{Pt(x), Pt(y + h)});
+            p->m_fill.m_kind = kPaintNone;
+            shape = p;
+        } else {
+            shape = new CVQLineShape(LongPoint{Pt(x), Pt(y)}, LongPoint{Pt(x + w), Pt(y + h)}, 0);
+        }
+        shape->UpdateExtents();
+        return shape;
+    }
+    CVQShape* AddShape(bool polygon)
+    {
+        CVQShape* shape = MakeShape(polygon);
+        doc.AddShape(shape);
+        if (polygon && random() % 2 == 0)
+            shape->ShowAreaLabel(true, *view);
+        return shape;
+    }
+    CLayer& Layer() { return *doc.GetActiveLayer(); }
+    std::vector<CVQShape*> Shapes() { return {Layer().m_shapes.begin(), Layer().m_shapes.end()}; }
+    // Every layer's objects, in order: the same pointers after a step means
+    // the step kept the live objects.
+    std::vector<const CVQShape*> AllObjects()
+    {
+        std::vector<const CVQShape*> all;
+        for (int i = 0; i < doc.GetLayerCount(); ++i)
+            for (const CVQShape* shape : doc.GetLayer(i)->m_shapes)
+                all.push_back(shape);
+        return all;
+    }
+    void SelectSome()
+    {
+        std::vector<CVQShape*> shapes = Shapes();
+        std::shuffle(shapes.begin(), shapes.end(), random);
+        const size_t count = std::uniform_int_distribution<size_t>(0, shapes.size() / 3)(random);
+        view->ClearSelectionList();
+        for (size_t i = 0; i < count; ++i)
+            view->SelectShape(shapes[i], true, random() % 2 == 0);
+    }
+    CVQShape* AnyShape()
+    {
+        const std::vector<CVQShape*> shapes = Shapes();
+        return shapes.empty() ? nullptr : shapes[random() % shapes.size()];
+    }
+
+    std::mt19937 random;
+    CSolvaneDoc doc;
+    std::unique_ptr<CSolvaneView> view;
+};
+
+// Where an object is: its layer and its place there (nested and stray
+// objects have none).
+std::pair<int, int> PlaceOf(CSolvaneDoc& doc, const CVQShape* shape)
+{
+    for (int l = 0; l < doc.GetLayerCount(); ++l)
+        if (const int at = doc.GetLayer(l)->m_shapes.Find(shape); at >= 0)
+            return {l, at};
+    return {-1, -1};
+}
+
+// The objects of each layer that the index gives for some rectangles, as
+// places in the layer: comparable between two drawings.
+std::vector<std::vector<int>> IndexAnswers(CSolvaneDoc& doc)
+{
+    std::vector<std::vector<int>> answers;
+    const LongRect rects[] = {
+        {Pt(0), Pt(0), Pt(300), Pt(300)},
+        {Pt(250), Pt(400), Pt(700), Pt(900)},
+        {Pt(900), Pt(1000), Pt(1200), Pt(1500)},
+        {Pt(500), Pt(500), Pt(520), Pt(520)},
+    };
+    for (int l = 0; l < doc.GetLayerCount(); ++l) {
+        const CVQShapeArray& shapes = doc.GetLayer(l)->m_shapes;
+        for (const LongRect& rect : rects) {
+            std::vector<CVQShape*> found;
+            std::vector<int> places;
+            if (!shapes.QueryRect(rect, found))
+                places.push_back(-1);
+            for (const CVQShape* shape : found)
+                places.push_back(shapes.Find(shape));
+            answers.push_back(std::move(places));
+        }
+    }
+    return answers;
+}
+
+struct Step {
+    const char* what;
+    std::function<void(Drawing&)> edit;
+};
+
+// Selection-only steps come often, so that many levels share the drawing of
+// their neighbours; the others change it in every way a level can.
+const std::vector<Step>& Steps()
+{
+    static const std::vector<Step> steps = {
+        {"select some", [](Drawing& d) { d.SelectSome(); }},
+        {"select some more", [](Drawing& d) { d.SelectSome(); }},
+        {"select all", [](Drawing& d) { d.view->OnSelectAll(); }},
+        {"select none", [](Drawing& d) { d.view->ClearSelectionList(); }},
+        {"nothing", [](Drawing&) {}},
+        {"delete the selection", [](Drawing& d) { d.view->DeleteSelection(); }},
+        {"move everything", [](Drawing& d) { d.doc.OffsetAllShapes(LongPoint{Pt(3), Pt(-2)}); }},
+        {"move one object",
+         [](Drawing& d) {
+             if (CVQShape* shape = d.AnyShape()) {
+                 shape->MoveBy(LongPoint{Pt(40), Pt(-25)});
+             }
+         }},
+        {"add objects",
+         [](Drawing& d) {
+             for (int i = 0; i < 4; ++i)
+                 d.AddShape(d.random() % 2 == 0);
+         }},
+        {"lock one", [](Drawing& d) {
+             if (CVQShape* shape = d.AnyShape())
+                 shape->m_locked = shape->m_locked ? 0 : 1;
+         }},
+        {"to the front",
+         [](Drawing& d) {
+             if (CVQShape* shape = d.AnyShape()) {
+                 CVQShapeArray& shapes = d.Layer().m_shapes;
+                 shapes.RemoveAt(shapes.Find(shape));
+                 shapes.InsertAt(0, shape);
+             }
+         }},
+        // Objects grouped with their labels: a label is not parted from its
+        // object by a group.
+        {"group some",
+         [](Drawing& d) {
+             std::vector<CVQShape*> shapes = d.Shapes();
+             std::shuffle(shapes.begin(), shapes.end(), d.random);
+             d.view->ClearSelectionList();
+             for (std::size_t i = 0; i < shapes.size() && i < 6; ++i)
+                 if (!shapes[i]->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+                     d.view->SelectShape(shapes[i], true, false);
+             d.view->OnArrangeGroup();
+         }},
+        {"ungroup the selection", [](Drawing& d) { d.view->OnArrangeUngroup(); }},
+        {"a new layer with objects",
+         [](Drawing& d) {
+             d.doc.AddLayer();
+             d.doc.SetActiveLayer(d.doc.GetLayerCount() - 1);
+             for (int i = 0; i < 3; ++i)
+                 d.AddShape(d.random() % 2 == 0);
+         }},
+        {"back to the first layer", [](Drawing& d) { d.doc.SetActiveLayer(0); }},
+    };
+    return steps;
+}
+
+class UndoSameDrawing : public ViewFixture, public ::testing::WithParamInterface<unsigned> {};
+
+// A random history walked back and forth at random, new steps cutting off
+// the redo states now and then. After every Undo and Redo the drawing is
+// compared with a second one rebuilt from the level's bytes by the full
+// load; a step to a level with the live drawing must also have kept the
+// live objects.
+TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
+{
+    const unsigned seed = GetParam();
+    EveryArrayIndexed indexed;
+    Drawing d(seed, 160);
+    Drawing rebuilt(seed, 0);
+    int sameDrawingSteps = 0;
+    int rebuiltSteps = 0;
+
+    auto record = [&d]() {
+        const Step& step = Steps()[d.random() % Steps().size()];
+        d.view->PushUndo(kMoveString);
+        step.edit(d);
+        return std::string(step.what);
+    };
+    std::vector<std::string> done;
+    for (int i = 0; i < 12; ++i)
+        done.push_back(record());
+
+    for (int move = 0; move < 60; ++move) {
+        const int position = d.view->GetUndoPosition();
+        const int count = d.view->GetUndoCount();
+        const bool canUndo = position > 0;
+        const bool canRedo = position < count - 1;
+        const unsigned roll = d.random() % 10;
+        if (roll == 0) {
+            done.push_back(record());
+            continue;
+        }
+        const bool undo = canUndo && (!canRedo || roll < 6);
+        if (!undo && !canRedo)
+            continue;
+        // Whether the level holds the live drawing: then the step keeps the
+        // live objects.
+        IndexAnswers(d.doc);   // the indexes exist before the step
+        const QByteArray liveDrawing = DocBytes(d.doc);
+        const std::vector<const CVQShape*> before = d.AllObjects();
+        const int target = undo ? position - 1 : position + 1;
+        if (undo)
+            d.view->UndoAction();
+        else
+            d.view->RedoAction();
+        SCOPED_TRACE(std::string(undo ? "undo" : "redo") + " at move " + std::to_string(move));
+        ASSERT_EQ(d.view->GetUndoPosition(), target);
+
+        const std::unique_ptr<CMemFile> level = d.view->GetUndoItem(target).Unpack();
+        const QByteArray levelBytes = level->GetBytes().left(qsizetype(level->GetLength()));
+        if (levelBytes.startsWith(liveDrawing)) {
+            ++sameDrawingSteps;
+            EXPECT_EQ(d.AllObjects(), before) << "the live objects were rebuilt";
+        } else {
+            ++rebuiltSteps;
+        }
+        rebuilt.view->RestoreSnapshot(level.get());
+        ASSERT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
+        // The selection's order, as places in the layers.
+        const std::vector<CVQShape*> selected = d.view->GetSelection();
+        const std::vector<CVQShape*> expected = rebuilt.view->GetSelection();
+        ASSERT_EQ(selected.size(), expected.size());
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            EXPECT_EQ(PlaceOf(d.doc, selected[i]), PlaceOf(rebuilt.doc, expected[i])) << i;
+        EXPECT_EQ(IndexAnswers(d.doc), IndexAnswers(rebuilt.doc));
+    }
+    // Both paths were taken, so both were compared.
+    EXPECT_GT(sameDrawingSteps, 0);
+    EXPECT_GT(rebuiltSteps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoSameDrawing, ::testing::Values(1u, 5u, 29u, 404u, 2026u));
+
+// A selected object that is not in the drawing when a level is recorded:
+// the level's selection holds the object itself, not a back-reference. A
+// full load brings it back belonging to nothing and drops it from the
+// selection; so must the step that keeps the live drawing, whether the
+// object's class is one the drawing holds or first written in the selection.
+struct StrayCase {
+    const char* what;
+    bool polygonDrawing;   // the drawing's objects: polygons, else lines
+    bool strayPolygon;     // the stray's class
+    // Whether the live objects are kept: not when the selection names the
+    // stray's class by the index the drawing gave it, which a read of the
+    // selection alone cannot resolve.
+    bool keepsObjects;
+};
+
+class UndoSameDrawingStray : public ViewFixture, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
+{
+    const StrayCase c = GetParam();
+    Drawing d(11, 0);
+    Drawing rebuilt(11, 0);
+    for (int i = 0; i < 20; ++i)
+        d.doc.AddShape(d.MakeShape(c.polygonDrawing));
+    CVQShape* kept = d.Shapes()[3];
+    std::unique_ptr<CVQShape> stray(d.MakeShape(c.strayPolygon));
+    d.view->SelectShape(kept, true, false);
+    d.view->SelectShape(stray.get(), true, false);
+    ASSERT_EQ(d.view->GetSelection().size(), 2u);
+    d.view->PushUndo(kUndoReselect);
+    d.view->ClearSelectionList();
+    stray.reset();
+    const std::vector<const CVQShape*> before = d.AllObjects();
+
+    d.view->UndoAction();
+
+    if (c.keepsObjects)
+        EXPECT_EQ(d.AllObjects(), before) << "the drawing did not change and need not be rebuilt";
+    else
+        EXPECT_NE(d.AllObjects(), before) << "refused: the full load reads the selection";
+    rebuilt.view->RestoreSnapshot(d.view->GetUndoItem(0).Unpack().get());
+    EXPECT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
+    ASSERT_EQ(d.view->GetSelection().size(), 1u);
+    EXPECT_EQ(d.Layer().m_shapes.Find(d.view->GetSelection()[0]), 3);
+
+    const std::vector<const CVQShape*> undone = d.AllObjects();
+    d.view->RedoAction();
+    EXPECT_TRUE(d.view->GetSelection().empty());
+    EXPECT_EQ(d.AllObjects(), undone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoSameDrawingStray,
+                         ::testing::Values(StrayCase{"a line among lines", false, false, false},
+                                           StrayCase{"a polygon among lines: its class first met", false, true, true},
+                                           StrayCase{"a polygon among polygons", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.polygonDrawing ? "Polygons" : "Lines")
+                                                    + (info.param.strayPolygon ? "StrayPolygon" : "StrayLine"); });
+
+// Levels whose drawing differs from the live one only where a step changed
+// it must be rebuilt, not read as a selection over the live objects: an
+// object deleted before the others (every later archive index moves), a
+// change of one object's attribute near the end, a change of the drawing's
+// own settings at its start. The step leaves the level's bytes and the
+// selection on the rebuilt objects.
+struct DifferCase {
+    const char* name;
+    std::function<void(Drawing&)> edit;
+};
+
+class UndoSameDrawingDiffers : public ViewFixture, public ::testing::WithParamInterface<DifferCase> {};
+
+TEST_P(UndoSameDrawingDiffers, ALevelWithAnotherDrawingIsRebuilt)
+{
+    Drawing d(23, 40);
+    d.view->OnSelectAll();
+    const QByteArray recorded = Snapshot(*d.view);
+    const std::size_t recordedSelection = d.view->GetSelection().size();
+    d.view->PushUndo(kMoveString);
+    GetParam().edit(d);
+    const QByteArray edited = Snapshot(*d.view);
+    ASSERT_NE(edited, recorded);
+
+    d.view->UndoAction();
+
+    EXPECT_EQ(Snapshot(*d.view), recorded);
+    const std::vector<const CVQShape*> after = d.AllObjects();
+    ASSERT_EQ(d.view->GetSelection().size(), recordedSelection);
+    for (const CVQShape* shape : d.view->GetSelection())
+        EXPECT_NE(std::find(after.begin(), after.end(), shape), after.end());
+    d.view->RedoAction();
+    EXPECT_EQ(Snapshot(*d.view), edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoSameDrawingDiffers,
+    ::testing::Values(DifferCase{"FirstObjectDeleted",
+                                 [](Drawing& d) {
+                                     d.view->SelectShape(d.Layer().m_shapes[0], false, false);
+                                     d.view->DeleteSelection();
+                                 }},
+                      DifferCase{"LastObjectLocked", [](Drawing& d) { d.Shapes().back()->m_locked = 1; }},
+                      DifferCase{"PageCountChanged", [](Drawing& d) { d.doc.m_pagesAcross = 3; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
