@@ -4,8 +4,8 @@
 // moves, drawn for the part of the drawing in view), Select None, a marquee
 // round everything, deleting the selection, recording an edit and stepping
 // back over it (also for a step that moves ten objects, whose level holds
-// only what it changed), at 100,000 objects and (with
-// SOLVANE_BENCH_MILLION=1) 1,000,000.
+// only what it changed, and for one that moves every object), at 100,000
+// objects and (with SOLVANE_BENCH_MILLION=1) 1,000,000.
 //
 // Each figure is read against a plain baseline run first in the same
 // process: a walk that reads every object's extents and gathers its pointer
@@ -511,6 +511,33 @@ void BM_UndoSmallEdit(benchmark::State& state)
     Report(state, objects, seconds, "memcpy");
 }
 
+// Undo of a step that moved every object: no object's record is the same,
+// so the whole drawing comes back from the level's bytes.
+void BM_UndoMoveAll(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    Scene scene = MakeScene(objects);
+    CSolvaneView& view = *scene.view;
+    double seconds = 0;
+    std::size_t levelBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.PushUndo(kUndoMoveString);
+        scene.doc->OffsetAllShapes(LongPoint{65536, -65536});
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.UndoAction();
+        seconds += Seconds(start);
+        for (int i = 0; i < view.GetUndoCount(); ++i)
+            levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
+    }
+    state.counters["level_bytes"] = double(levelBytes);
+    state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
+    scene.view.reset();
+    scene.doc.reset();
+    Report(state, objects, seconds, "memcpy");
+}
+
 void Register(int objects)
 {
     auto add = [objects](const char* name, void (*fn)(benchmark::State&), int iterations) {
@@ -534,6 +561,7 @@ void Register(int objects)
     add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);
     add("BM_RecordSmallEditLevel", BM_RecordSmallEditLevel, million ? 3 : 5);
     add("BM_UndoSmallEdit", BM_UndoSmallEdit, million ? 3 : 5);
+    add("BM_UndoMoveAll", BM_UndoMoveAll, million ? 2 : 5);
 }
 
 }  // namespace

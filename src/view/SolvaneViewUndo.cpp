@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -172,6 +173,23 @@ bool MayHoldTheCachedDrawing(const CSolvaneView::CUndoItem& level, const CSnapsh
     return shared + CSnapshotChunkCache::kMaxChunk + 6 + 6 * selected >= cache.CachedBytes();
 }
 
+// Takes the objects a load created that belong to nothing out of the
+// selection and frees them; looked up sorted, so that many of them in a large
+// selection cost no more than a sort.
+void DropStrays(CViewSelection& selection, std::vector<CObject*>& strays)
+{
+    if (strays.empty())
+        return;
+    std::sort(strays.begin(), strays.end(), std::less<const CObject*>());
+    selection.RemoveIf([&strays](const CVQShape* shape) {
+        return std::binary_search(strays.begin(), strays.end(), static_cast<const CObject*>(shape),
+                                  std::less<const CObject*>());
+    });
+    for (CObject* stray : strays)
+        delete stray;
+    strays.clear();
+}
+
 }  // namespace
 
 // ---- recording --------------------------------------------------------------------------------
@@ -258,13 +276,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         // taken comes back belonging to nothing: it leaves the selection.
         strays = ar.TakeUnownedObjects();
     }
-    if (!strays.empty()) {
-        m_selection.RemoveIf([&strays](const CVQShape* shape) {
-            return std::find(strays.begin(), strays.end(), static_cast<const CObject*>(shape)) != strays.end();
-        });
-        for (CObject* stray : strays)
-            delete stray;
-    }
+    DropStrays(m_selection, strays);
 
     m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
     preferences.PutBack(*m_pDocument);
@@ -287,13 +299,7 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
         m_selection.Clear();
         m_pResizeShape = nullptr;
         m_selection.Assign(std::move(selected));
-        if (!strays.empty()) {
-            m_selection.RemoveIf([&strays](const CVQShape* shape) {
-                return std::find(strays.begin(), strays.end(), static_cast<const CObject*>(shape)) != strays.end();
-            });
-            for (CObject* stray : strays)
-                delete stray;
-        }
+        DropStrays(m_selection, strays);
         m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
     } else {
         const std::unique_ptr<CMemFile> target = level.Unpack(m_snapshotCache);

@@ -15,6 +15,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQShapeArray.h"
 #include "platform/Archive.h"
+#include "platform/Exceptions.h"
 #include "platform/File.h"
 
 #include <algorithm>
@@ -414,5 +415,87 @@ INSTANTIATE_TEST_SUITE_P(
                       DifferCase{"LastObjectLocked", [](Drawing& d) { d.Shapes().back()->m_locked = 1; }},
                       DifferCase{"PageCountChanged", [](Drawing& d) { d.doc.m_pagesAcross = 3; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The archive's side of reading a selection alone: a storing archive names
+// the object behind each index it gave (none for a class), and a loading
+// archive that goes on from those reads back-references to the same objects
+// without owning them; a class or an index it was not given is refused.
+TEST_F(ViewFixture, AnArchiveGoesOnFromTheObjectsAnotherWrote)
+{
+    CVQLineShape first(LongPoint{Pt(1), Pt(2)}, LongPoint{Pt(3), Pt(4)}, 0);
+    CVQLineShape second(LongPoint{Pt(5), Pt(6)}, LongPoint{Pt(7), Pt(8)}, 0);
+    auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 3, true);
+    std::unique_ptr<CVQShape> owned(polygon);
+    CMemFile file;
+    CArchive store(&file, CArchive::store);
+    store << static_cast<const CObject*>(&first) << static_cast<const CObject*>(&second);
+    const std::vector<CObject*> stored = store.StoredObjects();
+    ASSERT_EQ(stored.size(), 3u);   // the class, then each line
+    EXPECT_EQ(stored[0], nullptr);
+    EXPECT_EQ(stored[1], &first);
+    EXPECT_EQ(stored[2], &second);
+    store.Flush();
+    const ULONGLONG start = file.GetPosition();
+    // Back-references to both lines, in another order, then null.
+    store << static_cast<const CObject*>(&second) << static_cast<const CObject*>(&first)
+          << static_cast<const CObject*>(nullptr);
+    store.Close();
+    const QByteArray after = file.GetBytes().mid(qsizetype(start), qsizetype(file.GetLength() - start));
+    {
+        CMemFile rest(after);
+        CArchive load(&rest, CArchive::load);
+        load.ContinueFrom(stored);
+        EXPECT_EQ(load.ReadReference<CVQShape>(), &second);
+        EXPECT_EQ(load.ReadReference<CVQShape>(), &first);
+        EXPECT_EQ(load.ReadReference<CVQShape>(), nullptr);
+        load.Close();
+        EXPECT_TRUE(load.TakeUnownedObjects().empty());
+    }
+    {
+        // The objects are someone else's: an owning read of one is refused.
+        CMemFile rest(after);
+        CArchive load(&rest, CArchive::load);
+        load.ContinueFrom(stored);
+        EXPECT_THROW(load.ReadObject<CVQShape>(), CArchiveException);
+    }
+    {
+        // A class first written after the objects given comes with its
+        // object, which is read and left unowned; a class written before
+        // them cannot be named.
+        CMemFile other;
+        CArchive more(&other, CArchive::store);
+        more << static_cast<const CObject*>(&first);
+        const std::vector<CObject*> line = more.StoredObjects();
+        more.Flush();
+        const ULONGLONG from = other.GetPosition();
+        more << static_cast<const CObject*>(polygon);
+        more.Close();
+        const QByteArray bytes = other.GetBytes().mid(qsizetype(from), qsizetype(other.GetLength() - from));
+        CMemFile rest(bytes);
+        CArchive load(&rest, CArchive::load);
+        load.ContinueFrom(line);
+        CVQShape* read = load.ReadReference<CVQShape>();
+        ASSERT_NE(read, nullptr);
+        EXPECT_NE(read, polygon);
+        load.Close();
+        const std::vector<CObject*> unowned = load.TakeUnownedObjects();
+        ASSERT_EQ(unowned.size(), 1u);
+        EXPECT_EQ(unowned[0], read);
+        delete read;
+
+        CMemFile again;
+        CArchive twice(&again, CArchive::store);
+        twice << static_cast<const CObject*>(&first);
+        const std::vector<CObject*> known = twice.StoredObjects();
+        twice.Flush();
+        const ULONGLONG at = again.GetPosition();
+        twice << static_cast<const CObject*>(&second);   // its class by index
+        twice.Close();
+        CMemFile tail(again.GetBytes().mid(qsizetype(at), qsizetype(again.GetLength() - at)));
+        CArchive refused(&tail, CArchive::load);
+        refused.ContinueFrom(known);
+        EXPECT_THROW(refused.ReadReference<CVQShape>(), CArchiveException);
+    }
+}
 
 }  // namespace
