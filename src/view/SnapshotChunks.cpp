@@ -159,6 +159,8 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
         chunks.push_back(std::move(found));
         start = end;
     }
+    // The list is kept with the level: no more room than its pieces.
+    chunks.shrink_to_fit();
     Remember(bytes, chunks);
     if (addedBytes)
         *addedBytes = added;
