@@ -298,6 +298,8 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
         m_undoPosition = position;
         m_selection.Clear();
         m_pResizeShape = nullptr;
+        // As a rebuild leaves it: the next report window names its report.
+        m_pDocument->m_pCurrentReport = nullptr;
         m_selection.Assign(std::move(selected));
         DropStrays(m_selection, strays);
         m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
