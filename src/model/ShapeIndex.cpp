@@ -268,10 +268,18 @@ void CShapeIndex::Forget(std::uint32_t slot)
 
 void CShapeIndex::Release(std::uint32_t slot)
 {
-    Unfile(slot);
+    // A broken index is built again before it answers a query: its grid
+    // and lists are no longer kept, and a removal only frees the entry.
+    if (!m_broken)
+        Unfile(slot);
     m_entries[slot] = Entry{};
     m_free.push_back(slot);
     --m_live;
+    // Once most of what the grid was built with has gone (the selection of
+    // a large drawing deleted), building it again for what stays, at the
+    // next query, costs less than striking the rest from their cells.
+    if (!m_broken && m_live * 2 < m_builtWith)
+        m_broken = true;
 }
 
 void CShapeIndex::Changed(std::uint32_t slot)

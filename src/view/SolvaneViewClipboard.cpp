@@ -136,11 +136,12 @@ void CSolvaneView::DeleteSelection()
 {
     // Locked objects stay, and leave the selection.
     std::vector<CVQShape*> locked;
-    for (CVQShape* shape : m_selection) {
-        if (shape->m_locked)
-            locked.push_back(shape);
-    }
-    m_selection.RemoveIf([](const CVQShape* shape) { return shape->m_locked != 0; });
+    m_selection.RemoveIf([&locked](CVQShape* shape) {
+        if (!shape->m_locked)
+            return false;
+        locked.push_back(shape);
+        return true;
+    });
     for (CVQShape* shape : locked)
         InvalidateShape(shape, true);
     // The objects leave the drawing together once the selection is empty,
@@ -160,6 +161,7 @@ void CSolvaneView::DeleteSelection()
         }
     } deleteAtEnd{*this, deleted, repainted};
     repainted.reserve(m_selection.Size());
+    deleted.reserve(m_selection.Size());
     m_pDeferredDeletes = &deleted;
     // The selection empties in one step, oldest first as before. A selected
     // area label whose object went first comes up again here, detached, and
