@@ -157,7 +157,14 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
         // or an object listed twice sends the list through the plain way,
         // which drops them.
         bool plain = true;
-        for (const std::uint32_t i : FilingOrder(items)) {
+        const std::vector<std::uint32_t> order = FilingOrder(items);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            // The list is read in table order, that is at random: its
+            // entries a little ahead are fetched while these are filed.
+            constexpr std::size_t kAhead = 16;
+            if (k + kAhead < order.size())
+                __builtin_prefetch(&items[order[k + kAhead]]);
+            const std::uint32_t i = order[k];
             CVQShape* shape = items[i];
             if (!shape || m_slots.Find(shape)) {
                 plain = false;
