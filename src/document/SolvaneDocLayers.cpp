@@ -365,10 +365,9 @@ void CSolvaneDoc::DeleteShapes(const std::vector<CVQShape*>& shapes)
         // once). Every listed object is alive until the doomed are deleted,
         // and the marks of those that stay are cleared before that.
         constexpr BYTE kListed = 1, kOnLayer = 2, kDoomed = 3;
-        auto clearMarks = [&shapes](bool keepDoomed) {
+        auto clearMarks = [&shapes] {
             for (CVQShape* shape : shapes)
-                if (!keepDoomed || shape->m_passMark != kDoomed)
-                    shape->m_passMark = 0;
+                shape->m_passMark = 0;
         };
         std::vector<CVQShape*> doomed;
         try {
@@ -380,22 +379,30 @@ void CSolvaneDoc::DeleteShapes(const std::vector<CVQShape*>& shapes)
                     shape->m_passMark = kOnLayer;
                     ++held;
                 }
-            if (held != 0) {
+            if (held == 0) {
+                clearMarks();
+            } else {
+                // The listed objects the layer does not hold are cleared in
+                // the same pass that finds the doomed.
                 doomed.reserve(held);
-                for (CVQShape* shape : shapes)
+                for (CVQShape* shape : shapes) {
                     if (shape->m_passMark == kOnLayer) {
                         shape->m_passMark = kDoomed;
                         doomed.push_back(shape);
+                    } else if (shape->m_passMark == kListed) {
+                        shape->m_passMark = 0;
                     }
-                for (CVQShape* shape : doomed)
-                    shape->RemoveLinks(layer->m_links);
+                }
+                // A layer without links has none for the objects to drop.
+                if (!layer->m_links.IsEmpty())
+                    for (CVQShape* shape : doomed)
+                        shape->RemoveLinks(layer->m_links);
                 layer->m_shapes.RemoveIf([](const CVQShape* shape) { return shape->m_passMark == kDoomed; });
             }
         } catch (...) {
-            clearMarks(false);
+            clearMarks();
             throw;
         }
-        clearMarks(true);
         for (CVQShape* shape : doomed)
             delete shape;
     }

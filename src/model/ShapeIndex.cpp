@@ -202,6 +202,10 @@ bool CShapeIndex::KeyOf(const CVQShape* shape, std::int64_t& key) const
 bool CShapeIndex::Inserted(const std::vector<CVQShape*>& shapes, int position)
 {
     CVQShape* shape = shapes[std::size_t(position)];
+    // An index broken by removals is built again anyway: the array drops
+    // it now. (One that cannot order its array goes on as it was.)
+    if (m_broken && !m_unusable)
+        return false;
     if (!shape || shape->m_pIndex == this || m_borrowed.count(shape)) {
         m_broken = true;
         return false;
@@ -268,10 +272,21 @@ void CShapeIndex::Forget(std::uint32_t slot)
 
 void CShapeIndex::Release(std::uint32_t slot)
 {
-    Unfile(slot);
+    // An index broken by removals answers no query and takes no insertion
+    // before it is built again: its grid, lists and free slots are no
+    // longer kept, and a removal only empties the entry.
+    const bool kept = !m_broken || m_unusable;
+    if (kept)
+        Unfile(slot);
     m_entries[slot] = Entry{};
-    m_free.push_back(slot);
+    if (kept)
+        m_free.push_back(slot);
     --m_live;
+    // Once most of what the grid was built with has gone (the selection of
+    // a large drawing deleted), building it again for what stays, at the
+    // next query, costs less than striking the rest from their cells.
+    if (!m_broken && m_live * 2 < m_builtWith)
+        m_broken = true;
 }
 
 void CShapeIndex::Changed(std::uint32_t slot)

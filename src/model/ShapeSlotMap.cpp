@@ -91,7 +91,18 @@ bool ShapeSlotMap::Erase(const CVQShape* key)
 
 void ShapeSlotMap::Reset()
 {
-    m_table = {};
+    // An empty map keeps its table as it is. A table the keys filled well
+    // is kept for the next filling and swept clean, which costs about what
+    // filing the keys did and spares giving back and taking again (and
+    // faulting in) the memory of a set the size of a whole drawing, as Select
+    // All and Select None fill and empty it. A table far larger than what it
+    // held goes back.
+    if (m_count == 0)
+        return;
+    if (m_count * 8 >= m_table.size())
+        std::fill(m_table.begin(), m_table.end(), Entry{});
+    else
+        m_table = {};
     m_count = 0;
 }
 

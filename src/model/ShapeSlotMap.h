@@ -29,7 +29,7 @@ public:
     }
     // False when the key was not in the map.
     bool Erase(const CVQShape* key);
-    // Empties the map and gives its table back.
+    // Empties the map; a well-filled table is kept, a sparse one given back.
     void Reset();
     // Room for this many keys without growing.
     void Reserve(std::size_t count);

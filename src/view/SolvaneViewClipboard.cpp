@@ -136,36 +136,42 @@ void CSolvaneView::DeleteSelection()
 {
     // Locked objects stay, and leave the selection.
     std::vector<CVQShape*> locked;
-    for (CVQShape* shape : m_selection) {
-        if (shape->m_locked)
-            locked.push_back(shape);
-    }
-    m_selection.RemoveIf([](const CVQShape* shape) { return shape->m_locked != 0; });
+    m_selection.RemoveIf([&locked](CVQShape* shape) {
+        if (!shape->m_locked)
+            return false;
+        locked.push_back(shape);
+        return true;
+    });
     for (CVQShape* shape : locked)
         InvalidateShape(shape, true);
-    // The objects leave the drawing together once the selection is empty,
-    // even when a step below throws.
-    std::vector<CVQShape*> deleted;
-    // Where the objects were, repainted in one go before they go.
-    std::vector<CVQShape*> repainted;
-    struct DeleteAtEnd {
-        CSolvaneView& view;
-        std::vector<CVQShape*>& deleted;
-        std::vector<CVQShape*>& repainted;
-        ~DeleteAtEnd()
-        {
-            view.m_pDeferredDeletes = nullptr;
-            view.InvalidateShapes(repainted, true);
-            view.m_pDocument->DeleteShapes(deleted);
-        }
-    } deleteAtEnd{*this, deleted, repainted};
-    repainted.reserve(m_selection.Size());
-    m_pDeferredDeletes = &deleted;
     // The selection empties in one step, oldest first as before. A selected
     // area label whose object went first comes up again here, detached, and
     // is listed twice; the drawing deletes each object once. Should a step
     // throw, the objects not reached yet stay selected.
     const std::vector<CVQShape*> taken = m_selection.TakeAll();
+    // The objects leave the drawing together once the selection is empty,
+    // even when a step below throws.
+    std::vector<CVQShape*> deleted;
+    // Where the objects reached were (the first so many taken), repainted
+    // in one go before they go.
+    std::size_t reached = 0;
+    struct DeleteAtEnd {
+        CSolvaneView& view;
+        std::vector<CVQShape*>& deleted;
+        const std::vector<CVQShape*>& taken;
+        const std::size_t& reached;
+        ~DeleteAtEnd()
+        {
+            view.m_pDeferredDeletes = nullptr;
+            if (reached == taken.size())
+                view.InvalidateShapes(taken, true);
+            else
+                view.InvalidateShapes(std::vector<CVQShape*>(taken.begin(), taken.begin() + std::ptrdiff_t(reached)), true);
+            view.m_pDocument->DeleteShapes(deleted);
+        }
+    } deleteAtEnd{*this, deleted, taken, reached};
+    deleted.reserve(taken.size());
+    m_pDeferredDeletes = &deleted;
     std::size_t next = 0;
     try {
         for (; next < taken.size(); ++next) {
@@ -177,7 +183,7 @@ void CSolvaneView::DeleteSelection()
             } else {
                 shape->RemoveAreaLabel(*this);
             }
-            repainted.push_back(shape);
+            reached = next + 1;
             DeleteShape(shape);
         }
     } catch (...) {

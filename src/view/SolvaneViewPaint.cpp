@@ -754,9 +754,9 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
 
 namespace {
 
-// The window's rectangle of an object: its extents grown for its pen and for
-// the handles drawn round it, then by a pixel or three.
-RECT ShapeInvalidRect(const CVQShape& shape, const CMapper& mapper, bool thick)
+// The drawing's rectangle of an object that a repaint covers: its extents
+// grown for its pen and for the handles drawn round it.
+LongRect ShapeInvalidArea(const CVQShape& shape)
 {
     LongRect e = shape.GetExtents();
     shape.InflateForPen(e);
@@ -764,10 +764,15 @@ RECT ShapeInvalidRect(const CVQShape& shape, const CMapper& mapper, bool thick)
     auto grow = [](Fixed v, std::int64_t by) {
         return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + by, INT_MIN, INT_MAX));
     };
-    e = LongRect{grow(e.left, -kMarginUnits), grow(e.top, -kMarginUnits), grow(e.right, kMarginUnits),
-                 grow(e.bottom, kMarginUnits)};
+    return LongRect{grow(e.left, -kMarginUnits), grow(e.top, -kMarginUnits), grow(e.right, kMarginUnits),
+                    grow(e.bottom, kMarginUnits)};
+}
+
+// The window's rectangle of an object: that area, then a pixel or three.
+RECT ShapeInvalidRect(const CVQShape& shape, const CMapper& mapper, bool thick)
+{
     RECT r;
-    mapper.LPtoDPRect(r, e);
+    mapper.LPtoDPRect(r, ShapeInvalidArea(shape));
     const int by = thick ? 3 : 1;
     InflateRect(r, by, by);
     return r;
@@ -783,21 +788,34 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
             InvalidateShape(shape, thick);
         return;
     }
-    const CMapper& mapper = m_viewport.Mapper();
-    RECT all{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    // The union of the objects' window rectangles. The view's mapper maps
+    // each coordinate on its own and monotonically (scaled, rounded,
+    // clamped and offset alike), so the least and greatest window
+    // coordinates of the objects are among those of their least and
+    // greatest drawing coordinates: the objects are gathered in drawing
+    // units and only the extremes are mapped.
+    const CDocMapper& mapper = m_viewport.Mapper();
+    LongRect least{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    LongRect most{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
     bool any = false;
     for (const CVQShape* shape : shapes) {
         if (!shape)
             continue;
-        const RECT r = ShapeInvalidRect(*shape, mapper, thick);
-        all.left = std::min(all.left, r.left);
-        all.top = std::min(all.top, r.top);
-        all.right = std::max(all.right, r.right);
-        all.bottom = std::max(all.bottom, r.bottom);
+        const LongRect e = ShapeInvalidArea(*shape);
+        least = LongRect{std::min(least.left, e.left), std::min(least.top, e.top), std::min(least.right, e.right),
+                         std::min(least.bottom, e.bottom)};
+        most = LongRect{std::max(most.left, e.left), std::max(most.top, e.top), std::max(most.right, e.right),
+                        std::max(most.bottom, e.bottom)};
         any = true;
     }
     if (!any)
         return;
+    RECT a, b;
+    mapper.LPtoDPRect(a, least);
+    mapper.LPtoDPRect(b, most);
+    RECT all{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    const int by = thick ? 3 : 1;
+    InflateRect(all, by, by);
     const POINT O = GetScrollOrigin(true);
     OffsetRect(all, -O.x, -O.y);
     InvalidateRect(&all);

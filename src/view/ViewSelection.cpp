@@ -86,10 +86,30 @@ CVQShape* CViewSelection::TakeFront()
     return shape;
 }
 
+namespace {
+
+// Empties the membership table, given every member (and maybe nulls): a few
+// members are erased one by one, which keeps a table grown for a large
+// selection ready for the next one at the cost of the few; many are
+// swept at once.
+void EmptySlots(ShapeSlotMap& table, const std::vector<CVQShape*>& items)
+{
+    constexpr std::size_t kOneByOne = 256;
+    if (table.Size() <= kOneByOne && items.size() <= 16 * kOneByOne) {
+        for (const CVQShape* shape : items)
+            table.Erase(shape);
+        if (table.Size() == 0)
+            return;
+    }
+    table.Reset();
+}
+
+}  // namespace
+
 void CViewSelection::Clear()
 {
+    EmptySlots(m_slots, m_items);
     m_items.clear();
-    m_slots.Reset();
     m_empty = 0;
     m_head = 0;
 }
@@ -137,7 +157,14 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
         // or an object listed twice sends the list through the plain way,
         // which drops them.
         bool plain = true;
-        for (const std::uint32_t i : FilingOrder(items)) {
+        const std::vector<std::uint32_t> order = FilingOrder(items);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            // The list is read in table order, that is at random: its
+            // entries a little ahead are fetched while these are filed.
+            constexpr std::size_t kAhead = 16;
+            if (k + kAhead < order.size())
+                __builtin_prefetch(&items[order[k + kAhead]]);
+            const std::uint32_t i = order[k];
             CVQShape* shape = items[i];
             if (!shape || m_slots.Find(shape)) {
                 plain = false;
@@ -160,6 +187,7 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
 std::vector<CVQShape*> CViewSelection::TakeAll()
 {
     Compact();
+    EmptySlots(m_slots, m_items);
     std::vector<CVQShape*> all = std::exchange(m_items, {});
     Clear();
     return all;

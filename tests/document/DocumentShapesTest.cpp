@@ -3,6 +3,9 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertex.h"
+#include "model/ShapeIndex.h"
+#include "model/VQLineShape.h"
+#include "model/VQShapeArray.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Resources.h"
@@ -621,6 +624,97 @@ TEST_F(DocumentShapes, DeletingAListTakesTheActiveLayersObjectsOnce)
             EXPECT_EQ(shape->m_passMark, 0);
         for (CVQShape* shape : d.m_layers[1]->m_shapes)
             EXPECT_EQ(shape->m_passMark, 0);
+    }
+}
+
+// Deleting all, most, about half or a scattered few of a large layer's
+// objects (the layer indexed, as a large one is): the objects that stay
+// keep their order and their place in the layer, the others are destroyed
+// once each however often listed, and the layer's spatial index answers
+// for what stays (and for an object added afterwards) what a plain walk
+// of the layer does.
+TEST_F(DocumentShapes, DeletingManyKeepsTheRestInOrderAndFound)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(int)> doomed;
+        bool listedTwice;
+    };
+    const Case cases[] = {
+        {"all", [](int) { return true; }, false},
+        {"all but every ninth", [](int i) { return i % 9 != 4; }, false},
+        {"most, each listed twice", [](int i) { return i % 7 != 0; }, true},
+        {"every other one", [](int i) { return i % 2 == 1; }, false},
+        {"a scattered few", [](int i) { return i % 11 == 3; }, false},
+        {"none", [](int) { return false; }, false},
+    };
+    constexpr int kObjects = 6000;
+    constexpr int kColumns = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSolvaneDoc d;
+        MakeFactoryDocument(d, {"A"});
+        CVQShapeArray& array = d.GetActiveLayer()->m_shapes;
+        ASSERT_GE(kObjects, CVQShapeArray::s_indexMinimum);
+        std::vector<CVQShape*> listed;
+        std::vector<CVQShape*> kept;
+        int testShapesDoomed = 0;
+        for (int i = 0; i < kObjects; ++i) {
+            // Lines the index files in its grid, and every tenth an object
+            // it keeps on the list every query returns.
+            const double x = (i % kColumns) * 15.0, y = (i / kColumns) * 15.0;
+            const LongPoint to = P(x + 10 + (i % 3) * 20, y + 10 + (i % 5) * 10);
+            CVQShape* shape = nullptr;
+            if (i % 10 == 0) {
+                shape = new DocTestShape({P(x, y), to});
+                testShapesDoomed += c.doomed(i) ? 1 : 0;
+            } else {
+                shape = new CVQLineShape(P(x, y), to, 0);
+            }
+            array.Add(shape);
+            (c.doomed(i) ? listed : kept).push_back(shape);
+        }
+        if (c.listedTwice)
+            listed.insert(listed.end(), listed.begin(), listed.end());
+        // A first query builds the index, which the deletion then has to keep up.
+        std::vector<CVQShape*> found;
+        ASSERT_TRUE(array.QueryRect(LongRect{P(0, 0).x, P(0, 0).y, P(30, 30).x, P(30, 30).y}, found));
+        const int destroyedBefore = DocTestShape::s_destroyed;
+
+        d.DeleteShapes(listed);
+
+        EXPECT_EQ(ShapesOf(d.GetActiveLayer()), kept);
+        EXPECT_EQ(DocTestShape::s_destroyed - destroyedBefore, testShapesDoomed);
+        for (const CVQShape* shape : kept) {
+            EXPECT_TRUE(shape->IsHeldByLayer());
+            EXPECT_EQ(shape->m_passMark, 0);
+        }
+        // One more object in front, then the index against the walk.
+        auto* added = new DocTestShape({P(100, 100), P(140, 130)});
+        array.InsertAt(0, added);
+        kept.insert(kept.begin(), added);
+        int answered = 0;
+        for (const LongRect& rect : {LongRect{P(0, 0).x, P(0, 0).y, P(60, 45).x, P(60, 45).y},
+                                     LongRect{P(95, 95).x, P(95, 95).y, P(150, 120).x, P(150, 120).y},
+                                     LongRect{P(300, 200).x, P(300, 200).y, P(420, 330).x, P(420, 330).y},
+                                     LongRect{P(1150, 1000).x, P(1150, 1000).y, P(1240, 1130).x, P(1240, 1130).y}}) {
+            std::vector<CVQShape*> near;
+            if (!array.QueryRect(rect, near))
+                continue;
+            ++answered;
+            std::vector<CVQShape*> walked;
+            for (CVQShape* shape : kept) {
+                LongRect reach;
+                if (!CShapeIndex::ReachOf(*shape, reach)
+                    || (reach.left <= rect.right && rect.left <= reach.right && reach.top <= rect.bottom
+                        && rect.top <= reach.bottom))
+                    walked.push_back(shape);
+            }
+            EXPECT_EQ(near, walked);
+        }
+        if (kept.size() >= size_t(CVQShapeArray::s_indexMinimum)) {
+            EXPECT_GT(answered, 0);
+        }
     }
 }
 

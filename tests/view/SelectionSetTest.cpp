@@ -230,3 +230,94 @@ TEST(SelectionSet, AssigningALargeListKeepsItsOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Large selections emptied and filled again in every way the view does
+// (Select All and None, a click after them, a marquee, a deletion): the
+// membership table kept between fillings never answers for an object of an
+// earlier one, and every step stays in step with a plain list.
+TEST(SelectionSet, EmptyingAndRefillingALargeSelectionKeepsMembership)
+{
+    const Pool pool(9000);
+    std::vector<CVQShape*> all;
+    for (size_t i = 0; i < pool.size(); ++i)
+        all.push_back(pool[i]);
+    std::vector<CVQShape*> reversed(all.rbegin(), all.rend());
+    std::vector<CVQShape*> evens;
+    for (size_t i = 0; i < pool.size(); i += 2)
+        evens.push_back(pool[i]);
+
+    enum class Op { AssignAll, AssignReversed, AssignEvens, TakeAll, Clear, AddFew, RemoveMostOneByOne, RemoveFew };
+    struct Case {
+        const char* what;
+        std::vector<Op> ops;
+    };
+    const Case cases[] = {
+        {"all, none, a click, another click",
+         {Op::AssignAll, Op::TakeAll, Op::AddFew, Op::TakeAll, Op::AddFew, Op::Clear, Op::AssignReversed}},
+        {"all, then all again in another order", {Op::AssignAll, Op::Clear, Op::AssignReversed, Op::RemoveFew, Op::TakeAll}},
+        {"all, pruned to a few one by one, emptied, all again",
+         {Op::AssignAll, Op::RemoveMostOneByOne, Op::Clear, Op::AssignEvens, Op::RemoveMostOneByOne, Op::TakeAll,
+          Op::AssignAll}},
+        {"a few added into the table of a large selection",
+         {Op::AssignEvens, Op::TakeAll, Op::AddFew, Op::RemoveFew, Op::AddFew, Op::TakeAll, Op::AssignEvens}},
+        {"emptied twice between fillings", {Op::AssignAll, Op::Clear, Op::Clear, Op::TakeAll, Op::AddFew, Op::AssignAll}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CViewSelection selection;
+        ReferenceSelection reference;
+        int step = 0;
+        for (const Op op : c.ops) {
+            SCOPED_TRACE(step++);
+            switch (op) {
+            case Op::AssignAll:
+            case Op::AssignReversed:
+            case Op::AssignEvens: {
+                const std::vector<CVQShape*>& list =
+                    op == Op::AssignAll ? all : op == Op::AssignReversed ? reversed : evens;
+                selection.Assign(list);
+                reference.items = list;
+                break;
+            }
+            case Op::TakeAll:
+                ASSERT_EQ(selection.TakeAll(), reference.items);
+                reference.items.clear();
+                break;
+            case Op::Clear:
+                selection.Clear();
+                reference.items.clear();
+                break;
+            case Op::AddFew:
+                for (const size_t i : {size_t(1), size_t(4000), size_t(8999), size_t(4000), size_t(7)}) {
+                    selection.Add(pool[i]);
+                    reference.Add(pool[i]);
+                }
+                break;
+            case Op::RemoveMostOneByOne: {
+                const std::vector<CVQShape*> members = reference.items;
+                for (size_t i = 0; i < members.size(); ++i) {
+                    if (i % 97 == 5)
+                        continue;
+                    ASSERT_TRUE(selection.Remove(members[i]));
+                }
+                std::vector<CVQShape*> left;
+                for (size_t i = 0; i < members.size(); ++i)
+                    if (i % 97 == 5)
+                        left.push_back(members[i]);
+                reference.items = left;
+                break;
+            }
+            case Op::RemoveFew:
+                for (const size_t i : {size_t(1), size_t(2), size_t(4000), size_t(8998)})
+                    ASSERT_EQ(selection.Remove(pool[i]), reference.Remove(pool[i]));
+                break;
+            }
+            ExpectSame(selection, reference, pool);
+            ASSERT_EQ(selection.Items(), reference.items);
+        }
+    }
+}
+
+}  // namespace

@@ -307,6 +307,52 @@ TEST_F(ViewPaint, OneObjectIsRepaintedWithinItsExtentsAndMargin)
     EXPECT_EQ(m_view->GetInvalidBounds().left, c.x - 26 - 3);
 }
 
+// Many objects repainted together cover what repainting each of them
+// covers, at whole and fractional zooms, with and without the rulers, for
+// the thick and the thin margin (every object reaches into the window, so
+// that the bounds of the one and of the other are the same).
+TEST_F(ViewPaint, ManyObjectsAreRepaintedWithinWhatEachOfThemIs)
+{
+    MakeInchDrawing(m_doc);
+    std::vector<CVQShape*> shapes;
+    for (int i = 0; i < 60; ++i) {
+        const double x = 5 + (i * 37) % 140 + i * 0.3;
+        const double y = 3 + (i * 53) % 110 + i * 0.7;
+        auto* shape = new SolidRect(x, y, x + 1 + (i % 7) * 4.5, y + 0.5 + (i % 5) * 6.25, RGB(0, 0, 255));
+        m_doc.AddShape(shape);
+        shapes.push_back(shape);
+    }
+    shapes.insert(shapes.begin() + 17, nullptr);
+    Show();
+    struct Setting {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Setting settings[] = {
+        {"as opened", [] {}},
+        {"twice the size", [&] { m_doc.ZoomBy(2.0, 1, 0, 0); }},
+        {"a fractional zoom", [&] { m_doc.ZoomBy(0.37, 1, 0, 0); }},
+        {"rulers toggled", [&] {
+             m_doc.m_rulersShown = m_doc.m_rulersShown ? 0 : 1;
+             m_doc.UpdateAllViews(nullptr, kHintLayout);
+         }},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.what);
+        setting.apply();
+        for (const bool thick : {true, false}) {
+            m_view->UpdateWindow();
+            ASSERT_FALSE(m_view->HasInvalidArea());
+            for (CVQShape* shape : shapes)
+                m_view->InvalidateShape(shape, thick);
+            const RECT each = m_view->GetInvalidBounds();
+            m_view->UpdateWindow();
+            m_view->InvalidateShapes(shapes, thick);
+            EXPECT_EQ(m_view->GetInvalidBounds(), each) << (thick ? "thick" : "thin");
+        }
+    }
+}
+
 TEST_F(ViewPaint, ScrollingMovesThePictureAsRenderingItAfreshWould)
 {
     MakeInchDrawing(m_doc, 2, 2);
