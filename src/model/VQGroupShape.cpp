@@ -1,5 +1,7 @@
 #include "model/VQGroupShape.h"
 
+#include "dims/VQDimStr.h"
+
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeReplacements.h"
@@ -645,8 +647,14 @@ void CVQGroupShape::TrackComplete(CTrackContext& track)
 
 void CVQGroupShape::RemoveAreaLabel(IShapeViewServices& view)
 {
-    for (CVQShape* member : m_members)
+    for (CVQShape* member : m_members) {
+        // A label that goes with the group while its object stays outside
+        // is let go by the object first, which must not point at it after.
+        if (auto* label = dynamic_cast<CVQDimStr*>(member);
+            label && label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label)
+            label->m_pOwner->DetachLabel();
         member->RemoveAreaLabel(view);
+    }
 }
 
 long double CVQGroupShape::GetTotalArea(const ScalePair& scale) const

@@ -5,6 +5,7 @@
 
 #include "dims/DimUnit.h"
 #include "dims/VQArea.h"
+#include "model/GroupedAreaLabel.h"
 #include "model/ShapeViewServices.h"
 #include "platform/DC.h"
 #include "render/DrawContext.h"
@@ -17,7 +18,7 @@ CString CVQShape::FormatAreaText(IShapeViewServices& view) const
 void CVQShape::ShowAreaLabel(bool show, IShapeViewServices& view)
 {
     if (!show) {
-        if (!m_pLabel)
+        if (!m_pLabel || LetGroupedLabelGo(*this))
             return;
         view.DeselectShape(m_pLabel, false);
         view.InvalidateShape(m_pLabel, false);

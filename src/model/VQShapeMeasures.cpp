@@ -4,6 +4,7 @@
 #include "model/VQShape.h"
 
 #include "dims/VQDimStr.h"
+#include "model/GroupedAreaLabel.h"
 #include "model/ShapeViewServices.h"
 #include "model/VQReportRow.h"
 
@@ -69,6 +70,8 @@ CVQShape* CVQShape::GetShownAreaLabel() const
 void CVQShape::RemoveAreaLabel(IShapeViewServices& view)
 {
     if (!HasArea() || !m_pLabel)
+        return;
+    if (LetGroupedLabelGo(*this))
         return;
     view.DeselectShape(m_pLabel, false);
     view.InvalidateShape(m_pLabel, false);

@@ -9,6 +9,7 @@
 #include "model/LinkVertex.h"
 #include "model/VQGroupShape.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -161,6 +162,75 @@ TEST_F(Arrange, UngroupLetsAnAreaLabelGoAndGroupTakesItBack)
         EXPECT_EQ(dynamic_cast<CVQGroupShape*>(shape), nullptr);
     EXPECT_EQ(LastUndoId(), kUndoGroup);
 }
+
+// An area label grouped with another object but not its own: whichever of
+// the label's object and the group goes first, neither is left pointing at
+// the other (the drawing is written afterwards, which reads both pointers).
+// Deleting is undone and redone; Hide Area records no step of its own.
+enum class AfterLabelGrouped { kDeleteObject, kHideArea, kDeleteGroup };
+
+class ArrangeGroupedLabel : public Arrange, public ::testing::WithParamInterface<AfterLabelGrouped> {};
+
+TEST_P(ArrangeGroupedLabel, NeitherTheLabelNorItsObjectIsLeftPointingAtTheOther)
+{
+    const AfterLabelGrouped then = GetParam();
+    CVQShape* rect = AddRect(100, 100, 160, 140);
+    CVQShape* other = AddRect(300, 100, 360, 140);
+    Select({rect});
+    m_view->OnShowArea();
+    auto* label = dynamic_cast<CVQDimStr*>(rect->GetShownAreaLabel());
+    ASSERT_NE(label, nullptr);
+    // Ungroup lets the label go from its object, which then can be grouped
+    // with another.
+    Select({rect});
+    Run(kCmdUngroup);
+    Select({label, other});
+    Run(kCmdGroup);
+    ASSERT_EQ(m_view->GetSelection().size(), 1u);
+    auto* group = dynamic_cast<CVQGroupShape*>(m_view->GetSelection().front());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetMembers().size(), 2u);
+    ASSERT_GE(Layer()->m_shapes.Find(rect), 0);
+    ASSERT_EQ(rect->GetAttachedLabel(), label);
+    const QByteArray grouped = DocBytes();
+
+    switch (then) {
+    case AfterLabelGrouped::kDeleteObject:
+        Select({rect});
+        Run(kCmdEditClear);
+        break;
+    case AfterLabelGrouped::kHideArea:
+        Select({rect});
+        m_view->OnHideArea();
+        EXPECT_EQ(rect->GetAttachedLabel(), nullptr);
+        break;
+    case AfterLabelGrouped::kDeleteGroup:
+        Select({group});
+        Run(kCmdEditClear);
+        EXPECT_EQ(rect->GetAttachedLabel(), nullptr);
+        EXPECT_EQ(rect->GetShownAreaLabel(), nullptr);
+        break;
+    }
+    if (then != AfterLabelGrouped::kDeleteGroup) {
+        // The label stays in the group as text of no object.
+        const auto& members = group->GetMembers();
+        EXPECT_NE(std::find(members.begin(), members.end(), label), members.end());
+        EXPECT_EQ(label->m_pOwner, nullptr);
+        EXPECT_FALSE(label->m_attached);
+    }
+    const QByteArray after = DocBytes();
+    EXPECT_NE(after, grouped);
+    if (then == AfterLabelGrouped::kHideArea)
+        return;
+    m_view->UndoAction();
+    EXPECT_EQ(DocBytes(), grouped);
+    m_view->RedoAction();
+    EXPECT_EQ(DocBytes(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArrangeGroupedLabel,
+                         ::testing::Values(AfterLabelGrouped::kDeleteObject, AfterLabelGrouped::kHideArea,
+                                           AfterLabelGrouped::kDeleteGroup));
 
 TEST_F(Arrange, LockAndUnlockKeepTheSelection)
 {
