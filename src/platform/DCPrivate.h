@@ -190,6 +190,14 @@ struct CDC::Impl {
     std::vector<QRect> clipRects;
     bool clipRectsValid = false;
 
+    // Working rows of FrameRgn's small frames, kept between calls: end
+    // marks frame thousands of small outlines a paint.
+    struct FrameScratch {
+        std::vector<int> runs, rowStarts, inside, next;
+        std::vector<QRect> rects;
+    };
+    FrameScratch frameScratch;
+
     enum class PathState { None, Open, Closed };
     PathState pathState = PathState::None;
     QPainterPath path;   // device coordinates

@@ -210,6 +210,7 @@ void CDC::Impl::thinPolyline(const POINT* points, int count)
 // slope cut to 16.16, the pixel taken by the whole part.
 
 bool RasterOptions::directPolygonFills = true;
+bool RasterOptions::directFrames = true;
 
 bool CDC::Impl::fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, QRgb color)
 {
