@@ -49,6 +49,23 @@ std::int64_t crossingOf(const Edge& e, std::int64_t y)
     return e.xTop + std::int64_t(q);
 }
 
+// crossingOf in 64 bits when the product fits them, as it does for any
+// outline of a device's size.
+std::int64_t crossingNear(const Edge& e, std::int64_t y)
+{
+    constexpr std::int64_t kLimit = std::int64_t(1) << 31;
+    const std::int64_t dx = e.xBottom - e.xTop;
+    const std::int64_t dy = y - e.yTop;
+    if (dx <= -kLimit || dx >= kLimit || dy >= kLimit)
+        return crossingOf(e, y);
+    const std::int64_t num = dx * dy;
+    const std::int64_t den = e.yBottom - e.yTop;
+    std::int64_t q = num / den;
+    if (num % den > 0)
+        ++q;
+    return e.xTop + q;
+}
+
 std::int64_t rowsOf(const RegionShape::Box& b)
 {
     return b.IsEmpty() ? 0 : b.bottom - b.top;
@@ -523,7 +540,7 @@ bool RegionShape::OutlineRowRuns(const QRect& window, std::vector<int>& runs, st
                 break;
             if (y >= e.yBottom)
                 continue;
-            Crossing c{std::clamp(crossingOf(e, y), w.left, w.right), e.dir};
+            Crossing c{std::clamp(crossingNear(e, y), w.left, w.right), e.dir};
             // A few crossings a row: sorted as they come.
             size_t k = n++;
             for (; k > 0 && crossings[k - 1].x > c.x; --k)
