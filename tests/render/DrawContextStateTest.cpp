@@ -205,7 +205,7 @@ TEST(DrawContextState, KeptPensDrawAsFreshOnes)
     translucent.m_opacity = 128;
     const Step steps[] = {
         {ColorPen(kRedColor, 3), 0, false, false, false},
-        {ColorPen(kRedColor, 3), 0, false, false, false},
+        {ColorPen(kRedColor, 5), 0, false, false, false},   // wider
         {ColorPen(kRedColor, 3), 1, false, false, false},   // zoomed: wider
         {ColorPen(kRedColor, 3), 1, true, false, false},    // greyed
         {ColorPen(kRedColor, 3), 1, false, false, false},
@@ -228,6 +228,7 @@ TEST(DrawContextState, KeptPensDrawAsFreshOnes)
         ctx.DrawLine(Pt(6, y), Pt(60, y + 5));
         ctx.DrawEllipse(Pt(80, y), LongPoint{Units(4), Units(4)}, 0);
     };
+    SetZoomLineWeights(true);
     Canvas kept(200, 300);
     Canvas fresh(200, 300);
     int i = 0;
@@ -237,6 +238,7 @@ TEST(DrawContextState, KeptPensDrawAsFreshOnes)
         draw(ctx, fresh, step, i);
         ++i;
     }
+    SetZoomLineWeights(false);
     ASSERT_GT(CountInk(kept.image), 500);
     EXPECT_GT(CountPixels(kept.image, 0xFFD2D2D2u), 20);   // the greyed step
     int differing = 0;
