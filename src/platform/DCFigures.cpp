@@ -1,4 +1,5 @@
 #include "platform/DCPrivate.h"
+#include "platform/RasterOptions.h"
 
 #include <numbers>
 
@@ -354,6 +355,28 @@ BOOL CDC::StrokePath()
 {
     if (d->pathState != Impl::PathState::Closed)
         return false;
+    if (RasterOptions::strokeFiguresAsPolylines) {
+        // One figure of straight lines (a thin pen's ellipse or arc, walked
+        // point by point) is stroked as the polyline through its points: the
+        // painter's stroker gives it the path's pixels, without the copy of
+        // the path and the path's conversion.
+        const int n = d->path.elementCount();
+        QPolygonF& polyline = d->figurePoints;
+        bool straight = n >= 2 && d->path.elementAt(0).isMoveTo();
+        if (straight) {
+            polyline.resize(n);
+            for (int i = 0; i < n && straight; ++i) {
+                const QPainterPath::Element e = d->path.elementAt(i);
+                straight = i == 0 || e.isLineTo();
+                polyline[i] = QPointF(e.x - d->vporg.x, e.y - d->vporg.y);
+            }
+        }
+        if (straight) {
+            AbortPath();
+            d->stroke([&](QPainter* pt) { pt->drawPolyline(polyline.constData(), n); });
+            return true;
+        }
+    }
     QPainterPath shape = d->path.translated(-d->vporg.x, -d->vporg.y);
     AbortPath();
     d->stroke([&](QPainter* pt) { pt->drawPath(shape); });

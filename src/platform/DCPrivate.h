@@ -197,6 +197,9 @@ struct CDC::Impl {
         std::vector<QRect> rects;
     };
     FrameScratch frameScratch;
+    // The points of a figure StrokePath strokes as a polyline, kept between
+    // calls.
+    QPolygonF figurePoints;
 
     enum class PathState { None, Open, Closed };
     PathState pathState = PathState::None;

@@ -211,6 +211,7 @@ void CDC::Impl::thinPolyline(const POINT* points, int count)
 
 bool RasterOptions::directPolygonFills = true;
 bool RasterOptions::directFrames = true;
+bool RasterOptions::strokeFiguresAsPolylines = true;
 
 bool CDC::Impl::fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, QRgb color)
 {

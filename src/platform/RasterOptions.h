@@ -13,4 +13,8 @@ extern bool directPolygonFills;
 // region pixel by pixel, as before.
 extern bool directFrames;
 
+// Whether a path of one figure of straight lines is stroked as a polyline
+// through its points (the default). Off, every path is stroked as a path.
+extern bool strokeFiguresAsPolylines;
+
 } // namespace RasterOptions
