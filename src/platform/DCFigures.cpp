@@ -355,11 +355,14 @@ BOOL CDC::StrokePath()
 {
     if (d->pathState != Impl::PathState::Closed)
         return false;
-    if (RasterOptions::strokeFiguresAsPolylines) {
+    const PenData* pd = d->penData();
+    if (RasterOptions::strokeFiguresAsPolylines && pd && pd->IsThin()) {
         // One figure of straight lines (a thin pen's ellipse or arc, walked
         // point by point) is stroked as the polyline through its points: the
-        // painter's stroker gives it the path's pixels, without the copy of
-        // the path and the path's conversion.
+        // painter's one-pixel stroker gives it the path's pixels, without the
+        // copy of the path and the path's conversion. A wide pen's stroker
+        // joins a closed path's ends where it leaves a polyline's open, so
+        // wide pens keep the path.
         const int n = d->path.elementCount();
         QPolygonF& polyline = d->figurePoints;
         bool straight = n >= 2 && d->path.elementAt(0).isMoveTo();
