@@ -1,4 +1,5 @@
 #include "platform/DCPrivate.h"
+#include "platform/RasterOptions.h"
 
 #include <numbers>
 
@@ -354,6 +355,31 @@ BOOL CDC::StrokePath()
 {
     if (d->pathState != Impl::PathState::Closed)
         return false;
+    const PenData* pd = d->penData();
+    if (RasterOptions::strokeFiguresAsPolylines && pd && pd->IsThin()) {
+        // One figure of straight lines (a thin pen's ellipse or arc, walked
+        // point by point) is stroked as the polyline through its points: the
+        // painter's one-pixel stroker gives it the path's pixels, without the
+        // copy of the path and the path's conversion. A wide pen's stroker
+        // joins a closed path's ends where it leaves a polyline's open, so
+        // wide pens keep the path.
+        const int n = d->path.elementCount();
+        QPolygonF& polyline = d->figurePoints;
+        bool straight = n >= 2 && d->path.elementAt(0).isMoveTo();
+        if (straight) {
+            polyline.resize(n);
+            for (int i = 0; i < n && straight; ++i) {
+                const QPainterPath::Element e = d->path.elementAt(i);
+                straight = i == 0 || e.isLineTo();
+                polyline[i] = QPointF(e.x - d->vporg.x, e.y - d->vporg.y);
+            }
+        }
+        if (straight) {
+            AbortPath();
+            d->stroke([&](QPainter* pt) { pt->drawPolyline(polyline.constData(), n); });
+            return true;
+        }
+    }
     QPainterPath shape = d->path.translated(-d->vporg.x, -d->vporg.y);
     AbortPath();
     d->stroke([&](QPainter* pt) { pt->drawPath(shape); });

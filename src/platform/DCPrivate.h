@@ -190,6 +190,17 @@ struct CDC::Impl {
     std::vector<QRect> clipRects;
     bool clipRectsValid = false;
 
+    // Working rows of FrameRgn's small frames, kept between calls: end
+    // marks frame thousands of small outlines a paint.
+    struct FrameScratch {
+        std::vector<int> runs, rowStarts, inside, next;
+        std::vector<QRect> rects;
+    };
+    FrameScratch frameScratch;
+    // The points of a figure StrokePath strokes as a polyline, kept between
+    // calls.
+    QPolygonF figurePoints;
+
     enum class PathState { None, Open, Closed };
     PathState pathState = PathState::None;
     QPainterPath path;   // device coordinates

@@ -1,6 +1,8 @@
 #include "platform/DCPrivate.h"
 #include "platform/RasterOptions.h"
 
+#include <optional>
+
 using namespace DCPrivate;
 
 // --- pixel operations on 32-bit images --------------------------------------------------
@@ -72,20 +74,33 @@ void CDC::Impl::rasterThinLine(POINT from, POINT to)
     const qint64 majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const qint64 dMinor = xMajor ? dy : dx;
 
-    PatternSampler sampler;
     const bool patterned = pd->brushStyle == BS_PATTERN && pd->pattern;
-    if (patterned) {
-        sampler.tile = patternImage(*pd->pattern).convertToFormat(QImage::Format_RGB32);
-    }
     const QRgb penColor = resolve(pd->color);
-    const QRgb gapColor = resolve(bkColor);
-    const QList<qreal> dashes = dashPatternFor(pd->DashStyle());
-    int period = 0;
-    for (qreal v : dashes)
-        period += int(v);
-    const bool opaqueGaps = bkMode == OPAQUE;
-    const bool plain = !patterned && period == 0 && rop2 == R2_COPYPEN;
     const QRgb solid = kOpaque | penColor;
+    // What a patterned, styled or mixed line needs, made only for one: most
+    // lines are plain, and a drawing has millions of them.
+    struct Styled {
+        PatternSampler sampler;
+        QList<qreal> dashes;
+        int period = 0;
+        QRgb gapColor = 0;
+        bool opaqueGaps = false;
+    };
+    std::optional<Styled> styled;
+    const DWORD dashStyle = pd->DashStyle();
+    const bool dashed = dashStyle == PS_DASH || dashStyle == PS_DOT || dashStyle == PS_DASHDOT ||
+                        dashStyle == PS_DASHDOTDOT;
+    const bool plain = !patterned && !dashed && rop2 == R2_COPYPEN;
+    if (!plain) {
+        styled.emplace();
+        if (patterned)
+            styled->sampler.tile = patternImage(*pd->pattern).convertToFormat(QImage::Format_RGB32);
+        styled->dashes = dashPatternFor(dashStyle);
+        for (qreal v : styled->dashes)
+            styled->period += int(v);
+        styled->gapColor = resolve(bkColor);
+        styled->opaqueGaps = bkMode == OPAQUE;
+    }
 
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
@@ -164,20 +179,20 @@ void CDC::Impl::rasterThinLine(POINT from, POINT to)
                 continue;
             const int px = int(xMajor ? major : minor);
             const int py = int(xMajor ? minor : major);
-            QRgb colour = patterned ? sampler.at(px, py) : penColor;
-            if (period > 0) {
+            QRgb colour = patterned ? styled->sampler.at(px, py) : penColor;
+            if (const int period = styled->period; period > 0) {
                 int pos = int(j % period);
                 bool on = true;
-                for (qreal v : dashes) {
+                for (qreal v : styled->dashes) {
                     if (pos < int(v))
                         break;
                     pos -= int(v);
                     on = !on;
                 }
                 if (!on) {
-                    if (!opaqueGaps)
+                    if (!styled->opaqueGaps)
                         continue;
-                    colour = gapColor;
+                    colour = styled->gapColor;
                 }
             }
             auto* row = reinterpret_cast<QRgb*>(bits + stride * py);
@@ -210,6 +225,8 @@ void CDC::Impl::thinPolyline(const POINT* points, int count)
 // slope cut to 16.16, the pixel taken by the whole part.
 
 bool RasterOptions::directPolygonFills = true;
+bool RasterOptions::directFrames = true;
+bool RasterOptions::strokeFiguresAsPolylines = true;
 
 bool CDC::Impl::fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, QRgb color)
 {

@@ -1,4 +1,5 @@
 #include "platform/DCPrivate.h"
+#include "platform/RasterOptions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -137,6 +138,74 @@ QRegion frameByPixels(const QRegion& around, const QRect& window, int width, int
     return out;
 }
 
+// The same frame from an outline's runs of pixels (OutlineRowRuns over the
+// window widened by width and height): a pixel of the window is in the frame
+// when it is in a run of its row and not in the runs eroded by width across
+// and by height up and down. Runs of a row are sorted and apart.
+void frameRectsFromRuns(CDC::Impl::FrameScratch& s, const QRect& window, int width, int height)
+{
+    s.rects.clear();
+    const std::vector<int>& runs = s.runs;
+    const std::vector<int>& rowStarts = s.rowStarts;
+    std::vector<int>& inside = s.inside;
+    std::vector<int>& next = s.next;
+    const int left = window.left();
+    const int right = window.right() + 1;
+    for (int j = 0; j < window.height(); ++j) {
+        const int row = j + height;   // in the widened window
+        // The eroded runs: the first row's runs narrowed, then those of
+        // each further row narrowed and intersected.
+        inside.clear();
+        for (int k = rowStarts[size_t(row - height)]; k < rowStarts[size_t(row - height) + 1]; k += 2) {
+            const int a = runs[size_t(k)] + width;
+            const int b = runs[size_t(k) + 1] - width;
+            if (a < b) {
+                inside.push_back(a);
+                inside.push_back(b);
+            }
+        }
+        for (int r = row - height + 1; r <= row + height && !inside.empty(); ++r) {
+            next.clear();
+            size_t i = 0;
+            int k = rowStarts[size_t(r)];
+            const int end = rowStarts[size_t(r) + 1];
+            while (i < inside.size() && k < end) {
+                const int a = runs[size_t(k)] + width;
+                const int b = runs[size_t(k) + 1] - width;
+                const int lo = std::max(inside[i], a);
+                const int hi = std::min(inside[i + 1], b);
+                if (lo < hi) {
+                    next.push_back(lo);
+                    next.push_back(hi);
+                }
+                if (inside[i + 1] < b)
+                    i += 2;
+                else
+                    k += 2;
+            }
+            inside.swap(next);
+        }
+        // The row's own runs within the window, less the eroded ones.
+        const int y = window.top() + j;
+        size_t i = 0;
+        for (int k = rowStarts[size_t(row)]; k < rowStarts[size_t(row) + 1]; k += 2) {
+            int a = std::max(runs[size_t(k)], left);
+            const int b = std::min(runs[size_t(k) + 1], right);
+            while (a < b) {
+                while (i < inside.size() && inside[i + 1] <= a)
+                    i += 2;
+                if (i >= inside.size() || inside[i] >= b) {
+                    s.rects.push_back(QRect(a, y, b - a, 1));
+                    break;
+                }
+                if (inside[i] > a)
+                    s.rects.push_back(QRect(a, y, inside[i] - a, 1));
+                a = inside[i + 1];
+            }
+        }
+    }
+}
+
 } // namespace
 
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
@@ -174,9 +243,25 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     if (window.isEmpty())
         return true;
     const QRect outer = window.adjusted(-width, -height, width, height);
-    const QRegion around = rd->shape.PixelsIn(outer);
     constexpr std::int64_t kPixelFrameArea = 1 << 16;
     const bool small = std::int64_t(outer.width()) * outer.height() <= kPixelFrameArea;
+    if (small && RasterOptions::directFrames) {
+        // An end mark's outline: its frame made from the outline's runs
+        // and written straight into the image, no region made.
+        HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+        QRgb colour = 0;
+        Impl::FrameScratch& scratch = d->frameScratch;
+        const bool direct = d->directBrushColour(false, colour) &&
+                            rd->shape.OutlineRowRuns(outer, scratch.runs, scratch.rowStarts);
+        if (direct) {
+            frameRectsFromRuns(scratch, window, width, height);
+            d->fillRectsDirect(scratch.rects.data(), int(scratch.rects.size()), colour);
+        }
+        d->brush = std::move(previous);
+        if (direct)
+            return true;
+    }
+    const QRegion around = rd->shape.PixelsIn(outer);
     if (small) {
         // An end mark's frame: its rows of pixels straight into the image.
         HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());

@@ -8,4 +8,13 @@ namespace RasterOptions {
 // painter (the default). Off, every fill goes through the painter.
 extern bool directPolygonFills;
 
+// Whether the small frames of outlines (end marks) are made from the
+// outline's runs (the default). Off, they are made from the outline's
+// region pixel by pixel, as before.
+extern bool directFrames;
+
+// Whether a path of one figure of straight lines is stroked as a polyline
+// through its points (the default). Off, every path is stroked as a path.
+extern bool strokeFiguresAsPolylines;
+
 } // namespace RasterOptions

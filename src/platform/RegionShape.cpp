@@ -49,6 +49,23 @@ std::int64_t crossingOf(const Edge& e, std::int64_t y)
     return e.xTop + std::int64_t(q);
 }
 
+// crossingOf in 64 bits when the product fits them, as it does for any
+// outline of a device's size.
+std::int64_t crossingNear(const Edge& e, std::int64_t y)
+{
+    constexpr std::int64_t kLimit = std::int64_t(1) << 31;
+    const std::int64_t dx = e.xBottom - e.xTop;
+    const std::int64_t dy = y - e.yTop;
+    if (dx <= -kLimit || dx >= kLimit || dy >= kLimit)
+        return crossingOf(e, y);
+    const std::int64_t num = dx * dy;
+    const std::int64_t den = e.yBottom - e.yTop;
+    std::int64_t q = num / den;
+    if (num % den > 0)
+        ++q;
+    return e.xTop + q;
+}
+
 std::int64_t rowsOf(const RegionShape::Box& b)
 {
     return b.IsEmpty() ? 0 : b.bottom - b.top;
@@ -487,6 +504,68 @@ QRegion RegionShape::PixelsWithin(const Box& window) const
     }
     const std::optional<QRect> r = RectOf(window);
     return r ? m_pixels.intersected(*r) : m_pixels;
+}
+
+bool RegionShape::OutlineRowRuns(const QRect& window, std::vector<int>& runs, std::vector<int>& rowStarts) const
+{
+    runs.clear();
+    rowStarts.clear();
+    if (!m_outline || window.isEmpty())
+        return false;
+    const OutlineData& o = m_outline->Measured();
+    const Box frame = BoxOf(window);
+    const Box w = frame.Intersected(o.bounds);
+    const int rows = window.height();
+    rowStarts.reserve(size_t(rows) + 1);
+    struct Crossing {
+        std::int64_t x;
+        int dir;
+    };
+    constexpr size_t kInline = 64;
+    Crossing inlineCrossings[kInline];
+    std::vector<Crossing> moreCrossings;
+    Crossing* crossings = inlineCrossings;
+    if (o.edges.size() > kInline) {
+        moreCrossings.resize(o.edges.size());
+        crossings = moreCrossings.data();
+    }
+    for (int r = 0; r < rows; ++r) {
+        rowStarts.push_back(int(runs.size()));
+        const std::int64_t y = std::int64_t(window.top()) + r;
+        if (w.IsEmpty() || y < w.top || y >= w.bottom)
+            continue;
+        size_t n = 0;
+        for (const Edge& e : o.edges) {
+            if (e.yTop > y)
+                break;
+            if (y >= e.yBottom)
+                continue;
+            Crossing c{std::clamp(crossingNear(e, y), w.left, w.right), e.dir};
+            // A few crossings a row: sorted as they come.
+            size_t k = n++;
+            for (; k > 0 && crossings[k - 1].x > c.x; --k)
+                crossings[k] = crossings[k - 1];
+            crossings[k] = c;
+        }
+        int count = 0;
+        bool inside = false;
+        for (size_t i = 0; i < n;) {
+            const std::int64_t x = crossings[i].x;
+            for (; i < n && crossings[i].x == x; ++i)
+                count += o.winding ? crossings[i].dir : 1;
+            const bool now = o.winding ? count != 0 : (count & 1) != 0;
+            if (now != inside) {
+                runs.push_back(int(x));
+                inside = now;
+            }
+        }
+        // An unmatched start has no end within the window: no pixels, as
+        // for the region.
+        if ((runs.size() - size_t(rowStarts.back())) & 1)
+            runs.pop_back();
+    }
+    rowStarts.push_back(int(runs.size()));
+    return true;
 }
 
 // Scans the window row by row: each row's crossings, sorted, give its spans

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class RegionShape {
 public:
@@ -60,6 +61,13 @@ public:
     const QPolygonF* OutlinePolygon(Qt::FillRule& rule) const;
 
     bool Contains(std::int64_t x, std::int64_t y) const;
+    // The pixels of an outline within the window as runs, row by row, the
+    // same pixels as PixelsIn without making a region: the runs of row
+    // window.top() + r are [runs[k], runs[k + 1]) for even k from
+    // rowStarts[r] up to rowStarts[r + 1]. False, with nothing made, for a
+    // region that is not an outline. The vectors are the caller's, so that
+    // thousands of small outlines a paint reuse them.
+    bool OutlineRowRuns(const QRect& window, std::vector<int>& runs, std::vector<int>& rowStarts) const;
     // The pixels that lie within the window.
     QRegion PixelsIn(const QRect& window) const;
     // A box that holds every pixel: exact for pixel sets, the outline's

@@ -130,9 +130,6 @@ void CDrawContext::SetPenModel(const PenModel& pen)
 {
     m_bJoinPending = false;
     m_bPlainOutline = false;
-    m_gdiPen.DeleteObject();
-    m_penBrush.DeleteObject();
-    m_gdiplusPen.reset();
 
     m_pen.CopyFrom(pen);
     if (m_bGreyed) {
@@ -148,16 +145,29 @@ void CDrawContext::SetPenModel(const PenModel& pen)
     const bool dashed = IsPenDashed();
     m_penGradient = -1;
     const int opacity = clampOpacity(m_pen.m_opacity);
+    const DWORD style = PS_GEOMETRIC | (m_pen.IsRoundPen() ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT) | PS_JOIN_ROUND;
+    std::optional<ColourPenKey> key;
+    if (m_pen.m_kind == kPaintColor) {
+        key = ColourPenKey{style, width, ResolveColor(COLORREF(m_pen.m_value)), opacity, m_bAlphaTarget};
+        if (key == m_colourPenKey) {
+            m_penColor = COLORREF(m_pen.m_value);
+            return;
+        }
+    }
+    m_colourPenKey.reset();
+    m_gdiPen.DeleteObject();
+    m_penBrush.DeleteObject();
+    m_gdiplusPen.reset();
 
     if (m_pen.m_kind == kPaintNone) {
         m_gdiPen.Attach(CGdiObject::GetStockObject(NULL_PEN));
         m_penBrush.Attach(CGdiObject::GetStockObject(NULL_BRUSH));
         return;
     }
-    const DWORD style = PS_GEOMETRIC | (m_pen.IsRoundPen() ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT) | PS_JOIN_ROUND;
     if (m_pen.m_kind == kPaintColor) {
         m_penColor = COLORREF(m_pen.m_value);
-        const COLORREF c = ResolveColor(m_penColor);
+        const COLORREF c = key->colour;
+        m_colourPenKey = key;
         if (opacity < 255 || m_bAlphaTarget)
             m_gdiplusPen = Gdiplus::Pen{MakeARGB(opacity, c), float(width)};
         m_penBrush.CreateSolidBrush(c);
@@ -197,6 +207,7 @@ void CDrawContext::SetPenModel(const PenModel& pen)
 
 void CDrawContext::SetFillModel(const FillModel& fill)
 {
+    m_colourPenKey.reset();
     m_gdiPen.DeleteObject();
     m_gdiPen.Attach(CGdiObject::GetStockObject(BLACK_PEN));
     m_penBrush.DeleteObject();
@@ -244,6 +255,7 @@ void CDrawContext::UseDefaultPen(bool select)
 
 void CDrawContext::SetDottedPen()
 {
+    m_colourPenKey.reset();
     m_gdiPen.DeleteObject();
     m_penBrush.DeleteObject();
     m_fillBrush.DeleteObject();

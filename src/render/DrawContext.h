@@ -280,6 +280,19 @@ private:
     std::optional<Gdiplus::Pen> m_gdiplusPen;
     CSolvaneDoc* m_pDoc;
     CSolvaneDoc* m_pPatternDoc;
+    // What the GDI pen, its brush and the translucent pen were last made
+    // from by a colour pen: the next colour pen that makes the same ones
+    // keeps them, so that objects drawn with equal pens do not make them
+    // again, and the DC keeps its painter's pen set up.
+    struct ColourPenKey {
+        DWORD style = 0;
+        int width = 0;
+        COLORREF colour = 0;
+        int opacity = 0;
+        bool alphaTarget = false;
+        friend bool operator==(const ColourPenKey&, const ColourPenKey&) = default;
+    };
+    std::optional<ColourPenKey> m_colourPenKey;
     // The join state of consecutive bands, in device pixels.
     POINT m_joinPrevEnd[2]{};
     POINT m_joinNextStart[2]{};

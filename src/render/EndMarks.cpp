@@ -153,14 +153,42 @@ Fixed MarkSin(Fixed radians)
     return TruncateToInt(std::sin(radians / 65536.0) * 65536.0 + 0.5);
 }
 
+namespace {
+
+// The cosine and sine terms of the direction of (x, y), as MarkAngle,
+// MarkCos and MarkSin give them; the four axis directions, which every
+// upright rectangle's sides take, are worked out once.
+struct DirectionTerms {
+    Fixed c, s;
+};
+
+DirectionTerms termsOf(double x, double y)
+{
+    auto exact = [](double ax, double ay) {
+        const Fixed theta = MarkAngle(ax, ay);
+        return DirectionTerms{MarkCos(theta), MarkSin(theta)};
+    };
+    if (y == 0 && x != 0) {
+        static const DirectionTerms right = exact(1, 0), left = exact(-1, 0);
+        return x > 0 ? right : left;
+    }
+    if (x == 0 && y != 0) {
+        static const DirectionTerms down = exact(0, 1), up = exact(0, -1);
+        return y > 0 ? down : up;
+    }
+    return exact(x, y);
+}
+
+} // namespace
+
 void PullBackLineEnds(const LongPoint& start, const LongPoint& end, Fixed startLength, Fixed endLength,
                       LongPoint& newStart, LongPoint& newEnd)
 {
     LongPoint a = start;
     LongPoint b = end;
-    const Fixed theta = MarkAngle(double(a.x) - double(b.x), double(a.y) - double(b.y));
-    const Fixed c = MarkCos(theta);
-    const Fixed s = MarkSin(theta);
+    const DirectionTerms terms = termsOf(double(a.x) - double(b.x), double(a.y) - double(b.y));
+    const Fixed c = terms.c;
+    const Fixed s = terms.s;
     Fixed dx = 0;
     Fixed dy = 0;
     if (startLength != 0) {
@@ -434,9 +462,9 @@ void CDrawPrim::AdjustLineEndsForPen(const CMapper& mapper, const PenModel& pen,
         e = -e;
     else if (position == 3)
         e = Fixed(std::clamp<std::int64_t>(std::int64_t(e) * 2, INT32_MIN, INT32_MAX));
-    const Fixed theta = MarkAngle(double(start.x) - double(end.x), double(start.y) - double(end.y));
-    const Fixed c = MarkCos(theta) & ~1;
-    const Fixed s = MarkSin(theta) & ~1;
+    const DirectionTerms terms = termsOf(double(start.x) - double(end.x), double(start.y) - double(end.y));
+    const Fixed c = terms.c & ~1;
+    const Fixed s = terms.s & ~1;
     const LongPoint move{MulDiv(e, c, 0x10000), MulDiv(e, s, 0x10000)};
     if (startStyle == 0 && (endFlags & kMarkAtStart))
         newStart = start + move;

@@ -7,6 +7,7 @@
 
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/RasterOptions.h"
 #include "platform/Rgn.h"
 
 #include <QImage>
@@ -185,6 +186,59 @@ TEST(DirectPolygonFill, PaintFillAndFrameOfRegionsGiveThePaintersPixels)
                 painted += countOf(direct, kBackground) < kSize * kSize;
             }
             EXPECT_GE(painted, 15) << kind.name << ", " << clip.name;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A frame of each width and height 1 to 4 x 1 to 3 made from the outline's
+// runs against the frame made from its region, on the same 32-bit image:
+// the polygons above, elliptic outlines (curves flattened) and outlines
+// partly outside the device, under both rules, with the origin moved and
+// every clip.
+TEST(DirectPolygonFill, FramesFromRunsGiveTheRegionsFrame)
+{
+    std::mt19937 random(3809);
+    auto frame = [](const Clip& clip, POINT origin, CRgn& region, COLORREF colour, int w, int h, bool runs) {
+        RasterOptions::directFrames = runs;
+        QImage image(kSize, kSize, QImage::Format_RGB32);
+        image.fill(kBackground);
+        {
+            CDC dc(image);
+            dc.SetViewportOrg(origin.x, origin.y);
+            clip.apply(dc);
+            CBrush brush(colour);
+            dc.FrameRgn(&region, &brush, w, h);
+        }
+        RasterOptions::directFrames = true;
+        return image;
+    };
+    for (const Kind& kind : kKinds) {
+        for (const Clip& clip : kClips) {
+            int painted = 0;
+            for (int round = 0; round < 36; ++round) {
+                CRgn region;
+                if (round % 6 == 5) {
+                    std::uniform_int_distribution<int> at(-40, kSize + 10), size(3, 60);
+                    const int left = at(random), top = at(random);
+                    region.CreateEllipticRgnIndirect(RECT{left, top, left + size(random), top + size(random)});
+                } else {
+                    const std::vector<POINT> points = kind.make(random);
+                    region.CreatePolygonRgn(points.data(), int(points.size()), round % 3 == 2 ? WINDING : ALTERNATE);
+                }
+                const POINT origin{round % 5 - 2, round % 3 - 1};
+                const COLORREF colour = COLORREF(random() & 0x00FFFFFFu) | 0x10;
+                const int w = 1 + round % 4, h = 1 + round / 4 % 3;
+                const QImage runs = frame(clip, origin, region, colour, w, h, true);
+                const QImage pixels = frame(clip, origin, region, colour, w, h, false);
+                ASSERT_EQ(differing(runs, pixels), 0) << kind.name << ", " << clip.name << ", round " << round
+                                                       << ", frame " << w << " x " << h;
+                painted += countOf(runs, kBackground) < kSize * kSize;
+            }
+            EXPECT_GE(painted, 18) << kind.name << ", " << clip.name;
         }
     }
 }

@@ -184,3 +184,68 @@ TEST(DrawContextState, DottedPenForTextFrames)
 }
 
 } // namespace
+
+namespace {
+
+// A context kept over a run of objects keeps the GDI pen of equal colour
+// pens; whatever changes between them (zoom, greying, alpha target, colour,
+// ends, a fill or the dotted frame pen in between) must still come out as a
+// fresh context draws it.
+TEST(DrawContextState, KeptPensDrawAsFreshOnes)
+{
+    struct Step {
+        PenModel pen;
+        int zoomLevel;
+        bool greyed;
+        bool alphaTarget;
+        bool fillFirst;
+    };
+    PenModel round = ColorPen(kRedColor, 3, 0x50);
+    PenModel translucent = ColorPen(kRedColor, 3);
+    translucent.m_opacity = 128;
+    const Step steps[] = {
+        {ColorPen(kRedColor, 3), 0, false, false, false},
+        {ColorPen(kRedColor, 5), 0, false, false, false},   // wider
+        {ColorPen(kRedColor, 3), 1, false, false, false},   // zoomed: wider
+        {ColorPen(kRedColor, 3), 1, true, false, false},    // greyed
+        {ColorPen(kRedColor, 3), 1, false, false, false},
+        {round, 1, false, false, false},                    // round ends
+        {ColorPen(kPaletteGreenIndex, 3), 1, false, false, false},
+        {ColorPen(kPaletteGreenIndex, 3), 1, false, false, true},
+        {translucent, 1, false, false, false},
+        {ColorPen(kRedColor, 3), 1, false, true, false},    // alpha target
+        {ColorPen(kRedColor, 1), 0, false, false, false},
+        {ColorPen(kRedColor, 1), 0, false, false, false},
+    };
+    auto draw = [](CDrawContext& ctx, Canvas& c, const Step& step, int i) {
+        c.doc.m_zoomLevel = step.zoomLevel;
+        ctx.m_bGreyed = step.greyed;
+        ctx.m_bAlphaTarget = step.alphaTarget;
+        if (step.fillFirst)
+            ctx.SetFillModel(ColorFill(RGB(0, 0, 255)));
+        ctx.SetPenModel(step.pen);
+        const double y = 8 + 11 * i;
+        ctx.DrawLine(Pt(6, y), Pt(60, y + 5));
+        ctx.DrawEllipse(Pt(80, y), LongPoint{Units(4), Units(4)}, 0);
+    };
+    SetZoomLineWeights(true);
+    Canvas kept(200, 300);
+    Canvas fresh(200, 300);
+    int i = 0;
+    for (const Step& step : steps) {
+        draw(*kept.ctx, kept, step, i);
+        CDrawContext ctx(fresh.dc.get(), &fresh.mapper, &fresh.doc);
+        draw(ctx, fresh, step, i);
+        ++i;
+    }
+    SetZoomLineWeights(false);
+    ASSERT_GT(CountInk(kept.image), 500);
+    EXPECT_GT(CountPixels(kept.image, 0xFFD2D2D2u), 20);   // the greyed step
+    int differing = 0;
+    for (int y = 0; y < kept.image.height(); ++y)
+        for (int x = 0; x < kept.image.width(); ++x)
+            differing += kept.At(x, y) != fresh.At(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace

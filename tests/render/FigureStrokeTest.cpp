@@ -1,0 +1,73 @@
+// Thin outlines of ellipses, circles, arcs and rounded rectangles go into a
+// path of one figure, which the device context strokes as a polyline; the
+// pixels must be those of the path stroked as a path. Circles from under two
+// pixels to large at several zooms and offsets, rotated ellipses, arcs both
+// ways, rounded rectangles, thin and wide pens, with and without a clip.
+
+#include "Canvas.h"
+
+#include "platform/RasterOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Zoom {
+    const char* name;
+    int level;
+    double factor;   // 0 for the level
+};
+
+const Zoom kZooms[] = {{"1/8", -3, 0.0}, {"1/2", -1, 0.0}, {"1x", 0, 0.0}, {"4x", 2, 0.0}, {"0.33x", 0, 0.33}};
+
+QImage drawFigures(const Zoom& zoom, int widthCode, BYTE ends, bool clipped, bool polylines)
+{
+    RasterOptions::strokeFiguresAsPolylines = polylines;
+    Canvas c(300, 260);
+    c.doc.m_zoomLevel = zoom.level;
+    c.doc.m_zoomFactor = zoom.factor;
+    if (clipped)
+        c.dc->IntersectClipRect(RECT{23, 19, 211, 170});
+    c.ctx->SetPenModel(ColorPen(RGB(30, 60, 200), widthCode, BYTE(0x10 | ends)));
+    // Circles of radius 0.4 to 40 points, at fractional positions.
+    for (int k = 0; k < 24; ++k) {
+        const double r = 0.4 * std::pow(1.22, k);
+        c.ctx->DrawEllipse(Pt(6 + 11.3 * k + 0.37 * (k % 3), 14 + 9.7 * (k % 5)), LongPoint{Units(r), Units(r)}, 0);
+    }
+    c.ctx->SetPenModel(ColorPen(kRedColor, widthCode, ends));
+    for (int k = 0; k < 6; ++k)
+        c.ctx->DrawEllipse(Pt(40 + 36 * k, 90), LongPoint{Units(14 + 2 * k), Units(6 + k)}, Fixed(k * 0x1E0000 / 2));
+    c.ctx->DrawArc(Pt(60, 140), LongPoint{Units(30), Units(18)}, Pt(90, 140), Pt(60, 122), kArcCounterClockwise, 0);
+    c.ctx->DrawArc(Pt(150, 140), LongPoint{Units(25), Units(25)}, Pt(175, 140), Pt(150, 165), kArcClockwise,
+                   Fixed(0x0F0000));
+    c.ctx->DrawRoundRect(Pt(200, 120), Pt(260, 170), LongPoint{Units(9), Units(6)}, 0);
+    RasterOptions::strokeFiguresAsPolylines = true;
+    return c.image;
+}
+
+TEST(FigureStroke, PolylinesGiveThePathsPixels)
+{
+    int ink = 0;
+    for (const Zoom& zoom : kZooms)
+        for (int width : {1, 129, 3, 7})
+            for (bool clipped : {false, true}) {
+                // Wide pens with blade and with round ends.
+                const BYTE ends = width > 2 && clipped ? 0x40 : 0x00;
+                const QImage polylines = drawFigures(zoom, width, ends, clipped, true);
+                const QImage paths = drawFigures(zoom, width, ends, clipped, false);
+                const std::string name = std::string("zoom ") + zoom.name + ", width " + std::to_string(width) +
+                                         ", ends " + std::to_string(ends) + (clipped ? ", clipped" : "");
+                ASSERT_GT(CountInk(polylines), 0) << name;
+                ink += CountInk(polylines);
+                int differing = 0;
+                for (int y = 0; y < polylines.height(); ++y)
+                    for (int x = 0; x < polylines.width(); ++x)
+                        differing += polylines.pixel(x, y) != paths.pixel(x, y);
+                ASSERT_EQ(differing, 0) << name;
+            }
+    EXPECT_GT(ink, 5000);
+}
+
+} // namespace
