@@ -11,6 +11,7 @@
 #include "model/ShapeViewServices.h"
 #include "model/TextParams.h"
 #include "model/VQShape.h"
+#include "model/VQShapeArray.h"
 #include "platform/DC.h"
 #include "platform/TrackSource.h"
 #include "render/Mapper.h"
@@ -46,6 +47,7 @@ public:
     }
     ~ScriptedShapeView() override
     {
+        m_layer.RemoveAll();
         for (CVQShape* shape : m_added)
             delete shape;
     }
@@ -76,11 +78,17 @@ public:
     ScalePair GetActiveLayerScale() override { return m_scale; }
     const CDimUnit& GetDimUnit() override { return m_units; }
     const TextParams& GetCurrentTextParams() override { return m_textParams; }
-    void AddShape(CVQShape* shape) override { m_added.push_back(shape); }
+    void AddShape(CVQShape* shape) override
+    {
+        m_added.push_back(shape);
+        m_layer.Add(shape);
+    }
     void DeleteShape(CVQShape* shape) override
     {
         m_deleted.push_back(shape);
         std::erase(m_added, shape);
+        if (const int at = m_layer.Find(shape); at >= 0)
+            m_layer.RemoveAt(at);
         delete shape;
     }
 
@@ -181,6 +189,7 @@ public:
     std::vector<CVQShape*> m_selection;
     std::vector<CVQShape*> m_invalidated;
     std::vector<CVQShape*> m_added;         // owned, as the document owns them
+    CVQShapeArray m_layer;                  // the added shapes, held as a layer holds them
     std::vector<const CVQShape*> m_deleted; // addresses only: already destroyed
 
     TrackSource* m_pSource = nullptr;       // what CaptureMouse hands out
