@@ -784,6 +784,9 @@ public:
     // Brings back the level the position has just moved to, from the
     // present state just taken (present, with live).
     void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive);
+    // Undo and Redo: brings back the level, first keeping the present state
+    // for Redo when the level is the newest action's.
+    void StepTo(const CUndoItem& target, bool newest);
     // The snapshot of an operation that may be cancelled or change nothing:
     // taken before it, filed under a name when it changed something, else
     // thrown away (restoring the drawing from it on request).

@@ -319,8 +319,18 @@ void CSolvaneView::UndoAction()
 {
     if (m_undoPosition <= 0)
         return;
-    const CUndoItem& target = *m_undoItems[size_t(m_undoPosition - 1)];
-    const bool newest = m_undoPosition == int(m_undoItems.size());
+    StepTo(*m_undoItems[size_t(m_undoPosition - 1)], m_undoPosition == int(m_undoItems.size()));
+}
+
+void CSolvaneView::RedoAction()
+{
+    if (m_undoPosition >= int(m_undoItems.size()) - 1)
+        return;
+    StepTo(*m_undoItems[size_t(m_undoPosition + 1)], false);
+}
+
+void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
+{
     if (!newest && !MayHoldTheCachedDrawing(target, m_snapshotCache, m_selection.Size())) {
         // Rebuilt without a present snapshot: a drawing no bytes end
         // within is no drawing the level can share.
@@ -339,31 +349,12 @@ void CSolvaneView::UndoAction()
         // Nothing undone since the last record: the present state becomes the
         // redo target of the newest action.
         auto item = std::make_unique<CUndoItem>();
-        item->m_actionStringId = m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId;
+        item->m_actionStringId = target.m_actionStringId;
         item->Pack(present, m_snapshotCache);
         m_undoItems.push_back(std::move(item));
         cacheIsLive = true;
     }
     BringBack(target, present, live, cacheIsLive);
-}
-
-void CSolvaneView::RedoAction()
-{
-    if (m_undoPosition >= int(m_undoItems.size()) - 1)
-        return;
-    const CUndoItem& target = *m_undoItems[size_t(m_undoPosition + 1)];
-    if (!MayHoldTheCachedDrawing(target, m_snapshotCache, m_selection.Size())) {
-        // Rebuilt without a present snapshot: a drawing no bytes end
-        // within is no drawing the level can share.
-        LiveSnapshot none;
-        none.documentBytes = std::numeric_limits<std::size_t>::max();
-        BringBack(target, CMemFile(), none, false);
-        return;
-    }
-    CMemFile present(SnapshotFileGrowth(m_snapshotCache.CachedBytes()));
-    LiveSnapshot live;
-    WriteSnapshot(&present, *m_pDocument, m_selection.Items(), &live);
-    BringBack(target, present, live, false);
 }
 
 // ---- the pending snapshot ---------------------------------------------------------------------

@@ -52,20 +52,8 @@ struct RandomDrawing {
             const double y = coordinate(1400);
             const double w = coordinate(80);
             const double h = coordinate(60);
-            CVQShape* shape;
             const bool polygon = random() % 3 == 0;
-            if (polygon) {
-                auto* p = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, true);
-                p->SetShapePoint(0, LongPoint{Pt(x), Pt(y)});
-                p->SetShapePoint(1, LongPoint{Pt(x + w), Pt(y)});
-                p->SetShapePoint(2, LongPoint{Pt(x + w), Pt(y + h)});
-                p->SetShapePoint(3, LongPoint{Pt(x), Pt(y + h)});
-                p->m_fill.m_kind = kPaintNone;
-                shape = p;
-            } else {
-                shape = new CVQLineShape(LongPoint{Pt(x), Pt(y)}, LongPoint{Pt(x + w), Pt(y + h)}, 0);
-            }
-            shape->UpdateExtents();
+            CVQShape* shape = MakeBoxPolygonOrLine(polygon, x, y, w, h);
             doc.AddShape(shape);
             if (polygon && random() % 2 == 0)
                 shape->ShowAreaLabel(true, *view);

@@ -79,20 +79,7 @@ struct Drawing {
         const double y = Coordinate(1400);
         const double w = Coordinate(80);
         const double h = Coordinate(60);
-        CVQShape* shape;
-        if (polygon) {
-            auto* p = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, true);
-            p->SetShapePoint(0, LongPoint{Pt(x), Pt(y)});
-            p->SetShapePoint(1, LongPoint{Pt(x + w), Pt(y)});
-            p->SetShapePoint(2, LongPoint{Pt(x + w), Pt(y + h)});
-            p->SetShapePoint(3, LongPoint{Pt(x), Pt(y + h)});
-            p->m_fill.m_kind = kPaintNone;
-            shape = p;
-        } else {
-            shape = new CVQLineShape(LongPoint{Pt(x), Pt(y)}, LongPoint{Pt(x + w), Pt(y + h)}, 0);
-        }
-        shape->UpdateExtents();
-        return shape;
+        return MakeBoxPolygonOrLine(polygon, x, y, w, h);
     }
     CVQShape* AddShape(bool polygon)
     {

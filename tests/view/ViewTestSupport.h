@@ -5,6 +5,8 @@
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
@@ -22,6 +24,26 @@
 constexpr Fixed Pt(double points)
 {
     return Fixed(points * 65536.0);
+}
+
+// The unfilled four-sided polygon over a box, or the line across it, with
+// its extents made: the objects of the random drawings.
+inline CVQShape* MakeBoxPolygonOrLine(bool polygon, double x, double y, double w, double h)
+{
+    CVQShape* shape;
+    if (polygon) {
+        auto* p = new CVQPolygonShape(CVQPolygonShape::kPolygon, 4, true);
+        p->SetShapePoint(0, LongPoint{Pt(x), Pt(y)});
+        p->SetShapePoint(1, LongPoint{Pt(x + w), Pt(y)});
+        p->SetShapePoint(2, LongPoint{Pt(x + w), Pt(y + h)});
+        p->SetShapePoint(3, LongPoint{Pt(x), Pt(y + h)});
+        p->m_fill.m_kind = kPaintNone;
+        shape = p;
+    } else {
+        shape = new CVQLineShape(LongPoint{Pt(x), Pt(y)}, LongPoint{Pt(x + w), Pt(y + h)}, 0);
+    }
+    shape->UpdateExtents();
+    return shape;
 }
 
 // A rectangle from its first point to its second, painted solid in its
