@@ -104,6 +104,16 @@ inline int CountInk(const QImage& image, QRgb background = kWhitePixel)
     return image.width() * image.height() - CountPixels(image, background);
 }
 
+// The pixels in which two pictures of one size differ.
+inline int CountDifferingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
 inline void SavePicture(const QImage& image, const QString& name)
 {
     QDir().mkpath(OutputPath(""));

@@ -54,11 +54,7 @@ TEST(EndMarkFrames, RunsGiveTheRegionsFrames)
                 const std::string name = "style " + std::to_string(style) + ", width " + std::to_string(width) +
                                          (clipped ? ", clipped" : "") + ", zoom " + zoom.name;
                 ASSERT_GT(CountInk(runs), 150) << name;
-                int differing = 0;
-                for (int y = 0; y < runs.height(); ++y)
-                    for (int x = 0; x < runs.width(); ++x)
-                        differing += runs.pixel(x, y) != pixels.pixel(x, y);
-                ASSERT_EQ(differing, 0) << name;
+                ASSERT_EQ(CountDifferingPixels(runs, pixels), 0) << name;
             }
 }
 

@@ -61,11 +61,7 @@ TEST(FigureStroke, PolylinesGiveThePathsPixels)
                                          ", ends " + std::to_string(ends) + (clipped ? ", clipped" : "");
                 ASSERT_GT(CountInk(polylines), 0) << name;
                 ink += CountInk(polylines);
-                int differing = 0;
-                for (int y = 0; y < polylines.height(); ++y)
-                    for (int x = 0; x < polylines.width(); ++x)
-                        differing += polylines.pixel(x, y) != paths.pixel(x, y);
-                ASSERT_EQ(differing, 0) << name;
+                ASSERT_EQ(CountDifferingPixels(polylines, paths), 0) << name;
             }
     EXPECT_GT(ink, 5000);
 }

@@ -66,11 +66,7 @@ TEST(StrokePixels, DirectFillsGiveThePaintersPixels)
                 const std::string name = "width " + std::to_string(width) + ", flags " + std::to_string(flags) +
                                          ", marks " + marks.name + ", zoom " + zoom.name;
                 ASSERT_GT(CountInk(direct), 200) << name;
-                int differing = 0;
-                for (int y = 0; y < direct.height(); ++y)
-                    for (int x = 0; x < direct.width(); ++x)
-                        differing += direct.pixel(x, y) != painter.pixel(x, y);
-                ASSERT_EQ(differing, 0) << name;
+                ASSERT_EQ(CountDifferingPixels(direct, painter), 0) << name;
             }
 }
 
