@@ -483,25 +483,28 @@ void BM_RecordSmallEditLevel(benchmark::State& state)
     Report(state, objects, seconds, "memcpy");
 }
 
-// Undo of such a step right after it: the present state kept for Redo, the
-// earlier one brought back.
-void BM_UndoSmallEdit(benchmark::State& state)
+// Undo right after an edit, on a drawing of its own: the present state kept
+// for Redo, the earlier one brought back. With a level recorded before the
+// runs (as a drawing being worked on has), the level counted is the largest
+// the runs made.
+void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool levelBefore)
 {
     const int objects = int(state.range(0));
     Scene scene = MakeScene(objects);
     CSolvaneView& view = *scene.view;
     double seconds = 0;
     std::size_t levelBytes = 0;
-    view.PushUndo(kUndoMoveString);
+    if (levelBefore)
+        view.PushUndo(kUndoMoveString);
     for (auto _ : state) {
         state.PauseTiming();
         view.PushUndo(kUndoMoveString);
-        MoveAFewObjects(*scene.doc, 65536);
+        edit(*scene.doc);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         view.UndoAction();
         seconds += Seconds(start);
-        for (int i = 1; i < view.GetUndoCount(); ++i)
+        for (int i = levelBefore ? 1 : 0; i < view.GetUndoCount(); ++i)
             levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
     }
     state.counters["level_bytes"] = double(levelBytes);
@@ -511,31 +514,17 @@ void BM_UndoSmallEdit(benchmark::State& state)
     Report(state, objects, seconds, "memcpy");
 }
 
+// Undo of such a step right after it.
+void BM_UndoSmallEdit(benchmark::State& state)
+{
+    MeasureUndoAfter(state, [](CSolvaneDoc& doc) { MoveAFewObjects(doc, 65536); }, true);
+}
+
 // Undo of a step that moved every object: no object's record is the same,
 // so the whole drawing comes back from the level's bytes.
 void BM_UndoMoveAll(benchmark::State& state)
 {
-    const int objects = int(state.range(0));
-    Scene scene = MakeScene(objects);
-    CSolvaneView& view = *scene.view;
-    double seconds = 0;
-    std::size_t levelBytes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        view.PushUndo(kUndoMoveString);
-        scene.doc->OffsetAllShapes(LongPoint{65536, -65536});
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        view.UndoAction();
-        seconds += Seconds(start);
-        for (int i = 0; i < view.GetUndoCount(); ++i)
-            levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
-    }
-    state.counters["level_bytes"] = double(levelBytes);
-    state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
-    scene.view.reset();
-    scene.doc.reset();
-    Report(state, objects, seconds, "memcpy");
+    MeasureUndoAfter(state, [](CSolvaneDoc& doc) { doc.OffsetAllShapes(LongPoint{65536, -65536}); }, false);
 }
 
 void Register(int objects)

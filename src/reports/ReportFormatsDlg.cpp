@@ -2,6 +2,7 @@
 
 #include "app/DialogText.h"
 #include "app/DrawingImport.h"
+#include "app/NameChooser.h"
 #include "document/SolvaneDoc.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
@@ -278,28 +279,17 @@ void CReportFormatsDlg::accept()
 
 CLoadReportDlg::CLoadReportDlg(const CSolvaneDoc& source, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(LoadFormatted(kSourceReportsTitle, {source.GetTitle()}));
-    m_pList = new QListWidget(this);
-    m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    QStringList names;
     for (const CVQReport* report : source.m_reports)
-        m_pList->addItem(ShownName(*report));
-    auto* buttons = new QDialogButtonBox(this);
-    m_pLoad = buttons->addButton(QStringLiteral("Load"), QDialogButtonBox::AcceptRole);
-    m_pLoad->setDefault(true);
-    m_pLoad->setEnabled(false);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_pList, &QListWidget::itemSelectionChanged, this,
-            [this] { m_pLoad->setEnabled(!m_pList->selectedItems().isEmpty()); });
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(m_pList);
-    column->addWidget(buttons);
+        names.append(ShownName(*report));
+    const NameChooserParts parts =
+        BuildNameChooser(*this, LoadFormatted(kSourceReportsTitle, {source.GetTitle()}), names, false);
+    m_pList = parts.list;
+    m_pLoad = parts.load;
 }
 
 void CLoadReportDlg::accept()
 {
-    const QList<QListWidgetItem*> chosen = m_pList->selectedItems();
-    m_chosenIndex = chosen.isEmpty() ? -1 : m_pList->row(chosen.front());
+    m_chosenIndex = ChosenRow(*m_pList);
     QDialog::accept();
 }
