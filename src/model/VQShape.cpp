@@ -19,6 +19,7 @@
 
 #include <cassert>
 #include <limits>
+#include <utility>
 
 IMPLEMENT_SERIAL(CVQShape, CObject, 1)
 
@@ -86,7 +87,9 @@ void CVQShape::Serialize(CArchive& ar)
         ar << m_pen << m_rotation << m_datumCode << m_datum.x << m_datum.y;
         ar << m_extents.left << m_extents.top << m_extents.right << m_extents.bottom;
         ar << BYTE(m_locked ? 1 : 0);
-        for (const CString& field : m_info)
+        // Read through the const view: the writable one would make the
+        // strings' block for an object that has none.
+        for (const CString& field : std::as_const(m_info))
             ar << field;
         ar.WriteObject(m_pLabel);
         return;

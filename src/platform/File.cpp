@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/LargeBlock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -218,8 +220,10 @@ QByteArray CMemFile::Detach()
 void CMemFile::Grow(qsizetype length)
 {
     const qsizetype capacity = m_data.capacity();
-    if (length > capacity)
+    if (length > capacity) {
         m_data.reserve(std::max(length, capacity + std::max(capacity / 2, m_growBytes)));
+        AdviseLargeBlock(m_data.data(), size_t(m_data.capacity()));
+    }
     const qsizetype old = m_data.size();
     m_data.resize(length);
     if (length > old)
@@ -258,8 +262,10 @@ void CMemFile::Write(const void* buffer, UINT count)
         // overwritten at once.
         const qsizetype old = m_data.size();
         const qsizetype capacity = m_data.capacity();
-        if (end > capacity)
+        if (end > capacity) {
             m_data.reserve(std::max(end, capacity + std::max(capacity / 2, m_growBytes)));
+            AdviseLargeBlock(m_data.data(), size_t(m_data.capacity()));
+        }
         m_data.resize(end);
         if (m_position > old)
             std::memset(m_data.data() + old, 0, size_t(m_position - old));

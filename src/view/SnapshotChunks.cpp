@@ -3,6 +3,7 @@
 #include "view/SnapshotChunks.h"
 
 #include "platform/Exceptions.h"
+#include "platform/LargeBlock.h"
 
 #include <QByteArrayView>
 #include <QHashFunctions>
@@ -171,6 +172,7 @@ QByteArray CSnapshotChunkCache::Load(const CSnapshotChunkList& chunks, std::size
 {
     QByteArray bytes;
     bytes.reserve(qsizetype(rawLength));
+    AdviseLargeBlock(bytes.data(), std::size_t(bytes.capacity()));
     for (const auto& chunk : chunks) {
         if (const auto it = m_offsets.find(chunk.get()); it != m_offsets.end())
             bytes.append(m_bytes.constData() + it->second, qsizetype(chunk->rawBytes));
@@ -189,6 +191,7 @@ QByteArray CSnapshotChunkCache::Expand(const CSnapshotChunkList& chunks, std::si
 {
     QByteArray bytes;
     bytes.reserve(qsizetype(rawLength));
+    AdviseLargeBlock(bytes.data(), std::size_t(bytes.capacity()));
     for (const auto& chunk : chunks)
         bytes.append(qUncompress(chunk->packed));
     if (std::size_t(bytes.size()) != rawLength)
@@ -212,6 +215,7 @@ QByteArray CSnapshotChunkCache::LoadFrom(const CSnapshotChunkList& chunks, std::
     if (from > rawLength)
         throw CMemoryException();
     bytes.reserve(qsizetype(rawLength - from));
+    AdviseLargeBlock(bytes.data(), std::size_t(bytes.capacity()));
     std::size_t at = 0;
     for (const auto& chunk : chunks) {
         const std::size_t start = at;
@@ -244,9 +248,11 @@ void CSnapshotChunkCache::Remember(const QByteArray& bytes, const CSnapshotChunk
     // Shared, not copied, when the snapshot's file holds little spare room:
     // a file grown in large steps is copied to its length instead, so that
     // the cache keeps no more than the bytes.
-    if (bytes.capacity() - bytes.size() > bytes.size() / 4)
-        m_bytes = QByteArray(bytes.constData(), bytes.size());
-    else
+    if (bytes.capacity() - bytes.size() > bytes.size() / 4) {
+        m_bytes = QByteArray(bytes.size(), Qt::Uninitialized);
+        AdviseLargeBlock(m_bytes.data(), std::size_t(m_bytes.size()));
+        std::memcpy(m_bytes.data(), bytes.constData(), std::size_t(bytes.size()));
+    } else
         m_bytes = bytes;
     m_chunks = chunks;
     m_byHash.clear();

@@ -74,6 +74,9 @@ TEST(InfoFields, ObjectsReadFromAnArchiveKeepTheirStringsAndOnlyThenPayForThem)
         CVQLineShape line(LongPoint{0, 0}, LongPoint{0x10000, 0x20000}, 0);
         line.SetInfoArray(c.strings);
         const QByteArray bytes = Store([&](CArchive& ar) { ar.WriteObject(&line); });
+        // Storing only reads the strings: an object without information
+        // does not come out of a save or an undo snapshot paying for five.
+        EXPECT_EQ(line.GetInfoArray().HeapBytes() != 0, c.block) << c.strings[0];
         CVQShape* read = nullptr;
         Load(bytes, [&](CArchive& ar) { ar >> read; });
         ASSERT_NE(read, nullptr);
