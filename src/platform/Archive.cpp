@@ -1,6 +1,7 @@
 #include "platform/Archive.h"
 
 #include "platform/CodePage.h"
+#include "platform/LargeBlock.h"
 
 #include <algorithm>
 #include <bit>
@@ -414,12 +415,20 @@ void CArchive::WriteObject(const CObject* object)
         return;
     }
     if (const DWORD index = m_stored.Find(object)) {
+        if (m_watcher) {
+            const ULONGLONG begin = StorePosition();
+            WriteIndexTag(index, false);
+            m_watcher->ReferenceWritten(object, index, begin, StorePosition());
+            return;
+        }
         WriteIndexTag(index, false);
         return;
     }
     const CRuntimeClass* cls = object->GetRuntimeClass();
     if (!cls->IsSerializable())
         Throw(CArchiveException::badClass);
+    const ULONGLONG begin = m_watcher ? StorePosition() : 0;
+    const DWORD firstIndex = m_nextIndex;
     // Runs of objects of one class are common: the last class written is
     // known without a lookup.
     DWORD classIndex = cls == m_lastStoredClass ? m_lastStoredClassIndex : m_stored.Find(cls);
@@ -435,8 +444,20 @@ void CArchive::WriteObject(const CObject* object)
     }
     m_lastStoredClass = cls;
     m_lastStoredClassIndex = classIndex;
-    m_stored.Insert(object, NextStoreIndex());
+    const DWORD index = NextStoreIndex();
+    m_stored.Insert(object, index);
+    if (m_watcher) {
+        m_watcher->ObjectBegins(object, index, begin, firstIndex);
+        const_cast<CObject*>(object)->Serialize(*this);
+        m_watcher->ObjectEnds(object, StorePosition(), m_nextIndex);
+        return;
+    }
     const_cast<CObject*>(object)->Serialize(*this);
+}
+
+ULONGLONG CArchive::StorePosition() const
+{
+    return m_pFile->GetPosition() + ULONGLONG(m_writeCur - m_buffer.get());
 }
 
 // ---- objects, loading
@@ -575,6 +596,7 @@ std::vector<CObject*> CArchive::StoredObjects() const
     const std::vector<const void*>& keys = m_stored.Keys();
     std::vector<CObject*> out;
     out.reserve(m_nextIndex - 1);
+    AdviseLargeBlock(out.data(), out.capacity() * sizeof(CObject*));
     // Keys starts with a placeholder for index 0 once anything was written.
     for (size_t i = 1; i < keys.size(); ++i)
         out.push_back(static_cast<CObject*>(const_cast<void*>(keys[i])));
@@ -595,6 +617,33 @@ void CArchive::ContinueFrom(const std::vector<CObject*>& stored)
             m_loaded.push_back({object, nullptr, 0, LoadEntry::State::Done, true});
         else
             m_loaded.push_back({nullptr, nullptr, 0, LoadEntry::State::Failed, true});
+    }
+}
+
+void CArchive::ContinueWith(const std::vector<CObject*>& stored, DWORD upTo,
+                            const std::vector<std::pair<DWORD, const CRuntimeClass*>>& classes)
+{
+    if (!m_loading)
+        Throw(CArchiveException::writeOnly);
+    if (upTo > stored.size() + 1 || upTo > kMaxIndex + 1 || m_loaded.size() > upTo)
+        Throw(CArchiveException::genericException);
+    if (m_loaded.capacity() < upTo) {
+        // Taken in steps up to the whole table: room for all of it at once.
+        m_loaded.reserve(std::max<size_t>(upTo, stored.size() + 1));
+        AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
+    }
+    auto named = std::lower_bound(classes.begin(), classes.end(), DWORD(m_loaded.size()),
+                                  [](const auto& entry, DWORD index) { return entry.first < index; });
+    for (size_t index = m_loaded.size(); index < upTo; ++index) {
+        if (named != classes.end() && named->first == index) {
+            const CRuntimeClass* cls = named->second;
+            m_loaded.push_back({nullptr, cls, WORD(cls->GetSchema()), LoadEntry::State::Class, false});
+            ++named;
+        } else if (CObject* object = stored[index - 1]) {
+            m_loaded.push_back({object, nullptr, 0, LoadEntry::State::Done, true});
+        } else {
+            m_loaded.push_back({nullptr, nullptr, 0, LoadEntry::State::Failed, true});
+        }
     }
 }
 

@@ -51,6 +51,24 @@
 
 class CDocument;
 
+// Told, while an archive stores, where each object it writes lies in its
+// file: undo uses it to find the objects an undo step leaves alone.
+// Positions are the file's, as though everything buffered were written.
+class CArchiveStoreWatcher {
+public:
+    // An object written in full under index: its bytes start at begin with
+    // its tag (and its class, when that is new), and it takes the indices
+    // from firstIndex (its class's, when new) up to the nextIndex given at
+    // its end, those of the objects written inside it included.
+    virtual void ObjectBegins(const CObject* object, DWORD index, ULONGLONG begin, DWORD firstIndex) = 0;
+    virtual void ObjectEnds(const CObject* object, ULONGLONG end, DWORD nextIndex) = 0;
+    // An object met again, written from begin to end as a back-reference.
+    virtual void ReferenceWritten(const CObject* object, DWORD index, ULONGLONG begin, ULONGLONG end) = 0;
+
+protected:
+    ~CArchiveStoreWatcher() = default;
+};
+
 static_assert(std::endian::native == std::endian::little, "archives are read and written in place");
 
 class CArchive {
@@ -189,6 +207,19 @@ public:
     // before them had just been read. Their objects are owned elsewhere;
     // their classes cannot be named (badClass).
     void ContinueFrom(const std::vector<CObject*>& stored);
+    // Loading: takes the entries of stored from the next index this archive
+    // would hand out up to (not including) the index upTo, as though they
+    // had just been read; each (index, class) of classes, in increasing
+    // order, names a class written under that index. Reading may go on at
+    // any place of the file where the storing archive had handed out
+    // exactly those indices.
+    void ContinueWith(const std::vector<CObject*>& stored, DWORD upTo,
+                      const std::vector<std::pair<DWORD, const CRuntimeClass*>>& classes);
+    // Loading: the index the next object or class read will take.
+    DWORD NextLoadIndex() const { return DWORD(m_loaded.size()); }
+    // Storing: tells the watcher (or nobody, with null) of every object
+    // written from now on.
+    void SetStoreWatcher(CArchiveStoreWatcher* watcher) { m_watcher = watcher; }
 
     // Objects this load created that no owning read has returned.
     std::vector<CObject*> UnownedObjects() const;
@@ -289,7 +320,10 @@ private:
     UINT m_objectSchema = kNoSchema;
     int m_depth = 0;
 
+    ULONGLONG StorePosition() const;
+
     StoreMap m_stored;                                 // objects and classes written
+    CArchiveStoreWatcher* m_watcher = nullptr;
     const CRuntimeClass* m_lastStoredClass = nullptr;  // the class of the last object written
     DWORD m_lastStoredClassIndex = 0;
     DWORD m_nextIndex = 1;

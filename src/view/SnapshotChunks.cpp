@@ -208,6 +208,15 @@ std::size_t CSnapshotChunkCache::SharedPrefixBytes(const CSnapshotChunkList& chu
     return bytes;
 }
 
+std::size_t CSnapshotChunkCache::SharedBytes(const CSnapshotChunkList& chunks) const
+{
+    std::size_t bytes = 0;
+    for (const auto& chunk : chunks)
+        if (m_offsets.count(chunk.get()))
+            bytes += chunk->rawBytes;
+    return bytes;
+}
+
 QByteArray CSnapshotChunkCache::LoadFrom(const CSnapshotChunkList& chunks, std::size_t from,
                                          std::size_t rawLength) const
 {

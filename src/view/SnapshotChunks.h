@@ -41,6 +41,8 @@ public:
     // How many leading bytes of these pieces are the cached pieces, place for
     // place: those bytes equal the cached ones without being looked at.
     std::size_t SharedPrefixBytes(const CSnapshotChunkList& chunks) const;
+    // How many bytes of these pieces the cached pieces hold, wherever.
+    std::size_t SharedBytes(const CSnapshotChunkList& chunks) const;
     // The bytes of the pieces from the offset from (a piece's start) up to
     // rawLength, their whole length; the cache copies the pieces it holds and
     // stays as it is. Throws CMemoryException when the lengths disagree.

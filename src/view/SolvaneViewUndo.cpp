@@ -9,6 +9,7 @@
 
 #include "view/SolvaneView.h"
 #include "view/PendingUndoScope.h"
+#include "view/UndoPatch.h"
 
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,9 +33,14 @@
 // object written under each archive index. A level that holds the same
 // drawing is then brought back by reading its selection alone against the
 // live objects, without rebuilding every object.
+// A level that differs from the live drawing in a few objects is brought
+// back by replacing those (the layout tells where each object's record lies)
+// when the level shares most of its bytes with the present state.
 struct CSolvaneView::CLiveSnapshot {
     std::size_t documentBytes = 0;
     std::vector<CObject*> stored;
+    std::optional<CSnapshotLayout> layout;
+    bool worthPatching = false;
 };
 
 
@@ -85,11 +92,20 @@ void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, std::vector<CVQShape*> sele
 {
     const ULONGLONG start = file->GetPosition();
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
+    // The layout follows positions in the file, which are the snapshot's
+    // own only in a file of its own.
+    if (live && start == 0) {
+        live->layout.emplace(doc);
+        ar.SetStoreWatcher(&*live->layout);
+    }
     doc.Serialize(ar);
+    ar.SetStoreWatcher(nullptr);
     if (live) {
         ar.Flush();
         live->documentBytes = std::size_t(file->GetPosition() - start);
         live->stored = ar.StoredObjects();
+        if (live->layout && !live->layout->Finish(doc))
+            live->layout.reset();
     }
     SerializeObjectRefs(ar, selected);
     ar.Close();
@@ -171,6 +187,16 @@ bool MayHoldTheCachedDrawing(const CSolvaneView::CUndoItem& level, const CSnapsh
 {
     const std::size_t shared = cache.SharedPrefixBytes(level.Chunks());
     return shared + CSnapshotChunkCache::kMaxChunk + 6 + 6 * selected >= cache.CachedBytes();
+}
+
+// Whether replacing objects is worth trying for a level: most of its bytes
+// are in the cached pieces (it differs from the cached state in a few
+// objects), or its drawing is small enough for a try to cost little.
+bool WorthPatching(const CSolvaneView::CUndoItem& level, const CSnapshotChunkCache& cache)
+{
+    constexpr std::size_t kSmallSnapshot = std::size_t(1) << 20;
+    const std::size_t bytes = level.SnapshotBytes();
+    return bytes < kSmallSnapshot || cache.SharedBytes(level.Chunks()) >= bytes - bytes / 8;
 }
 
 // Takes the objects a load created that belong to nothing out of the
@@ -289,25 +315,41 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
     const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
                                     [&level](const std::unique_ptr<CUndoItem>& item) { return item.get() == &level; });
     const int position = int(place - m_undoItems.begin());
-    std::vector<CVQShape*> selected;
-    std::vector<CObject*> strays;
-    if (ReadSelectionOfSameDrawing(level, m_snapshotCache, cacheIsLive, present.GetBytes(), live, selected, strays)) {
-        // The drawing is the level's already: only the selection changes,
-        // told to the other views as a restore would be.
+    // The live drawing made the level's (change, which may be nothing, runs
+    // while the views know a restore is under way) and its selection taken,
+    // told to the other views as a restore would be.
+    const auto bringBackInPlace = [&](const std::function<void()>& change, std::vector<CVQShape*> selected,
+                                      std::vector<CObject*> strays) {
         m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
         m_undoPosition = position;
         m_selection.Clear();
         m_pResizeShape = nullptr;
         // As a rebuild leaves it: the next report window names its report.
         m_pDocument->m_pCurrentReport = nullptr;
+        change();
         m_selection.Assign(std::move(selected));
         DropStrays(m_selection, strays);
         m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
+    };
+    std::vector<CVQShape*> selected;
+    std::vector<CObject*> strays;
+    if (ReadSelectionOfSameDrawing(level, m_snapshotCache, cacheIsLive, present.GetBytes(), live, selected, strays)) {
+        // The drawing is the level's already: only the selection changes.
+        bringBackInPlace([] {}, std::move(selected), std::move(strays));
     } else {
         const std::unique_ptr<CMemFile> target = level.Unpack(m_snapshotCache);
-        m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
-        m_undoPosition = position;
-        RestoreSnapshot(target.get());
+        CSnapshotLayout::Patch patch;
+        if (live.worthPatching && live.layout
+            && live.layout->Compare(*m_pDocument, present.GetBytes(), live.documentBytes, live.stored,
+                                    target->GetBytes(), patch)) {
+            // The level is the drawing with a few objects replaced.
+            bringBackInPlace([&patch] { CSnapshotLayout::Apply(patch); }, std::move(patch.selected),
+                             std::move(patch.strays));
+        } else {
+            m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
+            m_undoPosition = position;
+            RestoreSnapshot(target.get());
+        }
     }
     m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
     m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
@@ -331,7 +373,8 @@ void CSolvaneView::RedoAction()
 
 void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
 {
-    if (!newest && !MayHoldTheCachedDrawing(target, m_snapshotCache, m_selection.Size())) {
+    const bool close = WorthPatching(target, m_snapshotCache);
+    if (!newest && !close && !MayHoldTheCachedDrawing(target, m_snapshotCache, m_selection.Size())) {
         // Rebuilt without a present snapshot: a drawing no bytes end
         // within is no drawing the level can share.
         LiveSnapshot none;
@@ -354,6 +397,9 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
         m_undoItems.push_back(std::move(item));
         cacheIsLive = true;
     }
+    // The cache holds the present state now, or the one last brought back or
+    // recorded, which is the present one unless something changed since.
+    live.worthPatching = cacheIsLive ? WorthPatching(target, m_snapshotCache) : close;
     BringBack(target, present, live, cacheIsLive);
 }
 

@@ -54,6 +54,115 @@ TEST_F(ArchiveTest, ObjectsWrittenInsideSerializeTakeLaterIndices)
     EXPECT_EQ(Hex(bytes), Hex(expected));
 }
 
+// A watcher told of every object a store writes: where its record lies and
+// which indices it took. A load that goes on from what was stored reads any
+// record alone where those indices say, classes named by index included.
+TEST_F(ArchiveTest, AWatcherSeesEachRecordAndALoadReadsOneAlone)
+{
+    struct Event {
+        char kind;   // 'b' begins, 'e' ends, 'r' a back-reference
+        const CObject* object;
+        DWORD index;
+        ULONGLONG at;
+        ULONGLONG end;
+    };
+    struct Watcher final : CArchiveStoreWatcher {
+        std::vector<Event> events;
+        void ObjectBegins(const CObject* o, DWORD index, ULONGLONG begin, DWORD firstIndex) override
+        {
+            events.push_back({'b', o, index, begin, firstIndex});
+        }
+        void ObjectEnds(const CObject* o, ULONGLONG end, DWORD nextIndex) override
+        {
+            events.push_back({'e', o, nextIndex, end, 0});
+        }
+        void ReferenceWritten(const CObject* o, DWORD index, ULONGLONG begin, ULONGLONG end) override
+        {
+            events.push_back({'r', o, index, begin, end});
+        }
+    } watcher;
+
+    ArItem first(7), second(8);
+    ArPair pair;
+    ArItem inner(9), innerToo(10);
+    pair.m_first = &inner;
+    pair.m_second = &innerToo;
+    CMemFile file;
+    std::vector<CObject*> stored;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << WORD(0x1234);   // something before, not an object
+        ar.SetStoreWatcher(&watcher);
+        ar << &first << &pair << &second << &first;
+        ar.SetStoreWatcher(nullptr);
+        stored = ar.StoredObjects();
+        ar.Close();
+    }
+    pair.m_first = pair.m_second = nullptr;
+    const QByteArray bytes = file.GetBytes().left(qsizetype(file.GetLength()));
+    // ArItem class 1, first 2, ArPair class 3, pair 4, inner 5, innerToo 6,
+    // second 7; then first again.
+    ASSERT_EQ(watcher.events.size(), 11u);
+    const auto record = [&](std::size_t begins, std::size_t ends) {
+        EXPECT_EQ(watcher.events[begins].kind, 'b');
+        EXPECT_EQ(watcher.events[ends].kind, 'e');
+        EXPECT_EQ(watcher.events[begins].object, watcher.events[ends].object);
+        return bytes.mid(qsizetype(watcher.events[begins].at),
+                         qsizetype(watcher.events[ends].at - watcher.events[begins].at));
+    };
+    EXPECT_EQ(Hex(record(0, 1)), Hex(Bytes().newClass("ArItem").d(7)));
+    EXPECT_EQ(watcher.events[0].index, 2u);
+    EXPECT_EQ(watcher.events[0].end, 1u);   // its first index: the class's
+    EXPECT_EQ(watcher.events[1].index, 3u);
+    // The pair holds its items: their records lie inside its own.
+    EXPECT_EQ(Hex(record(2, 7)), Hex(Bytes().newClass("ArPair").w(0x8001).d(9).w(0x8001).d(10)));
+    EXPECT_EQ(Hex(record(3, 4)), Hex(Bytes().w(0x8001).d(9)));
+    EXPECT_EQ(watcher.events[2].end, 3u);
+    EXPECT_EQ(watcher.events[7].index, 7u);
+    EXPECT_EQ(Hex(record(8, 9)), Hex(Bytes().w(0x8001).d(8)));
+    EXPECT_EQ(watcher.events[10].kind, 'r');
+    EXPECT_EQ(watcher.events[10].index, 2u);
+    EXPECT_EQ(Hex(bytes.mid(qsizetype(watcher.events[10].at), qsizetype(watcher.events[10].end - watcher.events[10].at))),
+              Hex(Bytes().w(2)));
+
+    // The last item alone (its class named by index 1), then the back-reference
+    // after it, read from where the store had handed out indices up to 7.
+    const std::vector<std::pair<DWORD, const CRuntimeClass*>> classes = {{1, RUNTIME_CLASS(ArItem)},
+                                                                         {3, RUNTIME_CLASS(ArPair)}};
+    const Event& last = watcher.events[8];   // second begins
+    ASSERT_EQ(last.object, &second);
+    {
+        CMemFile in(bytes);
+        CArchive ar(&in, CArchive::load);
+        ar.ContinueWith(stored, DWORD(last.end), classes);
+        EXPECT_EQ(ar.NextLoadIndex(), 7u);
+        in.Seek(LONGLONG(last.at), CFile::begin);
+        std::unique_ptr<ArItem> read(ar.ReadObject<ArItem>());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->m_value, 8);
+        EXPECT_EQ(ar.NextLoadIndex(), 8u);
+        EXPECT_EQ(ar.ReadReference<ArItem>(), &first);
+        ar.Close();
+        EXPECT_TRUE(ar.TakeUnownedObjects().empty());
+    }
+    {
+        // Without the class, its index names nothing that can be read.
+        CMemFile in(bytes);
+        CArchive ar(&in, CArchive::load);
+        ar.ContinueWith(stored, DWORD(last.end), {});
+        in.Seek(LONGLONG(last.at), CFile::begin);
+        EXPECT_THROW(ar.ReadObject<ArItem>(), CArchiveException);
+    }
+    {
+        // Going back is refused: the indices are handed out in order.
+        CMemFile in(bytes);
+        CArchive ar(&in, CArchive::load);
+        ar.ContinueWith(stored, 5, classes);
+        EXPECT_THROW(ar.ContinueWith(stored, 3, classes), CArchiveException);
+        EXPECT_THROW(ar.ContinueWith(stored, DWORD(stored.size() + 2), classes), CArchiveException);
+    }
+}
+
 // Past 0x7FFE indices the tags escape to 0x7FFF and a DWORD, for objects
 // and for classes alike.
 TEST_F(ArchiveTest, IndicesBeyond0x7FFFUseTheEscape)

@@ -1,18 +1,26 @@
 // Undo and Redo of a level whose drawing is the live one (a step that only
 // changed the selection, or one that changed nothing) keep the live objects
-// and read only the level's selection. Whatever path a step takes, it must
-// leave what a full rebuild from the level's bytes leaves: the same bytes,
-// the same selection in the same order, and spatial indexes that answer the
-// same queries. Checked over random histories against a second drawing
-// rebuilt from every level, and on the selections that a selection-only read
-// cannot answer (an object selected but not in the drawing).
+// and read only the level's selection; a level that differs from the live
+// drawing in a few objects that stand alone replaces only those. Whatever
+// path a step takes, it must leave what a full rebuild from the level's
+// bytes leaves: the same bytes, the same selection in the same order, and
+// spatial indexes that answer the same queries. Checked over random
+// histories against a second drawing rebuilt from every level, on the
+// selections that a selection-only read cannot answer (an object selected
+// but not in the drawing), and on the changes that replacing objects must
+// refuse.
 
 #include "ViewTestSupport.h"
 
 #include "dims/VQDimStr.h"
 #include "ids/StringIds.h"
+#include "model/VQGroupShape.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
+#include "model/VQEllipse.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
 #include "model/VQShapeArray.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
@@ -91,6 +99,15 @@ struct Drawing {
     }
     CLayer& Layer() { return *doc.GetActiveLayer(); }
     std::vector<CVQShape*> Shapes() { return {Layer().m_shapes.begin(), Layer().m_shapes.end()}; }
+    // The layers: a step that rebuilds the drawing makes new ones while the
+    // old ones still live, so the same pointers mean the drawing was kept.
+    std::vector<const CLayer*> Layers()
+    {
+        std::vector<const CLayer*> layers;
+        for (int i = 0; i < doc.GetLayerCount(); ++i)
+            layers.push_back(doc.GetLayer(i));
+        return layers;
+    }
     // Every layer's objects, in order: the same pointers after a step means
     // the step kept the live objects.
     std::vector<const CVQShape*> AllObjects()
@@ -236,6 +253,7 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
     Drawing d(seed, 160);
     Drawing rebuilt(seed, 0);
     int sameDrawingSteps = 0;
+    int patchedSteps = 0;
     int rebuiltSteps = 0;
 
     auto record = [&d]() {
@@ -266,6 +284,7 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
         IndexAnswers(d.doc);   // the indexes exist before the step
         const QByteArray liveDrawing = DocBytes(d.doc);
         const std::vector<const CVQShape*> before = d.AllObjects();
+        const std::vector<const CLayer*> layersBefore = d.Layers();
         const int target = undo ? position - 1 : position + 1;
         if (undo)
             d.view->UndoAction();
@@ -279,6 +298,15 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
         if (levelBytes.startsWith(liveDrawing)) {
             ++sameDrawingSteps;
             EXPECT_EQ(d.AllObjects(), before) << "the live objects were rebuilt";
+        } else if (d.Layers() == layersBefore) {
+            // Objects replaced in place: the others stay where they were.
+            ++patchedSteps;
+            const std::vector<const CVQShape*> after = d.AllObjects();
+            ASSERT_EQ(after.size(), before.size());
+            std::size_t replaced = 0;
+            for (std::size_t i = 0; i < after.size(); ++i)
+                replaced += after[i] != before[i] ? 1 : 0;
+            EXPECT_GT(replaced, 0u);
         } else {
             ++rebuiltSteps;
         }
@@ -292,8 +320,9 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
             EXPECT_EQ(PlaceOf(d.doc, selected[i]), PlaceOf(rebuilt.doc, expected[i])) << i;
         EXPECT_EQ(IndexAnswers(d.doc), IndexAnswers(rebuilt.doc));
     }
-    // Both paths were taken, so both were compared.
+    // Every path was taken, so every one was compared.
     EXPECT_GT(sameDrawingSteps, 0);
+    EXPECT_GT(patchedSteps, 0);
     EXPECT_GT(rebuiltSteps, 0);
 }
 
@@ -303,15 +332,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UndoSameDrawing, ::testing::Values(1u, 5u, 29u, 
 // the level's selection holds the object itself, not a back-reference. A
 // full load brings it back belonging to nothing and drops it from the
 // selection; so must the step that keeps the live drawing, whether the
-// object's class is one the drawing holds or first written in the selection.
+// object's class is one the drawing holds (named by the index the drawing
+// gave it) or first written in the selection.
 struct StrayCase {
     const char* what;
     bool polygonDrawing;   // the drawing's objects: polygons, else lines
     bool strayPolygon;     // the stray's class
-    // Whether the live objects are kept: not when the selection names the
-    // stray's class by the index the drawing gave it, which a read of the
-    // selection alone cannot resolve.
-    bool keepsObjects;
 };
 
 class UndoSameDrawingStray : public ViewFixture, public ::testing::WithParamInterface<StrayCase> {};
@@ -335,10 +361,7 @@ TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
 
     d.view->UndoAction();
 
-    if (c.keepsObjects)
-        EXPECT_EQ(d.AllObjects(), before) << "the drawing did not change and need not be rebuilt";
-    else
-        EXPECT_NE(d.AllObjects(), before) << "refused: the full load reads the selection";
+    EXPECT_EQ(d.AllObjects(), before) << "the drawing did not change and need not be rebuilt";
     rebuilt.view->RestoreSnapshot(d.view->GetUndoItem(0).Unpack().get());
     EXPECT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
     ASSERT_EQ(d.view->GetSelection().size(), 1u);
@@ -351,9 +374,9 @@ TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UndoSameDrawingStray,
-                         ::testing::Values(StrayCase{"a line among lines", false, false, false},
-                                           StrayCase{"a polygon among lines: its class first met", false, true, true},
-                                           StrayCase{"a polygon among polygons", true, true, false}),
+                         ::testing::Values(StrayCase{"a line among lines", false, false},
+                                           StrayCase{"a polygon among lines: its class first met", false, true},
+                                           StrayCase{"a polygon among polygons", true, true}),
                          [](const auto& info) { return std::string(info.param.polygonDrawing ? "Polygons" : "Lines")
                                                     + (info.param.strayPolygon ? "StrayPolygon" : "StrayLine"); });
 
@@ -401,6 +424,208 @@ INSTANTIATE_TEST_SUITE_P(
                                  }},
                       DifferCase{"LastObjectLocked", [](Drawing& d) { d.Shapes().back()->m_locked = 1; }},
                       DifferCase{"PageCountChanged", [](Drawing& d) { d.doc.m_pagesAcross = 3; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Levels that differ from the live drawing in some objects' records. Only
+// objects standing alone in the archive are replaced (replaced gives how
+// many); anything that another object points at or holds, a difference
+// outside the objects, a count of objects changed, a class met first in
+// another object, or too many objects changed, rebuilds the drawing
+// (replaced -1). Undo and Redo both leave the level's bytes, its selection
+// on the objects of the drawing, and an index that answers as a rebuilt one.
+struct InPlaceCase {
+    const char* name;
+    int objects;
+    std::function<void(Drawing&)> edit;
+    int replaced;
+    // Done before the level is recorded.
+    std::function<void(Drawing&)> prepare = nullptr;
+};
+
+class UndoInPlace : public ViewFixture, public ::testing::WithParamInterface<InPlaceCase> {};
+
+// The first line of the active layer that is not labelled, from the end.
+CVQShape* PlainLine(Drawing& d, int skip = 0)
+{
+    const std::vector<CVQShape*> shapes = d.Shapes();
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+        if ((*it)->IsKindOf(RUNTIME_CLASS(CVQLineShape)) && !(*it)->GetAttachedLabel() && skip-- == 0)
+            return *it;
+    return nullptr;
+}
+
+// A rectangle or an ellipse (which is stored as a rectangle is, under its
+// own class) over a box.
+CVQShape* MakeBox(bool ellipse, double x)
+{
+    CVQRectangle* box = ellipse ? new CVQEllipse(CVQRectangle::kCornerDrawn) : new CVQRectangle(CVQRectangle::kCornerDrawn);
+    box->SetShapePoint(0, LongPoint{Pt(x), Pt(20)});
+    box->SetShapePoint(1, LongPoint{Pt(x + 30), Pt(20)});
+    box->SetShapePoint(2, LongPoint{Pt(x + 30), Pt(50)});
+    box->SetShapePoint(3, LongPoint{Pt(x), Pt(50)});
+    box->UpdateExtents();
+    return box;
+}
+
+// The object of the other class in the place of the one there, with the
+// same record after its tag.
+void SwapBoxClass(CVQShapeArray& shapes, int place)
+{
+    CVQShape* old = shapes[place];
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        old->Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CVQShape* other = old->IsKindOf(RUNTIME_CLASS(CVQEllipse)) ? MakeBox(false, 0) : MakeBox(true, 0);
+    CArchive ar(&file, CArchive::load);
+    other->Serialize(ar);
+    ar.Close();
+    shapes.SetAt(place, other);
+    delete old;
+}
+
+CVQShape* LabelledPolygon(Drawing& d)
+{
+    for (CVQShape* shape : d.Shapes())
+        if (shape->GetAttachedLabel())
+            return shape;
+    return nullptr;
+}
+
+TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
+{
+    const InPlaceCase& c = GetParam();
+    EveryArrayIndexed indexed;
+    Drawing d(31, c.objects);
+    Drawing rebuilt(31, 0);
+    if (c.prepare)
+        c.prepare(d);
+    d.SelectSome();
+    d.view->PushUndo(kMoveString);
+    const QByteArray recorded = Snapshot(*d.view);
+    const std::vector<const CVQShape*> recordedObjects = d.AllObjects();
+    c.edit(d);
+    const QByteArray edited = Snapshot(*d.view);
+    ASSERT_NE(edited, recorded);
+    IndexAnswers(d.doc);
+
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        const std::vector<const CVQShape*> before = d.AllObjects();
+        const std::vector<const CLayer*> layersBefore = d.Layers();
+        if (undo)
+            d.view->UndoAction();
+        else
+            d.view->RedoAction();
+        EXPECT_EQ(Snapshot(*d.view), undo ? recorded : edited);
+        const std::vector<const CVQShape*> after = d.AllObjects();
+        if (c.replaced < 0) {
+            EXPECT_NE(d.Layers(), layersBefore) << "the drawing should have been rebuilt";
+        } else {
+            ASSERT_EQ(d.Layers(), layersBefore) << "the drawing was rebuilt";
+            ASSERT_EQ(after.size(), before.size());
+            int replaced = 0;
+            for (std::size_t i = 0; i < after.size(); ++i)
+                replaced += after[i] != before[i] ? 1 : 0;
+            EXPECT_EQ(replaced, c.replaced);
+        }
+        const int level = d.view->GetUndoPosition();
+        rebuilt.view->RestoreSnapshot(d.view->GetUndoItem(level).Unpack().get());
+        const std::vector<CVQShape*> selected = d.view->GetSelection();
+        const std::vector<CVQShape*> expected = rebuilt.view->GetSelection();
+        ASSERT_EQ(selected.size(), expected.size());
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            EXPECT_EQ(PlaceOf(d.doc, selected[i]), PlaceOf(rebuilt.doc, expected[i])) << i;
+        EXPECT_EQ(IndexAnswers(d.doc), IndexAnswers(rebuilt.doc));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoInPlace,
+    ::testing::Values(
+        InPlaceCase{"OneLineMoved", 60, [](Drawing& d) { PlainLine(d)->MoveBy(LongPoint{Pt(7), Pt(9)}); }, 1},
+        InPlaceCase{"ThreeLinesChanged", 60,
+                    [](Drawing& d) {
+                        PlainLine(d, 0)->MoveBy(LongPoint{Pt(-5), Pt(2)});
+                        PlainLine(d, 4)->m_locked = 1;
+                        PenModel pen = PlainLine(d, 9)->m_pen;
+                        pen.m_widthCode = BYTE(pen.m_widthCode == 4 ? 5 : 4);
+                        PlainLine(d, 9)->SetPenModel(pen);
+                    },
+                    3},
+        InPlaceCase{"LineMadeLonger", 60,
+                    [](Drawing& d) {
+                        CVQShape* line = PlainLine(d, 2);
+                        line->SetInfo("a name", "", "", "", "a longer record");
+                    },
+                    1},
+        InPlaceCase{"LabelledPolygonMoved", 60,
+                    [](Drawing& d) { LabelledPolygon(d)->MoveBy(LongPoint{Pt(7), Pt(9)}); }, -1},
+        InPlaceCase{"GroupMoved", 60,
+                    [](Drawing& d) {
+                        for (CVQShape* shape : d.Shapes())
+                            if (IsGroupShape(*shape))
+                                shape->MoveBy(LongPoint{Pt(3), Pt(3)});
+                    },
+                    -1,
+                    [](Drawing& d) {
+                        d.view->ClearSelectionList();
+                        d.view->SelectShape(PlainLine(d, 0), true, false);
+                        d.view->SelectShape(PlainLine(d, 1), true, false);
+                        d.view->OnArrangeGroup();
+                    }},
+        InPlaceCase{"FirstObjectOfItsClassReplaced", 60,
+                    [](Drawing& d) {
+                        // The polygon class is now met first where a line's
+                        // class was: later records name classes by index.
+                        CVQShapeArray& shapes = d.Layer().m_shapes;
+                        CVQShape* first = shapes[0];
+                        d.view->ClearSelectionList();
+                        shapes.SetAt(0, MakeBoxPolygonOrLine(true, 20, 20, 30, 30));
+                        delete first;
+                    },
+                    -1,
+                    // The drawing's first object a line, the first of its
+                    // class; polygons come later.
+                    [](Drawing& d) { d.Layer().m_shapes.InsertAt(0, MakeBoxPolygonOrLine(false, 20, 20, 30, 30)); }},
+        // A rectangle, an ellipse and an ellipse, first in the drawing, made
+        // an ellipse, a rectangle and a rectangle: each new class takes the
+        // other's index, so the third record's bytes stay the same while
+        // naming the other class.
+        InPlaceCase{"ClassesMetFirstSwapped", 60,
+                    [](Drawing& d) {
+                        d.view->ClearSelectionList();
+                        for (int place = 0; place < 3; ++place)
+                            SwapBoxClass(d.Layer().m_shapes, place);
+                    },
+                    -1,
+                    [](Drawing& d) {
+                        CVQShapeArray& shapes = d.Layer().m_shapes;
+                        shapes.InsertAt(0, MakeBox(false, 20));
+                        shapes.InsertAt(1, MakeBox(true, 60));
+                        shapes.InsertAt(2, MakeBox(true, 100));
+                    }},
+        // A link names the object: replacing it would leave the link on
+        // the object freed.
+        InPlaceCase{"LinkedLineMoved", 60, [](Drawing& d) { PlainLine(d, 3)->MoveBy(LongPoint{Pt(7), Pt(9)}); }, -1,
+                    [](Drawing& d) {
+                        d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 3), 0));
+                        d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 5), 1));
+                    }},
+        InPlaceCase{"ObjectAdded", 60, [](Drawing& d) { d.AddShape(false); }, -1},
+        InPlaceCase{"ObjectDeleted", 60,
+                    [](Drawing& d) {
+                        d.view->ClearSelectionList();
+                        d.view->SelectShape(PlainLine(d), true, false);
+                        d.view->DeleteSelection();
+                    },
+                    -1},
+        InPlaceCase{"LayerRenamed", 60, [](Drawing& d) { d.Layer().m_name = "renamed"; }, -1},
+        InPlaceCase{"EveryObjectMoved", 1200,
+                    [](Drawing& d) { d.doc.OffsetAllShapes(LongPoint{Pt(1), Pt(1)}); }, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The archive's side of reading a selection alone: a storing archive names

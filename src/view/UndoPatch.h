@@ -1,0 +1,108 @@
+#pragma once
+// Bringing back an undo level that differs from the live drawing in a few
+// objects, without rebuilding the drawing.
+//
+// While the present state is written for undo, CSnapshotLayout notes where
+// each object of each layer's array lies in the bytes and which archive
+// indices it took. A level whose bytes equal the present ones everywhere but
+// in some of those objects' records is then brought back by reading only
+// those records and putting what they give in the objects' places: every
+// other object stays as it is, with its place in the layer's spatial index.
+// Only objects that stand alone in the archive qualify (no object inside
+// them, no reference out of or into them), so that nothing else can be left
+// pointing at an object replaced; anything else is refused, and the level
+// is rebuilt whole as before.
+
+#include "platform/Archive.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CLayer;
+class CSolvaneDoc;
+class CVQShape;
+
+class CSnapshotLayout final : public CArchiveStoreWatcher {
+public:
+    // Makes room for the objects of the document about to be written.
+    explicit CSnapshotLayout(const CSolvaneDoc& doc);
+
+    void ObjectBegins(const CObject* object, DWORD index, ULONGLONG begin, DWORD firstIndex) override;
+    void ObjectEnds(const CObject* object, ULONGLONG end, DWORD nextIndex) override;
+    void ReferenceWritten(const CObject* object, DWORD index, ULONGLONG begin, ULONGLONG end) override;
+
+    // Once the document's part is written: whether what was seen is the
+    // document's layers and their arrays, so that the layout may be used.
+    bool Finish(const CSolvaneDoc& doc);
+    bool Usable() const { return m_usable; }
+
+    // One object put in the place of another.
+    struct Replacement {
+        CLayer* layer = nullptr;
+        int position = 0;
+        CVQShape* old = nullptr;
+        CVQShape* fresh = nullptr;
+    };
+    // What bringing back a level takes: the objects to replace, and the
+    // selection the level holds, read against the drawing as it will be.
+    struct Patch {
+        std::vector<Replacement> replacements;
+        std::vector<CVQShape*> selected;
+        // Selected objects the level held outside the drawing, read anew.
+        std::vector<CObject*> strays;
+        // Frees the objects read (after a refusal or a failure).
+        void Discard();
+    };
+
+    // Works out how the level's bytes (target: its document part followed by
+    // its selection) differ from the present ones (present, whose document
+    // part ends at documentBytes, with stored the object under each archive
+    // index there). True, with patch filled, when the level is the present
+    // drawing with some standalone objects replaced; false, with nothing
+    // read or changed, otherwise. The document is not changed either way.
+    bool Compare(CSolvaneDoc& doc, const QByteArray& present, std::size_t documentBytes,
+                 const std::vector<CObject*>& stored, const QByteArray& target, Patch& patch) const;
+
+    // Puts each replacement in its place and frees the objects replaced.
+    static void Apply(const Patch& patch);
+
+    // At most this share (1 in n) of the objects may be replaced: past it,
+    // rebuilding the drawing costs less.
+    static constexpr std::size_t kMaxReplacedShare = 16;
+
+private:
+    struct Element {
+        ULONGLONG begin = 0;
+        DWORD length = 0;
+        // The first index the element's record took (its class's, when the
+        // class was new there) and how many it took.
+        DWORD firstIndex = 0;
+        DWORD indexCount = 0;
+        bool classFirst = false;
+        bool standalone = false;
+    };
+    struct LayerSpan {
+        const CLayer* layer = nullptr;
+        std::size_t first = 0;
+        std::size_t end = 0;
+    };
+
+    std::vector<Element> m_elements;
+    std::vector<LayerSpan> m_layers;
+    // The classes written new, by index, in increasing order.
+    std::vector<std::pair<DWORD, const CRuntimeClass*>> m_classes;
+    // Objects of the document's part met again as back-references.
+    std::vector<bool> m_referenced;
+    // Where the writing is: how many objects are open, the layer open at the
+    // top and how many of its array's objects are still to come, and the
+    // element open inside it.
+    int m_depth = 0;
+    const CLayer* m_openLayer = nullptr;
+    std::size_t m_arrayLeft = 0;
+    const CObject* m_openElementObject = nullptr;
+    bool m_usable = true;
+};
