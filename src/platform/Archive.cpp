@@ -364,6 +364,10 @@ void CArchive::StoreMap::Insert(const void* key, DWORD index)
     if (m_keys.empty())
         m_keys.push_back(nullptr);
     assert(index == m_keys.size() && index <= kSlotIndexMask);
+    if (m_keys.size() == m_keys.capacity()) {
+        m_keys.reserve(m_keys.size() * 2);
+        AdviseLargeBlock(m_keys.data(), m_keys.capacity() * sizeof(const void*));
+    }
     m_keys.push_back(key);
     Place(key, index);
     ++m_count;
@@ -381,7 +385,10 @@ void CArchive::StoreMap::Place(const void* key, DWORD index)
 
 void CArchive::StoreMap::Rehash(size_t capacity)
 {
-    std::vector<DWORD> old(capacity);
+    std::vector<DWORD> old;
+    old.reserve(capacity);
+    AdviseLargeBlock(old.data(), capacity * sizeof(DWORD));
+    old.resize(capacity);
     old.swap(m_table);
     m_shift = 64 - std::countr_zero(capacity);
     for (const DWORD slot : old) {
@@ -612,6 +619,7 @@ void CArchive::ContinueFrom(const std::vector<CObject*>& stored)
     if (m_loaded.size() != 1 || stored.size() > kMaxIndex)
         Throw(CArchiveException::genericException);
     m_loaded.reserve(stored.size() + 1);
+    AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
     for (CObject* object : stored) {
         if (object)
             m_loaded.push_back({object, nullptr, 0, LoadEntry::State::Done, true});
