@@ -174,6 +174,30 @@ std::vector<std::vector<int>> IndexAnswers(CSolvaneDoc& doc)
     return answers;
 }
 
+// How many places hold another object than before.
+int CountReplaced(const std::vector<const CVQShape*>& before, const std::vector<const CVQShape*>& after)
+{
+    int replaced = 0;
+    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+        replaced += after[i] != before[i] ? 1 : 0;
+    return replaced;
+}
+
+// The drawing after a step against a second one rebuilt from the level's
+// bytes by the full load: the same bytes, the selection in the same order
+// (as places in the layers) and indexes that answer alike.
+void ExpectAsRebuiltFrom(CMemFile& level, Drawing& d, Drawing& rebuilt)
+{
+    rebuilt.view->RestoreSnapshot(&level);
+    ASSERT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
+    const std::vector<CVQShape*> selected = d.view->GetSelection();
+    const std::vector<CVQShape*> expected = rebuilt.view->GetSelection();
+    ASSERT_EQ(selected.size(), expected.size());
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        EXPECT_EQ(PlaceOf(d.doc, selected[i]), PlaceOf(rebuilt.doc, expected[i])) << i;
+    EXPECT_EQ(IndexAnswers(d.doc), IndexAnswers(rebuilt.doc));
+}
+
 struct Step {
     const char* what;
     std::function<void(Drawing&)> edit;
@@ -303,22 +327,11 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
             ++patchedSteps;
             const std::vector<const CVQShape*> after = d.AllObjects();
             ASSERT_EQ(after.size(), before.size());
-            std::size_t replaced = 0;
-            for (std::size_t i = 0; i < after.size(); ++i)
-                replaced += after[i] != before[i] ? 1 : 0;
-            EXPECT_GT(replaced, 0u);
+            EXPECT_GT(CountReplaced(before, after), 0);
         } else {
             ++rebuiltSteps;
         }
-        rebuilt.view->RestoreSnapshot(level.get());
-        ASSERT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
-        // The selection's order, as places in the layers.
-        const std::vector<CVQShape*> selected = d.view->GetSelection();
-        const std::vector<CVQShape*> expected = rebuilt.view->GetSelection();
-        ASSERT_EQ(selected.size(), expected.size());
-        for (std::size_t i = 0; i < selected.size(); ++i)
-            EXPECT_EQ(PlaceOf(d.doc, selected[i]), PlaceOf(rebuilt.doc, expected[i])) << i;
-        EXPECT_EQ(IndexAnswers(d.doc), IndexAnswers(rebuilt.doc));
+        ExpectAsRebuiltFrom(*level, d, rebuilt);
     }
     // Every path was taken, so every one was compared.
     EXPECT_GT(sameDrawingSteps, 0);
@@ -527,19 +540,9 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
         } else {
             ASSERT_EQ(d.Layers(), layersBefore) << "the drawing was rebuilt";
             ASSERT_EQ(after.size(), before.size());
-            int replaced = 0;
-            for (std::size_t i = 0; i < after.size(); ++i)
-                replaced += after[i] != before[i] ? 1 : 0;
-            EXPECT_EQ(replaced, c.replaced);
+            EXPECT_EQ(CountReplaced(before, after), c.replaced);
         }
-        const int level = d.view->GetUndoPosition();
-        rebuilt.view->RestoreSnapshot(d.view->GetUndoItem(level).Unpack().get());
-        const std::vector<CVQShape*> selected = d.view->GetSelection();
-        const std::vector<CVQShape*> expected = rebuilt.view->GetSelection();
-        ASSERT_EQ(selected.size(), expected.size());
-        for (std::size_t i = 0; i < selected.size(); ++i)
-            EXPECT_EQ(PlaceOf(d.doc, selected[i]), PlaceOf(rebuilt.doc, expected[i])) << i;
-        EXPECT_EQ(IndexAnswers(d.doc), IndexAnswers(rebuilt.doc));
+        ExpectAsRebuiltFrom(*d.view->GetUndoItem(d.view->GetUndoPosition()).Unpack(), d, rebuilt);
     }
 }
 
