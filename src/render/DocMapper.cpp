@@ -1,11 +1,67 @@
 #include "render/DocMapper.h"
+#include "render/DocMapperPoints.h"
 
 #include "document/SolvaneDoc.h"
 #include "render/DrawingPreferences.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+
+namespace {
+
+// The document's own point and rectangle conversions, worked out here
+// without their chain of calls: every point a paint draws passes through
+// them. They give exactly the document's pixels (the tests compare them).
+
+int shiftAmount(int s)
+{
+    return std::clamp(s, 0, 62);
+}
+
+std::int32_t saturateToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT_MAX;
+    if (v <= -2147483648.0)
+        return INT_MIN;
+    return std::int32_t(v);
+}
+
+// What a document's zoom and rulers make of drawing coordinates.
+struct DeviceScale {
+    double factor;
+    int level;
+    int offset;
+
+    explicit DeviceScale(const CSolvaneDoc& doc)
+        : factor(doc.m_zoomFactor), level(doc.m_zoomLevel), offset(doc.m_rulersShown ? CSolvaneDoc::kRulerSize : 0)
+    {
+    }
+
+    int Length(Fixed v) const
+    {
+        constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+        std::int64_t pixels;
+        if (factor != 0.0)
+            pixels = saturateToInt(v / 65536.0 * factor);
+        else if (level >= 0)
+            pixels = (std::int64_t(v) + (0x7FFF >> shiftAmount(level))) >> shiftAmount(16 - level);
+        else
+            pixels = std::int64_t(v) >> shiftAmount(16 - level);
+        return int(std::clamp(pixels, -kLimit, kLimit));
+    }
+
+    int Pixel(Fixed v) const
+    {
+        return int(std::clamp<std::int64_t>(std::int64_t(Length(v)) + offset, INT32_MIN, INT32_MAX));
+    }
+};
+
+} // namespace
 
 void CDocMapper::ScaleFixed(Fixed& out, Fixed length) const
 {
@@ -25,14 +81,33 @@ void CDocMapper::LPtoDPRect(RECT& out, const LongRect& r) const
 {
     if (!m_pDoc)
         return CMapper::LPtoDPRect(out, r);
-    m_pDoc->DocToDeviceRect(out, r);
+    const DeviceScale scale(*m_pDoc);
+    out.left = scale.Pixel(r.left);
+    out.top = scale.Pixel(r.top);
+    out.right = scale.Pixel(r.right);
+    out.bottom = scale.Pixel(r.bottom);
 }
 
 void CDocMapper::LPtoDPPoint(POINT& out, const LongPoint& p) const
 {
     if (!m_pDoc)
         return CMapper::LPtoDPPoint(out, p);
-    m_pDoc->DocToDevicePoint(out, p);
+    const DeviceScale scale(*m_pDoc);
+    out.x = scale.Pixel(p.x);
+    out.y = scale.Pixel(p.y);
+}
+
+POINT DocMapperDevicePoint(const CDocMapper& mapper, const LongPoint& p)
+{
+    POINT out;
+    if (const CSolvaneDoc* doc = mapper.GetDocument()) {
+        const DeviceScale scale(*doc);
+        out.x = scale.Pixel(p.x);
+        out.y = scale.Pixel(p.y);
+    } else {
+        mapper.CMapper::LPtoDPPoint(out, p);
+    }
+    return out;
 }
 
 int CDocMapper::LPtoDPLength(Fixed length) const
