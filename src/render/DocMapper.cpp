@@ -5,6 +5,7 @@
 #include "render/DrawingPreferences.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -59,6 +60,17 @@ struct DeviceScale {
     {
         return int(std::clamp<std::int64_t>(std::int64_t(Length(v)) + offset, INT32_MIN, INT32_MAX));
     }
+
+    // Both pixels of a point in one value: the point is written (or
+    // returned) whole, as its readers load it whole; written a coordinate
+    // at a time, each reader would wait for the two writes to reach memory.
+    POINT Point(const LongPoint& p) const
+    {
+        static_assert(sizeof(POINT) == sizeof(std::uint64_t));
+        const std::uint64_t x = std::uint32_t(Pixel(p.x)), y = std::uint32_t(Pixel(p.y));
+        const std::uint64_t both = std::endian::native == std::endian::little ? x | y << 32 : y | x << 32;
+        return std::bit_cast<POINT>(both);
+    }
 };
 
 } // namespace
@@ -92,21 +104,15 @@ void CDocMapper::LPtoDPPoint(POINT& out, const LongPoint& p) const
 {
     if (!m_pDoc)
         return CMapper::LPtoDPPoint(out, p);
-    const DeviceScale scale(*m_pDoc);
-    out.x = scale.Pixel(p.x);
-    out.y = scale.Pixel(p.y);
+    out = DeviceScale(*m_pDoc).Point(p);
 }
 
 POINT DocMapperDevicePoint(const CDocMapper& mapper, const LongPoint& p)
 {
+    if (const CSolvaneDoc* doc = mapper.GetDocument())
+        return DeviceScale(*doc).Point(p);
     POINT out;
-    if (const CSolvaneDoc* doc = mapper.GetDocument()) {
-        const DeviceScale scale(*doc);
-        out.x = scale.Pixel(p.x);
-        out.y = scale.Pixel(p.y);
-    } else {
-        mapper.CMapper::LPtoDPPoint(out, p);
-    }
+    mapper.CMapper::LPtoDPPoint(out, p);
     return out;
 }
 
