@@ -134,6 +134,9 @@ public:
     // The closed path as a region in device coordinates (under the polygon
     // fill mode); the path is used up.
     BOOL PathToRegion(CRgn& out);
+    // The same region moved back by the viewport origin: in logical
+    // coordinates, as the fill calls take regions.
+    BOOL PathToLogicalRegion(CRgn& out);
 
     // --- regions and clipping -----------------------------------------------
     BOOL FillRgn(CRgn* region, CBrush* brush);
@@ -189,6 +192,10 @@ public:
     // Antialiased where GDI+ smooths; always within the clip region. Regions
     // and points are logical.
     void FillRgnTranslucent(CRgn* region, ARGB color);
+    // FillRgnTranslucent of the region CreatePolygonRgn makes of the
+    // points (logical) under the fill mode, without making the region
+    // where the pixels can be set directly.
+    void FillPolygonRgnTranslucent(const POINT* points, int count, int fillMode, ARGB color);
     // A polygon with fractional corners under the alternate rule.
     void FillPolygonTranslucent(const POINTF* points, int count, ARGB color);
     void DrawLineTranslucent(POINT from, POINT to, ARGB color, float width);

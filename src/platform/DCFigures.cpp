@@ -398,6 +398,18 @@ BOOL CDC::FillPath()
     return true;
 }
 
+BOOL CDC::PathToLogicalRegion(CRgn& out)
+{
+    if (d->pathState != Impl::PathState::Closed)
+        return false;
+    QPainterPath shape = d->path.translated(-d->vporg.x, -d->vporg.y);
+    shape.setFillRule(d->fillRule());
+    AbortPath();
+    out.DeleteObject();
+    out.Attach(std::make_shared<RegionData>(RegionShape::FromOutline(shape)));
+    return true;
+}
+
 BOOL CDC::PathToRegion(CRgn& out)
 {
     if (d->pathState != Impl::PathState::Closed)

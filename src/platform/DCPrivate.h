@@ -34,6 +34,9 @@ namespace DCPrivate {
 
 inline constexpr QRgb kOpaque = 0xFF000000u;
 
+// The most points of a region outline's figure filled without the painter.
+inline constexpr int kMaxDirectFigure = 32;
+
 inline QRgb toQRgb(COLORREF c)
 {
     return kOpaque | (QRgb(GetRValue(c)) << 16) | (QRgb(GetGValue(c)) << 8) | QRgb(GetBValue(c));
@@ -560,7 +563,15 @@ struct CDC::Impl {
     // centre is, found in the raster engine's 16.16 steps). False, with
     // nothing drawn, for what this does not take: another target, points
     // off whole pixels or far out, or too many of them.
-    bool fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, QRgb color);
+    bool fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, QRgb color)
+    {
+        return fillPolygonDirect(polygon.constData(), int(polygon.size()), rule, color);
+    }
+    bool fillPolygonDirect(const QPointF* points, int count, Qt::FillRule rule, QRgb color);
+    // The points of a region's outline when it is one figure of straight
+    // lines with whole-pixel corners, as fillPolygonDirect takes them (at
+    // most max of them); 0 for any other outline.
+    static int straightFigureOf(const QPainterPath& path, QPointF* out, int max);
     // Fills the region with the selected brush, as fillPainter and
     // fillRegion do (useRop2 as there), opaque solid brushes on 32-bit
     // images without the painter.

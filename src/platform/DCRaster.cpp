@@ -228,13 +228,12 @@ bool RasterOptions::directPolygonFills = true;
 bool RasterOptions::directFrames = true;
 bool RasterOptions::strokeFiguresAsPolylines = true;
 
-bool CDC::Impl::fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, QRgb color)
+bool CDC::Impl::fillPolygonDirect(const QPointF* polygon, int count, Qt::FillRule rule, QRgb color)
 {
     constexpr int kMaxPoints = 32;
     // Within this reach the 16.16 products cannot overflow, and the engine
     // takes the coordinates as they are.
     constexpr double kReach = 16383.0;
-    const int count = int(polygon.size());
     if (!RasterOptions::directPolygonFills || !direct32() || count < 3 || count > kMaxPoints || qAlpha(color) != 255)
         return false;
     struct Edge {
@@ -318,6 +317,20 @@ bool CDC::Impl::fillPolygonDirect(const QPolygonF& polygon, Qt::FillRule rule, Q
     return true;
 }
 
+int CDC::Impl::straightFigureOf(const QPainterPath& path, QPointF* out, int max)
+{
+    const int n = path.elementCount();
+    if (n < 2 || n > max || !path.elementAt(0).isMoveTo())
+        return 0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if ((i > 0 && !e.isLineTo()) || e.x != std::floor(e.x) || e.y != std::floor(e.y))
+            return 0;
+        out[i] = QPointF(e.x, e.y);
+    }
+    return n;
+}
+
 bool CDC::Impl::directBrushColour(bool useRop2, QRgb& colour)
 {
     BrushData* bd = brushData();
@@ -356,7 +369,13 @@ void CDC::Impl::paintRegion(const RegionData& region, const QRect& window, bool 
         if (const QPolygonF* polygon = region.shape.OutlinePolygon(rule)) {
             if (fillPolygonDirect(*polygon, rule, colour))
                 return;
-        } else if (!region.shape.Outline()) {
+        } else if (const QPainterPath* outline = region.shape.Outline()) {
+            // A path of one figure of straight lines fills as its polygon.
+            QPointF figure[kMaxDirectFigure];
+            const int n = straightFigureOf(*outline, figure, kMaxDirectFigure);
+            if (n > 0 && fillPolygonDirect(figure, n, outline->fillRule(), colour))
+                return;
+        } else {
             const QRegion pixels = region.shape.PixelsIn(window);
             fillRectsDirect(pixels.begin(), int(pixels.end() - pixels.begin()), colour);
             return;

@@ -11,13 +11,36 @@ void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
     if (!pt || (color >> 24) == 0)
         return;
     Qt::FillRule rule = Qt::OddEvenFill;
-    if (const QPolygonF* polygon = rd->shape.OutlinePolygon(rule))
+    if (const QPolygonF* polygon = rd->shape.OutlinePolygon(rule)) {
         if (d->fillPolygonDirect(*polygon, rule, QRgb(color)))
             return;
+    } else if (const QPainterPath* outline = rd->shape.Outline(); outline && d->direct32() && (color >> 24) == 0xFF) {
+        // A path of one figure of straight lines (a polygon's fill region)
+        // fills as its polygon.
+        QPointF figure[kMaxDirectFigure];
+        const int n = Impl::straightFigureOf(*outline, figure, kMaxDirectFigure);
+        if (n > 0 && d->fillPolygonDirect(figure, n, outline->fillRule(), QRgb(color)))
+            return;
+    }
     d->setMode(pt, QPainter::CompositionMode_SourceOver);
     d->setAntialias(pt, false);
     d->setFill(pt, QBrush(toQColor(color)));
     fillRegion(pt, *rd, d->visibleLogicalBox());
+}
+
+void CDC::FillPolygonRgnTranslucent(const POINT* points, int count, int fillMode, ARGB color)
+{
+    if (points && count >= 3 && count <= kMaxDirectFigure && (color >> 24) == 0xFF && d->direct32() && d->p()) {
+        QPointF polygon[kMaxDirectFigure];
+        for (int i = 0; i < count; ++i)
+            polygon[i] = QPointF(points[i].x, points[i].y);
+        if (d->fillPolygonDirect(polygon, count, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill,
+                                 QRgb(color)))
+            return;
+    }
+    CRgn region;
+    region.CreatePolygonRgn(points, count, fillMode);
+    FillRgnTranslucent(&region, color);
 }
 
 void CDC::FillPolygonTranslucent(const POINTF* points, int count, ARGB color)

@@ -1,11 +1,79 @@
 #include "render/DocMapper.h"
+#include "render/DocMapperPoints.h"
 
 #include "document/SolvaneDoc.h"
 #include "render/DrawingPreferences.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+
+namespace {
+
+// The document's own point and rectangle conversions, worked out here
+// without their chain of calls: every point a paint draws passes through
+// them. They give exactly the document's pixels (the tests compare them).
+
+int shiftAmount(int s)
+{
+    return std::clamp(s, 0, 62);
+}
+
+std::int32_t saturateToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT_MAX;
+    if (v <= -2147483648.0)
+        return INT_MIN;
+    return std::int32_t(v);
+}
+
+// What a document's zoom and rulers make of drawing coordinates.
+struct DeviceScale {
+    double factor;
+    int level;
+    int offset;
+
+    explicit DeviceScale(const CSolvaneDoc& doc)
+        : factor(doc.m_zoomFactor), level(doc.m_zoomLevel), offset(doc.m_rulersShown ? CSolvaneDoc::kRulerSize : 0)
+    {
+    }
+
+    int Length(Fixed v) const
+    {
+        constexpr std::int64_t kLimit = std::int64_t(1) << 30;
+        std::int64_t pixels;
+        if (factor != 0.0)
+            pixels = saturateToInt(v / 65536.0 * factor);
+        else if (level >= 0)
+            pixels = (std::int64_t(v) + (0x7FFF >> shiftAmount(level))) >> shiftAmount(16 - level);
+        else
+            pixels = std::int64_t(v) >> shiftAmount(16 - level);
+        return int(std::clamp(pixels, -kLimit, kLimit));
+    }
+
+    int Pixel(Fixed v) const
+    {
+        return int(std::clamp<std::int64_t>(std::int64_t(Length(v)) + offset, INT32_MIN, INT32_MAX));
+    }
+
+    // Both pixels of a point in one value: the point is written (or
+    // returned) whole, as its readers load it whole; written a coordinate
+    // at a time, each reader would wait for the two writes to reach memory.
+    POINT Point(const LongPoint& p) const
+    {
+        static_assert(sizeof(POINT) == sizeof(std::uint64_t));
+        const std::uint64_t x = std::uint32_t(Pixel(p.x)), y = std::uint32_t(Pixel(p.y));
+        const std::uint64_t both = std::endian::native == std::endian::little ? x | y << 32 : y | x << 32;
+        return std::bit_cast<POINT>(both);
+    }
+};
+
+} // namespace
 
 void CDocMapper::ScaleFixed(Fixed& out, Fixed length) const
 {
@@ -25,14 +93,27 @@ void CDocMapper::LPtoDPRect(RECT& out, const LongRect& r) const
 {
     if (!m_pDoc)
         return CMapper::LPtoDPRect(out, r);
-    m_pDoc->DocToDeviceRect(out, r);
+    const DeviceScale scale(*m_pDoc);
+    out.left = scale.Pixel(r.left);
+    out.top = scale.Pixel(r.top);
+    out.right = scale.Pixel(r.right);
+    out.bottom = scale.Pixel(r.bottom);
 }
 
 void CDocMapper::LPtoDPPoint(POINT& out, const LongPoint& p) const
 {
     if (!m_pDoc)
         return CMapper::LPtoDPPoint(out, p);
-    m_pDoc->DocToDevicePoint(out, p);
+    out = DeviceScale(*m_pDoc).Point(p);
+}
+
+POINT DocMapperDevicePoint(const CDocMapper& mapper, const LongPoint& p)
+{
+    if (const CSolvaneDoc* doc = mapper.GetDocument())
+        return DeviceScale(*doc).Point(p);
+    POINT out;
+    mapper.CMapper::LPtoDPPoint(out, p);
+    return out;
 }
 
 int CDocMapper::LPtoDPLength(Fixed length) const

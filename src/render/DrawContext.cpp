@@ -60,6 +60,65 @@ QImage patternImageOf(const Dib& dib)
     return copy.ToImage();
 }
 
+// The GDI pens and brushes of the last few colour pens and solid fills
+// made, shared by the drawing contexts of a thread (a GDI object is shared
+// by handle, as selecting it does): a filled object traces its fill region
+// with the default pen, sets its fill, and then takes its own pen again, so
+// that without them every filled object would make two pens, their brushes
+// and its fill's brush anew.
+struct RecentColourPen {
+    DWORD style = 0;
+    int width = 0;
+    COLORREF colour = 0;
+    HGDIOBJ pen;
+    HGDIOBJ brush;
+};
+struct RecentSolidBrush {
+    COLORREF colour = 0;
+    HGDIOBJ brush;
+};
+constexpr int kRecent = 4;
+thread_local RecentColourPen t_recentPens[kRecent];
+thread_local int t_nextRecentPen = 0;
+thread_local RecentSolidBrush t_recentBrushes[kRecent];
+thread_local int t_nextRecentBrush = 0;
+
+// The colour pen and its brush: remembered ones, or made and remembered.
+void makeColourPen(DWORD style, int width, COLORREF colour, CPen& pen, CBrush& brush)
+{
+    for (const RecentColourPen& r : t_recentPens) {
+        if (r.pen && r.style == style && r.width == width && r.colour == colour) {
+            brush.Attach(r.brush);
+            pen.Attach(r.pen);
+            return;
+        }
+    }
+    brush.CreateSolidBrush(colour);
+    LOGBRUSH lb;
+    lb.lbStyle = BS_SOLID;
+    lb.lbColor = colour;
+    pen.CreatePen(style, width, lb);
+    if (!pen.HasHandle() || !brush.HasHandle())
+        return;
+    t_recentPens[t_nextRecentPen] = RecentColourPen{style, width, colour, pen.GetSafeHandle(), brush.GetSafeHandle()};
+    t_nextRecentPen = (t_nextRecentPen + 1) % kRecent;
+}
+
+void makeSolidBrush(COLORREF colour, CBrush& brush)
+{
+    for (const RecentSolidBrush& r : t_recentBrushes) {
+        if (r.brush && r.colour == colour) {
+            brush.Attach(r.brush);
+            return;
+        }
+    }
+    brush.CreateSolidBrush(colour);
+    if (!brush.HasHandle())
+        return;
+    t_recentBrushes[t_nextRecentBrush] = RecentSolidBrush{colour, brush.GetSafeHandle()};
+    t_nextRecentBrush = (t_nextRecentBrush + 1) % kRecent;
+}
+
 } // namespace
 
 CDrawContext::CDrawContext(CDC* dc, CMapper* mapper, CSolvaneDoc* doc, CSolvaneDoc* patternDoc)
@@ -170,11 +229,7 @@ void CDrawContext::SetPenModel(const PenModel& pen)
         m_colourPenKey = key;
         if (opacity < 255 || m_bAlphaTarget)
             m_gdiplusPen = Gdiplus::Pen{MakeARGB(opacity, c), float(width)};
-        m_penBrush.CreateSolidBrush(c);
-        LOGBRUSH brush;
-        brush.lbStyle = BS_SOLID;
-        brush.lbColor = c;
-        m_gdiPen.CreatePen(style, width, brush);
+        makeColourPen(style, width, c, m_gdiPen, m_penBrush);
     } else if (m_pen.m_kind == kPaintPattern || m_pen.m_kind == kPaintBitmap) {
         bool made = false;
         if (m_pen.m_kind == kPaintPattern) {
@@ -225,7 +280,7 @@ void CDrawContext::SetFillModel(const FillModel& fill)
     const int opacity = clampOpacity(m_fill.m_opacity);
     if (m_fill.m_kind == kPaintColor) {
         // A palette index stays one: the fill resolves it when it paints.
-        m_fillBrush.CreateSolidBrush(COLORREF(m_fill.m_value));
+        makeSolidBrush(COLORREF(m_fill.m_value), m_fillBrush);
     } else if (m_fill.m_kind == kPaintPattern) {
         if (CSolvaneDoc* doc = GetPatternDocument()) {
             m_fillPattern.DeleteObject();

@@ -13,10 +13,13 @@
 #include "platform/Exceptions.h"
 #include "render/EndMarks.h"
 #include "render/GDI.h"
+#include "render/DocMapper.h"
+#include "render/DocMapperPoints.h"
 #include "render/GDIBitmapDC.h"
 #include "render/Mapper.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -39,14 +42,25 @@ struct Band {
     POINT q[4];
 };
 
+// The pixel of a point: a view's mapper's by a direct call, as every point
+// drawn passes here; any other mapper's by its own conversion.
+POINT devicePoint(const CMapper& mapper, const LongPoint& p)
+{
+    if (typeid(mapper) == typeid(CDocMapper))
+        return DocMapperDevicePoint(static_cast<const CDocMapper&>(mapper), p);
+    POINT out;
+    mapper.LPtoDPPoint(out, p);
+    return out;
+}
+
 Band bandOf(const CMapper& mapper, const LongPoint& p1, const LongPoint& p2, Fixed width)
 {
     Band band;
     FixedOffsetSegment(p1, p2, width, kPenCentred, band.a1, band.b1, band.a2, band.b2);
-    mapper.LPtoDPPoint(band.q[0], band.a1);
-    mapper.LPtoDPPoint(band.q[1], band.a2);
-    mapper.LPtoDPPoint(band.q[2], band.b2);
-    mapper.LPtoDPPoint(band.q[3], band.b1);
+    band.q[0] = devicePoint(mapper, band.a1);
+    band.q[1] = devicePoint(mapper, band.a2);
+    band.q[2] = devicePoint(mapper, band.b2);
+    band.q[3] = devicePoint(mapper, band.b1);
     // A band narrower than a pixel still covers one.
     if (band.q[0] == band.q[1]) {
         band.q[1].x -= 1;
@@ -59,13 +73,23 @@ Band bandOf(const CMapper& mapper, const LongPoint& p1, const LongPoint& p2, Fix
     return band;
 }
 
+// Fills a polygon of device-pixel corners (logical) with a brush as
+// FillRegionTranslucent fills the polygon's region: the region is made only
+// where the pixels cannot be set directly.
+void fillPolygonTranslucent(const CDrawContext& ctx, const POINT* points, int count, CBrush* brush, int opacity)
+{
+    LOGBRUSH lb;
+    if (!brush || !brush->GetLogBrush(lb) || lb.lbStyle == BS_NULL)
+        return;
+    ctx.GetDC()->FillPolygonRgnTranslucent(points, count, ALTERNATE,
+                                           MakeARGB(std::clamp(opacity, 0, 255), ctx.ResolveColor(lb.lbColor)));
+}
+
 } // namespace
 
 POINT CDrawContext::ToDevice(const LongPoint& p) const
 {
-    POINT out;
-    m_pMapper->LPtoDPPoint(out, p);
-    return out;
+    return devicePoint(*m_pMapper, p);
 }
 
 void CDrawContext::MoveDeviceTo(POINT p)
@@ -197,6 +221,11 @@ void CDrawContext::StrokeSegment(const LongPoint& p1, const LongPoint& p2)
             m_joinPrevEnd[1] = band.q[3];
             m_bJoinPending = true;
         }
+        if (m_pen.m_kind != kPaintNone && (m_pDC->IsMetafile() || m_pen.m_kind == kPaintColor)) {
+            fillPolygonTranslucent(*this, band.q, 4, &m_penBrush, m_pen.m_opacity);
+            m_current = p2;
+            return;
+        }
         region.CreatePolygonRgn(band.q, 4, ALTERNATE);
     }
     if (m_pen.m_kind != kPaintNone) {
@@ -219,6 +248,12 @@ void CDrawContext::JoinSegment(const LongPoint& p, const POINT* corners)
         m_joinNextStart[0] = next[0];
         m_joinNextStart[1] = next[1];
         const POINT wedge[4] = {m_joinPrevEnd[0], m_joinPrevEnd[1], m_joinNextStart[0], m_joinNextStart[1]};
+        if (m_pen.m_kind == kPaintNone)
+            return;
+        if (m_pDC->IsMetafile() || (m_pen.m_kind != kPaintPattern && m_pen.m_kind != kPaintBitmap)) {
+            fillPolygonTranslucent(*this, wedge, 4, &m_penBrush, m_pen.m_opacity);
+            return;
+        }
         CRgn region;
         region.CreatePolygonRgn(wedge, 4, ALTERNATE);
         FillWithPenPaint(&region);
@@ -599,10 +634,8 @@ bool CDrawContext::EndPath(CRgn* region)
     m_pDC->CloseFigure();
     if (!m_pDC->EndPath())
         return false;
-    if (region && m_pDC->PathToRegion(*region)) {
-        const POINT origin = m_pDC->GetViewportOrg();
-        region->OffsetRgn(-origin.x, -origin.y);
-    }
+    if (region)
+        m_pDC->PathToLogicalRegion(*region);
     return true;
 }
 

@@ -244,3 +244,114 @@ TEST(DirectPolygonFill, FramesFromRunsGiveTheRegionsFrame)
 }
 
 } // namespace
+
+namespace {
+
+// How a test fills the polygon: its region made by CreatePolygonRgn, the
+// region of a path traced through its corners (as a filled object's region
+// is made), or the polygon handed to the fill call without a region.
+enum class Source { kPolygonRegion, kPathRegion, kPathRegionMovedBack, kPolygonCall };
+
+QImage fillFrom(QImage::Format format, const Clip& clip, POINT origin, const std::vector<POINT>& points, int mode,
+                ARGB colour, Source source, Operation operation)
+{
+    QImage image(kSize, kSize, format);
+    image.fill(kBackground);
+    {
+        CDC dc(image);
+        dc.SetViewportOrg(origin.x, origin.y);
+        clip.apply(dc);
+        CBrush brush(RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
+        if (source == Source::kPolygonCall) {
+            dc.FillPolygonRgnTranslucent(points.data(), int(points.size()), mode, colour);
+            return image.convertToFormat(QImage::Format_RGB32);
+        }
+        CRgn region;
+        if (source == Source::kPolygonRegion) {
+            region.CreatePolygonRgn(points.data(), int(points.size()), mode);
+        } else {
+            dc.SetPolyFillMode(mode);
+            dc.BeginPath();
+            dc.MoveTo(points[0]);
+            for (size_t i = 1; i < points.size(); ++i)
+                dc.LineTo(points[i]);
+            dc.CloseFigure();
+            dc.EndPath();
+            if (source == Source::kPathRegion) {
+                dc.PathToLogicalRegion(region);
+            } else {
+                // The device region moved back by the origin: what the
+                // logical region must equal.
+                dc.PathToRegion(region);
+                region.OffsetRgn(-origin.x, -origin.y);
+            }
+        }
+        switch (operation) {
+        case Operation::kTranslucent: dc.FillRgnTranslucent(&region, colour); break;
+        case Operation::kPaint:
+            dc.SelectObject(&brush);
+            dc.PaintRgn(&region);
+            break;
+        case Operation::kFill: dc.FillRgn(&region, &brush); break;
+        case Operation::kFrame: dc.FrameRgn(&region, &brush, 1 + int(colour % 3), 1 + int(colour / 3 % 2)); break;
+        }
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Regions of paths of straight lines and polygons handed over without a
+// region fill on 32-bit images without the painter: the same pixels as the
+// painter's fill of the same region (on a 24-bit image), and as the
+// polygon's own region.
+TEST(DirectPolygonFill, PathRegionsAndPolygonCallsGiveThePaintersPixels)
+{
+    std::mt19937 random(3810);
+    const Source sources[] = {Source::kPathRegion, Source::kPathRegionMovedBack, Source::kPolygonCall};
+    const Operation operations[] = {Operation::kTranslucent, Operation::kPaint, Operation::kFill};
+    for (const Kind& kind : kKinds) {
+        for (const Clip& clip : kClips) {
+            int painted = 0;
+            for (int round = 0; round < 45; ++round) {
+                const std::vector<POINT> points = kind.make(random);
+                const int mode = round % 4 == 3 ? WINDING : ALTERNATE;
+                const POINT origin{round % 7 - 3, round % 5 - 2};
+                const ARGB colour = 0xFF000000u | (random() & 0x00FFFFFFu) | 0x10;
+                const Source source = sources[round % 3];
+                const Operation operation =
+                    source == Source::kPolygonCall ? Operation::kTranslucent : operations[round / 3 % 3];
+                const QImage direct = fillFrom(QImage::Format_RGB32, clip, origin, points, mode, colour, source, operation);
+                const QImage painter =
+                    fillFrom(QImage::Format_RGB888, clip, origin, points, mode, colour, source, operation);
+                const QImage polygon = fillFrom(QImage::Format_RGB888, clip, origin, points, mode, colour,
+                                                Source::kPolygonRegion, operation);
+                ASSERT_EQ(differing(direct, painter), 0) << kind.name << ", " << clip.name << ", round " << round;
+                ASSERT_EQ(differing(direct, polygon), 0) << kind.name << ", " << clip.name << ", round " << round;
+                painted += countOf(direct, kBackground) < kSize * kSize;
+            }
+            EXPECT_GE(painted, 22) << kind.name << ", " << clip.name;
+        }
+    }
+}
+
+// Translucent colours and polygons of more corners than the direct fill
+// takes go the painter's way, with the same pixels as their regions.
+TEST(DirectPolygonFill, PolygonCallsTheDirectFillDoesNotTakeGiveTheRegionsPixels)
+{
+    std::mt19937 random(3811);
+    std::uniform_int_distribution<int> at(-30, kSize + 30);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<POINT> points(size_t(round % 2 ? 40 : 5));
+        for (POINT& p : points)
+            p = POINT{at(random), at(random)};
+        const ARGB colour = (round % 2 ? 0xFF000000u : 0x80000000u) | (random() & 0x00FFFFFFu);
+        const POINT origin{round % 3 - 1, round % 5 - 2};
+        const QImage call = fillFrom(QImage::Format_RGB32, kClips[round % 3], origin, points, ALTERNATE, colour,
+                                     Source::kPolygonCall, Operation::kTranslucent);
+        const QImage region = fillFrom(QImage::Format_RGB32, kClips[round % 3], origin, points, ALTERNATE, colour,
+                                       Source::kPolygonRegion, Operation::kTranslucent);
+        ASSERT_EQ(differing(call, region), 0) << "round " << round;
+        EXPECT_LT(countOf(call, kBackground), kSize * kSize) << "round " << round;
+    }
+}
+
+} // namespace

@@ -248,4 +248,44 @@ TEST(DrawContextState, KeptPensDrawAsFreshOnes)
     EXPECT_EQ(differing, 0);
 }
 
+// Pens and fills of colours and widths seen before take the drawing objects
+// made for them (by this context or another), and only those: each pen's
+// GDI pen and brush and each fill's brush carry its own colour and width,
+// in sequences that come back to earlier pens after more others than are
+// kept.
+TEST(DrawContextState, PensAndFillsMadeAgainCarryTheirOwnColourAndWidth)
+{
+    Canvas a(40, 40);
+    Canvas b(40, 40);
+    CDrawContext* contexts[] = {a.ctx.get(), b.ctx.get()};
+    const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 250), RGB(9, 9, 9),
+                                RGB(255, 255, 0), RGB(1, 2, 3), RGB(90, 0, 90)};
+    const int widths[] = {1, 2, 3, 4, 5};
+    unsigned step = 0;
+    for (int round = 0; round < 120; ++round) {
+        step = step * 1103515245u + 12345u;
+        const COLORREF colour = colours[(step >> 8) % 7];
+        const int width = widths[(step >> 16) % 5];
+        const COLORREF fillColour = colours[(step >> 20) % 7];
+        CDrawContext& ctx = *contexts[(step >> 24) % 2];
+        if (round % 3 == 0) {
+            ctx.SetFillModel(ColorFill(fillColour));
+            LOGBRUSH fill;
+            ASSERT_TRUE(ctx.GetFillBrush()->GetLogBrush(fill));
+            EXPECT_EQ(fill.lbStyle, UINT(BS_SOLID));
+            EXPECT_EQ(fill.lbColor, fillColour) << "round " << round;
+        }
+        if (round % 4 == 1)
+            ctx.UseDefaultPen(true);
+        ctx.SetPenModel(ColorPen(colour, width));
+        LOGPEN pen;
+        ASSERT_TRUE(ctx.GetGdiPen()->GetLogPen(pen));
+        EXPECT_EQ(pen.lopnColor, colour) << "round " << round;
+        EXPECT_EQ(pen.lopnWidth.x, width) << "round " << round;
+        LOGBRUSH brush;
+        ASSERT_TRUE(ctx.GetPenBrush()->GetLogBrush(brush));
+        EXPECT_EQ(brush.lbColor, colour) << "round " << round;
+    }
+}
+
 } // namespace

@@ -1,10 +1,14 @@
 #include "document/SolvaneDoc.h"
 #include "render/DocMapper.h"
+#include "render/DocMapperPoints.h"
 #include "render/DrawingPreferences.h"
 #include "render/FactorMapper.h"
 #include "render/RenderPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -216,6 +220,50 @@ TEST(Mapper, FactorMapperWithOrigin)
     RECT r;
     m.LPtoDPRect(r, LongRect{U(10), U(11), U(12), U(13)});
     EXPECT_EQ(r, (RECT{0, 2, 4, 6}));
+}
+
+// The view's mapper converts points and rectangles itself; its pixels must
+// be the document's own at every zoom level and factor, with and without
+// rulers, down to values at the ends of the coordinate range.
+TEST(Mapper, DocMapperWithoutDocumentMapsAsTheBaseMapper)
+{
+    const CDocMapper mapper;
+    const CMapper base;
+    for (const LongPoint p : {LongPoint{0x8000, -0x8000}, LongPoint{0x18001, -0x18001}, LongPoint{INT32_MAX, INT32_MIN}})
+        EXPECT_EQ(DocMapperDevicePoint(mapper, p), base.ToDevice(p));
+}
+
+TEST(Mapper, DocMapperPixelsAreTheDocumentsOwn)
+{
+    const Zoom zooms[] = {{0, 0, false},   {2, 0, true},     {-3, 0, false},  {5, 0, true},     {-20, 0, true},
+                          {40, 0, false},  {16, 0, false},   {17, 0, true},   {0, 0.3317, false}, {0, 1.5, true},
+                          {0, 0.0625, true}, {0, 37.25, false}, {0, 1e6, true}, {0, -2.0, false}};
+    std::vector<Fixed> values = {0, 1, -1, 0x7FFF, 0x8000, -0x8000, 0x18000, -0x18000, INT32_MAX, INT32_MIN,
+                                 INT32_MAX - 0xFFFF, INT32_MIN + 1, 0x12345678, -0x12345678};
+    std::mt19937 random(51);
+    std::uniform_int_distribution<Fixed> any(INT32_MIN, INT32_MAX), near(-0x4000000, 0x4000000);
+    for (int i = 0; i < 200; ++i)
+        values.push_back(i % 2 ? any(random) : near(random));
+    for (const Zoom& zoom : zooms) {
+        CSolvaneDoc doc;
+        apply(doc, zoom);
+        const CDocMapper mapper(&doc);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const LongPoint p{values[i], values[(i * 7 + 3) % values.size()]};
+            POINT expected, got;
+            doc.DocToDevicePoint(expected, p);
+            mapper.LPtoDPPoint(got, p);
+            ASSERT_EQ(got, expected) << "zoom level " << zoom.level << " factor " << zoom.factor << " point " << p.x
+                                     << ", " << p.y;
+            ASSERT_EQ(DocMapperDevicePoint(mapper, p), expected) << "zoom level " << zoom.level << " factor "
+                                                                 << zoom.factor << " point " << p.x << ", " << p.y;
+            const LongRect r{p.x, p.y, values[(i * 5 + 1) % values.size()], values[(i * 3 + 2) % values.size()]};
+            RECT expectedRect, gotRect;
+            doc.DocToDeviceRect(expectedRect, r);
+            mapper.LPtoDPRect(gotRect, r);
+            ASSERT_EQ(gotRect, expectedRect) << "zoom level " << zoom.level << " factor " << zoom.factor;
+        }
+    }
 }
 
 } // namespace

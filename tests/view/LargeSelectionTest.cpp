@@ -19,6 +19,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
+#include "platform/RasterOptions.h"
 
 #include <algorithm>
 #include <climits>
@@ -359,6 +360,52 @@ TEST_P(LargeSelectionPaint, DragPictureOfAPartIsThatPartOfTheWholePicture)
     }
     // The parts in view hold objects: the comparison shows something.
     EXPECT_GE(withObjects, 3);
+}
+
+// The drag picture of objects with wide pens and solid fills, whose bands,
+// joins and fill regions are set on the picture's pixels directly: the same
+// pixels as the painter gives them, at the zoom that fits the drawing (small
+// objects, bands of a pixel or two) and at 2x.
+TEST_P(LargeSelectionPaint, DragPictureOfWidePensAndFillsIsThePaintersPicture)
+{
+    Make(GetParam());
+    CSolvaneView& view = *m_drawing->view;
+    std::mt19937 random(GetParam() + 21u);
+    for (CVQShape* shape : m_drawing->Shapes()) {
+        shape->m_pen.m_kind = kPaintColor;
+        shape->m_pen.m_value = std::int32_t(random() & 0x00FFFFFF);
+        shape->m_pen.m_widthCode = std::int16_t(1 + random() % 4);
+        // Some translucent pens, and the pen's position varied.
+        shape->m_pen.m_opacity = random() % 5 == 0 ? 128 : 255;
+        shape->m_pen.m_flags = BYTE((random() % 3) << 4);
+        if (auto* filled = dynamic_cast<CVQFillShape*>(shape)) {
+            filled->m_fill.m_kind = random() % 4 == 0 ? kPaintNone : kPaintColor;
+            filled->m_fill.m_value = std::int32_t(random() & 0x00FFFFFF);
+        }
+    }
+    view.OnSelectAll();
+    const IndexMinimum all(0);
+    for (const int level : {-2, 1}) {
+        m_drawing->doc.m_zoomLevel = level;
+        m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
+        RECT directRect{}, painterRect{};
+        const QImage direct = view.RenderSelectionImage(directRect, 1.0, 0);
+        RasterOptions::directPolygonFills = false;
+        const QImage painter = view.RenderSelectionImage(painterRect, 1.0, 0);
+        RasterOptions::directPolygonFills = true;
+        ASSERT_EQ(directRect, painterRect);
+        ASSERT_EQ(direct.size(), painter.size());
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x) {
+                differing += direct.pixel(x, y) != painter.pixel(x, y);
+                drawn += painter.pixel(x, y) != 0u;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "zoom level " << level;
+        // Most of the picture is drawn on: the comparison shows something.
+        EXPECT_GT(drawn, direct.width() * direct.height() / 20) << "zoom level " << level;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LargeSelectionPaint, ::testing::Values(11u, 12u, 13u));
