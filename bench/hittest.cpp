@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -227,6 +228,7 @@ void BM_IndexBuild(benchmark::State& state)
         return;
     }
     double total = 0;
+    double best = 1e300;
     std::vector<CVQShape*> found;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -234,6 +236,7 @@ void BM_IndexBuild(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
+        best = std::min(best, seconds);
         found.clear();
         if (!index->Query(first, found) || found.empty() || found.front() != shapes.front()) {
             state.SkipWithError("the index does not find the drawing's first object");
@@ -245,6 +248,9 @@ void BM_IndexBuild(benchmark::State& state)
     }
     const double seconds = total / double(state.iterations());
     state.counters["ms/build"] = seconds * 1000.0;
+    // The first builds of a process write memory the system has not given
+    // it before, which costs far more than the builds after them.
+    state.counters["best ms/build"] = best * 1000.0;
     const auto plain = g_plainBuildSeconds.find(objects);
     if (plain != g_plainBuildSeconds.end() && plain->second > 0)
         state.counters["build_over_plain"] = seconds / plain->second;

@@ -23,6 +23,8 @@ constexpr std::int64_t kKeyStep = std::int64_t(1) << 20;
 // own that every query scans, instead of in each cell.
 constexpr std::int64_t kMaxCellsPerObject = 64;
 constexpr std::int64_t kMaxCells = std::int64_t(1) << 22;
+// How many objects ahead a build asks for the memory of the next objects.
+constexpr std::size_t kAhead = 8;
 
 // How the reach of an object of a kind is taken.
 enum class Measure : std::uint8_t {
@@ -100,15 +102,20 @@ bool AddReach(const CVQShape& shape, Box& box, int depth)
     return true;
 }
 
-} // namespace
-
-bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
+bool Reach(const CVQShape& shape, LongRect& reach)
 {
     Box box;
     if (!AddReach(shape, box, 0) || box.Empty())
         return false;
     reach = {Fixed(box.left), Fixed(box.top), Fixed(box.right), Fixed(box.bottom)};
     return true;
+}
+
+} // namespace
+
+bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
+{
+    return Reach(shape, reach);
 }
 
 CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
@@ -118,14 +125,19 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
     // first time it is written: ask for large pages before the first write.
     m_entries.reserve(n);
     AdviseLargeBlock(m_entries.data(), m_entries.capacity() * sizeof(Entry));
+    m_entries.resize(n);
     // The grid spans the reach of the objects there are now; objects that
     // later go beyond it land in its border cells. Until the grid is laid
     // out, place tells the objects to file in it (kGrid) from those that
     // every query returns (kAlways).
     Box all;
     for (std::size_t i = 0; i < n; ++i) {
+        // The objects lie anywhere in memory: fetch those a few places on
+        // while this one is measured.
+        if (i + kAhead < n && shapes[i + kAhead])
+            __builtin_prefetch(shapes[i + kAhead]);
         CVQShape* shape = shapes[i];
-        Entry& e = m_entries.emplace_back();
+        Entry& e = m_entries[i];
         e.shape = shape;
         e.key = std::int64_t(i) * kKeyStep;
         if (!shape || shape->m_pIndex == this) {
@@ -143,7 +155,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
         shape->m_pIndex = this;
         shape->m_indexSlot = std::uint32_t(i);
         LongRect reach;
-        if (!ReachOf(*shape, reach))
+        if (!Reach(*shape, reach))
             continue;
         e.place = Entry::kGrid;
         e.left = reach.left;
@@ -371,7 +383,7 @@ void CShapeIndex::Changed(std::uint32_t slot)
     Entry& e = m_entries[slot];
     if (e.place == Entry::kFree || e.dirty)
         return;
-    e.dirty = true;
+    e.dirty = 1;
     m_dirty.push_back(slot);
 }
 
@@ -404,7 +416,7 @@ void CShapeIndex::File(std::uint32_t slot, bool measure)
     Entry& e = m_entries[slot];
     if (measure) {
         LongRect reach;
-        if (!ReachOf(*e.shape, reach)) {
+        if (!Reach(*e.shape, reach)) {
             PutOn(m_always, slot, Entry::kAlways);
             return;
         }
@@ -480,7 +492,7 @@ void CShapeIndex::Refresh()
         Entry& e = m_entries[slot];
         if (e.place == Entry::kFree || !e.dirty)
             continue;
-        e.dirty = false;
+        e.dirty = 0;
         // A borrowed object stays on the always list.
         if (e.place == Entry::kAlways && e.shape->m_pIndex != this)
             continue;
@@ -504,7 +516,7 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
     // Most of the grid: the array's own walk is cheaper than sorting it.
     if ((x1 - x0 + 1) * (y1 - y0 + 1) * 2 > m_columns * m_rows && m_live > 64)
         return false;
-    if (++m_stamp == 0) {
+    if (++m_stamp == kStampEnd) {
         for (Entry& e : m_entries)
             e.stamp = 0;
         m_stamp = 1;

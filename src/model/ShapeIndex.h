@@ -68,17 +68,20 @@ public:
 
 private:
     struct Entry {
+        enum : std::uint8_t { kFree, kGrid, kWide, kAlways };
         CVQShape* shape = nullptr;
         std::int64_t key = 0;
         // The reach as filed (a reach is always a rectangle of coordinates).
         std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-        std::uint32_t stamp = 0;
         // The entry's position on the wide or the always list.
         std::uint32_t listPosition = 0;
-        enum : std::uint8_t { kFree, kGrid, kWide, kAlways };
-        std::uint8_t place = kFree;
-        bool dirty = false;
+        // The last query that looked at the entry (below kStampEnd), where
+        // it is filed, and whether its object changed since.
+        std::uint32_t stamp : 29 = 0;
+        std::uint32_t place : 2 = kFree;
+        std::uint32_t dirty : 1 = 0;
     };
+    static constexpr std::uint32_t kStampEnd = std::uint32_t(1) << 29;
     // The slots filed in one cell: count of them from begin in m_cellSlots,
     // with room for that many before the cell has to move to the end of
     // m_cellSlots with more.
