@@ -11,7 +11,8 @@
 // LargeDrawing.h, 100,000 objects and (with SOLVANE_BENCH_MILLION=1)
 // 1,000,000, read against a plain walk run first in the same process that
 // gathers every object's extents into a new vector: the least any pass that
-// files the objects does. The counter build_over_plain is the ratio.
+// files the objects does. The counter build_over_plain is the ratio. Beside
+// them, the cost of keeping a built index up to date (BM_IndexEdits).
 
 #include "LargeDrawing.h"
 
@@ -256,6 +257,63 @@ void BM_IndexBuild(benchmark::State& state)
         state.counters["build_over_plain"] = seconds / plain->second;
 }
 
+// Keeping a built index up to date: every hundredth object moved there and
+// back with a query after each move (which files the moved objects anew),
+// then ten thousand lines put at the back of the array and taken out again.
+// The counters are the time per object moved, and per object put in and
+// taken out.
+void BM_IndexEdits(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    std::vector<CVQShape*> shapes = LargeObjects(objects);
+    std::int64_t key = 0;
+    if (LargeLayer(objects).GetOrderKey(shapes.front(), key)) {
+        state.SkipWithError("the layer is indexed already");
+        return;
+    }
+    constexpr int kAdded = 10000;
+    std::vector<std::unique_ptr<CVQShape>> added;
+    for (int i = 0; i < kAdded; ++i) {
+        const LongPoint at = shapes[std::size_t(i) * shapes.size() / kAdded]->GetShapePoint(0);
+        auto line = std::make_unique<CVQLineShape>(at, LongPoint{at.x + 20 * 65536, at.y + 5 * 65536}, 0);
+        line->UpdateExtents();
+        added.push_back(std::move(line));
+    }
+    auto index = std::make_unique<CShapeIndex>(shapes);
+    const LongRect corner{0, 0, 65536, 65536};
+    std::vector<CVQShape*> found;
+    double moving = 0, adding = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const Fixed d : {Fixed(3 * 65536), Fixed(-3 * 65536)}) {
+            for (std::size_t i = 0; i < shapes.size(); i += 100)
+                shapes[i]->MoveBy(LongPoint{d, d});
+            found.clear();
+            benchmark::DoNotOptimize(index->Query(corner, found));
+        }
+        moving += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        for (const auto& line : added) {
+            shapes.push_back(line.get());
+            if (!index->Inserted(shapes, int(shapes.size()) - 1)) {
+                state.SkipWithError("the index refused an insertion");
+                break;
+            }
+        }
+        for (const auto& line : added) {
+            index->Removed(line.get());
+            shapes.pop_back();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        adding += seconds;
+        state.SetIterationTime(seconds);
+    }
+    index->Detach();
+    const double iterations = double(state.iterations());
+    state.counters["us/move"] = moving / iterations / (2.0 * double((shapes.size() + 99) / 100)) * 1e6;
+    state.counters["us/insert+remove"] = adding / iterations / kAdded * 1e6;
+}
+
 void RegisterIndexBuild(int objects)
 {
     const bool million = objects >= 1000000;
@@ -269,6 +327,11 @@ void RegisterIndexBuild(int objects)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(million ? 10 : 40);
+    benchmark::RegisterBenchmark("BM_IndexEdits", BM_IndexEdits)
+        ->Arg(objects)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(20);
 }
 
 } // namespace

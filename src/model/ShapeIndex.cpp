@@ -123,7 +123,9 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
     const std::size_t n = shapes.size();
     // Fresh memory of a large drawing costs a fault per small page the
     // first time it is written: ask for large pages before the first write.
-    m_entries.reserve(n);
+    // With room for insertions after the build (pages never written cost
+    // nothing).
+    m_entries.reserve(n + n / 8 + 1024);
     AdviseLargeBlock(m_entries.data(), m_entries.capacity() * sizeof(Entry));
     m_entries.resize(n);
     // The grid spans the reach of the objects there are now; objects that
