@@ -230,6 +230,7 @@ void BM_IndexBuild(benchmark::State& state)
     }
     double total = 0;
     double best = 1e300;
+    double dropped = 0;
     std::vector<CVQShape*> found;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -244,14 +245,19 @@ void BM_IndexBuild(benchmark::State& state)
             return;
         }
         // The objects point back at the index: it lets go of them before the
-        // next build files them again.
+        // next build files them again, and goes (as an index dropped for a
+        // rebuild does).
+        const auto dropStart = std::chrono::steady_clock::now();
         index->Detach();
+        index.reset();
+        dropped += std::chrono::duration<double>(std::chrono::steady_clock::now() - dropStart).count();
     }
     const double seconds = total / double(state.iterations());
     state.counters["ms/build"] = seconds * 1000.0;
     // The first builds of a process write memory the system has not given
     // it before, which costs far more than the builds after them.
     state.counters["best ms/build"] = best * 1000.0;
+    state.counters["ms/drop"] = dropped / double(state.iterations()) * 1000.0;
     const auto plain = g_plainBuildSeconds.find(objects);
     if (plain != g_plainBuildSeconds.end() && plain->second > 0)
         state.counters["build_over_plain"] = seconds / plain->second;
