@@ -5,7 +5,21 @@
 // do: the distance from the point to every straight segment of the same
 // drawing in plain doubles. The figure is the time per query and the ratio
 // of the two.
+//
+// Building a layer's spatial index (as the first query after a load or an
+// undo that rebuilds the drawing does) for the rows drawing of
+// LargeDrawing.h, 100,000 objects and (with SOLVANE_BENCH_MILLION=1)
+// 1,000,000, read against a plain walk run first in the same process that
+// gathers every object's extents into a new vector: the least any pass that
+// files the objects does. The counter build_over_plain is the ratio. Beside
+// them, the cost of keeping a built index up to date (BM_IndexEdits).
 
+#include "LargeDrawing.h"
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "model/ShapeIndex.h"
+#include "model/VQShapeArray.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "render/Mapper.h"
@@ -14,9 +28,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -152,6 +168,178 @@ void BM_PlainSegmentDistance(benchmark::State& state)
 }
 BENCHMARK(BM_PlainSegmentDistance)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// One drawing per size, made on first use and dropped before the
+// application goes.
+std::map<int, std::unique_ptr<CSolvaneDoc>>& LargeDocs()
+{
+    static std::map<int, std::unique_ptr<CSolvaneDoc>> docs;
+    return docs;
+}
+
+const CVQShapeArray& LargeLayer(int objects)
+{
+    auto it = LargeDocs().find(objects);
+    if (it == LargeDocs().end())
+        it = LargeDocs().emplace(objects, MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1})).first;
+    return it->second->m_layers[0]->m_shapes;
+}
+
+const std::vector<CVQShape*>& LargeObjects(int objects)
+{
+    return LargeLayer(objects).Objects();
+}
+
+std::map<int, double> g_plainBuildSeconds;
+
+void BM_IndexBuildPlain(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const std::vector<CVQShape*>& shapes = LargeObjects(objects);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<LongRect> extents;
+        extents.reserve(shapes.size());
+        for (const CVQShape* shape : shapes)
+            extents.push_back(shape->GetExtents());
+        benchmark::DoNotOptimize(extents.data());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    g_plainBuildSeconds[objects] = total / double(state.iterations());
+    state.counters["ms/build"] = g_plainBuildSeconds[objects] * 1000.0;
+}
+
+void BM_IndexBuild(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const std::vector<CVQShape*>& shapes = LargeObjects(objects);
+    // The layer's own index would hold every object: the builds here would
+    // file them all as borrowed.
+    std::int64_t key = 0;
+    if (LargeLayer(objects).GetOrderKey(shapes.front(), key)) {
+        state.SkipWithError("the layer is indexed already");
+        return;
+    }
+    // The drawing's first object, wherever it lies: every build must find it.
+    LongRect first;
+    if (!CShapeIndex::ReachOf(*shapes.front(), first)) {
+        state.SkipWithError("the drawing's first object is not filed in the grid");
+        return;
+    }
+    double total = 0;
+    double best = 1e300;
+    double dropped = 0;
+    std::vector<CVQShape*> found;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto index = std::make_unique<CShapeIndex>(shapes);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        best = std::min(best, seconds);
+        found.clear();
+        if (!index->Query(first, found) || found.empty() || found.front() != shapes.front()) {
+            state.SkipWithError("the index does not find the drawing's first object");
+            return;
+        }
+        // The objects point back at the index: it lets go of them before the
+        // next build files them again, and goes (as an index dropped for a
+        // rebuild does).
+        const auto dropStart = std::chrono::steady_clock::now();
+        index->Detach();
+        index.reset();
+        dropped += std::chrono::duration<double>(std::chrono::steady_clock::now() - dropStart).count();
+    }
+    const double seconds = total / double(state.iterations());
+    state.counters["ms/build"] = seconds * 1000.0;
+    // The first builds of a process write memory the system has not given
+    // it before, which costs far more than the builds after them.
+    state.counters["best ms/build"] = best * 1000.0;
+    state.counters["ms/drop"] = dropped / double(state.iterations()) * 1000.0;
+    const auto plain = g_plainBuildSeconds.find(objects);
+    if (plain != g_plainBuildSeconds.end() && plain->second > 0)
+        state.counters["build_over_plain"] = seconds / plain->second;
+}
+
+// Keeping a built index up to date: every hundredth object moved there and
+// back with a query after each move (which files the moved objects anew),
+// then ten thousand lines put at the back of the array and taken out again.
+// The counters are the time per object moved, and per object put in and
+// taken out.
+void BM_IndexEdits(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    std::vector<CVQShape*> shapes = LargeObjects(objects);
+    std::int64_t key = 0;
+    if (LargeLayer(objects).GetOrderKey(shapes.front(), key)) {
+        state.SkipWithError("the layer is indexed already");
+        return;
+    }
+    constexpr int kAdded = 10000;
+    std::vector<std::unique_ptr<CVQShape>> added;
+    for (int i = 0; i < kAdded; ++i) {
+        const LongPoint at = shapes[std::size_t(i) * shapes.size() / kAdded]->GetShapePoint(0);
+        auto line = std::make_unique<CVQLineShape>(at, LongPoint{at.x + 20 * 65536, at.y + 5 * 65536}, 0);
+        line->UpdateExtents();
+        added.push_back(std::move(line));
+    }
+    auto index = std::make_unique<CShapeIndex>(shapes);
+    const LongRect corner{0, 0, 65536, 65536};
+    std::vector<CVQShape*> found;
+    double moving = 0, adding = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const Fixed d : {Fixed(3 * 65536), Fixed(-3 * 65536)}) {
+            for (std::size_t i = 0; i < shapes.size(); i += 100)
+                shapes[i]->MoveBy(LongPoint{d, d});
+            found.clear();
+            benchmark::DoNotOptimize(index->Query(corner, found));
+        }
+        moving += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        for (const auto& line : added) {
+            shapes.push_back(line.get());
+            if (!index->Inserted(shapes, int(shapes.size()) - 1)) {
+                state.SkipWithError("the index refused an insertion");
+                break;
+            }
+        }
+        for (const auto& line : added) {
+            index->Removed(line.get());
+            shapes.pop_back();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        adding += seconds;
+        state.SetIterationTime(seconds);
+    }
+    index->Detach();
+    const double iterations = double(state.iterations());
+    state.counters["us/move"] = moving / iterations / (2.0 * double((shapes.size() + 99) / 100)) * 1e6;
+    state.counters["us/insert+remove"] = adding / iterations / kAdded * 1e6;
+}
+
+void RegisterIndexBuild(int objects)
+{
+    const bool million = objects >= 1000000;
+    benchmark::RegisterBenchmark("BM_IndexBuildPlain", BM_IndexBuildPlain)
+        ->Arg(objects)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(million ? 10 : 40);
+    benchmark::RegisterBenchmark("BM_IndexBuild", BM_IndexBuild)
+        ->Arg(objects)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(million ? 10 : 40);
+    benchmark::RegisterBenchmark("BM_IndexEdits", BM_IndexEdits)
+        ->Arg(objects)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(20);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,7 +349,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    RegisterIndexBuild(100000);
+    if (MillionObjectRunsWanted())
+        RegisterIndexBuild(1000000);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    LargeDocs().clear();
     return 0;
 }

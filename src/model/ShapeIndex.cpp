@@ -9,6 +9,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQShape.h"
+#include "platform/LargeBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,21 @@ constexpr std::int64_t kKeyStep = std::int64_t(1) << 20;
 // own that every query scans, instead of in each cell.
 constexpr std::int64_t kMaxCellsPerObject = 64;
 constexpr std::int64_t kMaxCells = std::int64_t(1) << 22;
+// How many objects ahead a build asks for the memory of the next objects.
+constexpr std::size_t kAhead = 8;
+
+// How the reach of an object of a kind is taken.
+enum class Measure : std::uint8_t {
+    // Not at all: every query returns the object.
+    kNone,
+    // From its cached and computed extents and its points.
+    kPoints,
+    // The same, where the computed extents hold every point already (the
+    // box of the points, with what a curve adds), so the points add nothing.
+    kExtents,
+    // A group: its members' reach, then its own as for kPoints.
+    kGroup,
+};
 
 // The kinds whose hit tests, snap points and painting stay within their
 // points, their extents and what their pen adds: lines, polygons and curves,
@@ -29,18 +45,19 @@ constexpr std::int64_t kMaxCells = std::int64_t(1) << 22;
 // exact classes: a kind derived from one of them (a dimension drawn as a
 // line) measures itself from more. An elliptic outline is left out: its hit
 // test's tolerance grows with how flat it is, without bound.
-bool IsPlainKind(const CVQShape& shape)
+Measure MeasureOf(const CVQShape& shape)
 {
-    static const CRuntimeClass* const kinds[] = {
-        RUNTIME_CLASS(CVQLineShape), RUNTIME_CLASS(CVQPolygonShape), RUNTIME_CLASS(CVQRectangle),
-        RUNTIME_CLASS(CVQCircle),    RUNTIME_CLASS(CVQBezierShape),  RUNTIME_CLASS(CVQCubicShape),
-    };
     const CRuntimeClass* cls = shape.GetRuntimeClass();
+    if (cls == RUNTIME_CLASS(CVQLineShape) || cls == RUNTIME_CLASS(CVQPolygonShape)
+        || cls == RUNTIME_CLASS(CVQRectangle) || cls == RUNTIME_CLASS(CVQBezierShape))
+        return Measure::kExtents;
+    if (cls == RUNTIME_CLASS(CVQCircle) || cls == RUNTIME_CLASS(CVQCubicShape))
+        return Measure::kPoints;
     if (cls == RUNTIME_CLASS(CVQArcShape)) {
         const LongPoint radii = static_cast<const CVQArcShape&>(shape).GetRadii();
-        return radii.x == radii.y;
+        return radii.x == radii.y ? Measure::kPoints : Measure::kNone;
     }
-    return std::find(std::begin(kinds), std::end(kinds), cls) != std::end(kinds);
+    return IsGroupShape(shape) ? Measure::kGroup : Measure::kNone;
 }
 
 struct Box {
@@ -62,12 +79,13 @@ bool AddReach(const CVQShape& shape, Box& box, int depth)
 {
     if (depth > 64)
         return false;
-    if (IsGroupShape(shape)) {
+    const Measure measure = MeasureOf(shape);
+    if (measure == Measure::kNone)
+        return false;
+    if (measure == Measure::kGroup) {
         for (const CVQShape* member : static_cast<const CVQGroupShape&>(shape).GetMembers())
             if (!member || !AddReach(*member, box, depth + 1))
                 return false;
-    } else if (!IsPlainKind(shape)) {
-        return false;
     }
     // The empty start rectangle of a shape without points is not a reach.
     const LongRect cached = shape.GetExtents();
@@ -76,15 +94,15 @@ bool AddReach(const CVQShape& shape, Box& box, int depth)
     const LongRect computed = shape.CalcExtents();
     if (!computed.IsInverted())
         box.Add(computed);
+    if (measure == Measure::kExtents)
+        return true;
     const int n = shape.GetNumShapePoints();
     for (int i = 0; i < n; ++i)
         box.Add(shape.GetShapePoint(i));
     return true;
 }
 
-} // namespace
-
-bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
+bool Reach(const CVQShape& shape, LongRect& reach)
 {
     Box box;
     if (!AddReach(shape, box, 0) || box.Empty())
@@ -93,15 +111,33 @@ bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
     return true;
 }
 
+} // namespace
+
+bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
+{
+    return Reach(shape, reach);
+}
+
 CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
 {
     const std::size_t n = shapes.size();
+    // Fresh memory of a large drawing costs a fault per small page the
+    // first time it is written: ask for large pages before the first write.
+    // With room for insertions after the build (pages never written cost
+    // nothing).
+    m_entries.reserve(n + n / 8 + 1024);
+    AdviseLargeBlock(m_entries.data(), m_entries.capacity() * sizeof(Entry));
     m_entries.resize(n);
     // The grid spans the reach of the objects there are now; objects that
-    // later go beyond it land in its border cells.
+    // later go beyond it land in its border cells. Until the grid is laid
+    // out, place tells the objects to file in it (kGrid) from those that
+    // every query returns (kAlways).
     Box all;
-    std::vector<char> plain(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
+        // The objects lie anywhere in memory: fetch those a few places on
+        // while this one is measured.
+        if (i + kAhead < n && shapes[i + kAhead])
+            __builtin_prefetch(shapes[i + kAhead]);
         CVQShape* shape = shapes[i];
         Entry& e = m_entries[i];
         e.shape = shape;
@@ -113,16 +149,17 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
             e.shape = nullptr;
             continue;
         }
+        e.place = Entry::kAlways;
         if (shape->m_pIndex) {
             m_borrowed.emplace(shape, std::uint32_t(i));
-        } else {
-            shape->m_pIndex = this;
-            shape->m_indexSlot = std::uint32_t(i);
-        }
-        LongRect reach;
-        if (!shape->m_pIndex || shape->m_pIndex != this || !ReachOf(*shape, reach))
             continue;
-        plain[i] = 1;
+        }
+        shape->m_pIndex = this;
+        shape->m_indexSlot = std::uint32_t(i);
+        LongRect reach;
+        if (!Reach(*shape, reach))
+            continue;
+        e.place = Entry::kGrid;
         e.left = reach.left;
         e.top = reach.top;
         e.right = reach.right;
@@ -145,15 +182,67 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
             m_rows = (all.bottom - all.top) / m_cellSize + 1;
         }
     }
-    m_cells.resize(std::size_t(m_columns * m_rows));
+    const std::size_t cells = std::size_t(m_columns * m_rows);
+    m_cells.reserve(cells);
+    AdviseLargeBlock(m_cells.data(), cells * sizeof(Cell));
+    m_cells.resize(cells);
+    // Count the objects of each cell, so that each cell's slots lie side by
+    // side in one array. Until they are placed, an object of the grid keeps
+    // its first cell in listPosition and its span of columns and rows in
+    // stamp (at most kMaxCellsPerObject cells: a byte each).
+    std::size_t filed = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!m_entries[i].shape)
+        Entry& e = m_entries[i];
+        if (!e.shape)
             continue;
         ++m_live;
-        if (plain[i])
-            File(std::uint32_t(i), false);
-        else
+        if (e.place != Entry::kGrid) {
             PutOn(m_always, std::uint32_t(i), Entry::kAlways);
+            continue;
+        }
+        const std::int64_t x0 = CellX(e.left), x1 = CellX(e.right);
+        const std::int64_t y0 = CellY(e.top), y1 = CellY(e.bottom);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
+            PutOn(m_wide, std::uint32_t(i), Entry::kWide);
+            continue;
+        }
+        const std::size_t first = std::size_t(y0 * m_columns + x0);
+        e.listPosition = std::uint32_t(first);
+        e.stamp = std::uint32_t((x1 - x0) | ((y1 - y0) << 8));
+        for (std::int64_t y = 0; y <= y1 - y0; ++y) {
+            Cell* row = &m_cells[first + std::size_t(y * m_columns)];
+            for (std::int64_t x = 0; x <= x1 - x0; ++x)
+                ++row[x].count;
+        }
+        filed += std::size_t((x1 - x0 + 1) * (y1 - y0 + 1));
+    }
+    std::uint32_t begin = 0;
+    for (Cell& cell : m_cells) {
+        cell.begin = begin;
+        cell.room = cell.count;
+        begin += cell.count;
+        cell.count = 0;
+    }
+    // Room for the cells that grow after the build to move to the end
+    // without moving the whole array (pages never written cost nothing).
+    m_cellSlots.reserve(filed + filed / 2 + 1024);
+    AdviseLargeBlock(m_cellSlots.data(), m_cellSlots.capacity() * sizeof(std::uint32_t));
+    m_cellSlots.resize(filed);
+    for (std::size_t i = 0; i < n; ++i) {
+        Entry& e = m_entries[i];
+        if (e.place != Entry::kGrid)
+            continue;
+        const std::size_t first = e.listPosition;
+        const std::int64_t columns = e.stamp & 0xFF, rows = e.stamp >> 8;
+        e.listPosition = 0;
+        e.stamp = 0;
+        for (std::int64_t y = 0; y <= rows; ++y) {
+            Cell* row = &m_cells[first + std::size_t(y * m_columns)];
+            for (std::int64_t x = 0; x <= columns; ++x) {
+                Cell& cell = row[x];
+                m_cellSlots[cell.begin + cell.count++] = std::uint32_t(i);
+            }
+        }
     }
     m_builtWith = m_live;
     m_broken = m_unusable;
@@ -296,7 +385,7 @@ void CShapeIndex::Changed(std::uint32_t slot)
     Entry& e = m_entries[slot];
     if (e.place == Entry::kFree || e.dirty)
         return;
-    e.dirty = true;
+    e.dirty = 1;
     m_dirty.push_back(slot);
 }
 
@@ -305,20 +394,6 @@ bool CShapeIndex::NeedsRebuild() const
     if (m_unusable)
         return false;
     return m_broken || m_insertedSinceBuild > std::max<std::size_t>(4096, m_builtWith);
-}
-
-std::int64_t CShapeIndex::CellX(std::int64_t x) const
-{
-    if (x <= m_originX)
-        return 0;
-    return std::min((x - m_originX) / m_cellSize, m_columns - 1);
-}
-
-std::int64_t CShapeIndex::CellY(std::int64_t y) const
-{
-    if (y <= m_originY)
-        return 0;
-    return std::min((y - m_originY) / m_cellSize, m_rows - 1);
 }
 
 void CShapeIndex::PutOn(std::vector<std::uint32_t>& list, std::uint32_t slot, std::uint8_t place)
@@ -343,7 +418,7 @@ void CShapeIndex::File(std::uint32_t slot, bool measure)
     Entry& e = m_entries[slot];
     if (measure) {
         LongRect reach;
-        if (!ReachOf(*e.shape, reach)) {
+        if (!Reach(*e.shape, reach)) {
             PutOn(m_always, slot, Entry::kAlways);
             return;
         }
@@ -361,7 +436,23 @@ void CShapeIndex::File(std::uint32_t slot, bool measure)
     e.place = Entry::kGrid;
     for (std::int64_t y = y0; y <= y1; ++y)
         for (std::int64_t x = x0; x <= x1; ++x)
-            m_cells[std::size_t(y * m_columns + x)].push_back(slot);
+            AddToCell(std::size_t(y * m_columns + x), slot);
+}
+
+void CShapeIndex::AddToCell(std::size_t index, std::uint32_t slot)
+{
+    Cell& cell = m_cells[index];
+    if (cell.count == cell.room) {
+        // Full: the cell moves to the end of the array with twice the room
+        // (the room it leaves stays unused until the next build).
+        const std::uint32_t room = std::max<std::uint32_t>(4, cell.room * 2);
+        const std::size_t begin = m_cellSlots.size();
+        m_cellSlots.resize(begin + room);
+        std::copy_n(m_cellSlots.begin() + cell.begin, cell.count, m_cellSlots.begin() + std::ptrdiff_t(begin));
+        cell.begin = std::uint32_t(begin);
+        cell.room = room;
+    }
+    m_cellSlots[cell.begin + cell.count++] = slot;
 }
 
 void CShapeIndex::Unfile(std::uint32_t slot)
@@ -373,11 +464,13 @@ void CShapeIndex::Unfile(std::uint32_t slot)
         const std::int64_t y0 = CellY(e.top), y1 = CellY(e.bottom);
         for (std::int64_t y = y0; y <= y1; ++y) {
             for (std::int64_t x = x0; x <= x1; ++x) {
-                std::vector<std::uint32_t>& cell = m_cells[std::size_t(y * m_columns + x)];
-                const auto it = std::find(cell.begin(), cell.end(), slot);
-                if (it != cell.end()) {
-                    *it = cell.back();
-                    cell.pop_back();
+                Cell& cell = m_cells[std::size_t(y * m_columns + x)];
+                std::uint32_t* const first = m_cellSlots.data() + cell.begin;
+                std::uint32_t* const last = first + cell.count;
+                std::uint32_t* const it = std::find(first, last, slot);
+                if (it != last) {
+                    *it = last[-1];
+                    --cell.count;
                 }
             }
         }
@@ -401,7 +494,7 @@ void CShapeIndex::Refresh()
         Entry& e = m_entries[slot];
         if (e.place == Entry::kFree || !e.dirty)
             continue;
-        e.dirty = false;
+        e.dirty = 0;
         // A borrowed object stays on the always list.
         if (e.place == Entry::kAlways && e.shape->m_pIndex != this)
             continue;
@@ -425,7 +518,7 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
     // Most of the grid: the array's own walk is cheaper than sorting it.
     if ((x1 - x0 + 1) * (y1 - y0 + 1) * 2 > m_columns * m_rows && m_live > 64)
         return false;
-    if (++m_stamp == 0) {
+    if (++m_stamp == kStampEnd) {
         for (Entry& e : m_entries)
             e.stamp = 0;
         m_stamp = 1;
@@ -440,10 +533,14 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
             || (e.left <= right && left <= e.right && e.top <= bottom && top <= e.bottom))
             m_found.push_back(slot);
     };
-    for (std::int64_t y = y0; y <= y1; ++y)
-        for (std::int64_t x = x0; x <= x1; ++x)
-            for (const std::uint32_t slot : m_cells[std::size_t(y * m_columns + x)])
-                consider(slot);
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            const Cell& cell = m_cells[std::size_t(y * m_columns + x)];
+            const std::uint32_t* const first = m_cellSlots.data() + cell.begin;
+            for (const std::uint32_t* it = first; it != first + cell.count; ++it)
+                consider(*it);
+        }
+    }
     for (const std::uint32_t slot : m_wide)
         consider(slot);
     for (const std::uint32_t slot : m_always)

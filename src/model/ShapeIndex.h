@@ -22,6 +22,7 @@
 
 #include "model/LongRect.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -67,17 +68,27 @@ public:
 
 private:
     struct Entry {
+        enum : std::uint8_t { kFree, kGrid, kWide, kAlways };
         CVQShape* shape = nullptr;
         std::int64_t key = 0;
-        // The reach as filed, in 64 bits: a grown rectangle may pass the
-        // coordinates' range.
-        std::int64_t left = 0, top = 0, right = 0, bottom = 0;
-        std::uint32_t stamp = 0;
+        // The reach as filed (a reach is always a rectangle of coordinates).
+        std::int32_t left = 0, top = 0, right = 0, bottom = 0;
         // The entry's position on the wide or the always list.
         std::uint32_t listPosition = 0;
-        enum : std::uint8_t { kFree, kGrid, kWide, kAlways };
-        std::uint8_t place = kFree;
-        bool dirty = false;
+        // The last query that looked at the entry (below kStampEnd), where
+        // it is filed, and whether its object changed since.
+        std::uint32_t stamp : 29 = 0;
+        std::uint32_t place : 2 = kFree;
+        std::uint32_t dirty : 1 = 0;
+    };
+    static constexpr std::uint32_t kStampEnd = std::uint32_t(1) << 29;
+    // The slots filed in one cell: count of them from begin in m_cellSlots,
+    // with room for that many before the cell has to move to the end of
+    // m_cellSlots with more.
+    struct Cell {
+        std::uint32_t begin = 0;
+        std::uint32_t count = 0;
+        std::uint32_t room = 0;
     };
 
     std::uint32_t NewSlot();
@@ -87,10 +98,19 @@ private:
     void Release(std::uint32_t slot);
     void PutOn(std::vector<std::uint32_t>& list, std::uint32_t slot, std::uint8_t place);
     void TakeOff(std::vector<std::uint32_t>& list, std::uint32_t slot);
+    void AddToCell(std::size_t cell, std::uint32_t slot);
     void Refresh();
     std::uint32_t SlotOf(const CVQShape* shape) const;
-    std::int64_t CellX(std::int64_t x) const;
-    std::int64_t CellY(std::int64_t y) const;
+    // The column and the row of a coordinate, those beyond the grid in its
+    // border cells.
+    std::int64_t CellX(std::int64_t x) const
+    {
+        return x <= m_originX ? 0 : std::min((x - m_originX) / m_cellSize, m_columns - 1);
+    }
+    std::int64_t CellY(std::int64_t y) const
+    {
+        return y <= m_originY ? 0 : std::min((y - m_originY) / m_cellSize, m_rows - 1);
+    }
 
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_free;
@@ -98,7 +118,8 @@ private:
     // Objects whose reach spans many cells, and objects filed nowhere.
     std::vector<std::uint32_t> m_wide;
     std::vector<std::uint32_t> m_always;
-    std::vector<std::vector<std::uint32_t>> m_cells;
+    std::vector<Cell> m_cells;
+    std::vector<std::uint32_t> m_cellSlots;
     // Objects filed here while another array's index holds their back
     // pointer (an object standing in two arrays for a moment).
     std::unordered_map<const CVQShape*, std::uint32_t> m_borrowed;

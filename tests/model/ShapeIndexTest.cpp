@@ -1,0 +1,429 @@
+// The spatial index of a shape array on its own, against a plain walk of the
+// array: random drawings of objects filed in the grid (lines, polygons,
+// rectangles, circles and groups of them), objects wide enough for the wide
+// list, kinds that every query returns (ellipses and the base's test shape),
+// objects another index holds (borrowed), empty places and objects standing
+// twice. Every query answers what the walk does, front first, as built and
+// after insertions, removals and geometry changes, and the order keys follow
+// the array. And the reach each kind is filed under.
+
+#include "model/ShapeIndex.h"
+#include "model/TestShapes.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQEllipse.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+// The walk the index stands for: objects whose reach meets the rectangle
+// (edges included, either orientation), with those it cannot measure and
+// those filed by another index, in the array's order.
+std::vector<CVQShape*> Walk(const std::vector<CVQShape*>& shapes, const std::set<const CVQShape*>& borrowed,
+                            const LongRect& rect)
+{
+    const Fixed left = std::min(rect.left, rect.right), right = std::max(rect.left, rect.right);
+    const Fixed top = std::min(rect.top, rect.bottom), bottom = std::max(rect.top, rect.bottom);
+    std::vector<CVQShape*> found;
+    for (CVQShape* shape : shapes) {
+        LongRect reach;
+        if (borrowed.count(shape) || !CShapeIndex::ReachOf(*shape, reach)
+            || (reach.left <= right && left <= reach.right && reach.top <= bottom && top <= reach.bottom))
+            found.push_back(shape);
+    }
+    return found;
+}
+
+// An index that lets go of its objects when it goes.
+struct Held {
+    std::unique_ptr<CShapeIndex> index;
+
+    void Build(const std::vector<CVQShape*>& shapes)
+    {
+        Drop();
+        index = std::make_unique<CShapeIndex>(shapes);
+    }
+    void Drop()
+    {
+        if (index)
+            index->Detach();
+        index.reset();
+    }
+    ~Held() { Drop(); }
+};
+
+class ShapeIndexRandom : public ::testing::Test {
+protected:
+    double Coord(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
+    LongPoint Near(const LongPoint& at, double reach)
+    {
+        return {Fixed(at.x + Coord(-reach, reach) * 65536), Fixed(at.y + Coord(-reach, reach) * 65536)};
+    }
+    LongPoint Anywhere() { return P(Coord(-kSpan, kSpan), Coord(-kSpan, kSpan)); }
+
+    // An object of a random kind about the point; the caller owns it.
+    CVQShape* MakeShape(const LongPoint& at, int depth = 0)
+    {
+        const double size = Coord(0.5, 40);
+        CVQShape* shape = nullptr;
+        switch (Int(0, depth == 0 ? 11 : 8)) {
+        case 0:
+        case 1:
+            shape = new CVQLineShape(at, Near(at, size), 0);
+            break;
+        case 2: {
+            static const std::int32_t kinds[] = {CVQPolygonShape::kPolygon, CVQPolygonShape::kFreehand,
+                                                 CVQPolygonShape::kPolySpline, CVQPolygonShape::kFreeSpline};
+            const int n = Int(3, 7);
+            auto* polygon = new CVQPolygonShape(kinds[Int(0, 3)], n, Int(0, 1) == 1);
+            for (int k = 0; k < n; ++k)
+                polygon->SetShapePoint(k, Near(at, size));
+            shape = polygon;
+            break;
+        }
+        case 3:
+        case 4: {
+            auto* rect = Int(0, 3) == 0 ? new CVQEllipse(CVQRectangle::kCornerDrawn)
+                                        : new CVQRectangle(CVQRectangle::kCornerDrawn);
+            const double w = Coord(0.5, size), h = Coord(0.5, size);
+            rect->SetShapePoint(0, at);
+            rect->SetShapePoint(1, {Fixed(at.x + w * 65536), at.y});
+            rect->SetShapePoint(2, {Fixed(at.x + w * 65536), Fixed(at.y + h * 65536)});
+            rect->SetShapePoint(3, {at.x, Fixed(at.y + h * 65536)});
+            shape = rect;
+            break;
+        }
+        case 5: {
+            auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
+            circle->SetShapePoint(0, at);
+            circle->SetShapePoint(1, {Fixed(at.x + size * 65536), at.y});
+            shape = circle;
+            break;
+        }
+        case 6: {
+            auto* curve = Int(0, 1) ? static_cast<CVQPolygonShape*>(new CVQBezierShape(4))
+                                    : new CVQCubicShape(4, false);
+            for (int k = 0; k < 4; ++k)
+                curve->SetShapePoint(k, Near(at, size));
+            shape = curve;
+            break;
+        }
+        case 7: {
+            // Circular arcs are filed, elliptic ones returned by every query.
+            auto* arc = new CVQArcShape(Int(0, 2) ? CVQArcShape::kRadial : CVQArcShape::kElliptic);
+            arc->SetShapePoint(0, at);
+            arc->SetShapePoint(1, {Fixed(at.x + size * 65536), at.y});
+            arc->SetShapePoint(2, Near(at, size));
+            if (arc->m_kind == CVQArcShape::kElliptic)
+                arc->SetShapePoint(3, {Fixed(at.x + size * 65536), Fixed(at.y + size * 30000)});
+            shape = arc;
+            break;
+        }
+        case 8:
+            // Every query returns it.
+            shape = new TestPolyShape({at, Near(at, size)});
+            break;
+        case 9:
+            // Across much of the drawing: more cells than an object is filed in.
+            shape = new CVQLineShape(at, Near(at, kSpan), 0);
+            break;
+        default: {
+            std::vector<CVQShape*> members;
+            for (int k = Int(2, 3); k > 0; --k)
+                members.push_back(MakeShape(Near(at, size), depth + 1));
+            shape = new CVQGroupShape(members);
+            break;
+        }
+        }
+        shape->UpdateExtents();
+        return shape;
+    }
+
+    CVQShape* Own(CVQShape* shape)
+    {
+        m_owned.emplace_back(shape);
+        return shape;
+    }
+
+    // Rectangles from a point to a good part of the drawing, some inverted,
+    // some past the drawing's edges.
+    LongRect SomeRect()
+    {
+        const LongPoint a = Int(0, 3) == 0 ? P(Coord(-2 * kSpan, 2 * kSpan), Coord(-2 * kSpan, 2 * kSpan))
+                                           : Anywhere();
+        const double w = Int(0, 4) == 0 ? 0 : Coord(0, Int(0, 5) == 0 ? kSpan / 2 : 60);
+        const double h = Int(0, 4) == 0 ? 0 : Coord(0, Int(0, 5) == 0 ? kSpan / 2 : 60);
+        const LongPoint b{Fixed(a.x + w * 65536), Fixed(a.y + h * 65536)};
+        return Int(0, 5) == 0 ? LongRect{b.x, b.y, a.x, a.y} : LongRect{a.x, a.y, b.x, b.y};
+    }
+
+    // Every query the index answers against the walk, and the keys in the
+    // array's order. Returns how many of the queries it answered.
+    int Check(CShapeIndex& index, const std::vector<CVQShape*>& shapes, const std::set<const CVQShape*>& borrowed)
+    {
+        std::int64_t last = 0;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            std::int64_t key = 0;
+            EXPECT_TRUE(index.KeyOf(shapes[i], key)) << "object " << i;
+            if (i > 0) {
+                EXPECT_LT(last, key) << "object " << i;
+            }
+            last = key;
+        }
+        int answered = 0;
+        for (int q = 0; q < 80; ++q) {
+            const LongRect rect = SomeRect();
+            std::vector<CVQShape*> found{nullptr};   // answers are appended
+            if (!index.Query(rect, found)) {
+                EXPECT_EQ(found.size(), 1u);
+                continue;
+            }
+            ++answered;
+            found.erase(found.begin());
+            EXPECT_EQ(found, Walk(shapes, borrowed, rect))
+                << "rect " << rect.left << ' ' << rect.top << ' ' << rect.right << ' ' << rect.bottom;
+        }
+        return answered;
+    }
+
+    static constexpr double kSpan = 1500;
+    std::mt19937 m_random;
+    std::vector<std::unique_ptr<CVQShape>> m_owned;
+};
+
+// Objects put in, taken out and changed between queries, as an array and
+// its objects tell the index; the index rebuilt when it says so, as the
+// array does.
+TEST_F(ShapeIndexRandom, AnswersAsTheWalkBuiltAndAfterEdits)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        m_random.seed(seed);
+        std::vector<CVQShape*> shapes;
+        for (int i = Int(2000, 4000); i > 0; --i)
+            shapes.push_back(Own(MakeShape(Anywhere())));
+        // Some of them held by another index first: this one borrows them.
+        std::vector<CVQShape*> lent;
+        for (CVQShape* shape : shapes)
+            if (Int(0, 40) == 0)
+                lent.push_back(shape);
+        std::vector<CVQShape*> spare;
+        for (int i = 0; i < 40; ++i)
+            lent.push_back(spare.emplace_back(Own(MakeShape(Anywhere()))));
+        Held lender;
+        lender.Build(lent);
+        const std::set<const CVQShape*> borrowed(lent.begin(), lent.end());
+
+        Held held;
+        held.Build(shapes);
+        int answered = Check(*held.index, shapes, borrowed);
+        int asked = 80;
+        int rebuilds = 0;
+        for (int round = 0; round < 8; ++round) {
+            // The last rounds take most of the objects out.
+            const int removals = round >= 6 ? int(shapes.size()) * 2 / 3 : Int(0, 150);
+            for (int k = 0; k < removals && !shapes.empty(); ++k) {
+                const std::size_t at = std::size_t(Int(0, int(shapes.size()) - 1));
+                CVQShape* shape = shapes[at];
+                shapes.erase(shapes.begin() + std::ptrdiff_t(at));
+                if (held.index)
+                    held.index->Removed(shape);
+                if (!borrowed.count(shape))
+                    spare.push_back(shape);
+            }
+            for (int k = Int(0, 150); k > 0; --k) {
+                CVQShape* shape = nullptr;
+                if (!spare.empty() && Int(0, 3) == 0) {
+                    const std::size_t from = std::size_t(Int(0, int(spare.size()) - 1));
+                    shape = spare[from];
+                    spare.erase(spare.begin() + std::ptrdiff_t(from));
+                } else {
+                    shape = Own(MakeShape(Anywhere()));
+                }
+                // At the front, at the back, or anywhere between.
+                const int choice = Int(0, 3);
+                const int at = choice == 0 ? 0 : choice == 1 ? int(shapes.size()) : Int(0, int(shapes.size()));
+                shapes.insert(shapes.begin() + at, shape);
+                if (held.index && !held.index->Inserted(shapes, at))
+                    held.Drop();
+            }
+            for (int k = Int(0, 200); k > 0 && !shapes.empty(); --k) {
+                CVQShape* shape = shapes[std::size_t(Int(0, int(shapes.size()) - 1))];
+                if (Int(0, 2) == 0) {
+                    const int n = shape->GetNumShapePoints();
+                    if (n > 0 && !IsGroupShape(*shape)) {
+                        shape->SetShapePoint(Int(0, n - 1), Near(shape->GetShapePoint(0), Int(0, 6) == 0 ? kSpan : 80));
+                        shape->UpdateExtents();
+                        continue;
+                    }
+                }
+                // Some far beyond the grid the index was built with.
+                const double reach = Int(0, 9) == 0 ? 3 * kSpan : 200;
+                shape->MoveBy({Fixed(Coord(-reach, reach) * 65536), Fixed(Coord(-reach, reach) * 65536)});
+            }
+            if (!held.index || held.index->NeedsRebuild()) {
+                held.Build(shapes);
+                ++rebuilds;
+            }
+            answered += Check(*held.index, shapes, borrowed);
+            asked += 80;
+        }
+        EXPECT_GT(rebuilds, 0);
+        EXPECT_GT(answered, asked * 3 / 4);
+    }
+}
+
+// An empty place or an object standing twice: the index answers no query
+// (the array walks instead), and once it lets go, an index over the sound
+// array files every object again.
+TEST_F(ShapeIndexRandom, DamagedArrayIsLeftToTheWalk)
+{
+    struct Case {
+        const char* what;
+        bool twice;
+    };
+    for (const Case& c : {Case{"an empty place", false}, Case{"an object standing twice", true}}) {
+        SCOPED_TRACE(c.what);
+        m_random.seed(11);
+        std::vector<CVQShape*> shapes;
+        for (int i = 0; i < 1500; ++i)
+            shapes.push_back(Own(MakeShape(Anywhere())));
+        std::vector<CVQShape*> damaged = shapes;
+        damaged.insert(damaged.begin() + 700, c.twice ? shapes[300] : nullptr);
+        Held held;
+        held.Build(damaged);
+        EXPECT_FALSE(held.index->NeedsRebuild());
+        for (int q = 0; q < 40; ++q) {
+            std::vector<CVQShape*> found;
+            EXPECT_FALSE(held.index->Query(SomeRect(), found));
+            EXPECT_TRUE(found.empty());
+        }
+        held.Build(shapes);
+        EXPECT_GT(Check(*held.index, shapes, {}), 40);
+    }
+}
+
+// The reach an object is filed under: the union of its cached extents (stale
+// or not, either orientation), its computed extents and the box of its
+// points, members' reach added for a group; no reach at all for kinds that
+// measure themselves from more, or a group holding one.
+TEST(ShapeIndexReach, IsTheUnionOfExtentsAndPoints)
+{
+    struct Box {
+        std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+        void Add(std::int64_t x, std::int64_t y)
+        {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    };
+    // What the reach must hold, from the object's own answers.
+    std::function<void(const CVQShape&, Box&)> expect = [&](const CVQShape& shape, Box& box) {
+        if (IsGroupShape(shape))
+            for (const CVQShape* member : static_cast<const CVQGroupShape&>(shape).GetMembers())
+                expect(*member, box);
+        for (const LongRect& r : {shape.GetExtents(), shape.CalcExtents()}) {
+            if (r.IsInverted())
+                continue;
+            box.Add(r.left, r.top);
+            box.Add(r.right, r.bottom);
+        }
+        for (int i = 0; i < shape.GetNumShapePoints(); ++i)
+            box.Add(shape.GetShapePoint(i).x, shape.GetShapePoint(i).y);
+    };
+    auto points = [](CVQShape* shape, std::initializer_list<LongPoint> list) {
+        int i = 0;
+        for (const LongPoint& p : list)
+            shape->SetShapePoint(i++, p);
+        shape->UpdateExtents();
+        return shape;
+    };
+    auto polygon = [&](std::int32_t kind, bool closed) {
+        return points(new CVQPolygonShape(kind, 5, closed), {P(0, 0), P(40, -30), P(90, 10), P(60, 70), P(10, 50)});
+    };
+    auto arc = [&](std::int32_t kind) {
+        auto* shape = new CVQArcShape(kind);
+        if (kind == CVQArcShape::kElliptic)
+            return points(shape, {P(50, 50), P(80, 50), P(20, 50), P(80, 65)});
+        return points(shape, {P(50, 50), P(80, 50), P(20, 90)});
+    };
+    auto rectangle = [&](CVQRectangle* shape) {
+        return points(shape, {P(5, 5), P(45, 5), P(45, 25), P(5, 25)});
+    };
+    struct Case {
+        const char* what;
+        std::function<CVQShape*()> make;
+        bool filed;
+    };
+    const Case cases[] = {
+        {"line", [&] { return new CVQLineShape(P(3, 4), P(-20, 33), 0); }, true},
+        {"open polygon", [&] { return polygon(CVQPolygonShape::kPolygon, false); }, true},
+        {"closed smoothed polygon", [&] { return polygon(CVQPolygonShape::kPolySpline, true); }, true},
+        {"freehand spline", [&] { return polygon(CVQPolygonShape::kFreeSpline, false); }, true},
+        {"bezier", [&] { return points(new CVQBezierShape(4), {P(0, 0), P(30, 90), P(60, -90), P(90, 0)}); }, true},
+        {"cubic", [&] { return points(new CVQCubicShape(4, false), {P(0, 0), P(30, 90), P(60, -90), P(90, 0)}); }, true},
+        {"rectangle", [&] { return rectangle(new CVQRectangle(CVQRectangle::kCornerDrawn)); }, true},
+        {"circle", [&] { return points(new CVQCircle(CVQCircle::kCentreRadius), {P(10, 10), P(35, 10)}); }, true},
+        {"circular arc", [&] { return arc(CVQArcShape::kRadial); }, true},
+        {"group of plain kinds",
+         [&] { return new CVQGroupShape(std::vector<CVQShape*>{new CVQLineShape(P(0, 0), P(9, 9), 0),
+                                                               polygon(CVQPolygonShape::kPolygon, true)}); },
+         true},
+        {"ellipse", [&] { return rectangle(new CVQEllipse(CVQRectangle::kCornerDrawn)); }, false},
+        {"elliptic arc", [&] { return arc(CVQArcShape::kElliptic); }, false},
+        {"test shape", [&] { return new TestPolyShape({P(0, 0), P(5, 5)}); }, false},
+        {"group holding an ellipse",
+         [&] { return new CVQGroupShape(std::vector<CVQShape*>{new CVQLineShape(P(0, 0), P(9, 9), 0),
+                                                               rectangle(new CVQEllipse(CVQRectangle::kCornerDrawn))}); },
+         false},
+    };
+    // The cached extents as they are, stale beyond the points, stale inside
+    // them, kept inverted, inverted across only, and empty.
+    const std::function<void(CVQShape&)> staleness[] = {
+        [](CVQShape&) {},
+        [](CVQShape& s) { s.SetExtents(LongRect{P(-500, -400).x, P(-500, -400).y, P(-450, -380).x, P(-450, -380).y}); },
+        [](CVQShape& s) { s.SetExtents(LongRect{P(20, 20).x, P(20, 20).y, P(21, 21).x, P(21, 21).y}); },
+        [](CVQShape& s) { s.SetExtents(LongRect{P(300, 300).x, P(300, 300).y, P(200, 250).x, P(200, 250).y}); },
+        [](CVQShape& s) { s.SetExtents(LongRect{P(300, 200).x, P(300, 200).y, P(200, 250).x, P(200, 250).y}); },
+        [](CVQShape& s) { s.SetExtents(kEmptyStartLongRect); },
+    };
+    for (const Case& c : cases) {
+        for (std::size_t k = 0; k < std::size(staleness); ++k) {
+            SCOPED_TRACE(testing::Message() << c.what << ", cached extents " << k);
+            std::unique_ptr<CVQShape> shape(c.make());
+            if (IsGroupShape(*shape))
+                shape->UpdateExtents();
+            staleness[k](*shape);
+            LongRect reach;
+            ASSERT_EQ(CShapeIndex::ReachOf(*shape, reach), c.filed);
+            if (!c.filed)
+                continue;
+            Box box;
+            expect(*shape, box);
+            EXPECT_EQ(reach.left, box.left);
+            EXPECT_EQ(reach.top, box.top);
+            EXPECT_EQ(reach.right, box.right);
+            EXPECT_EQ(reach.bottom, box.bottom);
+        }
+    }
+}
+
+}  // namespace
