@@ -1,11 +1,14 @@
 #include "platform/Archive.h"
 
 #include "platform/CodePage.h"
+#include "platform/LargeBlock.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -329,64 +332,108 @@ CArchive& CArchive::operator>>(CString& s)
 
 // ---- objects, storing
 
-// Each slot holds an index in its low 30 bits and two further bits of the
-// key's hash above them, so that most slots of other keys are passed over
-// without looking their key up.
+// Each slot holds an index in its low half and 32 further bits of the key's
+// hash in its high half, so that the keys of other slots are hardly ever
+// looked up: in a large table each such look-up is a miss of the cache.
 namespace {
 
-constexpr DWORD kSlotIndexMask = 0x3FFFFFFF;
-static_assert(CArchive::kMaxIndex <= kSlotIndexMask);
+constexpr size_t kFirstTableSize = 64;
+
+DWORD SlotTag(std::uint64_t hash)
+{
+    return DWORD(hash >> 8);
+}
+
+std::uint64_t MakeSlot(std::uint64_t hash, DWORD index)
+{
+    return (std::uint64_t(SlotTag(hash)) << 32) | index;
+}
 
 } // namespace
 
-DWORD CArchive::StoreMap::Find(const void* key) const
+CArchive::StoreMap::~StoreMap()
 {
-    if (m_table.empty())
-        return 0;
+    std::free(m_table);
+}
+
+DWORD CArchive::StoreMap::FindOrSlot(const void* key, size_t& slotOut)
+{
+    // Room for the key first, so that the free slot found stays free.
+    if (2 * (m_count + 1) > m_capacity)
+        Rehash(m_capacity ? m_capacity * 2 : kFirstTableSize);
     const std::uint64_t hash = Hash(key);
-    const DWORD tag = DWORD(hash) & ~kSlotIndexMask;
-    const size_t mask = m_table.size() - 1;
+    const DWORD tag = SlotTag(hash);
+    const size_t mask = m_capacity - 1;
     for (size_t i = size_t(hash >> m_shift);; i = (i + 1) & mask) {
-        const DWORD slot = m_table[i];
-        if (!slot)
+        const std::uint64_t slot = m_table[i];
+        if (!slot) {
+            slotOut = i;
             return 0;
-        if ((slot & ~kSlotIndexMask) == tag && m_keys[slot & kSlotIndexMask] == key)
-            return slot & kSlotIndexMask;
+        }
+        if (DWORD(slot >> 32) == tag && m_keys[DWORD(slot)] == key)
+            return DWORD(slot);
     }
 }
 
-void CArchive::StoreMap::Insert(const void* key, DWORD index)
+void CArchive::StoreMap::AddKey(const void* key, DWORD index)
 {
-    if (2 * (m_count + 1) > m_table.size())
-        Rehash(m_table.empty() ? 1024 : m_table.size() * 2);
-    // Indices are handed out one after another, each inserted at once.
+    // Indices are handed out one after another, each added at once.
     if (m_keys.empty())
         m_keys.push_back(nullptr);
-    assert(index == m_keys.size() && index <= kSlotIndexMask);
+    assert(index == m_keys.size());
     m_keys.push_back(key);
-    Place(key, index);
+}
+
+void CArchive::StoreMap::InsertAt(size_t slot, const void* key, DWORD index)
+{
+    assert(slot < m_capacity && !m_table[slot] && 2 * (m_count + 1) <= m_capacity);
+    AddKey(key, index);
+    m_table[slot] = MakeSlot(Hash(key), index);
     ++m_count;
 }
 
-void CArchive::StoreMap::Place(const void* key, DWORD index)
+void CArchive::StoreMap::AddUnmapped(const void* key, DWORD index)
 {
-    const std::uint64_t hash = Hash(key);
-    const size_t mask = m_table.size() - 1;
-    size_t i = size_t(hash >> m_shift);
-    while (m_table[i])
-        i = (i + 1) & mask;
-    m_table[i] = (DWORD(hash) & ~kSlotIndexMask) | index;
+    AddKey(key, index);
+}
+
+void CArchive::StoreMap::Reserve(size_t more)
+{
+    // Growing at least twofold keeps many small announcements from
+    // rebuilding the table or the keys each time.
+    const size_t keys = std::max<size_t>(m_keys.size(), 1) + more;
+    if (keys > m_keys.capacity()) {
+        m_keys.reserve(std::max(keys, 2 * m_keys.capacity()));
+        AdviseLargeBlock(m_keys.data(), m_keys.capacity() * sizeof(const void*));
+    }
+    const size_t wanted = 2 * (m_count + more);
+    if (wanted > m_capacity)
+        Rehash(std::max({std::bit_ceil(wanted), 2 * m_capacity, kFirstTableSize}));
 }
 
 void CArchive::StoreMap::Rehash(size_t capacity)
 {
-    std::vector<DWORD> old(capacity);
-    old.swap(m_table);
+    // Zeroed memory from the system is zero without being written, so a
+    // large table costs only the pages its keys touch.
+    auto* table = static_cast<std::uint64_t*>(std::calloc(capacity, sizeof(std::uint64_t)));
+    if (!table)
+        throw std::bad_alloc();
+    AdviseLargeBlock(table, capacity * sizeof(std::uint64_t));
+    std::uint64_t* old = m_table;
+    const size_t oldCapacity = m_capacity;
+    m_table = table;
+    m_capacity = capacity;
     m_shift = 64 - std::countr_zero(capacity);
-    for (const DWORD slot : old) {
-        if (slot)
-            Place(m_keys[slot & kSlotIndexMask], slot & kSlotIndexMask);
+    const size_t mask = capacity - 1;
+    for (size_t j = 0; j < oldCapacity; ++j) {
+        if (const std::uint64_t slot = old[j]) {
+            size_t i = size_t(Hash(m_keys[DWORD(slot)]) >> m_shift);
+            while (m_table[i])
+                i = (i + 1) & mask;
+            m_table[i] = slot;
+        }
     }
+    std::free(old);
 }
 
 DWORD CArchive::NextStoreIndex()
@@ -413,7 +460,10 @@ void CArchive::WriteObject(const CObject* object)
         *this << kNullTag;
         return;
     }
-    if (const DWORD index = m_stored.Find(object)) {
+    // One probe finds the object or the slot it takes; only the object
+    // goes into the table meanwhile.
+    size_t slot = 0;
+    if (const DWORD index = m_stored.FindOrSlot(object, slot)) {
         WriteIndexTag(index, false);
         return;
     }
@@ -421,8 +471,18 @@ void CArchive::WriteObject(const CObject* object)
     if (!cls->IsSerializable())
         Throw(CArchiveException::badClass);
     // Runs of objects of one class are common: the last class written is
-    // known without a lookup.
-    DWORD classIndex = cls == m_lastStoredClass ? m_lastStoredClassIndex : m_stored.Find(cls);
+    // known without a lookup. The others are few.
+    DWORD classIndex = 0;
+    if (cls == m_lastStoredClass) {
+        classIndex = m_lastStoredClassIndex;
+    } else {
+        for (const auto& [stored, index] : m_storedClasses) {
+            if (stored == cls) {
+                classIndex = index;
+                break;
+            }
+        }
+    }
     if (classIndex) {
         WriteIndexTag(classIndex, true);
     } else {
@@ -430,13 +490,27 @@ void CArchive::WriteObject(const CObject* object)
         *this << kNewClassTag << WORD(cls->GetSchema()) << length;
         Write(cls->m_lpszClassName, length);
         classIndex = NextStoreIndex();
-        m_stored.Insert(cls, classIndex);
-        m_storedClassIndices.push_back(classIndex);
+        m_stored.AddUnmapped(cls, classIndex);
+        m_storedClasses.emplace_back(cls, classIndex);
     }
     m_lastStoredClass = cls;
     m_lastStoredClassIndex = classIndex;
-    m_stored.Insert(object, NextStoreIndex());
+    m_stored.InsertAt(slot, object, NextStoreIndex());
     const_cast<CObject*>(object)->Serialize(*this);
+}
+
+void CArchive::ExpectObjects(size_t count)
+{
+    if (!m_loading) {
+        m_stored.Reserve(std::min<size_t>(count, kMaxIndex));
+        return;
+    }
+    // Each new object takes at least its two-byte tag.
+    const size_t entries = m_loaded.size() + size_t(std::min<ULONGLONG>(count, BytesLeft() / 2));
+    if (entries <= m_loaded.capacity())
+        return;
+    m_loaded.reserve(std::max(entries, 2 * m_loaded.capacity()));
+    AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
 }
 
 // ---- objects, loading
@@ -578,7 +652,7 @@ std::vector<CObject*> CArchive::StoredObjects() const
     // Keys starts with a placeholder for index 0 once anything was written.
     for (size_t i = 1; i < keys.size(); ++i)
         out.push_back(static_cast<CObject*>(const_cast<void*>(keys[i])));
-    for (const DWORD index : m_storedClassIndices)
+    for (const auto& [cls, index] : m_storedClasses)
         out[index - 1] = nullptr;
     return out;
 }
