@@ -501,16 +501,8 @@ void CArchive::WriteObject(const CObject* object)
 
 void CArchive::ExpectObjects(size_t count)
 {
-    if (!m_loading) {
+    if (!m_loading)
         m_stored.Reserve(std::min<size_t>(count, kMaxIndex));
-        return;
-    }
-    // Each new object takes at least its two-byte tag.
-    const size_t entries = m_loaded.size() + size_t(std::min<ULONGLONG>(count, BytesLeft() / 2));
-    if (entries <= m_loaded.capacity())
-        return;
-    m_loaded.reserve(std::max(entries, 2 * m_loaded.capacity()));
-    AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
 }
 
 // ---- objects, loading

@@ -165,9 +165,10 @@ public:
     // Null, a back-reference, or the object (with its class the first time)
     // followed by what its Serialize writes.
     void WriteObject(const CObject* object);
-    // That about count objects, mostly not met before, follow, so that the
-    // archive makes room for them at once (on loading, no more than the bytes
-    // left can hold).
+    // Storing: that about count objects, mostly not yet written, follow, so
+    // that the archive makes room for them at once. Loading: nothing (a
+    // table taken at once for the objects to be read was seen to slow the
+    // allocations of the objects themselves).
     void ExpectObjects(size_t count);
     // Storing, a few objects ahead of writing them: fetches the part of the
     // table of objects written where they will be looked up.
@@ -359,7 +360,6 @@ void SerializeObjects(CArchive& ar, std::vector<T*>& items,
     assert(items.empty());
     const DWORD count = ar.ReadCount();
     ar.CheckCount(count, 2);
-    ar.ExpectObjects(count);
     items.reserve(count);
     for (DWORD i = 0; i < count; ++i)
         items.push_back(static_cast<T*>(ar.ReadObject(required)));
