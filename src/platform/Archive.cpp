@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -339,6 +343,41 @@ namespace {
 
 constexpr size_t kFirstTableSize = 64;
 
+// Zeroed memory for a table. Large tables come straight from the system:
+// zero without being written, and advised to large pages before any page is
+// touched (the heap could hand out a block that calloc must clear itself,
+// touching every page in small ones first).
+std::uint64_t* AllocateTable(size_t capacity)
+{
+    const size_t bytes = capacity * sizeof(std::uint64_t);
+#if defined(__linux__)
+    if (bytes >= kLargeBlockBytes) {
+        void* table = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (table == MAP_FAILED)
+            throw std::bad_alloc();
+        AdviseLargeBlock(table, bytes);
+        return static_cast<std::uint64_t*>(table);
+    }
+#endif
+    auto* table = static_cast<std::uint64_t*>(std::calloc(capacity, sizeof(std::uint64_t)));
+    if (!table)
+        throw std::bad_alloc();
+    return table;
+}
+
+void FreeTable(std::uint64_t* table, size_t capacity)
+{
+    if (!table)
+        return;
+#if defined(__linux__)
+    if (capacity * sizeof(std::uint64_t) >= kLargeBlockBytes) {
+        munmap(table, capacity * sizeof(std::uint64_t));
+        return;
+    }
+#endif
+    std::free(table);
+}
+
 DWORD SlotTag(std::uint64_t hash)
 {
     return DWORD(hash >> 8);
@@ -353,7 +392,7 @@ std::uint64_t MakeSlot(std::uint64_t hash, DWORD index)
 
 CArchive::StoreMap::~StoreMap()
 {
-    std::free(m_table);
+    FreeTable(m_table, m_capacity);
 }
 
 DWORD CArchive::StoreMap::FindOrSlot(const void* key, size_t& slotOut)
@@ -413,12 +452,7 @@ void CArchive::StoreMap::Reserve(size_t more)
 
 void CArchive::StoreMap::Rehash(size_t capacity)
 {
-    // Zeroed memory from the system is zero without being written, so a
-    // large table costs only the pages its keys touch.
-    auto* table = static_cast<std::uint64_t*>(std::calloc(capacity, sizeof(std::uint64_t)));
-    if (!table)
-        throw std::bad_alloc();
-    AdviseLargeBlock(table, capacity * sizeof(std::uint64_t));
+    std::uint64_t* table = AllocateTable(capacity);
     std::uint64_t* old = m_table;
     const size_t oldCapacity = m_capacity;
     m_table = table;
@@ -433,7 +467,7 @@ void CArchive::StoreMap::Rehash(size_t capacity)
             m_table[i] = slot;
         }
     }
-    std::free(old);
+    FreeTable(old, oldCapacity);
 }
 
 DWORD CArchive::NextStoreIndex()
