@@ -555,6 +555,12 @@ size_t CArchive::AddLoadEntry(const LoadEntry& entry)
 {
     if (m_loaded.size() > kMaxIndex)
         Throw(CArchiveException::badIndex);
+    // Grown twofold as push_back would, with large pages for a large table
+    // (a large drawing's holds an entry for every object).
+    if (m_loaded.size() == m_loaded.capacity()) {
+        m_loaded.reserve(2 * m_loaded.size());
+        AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
+    }
     m_loaded.push_back(entry);
     return m_loaded.size() - 1;
 }
