@@ -1,11 +1,23 @@
 // Writing and reading back an archive of 100,000 small objects in memory, as
-// undo snapshots and the clipboard do.
+// undo snapshots and the clipboard do; and storing and loading a whole
+// drawing of 100,000 objects (1,000,000 with SOLVANE_BENCH_MILLION=1) as an
+// undo step does, read against a copy of the same bytes into fresh memory
+// taken the same way, in the same run (the counters x_memcpy).
 
+#include "LargeDrawing.h"
+
+#include "document/SolvaneDoc.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 
+#include <QGuiApplication>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -106,6 +118,152 @@ void BM_ArchiveRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_ArchiveRoundTrip)->Unit(benchmark::kMillisecond);
 
+// ---- a whole drawing
+
+// The growth step an undo snapshot's file takes: the whole drawing fits the
+// first block, taken once.
+constexpr UINT kSnapshotSlack = 0x40000;
+
+struct DrawingScene {
+    std::unique_ptr<CSolvaneDoc> doc;
+    QByteArray bytes;   // the drawing as stored
+};
+
+DrawingScene& SharedDrawing(int objects)
+{
+    static std::map<int, DrawingScene> scenes;
+    auto it = scenes.find(objects);
+    if (it == scenes.end()) {
+        DrawingScene scene;
+        scene.doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1});
+        CMemFile file(kSnapshotSlack);
+        CArchive ar(&file, CArchive::store);
+        scene.doc->Serialize(ar);
+        ar.Close();
+        scene.bytes = file.Detach();
+        it = scenes.emplace(objects, std::move(scene)).first;
+    }
+    return it->second;
+}
+
+UINT SnapshotGrowth(const DrawingScene& scene)
+{
+    const size_t wanted = size_t(scene.bytes.size()) + size_t(scene.bytes.size()) / 16 + kSnapshotSlack;
+    return UINT(std::min<size_t>(wanted, size_t(1) << 30));
+}
+
+std::map<int, double>& MemcpySeconds()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, int objects, double seconds, bool baseline)
+{
+    const double perIteration = seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ms"] = perIteration * 1000.0;
+    state.counters["bytes"] = double(SharedDrawing(objects).bytes.size());
+    if (baseline) {
+        MemcpySeconds()[objects] = perIteration;
+        return;
+    }
+    if (const auto it = MemcpySeconds().find(objects); it != MemcpySeconds().end() && it->second > 0)
+        state.counters["x_memcpy"] = perIteration / it->second;
+}
+
+// The least a store can cost: the stored bytes copied at once into a file
+// that takes its memory as a snapshot's does.
+void BM_DrawingMemcpyBaseline(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const DrawingScene& scene = SharedDrawing(objects);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CMemFile file(SnapshotGrowth(scene));
+        file.Write(scene.bytes.constData(), UINT(scene.bytes.size()));
+        benchmark::DoNotOptimize(file.GetData());
+        seconds += Seconds(start);
+    }
+    Report(state, objects, seconds, true);
+}
+
+void BM_DrawingStore(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    DrawingScene& scene = SharedDrawing(objects);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CMemFile file(SnapshotGrowth(scene));
+        CArchive ar(&file, CArchive::store);
+        scene.doc->Serialize(ar);
+        ar.Close();
+        benchmark::DoNotOptimize(file.GetData());
+        seconds += Seconds(start);
+        if (file.GetBytes() != scene.bytes)
+            state.SkipWithError("the stored bytes differ");
+    }
+    Report(state, objects, seconds, false);
+}
+
+// Reading the stored drawing into an empty document: the archive's reads
+// and the objects' construction, without freeing what a document held.
+void BM_DrawingLoad(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const DrawingScene& scene = SharedDrawing(objects);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<CSolvaneDoc>();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        CMemFile file(reinterpret_cast<const BYTE*>(scene.bytes.constData()), size_t(scene.bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        doc->Serialize(ar);
+        ar.Close();
+        seconds += Seconds(start);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    Report(state, objects, seconds, false);
+}
+
+void RegisterDrawing(int objects)
+{
+    const bool million = objects >= 1000000;
+    auto add = [&](const char* name, void (*fn)(benchmark::State&), int iterations) {
+        benchmark::RegisterBenchmark(name, fn)
+            ->Arg(objects)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(iterations);
+    };
+    add("BM_DrawingMemcpyBaseline", BM_DrawingMemcpyBaseline, million ? 5 : 20);
+    add("BM_DrawingStore", BM_DrawingStore, million ? 5 : 20);
+    add("BM_DrawingLoad", BM_DrawingLoad, million ? 3 : 10);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RegisterDrawing(100000);
+    if (MillionObjectRunsWanted())
+        RegisterDrawing(1000000);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

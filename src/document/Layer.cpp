@@ -134,6 +134,28 @@ void CLayer::Serialize(CArchive& ar)
 
 void CLayer::CheckReferences() const
 {
+    // Most layers hold no group, label, attached label or link, and then
+    // nothing below can fail: one pass tells, asking each run of objects of
+    // one class for its kind once, so that a large layer is walked once
+    // instead of twice.
+    if (m_links.IsEmpty()) {
+        const CRuntimeClass* groupClass = CVQGroupShape::GetThisClass();
+        const CRuntimeClass* labelClass = CVQDimStr::GetThisClass();
+        const CRuntimeClass* lastClass = nullptr;
+        bool lastPlain = false;
+        const bool plain = std::all_of(m_shapes.begin(), m_shapes.end(), [&](const CVQShape* shape) {
+            if (!shape || shape->GetAttachedLabel())
+                return false;
+            const CRuntimeClass* cls = shape->GetRuntimeClass();
+            if (cls != lastClass) {
+                lastClass = cls;
+                lastPlain = !cls->IsDerivedFrom(groupClass) && !cls->IsDerivedFrom(labelClass);
+            }
+            return lastPlain;
+        });
+        if (plain)
+            return;
+    }
     // Every object of the layer: those of its array and the members of its
     // groups at any depth. Gathered and sorted for lookups only once a label
     // or a link needs one, as most layers have neither.

@@ -5,6 +5,7 @@
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/PackedFields.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 
@@ -31,9 +32,11 @@ CVQLineShape::CVQLineShape(const LongPoint& start, const LongPoint& end, std::in
 void CVQLineShape::Serialize(CArchive& ar)
 {
     CVQShape::Serialize(ar);
-    if (ar.IsStoring())
-        ar << m_ends[0].x << m_ends[0].y << m_ends[1].x << m_ends[1].y << m_angleLock;
-    else {
+    if (ar.IsStoring()) {
+        PackedFields<20> fields;
+        fields << m_ends[0].x << m_ends[0].y << m_ends[1].x << m_ends[1].y << m_angleLock;
+        fields.WriteTo(ar);
+    } else {
         ar >> m_ends[0].x >> m_ends[0].y >> m_ends[1].x >> m_ends[1].y >> m_angleLock;
         DropDanglingDatumCode();
     }

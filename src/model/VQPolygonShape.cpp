@@ -9,12 +9,16 @@
 #include "model/VQLineShape.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/PackedFields.h"
 #include "platform/KeyState.h"
 #include "render/DrawContext.h"
 #include "render/DrawPrim.h"
 #include "render/Mapper.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <type_traits>
 
 IMPLEMENT_SERIAL(CVQPolygonShape, CVQFillShape, 1)
 
@@ -152,13 +156,31 @@ void CVQPolygonShape::SetNumPoints(int count)
     m_points.resize(size_t(std::max(count, 0)));
 }
 
+// The points are stored as their memory holds them.
+static_assert(sizeof(LongPoint) == 8 && offsetof(LongPoint, x) == 0 && offsetof(LongPoint, y) == 4);
+static_assert(std::is_same_v<decltype(LongPoint::x), std::int32_t> && std::is_same_v<decltype(LongPoint::y), std::int32_t>);
+
+namespace {
+
+// Points are copied in pieces that a single archive call takes.
+constexpr size_t kPointChunkBytes = size_t(1) << 30;
+
+} // namespace
+
 void CVQPolygonShape::Serialize(CArchive& ar)
 {
     CVQFillShape::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_kind << BYTE(m_closed ? 1 : 0) << std::int32_t(m_points.size());
-        for (const LongPoint& p : m_points)
-            ar << p.x << p.y;
+        PackedFields<9> fields;
+        fields << m_kind << BYTE(m_closed ? 1 : 0) << std::int32_t(m_points.size());
+        fields.WriteTo(ar);
+        // The points as they lie: x then y, each an int32.
+        const auto* bytes = reinterpret_cast<const BYTE*>(m_points.data());
+        for (size_t done = 0, total = m_points.size() * sizeof(LongPoint); done < total;) {
+            const size_t n = std::min(kPointChunkBytes, total - done);
+            ar.Write(bytes + done, UINT(n));
+            done += n;
+        }
         return;
     }
     BYTE closed = 0;
@@ -170,8 +192,12 @@ void CVQPolygonShape::Serialize(CArchive& ar)
         throw CArchiveException(CArchiveException::badIndex);
     ar.CheckCount(ULONGLONG(count), 8);
     std::vector<LongPoint> points(static_cast<size_t>(count));
-    for (LongPoint& p : points)
-        ar >> p.x >> p.y;
+    auto* bytes = reinterpret_cast<BYTE*>(points.data());
+    for (size_t done = 0, total = points.size() * sizeof(LongPoint); done < total;) {
+        const size_t n = std::min(kPointChunkBytes, total - done);
+        ar.ReadExact(bytes + done, UINT(n));
+        done += n;
+    }
     m_points = std::move(points);
     DropDanglingDatumCode();
 }

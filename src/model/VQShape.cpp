@@ -16,7 +16,9 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Gdi.h"
+#include "platform/PackedFields.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 #include <utility>
@@ -84,9 +86,19 @@ void CVQShape::NoteGeometryChanged()
 void CVQShape::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << m_pen << m_rotation << m_datumCode << m_datum.x << m_datum.y;
-        ar << m_extents.left << m_extents.top << m_extents.right << m_extents.bottom;
-        ar << BYTE(m_locked ? 1 : 0);
+        ar << m_pen;
+        PackedFields<40> fields;
+        fields << m_rotation << m_datumCode << m_datum.x << m_datum.y;
+        fields << m_extents.left << m_extents.top << m_extents.right << m_extents.bottom;
+        fields << BYTE(m_locked ? 1 : 0);
+        // Nearly every object has no information and no label: five empty
+        // strings (a zero length each) and a null object go with the rest.
+        const bool bare = m_info.AllEmpty() && !m_pLabel;
+        if (bare)
+            fields << BYTE(0) << BYTE(0) << BYTE(0) << BYTE(0) << BYTE(0) << WORD(0);
+        fields.WriteTo(ar);
+        if (bare)
+            return;
         // Read through the const view: the writable one would make the
         // strings' block for an object that has none.
         for (const CString& field : std::as_const(m_info))
@@ -100,9 +112,15 @@ void CVQShape::Serialize(CArchive& ar)
     BYTE locked = 0;
     ar >> locked;
     m_locked = locked == 1 ? 1 : 0;
-    for (CString& field : m_info)
+    // Read aside: nearly every object has no information, and writing into
+    // its fields would make their block only for Compact to free it again.
+    InfoArray::Strings info;
+    for (CString& field : info)
         ar >> field;
-    m_info.Compact();
+    if (std::all_of(info.begin(), info.end(), [](const CString& field) { return field.empty(); }))
+        m_info = InfoArray();
+    else
+        m_info = info;
     // The label belongs to its layer; this is only a reference to it. A
     // shape that is its own label comes only from a damaged archive.
     m_pLabel = ar.ReadReference<CVQDimStr>();

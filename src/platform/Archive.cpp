@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -330,71 +336,142 @@ CArchive& CArchive::operator>>(CString& s)
 
 // ---- objects, storing
 
-// Each slot holds an index in its low 30 bits and two further bits of the
-// key's hash above them, so that most slots of other keys are passed over
-// without looking their key up.
+// Each slot holds an index in its low half and 32 further bits of the key's
+// hash in its high half, so that the keys of other slots are hardly ever
+// looked up: in a large table each such look-up is a miss of the cache.
 namespace {
 
-constexpr DWORD kSlotIndexMask = 0x3FFFFFFF;
-static_assert(CArchive::kMaxIndex <= kSlotIndexMask);
+constexpr size_t kFirstTableSize = 64;
+
+// Zeroed memory for a table. Large tables come straight from the system:
+// zero without being written, and advised to large pages before any page is
+// touched (the heap could hand out a block that calloc must clear itself,
+// touching every page in small ones first).
+std::uint64_t* AllocateTable(size_t capacity)
+{
+    const size_t bytes = capacity * sizeof(std::uint64_t);
+#if defined(__linux__)
+    if (bytes >= kLargeBlockBytes) {
+        void* table = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (table == MAP_FAILED)
+            throw std::bad_alloc();
+        AdviseLargeBlock(table, bytes);
+        return static_cast<std::uint64_t*>(table);
+    }
+#endif
+    auto* table = static_cast<std::uint64_t*>(std::calloc(capacity, sizeof(std::uint64_t)));
+    if (!table)
+        throw std::bad_alloc();
+    return table;
+}
+
+void FreeTable(std::uint64_t* table, size_t capacity)
+{
+    if (!table)
+        return;
+#if defined(__linux__)
+    if (capacity * sizeof(std::uint64_t) >= kLargeBlockBytes) {
+        munmap(table, capacity * sizeof(std::uint64_t));
+        return;
+    }
+#endif
+    std::free(table);
+}
+
+DWORD SlotTag(std::uint64_t hash)
+{
+    return DWORD(hash >> 8);
+}
+
+std::uint64_t MakeSlot(std::uint64_t hash, DWORD index)
+{
+    return (std::uint64_t(SlotTag(hash)) << 32) | index;
+}
 
 } // namespace
 
-DWORD CArchive::StoreMap::Find(const void* key) const
+CArchive::StoreMap::~StoreMap()
 {
-    if (m_table.empty())
-        return 0;
+    FreeTable(m_table, m_capacity);
+}
+
+DWORD CArchive::StoreMap::FindOrSlot(const void* key, size_t& slotOut)
+{
+    // Room for the key first, so that the free slot found stays free.
+    if (2 * (m_count + 1) > m_capacity)
+        Rehash(m_capacity ? m_capacity * 2 : kFirstTableSize);
     const std::uint64_t hash = Hash(key);
-    const DWORD tag = DWORD(hash) & ~kSlotIndexMask;
-    const size_t mask = m_table.size() - 1;
+    const DWORD tag = SlotTag(hash);
+    const size_t mask = m_capacity - 1;
     for (size_t i = size_t(hash >> m_shift);; i = (i + 1) & mask) {
-        const DWORD slot = m_table[i];
-        if (!slot)
+        const std::uint64_t slot = m_table[i];
+        if (!slot) {
+            slotOut = i;
             return 0;
-        if ((slot & ~kSlotIndexMask) == tag && m_keys[slot & kSlotIndexMask] == key)
-            return slot & kSlotIndexMask;
+        }
+        if (DWORD(slot >> 32) == tag && m_keys[DWORD(slot)] == key)
+            return DWORD(slot);
     }
 }
 
-void CArchive::StoreMap::Insert(const void* key, DWORD index)
+void CArchive::StoreMap::AddKey(const void* key, DWORD index)
 {
-    if (2 * (m_count + 1) > m_table.size())
-        Rehash(m_table.empty() ? 1024 : m_table.size() * 2);
-    // Indices are handed out one after another, each inserted at once.
+    // Indices are handed out one after another, each added at once.
     if (m_keys.empty())
         m_keys.push_back(nullptr);
-    assert(index == m_keys.size() && index <= kSlotIndexMask);
+    assert(index == m_keys.size());
     if (m_keys.size() == m_keys.capacity()) {
         m_keys.reserve(m_keys.size() * 2);
         AdviseLargeBlock(m_keys.data(), m_keys.capacity() * sizeof(const void*));
     }
     m_keys.push_back(key);
-    Place(key, index);
+}
+
+void CArchive::StoreMap::InsertAt(size_t slot, const void* key, DWORD index)
+{
+    assert(slot < m_capacity && !m_table[slot] && 2 * (m_count + 1) <= m_capacity);
+    AddKey(key, index);
+    m_table[slot] = MakeSlot(Hash(key), index);
     ++m_count;
 }
 
-void CArchive::StoreMap::Place(const void* key, DWORD index)
+void CArchive::StoreMap::AddUnmapped(const void* key, DWORD index)
 {
-    const std::uint64_t hash = Hash(key);
-    const size_t mask = m_table.size() - 1;
-    size_t i = size_t(hash >> m_shift);
-    while (m_table[i])
-        i = (i + 1) & mask;
-    m_table[i] = (DWORD(hash) & ~kSlotIndexMask) | index;
+    AddKey(key, index);
+}
+
+void CArchive::StoreMap::Reserve(size_t more)
+{
+    // Growing at least twofold keeps many small announcements from
+    // rebuilding the table or the keys each time.
+    const size_t keys = std::max<size_t>(m_keys.size(), 1) + more;
+    if (keys > m_keys.capacity()) {
+        m_keys.reserve(std::max(keys, 2 * m_keys.capacity()));
+        AdviseLargeBlock(m_keys.data(), m_keys.capacity() * sizeof(const void*));
+    }
+    const size_t wanted = 2 * (m_count + more);
+    if (wanted > m_capacity)
+        Rehash(std::max({std::bit_ceil(wanted), 2 * m_capacity, kFirstTableSize}));
 }
 
 void CArchive::StoreMap::Rehash(size_t capacity)
 {
-    std::vector<DWORD> old;
-    old.reserve(capacity);
-    AdviseLargeBlock(old.data(), capacity * sizeof(DWORD));
-    old.resize(capacity);
-    old.swap(m_table);
+    std::uint64_t* table = AllocateTable(capacity);
+    std::uint64_t* old = m_table;
+    const size_t oldCapacity = m_capacity;
+    m_table = table;
+    m_capacity = capacity;
     m_shift = 64 - std::countr_zero(capacity);
-    for (const DWORD slot : old) {
-        if (slot)
-            Place(m_keys[slot & kSlotIndexMask], slot & kSlotIndexMask);
+    const size_t mask = capacity - 1;
+    for (size_t j = 0; j < oldCapacity; ++j) {
+        if (const std::uint64_t slot = old[j]) {
+            size_t i = size_t(Hash(m_keys[DWORD(slot)]) >> m_shift);
+            while (m_table[i])
+                i = (i + 1) & mask;
+            m_table[i] = slot;
+        }
     }
+    FreeTable(old, oldCapacity);
 }
 
 DWORD CArchive::NextStoreIndex()
@@ -421,7 +498,10 @@ void CArchive::WriteObject(const CObject* object)
         *this << kNullTag;
         return;
     }
-    if (const DWORD index = m_stored.Find(object)) {
+    // One probe finds the object or the slot it takes; only the object
+    // goes into the table meanwhile.
+    size_t slot = 0;
+    if (const DWORD index = m_stored.FindOrSlot(object, slot)) {
         if (m_watcher) {
             const ULONGLONG begin = StorePosition();
             WriteIndexTag(index, false);
@@ -437,8 +517,18 @@ void CArchive::WriteObject(const CObject* object)
     const ULONGLONG begin = m_watcher ? StorePosition() : 0;
     const DWORD firstIndex = m_nextIndex;
     // Runs of objects of one class are common: the last class written is
-    // known without a lookup.
-    DWORD classIndex = cls == m_lastStoredClass ? m_lastStoredClassIndex : m_stored.Find(cls);
+    // known without a lookup. The others are few.
+    DWORD classIndex = 0;
+    if (cls == m_lastStoredClass) {
+        classIndex = m_lastStoredClassIndex;
+    } else {
+        for (const auto& [stored, index] : m_storedClasses) {
+            if (stored == cls) {
+                classIndex = index;
+                break;
+            }
+        }
+    }
     if (classIndex) {
         WriteIndexTag(classIndex, true);
     } else {
@@ -446,13 +536,13 @@ void CArchive::WriteObject(const CObject* object)
         *this << kNewClassTag << WORD(cls->GetSchema()) << length;
         Write(cls->m_lpszClassName, length);
         classIndex = NextStoreIndex();
-        m_stored.Insert(cls, classIndex);
-        m_storedClassIndices.push_back(classIndex);
+        m_stored.AddUnmapped(cls, classIndex);
+        m_storedClasses.emplace_back(cls, classIndex);
     }
     m_lastStoredClass = cls;
     m_lastStoredClassIndex = classIndex;
     const DWORD index = NextStoreIndex();
-    m_stored.Insert(object, index);
+    m_stored.InsertAt(slot, object, index);
     if (m_watcher) {
         m_watcher->ObjectBegins(object, index, begin, firstIndex);
         const_cast<CObject*>(object)->Serialize(*this);
@@ -465,6 +555,12 @@ void CArchive::WriteObject(const CObject* object)
 ULONGLONG CArchive::StorePosition() const
 {
     return m_pFile->GetPosition() + ULONGLONG(m_writeCur - m_buffer.get());
+}
+
+void CArchive::ExpectObjects(size_t count)
+{
+    if (!m_loading)
+        m_stored.Reserve(std::min<size_t>(count, kMaxIndex));
 }
 
 // ---- objects, loading
@@ -483,6 +579,12 @@ size_t CArchive::AddLoadEntry(const LoadEntry& entry)
 {
     if (m_loaded.size() > kMaxIndex)
         Throw(CArchiveException::badIndex);
+    // Grown twofold as push_back would, with large pages for a large table
+    // (a large drawing's holds an entry for every object).
+    if (m_loaded.size() == m_loaded.capacity()) {
+        m_loaded.reserve(2 * m_loaded.size());
+        AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
+    }
     m_loaded.push_back(entry);
     return m_loaded.size() - 1;
 }
@@ -607,7 +709,7 @@ std::vector<CObject*> CArchive::StoredObjects() const
     // Keys starts with a placeholder for index 0 once anything was written.
     for (size_t i = 1; i < keys.size(); ++i)
         out.push_back(static_cast<CObject*>(const_cast<void*>(keys[i])));
-    for (const DWORD index : m_storedClassIndices)
+    for (const auto& [cls, index] : m_storedClasses)
         out[index - 1] = nullptr;
     return out;
 }

@@ -183,6 +183,17 @@ public:
     // Null, a back-reference, or the object (with its class the first time)
     // followed by what its Serialize writes.
     void WriteObject(const CObject* object);
+    // Storing: that about count objects, mostly not yet written, follow, so
+    // that the archive makes room for them at once. Loading: nothing (a
+    // table taken at once for the objects to be read was seen to slow the
+    // allocations of the objects themselves).
+    void ExpectObjects(size_t count);
+    // Storing, a few objects ahead of writing them: fetches the part of the
+    // table of objects written where they will be looked up.
+    void PrefetchObject(const CObject* object) const
+    {
+        m_stored.Prefetch(object);
+    }
     // An owning read: null, or an object of the required class (or derived;
     // any class when required is null) that the caller now owns.
     CObject* ReadObject(const CRuntimeClass* required);
@@ -236,26 +247,47 @@ private:
         bool owned = false;
     };
 
-    // Object and class pointers already written, with their indices: open
-    // addressing over the indices, as a snapshot of a large drawing meets
-    // every object once. Small, because a large table costs more in fresh
-    // memory than in probing.
+    // Object pointers already written, with their indices: open addressing
+    // over the indices, as a snapshot of a large drawing meets every object
+    // once. It starts small, as a large table costs more in fresh memory than
+    // in probing, and is made as large as a run of objects needs when one is
+    // announced (ExpectObjects), so that it is not rebuilt as it grows.
     class StoreMap {
     public:
-        DWORD Find(const void* key) const;   // 0 when absent
-        void Insert(const void* key, DWORD index);
+        StoreMap() = default;
+        StoreMap(const StoreMap&) = delete;
+        StoreMap& operator=(const StoreMap&) = delete;
+        ~StoreMap();
+
+        // The index of the key, or 0 and the key's free slot, in which
+        // InsertAt places it unless anything was inserted meanwhile.
+        DWORD FindOrSlot(const void* key, size_t& slot);
+        void InsertAt(size_t slot, const void* key, DWORD index);
+        // Keys of indices that the table does not look up (classes).
+        void AddUnmapped(const void* key, DWORD index);
+        void Prefetch(const void* key) const
+        {
+            if (m_table)
+                __builtin_prefetch(m_table + size_t(Hash(key) >> m_shift));
+        }
+        // Room for this many more keys without rebuilding the table.
+        void Reserve(size_t more);
         const std::vector<const void*>& Keys() const { return m_keys; }
 
     private:
         // Fibonacci hashing of the address: the slot from the top bits of
-        // the product, a tag from bits 30 and 31, below any slot bits.
+        // the product, a tag from bits 8 to 39, below the slot bits of any
+        // table up to 2^24 slots.
         static std::uint64_t Hash(const void* key)
         {
             return std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
         }
-        void Place(const void* key, DWORD index);
+        void AddKey(const void* key, DWORD index);
         void Rehash(size_t capacity);
-        std::vector<DWORD> m_table;          // tagged indices; 0 is empty
+        // Slots: the index in the low half, the tag in the high half; 0 is
+        // empty.
+        std::uint64_t* m_table = nullptr;
+        size_t m_capacity = 0;
         std::vector<const void*> m_keys;     // by index
         size_t m_count = 0;
         int m_shift = 64;
@@ -322,12 +354,13 @@ private:
 
     ULONGLONG StorePosition() const;
 
-    StoreMap m_stored;                                 // objects and classes written
+    StoreMap m_stored;                                 // objects written (and classes, unmapped)
     CArchiveStoreWatcher* m_watcher = nullptr;
     const CRuntimeClass* m_lastStoredClass = nullptr;  // the class of the last object written
     DWORD m_lastStoredClassIndex = 0;
     DWORD m_nextIndex = 1;
-    std::vector<DWORD> m_storedClassIndices;           // the indices written that name classes
+    // The classes written and their indices, few: looked up in order.
+    std::vector<std::pair<const CRuntimeClass*, DWORD>> m_storedClasses;
     std::vector<LoadEntry> m_loaded;                   // by index; 0 is null
 };
 
@@ -346,8 +379,16 @@ void SerializeObjects(CArchive& ar, std::vector<T*>& items,
         if (items.size() > 0xFFFFFFFE)
             throw CArchiveException(CArchiveException::genericException);
         ar.WriteCount(DWORD(items.size()));
-        for (const T* item : items)
-            ar.WriteObject(item);
+        ar.ExpectObjects(items.size());
+        // Most of a large array's objects are new: each one's look-up is a
+        // miss of the cache unless fetched ahead.
+        constexpr size_t kAhead = 8;
+        const size_t n = items.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                ar.PrefetchObject(items[i + kAhead]);
+            ar.WriteObject(items[i]);
+        }
         return;
     }
     assert(items.empty());

@@ -472,6 +472,50 @@ TEST_F(DocumentShapes, LabelsWhoseObjectsDisagreeRefuseTheFile)
     EXPECT_TRUE(Read(opened, Save(author)));
 }
 
+// A layer of plain objects only is checked in one quick pass; a label
+// anywhere among many plain objects is still checked against its object.
+TEST_F(DocumentShapes, ALabelAmongManyPlainObjectsIsStillChecked)
+{
+    constexpr int kPlain = 300;
+    for (const int at : {0, kPlain / 2, kPlain}) {
+        for (const bool spoiled : {false, true}) {
+            SCOPED_TRACE(std::to_string(at) + (spoiled ? ", the label names an object that has none" : ""));
+            CSolvaneDoc author;
+            MakeFactoryDocument(author, {"A"});
+            std::vector<CVQShape*> order;
+            std::vector<DocTestShape*> plain;
+            for (int i = 0; i < kPlain; ++i) {
+                plain.push_back(new DocTestShape({P(i, 0), P(i + 1, 10)}));
+                order.push_back(plain.back());
+            }
+            auto* label = new CVQArea(true, nullptr);
+            order.insert(order.begin() + at, label);
+            for (CVQShape* shape : order)
+                author.m_layers[0]->m_shapes.Add(shape);
+            DocTestShape* owner = plain[size_t((at + 7) % kPlain)];
+            if (spoiled)
+                label->m_pOwner = owner;
+            else
+                owner->SetAttachedLabel(label);
+            const QByteArray bytes = Save(author);
+
+            CSolvaneDoc opened;
+            MakeFactoryDocument(opened, {"Before"});
+            ScriptedPrompts prompts;
+            EXPECT_EQ(Read(opened, bytes), !spoiled);
+            EXPECT_EQ(prompts.ShowedOneOpenFailure(), spoiled);
+            if (!spoiled) {
+                ASSERT_EQ(opened.m_layers.size(), 1u);
+                const CLayer* layer = opened.m_layers[0];
+                ASSERT_EQ(layer->m_shapes.GetSize(), kPlain + 1);
+                const auto* readLabel = dynamic_cast<const CVQDimStr*>(layer->m_shapes[at]);
+                ASSERT_NE(readLabel, nullptr);
+                EXPECT_EQ(readLabel->m_pOwner->GetAttachedLabel(), readLabel);
+            }
+        }
+    }
+}
+
 TEST_F(DocumentShapes, LayersOfSchemaOneHaveNoLinks)
 {
     for (int i = 0; i < 3; ++i) {
