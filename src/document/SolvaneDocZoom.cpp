@@ -43,7 +43,7 @@ int CSolvaneDoc::DocToDeviceLength(Fixed v) const
     if (m_zoomFactor != 0.0)
         pixels = TruncateToInt(v / 65536.0 * m_zoomFactor);
     else if (m_zoomLevel >= 0)
-        pixels = (std::int64_t(v) + (0x7FFF >> shiftAmount(m_zoomLevel))) >> shiftAmount(16 - m_zoomLevel);
+        pixels = (std::int64_t(v) + (std::int64_t(0x7FFF) >> shiftAmount(m_zoomLevel))) >> shiftAmount(16 - m_zoomLevel);
     else
         pixels = std::int64_t(v) >> shiftAmount(16 - m_zoomLevel);
     return int(std::clamp(pixels, -kLimit, kLimit));

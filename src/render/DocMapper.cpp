@@ -50,7 +50,7 @@ struct DeviceScale {
         if (factor != 0.0)
             pixels = saturateToInt(v / 65536.0 * factor);
         else if (level >= 0)
-            pixels = (std::int64_t(v) + (0x7FFF >> shiftAmount(level))) >> shiftAmount(16 - level);
+            pixels = (std::int64_t(v) + (std::int64_t(0x7FFF) >> shiftAmount(level))) >> shiftAmount(16 - level);
         else
             pixels = std::int64_t(v) >> shiftAmount(16 - level);
         return int(std::clamp(pixels, -kLimit, kLimit));

@@ -30,6 +30,9 @@ TEST(ZoomConversion, LengthsAtEachLevel)
     } cases[] = {
         {0, U(2.5), 2},      {0, U(2.50002), 3},  {1, U(1.25), 2},  {3, U(1.0), 8},
         {-2, U(3.0), 0},     {-2, U(4.0), 1},     {-1, U(-1.0), -1}, {5, U(-0.5), -16},
+        // Levels only a damaged value gives: no rounding term is left at
+        // such depths (the shift must not wrap around).
+        {32, Fixed(3), 3},   {40, Fixed(3), 3},
     };
     CSolvaneDoc doc;
     for (const auto& c : cases) {
