@@ -38,9 +38,11 @@
 // when the level shares most of its bytes with the present state.
 struct CSolvaneView::CLiveSnapshot {
     std::size_t documentBytes = 0;
-    std::vector<CObject*> stored;
     std::optional<CSnapshotLayout> layout;
     bool worthPatching = false;
+    // The object written under each archive index of the drawing's part.
+    const std::vector<CObject*>& Stored() const { return layout ? layout->Stored() : stored; }
+    std::vector<CObject*> stored;   // without a layout
 };
 
 
@@ -103,9 +105,10 @@ void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, std::vector<CVQShape*> sele
     if (live) {
         ar.Flush();
         live->documentBytes = std::size_t(file->GetPosition() - start);
-        live->stored = ar.StoredObjects();
         if (live->layout && !live->layout->Finish(doc))
             live->layout.reset();
+        if (!live->layout)
+            live->stored = ar.StoredObjects();
     }
     SerializeObjectRefs(ar, selected);
     ar.Close();
@@ -163,7 +166,7 @@ bool ReadSelectionOfSameDrawing(const CSolvaneView::CUndoItem& level, const CSna
     std::vector<CVQShape*> read;
     try {
         CArchive ar(&file, CArchive::load, kArchiveBufferSize);
-        ar.ContinueFrom(live.stored);
+        ar.ContinueFrom(live.Stored());
         SerializeObjectRefs(ar, read);
         ar.Close();
         strays = ar.TakeUnownedObjects();
@@ -340,7 +343,7 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
         const std::unique_ptr<CMemFile> target = level.Unpack(m_snapshotCache);
         CSnapshotLayout::Patch patch;
         if (live.worthPatching && live.layout
-            && live.layout->Compare(*m_pDocument, present.GetBytes(), live.documentBytes, live.stored,
+            && live.layout->Compare(*m_pDocument, present.GetBytes(), live.documentBytes, live.Stored(),
                                     target->GetBytes(), patch)) {
             // The level is the drawing with a few objects replaced.
             bringBackInPlace([&patch] { CSnapshotLayout::Apply(patch); }, std::move(patch.selected),

@@ -48,21 +48,60 @@ bool StoresAsRecorded(CVQShape& shape, const char* record, std::size_t length)
 
 }  // namespace
 
+CSnapshotLayout::Tables& CSnapshotLayout::Spare()
+{
+    thread_local Tables spare;
+    return spare;
+}
+
 CSnapshotLayout::CSnapshotLayout(const CSolvaneDoc& doc)
 {
     std::size_t objects = 0;
     for (const CLayer* layer : doc.m_layers)
         if (layer)
             objects += std::size_t(layer->m_shapes.GetSize());
-    m_elements.reserve(objects);
-    AdviseLargeBlock(m_elements.data(), m_elements.capacity() * sizeof(Element));
+    Tables& spare = Spare();
+    m_elements.swap(spare.elements);
+    m_stored.swap(spare.stored);
+    m_elements.clear();
+    m_stored.clear();
+    if (m_elements.capacity() < objects) {
+        m_elements = std::vector<Element>();
+        m_elements.reserve(objects + objects / 8);
+        AdviseLargeBlock(m_elements.data(), m_elements.capacity() * sizeof(Element));
+    }
+    if (m_stored.capacity() < objects + 64) {
+        m_stored = std::vector<CObject*>();
+        m_stored.reserve(objects + objects / 8 + 64);
+        AdviseLargeBlock(m_stored.data(), m_stored.capacity() * sizeof(CObject*));
+    }
     m_referenced.reserve(objects + 64);
+}
+
+CSnapshotLayout::~CSnapshotLayout()
+{
+    Tables& spare = Spare();
+    // The larger tables stay: the drawing that made them is the one whose
+    // steps come next.
+    if (m_elements.capacity() >= spare.elements.capacity())
+        spare.elements.swap(m_elements);
+    if (m_stored.capacity() >= spare.stored.capacity())
+        spare.stored.swap(m_stored);
 }
 
 void CSnapshotLayout::ObjectBegins(const CObject* object, DWORD index, ULONGLONG begin, DWORD firstIndex)
 {
-    if (index != firstIndex)
+    // Every index is handed out in order, from the first: a class's just
+    // before its first object's.
+    if (m_stored.size() + 1 != firstIndex)
+        m_usable = false;
+    if (index != firstIndex) {
         m_classes.emplace_back(firstIndex, object->GetRuntimeClass());
+        m_stored.push_back(nullptr);
+    }
+    m_stored.push_back(const_cast<CObject*>(object));
+    if (m_stored.size() != index)
+        m_usable = false;
     ++m_depth;
     if (m_depth == 1) {
         // A layer of the document; anything else at the top holds no

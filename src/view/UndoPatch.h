@@ -30,6 +30,12 @@ class CSnapshotLayout final : public CArchiveStoreWatcher {
 public:
     // Makes room for the objects of the document about to be written.
     explicit CSnapshotLayout(const CSolvaneDoc& doc);
+    // Gives its tables back for the next layout of the thread: a large
+    // drawing's are tens of megabytes, whose fresh pages cost more than
+    // filling them again.
+    ~CSnapshotLayout();
+    CSnapshotLayout(const CSnapshotLayout&) = delete;
+    CSnapshotLayout& operator=(const CSnapshotLayout&) = delete;
 
     void ObjectBegins(const CObject* object, DWORD index, ULONGLONG begin, DWORD firstIndex) override;
     void ObjectEnds(const CObject* object, ULONGLONG end, DWORD nextIndex) override;
@@ -39,6 +45,9 @@ public:
     // document's layers and their arrays, so that the layout may be used.
     bool Finish(const CSolvaneDoc& doc);
     bool Usable() const { return m_usable; }
+    // The object written under each index so far, from index 1 on; null
+    // where the index names a class (what the archive's StoredObjects gives).
+    const std::vector<CObject*>& Stored() const { return m_stored; }
 
     // One object put in the place of another.
     struct Replacement {
@@ -91,7 +100,14 @@ private:
         std::size_t end = 0;
     };
 
+    struct Tables {
+        std::vector<Element> elements;
+        std::vector<CObject*> stored;
+    };
+    static Tables& Spare();
+
     std::vector<Element> m_elements;
+    std::vector<CObject*> m_stored;
     std::vector<LayerSpan> m_layers;
     // The classes written new, by index, in increasing order.
     std::vector<std::pair<DWORD, const CRuntimeClass*>> m_classes;

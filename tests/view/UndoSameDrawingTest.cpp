@@ -25,6 +25,7 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
+#include "view/UndoPatch.h"
 
 #include <algorithm>
 #include <functional>
@@ -630,6 +631,30 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"EveryObjectMoved", 1200,
                     [](Drawing& d) { d.doc.OffsetAllShapes(LongPoint{Pt(1), Pt(1)}); }, -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The layout taken while the drawing is written knows the object (or the
+// class) behind every index, as the archive does, in drawings with groups,
+// labels and links, one layout after another on the tables the last one
+// gave back.
+TEST_F(ViewFixture, ALayoutKnowsWhatEveryIndexNames)
+{
+    for (const int objects : {120, 40, 300}) {
+        Drawing d(unsigned(objects), objects);
+        d.view->ClearSelectionList();
+        d.view->SelectShape(PlainLine(d, 0), true, false);
+        d.view->SelectShape(PlainLine(d, 1), true, false);
+        d.view->OnArrangeGroup();
+        d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 2), 0));
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        CSnapshotLayout layout(d.doc);
+        ar.SetStoreWatcher(&layout);
+        d.doc.Serialize(ar);
+        ar.SetStoreWatcher(nullptr);
+        EXPECT_TRUE(layout.Finish(d.doc)) << objects;
+        EXPECT_EQ(layout.Stored(), ar.StoredObjects()) << objects;
+    }
+}
 
 // The archive's side of reading a selection alone: a storing archive names
 // the object behind each index it gave (none for a class), and a loading
