@@ -2,6 +2,7 @@
 // pixels, zoom changes and the limit the drawing width puts on them.
 
 #include "document/SolvaneDoc.h"
+#include "document/ZoomedLength.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,10 +13,9 @@ namespace {
 
 constexpr int kRulerOffset = CSolvaneDoc::kRulerSize;
 
-// Shift amounts stay in range whatever level a file stored.
 int shiftAmount(int s)
 {
-    return std::clamp(s, 0, 62);
+    return ZoomShiftAmount(s);
 }
 
 // Left shifts wrap at 32 bits, as the model's integers do.
@@ -35,18 +35,7 @@ int offsetPixel(int v, int offset)
 
 int CSolvaneDoc::DocToDeviceLength(Fixed v) const
 {
-    // Pixels stay within 2^30 either way, so that the ruler offset, handle
-    // sizes and margins added to them stay in range. A sound drawing stays
-    // far inside (2^20 at the deepest zoom); only damaged values reach it.
-    constexpr std::int64_t kLimit = std::int64_t(1) << 30;
-    std::int64_t pixels;
-    if (m_zoomFactor != 0.0)
-        pixels = TruncateToInt(v / 65536.0 * m_zoomFactor);
-    else if (m_zoomLevel >= 0)
-        pixels = (std::int64_t(v) + (std::int64_t(0x7FFF) >> shiftAmount(m_zoomLevel))) >> shiftAmount(16 - m_zoomLevel);
-    else
-        pixels = std::int64_t(v) >> shiftAmount(16 - m_zoomLevel);
-    return int(std::clamp(pixels, -kLimit, kLimit));
+    return ZoomedLength(v, m_zoomFactor, m_zoomLevel);
 }
 
 void CSolvaneDoc::DeviceToDocLength(Fixed& out, int pixels) const

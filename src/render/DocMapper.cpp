@@ -2,6 +2,7 @@
 #include "render/DocMapperPoints.h"
 
 #include "document/SolvaneDoc.h"
+#include "document/ZoomedLength.h"
 #include "render/DrawingPreferences.h"
 
 #include <algorithm>
@@ -14,23 +15,8 @@ namespace {
 
 // The document's own point and rectangle conversions, worked out here
 // without their chain of calls: every point a paint draws passes through
-// them. They give exactly the document's pixels (the tests compare them).
-
-int shiftAmount(int s)
-{
-    return std::clamp(s, 0, 62);
-}
-
-std::int32_t saturateToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT_MAX;
-    if (v <= -2147483648.0)
-        return INT_MIN;
-    return std::int32_t(v);
-}
+// them. Lengths are the document's own (ZoomedLength), and the pixels its
+// pixels (the tests compare them).
 
 // What a document's zoom and rulers make of drawing coordinates.
 struct DeviceScale {
@@ -43,18 +29,7 @@ struct DeviceScale {
     {
     }
 
-    int Length(Fixed v) const
-    {
-        constexpr std::int64_t kLimit = std::int64_t(1) << 30;
-        std::int64_t pixels;
-        if (factor != 0.0)
-            pixels = saturateToInt(v / 65536.0 * factor);
-        else if (level >= 0)
-            pixels = (std::int64_t(v) + (std::int64_t(0x7FFF) >> shiftAmount(level))) >> shiftAmount(16 - level);
-        else
-            pixels = std::int64_t(v) >> shiftAmount(16 - level);
-        return int(std::clamp(pixels, -kLimit, kLimit));
-    }
+    int Length(Fixed v) const { return ZoomedLength(v, factor, level); }
 
     int Pixel(Fixed v) const
     {

@@ -97,6 +97,21 @@ const Kind kKinds[] = {
 // The region operations that fill with one opaque colour.
 enum class Operation { kTranslucent, kPaint, kFill, kFrame };
 
+// Fills (or frames) the region one of the ways a picture's regions are
+// painted.
+void apply(CDC& dc, CRgn& region, CBrush& brush, Operation operation, ARGB colour)
+{
+    switch (operation) {
+    case Operation::kTranslucent: dc.FillRgnTranslucent(&region, colour); break;
+    case Operation::kPaint:
+        dc.SelectObject(&brush);
+        dc.PaintRgn(&region);
+        break;
+    case Operation::kFill: dc.FillRgn(&region, &brush); break;
+    case Operation::kFrame: dc.FrameRgn(&region, &brush, 1 + int(colour % 3), 1 + int(colour / 3 % 2)); break;
+    }
+}
+
 QImage fill(QImage::Format format, const Clip& clip, POINT origin, const std::vector<POINT>& points, int mode,
             ARGB colour, Operation operation = Operation::kTranslucent)
 {
@@ -109,15 +124,7 @@ QImage fill(QImage::Format format, const Clip& clip, POINT origin, const std::ve
         CRgn region;
         region.CreatePolygonRgn(points.data(), int(points.size()), mode);
         CBrush brush(RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
-        switch (operation) {
-        case Operation::kTranslucent: dc.FillRgnTranslucent(&region, colour); break;
-        case Operation::kPaint:
-            dc.SelectObject(&brush);
-            dc.PaintRgn(&region);
-            break;
-        case Operation::kFill: dc.FillRgn(&region, &brush); break;
-        case Operation::kFrame: dc.FrameRgn(&region, &brush, 1 + int(colour % 3), 1 + int(colour / 3 % 2)); break;
-        }
+        apply(dc, region, brush, operation, colour);
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }
@@ -286,15 +293,7 @@ QImage fillFrom(QImage::Format format, const Clip& clip, POINT origin, const std
                 region.OffsetRgn(-origin.x, -origin.y);
             }
         }
-        switch (operation) {
-        case Operation::kTranslucent: dc.FillRgnTranslucent(&region, colour); break;
-        case Operation::kPaint:
-            dc.SelectObject(&brush);
-            dc.PaintRgn(&region);
-            break;
-        case Operation::kFill: dc.FillRgn(&region, &brush); break;
-        case Operation::kFrame: dc.FrameRgn(&region, &brush, 1 + int(colour % 3), 1 + int(colour / 3 % 2)); break;
-        }
+        apply(dc, region, brush, operation, colour);
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }
