@@ -501,6 +501,12 @@ void SwapBoxClass(CVQShapeArray& shapes, int place)
     delete old;
 }
 
+void AddLines(Drawing& d, int count)
+{
+    for (int i = 0; i < count; ++i)
+        d.doc.AddShape(d.MakeShape(false));
+}
+
 CVQShape* LabelledPolygon(Drawing& d)
 {
     for (CVQShape* shape : d.Shapes())
@@ -628,8 +634,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     -1},
         InPlaceCase{"LayerRenamed", 60, [](Drawing& d) { d.Layer().m_name = "renamed"; }, -1},
-        InPlaceCase{"EveryObjectMoved", 1200,
-                    [](Drawing& d) { d.doc.OffsetAllShapes(LongPoint{Pt(1), Pt(1)}); }, -1}),
+        // Past one object in sixteen, rebuilding costs less: 1200 lines, of
+        // which 60 may be replaced, but not all.
+        InPlaceCase{"SixtyOf1200LinesMoved", 0,
+                    [](Drawing& d) {
+                        const std::vector<CVQShape*> shapes = d.Shapes();
+                        for (std::size_t i = 0; i < shapes.size(); i += 20)
+                            shapes[i]->MoveBy(LongPoint{Pt(1), Pt(1)});
+                    },
+                    60, [](Drawing& d) { AddLines(d, 1200); }},
+        InPlaceCase{"Every1200LinesMoved", 0,
+                    [](Drawing& d) { d.doc.OffsetAllShapes(LongPoint{Pt(1), Pt(1)}); }, -1,
+                    [](Drawing& d) { AddLines(d, 1200); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The layout taken while the drawing is written knows the object (or the
