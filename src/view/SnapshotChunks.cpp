@@ -10,7 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -67,6 +72,65 @@ std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
     return at;
 }
 
+// A new piece of a snapshot and where its bytes start.
+struct UnpackedPiece {
+    std::shared_ptr<CSnapshotChunk> chunk;
+    std::size_t start = 0;
+};
+
+// Compresses the new pieces, on several threads when there are many: the
+// first level of a large drawing (or one after an edit of every object) is
+// all new pieces, tens of megabytes of them. Each piece is compressed on
+// its own, so the result is the same whichever thread takes it.
+void PackPieces(std::vector<UnpackedPiece>& pieces, const char* data)
+{
+    constexpr std::size_t kPiecesPerWorker = 32;
+    constexpr unsigned kMostWorkers = 8;
+    const auto pack = [&pieces, data](std::size_t i) {
+        CSnapshotChunk& chunk = *pieces[i].chunk;
+        chunk.packed = qCompress(reinterpret_cast<const uchar*>(data + pieces[i].start), qsizetype(chunk.rawBytes),
+                                 kPackLevel);
+        chunk.packed.squeeze();
+    };
+    const unsigned workers = std::min<unsigned>(
+        {std::max(std::thread::hardware_concurrency(), 1u), kMostWorkers,
+         unsigned(std::max<std::size_t>(pieces.size() / kPiecesPerWorker, 1))});
+    if (workers < 2) {
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            pack(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        try {
+            for (std::size_t i; (i = next.fetch_add(1)) < pieces.size();)
+                pack(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            // The others stop at their next piece.
+            next.store(pieces.size());
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    for (unsigned w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;   // fewer helpers: this thread packs what is left
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 }  // namespace
 
 std::vector<std::size_t> CSnapshotChunkCache::Cuts(const char* data, std::size_t size)
@@ -107,7 +171,7 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
 
     CSnapshotChunkList chunks;
     chunks.reserve(size / 8192 + 1);
-    std::size_t added = 0;
+    std::vector<UnpackedPiece> unpacked;
     std::size_t start = 0;
     std::ptrdiff_t shift = 0;
     std::size_t next = cachedPieceAt(0);   // the cached piece expected at start
@@ -145,12 +209,11 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
             shift = std::ptrdiff_t(start) - std::ptrdiff_t(cachedStarts[foundIndex]);
             next = foundIndex + 1;
         } else {
+            // Compressed once every piece is known, side by side.
             auto chunk = std::make_shared<CSnapshotChunk>();
-            chunk->packed = qCompress(reinterpret_cast<const uchar*>(data + start), qsizetype(length), kPackLevel);
-            chunk->packed.squeeze();
             chunk->rawBytes = std::uint32_t(length);
             chunk->hash = hash;
-            added += std::size_t(chunk->packed.capacity()) + sizeof(CSnapshotChunk);
+            unpacked.push_back({chunk, start});
             found = std::move(chunk);
             // The cached piece at the same place, shifted as the last one
             // found, may follow.
@@ -160,6 +223,10 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
         chunks.push_back(std::move(found));
         start = end;
     }
+    PackPieces(unpacked, data);
+    std::size_t added = 0;
+    for (const UnpackedPiece& piece : unpacked)
+        added += std::size_t(piece.chunk->packed.capacity()) + sizeof(CSnapshotChunk);
     // The list is kept with the level: no more room than its pieces.
     chunks.shrink_to_fit();
     Remember(bytes, chunks);

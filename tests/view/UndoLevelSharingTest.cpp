@@ -67,6 +67,8 @@ std::vector<ChunkCase> ChunkCases()
         {"random", RandomBytes(300000, 2)},
         {"all zeros: every piece the same", QByteArray(300000, '\0')},
         {"records", RecordBytes(40000, 3)},
+        // Enough new pieces to be compressed by several threads at once.
+        {"many records", RecordBytes(400000, 5)},
     };
 }
 
@@ -77,8 +79,9 @@ void ExpectSoundCuts(const std::vector<std::size_t>& cuts, std::size_t size)
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         ASSERT_GT(cuts[i], start);
         ASSERT_LE(cuts[i] - start, CSnapshotChunkCache::kMaxChunk);
-        if (i + 1 < cuts.size())
+        if (i + 1 < cuts.size()) {
             ASSERT_GE(cuts[i] - start, CSnapshotChunkCache::kMinChunk);
+        }
         start = cuts[i];
     }
     EXPECT_EQ(start, size);
