@@ -8,6 +8,10 @@
 #include "platform/KeyState.h"
 #include "view/SolvaneView.h"
 
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -152,4 +156,21 @@ bool MillionObjectRunsWanted()
 {
     const char* wanted = std::getenv("SOLVANE_BENCH_MILLION");
     return wanted && std::strcmp(wanted, "1") == 0;
+}
+
+int RunAtObjectCounts(int argc, char** argv, void (*registerFor)(int objects), void (*afterRuns)())
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerFor(100000);
+    if (MillionObjectRunsWanted())
+        registerFor(1000000);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (afterRuns)
+        afterRuns();
+    return 0;
 }

@@ -40,3 +40,9 @@ std::unique_ptr<CSolvaneView> MakeLargeDrawingView(CSolvaneDoc& doc, int width =
 // environment asks for it (SOLVANE_BENCH_MILLION=1), since building and
 // measuring those takes minutes.
 bool MillionObjectRunsWanted();
+
+// The main of a benchmark program run at those object counts: an offscreen
+// application, registerFor called with each count wanted, the runs, then
+// afterRuns (when given) to drop what the runs shared while the application
+// still lives.
+int RunAtObjectCounts(int argc, char** argv, void (*registerFor)(int objects), void (*afterRuns)() = nullptr);

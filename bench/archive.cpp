@@ -10,13 +10,10 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -255,15 +252,5 @@ void RegisterDrawing(int objects)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterDrawing(100000);
-    if (MillionObjectRunsWanted())
-        RegisterDrawing(1000000);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunAtObjectCounts(argc, argv, RegisterDrawing);
 }

@@ -24,14 +24,11 @@
 #include "model/VQPolygonShape.h"
 #include "render/Mapper.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -344,16 +341,5 @@ void RegisterIndexBuild(int objects)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RegisterIndexBuild(100000);
-    if (MillionObjectRunsWanted())
-        RegisterIndexBuild(1000000);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    LargeDocs().clear();
-    return 0;
+    return RunAtObjectCounts(argc, argv, RegisterIndexBuild, [] { LargeDocs().clear(); });
 }

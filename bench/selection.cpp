@@ -22,7 +22,6 @@
 #include "platform/File.h"
 #include "view/SolvaneView.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,7 +30,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -557,16 +555,5 @@ void Register(int objects)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Register(100000);
-    if (MillionObjectRunsWanted())
-        Register(1000000);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DropSharedScenes();
-    return 0;
+    return RunAtObjectCounts(argc, argv, Register, DropSharedScenes);
 }

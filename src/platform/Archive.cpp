@@ -720,14 +720,8 @@ void CArchive::ContinueFrom(const std::vector<CObject*>& stored)
         Throw(CArchiveException::writeOnly);
     if (m_loaded.size() != 1 || stored.size() > kMaxIndex)
         Throw(CArchiveException::genericException);
-    m_loaded.reserve(stored.size() + 1);
-    AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
-    for (CObject* object : stored) {
-        if (object)
-            m_loaded.push_back({object, nullptr, 0, LoadEntry::State::Done, true});
-        else
-            m_loaded.push_back({nullptr, nullptr, 0, LoadEntry::State::Failed, true});
-    }
+    // Every index, none of them naming a class.
+    ContinueWith(stored, DWORD(stored.size() + 1), {});
 }
 
 void CArchive::ContinueWith(const std::vector<CObject*>& stored, DWORD upTo,

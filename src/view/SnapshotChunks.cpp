@@ -328,8 +328,9 @@ void CSnapshotChunkCache::Remember(const QByteArray& bytes, const CSnapshotChunk
         m_bytes = QByteArray(bytes.size(), Qt::Uninitialized);
         AdviseLargeBlock(m_bytes.data(), std::size_t(m_bytes.size()));
         std::memcpy(m_bytes.data(), bytes.constData(), std::size_t(bytes.size()));
-    } else
+    } else {
         m_bytes = bytes;
+    }
     m_chunks = chunks;
     m_byHash.clear();
     m_offsets.clear();

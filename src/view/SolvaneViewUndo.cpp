@@ -32,10 +32,9 @@
 // drawing's part ends (the selection's back-references follow it) and the
 // object written under each archive index. A level that holds the same
 // drawing is then brought back by reading its selection alone against the
-// live objects, without rebuilding every object.
-// A level that differs from the live drawing in a few objects is brought
-// back by replacing those (the layout tells where each object's record lies)
-// when the level shares most of its bytes with the present state.
+// live objects, without rebuilding every object; one that differs from it
+// in a few objects, by replacing those (the layout tells where each object's
+// record lies), when replacing is worth a try (worthPatching).
 struct CSolvaneView::CLiveSnapshot {
     std::size_t documentBytes = 0;
     std::optional<CSnapshotLayout> layout;
