@@ -18,9 +18,11 @@
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "model/VQLineShape.h"
 #include "model/VQShape.h"
 #include "platform/File.h"
 #include "view/SolvaneView.h"
+#include "view/UndoPatch.h"
 
 #include <QImage>
 #include <QPainter>
@@ -494,6 +496,7 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     std::size_t levelBytes = 0;
     if (levelBefore)
         view.PushUndo(kUndoMoveString);
+    const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
     for (auto _ : state) {
         state.PauseTiming();
         view.PushUndo(kUndoMoveString);
@@ -507,6 +510,9 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     }
     state.counters["level_bytes"] = double(levelBytes);
     state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
+    // How many of the undo steps changed the objects in place rather than
+    // rebuilding the drawing.
+    state.counters["in_place"] = double(CSnapshotLayout::AppliedCount() - appliedBefore);
     scene.view.reset();
     scene.doc.reset();
     Report(state, objects, seconds, "memcpy");
@@ -516,6 +522,34 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
 void BM_UndoSmallEdit(benchmark::State& state)
 {
     MeasureUndoAfter(state, [](CSolvaneDoc& doc) { MoveAFewObjects(doc, 65536); }, true);
+}
+
+// Undo of drawing one line, which joins the front of the active layer.
+void BM_UndoAddLine(benchmark::State& state)
+{
+    MeasureUndoAfter(
+        state,
+        [](CSolvaneDoc& doc) {
+            doc.AddShape(new CVQLineShape(LongPoint{65536 * 3, 65536 * 4}, LongPoint{65536 * 90, 65536 * 40}, 0));
+        },
+        true);
+}
+
+// Undo of deleting a few objects scattered over the active layer.
+void BM_UndoDeleteFew(benchmark::State& state)
+{
+    MeasureUndoAfter(
+        state,
+        [](CSolvaneDoc& doc) {
+            CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
+            for (int k = 0; k < kEditedObjects && shapes.GetSize() > 0; ++k) {
+                const int at = int((std::int64_t(k) * 7919 * 127) % shapes.GetSize());
+                CVQShape* shape = shapes[at];
+                shapes.RemoveAt(at);
+                delete shape;
+            }
+        },
+        true);
 }
 
 // Undo of a step that moved every object: no object's record is the same,
@@ -548,6 +582,8 @@ void Register(int objects)
     add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);
     add("BM_RecordSmallEditLevel", BM_RecordSmallEditLevel, million ? 3 : 5);
     add("BM_UndoSmallEdit", BM_UndoSmallEdit, million ? 3 : 5);
+    add("BM_UndoAddLine", BM_UndoAddLine, million ? 3 : 5);
+    add("BM_UndoDeleteFew", BM_UndoDeleteFew, million ? 3 : 5);
     add("BM_UndoMoveAll", BM_UndoMoveAll, million ? 2 : 5);
 }
 

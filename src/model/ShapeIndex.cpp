@@ -290,37 +290,58 @@ bool CShapeIndex::KeyOf(const CVQShape* shape, std::int64_t& key) const
 
 bool CShapeIndex::Inserted(const std::vector<CVQShape*>& shapes, int position)
 {
-    CVQShape* shape = shapes[std::size_t(position)];
+    return InsertedRun(shapes, position, 1);
+}
+
+bool CShapeIndex::InsertedRun(const std::vector<CVQShape*>& shapes, int position, int count)
+{
     // An index broken by removals is built again anyway: the array drops
     // it now. (One that cannot order its array goes on as it was.)
     if (m_broken && !m_unusable)
         return false;
-    if (!shape || shape->m_pIndex == this || m_borrowed.count(shape)) {
+    if (count <= 0 || position < 0 || std::size_t(position) + std::size_t(count) > shapes.size()) {
         m_broken = true;
         return false;
     }
-    // Between the neighbours' keys; at either end one step beyond.
-    std::int64_t before = 0;
-    std::int64_t after = 0;
-    const bool hasBefore = position > 0;
-    const bool hasAfter = std::size_t(position) + 1 < shapes.size();
-    if ((hasBefore && !KeyOf(shapes[std::size_t(position) - 1], before))
-        || (hasAfter && !KeyOf(shapes[std::size_t(position) + 1], after))) {
-        m_broken = true;
-        return false;
-    }
-    std::int64_t key = 0;
-    if (hasBefore && hasAfter) {
-        if (after - before < 2) {
+    for (int i = 0; i < count; ++i) {
+        const CVQShape* shape = shapes[std::size_t(position + i)];
+        if (!shape || shape->m_pIndex == this || m_borrowed.count(shape)) {
             m_broken = true;
             return false;
         }
-        key = before + (after - before) / 2;
-    } else if (hasBefore) {
-        key = before + kKeyStep;
-    } else if (hasAfter) {
-        key = after - kKeyStep;
     }
+    // Between the neighbours' keys, evenly; at either end steps beyond.
+    const std::size_t end = std::size_t(position) + std::size_t(count);
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    const bool hasBefore = position > 0;
+    const bool hasAfter = end < shapes.size();
+    if ((hasBefore && !KeyOf(shapes[std::size_t(position) - 1], before))
+        || (hasAfter && !KeyOf(shapes[end], after))) {
+        m_broken = true;
+        return false;
+    }
+    std::int64_t first = 0;
+    std::int64_t step = kKeyStep;
+    if (hasBefore && hasAfter) {
+        step = (after - before) / (std::int64_t(count) + 1);
+        if (step < 1) {
+            m_broken = true;
+            return false;
+        }
+        first = before + step;
+    } else if (hasBefore) {
+        first = before + kKeyStep;
+    } else if (hasAfter) {
+        first = after - std::int64_t(count) * kKeyStep;
+    }
+    for (int i = 0; i < count; ++i)
+        FileNew(shapes[std::size_t(position + i)], first + std::int64_t(i) * step);
+    return true;
+}
+
+void CShapeIndex::FileNew(CVQShape* shape, std::int64_t key)
+{
     const std::uint32_t slot = NewSlot();
     Entry& e = m_entries[slot];
     e.shape = shape;
@@ -332,12 +353,11 @@ bool CShapeIndex::Inserted(const std::vector<CVQShape*>& shapes, int position)
         // from every query until it is filed again.
         m_borrowed.emplace(shape, slot);
         PutOn(m_always, slot, Entry::kAlways);
-        return true;
+        return;
     }
     shape->m_pIndex = this;
     shape->m_indexSlot = slot;
     File(slot, true);
-    return true;
 }
 
 void CShapeIndex::Removed(CVQShape* shape)

@@ -44,6 +44,9 @@ public:
     // The object now stands at position in the array (shapes, after the
     // insertion). False when the index cannot keep up and must be rebuilt.
     bool Inserted(const std::vector<CVQShape*>& shapes, int position);
+    // The same for count objects standing from position on, none of them
+    // filed yet.
+    bool InsertedRun(const std::vector<CVQShape*>& shapes, int position, int count);
     // The object left the array.
     void Removed(CVQShape* shape);
     // The object's geometry changed (from the object).
@@ -91,6 +94,8 @@ private:
         std::uint32_t room = 0;
     };
 
+    // Files an object new to the index under the key.
+    void FileNew(CVQShape* shape, std::int64_t key);
     std::uint32_t NewSlot();
     // Files the entry under its reach (measured anew with measure).
     void File(std::uint32_t slot, bool measure);

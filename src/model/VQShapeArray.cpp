@@ -5,6 +5,7 @@
 #include "model/VQText.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/LargeBlock.h"
 
 int CVQShapeArray::s_indexMinimum = 512;
 
@@ -105,6 +106,52 @@ void CVQShapeArray::RemoveAt(int index, int count)
     for (int i = index; i < index + count; ++i)
         Release(m_shapes[size_t(i)]);
     m_shapes.erase(m_shapes.begin() + index, m_shapes.begin() + index + count);
+}
+
+void CVQShapeArray::Splice(const std::vector<std::pair<int, CVQShape*>>& changes)
+{
+    if (changes.empty())
+        return;
+    int last = 0;
+    bool lastDropped = false;
+    std::size_t inserted = 0;
+    for (const auto& [place, shape] : changes) {
+        // A place once dropped takes nothing more before it.
+        if (place < last || (place == last && lastDropped) || place > GetSize() || (!shape && place == GetSize()))
+            throw CInvalidArgException();
+        lastDropped = !shape;
+        last = place;
+        inserted += shape ? 1 : 0;
+    }
+    std::vector<CVQShape*> merged;
+    merged.reserve(m_shapes.size() + inserted);
+    AdviseLargeBlock(merged.data(), merged.capacity() * sizeof(CVQShape*));
+    // Where each run of new objects starts in the merged array, and its length.
+    std::vector<std::pair<int, int>> runs;
+    std::size_t from = 0;
+    for (const auto& [place, shape] : changes) {
+        merged.insert(merged.end(), m_shapes.begin() + std::ptrdiff_t(from), m_shapes.begin() + place);
+        from = std::size_t(place);
+        if (shape) {
+            if (!runs.empty() && runs.back().first + runs.back().second == int(merged.size()))
+                ++runs.back().second;
+            else
+                runs.emplace_back(int(merged.size()), 1);
+            merged.push_back(shape);
+            Hold(shape);
+        } else {
+            Release(m_shapes[from]);
+            ++from;
+        }
+    }
+    merged.insert(merged.end(), m_shapes.begin() + std::ptrdiff_t(from), m_shapes.end());
+    m_shapes.swap(merged);
+    for (const auto& [start, count] : runs) {
+        if (m_pIndex && !m_pIndex->InsertedRun(m_shapes, start, count)) {
+            DropIndex();
+            break;
+        }
+    }
 }
 
 void CVQShapeArray::Release(CVQShape* shape)

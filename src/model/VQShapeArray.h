@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CArchive;
@@ -45,6 +46,14 @@ public:
     // Replaces the element; the old one is no longer held.
     void SetAt(int index, CVQShape* shape);
     void RemoveAt(int index, int count = 1);
+    // Many insertions and removals in one pass. Each change names a place
+    // of the array as it stands, in increasing order: a null shape drops the
+    // element there; a shape goes before it (the size appends). The objects
+    // put before one place keep their order and come before a drop there.
+    // The spatial index files each run of new objects between its
+    // neighbours. Throws CInvalidArgException, changing nothing, for places
+    // out of order or outside the array.
+    void Splice(const std::vector<std::pair<int, CVQShape*>>& changes);
     // Forgets every element without deleting any.
     void RemoveAll();
     // Forgets the elements the predicate holds for, without deleting them,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <new>
 
 #if defined(__linux__)
@@ -522,12 +523,14 @@ void CArchive::WriteObject(const CObject* object)
     if (cls == m_lastStoredClass) {
         classIndex = m_lastStoredClassIndex;
     } else {
-        for (const auto& [stored, index] : m_storedClasses) {
-            if (stored == cls) {
-                classIndex = index;
-                break;
-            }
-        }
+        // Kept in the order of the class records' addresses: an archive
+        // that declares every class finds any of them in a few steps.
+        const auto found = std::lower_bound(m_storedClasses.begin(), m_storedClasses.end(), cls,
+                                            [](const auto& entry, const CRuntimeClass* key) {
+                                                return std::less<const CRuntimeClass*>()(entry.first, key);
+                                            });
+        if (found != m_storedClasses.end() && found->first == cls)
+            classIndex = found->second;
     }
     if (classIndex) {
         WriteIndexTag(classIndex, true);
@@ -535,9 +538,7 @@ void CArchive::WriteObject(const CObject* object)
         const WORD length = WORD(std::strlen(cls->m_lpszClassName));
         *this << kNewClassTag << WORD(cls->GetSchema()) << length;
         Write(cls->m_lpszClassName, length);
-        classIndex = NextStoreIndex();
-        m_stored.AddUnmapped(cls, classIndex);
-        m_storedClasses.emplace_back(cls, classIndex);
+        classIndex = AddStoredClass(cls);
     }
     m_lastStoredClass = cls;
     m_lastStoredClassIndex = classIndex;
@@ -550,6 +551,32 @@ void CArchive::WriteObject(const CObject* object)
         return;
     }
     const_cast<CObject*>(object)->Serialize(*this);
+}
+
+DWORD CArchive::AddStoredClass(const CRuntimeClass* cls)
+{
+    const DWORD index = NextStoreIndex();
+    m_stored.AddUnmapped(cls, index);
+    const auto place = std::lower_bound(m_storedClasses.begin(), m_storedClasses.end(), cls,
+                                        [](const auto& entry, const CRuntimeClass* key) {
+                                            return std::less<const CRuntimeClass*>()(entry.first, key);
+                                        });
+    m_storedClasses.insert(place, {cls, index});
+    return index;
+}
+
+void CArchive::DeclareClasses(const std::vector<const CRuntimeClass*>& classes)
+{
+    if (m_loading ? m_loaded.size() != 1 : m_nextIndex != 1)
+        Throw(CArchiveException::genericException);
+    for (const CRuntimeClass* cls : classes) {
+        if (!cls || !cls->IsSerializable())
+            Throw(CArchiveException::badClass);
+        if (m_loading)
+            AddLoadEntry({nullptr, cls, WORD(cls->GetSchema()), LoadEntry::State::Class, false});
+        else
+            AddStoredClass(cls);
+    }
 }
 
 ULONGLONG CArchive::StorePosition() const

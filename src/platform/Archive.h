@@ -226,6 +226,13 @@ public:
     // exactly those indices.
     void ContinueWith(const std::vector<CObject*>& stored, DWORD upTo,
                       const std::vector<std::pair<DWORD, const CRuntimeClass*>>& classes);
+    // Either way, before anything is written or read: the classes take the
+    // first indices in this order, as though each had been written (or read)
+    // new. Two ends that declare the same classes never carry a class's
+    // name, and a class's tag no longer depends on where its first object
+    // lies, so that adding or removing an object leaves the records of the
+    // others as they were.
+    void DeclareClasses(const std::vector<const CRuntimeClass*>& classes);
     // Loading: the index the next object or class read will take.
     DWORD NextLoadIndex() const { return DWORD(m_loaded.size()); }
     // Storing: tells the watcher (or nobody, with null) of every object
@@ -328,6 +335,8 @@ private:
     UINT FillBuffer();
     void WriteIndexTag(DWORD index, bool isClass);
     DWORD NextStoreIndex();
+    // A class written new (or declared): its index, kept aside from the objects'.
+    DWORD AddStoredClass(const CRuntimeClass* cls);
     size_t AddLoadEntry(const LoadEntry& entry);
     CObject* ReadObjectImpl(const CRuntimeClass* required, bool owning);
     size_t ReadNewClass();

@@ -1,8 +1,10 @@
 #include "platform/Object.h"
+#include "platform/ClassList.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -41,6 +43,22 @@ const CRuntimeClass* CRuntimeClass::FromName(std::string_view name)
     const auto& registry = Registry();
     const auto it = registry.find(name);
     return it == registry.end() ? nullptr : it->second;
+}
+
+const std::vector<const CRuntimeClass*>& SerializableClasses()
+{
+    static const std::vector<const CRuntimeClass*> classes = [] {
+        std::vector<const CRuntimeClass*> out;
+        for (const auto& [name, cls] : Registry()) {
+            if (cls->IsSerializable())
+                out.push_back(cls);
+        }
+        std::sort(out.begin(), out.end(), [](const CRuntimeClass* a, const CRuntimeClass* b) {
+            return std::string_view(a->m_lpszClassName) < std::string_view(b->m_lpszClassName);
+        });
+        return out;
+    }();
+    return classes;
 }
 
 CObject* CRuntimeClass::CreateObject() const

@@ -3,7 +3,9 @@
 // A snapshot is the document as its archive form stores it, followed by the
 // view's selection list. Every selected shape has already been written inside
 // its layer, so the list holds back-references only, and loading it yields a
-// selection that points at the shapes just rebuilt. Snapshots live in memory
+// selection that points at the shapes just rebuilt. Both ends declare every
+// class first (SnapshotClasses), so that no record depends on where the
+// first object of its class lies. Snapshots live in memory
 // only and are never written to disk, as compressed pieces that the levels
 // holding the same bytes share (SnapshotChunks.h).
 
@@ -93,10 +95,11 @@ void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, std::vector<CVQShape*> sele
 {
     const ULONGLONG start = file->GetPosition();
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
+    ar.DeclareClasses(SnapshotClasses());
     // The layout follows positions in the file, which are the snapshot's
     // own only in a file of its own.
     if (live && start == 0) {
-        live->layout.emplace(doc);
+        live->layout.emplace(doc, SnapshotClasses());
         ar.SetStoreWatcher(&*live->layout);
     }
     doc.Serialize(ar);
@@ -165,13 +168,13 @@ bool ReadSelectionOfSameDrawing(const CSolvaneView::CUndoItem& level, const CSna
     std::vector<CVQShape*> read;
     try {
         CArchive ar(&file, CArchive::load, kArchiveBufferSize);
-        ar.ContinueFrom(live.Stored());
+        ar.ContinueWith(live.Stored(), DWORD(live.Stored().size() + 1), SnapshotClassIndices());
         SerializeObjectRefs(ar, read);
         ar.Close();
         strays = ar.TakeUnownedObjects();
     } catch (const CException&) {
-        // A reference the live objects cannot answer (a class first written
-        // in the selection): the full load reads it.
+        // A reference the live objects cannot answer: the full load reads
+        // it.
         return false;
     }
     selected = std::move(read);
@@ -290,6 +293,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
     {
         CArchive ar(file, CArchive::load, kArchiveBufferSize);
         try {
+            ar.DeclareClasses(SnapshotClasses());
             m_pDocument->Serialize(ar);
             std::vector<CVQShape*> selected;
             SerializeObjectRefs(ar, selected);

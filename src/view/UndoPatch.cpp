@@ -1,21 +1,27 @@
-// Bringing back an undo level by replacing the few objects it differs in.
+// Bringing back an undo level by changing the few objects it differs in.
 
 #include "view/UndoPatch.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQShape.h"
+#include "platform/ClassList.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "platform/LargeBlock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
 
 constexpr int kArchiveBufferSize = 4096;
+// How many elements past the first that differs are tried one by one for
+// the end of a run of removed objects.
+constexpr std::size_t kRemovalLookahead = 64;
 
 // The offset of the first byte where a and b differ, or n.
 std::size_t FirstDifference(const char* a, const char* b, std::size_t n)
@@ -48,13 +54,31 @@ bool StoresAsRecorded(CVQShape& shape, const char* record, std::size_t length)
 
 }  // namespace
 
+const std::vector<const CRuntimeClass*>& SnapshotClasses()
+{
+    return SerializableClasses();
+}
+
+const std::vector<std::pair<DWORD, const CRuntimeClass*>>& SnapshotClassIndices()
+{
+    static const std::vector<std::pair<DWORD, const CRuntimeClass*>> indices = [] {
+        std::vector<std::pair<DWORD, const CRuntimeClass*>> out;
+        DWORD index = 1;
+        for (const CRuntimeClass* cls : SnapshotClasses())
+            out.emplace_back(index++, cls);
+        return out;
+    }();
+    return indices;
+}
+
 CSnapshotLayout::Tables& CSnapshotLayout::Spare()
 {
     thread_local Tables spare;
     return spare;
 }
 
-CSnapshotLayout::CSnapshotLayout(const CSolvaneDoc& doc)
+CSnapshotLayout::CSnapshotLayout(const CSolvaneDoc& doc, const std::vector<const CRuntimeClass*>& declared)
+    : m_declared(declared)
 {
     std::size_t objects = 0;
     for (const CLayer* layer : doc.m_layers)
@@ -70,12 +94,17 @@ CSnapshotLayout::CSnapshotLayout(const CSolvaneDoc& doc)
         m_elements.reserve(objects + objects / 8);
         AdviseLargeBlock(m_elements.data(), m_elements.capacity() * sizeof(Element));
     }
-    if (m_stored.capacity() < objects + 64) {
+    if (m_stored.capacity() < objects + declared.size() + 64) {
         m_stored = std::vector<CObject*>();
-        m_stored.reserve(objects + objects / 8 + 64);
+        m_stored.reserve(objects + objects / 8 + declared.size() + 64);
         AdviseLargeBlock(m_stored.data(), m_stored.capacity() * sizeof(CObject*));
     }
-    m_referenced.reserve(objects + 64);
+    m_referenced.reserve(objects + declared.size() + 64);
+    // The declared classes take the first indices.
+    for (const CRuntimeClass* cls : declared) {
+        m_stored.push_back(nullptr);
+        m_classes.emplace_back(DWORD(m_stored.size()), cls);
+    }
 }
 
 CSnapshotLayout::~CSnapshotLayout()
@@ -87,6 +116,19 @@ CSnapshotLayout::~CSnapshotLayout()
         spare.elements.swap(m_elements);
     if (m_stored.capacity() >= spare.stored.capacity())
         spare.stored.swap(m_stored);
+}
+
+void CSnapshotLayout::NoteArrayStart(ULONGLONG begin)
+{
+    LayerSpan& span = m_layers.back();
+    if (m_elements.size() != span.first)
+        return;
+    // The count stands right before the first element: a WORD, or 0xFFFF
+    // and a DWORD from 0xFFFF elements on.
+    span.countBytes = m_openLayer->m_shapes.GetSize() < 0xFFFF ? 2 : 6;
+    if (begin < span.countBytes)
+        m_usable = false;
+    span.countAt = begin - span.countBytes;
 }
 
 void CSnapshotLayout::ObjectBegins(const CObject* object, DWORD index, ULONGLONG begin, DWORD firstIndex)
@@ -110,11 +152,16 @@ void CSnapshotLayout::ObjectBegins(const CObject* object, DWORD index, ULONGLONG
         if (object->IsKindOf(RUNTIME_CLASS(CLayer))) {
             m_openLayer = static_cast<const CLayer*>(object);
             m_arrayLeft = std::size_t(m_openLayer->m_shapes.GetSize());
-            m_layers.push_back({m_openLayer, m_elements.size(), m_elements.size()});
+            LayerSpan span;
+            span.layer = m_openLayer;
+            span.first = span.end = m_elements.size();
+            span.arrayEndIndex = DWORD(m_stored.size() + 1);
+            m_layers.push_back(span);
         }
         return;
     }
     if (m_depth == 2 && m_openLayer && m_arrayLeft > 0 && !m_openElementObject) {
+        NoteArrayStart(begin);
         Element e;
         e.begin = begin;
         e.firstIndex = firstIndex;
@@ -141,6 +188,8 @@ void CSnapshotLayout::ObjectEnds(const CObject* object, ULONGLONG end, DWORD nex
             e.standalone = false;
         m_openElementObject = nullptr;
         --m_arrayLeft;
+        m_layers.back().arrayEnd = end;
+        m_layers.back().arrayEndIndex = nextIndex;
     } else if (m_depth == 1 && m_openLayer) {
         m_layers.back().end = m_elements.size();
         if (m_arrayLeft != 0)
@@ -159,11 +208,13 @@ void CSnapshotLayout::ReferenceWritten(const CObject* object, DWORD index, ULONG
     if (m_depth == 1 && m_openLayer && m_arrayLeft > 0) {
         // An object of the array written before (by another object that
         // holds it): its place is kept as it is or the level is rebuilt.
+        NoteArrayStart(begin);
         Element e;
         e.begin = begin;
         e.length = DWORD(end - begin);
         m_elements.push_back(e);
         --m_arrayLeft;
+        m_layers.back().arrayEnd = end;
         return;
     }
     if (m_openElementObject)
@@ -184,9 +235,9 @@ bool CSnapshotLayout::Finish(const CSolvaneDoc& doc)
 
 void CSnapshotLayout::Patch::Discard()
 {
-    for (Replacement& r : replacements)
-        delete r.fresh;
-    replacements.clear();
+    for (Change& c : changes)
+        delete c.fresh;
+    changes.clear();
     for (CObject* stray : strays)
         delete stray;
     strays.clear();
@@ -205,15 +256,54 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
     const std::size_t most = std::max<std::size_t>(64, m_elements.size() / kMaxReplacedShare);
 
     CMemFile file(reinterpret_cast<const BYTE*>(level), levelSize, kArchiveBufferSize);
-    CArchive ar(&file, CArchive::load, kArchiveBufferSize);
-    ar.m_pDocument = &doc;
     const auto refuse = [&patch] {
         patch.Discard();
         return false;
     };
+    // The level's count of each layer's array (the present one until its
+    // bytes differ), and how many elements the changes so far add to it
+    // (less those they remove).
+    std::vector<std::int64_t> wanted(m_layers.size());
+    std::vector<std::int64_t> added(m_layers.size(), 0);
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+        wanted[i] = std::int64_t(m_layers[i].end - m_layers[i].first);
+    const auto balanced = [&](std::size_t i) {
+        return std::int64_t(m_layers[i].end - m_layers[i].first) + added[i] == wanted[i];
+    };
+    // For each change, its place in the table of indices: the object's own
+    // slot when it is replaced or removed, the slot an added object goes
+    // before.
+    std::vector<std::size_t> tablePlaces;
+
+    // The level's record at from, read as one object standing alone that
+    // stores as recorded; null otherwise.
+    const auto readAt = [&](std::size_t from, std::size_t& length) -> CVQShape* {
+        if (from >= levelSize)
+            return nullptr;
+        file.Seek(LONGLONG(from), CFile::begin);
+        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+        ar.m_pDocument = &doc;
+        ar.DeclareClasses(m_declared);
+        const DWORD first = ar.NextLoadIndex();
+        std::unique_ptr<CVQShape> fresh(ar.ReadObject<CVQShape>());
+        if (!fresh || ar.NextLoadIndex() != first + 1)
+            return nullptr;
+        ar.Flush();
+        length = std::size_t(file.GetPosition()) - from;
+        ar.Close();
+        if (!StoresAsRecorded(*fresh, level + from, length))
+            return nullptr;
+        return fresh.release();
+    };
+    // Whether the present element (holding old) may be replaced or removed.
+    const auto mayGo = [&](const Element& e, const CVQShape* old) {
+        const DWORD index = e.firstIndex;
+        return e.standalone && !e.classFirst && index >= 1 && index <= stored.size()
+            && !(index < m_referenced.size() && m_referenced[index]) && stored[index - 1] == old;
+    };
     try {
         // Where the level's bytes are against the present ones: shifted by
-        // the difference in length of the records replaced so far.
+        // the lengths of what the changes so far put in and took out.
         std::ptrdiff_t shift = 0;
         std::size_t at = 0;
         std::size_t next = 0;
@@ -226,57 +316,186 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
             if (same == want)
                 break;
             const std::size_t differs = at + same;
-            while (next < m_elements.size() && m_elements[next].begin + m_elements[next].length <= differs)
-                ++next;
-            // A difference outside the objects of the arrays (the
-            // document's values, a layer's, a count, a link): rebuilt.
-            if (next == m_elements.size() || m_elements[next].begin > differs)
+            if (patch.changes.size() >= most)
                 return refuse();
-            const Element& e = m_elements[next];
-            const DWORD index = e.firstIndex + (e.classFirst ? 1 : 0);
-            if (!e.standalone || index > stored.size() || (index < m_referenced.size() && m_referenced[index]))
-                return refuse();
-            while (m_layers[span].end <= next)
+            // The layer whose array (with its count) holds the place; those
+            // before it are done with, and must have come out whole.
+            while (span < m_layers.size()
+                   && (m_layers[span].countBytes == 0 || m_layers[span].arrayEnd < differs)) {
+                if (!balanced(span))
+                    return refuse();
                 ++span;
-            auto* layer = const_cast<CLayer*>(m_layers[span].layer);
-            const int position = int(next - m_layers[span].first);
-            CVQShape* old = layer->m_shapes[position];
-            if (static_cast<CObject*>(old) != stored[index - 1])
+            }
+            // A difference outside the arrays (the document's values, a
+            // layer's, a link): rebuilt.
+            if (span == m_layers.size() || differs < m_layers[span].countAt)
                 return refuse();
+            const LayerSpan& layer = m_layers[span];
+            auto* const owner = const_cast<CLayer*>(layer.layer);
+            const std::int64_t presentCount = std::int64_t(layer.end - layer.first);
 
-            // The level's record, read where the present one's indices say.
-            ar.ContinueWith(stored, e.firstIndex, m_classes);
-            if (ar.NextLoadIndex() != e.firstIndex)
+            if (differs < layer.countAt + layer.countBytes) {
+                // The array's count: the level's tells how many elements
+                // the changes must come to.
+                const std::size_t from = std::size_t(std::ptrdiff_t(layer.countAt) + shift);
+                if (from + 2 > levelSize)
+                    return refuse();
+                WORD small = 0;
+                std::memcpy(&small, level + from, 2);
+                std::int64_t count = small;
+                std::size_t bytes = 2;
+                if (small == 0xFFFF) {
+                    if (from + 6 > levelSize)
+                        return refuse();
+                    DWORD big = 0;
+                    std::memcpy(&big, level + from + 2, 4);
+                    count = big;
+                    bytes = 6;
+                }
+                if (std::max(count, presentCount) - std::min(count, presentCount) > std::int64_t(most))
+                    return refuse();
+                wanted[span] = count;
+                shift += std::ptrdiff_t(bytes) - std::ptrdiff_t(layer.countBytes);
+                at = std::size_t(layer.countAt) + layer.countBytes;
+                continue;
+            }
+
+            next = std::max(next, layer.first);
+            while (next < layer.end && m_elements[next].begin + m_elements[next].length <= differs)
+                ++next;
+            // How many more elements the level's array holds than the
+            // present one with the changes so far.
+            const std::int64_t need = wanted[span] - (presentCount + added[span]);
+            const int position = int(next - layer.first);
+            if (next == layer.end) {
+                // Past the last element: objects the level adds at the end.
+                if (differs != layer.arrayEnd || need <= 0)
+                    return refuse();
+                std::size_t length = 0;
+                CVQShape* fresh = readAt(std::size_t(std::ptrdiff_t(layer.arrayEnd) + shift), length);
+                if (!fresh)
+                    return refuse();
+                patch.changes.push_back({owner, position, nullptr, fresh});
+                tablePlaces.push_back(layer.arrayEndIndex - 1);
+                ++added[span];
+                shift += std::ptrdiff_t(length);
+                at = std::size_t(layer.arrayEnd);
+                continue;
+            }
+            const Element& e = m_elements[next];
+            if (e.begin > differs)
                 return refuse();
             const std::size_t from = std::size_t(std::ptrdiff_t(e.begin) + shift);
-            ar.Flush();
-            file.Seek(LONGLONG(from), CFile::begin);
-            CVQShape* fresh = ar.ReadObject<CVQShape>();
-            patch.replacements.push_back({layer, position, old, fresh});
-            ar.Flush();
-            const std::size_t length = std::size_t(file.GetPosition()) - from;
-            // The same indices taken, a new class the same class, and the
-            // object alone in its record.
-            if (ar.NextLoadIndex() - e.firstIndex != e.indexCount)
-                return refuse();
-            if (e.classFirst) {
-                const auto named = std::lower_bound(
-                    m_classes.begin(), m_classes.end(), e.firstIndex,
-                    [](const std::pair<DWORD, const CRuntimeClass*>& c, DWORD i) { return c.first < i; });
-                if (named == m_classes.end() || named->first != e.firstIndex
-                    || named->second != fresh->GetRuntimeClass())
+            if (need > 0) {
+                // An object the level adds before this one (which needs an
+                // index of its own to be placed in the table).
+                if (e.firstIndex == 0)
                     return refuse();
+                std::size_t length = 0;
+                CVQShape* fresh = readAt(from, length);
+                if (!fresh)
+                    return refuse();
+                patch.changes.push_back({owner, position, nullptr, fresh});
+                tablePlaces.push_back(e.firstIndex - 1);
+                ++added[span];
+                shift += std::ptrdiff_t(length);
+                at = std::size_t(e.begin);
+                continue;
             }
-            if (!StoresAsRecorded(*fresh, level + from, length) || patch.replacements.size() > most)
+            CVQShape* const old = owner->m_shapes[position];
+            if (!mayGo(e, old))
                 return refuse();
+            if (need < 0) {
+                // Objects the level lacks: the first later element (or the
+                // array's end) whose bytes stand where this one's do tells
+                // how many go. Close ones are tried first, then all that may
+                // go at once.
+                const std::size_t most_gone = std::size_t(-need);
+                const auto startOf = [&](std::size_t k) {
+                    return std::size_t(k < layer.end ? m_elements[k].begin : layer.arrayEnd);
+                };
+                const auto standsHere = [&](std::size_t k) {
+                    if (k > layer.end || from > levelSize)
+                        return false;
+                    const std::size_t begin = startOf(k);
+                    std::size_t n = k < layer.end ? m_elements[k].length
+                                                  : std::min<std::size_t>(64, documentBytes - begin);
+                    if (n == 0 || n > levelSize - from)
+                        return false;
+                    return std::memcmp(level + from, was + begin, n) == 0;
+                };
+                std::size_t until = 0;
+                for (std::size_t k = next + 1; k <= next + std::min(most_gone, kRemovalLookahead); ++k) {
+                    if (standsHere(k)) {
+                        until = k;
+                        break;
+                    }
+                }
+                if (until == 0 && most_gone > kRemovalLookahead && standsHere(next + most_gone))
+                    until = next + most_gone;
+                if (until != 0) {
+                    for (std::size_t k = next; k < until; ++k) {
+                        const Element& gone = m_elements[k];
+                        CVQShape* const shape = owner->m_shapes[int(k - layer.first)];
+                        if (!mayGo(gone, shape) || patch.changes.size() >= most)
+                            return refuse();
+                        patch.changes.push_back({owner, int(k - layer.first), shape, nullptr});
+                        tablePlaces.push_back(gone.firstIndex - 1);
+                    }
+                    added[span] -= std::int64_t(until - next);
+                    shift = std::ptrdiff_t(from) - std::ptrdiff_t(startOf(until));
+                    at = startOf(until);
+                    next = until;
+                    continue;
+                }
+            }
+            // The object the level holds in this one's place.
+            std::size_t length = 0;
+            CVQShape* fresh = readAt(from, length);
+            if (!fresh)
+                return refuse();
+            patch.changes.push_back({owner, position, old, fresh});
+            tablePlaces.push_back(e.firstIndex - 1);
             shift += std::ptrdiff_t(length) - std::ptrdiff_t(e.length);
             at = std::size_t(e.begin) + e.length;
             ++next;
         }
-        // The level's selection, read against the drawing as it will be.
-        ar.ContinueWith(stored, DWORD(stored.size() + 1), m_classes);
-        ar.Flush();
-        file.Seek(LONGLONG(std::ptrdiff_t(documentBytes) + shift), CFile::begin);
+        for (std::size_t i = span; i < m_layers.size(); ++i)
+            if (!balanced(i))
+                return refuse();
+
+        // The level's selection, read against the drawing as it will be:
+        // none needs no table.
+        const std::size_t selectionAt = std::size_t(std::ptrdiff_t(documentBytes) + shift);
+        if (selectionAt + 2 > levelSize)
+            return refuse();
+        if (level[selectionAt] == 0 && level[selectionAt + 1] == 0 && selectionAt + 2 == levelSize)
+            return true;
+        std::vector<CObject*> spliced;
+        if (!patch.changes.empty()) {
+            spliced.reserve(stored.size() + patch.changes.size());
+            AdviseLargeBlock(spliced.data(), spliced.capacity() * sizeof(CObject*));
+            std::size_t copied = 0;
+            for (std::size_t i = 0; i < patch.changes.size(); ++i) {
+                const Change& c = patch.changes[i];
+                const std::size_t slot = tablePlaces[i];
+                if (slot < copied || slot > stored.size())
+                    return refuse();
+                spliced.insert(spliced.end(), stored.begin() + std::ptrdiff_t(copied),
+                               stored.begin() + std::ptrdiff_t(slot));
+                copied = slot;
+                if (c.fresh)
+                    spliced.push_back(c.fresh);
+                if (c.old)
+                    copied = slot + 1;
+            }
+            spliced.insert(spliced.end(), stored.begin() + std::ptrdiff_t(copied), stored.end());
+        }
+        const std::vector<CObject*>& table = patch.changes.empty() ? stored : spliced;
+        file.Seek(LONGLONG(selectionAt), CFile::begin);
+        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+        ar.m_pDocument = &doc;
+        ar.ContinueWith(table, DWORD(table.size() + 1), m_classes);
         SerializeObjectRefs(ar, patch.selected);
         ar.Close();
         patch.strays = ar.TakeUnownedObjects();
@@ -288,10 +507,34 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
     return true;
 }
 
+namespace {
+std::atomic<std::size_t> s_applied{0};
+}  // namespace
+
+std::size_t CSnapshotLayout::AppliedCount()
+{
+    return s_applied.load(std::memory_order_relaxed);
+}
+
 void CSnapshotLayout::Apply(const Patch& patch)
 {
-    for (const Replacement& r : patch.replacements) {
-        r.layer->m_shapes.SetAt(r.position, r.fresh);
-        delete r.old;
+    s_applied.fetch_add(1, std::memory_order_relaxed);
+    // Objects replaced keep their places; each layer's additions and
+    // removals then go in one pass over its array.
+    for (const Change& c : patch.changes)
+        if (c.old && c.fresh)
+            c.layer->m_shapes.SetAt(c.position, c.fresh);
+    std::vector<std::pair<int, CVQShape*>> splice;
+    for (std::size_t i = 0; i < patch.changes.size();) {
+        CLayer* const layer = patch.changes[i].layer;
+        splice.clear();
+        for (; i < patch.changes.size() && patch.changes[i].layer == layer; ++i) {
+            const Change& c = patch.changes[i];
+            if (!(c.old && c.fresh))
+                splice.emplace_back(c.position, c.fresh);
+        }
+        layer->m_shapes.Splice(splice);
     }
+    for (const Change& c : patch.changes)
+        delete c.old;
 }

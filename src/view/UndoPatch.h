@@ -2,16 +2,20 @@
 // Bringing back an undo level that differs from the live drawing in a few
 // objects, without rebuilding the drawing.
 //
-// While the present state is written for undo, CSnapshotLayout notes where
-// each object of each layer's array lies in the bytes and which archive
-// indices it took. A level whose bytes equal the present ones everywhere but
-// in some of those objects' records is then brought back by reading only
-// those records and putting what they give in the objects' places: every
-// other object stays as it is, with its place in the layer's spatial index.
+// Snapshots declare every class before anything else (SnapshotClasses), so
+// that an object's record does not depend on where the first object of its
+// class lies: adding or removing an object leaves the others' records as
+// they were. While the present state is written for undo, CSnapshotLayout
+// notes where each object of each layer's array lies in the bytes, which
+// archive indices it took, and where each array's count lies. A level whose
+// bytes equal the present ones everywhere but in some of those objects'
+// records and in the counts is then brought back by reading only the records
+// that differ: objects replaced in their places, added or removed, every
+// other object staying as it is, with its place in the layer's spatial index.
 // Only objects that stand alone in the archive qualify (no object inside
 // them, no reference out of or into them), so that nothing else can be left
-// pointing at an object replaced; anything else is refused, and the level
-// is rebuilt whole as before.
+// pointing at an object replaced or removed; anything else is refused, and
+// the level is rebuilt whole as before.
 
 #include "platform/Archive.h"
 
@@ -26,10 +30,16 @@ class CLayer;
 class CSolvaneDoc;
 class CVQShape;
 
+// The classes a snapshot's archive declares before anything else, and the
+// same as the (index, class) pairs ContinueWith takes.
+const std::vector<const CRuntimeClass*>& SnapshotClasses();
+const std::vector<std::pair<DWORD, const CRuntimeClass*>>& SnapshotClassIndices();
+
 class CSnapshotLayout final : public CArchiveStoreWatcher {
 public:
-    // Makes room for the objects of the document about to be written.
-    explicit CSnapshotLayout(const CSolvaneDoc& doc);
+    // Makes room for the objects of the document about to be written by an
+    // archive that declared these classes (none, or SnapshotClasses()).
+    CSnapshotLayout(const CSolvaneDoc& doc, const std::vector<const CRuntimeClass*>& declared);
     // Gives its tables back for the next layout of the thread: a large
     // drawing's are tens of megabytes, whose fresh pages cost more than
     // filling them again.
@@ -49,17 +59,20 @@ public:
     // where the index names a class (what the archive's StoredObjects gives).
     const std::vector<CObject*>& Stored() const { return m_stored; }
 
-    // One object put in the place of another.
-    struct Replacement {
+    // One change to a layer's array, at a place of the array as it stands:
+    // an object replaced (old and fresh), removed (old only) or put before
+    // the place (fresh only; the size appends).
+    struct Change {
         CLayer* layer = nullptr;
         int position = 0;
         CVQShape* old = nullptr;
         CVQShape* fresh = nullptr;
     };
-    // What bringing back a level takes: the objects to replace, and the
-    // selection the level holds, read against the drawing as it will be.
+    // What bringing back a level takes: the changes, in the order of their
+    // places in the bytes, and the selection the level holds, read against
+    // the drawing as it will be.
     struct Patch {
-        std::vector<Replacement> replacements;
+        std::vector<Change> changes;
         std::vector<CVQShape*> selected;
         // Selected objects the level held outside the drawing, read anew.
         std::vector<CObject*> strays;
@@ -71,15 +84,19 @@ public:
     // its selection) differ from the present ones (present, whose document
     // part ends at documentBytes, with stored the object under each archive
     // index there). True, with patch filled, when the level is the present
-    // drawing with some standalone objects replaced; false, with nothing
-    // read or changed, otherwise. The document is not changed either way.
+    // drawing with some standalone objects replaced, added or removed; false,
+    // with nothing read or changed, otherwise. The document is not changed
+    // either way.
     bool Compare(CSolvaneDoc& doc, const QByteArray& present, std::size_t documentBytes,
                  const std::vector<CObject*>& stored, const QByteArray& target, Patch& patch) const;
 
-    // Puts each replacement in its place and frees the objects replaced.
+    // Makes the changes and frees the objects replaced or removed.
     static void Apply(const Patch& patch);
+    // How many levels have been brought back by Apply in this program: what
+    // the benchmarks and tests read to tell that a step took this path.
+    static std::size_t AppliedCount();
 
-    // At most this share (1 in n) of the objects may be replaced: past it,
+    // At most this share (1 in n) of the objects may change: past it,
     // rebuilding the drawing costs less.
     static constexpr std::size_t kMaxReplacedShare = 16;
 
@@ -88,7 +105,8 @@ private:
         ULONGLONG begin = 0;
         DWORD length = 0;
         // The first index the element's record took (its class's, when the
-        // class was new there) and how many it took.
+        // class was new there) and how many it took; 0 and 0 for an element
+        // written as a back-reference.
         DWORD firstIndex = 0;
         DWORD indexCount = 0;
         bool classFirst = false;
@@ -96,8 +114,16 @@ private:
     };
     struct LayerSpan {
         const CLayer* layer = nullptr;
+        // The layer's elements in m_elements.
         std::size_t first = 0;
         std::size_t end = 0;
+        // Where the array's count lies and how long it is (known once the
+        // array has an element), where the last element ends, and the index
+        // the archive hands out next there.
+        ULONGLONG countAt = 0;
+        DWORD countBytes = 0;
+        ULONGLONG arrayEnd = 0;
+        DWORD arrayEndIndex = 0;
     };
 
     struct Tables {
@@ -105,12 +131,16 @@ private:
         std::vector<CObject*> stored;
     };
     static Tables& Spare();
+    // Where the layer's elements start, before the first element.
+    void NoteArrayStart(ULONGLONG begin);
 
     std::vector<Element> m_elements;
     std::vector<CObject*> m_stored;
     std::vector<LayerSpan> m_layers;
-    // The classes written new, by index, in increasing order.
+    // The classes declared or written new, by index, in increasing order.
     std::vector<std::pair<DWORD, const CRuntimeClass*>> m_classes;
+    // The classes the archive declared, which reading a record declares too.
+    std::vector<const CRuntimeClass*> m_declared;
     // Objects of the document's part met again as back-references.
     std::vector<bool> m_referenced;
     // Where the writing is: how many objects are open, the layer open at the

@@ -74,6 +74,9 @@ TEST_F(ShapeArrayTextCount, EveryChangeKeepsTheCountOfTexts)
              t.m_array.RemoveIf([](const CVQShape* s) { return s->IsKindOf(RUNTIME_CLASS(CVQText)); });
          }, 0},
         {"remove all", [](ShapeArrayTextCount& t) { t.m_array.RemoveAll(); }, 0},
+        {"splice in two texts, drop a text and a rectangle", [](ShapeArrayTextCount& t) {
+             t.m_array.Splice({{0, t.Text()}, {2, nullptr}, {3, nullptr}, {5, t.Text()}});
+         }, 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -18,6 +18,8 @@
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
+#include "model/VQShapeArray.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +319,89 @@ TEST_F(ShapeIndexRandom, DamagedArrayIsLeftToTheWalk)
         held.Build(shapes);
         EXPECT_GT(Check(*held.index, shapes, {}), 40);
     }
+}
+
+// Many insertions and removals in one pass over an array, as an undo step
+// makes them: the array holds what the same edits of a plain vector give,
+// its index files each run of new objects between its neighbours (the keys
+// follow the array, and queries answer as the walk), and places out of
+// order are refused with the array left as it was.
+TEST_F(ShapeIndexRandom, ASpliceKeepsTheArraysIndex)
+{
+    const int savedMinimum = CVQShapeArray::s_indexMinimum;
+    CVQShapeArray::s_indexMinimum = 0;
+    for (unsigned seed : {7u, 8u, 9u}) {
+        SCOPED_TRACE(seed);
+        m_random.seed(seed);
+        CVQShapeArray array;
+        std::vector<CVQShape*> plain;
+        for (int i = 0; i < 1500; ++i)
+            plain.push_back(Own(MakeShape(Anywhere())));
+        for (CVQShape* shape : plain)
+            array.Add(shape);
+        std::vector<CVQShape*> found;
+        array.QueryRect(SomeRect(), found);
+        int indexedRounds = 0;
+        for (int round = 0; round < 12; ++round) {
+            // Runs at the front, at the back and between, some long; drops
+            // alone and in runs.
+            std::vector<std::pair<int, CVQShape*>> changes;
+            std::vector<CVQShape*> expected;
+            int place = 0;
+            const int size = int(plain.size());
+            while (place <= size) {
+                const int step = Int(0, round % 3 == 0 ? 400 : 60);
+                const int to = std::min(size, place + step);
+                expected.insert(expected.end(), plain.begin() + place, plain.begin() + to);
+                place = to;
+                for (int k = Int(0, 2) == 0 ? Int(1, 40) : Int(0, 2); k > 0; --k) {
+                    CVQShape* fresh = Own(MakeShape(Anywhere()));
+                    changes.emplace_back(place, fresh);
+                    expected.push_back(fresh);
+                }
+                if (place == size)
+                    break;
+                for (int k = Int(0, 3); k > 0 && place < size; --k)
+                    changes.emplace_back(place++, nullptr);
+            }
+            array.Splice(changes);
+            plain = expected;
+            ASSERT_EQ(array.Objects(), plain);
+            std::int64_t key = 0;
+            if (array.GetOrderKey(plain.front(), key)) {
+                ++indexedRounds;
+                std::int64_t last = key;
+                for (std::size_t i = 1; i < plain.size(); ++i) {
+                    ASSERT_TRUE(array.GetOrderKey(plain[i], key)) << i;
+                    ASSERT_LT(last, key) << i;
+                    last = key;
+                }
+            }
+            for (int q = 0; q < 40; ++q) {
+                const LongRect rect = SomeRect();
+                found.clear();
+                if (array.QueryRect(rect, found)) {
+                    EXPECT_EQ(found, Walk(plain, {}, rect));
+                }
+            }
+        }
+        EXPECT_GE(indexedRounds, 10);
+
+        // Out of order, a drop past the end, a second drop of one place.
+        const std::vector<std::vector<std::pair<int, CVQShape*>>> refused = {
+            {{5, nullptr}, {3, nullptr}},
+            {{int(plain.size()), nullptr}},
+            {{4, nullptr}, {4, nullptr}},
+            {{2, nullptr}, {2, plain[0]}},
+            {{int(plain.size()) + 1, plain[0]}},
+        };
+        for (const auto& changes : refused) {
+            EXPECT_THROW(array.Splice(changes), CInvalidArgException);
+            EXPECT_EQ(array.Objects(), plain);
+        }
+        array.RemoveAll();
+    }
+    CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
 // The reach an object is filed under: the union of its cached extents (stale

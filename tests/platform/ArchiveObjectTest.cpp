@@ -4,6 +4,7 @@
 #include "platform/ArchiveTestSupport.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -165,6 +166,60 @@ TEST_F(ArchiveTest, AWatcherSeesEachRecordAndALoadReadsOneAlone)
 
 // Past 0x7FFE indices the tags escape to 0x7FFF and a DWORD, for objects
 // and for classes alike.
+// Two ends that declare the same classes first: no class name is written,
+// each class has its declared index wherever its first object lies, so an
+// object put in front leaves the records after it as they were; a
+// versionable class reads under the schema it has now. An end that did not
+// declare them cannot read the bytes, and declaring comes before anything
+// else or not at all.
+TEST_F(ArchiveTest, DeclaredClassesAreNamedByTheirIndexOnly)
+{
+    const std::vector<const CRuntimeClass*> classes = {RUNTIME_CLASS(ArVersioned), RUNTIME_CLASS(ArItem)};
+    ArItem zero(0), one(1), two(2);
+    ArVersioned versioned;
+    versioned.m_a = 5;
+    versioned.m_b = 6;
+    const auto write = [&](std::vector<const CObject*> objects) {
+        return Store([&](CArchive& ar) {
+            ar.DeclareClasses(classes);
+            for (const CObject* object : objects)
+                ar << object;
+        });
+    };
+    const QByteArray two_items = write({&one, &two, &one});
+    // Classes 1 and 2, objects 3 and 4, then a back-reference to 3.
+    EXPECT_EQ(Hex(two_items), Hex(Bytes().w(0x8002).d(1).w(0x8002).d(2).w(3)));
+    const QByteArray three = write({&zero, &one, &two});
+    EXPECT_TRUE(three.endsWith(write({&one, &two})));
+
+    Load(write({&versioned, &two, &versioned}), [&](CArchive& ar) {
+        ar.DeclareClasses(classes);
+        std::unique_ptr<ArVersioned> v(ar.ReadObject<ArVersioned>());
+        std::unique_ptr<ArItem> item(ar.ReadObject<ArItem>());
+        ASSERT_TRUE(v && item);
+        EXPECT_EQ(v->m_schema, UINT(RUNTIME_CLASS(ArVersioned)->GetSchema()));
+        EXPECT_EQ(v->m_b, 6);
+        EXPECT_EQ(item->m_value, 2);
+        EXPECT_EQ(ar.ReadReference<ArVersioned>(), v.get());
+    });
+
+    CMemFile file(QByteArray(two_items), 256);
+    CArchive undeclared(&file, CArchive::load);
+    EXPECT_THROW((void)undeclared.ReadObject<ArItem>(), CArchiveException);
+
+    Store([&](CArchive& ar) {
+        ar << &one;
+        EXPECT_THROW(ar.DeclareClasses(classes), CArchiveException);
+    });
+    Load(two_items, [&](CArchive& ar) {
+        ar.DeclareClasses(classes);
+        std::unique_ptr<ArItem> first(ar.ReadObject<ArItem>());
+        EXPECT_THROW(ar.DeclareClasses(classes), CArchiveException);
+        std::unique_ptr<ArItem> second(ar.ReadObject<ArItem>());
+        EXPECT_EQ(ar.ReadReference<ArItem>(), first.get());
+    });
+}
+
 TEST_F(ArchiveTest, IndicesBeyond0x7FFFUseTheEscape)
 {
     constexpr int kItems = 0x8000;   // ArItem class 1, items 2 .. 0x8001

@@ -46,10 +46,13 @@ QByteArray Snapshot(CSolvaneView& view)
     return file.GetBytes().left(qsizetype(file.GetLength()));
 }
 
+// The drawing's part of a snapshot: written as a snapshot writes it, every
+// class declared first.
 QByteArray DocBytes(CSolvaneDoc& doc)
 {
     CMemFile file;
     CArchive ar(&file, CArchive::store);
+    ar.DeclareClasses(SnapshotClasses());
     doc.Serialize(ar);
     ar.Close();
     return file.GetBytes().left(qsizetype(file.GetLength()));
@@ -100,15 +103,6 @@ struct Drawing {
     }
     CLayer& Layer() { return *doc.GetActiveLayer(); }
     std::vector<CVQShape*> Shapes() { return {Layer().m_shapes.begin(), Layer().m_shapes.end()}; }
-    // The layers: a step that rebuilds the drawing makes new ones while the
-    // old ones still live, so the same pointers mean the drawing was kept.
-    std::vector<const CLayer*> Layers()
-    {
-        std::vector<const CLayer*> layers;
-        for (int i = 0; i < doc.GetLayerCount(); ++i)
-            layers.push_back(doc.GetLayer(i));
-        return layers;
-    }
     // Every layer's objects, in order: the same pointers after a step means
     // the step kept the live objects.
     std::vector<const CVQShape*> AllObjects()
@@ -175,13 +169,17 @@ std::vector<std::vector<int>> IndexAnswers(CSolvaneDoc& doc)
     return answers;
 }
 
-// How many places hold another object than before.
-int CountReplaced(const std::vector<const CVQShape*>& before, const std::vector<const CVQShape*>& after)
+// How many objects a step changed: the larger of those it brought in and
+// those it took out (an object replaced is one of each).
+int CountChanged(std::vector<const CVQShape*> before, std::vector<const CVQShape*> after)
 {
-    int replaced = 0;
-    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
-        replaced += after[i] != before[i] ? 1 : 0;
-    return replaced;
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    std::vector<const CVQShape*> in;
+    std::vector<const CVQShape*> out;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(in));
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(out));
+    return int(std::max(in.size(), out.size()));
 }
 
 // The drawing after a step against a second one rebuilt from the level's
@@ -309,7 +307,7 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
         IndexAnswers(d.doc);   // the indexes exist before the step
         const QByteArray liveDrawing = DocBytes(d.doc);
         const std::vector<const CVQShape*> before = d.AllObjects();
-        const std::vector<const CLayer*> layersBefore = d.Layers();
+        const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
         const int target = undo ? position - 1 : position + 1;
         if (undo)
             d.view->UndoAction();
@@ -323,12 +321,10 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
         if (levelBytes.startsWith(liveDrawing)) {
             ++sameDrawingSteps;
             EXPECT_EQ(d.AllObjects(), before) << "the live objects were rebuilt";
-        } else if (d.Layers() == layersBefore) {
-            // Objects replaced in place: the others stay where they were.
+        } else if (CSnapshotLayout::AppliedCount() > appliedBefore) {
+            // Objects replaced, added or removed in place: the others stay.
             ++patchedSteps;
-            const std::vector<const CVQShape*> after = d.AllObjects();
-            ASSERT_EQ(after.size(), before.size());
-            EXPECT_GT(CountReplaced(before, after), 0);
+            EXPECT_GT(CountChanged(before, d.AllObjects()), 0);
         } else {
             ++rebuiltSteps;
         }
@@ -535,7 +531,7 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
     for (const bool undo : {true, false}) {
         SCOPED_TRACE(undo ? "undo" : "redo");
         const std::vector<const CVQShape*> before = d.AllObjects();
-        const std::vector<const CLayer*> layersBefore = d.Layers();
+        const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
         if (undo)
             d.view->UndoAction();
         else
@@ -543,11 +539,20 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
         EXPECT_EQ(Snapshot(*d.view), undo ? recorded : edited);
         const std::vector<const CVQShape*> after = d.AllObjects();
         if (c.replaced < 0) {
-            EXPECT_NE(d.Layers(), layersBefore) << "the drawing should have been rebuilt";
+            EXPECT_EQ(CSnapshotLayout::AppliedCount(), appliedBefore) << "the drawing should have been rebuilt";
         } else {
-            ASSERT_EQ(d.Layers(), layersBefore) << "the drawing was rebuilt";
-            ASSERT_EQ(after.size(), before.size());
-            EXPECT_EQ(CountReplaced(before, after), c.replaced);
+            ASSERT_EQ(CSnapshotLayout::AppliedCount(), appliedBefore + 1) << "the drawing was rebuilt";
+            EXPECT_EQ(CountChanged(before, after), c.replaced);
+            // Everything else kept its place.
+            std::vector<const CVQShape*> kept;
+            std::copy_if(before.begin(), before.end(), std::back_inserter(kept), [&after](const CVQShape* s) {
+                return std::find(after.begin(), after.end(), s) != after.end();
+            });
+            std::vector<const CVQShape*> stayed;
+            std::copy_if(after.begin(), after.end(), std::back_inserter(stayed), [&before](const CVQShape* s) {
+                return std::find(before.begin(), before.end(), s) != before.end();
+            });
+            EXPECT_EQ(kept, stayed);
         }
         ExpectAsRebuiltFrom(*d.view->GetUndoItem(d.view->GetUndoPosition()).Unpack(), d, rebuilt);
     }
@@ -587,31 +592,30 @@ INSTANTIATE_TEST_SUITE_P(
                         d.view->SelectShape(PlainLine(d, 1), true, false);
                         d.view->OnArrangeGroup();
                     }},
+        // Snapshots declare every class first: a record names its class
+        // by the same index wherever the class is first met.
         InPlaceCase{"FirstObjectOfItsClassReplaced", 60,
                     [](Drawing& d) {
-                        // The polygon class is now met first where a line's
-                        // class was: later records name classes by index.
                         CVQShapeArray& shapes = d.Layer().m_shapes;
                         CVQShape* first = shapes[0];
                         d.view->ClearSelectionList();
                         shapes.SetAt(0, MakeBoxPolygonOrLine(true, 20, 20, 30, 30));
                         delete first;
                     },
-                    -1,
+                    1,
                     // The drawing's first object a line, the first of its
                     // class; polygons come later.
                     [](Drawing& d) { d.Layer().m_shapes.InsertAt(0, MakeBoxPolygonOrLine(false, 20, 20, 30, 30)); }},
         // A rectangle, an ellipse and an ellipse, first in the drawing, made
-        // an ellipse, a rectangle and a rectangle: each new class takes the
-        // other's index, so the third record's bytes stay the same while
-        // naming the other class.
+        // an ellipse, a rectangle and a rectangle with the same records after
+        // their tags: the tags alone tell them apart.
         InPlaceCase{"ClassesMetFirstSwapped", 60,
                     [](Drawing& d) {
                         d.view->ClearSelectionList();
                         for (int place = 0; place < 3; ++place)
                             SwapBoxClass(d.Layer().m_shapes, place);
                     },
-                    -1,
+                    3,
                     [](Drawing& d) {
                         CVQShapeArray& shapes = d.Layer().m_shapes;
                         shapes.InsertAt(0, MakeBox(false, 20));
@@ -625,14 +629,64 @@ INSTANTIATE_TEST_SUITE_P(
                         d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 3), 0));
                         d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 5), 1));
                     }},
-        InPlaceCase{"ObjectAdded", 60, [](Drawing& d) { d.AddShape(false); }, -1},
+        // Labels after the new object name their polygons by archive
+        // index, which the object moves on by one.
+        InPlaceCase{"ObjectAddedBeforeLabels", 60, [](Drawing& d) { d.AddShape(false); }, -1},
+        InPlaceCase{"LineAdded", 0, [](Drawing& d) { d.AddShape(false); }, 1, [](Drawing& d) { AddLines(d, 60); }},
+        InPlaceCase{"TwentyLinesAdded", 0, [](Drawing& d) { AddLines(d, 20); }, 20,
+                    [](Drawing& d) { AddLines(d, 60); }},
+        InPlaceCase{"LineAddedAndAnotherMoved", 0,
+                    [](Drawing& d) {
+                        d.AddShape(false);
+                        d.Shapes()[30]->MoveBy(LongPoint{Pt(4), Pt(4)});
+                    },
+                    2, [](Drawing& d) { AddLines(d, 60); }},
+        // The first, two side by side, one alone and the last.
+        InPlaceCase{"ScatteredLinesDeleted", 0,
+                    [](Drawing& d) {
+                        d.view->ClearSelectionList();
+                        const std::vector<CVQShape*> shapes = d.Shapes();
+                        for (const int place : {0, 10, 11, 30, 59})
+                            d.view->SelectShape(shapes[std::size_t(place)], true, false);
+                        d.view->DeleteSelection();
+                    },
+                    5, [](Drawing& d) { AddLines(d, 60); }},
+        InPlaceCase{"FortyLinesInARowDeleted", 0,
+                    [](Drawing& d) {
+                        d.view->ClearSelectionList();
+                        const std::vector<CVQShape*> shapes = d.Shapes();
+                        for (int place = 100; place < 140; ++place)
+                            d.view->SelectShape(shapes[std::size_t(place)], true, false);
+                        d.view->DeleteSelection();
+                    },
+                    40, [](Drawing& d) { AddLines(d, 200); }},
+        InPlaceCase{"LabelledPolygonAfterTheNewLine", 0, [](Drawing& d) { d.AddShape(false); }, -1,
+                    [](Drawing& d) {
+                        CVQShape* polygon = MakeBoxPolygonOrLine(true, 40, 40, 30, 30);
+                        d.doc.AddShape(polygon);
+                        polygon->ShowAreaLabel(true, *d.view);
+                        AddLines(d, 60);
+                    }},
+        // An array without elements tells no place for its count.
+        InPlaceCase{"LineAddedToAnEmptyLayer", 0,
+                    [](Drawing& d) {
+                        d.doc.SetActiveLayer(1);
+                        d.AddShape(false);
+                    },
+                    -1,
+                    [](Drawing& d) {
+                        AddLines(d, 60);
+                        d.doc.AddLayer();
+                        d.doc.SetActiveLayer(0);
+                    }},
+        // The last plain line: no label after it moves.
         InPlaceCase{"ObjectDeleted", 60,
                     [](Drawing& d) {
                         d.view->ClearSelectionList();
                         d.view->SelectShape(PlainLine(d), true, false);
                         d.view->DeleteSelection();
                     },
-                    -1},
+                    1},
         InPlaceCase{"LayerRenamed", 60, [](Drawing& d) { d.Layer().m_name = "renamed"; }, -1},
         // Past one object in sixteen, rebuilding costs less: 1200 lines, of
         // which 60 may be replaced, but not all.
@@ -654,21 +708,26 @@ INSTANTIATE_TEST_SUITE_P(
 // gave back.
 TEST_F(ViewFixture, ALayoutKnowsWhatEveryIndexNames)
 {
-    for (const int objects : {120, 40, 300}) {
-        Drawing d(unsigned(objects), objects);
-        d.view->ClearSelectionList();
-        d.view->SelectShape(PlainLine(d, 0), true, false);
-        d.view->SelectShape(PlainLine(d, 1), true, false);
-        d.view->OnArrangeGroup();
-        d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 2), 0));
-        CMemFile file;
-        CArchive ar(&file, CArchive::store);
-        CSnapshotLayout layout(d.doc);
-        ar.SetStoreWatcher(&layout);
-        d.doc.Serialize(ar);
-        ar.SetStoreWatcher(nullptr);
-        EXPECT_TRUE(layout.Finish(d.doc)) << objects;
-        EXPECT_EQ(layout.Stored(), ar.StoredObjects()) << objects;
+    const std::vector<const CRuntimeClass*> none;
+    for (const bool declared : {false, true}) {
+        for (const int objects : {120, 40, 300}) {
+            Drawing d(unsigned(objects), objects);
+            d.view->ClearSelectionList();
+            d.view->SelectShape(PlainLine(d, 0), true, false);
+            d.view->SelectShape(PlainLine(d, 1), true, false);
+            d.view->OnArrangeGroup();
+            d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 2), 0));
+            CMemFile file;
+            CArchive ar(&file, CArchive::store);
+            if (declared)
+                ar.DeclareClasses(SnapshotClasses());
+            CSnapshotLayout layout(d.doc, declared ? SnapshotClasses() : none);
+            ar.SetStoreWatcher(&layout);
+            d.doc.Serialize(ar);
+            ar.SetStoreWatcher(nullptr);
+            EXPECT_TRUE(layout.Finish(d.doc)) << objects;
+            EXPECT_EQ(layout.Stored(), ar.StoredObjects()) << objects;
+        }
     }
 }
 

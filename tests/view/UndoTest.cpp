@@ -13,6 +13,7 @@
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
 #include "platform/File.h"
+#include "view/UndoPatch.h"
 
 #include <cstring>
 
@@ -27,10 +28,13 @@ constexpr UINT kUndo = 57643;
 constexpr UINT kRedo = 57644;
 
 // The drawing alone in its archive form.
+// The drawing's part of a snapshot: written as a snapshot writes it, every
+// class declared first.
 QByteArray DocBytes(CSolvaneDoc& doc)
 {
     CMemFile file;
     CArchive ar(&file, CArchive::store);
+    ar.DeclareClasses(SnapshotClasses());
     doc.Serialize(ar);
     ar.Close();
     return file.Detach();
