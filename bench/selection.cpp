@@ -524,6 +524,22 @@ void BM_UndoSmallEdit(benchmark::State& state)
     MeasureUndoAfter(state, [](CSolvaneDoc& doc) { MoveAFewObjects(doc, 65536); }, true);
 }
 
+// Undo of a few objects moved after the user zoomed in: the level's previous
+// zoom and scroll differ from the drawing's.
+void BM_UndoAfterZoom(benchmark::State& state)
+{
+    MeasureUndoAfter(
+        state,
+        [](CSolvaneDoc& doc) {
+            MoveAFewObjects(doc, 65536);
+            doc.m_previousZoomLevel = doc.m_zoomLevel;
+            doc.m_previousZoomFactor = doc.m_zoomFactor;
+            doc.m_previousScroll = POINT{doc.m_previousScroll.x + 40, doc.m_previousScroll.y - 25};
+            doc.m_zoomLevel += 1;
+        },
+        true);
+}
+
 // Undo of drawing one line, which joins the front of the active layer.
 void BM_UndoAddLine(benchmark::State& state)
 {
@@ -582,6 +598,7 @@ void Register(int objects)
     add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);
     add("BM_RecordSmallEditLevel", BM_RecordSmallEditLevel, million ? 3 : 5);
     add("BM_UndoSmallEdit", BM_UndoSmallEdit, million ? 3 : 5);
+    add("BM_UndoAfterZoom", BM_UndoAfterZoom, million ? 3 : 5);
     add("BM_UndoAddLine", BM_UndoAddLine, million ? 3 : 5);
     add("BM_UndoDeleteFew", BM_UndoDeleteFew, million ? 3 : 5);
     add("BM_UndoMoveAll", BM_UndoMoveAll, million ? 2 : 5);

@@ -8,6 +8,7 @@
 // leaves the document as it was.
 
 #include "document/SolvaneDoc.h"
+#include "document/ArchivedViewFields.h"
 
 #include "dims/DimUnit.h"
 #include "document/DocumentPrompts.h"
@@ -224,6 +225,46 @@ void CSolvaneDoc::Serialize(CArchive& ar)
         StoreArchive(ar, false);
     else
         LoadArchive(ar, false);
+}
+
+namespace {
+
+// Where StoreArchive puts the view's values: after the unit code and version
+// (2 bytes each), the hidden-metric flag, four int32 settings and two flags
+// comes the rulers' flag; after it two flags and the int32 resolution, then
+// the zoom and the previous zoom (int32 codes each) and the previous scroll
+// (two int32).
+constexpr std::size_t kRulersShownAt = 2 + 2 + 1 + 4 * 4 + 2;
+constexpr std::size_t kZoomAt = kRulersShownAt + 1 + 2 + 4;
+constexpr std::size_t kPreviousZoomAt = kZoomAt + 4;
+constexpr std::size_t kPreviousScrollAt = kPreviousZoomAt + 4;
+constexpr std::size_t kViewFieldsEnd = kPreviousScrollAt + 8;
+
+}  // namespace
+
+std::size_t ArchivedViewFieldEnd(std::size_t offset)
+{
+    if (offset == kRulersShownAt)
+        return kRulersShownAt + 1;
+    if (offset >= kZoomAt && offset < kViewFieldsEnd)
+        return kViewFieldsEnd;
+    return 0;
+}
+
+bool TakeArchivedPreviousView(CSolvaneDoc& doc, const char* archive, std::size_t size)
+{
+    if (size < kViewFieldsEnd)
+        return false;
+    std::int32_t code = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::memcpy(&code, archive + kPreviousZoomAt, 4);
+    std::memcpy(&x, archive + kPreviousScrollAt, 4);
+    std::memcpy(&y, archive + kPreviousScrollAt + 4, 4);
+    DecodeZoomCode(std::int16_t(code), doc.m_previousZoomLevel, doc.m_previousZoomFactor);
+    doc.m_previousScroll.x = x;
+    doc.m_previousScroll.y = y;
+    return true;
 }
 
 void CSolvaneDoc::StoreArchive(CArchive& ar, bool withItemList)

@@ -2,6 +2,7 @@
 
 #include "view/UndoPatch.h"
 
+#include "document/ArchivedViewFields.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQShape.h"
@@ -316,6 +317,16 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
             if (same == want)
                 break;
             const std::size_t differs = at + same;
+            // The view's values: the rulers and the zoom stay as they are,
+            // the previous zoom and scroll come from the level.
+            if (shift == 0) {
+                if (const std::size_t end = ArchivedViewFieldEnd(differs)) {
+                    patch.doc = &doc;
+                    patch.viewHead = target.left(64);
+                    at = end;
+                    continue;
+                }
+            }
             if (patch.changes.size() >= most)
                 return refuse();
             // The layer whose array (with its count) holds the place; those
@@ -537,4 +548,6 @@ void CSnapshotLayout::Apply(const Patch& patch)
     }
     for (const Change& c : patch.changes)
         delete c.old;
+    if (patch.doc)
+        TakeArchivedPreviousView(*patch.doc, patch.viewHead.constData(), std::size_t(patch.viewHead.size()));
 }

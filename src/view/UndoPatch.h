@@ -76,6 +76,10 @@ public:
         std::vector<CVQShape*> selected;
         // Selected objects the level held outside the drawing, read anew.
         std::vector<CObject*> strays;
+        // When the level's previous zoom or scroll differs: the document
+        // and the level's leading bytes, which hold them.
+        CSolvaneDoc* doc = nullptr;
+        QByteArray viewHead;
         // Frees the objects read (after a refusal or a failure).
         void Discard();
     };
@@ -84,7 +88,8 @@ public:
     // its selection) differ from the present ones (present, whose document
     // part ends at documentBytes, with stored the object under each archive
     // index there). True, with patch filled, when the level is the present
-    // drawing with some standalone objects replaced, added or removed; false,
+    // drawing with some standalone objects replaced, added or removed (and
+    // perhaps the view's values of the drawing's archive changed); false,
     // with nothing read or changed, otherwise. The document is not changed
     // either way.
     bool Compare(CSolvaneDoc& doc, const QByteArray& present, std::size_t documentBytes,

@@ -1,3 +1,4 @@
+#include "document/ArchivedViewFields.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -29,6 +32,11 @@ bool Read(CSolvaneDoc& doc, const QByteArray& bytes)
 {
     CMemFile file(bytes);
     return doc.ReadArchiveFile(file);
+}
+
+std::string Hex(const QByteArray& bytes)
+{
+    return bytes.toHex(' ').toStdString();
 }
 
 std::int32_t IntAt(const QByteArray& bytes, int offset)
@@ -134,6 +142,68 @@ TEST_F(DocumentArchive, FixedFields)
     ASSERT_TRUE(Read(copy, bytes));
     EXPECT_EQ(copy.m_customScaleNumerator, 3);
     EXPECT_EQ(copy.m_customScaleDenominator, 7);
+}
+
+// The view's values lie where undo looks for them: a change to the rulers,
+// the zoom or the previous zoom and scroll changes only bytes that
+// ArchivedViewFieldEnd names, a change to the drawing's own values none of
+// them; and the previous zoom and scroll taken from a drawing's bytes make
+// another drawing write the same bytes.
+TEST_F(DocumentArchive, ViewValuesLieWhereUndoLooksForThem)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CSolvaneDoc&)> change;
+        bool view;
+    };
+    const Case cases[] = {
+        {"rulers", [](CSolvaneDoc& d) { d.m_rulersShown = d.m_rulersShown ? 0 : 1; }, true},
+        {"zoom", [](CSolvaneDoc& d) {
+             d.m_zoomLevel = 3;
+             d.m_zoomFactor = 0;
+         }, true},
+        {"previous zoom", [](CSolvaneDoc& d) { d.m_previousZoomLevel = -4; }, true},
+        {"previous scroll", [](CSolvaneDoc& d) { d.m_previousScroll = POINT{-70000, 90000}; }, true},
+        {"standard rulers", [](CSolvaneDoc& d) { d.m_standardRulers = d.m_standardRulers ? 0 : 1; }, false},
+        {"grid lines", [](CSolvaneDoc& d) { d.m_hideGridLines = d.m_hideGridLines ? 0 : 1; }, false},
+        {"resolution", [](CSolvaneDoc& d) { d.m_resolution = 300; }, false},
+        {"page width", [](CSolvaneDoc& d) { d.m_pageWidth += 100; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSolvaneDoc doc;
+        Populate(doc);
+        const QByteArray before = Save(doc);
+        c.change(doc);
+        const QByteArray after = Save(doc);
+        ASSERT_EQ(before.size(), after.size());
+        int differing = 0;
+        for (int i = 0; i < before.size(); ++i) {
+            if (before[i] == after[i])
+                continue;
+            ++differing;
+            const std::size_t end = ArchivedViewFieldEnd(std::size_t(i));
+            EXPECT_EQ(end != 0, c.view) << "offset " << i;
+            if (end != 0) {
+                EXPECT_GT(end, std::size_t(i));
+            }
+        }
+        EXPECT_GT(differing, 0);
+    }
+
+    CSolvaneDoc from;
+    Populate(from);
+    from.m_previousZoomLevel = 5;
+    from.m_previousScroll = POINT{1234, -5678};
+    CSolvaneDoc into;
+    Populate(into);
+    const QByteArray bytes = Save(from);
+    EXPECT_FALSE(TakeArchivedPreviousView(into, bytes.constData(), 20));
+    EXPECT_NE(Hex(Save(into).left(kDefaultScaleOffset)), Hex(bytes.left(kDefaultScaleOffset)));
+    EXPECT_TRUE(TakeArchivedPreviousView(into, bytes.constData(), std::size_t(bytes.size())));
+    // The fixed fields (two drawings made alike differ later, in their
+    // reports' keys).
+    EXPECT_EQ(Hex(Save(into).left(kDefaultScaleOffset)), Hex(bytes.left(kDefaultScaleOffset)));
 }
 
 TEST_F(DocumentArchive, PaletteIsWrittenFromTheLastEntry)

@@ -13,6 +13,7 @@
 #include "ViewTestSupport.h"
 
 #include "dims/VQDimStr.h"
+#include "document/ArchivedViewFields.h"
 #include "ids/StringIds.h"
 #include "model/VQGroupShape.h"
 #include "model/LinkVertex.h"
@@ -56,6 +57,16 @@ QByteArray DocBytes(CSolvaneDoc& doc)
     doc.Serialize(ar);
     ar.Close();
     return file.GetBytes().left(qsizetype(file.GetLength()));
+}
+
+// A snapshot with the view's values (which a step keeps or takes from the
+// level) blanked.
+QByteArray WithoutViewValues(QByteArray bytes)
+{
+    for (std::size_t i = 0; i < 64 && i < std::size_t(bytes.size()); ++i)
+        if (ArchivedViewFieldEnd(i) != 0)
+            bytes[qsizetype(i)] = 0;
+    return bytes;
 }
 
 // Every array indexed while it lives, so that the index is built before a
@@ -187,6 +198,11 @@ int CountChanged(std::vector<const CVQShape*> before, std::vector<const CVQShape
 // (as places in the layers) and indexes that answer alike.
 void ExpectAsRebuiltFrom(CMemFile& level, Drawing& d, Drawing& rebuilt)
 {
+    // A restore keeps the way the user looks: the drawing's own.
+    rebuilt.doc.m_zoomLevel = d.doc.m_zoomLevel;
+    rebuilt.doc.m_zoomFactor = d.doc.m_zoomFactor;
+    rebuilt.doc.m_rulersShown = d.doc.m_rulersShown;
+    rebuilt.doc.m_hideFills = d.doc.m_hideFills;
     rebuilt.view->RestoreSnapshot(&level);
     ASSERT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
     const std::vector<CVQShape*> selected = d.view->GetSelection();
@@ -195,6 +211,16 @@ void ExpectAsRebuiltFrom(CMemFile& level, Drawing& d, Drawing& rebuilt)
     for (std::size_t i = 0; i < selected.size(); ++i)
         EXPECT_EQ(PlaceOf(d.doc, selected[i]), PlaceOf(rebuilt.doc, expected[i])) << i;
     EXPECT_EQ(IndexAnswers(d.doc), IndexAnswers(rebuilt.doc));
+}
+
+// What zooming in changes of the drawing's values.
+void Zoom(Drawing& d)
+{
+    d.doc.m_previousZoomLevel = d.doc.m_zoomLevel;
+    d.doc.m_previousZoomFactor = d.doc.m_zoomFactor;
+    d.doc.m_previousScroll = POINT{120, -45};
+    d.doc.m_zoomLevel += 2;
+    d.doc.m_rulersShown = d.doc.m_rulersShown ? 0 : 1;
 }
 
 struct Step {
@@ -323,8 +349,11 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
             EXPECT_EQ(d.AllObjects(), before) << "the live objects were rebuilt";
         } else if (CSnapshotLayout::AppliedCount() > appliedBefore) {
             // Objects replaced, added or removed in place: the others stay.
+            // None changed when only the view's values differ.
             ++patchedSteps;
-            EXPECT_GT(CountChanged(before, d.AllObjects()), 0);
+            if (CountChanged(before, d.AllObjects()) == 0) {
+                EXPECT_EQ(WithoutViewValues(levelBytes.left(liveDrawing.size())), WithoutViewValues(liveDrawing));
+            }
         } else {
             ++rebuiltSteps;
         }
@@ -503,6 +532,7 @@ void AddLines(Drawing& d, int count)
         d.doc.AddShape(d.MakeShape(false));
 }
 
+
 CVQShape* LabelledPolygon(Drawing& d)
 {
     for (CVQShape* shape : d.Shapes())
@@ -536,7 +566,7 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
             d.view->UndoAction();
         else
             d.view->RedoAction();
-        EXPECT_EQ(Snapshot(*d.view), undo ? recorded : edited);
+        EXPECT_EQ(WithoutViewValues(Snapshot(*d.view)), WithoutViewValues(undo ? recorded : edited));
         const std::vector<const CVQShape*> after = d.AllObjects();
         if (c.replaced < 0) {
             EXPECT_EQ(CSnapshotLayout::AppliedCount(), appliedBefore) << "the drawing should have been rebuilt";
@@ -687,6 +717,24 @@ INSTANTIATE_TEST_SUITE_P(
                         d.view->DeleteSelection();
                     },
                     1},
+        // The view's values change with a zoom; the level brings back the
+        // previous zoom and scroll and keeps the zoom and the rulers.
+        InPlaceCase{"Zoomed", 60, [](Drawing& d) { Zoom(d); }, 0},
+        InPlaceCase{"ZoomedAndOneLineMoved", 60,
+                    [](Drawing& d) {
+                        Zoom(d);
+                        PlainLine(d)->MoveBy(LongPoint{Pt(7), Pt(9)});
+                    },
+                    1},
+        InPlaceCase{"ZoomedAndLineAdded", 0,
+                    [](Drawing& d) {
+                        Zoom(d);
+                        d.AddShape(false);
+                    },
+                    1, [](Drawing& d) { AddLines(d, 60); }},
+        // A value of the drawing between the view's values.
+        InPlaceCase{"GridLinesHidden", 60, [](Drawing& d) { d.doc.m_hideGridLines = d.doc.m_hideGridLines ? 0 : 1; },
+                    -1},
         InPlaceCase{"LayerRenamed", 60, [](Drawing& d) { d.Layer().m_name = "renamed"; }, -1},
         // Past one object in sixteen, rebuilding costs less: 1200 lines, of
         // which 60 may be replaced, but not all.
