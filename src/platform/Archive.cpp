@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "platform/ArchiveTags.h"
 
 #include "platform/CodePage.h"
 #include "platform/LargeBlock.h"
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <new>
@@ -577,6 +579,30 @@ void CArchive::DeclareClasses(const std::vector<const CRuntimeClass*>& classes)
         else
             AddStoredClass(cls);
     }
+}
+
+bool ReadBackReferenceTag(const char* bytes, std::size_t size, DWORD& index, std::size_t& length)
+{
+    if (size < 2)
+        return false;
+    WORD tag = 0;
+    std::memcpy(&tag, bytes, 2);
+    if (tag == kBigTag) {
+        if (size < 6)
+            return false;
+        DWORD big = 0;
+        std::memcpy(&big, bytes + 2, 4);
+        if (big & kBigClassTag)
+            return false;
+        index = big;
+        length = 6;
+    } else {
+        if (tag == kNullTag || (tag & kClassTag))
+            return false;
+        index = tag;
+        length = 2;
+    }
+    return index != 0;
 }
 
 ULONGLONG CArchive::StorePosition() const

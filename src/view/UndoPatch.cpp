@@ -6,6 +6,7 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQShape.h"
+#include "platform/ArchiveTags.h"
 #include "platform/ClassList.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
@@ -203,6 +204,7 @@ void CSnapshotLayout::ObjectEnds(const CObject* object, ULONGLONG end, DWORD nex
 void CSnapshotLayout::ReferenceWritten(const CObject* object, DWORD index, ULONGLONG begin, ULONGLONG end)
 {
     (void)object;
+    m_references.push_back({begin, index, DWORD(end - begin)});
     if (index >= m_referenced.size())
         m_referenced.resize(std::max<std::size_t>(index + 1, m_referenced.size() * 2));
     m_referenced[index] = true;
@@ -275,6 +277,15 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
     // slot when it is replaced or removed, the slot an added object goes
     // before.
     std::vector<std::size_t> tablePlaces;
+    // The present index each added object goes before, and each removed
+    // object's: how far the changes so far move an index.
+    std::vector<DWORD> addedBefore;
+    std::vector<DWORD> removedIndices;
+    const auto moved = [&](DWORD index) {
+        return std::int64_t(std::upper_bound(addedBefore.begin(), addedBefore.end(), index) - addedBefore.begin())
+            - std::int64_t(std::lower_bound(removedIndices.begin(), removedIndices.end(), index)
+                           - removedIndices.begin());
+    };
 
     // The level's record at from, read as one object standing alone that
     // stores as recorded; null otherwise.
@@ -309,6 +320,7 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
         std::size_t at = 0;
         std::size_t next = 0;
         std::size_t span = 0;
+        std::size_t nextReference = 0;
         for (;;) {
             const std::size_t want = documentBytes - at;
             const std::size_t there = std::size_t(std::ptrdiff_t(at) + shift);
@@ -324,6 +336,24 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                     patch.doc = &doc;
                     patch.viewHead = target.left(64);
                     at = end;
+                    continue;
+                }
+            }
+            // A back-reference: the same object under the index the
+            // changes before it give.
+            while (nextReference < m_references.size()
+                   && m_references[nextReference].begin + m_references[nextReference].length <= differs)
+                ++nextReference;
+            if (nextReference < m_references.size() && m_references[nextReference].begin <= differs) {
+                const Reference& r = m_references[nextReference];
+                const std::size_t from = std::size_t(std::ptrdiff_t(r.begin) + shift);
+                DWORD index = 0;
+                std::size_t length = 0;
+                if (from < levelSize && ReadBackReferenceTag(level + from, levelSize - from, index, length)
+                    && std::int64_t(index) == std::int64_t(r.index) + moved(r.index)) {
+                    shift += std::ptrdiff_t(length) - std::ptrdiff_t(r.length);
+                    at = std::size_t(r.begin) + r.length;
+                    ++nextReference;
                     continue;
                 }
             }
@@ -388,6 +418,7 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                     return refuse();
                 patch.changes.push_back({owner, position, nullptr, fresh});
                 tablePlaces.push_back(layer.arrayEndIndex - 1);
+                addedBefore.push_back(layer.arrayEndIndex);
                 ++added[span];
                 shift += std::ptrdiff_t(length);
                 at = std::size_t(layer.arrayEnd);
@@ -408,6 +439,7 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                     return refuse();
                 patch.changes.push_back({owner, position, nullptr, fresh});
                 tablePlaces.push_back(e.firstIndex - 1);
+                addedBefore.push_back(e.firstIndex);
                 ++added[span];
                 shift += std::ptrdiff_t(length);
                 at = std::size_t(e.begin);
@@ -431,6 +463,13 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                     const std::size_t begin = startOf(k);
                     std::size_t n = k < layer.end ? m_elements[k].length
                                                   : std::min<std::size_t>(64, documentBytes - begin);
+                    // Up to the first back-reference, whose index the
+                    // removals may move: the walk compares it later.
+                    const auto reference = std::lower_bound(
+                        m_references.begin(), m_references.end(), ULONGLONG(begin),
+                        [](const Reference& r, ULONGLONG at) { return r.begin < at; });
+                    if (reference != m_references.end() && reference->begin < begin + n)
+                        n = std::size_t(reference->begin) - begin;
                     if (n == 0 || n > levelSize - from)
                         return false;
                     return std::memcmp(level + from, was + begin, n) == 0;
@@ -452,6 +491,7 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                             return refuse();
                         patch.changes.push_back({owner, int(k - layer.first), shape, nullptr});
                         tablePlaces.push_back(gone.firstIndex - 1);
+                        removedIndices.push_back(gone.firstIndex);
                     }
                     added[span] -= std::int64_t(until - next);
                     shift = std::ptrdiff_t(from) - std::ptrdiff_t(startOf(until));

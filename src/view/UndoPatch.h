@@ -9,9 +9,11 @@
 // notes where each object of each layer's array lies in the bytes, which
 // archive indices it took, and where each array's count lies. A level whose
 // bytes equal the present ones everywhere but in some of those objects'
-// records and in the counts is then brought back by reading only the records
-// that differ: objects replaced in their places, added or removed, every
-// other object staying as it is, with its place in the layer's spatial index.
+// records, in the counts and in back-references that name the same object
+// under the index the changes before them give it, is then brought back by
+// reading only the records that differ: objects replaced in their places,
+// added or removed, every other object staying as it is, with its place in
+// the layer's spatial index.
 // Only objects that stand alone in the archive qualify (no object inside
 // them, no reference out of or into them), so that nothing else can be left
 // pointing at an object replaced or removed; anything else is refused, and
@@ -146,8 +148,15 @@ private:
     std::vector<std::pair<DWORD, const CRuntimeClass*>> m_classes;
     // The classes the archive declared, which reading a record declares too.
     std::vector<const CRuntimeClass*> m_declared;
-    // Objects of the document's part met again as back-references.
+    // Objects of the document's part met again as back-references, and
+    // where each back-reference lies, in order.
     std::vector<bool> m_referenced;
+    struct Reference {
+        ULONGLONG begin = 0;
+        DWORD index = 0;
+        DWORD length = 0;
+    };
+    std::vector<Reference> m_references;
     // Where the writing is: how many objects are open, the layer open at the
     // top and how many of its array's objects are still to come, and the
     // element open inside it.

@@ -660,8 +660,8 @@ INSTANTIATE_TEST_SUITE_P(
                         d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 5), 1));
                     }},
         // Labels after the new object name their polygons by archive
-        // index, which the object moves on by one.
-        InPlaceCase{"ObjectAddedBeforeLabels", 60, [](Drawing& d) { d.AddShape(false); }, -1},
+        // index, which the object moves on by one: the same polygons.
+        InPlaceCase{"ObjectAddedBeforeLabels", 60, [](Drawing& d) { d.AddShape(false); }, 1},
         InPlaceCase{"LineAdded", 0, [](Drawing& d) { d.AddShape(false); }, 1, [](Drawing& d) { AddLines(d, 60); }},
         InPlaceCase{"TwentyLinesAdded", 0, [](Drawing& d) { AddLines(d, 20); }, 20,
                     [](Drawing& d) { AddLines(d, 60); }},
@@ -690,12 +690,29 @@ INSTANTIATE_TEST_SUITE_P(
                         d.view->DeleteSelection();
                     },
                     40, [](Drawing& d) { AddLines(d, 200); }},
-        InPlaceCase{"LabelledPolygonAfterTheNewLine", 0, [](Drawing& d) { d.AddShape(false); }, -1,
+        InPlaceCase{"LabelledPolygonAfterTheNewLine", 0, [](Drawing& d) { d.AddShape(false); }, 1,
                     [](Drawing& d) {
                         CVQShape* polygon = MakeBoxPolygonOrLine(true, 40, 40, 30, 30);
                         d.doc.AddShape(polygon);
                         polygon->ShowAreaLabel(true, *d.view);
                         AddLines(d, 60);
+                    }},
+        // The link names its line by archive index, which the new line
+        // moves on by one; a link that names another line is another
+        // drawing.
+        InPlaceCase{"LineAddedBeforeALink", 0, [](Drawing& d) { d.AddShape(false); }, 1,
+                    [](Drawing& d) {
+                        AddLines(d, 60);
+                        d.Layer().m_links.AddTail(new CLinkVertex(1, d.Shapes()[20], 0));
+                    }},
+        InPlaceCase{"LinkMovedToAnotherLine", 0,
+                    [](Drawing& d) {
+                        d.Layer().m_links.GetAt(0)->m_pShape = d.Shapes()[21];
+                    },
+                    -1,
+                    [](Drawing& d) {
+                        AddLines(d, 60);
+                        d.Layer().m_links.AddTail(new CLinkVertex(1, d.Shapes()[20], 0));
                     }},
         // An array without elements tells no place for its count.
         InPlaceCase{"LineAddedToAnEmptyLayer", 0,
