@@ -714,6 +714,23 @@ INSTANTIATE_TEST_SUITE_P(
                         AddLines(d, 60);
                         d.Layer().m_links.AddTail(new CLinkVertex(1, d.Shapes()[20], 0));
                     }},
+        // Each layer's count and objects in turn.
+        InPlaceCase{"LinesAddedToTwoLayers", 0,
+                    [](Drawing& d) {
+                        d.AddShape(false);
+                        d.doc.SetActiveLayer(1);
+                        d.AddShape(false);
+                        d.AddShape(false);
+                        d.doc.SetActiveLayer(0);
+                    },
+                    3,
+                    [](Drawing& d) {
+                        AddLines(d, 60);
+                        d.doc.AddLayer();
+                        d.doc.SetActiveLayer(1);
+                        AddLines(d, 30);
+                        d.doc.SetActiveLayer(0);
+                    }},
         // An array without elements tells no place for its count.
         InPlaceCase{"LineAddedToAnEmptyLayer", 0,
                     [](Drawing& d) {
