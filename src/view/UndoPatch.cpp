@@ -408,20 +408,28 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
             // present one with the changes so far.
             const std::int64_t need = wanted[span] - (presentCount + added[span]);
             const int position = int(next - layer.first);
-            if (next == layer.end) {
-                // Past the last element: objects the level adds at the end.
-                if (differs != layer.arrayEnd || need <= 0)
-                    return refuse();
+            // An object the level adds at this place, read at from, before
+            // the object the present index beforeIndex names; the present
+            // bytes go on at presentAt.
+            const auto addFrom = [&](std::size_t from, DWORD beforeIndex, std::size_t presentAt) {
                 std::size_t length = 0;
-                CVQShape* fresh = readAt(std::size_t(std::ptrdiff_t(layer.arrayEnd) + shift), length);
+                CVQShape* fresh = readAt(from, length);
                 if (!fresh)
-                    return refuse();
+                    return false;
                 patch.changes.push_back({owner, position, nullptr, fresh});
-                tablePlaces.push_back(layer.arrayEndIndex - 1);
-                addedBefore.push_back(layer.arrayEndIndex);
+                tablePlaces.push_back(beforeIndex - 1);
+                addedBefore.push_back(beforeIndex);
                 ++added[span];
                 shift += std::ptrdiff_t(length);
-                at = std::size_t(layer.arrayEnd);
+                at = presentAt;
+                return true;
+            };
+            if (next == layer.end) {
+                // Past the last element: objects the level adds at the end.
+                if (differs != layer.arrayEnd || need <= 0
+                    || !addFrom(std::size_t(std::ptrdiff_t(layer.arrayEnd) + shift), layer.arrayEndIndex,
+                                std::size_t(layer.arrayEnd)))
+                    return refuse();
                 continue;
             }
             const Element& e = m_elements[next];
@@ -429,20 +437,10 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                 return refuse();
             const std::size_t from = std::size_t(std::ptrdiff_t(e.begin) + shift);
             if (need > 0) {
-                // An object the level adds before this one (which needs an
-                // index of its own to be placed in the table).
-                if (e.firstIndex == 0)
+                // One before this element (which needs an index of its own
+                // to be placed in the table).
+                if (e.firstIndex == 0 || !addFrom(from, e.firstIndex, std::size_t(e.begin)))
                     return refuse();
-                std::size_t length = 0;
-                CVQShape* fresh = readAt(from, length);
-                if (!fresh)
-                    return refuse();
-                patch.changes.push_back({owner, position, nullptr, fresh});
-                tablePlaces.push_back(e.firstIndex - 1);
-                addedBefore.push_back(e.firstIndex);
-                ++added[span];
-                shift += std::ptrdiff_t(length);
-                at = std::size_t(e.begin);
                 continue;
             }
             CVQShape* const old = owner->m_shapes[position];
