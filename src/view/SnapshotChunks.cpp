@@ -139,6 +139,16 @@ struct FreeExpander {
     void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
 };
 
+// How a piece's packed bytes begin: its bytes compressed (on their own or
+// against the bytes of its references as if those came just before), or
+// what must be added to its references' bytes at an offset, compressed. An
+// edit of every object changes a few bytes of each object's record (its
+// coordinates) and keeps the rest in place: the bytes to add are then
+// nearly all zero and cost a fraction of the piece compressed either way,
+// which finds no runs long enough between the changed bytes to copy.
+enum PackedForm : char { kPackedBytes = 0, kPackedDifference = 1 };
+constexpr std::size_t kDifferenceHeader = 5;   // the form, then the offset (32 bits, low byte first)
+
 // Compresses pieces one after another, each on its own or against the
 // bytes it references.
 class PieceCompressor {
@@ -151,12 +161,50 @@ public:
             throw CMemoryException();
     }
 
-    QByteArray Pack(const char* data, std::size_t size, const char* reference, std::size_t referenceSize)
+    // aligned: where the piece's bytes would be in the reference's, had
+    // nothing moved; beyond the reference they are taken as zero. Negative:
+    // nowhere.
+    QByteArray Pack(const char* data, std::size_t size, const char* reference, std::size_t referenceSize,
+                    std::ptrdiff_t aligned)
+    {
+        if (referenceSize > 0 && aligned >= 0 && std::size_t(aligned) < referenceSize) {
+            const char* base = reference + aligned;
+            const std::size_t over = std::min(size, referenceSize - std::size_t(aligned));
+            std::size_t equal = 0;
+            for (std::size_t i = 0; i < over; ++i)
+                equal += data[i] == base[i];
+            // Mostly the same bytes in the same places.
+            if (equal >= size / 2) {
+                m_difference.resize(size);
+                for (std::size_t i = 0; i < over; ++i)
+                    m_difference[i] = char(static_cast<unsigned char>(data[i]) - static_cast<unsigned char>(base[i]));
+                std::memcpy(m_difference.data() + over, data + over, size - over);
+                QByteArray difference = Compress(m_difference.data(), size, nullptr, 0, kDifferenceHeader);
+                difference[0] = kPackedDifference;
+                for (int k = 0; k < 4; ++k)
+                    difference[1 + k] = char((std::uint32_t(aligned) >> (8 * k)) & 0xFF);
+                // Small enough not to try the other form.
+                if (std::size_t(difference.size()) <= size / 8)
+                    return difference;
+                QByteArray bytes = Compress(data, size, reference, referenceSize, 1);
+                bytes[0] = kPackedBytes;
+                return bytes.size() <= difference.size() ? bytes : difference;
+            }
+        }
+        QByteArray bytes = Compress(data, size, reference, referenceSize, 1);
+        bytes[0] = kPackedBytes;
+        return bytes;
+    }
+
+private:
+    // The compressed bytes after header bytes left for the caller.
+    QByteArray Compress(const char* data, std::size_t size, const char* reference, std::size_t referenceSize,
+                        std::size_t header)
     {
         ZSTD_CCtx* c = m_context.get();
-        if (ZSTD_isError(ZSTD_CCtx_reset(c, ZSTD_reset_session_only)))
-            throw CMemoryException();
-        if (referenceSize > 0 && ZSTD_isError(ZSTD_CCtx_refPrefix(c, reference, referenceSize)))
+        // A reference of no bytes clears the one before.
+        if (ZSTD_isError(ZSTD_CCtx_reset(c, ZSTD_reset_session_only))
+            || ZSTD_isError(ZSTD_CCtx_refPrefix(c, referenceSize > 0 ? reference : nullptr, referenceSize)))
             throw CMemoryException();
         const std::size_t bound = ZSTD_compressBound(size);
         if (m_scratch.size() < bound)
@@ -165,12 +213,14 @@ public:
         if (ZSTD_isError(packed))
             throw CMemoryException();
         // Kept with the level: no more room than the packed bytes.
-        return QByteArray(m_scratch.data(), qsizetype(packed));
+        QByteArray result(qsizetype(header + packed), Qt::Uninitialized);
+        std::memcpy(result.data() + header, m_scratch.data(), packed);
+        return result;
     }
 
-private:
     std::unique_ptr<ZSTD_CCtx, FreeCompressor> m_context;
     std::vector<char> m_scratch;
+    std::vector<char> m_difference;
 };
 
 // Where the cache holds the bytes of its pieces; holds none without a cache.
@@ -286,6 +336,37 @@ private:
 
     void Unpack(const CSnapshotChunk& chunk, char* out, const char* reference, std::size_t referenceSize)
     {
+        // Our own bytes, compressed a moment ago: anything else is a fault of
+        // the program, and restoring from it would build a wrong drawing.
+        const char* packed = chunk.packed.constData();
+        const std::size_t packedSize = std::size_t(chunk.packed.size());
+        if (packedSize < 1)
+            throw CMemoryException();
+        if (packed[0] == kPackedBytes) {
+            Decompress(packed + 1, packedSize - 1, out, chunk.rawBytes, reference, referenceSize);
+            return;
+        }
+        if (packed[0] != kPackedDifference || packedSize < kDifferenceHeader || referenceSize == 0)
+            throw CMemoryException();
+        std::uint32_t aligned = 0;
+        for (int k = 0; k < 4; ++k)
+            aligned |= std::uint32_t(static_cast<unsigned char>(packed[1 + k])) << (8 * k);
+        if (aligned >= referenceSize)
+            throw CMemoryException();
+        Decompress(packed + kDifferenceHeader, packedSize - kDifferenceHeader, out, chunk.rawBytes, nullptr, 0);
+        const char* base = reference + aligned;
+        const std::size_t over = std::min<std::size_t>(chunk.rawBytes, referenceSize - aligned);
+        for (std::size_t i = 0; i < over; ++i)
+            out[i] = char(static_cast<unsigned char>(out[i]) + static_cast<unsigned char>(base[i]));
+        // The checksum covers the difference alone: the piece's own hash
+        // tells whether the references were the right ones.
+        if (PieceHash(out, chunk.rawBytes) != chunk.hash)
+            throw CMemoryException();
+    }
+
+    void Decompress(const char* packed, std::size_t packedSize, char* out, std::size_t rawBytes, const char* reference,
+                    std::size_t referenceSize)
+    {
         if (!m_context) {
             m_context.reset(ZSTD_createDCtx());
             if (!m_context)
@@ -296,11 +377,8 @@ private:
         if (ZSTD_isError(ZSTD_DCtx_reset(d, ZSTD_reset_session_only))
             || ZSTD_isError(ZSTD_DCtx_refPrefix(d, referenceSize > 0 ? reference : nullptr, referenceSize)))
             throw CMemoryException();
-        const std::size_t n =
-            ZSTD_decompressDCtx(d, out, chunk.rawBytes, chunk.packed.constData(), std::size_t(chunk.packed.size()));
-        // Our own bytes, compressed a moment ago: anything else is a fault of
-        // the program, and restoring from it would build a wrong drawing.
-        if (ZSTD_isError(n) || n != chunk.rawBytes)
+        const std::size_t n = ZSTD_decompressDCtx(d, out, rawBytes, packed, packedSize);
+        if (ZSTD_isError(n) || n != rawBytes)
             throw CMemoryException();
     }
 
@@ -361,6 +439,9 @@ struct UnpackedPiece {
     std::size_t start = 0;
     std::size_t referenceStart = 0;
     std::size_t referenceSize = 0;
+    // Where the piece's bytes would start in the referenced ones, had
+    // nothing moved (negative: before them).
+    std::ptrdiff_t aligned = -1;
 };
 
 }  // namespace
@@ -405,6 +486,7 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
     // which the new piece there is compressed against: an edit of every
     // object leaves their bytes mostly as they were.
     auto reference = [&](UnpackedPiece& piece, std::ptrdiff_t from, std::ptrdiff_t to) {
+        const std::ptrdiff_t at = from;
         from = std::max<std::ptrdiff_t>(from, 0);
         to = std::min<std::ptrdiff_t>(to, std::ptrdiff_t(cachedSize));
         if (from >= to || m_chunks.empty())
@@ -427,6 +509,7 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
         chunk.depth = std::uint8_t(depth + 1);
         piece.referenceStart = cachedStarts[first];
         piece.referenceSize = (end < cachedStarts.size() ? cachedStarts[end] : cachedSize) - cachedStarts[first];
+        piece.aligned = at - std::ptrdiff_t(piece.referenceStart);
     };
 
     CSnapshotChunkList chunks;
@@ -492,7 +575,8 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
         return [&unpacked, data, this, compressor = PieceCompressor()](std::size_t i) mutable {
             UnpackedPiece& piece = unpacked[i];
             piece.chunk->packed = compressor.Pack(data + piece.start, piece.chunk->rawBytes,
-                                                  m_bytes.constData() + piece.referenceStart, piece.referenceSize);
+                                                  m_bytes.constData() + piece.referenceStart, piece.referenceSize,
+                                                  piece.aligned);
         };
     });
     std::size_t added = 0;
