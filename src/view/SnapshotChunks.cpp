@@ -149,6 +149,63 @@ struct FreeExpander {
 enum PackedForm : char { kPackedBytes = 0, kPackedDifference = 1 };
 constexpr std::size_t kDifferenceHeader = 5;   // the form, then the offset (32 bits, low byte first)
 
+// Byte-wise work on eight bytes at a time (bytes wrap around alone, no
+// carry passes between them): a move of every object sends every piece of
+// the drawing through these.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+
+std::uint64_t Word(const char* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// How many of the n bytes at a and b are equal.
+std::size_t EqualBytes(const char* a, const char* b, std::size_t n)
+{
+    std::size_t equal = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = Word(a + i) ^ Word(b + i);
+        // The high bit of each byte of x that is zero.
+        const std::uint64_t zero = ~(((x & kLowBits) + kLowBits) | x | kLowBits);
+        equal += std::size_t(__builtin_popcountll(zero));
+    }
+    for (; i < n; ++i)
+        equal += a[i] == b[i];
+    return equal;
+}
+
+// out = a - b, byte by byte.
+void SubtractBytes(char* out, const char* a, const char* b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = Word(a + i);
+        const std::uint64_t y = Word(b + i);
+        const std::uint64_t d = ((x | kHighBits) - (y & kLowBits)) ^ ((x ^ ~y) & kHighBits);
+        std::memcpy(out + i, &d, sizeof d);
+    }
+    for (; i < n; ++i)
+        out[i] = char(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+}
+
+// out += b, byte by byte.
+void AddBytes(char* out, const char* b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = Word(out + i);
+        const std::uint64_t y = Word(b + i);
+        const std::uint64_t sum = ((x & kLowBits) + (y & kLowBits)) ^ ((x ^ y) & kHighBits);
+        std::memcpy(out + i, &sum, sizeof sum);
+    }
+    for (; i < n; ++i)
+        out[i] = char(static_cast<unsigned char>(out[i]) + static_cast<unsigned char>(b[i]));
+}
+
 // Compresses pieces one after another, each on its own or against the
 // bytes it references.
 class PieceCompressor {
@@ -170,14 +227,10 @@ public:
         if (referenceSize > 0 && aligned >= 0 && std::size_t(aligned) < referenceSize) {
             const char* base = reference + aligned;
             const std::size_t over = std::min(size, referenceSize - std::size_t(aligned));
-            std::size_t equal = 0;
-            for (std::size_t i = 0; i < over; ++i)
-                equal += data[i] == base[i];
             // Mostly the same bytes in the same places.
-            if (equal >= size / 2) {
+            if (EqualBytes(data, base, over) >= size / 2) {
                 m_difference.resize(size);
-                for (std::size_t i = 0; i < over; ++i)
-                    m_difference[i] = char(static_cast<unsigned char>(data[i]) - static_cast<unsigned char>(base[i]));
+                SubtractBytes(m_difference.data(), data, base, over);
                 std::memcpy(m_difference.data() + over, data + over, size - over);
                 QByteArray difference = Compress(m_difference.data(), size, nullptr, 0, kDifferenceHeader);
                 difference[0] = kPackedDifference;
@@ -356,8 +409,7 @@ private:
         Decompress(packed + kDifferenceHeader, packedSize - kDifferenceHeader, out, chunk.rawBytes, nullptr, 0);
         const char* base = reference + aligned;
         const std::size_t over = std::min<std::size_t>(chunk.rawBytes, referenceSize - aligned);
-        for (std::size_t i = 0; i < over; ++i)
-            out[i] = char(static_cast<unsigned char>(out[i]) + static_cast<unsigned char>(base[i]));
+        AddBytes(out, base, over);
         // The checksum covers the difference alone: the piece's own hash
         // tells whether the references were the right ones.
         if (PieceHash(out, chunk.rawBytes) != chunk.hash)
