@@ -486,7 +486,9 @@ void BM_RecordSmallEditLevel(benchmark::State& state)
 // Undo right after an edit, on a drawing of its own: the present state kept
 // for Redo, the earlier one brought back. With a level recorded before the
 // runs (as a drawing being worked on has), the level counted is the largest
-// the runs made.
+// the runs made. The state after the edit, kept for Redo, is counted on its
+// own too (edit_level_bytes): without a level before the runs, the largest
+// is the first, stored with nothing to share.
 void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool levelBefore)
 {
     const int objects = int(state.range(0));
@@ -494,6 +496,7 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     CSolvaneView& view = *scene.view;
     double seconds = 0;
     std::size_t levelBytes = 0;
+    std::size_t editLevelBytes = 0;
     if (levelBefore)
         view.PushUndo(kUndoMoveString);
     const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
@@ -507,8 +510,10 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
         seconds += Seconds(start);
         for (int i = levelBefore ? 1 : 0; i < view.GetUndoCount(); ++i)
             levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
+        editLevelBytes = std::max(editLevelBytes, view.GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
     }
     state.counters["level_bytes"] = double(levelBytes);
+    state.counters["edit_level_bytes"] = double(editLevelBytes);
     state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
     // How many of the undo steps changed the objects in place rather than
     // rebuilding the drawing.

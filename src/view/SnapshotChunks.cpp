@@ -8,6 +8,8 @@
 #include <QByteArrayView>
 #include <QHashFunctions>
 
+#include <zstd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -19,8 +21,9 @@
 
 namespace {
 
-// The fast end of zlib's range: drawings compress well at it, and an edit of
-// a large drawing should not wait on the compressor.
+// A fast level: an edit of a large drawing should not wait on the
+// compressor, and a piece compressed against the bytes it replaced is small
+// at any level.
 constexpr int kPackLevel = 1;
 
 // A rolling value over the last 64 bytes: a cut falls where its top bits are
@@ -72,64 +75,426 @@ std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
     return at;
 }
 
-// A new piece of a snapshot and where its bytes start.
-struct UnpackedPiece {
-    std::shared_ptr<CSnapshotChunk> chunk;
-    std::size_t start = 0;
-};
-
-// Compresses the new pieces, on several threads when there are many: the
-// first level of a large drawing (or one after an edit of every object) is
-// all new pieces, tens of megabytes of them. Each piece is compressed on
-// its own, so the result is the same whichever thread takes it.
-void PackPieces(std::vector<UnpackedPiece>& pieces, const char* data)
+// Runs work(i) for every i below count, on several threads when there are
+// many: the first level of a large drawing (or one after an edit of every
+// object) is all new pieces, tens of megabytes of them, and bringing such a
+// level back expands them all. Each thread makes its own worker (its own
+// compression state); the i are handed out in runs of batch, so that a
+// worker sees neighbouring pieces together. Each i's result depends on i
+// alone, so it is the same whichever thread takes it. The first failure is
+// thrown here once every thread has stopped.
+template <class MakeWorker>
+void SideBySide(std::size_t count, std::size_t batch, MakeWorker makeWorker)
 {
-    constexpr std::size_t kPiecesPerWorker = 32;
+    constexpr std::size_t kItemsPerWorker = 32;
     constexpr unsigned kMostWorkers = 8;
-    const auto pack = [&pieces, data](std::size_t i) {
-        CSnapshotChunk& chunk = *pieces[i].chunk;
-        chunk.packed = qCompress(reinterpret_cast<const uchar*>(data + pieces[i].start), qsizetype(chunk.rawBytes),
-                                 kPackLevel);
-        chunk.packed.squeeze();
-    };
     const unsigned workers = std::min<unsigned>(
         {std::max(std::thread::hardware_concurrency(), 1u), kMostWorkers,
-         unsigned(std::max<std::size_t>(pieces.size() / kPiecesPerWorker, 1))});
+         unsigned(std::max<std::size_t>(count / kItemsPerWorker, 1))});
     if (workers < 2) {
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            pack(i);
+        auto work = makeWorker();
+        for (std::size_t i = 0; i < count; ++i)
+            work(i);
         return;
     }
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
-    const auto work = [&] {
+    const auto run = [&] {
         try {
-            for (std::size_t i; (i = next.fetch_add(1)) < pieces.size();)
-                pack(i);
+            auto work = makeWorker();
+            for (std::size_t first; (first = next.fetch_add(batch)) < count;) {
+                const std::size_t end = std::min(count, first + batch);
+                for (std::size_t i = first; i < end; ++i)
+                    work(i);
+            }
         } catch (...) {
             const std::lock_guard<std::mutex> lock(failureLock);
             if (!failure)
                 failure = std::current_exception();
-            // The others stop at their next piece.
-            next.store(pieces.size());
+            // The others stop at their next run.
+            next.store(count);
         }
     };
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     for (unsigned w = 1; w < workers; ++w) {
         try {
-            threads.emplace_back(work);
+            threads.emplace_back(run);
         } catch (const std::system_error&) {
-            break;   // fewer helpers: this thread packs what is left
+            break;   // fewer helpers: this thread does what is left
         }
     }
-    work();
+    run();
     for (std::thread& thread : threads)
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
 }
+
+struct FreeCompressor {
+    void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
+};
+struct FreeExpander {
+    void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
+};
+
+// How a piece's packed bytes begin: its bytes compressed (on their own or
+// against the bytes of its references as if those came just before), or
+// what must be added to its references' bytes at an offset, compressed. An
+// edit of every object changes a few bytes of each object's record (its
+// coordinates) and keeps the rest in place: the bytes to add are then
+// nearly all zero and cost a fraction of the piece compressed either way,
+// which finds no runs long enough between the changed bytes to copy.
+enum PackedForm : char { kPackedBytes = 0, kPackedDifference = 1 };
+constexpr std::size_t kDifferenceHeader = 5;   // the form, then the offset (32 bits, low byte first)
+
+// Byte-wise work on eight bytes at a time (bytes wrap around alone, no
+// carry passes between them): a move of every object sends every piece of
+// the drawing through these.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+
+std::uint64_t Word(const char* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// How many of the n bytes at a and b are equal.
+std::size_t EqualBytes(const char* a, const char* b, std::size_t n)
+{
+    std::size_t equal = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = Word(a + i) ^ Word(b + i);
+        // The high bit of each byte of x that is zero.
+        const std::uint64_t zero = ~(((x & kLowBits) + kLowBits) | x | kLowBits);
+        equal += std::size_t(__builtin_popcountll(zero));
+    }
+    for (; i < n; ++i)
+        equal += a[i] == b[i];
+    return equal;
+}
+
+// out = a - b, byte by byte.
+void SubtractBytes(char* out, const char* a, const char* b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = Word(a + i);
+        const std::uint64_t y = Word(b + i);
+        const std::uint64_t d = ((x | kHighBits) - (y & kLowBits)) ^ ((x ^ ~y) & kHighBits);
+        std::memcpy(out + i, &d, sizeof d);
+    }
+    for (; i < n; ++i)
+        out[i] = char(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+}
+
+// out += b, byte by byte.
+void AddBytes(char* out, const char* b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = Word(out + i);
+        const std::uint64_t y = Word(b + i);
+        const std::uint64_t sum = ((x & kLowBits) + (y & kLowBits)) ^ ((x ^ y) & kHighBits);
+        std::memcpy(out + i, &sum, sizeof sum);
+    }
+    for (; i < n; ++i)
+        out[i] = char(static_cast<unsigned char>(out[i]) + static_cast<unsigned char>(b[i]));
+}
+
+// Compresses pieces one after another, each on its own or against the
+// bytes it references.
+class PieceCompressor {
+public:
+    PieceCompressor() : m_context(ZSTD_createCCtx())
+    {
+        if (!m_context || ZSTD_isError(ZSTD_CCtx_setParameter(m_context.get(), ZSTD_c_compressionLevel, kPackLevel))
+            // The checksum tells damaged bytes from the piece's own.
+            || ZSTD_isError(ZSTD_CCtx_setParameter(m_context.get(), ZSTD_c_checksumFlag, 1)))
+            throw CMemoryException();
+    }
+
+    // aligned: where the piece's bytes would be in the reference's, had
+    // nothing moved; beyond the reference they are taken as zero. Negative:
+    // nowhere.
+    QByteArray Pack(const char* data, std::size_t size, const char* reference, std::size_t referenceSize,
+                    std::ptrdiff_t aligned)
+    {
+        if (referenceSize > 0 && aligned >= 0 && std::size_t(aligned) < referenceSize) {
+            const char* base = reference + aligned;
+            const std::size_t over = std::min(size, referenceSize - std::size_t(aligned));
+            // Mostly the same bytes in the same places.
+            if (EqualBytes(data, base, over) >= size / 2) {
+                m_difference.resize(size);
+                SubtractBytes(m_difference.data(), data, base, over);
+                std::memcpy(m_difference.data() + over, data + over, size - over);
+                QByteArray difference = Compress(m_difference.data(), size, nullptr, 0, kDifferenceHeader);
+                difference[0] = kPackedDifference;
+                for (int k = 0; k < 4; ++k)
+                    difference[1 + k] = char((std::uint32_t(aligned) >> (8 * k)) & 0xFF);
+                // Small enough not to try the other form.
+                if (std::size_t(difference.size()) <= size / 8)
+                    return difference;
+                QByteArray bytes = Compress(data, size, reference, referenceSize, 1);
+                bytes[0] = kPackedBytes;
+                return bytes.size() <= difference.size() ? bytes : difference;
+            }
+        }
+        QByteArray bytes = Compress(data, size, reference, referenceSize, 1);
+        bytes[0] = kPackedBytes;
+        return bytes;
+    }
+
+private:
+    // The compressed bytes after header bytes left for the caller.
+    QByteArray Compress(const char* data, std::size_t size, const char* reference, std::size_t referenceSize,
+                        std::size_t header)
+    {
+        ZSTD_CCtx* c = m_context.get();
+        // A reference of no bytes clears the one before.
+        if (ZSTD_isError(ZSTD_CCtx_reset(c, ZSTD_reset_session_only))
+            || ZSTD_isError(ZSTD_CCtx_refPrefix(c, referenceSize > 0 ? reference : nullptr, referenceSize)))
+            throw CMemoryException();
+        const std::size_t bound = ZSTD_compressBound(size);
+        if (m_scratch.size() < bound)
+            m_scratch.resize(bound);
+        const std::size_t packed = ZSTD_compress2(c, m_scratch.data(), bound, data, size);
+        if (ZSTD_isError(packed))
+            throw CMemoryException();
+        // Kept with the level: no more room than the packed bytes.
+        QByteArray result(qsizetype(header + packed), Qt::Uninitialized);
+        std::memcpy(result.data() + header, m_scratch.data(), packed);
+        return result;
+    }
+
+    std::unique_ptr<ZSTD_CCtx, FreeCompressor> m_context;
+    std::vector<char> m_scratch;
+    std::vector<char> m_difference;
+};
+
+// Where the cache holds the bytes of its pieces; holds none without a cache.
+struct CachedPieces {
+    const char* bytes = nullptr;
+    const std::unordered_map<const CSnapshotChunk*, std::size_t>* offsets = nullptr;
+
+    const char* Find(const CSnapshotChunk* chunk) const
+    {
+        if (!offsets)
+            return nullptr;
+        const auto it = offsets->find(chunk);
+        return it == offsets->end() ? nullptr : bytes + it->second;
+    }
+};
+
+// Expands pieces one after another. A piece's references are expanded too
+// when the cache does not hold them; the last few expanded so are kept, as
+// the neighbouring pieces of a level mostly reference the same ones.
+class PieceExpander {
+public:
+    // A buffer of each kind for each depth, made at once: a buffer in use
+    // deeper down must not move.
+    explicit PieceExpander(CachedPieces cached)
+        : m_cached(cached),
+          m_references(CSnapshotChunkCache::kMostReferenceDepth + 2),
+          m_pieces(CSnapshotChunkCache::kMostReferenceDepth + 2)
+    {
+        m_kept.reserve(kKept);
+    }
+
+    // The piece's bytes into out, rawBytes of them. Throws CMemoryException
+    // when its packed bytes or references do not give them back.
+    void Expand(const CSnapshotChunk& chunk, char* out) { ExpandAt(chunk, out, 0); }
+
+private:
+    struct Kept {
+        const CSnapshotChunk* chunk = nullptr;
+        std::vector<char> bytes;
+    };
+    static constexpr std::size_t kKept = 64;
+
+    // level: how many references deep this piece is from the one asked for.
+    void ExpandAt(const CSnapshotChunk& chunk, char* out, unsigned level)
+    {
+        // Each reference is shallower than the piece holding it: anything
+        // deeper is damage, and is not followed.
+        if (level > CSnapshotChunkCache::kMostReferenceDepth || chunk.references.size() > CSnapshotChunkCache::kMostReferences)
+            throw CMemoryException();
+        const char* reference = nullptr;
+        std::size_t referenceSize = 0;
+        if (!chunk.references.empty()) {
+            for (const auto& r : chunk.references) {
+                if (!r)
+                    throw CMemoryException();
+                referenceSize += r->rawBytes;
+            }
+            reference = HeldTogether(chunk.references);
+            if (!reference) {
+                std::vector<char>& joined = m_references[level];
+                joined.resize(referenceSize);
+                char* at = joined.data();
+                for (const auto& r : chunk.references) {
+                    CopyBytes(*r, at, level + 1);
+                    at += r->rawBytes;
+                }
+                reference = joined.data();
+            }
+        }
+        Unpack(chunk, out, reference, referenceSize);
+    }
+
+    // The references' bytes where the cache holds them one after another.
+    const char* HeldTogether(const std::vector<std::shared_ptr<const CSnapshotChunk>>& references) const
+    {
+        const char* first = m_cached.Find(references.front().get());
+        if (!first)
+            return nullptr;
+        const char* at = first + references.front()->rawBytes;
+        for (std::size_t i = 1; i < references.size(); ++i) {
+            if (m_cached.Find(references[i].get()) != at)
+                return nullptr;
+            at += references[i]->rawBytes;
+        }
+        return first;
+    }
+
+    void CopyBytes(const CSnapshotChunk& chunk, char* out, unsigned level)
+    {
+        if (const char* cached = m_cached.Find(&chunk)) {
+            std::memcpy(out, cached, chunk.rawBytes);
+            return;
+        }
+        for (const Kept& kept : m_kept) {
+            if (kept.chunk == &chunk) {
+                std::memcpy(out, kept.bytes.data(), chunk.rawBytes);
+                return;
+            }
+        }
+        // Expanded into a buffer of its own depth, as expanding it may
+        // replace any of the kept ones.
+        std::vector<char>& piece = m_pieces[level];
+        piece.resize(chunk.rawBytes);
+        ExpandAt(chunk, piece.data(), level);
+        std::memcpy(out, piece.data(), chunk.rawBytes);
+        if (m_kept.size() < kKept)
+            m_kept.emplace_back();
+        Kept& kept = m_kept[m_nextKept];
+        m_nextKept = (m_nextKept + 1) % kKept;
+        kept.chunk = &chunk;
+        kept.bytes.swap(piece);
+    }
+
+    void Unpack(const CSnapshotChunk& chunk, char* out, const char* reference, std::size_t referenceSize)
+    {
+        // Our own bytes, compressed a moment ago: anything else is a fault of
+        // the program, and restoring from it would build a wrong drawing.
+        const char* packed = chunk.packed.constData();
+        const std::size_t packedSize = std::size_t(chunk.packed.size());
+        if (packedSize < 1)
+            throw CMemoryException();
+        if (packed[0] == kPackedBytes) {
+            Decompress(packed + 1, packedSize - 1, out, chunk.rawBytes, reference, referenceSize);
+            return;
+        }
+        if (packed[0] != kPackedDifference || packedSize < kDifferenceHeader || referenceSize == 0)
+            throw CMemoryException();
+        std::uint32_t aligned = 0;
+        for (int k = 0; k < 4; ++k)
+            aligned |= std::uint32_t(static_cast<unsigned char>(packed[1 + k])) << (8 * k);
+        if (aligned >= referenceSize)
+            throw CMemoryException();
+        Decompress(packed + kDifferenceHeader, packedSize - kDifferenceHeader, out, chunk.rawBytes, nullptr, 0);
+        const char* base = reference + aligned;
+        const std::size_t over = std::min<std::size_t>(chunk.rawBytes, referenceSize - aligned);
+        AddBytes(out, base, over);
+        // The checksum covers the difference alone: the piece's own hash
+        // tells whether the references were the right ones.
+        if (PieceHash(out, chunk.rawBytes) != chunk.hash)
+            throw CMemoryException();
+    }
+
+    void Decompress(const char* packed, std::size_t packedSize, char* out, std::size_t rawBytes, const char* reference,
+                    std::size_t referenceSize)
+    {
+        if (!m_context) {
+            m_context.reset(ZSTD_createDCtx());
+            if (!m_context)
+                throw CMemoryException();
+        }
+        ZSTD_DCtx* d = m_context.get();
+        // A reference of no bytes clears the one before.
+        if (ZSTD_isError(ZSTD_DCtx_reset(d, ZSTD_reset_session_only))
+            || ZSTD_isError(ZSTD_DCtx_refPrefix(d, referenceSize > 0 ? reference : nullptr, referenceSize)))
+            throw CMemoryException();
+        const std::size_t n = ZSTD_decompressDCtx(d, out, rawBytes, packed, packedSize);
+        if (ZSTD_isError(n) || n != rawBytes)
+            throw CMemoryException();
+    }
+
+    CachedPieces m_cached;
+    std::unique_ptr<ZSTD_DCtx, FreeExpander> m_context;
+    // Per depth: the joined references, and a referenced piece expanded.
+    std::vector<std::vector<char>> m_references;
+    std::vector<std::vector<char>> m_pieces;
+    std::vector<Kept> m_kept;
+    std::size_t m_nextKept = 0;
+};
+
+// The bytes of count pieces into out, one after another: the ones the cache
+// holds copied, the others expanded, side by side.
+void FillPieces(const std::shared_ptr<const CSnapshotChunk>* chunks, std::size_t count, char* out,
+                CachedPieces cached)
+{
+    std::vector<std::size_t> starts(count);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        starts[i] = at;
+        at += chunks[i]->rawBytes;
+    }
+    // Runs of neighbouring pieces, which mostly reference the same ones.
+    constexpr std::size_t kBatch = 16;
+    SideBySide(count, kBatch, [&] {
+        return [&, expander = PieceExpander(cached)](std::size_t i) mutable {
+            const CSnapshotChunk& chunk = *chunks[i];
+            if (const char* held = cached.Find(&chunk))
+                std::memcpy(out + starts[i], held, chunk.rawBytes);
+            else
+                expander.Expand(chunk, out + starts[i]);
+        };
+    });
+}
+
+// The length of the pieces together.
+std::size_t RawLength(const CSnapshotChunkList& chunks)
+{
+    std::size_t bytes = 0;
+    for (const auto& chunk : chunks)
+        bytes += chunk->rawBytes;
+    return bytes;
+}
+
+// A block of bytes for a snapshot, its pages not yet touched.
+QByteArray SnapshotBlock(std::size_t size)
+{
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    AdviseLargeBlock(bytes.data(), size);
+    return bytes;
+}
+
+// A new piece of a snapshot, where its bytes start, and the cached bytes it
+// is compressed against.
+struct UnpackedPiece {
+    std::shared_ptr<CSnapshotChunk> chunk;
+    std::size_t start = 0;
+    std::size_t referenceStart = 0;
+    std::size_t referenceSize = 0;
+    // Where the piece's bytes would start in the referenced ones, had
+    // nothing moved (negative: before them).
+    std::ptrdiff_t aligned = -1;
+};
 
 }  // namespace
 
@@ -167,6 +532,36 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
     auto cachedPieceAt = [&](std::size_t offset) -> std::size_t {
         const auto it = std::lower_bound(cachedStarts.begin(), cachedStarts.end(), offset);
         return it != cachedStarts.end() && *it == offset ? std::size_t(it - cachedStarts.begin()) : m_chunks.size();
+    };
+
+    // The cached pieces over the same place [from, to) of the cached bytes,
+    // which the new piece there is compressed against: an edit of every
+    // object leaves their bytes mostly as they were.
+    auto reference = [&](UnpackedPiece& piece, std::ptrdiff_t from, std::ptrdiff_t to) {
+        const std::ptrdiff_t at = from;
+        from = std::max<std::ptrdiff_t>(from, 0);
+        to = std::min<std::ptrdiff_t>(to, std::ptrdiff_t(cachedSize));
+        if (from >= to || m_chunks.empty())
+            return;
+        const std::size_t first =
+            std::size_t(std::upper_bound(cachedStarts.begin(), cachedStarts.end(), std::size_t(from))
+                        - cachedStarts.begin())
+            - 1;
+        std::size_t end = first;
+        while (end < m_chunks.size() && end - first < kMostReferences && cachedStarts[end] < std::size_t(to))
+            ++end;
+        unsigned depth = 0;
+        for (std::size_t i = first; i < end; ++i)
+            depth = std::max<unsigned>(depth, m_chunks[i]->depth);
+        // Past the deepest chain allowed the piece stands on its own.
+        if (depth + 1 > kMostReferenceDepth)
+            return;
+        CSnapshotChunk& chunk = *piece.chunk;
+        chunk.references.assign(m_chunks.begin() + std::ptrdiff_t(first), m_chunks.begin() + std::ptrdiff_t(end));
+        chunk.depth = std::uint8_t(depth + 1);
+        piece.referenceStart = cachedStarts[first];
+        piece.referenceSize = (end < cachedStarts.size() ? cachedStarts[end] : cachedSize) - cachedStarts[first];
+        piece.aligned = at - std::ptrdiff_t(piece.referenceStart);
     };
 
     CSnapshotChunkList chunks;
@@ -213,7 +608,9 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
             auto chunk = std::make_shared<CSnapshotChunk>();
             chunk->rawBytes = std::uint32_t(length);
             chunk->hash = hash;
-            unpacked.push_back({chunk, start});
+            UnpackedPiece piece{chunk, start};
+            reference(piece, std::ptrdiff_t(start) - shift, std::ptrdiff_t(end) - shift);
+            unpacked.push_back(std::move(piece));
             found = std::move(chunk);
             // The cached piece at the same place, shifted as the last one
             // found, may follow.
@@ -223,10 +620,21 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
         chunks.push_back(std::move(found));
         start = end;
     }
-    PackPieces(unpacked, data);
+    // Each piece is compressed on its own or against cached bytes that stay
+    // as they are until the pieces are done, so the result is the same
+    // whichever thread takes it.
+    SideBySide(unpacked.size(), 4, [&unpacked, data, this] {
+        return [&unpacked, data, this, compressor = PieceCompressor()](std::size_t i) mutable {
+            UnpackedPiece& piece = unpacked[i];
+            piece.chunk->packed = compressor.Pack(data + piece.start, piece.chunk->rawBytes,
+                                                  m_bytes.constData() + piece.referenceStart, piece.referenceSize,
+                                                  piece.aligned);
+        };
+    });
     std::size_t added = 0;
     for (const UnpackedPiece& piece : unpacked)
-        added += std::size_t(piece.chunk->packed.capacity()) + sizeof(CSnapshotChunk);
+        added += std::size_t(piece.chunk->packed.capacity()) + sizeof(CSnapshotChunk)
+                 + piece.chunk->references.capacity() * sizeof(CSnapshotChunkList::value_type);
     // The list is kept with the level: no more room than its pieces.
     chunks.shrink_to_fit();
     Remember(bytes, chunks);
@@ -237,32 +645,31 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
 
 QByteArray CSnapshotChunkCache::Load(const CSnapshotChunkList& chunks, std::size_t rawLength)
 {
-    QByteArray bytes;
-    bytes.reserve(qsizetype(rawLength));
-    AdviseLargeBlock(bytes.data(), std::size_t(bytes.capacity()));
-    for (const auto& chunk : chunks) {
-        if (const auto it = m_offsets.find(chunk.get()); it != m_offsets.end())
-            bytes.append(m_bytes.constData() + it->second, qsizetype(chunk->rawBytes));
-        else
-            bytes.append(qUncompress(chunk->packed));
-    }
-    // Our own bytes, compressed a moment ago: anything else is a fault of the
-    // program, and restoring from it would build a wrong drawing.
-    if (std::size_t(bytes.size()) != rawLength)
+    if (RawLength(chunks) != rawLength)
         throw CMemoryException();
+    QByteArray bytes = SnapshotBlock(rawLength);
+    FillPieces(chunks.data(), chunks.size(), bytes.data(), {m_bytes.constData(), &m_offsets});
     Remember(bytes, chunks);
     return bytes;
 }
 
 QByteArray CSnapshotChunkCache::Expand(const CSnapshotChunkList& chunks, std::size_t rawLength)
 {
-    QByteArray bytes;
-    bytes.reserve(qsizetype(rawLength));
-    AdviseLargeBlock(bytes.data(), std::size_t(bytes.capacity()));
-    for (const auto& chunk : chunks)
-        bytes.append(qUncompress(chunk->packed));
-    if (std::size_t(bytes.size()) != rawLength)
+    if (RawLength(chunks) != rawLength)
         throw CMemoryException();
+    QByteArray bytes = SnapshotBlock(rawLength);
+    FillPieces(chunks.data(), chunks.size(), bytes.data(), {});
+    return bytes;
+}
+
+QByteArray CSnapshotChunkCache::PieceBytes(const CSnapshotChunk& chunk) const
+{
+    QByteArray bytes(qsizetype(chunk.rawBytes), Qt::Uninitialized);
+    const CachedPieces cached{m_bytes.constData(), &m_offsets};
+    if (const char* held = cached.Find(&chunk))
+        std::memcpy(bytes.data(), held, chunk.rawBytes);
+    else
+        PieceExpander(cached).Expand(chunk, bytes.data());
     return bytes;
 }
 
@@ -287,27 +694,17 @@ std::size_t CSnapshotChunkCache::SharedBytes(const CSnapshotChunkList& chunks) c
 QByteArray CSnapshotChunkCache::LoadFrom(const CSnapshotChunkList& chunks, std::size_t from,
                                          std::size_t rawLength) const
 {
-    QByteArray bytes;
-    if (from > rawLength)
+    if (from > rawLength || RawLength(chunks) != rawLength)
         throw CMemoryException();
-    bytes.reserve(qsizetype(rawLength - from));
-    AdviseLargeBlock(bytes.data(), std::size_t(bytes.capacity()));
-    std::size_t at = 0;
-    for (const auto& chunk : chunks) {
-        const std::size_t start = at;
-        at += chunk->rawBytes;
-        if (at <= from)
-            continue;
-        // The offset must fall where a piece starts.
-        if (start < from)
-            throw CMemoryException();
-        if (const auto it = m_offsets.find(chunk.get()); it != m_offsets.end())
-            bytes.append(m_bytes.constData() + it->second, qsizetype(chunk->rawBytes));
-        else
-            bytes.append(qUncompress(chunk->packed));
-    }
-    if (at != rawLength || std::size_t(bytes.size()) != rawLength - from)
+    std::size_t firstPiece = 0;
+    std::size_t skipped = 0;
+    while (skipped < from)
+        skipped += chunks[firstPiece++]->rawBytes;
+    // The offset must fall where a piece starts.
+    if (skipped != from)
         throw CMemoryException();
+    QByteArray bytes = SnapshotBlock(rawLength - from);
+    FillPieces(chunks.data() + firstPiece, chunks.size() - firstPiece, bytes.data(), {m_bytes.constData(), &m_offsets});
     return bytes;
 }
 

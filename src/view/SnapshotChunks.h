@@ -4,7 +4,10 @@
 // an edit touched. A snapshot is therefore stored as a list of pieces cut
 // where the bytes themselves say (so that an insertion moves no later cut),
 // each piece compressed once and shared by every level holding the same
-// bytes: a level costs the pieces its step changed plus its list.
+// bytes: a level costs the pieces its step changed plus its list. A new
+// piece is compressed against the bytes it replaced (the cached pieces
+// around the same place), which an edit of every object leaves mostly as
+// they were.
 
 #include <QByteArray>
 
@@ -15,10 +18,19 @@
 #include <vector>
 
 // One run of snapshot bytes, compressed; shared by the levels that hold it.
+// Expand it with CSnapshotChunkCache (PieceBytes, Load, Expand): its packed
+// bytes may need the bytes of the pieces it references.
 struct CSnapshotChunk {
     QByteArray packed;
+    // The pieces whose bytes, one after another, this one was compressed
+    // against (none: it expands on its own). Held, so that it still expands
+    // after the levels that held them are gone.
+    std::vector<std::shared_ptr<const CSnapshotChunk>> references;
     std::uint32_t rawBytes = 0;
     std::uint64_t hash = 0;
+    // How many references deep expanding this piece goes: 0 on its own, else
+    // one more than its deepest reference; never past kMostReferenceDepth.
+    std::uint8_t depth = 0;
 };
 
 using CSnapshotChunkList = std::vector<std::shared_ptr<const CSnapshotChunk>>;
@@ -47,6 +59,9 @@ public:
     // rawLength, their whole length; the cache copies the pieces it holds and
     // stays as it is. Throws CMemoryException when the lengths disagree.
     QByteArray LoadFrom(const CSnapshotChunkList& chunks, std::size_t from, std::size_t rawLength) const;
+    // The bytes of one piece: copied when the cache holds it, else expanded
+    // (its references taken from the cache where it holds them).
+    QByteArray PieceBytes(const CSnapshotChunk& chunk) const;
     // The cached bytes themselves.
     const QByteArray& CachedData() const { return m_bytes; }
     // The memory the cached bytes take.
@@ -58,6 +73,12 @@ public:
     static std::vector<std::size_t> Cuts(const char* data, std::size_t size);
     static constexpr std::size_t kMinChunk = 2048;
     static constexpr std::size_t kMaxChunk = 65536;
+    // How deep references may go: a piece whose references would go deeper
+    // is compressed on its own, so that expanding a piece never costs more
+    // than this many others in turn.
+    static constexpr unsigned kMostReferenceDepth = 6;
+    // The most pieces one piece references.
+    static constexpr std::size_t kMostReferences = 8;
 
     // The bytes of pieces without a cache (every piece expanded).
     static QByteArray Expand(const CSnapshotChunkList& chunks, std::size_t rawLength);

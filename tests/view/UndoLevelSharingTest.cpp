@@ -223,7 +223,7 @@ TEST(SnapshotChunkPieces, StoringAfterOtherBytesCutsAsTheBytesAlone)
             // A piece with the bytes of a cached one is that one.
             const QByteArray piece = edited.mid(qsizetype(start), qsizetype(cuts[i] - start));
             const bool inCache = std::any_of(cached.begin(), cached.end(), [&](const auto& c) {
-                return qUncompress(c->packed) == piece;
+                return CSnapshotChunkCache().PieceBytes(*c) == piece;
             });
             EXPECT_EQ(old.count(chunks[i].get()) == 1, inCache) << "piece " << i;
             fresh += old.count(chunks[i].get()) == 0;
@@ -232,6 +232,237 @@ TEST(SnapshotChunkPieces, StoringAfterOtherBytesCutsAsTheBytesAlone)
         EXPECT_EQ(added > 0, fresh > 0);
         EXPECT_EQ(CSnapshotChunkCache::Expand(chunks, std::size_t(edited.size())), edited);
         EXPECT_EQ(cache.Load(cached, std::size_t(e.cached.size())), e.cached);
+    }
+}
+
+// ---- pieces compressed against the bytes they replaced ----------------------------------------
+
+// The record bytes with every record's first bytes changed, as a move of
+// every object changes each one's coordinates and nothing else.
+QByteArray MovedRecords(QByteArray bytes, int step)
+{
+    for (qsizetype i = 5; i < bytes.size(); i += 13)
+        bytes[i] = char(bytes[i] + step);
+    return bytes;
+}
+
+// The bytes with a byte put in every thousand and one taken out just
+// before the next: every piece changes, most of its bytes one place on from
+// where they were, none in the same place.
+QByteArray ShiftedRecords(QByteArray bytes, int step)
+{
+    for (qsizetype at = 100; at + 1000 < bytes.size(); at += 1000) {
+        bytes.insert(at, char(step));
+        bytes.remove(at + 900, 1);
+    }
+    return bytes;
+}
+
+// Successive states, each the one before with every record moved (or its
+// bytes shifted), stored one after another through one cache as undo levels
+// are.
+struct MovedStates {
+    explicit MovedStates(int count, QByteArray (*edit)(QByteArray, int) = MovedRecords)
+    {
+        QByteArray bytes = RecordBytes(60000, 21);
+        for (int k = 0; k < count; ++k) {
+            std::size_t added = 0;
+            levels.push_back(cache.Store(bytes, &added));
+            states.push_back(bytes);
+            addedBytes.push_back(added);
+            bytes = edit(bytes, k + 1);
+        }
+    }
+    CSnapshotChunkCache cache;
+    std::vector<QByteArray> states;
+    std::vector<CSnapshotChunkList> levels;
+    std::vector<std::size_t> addedBytes;
+};
+
+unsigned DeepestPiece(const CSnapshotChunkList& level)
+{
+    unsigned depth = 0;
+    for (const auto& chunk : level)
+        depth = std::max<unsigned>(depth, chunk->depth);
+    return depth;
+}
+
+// A move of everything changes no piece's bytes outright, so every piece is
+// new; compressed against the pieces it replaced, it costs a fraction of a
+// piece compressed on its own. References go at most the bound deep: the
+// level past it is compressed on its own, and the chain starts again.
+TEST(SnapshotChunkReferences, ChainsStopAtTheirBound)
+{
+    constexpr unsigned kBound = CSnapshotChunkCache::kMostReferenceDepth;
+    for (auto* edit : {MovedRecords, ShiftedRecords}) {
+        SCOPED_TRACE(edit == MovedRecords ? "records moved" : "bytes shifted");
+        MovedStates moved(int(kBound) + 4, edit);
+        ASSERT_GT(moved.levels[0].size(), 64u);   // enough pieces to be packed side by side
+        for (std::size_t k = 0; k < moved.levels.size(); ++k) {
+            SCOPED_TRACE("level " + std::to_string(k));
+            const CSnapshotChunkList& level = moved.levels[k];
+            for (const auto& chunk : level) {
+                ASSERT_LE(chunk->depth, kBound);
+                ASSERT_LE(chunk->references.size(), CSnapshotChunkCache::kMostReferences);
+                unsigned deepest = 0;
+                for (const auto& r : chunk->references)
+                    deepest = std::max<unsigned>(deepest, r->depth + 1u);
+                EXPECT_EQ(chunk->depth, deepest);
+                EXPECT_EQ(chunk->depth == 0, chunk->references.empty());
+            }
+            // Level k is k moves past a level of pieces on their own, counted
+            // again from the level past the bound.
+            const unsigned expected = unsigned(k) % (kBound + 1);
+            EXPECT_EQ(DeepestPiece(level), expected);
+            if (expected == 0) {
+                EXPECT_GT(moved.addedBytes[k], moved.addedBytes[0] * 3 / 4);
+            } else {
+                EXPECT_LT(moved.addedBytes[k], moved.addedBytes[0] / 3);
+            }
+            EXPECT_EQ(CSnapshotChunkCache::Expand(level, std::size_t(moved.states[k].size())), moved.states[k]);
+        }
+    }
+}
+
+// Every way of bringing a level back gives the same bytes: without a cache,
+// through a cache holding the level before or after it, another level, the
+// level itself or nothing, from a piece's start on, and piece by piece.
+TEST(SnapshotChunkReferences, ExpansionIsTheSameWithAndWithoutTheCache)
+{
+    for (auto* edit : {MovedRecords, ShiftedRecords}) {
+        SCOPED_TRACE(edit == MovedRecords ? "records moved" : "bytes shifted");
+        MovedStates moved(int(CSnapshotChunkCache::kMostReferenceDepth) + 2, edit);
+        const std::size_t n = moved.levels.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            SCOPED_TRACE("level " + std::to_string(k));
+            const CSnapshotChunkList& level = moved.levels[k];
+            const QByteArray& state = moved.states[k];
+            const std::size_t length = std::size_t(state.size());
+            EXPECT_EQ(CSnapshotChunkCache::Expand(level, length), state);
+            for (const std::size_t other : {k > 0 ? k - 1 : n - 1, (k + 1) % n, (k + 3) % n, k}) {
+                SCOPED_TRACE("cache holding level " + std::to_string(other));
+                CSnapshotChunkCache cache;
+                cache.Load(moved.levels[other], std::size_t(moved.states[other].size()));
+                std::size_t at = 0;
+                for (std::size_t i = 0; i < level.size(); ++i) {
+                    // Every few pieces, the first and the last.
+                    if (i % 5 == 0 || i + 1 == level.size()) {
+                        ASSERT_EQ(cache.PieceBytes(*level[i]),
+                                  state.mid(qsizetype(at), qsizetype(level[i]->rawBytes)))
+                            << "piece " << i;
+                    }
+                    if (i == level.size() / 2) {
+                        EXPECT_EQ(cache.LoadFrom(level, at, length), state.mid(qsizetype(at)));
+                    }
+                    at += level[i]->rawBytes;
+                }
+                EXPECT_EQ(cache.Load(level, length), state);
+                // The cache now holds the level itself.
+                EXPECT_EQ(cache.Load(level, length), state);
+            }
+            CSnapshotChunkCache empty;
+            EXPECT_EQ(empty.Load(level, length), state);
+        }
+    }
+}
+
+// A level holds the pieces it references: once the levels that held them
+// and the cache are gone, it still expands alone.
+TEST(SnapshotChunkReferences, ALevelExpandsAfterTheLevelsItReferencedAreGone)
+{
+    for (const int kept : {1, 3, int(CSnapshotChunkCache::kMostReferenceDepth)}) {
+        SCOPED_TRACE("kept level " + std::to_string(kept));
+        CSnapshotChunkList level;
+        QByteArray state;
+        std::weak_ptr<const CSnapshotChunk> firstPiece;
+        {
+            MovedStates moved(kept + 1);
+            level = moved.levels[std::size_t(kept)];
+            state = moved.states[std::size_t(kept)];
+            firstPiece = moved.levels[0].front();
+            ASSERT_EQ(DeepestPiece(level), unsigned(kept));
+        }
+        // Held through the references alone.
+        EXPECT_FALSE(firstPiece.expired());
+        EXPECT_EQ(CSnapshotChunkCache::Expand(level, std::size_t(state.size())), state);
+        CSnapshotChunkCache cache;
+        cache.Store(MovedRecords(state, 1));
+        EXPECT_EQ(cache.Load(level, std::size_t(state.size())), state);
+        level.clear();
+        cache.Clear();
+        EXPECT_TRUE(firstPiece.expired());
+    }
+}
+
+// A piece whose packed bytes, or the bytes it references, are not what it
+// was made of is refused with CMemoryException, however it was damaged.
+TEST(SnapshotChunkReferences, DamagedPiecesAreRefused)
+{
+    for (auto* edit : {MovedRecords, ShiftedRecords}) {
+        SCOPED_TRACE(edit == MovedRecords ? "records moved" : "bytes shifted");
+        MovedStates moved(3, edit);
+        const CSnapshotChunkList& level = moved.levels[2];
+        const std::size_t length = std::size_t(moved.states[2].size());
+        const std::size_t target = level.size() / 2;
+        ASSERT_FALSE(level[target]->references.empty());
+        using Damage = std::function<void(CSnapshotChunk&)>;
+        const auto damageReference = [](const Damage& damage) {
+            return [damage](CSnapshotChunk& chunk) {
+                auto reference = std::make_shared<CSnapshotChunk>(*chunk.references.front());
+                damage(*reference);
+                chunk.references.front() = std::move(reference);
+            };
+        };
+        const Damage flipMiddle = [](CSnapshotChunk& c) { c.packed[c.packed.size() / 2] = char(c.packed[c.packed.size() / 2] ^ 0x20); };
+        struct Case {
+            const char* what;
+            Damage damage;
+            bool loop = false;
+        };
+        const Case cases[] = {
+            {"a byte changed in the middle", flipMiddle},
+            {"the first byte changed", [](CSnapshotChunk& c) { c.packed[0] = char(c.packed[0] ^ 1); }},
+            {"the last byte changed", [](CSnapshotChunk& c) { c.packed[c.packed.size() - 1] = char(c.packed[c.packed.size() - 1] ^ 1); }},
+            {"cut short", [](CSnapshotChunk& c) { c.packed.chop(c.packed.size() / 3); }},
+            {"nothing left", [](CSnapshotChunk& c) { c.packed.clear(); }},
+            {"bytes added", [](CSnapshotChunk& c) { c.packed.append(QByteArray(40, '\x55')); }},
+            {"another piece's bytes", [&level, target](CSnapshotChunk& c) { c.packed = level[target + 1]->packed; }},
+            {"a reference missing", [](CSnapshotChunk& c) { c.references.pop_back(); }},
+            {"a reference in the wrong place",
+             [&level, target](CSnapshotChunk& c) { c.references.front() = level[target + 2]; }},
+            {"no reference", [](CSnapshotChunk& c) { c.references.clear(); }},
+            {"a null reference", [](CSnapshotChunk& c) { c.references.front() = nullptr; }},
+            {"the referenced piece damaged", damageReference(flipMiddle)},
+            {"the referenced piece cut short", damageReference([](CSnapshotChunk& c) { c.packed.chop(5); })},
+            {"a reference to itself", [](CSnapshotChunk& c) {
+                 // A loop of references, which must not be followed for ever.
+                 auto self = std::make_shared<CSnapshotChunk>(c);
+                 self->references = {self};
+                 c.references = {self};
+             },
+             true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            auto damaged = std::make_shared<CSnapshotChunk>(*level[target]);
+            c.damage(*damaged);
+            CSnapshotChunkList broken = level;
+            broken[target] = damaged;
+            EXPECT_THROW(CSnapshotChunkCache::Expand(broken, length), CMemoryException);
+            EXPECT_THROW(CSnapshotChunkCache().PieceBytes(*damaged), CMemoryException);
+            // Through a cache holding the level it references (and that has its
+            // references' bytes) and through one holding nothing.
+            CSnapshotChunkCache cache;
+            cache.Load(moved.levels[1], std::size_t(moved.states[1].size()));
+            EXPECT_THROW(cache.Load(broken, length), CMemoryException);
+            CSnapshotChunkCache empty;
+            EXPECT_THROW(empty.Load(broken, length), CMemoryException);
+            // The piece that references itself keeps itself alive: let it go.
+            if (c.loop)
+                const_cast<CSnapshotChunk&>(*damaged->references.front()).references.clear();
+        }
+        // The level itself is untouched and still comes back.
+        EXPECT_EQ(CSnapshotChunkCache::Expand(level, length), moved.states[2]);
     }
 }
 
