@@ -145,7 +145,7 @@ bool ReadSelectionOfSameDrawing(const CSolvaneView::CUndoItem& level, const CSna
     for (const auto& chunk : level.Chunks()) {
         if (at >= shared) {
             if (at < documentBytes) {
-                const QByteArray bytes = qUncompress(chunk->packed);
+                const QByteArray bytes = cache.PieceBytes(*chunk);
                 const std::size_t n = std::min(std::size_t(bytes.size()), documentBytes - at);
                 if (std::memcmp(bytes.constData(), present.constData() + at, n) != 0)
                     return false;
