@@ -1,0 +1,55 @@
+#pragma once
+// The picture a selection drag shows, drawn in horizontal bands on several
+// threads. Each band has a device context of its own over its rows of the
+// picture, so that its drawing is clipped to them, and draws the objects
+// that can reach its rows in the order given (back to front). Pixels are
+// the same as one device context drawing every object over the whole
+// picture: every operation used sets a pixel from the object's own
+// geometry, whatever part of it the clip lets through.
+
+#include "platform/Gdi.h"
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class CMapper;
+class CSolvaneDoc;
+class CVQShape;
+class QImage;
+
+namespace DragPictureBands {
+
+// The most threads a picture is drawn on; 0 takes what the machine has
+// (at most eight). 1 draws it as one band on the calling thread: tests set
+// it to compare the bands' picture with that one.
+extern int threads;
+// The fewest objects worth the threads: below it one band is drawn.
+extern int minimumObjects;
+
+// Whether the objects can be drawn on several threads at once: lines,
+// polylines and polygons, rectangles, rounded rectangles, circles,
+// ellipses, arcs and curves, with pens and fills of plain colour. Their
+// drawing reads the object and the document and writes only the device
+// context and the drawing context it is given; text, bitmaps, patterns,
+// groups and dimensions keep to one thread.
+bool CanDrawInBands(const std::vector<CVQShape*>& shapes);
+
+// Clears the 32-bit premultiplied picture, draws the objects into it with
+// logical (page pixel) coordinates at device = logical + origin, and
+// scales every pixel by alpha / 255 (alpha 255 leaves them as drawn). On
+// several threads when threads and the objects allow it; returns the
+// number of bands drawn.
+int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc,
+                 const std::vector<CVQShape*>& shapes, int alpha);
+
+// The threads a pass over so many objects takes: 1 below minimumObjects
+// or when threads is 1.
+unsigned ThreadsFor(std::size_t objects);
+
+// Runs work(part, thread) for every part below parts, on up to threads
+// threads numbered from 0 (the calling one); the first exception a part
+// throws is thrown again here once every thread has stopped.
+void RunInParts(unsigned threads, std::size_t parts, const std::function<void(std::size_t, unsigned)>& work);
+
+} // namespace DragPictureBands
