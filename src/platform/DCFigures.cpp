@@ -376,7 +376,8 @@ BOOL CDC::StrokePath()
         }
         if (straight) {
             AbortPath();
-            d->stroke([&](QPainter* pt) { pt->drawPolyline(polyline.constData(), n); });
+            if (!d->stampThinPolyline(polyline.constData(), n))
+                d->stroke([&](QPainter* pt) { pt->drawPolyline(polyline.constData(), n); });
             return true;
         }
     }

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -38,7 +39,7 @@ int minimumObjects = 20000;
 
 namespace {
 
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 4;
 // Bands per thread: the bands are taken in turn, so that a thread whose
 // bands hold costlier objects does not hold up the others.
 constexpr unsigned kBandsPerThread = 2;
@@ -47,14 +48,16 @@ constexpr unsigned kBandsPerThread = 2;
 constexpr int kMostStrips = 512;
 // Rows of a band, at the least.
 constexpr int kLeastBandRows = 16;
-// Pixels an object may reach beyond its extents grown by the widest pen
-// and the longest end mark: rounding to pixels, and a margin.
-constexpr int kSlackPixels = 4;
+// Pixels an object may reach beyond its extents grown by its pen (the
+// painted extents by which a paint passes over objects out of view), on
+// top of its pen's width in pixels twice over (four times with end marks):
+// rounding, and a margin.
+constexpr int kSlackPixels = 8;
 constexpr std::uint32_t kNowhere = 0xFFFFFFFFu;
 
-// The widest a pen and its end marks reach past an object's extents, in
-// drawing units: the reach the layers' indexes give an object.
-Fixed reachUnits()
+// How far end marks may reach past an object's extents, in drawing units:
+// the widest pen and the longest mark, as the layers' indexes reach.
+Fixed markReachUnits()
 {
     static const Fixed reach = [] {
         int longest = 0;
@@ -93,8 +96,9 @@ unsigned threadsWanted(std::size_t objects, int rows)
     return std::max(1u, std::min<unsigned>(ThreadsFor(objects), unsigned(rows / (kLeastBandRows * int(kBandsPerThread)))));
 }
 
-// Rows of the picture's bits (taken once: reaching them through the
-// picture from several threads would count detaches on all of them).
+// Scales rows of the picture's bits by alpha / 255. The bits are taken
+// once: reaching them through the picture from several threads would count
+// detaches on all of them.
 void scaleRows(uchar* bits, qsizetype stride, int width, int top, int bottom, int alpha)
 {
     if (alpha >= 255)
@@ -106,6 +110,25 @@ void scaleRows(uchar* bits, qsizetype stride, int width, int top, int bottom, in
             line[x] = std::uint8_t(line[x] * alpha / 255);
     }
 }
+
+} // namespace
+
+QImage LargePicture(int w, int h, QImage::Format format)
+{
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    const qsizetype stride = qsizetype(w) * 4;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(h);
+    if (w <= 0 || h <= 0 || bytes < kLargeBlockBytes)
+        return QImage(w, h, format);
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* memory = std::aligned_alloc(kLargePage, rounded);
+    if (!memory)
+        return QImage(w, h, format);
+    AdviseLargeBlock(memory, rounded);
+    return QImage(static_cast<uchar*>(memory), w, h, stride, format, [](void* block) { std::free(block); }, memory);
+}
+
+namespace {
 
 void drawAll(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc, const std::vector<CVQShape*>& shapes)
 {
@@ -190,8 +213,8 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
     const std::unique_ptr<std::uint32_t[]> reach(new std::uint32_t[n]);
     const std::size_t chunk = (n + workers - 1) / workers;
     std::vector<std::vector<std::uint32_t>> counts(workers, std::vector<std::uint32_t>(std::size_t(strips) + 1, 0));
-    const Fixed by = reachUnits();
     std::atomic<bool> alone{true};
+    const std::int64_t markReach = markReachUnits();
     auto grownBy = [](Fixed v, std::int64_t d) {
         return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + d, INT32_MIN, INT32_MAX));
     };
@@ -203,13 +226,19 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
                 alone.store(false);
                 return;
             }
-            const LongRect e = shapes[i]->GetExtents();
-            const LongRect g{grownBy(std::min(e.left, e.right), -by), grownBy(std::min(e.top, e.bottom), -by),
-                             grownBy(std::max(e.left, e.right), by), grownBy(std::max(e.top, e.bottom), by)};
+            const CVQShape& shape = *shapes[i];
+            LongRect e = shape.GetExtents();
+            shape.InflateForPen(e);
+            const std::int64_t marks = shape.m_pen.m_endMarks != 0 ? markReach : 0;
+            const LongRect g{grownBy(std::min(e.left, e.right), -marks), grownBy(std::min(e.top, e.bottom), -marks),
+                             grownBy(std::max(e.left, e.right), marks), grownBy(std::max(e.top, e.bottom), marks)};
             RECT r{};
             mapper.LPtoDPRect(r, g);
-            const std::int64_t top = std::int64_t(std::min(r.top, r.bottom)) + origin.y - kSlackPixels;
-            const std::int64_t bottom = std::int64_t(std::max(r.top, r.bottom)) + origin.y + kSlackPixels;
+            // Pens keep their width in pixels at any zoom, unlike the extents.
+            const std::int64_t slack =
+                kSlackPixels + std::int64_t(marks != 0 ? 4 : 2) * std::max(1, mapper.PenWidthPixels(shape.m_pen.m_widthCode));
+            const std::int64_t top = std::int64_t(std::min(r.top, r.bottom)) + origin.y - slack;
+            const std::int64_t bottom = std::int64_t(std::max(r.top, r.bottom)) + origin.y + slack;
             if (bottom < 0 || top >= h) {
                 reach[i] = kNowhere;
                 continue;
@@ -263,12 +292,11 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
             return;
         std::unique_ptr<QImage>& mine = own[worker];
         if (!mine) {
-            mine = std::make_unique<QImage>(w, h, format);
+            mine = std::make_unique<QImage>(LargePicture(w, h, format));
             if (mine->isNull() || mine->bytesPerLine() != stride) {
                 unmade.store(true);
                 return;
             }
-            AdviseLargeBlock(mine->bits(), bytes);
         }
         uchar* const mineBits = mine->bits();
         const std::uint32_t s0 = std::uint32_t(firstStrip[band]), s1 = std::uint32_t(firstStrip[band + 1] - 1);

@@ -9,6 +9,8 @@
 
 #include "platform/Gdi.h"
 
+#include <QImage>
+
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -16,7 +18,6 @@
 class CMapper;
 class CSolvaneDoc;
 class CVQShape;
-class QImage;
 
 namespace DragPictureBands {
 
@@ -34,6 +35,11 @@ extern int minimumObjects;
 // context and the drawing context it is given; text, bitmaps, patterns,
 // groups and dimensions keep to one thread.
 bool CanDrawInBands(const std::vector<CVQShape*>& shapes);
+
+// A new 32-bit picture (not cleared) whose memory can be had in large
+// pages when it is large: a fresh picture of many megabytes would
+// otherwise cost a page fault for every four kilobytes of it.
+QImage LargePicture(int width, int height, QImage::Format format);
 
 // Clears the 32-bit premultiplied picture, draws the objects into it with
 // logical (page pixel) coordinates at device = logical + origin, and

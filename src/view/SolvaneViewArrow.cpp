@@ -570,7 +570,7 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
     const int h = std::clamp<int>(rect.bottom - rect.top, 1, 8192);
     rect.right = rect.left + w;
     rect.bottom = rect.top + h;
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image = DragPictureBands::LargePicture(w, h, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     DragPictureBands::DrawPicture(image, POINT{-rect.left + inflate / 2, -rect.top + inflate / 2},

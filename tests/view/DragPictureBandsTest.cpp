@@ -236,7 +236,7 @@ TEST_P(DragPictureBandsTest, BandsDrawTheOneBandPicture)
     BandDrawing drawing(GetParam());
     const std::vector<CVQShape*> shapes = drawing.BackToFront();
     ASSERT_TRUE(DragPictureBands::CanDrawInBands(shapes));
-    for (const int level : {-2, 0, 2}) {
+    for (const int level : {-3, -2, 0, 2}) {
         drawing.doc.m_zoomLevel = level;
         drawing.doc.UpdateAllViews(nullptr, kHintZoom);
         for (const int alpha : {255, 127}) {
@@ -303,7 +303,7 @@ TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DragPictureBandsTest, ::testing::Values(31u, 32u, 33u));
+INSTANTIATE_TEST_SUITE_P(Seeds, DragPictureBandsTest, ::testing::Values(31u, 32u, 33u, 34u, 35u));
 
 // Objects whose drawing the bands leave to one thread: a text among the
 // objects, or a pen or fill of a pattern, keeps the whole picture on one
