@@ -187,6 +187,52 @@ bool SelectedBackToFront(const CViewSelection& selection, const CVQShapeArray& s
     return true;
 }
 
+// The objects of source (from its back when backwards) for which keep
+// holds, appended to out in that order, found in parts on several threads
+// that only read them; the union of their extents grown by their pens is
+// taken into bounds as UnionOfExtents takes it (any: bounds holds one).
+template <class Keep>
+void GatherInParts(unsigned threads, const std::vector<CVQShape*>& source, bool backwards, Keep keep,
+                   std::vector<CVQShape*>& out, LongRect& bounds, bool& any)
+{
+    const std::size_t parts = std::size_t(threads) * 4;
+    const std::size_t size = source.size();
+    std::vector<std::vector<CVQShape*>> found(parts);
+    std::vector<LongRect> unions(parts, kZeroLongRect);
+    DragPictureBands::RunInParts(threads, parts, [&](std::size_t part, unsigned) {
+        const std::size_t low = size * part / parts, high = size * (part + 1) / parts;
+        std::vector<CVQShape*>& mine = found[part];
+        LongRect all = kZeroLongRect;
+        for (std::size_t k = low; k < high; ++k) {
+            CVQShape* shape = source[backwards ? size - 1 - k : k];
+            if (!keep(shape))
+                continue;
+            LongRect e = shape->GetExtents();
+            shape->InflateForPen(e);
+            if (mine.empty())
+                all = e;
+            else
+                all.UnionRect(e);
+            mine.push_back(shape);
+        }
+        unions[part] = all;
+    });
+    std::size_t total = out.size();
+    for (const auto& mine : found)
+        total += mine.size();
+    out.reserve(total);
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (found[part].empty())
+            continue;
+        if (any)
+            bounds.UnionRect(unions[part]);
+        else
+            bounds = unions[part];
+        any = true;
+        out.insert(out.end(), found[part].begin(), found[part].end());
+    }
+}
+
 Fixed Clamped(std::int64_t v)
 {
     return Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -517,8 +563,11 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 
 QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
 {
-    // The objects to draw, back to front as the layer paints them.
+    // The objects to draw, back to front as the layer paints them, and the
+    // union of their extents grown by their pens when already found.
     std::vector<CVQShape*> ordered;
+    LongRect bounds;
+    bool bounded = false;
     CLayer* layer = GetActiveLayer();
     bool gathered = false;
     if (within && !onlyLast && layer && m_selection.Size() > 1) {
@@ -529,18 +578,34 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
         m_viewport.Mapper().DPtoLPRect(area, *within);
         std::vector<CVQShape*> buffer;
         if (const std::vector<CVQShape*>* near = layer->ShapesNear(area, buffer)) {
-            for (auto it = near->rbegin(); it != near->rend(); ++it)
-                if (m_selection.Contains(*it))
-                    ordered.push_back(*it);
-            std::int64_t key = 0;
-            for (CVQShape* shape : m_selection)
-                if (!layer->m_shapes.GetOrderKey(shape, key))
-                    ordered.push_back(shape);
+            const unsigned threads = DragPictureBands::ThreadsFor(m_selection.Size());
+            if (threads > 1) {
+                // The same walks in parts on several threads, which only
+                // read the selection (its order settled first) and the index.
+                const std::vector<CVQShape*>& items = m_selection.Items();
+                bool any = false;
+                GatherInParts(threads, *near, true, [this](const CVQShape* shape) { return m_selection.Contains(shape); },
+                              ordered, bounds, any);
+                const CVQShapeArray& stack = layer->m_shapes;
+                GatherInParts(threads, items, false, [&stack](const CVQShape* shape) {
+                    std::int64_t key = 0;
+                    return !stack.GetOrderKey(shape, key);
+                }, ordered, bounds, any);
+                if (!any)
+                    bounds = kZeroLongRect;
+                bounded = true;
+            } else {
+                for (auto it = near->rbegin(); it != near->rend(); ++it)
+                    if (m_selection.Contains(*it))
+                        ordered.push_back(*it);
+                std::int64_t key = 0;
+                for (CVQShape* shape : m_selection)
+                    if (!layer->m_shapes.GetOrderKey(shape, key))
+                        ordered.push_back(shape);
+            }
             gathered = true;
         }
     }
-    LongRect bounds;
-    bool bounded = false;
     if (!gathered) {
         if (onlyLast && !m_selection.Empty())
             ordered = {m_selection.Back()};

@@ -16,6 +16,7 @@
 #include "model/VQEllipse.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
+#include "model/VQShapeArray.h"
 #include "model/VQText.h"
 #include "view/DragPictureBands.h"
 
@@ -268,15 +269,34 @@ TEST_P(DragPictureBandsTest, BandsDrawTheOneBandPicture)
     }
 }
 
-// The drag picture a selection drag shows, of a selection in view and of a
-// part of it beside the view: the same pixels drawn in bands as drawn as
-// one band.
+// The drag picture a selection drag shows, of a selection in view, of a
+// part of it beside the view (the objects there named by the layer's index)
+// and of the whole selection: the same picture and place with the objects
+// gathered and drawn on several threads as on one.
 TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
 {
     BandDrawing drawing(GetParam() + 100u);
     CSolvaneView& view = *drawing.view;
+    const int savedMinimum = CVQShapeArray::s_indexMinimum;
+    CVQShapeArray::s_indexMinimum = 0;
     view.OnSelectAll();
     ASSERT_GT(view.GetSelection().size(), 100u);
+    {
+        RECT oneRect{}, bandsRect{};
+        QImage one, bands;
+        {
+            const BandSettings settings(1, 0);
+            one = view.RenderSelectionImage(oneRect, 0.5, 0);
+        }
+        {
+            const BandSettings settings(4, 0);
+            bands = view.RenderSelectionImage(bandsRect, 0.5, 0);
+        }
+        EXPECT_EQ(oneRect, bandsRect);
+        const Difference d = Compare(one, bands);
+        EXPECT_EQ(d.differing, 0) << "the whole selection";
+        EXPECT_GT(d.drawn, one.width() * one.height() / 100);
+    }
     for (const int level : {-1, 1}) {
         drawing.doc.m_zoomLevel = level;
         drawing.doc.UpdateAllViews(nullptr, kHintZoom);
@@ -301,6 +321,7 @@ TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
             EXPECT_GT(d.drawn, one.width() * one.height() / 100) << "zoom level " << level;
         }
     }
+    CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DragPictureBandsTest, ::testing::Values(31u, 32u, 33u, 34u, 35u));
