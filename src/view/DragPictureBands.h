@@ -1,11 +1,14 @@
 #pragma once
 // The picture a selection drag shows, drawn in horizontal bands on several
-// threads. Each band has a device context of its own over its rows of the
-// picture, so that its drawing is clipped to them, and draws the objects
-// that can reach its rows in the order given (back to front). Pixels are
-// the same as one device context drawing every object over the whole
-// picture: every operation used sets a pixel from the object's own
-// geometry, whatever part of it the clip lets through.
+// threads. Each thread draws its bands on a picture of its own of the whole
+// size (so that every object meets the same device edges as on one
+// picture: the painter's clipping of a thin stroke moves the pixels it
+// keeps) and copies the band's rows into the picture. A band draws, in the
+// order given (back to front), the objects whose painted extents, grown by
+// twice their pen's width in pixels (four times with end marks, and then by
+// the longest mark too) and a few pixels, reach its rows: objects draw no
+// pixel beyond that, as a paint that passes over objects out of view by
+// their painted extents relies on. The pixels are those of one picture.
 
 #include "platform/Gdi.h"
 
@@ -22,7 +25,7 @@ class CVQShape;
 namespace DragPictureBands {
 
 // The most threads a picture is drawn on; 0 takes what the machine has
-// (at most eight). 1 draws it as one band on the calling thread: tests set
+// (at most four). 1 draws it as one band on the calling thread: tests set
 // it to compare the bands' picture with that one.
 extern int threads;
 // The fewest objects worth the threads: below it one band is drawn.
