@@ -2,6 +2,7 @@
 
 #include "dims/VQDimStr.h"
 #include "document/DocumentPrompts.h"
+#include "document/LayerDrawOptions.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
@@ -11,6 +12,7 @@
 #include "render/Mapper.h"
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
+#include "platform/DC.h"
 #include "platform/KeyState.h"
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
@@ -69,6 +71,31 @@ Fixed clampFixed(std::int64_t v)
     return Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// A rectangle in drawing units whose every point's pixel lies in the clip
+// of the device context, when the clip is one rectangle (a paint of the
+// whole view, or of one part of it): an object's painted extents inside it
+// pass IsRectVisible without its mapping and region test, as every object
+// of a paint at the zoom that fits the drawing does. Four pixels inside
+// the clip's edges, against the mapping's rounding both ways.
+bool surelyVisibleRect(const CDrawContext& dc, LongRect& out)
+{
+    constexpr int kInset = 4;
+    RECT box;
+    if (dc.GetDC()->GetClipBox(&box) != SIMPLEREGION)
+        return false;
+    if (std::int64_t(box.right) - box.left <= 2 * kInset || std::int64_t(box.bottom) - box.top <= 2 * kInset)
+        return false;
+    const RECT inner{box.left + kInset, box.top + kInset, box.right - kInset, box.bottom - kInset};
+    dc.GetMapper()->DPtoLPRect(out, inner);
+    return out.left <= out.right && out.top <= out.bottom;
+}
+
+bool within(const LongRect& r, const LongRect& outer)
+{
+    return r.left <= r.right && r.top <= r.bottom && r.left >= outer.left && r.right <= outer.right &&
+           r.top >= outer.top && r.bottom <= outer.bottom;
+}
+
 LongRect grown(const LongRect& r, Fixed by)
 {
     return {clampFixed(std::int64_t(r.left) - by), clampFixed(std::int64_t(r.top) - by),
@@ -76,6 +103,8 @@ LongRect grown(const LongRect& r, Fixed by)
 }
 
 } // namespace
+
+bool LayerDrawOptions::skipVisibilityInsideClip = true;
 
 CLayer::CLayer() = default;
 
@@ -229,6 +258,8 @@ bool CLayer::Draw(CDrawContext* dc, bool active, bool skipText, const CVQShape* 
         shapes = ShapesNear(visible, buffer);
     if (!shapes)
         shapes = &m_shapes.Objects();
+    LongRect inside;
+    const bool hasInside = LayerDrawOptions::skipVisibilityInsideClip && surelyVisibleRect(*dc, inside);
     int sinceCheck = 0;
     for (auto it = shapes->rbegin(); it != shapes->rend(); ++it) {
         const CVQShape* shape = *it;
@@ -239,7 +270,8 @@ bool CLayer::Draw(CDrawContext* dc, bool active, bool skipText, const CVQShape* 
         }
         if (shape == skip || (skipText && isText(*shape)))
             continue;
-        if (dc->IsRectVisible(paintedExtents(*shape, false)))
+        const LongRect painted = paintedExtents(*shape, false);
+        if ((hasInside && within(painted, inside)) || dc->IsRectVisible(painted))
             shape->Draw(*dc);
     }
     return false;

@@ -572,14 +572,15 @@ bool ClipLineToRect(POINT& p1, POINT& p2, const RECT& rect)
 
 namespace {
 
-// The bisector of the last p1-p2 pair that CircleThrough3Points saw.
+// The bisector of the last p1-p2 pair that CircleThrough3Points saw on
+// this thread: objects are drawn on several threads at once.
 struct CircleBisectorCache {
     double p1x = 0.0, p1y = 0.0, p2x = 0.0, p2y = 0.0;
     double midX = 0.0, midY = 0.0;
     double slope = 0.0, intercept = 0.0;
     bool vertical = false;
 };
-CircleBisectorCache g_circleCache;
+thread_local CircleBisectorCache g_circleCache;
 
 }  // namespace
 

@@ -321,7 +321,9 @@ BOOL CDC::BeginPath()
     if (!d->p() && d->target != Impl::Target::Memory)
         return false;
     d->pathState = Impl::PathState::Open;
-    d->path = QPainterPath();
+    // Emptied, keeping its memory: thousands of small figures a paint go
+    // through the path.
+    d->path.clear();
     d->pathNeedsMove = true;
     return true;
 }
@@ -337,7 +339,7 @@ BOOL CDC::EndPath()
 BOOL CDC::AbortPath()
 {
     d->pathState = Impl::PathState::None;
-    d->path = QPainterPath();
+    d->path.clear();
     return true;
 }
 
@@ -376,7 +378,8 @@ BOOL CDC::StrokePath()
         }
         if (straight) {
             AbortPath();
-            d->stroke([&](QPainter* pt) { pt->drawPolyline(polyline.constData(), n); });
+            if (!d->stampThinPolyline(polyline.constData(), n))
+                d->stroke([&](QPainter* pt) { pt->drawPolyline(polyline.constData(), n); });
             return true;
         }
     }

@@ -28,6 +28,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace DCPrivate {
@@ -203,6 +206,15 @@ struct CDC::Impl {
     // The points of a figure StrokePath strokes as a polyline, kept between
     // calls.
     QPolygonF figurePoints;
+    // The pixels the painter's one-pixel pen gives small polylines of
+    // whole-pixel points, by the points' steps from the first (a polyline
+    // moved by whole pixels has the same pixels moved): a paint strokes
+    // thousands of small circles of a few sizes.
+    struct FigureStamps {
+        std::unordered_map<std::string, std::vector<std::pair<qint16, qint16>>> pixels;
+        std::string key;   // the key being looked up, kept for its memory
+    };
+    FigureStamps figureStamps;
 
     enum class PathState { None, Open, Closed };
     PathState pathState = PathState::None;
@@ -585,6 +597,12 @@ struct CDC::Impl {
     // A one-pixel polyline, on 32-bit images by the rasteriser, elsewhere by
     // the painter.
     void thinPolyline(const POINT* points, int count);
+    // Strokes a small polyline of whole-pixel logical points with the
+    // selected plain one-pixel pen on a 32-bit image, setting the pixels the
+    // painter sets for it without the painter; false, with nothing drawn,
+    // for anything else (or when the figure meets the edge of the visible
+    // part, where the painter's clipping decides).
+    bool stampThinPolyline(const QPointF* points, int count);
 
     // --- paths ------------------------------------------------------------------
 

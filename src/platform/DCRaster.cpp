@@ -214,6 +214,93 @@ void CDC::Impl::thinPolyline(const POINT* points, int count)
     stroke([&](QPainter* pt) { pt->drawPolyline(polygon); });
 }
 
+// --- small one-pixel figures on 32-bit images -------------------------------------
+
+bool CDC::Impl::stampThinPolyline(const QPointF* points, int count)
+{
+    // Small enough that the steps fit a byte and a record costs little.
+    constexpr int kMostPoints = 160;
+    constexpr int kMostSpan = 100;
+    // The painter's one-pixel pen stays within a pixel of the points.
+    constexpr int kMargin = 3;
+    constexpr std::size_t kMostStamps = 4096;
+    if (!RasterOptions::stampThinFigures || !direct32() || count < 2 || count > kMostPoints || rop2 != R2_COPYPEN)
+        return false;
+    PenData* pd = penData();
+    if (!pd || pd->IsNull() || !pd->IsThin() || pd->brushStyle == BS_PATTERN ||
+        !dashPatternFor(pd->DashStyle()).isEmpty())
+        return false;
+    const double x0 = points[0].x(), y0 = points[0].y();
+    constexpr double kReach = 1 << 24;
+    if (!(std::abs(x0) < kReach && std::abs(y0) < kReach) || x0 != std::floor(x0) || y0 != std::floor(y0))
+        return false;
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    FigureStamps& stamps = figureStamps;
+    std::string& key = stamps.key;
+    key.resize(std::size_t(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        const double fx = points[i].x() - x0, fy = points[i].y() - y0;
+        if (!(std::abs(fx) <= kMostSpan && std::abs(fy) <= kMostSpan) || fx != std::floor(fx) || fy != std::floor(fy))
+            return false;
+        const int dx = int(fx), dy = int(fy);
+        minX = std::min(minX, dx);
+        maxX = std::max(maxX, dx);
+        minY = std::min(minY, dy);
+        maxY = std::max(maxY, dy);
+        key[std::size_t(i) * 2] = char(std::int8_t(dx));
+        key[std::size_t(i) * 2 + 1] = char(std::int8_t(dy));
+    }
+    if (maxX - minX > kMostSpan || maxY - minY > kMostSpan)
+        return false;
+    // The figure and its margin within one visible rectangle: there the
+    // painter's clipping takes nothing from it.
+    const QRect around(int(x0) + vporg.x + minX - kMargin, int(y0) + vporg.y + minY - kMargin,
+                       maxX - minX + 1 + 2 * kMargin, maxY - minY + 1 + 2 * kMargin);
+    const std::vector<QRect>& rects = visibleRects();
+    if (std::none_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.contains(around); }))
+        return false;
+
+    auto found = stamps.pixels.find(key);
+    if (found == stamps.pixels.end()) {
+        if (stamps.pixels.size() >= kMostStamps)
+            stamps.pixels.clear();
+        // The painter strokes the figure once, set up as for the device:
+        // moved by whole pixels, clipped to a region holding it.
+        QImage scratch(around.size(), QImage::Format_ARGB32_Premultiplied);
+        if (scratch.isNull())
+            return false;
+        scratch.fill(0);
+        const int shiftX = kMargin - minX, shiftY = kMargin - minY;
+        {
+            QPainter painter(&scratch);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setWorldTransform(QTransform::fromTranslate(shiftX, shiftY));
+            painter.setClipRegion(QRegion(scratch.rect()).translated(-shiftX, -shiftY));
+            painter.setPen(qpenOf(*pd, 0xFFFFFFFFu));
+            painter.setBrush(Qt::NoBrush);
+            QPolygonF relative(count);
+            for (int i = 0; i < count; ++i)
+                relative[i] = points[i] - points[0];
+            painter.drawPolyline(relative);
+        }
+        std::vector<std::pair<qint16, qint16>> set;
+        for (int y = 0; y < scratch.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            for (int x = 0; x < scratch.width(); ++x)
+                if (row[x] != 0)
+                    set.emplace_back(qint16(x - shiftX), qint16(y - shiftY));
+        }
+        found = stamps.pixels.emplace(key, std::move(set)).first;
+    }
+    const QRgb colour = kOpaque | resolve(pd->color);
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const int baseX = int(x0) + vporg.x, baseY = int(y0) + vporg.y;
+    for (const auto& [dx, dy] : found->second)
+        reinterpret_cast<QRgb*>(bits + stride * (baseY + dy))[baseX + dx] = colour;
+    return true;
+}
+
 // --- opaque polygon fills on 32-bit images ----------------------------------------
 //
 // Thick lines, joins and end marks fill one small polygon each; the
@@ -227,6 +314,7 @@ void CDC::Impl::thinPolyline(const POINT* points, int count)
 bool RasterOptions::directPolygonFills = true;
 bool RasterOptions::directFrames = true;
 bool RasterOptions::strokeFiguresAsPolylines = true;
+bool RasterOptions::stampThinFigures = true;
 
 bool CDC::Impl::fillPolygonDirect(const QPointF* polygon, int count, Qt::FillRule rule, QRgb color)
 {

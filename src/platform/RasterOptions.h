@@ -17,4 +17,10 @@ extern bool directFrames;
 // through its points (the default). Off, every path is stroked as a path.
 extern bool strokeFiguresAsPolylines;
 
+// Whether small figures of whole-pixel points that a path strokes with a
+// plain one-pixel pen set the painter's pixels for the figure from a
+// record kept by the figure's shape (the default). Off, the painter
+// strokes each.
+extern bool stampThinFigures;
+
 } // namespace RasterOptions

@@ -27,6 +27,7 @@
 #include "platform/Exceptions.h"
 #include "platform/GdiPlus.h"
 #include "platform/KeyState.h"
+#include "platform/LargeBlock.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Rgn.h"
@@ -34,6 +35,7 @@
 #include "platform/TrackSource.h"
 #include "platform/WindowOverlay.h"
 #include "render/DrawContext.h"
+#include "view/DragPictureBands.h"
 #include "view/ToolTable.h"
 
 #include <QApplication>
@@ -108,6 +110,127 @@ LongRect UnionOfExtents(const std::vector<CVQShape*>& shapes, bool penGrown)
         first = false;
     }
     return all;
+}
+
+// The selection back to front as its BackToFront gives it, and the union
+// of the objects' extents grown by their pens as UnionOfExtents gives it:
+// for a large selection whose objects the array holds all, both found in
+// one pass over parts of the array on several threads (true). Otherwise
+// the selection's own walk places the objects, and the extents are left
+// to the caller (false).
+bool SelectedBackToFront(const CViewSelection& selection, const CVQShapeArray& stack,
+                         std::vector<CVQShape*>& ordered, LongRect& bounds)
+{
+    const std::vector<CVQShape*>& objects = stack.Objects();
+    const unsigned threads = DragPictureBands::ThreadsFor(objects.size());
+    if (threads < 2) {
+        ordered = selection.BackToFront(stack);
+        return false;
+    }
+    // The selection's order settled before the threads only read it.
+    const std::size_t wanted = selection.Items().size();
+    const std::size_t parts = std::size_t(threads) * 4;
+    const std::size_t size = objects.size();
+    std::vector<std::vector<CVQShape*>> found(parts);
+    std::vector<LongRect> unions(parts, kZeroLongRect);
+    DragPictureBands::RunInParts(threads, parts, [&](std::size_t part, unsigned) {
+        // Part 0 is the back of the array: the front of the picture's order.
+        const std::size_t high = size - size * part / parts, low = size - size * (part + 1) / parts;
+        std::vector<CVQShape*>& mine = found[part];
+        mine.reserve(high - low);
+        LongRect all = kZeroLongRect;
+        for (std::size_t i = high; i-- > low;) {
+            CVQShape* shape = objects[i];
+            if (!selection.Contains(shape))
+                continue;
+            LongRect e = shape->GetExtents();
+            shape->InflateForPen(e);
+            if (mine.empty())
+                all = e;
+            else
+                all.UnionRect(e);
+            mine.push_back(shape);
+        }
+        unions[part] = all;
+    });
+    std::size_t total = 0;
+    for (const auto& part : found)
+        total += part.size();
+    if (total < wanted) {
+        // Some selected objects are elsewhere: they come last, in
+        // selection order, as the selection's walk places them.
+        ordered = selection.BackToFront(stack);
+        return false;
+    }
+    ordered.clear();
+    ordered.reserve(wanted);
+    AdviseLargeBlock(ordered.data(), wanted * sizeof(CVQShape*));
+    bool first = true;
+    for (std::size_t part = 0; part < parts && ordered.size() < wanted; ++part) {
+        const std::vector<CVQShape*>& mine = found[part];
+        const std::size_t take = std::min(mine.size(), wanted - ordered.size());
+        if (take == 0)
+            continue;
+        if (take < mine.size()) {
+            // The walk stops once every object is found.
+            const std::vector<CVQShape*> kept(mine.begin(), mine.begin() + std::ptrdiff_t(take));
+            const LongRect e = UnionOfExtents(kept, true);
+            first ? (void)(bounds = e) : (void)bounds.UnionRect(e);
+        } else {
+            first ? (void)(bounds = unions[part]) : (void)bounds.UnionRect(unions[part]);
+        }
+        first = false;
+        ordered.insert(ordered.end(), mine.begin(), mine.begin() + std::ptrdiff_t(take));
+    }
+    if (first)
+        bounds = kZeroLongRect;
+    return true;
+}
+
+// The objects of source (from its back when backwards) for which keep
+// holds, appended to out in that order, found in parts on several threads
+// that only read them; the union of their extents grown by their pens is
+// taken into bounds as UnionOfExtents takes it (any: bounds holds one).
+template <class Keep>
+void GatherInParts(unsigned threads, const std::vector<CVQShape*>& source, bool backwards, Keep keep,
+                   std::vector<CVQShape*>& out, LongRect& bounds, bool& any)
+{
+    const std::size_t parts = std::size_t(threads) * 4;
+    const std::size_t size = source.size();
+    std::vector<std::vector<CVQShape*>> found(parts);
+    std::vector<LongRect> unions(parts, kZeroLongRect);
+    DragPictureBands::RunInParts(threads, parts, [&](std::size_t part, unsigned) {
+        const std::size_t low = size * part / parts, high = size * (part + 1) / parts;
+        std::vector<CVQShape*>& mine = found[part];
+        LongRect all = kZeroLongRect;
+        for (std::size_t k = low; k < high; ++k) {
+            CVQShape* shape = source[backwards ? size - 1 - k : k];
+            if (!keep(shape))
+                continue;
+            LongRect e = shape->GetExtents();
+            shape->InflateForPen(e);
+            if (mine.empty())
+                all = e;
+            else
+                all.UnionRect(e);
+            mine.push_back(shape);
+        }
+        unions[part] = all;
+    });
+    std::size_t total = out.size();
+    for (const auto& mine : found)
+        total += mine.size();
+    out.reserve(total);
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (found[part].empty())
+            continue;
+        if (any)
+            bounds.UnionRect(unions[part]);
+        else
+            bounds = unions[part];
+        any = true;
+        out.insert(out.end(), found[part].begin(), found[part].end());
+    }
 }
 
 Fixed Clamped(std::int64_t v)
@@ -440,8 +563,11 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 
 QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
 {
-    // The objects to draw, back to front as the layer paints them.
+    // The objects to draw, back to front as the layer paints them, and the
+    // union of their extents grown by their pens when already found.
     std::vector<CVQShape*> ordered;
+    LongRect bounds;
+    bool bounded = false;
     CLayer* layer = GetActiveLayer();
     bool gathered = false;
     if (within && !onlyLast && layer && m_selection.Size() > 1) {
@@ -452,13 +578,31 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
         m_viewport.Mapper().DPtoLPRect(area, *within);
         std::vector<CVQShape*> buffer;
         if (const std::vector<CVQShape*>* near = layer->ShapesNear(area, buffer)) {
-            for (auto it = near->rbegin(); it != near->rend(); ++it)
-                if (m_selection.Contains(*it))
-                    ordered.push_back(*it);
-            std::int64_t key = 0;
-            for (CVQShape* shape : m_selection)
-                if (!layer->m_shapes.GetOrderKey(shape, key))
-                    ordered.push_back(shape);
+            const unsigned threads = DragPictureBands::ThreadsFor(m_selection.Size());
+            if (threads > 1) {
+                // The same walks in parts on several threads, which only
+                // read the selection (its order settled first) and the index.
+                const std::vector<CVQShape*>& items = m_selection.Items();
+                bool any = false;
+                GatherInParts(threads, *near, true, [this](const CVQShape* shape) { return m_selection.Contains(shape); },
+                              ordered, bounds, any);
+                const CVQShapeArray& stack = layer->m_shapes;
+                GatherInParts(threads, items, false, [&stack](const CVQShape* shape) {
+                    std::int64_t key = 0;
+                    return !stack.GetOrderKey(shape, key);
+                }, ordered, bounds, any);
+                if (!any)
+                    bounds = kZeroLongRect;
+                bounded = true;
+            } else {
+                for (auto it = near->rbegin(); it != near->rend(); ++it)
+                    if (m_selection.Contains(*it))
+                        ordered.push_back(*it);
+                std::int64_t key = 0;
+                for (CVQShape* shape : m_selection)
+                    if (!layer->m_shapes.GetOrderKey(shape, key))
+                        ordered.push_back(shape);
+            }
             gathered = true;
         }
     }
@@ -466,11 +610,12 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
         if (onlyLast && !m_selection.Empty())
             ordered = {m_selection.Back()};
         else if (layer && m_selection.Size() > 1)
-            ordered = m_selection.BackToFront(layer->m_shapes);
+            bounded = SelectedBackToFront(m_selection, layer->m_shapes, ordered, bounds);
         else
             ordered = m_selection.Items();
     }
-    LongRect bounds = UnionOfExtents(ordered, true);
+    if (!bounded)
+        bounds = UnionOfExtents(ordered, true);
     constexpr std::int64_t kMargin = 3 * 65536;
     bounds = LongRect{Clamped(std::int64_t(bounds.left) - kMargin), Clamped(std::int64_t(bounds.top) - kMargin),
                       Clamped(std::int64_t(bounds.right) + kMargin), Clamped(std::int64_t(bounds.bottom) + kMargin)};
@@ -490,23 +635,12 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
     const int h = std::clamp<int>(rect.bottom - rect.top, 1, 8192);
     rect.right = rect.left + w;
     rect.bottom = rect.top + h;
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0);
-    {
-        CDC dc(image);
-        dc.SetViewportOrg(-rect.left + inflate / 2, -rect.top + inflate / 2);
-        CDrawContext context(&dc, &m_viewport.Mapper(), m_pDocument);
-        for (CVQShape* shape : ordered)
-            shape->Draw(context);
-    }
-    const int a = std::clamp(int(opacity * 255.0), 0, 255);
-    if (a != 255) {
-        for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<std::uint8_t*>(image.scanLine(y));
-            for (int x = 0; x < w * 4; ++x)
-                line[x] = std::uint8_t(line[x] * a / 255);
-        }
-    }
+    QImage image = DragPictureBands::LargePicture(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    DragPictureBands::DrawPicture(image, POINT{-rect.left + inflate / 2, -rect.top + inflate / 2},
+                                  m_viewport.Mapper(), m_pDocument, ordered,
+                                  std::clamp(int(opacity * 255.0), 0, 255));
     return image;
 }
 
@@ -899,6 +1033,7 @@ void CSolvaneView::OnSelectAll()
     const bool hideText = m_pDocument->m_hideText != 0;
     std::vector<CVQShape*> all;
     all.reserve(size_t(layer->m_shapes.GetSize()));
+    AdviseLargeBlock(all.data(), all.capacity() * sizeof(CVQShape*));
     const std::vector<CVQShape*>& stack = layer->m_shapes.Objects();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         CVQShape* shape = *it;
