@@ -1,6 +1,7 @@
 // Pieces of undo snapshots, cut by content and shared between levels.
 
 #include "view/SnapshotChunks.h"
+#include "view/SnapshotBlocks.h"
 
 #include "platform/Exceptions.h"
 #include "platform/LargeBlock.h"
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -476,12 +478,21 @@ std::size_t RawLength(const CSnapshotChunkList& chunks)
     return bytes;
 }
 
-// A block of bytes for a snapshot, its pages not yet touched.
+// A block of bytes for a snapshot, of that size.
 QByteArray SnapshotBlock(std::size_t size)
 {
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    AdviseLargeBlock(bytes.data(), size);
+    QByteArray bytes = TakeSnapshotBlock(size);
+    bytes.resize(qsizetype(size));
     return bytes;
+}
+
+// Blocks smaller than this are not worth keeping.
+constexpr std::size_t kKeptBlockMinimum = std::size_t(4) << 20;
+
+QByteArray& KeptBlock()
+{
+    thread_local QByteArray kept;
+    return kept;
 }
 
 // A new piece of a snapshot, where its bytes start, and the cached bytes it
@@ -643,6 +654,33 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
     return chunks;
 }
 
+QByteArray TakeSnapshotBlock(std::size_t size)
+{
+    QByteArray& kept = KeptBlock();
+    // Not one far larger than asked for (another drawing's): that stays
+    // for its own.
+    const std::size_t room = std::size_t(kept.capacity());
+    if (room >= size && room <= 2 * size + (std::size_t(1) << 20)) {
+        QByteArray block = std::move(kept);
+        kept = QByteArray();
+        block.resize(0);
+        return block;
+    }
+    QByteArray block;
+    block.reserve(qsizetype(size));
+    AdviseLargeBlock(block.data(), std::size_t(block.capacity()));
+    return block;
+}
+
+void GiveBackSnapshotBlock(QByteArray block)
+{
+    if (!block.isDetached() || std::size_t(block.capacity()) < kKeptBlockMinimum)
+        return;
+    QByteArray& kept = KeptBlock();
+    if (block.capacity() > kept.capacity())
+        kept = std::move(block);
+}
+
 QByteArray CSnapshotChunkCache::Load(const CSnapshotChunkList& chunks, std::size_t rawLength)
 {
     if (RawLength(chunks) != rawLength)
@@ -710,7 +748,7 @@ QByteArray CSnapshotChunkCache::LoadFrom(const CSnapshotChunkList& chunks, std::
 
 void CSnapshotChunkCache::Clear()
 {
-    m_bytes.clear();
+    GiveBackSnapshotBlock(std::exchange(m_bytes, QByteArray()));
     m_chunks.clear();
     m_byHash.clear();
     m_offsets.clear();
@@ -721,13 +759,15 @@ void CSnapshotChunkCache::Remember(const QByteArray& bytes, const CSnapshotChunk
     // Shared, not copied, when the snapshot's file holds little spare room:
     // a file grown in large steps is copied to its length instead, so that
     // the cache keeps no more than the bytes.
+    // The bytes cached before go back for the next snapshot.
+    QByteArray before = std::exchange(m_bytes, QByteArray());
     if (bytes.capacity() - bytes.size() > bytes.size() / 4) {
-        m_bytes = QByteArray(bytes.size(), Qt::Uninitialized);
-        AdviseLargeBlock(m_bytes.data(), std::size_t(m_bytes.size()));
+        m_bytes = SnapshotBlock(std::size_t(bytes.size()));
         std::memcpy(m_bytes.data(), bytes.constData(), std::size_t(bytes.size()));
     } else {
         m_bytes = bytes;
     }
+    GiveBackSnapshotBlock(std::move(before));
     m_chunks = chunks;
     m_byHash.clear();
     m_offsets.clear();

@@ -11,6 +11,7 @@
 
 #include "view/SolvaneView.h"
 #include "view/PendingUndoScope.h"
+#include "view/SnapshotBlocks.h"
 #include "view/UndoPatch.h"
 
 #include "document/SolvaneDoc.h"
@@ -89,6 +90,15 @@ UINT SnapshotFileGrowth(std::size_t lastSnapshotBytes)
 {
     const std::size_t wanted = lastSnapshotBytes + lastSnapshotBytes / 16 + CSolvaneView::kSnapshotGrowBytes;
     return UINT(std::min<std::size_t>(wanted, std::size_t(1) << 30));
+}
+
+// A file for a snapshot, written into the memory the last one gave back.
+std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes)
+{
+    const UINT growth = SnapshotFileGrowth(lastSnapshotBytes);
+    auto file = std::make_unique<CMemFile>(growth);
+    file->Attach(TakeSnapshotBlock(growth));
+    return file;
 }
 
 void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, std::vector<CVQShape*> selected, LiveSnapshot* live)
@@ -240,7 +250,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
         return;
 
     if (!given) {
-        given = std::make_unique<CMemFile>(SnapshotFileGrowth(m_snapshotCache.CachedBytes()));
+        given = NewSnapshotFile(m_snapshotCache.CachedBytes());
         TakeSnapshot(given.get());
     }
     auto item = std::make_unique<CUndoItem>();
@@ -390,7 +400,8 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     }
     // The present state: kept for Redo after the newest action, and the
     // drawing a level may share.
-    CMemFile present(SnapshotFileGrowth(m_snapshotCache.CachedBytes()));
+    const std::unique_ptr<CMemFile> presentFile = NewSnapshotFile(m_snapshotCache.CachedBytes());
+    CMemFile& present = *presentFile;
     LiveSnapshot live;
     WriteSnapshot(&present, *m_pDocument, m_selection.Items(), &live);
     bool cacheIsLive = false;
@@ -407,6 +418,8 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     // recorded, which is the present one unless something changed since.
     live.worthPatching = cacheIsLive ? WorthPatching(target, m_snapshotCache) : close;
     BringBack(target, present, live, cacheIsLive);
+    // Its memory serves the next snapshot (unless the cache keeps it).
+    GiveBackSnapshotBlock(present.Detach());
 }
 
 // ---- the pending snapshot ---------------------------------------------------------------------
@@ -416,7 +429,7 @@ void CSolvaneView::BeginPendingUndo()
     if (m_pPendingSnapshot)
         return;
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
-    auto file = std::make_unique<CMemFile>(SnapshotFileGrowth(m_snapshotCache.CachedBytes()));
+    auto file = NewSnapshotFile(m_snapshotCache.CachedBytes());
     TakeSnapshot(file.get());
     m_pPendingSnapshot = std::move(file);
     m_pendingDeferred = false;
@@ -453,6 +466,7 @@ void CSolvaneView::DiscardPendingUndo(bool restore)
     const std::unique_ptr<CMemFile> pending = std::move(m_pPendingSnapshot);
     if (restore)
         RestoreSnapshot(pending.get());
+    GiveBackSnapshotBlock(pending->Detach());
 }
 
 // ---- the pending snapshot held by a block ---------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "reports/VQReport.h"
+#include "view/SnapshotBlocks.h"
 #include "view/SnapshotChunks.h"
 
 #include <algorithm>
@@ -85,6 +86,57 @@ void ExpectSoundCuts(const std::vector<std::size_t>& cuts, std::size_t size)
         start = cuts[i];
     }
     EXPECT_EQ(start, size);
+}
+
+// The memory of a snapshot let go serves the next one: a block nothing else
+// holds is handed out again, empty, for a request it fits without being far
+// too large; a block still shared, or a small one, is not kept; and bytes
+// stored after the reuse come back whole.
+TEST(SnapshotBlocks, ALetGoSnapshotsMemoryServesTheNext)
+{
+    constexpr std::size_t kMB = std::size_t(1) << 20;
+    // Whatever an earlier test left is taken first.
+    (void)TakeSnapshotBlock(96 * kMB);
+
+    QByteArray first = TakeSnapshotBlock(8 * kMB);
+    first.resize(qsizetype(8 * kMB));
+    const char* memory = first.constData();
+    GiveBackSnapshotBlock(std::move(first));
+    const QByteArray again = TakeSnapshotBlock(7 * kMB);
+    EXPECT_EQ(again.constData(), memory);
+    EXPECT_EQ(again.size(), 0);
+    EXPECT_GE(std::size_t(again.capacity()), 7 * kMB);
+    EXPECT_NE(TakeSnapshotBlock(7 * kMB).constData(), memory) << "a block is handed out once";
+
+    QByteArray shared = TakeSnapshotBlock(8 * kMB);
+    const QByteArray holder = shared;
+    GiveBackSnapshotBlock(shared);
+    EXPECT_NE(TakeSnapshotBlock(8 * kMB).constData(), holder.constData());
+
+    // (A small block let go may come back from the allocator at the same
+    // address: its room tells it was not kept.)
+    GiveBackSnapshotBlock(TakeSnapshotBlock(kMB));
+    EXPECT_LT(std::size_t(TakeSnapshotBlock(kMB / 2).capacity()), kMB);
+
+    QByteArray large = TakeSnapshotBlock(64 * kMB);
+    const char* largeMemory = large.constData();
+    GiveBackSnapshotBlock(std::move(large));
+    EXPECT_NE(TakeSnapshotBlock(8 * kMB).constData(), largeMemory) << "far larger than asked";
+    EXPECT_EQ(TakeSnapshotBlock(40 * kMB).constData(), largeMemory);
+
+    // Stored, let go and loaded over the same memory: the bytes stay whole.
+    std::mt19937 random(3);
+    QByteArray bytes(qsizetype(6 * kMB), Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(random() % 7);
+    CSnapshotChunkCache cache;
+    const CSnapshotChunkList chunks = cache.Store(bytes);
+    for (int round = 0; round < 3; ++round) {
+        CSnapshotChunkCache other;
+        EXPECT_EQ(other.Load(chunks, std::size_t(bytes.size())), bytes) << round;
+        other.Clear();
+        EXPECT_EQ(cache.Load(chunks, std::size_t(bytes.size())), bytes) << round;
+    }
 }
 
 TEST(SnapshotChunkPieces, StoredBytesComeBackWithAndWithoutTheCache)
