@@ -669,7 +669,7 @@ void CArchive::ReadReferences(const CRuntimeClass* required, CObject** out, size
     // Objects taken over from a storing archive are asked their class, each
     // a miss of the cache: fetched a few references ahead, read from the
     // buffer by a second cursor kept that many references before m_readCur.
-    constexpr size_t kAhead = 16;
+    constexpr size_t kAhead = 32;
     const BYTE* ahead = m_readCur;
     size_t aheadCount = 0;
     for (size_t i = 0; i < count; ++i) {
