@@ -666,19 +666,29 @@ void CArchive::ReadReferences(const CRuntimeClass* required, CObject** out, size
         Throw(CArchiveException::writeOnly);
     // A class already found to derive from the required one.
     const CRuntimeClass* fits = nullptr;
-    // Objects taken over from a storing archive are asked their class, each
-    // a miss of the cache: fetched a few references ahead, read from the
-    // buffer by a second cursor kept that many references before m_readCur.
+    // The entries of the references a little ahead, and the objects of
+    // those nearer, are fetched before they are needed: each is a miss of
+    // the cache otherwise (objects taken over from a storing archive are
+    // asked their class). Two cursors read the buffer that many references
+    // before m_readCur.
     constexpr size_t kAhead = 32;
-    const BYTE* ahead = m_readCur;
-    size_t aheadCount = 0;
+    const BYTE* nearCur = m_readCur;
+    const BYTE* farCur = m_readCur;
+    size_t nearCount = 0;
+    size_t farCount = 0;
     for (size_t i = 0; i < count; ++i) {
-        for (; aheadCount < kAhead && i + aheadCount < count; ++aheadCount) {
+        for (; farCount < 2 * kAhead && i + farCount < count; ++farCount) {
             DWORD index = 0;
-            const size_t length = ParseBackReference(ahead, m_readEnd, index);
+            const size_t length = ParseBackReference(farCur, m_readEnd, index);
             if (!length)
                 break;
-            ahead += length;
+            farCur += length;
+            if (index < m_loaded.size())
+                __builtin_prefetch(&m_loaded[index]);
+        }
+        for (; nearCount < kAhead && nearCount < farCount; ++nearCount) {
+            DWORD index = 0;
+            nearCur += ParseBackReference(nearCur, m_readEnd, index);
             if (index < m_loaded.size() && !m_loaded[index].cls && m_loaded[index].object)
                 __builtin_prefetch(m_loaded[index].object);
         }
@@ -695,15 +705,16 @@ void CArchive::ReadReferences(const CRuntimeClass* required, CObject** out, size
                     fits = cls;
                     out[i] = entry.object;
                     m_readCur += length;
-                    --aheadCount;
+                    --nearCount;
+                    --farCount;
                     continue;
                 }
             }
         }
         out[i] = ReadObjectImpl(required, false);
         // The buffer may have been filled again.
-        ahead = m_readCur;
-        aheadCount = 0;
+        nearCur = farCur = m_readCur;
+        nearCount = farCount = 0;
     }
 }
 
