@@ -35,6 +35,7 @@
 #include "platform/CString.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
+#include "platform/LargeBlock.h"
 #include "platform/Object.h"
 #include "platform/Win32.h"
 
@@ -437,7 +438,12 @@ void SerializeObjectRefs(CArchive& ar, std::vector<T*>& items,
     const DWORD count = ar.ReadCount();
     ar.CheckCount(count, 2);
     items.clear();
-    items.reserve(count);
+    // A long list (a whole drawing selected) is written all over at once:
+    // made room for on large pages, rounded up to a block that takes them.
+    constexpr size_t kLongList = kLargeBlockBytes / 2 / sizeof(T*);
+    items.reserve(count >= kLongList ? std::max<size_t>(count, kLargeBlockBytes / sizeof(T*)) : count);
+    if (count >= kLongList)
+        AdviseLargeBlock(items.data(), items.capacity() * sizeof(T*));
     CObject* run[kObjectRefRun];
     for (size_t i = 0; i < count; i += kObjectRefRun) {
         const size_t n = std::min(kObjectRefRun, size_t(count) - i);
