@@ -443,6 +443,14 @@ void CArchive::StoreMap::AddUnmapped(const void* key, DWORD index)
     AddKey(key, index);
 }
 
+void CArchive::StoreMap::PrefetchIndexOf(const void* key) const
+{
+    if (!m_table)
+        return;
+    if (const std::uint64_t slot = m_table[size_t(Hash(key) >> m_shift)])
+        __builtin_prefetch(m_keys.data() + DWORD(slot));
+}
+
 void CArchive::StoreMap::Reserve(size_t more)
 {
     // Growing at least twofold keeps many small announcements from
@@ -616,6 +624,60 @@ void CArchive::ExpectObjects(size_t count)
         m_stored.Reserve(std::min<size_t>(count, kMaxIndex));
 }
 
+void CArchive::WriteObjects(const CObject* const* objects, size_t count)
+{
+    if (m_loading)
+        Throw(CArchiveException::readOnly);
+    if (m_watcher) {
+        // The watcher is told where each reference lies: one by one.
+        for (size_t i = 0; i < count; ++i)
+            WriteObject(objects[i]);
+        return;
+    }
+    const std::vector<const void*>& keys = m_stored.Keys();
+    // Whether the last object was found next to the one before it; while
+    // not, the table is fetched a few objects ahead.
+    bool inRun = true;
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < count; ++i) {
+        const CObject* object = objects[i];
+        if (!object) {
+            *this << kNullTag;
+            m_lastReference = 0;
+            continue;
+        }
+        // An object is written under one index only, so an index whose key
+        // is the object is its index.
+        const DWORD last = m_lastReference;
+        DWORD index = 0;
+        if (last > 1 && keys[last - 1] == object)
+            index = last - 1;
+        else if (last + 1 < keys.size() && keys[last + 1] == object)
+            index = last + 1;
+        if (!index) {
+            if (!inRun) {
+                if (i + kAhead < count)
+                    m_stored.Prefetch(objects[i + kAhead]);
+                if (i + kAhead / 2 < count)
+                    m_stored.PrefetchIndexOf(objects[i + kAhead / 2]);
+            }
+            inRun = false;
+            size_t slot = 0;
+            index = m_stored.FindOrSlot(object, slot);
+            if (!index) {
+                // Not written yet: in full, as WriteObject writes it.
+                WriteObject(object);
+                m_lastReference = 0;
+                continue;
+            }
+        } else {
+            inRun = true;
+        }
+        WriteIndexTag(index, false);
+        m_lastReference = index;
+    }
+}
+
 // ---- objects, loading
 
 CObject* CArchive::ReadObject(const CRuntimeClass* required)
@@ -626,6 +688,87 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required)
 CObject* CArchive::ReadReference(const CRuntimeClass* required)
 {
     return ReadObjectImpl(required, false);
+}
+
+namespace {
+
+// The length of a back-reference to an object at p, wholly before end, and
+// its index; 0 for anything else (null, a class, too few bytes).
+size_t ParseBackReference(const BYTE* p, const BYTE* end, DWORD& index)
+{
+    const size_t buffered = size_t(end - p);
+    if (buffered < sizeof(WORD))
+        return 0;
+    WORD tag;
+    std::memcpy(&tag, p, sizeof(tag));
+    if (tag != kNullTag && tag < kBigTag) {
+        index = tag;
+        return sizeof(WORD);
+    }
+    if (tag != kBigTag || buffered < sizeof(WORD) + sizeof(DWORD))
+        return 0;
+    std::memcpy(&index, p + sizeof(WORD), sizeof(index));
+    return index && !(index & kBigClassTag) ? sizeof(WORD) + sizeof(DWORD) : 0;
+}
+
+} // namespace
+
+void CArchive::ReadReferences(const CRuntimeClass* required, CObject** out, size_t count)
+{
+    if (!m_loading)
+        Throw(CArchiveException::writeOnly);
+    // A class already found to derive from the required one.
+    const CRuntimeClass* fits = nullptr;
+    // The entries of the references a little ahead, and the objects of
+    // those nearer, are fetched before they are needed: each is a miss of
+    // the cache otherwise (objects taken over from a storing archive are
+    // asked their class). Two cursors read the buffer that many references
+    // before m_readCur.
+    constexpr size_t kAhead = 32;
+    const BYTE* nearCur = m_readCur;
+    const BYTE* farCur = m_readCur;
+    size_t nearCount = 0;
+    size_t farCount = 0;
+    for (size_t i = 0; i < count; ++i) {
+        for (; farCount < 2 * kAhead && i + farCount < count; ++farCount) {
+            DWORD index = 0;
+            const size_t length = ParseBackReference(farCur, m_readEnd, index);
+            if (!length)
+                break;
+            farCur += length;
+            if (index < m_loaded.size())
+                __builtin_prefetch(&m_loaded[index]);
+        }
+        for (; nearCount < kAhead && nearCount < farCount; ++nearCount) {
+            DWORD index = 0;
+            nearCur += ParseBackReference(nearCur, m_readEnd, index);
+            if (index < m_loaded.size() && !m_loaded[index].cls && m_loaded[index].object)
+                __builtin_prefetch(m_loaded[index].object);
+        }
+        // A back-reference to an object read or taken over, wholly in the
+        // buffer, is taken here; anything else, and whatever is wrong, the
+        // plain way reads from the same place.
+        DWORD index = 0;
+        if (const size_t length = ParseBackReference(m_readCur, m_readEnd, index);
+            length && index < m_loaded.size()) {
+            const LoadEntry& entry = m_loaded[index];
+            if (entry.state == LoadEntry::State::Done || entry.state == LoadEntry::State::Reading) {
+                const CRuntimeClass* cls = entry.cls ? entry.cls : entry.object->GetRuntimeClass();
+                if (!required || cls == fits || cls->IsDerivedFrom(required)) {
+                    fits = cls;
+                    out[i] = entry.object;
+                    m_readCur += length;
+                    --nearCount;
+                    --farCount;
+                    continue;
+                }
+            }
+        }
+        out[i] = ReadObjectImpl(required, false);
+        // The buffer may have been filled again.
+        nearCur = farCur = m_readCur;
+        nearCount = farCount = 0;
+    }
 }
 
 size_t CArchive::AddLoadEntry(const LoadEntry& entry)

@@ -35,6 +35,7 @@
 #include "platform/CString.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
+#include "platform/LargeBlock.h"
 #include "platform/Object.h"
 #include "platform/Win32.h"
 
@@ -199,6 +200,14 @@ public:
     CObject* ReadObject(const CRuntimeClass* required);
     // The same without taking ownership.
     CObject* ReadReference(const CRuntimeClass* required);
+    // Storing: writes each of the objects as WriteObject would, in order.
+    // Made for a long list of objects written before (a selection): each
+    // one's index is first looked for next to the last one's, where a list
+    // in the order its objects were written finds it, and otherwise looked
+    // up in the table of objects written, fetched a few objects ahead.
+    void WriteObjects(const CObject* const* objects, size_t count);
+    // Loading: reads count objects as ReadReference(required) would, into out.
+    void ReadReferences(const CRuntimeClass* required, CObject** out, size_t count);
     template <class T>
     T* ReadObject() { return static_cast<T*>(ReadObject(T::GetThisClass())); }
     template <class T>
@@ -277,6 +286,9 @@ private:
             if (m_table)
                 __builtin_prefetch(m_table + size_t(Hash(key) >> m_shift));
         }
+        // Fetches the key listed under the index in the key's first slot,
+        // once that slot is at hand (fetched by Prefetch a little before).
+        void PrefetchIndexOf(const void* key) const;
         // Room for this many more keys without rebuilding the table.
         void Reserve(size_t more);
         const std::vector<const void*>& Keys() const { return m_keys; }
@@ -367,6 +379,7 @@ private:
     CArchiveStoreWatcher* m_watcher = nullptr;
     const CRuntimeClass* m_lastStoredClass = nullptr;  // the class of the last object written
     DWORD m_lastStoredClassIndex = 0;
+    DWORD m_lastReference = 0;                         // WriteObjects: the index of the last object
     DWORD m_nextIndex = 1;
     // The classes written and their indices, few: looked up in order.
     std::vector<std::pair<const CRuntimeClass*, DWORD>> m_storedClasses;
@@ -416,20 +429,37 @@ void SerializeObjectRefs(CArchive& ar, std::vector<T*>& items,
                          const CRuntimeClass* required = T::GetThisClass())
 {
     assert(required && required->IsDerivedFrom(T::GetThisClass()));
+    // The archive takes the objects in runs, as plain object pointers.
+    constexpr size_t kObjectRefRun = 256;
     if (ar.IsStoring()) {
         if (items.size() > 0xFFFFFFFE)
             throw CArchiveException(CArchiveException::genericException);
         ar.WriteCount(DWORD(items.size()));
-        for (const T* item : items)
-            ar.WriteObject(item);
+        const CObject* run[kObjectRefRun];
+        for (size_t i = 0; i < items.size(); i += kObjectRefRun) {
+            const size_t n = std::min(kObjectRefRun, items.size() - i);
+            for (size_t k = 0; k < n; ++k)
+                run[k] = items[i + k];
+            ar.WriteObjects(run, n);
+        }
         return;
     }
     const DWORD count = ar.ReadCount();
     ar.CheckCount(count, 2);
     items.clear();
-    items.reserve(count);
-    for (DWORD i = 0; i < count; ++i)
-        items.push_back(static_cast<T*>(ar.ReadReference(required)));
+    // A long list (a whole drawing selected) is written all over at once:
+    // made room for on large pages, rounded up to a block that takes them.
+    constexpr size_t kLongList = kLargeBlockBytes / 2 / sizeof(T*);
+    items.reserve(count >= kLongList ? std::max<size_t>(count, kLargeBlockBytes / sizeof(T*)) : count);
+    if (count >= kLongList)
+        AdviseLargeBlock(items.data(), items.capacity() * sizeof(T*));
+    CObject* run[kObjectRefRun];
+    for (size_t i = 0; i < count; i += kObjectRefRun) {
+        const size_t n = std::min(kObjectRefRun, size_t(count) - i);
+        ar.ReadReferences(required, run, n);
+        for (size_t k = 0; k < n; ++k)
+            items.push_back(static_cast<T*>(run[k]));
+    }
 }
 
 // An array of plain records (the framework's CArray): the count, then the

@@ -124,15 +124,19 @@ namespace {
 std::vector<std::uint32_t> FilingOrder(const std::vector<CVQShape*>& items)
 {
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(items.size() * 2, 16));
-    constexpr int kBucketBits = 12;
+    // Parts of 64 slots, a kilobyte of the table: within a larger part the
+    // objects would still come in at random, each its own miss of the cache.
+    constexpr int kSlotsPerBucketBits = 6;
+    constexpr int kMostBucketBits = 16;
     const int slotBits = std::countr_zero(capacity);
-    const int shift = std::max(0, slotBits - kBucketBits);
+    const int bucketBits = std::clamp(slotBits - kSlotsPerBucketBits, 0, kMostBucketBits);
+    const int shift = slotBits - bucketBits;
     const auto bucketOf = [&](const CVQShape* key) {
         const std::uint64_t bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) >> 4;
         const std::size_t home = std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 20) & (capacity - 1);
         return home >> shift;
     };
-    std::vector<std::uint32_t> starts((std::size_t(1) << kBucketBits) + 1, 0);
+    std::vector<std::uint32_t> starts((std::size_t(1) << bucketBits) + 1, 0);
     for (const CVQShape* key : items)
         ++starts[bucketOf(key) + 1];
     for (std::size_t b = 1; b < starts.size(); ++b)

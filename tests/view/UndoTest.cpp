@@ -327,6 +327,45 @@ TEST_F(Undo, SnapshotsAfterUndoAndRedoHaveTheExpectedBytes)
     EXPECT_EQ(Contents(redone), afterBytes);
 }
 
+// A selection of many shapes, past the indices that take a short tag and in
+// the orders a view makes (Select All's, with shapes deselected, in the
+// order of clicks): the snapshot holds exactly the drawing followed by the
+// count and each selected shape written alone.
+TEST_F(Undo, LargeSelectionSnapshotsWriteEachReferenceAsAlone)
+{
+    constexpr int kShapes = 40000;
+    for (int i = 0; i < kShapes; ++i)
+        AddLine(10 + i % 200, 10 + i / 200);
+    const auto plain = [this] {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        m_doc.Serialize(ar);
+        const std::vector<CVQShape*>& selected = m_view->GetSelection();
+        ar.WriteCount(DWORD(selected.size()));
+        for (const CVQShape* shape : selected)
+            ar.WriteObject(shape);
+        ar.Close();
+        return file.Detach();
+    };
+    const auto snapshot = [this] {
+        CMemFile file(CSolvaneView::kSnapshotGrowBytes);
+        m_view->TakeSnapshot(&file);
+        return Contents(file);
+    };
+    const auto& shapes = Active()->m_shapes;
+    m_view->OnSelectAll();
+    ASSERT_EQ(m_view->GetSelection().size(), size_t(kShapes));
+    EXPECT_TRUE(snapshot() == plain());
+    for (int i = 0; i < kShapes; i += 7)
+        m_view->DeselectShape(shapes[i], false);
+    EXPECT_TRUE(snapshot() == plain());
+    m_view->ClearSelectionList();
+    for (int i = 0; i < kShapes; ++i)
+        m_view->SelectShape(shapes[int((std::int64_t(i) * 7919) % kShapes)], true, true);
+    ASSERT_EQ(m_view->GetSelection().size(), size_t(kShapes));
+    EXPECT_TRUE(snapshot() == plain());
+}
+
 class PendingUndo : public Undo {
 protected:
     void SetUp() override
