@@ -338,13 +338,20 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
                                       std::vector<CObject*> strays) {
         m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
         m_undoPosition = position;
-        m_selection.Clear();
+        // The selection the level holds may be the present one (an undo
+        // right after an edit that kept the drawing): a large one is then
+        // not filed again.
+        const bool sameSelection = strays.empty() && selected == m_selection.Items();
+        if (!sameSelection)
+            m_selection.Clear();
         m_pResizeShape = nullptr;
         // As a rebuild leaves it: the next report window names its report.
         m_pDocument->m_pCurrentReport = nullptr;
         change();
-        m_selection.Assign(std::move(selected));
-        DropStrays(m_selection, strays);
+        if (!sameSelection) {
+            m_selection.Assign(std::move(selected));
+            DropStrays(m_selection, strays);
+        }
         m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
     };
     std::vector<CVQShape*> selected;

@@ -339,6 +339,7 @@ TEST_F(Undo, LargeSelectionSnapshotsWriteEachReferenceAsAlone)
     const auto plain = [this] {
         CMemFile file;
         CArchive ar(&file, CArchive::store);
+        ar.DeclareClasses(SnapshotClasses());
         m_doc.Serialize(ar);
         const std::vector<CVQShape*>& selected = m_view->GetSelection();
         ar.WriteCount(DWORD(selected.size()));
