@@ -53,19 +53,6 @@ bool breakRequested()
     return GetAsyncKeyState(VK_CONTROL) < 0 && GetAsyncKeyState(VK_PAUSE) < 0;
 }
 
-// The most a pen adds to an object's extents: a full pen of the widest code
-// and the longest end mark, and a point to spare.
-Fixed maxPenReach()
-{
-    static const Fixed reach = [] {
-        int longest = 0;
-        for (const EndMarkEntry& entry : EndMarkEntries())
-            longest = std::max(longest, int(entry.length));
-        return IntToFixed(0x1F + longest + 2);
-    }();
-    return reach;
-}
-
 Fixed clampFixed(std::int64_t v)
 {
     return Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -314,7 +301,7 @@ bool CLayer::ContainsShape(const CVQShape* shape) const
 const std::vector<CVQShape*>* CLayer::ShapesNear(const LongRect& rect, std::vector<CVQShape*>& buffer) const
 {
     buffer.clear();
-    return m_shapes.QueryRect(grown(rect, maxPenReach()), buffer) ? &buffer : nullptr;
+    return m_shapes.QueryRect(grown(rect, MaxPenReach()), buffer) ? &buffer : nullptr;
 }
 
 bool CLayer::HitSearchRect(const POINT& point, const CMapper& mapper, int margin, LongRect& out)

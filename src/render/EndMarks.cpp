@@ -127,6 +127,17 @@ const EndMarkTable& EndMarkEntries()
     return table;
 }
 
+Fixed MaxPenReach()
+{
+    static const Fixed reach = [] {
+        int longest = 0;
+        for (const EndMarkEntry& entry : EndMarkEntries())
+            longest = std::max(longest, int(entry.length));
+        return IntToFixed(0x1F + longest + 2);
+    }();
+    return reach;
+}
+
 int FindEndmarkEntry(std::int16_t style, int widthKey)
 {
     if (style < 0 || style >= kEndMarkStyles)

@@ -48,6 +48,9 @@ constexpr int kEndMarkStyles = 16;
 constexpr int kEndMarkRows = 13;
 using EndMarkTable = std::array<EndMarkEntry, kEndMarkStyles * kEndMarkRows>;
 const EndMarkTable& EndMarkEntries();
+// The most a pen adds to an object's extents, in drawing units: a full pen
+// of the widest code and the longest end mark, and a point to spare.
+Fixed MaxPenReach();
 
 // The table index of a style for a width key: style + 16 r for the first row
 // r whose width key equals the key's low byte, else the 1-point row's entry.

@@ -55,19 +55,6 @@ constexpr int kLeastBandRows = 16;
 constexpr int kSlackPixels = 8;
 constexpr std::uint32_t kNowhere = 0xFFFFFFFFu;
 
-// How far end marks may reach past an object's extents, in drawing units:
-// the widest pen and the longest mark, as the layers' indexes reach.
-Fixed markReachUnits()
-{
-    static const Fixed reach = [] {
-        int longest = 0;
-        for (const EndMarkEntry& entry : EndMarkEntries())
-            longest = std::max(longest, int(entry.length));
-        return IntToFixed(0x1F + longest + 2);
-    }();
-    return reach;
-}
-
 bool plainPaint(std::int16_t kind)
 {
     return kind == kPaintColor || kind == kPaintNone;
@@ -214,7 +201,7 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
     const std::size_t chunk = (n + workers - 1) / workers;
     std::vector<std::vector<std::uint32_t>> counts(workers, std::vector<std::uint32_t>(std::size_t(strips) + 1, 0));
     std::atomic<bool> alone{true};
-    const std::int64_t markReach = markReachUnits();
+    const std::int64_t markReach = MaxPenReach();
     auto grownBy = [](Fixed v, std::int64_t d) {
         return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + d, INT32_MIN, INT32_MAX));
     };

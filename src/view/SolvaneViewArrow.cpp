@@ -112,81 +112,6 @@ LongRect UnionOfExtents(const std::vector<CVQShape*>& shapes, bool penGrown)
     return all;
 }
 
-// The selection back to front as its BackToFront gives it, and the union
-// of the objects' extents grown by their pens as UnionOfExtents gives it:
-// for a large selection whose objects the array holds all, both found in
-// one pass over parts of the array on several threads (true). Otherwise
-// the selection's own walk places the objects, and the extents are left
-// to the caller (false).
-bool SelectedBackToFront(const CViewSelection& selection, const CVQShapeArray& stack,
-                         std::vector<CVQShape*>& ordered, LongRect& bounds)
-{
-    const std::vector<CVQShape*>& objects = stack.Objects();
-    const unsigned threads = DragPictureBands::ThreadsFor(objects.size());
-    if (threads < 2) {
-        ordered = selection.BackToFront(stack);
-        return false;
-    }
-    // The selection's order settled before the threads only read it.
-    const std::size_t wanted = selection.Items().size();
-    const std::size_t parts = std::size_t(threads) * 4;
-    const std::size_t size = objects.size();
-    std::vector<std::vector<CVQShape*>> found(parts);
-    std::vector<LongRect> unions(parts, kZeroLongRect);
-    DragPictureBands::RunInParts(threads, parts, [&](std::size_t part, unsigned) {
-        // Part 0 is the back of the array: the front of the picture's order.
-        const std::size_t high = size - size * part / parts, low = size - size * (part + 1) / parts;
-        std::vector<CVQShape*>& mine = found[part];
-        mine.reserve(high - low);
-        LongRect all = kZeroLongRect;
-        for (std::size_t i = high; i-- > low;) {
-            CVQShape* shape = objects[i];
-            if (!selection.Contains(shape))
-                continue;
-            LongRect e = shape->GetExtents();
-            shape->InflateForPen(e);
-            if (mine.empty())
-                all = e;
-            else
-                all.UnionRect(e);
-            mine.push_back(shape);
-        }
-        unions[part] = all;
-    });
-    std::size_t total = 0;
-    for (const auto& part : found)
-        total += part.size();
-    if (total < wanted) {
-        // Some selected objects are elsewhere: they come last, in
-        // selection order, as the selection's walk places them.
-        ordered = selection.BackToFront(stack);
-        return false;
-    }
-    ordered.clear();
-    ordered.reserve(wanted);
-    AdviseLargeBlock(ordered.data(), wanted * sizeof(CVQShape*));
-    bool first = true;
-    for (std::size_t part = 0; part < parts && ordered.size() < wanted; ++part) {
-        const std::vector<CVQShape*>& mine = found[part];
-        const std::size_t take = std::min(mine.size(), wanted - ordered.size());
-        if (take == 0)
-            continue;
-        if (take < mine.size()) {
-            // The walk stops once every object is found.
-            const std::vector<CVQShape*> kept(mine.begin(), mine.begin() + std::ptrdiff_t(take));
-            const LongRect e = UnionOfExtents(kept, true);
-            first ? (void)(bounds = e) : (void)bounds.UnionRect(e);
-        } else {
-            first ? (void)(bounds = unions[part]) : (void)bounds.UnionRect(unions[part]);
-        }
-        first = false;
-        ordered.insert(ordered.end(), mine.begin(), mine.begin() + std::ptrdiff_t(take));
-    }
-    if (first)
-        bounds = kZeroLongRect;
-    return true;
-}
-
 // The objects of source (from its back when backwards) for which keep
 // holds, appended to out in that order, found in parts on several threads
 // that only read them; the union of their extents grown by their pens is
@@ -221,6 +146,7 @@ void GatherInParts(unsigned threads, const std::vector<CVQShape*>& source, bool 
     for (const auto& mine : found)
         total += mine.size();
     out.reserve(total);
+    AdviseLargeBlock(out.data(), out.capacity() * sizeof(CVQShape*));
     for (std::size_t part = 0; part < parts; ++part) {
         if (found[part].empty())
             continue;
@@ -231,6 +157,40 @@ void GatherInParts(unsigned threads, const std::vector<CVQShape*>& source, bool 
         any = true;
         out.insert(out.end(), found[part].begin(), found[part].end());
     }
+}
+
+// The selection back to front as its BackToFront gives it, and the union
+// of the objects' extents grown by their pens as UnionOfExtents gives it:
+// for a large selection whose objects the array holds all, once each, both
+// found in one pass over parts of the array on several threads (true).
+// Otherwise the selection's own walk places the objects, and the extents
+// are left to the caller (false).
+bool SelectedBackToFront(const CViewSelection& selection, const CVQShapeArray& stack,
+                         std::vector<CVQShape*>& ordered, LongRect& bounds)
+{
+    const std::vector<CVQShape*>& objects = stack.Objects();
+    const unsigned threads = DragPictureBands::ThreadsFor(objects.size());
+    if (threads < 2) {
+        ordered = selection.BackToFront(stack);
+        return false;
+    }
+    // The selection's order settled before the threads only read it.
+    const std::size_t wanted = selection.Items().size();
+    std::vector<CVQShape*> found;
+    LongRect all = kZeroLongRect;
+    bool any = false;
+    GatherInParts(threads, objects, true, [&selection](const CVQShape* shape) { return selection.Contains(shape); },
+                  found, all, any);
+    if (found.size() != wanted) {
+        // Some selected objects are elsewhere (they come last, in selection
+        // order), or the array holds one twice (the walk stops at its first
+        // place): the selection's walk places them.
+        ordered = selection.BackToFront(stack);
+        return false;
+    }
+    ordered = std::move(found);
+    bounds = any ? all : kZeroLongRect;
+    return true;
 }
 
 Fixed Clamped(std::int64_t v)
