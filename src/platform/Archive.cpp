@@ -613,6 +613,42 @@ bool ReadBackReferenceTag(const char* bytes, std::size_t size, DWORD& index, std
     return index != 0;
 }
 
+std::size_t CountTagLength(DWORD count)
+{
+    return count < kCountEscape ? 2 : count < kBigCountEscape ? 6 : 14;
+}
+
+bool ReadCountTag(const char* bytes, std::size_t size, DWORD& count, std::size_t& length)
+{
+    if (size < 2)
+        return false;
+    WORD small = 0;
+    std::memcpy(&small, bytes, 2);
+    if (small != kCountEscape) {
+        count = small;
+        length = 2;
+        return true;
+    }
+    if (size < 6)
+        return false;
+    DWORD middle = 0;
+    std::memcpy(&middle, bytes + 2, 4);
+    if (middle != kBigCountEscape) {
+        count = middle;
+        length = 6;
+        return true;
+    }
+    if (size < 14)
+        return false;
+    ULONGLONG big = 0;
+    std::memcpy(&big, bytes + 6, 8);
+    if (big > kBigCountEscape)
+        return false;
+    count = DWORD(big);
+    length = 14;
+    return true;
+}
+
 ULONGLONG CArchive::StorePosition() const
 {
     return m_pFile->GetPosition() + ULONGLONG(m_writeCur - m_buffer.get());

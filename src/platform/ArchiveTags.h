@@ -1,5 +1,5 @@
 #pragma once
-// Reading an archive's object tag in place, for code that compares archived
+// Reading an archive's object tags and counts in place, for code that compares archived
 // bytes without loading them.
 
 #include "platform/Win32.h"
@@ -10,3 +10,10 @@
 // already written: true, with the object's index and the tag's length;
 // false for a null, a class tag, a new class or too few bytes.
 bool ReadBackReferenceTag(const char* bytes, std::size_t size, DWORD& index, std::size_t& length);
+
+// How many bytes WriteCount takes for the count.
+std::size_t CountTagLength(DWORD count);
+
+// The count WriteCount wrote at the start of bytes: true, with the count and
+// the tag's length; false for too few bytes or a count ReadCount refuses.
+bool ReadCountTag(const char* bytes, std::size_t size, DWORD& count, std::size_t& length);

@@ -15,7 +15,6 @@
 #include <QImage>
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 class CMapper;
@@ -55,10 +54,5 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
 // The threads a pass over so many objects takes: 1 below minimumObjects
 // or when threads is 1.
 unsigned ThreadsFor(std::size_t objects);
-
-// Runs work(part, thread) for every part below parts, on up to threads
-// threads numbered from 0 (the calling one); the first exception a part
-// throws is thrown again here once every thread has stopped.
-void RunInParts(unsigned threads, std::size_t parts, const std::function<void(std::size_t, unsigned)>& work);
 
 } // namespace DragPictureBands

@@ -5,6 +5,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/LargeBlock.h"
+#include "platform/Parallel.h"
 
 #include <QByteArrayView>
 #include <QHashFunctions>
@@ -13,11 +14,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <system_error>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -93,45 +91,14 @@ void SideBySide(std::size_t count, std::size_t batch, MakeWorker makeWorker)
     const unsigned workers = std::min<unsigned>(
         {std::max(std::thread::hardware_concurrency(), 1u), kMostWorkers,
          unsigned(std::max<std::size_t>(count / kItemsPerWorker, 1))});
-    if (workers < 2) {
-        auto work = makeWorker();
-        for (std::size_t i = 0; i < count; ++i)
+    // Each thread's worker, made when the thread takes its first run.
+    std::vector<std::optional<decltype(makeWorker())>> made(workers);
+    RunInParts(workers, (count + batch - 1) / batch, [&](std::size_t part, unsigned worker) {
+        auto& work = made[worker] ? *made[worker] : made[worker].emplace(makeWorker());
+        const std::size_t end = std::min(count, (part + 1) * batch);
+        for (std::size_t i = part * batch; i < end; ++i)
             work(i);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    const auto run = [&] {
-        try {
-            auto work = makeWorker();
-            for (std::size_t first; (first = next.fetch_add(batch)) < count;) {
-                const std::size_t end = std::min(count, first + batch);
-                for (std::size_t i = first; i < end; ++i)
-                    work(i);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-            // The others stop at their next run.
-            next.store(count);
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    for (unsigned w = 1; w < workers; ++w) {
-        try {
-            threads.emplace_back(run);
-        } catch (const std::system_error&) {
-            break;   // fewer helpers: this thread does what is left
-        }
-    }
-    run();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    });
 }
 
 struct FreeCompressor {

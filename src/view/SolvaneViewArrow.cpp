@@ -28,6 +28,7 @@
 #include "platform/GdiPlus.h"
 #include "platform/KeyState.h"
 #include "platform/LargeBlock.h"
+#include "platform/Parallel.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/Rgn.h"
@@ -124,7 +125,7 @@ void GatherInParts(unsigned threads, const std::vector<CVQShape*>& source, bool 
     const std::size_t size = source.size();
     std::vector<std::vector<CVQShape*>> found(parts);
     std::vector<LongRect> unions(parts, kZeroLongRect);
-    DragPictureBands::RunInParts(threads, parts, [&](std::size_t part, unsigned) {
+    RunInParts(threads, parts, [&](std::size_t part, unsigned) {
         const std::size_t low = size * part / parts, high = size * (part + 1) / parts;
         std::vector<CVQShape*>& mine = found[part];
         LongRect all = kZeroLongRect;

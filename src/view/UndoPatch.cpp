@@ -125,9 +125,8 @@ void CSnapshotLayout::NoteArrayStart(ULONGLONG begin)
     LayerSpan& span = m_layers.back();
     if (m_elements.size() != span.first)
         return;
-    // The count stands right before the first element: a WORD, or 0xFFFF
-    // and a DWORD from 0xFFFF elements on.
-    span.countBytes = m_openLayer->m_shapes.GetSize() < 0xFFFF ? 2 : 6;
+    // The count stands right before the first element.
+    span.countBytes = DWORD(CountTagLength(DWORD(m_openLayer->m_shapes.GetSize())));
     if (begin < span.countBytes)
         m_usable = false;
     span.countAt = begin - span.countBytes;
@@ -334,7 +333,8 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
             if (shift == 0) {
                 if (const std::size_t end = ArchivedViewFieldEnd(differs)) {
                     patch.doc = &doc;
-                    patch.viewHead = target.left(64);
+                    if (std::size_t(patch.viewHead.size()) < end)
+                        patch.viewHead = target.left(qsizetype(end));
                     at = end;
                     continue;
                 }
@@ -379,20 +379,11 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                 // The array's count: the level's tells how many elements
                 // the changes must come to.
                 const std::size_t from = std::size_t(std::ptrdiff_t(layer.countAt) + shift);
-                if (from + 2 > levelSize)
+                DWORD levelCount = 0;
+                std::size_t bytes = 0;
+                if (from > levelSize || !ReadCountTag(level + from, levelSize - from, levelCount, bytes))
                     return refuse();
-                WORD small = 0;
-                std::memcpy(&small, level + from, 2);
-                std::int64_t count = small;
-                std::size_t bytes = 2;
-                if (small == 0xFFFF) {
-                    if (from + 6 > levelSize)
-                        return refuse();
-                    DWORD big = 0;
-                    std::memcpy(&big, level + from + 2, 4);
-                    count = big;
-                    bytes = 6;
-                }
+                const std::int64_t count = levelCount;
                 if (std::max(count, presentCount) - std::min(count, presentCount) > std::int64_t(most))
                     return refuse();
                 wanted[span] = count;
@@ -451,7 +442,7 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                 // array's end) whose bytes stand where this one's do tells
                 // how many go. Close ones are tried first, then all that may
                 // go at once.
-                const std::size_t most_gone = std::size_t(-need);
+                const std::size_t mostGone = std::size_t(-need);
                 const auto startOf = [&](std::size_t k) {
                     return std::size_t(k < layer.end ? m_elements[k].begin : layer.arrayEnd);
                 };
@@ -473,14 +464,14 @@ bool CSnapshotLayout::Compare(CSolvaneDoc& doc, const QByteArray& present, std::
                     return std::memcmp(level + from, was + begin, n) == 0;
                 };
                 std::size_t until = 0;
-                for (std::size_t k = next + 1; k <= next + std::min(most_gone, kRemovalLookahead); ++k) {
+                for (std::size_t k = next + 1; k <= next + std::min(mostGone, kRemovalLookahead); ++k) {
                     if (standsHere(k)) {
                         until = k;
                         break;
                     }
                 }
-                if (until == 0 && most_gone > kRemovalLookahead && standsHere(next + most_gone))
-                    until = next + most_gone;
+                if (until == 0 && mostGone > kRemovalLookahead && standsHere(next + mostGone))
+                    until = next + mostGone;
                 if (until != 0) {
                     for (std::size_t k = next; k < until; ++k) {
                         const Element& gone = m_elements[k];

@@ -2,6 +2,7 @@
 // and the errors of crafted streams.
 
 #include "platform/ArchiveTestSupport.h"
+#include "platform/ArchiveTags.h"
 
 #include <memory>
 #include <vector>
@@ -218,6 +219,56 @@ TEST_F(ArchiveTest, DeclaredClassesAreNamedByTheirIndexOnly)
         std::unique_ptr<ArItem> second(ar.ReadObject<ArItem>());
         EXPECT_EQ(ar.ReadReference<ArItem>(), first.get());
     });
+}
+
+// Tags and counts read in place, as undo compares stored bytes: each reads
+// what the archive wrote, with its length, and refuses what is not one or
+// is cut short.
+TEST(ArchiveTagsInPlace, ReadWhatTheArchiveWrote)
+{
+    for (const DWORD count : {0u, 5u, 0xFFFEu, 0xFFFFu, 70000u, 0xFFFFFFFEu}) {
+        SCOPED_TRACE(count);
+        const QByteArray bytes = Store([count](CArchive& ar) { ar.WriteCount(count); });
+        EXPECT_EQ(CountTagLength(count), std::size_t(bytes.size()));
+        DWORD read = 0;
+        std::size_t length = 0;
+        ASSERT_TRUE(ReadCountTag(bytes.constData(), std::size_t(bytes.size()), read, length));
+        EXPECT_EQ(read, count);
+        EXPECT_EQ(length, std::size_t(bytes.size()));
+        EXPECT_FALSE(ReadCountTag(bytes.constData(), std::size_t(bytes.size()) - 1, read, length));
+    }
+    const QByteArray tooBig = Bytes().w(0xFFFF).d(0xFFFFFFFF).q(0x100000000ull);
+    DWORD count = 0;
+    std::size_t length = 0;
+    EXPECT_FALSE(ReadCountTag(tooBig.constData(), std::size_t(tooBig.size()), count, length));
+
+    struct Tag {
+        QByteArray bytes;
+        bool reference;
+        DWORD index;
+    };
+    const Tag tags[] = {
+        {Bytes().w(3), true, 3},
+        {Bytes().w(0x7FFE), true, 0x7FFE},
+        {Bytes().w(0x7FFF).d(0x8001), true, 0x8001},
+        {Bytes().w(0x0000), false, 0},
+        {Bytes().w(0x8002), false, 0},
+        {Bytes().w(0xFFFF), false, 0},
+        {Bytes().w(0x7FFF).d(0x80000002u), false, 0},
+        {Bytes().w(0x7FFF).w(1), false, 0},
+        {Bytes().b(3), false, 0},
+    };
+    for (const Tag& t : tags) {
+        SCOPED_TRACE(Hex(t.bytes));
+        DWORD index = 0;
+        std::size_t tagLength = 0;
+        ASSERT_EQ(ReadBackReferenceTag(t.bytes.constData(), std::size_t(t.bytes.size()), index, tagLength),
+                  t.reference);
+        if (t.reference) {
+            EXPECT_EQ(index, t.index);
+            EXPECT_EQ(tagLength, std::size_t(t.bytes.size()));
+        }
+    }
 }
 
 TEST_F(ArchiveTest, IndicesBeyond0x7FFFUseTheEscape)
