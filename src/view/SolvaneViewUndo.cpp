@@ -19,6 +19,7 @@
 #include "ids/StringIds.h"
 #include "model/VQShape.h"
 #include "platform/Archive.h"
+#include "platform/ArchiveTags.h"
 #include "platform/CmdUI.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
@@ -101,7 +102,7 @@ std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes)
     return file;
 }
 
-void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, std::vector<CVQShape*> selected, LiveSnapshot* live)
+void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*>& selected, LiveSnapshot* live)
 {
     const ULONGLONG start = file->GetPosition();
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
@@ -122,8 +123,29 @@ void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, std::vector<CVQShape*> sele
         if (!live->layout)
             live->stored = ar.StoredObjects();
     }
-    SerializeObjectRefs(ar, selected);
+    // Storing leaves the list as it is.
+    SerializeObjectRefs(ar, const_cast<std::vector<CVQShape*>&>(selected));
     ar.Close();
+}
+
+// Whether bytes are a selection written wholly as back-references to objects
+// of the drawing's part (stored, by index): reading them against those
+// objects gives back the objects that were written and makes none.
+bool OnlyReferencesToDrawing(const char* bytes, std::size_t size, const std::vector<CObject*>& stored)
+{
+    DWORD count = 0;
+    std::size_t length = 0;
+    if (!ReadCountTag(bytes, size, count, length))
+        return false;
+    std::size_t at = length;
+    for (DWORD i = 0; i < count; ++i) {
+        DWORD index = 0;
+        if (!ReadBackReferenceTag(bytes + at, size - at, index, length) || index == 0 || index > stored.size()
+            || !stored[index - 1])
+            return false;
+        at += length;
+    }
+    return at == size;
 }
 
 // The selection a level holds when its drawing is byte for byte the live one
@@ -132,10 +154,15 @@ void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, std::vector<CVQShape*> sele
 // stray, as from a full load. False, with nothing changed, when the level's
 // drawing differs or its selection cannot be read so; the level must then be
 // rebuilt. cacheIsLive: the cache holds the present bytes themselves.
+// When the level is the present snapshot byte for byte and its selection
+// names only objects of the drawing, that selection is the live one:
+// liveSelection is set and selected left empty.
 bool ReadSelectionOfSameDrawing(const CSolvaneView::CUndoItem& level, const CSnapshotChunkCache& cache,
                                 bool cacheIsLive, const QByteArray& present, const LiveSnapshot& live,
-                                std::vector<CVQShape*>& selected, std::vector<CObject*>& strays)
+                                std::vector<CVQShape*>& selected, std::vector<CObject*>& strays,
+                                bool& liveSelection)
 {
+    liveSelection = false;
     const std::size_t total = level.SnapshotBytes();
     const std::size_t documentBytes = live.documentBytes;
     if (total < documentBytes || std::size_t(present.size()) < documentBytes)
@@ -163,6 +190,13 @@ bool ReadSelectionOfSameDrawing(const CSolvaneView::CUndoItem& level, const CSna
             break;
         }
         at += chunk->rawBytes;
+    }
+    // An undo right after a step that changed nothing but may have selected
+    // much (Select All): nothing to read.
+    if (shared == total && total == std::size_t(present.size())
+        && OnlyReferencesToDrawing(present.constData() + documentBytes, total - documentBytes, live.Stored())) {
+        liveSelection = true;
+        return true;
     }
     const QByteArray rest = cache.LoadFrom(level.Chunks(), shared, total);
     QByteArray selection;
@@ -335,13 +369,13 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
     // while the views know a restore is under way) and its selection taken,
     // told to the other views as a restore would be.
     const auto bringBackInPlace = [&](const std::function<void()>& change, std::vector<CVQShape*> selected,
-                                      std::vector<CObject*> strays) {
+                                      std::vector<CObject*> strays, bool liveSelection) {
         m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
         m_undoPosition = position;
         // The selection the level holds may be the present one (an undo
         // right after an edit that kept the drawing): a large one is then
         // not filed again.
-        const bool sameSelection = strays.empty() && selected == m_selection.Items();
+        const bool sameSelection = liveSelection || (strays.empty() && selected == m_selection.Items());
         if (!sameSelection)
             m_selection.Clear();
         m_pResizeShape = nullptr;
@@ -356,9 +390,11 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
     };
     std::vector<CVQShape*> selected;
     std::vector<CObject*> strays;
-    if (ReadSelectionOfSameDrawing(level, m_snapshotCache, cacheIsLive, present.GetBytes(), live, selected, strays)) {
+    bool liveSelection = false;
+    if (ReadSelectionOfSameDrawing(level, m_snapshotCache, cacheIsLive, present.GetBytes(), live, selected, strays,
+                                   liveSelection)) {
         // The drawing is the level's already: only the selection changes.
-        bringBackInPlace([] {}, std::move(selected), std::move(strays));
+        bringBackInPlace([] {}, std::move(selected), std::move(strays), liveSelection);
     } else {
         const std::unique_ptr<CMemFile> target = level.Unpack(m_snapshotCache);
         CSnapshotLayout::Patch patch;
@@ -367,7 +403,7 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
                                     target->GetBytes(), patch)) {
             // The level is the drawing with a few objects replaced.
             bringBackInPlace([&patch] { CSnapshotLayout::Apply(patch); }, std::move(patch.selected),
-                             std::move(patch.strays));
+                             std::move(patch.strays), false);
         } else {
             m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
             m_undoPosition = position;

@@ -419,6 +419,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoSameDrawingStray,
                          [](const auto& info) { return std::string(info.param.polygonDrawing ? "Polygons" : "Lines")
                                                     + (info.param.strayPolygon ? "StrayPolygon" : "StrayLine"); });
 
+// An undo right after a step that changed nothing (Select All, then Undo):
+// the level is the present snapshot byte for byte. Its selection is the live
+// one when it names only objects of the drawing; with an object outside the
+// drawing selected it is not, and the object must leave the selection as a
+// full load leaves it. Either way the live objects stay.
+struct UnchangedCase {
+    const char* name;
+    int selectedFromBack;   // objects selected, the last first
+    bool strayLine;         // a line outside the drawing selected too
+    bool strayRectangle;    // an object of a class the drawing lacks
+};
+
+class UndoUnchangedStep : public ViewFixture, public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(UndoUnchangedStep, TheLevelsSelectionComesBackAsALoadGivesIt)
+{
+    const UnchangedCase c = GetParam();
+    Drawing d(37, 30);
+    Drawing rebuilt(37, 0);
+    const std::vector<CVQShape*> shapes = d.Shapes();
+    const int selected = std::min<int>(c.selectedFromBack, int(shapes.size()));
+    for (int i = 0; i < selected; ++i)
+        d.view->SelectShape(shapes[shapes.size() - 1 - size_t(i)], true, false);
+    std::unique_ptr<CVQShape> strayLine(c.strayLine ? d.MakeShape(false) : nullptr);
+    std::unique_ptr<CVQShape> strayRectangle(
+        c.strayRectangle ? new CVQRectangle(CVQRectangle::kCornerDrawn) : nullptr);
+    for (CVQShape* stray : {strayLine.get(), strayRectangle.get()})
+        if (stray)
+            d.view->SelectShape(stray, true, false);
+    // What a load leaves: the selection in its order, without the objects
+    // outside the drawing.
+    std::vector<CVQShape*> expected;
+    for (CVQShape* shape : d.view->GetSelection())
+        if (shape != strayLine.get() && shape != strayRectangle.get())
+            expected.push_back(shape);
+    const std::vector<const CVQShape*> before = d.AllObjects();
+    d.view->PushUndo(kMoveString);
+
+    d.view->UndoAction();
+
+    EXPECT_EQ(d.AllObjects(), before) << "nothing changed: the live objects stay";
+    EXPECT_EQ(d.view->GetSelection(), expected);
+    const std::unique_ptr<CMemFile> level = d.view->GetUndoItem(0).Unpack();
+    rebuilt.view->RestoreSnapshot(level.get());
+    EXPECT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
+
+    d.view->RedoAction();
+    EXPECT_EQ(d.AllObjects(), before);
+    EXPECT_EQ(d.view->GetSelection(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoUnchangedStep,
+                         ::testing::Values(UnchangedCase{"NothingSelected", 0, false, false},
+                                           UnchangedCase{"SomeSelected", 7, false, false},
+                                           UnchangedCase{"AllSelected", 1000, false, false},
+                                           UnchangedCase{"AllAndAStrayLine", 1000, true, false},
+                                           UnchangedCase{"SomeAndAStrayOfANewClass", 4, false, true},
+                                           UnchangedCase{"OnlyAStray", 0, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Levels whose drawing differs from the live one only where a step changed
 // it must be rebuilt, not read as a selection over the live objects: an
 // object deleted before the others (every later archive index moves), a
