@@ -94,11 +94,16 @@ UINT SnapshotFileGrowth(std::size_t lastSnapshotBytes)
 }
 
 // A file for a snapshot, written into the memory the last one gave back.
+// That memory is taken when it holds the last snapshot with a little room,
+// short of the growth step: a snapshot after a small change has about the
+// last one's size, and the first large snapshot leaves a block grown in
+// steps that would otherwise fall just short and be let go for fresh memory.
 std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes)
 {
     const UINT growth = SnapshotFileGrowth(lastSnapshotBytes);
     auto file = std::make_unique<CMemFile>(growth);
-    file->Attach(TakeSnapshotBlock(growth));
+    const std::size_t room = lastSnapshotBytes + lastSnapshotBytes / 64 + CSolvaneView::kSnapshotGrowBytes;
+    file->Attach(TakeSnapshotBlock(std::min<std::size_t>(room, growth)));
     return file;
 }
 
