@@ -12,6 +12,7 @@
 #include "view/SolvaneView.h"
 #include "view/PendingUndoScope.h"
 #include "view/SnapshotBlocks.h"
+#include "view/SnapshotOverFile.h"
 #include "view/UndoPatch.h"
 
 #include "document/SolvaneDoc.h"
@@ -107,7 +108,7 @@ std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes)
     return file;
 }
 
-void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*>& selected, LiveSnapshot* live)
+void WriteSnapshot(CFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*>& selected, LiveSnapshot* live)
 {
     const ULONGLONG start = file->GetPosition();
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
@@ -131,6 +132,20 @@ void WriteSnapshot(CMemFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*
     // Storing leaves the list as it is.
     SerializeObjectRefs(ar, const_cast<std::vector<CVQShape*>&>(selected));
     ar.Close();
+}
+
+// A snapshot of the present state written over the cached one: when nothing
+// changed since that was taken the two share their bytes, and no memory is
+// taken for the present. That is so for a step right after one that changed
+// only the selection, and for each further Undo or Redo in a row (the cache
+// holds the level last brought back); a recording, which follows a change,
+// writes into a block of its own.
+std::unique_ptr<CMemFile> SnapshotOverCache(const CSnapshotChunkCache& cache, CSolvaneDoc& doc,
+                                            const std::vector<CVQShape*>& selected, LiveSnapshot* live)
+{
+    CSnapshotOverFile file(cache.CachedData(), [&cache] { return NewSnapshotFile(cache.CachedBytes()); });
+    WriteSnapshot(&file, doc, selected, live);
+    return file.Take();
 }
 
 // Whether bytes are a selection written wholly as back-references to objects
@@ -448,10 +463,10 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     }
     // The present state: kept for Redo after the newest action, and the
     // drawing a level may share.
-    const std::unique_ptr<CMemFile> presentFile = NewSnapshotFile(m_snapshotCache.CachedBytes());
-    CMemFile& present = *presentFile;
     LiveSnapshot live;
-    WriteSnapshot(&present, *m_pDocument, m_selection.Items(), &live);
+    const std::unique_ptr<CMemFile> presentFile =
+        SnapshotOverCache(m_snapshotCache, *m_pDocument, m_selection.Items(), &live);
+    CMemFile& present = *presentFile;
     bool cacheIsLive = false;
     if (newest) {
         // Nothing undone since the last record: the present state becomes the
