@@ -467,7 +467,10 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     const std::unique_ptr<CMemFile> presentFile =
         SnapshotOverCache(m_snapshotCache, *m_pDocument, m_selection.Items(), &live);
     CMemFile& present = *presentFile;
-    bool cacheIsLive = false;
+    // Written over the cache and found the same: the cache holds the present
+    // bytes themselves.
+    bool cacheIsLive = present.GetBytes().constData() == m_snapshotCache.CachedData().constData()
+                       && present.GetLength() == m_snapshotCache.CachedBytes();
     if (newest) {
         // Nothing undone since the last record: the present state becomes the
         // redo target of the newest action.
