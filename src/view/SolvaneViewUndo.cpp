@@ -96,15 +96,24 @@ UINT SnapshotFileGrowth(std::size_t lastSnapshotBytes)
 
 // A file for a snapshot, written into the memory the last one gave back.
 // That memory is taken when it holds the last snapshot with a little room,
-// short of the growth step: a snapshot after a small change has about the
+// short of the growth step (a snapshot after a small change has about the
 // last one's size, and the first large snapshot leaves a block grown in
-// steps that would otherwise fall just short and be let go for fresh memory.
-std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes)
+// steps that would fall just short), and when it would hold the last one
+// with every selected object listed once more (six bytes at most each): a
+// selection grown since (Select All, then an action) would otherwise
+// outgrow the block and have the whole snapshot copied into a larger one.
+std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes, std::size_t selected)
 {
     const UINT growth = SnapshotFileGrowth(lastSnapshotBytes);
     auto file = std::make_unique<CMemFile>(growth);
     const std::size_t room = lastSnapshotBytes + lastSnapshotBytes / 64 + CSolvaneView::kSnapshotGrowBytes;
-    file->Attach(TakeSnapshotBlock(std::min<std::size_t>(room, growth)));
+    const std::size_t withSelection = lastSnapshotBytes + 6 * selected + CSolvaneView::kSnapshotGrowBytes;
+    QByteArray block = TakeSnapshotBlock(std::min<std::size_t>(room, growth));
+    if (std::size_t(block.capacity()) < withSelection) {
+        GiveBackSnapshotBlock(std::move(block));
+        block = TakeSnapshotBlock(std::max<std::size_t>(withSelection, growth));
+    }
+    file->Attach(block);
     return file;
 }
 
@@ -143,7 +152,8 @@ void WriteSnapshot(CFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*>& 
 std::unique_ptr<CMemFile> SnapshotOverCache(const CSnapshotChunkCache& cache, CSolvaneDoc& doc,
                                             const std::vector<CVQShape*>& selected, LiveSnapshot* live)
 {
-    CSnapshotOverFile file(cache.CachedData(), [&cache] { return NewSnapshotFile(cache.CachedBytes()); });
+    CSnapshotOverFile file(cache.CachedData(),
+                           [&] { return NewSnapshotFile(cache.CachedBytes(), selected.size()); });
     WriteSnapshot(&file, doc, selected, live);
     return file.Take();
 }
@@ -304,7 +314,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
         return;
 
     if (!given) {
-        given = NewSnapshotFile(m_snapshotCache.CachedBytes());
+        given = NewSnapshotFile(m_snapshotCache.CachedBytes(), m_selection.Size());
         TakeSnapshot(given.get());
     }
     auto item = std::make_unique<CUndoItem>();
@@ -495,7 +505,7 @@ void CSolvaneView::BeginPendingUndo()
     if (m_pPendingSnapshot)
         return;
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
-    auto file = NewSnapshotFile(m_snapshotCache.CachedBytes());
+    auto file = NewSnapshotFile(m_snapshotCache.CachedBytes(), m_selection.Size());
     TakeSnapshot(file.get());
     m_pPendingSnapshot = std::move(file);
     m_pendingDeferred = false;
