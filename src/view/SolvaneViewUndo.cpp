@@ -15,6 +15,7 @@
 #include "view/SnapshotOverFile.h"
 #include "view/UndoPatch.h"
 
+#include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
@@ -94,6 +95,26 @@ UINT SnapshotFileGrowth(std::size_t lastSnapshotBytes)
     return UINT(std::min<std::size_t>(wanted, std::size_t(1) << 30));
 }
 
+// The bytes the snapshot of a drawing may take when none was taken before:
+// about a hundred per object at the top of its layers (a line takes some
+// ninety), so that the first snapshot of a large drawing is written into
+// memory taken once rather than copied at each step as its file grows.
+std::size_t FirstSnapshotEstimate(const CSolvaneDoc& doc)
+{
+    constexpr std::size_t kBytesPerObject = 96;
+    std::size_t objects = 0;
+    for (int i = 0; i < doc.GetLayerCount(); ++i)
+        objects += std::size_t(doc.GetLayer(i)->m_shapes.GetSize());
+    return objects * kBytesPerObject;
+}
+
+// What the next snapshot's memory is sized by: the last snapshot, or the
+// estimate when there is none.
+std::size_t SnapshotSizeGuide(const CSnapshotChunkCache& cache, const CSolvaneDoc& doc)
+{
+    return cache.CachedBytes() > 0 ? cache.CachedBytes() : FirstSnapshotEstimate(doc);
+}
+
 // A file for a snapshot, written into the memory the last one gave back.
 // That memory is taken when it holds the last snapshot with a little room,
 // short of the growth step (a snapshot after a small change has about the
@@ -102,6 +123,7 @@ UINT SnapshotFileGrowth(std::size_t lastSnapshotBytes)
 // with every selected object listed once more (six bytes at most each): a
 // selection grown since (Select All, then an action) would otherwise
 // outgrow the block and have the whole snapshot copied into a larger one.
+// lastSnapshotBytes: the last snapshot's size, or the estimate before the first.
 std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes, std::size_t selected)
 {
     const UINT growth = SnapshotFileGrowth(lastSnapshotBytes);
@@ -153,7 +175,7 @@ std::unique_ptr<CMemFile> SnapshotOverCache(const CSnapshotChunkCache& cache, CS
                                             const std::vector<CVQShape*>& selected, LiveSnapshot* live)
 {
     CSnapshotOverFile file(cache.CachedData(),
-                           [&] { return NewSnapshotFile(cache.CachedBytes(), selected.size()); });
+                           [&] { return NewSnapshotFile(SnapshotSizeGuide(cache, doc), selected.size()); });
     WriteSnapshot(&file, doc, selected, live);
     return file.Take();
 }
@@ -314,7 +336,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
         return;
 
     if (!given) {
-        given = NewSnapshotFile(m_snapshotCache.CachedBytes(), m_selection.Size());
+        given = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_selection.Size());
         TakeSnapshot(given.get());
     }
     auto item = std::make_unique<CUndoItem>();
@@ -505,7 +527,7 @@ void CSolvaneView::BeginPendingUndo()
     if (m_pPendingSnapshot)
         return;
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
-    auto file = NewSnapshotFile(m_snapshotCache.CachedBytes(), m_selection.Size());
+    auto file = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_selection.Size());
     TakeSnapshot(file.get());
     m_pPendingSnapshot = std::move(file);
     m_pendingDeferred = false;
