@@ -123,7 +123,7 @@ std::vector<T>& SpareTable()
 }
 
 // Below this a table is left to the allocator.
-constexpr std::size_t kSpareMinimumBytes = std::size_t(1) << 20;
+constexpr std::size_t kSpareMinimumBytes = std::size_t(64) << 10;
 
 template <class T>
 void GiveBackTable(std::vector<T>& table)
