@@ -6,7 +6,9 @@
 // made its list and the cache already holds the bytes and the pieces; only
 // the new pieces' packed bytes come later, each the same whichever thread
 // compresses it. Nothing may expand a new piece until they are done: the
-// level brought back in the meantime holds none of them.
+// level brought back in the meantime holds none of them. While it lives, a
+// load on its thread of the very pieces cached before the store shares the
+// bytes it keeps of them instead of expanding them.
 
 #include <cstddef>
 #include <memory>
@@ -39,6 +41,7 @@ public:
     // What a Store leaves (SnapshotChunks.cpp).
     struct State;
     State& Pending() { return *m_state; }
+    const State& Pending() const { return *m_state; }
 
 private:
     std::unique_ptr<State> m_state;

@@ -505,6 +505,9 @@ std::size_t CompressPieces(std::vector<UnpackedPiece>& unpacked, const char* dat
 }
 
 thread_local CDeferredPieces* t_collecting = nullptr;
+// The CDeferredPieces alive on this thread, whose store may have left the
+// cached bytes and pieces there were before it.
+thread_local CDeferredPieces* t_alive = nullptr;
 
 }  // namespace
 
@@ -514,6 +517,8 @@ struct CDeferredPieces::State {
     // pieces are compressed.
     QByteArray data;
     QByteArray cached;
+    // The pieces of the cached bytes.
+    CSnapshotChunkList cachedChunks;
     bool holds = false;
     bool finished = false;
     std::size_t* total = nullptr;
@@ -522,12 +527,16 @@ struct CDeferredPieces::State {
 CDeferredPieces::CDeferredPieces() : m_state(std::make_unique<State>())
 {
     t_collecting = this;
+    t_alive = this;
 }
 
 CDeferredPieces::~CDeferredPieces()
 {
     StopCollecting();
+    if (t_alive == this)
+        t_alive = nullptr;
     m_state->pieces.clear();
+    m_state->cachedChunks.clear();
     m_state->data = QByteArray();
     // The cached bytes serve the next snapshot, as a Store gives them back.
     GiveBackSnapshotBlock(std::exchange(m_state->cached, QByteArray()));
@@ -705,6 +714,7 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
         pending.pieces = std::move(unpacked);
         pending.data = bytes;
         pending.cached = m_bytes;
+        pending.cachedChunks = m_chunks;
         pending.holds = true;
     } else {
         added = CompressPieces(unpacked, data, m_bytes.constData(), 8);
@@ -748,6 +758,16 @@ QByteArray CSnapshotChunkCache::Load(const CSnapshotChunkList& chunks, std::size
 {
     if (RawLength(chunks) != rawLength)
         throw CMemoryException();
+    // The very pieces a store whose compression is still to come had cached
+    // before it (an undo step brings back the level it had just recorded or
+    // brought back): their bytes are those it holds, shared, not expanded.
+    if (const CDeferredPieces* alive = t_alive) {
+        const CDeferredPieces::State& before = alive->Pending();
+        if (before.holds && std::size_t(before.cached.size()) == rawLength && before.cachedChunks == chunks) {
+            Remember(before.cached, chunks);
+            return before.cached;
+        }
+    }
     QByteArray bytes = SnapshotBlock(rawLength);
     FillPieces(chunks.data(), chunks.size(), bytes.data(), {m_bytes.constData(), &m_offsets});
     Remember(bytes, chunks);

@@ -452,13 +452,25 @@ TEST(SnapshotChunkPieces, PiecesCompressedLaterAreThoseCompressedAtOnce)
         const CSnapshotChunkList expected = atOnce.Store(c.stored, &addedAtOnce);
 
         CSnapshotChunkCache later;
-        later.Store(c.cached);
+        const CSnapshotChunkList cachedBefore = later.Store(c.cached);
         std::size_t added = 0;
         CSnapshotChunkList chunks;
         {
             CDeferredPieces deferred;
             chunks = later.Store(c.stored, &added);
             deferred.StopCollecting();
+            // The pieces cached before the store come back as their bytes,
+            // and the cache holds them then; another list of pieces
+            // expands as ever.
+            if (!c.cached.isEmpty()) {
+                CSnapshotChunkCache elsewhere;
+                EXPECT_EQ(elsewhere.Load(cachedBefore, std::size_t(c.cached.size())), c.cached);
+                EXPECT_EQ(elsewhere.SharedPrefixBytes(cachedBefore), std::size_t(c.cached.size()));
+                const QByteArray shorter = c.cached.left(c.cached.size() / 2);
+                const CSnapshotChunkList part = CSnapshotChunkCache().Store(shorter);
+                EXPECT_EQ(elsewhere.Load(part, std::size_t(shorter.size())), shorter);
+                EXPECT_THROW(elsewhere.Load(cachedBefore, std::size_t(c.cached.size()) + 1), CMemoryException);
+            }
             const bool fresh = addedAtOnce > 0;
             ASSERT_EQ(deferred.Holds(), fresh);
             // Stored after it stopped collecting: compressed at once.
