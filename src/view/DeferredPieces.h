@@ -28,12 +28,16 @@ public:
     void StopCollecting();
     // Whether a Store left pieces here to compress.
     bool Holds() const;
-    // Where the memory the pieces take is added once they are compressed.
+    // Where AddSize adds the memory the pieces take.
     void AddSizeTo(std::size_t* total);
     // Compresses the pieces left, on at most workers threads (the calling
-    // one among them), and adds their size to the total; callable once,
-    // from any one thread. Throws what compressing throws.
+    // one among them); callable once, from any one thread. Throws what
+    // compressing throws.
     void Finish(unsigned workers);
+    // Once Finish is done: adds the memory the pieces take to the total
+    // named, on the thread that made this (the total's owner may have gone
+    // meanwhile: then this is not called).
+    void AddSize();
 
     // How many processors this process may run on.
     static unsigned UsableProcessors();

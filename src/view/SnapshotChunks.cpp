@@ -522,6 +522,7 @@ struct CDeferredPieces::State {
     bool holds = false;
     bool finished = false;
     std::size_t* total = nullptr;
+    std::size_t added = 0;
 };
 
 CDeferredPieces::CDeferredPieces() : m_state(std::make_unique<State>())
@@ -564,9 +565,15 @@ void CDeferredPieces::Finish(unsigned workers)
     if (!state.holds || state.finished)
         return;
     state.finished = true;
-    const std::size_t added = CompressPieces(state.pieces, state.data.constData(), state.cached.constData(), workers);
+    state.added = CompressPieces(state.pieces, state.data.constData(), state.cached.constData(), workers);
+}
+
+void CDeferredPieces::AddSize()
+{
+    State& state = *m_state;
     if (state.total)
-        *state.total += added;
+        *state.total += state.added;
+    state.added = 0;
 }
 
 unsigned CDeferredPieces::UsableProcessors()

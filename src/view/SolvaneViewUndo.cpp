@@ -426,17 +426,20 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     std::thread compressing;
     std::exception_ptr compressFailed;
     const CUndoItem* redo = nullptr;
-    // Waits for the compression, and forgets a redo level it failed to
-    // finish, with the cache that holds its pieces.
+    // Waits for the compression and counts what it added to the redo level
+    // (still there unless something dropped it meanwhile), or forgets a
+    // level it failed to finish, with the cache that holds its pieces.
     const auto finishRedo = [&]() {
         if (compressing.joinable())
             compressing.join();
+        const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
+                                        [redo](const std::unique_ptr<CUndoItem>& item) { return item.get() == redo; });
+        if (deferred && !compressFailed && place != m_undoItems.end())
+            deferred->AddSize();
         deferred.reset();
         if (!compressFailed)
             return;
         m_snapshotCache.Clear();
-        const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
-                                        [redo](const std::unique_ptr<CUndoItem>& item) { return item.get() == redo; });
         if (place != m_undoItems.end()) {
             const int at = int(place - m_undoItems.begin());
             m_undoItems.erase(place);
@@ -449,6 +452,9 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
         // redo target of the newest action.
         auto item = std::make_unique<CUndoItem>();
         item->m_actionStringId = target.m_actionStringId;
+        // Once the cache holds the pieces still to be compressed, nothing may
+        // fail before they are under way.
+        m_undoItems.reserve(m_undoItems.size() + 1);
         deferred.emplace();
         item->Pack(present, m_snapshotCache);
         deferred->StopCollecting();

@@ -489,6 +489,7 @@ TEST(SnapshotChunkPieces, PiecesCompressedLaterAreThoseCompressedAtOnce)
             (void)later.Store(RandomBytes(50000, 9), &again);
             std::thread worker([&deferred] { deferred.Finish(2); });
             worker.join();
+            deferred.AddSize();
         }
         EXPECT_EQ(added, addedAtOnce);
         for (std::size_t i = 0; i < chunks.size(); ++i) {
