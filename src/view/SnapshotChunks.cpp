@@ -85,8 +85,8 @@ std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
 // compression state); the i are handed out in runs of batch, so that a
 // worker sees neighbouring pieces together. Each i's result depends on i
 // alone, so it is the same whichever thread takes it. The first failure is
-// thrown here once every thread has stopped.
-// At most mostWorkers threads take part.
+// thrown here once every thread has stopped. At most mostWorkers threads
+// take part (fewer when other work runs beside).
 template <class MakeWorker>
 void SideBySide(std::size_t count, std::size_t batch, MakeWorker makeWorker, unsigned mostWorkers = 8)
 {
