@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kUndoMoveString = 504;
@@ -483,6 +485,15 @@ void BM_RecordSmallEditLevel(benchmark::State& state)
     Report(state, objects, seconds, "memcpy");
 }
 
+// Page faults of the process so far: a step that touches much fresh memory
+// is slow where faults are.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Undo right after an edit, on a drawing of its own: the present state kept
 // for Redo, the earlier one brought back. With a level recorded before the
 // runs (as a drawing being worked on has), the level counted is the largest
@@ -500,14 +511,23 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     if (levelBefore)
         view.PushUndo(kUndoMoveString);
     const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
+    // The fastest step: after the first, whose memory is all fresh, the
+    // steps of a drawing being worked on.
+    double fastest = 0;
+    // The pages the last step touched first (each one slow on some machines).
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         view.PushUndo(kUndoMoveString);
         edit(*scene.doc);
         state.ResumeTiming();
+        const long faultsBefore = MinorFaults();
         const auto start = std::chrono::steady_clock::now();
         view.UndoAction();
-        seconds += Seconds(start);
+        const double step = Seconds(start);
+        faults = MinorFaults() - faultsBefore;
+        seconds += step;
+        fastest = fastest == 0 ? step : std::min(fastest, step);
         for (int i = levelBefore ? 1 : 0; i < view.GetUndoCount(); ++i)
             levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
         editLevelBytes = std::max(editLevelBytes, view.GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
@@ -515,6 +535,8 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     state.counters["level_bytes"] = double(levelBytes);
     state.counters["edit_level_bytes"] = double(editLevelBytes);
     state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
+    state.counters["fastest_ms"] = fastest * 1000.0;
+    state.counters["last_faults"] = double(faults);
     // How many of the undo steps changed the objects in place rather than
     // rebuilding the drawing.
     state.counters["in_place"] = double(CSnapshotLayout::AppliedCount() - appliedBefore);

@@ -111,6 +111,44 @@ bool Reach(const CVQShape& shape, LongRect& reach)
     return true;
 }
 
+// The tables of the last large index to go, kept for the next one built on
+// the thread: a large drawing rebuilt (an undo step) builds an index of the
+// same size right after its old one went, and memory written before costs
+// far less than fresh pages.
+template <class T>
+std::vector<T>& SpareTable()
+{
+    thread_local std::vector<T> spare;
+    return spare;
+}
+
+// Below this a table is left to the allocator.
+constexpr std::size_t kSpareMinimumBytes = std::size_t(64) << 10;
+
+template <class T>
+void GiveBackTable(std::vector<T>& table)
+{
+    std::vector<T>& spare = SpareTable<T>();
+    if (table.capacity() * sizeof(T) >= kSpareMinimumBytes && table.capacity() > spare.capacity())
+        spare.swap(table);
+}
+
+// An empty table with room for at least wanted elements, from the spare one
+// when that fits (not more than twice as large), else fresh, asked for large
+// pages.
+template <class T>
+void MakeTable(std::vector<T>& table, std::size_t wanted)
+{
+    std::vector<T>& spare = SpareTable<T>();
+    if (spare.capacity() >= wanted && spare.capacity() / 2 <= wanted) {
+        table.swap(spare);
+        table.clear();
+        return;
+    }
+    table.reserve(wanted);
+    AdviseLargeBlock(table.data(), table.capacity() * sizeof(T));
+}
+
 } // namespace
 
 bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
@@ -125,8 +163,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
     // first time it is written: ask for large pages before the first write.
     // With room for insertions after the build (pages never written cost
     // nothing).
-    m_entries.reserve(n + n / 8 + 1024);
-    AdviseLargeBlock(m_entries.data(), m_entries.capacity() * sizeof(Entry));
+    MakeTable(m_entries, n + n / 8 + 1024);
     m_entries.resize(n);
     // The grid spans the reach of the objects there are now; objects that
     // later go beyond it land in its border cells. Until the grid is laid
@@ -183,8 +220,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
         }
     }
     const std::size_t cells = std::size_t(m_columns * m_rows);
-    m_cells.reserve(cells);
-    AdviseLargeBlock(m_cells.data(), cells * sizeof(Cell));
+    MakeTable(m_cells, cells);
     m_cells.resize(cells);
     // Count the objects of each cell, so that each cell's slots lie side by
     // side in one array. Until they are placed, an object of the grid keeps
@@ -225,8 +261,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
     }
     // Room for the cells that grow after the build to move to the end
     // without moving the whole array (pages never written cost nothing).
-    m_cellSlots.reserve(filed + filed / 2 + 1024);
-    AdviseLargeBlock(m_cellSlots.data(), m_cellSlots.capacity() * sizeof(std::uint32_t));
+    MakeTable(m_cellSlots, filed + filed / 2 + 1024);
     m_cellSlots.resize(filed);
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = m_entries[i];
@@ -248,7 +283,12 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
     m_broken = m_unusable;
 }
 
-CShapeIndex::~CShapeIndex() = default;
+CShapeIndex::~CShapeIndex()
+{
+    GiveBackTable(m_entries);
+    GiveBackTable(m_cells);
+    GiveBackTable(m_cellSlots);
+}
 
 void CShapeIndex::Detach()
 {

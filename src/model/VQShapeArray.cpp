@@ -199,13 +199,25 @@ void CVQShapeArray::Serialize(CArchive& ar)
     }
     // A failed load still hands over what was read, so that the layer frees it.
     std::vector<CVQShape*> loaded;
+    // Appended in their order, as Add would one by one. Into an empty array
+    // (as every load is) the list itself becomes the array, without a copy;
+    // each object is held as Add holds it.
+    const auto append = [this, &loaded] {
+        if (m_shapes.empty() && !m_pIndex) {
+            m_shapes.swap(loaded);
+            for (CVQShape* shape : m_shapes)
+                Hold(shape);
+            return;
+        }
+        m_shapes.reserve(m_shapes.size() + loaded.size());
+        for (CVQShape* shape : loaded)
+            Add(shape);
+    };
     try {
         SerializeObjects(ar, loaded);
     } catch (...) {
-        for (CVQShape* shape : loaded)
-            Add(shape);
+        append();
         throw;
     }
-    for (CVQShape* shape : loaded)
-        Add(shape);
+    append();
 }

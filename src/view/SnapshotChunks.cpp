@@ -2,6 +2,7 @@
 
 #include "view/SnapshotChunks.h"
 #include "view/SnapshotBlocks.h"
+#include "view/DeferredPieces.h"
 
 #include "platform/Exceptions.h"
 #include "platform/LargeBlock.h"
@@ -11,6 +12,8 @@
 #include <QHashFunctions>
 
 #include <zstd.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -82,14 +85,15 @@ std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
 // compression state); the i are handed out in runs of batch, so that a
 // worker sees neighbouring pieces together. Each i's result depends on i
 // alone, so it is the same whichever thread takes it. The first failure is
-// thrown here once every thread has stopped.
+// thrown here once every thread has stopped. At most mostWorkers threads
+// take part (fewer when other work runs beside).
 template <class MakeWorker>
-void SideBySide(std::size_t count, std::size_t batch, MakeWorker makeWorker)
+void SideBySide(std::size_t count, std::size_t batch, MakeWorker makeWorker, unsigned mostWorkers = 8)
 {
     constexpr std::size_t kItemsPerWorker = 32;
     constexpr unsigned kMostWorkers = 8;
     const unsigned workers = std::min<unsigned>(
-        {std::max(std::thread::hardware_concurrency(), 1u), kMostWorkers,
+        {std::max(std::thread::hardware_concurrency(), 1u), kMostWorkers, std::max(mostWorkers, 1u),
          unsigned(std::max<std::size_t>(count / kItemsPerWorker, 1))});
     // Each thread's worker, made when the thread takes its first run.
     std::vector<std::optional<decltype(makeWorker())>> made(workers);
@@ -474,7 +478,117 @@ struct UnpackedPiece {
     std::ptrdiff_t aligned = -1;
 };
 
+// Compresses the new pieces of a snapshot (data) against the cached bytes
+// there were before it (cached); the memory they take.
+std::size_t CompressPieces(std::vector<UnpackedPiece>& unpacked, const char* data, const char* cached,
+                           unsigned mostWorkers)
+{
+    // Each piece is compressed on its own or against cached bytes that stay
+    // as they are until the pieces are done, so the result is the same
+    // whichever thread takes it.
+    SideBySide(
+        unpacked.size(), 4,
+        [&unpacked, data, cached] {
+            return [&unpacked, data, cached, compressor = PieceCompressor()](std::size_t i) mutable {
+                UnpackedPiece& piece = unpacked[i];
+                piece.chunk->packed = compressor.Pack(data + piece.start, piece.chunk->rawBytes,
+                                                      cached + piece.referenceStart, piece.referenceSize,
+                                                      piece.aligned);
+            };
+        },
+        mostWorkers);
+    std::size_t added = 0;
+    for (const UnpackedPiece& piece : unpacked)
+        added += std::size_t(piece.chunk->packed.capacity()) + sizeof(CSnapshotChunk)
+                 + piece.chunk->references.capacity() * sizeof(CSnapshotChunkList::value_type);
+    return added;
+}
+
+thread_local CDeferredPieces* t_collecting = nullptr;
+// The CDeferredPieces alive on this thread, whose store may have left the
+// cached bytes and pieces there were before it.
+thread_local CDeferredPieces* t_alive = nullptr;
+
 }  // namespace
+
+struct CDeferredPieces::State {
+    std::vector<UnpackedPiece> pieces;
+    // The snapshot's bytes and the cached ones before it, held until the
+    // pieces are compressed.
+    QByteArray data;
+    QByteArray cached;
+    // The pieces of the cached bytes.
+    CSnapshotChunkList cachedChunks;
+    bool holds = false;
+    bool finished = false;
+    std::size_t* total = nullptr;
+    std::size_t added = 0;
+};
+
+CDeferredPieces::CDeferredPieces() : m_state(std::make_unique<State>())
+{
+    t_collecting = this;
+    t_alive = this;
+}
+
+CDeferredPieces::~CDeferredPieces()
+{
+    StopCollecting();
+    if (t_alive == this)
+        t_alive = nullptr;
+    m_state->pieces.clear();
+    m_state->cachedChunks.clear();
+    m_state->data = QByteArray();
+    // The cached bytes serve the next snapshot, as a Store gives them back.
+    GiveBackSnapshotBlock(std::exchange(m_state->cached, QByteArray()));
+}
+
+void CDeferredPieces::StopCollecting()
+{
+    if (t_collecting == this)
+        t_collecting = nullptr;
+}
+
+bool CDeferredPieces::Holds() const
+{
+    return m_state->holds;
+}
+
+void CDeferredPieces::AddSizeTo(std::size_t* total)
+{
+    m_state->total = total;
+}
+
+void CDeferredPieces::Finish(unsigned workers)
+{
+    State& state = *m_state;
+    if (!state.holds || state.finished)
+        return;
+    state.finished = true;
+    state.added = CompressPieces(state.pieces, state.data.constData(), state.cached.constData(), workers);
+}
+
+void CDeferredPieces::AddSize()
+{
+    State& state = *m_state;
+    if (state.total)
+        *state.total += state.added;
+    state.added = 0;
+}
+
+unsigned CDeferredPieces::UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+CDeferredPieces* CollectingDeferredPieces()
+{
+    return t_collecting;
+}
 
 std::vector<std::size_t> CSnapshotChunkCache::Cuts(const char* data, std::size_t size)
 {
@@ -598,21 +712,20 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
         chunks.push_back(std::move(found));
         start = end;
     }
-    // Each piece is compressed on its own or against cached bytes that stay
-    // as they are until the pieces are done, so the result is the same
-    // whichever thread takes it.
-    SideBySide(unpacked.size(), 4, [&unpacked, data, this] {
-        return [&unpacked, data, this, compressor = PieceCompressor()](std::size_t i) mutable {
-            UnpackedPiece& piece = unpacked[i];
-            piece.chunk->packed = compressor.Pack(data + piece.start, piece.chunk->rawBytes,
-                                                  m_bytes.constData() + piece.referenceStart, piece.referenceSize,
-                                                  piece.aligned);
-        };
-    });
+    // The compression left to a CDeferredPieces collecting on this thread
+    // (one Store's): it holds the bytes it needs, which the cache lets go.
     std::size_t added = 0;
-    for (const UnpackedPiece& piece : unpacked)
-        added += std::size_t(piece.chunk->packed.capacity()) + sizeof(CSnapshotChunk)
-                 + piece.chunk->references.capacity() * sizeof(CSnapshotChunkList::value_type);
+    CDeferredPieces* const deferred = CollectingDeferredPieces();
+    if (deferred && !deferred->Holds() && !unpacked.empty()) {
+        CDeferredPieces::State& pending = deferred->Pending();
+        pending.pieces = std::move(unpacked);
+        pending.data = bytes;
+        pending.cached = m_bytes;
+        pending.cachedChunks = m_chunks;
+        pending.holds = true;
+    } else {
+        added = CompressPieces(unpacked, data, m_bytes.constData(), 8);
+    }
     // The list is kept with the level: no more room than its pieces.
     chunks.shrink_to_fit();
     Remember(bytes, chunks);
@@ -652,6 +765,16 @@ QByteArray CSnapshotChunkCache::Load(const CSnapshotChunkList& chunks, std::size
 {
     if (RawLength(chunks) != rawLength)
         throw CMemoryException();
+    // The very pieces a store whose compression is still to come had cached
+    // before it (an undo step brings back the level it had just recorded or
+    // brought back): their bytes are those it holds, shared, not expanded.
+    if (const CDeferredPieces* alive = t_alive) {
+        const CDeferredPieces::State& before = alive->Pending();
+        if (before.holds && std::size_t(before.cached.size()) == rawLength && before.cachedChunks == chunks) {
+            Remember(before.cached, chunks);
+            return before.cached;
+        }
+    }
     QByteArray bytes = SnapshotBlock(rawLength);
     FillPieces(chunks.data(), chunks.size(), bytes.data(), {m_bytes.constData(), &m_offsets});
     Remember(bytes, chunks);

@@ -10,6 +10,7 @@
 // holding the same bytes share (SnapshotChunks.h).
 
 #include "view/SolvaneView.h"
+#include "view/DeferredPieces.h"
 #include "view/PendingUndoScope.h"
 #include "view/SnapshotBlocks.h"
 #include "view/SnapshotOverFile.h"
@@ -28,9 +29,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -353,6 +357,9 @@ void CSolvaneView::CUndoItem::Pack(const CMemFile& snapshot, CSnapshotChunkCache
 {
     m_chunks = cache.Store(snapshot.GetBytes(), &m_addedBytes);
     m_addedBytes += m_chunks.capacity() * sizeof(CSnapshotChunkList::value_type);
+    // New pieces left to be compressed later add their size then.
+    if (CDeferredPieces* deferred = CollectingDeferredPieces(); deferred && deferred->Holds())
+        deferred->AddSizeTo(&m_addedBytes);
     m_snapshotBytes = size_t(snapshot.GetLength());
 }
 
@@ -503,19 +510,82 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     // bytes themselves.
     bool cacheIsLive = present.GetBytes().constData() == m_snapshotCache.CachedData().constData()
                        && present.GetLength() == m_snapshotCache.CachedBytes();
+    // The redo level's new pieces, compressed on another thread while the
+    // level is brought back: bringing it back reads only the level's pieces
+    // and the cache, which holds the present state's already.
+    std::optional<CDeferredPieces> deferred;
+    std::thread compressing;
+    std::exception_ptr compressFailed;
+    const CUndoItem* redo = nullptr;
+    // Waits for the compression and counts what it added to the redo level
+    // (still there unless something dropped it meanwhile), or forgets a
+    // level it failed to finish, with the cache that holds its pieces.
+    const auto finishRedo = [&]() {
+        if (compressing.joinable())
+            compressing.join();
+        const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
+                                        [redo](const std::unique_ptr<CUndoItem>& item) { return item.get() == redo; });
+        if (deferred && !compressFailed && place != m_undoItems.end())
+            deferred->AddSize();
+        deferred.reset();
+        if (!compressFailed)
+            return;
+        m_snapshotCache.Clear();
+        if (place != m_undoItems.end()) {
+            const int at = int(place - m_undoItems.begin());
+            m_undoItems.erase(place);
+            if (m_undoPosition > at)
+                --m_undoPosition;
+        }
+    };
     if (newest) {
         // Nothing undone since the last record: the present state becomes the
         // redo target of the newest action.
         auto item = std::make_unique<CUndoItem>();
         item->m_actionStringId = target.m_actionStringId;
+        // Once the cache holds the pieces still to be compressed, nothing may
+        // fail before they are under way.
+        m_undoItems.reserve(m_undoItems.size() + 1);
+        deferred.emplace();
         item->Pack(present, m_snapshotCache);
+        deferred->StopCollecting();
+        redo = item.get();
         m_undoItems.push_back(std::move(item));
         cacheIsLive = true;
+        if (deferred->Holds()) {
+            // The processors but the one bringing the level back.
+            const unsigned workers = std::max(CDeferredPieces::UsableProcessors(), 2u) - 1;
+            CDeferredPieces& pieces = *deferred;
+            try {
+                compressing = std::thread([&pieces, &compressFailed, workers] {
+                    try {
+                        pieces.Finish(workers);
+                    } catch (...) {
+                        compressFailed = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: compressed here, first.
+                try {
+                    pieces.Finish(workers);
+                } catch (...) {
+                    compressFailed = std::current_exception();
+                }
+            }
+        }
     }
-    // The cache holds the present state now, or the one last brought back or
-    // recorded, which is the present one unless something changed since.
-    live.worthPatching = cacheIsLive ? WorthPatching(target, m_snapshotCache) : close;
-    BringBack(target, present, live, cacheIsLive);
+    try {
+        // The cache holds the present state now, or the one last brought back or
+        // recorded, which is the present one unless something changed since.
+        live.worthPatching = cacheIsLive ? WorthPatching(target, m_snapshotCache) : close;
+        BringBack(target, present, live, cacheIsLive);
+    } catch (...) {
+        finishRedo();
+        throw;
+    }
+    finishRedo();
+    if (compressFailed)
+        std::rethrow_exception(compressFailed);
     // Its memory serves the next snapshot (unless the cache keeps it).
     GiveBackSnapshotBlock(present.Detach());
 }

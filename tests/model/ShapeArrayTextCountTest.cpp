@@ -114,4 +114,70 @@ TEST_F(ShapeArrayTextCount, ALoadedArrayCountsItsTexts)
     EXPECT_EQ(loaded.GetTextCount(), 0);
 }
 
+// Loading appends the objects read in their order, each held by the array
+// and counted, whether the array was empty, held objects already, or had
+// its spatial index made (which then files the new ones as well).
+TEST_F(ShapeArrayTextCount, LoadingAppendsTheObjectsInOrderHeldAndCounted)
+{
+    struct Row {
+        const char* name;
+        int before;
+        bool indexed;
+    };
+    const Row rows[] = {
+        {"into an empty array", 0, false},
+        {"after objects already held", 3, false},
+        {"after objects, with the index made", 3, true},
+    };
+    const int savedMinimum = CVQShapeArray::s_indexMinimum;
+    CVQShapeArray::s_indexMinimum = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_array.RemoveAll();
+        Fill();
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            m_array.Serialize(ar);
+            ar.Close();
+        }
+        file.SeekToBegin();
+        CVQShapeArray loaded;
+        for (int i = 0; i < row.before; ++i)
+            loaded.Add(i % 2 == 0 ? Rect() : Text());
+        std::vector<CVQShape*> found;
+        if (row.indexed)
+            (void)loaded.QueryRect(LongRect{-1, -1, 1, 1}, found);
+        {
+            CArchive ar(&file, CArchive::load);
+            loaded.Serialize(ar);
+            ar.Close();
+        }
+        std::vector<std::unique_ptr<CVQShape>> objects;
+        for (int i = row.before; i < loaded.GetSize(); ++i)
+            objects.emplace_back(loaded[i]);
+        ASSERT_EQ(loaded.GetSize(), row.before + 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(loaded[row.before + i]->GetRuntimeClass(), m_array[i]->GetRuntimeClass()) << i;
+            EXPECT_TRUE(loaded[row.before + i]->IsHeldByLayer()) << i;
+        }
+        EXPECT_EQ(loaded.GetTextCount(), CountTexts(loaded));
+        EXPECT_EQ(loaded.GetTextCount(), 3 + row.before / 2);
+        // Every object in the array has its place in the stacking order.
+        if (row.indexed) {
+            std::int64_t last = -1;
+            for (int i = 0; i < loaded.GetSize(); ++i) {
+                std::int64_t key = 0;
+                ASSERT_TRUE(loaded.GetOrderKey(loaded[i], key)) << i;
+                EXPECT_GT(key, last) << i;
+                last = key;
+            }
+        }
+        loaded.RemoveAll();
+        for (const auto& object : objects)
+            EXPECT_FALSE(object->IsHeldByLayer());
+    }
+    CVQShapeArray::s_indexMinimum = savedMinimum;
+}
+
 }  // namespace

@@ -291,6 +291,38 @@ TEST_F(ShapeIndexRandom, AnswersAsTheWalkBuiltAndAfterEdits)
     }
 }
 
+// An index built right after a large one went takes over its tables: it
+// answers as the walk all the same, as built and after edits, whether the
+// tables it found were larger or smaller than it needs.
+TEST_F(ShapeIndexRandom, AnIndexOnTheTablesOfOneGoneAnswersAsTheWalk)
+{
+    m_random.seed(11);
+    const std::set<const CVQShape*> none;
+    for (int count : {16000, 10000, 12000, 24000}) {
+        SCOPED_TRACE(count);
+        std::vector<CVQShape*> shapes;
+        for (int i = 0; i < count; ++i)
+            shapes.push_back(Own(MakeShape(Anywhere())));
+        Held held;
+        held.Build(shapes);
+        EXPECT_GT(Check(*held.index, shapes, none), 40);
+        // Objects put in at the front and moved: the index follows them.
+        for (int k = 0; k < 300; ++k) {
+            shapes.insert(shapes.begin(), Own(MakeShape(Anywhere())));
+            if (!held.index->Inserted(shapes, 0))
+                held.Build(shapes);
+        }
+        for (int k = 0; k < 300; ++k)
+            shapes[std::size_t(Int(0, int(shapes.size()) - 1))]->MoveBy({Fixed(Coord(-50, 50) * 65536), 0});
+        if (held.index->NeedsRebuild())
+            held.Build(shapes);
+        EXPECT_GT(Check(*held.index, shapes, none), 40);
+        // The index goes before its objects: its tables serve the next.
+        held.Drop();
+        m_owned.clear();
+    }
+}
+
 // An empty place or an object standing twice: the index answers no query
 // (the array walks instead), and once it lets go, an index over the sound
 // array files every object again.

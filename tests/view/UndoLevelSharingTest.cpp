@@ -13,6 +13,7 @@
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "reports/VQReport.h"
+#include "view/DeferredPieces.h"
 #include "view/SnapshotBlocks.h"
 #include "view/SnapshotChunks.h"
 
@@ -22,6 +23,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -418,6 +420,87 @@ TEST(SnapshotChunkReferences, ExpansionIsTheSameWithAndWithoutTheCache)
     }
 }
 
+// A store whose new pieces are compressed later, on another thread, gives
+// what a store that compresses them at once gives: the same pieces, packed
+// the same, the same memory counted, and the cache holding the new bytes at
+// once; only that one store is left, and the cached bytes it compressed
+// against stay with it while the cache moves on.
+TEST(SnapshotChunkPieces, PiecesCompressedLaterAreThoseCompressedAtOnce)
+{
+    const QByteArray base = RecordBytes(60000, 21);
+    struct Case {
+        const char* what;
+        QByteArray cached;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"nothing cached", QByteArray(), base},
+        {"every record moved", base, MovedRecords(base, 1)},
+        {"bytes shifted", base, ShiftedRecords(base, 1)},
+        {"one piece changed", base, [&base] {
+             QByteArray b = base;
+             b[qsizetype(b.size() / 2)] = char(b[qsizetype(b.size() / 2)] + 1);
+             return b;
+         }()},
+        {"the same bytes: nothing to compress", base, base},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSnapshotChunkCache atOnce;
+        atOnce.Store(c.cached);
+        std::size_t addedAtOnce = 0;
+        const CSnapshotChunkList expected = atOnce.Store(c.stored, &addedAtOnce);
+
+        CSnapshotChunkCache later;
+        const CSnapshotChunkList cachedBefore = later.Store(c.cached);
+        std::size_t added = 0;
+        CSnapshotChunkList chunks;
+        {
+            CDeferredPieces deferred;
+            chunks = later.Store(c.stored, &added);
+            deferred.StopCollecting();
+            // The pieces cached before the store come back as their bytes,
+            // and the cache holds them then; another list of pieces
+            // expands as ever.
+            if (!c.cached.isEmpty()) {
+                CSnapshotChunkCache elsewhere;
+                EXPECT_EQ(elsewhere.Load(cachedBefore, std::size_t(c.cached.size())), c.cached);
+                EXPECT_EQ(elsewhere.SharedPrefixBytes(cachedBefore), std::size_t(c.cached.size()));
+                const QByteArray shorter = c.cached.left(c.cached.size() / 2);
+                const CSnapshotChunkList part = CSnapshotChunkCache().Store(shorter);
+                EXPECT_EQ(elsewhere.Load(part, std::size_t(shorter.size())), shorter);
+                EXPECT_THROW(elsewhere.Load(cachedBefore, std::size_t(c.cached.size()) + 1), CMemoryException);
+            }
+            const bool fresh = addedAtOnce > 0;
+            ASSERT_EQ(deferred.Holds(), fresh);
+            // Stored after it stopped collecting: compressed at once.
+            CSnapshotChunkCache other;
+            std::size_t otherAdded = 0;
+            (void)other.Store(RecordBytes(3000, 5), &otherAdded);
+            EXPECT_GT(otherAdded, 0u);
+            ASSERT_EQ(chunks.size(), expected.size());
+            // The cache holds the new bytes and pieces already: the same
+            // bytes again are those pieces, nothing new.
+            std::size_t again = 0;
+            EXPECT_EQ(later.SharedPrefixBytes(chunks), std::size_t(c.stored.size()));
+            deferred.AddSizeTo(&added);
+            // The cache moves on (its bytes before go) while the pieces wait.
+            later.Clear();
+            (void)later.Store(RandomBytes(50000, 9), &again);
+            std::thread worker([&deferred] { deferred.Finish(2); });
+            worker.join();
+            deferred.AddSize();
+        }
+        EXPECT_EQ(added, addedAtOnce);
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            ASSERT_EQ(chunks[i]->rawBytes, expected[i]->rawBytes) << "piece " << i;
+            EXPECT_EQ(chunks[i]->packed, expected[i]->packed) << "piece " << i;
+            EXPECT_EQ(chunks[i]->references.size(), expected[i]->references.size()) << "piece " << i;
+        }
+        EXPECT_EQ(CSnapshotChunkCache::Expand(chunks, std::size_t(c.stored.size())), c.stored);
+    }
+}
+
 // A level holds the pieces it references: once the levels that held them
 // and the cache are gone, it still expands alone.
 TEST(SnapshotChunkReferences, ALevelExpandsAfterTheLevelsItReferencedAreGone)
@@ -701,6 +784,53 @@ TEST_F(ViewFixture, ALevelCostsWhatItsStepChanged)
     EXPECT_EQ(Snapshot(*d.view), after);
     d.view->UndoAction();
     EXPECT_EQ(Snapshot(*d.view), before);
+}
+
+// Undoing the newest step keeps the present state as the redo level, its
+// new pieces compressed while the level before is brought back: after a
+// move of everything (on one layer or two, some objects with labels) the
+// redo level expands whole, costs what storing its bytes at once against
+// the level before costs, and Redo and Undo go on giving back each state.
+TEST_F(ViewFixture, TheRedoLevelOfAnUndoneMoveOfEverythingIsWhole)
+{
+    for (const int layers : {1, 2}) {
+        SCOPED_TRACE(layers);
+        RandomDrawing d(5, 3000);
+        if (layers == 2) {
+            d.doc.AddLayer();
+            d.doc.SetActiveLayer(d.doc.GetLayerCount() - 1);
+            for (int i = 0; i < 2000; ++i)
+                d.AddRandomShape();
+        }
+        d.view->OnSelectAll();
+        d.view->PushUndo(kMoveString);
+        const QByteArray before = Snapshot(*d.view);
+        d.doc.OffsetAllShapes(LongPoint{Pt(4), Pt(-3)});
+        const QByteArray after = Snapshot(*d.view);
+        const std::size_t selected = d.view->GetSelection().size();
+        ASSERT_GT(selected, 0u);
+        ASSERT_NE(before, after);
+
+        d.view->UndoAction();
+        ASSERT_EQ(Snapshot(*d.view), before);
+        ASSERT_EQ(d.view->GetUndoCount(), 2);
+        const CSolvaneView::CUndoItem& redo = d.view->GetUndoItem(1);
+        EXPECT_EQ(Bytes(*redo.Unpack()), after);
+        CSnapshotChunkCache cache;
+        cache.Store(Bytes(*d.view->GetUndoItem(0).Unpack()));
+        std::size_t added = 0;
+        const CSnapshotChunkList chunks = cache.Store(after, &added);
+        EXPECT_GT(added, 0u);
+        EXPECT_EQ(redo.PackedBytes(), added + chunks.capacity() * sizeof(CSnapshotChunkList::value_type));
+
+        d.view->RedoAction();
+        EXPECT_EQ(Snapshot(*d.view), after);
+        EXPECT_EQ(d.view->GetSelection().size(), selected);
+        d.view->UndoAction();
+        EXPECT_EQ(Snapshot(*d.view), before);
+        d.view->RedoAction();
+        EXPECT_EQ(Snapshot(*d.view), after);
+    }
 }
 
 }  // namespace
