@@ -13,14 +13,19 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "model/VQShape.h"
+#include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/LargeBlock.h"
 #include "platform/Parallel.h"
+#include "platform/Pen.h"
 #include "render/DrawContext.h"
 #include "render/EndMarks.h"
+#include "render/GDI.h"
 #include "render/Mapper.h"
 
 #include <QImage>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -74,6 +79,17 @@ bool drawsAlone(const CVQShape& shape)
     if (std::find(std::begin(fillKinds), std::end(fillKinds), kind) == std::end(fillKinds))
         return false;
     return plainPaint(static_cast<const CVQFillShape&>(shape).m_fill.m_kind);
+}
+
+// The cores this process may run on (at least one): more threads than
+// that only take turns, each with its own picture to clear and copy.
+unsigned CoresAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return unsigned(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 unsigned threadsWanted(std::size_t objects, int rows)
@@ -130,7 +146,7 @@ unsigned ThreadsFor(std::size_t objects)
 {
     if (threads == 1 || objects < std::size_t(std::max(minimumObjects, 1)))
         return 1;
-    return threads > 0 ? unsigned(threads) : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
+    return threads > 0 ? unsigned(threads) : std::min(CoresAvailable(), kMostThreads);
 }
 
 bool CanDrawInBands(const std::vector<CVQShape*>& shapes)
@@ -259,6 +275,17 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
         {
             CDC dc(*mine);
             dc.SetViewportOrg(origin.x, origin.y);
+            // A pen and a brush of this thread's own, the same as the
+            // device context's first ones: every object selects its pen and
+            // brush and puts back the ones it found, and putting back the
+            // shared stock objects would count their use on all the threads
+            // at once, each count taking the cache line from the others.
+            CPen firstPen;
+            CBrush firstBrush;
+            firstPen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+            firstBrush.CreateSolidBrush(RGB(255, 255, 255));
+            const CGDIObject<CPen> pen(&dc, &firstPen);
+            const CGDIObject<CBrush> brush(&dc, &firstBrush);
             CDrawContext context(&dc, &mapper, doc);
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint32_t r = reach[i];
