@@ -13,12 +13,10 @@
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
-#include "platform/Parallel.h"
 #include "platform/Pen.h"
 #include "platform/Rgn.h"
 #include "platform/SystemMetrics.h"
 #include "render/DrawContext.h"
-#include "view/DragPictureBands.h"
 
 #include <QImage>
 
@@ -796,45 +794,22 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     // coordinates of the objects are among those of their least and
     // greatest drawing coordinates: the objects are gathered in drawing
     // units and only the extremes are mapped.
-    // The least and greatest are gathered in parts on several threads for a
-    // large selection (they only read the objects), and then across parts.
     const CDocMapper& mapper = m_viewport.Mapper();
-    struct Extremes {
-        LongRect least{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
-        LongRect most{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
-        bool any = false;
-        void Take(const LongRect& e)
-        {
-            least = LongRect{std::min(least.left, e.left), std::min(least.top, e.top), std::min(least.right, e.right),
-                             std::min(least.bottom, e.bottom)};
-            most = LongRect{std::max(most.left, e.left), std::max(most.top, e.top), std::max(most.right, e.right),
-                            std::max(most.bottom, e.bottom)};
-        }
-    };
-    const unsigned threads = DragPictureBands::ThreadsFor(shapes.size());
-    const std::size_t parts = threads > 1 ? std::size_t(threads) * 2 : 1;
-    std::vector<Extremes> found(parts);
-    RunInParts(threads, parts, [&](std::size_t part, unsigned) {
-        Extremes& mine = found[part];
-        const std::size_t low = shapes.size() * part / parts, high = shapes.size() * (part + 1) / parts;
-        for (std::size_t i = low; i < high; ++i) {
-            if (const CVQShape* shape = shapes[i]) {
-                mine.Take(ShapeInvalidArea(*shape));
-                mine.any = true;
-            }
-        }
-    });
-    Extremes every;
-    for (const Extremes& part : found) {
-        if (!part.any)
+    LongRect least{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    LongRect most{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+    bool any = false;
+    for (const CVQShape* shape : shapes) {
+        if (!shape)
             continue;
-        every.Take(part.least);
-        every.Take(part.most);
-        every.any = true;
+        const LongRect e = ShapeInvalidArea(*shape);
+        least = LongRect{std::min(least.left, e.left), std::min(least.top, e.top), std::min(least.right, e.right),
+                         std::min(least.bottom, e.bottom)};
+        most = LongRect{std::max(most.left, e.left), std::max(most.top, e.top), std::max(most.right, e.right),
+                        std::max(most.bottom, e.bottom)};
+        any = true;
     }
-    if (!every.any)
+    if (!any)
         return;
-    const LongRect least = every.least, most = every.most;
     RECT a, b;
     mapper.LPtoDPRect(a, least);
     mapper.LPtoDPRect(b, most);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct Zoom {
@@ -33,10 +35,11 @@ const BYTE kPenShapes[] = {0xC0, 0xD0, 0xE0, 0x40, 0x50};
 const int kWidths[] = {2, 3, 4, 7, 12};
 const BYTE kDashes[] = {0, 1, 3};
 
-QImage drawScene(const Zoom& zoom, int width, BYTE flags, const Marks& marks, bool direct)
+QImage drawScene(const Zoom& zoom, int width, BYTE flags, const Marks& marks, bool direct, POINT origin = {0, 0})
 {
     RasterOptions::directPolygonFills = direct;
     Canvas c(320, 240);
+    c.dc->SetViewportOrg(origin.x, origin.y);
     c.doc.m_zoomLevel = zoom.level;
     c.doc.m_zoomFactor = zoom.factor;
     c.ctx->SetPenModel(ColorPen(kRedColor, width, flags));
@@ -68,6 +71,31 @@ TEST(StrokePixels, DirectFillsGiveThePaintersPixels)
                 ASSERT_GT(CountInk(direct), 200) << name;
                 ASSERT_EQ(CountDifferingPixels(direct, painter), 0) << name;
             }
+}
+
+// The device context's origin moves the scene by whole pixels: the direct
+// fills place it as the painter does, and leave to the painter what lies
+// too far out for them.
+TEST(StrokePixels, DirectFillsGiveThePaintersPixelsAtAnyOrigin)
+{
+    struct Case {
+        POINT origin;
+        bool inked;
+    };
+    const Case cases[] = {{{-37, 21}, true}, {{13, -8}, true}, {{150, 90}, true}, {{-20000, 5}, false},
+                          {{3, 16500}, false}};
+    for (const Case& c : cases) {
+        for (int width : {2, 5}) {
+            const std::string name = "origin " + std::to_string(c.origin.x) + ", " + std::to_string(c.origin.y) +
+                                     ", width " + std::to_string(width);
+            const QImage direct = drawScene(kZooms[1], width, 0xD0, kMarks[1], true, c.origin);
+            const QImage painter = drawScene(kZooms[1], width, 0xD0, kMarks[1], false, c.origin);
+            if (c.inked) {
+                ASSERT_GT(CountInk(direct), 200) << name;
+            }
+            ASSERT_EQ(CountDifferingPixels(direct, painter), 0) << name;
+        }
+    }
 }
 
 } // namespace

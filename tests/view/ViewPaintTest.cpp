@@ -5,7 +5,6 @@
 #include "ViewTestSupport.h"
 
 #include "platform/SystemMetrics.h"
-#include "view/DragPictureBands.h"
 
 #include <QRegion>
 
@@ -347,18 +346,9 @@ TEST_F(ViewPaint, ManyObjectsAreRepaintedWithinWhatEachOfThemIs)
             for (CVQShape* shape : shapes)
                 m_view->InvalidateShape(shape, thick);
             const RECT each = m_view->GetInvalidBounds();
-            // On one thread, and in parts on several (the objects shared
-            // out unevenly, the null among them).
-            for (const int threads : {1, 3, 4}) {
-                const int savedThreads = DragPictureBands::threads, savedMinimum = DragPictureBands::minimumObjects;
-                DragPictureBands::threads = threads;
-                DragPictureBands::minimumObjects = 0;
-                m_view->UpdateWindow();
-                m_view->InvalidateShapes(shapes, thick);
-                DragPictureBands::threads = savedThreads;
-                DragPictureBands::minimumObjects = savedMinimum;
-                EXPECT_EQ(m_view->GetInvalidBounds(), each) << (thick ? "thick" : "thin") << " on " << threads;
-            }
+            m_view->UpdateWindow();
+            m_view->InvalidateShapes(shapes, thick);
+            EXPECT_EQ(m_view->GetInvalidBounds(), each) << (thick ? "thick" : "thin");
         }
     }
 }
