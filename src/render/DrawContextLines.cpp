@@ -19,6 +19,8 @@
 #include "render/Mapper.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 
 namespace {
@@ -53,10 +55,75 @@ POINT devicePoint(const CMapper& mapper, const LongPoint& p)
     return out;
 }
 
+// The offsets of a segment's band from its ends, by the segment's run and
+// rise and the pen's width: they are the same wherever the segment lies,
+// and copies of an object repeat the same few segments, whose offsets
+// (an angle, a sine and a cosine each) are worth remembering. Kept for the
+// thread that found them; only segments whose run and rise cannot wrap,
+// and offsets found without clamping, are kept.
+struct BandOffsets {
+    std::int64_t dx = 0, dy = 0;
+    Fixed width = 0;
+    bool known = false;
+    std::int64_t firstX = 0, firstY = 0, secondX = 0, secondY = 0;
+};
+constexpr std::size_t kBandOffsetSlots = 64;
+thread_local BandOffsets t_bandOffsets[kBandOffsetSlots];
+
+// A point moved by an offset, when it stays within the coordinates the
+// offset's own finding would not have clamped.
+bool movedWithin(const LongPoint& p, std::int64_t x, std::int64_t y, LongPoint& out)
+{
+    constexpr std::int64_t kMost = 2147483647;
+    const std::int64_t mx = std::int64_t(p.x) + x, my = std::int64_t(p.y) + y;
+    if (mx < -kMost || mx > kMost || my < -kMost || my > kMost)
+        return false;
+    out = LongPoint{Fixed(mx), Fixed(my)};
+    return true;
+}
+
+// FixedOffsetSegment for a centred pen, its offsets remembered.
+void offsetSegment(const LongPoint& p1, const LongPoint& p2, Fixed width, Band& band)
+{
+    const std::int64_t dx = std::int64_t(p2.x) - p1.x, dy = std::int64_t(p2.y) - p1.y;
+    constexpr std::int64_t kNear = std::int64_t(1) << 30;
+    const bool keyed = dx > -kNear && dx < kNear && dy > -kNear && dy < kNear;
+    BandOffsets* slot = nullptr;
+    if (keyed) {
+        const std::uint64_t hash =
+            (std::uint64_t(dx) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(dy) * 0xC2B2AE3D27D4EB4Full) ^ std::uint64_t(width);
+        slot = &t_bandOffsets[(hash >> 32) % kBandOffsetSlots];
+        if (slot->known && slot->dx == dx && slot->dy == dy && slot->width == width) {
+            Band moved;
+            if (movedWithin(p1, slot->firstX, slot->firstY, moved.a1) &&
+                movedWithin(p2, slot->firstX, slot->firstY, moved.b1) &&
+                movedWithin(p1, slot->secondX, slot->secondY, moved.a2) &&
+                movedWithin(p2, slot->secondX, slot->secondY, moved.b2)) {
+                band.a1 = moved.a1;
+                band.b1 = moved.b1;
+                band.a2 = moved.a2;
+                band.b2 = moved.b2;
+                return;
+            }
+        }
+    }
+    const bool unclamped = FixedOffsetSegment(p1, p2, width, kPenCentred, band.a1, band.b1, band.a2, band.b2);
+    if (slot && unclamped) {
+        *slot = BandOffsets{dx,
+                            dy,
+                            width,
+                            true,
+                            std::int64_t(band.a1.x) - p1.x,
+                            std::int64_t(band.a1.y) - p1.y,
+                            std::int64_t(band.a2.x) - p1.x,
+                            std::int64_t(band.a2.y) - p1.y};
+    }
+}
+
 Band bandOf(const CMapper& mapper, const LongPoint& p1, const LongPoint& p2, Fixed width)
 {
     Band band;
-    FixedOffsetSegment(p1, p2, width, kPenCentred, band.a1, band.b1, band.a2, band.b2);
+    offsetSegment(p1, p2, width, band);
     band.q[0] = devicePoint(mapper, band.a1);
     band.q[1] = devicePoint(mapper, band.a2);
     band.q[2] = devicePoint(mapper, band.b2);

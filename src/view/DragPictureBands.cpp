@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace DragPictureBands {
@@ -90,6 +91,59 @@ unsigned CoresAvailable()
     if (sched_getaffinity(0, sizeof(set), &set) == 0)
         return unsigned(std::max(CPU_COUNT(&set), 1));
     return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// The threads' own pictures of the last drawing, kept for the next one:
+// a drag draws its picture again and again at the same size, and fresh
+// pictures of many megabytes cost a page fault for every page of them.
+struct SparePictures {
+    std::mutex lock;
+    std::vector<std::unique_ptr<QImage>> pictures;
+};
+
+SparePictures& Spares()
+{
+    static SparePictures spares;
+    return spares;
+}
+
+// As many pictures as wanted (some of them null, to be made), those kept
+// taken when their size and form are the ones wanted.
+std::vector<std::unique_ptr<QImage>> TakeSparePictures(int w, int h, QImage::Format format, qsizetype stride,
+                                                       unsigned wanted)
+{
+    std::vector<std::unique_ptr<QImage>> taken(wanted);
+    SparePictures& spares = Spares();
+    const std::lock_guard<std::mutex> hold(spares.lock);
+    std::size_t next = 0;
+    for (std::unique_ptr<QImage>& picture : spares.pictures) {
+        if (next < taken.size() && picture->width() == w && picture->height() == h && picture->format() == format &&
+            picture->bytesPerLine() == stride)
+            taken[next++] = std::move(picture);
+    }
+    spares.pictures.clear();
+    return taken;
+}
+
+// Keeps the pictures made for the next drawing, in place of any kept, as
+// long as they hold no more than this many bytes together: the pictures of
+// a view on a large screen, not those of a drawing zoomed far in.
+constexpr std::size_t kMostSpareBytes = std::size_t(80) << 20;
+
+void KeepSparePictures(std::vector<std::unique_ptr<QImage>>& pictures)
+{
+    SparePictures& spares = Spares();
+    const std::lock_guard<std::mutex> hold(spares.lock);
+    spares.pictures.clear();
+    std::size_t bytes = 0;
+    for (std::unique_ptr<QImage>& picture : pictures) {
+        if (!picture || picture->isNull())
+            continue;
+        bytes += std::size_t(picture->sizeInBytes());
+        if (bytes > kMostSpareBytes)
+            break;
+        spares.pictures.push_back(std::move(picture));
+    }
 }
 
 unsigned threadsWanted(std::size_t objects, int rows)
@@ -252,8 +306,9 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
     // size, and copies the band's rows from it: every object is clipped to
     // the same device as on one band, since the painter's clipping of a
     // thin stroke moves the pixels it keeps. Rows outside the band are
-    // left as they come; the band's are cleared before it is drawn.
-    std::vector<std::unique_ptr<QImage>> own(workers);
+    // left as they come; the band's are cleared before it is drawn. The
+    // pictures of the last drawing of the same size serve again.
+    std::vector<std::unique_ptr<QImage>> own = TakeSparePictures(w, h, format, stride, workers);
     std::atomic<bool> unmade{false};
     RunInParts(workers, bands, [&](std::size_t band, unsigned worker) {
         if (unmade.load())
@@ -297,6 +352,7 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
         std::memcpy(bits + stride * top, mineBits + stride * top, rowsBytes);
         scaleRows(bits, stride, w, top, bottom, alpha);
     });
+    KeepSparePictures(own);
     if (unmade.load())
         return drawAsOneBand();
     return int(bands);

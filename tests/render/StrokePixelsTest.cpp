@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,41 @@ TEST(StrokePixels, DirectFillsGiveThePaintersPixels)
                 ASSERT_GT(CountInk(direct), 200) << name;
                 ASSERT_EQ(CountDifferingPixels(direct, painter), 0) << name;
             }
+}
+
+// Wide segments of the same run and rise at many places, each band found
+// from the offsets the thread remembers from the first: the same pixels as
+// each found afresh on a thread of its own (which remembers nothing).
+TEST(StrokePixels, BandsOfLikeSegmentsAnywhereAreTheirOwn)
+{
+    struct Run {
+        double dx, dy;
+    };
+    const Run runs[] = {{40, 13}, {0, 25}, {30, 0}, {-17, 22}, {9.37, -31.5}};
+    std::vector<std::pair<LongPoint, LongPoint>> segments;
+    for (int k = 0; k < 12; ++k) {
+        for (const Run& r : runs) {
+            const double x = 10 + (k % 4) * 52.3 + r.dx * 0.01, y = 12 + (k / 4) * 55.7;
+            const double x0 = r.dx < 0 ? x - r.dx : x;
+            segments.emplace_back(Pt(x0, y), Pt(x0 + r.dx, y + r.dy));
+        }
+    }
+    for (const int width : {2, 3, 6}) {
+        for (const BYTE shape : {BYTE(0xD0), BYTE(0xC0)}) {
+            Canvas together(320, 240), apart(320, 240);
+            together.ctx->SetPenModel(ColorPen(kRedColor, width, shape));
+            for (const auto& [a, b] : segments)
+                together.ctx->DrawLine(a, b, 0, 0, kExtendBoth);
+            apart.ctx->SetPenModel(ColorPen(kRedColor, width, shape));
+            for (const auto& [a, b] : segments) {
+                std::thread alone([&] { apart.ctx->DrawLine(a, b, 0, 0, kExtendBoth); });
+                alone.join();
+            }
+            const std::string name = "width " + std::to_string(width) + ", shape " + std::to_string(shape);
+            ASSERT_GT(CountInk(together.image), 1000) << name;
+            EXPECT_EQ(CountDifferingPixels(together.image, apart.image), 0) << name;
+        }
+    }
 }
 
 // The device context's origin moves the scene by whole pixels: the direct

@@ -325,6 +325,39 @@ TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
+// The threads' pictures serve the next drawing of the same size: what a
+// drawing of every object left on them shows nowhere in the picture of a
+// few of the objects drawn next, nor in that of none.
+TEST(DragPictureBands, PicturesKeptForTheNextDrawingLeaveNothingBehind)
+{
+    BandDrawing drawing(51u);
+    const std::vector<CVQShape*> all = drawing.BackToFront();
+    std::vector<CVQShape*> few;
+    for (std::size_t i = 0; i < all.size(); i += 7)
+        few.push_back(all[i]);
+    for (const int threads : {2, 4}) {
+        int bands = 0;
+        QImage allBands, fewBands, noneBands, fewOne, noneOne;
+        {
+            const BandSettings settings(threads, 0);
+            allBands = drawing.Picture(all, 255, bands);
+            fewBands = drawing.Picture(few, 255, bands);
+            noneBands = drawing.Picture({}, 255, bands);
+        }
+        {
+            const BandSettings settings(1, 0);
+            fewOne = drawing.Picture(few, 255, bands);
+            noneOne = drawing.Picture({}, 255, bands);
+        }
+        ASSERT_EQ(allBands.size(), fewBands.size());
+        const Difference d = Compare(fewOne, fewBands);
+        EXPECT_EQ(d.differing, 0) << threads << " threads";
+        EXPECT_GT(d.drawn, 0);
+        EXPECT_LT(d.drawn, Compare(allBands, allBands).drawn / 2);
+        EXPECT_EQ(Compare(noneOne, noneBands).differing, 0) << threads << " threads";
+    }
+}
+
 // A part of the drawing selected, with gaps between the selected objects in
 // every part the threads take (which the gathering closes up), and then an
 // object of another layer selected too (which comes last): the same
