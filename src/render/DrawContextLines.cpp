@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -59,16 +60,17 @@ POINT devicePoint(const CMapper& mapper, const LongPoint& p)
 // rise and the pen's width: they are the same wherever the segment lies,
 // and copies of an object repeat the same few segments, whose offsets
 // (an angle, a sine and a cosine each) are worth remembering. Kept for the
-// thread that found them; only segments whose run and rise cannot wrap,
-// and offsets found without clamping, are kept.
+// thread that found them, two to a slot (the one found last first); only
+// segments whose run and rise cannot wrap, and offsets found without
+// clamping, are kept.
 struct BandOffsets {
     std::int64_t dx = 0, dy = 0;
     Fixed width = 0;
     bool known = false;
     std::int64_t firstX = 0, firstY = 0, secondX = 0, secondY = 0;
 };
-constexpr std::size_t kBandOffsetSlots = 64;
-thread_local BandOffsets t_bandOffsets[kBandOffsetSlots];
+constexpr std::size_t kBandOffsetSlots = 128;
+thread_local BandOffsets t_bandOffsets[kBandOffsetSlots][2];
 
 // A point moved by an offset, when it stays within the coordinates the
 // offset's own finding would not have clamped.
@@ -90,33 +92,47 @@ void offsetSegment(const LongPoint& p1, const LongPoint& p2, Fixed width, Band& 
     const bool keyed = dx > -kNear && dx < kNear && dy > -kNear && dy < kNear;
     BandOffsets* slot = nullptr;
     if (keyed) {
+        // Run, rise and width are often whole points (their low bits
+        // zero): every bit of them is mixed into the slot's.
+        auto mix = [](std::uint64_t z) {
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return z ^ (z >> 31);
+        };
         const std::uint64_t hash =
-            (std::uint64_t(dx) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(dy) * 0xC2B2AE3D27D4EB4Full) ^ std::uint64_t(width);
-        slot = &t_bandOffsets[(hash >> 32) % kBandOffsetSlots];
-        if (slot->known && slot->dx == dx && slot->dy == dy && slot->width == width) {
+            mix(mix(mix(std::uint64_t(dx)) ^ std::uint64_t(dy)) ^ std::uint64_t(std::uint32_t(width)));
+        slot = t_bandOffsets[hash % kBandOffsetSlots];
+        for (int way = 0; way < 2; ++way) {
+            const BandOffsets& known = slot[way];
+            if (!known.known || known.dx != dx || known.dy != dy || known.width != width)
+                continue;
             Band moved;
-            if (movedWithin(p1, slot->firstX, slot->firstY, moved.a1) &&
-                movedWithin(p2, slot->firstX, slot->firstY, moved.b1) &&
-                movedWithin(p1, slot->secondX, slot->secondY, moved.a2) &&
-                movedWithin(p2, slot->secondX, slot->secondY, moved.b2)) {
+            if (movedWithin(p1, known.firstX, known.firstY, moved.a1) &&
+                movedWithin(p2, known.firstX, known.firstY, moved.b1) &&
+                movedWithin(p1, known.secondX, known.secondY, moved.a2) &&
+                movedWithin(p2, known.secondX, known.secondY, moved.b2)) {
                 band.a1 = moved.a1;
                 band.b1 = moved.b1;
                 band.a2 = moved.a2;
                 band.b2 = moved.b2;
+                if (way == 1)
+                    std::swap(slot[0], slot[1]);
                 return;
             }
+            break;
         }
     }
     const bool unclamped = FixedOffsetSegment(p1, p2, width, kPenCentred, band.a1, band.b1, band.a2, band.b2);
     if (slot && unclamped) {
-        *slot = BandOffsets{dx,
-                            dy,
-                            width,
-                            true,
-                            std::int64_t(band.a1.x) - p1.x,
-                            std::int64_t(band.a1.y) - p1.y,
-                            std::int64_t(band.a2.x) - p1.x,
-                            std::int64_t(band.a2.y) - p1.y};
+        slot[1] = slot[0];
+        slot[0] = BandOffsets{dx,
+                              dy,
+                              width,
+                              true,
+                              std::int64_t(band.a1.x) - p1.x,
+                              std::int64_t(band.a1.y) - p1.y,
+                              std::int64_t(band.a2.x) - p1.x,
+                              std::int64_t(band.a2.y) - p1.y};
     }
 }
 
