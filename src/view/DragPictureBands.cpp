@@ -15,6 +15,7 @@
 #include "model/VQShape.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/DCThreadStock.h"
 #include "platform/LargeBlock.h"
 #include "platform/Parallel.h"
 #include "platform/Pen.h"
@@ -330,15 +331,15 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
         {
             CDC dc(*mine);
             dc.SetViewportOrg(origin.x, origin.y);
-            // A pen and a brush of this thread's own, the same as the
-            // device context's first ones: every object selects its pen and
-            // brush and puts back the ones it found, and putting back the
-            // shared stock objects would count their use on all the threads
-            // at once, each count taking the cache line from the others.
+            // This thread's own copies of the device context's first pen
+            // and brush: every object selects its pen and brush and puts
+            // back the ones it found, and putting back the shared stock
+            // objects would count their use on all the threads at once,
+            // each count taking the cache line from the others.
             CPen firstPen;
             CBrush firstBrush;
-            firstPen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-            firstBrush.CreateSolidBrush(RGB(255, 255, 255));
+            firstPen.Attach(ThreadStockObject(BLACK_PEN));
+            firstBrush.Attach(ThreadStockObject(WHITE_BRUSH));
             const CGDIObject<CPen> pen(&dc, &firstPen);
             const CGDIObject<CBrush> brush(&dc, &firstBrush);
             CDrawContext context(&dc, &mapper, doc);
