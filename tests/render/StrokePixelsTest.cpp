@@ -100,8 +100,8 @@ TEST(StrokePixels, BandsOfLikeSegmentsAnywhereAreTheirOwn)
             for (const auto& [a, b] : segments)
                 together.ctx->DrawLine(a, b, 0, 0, kExtendBoth);
             apart.ctx->SetPenModel(ColorPen(kRedColor, width, shape));
-            for (const auto& [a, b] : segments) {
-                std::thread alone([&] { apart.ctx->DrawLine(a, b, 0, 0, kExtendBoth); });
+            for (const auto& segment : segments) {
+                std::thread alone([&] { apart.ctx->DrawLine(segment.first, segment.second, 0, 0, kExtendBoth); });
                 alone.join();
             }
             const std::string name = "width " + std::to_string(width) + ", shape " + std::to_string(shape);
