@@ -580,6 +580,12 @@ struct CDC::Impl {
         return fillPolygonDirect(polygon.constData(), int(polygon.size()), rule, color);
     }
     bool fillPolygonDirect(const QPointF* points, int count, Qt::FillRule rule, QRgb color);
+    // The same for whole-pixel corners, which need no check that they are.
+    bool fillPolygonDirect(const POINT* points, int count, Qt::FillRule rule, QRgb color);
+    // What both take: the corners' pixels on the image (false when one is
+    // not a whole pixel or is far out).
+    template <class Corner>
+    bool fillPolygonDirectOf(int count, Corner corner, Qt::FillRule rule, QRgb color);
     // The points of a region's outline when it is one figure of straight
     // lines with whole-pixel corners, as fillPolygonDirect takes them (at
     // most max of them); 0 for any other outline.

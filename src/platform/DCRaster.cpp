@@ -316,12 +316,48 @@ bool RasterOptions::directFrames = true;
 bool RasterOptions::strokeFiguresAsPolylines = true;
 bool RasterOptions::stampThinFigures = true;
 
+namespace {
+
+constexpr int kMostDirectPoints = 32;
+// Within this reach the 16.16 products cannot overflow, and the engine
+// takes the coordinates as they are.
+constexpr double kDirectReach = 16383.0;
+
+} // namespace
+
 bool CDC::Impl::fillPolygonDirect(const QPointF* polygon, int count, Qt::FillRule rule, QRgb color)
 {
-    constexpr int kMaxPoints = 32;
-    // Within this reach the 16.16 products cannot overflow, and the engine
-    // takes the coordinates as they are.
-    constexpr double kReach = 16383.0;
+    return fillPolygonDirectOf(
+        count,
+        [&](int i, qint64& x, qint64& y) {
+            const double ax = polygon[i].x() + vporg.x, ay = polygon[i].y() + vporg.y;
+            for (double v : {ax, ay})
+                if (!(v >= -kDirectReach && v <= kDirectReach) || v != std::floor(v))
+                    return false;
+            x = qint64(ax);
+            y = qint64(ay);
+            return true;
+        },
+        rule, color);
+}
+
+bool CDC::Impl::fillPolygonDirect(const POINT* points, int count, Qt::FillRule rule, QRgb color)
+{
+    return fillPolygonDirectOf(
+        count,
+        [&](int i, qint64& x, qint64& y) {
+            x = qint64(points[i].x) + vporg.x;
+            y = qint64(points[i].y) + vporg.y;
+            constexpr qint64 reach = qint64(kDirectReach);
+            return x >= -reach && x <= reach && y >= -reach && y <= reach;
+        },
+        rule, color);
+}
+
+template <class Corner>
+bool CDC::Impl::fillPolygonDirectOf(int count, Corner corner, Qt::FillRule rule, QRgb color)
+{
+    constexpr int kMaxPoints = kMostDirectPoints;
     if (!RasterOptions::directPolygonFills || !direct32() || count < 3 || count > kMaxPoints || qAlpha(color) != 255)
         return false;
     struct Edge {
@@ -334,15 +370,14 @@ bool CDC::Impl::fillPolygonDirect(const QPointF* polygon, int count, Qt::FillRul
     Edge edges[kMaxPoints];
     int edgeCount = 0;
     qint64 minRow = LLONG_MAX, maxRow = LLONG_MIN;
+    // The corners once each, all checked before anything is drawn.
+    qint64 cornerX[kMaxPoints], cornerY[kMaxPoints];
+    for (int i = 0; i < count; ++i)
+        if (!corner(i, cornerX[i], cornerY[i]))
+            return false;
     for (int i = 0; i < count; ++i) {
-        const QPointF& pa = polygon[i];
-        const QPointF& pb = polygon[(i + 1) % count];
-        const double ax = pa.x() + vporg.x, ay = pa.y() + vporg.y;
-        const double bx = pb.x() + vporg.x, by = pb.y() + vporg.y;
-        for (double v : {ax, ay, bx, by})
-            if (!(v >= -kReach && v <= kReach) || v != std::floor(v))
-                return false;
-        qint64 xa = qint64(ax), ya = qint64(ay), xb = qint64(bx), yb = qint64(by);
+        const int next = i + 1 == count ? 0 : i + 1;
+        qint64 xa = cornerX[i], ya = cornerY[i], xb = cornerX[next], yb = cornerY[next];
         int winding = 1;
         if (ya > yb) {
             std::swap(xa, xb);

@@ -31,11 +31,7 @@ void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
 void CDC::FillPolygonRgnTranslucent(const POINT* points, int count, int fillMode, ARGB color)
 {
     if (points && count >= 3 && count <= kMaxDirectFigure && (color >> 24) == 0xFF && d->direct32() && d->p()) {
-        QPointF polygon[kMaxDirectFigure];
-        for (int i = 0; i < count; ++i)
-            polygon[i] = QPointF(points[i].x, points[i].y);
-        if (d->fillPolygonDirect(polygon, count, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill,
-                                 QRgb(color)))
+        if (d->fillPolygonDirect(points, count, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill, QRgb(color)))
             return;
     }
     CRgn region;

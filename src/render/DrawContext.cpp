@@ -6,6 +6,7 @@
 
 #include "document/SolvaneDoc.h"
 #include "platform/DC.h"
+#include "platform/DCThreadStock.h"
 #include "platform/Dib.h"
 #include "render/DrawingPreferences.h"
 #include "render/GDI.h"
@@ -219,8 +220,8 @@ void CDrawContext::SetPenModel(const PenModel& pen)
     m_gdiplusPen.reset();
 
     if (m_pen.m_kind == kPaintNone) {
-        m_gdiPen.Attach(CGdiObject::GetStockObject(NULL_PEN));
-        m_penBrush.Attach(CGdiObject::GetStockObject(NULL_BRUSH));
+        m_gdiPen.Attach(ThreadStockObject(NULL_PEN));
+        m_penBrush.Attach(ThreadStockObject(NULL_BRUSH));
         return;
     }
     if (m_pen.m_kind == kPaintColor) {
@@ -254,9 +255,9 @@ void CDrawContext::SetPenModel(const PenModel& pen)
     }
     if (m_penGradient == -1) {
         if (!m_penBrush.HasHandle())
-            m_penBrush.Attach(CGdiObject::GetStockObject(BLACK_BRUSH));
+            m_penBrush.Attach(ThreadStockObject(BLACK_BRUSH));
         if (!m_gdiPen.HasHandle())
-            m_gdiPen.Attach(CGdiObject::GetStockObject(BLACK_PEN));
+            m_gdiPen.Attach(ThreadStockObject(BLACK_PEN));
     }
 }
 
@@ -264,7 +265,7 @@ void CDrawContext::SetFillModel(const FillModel& fill)
 {
     m_colourPenKey.reset();
     m_gdiPen.DeleteObject();
-    m_gdiPen.Attach(CGdiObject::GetStockObject(BLACK_PEN));
+    m_gdiPen.Attach(ThreadStockObject(BLACK_PEN));
     m_penBrush.DeleteObject();
     m_gdiplusPen.reset();
     m_pen = PenModel();
@@ -274,7 +275,7 @@ void CDrawContext::SetFillModel(const FillModel& fill)
     m_fillGradient = -1;
     m_fillBrush.DeleteObject();
     if (m_bGreyed || m_fill.m_kind == kPaintNone) {
-        m_fillBrush.Attach(CGdiObject::GetStockObject(NULL_BRUSH));
+        m_fillBrush.Attach(ThreadStockObject(NULL_BRUSH));
         return;
     }
     const int opacity = clampOpacity(m_fill.m_opacity);
@@ -298,7 +299,7 @@ void CDrawContext::SetFillModel(const FillModel& fill)
             m_fillBrush.CreatePatternBrush(&m_fillPattern);
     }
     if (!m_fillBrush.HasHandle())
-        m_fillBrush.Attach(CGdiObject::GetStockObject(NULL_BRUSH));
+        m_fillBrush.Attach(ThreadStockObject(NULL_BRUSH));
 }
 
 void CDrawContext::UseDefaultPen(bool select)

@@ -19,7 +19,10 @@
 #include "render/Mapper.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -53,10 +56,90 @@ POINT devicePoint(const CMapper& mapper, const LongPoint& p)
     return out;
 }
 
+// The offsets of a segment's band from its ends, by the segment's run and
+// rise and the pen's width: they are the same wherever the segment lies,
+// and copies of an object repeat the same few segments, whose offsets
+// (an angle, a sine and a cosine each) are worth remembering. Kept for the
+// thread that found them, two to a slot (the one found last first); only
+// segments whose run and rise cannot wrap, and offsets found without
+// clamping, are kept.
+struct BandOffsets {
+    std::int64_t dx = 0, dy = 0;
+    Fixed width = 0;
+    bool known = false;
+    std::int64_t firstX = 0, firstY = 0, secondX = 0, secondY = 0;
+};
+constexpr std::size_t kBandOffsetSlots = 128;
+thread_local BandOffsets t_bandOffsets[kBandOffsetSlots][2];
+
+// A point moved by an offset, when it stays within the coordinates the
+// offset's own finding would not have clamped.
+bool movedWithin(const LongPoint& p, std::int64_t x, std::int64_t y, LongPoint& out)
+{
+    constexpr std::int64_t kMost = 2147483647;
+    const std::int64_t mx = std::int64_t(p.x) + x, my = std::int64_t(p.y) + y;
+    if (mx < -kMost || mx > kMost || my < -kMost || my > kMost)
+        return false;
+    out = LongPoint{Fixed(mx), Fixed(my)};
+    return true;
+}
+
+// FixedOffsetSegment for a centred pen, its offsets remembered.
+void offsetSegment(const LongPoint& p1, const LongPoint& p2, Fixed width, Band& band)
+{
+    const std::int64_t dx = std::int64_t(p2.x) - p1.x, dy = std::int64_t(p2.y) - p1.y;
+    constexpr std::int64_t kNear = std::int64_t(1) << 30;
+    const bool keyed = dx > -kNear && dx < kNear && dy > -kNear && dy < kNear;
+    BandOffsets* slot = nullptr;
+    if (keyed) {
+        // Run, rise and width are often whole points (their low bits
+        // zero): every bit of them is mixed into the slot's.
+        auto mix = [](std::uint64_t z) {
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return z ^ (z >> 31);
+        };
+        const std::uint64_t hash =
+            mix(mix(mix(std::uint64_t(dx)) ^ std::uint64_t(dy)) ^ std::uint64_t(std::uint32_t(width)));
+        slot = t_bandOffsets[hash % kBandOffsetSlots];
+        for (int way = 0; way < 2; ++way) {
+            const BandOffsets& known = slot[way];
+            if (!known.known || known.dx != dx || known.dy != dy || known.width != width)
+                continue;
+            Band moved;
+            if (movedWithin(p1, known.firstX, known.firstY, moved.a1) &&
+                movedWithin(p2, known.firstX, known.firstY, moved.b1) &&
+                movedWithin(p1, known.secondX, known.secondY, moved.a2) &&
+                movedWithin(p2, known.secondX, known.secondY, moved.b2)) {
+                band.a1 = moved.a1;
+                band.b1 = moved.b1;
+                band.a2 = moved.a2;
+                band.b2 = moved.b2;
+                if (way == 1)
+                    std::swap(slot[0], slot[1]);
+                return;
+            }
+            break;
+        }
+    }
+    const bool unclamped = FixedOffsetSegment(p1, p2, width, kPenCentred, band.a1, band.b1, band.a2, band.b2);
+    if (slot && unclamped) {
+        slot[1] = slot[0];
+        slot[0] = BandOffsets{dx,
+                              dy,
+                              width,
+                              true,
+                              std::int64_t(band.a1.x) - p1.x,
+                              std::int64_t(band.a1.y) - p1.y,
+                              std::int64_t(band.a2.x) - p1.x,
+                              std::int64_t(band.a2.y) - p1.y};
+    }
+}
+
 Band bandOf(const CMapper& mapper, const LongPoint& p1, const LongPoint& p2, Fixed width)
 {
     Band band;
-    FixedOffsetSegment(p1, p2, width, kPenCentred, band.a1, band.b1, band.a2, band.b2);
+    offsetSegment(p1, p2, width, band);
     band.q[0] = devicePoint(mapper, band.a1);
     band.q[1] = devicePoint(mapper, band.a2);
     band.q[2] = devicePoint(mapper, band.b2);

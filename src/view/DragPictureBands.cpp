@@ -13,14 +13,20 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "model/VQShape.h"
+#include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/DCThreadStock.h"
 #include "platform/LargeBlock.h"
 #include "platform/Parallel.h"
+#include "platform/Pen.h"
 #include "render/DrawContext.h"
 #include "render/EndMarks.h"
+#include "render/GDI.h"
 #include "render/Mapper.h"
 
 #include <QImage>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace DragPictureBands {
@@ -74,6 +81,70 @@ bool drawsAlone(const CVQShape& shape)
     if (std::find(std::begin(fillKinds), std::end(fillKinds), kind) == std::end(fillKinds))
         return false;
     return plainPaint(static_cast<const CVQFillShape&>(shape).m_fill.m_kind);
+}
+
+// The cores this process may run on (at least one): more threads than
+// that only take turns, each with its own picture to clear and copy.
+unsigned CoresAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return unsigned(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// The threads' own pictures of the last drawing, kept for the next one:
+// a drag draws its picture again and again at the same size, and fresh
+// pictures of many megabytes cost a page fault for every page of them.
+struct SparePictures {
+    std::mutex lock;
+    std::vector<std::unique_ptr<QImage>> pictures;
+};
+
+SparePictures& Spares()
+{
+    static SparePictures spares;
+    return spares;
+}
+
+// As many pictures as wanted (some of them null, to be made), those kept
+// taken when their size and form are the ones wanted.
+std::vector<std::unique_ptr<QImage>> TakeSparePictures(int w, int h, QImage::Format format, qsizetype stride,
+                                                       unsigned wanted)
+{
+    std::vector<std::unique_ptr<QImage>> taken(wanted);
+    SparePictures& spares = Spares();
+    const std::lock_guard<std::mutex> hold(spares.lock);
+    std::size_t next = 0;
+    for (std::unique_ptr<QImage>& picture : spares.pictures) {
+        if (next < taken.size() && picture->width() == w && picture->height() == h && picture->format() == format &&
+            picture->bytesPerLine() == stride)
+            taken[next++] = std::move(picture);
+    }
+    spares.pictures.clear();
+    return taken;
+}
+
+// Keeps the pictures made for the next drawing, in place of any kept, as
+// long as they hold no more than this many bytes together: the pictures of
+// a view on a large screen, not those of a drawing zoomed far in.
+constexpr std::size_t kMostSpareBytes = std::size_t(80) << 20;
+
+void KeepSparePictures(std::vector<std::unique_ptr<QImage>>& pictures)
+{
+    SparePictures& spares = Spares();
+    const std::lock_guard<std::mutex> hold(spares.lock);
+    spares.pictures.clear();
+    std::size_t bytes = 0;
+    for (std::unique_ptr<QImage>& picture : pictures) {
+        if (!picture || picture->isNull())
+            continue;
+        bytes += std::size_t(picture->sizeInBytes());
+        if (bytes > kMostSpareBytes)
+            break;
+        spares.pictures.push_back(std::move(picture));
+    }
 }
 
 unsigned threadsWanted(std::size_t objects, int rows)
@@ -130,7 +201,7 @@ unsigned ThreadsFor(std::size_t objects)
 {
     if (threads == 1 || objects < std::size_t(std::max(minimumObjects, 1)))
         return 1;
-    return threads > 0 ? unsigned(threads) : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostThreads);
+    return threads > 0 ? unsigned(threads) : std::min(CoresAvailable(), kMostThreads);
 }
 
 bool CanDrawInBands(const std::vector<CVQShape*>& shapes)
@@ -236,8 +307,9 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
     // size, and copies the band's rows from it: every object is clipped to
     // the same device as on one band, since the painter's clipping of a
     // thin stroke moves the pixels it keeps. Rows outside the band are
-    // left as they come; the band's are cleared before it is drawn.
-    std::vector<std::unique_ptr<QImage>> own(workers);
+    // left as they come; the band's are cleared before it is drawn. The
+    // pictures of the last drawing of the same size serve again.
+    std::vector<std::unique_ptr<QImage>> own = TakeSparePictures(w, h, format, stride, workers);
     std::atomic<bool> unmade{false};
     RunInParts(workers, bands, [&](std::size_t band, unsigned worker) {
         if (unmade.load())
@@ -259,6 +331,17 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
         {
             CDC dc(*mine);
             dc.SetViewportOrg(origin.x, origin.y);
+            // This thread's own copies of the device context's first pen
+            // and brush: every object selects its pen and brush and puts
+            // back the ones it found, and putting back the shared stock
+            // objects would count their use on all the threads at once,
+            // each count taking the cache line from the others.
+            CPen firstPen;
+            CBrush firstBrush;
+            firstPen.Attach(ThreadStockObject(BLACK_PEN));
+            firstBrush.Attach(ThreadStockObject(WHITE_BRUSH));
+            const CGDIObject<CPen> pen(&dc, &firstPen);
+            const CGDIObject<CBrush> brush(&dc, &firstBrush);
             CDrawContext context(&dc, &mapper, doc);
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint32_t r = reach[i];
@@ -270,6 +353,7 @@ int DrawPicture(QImage& picture, POINT origin, CMapper& mapper, CSolvaneDoc* doc
         std::memcpy(bits + stride * top, mineBits + stride * top, rowsBytes);
         scaleRows(bits, stride, w, top, bottom, alpha);
     });
+    KeepSparePictures(own);
     if (unmade.load())
         return drawAsOneBand();
     return int(bands);

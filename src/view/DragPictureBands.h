@@ -23,8 +23,8 @@ class CVQShape;
 
 namespace DragPictureBands {
 
-// The most threads a picture is drawn on; 0 takes what the machine has
-// (at most four). 1 draws it as one band on the calling thread: tests set
+// The most threads a picture is drawn on; 0 takes the cores the process
+// may run on (at most four). 1 draws it as one band on the calling thread: tests set
 // it to compare the bands' picture with that one.
 extern int threads;
 // The fewest objects worth the threads: below it one band is drawn.

@@ -46,6 +46,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -117,17 +118,32 @@ LongRect UnionOfExtents(const std::vector<CVQShape*>& shapes, bool penGrown)
 // holds, appended to out in that order, found in parts on several threads
 // that only read them; the union of their extents grown by their pens is
 // taken into bounds as UnionOfExtents takes it (any: bounds holds one).
+// When most of them are expected to be kept (dense), each part writes
+// straight into its own stretch of out, made room for at once in large
+// pages, and the stretches are closed up after: lists of their own would
+// each take fresh pages, a page fault every 512 objects. Otherwise each
+// part lists its own.
 template <class Keep>
 void GatherInParts(unsigned threads, const std::vector<CVQShape*>& source, bool backwards, Keep keep,
-                   std::vector<CVQShape*>& out, LongRect& bounds, bool& any)
+                   std::vector<CVQShape*>& out, LongRect& bounds, bool& any, bool dense = false)
 {
     const std::size_t parts = std::size_t(threads) * 4;
     const std::size_t size = source.size();
-    std::vector<std::vector<CVQShape*>> found(parts);
+    const std::size_t base = out.size();
+    std::vector<std::vector<CVQShape*>> found(dense ? 0 : parts);
+    std::vector<std::size_t> kept(parts, 0);
     std::vector<LongRect> unions(parts, kZeroLongRect);
+    CVQShape** stretch = nullptr;
+    if (dense) {
+        out.reserve(base + size);
+        AdviseLargeBlock(out.data(), out.capacity() * sizeof(CVQShape*));
+        out.resize(base + size);
+        stretch = out.data() + base;
+    }
     RunInParts(threads, parts, [&](std::size_t part, unsigned) {
         const std::size_t low = size * part / parts, high = size * (part + 1) / parts;
-        std::vector<CVQShape*>& mine = found[part];
+        std::vector<CVQShape*>* mine = dense ? nullptr : &found[part];
+        std::size_t count = 0;
         LongRect all = kZeroLongRect;
         for (std::size_t k = low; k < high; ++k) {
             CVQShape* shape = source[backwards ? size - 1 - k : k];
@@ -135,29 +151,46 @@ void GatherInParts(unsigned threads, const std::vector<CVQShape*>& source, bool 
                 continue;
             LongRect e = shape->GetExtents();
             shape->InflateForPen(e);
-            if (mine.empty())
+            if (count == 0)
                 all = e;
             else
                 all.UnionRect(e);
-            mine.push_back(shape);
+            if (mine)
+                mine->push_back(shape);
+            else
+                stretch[low + count] = shape;
+            ++count;
         }
+        kept[part] = count;
         unions[part] = all;
     });
-    std::size_t total = out.size();
-    for (const auto& mine : found)
-        total += mine.size();
-    out.reserve(total);
-    AdviseLargeBlock(out.data(), out.capacity() * sizeof(CVQShape*));
+    if (!dense) {
+        std::size_t total = out.size();
+        for (const auto& mine : found)
+            total += mine.size();
+        out.reserve(total);
+        AdviseLargeBlock(out.data(), out.capacity() * sizeof(CVQShape*));
+    }
+    std::size_t end = base;
     for (std::size_t part = 0; part < parts; ++part) {
-        if (found[part].empty())
+        if (kept[part] == 0)
             continue;
         if (any)
             bounds.UnionRect(unions[part]);
         else
             bounds = unions[part];
         any = true;
-        out.insert(out.end(), found[part].begin(), found[part].end());
+        if (dense) {
+            const std::size_t from = base + size * part / parts;
+            if (from != end)
+                std::memmove(out.data() + end, out.data() + from, kept[part] * sizeof(CVQShape*));
+            end += kept[part];
+        } else {
+            out.insert(out.end(), found[part].begin(), found[part].end());
+        }
     }
+    if (dense)
+        out.resize(end);
 }
 
 // The selection back to front as its BackToFront gives it, and the union
@@ -181,7 +214,7 @@ bool SelectedBackToFront(const CViewSelection& selection, const CVQShapeArray& s
     LongRect all = kZeroLongRect;
     bool any = false;
     GatherInParts(threads, objects, true, [&selection](const CVQShape* shape) { return selection.Contains(shape); },
-                  found, all, any);
+                  found, all, any, true);
     if (found.size() != wanted) {
         // Some selected objects are elsewhere (they come last, in selection
         // order), or the array holds one twice (the walk stops at its first
@@ -546,12 +579,15 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
                 const std::vector<CVQShape*>& items = m_selection.Items();
                 bool any = false;
                 GatherInParts(threads, *near, true, [this](const CVQShape* shape) { return m_selection.Contains(shape); },
-                              ordered, bounds, any);
+                              ordered, bounds, any, true);
+                // The index names each object once: when it named every
+                // selected object, the layer holds them all.
                 const CVQShapeArray& stack = layer->m_shapes;
-                GatherInParts(threads, items, false, [&stack](const CVQShape* shape) {
-                    std::int64_t key = 0;
-                    return !stack.GetOrderKey(shape, key);
-                }, ordered, bounds, any);
+                if (ordered.size() != items.size())
+                    GatherInParts(threads, items, false, [&stack](const CVQShape* shape) {
+                        std::int64_t key = 0;
+                        return !stack.GetOrderKey(shape, key);
+                    }, ordered, bounds, any);
                 if (!any)
                     bounds = kZeroLongRect;
                 bounded = true;

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct Zoom {
@@ -33,10 +38,11 @@ const BYTE kPenShapes[] = {0xC0, 0xD0, 0xE0, 0x40, 0x50};
 const int kWidths[] = {2, 3, 4, 7, 12};
 const BYTE kDashes[] = {0, 1, 3};
 
-QImage drawScene(const Zoom& zoom, int width, BYTE flags, const Marks& marks, bool direct)
+QImage drawScene(const Zoom& zoom, int width, BYTE flags, const Marks& marks, bool direct, POINT origin = {0, 0})
 {
     RasterOptions::directPolygonFills = direct;
     Canvas c(320, 240);
+    c.dc->SetViewportOrg(origin.x, origin.y);
     c.doc.m_zoomLevel = zoom.level;
     c.doc.m_zoomFactor = zoom.factor;
     c.ctx->SetPenModel(ColorPen(kRedColor, width, flags));
@@ -68,6 +74,66 @@ TEST(StrokePixels, DirectFillsGiveThePaintersPixels)
                 ASSERT_GT(CountInk(direct), 200) << name;
                 ASSERT_EQ(CountDifferingPixels(direct, painter), 0) << name;
             }
+}
+
+// Wide segments of the same run and rise at many places, each band found
+// from the offsets the thread remembers from the first: the same pixels as
+// each found afresh on a thread of its own (which remembers nothing).
+TEST(StrokePixels, BandsOfLikeSegmentsAnywhereAreTheirOwn)
+{
+    struct Run {
+        double dx, dy;
+    };
+    const Run runs[] = {{40, 13}, {0, 25}, {30, 0}, {-17, 22}, {9.37, -31.5}};
+    std::vector<std::pair<LongPoint, LongPoint>> segments;
+    for (int k = 0; k < 12; ++k) {
+        for (const Run& r : runs) {
+            const double x = 10 + (k % 4) * 52.3 + r.dx * 0.01, y = 12 + (k / 4) * 55.7;
+            const double x0 = r.dx < 0 ? x - r.dx : x;
+            segments.emplace_back(Pt(x0, y), Pt(x0 + r.dx, y + r.dy));
+        }
+    }
+    for (const int width : {2, 3, 6}) {
+        for (const BYTE shape : {BYTE(0xD0), BYTE(0xC0)}) {
+            Canvas together(320, 240), apart(320, 240);
+            together.ctx->SetPenModel(ColorPen(kRedColor, width, shape));
+            for (const auto& [a, b] : segments)
+                together.ctx->DrawLine(a, b, 0, 0, kExtendBoth);
+            apart.ctx->SetPenModel(ColorPen(kRedColor, width, shape));
+            for (const auto& segment : segments) {
+                std::thread alone([&] { apart.ctx->DrawLine(segment.first, segment.second, 0, 0, kExtendBoth); });
+                alone.join();
+            }
+            const std::string name = "width " + std::to_string(width) + ", shape " + std::to_string(shape);
+            ASSERT_GT(CountInk(together.image), 1000) << name;
+            EXPECT_EQ(CountDifferingPixels(together.image, apart.image), 0) << name;
+        }
+    }
+}
+
+// The device context's origin moves the scene by whole pixels: the direct
+// fills place it as the painter does, and leave to the painter what lies
+// too far out for them.
+TEST(StrokePixels, DirectFillsGiveThePaintersPixelsAtAnyOrigin)
+{
+    struct Case {
+        POINT origin;
+        bool inked;
+    };
+    const Case cases[] = {{{-37, 21}, true}, {{13, -8}, true}, {{150, 90}, true}, {{-20000, 5}, false},
+                          {{3, 16500}, false}};
+    for (const Case& c : cases) {
+        for (int width : {2, 5}) {
+            const std::string name = "origin " + std::to_string(c.origin.x) + ", " + std::to_string(c.origin.y) +
+                                     ", width " + std::to_string(width);
+            const QImage direct = drawScene(kZooms[1], width, 0xD0, kMarks[1], true, c.origin);
+            const QImage painter = drawScene(kZooms[1], width, 0xD0, kMarks[1], false, c.origin);
+            if (c.inked) {
+                ASSERT_GT(CountInk(direct), 200) << name;
+            }
+            ASSERT_EQ(CountDifferingPixels(direct, painter), 0) << name;
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "document/Layer.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
@@ -319,6 +320,121 @@ TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
             const Difference d = Compare(one, bands);
             EXPECT_EQ(d.differing, 0) << "zoom level " << level << " at " << within.left << ", " << within.top;
             EXPECT_GT(d.drawn, one.width() * one.height() / 100) << "zoom level " << level;
+        }
+    }
+    CVQShapeArray::s_indexMinimum = savedMinimum;
+}
+
+// The threads' pictures serve the next drawing of the same size: what a
+// drawing of every object left on them shows nowhere in the picture of a
+// few of the objects drawn next, nor in that of none.
+TEST(DragPictureBands, PicturesKeptForTheNextDrawingLeaveNothingBehind)
+{
+    BandDrawing drawing(51u);
+    const std::vector<CVQShape*> all = drawing.BackToFront();
+    std::vector<CVQShape*> few;
+    for (std::size_t i = 0; i < all.size(); i += 7)
+        few.push_back(all[i]);
+    for (const int threads : {2, 4}) {
+        int bands = 0;
+        QImage allBands, fewBands, noneBands, fewOne, noneOne;
+        {
+            const BandSettings settings(threads, 0);
+            allBands = drawing.Picture(all, 255, bands);
+            fewBands = drawing.Picture(few, 255, bands);
+            noneBands = drawing.Picture({}, 255, bands);
+        }
+        {
+            const BandSettings settings(1, 0);
+            fewOne = drawing.Picture(few, 255, bands);
+            noneOne = drawing.Picture({}, 255, bands);
+        }
+        ASSERT_EQ(allBands.size(), fewBands.size());
+        const Difference d = Compare(fewOne, fewBands);
+        EXPECT_EQ(d.differing, 0) << threads << " threads";
+        EXPECT_GT(d.drawn, 0);
+        EXPECT_LT(d.drawn, Compare(allBands, allBands).drawn / 2);
+        EXPECT_EQ(Compare(noneOne, noneBands).differing, 0) << threads << " threads";
+    }
+}
+
+// A part of the drawing selected, with gaps between the selected objects in
+// every part the threads take (which the gathering closes up), and then an
+// object of another layer selected too (which comes last): the same
+// picture and place on several threads as on one, for the whole selection
+// and for a part of it in view. The view's repaint of the selection covers
+// the same rectangle too.
+TEST_P(DragPictureBandsTest, PartOfTheDrawingSelectedDrawsTheOneBandPicture)
+{
+    BandDrawing drawing(GetParam() + 200u);
+    CSolvaneView& view = *drawing.view;
+    const int savedMinimum = CVQShapeArray::s_indexMinimum;
+    CVQShapeArray::s_indexMinimum = 0;
+    drawing.doc.AddLayer();
+    auto* elsewhere = new CVQLineShape(Spot(60, 70), Spot(900, 1300), 0);
+    elsewhere->m_pen.m_widthCode = 3;
+    elsewhere->UpdateExtents();
+    drawing.doc.GetLayer(1)->m_shapes.Add(elsewhere);
+    drawing.doc.SetActiveLayer(0);
+    CLayer& layer = *drawing.doc.GetActiveLayer();
+    std::mt19937 random(GetParam());
+    // Runs of selected objects and of unselected ones, of random lengths.
+    bool selecting = true;
+    int left = 0;
+    for (CVQShape* shape : layer.m_shapes) {
+        if (left-- <= 0) {
+            selecting = !selecting;
+            left = int(random() % 40);
+        }
+        if (selecting)
+            view.SelectShape(shape, true, true);
+    }
+    ASSERT_GT(view.GetSelection().size(), 100u);
+    ASSERT_LT(view.GetSelection().size(), layer.m_shapes.GetSize());
+
+    struct Case {
+        const char* what;
+        int level;
+        std::int64_t shiftX, shiftY;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the whole selection", 0, 0, 0, true},
+        {"in view", -1, 0, 0, false},
+        {"in view, zoomed in", 1, 0, 0, false},
+        {"beside the view", 1, -300, 250, false},
+    };
+    for (const bool withElsewhere : {false, true}) {
+        if (withElsewhere)
+            view.SelectShape(elsewhere, true, true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(withElsewhere ? "with an object of another layer" : "of the active layer only");
+            drawing.doc.m_zoomLevel = c.level;
+            drawing.doc.UpdateAllViews(nullptr, kHintZoom);
+            const RECT within = CSolvaneView::DragPictureRect(view.DragShownRect(c.shiftX, c.shiftY));
+            RECT oneRect{}, bandsRect{};
+            QImage one, bands;
+            RECT oneRepaint{}, bandsRepaint{};
+            {
+                const BandSettings settings(1, 0);
+                one = view.RenderSelectionImage(oneRect, 0.5, 0, false, c.whole ? nullptr : &within);
+                view.UpdateWindow();
+                view.InvalidateSelection();
+                oneRepaint = view.GetInvalidBounds();
+            }
+            {
+                const BandSettings settings(3, 0);
+                bands = view.RenderSelectionImage(bandsRect, 0.5, 0, false, c.whole ? nullptr : &within);
+                view.UpdateWindow();
+                view.InvalidateSelection();
+                bandsRepaint = view.GetInvalidBounds();
+            }
+            ASSERT_EQ(oneRect, bandsRect);
+            EXPECT_EQ(oneRepaint, bandsRepaint);
+            const Difference d = Compare(one, bands);
+            EXPECT_EQ(d.differing, 0);
+            EXPECT_GT(d.drawn, one.width() * one.height() / 200);
         }
     }
     CVQShapeArray::s_indexMinimum = savedMinimum;
