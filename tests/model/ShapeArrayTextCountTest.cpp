@@ -25,6 +25,14 @@ int CountTexts(const CVQShapeArray& array)
     return n;
 }
 
+// The array written to the file, or read from it.
+void Archive(CVQShapeArray& array, CMemFile& file, CArchive::Mode mode)
+{
+    CArchive ar(&file, mode);
+    array.Serialize(ar);
+    ar.Close();
+}
+
 class ShapeArrayTextCount : public ::testing::Test {
 public:
     void TearDown() override { m_array.RemoveAll(); }
@@ -93,18 +101,10 @@ TEST_F(ShapeArrayTextCount, ALoadedArrayCountsItsTexts)
 {
     Fill();
     CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        m_array.Serialize(ar);
-        ar.Close();
-    }
+    Archive(m_array, file, CArchive::store);
     file.SeekToBegin();
     CVQShapeArray loaded;
-    {
-        CArchive ar(&file, CArchive::load);
-        loaded.Serialize(ar);
-        ar.Close();
-    }
+    Archive(loaded, file, CArchive::load);
     EXPECT_EQ(loaded.GetSize(), 5);
     EXPECT_EQ(loaded.GetTextCount(), 3);
     std::vector<std::unique_ptr<CVQShape>> objects;
@@ -136,11 +136,7 @@ TEST_F(ShapeArrayTextCount, LoadingAppendsTheObjectsInOrderHeldAndCounted)
         m_array.RemoveAll();
         Fill();
         CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            m_array.Serialize(ar);
-            ar.Close();
-        }
+        Archive(m_array, file, CArchive::store);
         file.SeekToBegin();
         CVQShapeArray loaded;
         for (int i = 0; i < row.before; ++i)
@@ -148,11 +144,7 @@ TEST_F(ShapeArrayTextCount, LoadingAppendsTheObjectsInOrderHeldAndCounted)
         std::vector<CVQShape*> found;
         if (row.indexed)
             (void)loaded.QueryRect(LongRect{-1, -1, 1, 1}, found);
-        {
-            CArchive ar(&file, CArchive::load);
-            loaded.Serialize(ar);
-            ar.Close();
-        }
+        Archive(loaded, file, CArchive::load);
         std::vector<std::unique_ptr<CVQShape>> objects;
         for (int i = row.before; i < loaded.GetSize(); ++i)
             objects.emplace_back(loaded[i]);
