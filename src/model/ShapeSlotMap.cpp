@@ -1,5 +1,7 @@
 #include "model/ShapeSlotMap.h"
 
+#include "platform/LargeBlock.h"
+
 #include <algorithm>
 #include <bit>
 #include <utility>
@@ -40,7 +42,14 @@ void ShapeSlotMap::Reserve(std::size_t count)
 
 void ShapeSlotMap::Rehash(std::size_t capacity)
 {
-    std::vector<Entry> old = std::exchange(m_table, std::vector<Entry>(capacity));
+    // A whole drawing's table (Select All of a million objects) is tens of
+    // megabytes, all written at once by the clearing: large pages asked for
+    // before that.
+    std::vector<Entry> table;
+    table.reserve(capacity);
+    AdviseLargeBlock(table.data(), capacity * sizeof(Entry));
+    table.resize(capacity);
+    std::vector<Entry> old = std::exchange(m_table, std::move(table));
     const std::size_t mask = capacity - 1;
     for (const Entry& entry : old) {
         if (!entry.key)
