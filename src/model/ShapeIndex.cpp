@@ -9,7 +9,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQShape.h"
-#include "platform/LargeBlock.h"
+#include "platform/SpareVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,44 +111,6 @@ bool Reach(const CVQShape& shape, LongRect& reach)
     return true;
 }
 
-// The tables of the last large index to go, kept for the next one built on
-// the thread: a large drawing rebuilt (an undo step) builds an index of the
-// same size right after its old one went, and memory written before costs
-// far less than fresh pages.
-template <class T>
-std::vector<T>& SpareTable()
-{
-    thread_local std::vector<T> spare;
-    return spare;
-}
-
-// Below this a table is left to the allocator.
-constexpr std::size_t kSpareMinimumBytes = std::size_t(64) << 10;
-
-template <class T>
-void GiveBackTable(std::vector<T>& table)
-{
-    std::vector<T>& spare = SpareTable<T>();
-    if (table.capacity() * sizeof(T) >= kSpareMinimumBytes && table.capacity() > spare.capacity())
-        spare.swap(table);
-}
-
-// An empty table with room for at least wanted elements, from the spare one
-// when that fits (not more than twice as large), else fresh, asked for large
-// pages.
-template <class T>
-void MakeTable(std::vector<T>& table, std::size_t wanted)
-{
-    std::vector<T>& spare = SpareTable<T>();
-    if (spare.capacity() >= wanted && spare.capacity() / 2 <= wanted) {
-        table.swap(spare);
-        table.clear();
-        return;
-    }
-    table.reserve(wanted);
-    AdviseLargeBlock(table.data(), table.capacity() * sizeof(T));
-}
-
 } // namespace
 
 bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
@@ -163,7 +125,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
     // first time it is written: ask for large pages before the first write.
     // With room for insertions after the build (pages never written cost
     // nothing).
-    MakeTable(m_entries, n + n / 8 + 1024);
+    SpareVector::Grow(m_entries, n + n / 8 + 1024);
     m_entries.resize(n);
     // The grid spans the reach of the objects there are now; objects that
     // later go beyond it land in its border cells. Until the grid is laid
@@ -220,7 +182,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
         }
     }
     const std::size_t cells = std::size_t(m_columns * m_rows);
-    MakeTable(m_cells, cells);
+    SpareVector::Grow(m_cells, cells);
     m_cells.resize(cells);
     // Count the objects of each cell, so that each cell's slots lie side by
     // side in one array. Until they are placed, an object of the grid keeps
@@ -261,7 +223,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
     }
     // Room for the cells that grow after the build to move to the end
     // without moving the whole array (pages never written cost nothing).
-    MakeTable(m_cellSlots, filed + filed / 2 + 1024);
+    SpareVector::Grow(m_cellSlots, filed + filed / 2 + 1024);
     m_cellSlots.resize(filed);
     for (std::size_t i = 0; i < n; ++i) {
         Entry& e = m_entries[i];
@@ -285,9 +247,11 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
 
 CShapeIndex::~CShapeIndex()
 {
-    GiveBackTable(m_entries);
-    GiveBackTable(m_cells);
-    GiveBackTable(m_cellSlots);
+    // A large drawing rebuilt (an undo step) builds an index of the same
+    // size right after this one goes: it takes the tables' memory.
+    SpareVector::GiveBack(m_entries);
+    SpareVector::GiveBack(m_cells);
+    SpareVector::GiveBack(m_cellSlots);
 }
 
 void CShapeIndex::Detach()

@@ -3,6 +3,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/LargeBlock.h"
+#include "platform/SpareVector.h"
 
 #include <algorithm>
 #include <bit>
@@ -391,44 +392,14 @@ std::uint64_t MakeSlot(std::uint64_t hash, DWORD index)
     return (std::uint64_t(SlotTag(hash)) << 32) | index;
 }
 
-// The list of keys a large store let go, kept for the next one on the same
-// thread: an undo snapshot of a large drawing lists millions of objects, and
-// fresh memory for them costs a page fault per page, while memory written
-// before is taken at once.
-std::vector<const void*>& SpareKeys()
-{
-    thread_local std::vector<const void*> spare;
-    return spare;
-}
-
-constexpr size_t kSpareKeysMinimum = (size_t(1) << 20) / sizeof(const void*);
-
-// Room for capacity keys, those listed kept: the spare list when it is large
-// enough (and not one far larger, which a small archive would hold from the
-// large one that follows), else a new block.
-void GrowKeys(std::vector<const void*>& keys, size_t capacity)
-{
-    std::vector<const void*>& spare = SpareKeys();
-    if (spare.capacity() >= capacity && spare.capacity() / 4 <= capacity) {
-        spare.assign(keys.begin(), keys.end());
-        keys.swap(spare);
-        std::vector<const void*>().swap(spare);
-        return;
-    }
-    keys.reserve(capacity);
-    AdviseLargeBlock(keys.data(), keys.capacity() * sizeof(const void*));
-}
-
 } // namespace
 
 CArchive::StoreMap::~StoreMap()
 {
     FreeTable(m_table, m_capacity);
-    std::vector<const void*>& spare = SpareKeys();
-    if (m_keys.capacity() >= kSpareKeysMinimum && m_keys.capacity() > spare.capacity()) {
-        m_keys.clear();
-        spare.swap(m_keys);
-    }
+    // An undo snapshot of a large drawing lists millions of objects: the
+    // next one on this thread takes the list's memory.
+    SpareVector::GiveBack(m_keys);
 }
 
 DWORD CArchive::StoreMap::FindOrSlot(const void* key, size_t& slotOut)
@@ -457,7 +428,7 @@ void CArchive::StoreMap::AddKey(const void* key, DWORD index)
         m_keys.push_back(nullptr);
     assert(index == m_keys.size());
     if (m_keys.size() == m_keys.capacity())
-        GrowKeys(m_keys, m_keys.size() * 2);
+        SpareVector::Grow(m_keys, m_keys.size() * 2);
     m_keys.push_back(key);
 }
 
@@ -488,7 +459,7 @@ void CArchive::StoreMap::Reserve(size_t more)
     // rebuilding the table or the keys each time.
     const size_t keys = std::max<size_t>(m_keys.size(), 1) + more;
     if (keys > m_keys.capacity())
-        GrowKeys(m_keys, std::max(keys, 2 * m_keys.capacity()));
+        SpareVector::Grow(m_keys, std::max(keys, 2 * m_keys.capacity()));
     const size_t wanted = 2 * (m_count + more);
     if (wanted > m_capacity)
         Rehash(std::max({std::bit_ceil(wanted), 2 * m_capacity, kFirstTableSize}));

@@ -1,5 +1,7 @@
 #include "platform/Parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -7,6 +9,15 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
 
 void RunInParts(unsigned workers, std::size_t parts, const std::function<void(std::size_t, unsigned)>& work)
 {

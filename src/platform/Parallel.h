@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <functional>
 
+// The cores this process may run on (at least one): more threads than that
+// only take turns.
+unsigned UsableCores();
+
 // Runs work(part, worker) for every part below parts, on up to workers
 // threads numbered from 0 (the calling one); parts are handed out in order
 // as threads come free. When no thread can be started the calling one does

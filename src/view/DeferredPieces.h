@@ -39,9 +39,6 @@ public:
     // meanwhile: then this is not called).
     void AddSize();
 
-    // How many processors this process may run on.
-    static unsigned UsableProcessors();
-
     // What a Store leaves (SnapshotChunks.cpp).
     struct State;
     State& Pending() { return *m_state; }

@@ -26,8 +26,6 @@
 
 #include <QImage>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -35,7 +33,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace DragPictureBands {
 
@@ -81,17 +78,6 @@ bool drawsAlone(const CVQShape& shape)
     if (std::find(std::begin(fillKinds), std::end(fillKinds), kind) == std::end(fillKinds))
         return false;
     return plainPaint(static_cast<const CVQFillShape&>(shape).m_fill.m_kind);
-}
-
-// The cores this process may run on (at least one): more threads than
-// that only take turns, each with its own picture to clear and copy.
-unsigned CoresAvailable()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return unsigned(std::max(CPU_COUNT(&set), 1));
-    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 // The threads' own pictures of the last drawing, kept for the next one:
@@ -201,7 +187,7 @@ unsigned ThreadsFor(std::size_t objects)
 {
     if (threads == 1 || objects < std::size_t(std::max(minimumObjects, 1)))
         return 1;
-    return threads > 0 ? unsigned(threads) : std::min(CoresAvailable(), kMostThreads);
+    return threads > 0 ? unsigned(threads) : std::min(UsableCores(), kMostThreads);
 }
 
 bool CanDrawInBands(const std::vector<CVQShape*>& shapes)

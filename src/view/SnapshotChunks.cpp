@@ -13,13 +13,10 @@
 
 #include <zstd.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -93,7 +90,7 @@ void SideBySide(std::size_t count, std::size_t batch, MakeWorker makeWorker, uns
     constexpr std::size_t kItemsPerWorker = 32;
     constexpr unsigned kMostWorkers = 8;
     const unsigned workers = std::min<unsigned>(
-        {std::max(std::thread::hardware_concurrency(), 1u), kMostWorkers, std::max(mostWorkers, 1u),
+        {UsableCores(), kMostWorkers, std::max(mostWorkers, 1u),
          unsigned(std::max<std::size_t>(count / kItemsPerWorker, 1))});
     // Each thread's worker, made when the thread takes its first run.
     std::vector<std::optional<decltype(makeWorker())>> made(workers);
@@ -574,15 +571,6 @@ void CDeferredPieces::AddSize()
     if (state.total)
         *state.total += state.added;
     state.added = 0;
-}
-
-unsigned CDeferredPieces::UsableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 CDeferredPieces* CollectingDeferredPieces()

@@ -23,6 +23,7 @@
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/ArchiveTags.h"
+#include "platform/Parallel.h"
 #include "platform/CmdUI.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
@@ -554,7 +555,7 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
         cacheIsLive = true;
         if (deferred->Holds()) {
             // The processors but the one bringing the level back.
-            const unsigned workers = std::max(CDeferredPieces::UsableProcessors(), 2u) - 1;
+            const unsigned workers = std::max(UsableCores(), 2u) - 1;
             CDeferredPieces& pieces = *deferred;
             try {
                 compressing = std::thread([&pieces, &compressFailed, workers] {

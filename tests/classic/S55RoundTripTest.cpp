@@ -42,6 +42,7 @@
 #include "render/DrawContext.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
+#include "support/ShapePoints.h"
 
 #include <QTemporaryDir>
 
@@ -71,15 +72,6 @@ CVQPolygonShape* Polygon(std::int32_t kind, bool closed, std::initializer_list<L
     for (const LongPoint& p : points)
         polygon->SetShapePoint(i++, p);
     return polygon;
-}
-
-template <class Shape>
-Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points)
-{
-    int i = 0;
-    for (const LongPoint& p : points)
-        shape->SetShapePoint(i++, p);
-    return shape;
 }
 
 // Every kind, each with a fill or pen of its own; the info fields and the

@@ -36,6 +36,7 @@
 #include "render/EndMarks.h"
 #include "render/Mapper.h"
 #include "support/ScriptedShapeView.h"
+#include "support/ShapePoints.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,15 +58,6 @@ double X(int x)
 double Y(int y)
 {
     return (360 - y) / 72.0;
-}
-
-template <class Shape>
-Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points)
-{
-    int i = 0;
-    for (const LongPoint& p : points)
-        shape->SetShapePoint(i++, p);
-    return shape;
 }
 
 CVQPolygonShape* Polygon(CVQPolygonShape* polygon, bool closed, std::initializer_list<LongPoint> points)

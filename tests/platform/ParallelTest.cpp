@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <stdexcept>
 #include <vector>
@@ -60,6 +62,26 @@ TEST(RunInParts, AFailureIsThrownOnceEveryThreadHasStopped)
             EXPECT_EQ(ran.load(), 6);
         }
     }
+}
+
+// The cores counted are those the process may run on, not all the machine
+// has: a process held to one core counts one.
+TEST(UsableCores, FollowTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(UsableCores(), unsigned(CPU_COUNT(&all)));
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const unsigned held = UsableCores();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(held, 1u);
 }
 
 }  // namespace

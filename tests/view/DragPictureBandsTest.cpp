@@ -20,6 +20,7 @@
 #include "model/VQShapeArray.h"
 #include "model/VQText.h"
 #include "view/DragPictureBands.h"
+#include "support/ShapePoints.h"
 
 #include <algorithm>
 #include <memory>
@@ -72,15 +73,6 @@ PenModel RandomPen(std::mt19937& random)
         pen.m_endMarks = BYTE((random() % 6) | (random() % 6) << 4);
     pen.m_opacity = random() % 5 == 0 ? 100 + int(random() % 100) : 255;
     return pen;
-}
-
-template <class Shape>
-Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points)
-{
-    int i = 0;
-    for (const LongPoint& p : points)
-        shape->SetShapePoint(i++, p);
-    return shape;
 }
 
 // A rectangle's corners over a box turned about its first corner by the

@@ -39,6 +39,7 @@
 #include "platform/File.h"
 #include "platform/Language.h"
 #include "reports/VQReport.h"
+#include "support/ShapePoints.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,15 +64,6 @@ Fixed Units(double v)
 LongPoint P(int x, int y)
 {
     return LongPoint{x * kOne, y * kOne};
-}
-
-template <class Shape>
-Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points)
-{
-    int i = 0;
-    for (const LongPoint& p : points)
-        shape->SetShapePoint(i++, p);
-    return shape;
 }
 
 CVQPolygonShape* Polygon(std::int32_t kind, bool closed, std::initializer_list<LongPoint> points)
@@ -374,8 +366,9 @@ TEST_F(VQ60FileTest, TextComesBackWithItsRunsAndAlignment)
         EXPECT_EQ(back->m_textParams.m_vJustify, c.vJustify);
         EXPECT_EQ(back->m_textParams.m_hJustify, 2);
         EXPECT_EQ(back->m_textParams.m_lineSpacing, 1);
-        if (!c.roundPen)
+        if (!c.roundPen) {
             EXPECT_FALSE(back->GetPenModel().IsRoundPen());
+        }
         for (int k = 0; k < 4; ++k)
             ExpectNear(back->m_corners[std::size_t(k)], text->m_corners[std::size_t(k)], "corner");
         CStyledTextStyle first, last;

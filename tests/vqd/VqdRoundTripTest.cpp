@@ -25,6 +25,7 @@
 #include "platform/Language.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
+#include "support/ShapePoints.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,15 +43,6 @@ namespace {
 LongPoint P(int x, int y)
 {
     return LongPoint{x * kOne, y * kOne};
-}
-
-template <class Shape>
-Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points)
-{
-    int i = 0;
-    for (const LongPoint& p : points)
-        shape->SetShapePoint(i++, p);
-    return shape;
 }
 
 CVQPolygonShape* Polygon(std::int32_t kind, bool closed, std::initializer_list<LongPoint> points)
