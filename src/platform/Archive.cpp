@@ -76,6 +76,8 @@ CArchive::~CArchive()
     if (m_loading) {
         if (!m_loadSucceeded)
             FreeUnowned();
+        // A large drawing's table of objects read serves the next load.
+        SpareVector::GiveBack(m_loaded);
     } else if (m_pFile && std::uncaught_exceptions() <= m_uncaughtAtStart) {
         try {
             Close();
@@ -299,7 +301,11 @@ CArchive& CArchive::operator>>(CString& s)
         // A short string wholly in the buffer, the usual case.
         const size_t shortLength = *m_readCur;
         if (shortLength != kByteLengthEscape && size_t(m_readEnd - m_readCur) > shortLength) {
-            s.assign(reinterpret_cast<const char*>(m_readCur + 1), shortLength);
+            // Most of a shape's strings are empty: cleared, not assigned.
+            if (shortLength == 0)
+                s.clear();
+            else
+                s.assign(reinterpret_cast<const char*>(m_readCur + 1), shortLength);
             m_readCur += 1 + shortLength;
             return *this;
         }
@@ -812,11 +818,12 @@ size_t CArchive::AddLoadEntry(const LoadEntry& entry)
     if (m_loaded.size() > kMaxIndex)
         Throw(CArchiveException::badIndex);
     // Grown twofold as push_back would, with large pages for a large table
-    // (a large drawing's holds an entry for every object).
-    if (m_loaded.size() == m_loaded.capacity()) {
-        m_loaded.reserve(2 * m_loaded.size());
-        AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
-    }
+    // (a large drawing's holds an entry for every object); or at once into
+    // the memory the last large load gave back, which this archive gives
+    // back in turn when it ends. Growing in steps would take fresh memory
+    // at each one.
+    if (m_loaded.size() == m_loaded.capacity())
+        SpareVector::Grow(m_loaded, std::max(2 * m_loaded.size(), SpareVector::Kept<LoadEntry>().capacity()));
     m_loaded.push_back(entry);
     return m_loaded.size() - 1;
 }
@@ -965,8 +972,7 @@ void CArchive::ContinueWith(const std::vector<CObject*>& stored, DWORD upTo,
         Throw(CArchiveException::genericException);
     if (m_loaded.capacity() < upTo) {
         // Taken in steps up to the whole table: room for all of it at once.
-        m_loaded.reserve(std::max<size_t>(upTo, stored.size() + 1));
-        AdviseLargeBlock(m_loaded.data(), m_loaded.capacity() * sizeof(LoadEntry));
+        SpareVector::Grow(m_loaded, std::max<size_t>(upTo, stored.size() + 1));
     }
     auto named = std::lower_bound(classes.begin(), classes.end(), DWORD(m_loaded.size()),
                                   [](const auto& entry, DWORD index) { return entry.first < index; });
