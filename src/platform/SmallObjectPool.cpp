@@ -1,5 +1,7 @@
 #include "platform/SmallObjectPool.h"
 
+#include "platform/LargeBlock.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -18,8 +20,12 @@ constexpr std::uint32_t kBatch = 512;
 // enough that freeing a large drawing and loading another on one thread
 // never goes near the depot's lock but once per batch.
 constexpr std::uint32_t kKeptBatches = 16;
-// New memory is taken in slabs of this size, cut into blocks as needed.
-constexpr std::size_t kSlabBytes = std::size_t(1) << 20;
+// New memory is taken in slabs of this size, cut into blocks as needed:
+// on large pages, aligned to them, so that the blocks of a large drawing
+// cost a page fault every two megabytes rather than every four kilobytes.
+// Pages of a slab not yet cut into are not touched.
+constexpr std::size_t kSlabBytes = kLargeBlockBytes;
+constexpr std::size_t kSlabAlignment = std::size_t(2) << 20;
 
 // A free block: the next block of its batch, and (in a batch's first block)
 // the next batch.
@@ -64,7 +70,8 @@ Depot& TheDepot()
 FreeBlock* CutBatch(Depot::Class& depotClass, std::size_t bytes)
 {
     if (depotClass.slabLeft < bytes) {
-        depotClass.slab = static_cast<char*>(::operator new(kSlabBytes));
+        depotClass.slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kSlabAlignment)));
+        AdviseLargeBlock(depotClass.slab, kSlabBytes);
         depotClass.slabLeft = kSlabBytes;
         g_reserved.fetch_add(kSlabBytes, std::memory_order_relaxed);
     }
