@@ -111,13 +111,29 @@ struct FreeExpander {
 
 // How a piece's packed bytes begin: its bytes compressed (on their own or
 // against the bytes of its references as if those came just before), or
-// what must be added to its references' bytes at an offset, compressed. An
-// edit of every object changes a few bytes of each object's record (its
+// what must be added to its references' bytes at an offset. An edit of
+// every object changes a few bytes of each object's record (its
 // coordinates) and keeps the rest in place: the bytes to add are then
-// nearly all zero and cost a fraction of the piece compressed either way,
-// which finds no runs long enough between the changed bytes to copy.
-enum PackedForm : char { kPackedBytes = 0, kPackedDifference = 1 };
-constexpr std::size_t kDifferenceHeader = 5;   // the form, then the offset (32 bits, low byte first)
+// mostly zero and cost a fraction of the piece compressed either way, which
+// finds no runs long enough between the changed bytes to copy. They are
+// kept without their zeros (kPackedMask): for every eight bytes a byte
+// saying which of them add something, then those that do; that, a fraction
+// of the piece, is compressed. Records that changed alike give the same
+// bytes again, one record after another.
+enum PackedForm : char { kPackedBytes = 0, kPackedMask = 2 };
+// The form, the offset (32 bits, low byte first), then the length of the
+// masked bytes (likewise).
+constexpr std::size_t kMaskHeader = 9;
+// The masked bytes repeat from record to record: the fastest levels find
+// those repeats as well and take a third of the time.
+constexpr int kMaskLevel = -1;
+
+// The longest masked bytes a piece of rawBytes has: a byte for every
+// eight, and every byte.
+constexpr std::size_t MostMaskedBytes(std::size_t rawBytes)
+{
+    return (rawBytes + 7) / 8 + rawBytes;
+}
 
 // Byte-wise work on eight bytes at a time (bytes wrap around alone, no
 // carry passes between them): a move of every object sends every piece of
@@ -132,48 +148,94 @@ std::uint64_t Word(const char* at)
     return word;
 }
 
-// How many of the n bytes at a and b are equal.
-std::size_t EqualBytes(const char* a, const char* b, std::size_t n)
+// x - y, byte by byte.
+std::uint64_t SubtractWord(std::uint64_t x, std::uint64_t y)
 {
-    std::size_t equal = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = Word(a + i) ^ Word(b + i);
-        // The high bit of each byte of x that is zero.
-        const std::uint64_t zero = ~(((x & kLowBits) + kLowBits) | x | kLowBits);
-        equal += std::size_t(__builtin_popcountll(zero));
-    }
-    for (; i < n; ++i)
-        equal += a[i] == b[i];
-    return equal;
+    return ((x | kHighBits) - (y & kLowBits)) ^ ((x ^ ~y) & kHighBits);
 }
 
-// out = a - b, byte by byte.
-void SubtractBytes(char* out, const char* a, const char* b, std::size_t n)
+// The high bit of each byte of x that is not zero, alone.
+std::uint64_t NonZeroBytes(std::uint64_t x)
 {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = Word(a + i);
-        const std::uint64_t y = Word(b + i);
-        const std::uint64_t d = ((x | kHighBits) - (y & kLowBits)) ^ ((x ^ ~y) & kHighBits);
-        std::memcpy(out + i, &d, sizeof d);
-    }
-    for (; i < n; ++i)
-        out[i] = char(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+    return (((x & kLowBits) + kLowBits) | x) & kHighBits;
 }
 
-// out += b, byte by byte.
-void AddBytes(char* out, const char* b, std::size_t n)
+// The high bits of the eight bytes as the low eight bits of one byte (the
+// first byte's lowest).
+unsigned char GatherHighBits(std::uint64_t high)
 {
+    return static_cast<unsigned char>(((high >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// What must be added to base (its first over bytes; zero past them) to
+// make the size bytes of data, masked into out (which has room for
+// MostMaskedBytes(size)): its length, or 0 when more than most bytes add
+// something.
+std::size_t MaskDifference(const char* data, const char* base, std::size_t over, std::size_t size,
+                           std::size_t most, char* out)
+{
+    char* at = out;
+    const char* const limit = out + (size + 7) / 8 + most;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = Word(out + i);
-        const std::uint64_t y = Word(b + i);
-        const std::uint64_t sum = ((x & kLowBits) + (y & kLowBits)) ^ ((x ^ y) & kHighBits);
-        std::memcpy(out + i, &sum, sizeof sum);
+    for (; i + 8 <= over; i += 8) {
+        const std::uint64_t x = Word(data + i);
+        const std::uint64_t y = Word(base + i);
+        if (x == y) {
+            *at++ = 0;
+            continue;
+        }
+        const std::uint64_t d = SubtractWord(x, y);
+        std::uint64_t high = NonZeroBytes(d);
+        *at++ = char(GatherHighBits(high));
+        // Low byte first, as the bytes are on this machine.
+        while (high) {
+            *at++ = char(d >> (std::size_t(__builtin_ctzll(high)) & ~std::size_t(7)));
+            high &= high - 1;
+        }
+        if (at > limit)
+            return 0;
     }
-    for (; i < n; ++i)
-        out[i] = char(static_cast<unsigned char>(out[i]) + static_cast<unsigned char>(b[i]));
+    // The last bytes over the base and those past it, eight at a time.
+    for (; i < size; i += 8) {
+        char* mask = at++;
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < 8 && i + k < size; ++k) {
+            const unsigned char b = static_cast<unsigned char>(data[i + k]);
+            const unsigned char add = i + k < over ? static_cast<unsigned char>(b - static_cast<unsigned char>(base[i + k])) : b;
+            if (add != 0) {
+                bits |= 1u << k;
+                *at++ = char(add);
+            }
+        }
+        *mask = char(bits);
+        if (at > limit)
+            return 0;
+    }
+    return std::size_t(at - out);
+}
+
+// Adds the masked bytes to out (size bytes, which hold the base bytes):
+// false when they are not masked bytes of that many.
+bool AddMasked(const char* masked, std::size_t length, char* out, std::size_t size)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(masked);
+    const auto* const end = at + length;
+    for (std::size_t i = 0; i < size; i += 8) {
+        if (at == end)
+            return false;
+        unsigned bits = *at++;
+        // No bits past the last byte.
+        if (size - i < 8 && (bits >> (size - i)) != 0)
+            return false;
+        while (bits) {
+            if (at == end)
+                return false;
+            const std::size_t k = std::size_t(__builtin_ctz(bits));
+            out[i + k] = char(static_cast<unsigned char>(out[i + k]) + *at++);
+            bits &= bits - 1;
+        }
+    }
+    return at == end;
 }
 
 // Compresses pieces one after another, each on its own or against the
@@ -197,24 +259,26 @@ public:
         if (referenceSize > 0 && aligned >= 0 && std::size_t(aligned) < referenceSize) {
             const char* base = reference + aligned;
             const std::size_t over = std::min(size, referenceSize - std::size_t(aligned));
-            // Mostly the same bytes in the same places.
-            if (EqualBytes(data, base, over) >= size / 2) {
-                m_difference.resize(size);
-                SubtractBytes(m_difference.data(), data, base, over);
-                std::memcpy(m_difference.data() + over, data + over, size - over);
-                QByteArray difference = Compress(m_difference.data(), size, nullptr, 0, kDifferenceHeader);
-                difference[0] = kPackedDifference;
-                for (int k = 0; k < 4; ++k)
-                    difference[1 + k] = char((std::uint32_t(aligned) >> (8 * k)) & 0xFF);
+            if (m_masked.size() < MostMaskedBytes(size))
+                m_masked.resize(MostMaskedBytes(size));
+            // Mostly the same bytes in the same places: no more than half of
+            // them add something.
+            if (const std::size_t length = MaskDifference(data, base, over, size, size / 2, m_masked.data())) {
+                QByteArray masked = Compress(m_masked.data(), length, nullptr, 0, kMaskHeader, kMaskLevel);
+                masked[0] = kPackedMask;
+                for (int k = 0; k < 4; ++k) {
+                    masked[1 + k] = char((std::uint32_t(aligned) >> (8 * k)) & 0xFF);
+                    masked[5 + k] = char((std::uint32_t(length) >> (8 * k)) & 0xFF);
+                }
                 // Small enough not to try the other form.
-                if (std::size_t(difference.size()) <= size / 8)
-                    return difference;
-                QByteArray bytes = Compress(data, size, reference, referenceSize, 1);
+                if (std::size_t(masked.size()) <= size / 8)
+                    return masked;
+                QByteArray bytes = Compress(data, size, reference, referenceSize, 1, kPackLevel);
                 bytes[0] = kPackedBytes;
-                return bytes.size() <= difference.size() ? bytes : difference;
+                return bytes.size() <= masked.size() ? bytes : masked;
             }
         }
-        QByteArray bytes = Compress(data, size, reference, referenceSize, 1);
+        QByteArray bytes = Compress(data, size, reference, referenceSize, 1, kPackLevel);
         bytes[0] = kPackedBytes;
         return bytes;
     }
@@ -222,13 +286,18 @@ public:
 private:
     // The compressed bytes after header bytes left for the caller.
     QByteArray Compress(const char* data, std::size_t size, const char* reference, std::size_t referenceSize,
-                        std::size_t header)
+                        std::size_t header, int level)
     {
         ZSTD_CCtx* c = m_context.get();
         // A reference of no bytes clears the one before.
         if (ZSTD_isError(ZSTD_CCtx_reset(c, ZSTD_reset_session_only))
             || ZSTD_isError(ZSTD_CCtx_refPrefix(c, referenceSize > 0 ? reference : nullptr, referenceSize)))
             throw CMemoryException();
+        if (level != m_level) {
+            if (ZSTD_isError(ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, level)))
+                throw CMemoryException();
+            m_level = level;
+        }
         const std::size_t bound = ZSTD_compressBound(size);
         if (m_scratch.size() < bound)
             m_scratch.resize(bound);
@@ -243,7 +312,8 @@ private:
 
     std::unique_ptr<ZSTD_CCtx, FreeCompressor> m_context;
     std::vector<char> m_scratch;
-    std::vector<char> m_difference;
+    std::vector<char> m_masked;
+    int m_level = kPackLevel;
 };
 
 // Where the cache holds the bytes of its pieces; holds none without a cache.
@@ -369,18 +439,25 @@ private:
             Decompress(packed + 1, packedSize - 1, out, chunk.rawBytes, reference, referenceSize);
             return;
         }
-        if (packed[0] != kPackedDifference || packedSize < kDifferenceHeader || referenceSize == 0)
+        if (packed[0] != kPackedMask || packedSize < kMaskHeader || referenceSize == 0)
             throw CMemoryException();
         std::uint32_t aligned = 0;
-        for (int k = 0; k < 4; ++k)
+        std::uint32_t length = 0;
+        for (int k = 0; k < 4; ++k) {
             aligned |= std::uint32_t(static_cast<unsigned char>(packed[1 + k])) << (8 * k);
-        if (aligned >= referenceSize)
+            length |= std::uint32_t(static_cast<unsigned char>(packed[5 + k])) << (8 * k);
+        }
+        if (aligned >= referenceSize || length < (chunk.rawBytes + 7) / 8 || length > MostMaskedBytes(chunk.rawBytes))
             throw CMemoryException();
-        Decompress(packed + kDifferenceHeader, packedSize - kDifferenceHeader, out, chunk.rawBytes, nullptr, 0);
-        const char* base = reference + aligned;
+        if (m_masked.size() < length)
+            m_masked.resize(length);
+        Decompress(packed + kMaskHeader, packedSize - kMaskHeader, m_masked.data(), length, nullptr, 0);
         const std::size_t over = std::min<std::size_t>(chunk.rawBytes, referenceSize - aligned);
-        AddBytes(out, base, over);
-        // The checksum covers the difference alone: the piece's own hash
+        std::memcpy(out, reference + aligned, over);
+        std::memset(out + over, 0, chunk.rawBytes - over);
+        if (!AddMasked(m_masked.data(), length, out, chunk.rawBytes))
+            throw CMemoryException();
+        // The checksum covers the masked bytes alone: the piece's own hash
         // tells whether the references were the right ones.
         if (PieceHash(out, chunk.rawBytes) != chunk.hash)
             throw CMemoryException();
@@ -411,6 +488,8 @@ private:
     std::vector<std::vector<char>> m_pieces;
     std::vector<Kept> m_kept;
     std::size_t m_nextKept = 0;
+    // A piece's masked bytes, expanded.
+    std::vector<char> m_masked;
 };
 
 // The bytes of count pieces into out, one after another: the ones the cache
