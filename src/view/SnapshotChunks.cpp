@@ -75,6 +75,116 @@ std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
     return at;
 }
 
+// The places in [from, to) where the rolling value ends a piece (the index
+// of the byte after which a cut may fall), in order, found on several
+// threads: the value at a place depends on the 64 bytes up to it alone, so
+// each slice starts 64 bytes early and finds what a scan from anywhere
+// before finds there. from must be at least 64.
+void FindCutPlaces(const char* data, std::size_t from, std::size_t to, unsigned workers,
+                   std::vector<std::size_t>& places)
+{
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    const std::size_t slices = (to - from + kSlice - 1) / kSlice;
+    std::vector<std::vector<std::size_t>> found(slices);
+    RunInParts(workers, slices, [&](std::size_t slice, unsigned) {
+        const std::size_t begin = from + slice * kSlice;
+        const std::size_t end = std::min(to, begin + kSlice);
+        std::vector<std::size_t>& mine = found[slice];
+        mine.reserve((end - begin) / 4096 + 8);
+        std::uint64_t h = 0;
+        for (std::size_t k = begin - 64; k < begin; ++k)
+            h = (h << 1) + kGear[static_cast<unsigned char>(data[k])];
+        for (std::size_t at = begin; at < end; ++at) {
+            h = (h << 1) + kGear[static_cast<unsigned char>(data[at])];
+            if ((h & kCutMask) == 0)
+                mine.push_back(at);
+        }
+    });
+    places.clear();
+    for (const std::vector<std::size_t>& mine : found)
+        places.insert(places.end(), mine.begin(), mine.end());
+}
+
+// Where the pieces of some bytes end, asked for start after start in
+// order: NextCut's answers, the same cuts. While the pieces asked for follow
+// one another (a snapshot of which few pieces are cached: the first of a
+// drawing, or one after an edit of every object) the places a cut may fall
+// are found ahead, for growing stretches of the bytes, on several threads;
+// a piece now and then (the few an edit changed) is cut alone.
+class CutPlaces {
+public:
+    CutPlaces(const char* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    std::size_t Next(std::size_t start)
+    {
+        constexpr std::size_t kMin = CSnapshotChunkCache::kMinChunk;
+        const std::size_t left = m_size - start;
+        if (left <= kMin)
+            return m_size;
+        const std::size_t at = start + kMin;
+        const std::size_t limit = start + std::min(left, CSnapshotChunkCache::kMaxChunk);
+        m_following = start == m_lastCut ? m_following + 1 : 0;
+        std::size_t cut = 0;
+        if (!Known(at, limit, cut) && m_following >= kFollowing && m_size - at >= kFewestAhead
+            && (m_workers = m_workers ? m_workers : std::min(UsableCores(), kMostWorkers)) > 1) {
+            const std::size_t to = std::min(m_size, at + m_ahead);
+            FindCutPlaces(m_data, at, to, m_workers, m_places);
+            m_from = at;
+            m_to = to;
+            m_next = 0;
+            m_ahead = std::min(2 * m_ahead, kMostAhead);
+            Known(at, limit, cut);
+        }
+        if (cut == 0)
+            cut = NextCut(m_data, start, m_size);
+        m_lastCut = cut;
+        return cut;
+    }
+
+private:
+    // Pieces in a row before the places are looked for ahead, and the
+    // stretches looked over (the first, the longest, and the least worth it).
+    static constexpr unsigned kFollowing = 4;
+    static constexpr std::size_t kFirstAhead = std::size_t(1) << 20;
+    static constexpr std::size_t kMostAhead = std::size_t(16) << 20;
+    static constexpr std::size_t kFewestAhead = std::size_t(1) << 20;
+    static constexpr unsigned kMostWorkers = 4;
+
+    // The cut of the piece whose first possible place is at, when the
+    // places found tell it.
+    bool Known(std::size_t at, std::size_t limit, std::size_t& cut)
+    {
+        if (at < m_from || at >= m_to)
+            return false;
+        // The places asked about only move on.
+        if (m_next > 0 && m_places[m_next - 1] >= at)
+            m_next = 0;
+        while (m_next < m_places.size() && m_places[m_next] < at)
+            ++m_next;
+        if (m_next < m_places.size() && m_places[m_next] < limit) {
+            cut = m_places[m_next] + 1;
+            return true;
+        }
+        if (limit <= m_to) {
+            cut = limit;
+            return true;
+        }
+        return false;
+    }
+
+    const char* m_data;
+    std::size_t m_size;
+    std::vector<std::size_t> m_places;
+    std::size_t m_from = 0;
+    std::size_t m_to = 0;
+    std::size_t m_next = 0;
+    std::size_t m_ahead = kFirstAhead;
+    std::size_t m_lastCut = 0;
+    unsigned m_following = 0;
+    // The threads that look ahead (one: none look ahead); 0 until asked.
+    unsigned m_workers = 0;
+};
+
 // Runs work(i) for every i below count, on several threads when there are
 // many: the first level of a large drawing (or one after an edit of every
 // object) is all new pieces, tens of megabytes of them, and bringing such a
@@ -661,11 +771,17 @@ std::vector<std::size_t> CSnapshotChunkCache::Cuts(const char* data, std::size_t
 {
     std::vector<std::size_t> cuts;
     cuts.reserve(size / 8192 + 1);
+    CutPlaces places(data, size);
     for (std::size_t start = 0; start < size;) {
-        start = NextCut(data, start, size);
+        start = places.Next(start);
         cuts.push_back(start);
     }
     return cuts;
+}
+
+std::size_t CSnapshotChunkCache::CutAfter(const char* data, std::size_t start, std::size_t size)
+{
+    return NextCut(data, start, size);
 }
 
 CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size_t* addedBytes)
@@ -725,6 +841,7 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
 
     CSnapshotChunkList chunks;
     chunks.reserve(size / 8192 + 1);
+    CutPlaces places(data, size);
     std::vector<UnpackedPiece> unpacked;
     std::size_t start = 0;
     std::ptrdiff_t shift = 0;
@@ -744,7 +861,7 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
                 continue;
             }
         }
-        const std::size_t end = NextCut(data, start, size);
+        const std::size_t end = places.Next(start);
         const std::size_t length = end - start;
         const std::uint64_t hash = PieceHash(data + start, length);
         std::shared_ptr<const CSnapshotChunk> found;
