@@ -3,6 +3,7 @@
 #include "view/SnapshotChunks.h"
 #include "view/SnapshotBlocks.h"
 #include "view/DeferredPieces.h"
+#include "view/MaskedDifference.h"
 
 #include "platform/Exceptions.h"
 #include "platform/LargeBlock.h"
@@ -80,15 +81,14 @@ std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
 // threads: the value at a place depends on the 64 bytes up to it alone, so
 // each slice starts 64 bytes early and finds what a scan from anywhere
 // before finds there. from must be at least 64.
-void FindCutPlaces(const char* data, std::size_t from, std::size_t to, unsigned workers,
+void FindCutPlaces(const char* data, std::size_t from, std::size_t to, unsigned workers, std::size_t sliceBytes,
                    std::vector<std::size_t>& places)
 {
-    constexpr std::size_t kSlice = std::size_t(1) << 20;
-    const std::size_t slices = (to - from + kSlice - 1) / kSlice;
+    const std::size_t slices = (to - from + sliceBytes - 1) / sliceBytes;
     std::vector<std::vector<std::size_t>> found(slices);
     RunInParts(workers, slices, [&](std::size_t slice, unsigned) {
-        const std::size_t begin = from + slice * kSlice;
-        const std::size_t end = std::min(to, begin + kSlice);
+        const std::size_t begin = from + slice * sliceBytes;
+        const std::size_t end = std::min(to, begin + sliceBytes);
         std::vector<std::size_t>& mine = found[slice];
         mine.reserve((end - begin) / 4096 + 8);
         std::uint64_t h = 0;
@@ -113,7 +113,14 @@ void FindCutPlaces(const char* data, std::size_t from, std::size_t to, unsigned 
 // a piece now and then (the few an edit changed) is cut alone.
 class CutPlaces {
 public:
-    CutPlaces(const char* data, std::size_t size) : m_data(data), m_size(size) {}
+    // Looking ahead over firstAhead bytes at first, then twice as many each
+    // time up to 16 times as many, in slices of slice bytes.
+    CutPlaces(const char* data, std::size_t size, std::size_t firstAhead = std::size_t(1) << 20,
+              std::size_t slice = std::size_t(1) << 20)
+        : m_data(data), m_size(size), m_slice(slice), m_fewestAhead(firstAhead), m_ahead(firstAhead),
+          m_mostAhead(16 * firstAhead)
+    {
+    }
 
     std::size_t Next(std::size_t start)
     {
@@ -125,14 +132,14 @@ public:
         const std::size_t limit = start + std::min(left, CSnapshotChunkCache::kMaxChunk);
         m_following = start == m_lastCut ? m_following + 1 : 0;
         std::size_t cut = 0;
-        if (!Known(at, limit, cut) && m_following >= kFollowing && m_size - at >= kFewestAhead
+        if (!Known(at, limit, cut) && m_following >= kFollowing && m_size - at >= m_fewestAhead
             && (m_workers = m_workers ? m_workers : std::min(UsableCores(), kMostWorkers)) > 1) {
             const std::size_t to = std::min(m_size, at + m_ahead);
-            FindCutPlaces(m_data, at, to, m_workers, m_places);
+            FindCutPlaces(m_data, at, to, m_workers, m_slice, m_places);
             m_from = at;
             m_to = to;
             m_next = 0;
-            m_ahead = std::min(2 * m_ahead, kMostAhead);
+            m_ahead = std::min(2 * m_ahead, m_mostAhead);
             Known(at, limit, cut);
         }
         if (cut == 0)
@@ -142,12 +149,8 @@ public:
     }
 
 private:
-    // Pieces in a row before the places are looked for ahead, and the
-    // stretches looked over (the first, the longest, and the least worth it).
+    // Pieces in a row before the places are looked for ahead.
     static constexpr unsigned kFollowing = 4;
-    static constexpr std::size_t kFirstAhead = std::size_t(1) << 20;
-    static constexpr std::size_t kMostAhead = std::size_t(16) << 20;
-    static constexpr std::size_t kFewestAhead = std::size_t(1) << 20;
     static constexpr unsigned kMostWorkers = 4;
 
     // The cut of the piece whose first possible place is at, when the
@@ -174,11 +177,15 @@ private:
 
     const char* m_data;
     std::size_t m_size;
+    std::size_t m_slice;
+    // No looking ahead over fewer bytes than this (a small snapshot's).
+    std::size_t m_fewestAhead;
+    std::size_t m_ahead;
+    std::size_t m_mostAhead;
     std::vector<std::size_t> m_places;
     std::size_t m_from = 0;
     std::size_t m_to = 0;
     std::size_t m_next = 0;
-    std::size_t m_ahead = kFirstAhead;
     std::size_t m_lastCut = 0;
     unsigned m_following = 0;
     // The threads that look ahead (one: none look ahead); 0 until asked.
@@ -230,20 +237,13 @@ struct FreeExpander {
 // saying which of them add something, then those that do; that, a fraction
 // of the piece, is compressed. Records that changed alike give the same
 // bytes again, one record after another.
-enum PackedForm : char { kPackedBytes = 0, kPackedMask = 2 };
+enum PackedForm : char { kPackedBytes = 0, kPackedMask = kMaskedPieceForm };
 // The form, the offset (32 bits, low byte first), then the length of the
 // masked bytes (likewise).
 constexpr std::size_t kMaskHeader = 9;
 // The masked bytes repeat from record to record: the fastest levels find
 // those repeats as well and take a third of the time.
 constexpr int kMaskLevel = -1;
-
-// The longest masked bytes a piece of rawBytes has: a byte for every
-// eight, and every byte.
-constexpr std::size_t MostMaskedBytes(std::size_t rawBytes)
-{
-    return (rawBytes + 7) / 8 + rawBytes;
-}
 
 // Byte-wise work on eight bytes at a time (bytes wrap around alone, no
 // carry passes between them): a move of every object sends every piece of
@@ -275,77 +275,6 @@ std::uint64_t NonZeroBytes(std::uint64_t x)
 unsigned char GatherHighBits(std::uint64_t high)
 {
     return static_cast<unsigned char>(((high >> 7) * 0x0102040810204080ull) >> 56);
-}
-
-// What must be added to base (its first over bytes; zero past them) to
-// make the size bytes of data, masked into out (which has room for
-// MostMaskedBytes(size)): its length, or 0 when more than most bytes add
-// something.
-std::size_t MaskDifference(const char* data, const char* base, std::size_t over, std::size_t size,
-                           std::size_t most, char* out)
-{
-    char* at = out;
-    const char* const limit = out + (size + 7) / 8 + most;
-    std::size_t i = 0;
-    for (; i + 8 <= over; i += 8) {
-        const std::uint64_t x = Word(data + i);
-        const std::uint64_t y = Word(base + i);
-        if (x == y) {
-            *at++ = 0;
-            continue;
-        }
-        const std::uint64_t d = SubtractWord(x, y);
-        std::uint64_t high = NonZeroBytes(d);
-        *at++ = char(GatherHighBits(high));
-        // Low byte first, as the bytes are on this machine.
-        while (high) {
-            *at++ = char(d >> (std::size_t(__builtin_ctzll(high)) & ~std::size_t(7)));
-            high &= high - 1;
-        }
-        if (at > limit)
-            return 0;
-    }
-    // The last bytes over the base and those past it, eight at a time.
-    for (; i < size; i += 8) {
-        char* mask = at++;
-        unsigned bits = 0;
-        for (std::size_t k = 0; k < 8 && i + k < size; ++k) {
-            const unsigned char b = static_cast<unsigned char>(data[i + k]);
-            const unsigned char add = i + k < over ? static_cast<unsigned char>(b - static_cast<unsigned char>(base[i + k])) : b;
-            if (add != 0) {
-                bits |= 1u << k;
-                *at++ = char(add);
-            }
-        }
-        *mask = char(bits);
-        if (at > limit)
-            return 0;
-    }
-    return std::size_t(at - out);
-}
-
-// Adds the masked bytes to out (size bytes, which hold the base bytes):
-// false when they are not masked bytes of that many.
-bool AddMasked(const char* masked, std::size_t length, char* out, std::size_t size)
-{
-    const auto* at = reinterpret_cast<const unsigned char*>(masked);
-    const auto* const end = at + length;
-    for (std::size_t i = 0; i < size; i += 8) {
-        if (at == end)
-            return false;
-        unsigned bits = *at++;
-        // No bits past the last byte.
-        if (size - i < 8 && (bits >> (size - i)) != 0)
-            return false;
-        while (bits) {
-            if (at == end)
-                return false;
-            const std::size_t k = std::size_t(__builtin_ctz(bits));
-            out[i + k] = char(static_cast<unsigned char>(out[i + k]) + *at++);
-            bits &= bits - 1;
-        }
-    }
-    return at == end;
 }
 
 // Compresses pieces one after another, each on its own or against the
@@ -762,6 +691,69 @@ void CDeferredPieces::AddSize()
     state.added = 0;
 }
 
+std::size_t MaskDifference(const char* data, const char* base, std::size_t over, std::size_t size,
+                           std::size_t most, char* out)
+{
+    char* at = out;
+    const char* const limit = out + (size + 7) / 8 + most;
+    std::size_t i = 0;
+    for (; i + 8 <= over; i += 8) {
+        const std::uint64_t x = Word(data + i);
+        const std::uint64_t y = Word(base + i);
+        if (x == y) {
+            *at++ = 0;
+            continue;
+        }
+        const std::uint64_t d = SubtractWord(x, y);
+        std::uint64_t high = NonZeroBytes(d);
+        *at++ = char(GatherHighBits(high));
+        // Low byte first, as the bytes are on this machine.
+        while (high) {
+            *at++ = char(d >> (std::size_t(__builtin_ctzll(high)) & ~std::size_t(7)));
+            high &= high - 1;
+        }
+        if (at > limit)
+            return 0;
+    }
+    // The last bytes over the base and those past it, eight at a time.
+    for (; i < size; i += 8) {
+        char* mask = at++;
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < 8 && i + k < size; ++k) {
+            const unsigned char b = static_cast<unsigned char>(data[i + k]);
+            const unsigned char add = i + k < over ? static_cast<unsigned char>(b - static_cast<unsigned char>(base[i + k])) : b;
+            if (add != 0) {
+                bits |= 1u << k;
+                *at++ = char(add);
+            }
+        }
+        *mask = char(bits);
+    }
+    return at > limit ? 0 : std::size_t(at - out);
+}
+
+bool AddMasked(const char* masked, std::size_t length, char* out, std::size_t size)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(masked);
+    const auto* const end = at + length;
+    for (std::size_t i = 0; i < size; i += 8) {
+        if (at == end)
+            return false;
+        unsigned bits = *at++;
+        // No bits past the last byte.
+        if (size - i < 8 && (bits >> (size - i)) != 0)
+            return false;
+        while (bits) {
+            if (at == end)
+                return false;
+            const std::size_t k = std::size_t(__builtin_ctz(bits));
+            out[i + k] = char(static_cast<unsigned char>(out[i + k]) + *at++);
+            bits &= bits - 1;
+        }
+    }
+    return at == end;
+}
+
 CDeferredPieces* CollectingDeferredPieces()
 {
     return t_collecting;
@@ -769,9 +761,15 @@ CDeferredPieces* CollectingDeferredPieces()
 
 std::vector<std::size_t> CSnapshotChunkCache::Cuts(const char* data, std::size_t size)
 {
+    return CutsLookingAhead(data, size, std::size_t(1) << 20, std::size_t(1) << 20);
+}
+
+std::vector<std::size_t> CSnapshotChunkCache::CutsLookingAhead(const char* data, std::size_t size,
+                                                               std::size_t firstAhead, std::size_t slice)
+{
     std::vector<std::size_t> cuts;
     cuts.reserve(size / 8192 + 1);
-    CutPlaces places(data, size);
+    CutPlaces places(data, size, firstAhead, slice);
     for (std::size_t start = 0; start < size;) {
         start = places.Next(start);
         cuts.push_back(start);
