@@ -142,7 +142,8 @@ QByteArray DocumentSnapshot(CSolvaneView& view)
 // step is stored: the cutting and matching on the storing thread (store_ms),
 // then the compression of the new pieces on one thread (compress_ms), each
 // read against a memcpy of the snapshot's bytes into memory already touched
-// (memcpy_ms), in the same run.
+// (memcpy_ms), in the same run. The cuts alone too: found ahead on several
+// threads as a store finds them (cut_ms), and byte by byte (cut_alone_ms).
 void BM_StoreMovedSnapshot(benchmark::State& state)
 {
     const int objects = int(state.range(0));
@@ -162,6 +163,8 @@ void BM_StoreMovedSnapshot(benchmark::State& state)
     double storeSeconds = 0;
     double compressSeconds = 0;
     double memcpySeconds = 0;
+    double cutSeconds = 0;
+    double cutAloneSeconds = 0;
     std::size_t levelBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -172,6 +175,20 @@ void BM_StoreMovedSnapshot(benchmark::State& state)
             std::memcpy(copy.data(), after.constData(), copy.size());
             benchmark::ClobberMemory();
             memcpySeconds += Seconds(start);
+        }
+        {
+            const char* data = after.constData();
+            const std::size_t size = std::size_t(after.size());
+            auto start = std::chrono::steady_clock::now();
+            const std::vector<std::size_t> cuts = CSnapshotChunkCache::Cuts(data, size);
+            cutSeconds += Seconds(start);
+            start = std::chrono::steady_clock::now();
+            std::size_t count = 0;
+            for (std::size_t at = 0; at < size; ++count)
+                at = CSnapshotChunkCache::CutAfter(data, at, size);
+            cutAloneSeconds += Seconds(start);
+            if (count != cuts.size())
+                state.SkipWithError("the cuts differ");
         }
         state.ResumeTiming();
         std::size_t added = 0;
@@ -197,6 +214,8 @@ void BM_StoreMovedSnapshot(benchmark::State& state)
     state.counters["store_ms"] = storeSeconds / n * 1000.0;
     state.counters["compress_ms"] = compressSeconds / n * 1000.0;
     state.counters["memcpy_ms"] = memcpySeconds / n * 1000.0;
+    state.counters["cut_ms"] = cutSeconds / n * 1000.0;
+    state.counters["cut_alone_ms"] = cutAloneSeconds / n * 1000.0;
     state.counters["store_x_memcpy"] = storeSeconds / memcpySeconds;
     state.counters["compress_x_memcpy"] = compressSeconds / memcpySeconds;
 }

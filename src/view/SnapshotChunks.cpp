@@ -53,6 +53,36 @@ std::uint64_t PieceHash(const char* data, std::size_t size)
     return std::uint64_t(qHash(QByteArrayView(data, qsizetype(size)), size_t(0x5A17)));
 }
 
+// The rolling value h taken on over the bytes from at to to: the first place
+// where a cut may fall (h then taken on to it), or to. The top bits are all
+// zero where the value is below kBelow; eight bytes a turn.
+std::size_t RollTo(const char* data, std::size_t at, std::size_t to, std::uint64_t& h)
+{
+    constexpr std::uint64_t kBelow = std::uint64_t(1) << 51;
+    static_assert(kCutMask == ~(kBelow - 1));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    std::uint64_t x = h;
+    for (; at + 8 <= to; at += 8) {
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < 8; ++k) {
+            x = (x << 1) + kGear[bytes[at + k]];
+            if (x < kBelow) {
+                h = x;
+                return at + k;
+            }
+        }
+    }
+    for (; at < to; ++at) {
+        x = (x << 1) + kGear[bytes[at]];
+        if (x < kBelow) {
+            h = x;
+            return at;
+        }
+    }
+    h = x;
+    return to;
+}
+
 // The end of the piece that starts at start: the cut depends on the bytes
 // from start on alone.
 std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
@@ -68,12 +98,8 @@ std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
     // fall, so that it depends on the bytes there alone.
     for (std::size_t k = at - 64; k < at; ++k)
         h = (h << 1) + kGear[static_cast<unsigned char>(data[k])];
-    for (; at < limit; ++at) {
-        h = (h << 1) + kGear[static_cast<unsigned char>(data[at])];
-        if ((h & kCutMask) == 0)
-            return at + 1;
-    }
-    return at;
+    const std::size_t place = RollTo(data, at, limit, h);
+    return place < limit ? place + 1 : limit;
 }
 
 // The places in [from, to) where the rolling value ends a piece (the index
@@ -94,11 +120,8 @@ void FindCutPlaces(const char* data, std::size_t from, std::size_t to, unsigned 
         std::uint64_t h = 0;
         for (std::size_t k = begin - 64; k < begin; ++k)
             h = (h << 1) + kGear[static_cast<unsigned char>(data[k])];
-        for (std::size_t at = begin; at < end; ++at) {
-            h = (h << 1) + kGear[static_cast<unsigned char>(data[at])];
-            if ((h & kCutMask) == 0)
-                mine.push_back(at);
-        }
+        for (std::size_t at = begin; (at = RollTo(data, at, end, h)) < end; ++at)
+            mine.push_back(at);
     });
     places.clear();
     for (const std::vector<std::size_t>& mine : found)
