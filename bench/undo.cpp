@@ -144,6 +144,8 @@ QByteArray DocumentSnapshot(CSolvaneView& view)
 // read against a memcpy of the snapshot's bytes into memory already touched
 // (memcpy_ms), in the same run. The cuts alone too: found ahead on several
 // threads as a store finds them (cut_ms), and byte by byte (cut_alone_ms).
+// Then the level brought back through a cache holding the snapshot before
+// the move, as Redo brings it back (expand_ms).
 void BM_StoreMovedSnapshot(benchmark::State& state)
 {
     const int objects = int(state.range(0));
@@ -165,11 +167,13 @@ void BM_StoreMovedSnapshot(benchmark::State& state)
     double memcpySeconds = 0;
     double cutSeconds = 0;
     double cutAloneSeconds = 0;
+    double expandSeconds = 0;
+    bool wrong = false;
     std::size_t levelBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto cache = std::make_unique<CSnapshotChunkCache>();
-        cache->Store(before);
+        const CSnapshotChunkList beforeLevel = cache->Store(before);
         {
             const auto start = std::chrono::steady_clock::now();
             std::memcpy(copy.data(), after.constData(), copy.size());
@@ -187,8 +191,7 @@ void BM_StoreMovedSnapshot(benchmark::State& state)
             for (std::size_t at = 0; at < size; ++count)
                 at = CSnapshotChunkCache::CutAfter(data, at, size);
             cutAloneSeconds += Seconds(start);
-            if (count != cuts.size())
-                state.SkipWithError("the cuts differ");
+            wrong = wrong || count != cuts.size();
         }
         state.ResumeTiming();
         std::size_t added = 0;
@@ -205,8 +208,18 @@ void BM_StoreMovedSnapshot(benchmark::State& state)
         levelBytes = added;
         state.PauseTiming();
         cache.reset();
+        {
+            CSnapshotChunkCache redo;
+            redo.Load(beforeLevel, std::size_t(before.size()));
+            const auto expandStart = std::chrono::steady_clock::now();
+            const QByteArray back = redo.Load(level, std::size_t(after.size()));
+            expandSeconds += Seconds(expandStart);
+            wrong = wrong || back != after;
+        }
         state.ResumeTiming();
     }
+    if (wrong)
+        state.SkipWithError("the cuts or the bytes brought back differ");
     const double n = double(state.iterations());
     state.counters["objects"] = double(objects);
     state.counters["bytes"] = double(after.size());
@@ -215,6 +228,7 @@ void BM_StoreMovedSnapshot(benchmark::State& state)
     state.counters["compress_ms"] = compressSeconds / n * 1000.0;
     state.counters["memcpy_ms"] = memcpySeconds / n * 1000.0;
     state.counters["cut_ms"] = cutSeconds / n * 1000.0;
+    state.counters["expand_ms"] = expandSeconds / n * 1000.0;
     state.counters["cut_alone_ms"] = cutAloneSeconds / n * 1000.0;
     state.counters["store_x_memcpy"] = storeSeconds / memcpySeconds;
     state.counters["compress_x_memcpy"] = compressSeconds / memcpySeconds;

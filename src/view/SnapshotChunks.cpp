@@ -265,7 +265,7 @@ enum PackedForm : char { kPackedBytes = 0, kPackedMask = kMaskedPieceForm };
 // masked bytes (likewise).
 constexpr std::size_t kMaskHeader = 9;
 // The masked bytes repeat from record to record: the fastest levels find
-// those repeats as well and take a third of the time.
+// those repeats nearly as well in half the time.
 constexpr int kMaskLevel = -1;
 
 // Byte-wise work on eight bytes at a time (bytes wrap around alone, no
