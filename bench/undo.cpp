@@ -10,12 +10,15 @@
 #include "document/SolvaneDoc.h"
 #include "platform/File.h"
 #include "platform/KeyState.h"
+#include "view/DeferredPieces.h"
+#include "view/SnapshotChunks.h"
 #include "view/SolvaneView.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,7 +30,7 @@ constexpr int kObjects = 100000;
 constexpr int kLayers = 5;
 constexpr int kSelected = 1000;
 
-std::unique_ptr<CSolvaneDoc> MakeDocument()
+std::unique_ptr<CSolvaneDoc> MakeDocument(int objects = kObjects)
 {
     auto doc = std::make_unique<CSolvaneDoc>();
     doc->m_pageSizeFromPrinter = 0;
@@ -40,7 +43,7 @@ std::unique_ptr<CSolvaneDoc> MakeDocument()
     while (doc->GetLayerCount() < kLayers)
         doc->AddLayer();
     doc->SetActiveLayer(0);
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < objects; ++i) {
         const Fixed x = Fixed((i % 1000) << 16);
         const Fixed y = Fixed((i / 1000) << 16);
         CVQShape* shape = MakeLineOrPolygon(i, x, y, BYTE(1 + i % 4));
@@ -121,12 +124,133 @@ void BM_MemcpyBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+QByteArray DocumentSnapshot(CSolvaneView& view)
+{
+    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
+    view.TakeSnapshot(&file);
+    const qsizetype length = qsizetype(file.GetLength());
+    return file.Detach().left(length);
+}
+
+// Storing the snapshot of a drawing whose every object moved, against the
+// cache holding the snapshot before the move, as an undo level of such a
+// step is stored: the cutting and matching on the storing thread (store_ms),
+// then the compression of the new pieces on one thread (compress_ms), each
+// read against a memcpy of the snapshot's bytes into memory already touched
+// (memcpy_ms), in the same run. The cuts alone too: found ahead on several
+// threads as a store finds them (cut_ms), and byte by byte (cut_alone_ms).
+// Then the level brought back through a cache holding the snapshot before
+// the move, as Redo brings it back (expand_ms).
+void BM_StoreMovedSnapshot(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    std::unique_ptr<CSolvaneDoc> doc = MakeDocument(objects);
+    QByteArray before;
+    QByteArray after;
+    {
+        CSolvaneView view(doc.get());
+        view.resize(1280, 800);
+        view.OnInitialUpdate();
+        before = DocumentSnapshot(view);
+        doc->OffsetAllShapes(LongPoint{65536, -65536});
+        after = DocumentSnapshot(view);
+    }
+    doc.reset();
+    std::vector<char> copy(std::size_t(after.size()), '\0');
+    double storeSeconds = 0;
+    double compressSeconds = 0;
+    double memcpySeconds = 0;
+    double cutSeconds = 0;
+    double cutAloneSeconds = 0;
+    double expandSeconds = 0;
+    bool wrong = false;
+    std::size_t levelBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<CSnapshotChunkCache>();
+        const CSnapshotChunkList beforeLevel = cache->Store(before);
+        {
+            const auto start = std::chrono::steady_clock::now();
+            std::memcpy(copy.data(), after.constData(), copy.size());
+            benchmark::ClobberMemory();
+            memcpySeconds += Seconds(start);
+        }
+        {
+            const char* data = after.constData();
+            const std::size_t size = std::size_t(after.size());
+            auto start = std::chrono::steady_clock::now();
+            const std::vector<std::size_t> cuts = CSnapshotChunkCache::Cuts(data, size);
+            cutSeconds += Seconds(start);
+            start = std::chrono::steady_clock::now();
+            std::size_t count = 0;
+            for (std::size_t at = 0; at < size; ++count)
+                at = CSnapshotChunkCache::CutAfter(data, at, size);
+            cutAloneSeconds += Seconds(start);
+            wrong = wrong || count != cuts.size();
+        }
+        state.ResumeTiming();
+        std::size_t added = 0;
+        CDeferredPieces deferred;
+        auto start = std::chrono::steady_clock::now();
+        const CSnapshotChunkList level = cache->Store(after, &added);
+        deferred.StopCollecting();
+        storeSeconds += Seconds(start);
+        deferred.AddSizeTo(&added);
+        start = std::chrono::steady_clock::now();
+        deferred.Finish(1);
+        compressSeconds += Seconds(start);
+        deferred.AddSize();
+        levelBytes = added;
+        state.PauseTiming();
+        cache.reset();
+        {
+            CSnapshotChunkCache redo;
+            redo.Load(beforeLevel, std::size_t(before.size()));
+            const auto expandStart = std::chrono::steady_clock::now();
+            const QByteArray back = redo.Load(level, std::size_t(after.size()));
+            expandSeconds += Seconds(expandStart);
+            wrong = wrong || back != after;
+        }
+        state.ResumeTiming();
+    }
+    if (wrong)
+        state.SkipWithError("the cuts or the bytes brought back differ");
+    const double n = double(state.iterations());
+    state.counters["objects"] = double(objects);
+    state.counters["bytes"] = double(after.size());
+    state.counters["level_bytes"] = double(levelBytes);
+    state.counters["store_ms"] = storeSeconds / n * 1000.0;
+    state.counters["compress_ms"] = compressSeconds / n * 1000.0;
+    state.counters["memcpy_ms"] = memcpySeconds / n * 1000.0;
+    state.counters["cut_ms"] = cutSeconds / n * 1000.0;
+    state.counters["expand_ms"] = expandSeconds / n * 1000.0;
+    state.counters["cut_alone_ms"] = cutAloneSeconds / n * 1000.0;
+    state.counters["store_x_memcpy"] = storeSeconds / memcpySeconds;
+    state.counters["compress_x_memcpy"] = compressSeconds / memcpySeconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // With SOLVANE_BENCH_MILLION=1 the store is measured on 1,000,000 objects too.
+    const char* million = std::getenv("SOLVANE_BENCH_MILLION");
+    for (const int objects : {kObjects, 1000000}) {
+        if (objects > kObjects && !(million && std::atoi(million) != 0))
+            break;
+        benchmark::RegisterBenchmark("BM_StoreMovedSnapshot", BM_StoreMovedSnapshot)
+            ->Arg(objects)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(objects > kObjects ? 3 : 5);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

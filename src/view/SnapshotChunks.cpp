@@ -3,6 +3,7 @@
 #include "view/SnapshotChunks.h"
 #include "view/SnapshotBlocks.h"
 #include "view/DeferredPieces.h"
+#include "view/MaskedDifference.h"
 
 #include "platform/Exceptions.h"
 #include "platform/LargeBlock.h"
@@ -52,6 +53,36 @@ std::uint64_t PieceHash(const char* data, std::size_t size)
     return std::uint64_t(qHash(QByteArrayView(data, qsizetype(size)), size_t(0x5A17)));
 }
 
+// The rolling value h taken on over the bytes from at to to: the first place
+// where a cut may fall (h then taken on to it), or to. The top bits are all
+// zero where the value is below kBelow; eight bytes a turn.
+std::size_t RollTo(const char* data, std::size_t at, std::size_t to, std::uint64_t& h)
+{
+    constexpr std::uint64_t kBelow = std::uint64_t(1) << 51;
+    static_assert(kCutMask == ~(kBelow - 1));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    std::uint64_t x = h;
+    for (; at + 8 <= to; at += 8) {
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < 8; ++k) {
+            x = (x << 1) + kGear[bytes[at + k]];
+            if (x < kBelow) {
+                h = x;
+                return at + k;
+            }
+        }
+    }
+    for (; at < to; ++at) {
+        x = (x << 1) + kGear[bytes[at]];
+        if (x < kBelow) {
+            h = x;
+            return at;
+        }
+    }
+    h = x;
+    return to;
+}
+
 // The end of the piece that starts at start: the cut depends on the bytes
 // from start on alone.
 std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
@@ -67,13 +98,122 @@ std::size_t NextCut(const char* data, std::size_t start, std::size_t size)
     // fall, so that it depends on the bytes there alone.
     for (std::size_t k = at - 64; k < at; ++k)
         h = (h << 1) + kGear[static_cast<unsigned char>(data[k])];
-    for (; at < limit; ++at) {
-        h = (h << 1) + kGear[static_cast<unsigned char>(data[at])];
-        if ((h & kCutMask) == 0)
-            return at + 1;
-    }
-    return at;
+    const std::size_t place = RollTo(data, at, limit, h);
+    return place < limit ? place + 1 : limit;
 }
+
+// The places in [from, to) where the rolling value ends a piece (the index
+// of the byte after which a cut may fall), in order, found on several
+// threads: the value at a place depends on the 64 bytes up to it alone, so
+// each slice starts 64 bytes early and finds what a scan from anywhere
+// before finds there. from must be at least 64.
+void FindCutPlaces(const char* data, std::size_t from, std::size_t to, unsigned workers, std::size_t sliceBytes,
+                   std::vector<std::size_t>& places)
+{
+    const std::size_t slices = (to - from + sliceBytes - 1) / sliceBytes;
+    std::vector<std::vector<std::size_t>> found(slices);
+    RunInParts(workers, slices, [&](std::size_t slice, unsigned) {
+        const std::size_t begin = from + slice * sliceBytes;
+        const std::size_t end = std::min(to, begin + sliceBytes);
+        std::vector<std::size_t>& mine = found[slice];
+        mine.reserve((end - begin) / 4096 + 8);
+        std::uint64_t h = 0;
+        for (std::size_t k = begin - 64; k < begin; ++k)
+            h = (h << 1) + kGear[static_cast<unsigned char>(data[k])];
+        for (std::size_t at = begin; (at = RollTo(data, at, end, h)) < end; ++at)
+            mine.push_back(at);
+    });
+    places.clear();
+    for (const std::vector<std::size_t>& mine : found)
+        places.insert(places.end(), mine.begin(), mine.end());
+}
+
+// Where the pieces of some bytes end, asked for start after start in
+// order: NextCut's answers, the same cuts. While the pieces asked for follow
+// one another (a snapshot of which few pieces are cached: the first of a
+// drawing, or one after an edit of every object) the places a cut may fall
+// are found ahead, for growing stretches of the bytes, on several threads;
+// a piece now and then (the few an edit changed) is cut alone.
+class CutPlaces {
+public:
+    // Looking ahead over firstAhead bytes at first, then twice as many each
+    // time up to 16 times as many, in slices of slice bytes.
+    CutPlaces(const char* data, std::size_t size, std::size_t firstAhead = std::size_t(1) << 20,
+              std::size_t slice = std::size_t(1) << 20)
+        : m_data(data), m_size(size), m_slice(slice), m_fewestAhead(firstAhead), m_ahead(firstAhead),
+          m_mostAhead(16 * firstAhead)
+    {
+    }
+
+    std::size_t Next(std::size_t start)
+    {
+        constexpr std::size_t kMin = CSnapshotChunkCache::kMinChunk;
+        const std::size_t left = m_size - start;
+        if (left <= kMin)
+            return m_size;
+        const std::size_t at = start + kMin;
+        const std::size_t limit = start + std::min(left, CSnapshotChunkCache::kMaxChunk);
+        m_following = start == m_lastCut ? m_following + 1 : 0;
+        std::size_t cut = 0;
+        if (!Known(at, limit, cut) && m_following >= kFollowing && m_size - at >= m_fewestAhead
+            && (m_workers = m_workers ? m_workers : std::min(UsableCores(), kMostWorkers)) > 1) {
+            const std::size_t to = std::min(m_size, at + m_ahead);
+            FindCutPlaces(m_data, at, to, m_workers, m_slice, m_places);
+            m_from = at;
+            m_to = to;
+            m_next = 0;
+            m_ahead = std::min(2 * m_ahead, m_mostAhead);
+            Known(at, limit, cut);
+        }
+        if (cut == 0)
+            cut = NextCut(m_data, start, m_size);
+        m_lastCut = cut;
+        return cut;
+    }
+
+private:
+    // Pieces in a row before the places are looked for ahead.
+    static constexpr unsigned kFollowing = 4;
+    static constexpr unsigned kMostWorkers = 4;
+
+    // The cut of the piece whose first possible place is at, when the
+    // places found tell it.
+    bool Known(std::size_t at, std::size_t limit, std::size_t& cut)
+    {
+        if (at < m_from || at >= m_to)
+            return false;
+        // The places asked about only move on.
+        if (m_next > 0 && m_places[m_next - 1] >= at)
+            m_next = 0;
+        while (m_next < m_places.size() && m_places[m_next] < at)
+            ++m_next;
+        if (m_next < m_places.size() && m_places[m_next] < limit) {
+            cut = m_places[m_next] + 1;
+            return true;
+        }
+        if (limit <= m_to) {
+            cut = limit;
+            return true;
+        }
+        return false;
+    }
+
+    const char* m_data;
+    std::size_t m_size;
+    std::size_t m_slice;
+    // No looking ahead over fewer bytes than this (a small snapshot's).
+    std::size_t m_fewestAhead;
+    std::size_t m_ahead;
+    std::size_t m_mostAhead;
+    std::vector<std::size_t> m_places;
+    std::size_t m_from = 0;
+    std::size_t m_to = 0;
+    std::size_t m_next = 0;
+    std::size_t m_lastCut = 0;
+    unsigned m_following = 0;
+    // The threads that look ahead (one: none look ahead); 0 until asked.
+    unsigned m_workers = 0;
+};
 
 // Runs work(i) for every i below count, on several threads when there are
 // many: the first level of a large drawing (or one after an edit of every
@@ -111,13 +251,22 @@ struct FreeExpander {
 
 // How a piece's packed bytes begin: its bytes compressed (on their own or
 // against the bytes of its references as if those came just before), or
-// what must be added to its references' bytes at an offset, compressed. An
-// edit of every object changes a few bytes of each object's record (its
+// what must be added to its references' bytes at an offset. An edit of
+// every object changes a few bytes of each object's record (its
 // coordinates) and keeps the rest in place: the bytes to add are then
-// nearly all zero and cost a fraction of the piece compressed either way,
-// which finds no runs long enough between the changed bytes to copy.
-enum PackedForm : char { kPackedBytes = 0, kPackedDifference = 1 };
-constexpr std::size_t kDifferenceHeader = 5;   // the form, then the offset (32 bits, low byte first)
+// mostly zero and cost a fraction of the piece compressed either way, which
+// finds no runs long enough between the changed bytes to copy. They are
+// kept without their zeros (kPackedMask): for every eight bytes a byte
+// saying which of them add something, then those that do; that, a fraction
+// of the piece, is compressed. Records that changed alike give the same
+// bytes again, one record after another.
+enum PackedForm : char { kPackedBytes = 0, kPackedMask = kMaskedPieceForm };
+// The form, the offset (32 bits, low byte first), then the length of the
+// masked bytes (likewise).
+constexpr std::size_t kMaskHeader = 9;
+// The masked bytes repeat from record to record: the fastest levels find
+// those repeats nearly as well in half the time.
+constexpr int kMaskLevel = -1;
 
 // Byte-wise work on eight bytes at a time (bytes wrap around alone, no
 // carry passes between them): a move of every object sends every piece of
@@ -132,48 +281,23 @@ std::uint64_t Word(const char* at)
     return word;
 }
 
-// How many of the n bytes at a and b are equal.
-std::size_t EqualBytes(const char* a, const char* b, std::size_t n)
+// x - y, byte by byte.
+std::uint64_t SubtractWord(std::uint64_t x, std::uint64_t y)
 {
-    std::size_t equal = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = Word(a + i) ^ Word(b + i);
-        // The high bit of each byte of x that is zero.
-        const std::uint64_t zero = ~(((x & kLowBits) + kLowBits) | x | kLowBits);
-        equal += std::size_t(__builtin_popcountll(zero));
-    }
-    for (; i < n; ++i)
-        equal += a[i] == b[i];
-    return equal;
+    return ((x | kHighBits) - (y & kLowBits)) ^ ((x ^ ~y) & kHighBits);
 }
 
-// out = a - b, byte by byte.
-void SubtractBytes(char* out, const char* a, const char* b, std::size_t n)
+// The high bit of each byte of x that is not zero, alone.
+std::uint64_t NonZeroBytes(std::uint64_t x)
 {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = Word(a + i);
-        const std::uint64_t y = Word(b + i);
-        const std::uint64_t d = ((x | kHighBits) - (y & kLowBits)) ^ ((x ^ ~y) & kHighBits);
-        std::memcpy(out + i, &d, sizeof d);
-    }
-    for (; i < n; ++i)
-        out[i] = char(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+    return (((x & kLowBits) + kLowBits) | x) & kHighBits;
 }
 
-// out += b, byte by byte.
-void AddBytes(char* out, const char* b, std::size_t n)
+// The high bits of the eight bytes as the low eight bits of one byte (the
+// first byte's lowest).
+unsigned char GatherHighBits(std::uint64_t high)
 {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = Word(out + i);
-        const std::uint64_t y = Word(b + i);
-        const std::uint64_t sum = ((x & kLowBits) + (y & kLowBits)) ^ ((x ^ y) & kHighBits);
-        std::memcpy(out + i, &sum, sizeof sum);
-    }
-    for (; i < n; ++i)
-        out[i] = char(static_cast<unsigned char>(out[i]) + static_cast<unsigned char>(b[i]));
+    return static_cast<unsigned char>(((high >> 7) * 0x0102040810204080ull) >> 56);
 }
 
 // Compresses pieces one after another, each on its own or against the
@@ -197,24 +321,26 @@ public:
         if (referenceSize > 0 && aligned >= 0 && std::size_t(aligned) < referenceSize) {
             const char* base = reference + aligned;
             const std::size_t over = std::min(size, referenceSize - std::size_t(aligned));
-            // Mostly the same bytes in the same places.
-            if (EqualBytes(data, base, over) >= size / 2) {
-                m_difference.resize(size);
-                SubtractBytes(m_difference.data(), data, base, over);
-                std::memcpy(m_difference.data() + over, data + over, size - over);
-                QByteArray difference = Compress(m_difference.data(), size, nullptr, 0, kDifferenceHeader);
-                difference[0] = kPackedDifference;
-                for (int k = 0; k < 4; ++k)
-                    difference[1 + k] = char((std::uint32_t(aligned) >> (8 * k)) & 0xFF);
+            if (m_masked.size() < MostMaskedBytes(size))
+                m_masked.resize(MostMaskedBytes(size));
+            // Mostly the same bytes in the same places: no more than half of
+            // them add something.
+            if (const std::size_t length = MaskDifference(data, base, over, size, size / 2, m_masked.data())) {
+                QByteArray masked = Compress(m_masked.data(), length, nullptr, 0, kMaskHeader, kMaskLevel);
+                masked[0] = kPackedMask;
+                for (int k = 0; k < 4; ++k) {
+                    masked[1 + k] = char((std::uint32_t(aligned) >> (8 * k)) & 0xFF);
+                    masked[5 + k] = char((std::uint32_t(length) >> (8 * k)) & 0xFF);
+                }
                 // Small enough not to try the other form.
-                if (std::size_t(difference.size()) <= size / 8)
-                    return difference;
-                QByteArray bytes = Compress(data, size, reference, referenceSize, 1);
+                if (std::size_t(masked.size()) <= size / 8)
+                    return masked;
+                QByteArray bytes = Compress(data, size, reference, referenceSize, 1, kPackLevel);
                 bytes[0] = kPackedBytes;
-                return bytes.size() <= difference.size() ? bytes : difference;
+                return bytes.size() <= masked.size() ? bytes : masked;
             }
         }
-        QByteArray bytes = Compress(data, size, reference, referenceSize, 1);
+        QByteArray bytes = Compress(data, size, reference, referenceSize, 1, kPackLevel);
         bytes[0] = kPackedBytes;
         return bytes;
     }
@@ -222,13 +348,18 @@ public:
 private:
     // The compressed bytes after header bytes left for the caller.
     QByteArray Compress(const char* data, std::size_t size, const char* reference, std::size_t referenceSize,
-                        std::size_t header)
+                        std::size_t header, int level)
     {
         ZSTD_CCtx* c = m_context.get();
         // A reference of no bytes clears the one before.
         if (ZSTD_isError(ZSTD_CCtx_reset(c, ZSTD_reset_session_only))
             || ZSTD_isError(ZSTD_CCtx_refPrefix(c, referenceSize > 0 ? reference : nullptr, referenceSize)))
             throw CMemoryException();
+        if (level != m_level) {
+            if (ZSTD_isError(ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, level)))
+                throw CMemoryException();
+            m_level = level;
+        }
         const std::size_t bound = ZSTD_compressBound(size);
         if (m_scratch.size() < bound)
             m_scratch.resize(bound);
@@ -243,7 +374,8 @@ private:
 
     std::unique_ptr<ZSTD_CCtx, FreeCompressor> m_context;
     std::vector<char> m_scratch;
-    std::vector<char> m_difference;
+    std::vector<char> m_masked;
+    int m_level = kPackLevel;
 };
 
 // Where the cache holds the bytes of its pieces; holds none without a cache.
@@ -369,18 +501,25 @@ private:
             Decompress(packed + 1, packedSize - 1, out, chunk.rawBytes, reference, referenceSize);
             return;
         }
-        if (packed[0] != kPackedDifference || packedSize < kDifferenceHeader || referenceSize == 0)
+        if (packed[0] != kPackedMask || packedSize < kMaskHeader || referenceSize == 0)
             throw CMemoryException();
         std::uint32_t aligned = 0;
-        for (int k = 0; k < 4; ++k)
+        std::uint32_t length = 0;
+        for (int k = 0; k < 4; ++k) {
             aligned |= std::uint32_t(static_cast<unsigned char>(packed[1 + k])) << (8 * k);
-        if (aligned >= referenceSize)
+            length |= std::uint32_t(static_cast<unsigned char>(packed[5 + k])) << (8 * k);
+        }
+        if (aligned >= referenceSize || length < (chunk.rawBytes + 7) / 8 || length > MostMaskedBytes(chunk.rawBytes))
             throw CMemoryException();
-        Decompress(packed + kDifferenceHeader, packedSize - kDifferenceHeader, out, chunk.rawBytes, nullptr, 0);
-        const char* base = reference + aligned;
+        if (m_masked.size() < length)
+            m_masked.resize(length);
+        Decompress(packed + kMaskHeader, packedSize - kMaskHeader, m_masked.data(), length, nullptr, 0);
         const std::size_t over = std::min<std::size_t>(chunk.rawBytes, referenceSize - aligned);
-        AddBytes(out, base, over);
-        // The checksum covers the difference alone: the piece's own hash
+        std::memcpy(out, reference + aligned, over);
+        std::memset(out + over, 0, chunk.rawBytes - over);
+        if (!AddMasked(m_masked.data(), length, out, chunk.rawBytes))
+            throw CMemoryException();
+        // The checksum covers the masked bytes alone: the piece's own hash
         // tells whether the references were the right ones.
         if (PieceHash(out, chunk.rawBytes) != chunk.hash)
             throw CMemoryException();
@@ -411,6 +550,8 @@ private:
     std::vector<std::vector<char>> m_pieces;
     std::vector<Kept> m_kept;
     std::size_t m_nextKept = 0;
+    // A piece's masked bytes, expanded.
+    std::vector<char> m_masked;
 };
 
 // The bytes of count pieces into out, one after another: the ones the cache
@@ -573,6 +714,69 @@ void CDeferredPieces::AddSize()
     state.added = 0;
 }
 
+std::size_t MaskDifference(const char* data, const char* base, std::size_t over, std::size_t size,
+                           std::size_t most, char* out)
+{
+    char* at = out;
+    const char* const limit = out + (size + 7) / 8 + most;
+    std::size_t i = 0;
+    for (; i + 8 <= over; i += 8) {
+        const std::uint64_t x = Word(data + i);
+        const std::uint64_t y = Word(base + i);
+        if (x == y) {
+            *at++ = 0;
+            continue;
+        }
+        const std::uint64_t d = SubtractWord(x, y);
+        std::uint64_t high = NonZeroBytes(d);
+        *at++ = char(GatherHighBits(high));
+        // Low byte first, as the bytes are on this machine.
+        while (high) {
+            *at++ = char(d >> (std::size_t(__builtin_ctzll(high)) & ~std::size_t(7)));
+            high &= high - 1;
+        }
+        if (at > limit)
+            return 0;
+    }
+    // The last bytes over the base and those past it, eight at a time.
+    for (; i < size; i += 8) {
+        char* mask = at++;
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < 8 && i + k < size; ++k) {
+            const unsigned char b = static_cast<unsigned char>(data[i + k]);
+            const unsigned char add = i + k < over ? static_cast<unsigned char>(b - static_cast<unsigned char>(base[i + k])) : b;
+            if (add != 0) {
+                bits |= 1u << k;
+                *at++ = char(add);
+            }
+        }
+        *mask = char(bits);
+    }
+    return at > limit ? 0 : std::size_t(at - out);
+}
+
+bool AddMasked(const char* masked, std::size_t length, char* out, std::size_t size)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(masked);
+    const auto* const end = at + length;
+    for (std::size_t i = 0; i < size; i += 8) {
+        if (at == end)
+            return false;
+        unsigned bits = *at++;
+        // No bits past the last byte.
+        if (size - i < 8 && (bits >> (size - i)) != 0)
+            return false;
+        while (bits) {
+            if (at == end)
+                return false;
+            const std::size_t k = std::size_t(__builtin_ctz(bits));
+            out[i + k] = char(static_cast<unsigned char>(out[i + k]) + *at++);
+            bits &= bits - 1;
+        }
+    }
+    return at == end;
+}
+
 CDeferredPieces* CollectingDeferredPieces()
 {
     return t_collecting;
@@ -580,13 +784,25 @@ CDeferredPieces* CollectingDeferredPieces()
 
 std::vector<std::size_t> CSnapshotChunkCache::Cuts(const char* data, std::size_t size)
 {
+    return CutsLookingAhead(data, size, std::size_t(1) << 20, std::size_t(1) << 20);
+}
+
+std::vector<std::size_t> CSnapshotChunkCache::CutsLookingAhead(const char* data, std::size_t size,
+                                                               std::size_t firstAhead, std::size_t slice)
+{
     std::vector<std::size_t> cuts;
     cuts.reserve(size / 8192 + 1);
+    CutPlaces places(data, size, firstAhead, slice);
     for (std::size_t start = 0; start < size;) {
-        start = NextCut(data, start, size);
+        start = places.Next(start);
         cuts.push_back(start);
     }
     return cuts;
+}
+
+std::size_t CSnapshotChunkCache::CutAfter(const char* data, std::size_t start, std::size_t size)
+{
+    return NextCut(data, start, size);
 }
 
 CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size_t* addedBytes)
@@ -646,6 +862,7 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
 
     CSnapshotChunkList chunks;
     chunks.reserve(size / 8192 + 1);
+    CutPlaces places(data, size);
     std::vector<UnpackedPiece> unpacked;
     std::size_t start = 0;
     std::ptrdiff_t shift = 0;
@@ -665,7 +882,7 @@ CSnapshotChunkList CSnapshotChunkCache::Store(const QByteArray& bytes, std::size
                 continue;
             }
         }
-        const std::size_t end = NextCut(data, start, size);
+        const std::size_t end = places.Next(start);
         const std::size_t length = end - start;
         const std::uint64_t hash = PieceHash(data + start, length);
         std::shared_ptr<const CSnapshotChunk> found;

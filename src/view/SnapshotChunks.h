@@ -71,6 +71,14 @@ public:
     // at the bytes' end. Pieces are between kMinChunk and kMaxChunk bytes
     // (the last may be shorter).
     static std::vector<std::size_t> Cuts(const char* data, std::size_t size);
+    // The cuts as Cuts finds them, the places a cut may fall looked for
+    // ahead over firstAhead bytes at first (more later) in slices of slice
+    // bytes: small ones put many seams between them.
+    static std::vector<std::size_t> CutsLookingAhead(const char* data, std::size_t size, std::size_t firstAhead,
+                                                     std::size_t slice);
+    // The end of the piece that starts at start, found byte by byte: the
+    // cut depends on the bytes from start on alone.
+    static std::size_t CutAfter(const char* data, std::size_t start, std::size_t size);
     static constexpr std::size_t kMinChunk = 2048;
     static constexpr std::size_t kMaxChunk = 65536;
     // How deep references may go: a piece whose references would go deeper
