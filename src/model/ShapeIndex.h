@@ -31,8 +31,11 @@ class CVQShape;
 
 class CShapeIndex {
 public:
-    // Files the objects of the array, index 0 the frontmost.
-    explicit CShapeIndex(const std::vector<CVQShape*>& shapes);
+    // Files the objects of the array, index 0 the frontmost. A large array
+    // is measured and filed in runs side by side, parts of them (0: one
+    // for each core that may run, one for a small array; tests ask for
+    // more), into the very tables one part makes.
+    explicit CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts = 0);
     // Leaves the objects alone (they may be gone): an array that drops its
     // index while it holds objects calls Detach first.
     ~CShapeIndex();
@@ -68,6 +71,9 @@ public:
     // Where the object would be filed: its reach, or false for objects that
     // every query returns.
     static bool ReachOf(const CVQShape& shape, LongRect& reach);
+    // Every table of the index and its state, flattened, for tests that
+    // compare two builds.
+    std::vector<std::int64_t> Tables() const;
 
 private:
     struct Entry {
@@ -94,6 +100,18 @@ private:
         std::uint32_t room = 0;
     };
 
+    // What one run of the array gathers in a build (defined with it).
+    struct BuildPart;
+    // A part's count of the slots it files in a cell, then its next place.
+    struct CellCount {
+        std::uint32_t count = 0;
+    };
+    // The build's passes over one run: the objects claimed and measured,
+    // counted into cells and lists, then filed.
+    template <bool kShared>
+    void MeasurePart(const std::vector<CVQShape*>& shapes, BuildPart& part);
+    void CountPart(BuildPart& part);
+    void FillPart(BuildPart& part);
     // Files an object new to the index under the key.
     void FileNew(CVQShape* shape, std::int64_t key);
     std::uint32_t NewSlot();

@@ -436,6 +436,76 @@ TEST_F(ShapeIndexRandom, ASpliceKeepsTheArraysIndex)
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
+// A build in runs side by side makes the very tables a build in one part
+// makes, whatever the count of parts: the same grid, cells holding the same
+// slots in the same order, the same lists and the same back pointers, with
+// borrowed objects, empty places and objects standing twice (in one run or
+// in two) among them.
+TEST_F(ShapeIndexRandom, BuildInPartsMakesTheTablesOfOnePart)
+{
+    struct Case {
+        const char* what;
+        int empty;       // where an empty place goes, or -1
+        int twiceFrom;   // an object standing again at twiceAt, or -1
+        int twiceAt;
+    };
+    const Case cases[] = {
+        {"a sound array", -1, -1, 0},
+        {"an empty place", 1700, -1, 0},
+        {"an object standing twice close by", -1, 1200, 1203},
+        {"an object standing twice far apart", -1, 150, 2900},
+        {"the front object standing again at the back", -1, 0, -1},
+    };
+    // The index's tables, and each object's key as the index finds it.
+    const auto filing = [](const CShapeIndex& index, const std::vector<CVQShape*>& shapes) {
+        std::vector<std::int64_t> t = index.Tables();
+        for (const CVQShape* shape : shapes) {
+            std::int64_t key = -1;
+            t.push_back(index.KeyOf(shape, key));
+            t.push_back(key);
+        }
+        return t;
+    };
+    for (const Case& c : cases) {
+        for (unsigned seed : {21u, 22u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", seed " << seed);
+            m_random.seed(seed);
+            std::vector<CVQShape*> shapes;
+            for (int i = Int(3000, 3500); i > 0; --i)
+                shapes.push_back(Own(MakeShape(Anywhere())));
+            std::vector<CVQShape*> lent;
+            for (CVQShape* shape : shapes)
+                if (Int(0, 30) == 0)
+                    lent.push_back(shape);
+            Held lender;
+            lender.Build(lent);
+            if (c.empty >= 0)
+                shapes.insert(shapes.begin() + c.empty, nullptr);
+            if (c.twiceFrom >= 0) {
+                CVQShape* again = shapes[std::size_t(c.twiceFrom)];
+                shapes.insert(c.twiceAt < 0 ? shapes.end() : shapes.begin() + c.twiceAt, again);
+            }
+            Held one;
+            one.index = std::make_unique<CShapeIndex>(shapes, 1);
+            const std::vector<std::int64_t> expected = filing(*one.index, shapes);
+            const bool sound = c.empty < 0 && c.twiceFrom < 0;
+            if (sound) {
+                EXPECT_GT(Check(*one.index, shapes, {lent.begin(), lent.end()}), 40);
+            }
+            one.Drop();
+            for (unsigned parts : {2u, 3u, 4u, 7u, 16u}) {
+                SCOPED_TRACE(testing::Message() << parts << " parts");
+                Held held;
+                held.index = std::make_unique<CShapeIndex>(shapes, parts);
+                EXPECT_TRUE(filing(*held.index, shapes) == expected);
+                if (sound) {
+                    EXPECT_GT(Check(*held.index, shapes, {lent.begin(), lent.end()}), 40);
+                }
+            }
+        }
+    }
+}
+
 // The reach an object is filed under: the union of its cached extents (stale
 // or not, either orientation), its computed extents and the box of its
 // points, members' reach added for a group; no reach at all for kinds that
