@@ -351,6 +351,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
             m_columns = (all.right - all.left) / m_cellSize + 1;
             m_rows = (all.bottom - all.top) / m_cellSize + 1;
         }
+        m_perCell = 1.0 / double(m_cellSize);
     }
     const std::size_t cells = std::size_t(m_columns * m_rows);
     SpareVector::Grow(m_cells, cells);

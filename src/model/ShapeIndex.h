@@ -71,6 +71,19 @@ public:
     // Where the object would be filed: its reach, or false for objects that
     // every query returns.
     static bool ReachOf(const CVQShape& shape, LongRect& reach);
+    // distance / size for 0 <= distance < 2^40 and 0 < size < 2^40, with
+    // inverse = 1.0 / size: a multiplication put right where it rounds
+    // across a whole number (a division costs many times more, and a build
+    // takes four for each object).
+    static std::int64_t Quotient(std::int64_t distance, std::int64_t size, double inverse)
+    {
+        std::int64_t q = std::int64_t(double(distance) * inverse);
+        if (q * size > distance)
+            --q;
+        else if ((q + 1) * size <= distance)
+            ++q;
+        return q;
+    }
     // Every table of the index and its state, flattened, for tests that
     // compare two builds.
     std::vector<std::int64_t> Tables() const;
@@ -128,12 +141,13 @@ private:
     // border cells.
     std::int64_t CellX(std::int64_t x) const
     {
-        return x <= m_originX ? 0 : std::min((x - m_originX) / m_cellSize, m_columns - 1);
+        return x <= m_originX ? 0 : std::min(Cells(x - m_originX), m_columns - 1);
     }
     std::int64_t CellY(std::int64_t y) const
     {
-        return y <= m_originY ? 0 : std::min((y - m_originY) / m_cellSize, m_rows - 1);
+        return y <= m_originY ? 0 : std::min(Cells(y - m_originY), m_rows - 1);
     }
+    std::int64_t Cells(std::int64_t distance) const { return Quotient(distance, m_cellSize, m_perCell); }
 
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_free;
@@ -147,6 +161,7 @@ private:
     // pointer (an object standing in two arrays for a moment).
     std::unordered_map<const CVQShape*, std::uint32_t> m_borrowed;
     std::int64_t m_originX = 0, m_originY = 0, m_cellSize = 1;
+    double m_perCell = 1.0;   // 1 / m_cellSize
     std::int64_t m_columns = 1, m_rows = 1;
     std::uint32_t m_stamp = 0;
     std::size_t m_live = 0;
