@@ -26,7 +26,7 @@ constexpr std::int64_t kKeyStep = std::int64_t(1) << 20;
 constexpr std::int64_t kMaxCellsPerObject = 64;
 constexpr std::int64_t kMaxCells = std::int64_t(1) << 22;
 // How many objects ahead a build asks for the memory of the next objects.
-constexpr std::size_t kAhead = 8;
+constexpr std::size_t kAhead = 16;
 
 // How the reach of an object of a kind is taken.
 enum class Measure : std::uint8_t {
@@ -176,11 +176,16 @@ void CShapeIndex::MeasurePart(const std::vector<CVQShape*>& shapes, BuildPart& p
     Box all;
     for (std::size_t i = part.begin; i < part.end; ++i) {
         // The objects lie anywhere in memory: fetch those a few places on
-        // while this one is measured.
-        if (i + kAhead < n && shapes[i + kAhead])
-            __builtin_prefetch(shapes[i + kAhead]);
+        // while this one is measured, both the start of the object and its
+        // back pointer, which may lie on the next line and is written.
+        if (i + kAhead < n && shapes[i + kAhead]) {
+            CVQShape* ahead = shapes[i + kAhead];
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(&ahead->m_indexSlot, 1);
+        }
         CVQShape* shape = shapes[i];
         Entry& e = m_entries[i];
+        e = Entry{};
         e.shape = shape;
         e.key = std::int64_t(i) * kKeyStep;
         if (!shape) {
@@ -288,7 +293,8 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
     // first time it is written: ask for large pages before the first write.
     // With room for insertions after the build (pages never written cost
     // nothing).
-    SpareVector::Grow(m_entries, n + n / 8 + 1024);
+    GrowEntries(n + n / 8 + 1024);
+    // Each part writes its entries whole.
     m_entries.resize(n);
     if (parts == 0)
         parts = n < kPartsMinimum ? 1 : UsableCores();
@@ -397,11 +403,38 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
     m_broken = m_unusable;
 }
 
+CShapeIndex::Entries& CShapeIndex::KeptEntries()
+{
+    thread_local Entries kept;
+    return kept;
+}
+
+void CShapeIndex::GrowEntries(std::size_t capacity)
+{
+    if (m_entries.capacity() >= capacity)
+        return;
+    // The kept memory when it is large enough and not far larger (a small
+    // index would hold it from the large one that follows).
+    Entries& kept = KeptEntries();
+    if (kept.capacity() >= capacity && kept.capacity() / 4 <= capacity) {
+        kept.assign(m_entries.begin(), m_entries.end());
+        m_entries.swap(kept);
+        Entries().swap(kept);
+        return;
+    }
+    m_entries.reserve(capacity);
+    AdviseLargeBlock(m_entries.data(), m_entries.capacity() * sizeof(Entry));
+}
+
 CShapeIndex::~CShapeIndex()
 {
     // A large drawing rebuilt (an undo step) builds an index of the same
     // size right after this one goes: it takes the tables' memory.
-    SpareVector::GiveBack(m_entries);
+    Entries& kept = KeptEntries();
+    if (m_entries.capacity() * sizeof(Entry) >= SpareVector::kKeptMinimumBytes && m_entries.capacity() > kept.capacity()) {
+        m_entries.clear();
+        kept.swap(m_entries);
+    }
     SpareVector::GiveBack(m_cells);
     SpareVector::GiveBack(m_cellSlots);
 }
@@ -421,7 +454,7 @@ std::uint32_t CShapeIndex::NewSlot()
         m_entries[slot] = Entry{};
         return slot;
     }
-    m_entries.emplace_back();
+    m_entries.push_back(Entry{});
     return std::uint32_t(m_entries.size() - 1);
 }
 

@@ -24,7 +24,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CVQShape;
@@ -89,20 +92,52 @@ public:
     std::vector<std::int64_t> Tables() const;
 
 private:
+    // Zero throughout (Entry{}) is a free entry. Left unwritten when made
+    // (the build writes every entry whole, and a new slot is set to Entry{}).
     struct Entry {
         enum : std::uint8_t { kFree, kGrid, kWide, kAlways };
-        CVQShape* shape = nullptr;
-        std::int64_t key = 0;
+        CVQShape* shape;
+        std::int64_t key;
         // The reach as filed (a reach is always a rectangle of coordinates).
-        std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+        std::int32_t left, top, right, bottom;
         // The entry's position on the wide or the always list.
-        std::uint32_t listPosition = 0;
+        std::uint32_t listPosition;
         // The last query that looked at the entry (below kStampEnd), where
         // it is filed, and whether its object changed since.
-        std::uint32_t stamp : 29 = 0;
-        std::uint32_t place : 2 = kFree;
-        std::uint32_t dirty : 1 = 0;
+        std::uint32_t stamp : 29;
+        std::uint32_t place : 2;
+        std::uint32_t dirty : 1;
     };
+    // Storage whose new elements are left as they are where the type allows
+    // it (a million entries cleared only to be written at once cost a pass
+    // over all of their memory).
+    template <class T>
+    struct Unwritten : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Unwritten<U>;
+        };
+        Unwritten() = default;
+        template <class U>
+        Unwritten(const Unwritten<U>&) noexcept
+        {
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            if constexpr (sizeof...(Args) == 0)
+                ::new (static_cast<void*>(at)) U;
+            else
+                ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Entries = std::vector<Entry, Unwritten<Entry>>;
+    // The entries' memory of an index gone, kept for the next one on the
+    // thread: an undo step of a large drawing builds an index of the same
+    // size right after the last one went, and fresh memory costs a fault
+    // for every page.
+    static Entries& KeptEntries();
+    void GrowEntries(std::size_t capacity);
     static constexpr std::uint32_t kStampEnd = std::uint32_t(1) << 29;
     // The slots filed in one cell: count of them from begin in m_cellSlots,
     // with room for that many before the cell has to move to the end of
@@ -149,7 +184,7 @@ private:
     }
     std::int64_t Cells(std::int64_t distance) const { return Quotient(distance, m_cellSize, m_perCell); }
 
-    std::vector<Entry> m_entries;
+    Entries m_entries;
     std::vector<std::uint32_t> m_free;
     std::vector<std::uint32_t> m_dirty;
     // Objects whose reach spans many cells, and objects filed nowhere.
