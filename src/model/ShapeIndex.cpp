@@ -142,6 +142,46 @@ bool Reach(const CVQShape& shape, LongRect& reach)
     return true;
 }
 
+// The memory of an index's tables let go, kept for the tables of the next
+// index on the thread, as SpareVector keeps that of plain vectors: an undo
+// step of a large drawing builds an index of the same size right after the
+// last one went, and fresh memory costs a fault for every page.
+template <class V>
+V& KeptTable()
+{
+    thread_local V kept;
+    return kept;
+}
+
+// Room for at least capacity elements, from the kept memory when it is large
+// enough and not far larger, else from a new block asked for in large pages.
+template <class V>
+void GrowKept(V& v, std::size_t capacity)
+{
+    if (v.capacity() >= capacity)
+        return;
+    V& kept = KeptTable<V>();
+    if (kept.capacity() >= capacity && kept.capacity() / 4 <= capacity) {
+        kept.assign(v.begin(), v.end());
+        v.swap(kept);
+        V().swap(kept);
+        return;
+    }
+    v.reserve(capacity);
+    AdviseLargeBlock(v.data(), v.capacity() * sizeof(typename V::value_type));
+}
+
+template <class V>
+void GiveBackKept(V& v)
+{
+    V& kept = KeptTable<V>();
+    if (v.capacity() * sizeof(typename V::value_type) >= SpareVector::kKeptMinimumBytes
+        && v.capacity() > kept.capacity()) {
+        v.clear();
+        kept.swap(v);
+    }
+}
+
 // Arrays with fewer objects are built in one part: threads cost more than
 // they save there.
 constexpr std::size_t kPartsMinimum = 65536;
@@ -293,7 +333,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
     // first time it is written: ask for large pages before the first write.
     // With room for insertions after the build (pages never written cost
     // nothing).
-    GrowEntries(n + n / 8 + 1024);
+    GrowKept(m_entries, n + n / 8 + 1024);
     // Each part writes its entries whole.
     m_entries.resize(n);
     if (parts == 0)
@@ -360,7 +400,8 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
         m_perCell = 1.0 / double(m_cellSize);
     }
     const std::size_t cells = std::size_t(m_columns * m_rows);
-    SpareVector::Grow(m_cells, cells);
+    GrowKept(m_cells, cells);
+    // Written whole below.
     m_cells.resize(cells);
     // Count the objects of each cell, each part its own, so that each
     // cell's slots lie side by side in one array, the parts' in their order.
@@ -395,7 +436,8 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
     }
     // Room for the cells that grow after the build to move to the end
     // without moving the whole array (pages never written cost nothing).
-    SpareVector::Grow(m_cellSlots, filed + filed / 2 + 1024);
+    GrowKept(m_cellSlots, filed + filed / 2 + 1024);
+    // Written whole by the parts.
     m_cellSlots.resize(filed);
     inParts([&](BuildPart& part) { FillPart(part); });
     SpareVector::GiveBack(counts);
@@ -403,40 +445,13 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
     m_broken = m_unusable;
 }
 
-CShapeIndex::Entries& CShapeIndex::KeptEntries()
-{
-    thread_local Entries kept;
-    return kept;
-}
-
-void CShapeIndex::GrowEntries(std::size_t capacity)
-{
-    if (m_entries.capacity() >= capacity)
-        return;
-    // The kept memory when it is large enough and not far larger (a small
-    // index would hold it from the large one that follows).
-    Entries& kept = KeptEntries();
-    if (kept.capacity() >= capacity && kept.capacity() / 4 <= capacity) {
-        kept.assign(m_entries.begin(), m_entries.end());
-        m_entries.swap(kept);
-        Entries().swap(kept);
-        return;
-    }
-    m_entries.reserve(capacity);
-    AdviseLargeBlock(m_entries.data(), m_entries.capacity() * sizeof(Entry));
-}
-
 CShapeIndex::~CShapeIndex()
 {
     // A large drawing rebuilt (an undo step) builds an index of the same
     // size right after this one goes: it takes the tables' memory.
-    Entries& kept = KeptEntries();
-    if (m_entries.capacity() * sizeof(Entry) >= SpareVector::kKeptMinimumBytes && m_entries.capacity() > kept.capacity()) {
-        m_entries.clear();
-        kept.swap(m_entries);
-    }
-    SpareVector::GiveBack(m_cells);
-    SpareVector::GiveBack(m_cellSlots);
+    GiveBackKept(m_entries);
+    GiveBackKept(m_cells);
+    GiveBackKept(m_cellSlots);
 }
 
 void CShapeIndex::Detach()
@@ -656,7 +671,7 @@ void CShapeIndex::AddToCell(std::size_t index, std::uint32_t slot)
         // (the room it leaves stays unused until the next build).
         const std::uint32_t room = std::max<std::uint32_t>(4, cell.room * 2);
         const std::size_t begin = m_cellSlots.size();
-        m_cellSlots.resize(begin + room);
+        m_cellSlots.resize(begin + room, 0);
         std::copy_n(m_cellSlots.begin() + cell.begin, cell.count, m_cellSlots.begin() + std::ptrdiff_t(begin));
         cell.begin = std::uint32_t(begin);
         cell.room = room;
@@ -766,7 +781,7 @@ std::vector<std::int64_t> CShapeIndex::Tables() const
     std::vector<std::int64_t> t{m_originX, m_originY, m_cellSize, m_columns, m_rows, std::int64_t(m_stamp),
                                 std::int64_t(m_live), std::int64_t(m_builtWith), std::int64_t(m_insertedSinceBuild),
                                 m_broken, m_unusable};
-    const auto list = [&t](const std::vector<std::uint32_t>& v) {
+    const auto list = [&t](const auto& v) {
         t.push_back(std::int64_t(v.size()));
         t.insert(t.end(), v.begin(), v.end());
     };

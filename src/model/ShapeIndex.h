@@ -132,21 +132,18 @@ private:
         }
     };
     using Entries = std::vector<Entry, Unwritten<Entry>>;
-    // The entries' memory of an index gone, kept for the next one on the
-    // thread: an undo step of a large drawing builds an index of the same
-    // size right after the last one went, and fresh memory costs a fault
-    // for every page.
-    static Entries& KeptEntries();
-    void GrowEntries(std::size_t capacity);
+    using CellSlots = std::vector<std::uint32_t, Unwritten<std::uint32_t>>;
     static constexpr std::uint32_t kStampEnd = std::uint32_t(1) << 29;
     // The slots filed in one cell: count of them from begin in m_cellSlots,
     // with room for that many before the cell has to move to the end of
-    // m_cellSlots with more.
+    // m_cellSlots with more. Left unwritten when made: a build writes every
+    // cell whole.
     struct Cell {
-        std::uint32_t begin = 0;
-        std::uint32_t count = 0;
-        std::uint32_t room = 0;
+        std::uint32_t begin;
+        std::uint32_t count;
+        std::uint32_t room;
     };
+    using CellTable = std::vector<Cell, Unwritten<Cell>>;
 
     // What one run of the array gathers in a build (defined with it).
     struct BuildPart;
@@ -190,8 +187,9 @@ private:
     // Objects whose reach spans many cells, and objects filed nowhere.
     std::vector<std::uint32_t> m_wide;
     std::vector<std::uint32_t> m_always;
-    std::vector<Cell> m_cells;
-    std::vector<std::uint32_t> m_cellSlots;
+    CellTable m_cells;
+    // Past a cell's count its slots are unset.
+    CellSlots m_cellSlots;
     // Objects filed here while another array's index holds their back
     // pointer (an object standing in two arrays for a moment).
     std::unordered_map<const CVQShape*, std::uint32_t> m_borrowed;
