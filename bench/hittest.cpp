@@ -12,7 +12,9 @@
 // 1,000,000, read against a plain walk run first in the same process that
 // gathers every object's extents into a new vector: the least any pass that
 // files the objects does. The counter build_over_plain is the ratio. Beside
-// them, the cost of keeping a built index up to date (BM_IndexEdits).
+// them, deleting every object of an indexed layer (BM_DeleteLayer, against
+// BM_DeleteLayerPlain) and the cost of keeping a built index up to date
+// (BM_IndexEdits).
 
 #include "LargeDrawing.h"
 
@@ -317,6 +319,71 @@ void BM_IndexEdits(benchmark::State& state)
     state.counters["us/insert+remove"] = adding / iterations / kAdded * 1e6;
 }
 
+// Deleting every object of a large layer whose index is built, as an undo
+// step that rebuilds the drawing does before it loads the objects anew;
+// read against the least any such deletion does, run first in the same
+// process: as many copies of the same objects deleted from a plain vector.
+// The counter delete_over_plain is the ratio. Each run deletes fresh copies
+// of the drawing's objects, made (untimed) in order as a load makes them.
+std::map<int, double> g_plainDeleteSeconds;
+
+std::vector<CVQShape*> FreshCopies(int objects)
+{
+    std::vector<CVQShape*> copies;
+    copies.reserve(std::size_t(objects));
+    for (const CVQShape* shape : LargeObjects(objects))
+        copies.push_back(shape->CreateCopy().release());
+    return copies;
+}
+
+void BM_DeleteLayerPlain(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    double total = 0;
+    for (auto _ : state) {
+        std::vector<CVQShape*> copies = FreshCopies(objects);
+        const auto start = std::chrono::steady_clock::now();
+        for (CVQShape* shape : copies)
+            delete shape;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    g_plainDeleteSeconds[objects] = total / double(state.iterations());
+    state.counters["ms/delete"] = g_plainDeleteSeconds[objects] * 1000.0;
+}
+
+void BM_DeleteLayer(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    double total = 0;
+    for (auto _ : state) {
+        auto layer = std::make_unique<CLayer>();
+        for (CVQShape* shape : FreshCopies(objects))
+            layer->m_shapes.Add(shape);
+        LongRect first;
+        std::vector<CVQShape*> found;
+        if (!CShapeIndex::ReachOf(*layer->m_shapes[0], first) || !layer->m_shapes.QueryRect(first, found)) {
+            state.SkipWithError("the layer is not indexed");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        layer->DeleteAllShapes();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        if (!layer->m_shapes.IsEmpty()) {
+            state.SkipWithError("objects were left");
+            return;
+        }
+    }
+    const double seconds = total / double(state.iterations());
+    state.counters["ms/delete"] = seconds * 1000.0;
+    const auto plain = g_plainDeleteSeconds.find(objects);
+    if (plain != g_plainDeleteSeconds.end() && plain->second > 0)
+        state.counters["delete_over_plain"] = seconds / plain->second;
+}
+
 void RegisterIndexBuild(int objects)
 {
     const bool million = objects >= 1000000;
@@ -330,6 +397,16 @@ void RegisterIndexBuild(int objects)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(million ? 10 : 40);
+    benchmark::RegisterBenchmark("BM_DeleteLayerPlain", BM_DeleteLayerPlain)
+        ->Arg(objects)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(million ? 4 : 20);
+    benchmark::RegisterBenchmark("BM_DeleteLayer", BM_DeleteLayer)
+        ->Arg(objects)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(million ? 4 : 20);
     benchmark::RegisterBenchmark("BM_IndexEdits", BM_IndexEdits)
         ->Arg(objects)
         ->Unit(benchmark::kMillisecond)

@@ -111,10 +111,7 @@ void CLayer::DeleteAllShapes()
     m_links.DeleteAll();
     // Taken out all at once, then deleted, front first: the array no longer
     // holds any of them when they go.
-    std::vector<CVQShape*> shapes(m_shapes.begin(), m_shapes.end());
-    m_shapes.RemoveAll();
-    for (CVQShape* shape : shapes)
-        delete shape;
+    m_shapes.RemoveAll([](CVQShape* shape) { delete shape; });
 }
 
 // ---- archive form -------------------------------------------------------------

@@ -9,9 +9,11 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQShape.h"
+#include "platform/Parallel.h"
 #include "platform/SpareVector.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -24,7 +26,7 @@ constexpr std::int64_t kKeyStep = std::int64_t(1) << 20;
 constexpr std::int64_t kMaxCellsPerObject = 64;
 constexpr std::int64_t kMaxCells = std::int64_t(1) << 22;
 // How many objects ahead a build asks for the memory of the next objects.
-constexpr std::size_t kAhead = 8;
+constexpr std::size_t kAhead = 16;
 
 // How the reach of an object of a kind is taken.
 enum class Measure : std::uint8_t {
@@ -75,6 +77,33 @@ struct Box {
     bool Empty() const { return left > right; }
 };
 
+// The points straight from the classes that keep them: for the exact kinds
+// the build measures most, what CalcExtents and GetShapePoint would answer,
+// without a call per point.
+bool AddOwnPoints(const CVQShape& shape, const CRuntimeClass* cls, Box& box)
+{
+    if (cls == RUNTIME_CLASS(CVQLineShape)) {
+        for (const LongPoint& p : static_cast<const CVQLineShape&>(shape).m_ends)
+            box.Add(p);
+        return true;
+    }
+    if (cls == RUNTIME_CLASS(CVQRectangle)) {
+        for (const LongPoint& p : static_cast<const CVQRectangle&>(shape).m_corners)
+            box.Add(p);
+        return true;
+    }
+    if (cls == RUNTIME_CLASS(CVQPolygonShape)) {
+        const auto& polygon = static_cast<const CVQPolygonShape&>(shape);
+        // A smooth outline reaches beyond its points: its own extents say how far.
+        if (CVQPolygonShape::DrawsAsSpline(polygon.GetKind(), polygon.GetNumPoints()))
+            return false;
+        for (const LongPoint& p : polygon.Points())
+            box.Add(p);
+        return true;
+    }
+    return false;
+}
+
 bool AddReach(const CVQShape& shape, Box& box, int depth)
 {
     if (depth > 64)
@@ -91,6 +120,8 @@ bool AddReach(const CVQShape& shape, Box& box, int depth)
     const LongRect cached = shape.GetExtents();
     if (!cached.IsInverted())
         box.Add(cached);
+    if (measure == Measure::kExtents && AddOwnPoints(shape, shape.GetRuntimeClass(), box))
+        return true;
     const LongRect computed = shape.CalcExtents();
     if (!computed.IsInverted())
         box.Add(computed);
@@ -111,49 +142,122 @@ bool Reach(const CVQShape& shape, LongRect& reach)
     return true;
 }
 
+// The memory of an index's tables let go, kept for the tables of the next
+// index on the thread, as SpareVector keeps that of plain vectors: an undo
+// step of a large drawing builds an index of the same size right after the
+// last one went, and fresh memory costs a fault for every page.
+template <class V>
+V& KeptTable()
+{
+    thread_local V kept;
+    return kept;
+}
+
+// Room for at least capacity elements, from the kept memory when it is large
+// enough and not far larger, else from a new block asked for in large pages.
+template <class V>
+void GrowKept(V& v, std::size_t capacity)
+{
+    if (v.capacity() >= capacity)
+        return;
+    V& kept = KeptTable<V>();
+    if (kept.capacity() >= capacity && kept.capacity() / 4 <= capacity) {
+        kept.assign(v.begin(), v.end());
+        v.swap(kept);
+        V().swap(kept);
+        return;
+    }
+    v.reserve(capacity);
+    AdviseLargeBlock(v.data(), v.capacity() * sizeof(typename V::value_type));
+}
+
+template <class V>
+void GiveBackKept(V& v)
+{
+    V& kept = KeptTable<V>();
+    if (v.capacity() * sizeof(typename V::value_type) >= SpareVector::kKeptMinimumBytes
+        && v.capacity() > kept.capacity()) {
+        v.clear();
+        kept.swap(v);
+    }
+}
+
+// Arrays with fewer objects are built in one part: threads cost more than
+// they save there.
+constexpr std::size_t kPartsMinimum = 65536;
+
 } // namespace
+
+// What one part of a build gathers about its run of the array, merged in
+// the order of the parts so that the result is the one a single part gives.
+struct CShapeIndex::BuildPart {
+    std::size_t begin = 0, end = 0;
+    // The union of the reach filed in the grid.
+    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    // An empty place; an object met twice.
+    bool empty = false;
+    bool twice = false;
+    std::size_t live = 0;
+    std::size_t filed = 0;
+    std::vector<std::uint32_t> borrowed, wide, always;
+    // The part's count of slots in each cell, then where its next one goes.
+    CellCount* cells = nullptr;
+};
 
 bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
 {
     return Reach(shape, reach);
 }
 
-CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
+template <bool kShared>
+void CShapeIndex::MeasurePart(const std::vector<CVQShape*>& shapes, BuildPart& part)
 {
     const std::size_t n = shapes.size();
-    // Fresh memory of a large drawing costs a fault per small page the
-    // first time it is written: ask for large pages before the first write.
-    // With room for insertions after the build (pages never written cost
-    // nothing).
-    SpareVector::Grow(m_entries, n + n / 8 + 1024);
-    m_entries.resize(n);
-    // The grid spans the reach of the objects there are now; objects that
-    // later go beyond it land in its border cells. Until the grid is laid
-    // out, place tells the objects to file in it (kGrid) from those that
-    // every query returns (kAlways).
     Box all;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = part.begin; i < part.end; ++i) {
         // The objects lie anywhere in memory: fetch those a few places on
-        // while this one is measured.
-        if (i + kAhead < n && shapes[i + kAhead])
-            __builtin_prefetch(shapes[i + kAhead]);
+        // while this one is measured, both the start of the object and its
+        // back pointer, which may lie on the next line and is written.
+        if (i + kAhead < n && shapes[i + kAhead]) {
+            CVQShape* ahead = shapes[i + kAhead];
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(&ahead->m_indexSlot, 1);
+        }
         CVQShape* shape = shapes[i];
         Entry& e = m_entries[i];
+        e = Entry{};
         e.shape = shape;
         e.key = std::int64_t(i) * kKeyStep;
-        if (!shape || shape->m_pIndex == this) {
+        if (!shape) {
             // Empty places and objects standing twice: only a damaged
             // layer holds them; its queries walk the array.
-            m_unusable = true;
+            part.empty = true;
             e.shape = nullptr;
             continue;
         }
-        e.place = Entry::kAlways;
-        if (shape->m_pIndex) {
-            m_borrowed.emplace(shape, std::uint32_t(i));
+        // The object is claimed for this index unless another holds it. Parts
+        // side by side claim with one atomic step: an object standing in two
+        // parts goes to one of them, and the other sees it taken.
+        CShapeIndex* holder = nullptr;
+        if constexpr (kShared) {
+            std::atomic_ref<CShapeIndex*>(shape->m_pIndex)
+                .compare_exchange_strong(holder, this, std::memory_order_relaxed);
+        } else {
+            holder = shape->m_pIndex;
+            if (!holder)
+                shape->m_pIndex = this;
+        }
+        if (holder == this) {
+            part.twice = true;
+            e.shape = nullptr;
             continue;
         }
-        shape->m_pIndex = this;
+        ++part.live;
+        e.place = Entry::kAlways;
+        if (holder) {
+            part.borrowed.push_back(std::uint32_t(i));
+            continue;
+        }
         shape->m_indexSlot = std::uint32_t(i);
         LongRect reach;
         if (!Reach(*shape, reach))
@@ -164,6 +268,119 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
         e.right = reach.right;
         e.bottom = reach.bottom;
         all.Add(reach);
+    }
+    part.left = all.left;
+    part.top = all.top;
+    part.right = all.right;
+    part.bottom = all.bottom;
+}
+
+void CShapeIndex::CountPart(BuildPart& part)
+{
+    // Until they are placed, an object of the grid keeps its first cell in
+    // listPosition and its span of columns and rows in stamp (at most
+    // kMaxCellsPerObject cells: a byte each).
+    for (std::size_t i = part.begin; i < part.end; ++i) {
+        Entry& e = m_entries[i];
+        if (!e.shape)
+            continue;
+        if (e.place != Entry::kGrid) {
+            part.always.push_back(std::uint32_t(i));
+            continue;
+        }
+        const std::int64_t x0 = CellX(e.left), x1 = CellX(e.right);
+        const std::int64_t y0 = CellY(e.top), y1 = CellY(e.bottom);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
+            e.place = Entry::kWide;
+            part.wide.push_back(std::uint32_t(i));
+            continue;
+        }
+        const std::size_t first = std::size_t(y0 * m_columns + x0);
+        e.listPosition = std::uint32_t(first);
+        e.stamp = std::uint32_t((x1 - x0) | ((y1 - y0) << 8));
+        for (std::int64_t y = 0; y <= y1 - y0; ++y) {
+            CellCount* row = part.cells + first + std::size_t(y * m_columns);
+            for (std::int64_t x = 0; x <= x1 - x0; ++x)
+                ++row[x].count;
+        }
+        part.filed += std::size_t((x1 - x0 + 1) * (y1 - y0 + 1));
+    }
+}
+
+void CShapeIndex::FillPart(BuildPart& part)
+{
+    std::uint32_t* const filedSlots = m_cellSlots.data();
+    for (std::size_t i = part.begin; i < part.end; ++i) {
+        Entry& e = m_entries[i];
+        if (e.place != Entry::kGrid || !e.shape)
+            continue;
+        const std::size_t first = e.listPosition;
+        const std::int64_t columns = e.stamp & 0xFF, rows = e.stamp >> 8;
+        e.listPosition = 0;
+        e.stamp = 0;
+        for (std::int64_t y = 0; y <= rows; ++y) {
+            CellCount* row = part.cells + first + std::size_t(y * m_columns);
+            for (std::int64_t x = 0; x <= columns; ++x)
+                filedSlots[row[x].count++] = std::uint32_t(i);
+        }
+    }
+}
+
+CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
+{
+    const std::size_t n = shapes.size();
+    // Fresh memory of a large drawing costs a fault per small page the
+    // first time it is written: ask for large pages before the first write.
+    // With room for insertions after the build (pages never written cost
+    // nothing).
+    GrowKept(m_entries, n + n / 8 + 1024);
+    // Each part writes its entries whole.
+    m_entries.resize(n);
+    if (parts == 0)
+        parts = n < kPartsMinimum ? 1 : UsableCores();
+    parts = unsigned(std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(n, 1)));
+    std::vector<BuildPart> work(parts);
+    for (unsigned p = 0; p < parts; ++p) {
+        work[p].begin = n * p / parts;
+        work[p].end = n * (p + 1) / parts;
+    }
+    const auto inParts = [&](auto&& step) {
+        if (parts == 1)
+            step(work[0]);
+        else
+            RunInParts(parts, parts, [&](std::size_t p, unsigned) { step(work[p]); });
+    };
+    if (parts == 1) {
+        MeasurePart<false>(shapes, work[0]);
+    } else {
+        inParts([&](BuildPart& part) { MeasurePart<true>(shapes, part); });
+        if (std::any_of(work.begin(), work.end(), [](const BuildPart& part) { return part.twice; })) {
+            // An object standing twice went to whichever part claimed it
+            // first: measure again in one part, where the front place has it.
+            for (const Entry& e : m_entries)
+                if (e.shape && e.shape->m_pIndex == this)
+                    e.shape->m_pIndex = nullptr;
+            std::fill(m_entries.begin(), m_entries.end(), Entry{});
+            parts = 1;
+            work.assign(1, BuildPart{});
+            work[0].end = n;
+            MeasurePart<false>(shapes, work[0]);
+        }
+    }
+    // The grid spans the reach of the objects there are now; objects that
+    // later go beyond it land in its border cells.
+    Box all;
+    for (BuildPart& part : work) {
+        if (part.left <= part.right) {
+            all.left = std::min(all.left, part.left);
+            all.top = std::min(all.top, part.top);
+            all.right = std::max(all.right, part.right);
+            all.bottom = std::max(all.bottom, part.bottom);
+        }
+        m_unusable = m_unusable || part.empty || part.twice;
+        m_live += part.live;
+        for (const std::uint32_t slot : part.borrowed)
+            m_borrowed.emplace(m_entries[slot].shape, slot);
     }
     if (!all.Empty()) {
         const double width = double(all.right - all.left) + 1.0;
@@ -180,67 +397,50 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes)
             m_columns = (all.right - all.left) / m_cellSize + 1;
             m_rows = (all.bottom - all.top) / m_cellSize + 1;
         }
+        m_perCell = 1.0 / double(m_cellSize);
     }
     const std::size_t cells = std::size_t(m_columns * m_rows);
-    SpareVector::Grow(m_cells, cells);
+    GrowKept(m_cells, cells);
+    // Written whole below.
     m_cells.resize(cells);
-    // Count the objects of each cell, so that each cell's slots lie side by
-    // side in one array. Until they are placed, an object of the grid keeps
-    // its first cell in listPosition and its span of columns and rows in
-    // stamp (at most kMaxCellsPerObject cells: a byte each).
-    std::size_t filed = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        Entry& e = m_entries[i];
-        if (!e.shape)
-            continue;
-        ++m_live;
-        if (e.place != Entry::kGrid) {
-            PutOn(m_always, std::uint32_t(i), Entry::kAlways);
-            continue;
-        }
-        const std::int64_t x0 = CellX(e.left), x1 = CellX(e.right);
-        const std::int64_t y0 = CellY(e.top), y1 = CellY(e.bottom);
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
-            PutOn(m_wide, std::uint32_t(i), Entry::kWide);
-            continue;
-        }
-        const std::size_t first = std::size_t(y0 * m_columns + x0);
-        e.listPosition = std::uint32_t(first);
-        e.stamp = std::uint32_t((x1 - x0) | ((y1 - y0) << 8));
-        for (std::int64_t y = 0; y <= y1 - y0; ++y) {
-            Cell* row = &m_cells[first + std::size_t(y * m_columns)];
-            for (std::int64_t x = 0; x <= x1 - x0; ++x)
-                ++row[x].count;
-        }
-        filed += std::size_t((x1 - x0 + 1) * (y1 - y0 + 1));
-    }
+    // Count the objects of each cell, each part its own, so that each
+    // cell's slots lie side by side in one array, the parts' in their order.
+    std::vector<CellCount> counts;
+    SpareVector::Grow(counts, cells * parts);
+    counts.resize(cells * parts);
+    for (unsigned p = 0; p < parts; ++p)
+        work[p].cells = counts.data() + p * cells;
+    inParts([&](BuildPart& part) { CountPart(part); });
     std::uint32_t begin = 0;
-    for (Cell& cell : m_cells) {
+    for (std::size_t c = 0; c < cells; ++c) {
+        Cell& cell = m_cells[c];
         cell.begin = begin;
-        cell.room = cell.count;
-        begin += cell.count;
-        cell.count = 0;
+        for (BuildPart& part : work) {
+            const std::uint32_t count = part.cells[c].count;
+            part.cells[c].count = begin;
+            begin += count;
+        }
+        cell.count = cell.room = begin - cell.begin;
+    }
+    std::size_t filed = 0;
+    for (BuildPart& part : work) {
+        filed += part.filed;
+        for (const std::uint32_t slot : part.always) {
+            m_entries[slot].listPosition = std::uint32_t(m_always.size());
+            m_always.push_back(slot);
+        }
+        for (const std::uint32_t slot : part.wide) {
+            m_entries[slot].listPosition = std::uint32_t(m_wide.size());
+            m_wide.push_back(slot);
+        }
     }
     // Room for the cells that grow after the build to move to the end
     // without moving the whole array (pages never written cost nothing).
-    SpareVector::Grow(m_cellSlots, filed + filed / 2 + 1024);
+    GrowKept(m_cellSlots, filed + filed / 2 + 1024);
+    // Written whole by the parts.
     m_cellSlots.resize(filed);
-    for (std::size_t i = 0; i < n; ++i) {
-        Entry& e = m_entries[i];
-        if (e.place != Entry::kGrid)
-            continue;
-        const std::size_t first = e.listPosition;
-        const std::int64_t columns = e.stamp & 0xFF, rows = e.stamp >> 8;
-        e.listPosition = 0;
-        e.stamp = 0;
-        for (std::int64_t y = 0; y <= rows; ++y) {
-            Cell* row = &m_cells[first + std::size_t(y * m_columns)];
-            for (std::int64_t x = 0; x <= columns; ++x) {
-                Cell& cell = row[x];
-                m_cellSlots[cell.begin + cell.count++] = std::uint32_t(i);
-            }
-        }
-    }
+    inParts([&](BuildPart& part) { FillPart(part); });
+    SpareVector::GiveBack(counts);
     m_builtWith = m_live;
     m_broken = m_unusable;
 }
@@ -249,9 +449,9 @@ CShapeIndex::~CShapeIndex()
 {
     // A large drawing rebuilt (an undo step) builds an index of the same
     // size right after this one goes: it takes the tables' memory.
-    SpareVector::GiveBack(m_entries);
-    SpareVector::GiveBack(m_cells);
-    SpareVector::GiveBack(m_cellSlots);
+    GiveBackKept(m_entries);
+    GiveBackKept(m_cells);
+    GiveBackKept(m_cellSlots);
 }
 
 void CShapeIndex::Detach()
@@ -269,7 +469,7 @@ std::uint32_t CShapeIndex::NewSlot()
         m_entries[slot] = Entry{};
         return slot;
     }
-    m_entries.emplace_back();
+    m_entries.push_back(Entry{});
     return std::uint32_t(m_entries.size() - 1);
 }
 
@@ -471,7 +671,7 @@ void CShapeIndex::AddToCell(std::size_t index, std::uint32_t slot)
         // (the room it leaves stays unused until the next build).
         const std::uint32_t room = std::max<std::uint32_t>(4, cell.room * 2);
         const std::size_t begin = m_cellSlots.size();
-        m_cellSlots.resize(begin + room);
+        m_cellSlots.resize(begin + room, 0);
         std::copy_n(m_cellSlots.begin() + cell.begin, cell.count, m_cellSlots.begin() + std::ptrdiff_t(begin));
         cell.begin = std::uint32_t(begin);
         cell.room = room;
@@ -574,4 +774,35 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
     for (const std::uint32_t slot : m_found)
         out.push_back(m_entries[slot].shape);
     return true;
+}
+
+std::vector<std::int64_t> CShapeIndex::Tables() const
+{
+    std::vector<std::int64_t> t{m_originX, m_originY, m_cellSize, m_columns, m_rows, std::int64_t(m_stamp),
+                                std::int64_t(m_live), std::int64_t(m_builtWith), std::int64_t(m_insertedSinceBuild),
+                                m_broken, m_unusable};
+    const auto list = [&t](const auto& v) {
+        t.push_back(std::int64_t(v.size()));
+        t.insert(t.end(), v.begin(), v.end());
+    };
+    t.push_back(std::int64_t(m_entries.size()));
+    for (const Entry& e : m_entries)
+        t.insert(t.end(), {std::int64_t(reinterpret_cast<std::intptr_t>(e.shape)), e.key, e.left, e.top, e.right,
+                           e.bottom, e.listPosition, e.stamp, e.place, e.dirty});
+    t.push_back(std::int64_t(m_cells.size()));
+    for (const Cell& cell : m_cells)
+        t.insert(t.end(), {cell.begin, cell.count, cell.room});
+    list(m_cellSlots);
+    list(m_free);
+    list(m_dirty);
+    list(m_wide);
+    list(m_always);
+    std::vector<std::pair<std::intptr_t, std::uint32_t>> borrowed;
+    for (const auto& [shape, slot] : m_borrowed)
+        borrowed.emplace_back(reinterpret_cast<std::intptr_t>(shape), slot);
+    std::sort(borrowed.begin(), borrowed.end());
+    t.push_back(std::int64_t(borrowed.size()));
+    for (const auto& [shape, slot] : borrowed)
+        t.insert(t.end(), {std::int64_t(shape), std::int64_t(slot)});
+    return t;
 }

@@ -24,15 +24,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CVQShape;
 
 class CShapeIndex {
 public:
-    // Files the objects of the array, index 0 the frontmost.
-    explicit CShapeIndex(const std::vector<CVQShape*>& shapes);
+    // Files the objects of the array, index 0 the frontmost. A large array
+    // is measured and filed in runs side by side, parts of them (0: one
+    // for each core that may run, one for a small array; tests ask for
+    // more), into the very tables one part makes.
+    explicit CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts = 0);
     // Leaves the objects alone (they may be gone): an array that drops its
     // index while it holds objects calls Detach first.
     ~CShapeIndex();
@@ -68,32 +74,89 @@ public:
     // Where the object would be filed: its reach, or false for objects that
     // every query returns.
     static bool ReachOf(const CVQShape& shape, LongRect& reach);
+    // distance / size for 0 <= distance < 2^40 and 0 < size < 2^40, with
+    // inverse = 1.0 / size: a multiplication put right where it rounds
+    // across a whole number (a division costs many times more, and a build
+    // takes four for each object).
+    static std::int64_t Quotient(std::int64_t distance, std::int64_t size, double inverse)
+    {
+        std::int64_t q = std::int64_t(double(distance) * inverse);
+        if (q * size > distance)
+            --q;
+        else if ((q + 1) * size <= distance)
+            ++q;
+        return q;
+    }
+    // Every table of the index and its state, flattened, for tests that
+    // compare two builds.
+    std::vector<std::int64_t> Tables() const;
 
 private:
+    // Zero throughout (Entry{}) is a free entry. Left unwritten when made
+    // (the build writes every entry whole, and a new slot is set to Entry{}).
     struct Entry {
         enum : std::uint8_t { kFree, kGrid, kWide, kAlways };
-        CVQShape* shape = nullptr;
-        std::int64_t key = 0;
+        CVQShape* shape;
+        std::int64_t key;
         // The reach as filed (a reach is always a rectangle of coordinates).
-        std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+        std::int32_t left, top, right, bottom;
         // The entry's position on the wide or the always list.
-        std::uint32_t listPosition = 0;
+        std::uint32_t listPosition;
         // The last query that looked at the entry (below kStampEnd), where
         // it is filed, and whether its object changed since.
-        std::uint32_t stamp : 29 = 0;
-        std::uint32_t place : 2 = kFree;
-        std::uint32_t dirty : 1 = 0;
+        std::uint32_t stamp : 29;
+        std::uint32_t place : 2;
+        std::uint32_t dirty : 1;
     };
+    // Storage whose new elements are left as they are where the type allows
+    // it (a million entries cleared only to be written at once cost a pass
+    // over all of their memory).
+    template <class T>
+    struct Unwritten : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Unwritten<U>;
+        };
+        Unwritten() = default;
+        template <class U>
+        Unwritten(const Unwritten<U>&) noexcept
+        {
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            if constexpr (sizeof...(Args) == 0)
+                ::new (static_cast<void*>(at)) U;
+            else
+                ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Entries = std::vector<Entry, Unwritten<Entry>>;
+    using CellSlots = std::vector<std::uint32_t, Unwritten<std::uint32_t>>;
     static constexpr std::uint32_t kStampEnd = std::uint32_t(1) << 29;
     // The slots filed in one cell: count of them from begin in m_cellSlots,
     // with room for that many before the cell has to move to the end of
-    // m_cellSlots with more.
+    // m_cellSlots with more. Left unwritten when made: a build writes every
+    // cell whole.
     struct Cell {
-        std::uint32_t begin = 0;
-        std::uint32_t count = 0;
-        std::uint32_t room = 0;
+        std::uint32_t begin;
+        std::uint32_t count;
+        std::uint32_t room;
     };
+    using CellTable = std::vector<Cell, Unwritten<Cell>>;
 
+    // What one run of the array gathers in a build (defined with it).
+    struct BuildPart;
+    // A part's count of the slots it files in a cell, then its next place.
+    struct CellCount {
+        std::uint32_t count = 0;
+    };
+    // The build's passes over one run: the objects claimed and measured,
+    // counted into cells and lists, then filed.
+    template <bool kShared>
+    void MeasurePart(const std::vector<CVQShape*>& shapes, BuildPart& part);
+    void CountPart(BuildPart& part);
+    void FillPart(BuildPart& part);
     // Files an object new to the index under the key.
     void FileNew(CVQShape* shape, std::int64_t key);
     std::uint32_t NewSlot();
@@ -110,25 +173,28 @@ private:
     // border cells.
     std::int64_t CellX(std::int64_t x) const
     {
-        return x <= m_originX ? 0 : std::min((x - m_originX) / m_cellSize, m_columns - 1);
+        return x <= m_originX ? 0 : std::min(Cells(x - m_originX), m_columns - 1);
     }
     std::int64_t CellY(std::int64_t y) const
     {
-        return y <= m_originY ? 0 : std::min((y - m_originY) / m_cellSize, m_rows - 1);
+        return y <= m_originY ? 0 : std::min(Cells(y - m_originY), m_rows - 1);
     }
+    std::int64_t Cells(std::int64_t distance) const { return Quotient(distance, m_cellSize, m_perCell); }
 
-    std::vector<Entry> m_entries;
+    Entries m_entries;
     std::vector<std::uint32_t> m_free;
     std::vector<std::uint32_t> m_dirty;
     // Objects whose reach spans many cells, and objects filed nowhere.
     std::vector<std::uint32_t> m_wide;
     std::vector<std::uint32_t> m_always;
-    std::vector<Cell> m_cells;
-    std::vector<std::uint32_t> m_cellSlots;
+    CellTable m_cells;
+    // Past a cell's count its slots are unset.
+    CellSlots m_cellSlots;
     // Objects filed here while another array's index holds their back
     // pointer (an object standing in two arrays for a moment).
     std::unordered_map<const CVQShape*, std::uint32_t> m_borrowed;
     std::int64_t m_originX = 0, m_originY = 0, m_cellSize = 1;
+    double m_perCell = 1.0;   // 1 / m_cellSize
     std::int64_t m_columns = 1, m_rows = 1;
     std::uint32_t m_stamp = 0;
     std::size_t m_live = 0;

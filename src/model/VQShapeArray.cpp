@@ -175,6 +175,45 @@ void CVQShapeArray::RemoveAll()
     m_textCount = 0;
 }
 
+void CVQShapeArray::RemoveAllThen(void (*done)(void*, CVQShape*), void* fn)
+{
+    std::vector<CVQShape*> shapes;
+    shapes.swap(m_shapes);
+    m_textCount = 0;
+    // The index goes once the pass is over, its entries untouched: each
+    // object lets go of it on the way, as Detach would have them all.
+    const std::unique_ptr<CShapeIndex> index = std::move(m_pIndex);
+    const auto release = [&index](CVQShape* shape) {
+        if (!shape)
+            return;
+        --shape->m_layerHolds;
+        if (index && shape->m_pIndex == index.get())
+            shape->m_pIndex = nullptr;
+    };
+    const std::size_t n = shapes.size();
+    std::size_t i = 0;
+    try {
+        for (; i < n; ++i) {
+            // The objects lie anywhere in memory: fetch those some places
+            // on while this one goes, the memory about them as well (its
+            // allocator's words before it and after it).
+            if (i + 16 < n && shapes[i + 16]) {
+                const char* ahead = reinterpret_cast<const char*>(shapes[i + 16]);
+                __builtin_prefetch(ahead - 16, 1);
+                __builtin_prefetch(ahead + 48, 1);
+                __builtin_prefetch(ahead + 112, 1);
+            }
+            release(shapes[i]);
+            done(fn, shapes[i]);
+        }
+    } catch (...) {
+        // The rest are let go all the same, none pointing at the index gone.
+        while (++i < n)
+            release(shapes[i]);
+        throw;
+    }
+}
+
 int CVQShapeArray::Find(const CVQShape* shape) const
 {
     for (size_t i = 0; i < m_shapes.size(); ++i)

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,15 @@ public:
     void Splice(const std::vector<std::pair<int, CVQShape*>>& changes);
     // Forgets every element without deleting any.
     void RemoveAll();
+    // Forgets every element as RemoveAll does, then hands each to done,
+    // front first: by then the array is empty and the element neither held
+    // nor filed here. An owner that deletes them all passes over them once.
+    template <class Done>
+    void RemoveAll(Done&& done)
+    {
+        using Fn = std::remove_reference_t<Done>;
+        RemoveAllThen([](void* fn, CVQShape* shape) { (*static_cast<Fn*>(fn))(shape); }, &done);
+    }
     // Forgets the elements the predicate holds for, without deleting them,
     // keeping the order of the others; one pass however many go.
     template <class Predicate>
@@ -106,6 +116,7 @@ private:
     // or is dropped to be built again.
     void NoteInserted(int index);
     void DropIndex() const;
+    void RemoveAllThen(void (*done)(void*, CVQShape*), void* fn);
     // The element is held here (and counted when it is a text).
     void Hold(CVQShape* shape);
     // The element is no longer held here, nor counted, nor filed in the

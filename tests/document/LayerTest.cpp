@@ -3,6 +3,8 @@
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
 #include "model/LinkVertex.h"
+#include "model/VQLineShape.h"
+#include "model/VQShapeArray.h"
 #include "platform/DC.h"
 #include "platform/KeyState.h"
 #include "render/DrawContext.h"
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -226,6 +230,77 @@ TEST_F(LayerTest, ChangingTheScale)
     EXPECT_FALSE(layer.RescaleShapes(9, doc, ScalePair{0, 1}, ScalePair{1, 1}, 0.0));
     EXPECT_FALSE(layer.RescaleShapes(9, doc, ScalePair{1, 1}, ScalePair{-1, 1}, 0.0));
     EXPECT_EQ(shape->m_points[0], P(50, 5));
+}
+
+// Deleting every object of a layer whose array keeps a spatial index: the
+// links go first, then each object, front first, with the array already
+// empty and the object no longer held by it. The layer then takes and finds
+// new objects (a deleted object still filed in an index gone would be
+// struck from it on the way: memory checks see that).
+TEST_F(LayerTest, DeletingEveryObjectEmptiesTheArrayFirst)
+{
+    struct Seen {
+        const CVQShape* shape;
+        int arraySize;
+        bool links;
+        bool held;
+    };
+    static std::vector<Seen> seen;
+    // Of the line's class as far as the index can tell: filed in its grid.
+    struct Noting : CVQLineShape {
+        Noting(const CLayer& layer, double x, double y) : CVQLineShape(P(x, y), P(x + 3, y + 2), 0), layer(layer)
+        {
+            UpdateExtents();
+        }
+        ~Noting() override { seen.push_back({this, layer.m_shapes.GetSize(), !layer.m_links.IsEmpty(), IsHeldByLayer()}); }
+        const CLayer& layer;
+    };
+    const int savedMinimum = CVQShapeArray::s_indexMinimum;
+    CVQShapeArray::s_indexMinimum = 0;
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "walked");
+        seen.clear();
+        std::vector<const CVQShape*> order;
+        for (int i = 0; i < 300; ++i) {
+            // Some of the base's kind, which the index returns from every query.
+            CVQShape* shape = i % 7 == 3 ? static_cast<CVQShape*>(new DocTestShape({P(i, 1), P(i + 1, 4)}))
+                                         : new Noting(layer, i * 2.0, (i % 17) * 5.0);
+            layer.m_shapes.Add(shape);
+            if (i % 7 != 3)
+                order.push_back(shape);
+        }
+        layer.m_links.AddTail(new CLinkVertex(1, const_cast<CVQShape*>(order[0]), 0));
+        layer.m_links.AddTail(new CLinkVertex(1, const_cast<CVQShape*>(order[1]), 1));
+        std::vector<CVQShape*> near;
+        if (indexed) {
+            ASSERT_NE(layer.ShapesNear(LongRect{P(0, 0).x, P(0, 0).y, P(20, 20).x, P(20, 20).y}, near), nullptr);
+        }
+        layer.DeleteAllShapes();
+        EXPECT_TRUE(layer.m_shapes.IsEmpty());
+        EXPECT_EQ(layer.m_shapes.GetTextCount(), 0);
+        ASSERT_EQ(seen.size(), order.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].shape, order[i]) << i;
+            EXPECT_EQ(seen[i].arraySize, 0) << i;
+            EXPECT_FALSE(seen[i].links) << i;
+            EXPECT_FALSE(seen[i].held) << i;
+        }
+        // The layer goes on: new objects filed and found, none of those gone.
+        std::vector<CVQShape*> fresh;
+        for (int i = 0; i < 40; ++i)
+            layer.m_shapes.Add(fresh.emplace_back(new Noting(layer, i * 10.0, 0)));
+        const LongRect rect{P(99, -1).x, P(99, -1).y, P(121, 5).x, P(121, 5).y};
+        const std::vector<CVQShape*>* found = layer.ShapesNear(rect, near);
+        ASSERT_NE(found, nullptr);
+        for (CVQShape* shape : *found)
+            EXPECT_NE(std::find(fresh.begin(), fresh.end(), shape), fresh.end());
+        for (const int i : {10, 11, 12})
+            EXPECT_NE(std::find(found->begin(), found->end(), fresh[std::size_t(i)]), found->end()) << i;
+        seen.clear();
+        layer.DeleteAllShapes();
+        EXPECT_EQ(seen.size(), 40u);
+    }
+    CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
 TEST_F(LayerTest, CopiesKeepSettingsNotObjects)

@@ -436,6 +436,126 @@ TEST_F(ShapeIndexRandom, ASpliceKeepsTheArraysIndex)
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
+// A build in runs side by side makes the very tables a build in one part
+// makes, whatever the count of parts: the same grid, cells holding the same
+// slots in the same order, the same lists and the same back pointers, with
+// borrowed objects, empty places and objects standing twice (in one run or
+// in two; at the end of one run and the start of the next, where the later
+// place is likely met first) among them.
+TEST_F(ShapeIndexRandom, BuildInPartsMakesTheTablesOfOnePart)
+{
+    enum class Damage { kNone, kEmpty, kTwiceClose, kTwiceFar, kFrontAtBack, kTwiceAcrossRuns };
+    struct Case {
+        const char* what;
+        Damage damage;
+    };
+    const Case cases[] = {
+        {"a sound array", Damage::kNone},
+        {"an empty place", Damage::kEmpty},
+        {"an object standing twice close by", Damage::kTwiceClose},
+        {"an object standing twice far apart", Damage::kTwiceFar},
+        {"the front object standing again at the back", Damage::kFrontAtBack},
+        {"an object ending one run standing again at the start of the next", Damage::kTwiceAcrossRuns},
+    };
+    // The index's tables, and each object's key as the index finds it.
+    const auto filing = [](const CShapeIndex& index, const std::vector<CVQShape*>& shapes) {
+        std::vector<std::int64_t> t = index.Tables();
+        for (const CVQShape* shape : shapes) {
+            std::int64_t key = -1;
+            t.push_back(index.KeyOf(shape, key));
+            t.push_back(key);
+        }
+        return t;
+    };
+    for (const Case& c : cases) {
+        for (unsigned seed : {21u, 22u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", seed " << seed);
+            m_random.seed(seed);
+            std::vector<CVQShape*> drawing;
+            for (int i = Int(3000, 3500); i > 0; --i)
+                drawing.push_back(Own(MakeShape(Anywhere())));
+            std::vector<CVQShape*> lent;
+            for (CVQShape* shape : drawing)
+                if (Int(0, 30) == 0)
+                    lent.push_back(shape);
+            Held lender;
+            lender.Build(lent);
+            const std::set<const CVQShape*> borrowed(lent.begin(), lent.end());
+            for (unsigned parts : {2u, 3u, 4u, 7u, 16u}) {
+                SCOPED_TRACE(testing::Message() << parts << " parts");
+                std::vector<CVQShape*> shapes = drawing;
+                const auto again = [&shapes](std::size_t from, std::size_t at) {
+                    CVQShape* shape = shapes[from];
+                    shapes.insert(shapes.begin() + std::ptrdiff_t(at), shape);
+                };
+                // The second run starts where the array, one longer, is split.
+                const std::size_t secondRun = (shapes.size() + 1) / parts;
+                switch (c.damage) {
+                case Damage::kNone:
+                    break;
+                case Damage::kEmpty:
+                    shapes.insert(shapes.begin() + 1700, nullptr);
+                    break;
+                case Damage::kTwiceClose:
+                    again(1200, 1203);
+                    break;
+                case Damage::kTwiceFar:
+                    again(150, 2900);
+                    break;
+                case Damage::kFrontAtBack:
+                    again(0, shapes.size());
+                    break;
+                case Damage::kTwiceAcrossRuns:
+                    again(secondRun - 1, secondRun);
+                    break;
+                }
+                const bool sound = c.damage == Damage::kNone;
+                Held one;
+                one.index = std::make_unique<CShapeIndex>(shapes, 1);
+                const std::vector<std::int64_t> expected = filing(*one.index, shapes);
+                one.Drop();
+                Held held;
+                held.index = std::make_unique<CShapeIndex>(shapes, parts);
+                EXPECT_TRUE(filing(*held.index, shapes) == expected);
+                if (sound) {
+                    EXPECT_GT(Check(*held.index, shapes, borrowed), 40);
+                } else {
+                    std::vector<CVQShape*> found;
+                    EXPECT_FALSE(held.index->Query(SomeRect(), found));
+                }
+            }
+        }
+    }
+}
+
+// The cell of a coordinate: the quotient by a multiplication is the one the
+// division gives, at and around every multiple of the size and far out.
+TEST(ShapeIndexQuotient, IsTheDivisionsQuotient)
+{
+    std::mt19937_64 random(5);
+    const std::int64_t sizes[] = {1, 2, 3, 7, 10, 65536, 65537, 99991, 1000003, (std::int64_t(1) << 32) - 1,
+                                  std::int64_t(1) << 33, 987654321987};
+    for (const std::int64_t size : sizes) {
+        SCOPED_TRACE(size);
+        const double inverse = 1.0 / double(size);
+        const auto check = [&](std::int64_t distance) {
+            if (distance < 0 || distance >= (std::int64_t(1) << 40))
+                return;
+            ASSERT_EQ(CShapeIndex::Quotient(distance, size, inverse), distance / size) << distance;
+        };
+        for (std::int64_t k : {std::int64_t(0), std::int64_t(1), std::int64_t(2), std::int64_t(3), std::int64_t(1000),
+                               std::int64_t(65535), std::int64_t(65536), std::int64_t(1) << 20})
+            for (std::int64_t d = -2; d <= 2; ++d)
+                check(k * size + d);
+        for (int i = 0; i < 20000; ++i) {
+            const std::int64_t distance = std::int64_t(random() >> (24 + random() % 40));
+            check(distance);
+            check(distance / size * size);
+            check(distance / size * size - 1);
+        }
+    }
+}
+
 // The reach an object is filed under: the union of its cached extents (stale
 // or not, either orientation), its computed extents and the box of its
 // points, members' reach added for a group; no reach at all for kinds that
