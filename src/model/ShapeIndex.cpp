@@ -142,46 +142,6 @@ bool Reach(const CVQShape& shape, LongRect& reach)
     return true;
 }
 
-// The memory of an index's tables let go, kept for the tables of the next
-// index on the thread, as SpareVector keeps that of plain vectors: an undo
-// step of a large drawing builds an index of the same size right after the
-// last one went, and fresh memory costs a fault for every page.
-template <class V>
-V& KeptTable()
-{
-    thread_local V kept;
-    return kept;
-}
-
-// Room for at least capacity elements, from the kept memory when it is large
-// enough and not far larger, else from a new block asked for in large pages.
-template <class V>
-void GrowKept(V& v, std::size_t capacity)
-{
-    if (v.capacity() >= capacity)
-        return;
-    V& kept = KeptTable<V>();
-    if (kept.capacity() >= capacity && kept.capacity() / 4 <= capacity) {
-        kept.assign(v.begin(), v.end());
-        v.swap(kept);
-        V().swap(kept);
-        return;
-    }
-    v.reserve(capacity);
-    AdviseLargeBlock(v.data(), v.capacity() * sizeof(typename V::value_type));
-}
-
-template <class V>
-void GiveBackKept(V& v)
-{
-    V& kept = KeptTable<V>();
-    if (v.capacity() * sizeof(typename V::value_type) >= SpareVector::kKeptMinimumBytes
-        && v.capacity() > kept.capacity()) {
-        v.clear();
-        kept.swap(v);
-    }
-}
-
 // Arrays with fewer objects are built in one part: threads cost more than
 // they save there.
 constexpr std::size_t kPartsMinimum = 65536;
@@ -333,7 +293,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
     // first time it is written: ask for large pages before the first write.
     // With room for insertions after the build (pages never written cost
     // nothing).
-    GrowKept(m_entries, n + n / 8 + 1024);
+    SpareVector::Grow(m_entries, n + n / 8 + 1024);
     // Each part writes its entries whole.
     m_entries.resize(n);
     if (parts == 0)
@@ -400,7 +360,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
         m_perCell = 1.0 / double(m_cellSize);
     }
     const std::size_t cells = std::size_t(m_columns * m_rows);
-    GrowKept(m_cells, cells);
+    SpareVector::Grow(m_cells, cells);
     // Written whole below.
     m_cells.resize(cells);
     // Count the objects of each cell, each part its own, so that each
@@ -436,7 +396,7 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
     }
     // Room for the cells that grow after the build to move to the end
     // without moving the whole array (pages never written cost nothing).
-    GrowKept(m_cellSlots, filed + filed / 2 + 1024);
+    SpareVector::Grow(m_cellSlots, filed + filed / 2 + 1024);
     // Written whole by the parts.
     m_cellSlots.resize(filed);
     inParts([&](BuildPart& part) { FillPart(part); });
@@ -449,9 +409,9 @@ CShapeIndex::~CShapeIndex()
 {
     // A large drawing rebuilt (an undo step) builds an index of the same
     // size right after this one goes: it takes the tables' memory.
-    GiveBackKept(m_entries);
-    GiveBackKept(m_cells);
-    GiveBackKept(m_cellSlots);
+    SpareVector::GiveBack(m_entries);
+    SpareVector::GiveBack(m_cells);
+    SpareVector::GiveBack(m_cellSlots);
 }
 
 void CShapeIndex::Detach()

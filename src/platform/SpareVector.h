@@ -8,6 +8,7 @@
 #include "platform/LargeBlock.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace SpareVector {
@@ -15,11 +16,11 @@ namespace SpareVector {
 // Below this a vector's memory is left to the allocator.
 constexpr std::size_t kKeptMinimumBytes = std::size_t(64) << 10;
 
-// The memory kept for vectors of T on this thread, empty.
-template <class T>
-std::vector<T>& Kept()
+// The memory kept for vectors of T (with allocator A) on this thread, empty.
+template <class T, class A = std::allocator<T>>
+std::vector<T, A>& Kept()
 {
-    thread_local std::vector<T> kept;
+    thread_local std::vector<T, A> kept;
     return kept;
 }
 
@@ -27,16 +28,16 @@ std::vector<T>& Kept()
 // memory when it is large enough and not far larger (a small vector would
 // hold it from the large one that follows), else a new block asked for in
 // large pages.
-template <class T>
-void Grow(std::vector<T>& v, std::size_t capacity)
+template <class T, class A>
+void Grow(std::vector<T, A>& v, std::size_t capacity)
 {
     if (v.capacity() >= capacity)
         return;
-    std::vector<T>& kept = Kept<T>();
+    std::vector<T, A>& kept = Kept<T, A>();
     if (kept.capacity() >= capacity && kept.capacity() / 4 <= capacity) {
         kept.assign(v.begin(), v.end());
         v.swap(kept);
-        std::vector<T>().swap(kept);
+        std::vector<T, A>().swap(kept);
         return;
     }
     v.reserve(capacity);
@@ -45,10 +46,10 @@ void Grow(std::vector<T>& v, std::size_t capacity)
 
 // Keeps the vector's memory, emptied, for a later Grow when it is large and
 // larger than the memory kept; the vector may be left with the smaller one.
-template <class T>
-void GiveBack(std::vector<T>& v)
+template <class T, class A>
+void GiveBack(std::vector<T, A>& v)
 {
-    std::vector<T>& kept = Kept<T>();
+    std::vector<T, A>& kept = Kept<T, A>();
     if (v.capacity() * sizeof(T) >= kKeptMinimumBytes && v.capacity() > kept.capacity()) {
         v.clear();
         kept.swap(v);
