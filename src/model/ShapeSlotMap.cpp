@@ -9,11 +9,9 @@
 std::size_t ShapeSlotMap::Home(const CVQShape* key) const
 {
     // Objects are allocated at least 16 bytes apart: the low bits carry
-    // nothing, and a multiplicative hash spreads the rest over the table,
-    // whose slot is the top bits of the product. Middle bits would cluster
-    // the objects of a pool, whose addresses step evenly.
+    // nothing, and a multiplicative hash spreads the rest over the table.
     const std::uint64_t bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) >> 4;
-    return std::size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(m_table.size())));
+    return std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 20) & (m_table.size() - 1);
 }
 
 const std::uint64_t* ShapeSlotMap::Find(const CVQShape* key) const

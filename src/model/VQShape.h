@@ -57,7 +57,6 @@
 #include "model/InfoFields.h"
 #include "platform/CString.h"
 #include "platform/Object.h"
-#include "platform/SmallObjectPool.h"
 
 #include <array>
 #include <cstdint>
@@ -112,13 +111,6 @@ public:
     ~CVQShape() override;
     CVQShape(const CVQShape&) = delete;
     CVQShape& operator=(const CVQShape&) = delete;
-
-    // A large drawing's shapes are freed and made again by the million (an
-    // undo step that rebuilds it, a drawing opened): their memory comes from
-    // the small-object pool. The size given back is the object's own, as the
-    // destructor is virtual.
-    static void* operator new(std::size_t size) { return SmallObjectPool::Allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { SmallObjectPool::Free(block, size); }
 
     // ==== the virtual operations, in their fixed order ====
 

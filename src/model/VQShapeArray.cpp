@@ -194,13 +194,14 @@ void CVQShapeArray::RemoveAllThen(void (*done)(void*, CVQShape*), void* fn)
     std::size_t i = 0;
     try {
         for (; i < n; ++i) {
-            // The objects lie anywhere in memory: fetch one some places on
-            // while this one goes, each of the lines a shape spans.
+            // The objects lie anywhere in memory: fetch those some places
+            // on while this one goes, the memory about them as well (its
+            // allocator's words before it and after it).
             if (i + 16 < n && shapes[i + 16]) {
                 const char* ahead = reinterpret_cast<const char*>(shapes[i + 16]);
-                __builtin_prefetch(ahead, 1);
-                __builtin_prefetch(ahead + 64, 1);
-                __builtin_prefetch(ahead + 128, 1);
+                __builtin_prefetch(ahead - 16, 1);
+                __builtin_prefetch(ahead + 48, 1);
+                __builtin_prefetch(ahead + 112, 1);
             }
             release(shapes[i]);
             done(fn, shapes[i]);

@@ -133,7 +133,7 @@ std::vector<std::uint32_t> FilingOrder(const std::vector<CVQShape*>& items)
     const int shift = slotBits - bucketBits;
     const auto bucketOf = [&](const CVQShape* key) {
         const std::uint64_t bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(key)) >> 4;
-        const std::size_t home = std::size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
+        const std::size_t home = std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 20) & (capacity - 1);
         return home >> shift;
     };
     std::vector<std::uint32_t> starts((std::size_t(1) << bucketBits) + 1, 0);
