@@ -660,6 +660,34 @@ ULONGLONG CArchive::StorePosition() const
     return m_pFile->GetPosition() + ULONGLONG(m_writeCur - m_buffer.get());
 }
 
+long CArchive::BeginArrayParts(size_t count)
+{
+    if (m_loading || !m_parts || count <= CArchiveArrayParts::kElementsPerPart || count > kMaxIndex)
+        return -1;
+    CArchiveArrayParts array;
+    array.countAt = StorePosition();
+    array.count = DWORD(count);
+    array.parts.reserve((count - 1) / CArchiveArrayParts::kElementsPerPart);
+    m_parts->push_back(std::move(array));
+    return long(m_parts->size() - 1);
+}
+
+void CArchive::NotePart(long array, DWORD element)
+{
+    if (array < 0 || !m_parts || size_t(array) >= m_parts->size())
+        return;
+    (*m_parts)[size_t(array)].parts.push_back({StorePosition(), element, m_nextIndex});
+}
+
+void CArchive::EndArrayParts(long array)
+{
+    if (array < 0 || !m_parts || size_t(array) >= m_parts->size())
+        return;
+    CArchiveArrayParts& noted = (*m_parts)[size_t(array)];
+    noted.end = StorePosition();
+    noted.endIndex = m_nextIndex;
+}
+
 void CArchive::ExpectObjects(size_t count)
 {
     if (!m_loading)

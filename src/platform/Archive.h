@@ -32,6 +32,7 @@
 //     so that a loader can check them (a label that no layer holds), and
 //     TakeUnownedObjects() hands them over.
 
+#include "platform/ArchiveParts.h"
 #include "platform/CString.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
@@ -247,6 +248,18 @@ public:
     // Storing: tells the watcher (or nobody, with null) of every object
     // written from now on.
     void SetStoreWatcher(CArchiveStoreWatcher* watcher) { m_watcher = watcher; }
+    // Storing: notes into parts (or nowhere, with null) where the parts of
+    // every object array of more than CArchiveArrayParts::kElementsPerPart
+    // elements written from now on lie. Positions are the file's, as though
+    // everything buffered were written.
+    void SetPartsRecorder(CArchivePartsList* parts) { m_parts = parts; }
+    // What SerializeObjects tells the recorder: an array of count elements
+    // begins (before its count), its element at place starts, and it ends.
+    // BeginArrayParts answers the array's place in the list, or -1 when it is
+    // not noted; the others take that place and do nothing with -1.
+    long BeginArrayParts(size_t count);
+    void NotePart(long array, DWORD element);
+    void EndArrayParts(long array);
 
     // Objects this load created that no owning read has returned.
     std::vector<CObject*> UnownedObjects() const;
@@ -377,6 +390,7 @@ private:
 
     StoreMap m_stored;                                 // objects written (and classes, unmapped)
     CArchiveStoreWatcher* m_watcher = nullptr;
+    CArchivePartsList* m_parts = nullptr;
     const CRuntimeClass* m_lastStoredClass = nullptr;  // the class of the last object written
     DWORD m_lastStoredClassIndex = 0;
     DWORD m_lastReference = 0;                         // WriteObjects: the index of the last object
@@ -400,6 +414,7 @@ void SerializeObjects(CArchive& ar, std::vector<T*>& items,
     if (ar.IsStoring()) {
         if (items.size() > 0xFFFFFFFE)
             throw CArchiveException(CArchiveException::genericException);
+        const long parts = ar.BeginArrayParts(items.size());
         ar.WriteCount(DWORD(items.size()));
         ar.ExpectObjects(items.size());
         // Most of a large array's objects are new: each one's look-up is a
@@ -409,8 +424,11 @@ void SerializeObjects(CArchive& ar, std::vector<T*>& items,
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n)
                 ar.PrefetchObject(items[i + kAhead]);
+            if (parts >= 0 && i > 0 && i % CArchiveArrayParts::kElementsPerPart == 0)
+                ar.NotePart(parts, DWORD(i));
             ar.WriteObject(items[i]);
         }
+        ar.EndArrayParts(parts);
         return;
     }
     assert(items.empty());
