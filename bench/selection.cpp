@@ -32,7 +32,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -500,6 +502,14 @@ long MinorFaults()
 // the runs made. The state after the edit, kept for Redo, is counted on its
 // own too (edit_level_bytes): without a level before the runs, the largest
 // is the first, stored with nothing to share.
+// The processor time the calling thread has taken.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool levelBefore)
 {
     const int objects = int(state.range(0));
@@ -516,18 +526,23 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     double fastest = 0;
     // The pages the last step touched first (each one slow on some machines).
     long faults = 0;
+    std::vector<double> steps;
+    std::vector<double> cpuSteps;
     for (auto _ : state) {
         state.PauseTiming();
         view.PushUndo(kUndoMoveString);
         edit(*scene.doc);
         state.ResumeTiming();
         const long faultsBefore = MinorFaults();
+        const double cpuBefore = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         view.UndoAction();
         const double step = Seconds(start);
+        cpuSteps.push_back(ThreadCpuSeconds() - cpuBefore);
         faults = MinorFaults() - faultsBefore;
         seconds += step;
         fastest = fastest == 0 ? step : std::min(fastest, step);
+        steps.push_back(step);
         for (int i = levelBefore ? 1 : 0; i < view.GetUndoCount(); ++i)
             levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
         editLevelBytes = std::max(editLevelBytes, view.GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
@@ -536,6 +551,18 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     state.counters["edit_level_bytes"] = double(editLevelBytes);
     state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
     state.counters["fastest_ms"] = fastest * 1000.0;
+    // The middle step of those after the first: a steadier figure than the
+    // fastest when the machine is busy (SOLVANE_BENCH_STEPS).
+    if (steps.size() > 1) {
+        std::vector<double> later(steps.begin() + 1, steps.end());
+        std::nth_element(later.begin(), later.begin() + std::ptrdiff_t(later.size() / 2), later.end());
+        state.counters["median_ms"] = later[later.size() / 2] * 1000.0;
+        // The same for the processor time of the thread that steps: what
+        // the step costs the window, whatever else runs on the machine.
+        std::vector<double> cpu(cpuSteps.begin() + 1, cpuSteps.end());
+        std::nth_element(cpu.begin(), cpu.begin() + std::ptrdiff_t(cpu.size() / 2), cpu.end());
+        state.counters["main_cpu_ms"] = cpu[cpu.size() / 2] * 1000.0;
+    }
     state.counters["last_faults"] = double(faults);
     // How many of the undo steps changed the objects in place rather than
     // rebuilding the drawing.
@@ -606,8 +633,11 @@ void Register(int objects)
 {
     auto add = [objects](const char* name, void (*fn)(benchmark::State&), int iterations) {
         auto* b = benchmark::RegisterBenchmark(name, fn)->Arg(objects)->Unit(benchmark::kMillisecond)->UseRealTime();
+        // SOLVANE_BENCH_STEPS=n runs each timed benchmark n times, for a
+        // steadier figure on a busy machine.
+        static const int steps = std::getenv("SOLVANE_BENCH_STEPS") ? std::atoi(std::getenv("SOLVANE_BENCH_STEPS")) : 0;
         if (iterations > 0)
-            b->Iterations(iterations);
+            b->Iterations(steps > 0 ? steps : iterations);
     };
     const bool million = objects >= 1000000;
     add("BM_WalkBaseline", BM_WalkBaseline, 0);

@@ -414,6 +414,25 @@ CShapeIndex::~CShapeIndex()
     SpareVector::GiveBack(m_cellSlots);
 }
 
+void CShapeIndex::GiveBackTables()
+{
+    SpareVector::GiveBack(m_entries);
+    SpareVector::GiveBack(m_cells);
+    SpareVector::GiveBack(m_cellSlots);
+    // Whatever smaller memory the swaps left here goes with the index.
+    m_entries.clear();
+    m_cells.clear();
+    m_cellSlots.clear();
+    m_free.clear();
+    m_dirty.clear();
+    m_wide.clear();
+    m_always.clear();
+    m_borrowed.clear();
+    m_live = 0;
+    m_broken = true;
+    m_unusable = true;
+}
+
 void CShapeIndex::Detach()
 {
     for (Entry& e : m_entries)

@@ -59,6 +59,11 @@ public:
     void Changed(std::uint32_t slot);
     // The object is being destroyed (from the object).
     void Forget(std::uint32_t slot);
+    // The array and its objects are about to be freed on another thread:
+    // the tables' memory serves the next index built on this one, as the
+    // index's end would give it. What is left answers no query and finds
+    // nothing to forget; the objects may still name it until they go.
+    void GiveBackTables();
 
     // Whether the index has drifted far enough from the array's contents that
     // a rebuild pays (or can no longer order an insertion).

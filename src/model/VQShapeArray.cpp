@@ -214,6 +214,12 @@ void CVQShapeArray::RemoveAllThen(void (*done)(void*, CVQShape*), void* fn)
     }
 }
 
+void CVQShapeArray::GiveBackIndexTables()
+{
+    if (m_pIndex)
+        m_pIndex->GiveBackTables();
+}
+
 int CVQShapeArray::Find(const CVQShape* shape) const
 {
     for (size_t i = 0; i < m_shapes.size(); ++i)

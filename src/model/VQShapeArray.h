@@ -57,6 +57,9 @@ public:
     void Splice(const std::vector<std::pair<int, CVQShape*>>& changes);
     // Forgets every element without deleting any.
     void RemoveAll();
+    // The array is about to be freed on another thread: its spatial index's
+    // tables serve the next index built on this one (CShapeIndex::GiveBackTables).
+    void GiveBackIndexTables();
     // Forgets every element as RemoveAll does, then hands each to done,
     // front first: by then the array is empty and the element neither held
     // nor filed here. An owner that deletes them all passes over them once.

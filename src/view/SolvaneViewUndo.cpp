@@ -17,6 +17,7 @@
 #include "view/UndoPatch.h"
 
 #include "document/Layer.h"
+#include "document/LayerDisposal.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
@@ -390,6 +391,13 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
     // The old shapes go with the contents: nothing may keep pointing at them.
     m_selection.Clear();
     m_pResizeShape = nullptr;
+    // A large drawing's layers are freed on another thread, while the level
+    // is read, whatever happens to the read.
+    struct FreeReplaced {
+        std::vector<CLayer*> layers;
+        ~FreeReplaced() { LayerDisposal::Free(std::move(layers)); }
+    } replaced;
+    replaced.layers.swap(m_pDocument->m_layers);
     m_pDocument->DeleteContents();
 
     file->SeekToBegin();
@@ -492,6 +500,8 @@ void CSolvaneView::RedoAction()
 
 void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
 {
+    // The drawing replaced is freed once the step is over.
+    const LayerDisposal::Deferral freeLater;
     const bool close = WorthPatching(target, m_snapshotCache);
     if (!newest && !close && !MayHoldTheCachedDrawing(target, m_snapshotCache, m_selection.Size())) {
         // Rebuilt without a present snapshot: a drawing no bytes end
@@ -633,6 +643,7 @@ void CSolvaneView::DiscardPendingUndo(bool restore)
         return;
     // Gone from the view even when the restore fails.
     const std::unique_ptr<CMemFile> pending = std::move(m_pPendingSnapshot);
+    const LayerDisposal::Deferral freeLater;
     if (restore)
         RestoreSnapshot(pending.get());
     GiveBackSnapshotBlock(pending->Detach());

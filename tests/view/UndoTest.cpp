@@ -7,6 +7,7 @@
 
 #include "app/ShellMenuBar.h"
 #include "dims/VQDimStr.h"
+#include "document/LayerDisposal.h"
 #include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
@@ -496,3 +497,39 @@ TEST_F(Undo, ADamagedSnapshotFailsCleanly)
 }
 
 }  // namespace
+
+// A drawing large enough that the objects an undo step replaces are freed on
+// another thread: the steps give the bytes they gave before, with an index
+// built on the layers replaced, and every object replaced is freed in the end.
+TEST_F(Undo, ALargeDrawingReplacedByAStepComesBackWhole)
+{
+    CLayer* layer = Active();
+    const int count = int(LayerDisposal::kAsideMinimum) + 100;
+    for (int i = 0; i < count; ++i) {
+        auto* line = new CVQLineShape(LongPoint{Pt(i % 500), Pt(i / 500)}, LongPoint{Pt(i % 500 + 3), Pt(i / 500 + 2)}, 0);
+        line->UpdateExtents();
+        layer->m_shapes.Add(line);
+    }
+    m_view->SelectShape(layer->m_shapes[7], false, true);
+    const QByteArray before = DocBytes(m_doc);
+    std::vector<CVQShape*> found;
+    ASSERT_TRUE(layer->m_shapes.QueryRect(LongRect{Pt(0), Pt(0), Pt(10), Pt(10)}, found));
+
+    m_view->PushUndo(kMove);
+    MoveAll(5);
+    const QByteArray moved = DocBytes(m_doc);
+    ASSERT_NE(moved, before);
+
+    for (int round = 0; round < 2; ++round) {
+        m_view->UndoAction();
+        EXPECT_EQ(DocBytes(m_doc), before);
+        ASSERT_EQ(m_view->GetSelection().size(), 1u);
+        EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[7]);
+        found.clear();
+        ASSERT_TRUE(Active()->m_shapes.QueryRect(LongRect{Pt(0), Pt(0), Pt(10), Pt(10)}, found));
+        EXPECT_FALSE(found.empty());
+        m_view->RedoAction();
+        EXPECT_EQ(DocBytes(m_doc), moved);
+    }
+    LayerDisposal::Wait();
+}
