@@ -551,6 +551,8 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     state.counters["edit_level_bytes"] = double(editLevelBytes);
     state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
     state.counters["fastest_ms"] = fastest * 1000.0;
+    if (!steps.empty())
+        state.counters["first_ms"] = steps.front() * 1000.0;
     // The middle step of those after the first: a steadier figure than the
     // fastest when the machine is busy (SOLVANE_BENCH_STEPS).
     if (steps.size() > 1) {
