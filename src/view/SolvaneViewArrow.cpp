@@ -33,6 +33,7 @@
 #include "platform/Resources.h"
 #include "platform/Rgn.h"
 #include "platform/TrackLoop.h"
+#include "platform/SpareVector.h"
 #include "platform/TrackSource.h"
 #include "platform/WindowOverlay.h"
 #include "render/DrawContext.h"
@@ -1028,9 +1029,10 @@ void CSolvaneView::OnSelectAll()
         return;
     PushUndo(0);
     const bool hideText = m_pDocument->m_hideText != 0;
+    // Into the memory the last large selection let go of, if any: a whole
+    // drawing's list is megabytes, each of whose fresh pages costs a fault.
     std::vector<CVQShape*> all;
-    all.reserve(size_t(layer->m_shapes.GetSize()));
-    AdviseLargeBlock(all.data(), all.capacity() * sizeof(CVQShape*));
+    SpareVector::Grow(all, size_t(layer->m_shapes.GetSize()));
     const std::vector<CVQShape*>& stack = layer->m_shapes.Objects();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         CVQShape* shape = *it;

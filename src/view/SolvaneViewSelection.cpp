@@ -9,6 +9,7 @@
 #include "document/SolvaneDoc.h"
 #include "model/LongRect.h"
 #include "model/VQShape.h"
+#include "platform/SpareVector.h"
 
 #include <algorithm>
 
@@ -27,7 +28,10 @@ bool CSolvaneView::SelectAt(int x, int y, bool extend, CVQShape* after)
 
 void CSolvaneView::DeselectAll()
 {
-    InvalidateShapes(m_selection.TakeAll(), true);
+    std::vector<CVQShape*> taken = m_selection.TakeAll();
+    InvalidateShapes(taken, true);
+    // Its memory serves the next large selection (Select All).
+    SpareVector::GiveBack(taken);
 }
 
 void CSolvaneView::PruneSelection(int flags)

@@ -1,6 +1,7 @@
 #include "view/ViewSelection.h"
 
 #include "model/VQShapeArray.h"
+#include "platform/SpareVector.h"
 
 #include <algorithm>
 #include <bit>
@@ -141,7 +142,10 @@ std::vector<std::uint32_t> FilingOrder(const std::vector<CVQShape*>& items)
         ++starts[bucketOf(key) + 1];
     for (std::size_t b = 1; b < starts.size(); ++b)
         starts[b] += starts[b - 1];
-    std::vector<std::uint32_t> order(items.size());
+    // Into memory written before when there is some (see Assign).
+    std::vector<std::uint32_t> order;
+    SpareVector::Grow(order, items.size());
+    order.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         order[starts[bucketOf(items[i])]++] = std::uint32_t(i);
     return order;
@@ -155,13 +159,16 @@ constexpr std::size_t kFileInOrderFrom = 4096;
 void CViewSelection::Assign(std::vector<CVQShape*> items)
 {
     Clear();
+    // The list's memory serves the next large list (a Select All's), which
+    // would otherwise be fresh memory, a fault for each of its pages.
+    SpareVector::GiveBack(m_items);
     m_slots.Reserve(items.size());
     if (items.size() >= kFileInOrderFrom && items.size() < UINT32_MAX) {
         // Filed in table order, numbered by their place in the list; a null
         // or an object listed twice sends the list through the plain way,
         // which drops them.
         bool plain = true;
-        const std::vector<std::uint32_t> order = FilingOrder(items);
+        std::vector<std::uint32_t> order = FilingOrder(items);
         for (std::size_t k = 0; k < order.size(); ++k) {
             // The list is read in table order, that is at random: its
             // entries a little ahead are fetched while these are filed.
@@ -176,6 +183,7 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
             }
             m_slots.Insert(shape, m_firstNumber + i);
         }
+        SpareVector::GiveBack(order);
         if (plain) {
             m_items = std::move(items);
             return;
