@@ -797,7 +797,26 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     const CDocMapper& mapper = m_viewport.Mapper();
     LongRect least{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
     LongRect most{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+    const int by = thick ? 3 : 1;
+    const POINT O = GetScrollOrigin(true);
+    // The window rectangle of the objects gathered so far.
+    const auto windowRect = [&] {
+        RECT a, b;
+        mapper.LPtoDPRect(a, least);
+        mapper.LPtoDPRect(b, most);
+        RECT all{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom)};
+        InflateRect(all, by, by);
+        OffsetRect(all, -O.x, -O.y);
+        return all;
+    };
+    // Once what is gathered covers the window, the rest cannot add to what
+    // is repainted: a large selection in a zoomed-in view stops there
+    // instead of visiting every object.
+    constexpr std::size_t kCoverCheckEvery = 4096;
+    const RECT client = GetClientRect();
     bool any = false;
+    std::size_t visited = 0;
     for (const CVQShape* shape : shapes) {
         if (!shape)
             continue;
@@ -807,17 +826,16 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
         most = LongRect{std::max(most.left, e.left), std::max(most.top, e.top), std::max(most.right, e.right),
                         std::max(most.bottom, e.bottom)};
         any = true;
+        if (++visited % kCoverCheckEvery == 0) {
+            const RECT sofar = windowRect();
+            if (sofar.left <= client.left && sofar.top <= client.top && sofar.right >= client.right
+                && sofar.bottom >= client.bottom)
+                break;
+        }
     }
     if (!any)
         return;
-    RECT a, b;
-    mapper.LPtoDPRect(a, least);
-    mapper.LPtoDPRect(b, most);
-    RECT all{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-    const int by = thick ? 3 : 1;
-    InflateRect(all, by, by);
-    const POINT O = GetScrollOrigin(true);
-    OffsetRect(all, -O.x, -O.y);
+    RECT all = windowRect();
     InvalidateRect(&all);
 }
 

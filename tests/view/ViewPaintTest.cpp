@@ -353,6 +353,82 @@ TEST_F(ViewPaint, ManyObjectsAreRepaintedWithinWhatEachOfThemIs)
     }
 }
 
+// A selection of thousands of objects repainted together in a zoomed-in
+// view, which their first thousands already cover or do not: the same as
+// repainting each of them, whether the walk could stop early or not.
+TEST_F(ViewPaint, ThousandsOfObjectsAreRepaintedAsEachOfThemIs)
+{
+    MakeInchDrawing(m_doc);
+    std::vector<CVQShape*> shapes;
+    // First a band along the left, then a spread to the right and below
+    // that only the later objects reach, then small objects in the middle.
+    for (int i = 0; i < 5000; ++i) {
+        const double y = 2 + (i % 250) * 0.5;
+        auto* shape = new SolidRect(2 + (i % 3), y, 3 + (i % 3), y + 0.4, RGB(0, 0, 255));
+        m_doc.AddShape(shape);
+        shapes.push_back(shape);
+    }
+    for (int i = 0; i < 3000; ++i) {
+        const double x = 4 + (i * 7) % 150 + i * 0.01;
+        const double y = 2 + (i * 11) % 120;
+        auto* shape = new SolidRect(x, y, x + 0.5, y + 0.5, RGB(255, 0, 0));
+        m_doc.AddShape(shape);
+        shapes.push_back(shape);
+    }
+    for (int i = 0; i < 5000; ++i) {
+        auto* shape = new SolidRect(60 + (i % 10), 50 + (i % 13), 61 + (i % 10), 51 + (i % 13), RGB(0, 255, 0));
+        m_doc.AddShape(shape);
+        shapes.push_back(shape);
+    }
+    auto* cover = new SolidRect(0, 0, 200, 150, RGB(200, 200, 200));
+    m_doc.AddShape(cover);
+    Show();
+    struct Setting {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Setting settings[] = {
+        {"as opened", [] {}},
+        {"four times the size", [&] { m_doc.ZoomBy(4.0, 1, 0, 0); }},
+        {"sixteen times, a fractional step", [&] { m_doc.ZoomBy(4.37, 1, 0, 0); }},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.what);
+        setting.apply();
+        for (const bool thick : {true, false}) {
+            m_view->UpdateWindow();
+            ASSERT_FALSE(m_view->HasInvalidArea());
+            for (CVQShape* shape : shapes)
+                m_view->InvalidateShape(shape, thick);
+            const RECT each = m_view->GetInvalidBounds();
+            m_view->UpdateWindow();
+            m_view->InvalidateShapes(shapes, thick);
+            EXPECT_EQ(m_view->GetInvalidBounds(), each) << (thick ? "thick" : "thin");
+            // Led by an object over the whole drawing, which covers the
+            // window at every zoom: the walk may stop after the first
+            // thousands.
+            m_view->UpdateWindow();
+            std::vector<CVQShape*> covered{cover};
+            covered.insert(covered.end(), shapes.begin(), shapes.end());
+            for (CVQShape* shape : covered)
+                m_view->InvalidateShape(shape, thick);
+            const RECT coveredEach = m_view->GetInvalidBounds();
+            m_view->UpdateWindow();
+            m_view->InvalidateShapes(covered, thick);
+            EXPECT_EQ(m_view->GetInvalidBounds(), coveredEach) << (thick ? "thick" : "thin");
+            // Only the left band: less than the whole window when zoomed in.
+            m_view->UpdateWindow();
+            const std::vector<CVQShape*> band(shapes.begin(), shapes.begin() + 5000);
+            for (CVQShape* shape : band)
+                m_view->InvalidateShape(shape, thick);
+            const RECT bandEach = m_view->GetInvalidBounds();
+            m_view->UpdateWindow();
+            m_view->InvalidateShapes(band, thick);
+            EXPECT_EQ(m_view->GetInvalidBounds(), bandEach) << (thick ? "thick" : "thin");
+        }
+    }
+}
+
 TEST_F(ViewPaint, ScrollingMovesThePictureAsRenderingItAfreshWould)
 {
     MakeInchDrawing(m_doc, 2, 2);
