@@ -5,6 +5,7 @@
 #include "document/SolvaneDoc.h"
 #include "model/VQCircle.h"
 #include "model/VQRectangle.h"
+#include "platform/HeapPages.h"
 #include "platform/KeyState.h"
 #include "view/SolvaneView.h"
 
@@ -160,6 +161,8 @@ bool MillionObjectRunsWanted()
 
 int RunAtObjectCounts(int argc, char** argv, void (*registerFor)(int objects), void (*afterRuns)())
 {
+    // Measured as the program runs: its allocator's memory on large pages.
+    RestartWithLargeHeapPages(argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -16,6 +16,7 @@
 // thick polylines, lines with arrow end marks) against QPainter's own pens
 // drawing the same strokes.
 
+#include "platform/HeapPages.h"
 #include "LargeDrawing.h"
 
 #include "document/Layer.h"
@@ -530,6 +531,8 @@ BENCHMARK(BM_Strokes)
 
 int main(int argc, char** argv)
 {
+    // Measured as the program runs: its allocator's memory on large pages.
+    RestartWithLargeHeapPages(argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     if (const char* dump = std::getenv("SOLVANE_BENCH_DUMP")) {

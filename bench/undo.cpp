@@ -8,6 +8,7 @@
 #include "LinesAndPolygons.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "platform/HeapPages.h"
 #include "platform/File.h"
 #include "platform/KeyState.h"
 #include "view/DeferredPieces.h"
@@ -238,6 +239,8 @@ void BM_StoreMovedSnapshot(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // Measured as the program runs: its allocator's memory on large pages.
+    RestartWithLargeHeapPages(argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     // With SOLVANE_BENCH_MILLION=1 the store is measured on 1,000,000 objects too.

@@ -1,9 +1,13 @@
 #include "app/SolvaneApp.h"
+#include "platform/HeapPages.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // A large drawing's memory on large pages: the process starts again
+    // here, once, when that takes a setting of the C library.
+    RestartWithLargeHeapPages(argv);
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName("Quorvelin");
     QApplication::setApplicationName("Solvane");

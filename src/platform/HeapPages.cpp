@@ -1,0 +1,76 @@
+#include "platform/HeapPages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <gnu/libc-version.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr const char* kSettings = "GLIBC_TUNABLES";
+constexpr const char* kHeapPages = "glibc.malloc.hugetlb";
+
+#if defined(__linux__) && defined(__GLIBC__)
+
+// Whether the system gives large pages to memory that asks for them, and
+// only to that: with "always" the allocator's memory has them already.
+bool LargePagesOnRequest()
+{
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    return std::getline(mode, line) && line.find("[madvise]") != std::string::npos;
+}
+
+// The allocator asks for large pages from version 2.35 of the library on.
+bool LibraryCanAsk()
+{
+    int major = 0;
+    int minor = 0;
+    return std::sscanf(gnu_get_libc_version(), "%d.%d", &major, &minor) == 2
+           && (major > 2 || (major == 2 && minor >= 35));
+}
+
+#endif
+
+}  // namespace
+
+std::optional<std::string> HeapPagesSettings(const char* present, bool pagesOnRequest, bool libraryCanAsk)
+{
+    // Asked already (by the first start, or by whoever started the program,
+    // whose choice stands either way).
+    if (present && std::strstr(present, kHeapPages))
+        return std::nullopt;
+    if (!pagesOnRequest || !libraryCanAsk)
+        return std::nullopt;
+    std::string settings = present && *present ? std::string(present) + ":" : std::string();
+    settings += kHeapPages;
+    settings += "=1";
+    return settings;
+}
+
+void RestartWithLargeHeapPages(char** argv)
+{
+#if defined(__linux__) && defined(__GLIBC__)
+    if (!argv || !argv[0])
+        return;
+    const char* found = std::getenv(kSettings);
+    const std::optional<std::string> present = found ? std::optional<std::string>(found) : std::nullopt;
+    const std::optional<std::string> settings =
+        HeapPagesSettings(found, LargePagesOnRequest(), LibraryCanAsk());
+    if (!settings || setenv(kSettings, settings->c_str(), 1) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    // Not started again: go on as before, with the settings as they were.
+    if (present)
+        setenv(kSettings, present->c_str(), 1);
+    else
+        unsetenv(kSettings);
+#else
+    (void)argv;
+#endif
+}
