@@ -508,7 +508,7 @@ bool CArchive::StoreMap::TakeRun(const void* const* keys, size_t count, DWORD fi
     const size_t keysBefore = m_keys.size();
     const size_t mask = m_capacity - 1;
     // Each key's slot is a miss of the cache: fetched well ahead.
-    constexpr size_t kAhead = 16;
+    constexpr size_t kAhead = 32;
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count)
             Prefetch(keys[i + kAhead]);
@@ -1041,8 +1041,10 @@ void CArchive::WriteArrayRange(const void* items, size_t from, size_t to, FetchO
     for (size_t i = from; i < to; i += kRun) {
         const size_t n = std::min(kRun, to - i);
         for (size_t k = 0; k < n; ++k) {
-            if (k + kAhead < have)
+            if (k + kAhead < have) {
                 PrefetchObject(run[k + kAhead]);
+                __builtin_prefetch(run[k + kAhead]);
+            }
             const size_t element = i + k;
             if (noted >= 0 && element > 0 && element % CArchiveArrayParts::kElementsPerPart == 0)
                 NotePart(noted, DWORD(element));
@@ -1157,11 +1159,15 @@ bool CArchive::WritePartHere(const CArchive& caller, Part& part, const void* ite
         if (part.watched)
             part.events = TakeList<CArchiveStoreEvent>(2 * elements + 64);
         constexpr size_t kRun = 256;
+        constexpr size_t kObjectsAhead = 8;
         const CObject* run[kRun];
         for (size_t i = part.from; i < part.to; i += kRun) {
             const size_t n = std::min(kRun, part.to - i);
             fetch(items, i, n, run);
             for (size_t k = 0; k < n; ++k) {
+                // Each object is a miss of the cache: fetched a few ahead.
+                if (k + kObjectsAhead < n)
+                    __builtin_prefetch(run[k + kObjectsAhead]);
                 const size_t element = i + k;
                 if (part.noted && element % CArchiveArrayParts::kElementsPerPart == 0)
                     part.marks.push_back({StorePosition(), DWORD(element), m_nextIndex});
