@@ -827,8 +827,9 @@ std::mutex& SpareLock()
 
 std::vector<BYTE*>& SpareBlocks()
 {
-    static std::vector<BYTE*> blocks;
-    return blocks;
+    // Never destroyed, so that the blocks it keeps stay reachable to the end.
+    static auto* blocks = new std::vector<BYTE*>;
+    return *blocks;
 }
 
 BYTE* TakeBlock()

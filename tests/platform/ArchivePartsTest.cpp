@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -180,6 +181,11 @@ struct PartCase {
     bool appended;
     bool here;
 };
+
+void PrintTo(const PartCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ArchiveParts : public ArchiveTest, public ::testing::WithParamInterface<PartCase> {};
 

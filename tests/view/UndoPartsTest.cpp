@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,6 +118,11 @@ struct LayoutCase {
     bool apart;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UndoPartsLayout : public ViewFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(UndoPartsLayout, TheLayoutOfAWriteInPartsIsTheSerialOne)
@@ -156,6 +162,11 @@ struct OverCase {
     std::function<QByteArray(const QByteArray&)> expected;
     bool matching;
 };
+
+void PrintTo(const OverCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UndoPartsOverCache : public ViewFixture, public ::testing::WithParamInterface<OverCase> {};
 
