@@ -3,15 +3,21 @@
 
 #include "platform/CodePage.h"
 #include "platform/LargeBlock.h"
+#include "platform/Parallel.h"
 #include "platform/SpareVector.h"
 
+// The base of a part's file owns a QFile when it opens one by path.
+#include <QFile>
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -491,6 +497,51 @@ void CArchive::StoreMap::Rehash(size_t capacity)
     FreeTable(old, oldCapacity);
 }
 
+bool CArchive::StoreMap::TakeRun(const void* const* keys, size_t count, DWORD firstIndex)
+{
+    if (count == 0)
+        return true;
+    Reserve(count);
+    if (m_keys.empty())
+        m_keys.push_back(nullptr);
+    assert(firstIndex == m_keys.size());
+    const size_t keysBefore = m_keys.size();
+    const size_t mask = m_capacity - 1;
+    // Each key's slot is a miss of the cache: fetched well ahead.
+    constexpr size_t kAhead = 32;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            Prefetch(keys[i + kAhead]);
+        const void* key = keys[i];
+        const std::uint64_t hash = Hash(key);
+        const DWORD tag = SlotTag(hash);
+        size_t at = size_t(hash >> m_shift);
+        for (;; at = (at + 1) & mask) {
+            const std::uint64_t slot = m_table[at];
+            if (!slot)
+                break;
+            if (DWORD(slot >> 32) != tag || m_keys[DWORD(slot)] != key)
+                continue;
+            // Taken already: the keys put in go again, the last first, so
+            // that each one's slot is free again as it was before.
+            for (size_t j = i; j-- > 0;) {
+                const std::uint64_t gone = Hash(keys[j]);
+                size_t k = size_t(gone >> m_shift);
+                while (DWORD(m_table[k]) != firstIndex + DWORD(j))
+                    k = (k + 1) & mask;
+                m_table[k] = 0;
+                --m_count;
+            }
+            m_keys.resize(keysBefore);
+            return false;
+        }
+        m_table[at] = MakeSlot(hash, firstIndex + DWORD(i));
+        m_keys.push_back(key);
+        ++m_count;
+    }
+    return true;
+}
+
 DWORD CArchive::NextStoreIndex()
 {
     if (m_nextIndex > kMaxIndex)
@@ -513,6 +564,10 @@ void CArchive::WriteObject(const CObject* object)
         Throw(CArchiveException::readOnly);
     if (!object) {
         *this << kNullTag;
+        return;
+    }
+    if (m_part) {
+        WritePartObject(object);
         return;
     }
     // One probe finds the object or the slot it takes; only the object
@@ -698,8 +753,9 @@ void CArchive::WriteObjects(const CObject* const* objects, size_t count)
 {
     if (m_loading)
         Throw(CArchiveException::readOnly);
-    if (m_watcher) {
-        // The watcher is told where each reference lies: one by one.
+    if (m_watcher || m_part) {
+        // The watcher is told where each reference lies, and a part looks
+        // for none: one by one.
         for (size_t i = 0; i < count; ++i)
             WriteObject(objects[i]);
         return;
@@ -746,6 +802,458 @@ void CArchive::WriteObjects(const CObject* const* objects, size_t count)
         WriteIndexTag(index, false);
         m_lastReference = index;
     }
+}
+
+// ---- long arrays written in parts
+
+namespace {
+
+// Thrown inside an archive writing a part at what could make its bytes
+// differ from those the calling archive would write there.
+struct PartRefused {};
+
+// Memory for parts' bytes and tables, kept for the next long array: each
+// undo step of a large drawing writes parts of the same sizes again, and
+// fresh memory costs a page fault for every page of it.
+constexpr std::size_t kPartBlockBytes = kLargeBlockBytes;
+constexpr std::size_t kMostSpareBlocks = 8;
+constexpr std::size_t kMostSpareLists = 8;
+
+std::mutex& SpareLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<BYTE*>& SpareBlocks()
+{
+    // Never destroyed, so that the blocks it keeps stay reachable to the end.
+    static auto* blocks = new std::vector<BYTE*>;
+    return *blocks;
+}
+
+BYTE* TakeBlock()
+{
+    {
+        const std::lock_guard<std::mutex> lock(SpareLock());
+        if (!SpareBlocks().empty()) {
+            BYTE* block = SpareBlocks().back();
+            SpareBlocks().pop_back();
+            return block;
+        }
+    }
+    void* block = std::aligned_alloc(std::size_t(2) << 20, kPartBlockBytes);
+    if (!block)
+        throw std::bad_alloc();
+    AdviseLargeBlock(block, kPartBlockBytes);
+    return static_cast<BYTE*>(block);
+}
+
+void GiveBackBlock(BYTE* block)
+{
+    {
+        const std::lock_guard<std::mutex> lock(SpareLock());
+        if (SpareBlocks().size() < kMostSpareBlocks) {
+            SpareBlocks().push_back(block);
+            return;
+        }
+    }
+    std::free(block);
+}
+
+// Lists of T kept for later parts.
+template <class T>
+std::vector<std::vector<T>>& SpareLists()
+{
+    static std::vector<std::vector<T>> lists;
+    return lists;
+}
+
+// An empty list with room for capacity elements.
+template <class T>
+std::vector<T> TakeList(std::size_t capacity)
+{
+    std::vector<T> list;
+    {
+        const std::lock_guard<std::mutex> lock(SpareLock());
+        auto& spare = SpareLists<T>();
+        if (!spare.empty()) {
+            list.swap(spare.back());
+            spare.pop_back();
+        }
+    }
+    list.clear();
+    if (list.capacity() < capacity) {
+        std::vector<T>().swap(list);
+        list.reserve(capacity + capacity / 8);
+        AdviseLargeBlock(list.data(), list.capacity() * sizeof(T));
+    }
+    return list;
+}
+
+template <class T>
+void GiveBackList(std::vector<T>& list)
+{
+    if (list.capacity() * sizeof(T) < SpareVector::kKeptMinimumBytes)
+        return;
+    const std::lock_guard<std::mutex> lock(SpareLock());
+    auto& spare = SpareLists<T>();
+    if (spare.size() < kMostSpareLists) {
+        list.clear();
+        spare.push_back(std::move(list));
+    }
+}
+
+// The bytes of a part: blocks filled one after another.
+class PartFile final : public CFile {
+public:
+    PartFile() = default;
+    ~PartFile() override
+    {
+        for (const Block& block : m_blocks)
+            GiveBackBlock(block.data);
+    }
+
+    void Write(const void* buffer, UINT count) override
+    {
+        const auto* in = static_cast<const BYTE*>(buffer);
+        while (count) {
+            if (m_blocks.empty() || m_blocks.back().used == kPartBlockBytes)
+                m_blocks.push_back({TakeBlock(), 0});
+            Block& block = m_blocks.back();
+            const UINT n = UINT(std::min<std::size_t>(count, kPartBlockBytes - block.used));
+            std::memcpy(block.data + block.used, in, n);
+            block.used += n;
+            m_length += n;
+            in += n;
+            count -= n;
+        }
+    }
+    ULONGLONG GetLength() const override { return m_length; }
+    ULONGLONG GetPosition() const override { return m_length; }
+    void Flush() override {}
+    void Close() override {}
+    void Abort() override {}
+
+    // Writes the bytes through the archive.
+    void AppendTo(CArchive& ar) const
+    {
+        for (const Block& block : m_blocks)
+            ar.Write(block.data, UINT(block.used));
+    }
+
+private:
+    struct Block {
+        BYTE* data = nullptr;
+        std::size_t used = 0;
+    };
+    std::vector<Block> m_blocks;
+    ULONGLONG m_length = 0;
+};
+
+bool ClassBefore(const CRuntimeClass* a, const CRuntimeClass* b)
+{
+    return std::less<const CRuntimeClass*>()(a, b);
+}
+
+} // namespace
+
+struct CArchive::Part {
+    ~Part()
+    {
+        GiveBackList(objects);
+        GiveBackList(events);
+    }
+
+    // The elements written.
+    std::size_t from = 0;
+    std::size_t to = 0;
+    // What the calling archive had when the parts began: its classes by
+    // index from 1 on, whether it tells a watcher and notes long arrays.
+    const std::vector<const CRuntimeClass*>* classes = nullptr;
+    const std::vector<const CRuntimeClass*>* safe = nullptr;
+    bool watched = false;
+    bool noted = false;
+    // Whether the part was written and its bytes may be appended as far as
+    // its own archive could tell.
+    bool written = false;
+
+    PartFile file;
+    // The objects written, by index from the part's first on.
+    std::vector<const CObject*> objects;
+    // The objects being written, outermost first.
+    std::vector<const CObject*> open;
+    // The watcher's calls, when watched.
+    std::vector<CArchiveStoreEvent> events;
+    // Where the elements at multiples of CArchiveArrayParts::kElementsPerPart
+    // start and the index each takes first.
+    struct Mark {
+        ULONGLONG at = 0;
+        DWORD element = 0;
+        DWORD index = 0;
+    };
+    std::vector<Mark> marks;
+    // Long arrays inside its objects that would be noted: their parts'
+    // places would be the part's own.
+    CArchivePartsList nested;
+    std::unique_ptr<CArchive> archive;
+};
+
+void CArchiveStoreWatcher::TakeEvents(const CArchiveStoreEvent* events, size_t count, ULONGLONG positionShift,
+                                      DWORD indexShift)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const CArchiveStoreEvent& e = events[i];
+        if (e.index)
+            ObjectBegins(e.object, e.index + indexShift, e.at + positionShift, e.value + indexShift);
+        else
+            ObjectEnds(e.object, e.at + positionShift, e.value + indexShift);
+    }
+}
+
+namespace {
+std::atomic<size_t> s_partsAppended{0};
+} // namespace
+
+size_t CArchive::PartsAppendedInProgram()
+{
+    return s_partsAppended.load(std::memory_order_relaxed);
+}
+
+void CArchive::StoreArraysInParts(unsigned workers, std::vector<const CRuntimeClass*> safeClasses, size_t partElements)
+{
+    if (m_loading)
+        Throw(CArchiveException::readOnly);
+    std::sort(safeClasses.begin(), safeClasses.end(), ClassBefore);
+    m_partWorkers = workers;
+    m_partClasses = std::move(safeClasses);
+    m_partElements = std::max<size_t>(partElements, 1);
+}
+
+void CArchive::WriteArrayRange(const void* items, size_t from, size_t to, FetchObjects fetch, long noted)
+{
+    // Most of a large array's objects are new: each one's look-up is a miss
+    // of the cache unless fetched ahead.
+    constexpr size_t kRun = 256;
+    constexpr size_t kAhead = 8;
+    const CObject* run[kRun + kAhead];
+    size_t have = std::min(kRun + kAhead, to - from);
+    fetch(items, from, have, run);
+    for (size_t i = from; i < to; i += kRun) {
+        const size_t n = std::min(kRun, to - i);
+        for (size_t k = 0; k < n; ++k) {
+            if (k + kAhead < have) {
+                PrefetchObject(run[k + kAhead]);
+                __builtin_prefetch(run[k + kAhead]);
+            }
+            const size_t element = i + k;
+            if (noted >= 0 && element > 0 && element % CArchiveArrayParts::kElementsPerPart == 0)
+                NotePart(noted, DWORD(element));
+            WriteObject(run[k]);
+        }
+        // The next run, with the few after it fetched ahead.
+        if (i + n < to) {
+            have = std::min(kRun + kAhead, to - (i + n));
+            fetch(items, i + n, have, run);
+        }
+    }
+}
+
+void CArchive::WriteObjectArray(const void* items, size_t count, FetchObjects fetch)
+{
+    if (m_loading)
+        Throw(CArchiveException::readOnly);
+    if (count > 0xFFFFFFFE)
+        Throw(CArchiveException::genericException);
+    const long noted = BeginArrayParts(count);
+    WriteCount(DWORD(count));
+    ExpectObjects(count);
+
+    // The parts: whole multiples of the part size, the first (written here,
+    // which appends the others afterwards) the smallest.
+    const size_t units = (count + m_partElements - 1) / m_partElements;
+    const size_t parts = StoresInParts(count) ? std::min<size_t>(m_partWorkers, units) : 1;
+    // A part's class tags are the ones here when the classes took the first
+    // indices (as declared ones do): its archive declares them too.
+    std::vector<const CRuntimeClass*> classes(m_storedClasses.size());
+    bool classesFirst = true;
+    for (const auto& [cls, index] : m_storedClasses) {
+        if (index == 0 || index > classes.size()) {
+            classesFirst = false;
+            break;
+        }
+        classes[index - 1] = cls;
+    }
+    if (parts < 2 || !classesFirst || m_part) {
+        WriteArrayRange(items, 0, count, fetch, noted);
+        EndArrayParts(noted);
+        return;
+    }
+    std::vector<Part> work(parts);
+    const size_t base = units / parts;
+    const size_t extra = units % parts;
+    size_t unit = 0;
+    for (size_t j = 0; j < parts; ++j) {
+        Part& part = work[j];
+        part.from = std::min(count, unit * m_partElements);
+        unit += base + (j >= parts - extra ? 1 : 0);
+        part.to = std::min(count, unit * m_partElements);
+        part.classes = &classes;
+        part.safe = &m_partClasses;
+        part.watched = m_watcher != nullptr;
+        part.noted = noted >= 0;
+    }
+
+    // The calling thread writes the first part; the others are each written
+    // by the first thread free.
+    bool firstWritten = false;
+    std::atomic<size_t> nextPart{1};
+    RunInParts(unsigned(parts), parts, [&](size_t, unsigned worker) {
+        if (worker == 0 && !firstWritten) {
+            firstWritten = true;
+            WriteArrayRange(items, work[0].from, work[0].to, fetch, noted);
+            return;
+        }
+        const size_t k = nextPart.fetch_add(1);
+        if (k >= parts)
+            return;
+        Part& part = work[k];
+        try {
+            part.archive = std::make_unique<CArchive>(&part.file, CArchive::store, int(m_bufferSize));
+            part.written = part.archive->WritePartHere(*this, part, items, fetch);
+        } catch (...) {
+            part.written = false;
+        }
+    });
+    if (!firstWritten)
+        WriteArrayRange(items, work[0].from, work[0].to, fetch, noted);
+
+    // Appended in order; from the first that may not be, written here.
+    bool here = false;
+    for (size_t k = 1; k < parts; ++k) {
+        Part& part = work[k];
+        if (!here && part.written && AppendPart(*part.archive, part, noted)) {
+            ++m_partsAppended;
+            s_partsAppended.fetch_add(1, std::memory_order_relaxed);
+        } else {
+            here = true;
+            ++m_partsWrittenHere;
+            WriteArrayRange(items, part.from, part.to, fetch, noted);
+        }
+        part.archive.reset();
+        std::vector<Part::Mark>().swap(part.marks);
+    }
+    EndArrayParts(noted);
+}
+
+bool CArchive::WritePartHere(const CArchive& caller, Part& part, const void* items, FetchObjects fetch)
+{
+    try {
+        m_pDocument = caller.m_pDocument;
+        for (const CRuntimeClass* cls : *part.classes)
+            AddStoredClass(cls);
+        m_part = &part;
+        if (part.noted)
+            m_parts = &part.nested;
+        const size_t elements = part.to - part.from;
+        part.objects = TakeList<const CObject*>(elements + 64);
+        if (part.watched)
+            part.events = TakeList<CArchiveStoreEvent>(2 * elements + 64);
+        constexpr size_t kRun = 256;
+        constexpr size_t kObjectsAhead = 8;
+        const CObject* run[kRun];
+        for (size_t i = part.from; i < part.to; i += kRun) {
+            const size_t n = std::min(kRun, part.to - i);
+            fetch(items, i, n, run);
+            for (size_t k = 0; k < n; ++k) {
+                // Each object is a miss of the cache: fetched a few ahead.
+                if (k + kObjectsAhead < n)
+                    __builtin_prefetch(run[k + kObjectsAhead]);
+                const size_t element = i + k;
+                if (part.noted && element % CArchiveArrayParts::kElementsPerPart == 0)
+                    part.marks.push_back({StorePosition(), DWORD(element), m_nextIndex});
+                WriteObject(run[k]);
+            }
+        }
+        Flush();
+        m_part = nullptr;
+        m_parts = nullptr;
+        return part.nested.empty();
+    } catch (...) {
+        m_part = nullptr;
+        m_parts = nullptr;
+        return false;
+    }
+}
+
+void CArchive::WritePartObject(const CObject* object)
+{
+    Part& part = *m_part;
+    // An object met again is written as a back-reference, whose index
+    // depends on where the part starts. One of those being written around
+    // it is refused here; one written before it in the part or anywhere
+    // else is found when the part is appended.
+    if (std::find(part.open.begin(), part.open.end(), object) != part.open.end())
+        throw PartRefused{};
+    const CRuntimeClass* cls = object->GetRuntimeClass();
+    DWORD classIndex = 0;
+    if (cls == m_lastStoredClass) {
+        classIndex = m_lastStoredClassIndex;
+    } else {
+        // Only classes known to store safely on any thread, and never one
+        // written new, whose name and index would go in the part's bytes.
+        if (!cls->IsSerializable() || !std::binary_search(part.safe->begin(), part.safe->end(), cls, ClassBefore))
+            throw PartRefused{};
+        const auto found = std::lower_bound(m_storedClasses.begin(), m_storedClasses.end(), cls,
+                                            [](const auto& entry, const CRuntimeClass* key) {
+                                                return ClassBefore(entry.first, key);
+                                            });
+        if (found == m_storedClasses.end() || found->first != cls)
+            throw PartRefused{};
+        classIndex = found->second;
+    }
+    const DWORD firstIndex = m_nextIndex;
+    const ULONGLONG begin = part.watched ? StorePosition() : 0;
+    WriteIndexTag(classIndex, true);
+    m_lastStoredClass = cls;
+    m_lastStoredClassIndex = classIndex;
+    const DWORD index = NextStoreIndex();
+    part.objects.push_back(object);
+    part.open.push_back(object);
+    if (part.watched)
+        part.events.push_back({object, begin, index, firstIndex});
+    const_cast<CObject*>(object)->Serialize(*this);
+    if (part.watched)
+        part.events.push_back({object, StorePosition(), 0, m_nextIndex});
+    part.open.pop_back();
+}
+
+bool CArchive::AppendPart(CArchive& written, Part& part, long noted)
+{
+    const size_t objects = part.objects.size();
+    const DWORD firstIndex = m_nextIndex;
+    if (objects > kMaxIndex || ULONGLONG(firstIndex) + objects > ULONGLONG(kMaxIndex) + 1)
+        return false;
+    // Every object new here too, under the indices that follow.
+    if (!m_stored.TakeRun(reinterpret_cast<const void* const*>(part.objects.data()), objects, firstIndex))
+        return false;
+    const DWORD partFirst = DWORD(part.classes->size() + 1);
+    const DWORD indexShift = firstIndex - partFirst;
+    const ULONGLONG at = StorePosition();
+    if (noted >= 0 && m_parts && size_t(noted) < m_parts->size()) {
+        CArchiveArrayParts& array = (*m_parts)[size_t(noted)];
+        for (const Part::Mark& mark : part.marks)
+            array.parts.push_back({mark.at + at, mark.element, mark.index + indexShift});
+    }
+    part.file.AppendTo(*this);
+    if (m_watcher && !part.events.empty())
+        m_watcher->TakeEvents(part.events.data(), part.events.size(), at, indexShift);
+    m_nextIndex = firstIndex + DWORD(objects);
+    if (written.m_lastStoredClass) {
+        m_lastStoredClass = written.m_lastStoredClass;
+        m_lastStoredClassIndex = written.m_lastStoredClassIndex;
+    }
+    return true;
 }
 
 // ---- objects, loading

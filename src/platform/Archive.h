@@ -53,6 +53,17 @@
 
 class CDocument;
 
+// A call a part of a long array written on another thread made to its
+// archive's watcher (see CArchive::StoreArraysInParts): an object's beginning
+// (index not 0; value its firstIndex) or its end (index 0; value the
+// nextIndex), at the position given. A part holds no back-reference.
+struct CArchiveStoreEvent {
+    const CObject* object = nullptr;
+    ULONGLONG at = 0;
+    DWORD index = 0;
+    DWORD value = 0;
+};
+
 // Told, while an archive stores, where each object it writes lies in its
 // file: undo uses it to find the objects an undo step leaves alone.
 // Positions are the file's, as though everything buffered were written.
@@ -66,6 +77,11 @@ public:
     virtual void ObjectEnds(const CObject* object, ULONGLONG end, DWORD nextIndex) = 0;
     // An object met again, written from begin to end as a back-reference.
     virtual void ReferenceWritten(const CObject* object, DWORD index, ULONGLONG begin, ULONGLONG end) = 0;
+
+    // Takes those calls as the archive that writes the part's bytes would
+    // have made them: positions moved by positionShift, indices (0 excepted)
+    // by indexShift. By default, one by one.
+    virtual void TakeEvents(const CArchiveStoreEvent* events, size_t count, ULONGLONG positionShift, DWORD indexShift);
 
 protected:
     ~CArchiveStoreWatcher() = default;
@@ -261,6 +277,35 @@ public:
     void NotePart(long array, DWORD element);
     void EndArrayParts(long array);
 
+    // ---- long object arrays written on several threads (undo snapshots)
+    // Storing: each object array of more than partElements elements that
+    // SerializeObjects writes from now on is split at multiples of
+    // partElements into up to workers parts; the first is written here, the
+    // others on threads of their own, each into its own memory, and then
+    // appended here. The bytes, the objects written under each index, the
+    // watcher's calls and the noted parts are those of writing the array
+    // element by element; a part whose bytes could differ from that (a
+    // back-reference in it, a class not declared, an object written before
+    // it, an object of a class not among safeClasses) is written here
+    // instead, with every part after it. safeClasses: the classes whose
+    // Serialize, storing, touches nothing that another thread's Serialize
+    // touches too. Fewer than two workers: nothing is written apart.
+    void StoreArraysInParts(unsigned workers, std::vector<const CRuntimeClass*> safeClasses,
+                            size_t partElements = CArchiveArrayParts::kElementsPerPart);
+    // Whether an array of count elements is written in parts.
+    bool StoresInParts(size_t count) const { return m_partWorkers > 1 && count > m_partElements; }
+    // Copies count element pointers from place from on of items into out.
+    using FetchObjects = void (*)(const void* items, size_t from, size_t count, const CObject** out);
+    // What SerializeObjects writes for an array of count elements (fetched
+    // from items), in parts as above when StoresInParts(count).
+    void WriteObjectArray(const void* items, size_t count, FetchObjects fetch);
+    // How many parts written apart were appended so far, and how many were
+    // written here after all (for tests and measurements).
+    size_t PartsAppended() const { return m_partsAppended; }
+    size_t PartsWrittenHere() const { return m_partsWrittenHere; }
+    // The parts appended by every archive of this program so far.
+    static size_t PartsAppendedInProgram();
+
     // Objects this load created that no owning read has returned.
     std::vector<CObject*> UnownedObjects() const;
     // The same, now owned by the caller.
@@ -304,6 +349,10 @@ private:
         void PrefetchIndexOf(const void* key) const;
         // Room for this many more keys without rebuilding the table.
         void Reserve(size_t more);
+        // Takes the count keys under the indices from firstIndex on, the
+        // next to be handed out, all of them or, when one of them is there
+        // already (or twice among them), none.
+        bool TakeRun(const void* const* keys, size_t count, DWORD firstIndex);
         const std::vector<const void*>& Keys() const { return m_keys; }
 
     private:
@@ -369,6 +418,19 @@ private:
     CObject* ReadBackReference(DWORD index, const CRuntimeClass* required, bool owning);
     void FreeUnowned();
 
+    // A part of a long array written apart (Archive.cpp).
+    struct Part;
+    // Writes the elements [from, to) one by one, noting parts into noted.
+    void WriteArrayRange(const void* items, size_t from, size_t to, FetchObjects fetch, long noted);
+    // Writes a part in this (fresh) archive; false when it must be written
+    // by the calling archive instead.
+    bool WritePartHere(const CArchive& caller, Part& part, const void* items, FetchObjects fetch);
+    // WriteObject in an archive writing a part.
+    void WritePartObject(const CObject* object);
+    // Appends a part written apart; false, with nothing changed, when its
+    // bytes may not be used.
+    bool AppendPart(CArchive& written, Part& part, long noted);
+
     CFile* m_pFile;
     bool m_loading;
     bool m_loadSucceeded = false;
@@ -398,7 +460,24 @@ private:
     // The classes written and their indices, few: looked up in order.
     std::vector<std::pair<const CRuntimeClass*, DWORD>> m_storedClasses;
     std::vector<LoadEntry> m_loaded;                   // by index; 0 is null
+    // Long arrays written in parts (StoreArraysInParts): how, and in an
+    // archive writing a part, what it may write.
+    unsigned m_partWorkers = 0;
+    size_t m_partElements = CArchiveArrayParts::kElementsPerPart;
+    std::vector<const CRuntimeClass*> m_partClasses;   // sorted by address
+    Part* m_part = nullptr;
+    size_t m_partsAppended = 0;
+    size_t m_partsWrittenHere = 0;
 };
+
+// SerializeObjects' way of handing a vector of pointers to CArchive.
+template <class T>
+void FetchObjectPointers(const void* items, size_t from, size_t count, const CObject** out)
+{
+    T* const* in = static_cast<T* const*>(items) + from;
+    for (size_t i = 0; i < count; ++i)
+        out[i] = in[i];
+}
 
 // ---- collections
 
@@ -414,6 +493,10 @@ void SerializeObjects(CArchive& ar, std::vector<T*>& items,
     if (ar.IsStoring()) {
         if (items.size() > 0xFFFFFFFE)
             throw CArchiveException(CArchiveException::genericException);
+        if (ar.StoresInParts(items.size())) {
+            ar.WriteObjectArray(items.data(), items.size(), &FetchObjectPointers<T>);
+            return;
+        }
         const long parts = ar.BeginArrayParts(items.size());
         ar.WriteCount(DWORD(items.size()));
         ar.ExpectObjects(items.size());

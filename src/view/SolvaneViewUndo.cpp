@@ -150,6 +150,8 @@ void WriteSnapshot(CFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*>& 
     const ULONGLONG start = file->GetPosition();
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
     ar.DeclareClasses(SnapshotClasses());
+    // A large drawing's long arrays are written in parts side by side.
+    ar.StoreArraysInParts(UsableCores(), SnapshotPartClasses());
     // The layout follows positions in the file, which are the snapshot's
     // own only in a file of its own.
     if (live && start == 0) {

@@ -5,7 +5,33 @@
 #include "document/ArchivedViewFields.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "dims/VQAngularDim.h"
+#include "dims/VQAssocDim.h"
+#include "dims/VQCenterDim.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQDimStr.h"
+#include "dims/VQLineDim.h"
+#include "dims/VQRadialDim.h"
+#include "model/ArcEdge.h"
+#include "model/BezierEdge.h"
+#include "model/Edge.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQBitmap.h"
+#include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQEllipse.h"
+#include "model/VQFillShape.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
 #include "platform/ArchiveTags.h"
 #include "platform/ClassList.h"
 #include "platform/Exceptions.h"
@@ -71,6 +97,25 @@ const std::vector<std::pair<DWORD, const CRuntimeClass*>>& SnapshotClassIndices(
         return out;
     }();
     return indices;
+}
+
+const std::vector<const CRuntimeClass*>& SnapshotPartClasses()
+{
+    // Each one's Serialize, storing, only reads the object and what it owns
+    // (strings, points, styled text, nested objects of these classes), and
+    // bitmaps through the table's lock; none keeps a cache or a count.
+    static const std::vector<const CRuntimeClass*> classes = {
+        RUNTIME_CLASS(CVQShape),          RUNTIME_CLASS(CVQFillShape),     RUNTIME_CLASS(CVQLineShape),
+        RUNTIME_CLASS(CVQParallelLine),   RUNTIME_CLASS(CVQRectangle),     RUNTIME_CLASS(CVQRndRectangle),
+        RUNTIME_CLASS(CVQEllipse),        RUNTIME_CLASS(CVQCircle),        RUNTIME_CLASS(CVQArcShape),
+        RUNTIME_CLASS(CVQPolygonShape),   RUNTIME_CLASS(CVQBezierShape),   RUNTIME_CLASS(CVQCubicShape),
+        RUNTIME_CLASS(CVQParallelPolygon), RUNTIME_CLASS(CVQMetaPolyShape), RUNTIME_CLASS(CVQText),
+        RUNTIME_CLASS(CVQBitmap),         RUNTIME_CLASS(CVQGroupShape),    RUNTIME_CLASS(CEdge),
+        RUNTIME_CLASS(CArcEdge),          RUNTIME_CLASS(CBezierEdge),      RUNTIME_CLASS(CVQDimStr),
+        RUNTIME_CLASS(CVQDimLine),        RUNTIME_CLASS(CVQAssocDim),      RUNTIME_CLASS(CVQLineDim),
+        RUNTIME_CLASS(CVQAngularDim),     RUNTIME_CLASS(CVQRadialDim),     RUNTIME_CLASS(CVQCenterDim),
+    };
+    return classes;
 }
 
 CSnapshotLayout::Tables& CSnapshotLayout::Spare()
@@ -198,6 +243,72 @@ void CSnapshotLayout::ObjectEnds(const CObject* object, ULONGLONG end, DWORD nex
         m_openLayer = nullptr;
     }
     --m_depth;
+}
+
+void CSnapshotLayout::TakeEvents(const CArchiveStoreEvent* events, std::size_t count, ULONGLONG positionShift,
+                                 DWORD indexShift)
+{
+    for (std::size_t i = 0; i < count;) {
+        const CArchiveStoreEvent& b = events[i];
+        // An element of the open array after its first, of a class declared,
+        // with nothing written inside it: noted here as ObjectBegins and
+        // ObjectEnds would note it. Anything else goes through them.
+        if (i + 1 < count && b.index != 0 && b.index == b.value && events[i + 1].index == 0
+            && events[i + 1].object == b.object && m_depth == 1 && m_openLayer && m_arrayLeft > 0
+            && !m_openElementObject && m_elements.size() != m_layers.back().first) {
+            const DWORD index = b.index + indexShift;
+            if (m_stored.size() + 1 != index)
+                m_usable = false;
+            m_stored.push_back(const_cast<CObject*>(b.object));
+            Element e;
+            e.begin = b.at + positionShift;
+            const ULONGLONG end = events[i + 1].at + positionShift;
+            const DWORD next = events[i + 1].value + indexShift;
+            if (end - e.begin > 0xFFFFFFFFull)
+                m_usable = false;
+            e.length = DWORD(end - e.begin);
+            e.firstIndex = index;
+            e.indexCount = next - index;
+            e.classFirst = false;
+            e.standalone = e.indexCount == 1;
+            m_elements.push_back(e);
+            --m_arrayLeft;
+            LayerSpan& span = m_layers.back();
+            span.arrayEnd = end;
+            span.arrayEndIndex = next;
+            i += 2;
+            continue;
+        }
+        if (b.index)
+            ObjectBegins(b.object, b.index + indexShift, b.at + positionShift, b.value + indexShift);
+        else
+            ObjectEnds(b.object, b.at + positionShift, b.value + indexShift);
+        ++i;
+    }
+}
+
+bool CSnapshotLayout::SameAs(const CSnapshotLayout& other) const
+{
+    const auto sameElement = [](const Element& a, const Element& b) {
+        return a.begin == b.begin && a.length == b.length && a.firstIndex == b.firstIndex
+            && a.indexCount == b.indexCount && a.classFirst == b.classFirst && a.standalone == b.standalone;
+    };
+    const auto sameSpan = [](const LayerSpan& a, const LayerSpan& b) {
+        return a.layer == b.layer && a.first == b.first && a.end == b.end && a.countAt == b.countAt
+            && a.countBytes == b.countBytes && a.arrayEnd == b.arrayEnd && a.arrayEndIndex == b.arrayEndIndex;
+    };
+    const auto sameReference = [](const Reference& a, const Reference& b) {
+        return a.begin == b.begin && a.index == b.index && a.length == b.length;
+    };
+    return std::equal(m_elements.begin(), m_elements.end(), other.m_elements.begin(), other.m_elements.end(),
+                      sameElement)
+        && m_stored == other.m_stored
+        && std::equal(m_layers.begin(), m_layers.end(), other.m_layers.begin(), other.m_layers.end(), sameSpan)
+        && m_classes == other.m_classes && m_declared == other.m_declared && m_referenced == other.m_referenced
+        && std::equal(m_references.begin(), m_references.end(), other.m_references.begin(),
+                      other.m_references.end(), sameReference)
+        && m_depth == other.m_depth && m_openLayer == other.m_openLayer && m_arrayLeft == other.m_arrayLeft
+        && m_openElementObject == other.m_openElementObject && m_usable == other.m_usable;
 }
 
 void CSnapshotLayout::ReferenceWritten(const CObject* object, DWORD index, ULONGLONG begin, ULONGLONG end)

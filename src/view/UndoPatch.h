@@ -36,6 +36,10 @@ class CVQShape;
 // same as the (index, class) pairs ContinueWith takes.
 const std::vector<const CRuntimeClass*>& SnapshotClasses();
 const std::vector<std::pair<DWORD, const CRuntimeClass*>>& SnapshotClassIndices();
+// The classes whose objects a snapshot may write on several threads at once
+// (CArchive::StoreArraysInParts): those a layer's array can hold and the
+// objects inside them, each storing without touching anything shared.
+const std::vector<const CRuntimeClass*>& SnapshotPartClasses();
 
 class CSnapshotLayout final : public CArchiveStoreWatcher {
 public:
@@ -52,6 +56,9 @@ public:
     void ObjectBegins(const CObject* object, DWORD index, ULONGLONG begin, DWORD firstIndex) override;
     void ObjectEnds(const CObject* object, ULONGLONG end, DWORD nextIndex) override;
     void ReferenceWritten(const CObject* object, DWORD index, ULONGLONG begin, ULONGLONG end) override;
+    // A part of a layer's array written apart: its elements in one step.
+    void TakeEvents(const CArchiveStoreEvent* events, std::size_t count, ULONGLONG positionShift,
+                    DWORD indexShift) override;
 
     // Once the document's part is written: whether what was seen is the
     // document's layers and their arrays, so that the layout may be used.
@@ -60,6 +67,9 @@ public:
     // The object written under each index so far, from index 1 on; null
     // where the index names a class (what the archive's StoredObjects gives).
     const std::vector<CObject*>& Stored() const { return m_stored; }
+    // Whether the other layout noted exactly what this one did (elements,
+    // arrays, classes, references and where the writing stands).
+    bool SameAs(const CSnapshotLayout& other) const;
 
     // One change to a layer's array, at a place of the array as it stands:
     // an object replaced (old and fresh), removed (old only) or put before
