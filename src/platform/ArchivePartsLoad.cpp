@@ -26,6 +26,82 @@ namespace {
 // only sets how much each look at the file takes.
 constexpr int kPartBufferSize = 4096;
 
+// The threads that read parts, kept from one load to the next: each takes
+// its objects from its own heap of the allocator, which then keeps the
+// memory the next undo step frees. Threads made for each load would take
+// whichever heap came free first (the compression of the redo level runs
+// on threads made meanwhile), and touch their memory afresh page by page.
+// One load uses them at a time; another reads on threads of its own.
+class PartReaders {
+public:
+    static PartReaders& Get()
+    {
+        // Never destroyed: its threads wait on it until the process ends.
+        static PartReaders& readers = *new PartReaders;
+        return readers;
+    }
+    // Runs job on up to count threads of these; answers how many, or 0
+    // when another load has them (then Finish must not be called).
+    size_t Start(size_t count, std::function<void()> job)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (m_inUse)
+            return 0;
+        while (m_threads < count) {
+            try {
+                std::thread(&PartReaders::Serve, this).detach();
+            } catch (...) {
+                break;
+            }
+            ++m_threads;
+        }
+        count = std::min(count, m_threads);
+        if (count == 0)
+            return 0;
+        m_inUse = true;
+        m_job = std::move(job);
+        m_toStart = count;
+        m_running = 0;
+        hold.unlock();
+        m_wake.notify_all();
+        return count;
+    }
+    // Waits until every run of the job has ended.
+    void Finish() noexcept
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_done.wait(hold, [this] { return m_toStart == 0 && m_running == 0; });
+        m_job = nullptr;
+        m_inUse = false;
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_wake.wait(hold, [this] { return m_toStart > 0; });
+            --m_toStart;
+            ++m_running;
+            const std::function<void()>& job = m_job;
+            hold.unlock();
+            job();
+            hold.lock();
+            if (--m_running == 0 && m_toStart == 0)
+                m_done.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::function<void()> m_job;
+    size_t m_threads = 0;
+    size_t m_toStart = 0;
+    size_t m_running = 0;
+    bool m_inUse = false;
+};
+
 } // namespace
 
 struct CArchive::LoadPart {
@@ -62,12 +138,57 @@ struct CArchive::PartsLoad {
     std::atomic<bool> stop{false};
     std::mutex lock;
     std::condition_variable finished;
-    std::vector<std::thread> threads;
+    std::vector<std::thread> threads;   // when the kept readers are busy
+    size_t pooled = 0;                  // kept readers at work
 
     // Where part k ends: the next one's start, or the array's end.
     ULONGLONG EndOf(size_t k) const { return k < partCount ? array->parts[k].begin : array->end; }
     DWORD EndElementOf(size_t k) const { return k < partCount ? array->parts[k].element : array->count; }
     DWORD EndIndexOf(size_t k) const { return k < partCount ? array->parts[k].firstIndex : array->endIndex; }
+
+    // The memory of the parts' tables and lists, kept from one load to the
+    // next: each is a fresh block of many pages otherwise, slow to touch
+    // the first time.
+    static constexpr size_t kKeptBlocks = 64;
+    static std::mutex& SpareLock()
+    {
+        static std::mutex spareLock;
+        return spareLock;
+    }
+    template <class T>
+    static std::vector<std::vector<T>>& Spare()
+    {
+        static std::vector<std::vector<T>> spare;
+        return spare;
+    }
+    // An empty vector, with the memory of one given back if any.
+    template <class T>
+    static void Take(std::vector<T>& v)
+    {
+        const std::lock_guard<std::mutex> hold(SpareLock());
+        std::vector<std::vector<T>>& spare = Spare<T>();
+        if (!spare.empty()) {
+            v.swap(spare.back());
+            spare.pop_back();
+        }
+        v.clear();
+    }
+    // Keeps the vector's memory; the vector is left empty.
+    template <class T>
+    static void GiveBack(std::vector<T>& v) noexcept
+    {
+        try {
+            const std::lock_guard<std::mutex> hold(SpareLock());
+            std::vector<std::vector<T>>& spare = Spare<T>();
+            if (spare.size() < kKeptBlocks && v.capacity() > 0) {
+                v.clear();
+                spare.emplace_back().swap(v);
+            }
+        } catch (...) {
+            // Not kept.
+        }
+        v = std::vector<T>();
+    }
 
     void Settle(Part& part, int state)
     {
@@ -191,7 +312,9 @@ bool CArchive::StartParts(long array, DWORD count, const CRuntimeClass* required
         }
     };
     const size_t threads = std::min<size_t>(load->workers - 1, load->partCount);
-    for (size_t i = 0; i < threads; ++i) {
+    if (threads > 0)
+        load->pooled = PartReaders::Get().Start(threads, work);
+    for (size_t i = 0; i < threads && load->pooled == 0; ++i) {
         try {
             load->threads.emplace_back(work);
         } catch (const std::system_error&) {
@@ -217,11 +340,16 @@ void CArchive::ReadPart(size_t k)
         ar.m_pDocument = load.document;
         ar.m_depth = load.depth;
         ar.m_safeClasses = &load.safe;
-        // The declared classes, then nothing up to the part's first index.
-        ar.m_loaded = load.declared;
+        // The declared classes, then nothing up to the part's first index;
+        // room for every entry the part is noted to take.
+        PartsLoad::Take(ar.m_loaded);
+        PartsLoad::Take(part.objects);
+        ar.m_loaded.reserve(load.declared.size() + (load.EndIndexOf(k) - start.firstIndex));
+        ar.m_loaded.assign(load.declared.begin(), load.declared.end());
         ar.m_gapBegin = DWORD(load.declared.size());
         ar.m_gapEnd = start.firstIndex;
         const DWORD end = load.EndElementOf(k);
+        part.objects.clear();
         part.objects.reserve(end - start.element);
         for (DWORD i = start.element; i < end; ++i)
             part.objects.push_back(ar.ReadObject(load.required));
@@ -277,7 +405,7 @@ size_t CArchive::TakePart(CObject* const*& objects)
     }
     // No thread has begun it: read here, as it comes.
     int expected = PartsLoad::Pending;
-    if ((load->callerReadsUnbegun || load->threads.empty())
+    if ((load->callerReadsUnbegun || (load->threads.empty() && load->pooled == 0))
         && part.state.compare_exchange_strong(expected, PartsLoad::OnCaller)) {
         ++load->nextPart;
         return 0;
@@ -302,6 +430,7 @@ size_t CArchive::TakePart(CObject* const*& objects)
     // Nothing below throws: the part's objects are this archive's now.
     m_loaded.insert(m_loaded.end(), ar.m_loaded.begin() + std::ptrdiff_t(first), ar.m_loaded.end());
     ar.m_loadSucceeded = true;
+    PartsLoad::GiveBack(ar.m_loaded);
     part.archive.reset();
     part.file.reset();
     part.state.store(PartsLoad::Taken);
@@ -322,11 +451,16 @@ void CArchive::EndParts() noexcept
     load->stop.store(true);
     for (std::thread& thread : load->threads)
         thread.join();
+    if (load->pooled > 0)
+        PartReaders::Get().Finish();
     load->threads.clear();
+    load->pooled = 0;
     // Parts read but never taken over: their objects go.
     for (size_t k = 1; k <= load->partCount; ++k) {
-        if (load->parts[k].state.load() == PartsLoad::Done)
-            FreePart(load->parts[k]);
+        PartsLoad::Part& part = load->parts[k];
+        if (part.state.load() == PartsLoad::Done)
+            FreePart(part);
+        PartsLoad::GiveBack(part.objects);
     }
     load->parts.reset();
     load->partCount = 0;

@@ -56,7 +56,7 @@ struct History {
 // A drawing of lines, polygons (some labelled) and groups, with some of it
 // selected; an edit recorded (through a pending snapshot or not), every
 // object moved, then Undo, Redo and Undo again.
-History Run(unsigned seed, DWORD elementsPerPart, bool labels, bool pending)
+History RunHistory(unsigned seed, DWORD elementsPerPart, bool labels, bool pending)
 {
     const ElementsPerPart step(elementsPerPart);
     std::mt19937 random(seed);
@@ -128,8 +128,8 @@ TEST(UndoInPartsTest, StepsReadInPartsLeaveWhatTheSerialReadLeaves)
             for (unsigned seed = 1; seed <= 3; ++seed) {
                 SCOPED_TRACE("labels " + std::to_string(labels) + " pending " + std::to_string(pending) + " seed "
                              + std::to_string(seed));
-                const History apart = Run(seed, 16, labels, pending);
-                const History serial = Run(seed, CArchiveArrayParts::kElementsPerPart, labels, pending);
+                const History apart = RunHistory(seed, 16, labels, pending);
+                const History serial = RunHistory(seed, CArchiveArrayParts::kElementsPerPart, labels, pending);
                 // Both levels (the edit's and the one kept for Redo) note
                 // where their parts lie; with the usual step, none does here.
                 EXPECT_EQ(apart.levelsWithParts, 2u);
