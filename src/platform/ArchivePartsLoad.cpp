@@ -106,6 +106,7 @@ private:
 
 struct CArchive::LoadPart {
     std::atomic<int> state{0};
+    std::atomic<DWORD> read{0};   // elements read so far, told now and then
     std::unique_ptr<CMemFile> file;
     std::unique_ptr<CArchive> archive;
     std::vector<CObject*> objects;   // the elements read, owned here until taken over
@@ -287,12 +288,13 @@ bool CArchive::StartParts(long array, DWORD count, const CRuntimeClass* required
     if (m_loaded.capacity() < noted.endIndex)
         SpareVector::Grow(m_loaded, std::max<size_t>(noted.endIndex, SpareVector::Kept<LoadEntry>().capacity()));
     load->declared.assign(m_loaded.begin(), m_loaded.begin() + std::ptrdiff_t(declared));
+    // Nothing throws from here on until the threads start.
+    load->parts = std::make_unique<PartsLoad::Part[]>(noted.parts.size() + 1);
     load->array = &noted;
     load->required = required;
     load->document = m_pDocument;
     load->depth = m_depth;
     load->partCount = noted.parts.size();
-    load->parts = std::make_unique<PartsLoad::Part[]>(load->partCount + 1);
     load->nextPart = 1;
     load->abandoned = false;
     load->stop.store(false);
@@ -351,8 +353,11 @@ void CArchive::ReadPart(size_t k)
         const DWORD end = load.EndElementOf(k);
         part.objects.clear();
         part.objects.reserve(end - start.element);
-        for (DWORD i = start.element; i < end; ++i)
+        for (DWORD i = start.element; i < end; ++i) {
             part.objects.push_back(ar.ReadObject(load.required));
+            if ((i & 255) == 0)
+                part.read.store(i - start.element, std::memory_order_relaxed);
+        }
         const ULONGLONG gap = ar.m_gapEnd - ar.m_gapBegin;
         read = ar.LoadPosition() == load.EndOf(k) && ar.m_loaded.size() + gap == load.EndIndexOf(k);
     } catch (...) {
@@ -411,6 +416,14 @@ size_t CArchive::TakePart(CObject* const*& objects)
         return 0;
     }
     int state = part.state.load();
+    // A thread not yet halfway through the part would keep this one waiting
+    // longer than reading it here takes (a thread that shares its core with
+    // others reads slower): what that thread reads then goes.
+    if (state == PartsLoad::OnWorker && load->callerReadsUnbegun
+        && 2 * part.read.load(std::memory_order_relaxed) < load->EndElementOf(k) - start.element) {
+        ++load->nextPart;
+        return 0;
+    }
     if (state == PartsLoad::Pending || state == PartsLoad::OnWorker) {
         std::unique_lock<std::mutex> hold(load->lock);
         load->finished.wait(hold, [&] {
