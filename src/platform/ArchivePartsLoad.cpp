@@ -107,6 +107,7 @@ private:
 struct CArchive::LoadPart {
     std::atomic<int> state{0};
     std::atomic<DWORD> read{0};   // elements read so far, told now and then
+    std::atomic<bool> unwanted{false};   // the calling archive reads it itself
     std::unique_ptr<CMemFile> file;
     std::unique_ptr<CArchive> archive;
     std::vector<CObject*> objects;   // the elements read, owned here until taken over
@@ -353,13 +354,18 @@ void CArchive::ReadPart(size_t k)
         const DWORD end = load.EndElementOf(k);
         part.objects.clear();
         part.objects.reserve(end - start.element);
-        for (DWORD i = start.element; i < end; ++i) {
+        bool wanted = true;
+        for (DWORD i = start.element; i < end && wanted; ++i) {
             part.objects.push_back(ar.ReadObject(load.required));
-            if ((i & 255) == 0)
+            // Now and then: how far this is, and whether it is still wanted
+            // (what it read then goes here, on this thread).
+            if ((i & 255) == 0) {
                 part.read.store(i - start.element, std::memory_order_relaxed);
+                wanted = !part.unwanted.load(std::memory_order_relaxed) && !load.stop.load(std::memory_order_relaxed);
+            }
         }
         const ULONGLONG gap = ar.m_gapEnd - ar.m_gapBegin;
-        read = ar.LoadPosition() == load.EndOf(k) && ar.m_loaded.size() + gap == load.EndIndexOf(k);
+        read = wanted && ar.LoadPosition() == load.EndOf(k) && ar.m_loaded.size() + gap == load.EndIndexOf(k);
     } catch (...) {
         read = false;
     }
@@ -421,6 +427,7 @@ size_t CArchive::TakePart(CObject* const*& objects)
     // others reads slower): what that thread reads then goes.
     if (state == PartsLoad::OnWorker && load->callerReadsUnbegun
         && 2 * part.read.load(std::memory_order_relaxed) < load->EndElementOf(k) - start.element) {
+        part.unwanted.store(true, std::memory_order_relaxed);
         ++load->nextPart;
         return 0;
     }
