@@ -80,6 +80,8 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
 CArchive::~CArchive()
 {
     if (m_loading) {
+        // Threads still reading parts stop, and what they read goes.
+        EndParts();
         if (!m_loadSucceeded)
             FreeUnowned();
         // A large drawing's table of objects read serves the next load.
@@ -122,6 +124,7 @@ void CArchive::Close()
 
 void CArchive::Abort()
 {
+    EndParts();
     if (m_loading && !m_loadSucceeded)
         FreeUnowned();
     m_pFile = nullptr;
@@ -717,12 +720,12 @@ ULONGLONG CArchive::StorePosition() const
 
 long CArchive::BeginArrayParts(size_t count)
 {
-    if (m_loading || !m_parts || count <= CArchiveArrayParts::kElementsPerPart || count > kMaxIndex)
+    if (m_loading || !m_parts || count <= size_t(m_partMask) + 1 || count > kMaxIndex)
         return -1;
     CArchiveArrayParts array;
     array.countAt = StorePosition();
     array.count = DWORD(count);
-    array.parts.reserve((count - 1) / CArchiveArrayParts::kElementsPerPart);
+    array.parts.reserve((count - 1) / (size_t(m_partMask) + 1));
     m_parts->push_back(std::move(array));
     return long(m_parts->size() - 1);
 }
@@ -985,8 +988,8 @@ struct CArchive::Part {
     std::vector<const CObject*> open;
     // The watcher's calls, when watched.
     std::vector<CArchiveStoreEvent> events;
-    // Where the elements at multiples of CArchiveArrayParts::kElementsPerPart
-    // start and the index each takes first.
+    // Where the elements at multiples of the noting step (the calling
+    // archive's) start and the index each takes first.
     struct Mark {
         ULONGLONG at = 0;
         DWORD element = 0;
@@ -1047,7 +1050,7 @@ void CArchive::WriteArrayRange(const void* items, size_t from, size_t to, FetchO
                 __builtin_prefetch(run[k + kAhead]);
             }
             const size_t element = i + k;
-            if (noted >= 0 && element > 0 && element % CArchiveArrayParts::kElementsPerPart == 0)
+            if (noted >= 0 && element > 0 && (element & m_partMask) == 0)
                 NotePart(noted, DWORD(element));
             WriteObject(run[k]);
         }
@@ -1153,6 +1156,9 @@ bool CArchive::WritePartHere(const CArchive& caller, Part& part, const void* ite
         for (const CRuntimeClass* cls : *part.classes)
             AddStoredClass(cls);
         m_part = &part;
+        // Nested arrays are noted at the caller's step, or the part could
+        // not tell that the caller would note one.
+        m_partMask = caller.m_partMask;
         if (part.noted)
             m_parts = &part.nested;
         const size_t elements = part.to - part.from;
@@ -1170,7 +1176,7 @@ bool CArchive::WritePartHere(const CArchive& caller, Part& part, const void* ite
                 if (k + kObjectsAhead < n)
                     __builtin_prefetch(run[k + kObjectsAhead]);
                 const size_t element = i + k;
-                if (part.noted && element % CArchiveArrayParts::kElementsPerPart == 0)
+                if (part.noted && (element & caller.m_partMask) == 0)
                     part.marks.push_back({StorePosition(), DWORD(element), m_nextIndex});
                 WriteObject(run[k]);
             }
@@ -1314,12 +1320,14 @@ void CArchive::ReadReferences(const CRuntimeClass* required, CObject** out, size
             if (!length)
                 break;
             farCur += length;
+            index = LocalIndex(index);
             if (index < m_loaded.size())
                 __builtin_prefetch(&m_loaded[index]);
         }
         for (; nearCount < kAhead && nearCount < farCount; ++nearCount) {
             DWORD index = 0;
             nearCur += ParseBackReference(nearCur, m_readEnd, index);
+            index = LocalIndex(index);
             if (index < m_loaded.size() && !m_loaded[index].cls && m_loaded[index].object)
                 __builtin_prefetch(m_loaded[index].object);
         }
@@ -1328,7 +1336,8 @@ void CArchive::ReadReferences(const CRuntimeClass* required, CObject** out, size
         // plain way reads from the same place.
         DWORD index = 0;
         if (const size_t length = ParseBackReference(m_readCur, m_readEnd, index);
-            length && index < m_loaded.size()) {
+            length && LocalIndex(index) < m_loaded.size()) {
+            index = LocalIndex(index);
             const LoadEntry& entry = m_loaded[index];
             if (entry.state == LoadEntry::State::Done || entry.state == LoadEntry::State::Reading) {
                 const CRuntimeClass* cls = entry.cls ? entry.cls : entry.object->GetRuntimeClass();
@@ -1379,8 +1388,8 @@ CObject* CArchive::ReadObjectImpl(const CRuntimeClass* required, bool owning)
         else if (tag & kClassTag)
             index = kBigClassTag | (tag & ~kClassTag);
         if (!(index & kBigClassTag))
-            return ReadBackReference(index, required, owning);
-        classIndex = index & ~kBigClassTag;
+            return ReadBackReference(LocalIndex(index), required, owning);
+        classIndex = LocalIndex(index & ~kBigClassTag);
         if (classIndex == 0 || classIndex >= m_loaded.size())
             Throw(CArchiveException::badIndex);
         if (m_loaded[classIndex].state != LoadEntry::State::Class)
@@ -1417,6 +1426,11 @@ CObject* CArchive::ReadNewObject(size_t classIndex, const CRuntimeClass* require
         Throw(CArchiveException::badClass);
     if (m_depth >= kMaxNesting)
         Throw(CArchiveException::genericException);
+    // A part read on another thread makes objects only of classes whose
+    // reading is safe there; the calling archive reads the part otherwise.
+    if (m_safeClasses
+        && !std::binary_search(m_safeClasses->begin(), m_safeClasses->end(), cls, std::less<const CRuntimeClass*>()))
+        Throw(CArchiveException::badClass);
 
     // The object takes its index before its members are read, so that they
     // can refer back to it. Entries are addressed by index: nested reads

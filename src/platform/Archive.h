@@ -265,10 +265,18 @@ public:
     // written from now on.
     void SetStoreWatcher(CArchiveStoreWatcher* watcher) { m_watcher = watcher; }
     // Storing: notes into parts (or nowhere, with null) where the parts of
-    // every object array of more than CArchiveArrayParts::kElementsPerPart
-    // elements written from now on lie. Positions are the file's, as though
+    // every object array of more than elementsPerPart elements (a power of
+    // two) written from now on lie. Positions are the file's, as though
     // everything buffered were written.
-    void SetPartsRecorder(CArchivePartsList* parts) { m_parts = parts; }
+    void SetPartsRecorder(CArchivePartsList* parts,
+                          DWORD elementsPerPart = CArchiveArrayParts::kElementsPerPart)
+    {
+        assert(elementsPerPart > 0 && std::has_single_bit(elementsPerPart));
+        m_parts = parts;
+        m_partMask = elementsPerPart - 1;
+    }
+    // The elements of a part less one, for SerializeObjects.
+    DWORD PartElementMask() const { return m_partMask; }
     // What SerializeObjects tells the recorder: an array of count elements
     // begins (before its count), its element at place starts, and it ends.
     // BeginArrayParts answers the array's place in the list, or -1 when it is
@@ -305,6 +313,34 @@ public:
     size_t PartsWrittenHere() const { return m_partsWrittenHere; }
     // The parts appended by every archive of this program so far.
     static size_t PartsAppendedInProgram();
+
+    // Loading, before anything is read: reads each object array noted in
+    // parts (by a storing archive over this archive's bytes, a memory file,
+    // from its start) in parts on up to workers threads, each part but the
+    // first by an archive of its own over the same bytes. Those archives
+    // know the classes this one declared and no object before their part,
+    // and make objects of the safe classes only; a part they cannot read so
+    // is read here, with everything after it. The result is the serial
+    // read's. Other archives read every array as it comes. A part no thread
+    // has begun when this archive gets there is read here too, unless
+    // callerReadsUnbegun is false (then every part is left to the threads,
+    // when any could be started).
+    void ReadInParts(const CArchivePartsList& parts, std::vector<const CRuntimeClass*> safeClasses,
+                     unsigned workers, bool callerReadsUnbegun = true);
+    // The parts read apart that this archive took over so far.
+    size_t PartsTakenOver() const { return m_partsTaken; }
+    // What SerializeObjects asks on loading. Before an array's count: the
+    // array noted to start here, or -1. After it: whether the array is read
+    // in parts (then EndParts must follow, also when reading fails).
+    // Meanwhile: the element at which the next part read apart starts (the
+    // count when none), and there the part's objects, owned by the caller,
+    // with the archive going on after them; none when this archive reads the
+    // part itself.
+    long NotedArrayHere();
+    bool StartParts(long array, DWORD count, const CRuntimeClass* required);
+    DWORD NextPartElement() const;
+    size_t TakePart(CObject* const*& objects);
+    void EndParts() noexcept;
 
     // Objects this load created that no owning read has returned.
     std::vector<CObject*> UnownedObjects() const;
@@ -431,6 +467,25 @@ private:
     // bytes may not be used.
     bool AppendPart(CArchive& written, Part& part, long noted);
 
+    // Reading in parts (ArchivePartsLoad.cpp).
+    struct PartsLoad;
+    struct LoadPart;
+    struct PartsLoadDeleter {
+        void operator()(PartsLoad* load) const noexcept;
+    };
+    ULONGLONG LoadPosition() const;
+    void ReadPart(size_t part);
+    static void FreePart(LoadPart& part) noexcept;
+    // The place in m_loaded of an index read: a part's archive knows no
+    // index from m_gapBegin up to m_gapEnd (those before its part).
+    static constexpr DWORD kNoLocalIndex = 0xFFFFFFFF;
+    DWORD LocalIndex(DWORD index) const
+    {
+        if (index < m_gapBegin)
+            return index;
+        return index < m_gapEnd ? kNoLocalIndex : index - (m_gapEnd - m_gapBegin);
+    }
+
     CFile* m_pFile;
     bool m_loading;
     bool m_loadSucceeded = false;
@@ -453,6 +508,13 @@ private:
     StoreMap m_stored;                                 // objects written (and classes, unmapped)
     CArchiveStoreWatcher* m_watcher = nullptr;
     CArchivePartsList* m_parts = nullptr;
+    DWORD m_partMask = CArchiveArrayParts::kElementsPerPart - 1;
+    std::unique_ptr<PartsLoad, PartsLoadDeleter> m_partsLoad;
+    DWORD m_gapBegin = kNoLocalIndex;
+    DWORD m_gapEnd = kNoLocalIndex;
+    // A part's archive: the classes it may make objects of, sorted by address.
+    const std::vector<const CRuntimeClass*>* m_safeClasses = nullptr;
+    size_t m_partsTaken = 0;
     const CRuntimeClass* m_lastStoredClass = nullptr;  // the class of the last object written
     DWORD m_lastStoredClassIndex = 0;
     DWORD m_lastReference = 0;                         // WriteObjects: the index of the last object
@@ -507,7 +569,7 @@ void SerializeObjects(CArchive& ar, std::vector<T*>& items,
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n)
                 ar.PrefetchObject(items[i + kAhead]);
-            if (parts >= 0 && i > 0 && i % CArchiveArrayParts::kElementsPerPart == 0)
+            if (parts >= 0 && i > 0 && (i & ar.PartElementMask()) == 0)
                 ar.NotePart(parts, DWORD(i));
             ar.WriteObject(items[i]);
         }
@@ -515,11 +577,33 @@ void SerializeObjects(CArchive& ar, std::vector<T*>& items,
         return;
     }
     assert(items.empty());
+    const long noted = ar.NotedArrayHere();
     const DWORD count = ar.ReadCount();
     ar.CheckCount(count, 2);
     items.reserve(count);
-    for (DWORD i = 0; i < count; ++i)
-        items.push_back(static_cast<T*>(ar.ReadObject(required)));
+    if (noted < 0 || !ar.StartParts(noted, count, required)) {
+        for (DWORD i = 0; i < count; ++i)
+            items.push_back(static_cast<T*>(ar.ReadObject(required)));
+        return;
+    }
+    // The parts read apart are taken over whole, the others read here.
+    try {
+        for (DWORD i = 0; i < count;) {
+            for (const DWORD upTo = ar.NextPartElement(); i < upTo; ++i)
+                items.push_back(static_cast<T*>(ar.ReadObject(required)));
+            if (i == count)
+                break;
+            CObject* const* taken = nullptr;
+            const size_t n = ar.TakePart(taken);
+            for (size_t k = 0; k < n; ++k)
+                items.push_back(static_cast<T*>(taken[k]));
+            i += DWORD(n);
+        }
+    } catch (...) {
+        ar.EndParts();
+        throw;
+    }
+    ar.EndParts();
 }
 
 // The same for a list of pointers that do not own their objects (a

@@ -45,6 +45,7 @@
 #include "view/InplaceEdit.h"
 #include "view/MistakeCounter.h"
 #include "view/Viewport.h"
+#include "platform/ArchiveParts.h"
 #include "view/SnapshotChunks.h"
 #include "view/ViewSelection.h"
 
@@ -744,6 +745,10 @@ public:
     // Snapshot files grow in steps of this many bytes, so that a large
     // drawing is written with few reallocations.
     static constexpr UINT kSnapshotGrowBytes = 0x40000;
+    // A snapshot notes where every this many elements of a long array
+    // start (a power of two), so that bringing it back reads the parts on
+    // several threads.
+    static DWORD s_snapshotElementsPerPart;
     // One history entry: the state immediately before the action named by
     // the id (the entry the first Undo appends holds the state after it).
     // The snapshot is kept losslessly as compressed pieces shared with the
@@ -762,9 +767,15 @@ public:
         std::size_t PackedBytes() const;
         std::size_t SnapshotBytes() const { return m_snapshotBytes; }
         const CSnapshotChunkList& Chunks() const { return m_chunks; }
+        // Where the long arrays of the snapshot's bytes lie, when this view
+        // wrote them (none for bytes from elsewhere): bringing the level
+        // back reads those apart.
+        void SetParts(CArchivePartsList parts) { m_parts = std::move(parts); }
+        const CArchivePartsList& Parts() const { return m_parts; }
 
     private:
         CSnapshotChunkList m_chunks;
+        CArchivePartsList m_parts;
         std::size_t m_snapshotBytes = 0;
         std::size_t m_addedBytes = 0;
     };
@@ -775,8 +786,9 @@ public:
     // The document and the selection into the file, which is left at its end.
     void TakeSnapshot(CMemFile* file);
     // The document and the selection from the file; the zoom, the rulers
-    // and hide-fills stay as the user has them now.
-    void RestoreSnapshot(CMemFile* file);
+    // and hide-fills stay as the user has them now. With the parts the file
+    // was written with, its long arrays are read on several threads.
+    void RestoreSnapshot(CMemFile* file, const CArchivePartsList* parts = nullptr);
     void UndoAction();
     void RedoAction();
     // What a snapshot of the live state tells beyond its bytes.
@@ -1247,6 +1259,8 @@ private:
     // The snapshot stored or brought back last, whose pieces the next one shares.
     CSnapshotChunkCache m_snapshotCache;
     std::unique_ptr<CMemFile> m_pPendingSnapshot;
+    // Where the long arrays of the pending snapshot lie.
+    CArchivePartsList m_pendingParts;
     // A pending snapshot opened but not taken yet (BeginDeferredPendingUndo).
     bool m_pendingDeferred = false;
 

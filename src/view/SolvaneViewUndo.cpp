@@ -54,6 +54,8 @@ struct CSolvaneView::CLiveSnapshot {
     // The object written under each archive index of the drawing's part.
     const std::vector<CObject*>& Stored() const { return layout ? layout->Stored() : stored; }
     std::vector<CObject*> stored;   // without a layout
+    // Where the long arrays of the snapshot's bytes may be read apart.
+    CArchivePartsList parts;
 };
 
 
@@ -64,6 +66,27 @@ constexpr int kArchiveBufferSize = 4096;
 constexpr UINT kUndoPrefixString = 501;
 constexpr UINT kRedoPrefixString = 502;
 constexpr UINT kCantUndoString = 503;
+
+// The classes whose objects may be read on other threads while a level is
+// brought back: their reading touches nothing but the object, the archive,
+// the document's version (read only) and the locked table of bitmaps (a pen
+// or fill with a pattern bitmap), whose handles only name the bitmaps.
+// Text, dimensions, pictures and the rest are read by the calling thread.
+const std::vector<const CRuntimeClass*>& ClassesReadApart()
+{
+    static const std::vector<const CRuntimeClass*> classes = [] {
+        std::vector<const CRuntimeClass*> out;
+        for (const char* name : {"CVQShape", "CVQFillShape", "CVQLineShape", "CVQParallelLine", "CVQRectangle",
+                                 "CVQRndRectangle", "CVQEllipse", "CVQCircle", "CVQArcShape", "CVQPolygonShape",
+                                 "CVQBezierShape", "CVQCubicShape", "CVQParallelPolygon", "CVQMetaPolyShape",
+                                 "CVQGroupShape", "CEdge", "CArcEdge", "CBezierEdge"}) {
+            if (const CRuntimeClass* cls = CRuntimeClass::FromName(name))
+                out.push_back(cls);
+        }
+        return out;
+    }();
+    return classes;
+}
 
 const QString kUndoShortcut = QStringLiteral("\tCtrl+Z");
 const QString kRedoShortcut = QStringLiteral("\tCtrl+Shift+Z");
@@ -145,21 +168,30 @@ std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes, std::si
     return file;
 }
 
-void WriteSnapshot(CFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*>& selected, LiveSnapshot* live)
+// parts, when given, takes where the long arrays of the snapshot lie, so
+// that bringing it back can read them apart (ReadSnapshot).
+void WriteSnapshot(CFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*>& selected, LiveSnapshot* live,
+                   CArchivePartsList* parts)
 {
     const ULONGLONG start = file->GetPosition();
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
     ar.DeclareClasses(SnapshotClasses());
     // A large drawing's long arrays are written in parts side by side.
     ar.StoreArraysInParts(UsableCores(), SnapshotPartClasses());
-    // The layout follows positions in the file, which are the snapshot's
-    // own only in a file of its own.
+    // The layout and the parts follow positions in the file, which are the
+    // snapshot's own only in a file of its own.
+    if (parts) {
+        parts->clear();
+        if (start == 0)
+            ar.SetPartsRecorder(parts, CSolvaneView::s_snapshotElementsPerPart);
+    }
     if (live && start == 0) {
         live->layout.emplace(doc, SnapshotClasses());
         ar.SetStoreWatcher(&*live->layout);
     }
     doc.Serialize(ar);
     ar.SetStoreWatcher(nullptr);
+    ar.SetPartsRecorder(nullptr);
     if (live) {
         ar.Flush();
         live->documentBytes = std::size_t(file->GetPosition() - start);
@@ -184,7 +216,7 @@ std::unique_ptr<CMemFile> SnapshotOverCache(const CSnapshotChunkCache& cache, CS
 {
     CSnapshotOverFile file(cache.CachedData(),
                            [&] { return NewSnapshotFile(SnapshotSizeGuide(cache, doc), selected.size()); });
-    WriteSnapshot(&file, doc, selected, live);
+    WriteSnapshot(&file, doc, selected, live, live ? &live->parts : nullptr);
     return file.Take();
 }
 
@@ -327,6 +359,8 @@ void DropStrays(CViewSelection& selection, std::vector<CObject*>& strays)
 
 }  // namespace
 
+DWORD CSolvaneView::s_snapshotElementsPerPart = CArchiveArrayParts::kElementsPerPart;
+
 // ---- recording --------------------------------------------------------------------------------
 
 void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
@@ -334,8 +368,14 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
     // A snapshot handed in is the view's from here on, whatever happens; the
     // pending one may be handed in directly and then is no longer pending.
     std::unique_ptr<CMemFile> given(snapshot);
-    if (snapshot && snapshot == m_pPendingSnapshot.get())
+    // Where the long arrays of the level's bytes lie, when those are a
+    // snapshot this view wrote; bytes from elsewhere have none.
+    CArchivePartsList parts;
+    if (snapshot && snapshot == m_pPendingSnapshot.get()) {
         (void)m_pPendingSnapshot.release();
+        parts = std::move(m_pendingParts);
+        m_pendingParts.clear();
+    }
 
     // The redo states go, newest first.
     while (int(m_undoItems.size()) > m_undoPosition)
@@ -345,11 +385,12 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
 
     if (!given) {
         given = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_selection.Size());
-        TakeSnapshot(given.get());
+        WriteSnapshot(given.get(), *m_pDocument, m_selection.Items(), nullptr, &parts);
     }
     auto item = std::make_unique<CUndoItem>();
     item->m_actionStringId = actionStringId;
     item->Pack(*given, m_snapshotCache);
+    item->SetParts(std::move(parts));
     given.reset();
     m_undoItems.push_back(std::move(item));
     m_undoPosition = int(m_undoItems.size());
@@ -384,17 +425,17 @@ std::size_t CSolvaneView::CUndoItem::PackedBytes() const
 
 void CSolvaneView::TakeSnapshot(CMemFile* file)
 {
-    WriteSnapshot(file, *m_pDocument, m_selection.Items(), nullptr);
+    WriteSnapshot(file, *m_pDocument, m_selection.Items(), nullptr, nullptr);
 }
 
-void CSolvaneView::RestoreSnapshot(CMemFile* file)
+void CSolvaneView::RestoreSnapshot(CMemFile* file, const CArchivePartsList* parts)
 {
     const ViewPreferences preferences(*m_pDocument);
     // The old shapes go with the contents: nothing may keep pointing at them.
     m_selection.Clear();
     m_pResizeShape = nullptr;
-    // A large drawing's layers are freed on another thread, while the level
-    // is read, whatever happens to the read.
+    // A large drawing's layers are freed on another thread once the step is
+    // over (LayerDisposal), whatever happens to the read.
     struct FreeReplaced {
         std::vector<CLayer*> layers;
         ~FreeReplaced() { LayerDisposal::Free(std::move(layers)); }
@@ -408,6 +449,8 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file)
         CArchive ar(file, CArchive::load, kArchiveBufferSize);
         try {
             ar.DeclareClasses(SnapshotClasses());
+            if (parts && !parts->empty() && UsableCores() > 1)
+                ar.ReadInParts(*parts, ClassesReadApart(), UsableCores());
             m_pDocument->Serialize(ar);
             std::vector<CVQShape*> selected;
             SerializeObjectRefs(ar, selected);
@@ -477,7 +520,7 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
         } else {
             m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
             m_undoPosition = position;
-            RestoreSnapshot(target.get());
+            RestoreSnapshot(target.get(), &level.Parts());
         }
     }
     m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
@@ -561,6 +604,7 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
         m_undoItems.reserve(m_undoItems.size() + 1);
         deferred.emplace();
         item->Pack(present, m_snapshotCache);
+        item->SetParts(std::move(live.parts));
         deferred->StopCollecting();
         redo = item.get();
         m_undoItems.push_back(std::move(item));
@@ -611,8 +655,10 @@ void CSolvaneView::BeginPendingUndo()
         return;
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
     auto file = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_selection.Size());
-    TakeSnapshot(file.get());
+    CArchivePartsList parts;
+    WriteSnapshot(file.get(), *m_pDocument, m_selection.Items(), nullptr, &parts);
     m_pPendingSnapshot = std::move(file);
+    m_pendingParts = std::move(parts);
     m_pendingDeferred = false;
 }
 
@@ -634,7 +680,13 @@ void CSolvaneView::CommitPendingUndo(int actionStringId)
     // Nothing has changed since a deferred snapshot was opened, or it would
     // have been taken: the present state is the one to go back to.
     TakeDeferredPendingSnapshot();
+    // The snapshot's parts go with it into the level.
+    CArchivePartsList parts = std::move(m_pendingParts);
+    m_pendingParts.clear();
+    const bool taken = m_pPendingSnapshot != nullptr;
     PushUndo(actionStringId, m_pPendingSnapshot.release());
+    if (taken && actionStringId != 0 && !m_undoItems.empty())
+        m_undoItems.back()->SetParts(std::move(parts));
 }
 
 void CSolvaneView::DiscardPendingUndo(bool restore)
@@ -646,8 +698,10 @@ void CSolvaneView::DiscardPendingUndo(bool restore)
     // Gone from the view even when the restore fails.
     const std::unique_ptr<CMemFile> pending = std::move(m_pPendingSnapshot);
     const LayerDisposal::Deferral freeLater;
+    CArchivePartsList parts = std::move(m_pendingParts);
+    m_pendingParts.clear();
     if (restore)
-        RestoreSnapshot(pending.get());
+        RestoreSnapshot(pending.get(), &parts);
     GiveBackSnapshotBlock(pending->Detach());
 }
 

@@ -1,0 +1,148 @@
+// Undo and Redo that rebuild a large drawing read its long arrays in parts
+// on several threads. Whatever was read apart, a step must leave what the
+// serial read leaves: the same bytes, the same selection. Checked on random
+// drawings of more than one part's worth of objects (parts made small here),
+// with groups, with area labels (read by the calling thread only, and
+// referring to objects across parts) and without, against the same history
+// with parts off.
+
+#include "ViewTestSupport.h"
+
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMoveString = 517;
+
+QByteArray Snapshot(CSolvaneView& view)
+{
+    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
+    view.TakeSnapshot(&file);
+    return file.GetBytes().left(qsizetype(file.GetLength()));
+}
+
+// The parts a snapshot notes, for the time of a test.
+class ElementsPerPart {
+public:
+    explicit ElementsPerPart(DWORD elements) : m_saved(CSolvaneView::s_snapshotElementsPerPart)
+    {
+        CSolvaneView::s_snapshotElementsPerPart = elements;
+    }
+    ~ElementsPerPart() { CSolvaneView::s_snapshotElementsPerPart = m_saved; }
+    ElementsPerPart(const ElementsPerPart&) = delete;
+    ElementsPerPart& operator=(const ElementsPerPart&) = delete;
+
+private:
+    DWORD m_saved;
+};
+
+// What a history left after each step, and how many levels noted parts.
+struct History {
+    std::vector<QByteArray> snapshots;
+    // Where the selected objects are in the layer.
+    std::vector<std::vector<long>> selections;
+    size_t levelsWithParts = 0;
+};
+
+// A drawing of lines, polygons (some labelled) and groups, with some of it
+// selected; an edit recorded (through a pending snapshot or not), every
+// object moved, then Undo, Redo and Undo again.
+History RunHistory(unsigned seed, DWORD elementsPerPart, bool labels, bool pending)
+{
+    const ElementsPerPart step(elementsPerPart);
+    std::mt19937 random(seed);
+    const auto coordinate = [&](double limit) { return std::uniform_real_distribution<double>(10, limit)(random); };
+    CSolvaneDoc doc;
+    MakeMetricDrawing(doc, 2, 2);
+    auto view = std::make_unique<CSolvaneView>(&doc);
+    view->resize(800, 600);
+    view->OnInitialUpdate();
+    for (int i = 0; i < 300; ++i) {
+        const bool polygon = random() % 3 == 0;
+        CVQShape* shape = MakeBoxPolygonOrLine(polygon, coordinate(1100), coordinate(1400), coordinate(80),
+                                               coordinate(60));
+        if (random() % 10 == 0) {
+            std::vector<CVQShape*> members{shape};
+            for (int k = int(random() % 3); k >= 0; --k)
+                members.push_back(MakeBoxPolygonOrLine(false, coordinate(1100), coordinate(1400), 20, 20));
+            auto* group = new CVQGroupShape(members);
+            group->UpdateExtents();
+            doc.AddShape(group);
+            continue;
+        }
+        doc.AddShape(shape);
+        if (labels && polygon && random() % 2 == 0)
+            shape->ShowAreaLabel(true, *view);
+    }
+    view->ClearSelectionList();
+    std::vector<CVQShape*> shapes(doc.GetActiveLayer()->m_shapes.begin(), doc.GetActiveLayer()->m_shapes.end());
+    for (CVQShape* shape : shapes)
+        if (random() % 4 == 0)
+            view->SelectShape(shape, true, false);
+
+    if (pending) {
+        view->BeginPendingUndo();
+        doc.OffsetAllShapes(LongPoint{65536, -65536});
+        view->CommitPendingUndo(kMoveString);
+    } else {
+        view->PushUndo(kMoveString);
+        doc.OffsetAllShapes(LongPoint{65536, -65536});
+    }
+    History history;
+    const auto note = [&] {
+        history.snapshots.push_back(Snapshot(*view));
+        CVQShapeArray& layer = doc.GetActiveLayer()->m_shapes;
+        std::vector<long> places;
+        for (CVQShape* selected : view->GetSelection()) {
+            // Every selected object is one of the drawing's.
+            const auto at = std::find(layer.begin(), layer.end(), selected);
+            EXPECT_NE(at, layer.end());
+            places.push_back(long(at - layer.begin()));
+        }
+        history.selections.push_back(std::move(places));
+    };
+    view->UndoAction();
+    note();
+    view->RedoAction();
+    note();
+    view->UndoAction();
+    note();
+    for (int i = 0; i < view->GetUndoCount(); ++i)
+        history.levelsWithParts += view->GetUndoItem(i).Parts().empty() ? 0 : 1;
+    return history;
+}
+
+TEST(UndoInPartsTest, StepsReadInPartsLeaveWhatTheSerialReadLeaves)
+{
+    for (const bool labels : {false, true}) {
+        for (const bool pending : {false, true}) {
+            for (unsigned seed = 1; seed <= 3; ++seed) {
+                SCOPED_TRACE("labels " + std::to_string(labels) + " pending " + std::to_string(pending) + " seed "
+                             + std::to_string(seed));
+                const History apart = RunHistory(seed, 16, labels, pending);
+                const History serial = RunHistory(seed, CArchiveArrayParts::kElementsPerPart, labels, pending);
+                // Both levels (the edit's and the one kept for Redo) note
+                // where their parts lie; with the usual step, none does here.
+                EXPECT_EQ(apart.levelsWithParts, 2u);
+                EXPECT_EQ(serial.levelsWithParts, 0u);
+                ASSERT_EQ(apart.snapshots.size(), serial.snapshots.size());
+                for (size_t i = 0; i < apart.snapshots.size(); ++i) {
+                    EXPECT_EQ(apart.snapshots[i], serial.snapshots[i]) << "step " << i;
+                    EXPECT_EQ(apart.selections[i], serial.selections[i]) << "step " << i;
+                    EXPECT_FALSE(apart.selections[i].empty());
+                }
+            }
+        }
+    }
+}
+
+} // namespace
