@@ -64,7 +64,14 @@ void RestartWithLargeHeapPages(char** argv)
         HeapPagesSettings(found, LargePagesOnRequest(), LibraryCanAsk());
     if (!settings || setenv(kSettings, settings->c_str(), 1) != 0)
         return;
-    execv("/proc/self/exe", argv);
+    // By the program's own path, so that it keeps its name among the
+    // system's processes (the link's name would be "exe").
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        execv(path, argv);
+    }
     // Not started again: go on as before, with the settings as they were.
     if (present)
         setenv(kSettings, present->c_str(), 1);
