@@ -7,6 +7,8 @@
 // with parts off.
 
 #include "ViewTestSupport.h"
+#include "SnapshotBytes.h"
+#include "support/ScopedValue.h"
 
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
@@ -23,26 +25,9 @@ namespace {
 
 constexpr int kMoveString = 517;
 
-QByteArray Snapshot(CSolvaneView& view)
-{
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    view.TakeSnapshot(&file);
-    return file.GetBytes().left(qsizetype(file.GetLength()));
-}
-
 // The parts a snapshot notes, for the time of a test.
-class ElementsPerPart {
-public:
-    explicit ElementsPerPart(DWORD elements) : m_saved(CSolvaneView::s_snapshotElementsPerPart)
-    {
-        CSolvaneView::s_snapshotElementsPerPart = elements;
-    }
-    ~ElementsPerPart() { CSolvaneView::s_snapshotElementsPerPart = m_saved; }
-    ElementsPerPart(const ElementsPerPart&) = delete;
-    ElementsPerPart& operator=(const ElementsPerPart&) = delete;
-
-private:
-    DWORD m_saved;
+struct ElementsPerPart : ScopedValue<DWORD> {
+    explicit ElementsPerPart(DWORD elements) : ScopedValue(CSolvaneView::s_snapshotElementsPerPart, elements) {}
 };
 
 // What a history left after each step, and how many levels noted parts.
@@ -99,7 +84,7 @@ History RunHistory(unsigned seed, DWORD elementsPerPart, bool labels, bool pendi
     }
     History history;
     const auto note = [&] {
-        history.snapshots.push_back(Snapshot(*view));
+        history.snapshots.push_back(SnapshotOf(*view));
         CVQShapeArray& layer = doc.GetActiveLayer()->m_shapes;
         std::vector<long> places;
         for (CVQShape* selected : view->GetSelection()) {

@@ -5,6 +5,7 @@
 // small edit by replacing the object alone.
 
 #include "ViewTestSupport.h"
+#include "SnapshotBytes.h"
 
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -206,23 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OverCase{"Longer", [](const QByteArray& b) { return b + QByteArray(100, 'x'); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-QByteArray Snapshot(CSolvaneView& view)
-{
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    view.TakeSnapshot(&file);
-    return file.GetBytes().left(qsizetype(file.GetLength()));
-}
-
-QByteArray SerialDrawingBytes(CSolvaneDoc& doc)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    ar.DeclareClasses(SnapshotClasses());
-    doc.Serialize(ar);
-    ar.Close();
-    return file.GetBytes().left(qsizetype(file.GetLength()));
-}
-
 // An undo step at a drawing long enough for parts writes its present state
 // in parts, and a small edit still comes back by replacing one object.
 TEST_F(ViewFixture, AnUndoOfASmallEditAtALongDrawingReplacesTheObject)
@@ -232,12 +216,12 @@ TEST_F(ViewFixture, AnUndoOfASmallEditAtALongDrawingReplacesTheObject)
     constexpr int kObjects = int(2 * CArchiveArrayParts::kElementsPerPart) + 3000;
     PartsDrawing d(17, kObjects, false, false, false);
     d.view->PushUndo(kMoveString);
-    const QByteArray recorded = Snapshot(*d.view);
+    const QByteArray recorded = SnapshotOf(*d.view);
     CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
     const int place = shapes.GetSize() - 1000;
     CVQShape* const moved = shapes[place];
     moved->MoveBy(LongPoint{Pt(7), Pt(9)});
-    const QByteArray edited = Snapshot(*d.view);
+    const QByteArray edited = SnapshotOf(*d.view);
     ASSERT_FALSE(edited == recorded);
 
     for (const bool undo : {true, false}) {
@@ -253,9 +237,9 @@ TEST_F(ViewFixture, AnUndoOfASmallEditAtALongDrawingReplacesTheObject)
         EXPECT_EQ(shapes.GetSize(), kObjects);
         if (undo)
             EXPECT_NE(shapes[place], moved);
-        const QByteArray now = Snapshot(*d.view);
+        const QByteArray now = SnapshotOf(*d.view);
         EXPECT_TRUE(now == (undo ? recorded : edited));
-        const QByteArray serial = SerialDrawingBytes(d.doc);
+        const QByteArray serial = DrawingSnapshotBytes(d.doc);
         EXPECT_TRUE(now.left(serial.size()) == serial);
     }
 }

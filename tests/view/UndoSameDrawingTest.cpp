@@ -11,6 +11,8 @@
 // refuse.
 
 #include "ViewTestSupport.h"
+#include "SnapshotBytes.h"
+#include "support/ScopedValue.h"
 
 #include "dims/VQDimStr.h"
 #include "document/ArchivedViewFields.h"
@@ -40,25 +42,6 @@ namespace {
 
 constexpr int kMoveString = 517;
 
-QByteArray Snapshot(CSolvaneView& view)
-{
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    view.TakeSnapshot(&file);
-    return file.GetBytes().left(qsizetype(file.GetLength()));
-}
-
-// The drawing's part of a snapshot: written as a snapshot writes it, every
-// class declared first.
-QByteArray DocBytes(CSolvaneDoc& doc)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    ar.DeclareClasses(SnapshotClasses());
-    doc.Serialize(ar);
-    ar.Close();
-    return file.GetBytes().left(qsizetype(file.GetLength()));
-}
-
 // A snapshot with the view's values (which a step keeps or takes from the
 // level) blanked.
 QByteArray WithoutViewValues(QByteArray bytes)
@@ -71,15 +54,8 @@ QByteArray WithoutViewValues(QByteArray bytes)
 
 // Every array indexed while it lives, so that the index is built before a
 // step and has to be right after it.
-class EveryArrayIndexed {
-public:
-    EveryArrayIndexed() : m_saved(CVQShapeArray::s_indexMinimum) { CVQShapeArray::s_indexMinimum = 0; }
-    ~EveryArrayIndexed() { CVQShapeArray::s_indexMinimum = m_saved; }
-    EveryArrayIndexed(const EveryArrayIndexed&) = delete;
-    EveryArrayIndexed& operator=(const EveryArrayIndexed&) = delete;
-
-private:
-    int m_saved;
+struct EveryArrayIndexed : ScopedValue<int> {
+    EveryArrayIndexed() : ScopedValue(CVQShapeArray::s_indexMinimum, 0) {}
 };
 
 // A drawing of lines and polygons (some with their area label, which points
@@ -204,7 +180,7 @@ void ExpectAsRebuiltFrom(CMemFile& level, Drawing& d, Drawing& rebuilt)
     rebuilt.doc.m_rulersShown = d.doc.m_rulersShown;
     rebuilt.doc.m_hideFills = d.doc.m_hideFills;
     rebuilt.view->RestoreSnapshot(&level);
-    ASSERT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
+    ASSERT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
     const std::vector<CVQShape*> selected = d.view->GetSelection();
     const std::vector<CVQShape*> expected = rebuilt.view->GetSelection();
     ASSERT_EQ(selected.size(), expected.size());
@@ -331,7 +307,7 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
         // Whether the level holds the live drawing: then the step keeps the
         // live objects.
         IndexAnswers(d.doc);   // the indexes exist before the step
-        const QByteArray liveDrawing = DocBytes(d.doc);
+        const QByteArray liveDrawing = DrawingSnapshotBytes(d.doc);
         const std::vector<const CVQShape*> before = d.AllObjects();
         const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
         const int target = undo ? position - 1 : position + 1;
@@ -402,7 +378,7 @@ TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
 
     EXPECT_EQ(d.AllObjects(), before) << "the drawing did not change and need not be rebuilt";
     rebuilt.view->RestoreSnapshot(d.view->GetUndoItem(0).Unpack().get());
-    EXPECT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
+    EXPECT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
     ASSERT_EQ(d.view->GetSelection().size(), 1u);
     EXPECT_EQ(d.Layer().m_shapes.Find(d.view->GetSelection()[0]), 3);
 
@@ -463,7 +439,7 @@ TEST_P(UndoUnchangedStep, TheLevelsSelectionComesBackAsALoadGivesIt)
     EXPECT_EQ(d.view->GetSelection(), expected);
     const std::unique_ptr<CMemFile> level = d.view->GetUndoItem(0).Unpack();
     rebuilt.view->RestoreSnapshot(level.get());
-    EXPECT_EQ(Snapshot(*d.view), Snapshot(*rebuilt.view));
+    EXPECT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
 
     d.view->RedoAction();
     EXPECT_EQ(d.AllObjects(), before);
@@ -496,22 +472,22 @@ TEST_P(UndoSameDrawingDiffers, ALevelWithAnotherDrawingIsRebuilt)
 {
     Drawing d(23, 40);
     d.view->OnSelectAll();
-    const QByteArray recorded = Snapshot(*d.view);
+    const QByteArray recorded = SnapshotOf(*d.view);
     const std::size_t recordedSelection = d.view->GetSelection().size();
     d.view->PushUndo(kMoveString);
     GetParam().edit(d);
-    const QByteArray edited = Snapshot(*d.view);
+    const QByteArray edited = SnapshotOf(*d.view);
     ASSERT_NE(edited, recorded);
 
     d.view->UndoAction();
 
-    EXPECT_EQ(Snapshot(*d.view), recorded);
+    EXPECT_EQ(SnapshotOf(*d.view), recorded);
     const std::vector<const CVQShape*> after = d.AllObjects();
     ASSERT_EQ(d.view->GetSelection().size(), recordedSelection);
     for (const CVQShape* shape : d.view->GetSelection())
         EXPECT_NE(std::find(after.begin(), after.end(), shape), after.end());
     d.view->RedoAction();
-    EXPECT_EQ(Snapshot(*d.view), edited);
+    EXPECT_EQ(SnapshotOf(*d.view), edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -611,10 +587,10 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
         c.prepare(d);
     d.SelectSome();
     d.view->PushUndo(kMoveString);
-    const QByteArray recorded = Snapshot(*d.view);
+    const QByteArray recorded = SnapshotOf(*d.view);
     const std::vector<const CVQShape*> recordedObjects = d.AllObjects();
     c.edit(d);
-    const QByteArray edited = Snapshot(*d.view);
+    const QByteArray edited = SnapshotOf(*d.view);
     ASSERT_NE(edited, recorded);
     IndexAnswers(d.doc);
 
@@ -626,7 +602,7 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
             d.view->UndoAction();
         else
             d.view->RedoAction();
-        EXPECT_EQ(WithoutViewValues(Snapshot(*d.view)), WithoutViewValues(undo ? recorded : edited));
+        EXPECT_EQ(WithoutViewValues(SnapshotOf(*d.view)), WithoutViewValues(undo ? recorded : edited));
         const std::vector<const CVQShape*> after = d.AllObjects();
         if (c.replaced < 0) {
             EXPECT_EQ(CSnapshotLayout::AppliedCount(), appliedBefore) << "the drawing should have been rebuilt";

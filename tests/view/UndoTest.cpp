@@ -4,6 +4,7 @@
 // the snapshot's bytes.
 
 #include "ViewTestSupport.h"
+#include "SnapshotBytes.h"
 
 #include "app/ShellMenuBar.h"
 #include "dims/VQDimStr.h"
@@ -27,19 +28,6 @@ constexpr int kMove = 517;
 constexpr int kResize = 518;
 constexpr UINT kUndo = 57643;
 constexpr UINT kRedo = 57644;
-
-// The drawing alone in its archive form.
-// The drawing's part of a snapshot: written as a snapshot writes it, every
-// class declared first.
-QByteArray DocBytes(CSolvaneDoc& doc)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    ar.DeclareClasses(SnapshotClasses());
-    doc.Serialize(ar);
-    ar.Close();
-    return file.Detach();
-}
 
 QByteArray Contents(const CMemFile& file)
 {
@@ -91,13 +79,13 @@ protected:
 TEST_F(Undo, AnEmptyHistoryOffersNothing)
 {
     AddLine(10, 10);
-    const QByteArray before = DocBytes(m_doc);
+    const QByteArray before = DrawingSnapshotBytes(m_doc);
     ExpectMenu("Can't Undo\tCtrl+Z", false, "Redo\tCtrl+Shift+Z", false);
     m_view->UndoAction();
     m_view->RedoAction();
     EXPECT_EQ(m_view->GetUndoCount(), 0);
     EXPECT_EQ(m_view->GetUndoPosition(), 0);
-    EXPECT_EQ(DocBytes(m_doc), before);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
     EXPECT_EQ(ShellMenuItemText(ShellMenuItem{kUndo, 0}), "Undo");
     EXPECT_EQ(ShellMenuItemText(ShellMenuItem{kRedo, 0}), "Redo");
 }
@@ -106,13 +94,13 @@ TEST_F(Undo, AnEmptyHistoryOffersNothing)
 // Redo, Redo, and a new action C after one more Undo.
 TEST_F(Undo, WorkedHistory)
 {
-    const QByteArray beforeA = DocBytes(m_doc);
+    const QByteArray beforeA = DrawingSnapshotBytes(m_doc);
     m_view->PushUndo(kCreation);
     AddLine(10, 10);
-    const QByteArray beforeB = DocBytes(m_doc);
+    const QByteArray beforeB = DrawingSnapshotBytes(m_doc);
     m_view->PushUndo(kMove);
     MoveAll(30);
-    const QByteArray afterB = DocBytes(m_doc);
+    const QByteArray afterB = DrawingSnapshotBytes(m_doc);
     EXPECT_EQ(Ids(), (std::vector<int>{kCreation, kMove}));
     EXPECT_EQ(m_view->GetUndoPosition(), 2);
     ExpectMenu("Undo Move\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false);
@@ -144,7 +132,7 @@ TEST_F(Undo, WorkedHistory)
             m_view->RedoAction();
         EXPECT_EQ(Ids(), step.ids);
         EXPECT_EQ(m_view->GetUndoPosition(), step.position);
-        EXPECT_EQ(DocBytes(m_doc), *step.state);
+        EXPECT_EQ(DrawingSnapshotBytes(m_doc), *step.state);
         ExpectMenu(step.undoText, step.undoEnabled, step.redoText, step.redoEnabled);
     }
 
@@ -156,12 +144,12 @@ TEST_F(Undo, WorkedHistory)
     EXPECT_EQ(m_view->GetUndoPosition(), 2);
     ExpectMenu("Undo Resize\tCtrl+Z", true, "Redo\tCtrl+Shift+Z", false);
     m_view->RedoAction();
-    EXPECT_EQ(DocBytes(m_doc), beforeB);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), beforeB);
     // The entry of C holds the state it was taken in.
     m_view->UndoAction();
-    EXPECT_EQ(DocBytes(m_doc), beforeB);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), beforeB);
     m_view->UndoAction();
-    EXPECT_EQ(DocBytes(m_doc), beforeA);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), beforeA);
 }
 
 TEST_F(Undo, TheEditCommandsMoveTheHistory)
@@ -254,14 +242,14 @@ TEST_F(Undo, RestoreRebuildsTheSelectionOnTheReloadedShapes)
     std::vector<int> indices;
     for (CVQShape* shape : m_view->GetSelection())
         indices.push_back(Active()->m_shapes.Find(shape));
-    const QByteArray before = DocBytes(m_doc);
+    const QByteArray before = DrawingSnapshotBytes(m_doc);
 
     m_view->PushUndo(kMove);
     MoveAll(25);
     m_view->SelectShape(Active()->m_shapes[0], false, true);
 
     m_view->UndoAction();
-    EXPECT_EQ(DocBytes(m_doc), before);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
     const std::vector<CVQShape*>& selection = m_view->GetSelection();
     ASSERT_EQ(selection.size(), 3u);
     for (size_t i = 0; i < selection.size(); ++i)
@@ -293,7 +281,7 @@ TEST_F(Undo, SnapshotsAfterUndoAndRedoHaveTheExpectedBytes)
     m_view->TakeSnapshot(&before);
     EXPECT_EQ(before.GetPosition(), before.GetLength());
     const QByteArray beforeBytes = Contents(before);
-    const QByteArray drawing = DocBytes(m_doc);
+    const QByteArray drawing = DrawingSnapshotBytes(m_doc);
     ASSERT_EQ(beforeBytes.size(), drawing.size() + 6);
     EXPECT_TRUE(beforeBytes.startsWith(drawing));
     WORD tail[3];
@@ -375,10 +363,10 @@ protected:
         Undo::SetUp();
         AddLine(10, 10);
         m_view->SelectShape(Active()->m_shapes[0], false, true);
-        m_before = DocBytes(m_doc);
+        m_before = DrawingSnapshotBytes(m_doc);
         m_view->BeginPendingUndo();
         MoveAll(20);
-        m_changed = DocBytes(m_doc);
+        m_changed = DrawingSnapshotBytes(m_doc);
     }
     QByteArray m_before;
     QByteArray m_changed;
@@ -393,9 +381,9 @@ TEST_F(PendingUndo, CommitFilesTheStateBeforeTheOperation)
     EXPECT_FALSE(m_view->HasPendingUndo());
     EXPECT_EQ(Ids(), (std::vector<int>{kMove}));
     EXPECT_EQ(m_view->GetUndoPosition(), 1);
-    EXPECT_EQ(DocBytes(m_doc), m_changed);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_changed);
     m_view->UndoAction();
-    EXPECT_EQ(DocBytes(m_doc), m_before);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_before);
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[0]);
 }
@@ -405,22 +393,22 @@ TEST_F(PendingUndo, DiscardingWithoutRestoreKeepsTheChange)
     m_view->DiscardPendingUndo(false);
     EXPECT_FALSE(m_view->HasPendingUndo());
     EXPECT_EQ(m_view->GetUndoCount(), 0);
-    EXPECT_EQ(DocBytes(m_doc), m_changed);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_changed);
     EXPECT_EQ(m_view->GetSelection().size(), 1u);
     // Nothing pending: nothing happens.
     m_view->DiscardPendingUndo(true);
-    EXPECT_EQ(DocBytes(m_doc), m_changed);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_changed);
     // A new opening takes the state as it is now.
     m_view->BeginPendingUndo();
     MoveAll(5);
     m_view->DiscardPendingUndo(true);
-    EXPECT_EQ(DocBytes(m_doc), m_changed);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_changed);
 }
 
 TEST_F(PendingUndo, DiscardAndRestoreBringsBackTheStateBeforeTheOperation)
 {
     m_view->DiscardPendingUndo(true);
-    EXPECT_EQ(DocBytes(m_doc), m_before);
+    EXPECT_EQ(DrawingSnapshotBytes(m_doc), m_before);
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[0]);
     EXPECT_EQ(m_view->GetUndoCount(), 0);
@@ -511,25 +499,25 @@ TEST_F(Undo, ALargeDrawingReplacedByAStepComesBackWhole)
         layer->m_shapes.Add(line);
     }
     m_view->SelectShape(layer->m_shapes[7], false, true);
-    const QByteArray before = DocBytes(m_doc);
+    const QByteArray before = DrawingSnapshotBytes(m_doc);
     std::vector<CVQShape*> found;
     ASSERT_TRUE(layer->m_shapes.QueryRect(LongRect{Pt(0), Pt(0), Pt(10), Pt(10)}, found));
 
     m_view->PushUndo(kMove);
     MoveAll(5);
-    const QByteArray moved = DocBytes(m_doc);
+    const QByteArray moved = DrawingSnapshotBytes(m_doc);
     ASSERT_NE(moved, before);
 
     for (int round = 0; round < 2; ++round) {
         m_view->UndoAction();
-        EXPECT_EQ(DocBytes(m_doc), before);
+        EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
         ASSERT_EQ(m_view->GetSelection().size(), 1u);
         EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[7]);
         found.clear();
         ASSERT_TRUE(Active()->m_shapes.QueryRect(LongRect{Pt(0), Pt(0), Pt(10), Pt(10)}, found));
         EXPECT_FALSE(found.empty());
         m_view->RedoAction();
-        EXPECT_EQ(DocBytes(m_doc), moved);
+        EXPECT_EQ(DrawingSnapshotBytes(m_doc), moved);
     }
     LayerDisposal::Wait();
 }
