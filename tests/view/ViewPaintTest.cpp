@@ -13,7 +13,22 @@
 
 namespace {
 
-class ViewPaint : public ViewFixture {};
+class ViewPaint : public ViewFixture {
+protected:
+    // Repainting the objects together covers what repainting each of them
+    // does, from a window with nothing left to repaint.
+    void ExpectRepaintedAsEach(const std::vector<CVQShape*>& shapes, bool thick)
+    {
+        m_view->UpdateWindow();
+        ASSERT_FALSE(m_view->HasInvalidArea());
+        for (CVQShape* shape : shapes)
+            m_view->InvalidateShape(shape, thick);
+        const RECT each = m_view->GetInvalidBounds();
+        m_view->UpdateWindow();
+        m_view->InvalidateShapes(shapes, thick);
+        EXPECT_EQ(m_view->GetInvalidBounds(), each) << (thick ? "thick" : "thin");
+    }
+};
 
 TEST_F(ViewPaint, NothingIsDrawnBeforeTheInitialUpdate)
 {
@@ -340,16 +355,8 @@ TEST_F(ViewPaint, ManyObjectsAreRepaintedWithinWhatEachOfThemIs)
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.what);
         setting.apply();
-        for (const bool thick : {true, false}) {
-            m_view->UpdateWindow();
-            ASSERT_FALSE(m_view->HasInvalidArea());
-            for (CVQShape* shape : shapes)
-                m_view->InvalidateShape(shape, thick);
-            const RECT each = m_view->GetInvalidBounds();
-            m_view->UpdateWindow();
-            m_view->InvalidateShapes(shapes, thick);
-            EXPECT_EQ(m_view->GetInvalidBounds(), each) << (thick ? "thick" : "thin");
-        }
+        for (const bool thick : {true, false})
+            ExpectRepaintedAsEach(shapes, thick);
     }
 }
 
@@ -396,35 +403,15 @@ TEST_F(ViewPaint, ThousandsOfObjectsAreRepaintedAsEachOfThemIs)
         SCOPED_TRACE(setting.what);
         setting.apply();
         for (const bool thick : {true, false}) {
-            m_view->UpdateWindow();
-            ASSERT_FALSE(m_view->HasInvalidArea());
-            for (CVQShape* shape : shapes)
-                m_view->InvalidateShape(shape, thick);
-            const RECT each = m_view->GetInvalidBounds();
-            m_view->UpdateWindow();
-            m_view->InvalidateShapes(shapes, thick);
-            EXPECT_EQ(m_view->GetInvalidBounds(), each) << (thick ? "thick" : "thin");
+            ExpectRepaintedAsEach(shapes, thick);
             // Led by an object over the whole drawing, which covers the
             // window at every zoom: the walk may stop after the first
             // thousands.
-            m_view->UpdateWindow();
             std::vector<CVQShape*> covered{cover};
             covered.insert(covered.end(), shapes.begin(), shapes.end());
-            for (CVQShape* shape : covered)
-                m_view->InvalidateShape(shape, thick);
-            const RECT coveredEach = m_view->GetInvalidBounds();
-            m_view->UpdateWindow();
-            m_view->InvalidateShapes(covered, thick);
-            EXPECT_EQ(m_view->GetInvalidBounds(), coveredEach) << (thick ? "thick" : "thin");
+            ExpectRepaintedAsEach(covered, thick);
             // Only the left band: less than the whole window when zoomed in.
-            m_view->UpdateWindow();
-            const std::vector<CVQShape*> band(shapes.begin(), shapes.begin() + 5000);
-            for (CVQShape* shape : band)
-                m_view->InvalidateShape(shape, thick);
-            const RECT bandEach = m_view->GetInvalidBounds();
-            m_view->UpdateWindow();
-            m_view->InvalidateShapes(band, thick);
-            EXPECT_EQ(m_view->GetInvalidBounds(), bandEach) << (thick ? "thick" : "thin");
+            ExpectRepaintedAsEach(std::vector<CVQShape*>(shapes.begin(), shapes.begin() + 5000), thick);
         }
     }
 }
