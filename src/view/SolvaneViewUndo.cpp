@@ -67,27 +67,6 @@ constexpr UINT kUndoPrefixString = 501;
 constexpr UINT kRedoPrefixString = 502;
 constexpr UINT kCantUndoString = 503;
 
-// The classes whose objects may be read on other threads while a level is
-// brought back: their reading touches nothing but the object, the archive,
-// the document's version (read only) and the locked table of bitmaps (a pen
-// or fill with a pattern bitmap), whose handles only name the bitmaps.
-// Text, dimensions, pictures and the rest are read by the calling thread.
-const std::vector<const CRuntimeClass*>& ClassesReadApart()
-{
-    static const std::vector<const CRuntimeClass*> classes = [] {
-        std::vector<const CRuntimeClass*> out;
-        for (const char* name : {"CVQShape", "CVQFillShape", "CVQLineShape", "CVQParallelLine", "CVQRectangle",
-                                 "CVQRndRectangle", "CVQEllipse", "CVQCircle", "CVQArcShape", "CVQPolygonShape",
-                                 "CVQBezierShape", "CVQCubicShape", "CVQParallelPolygon", "CVQMetaPolyShape",
-                                 "CVQGroupShape", "CEdge", "CArcEdge", "CBezierEdge"}) {
-            if (const CRuntimeClass* cls = CRuntimeClass::FromName(name))
-                out.push_back(cls);
-        }
-        return out;
-    }();
-    return classes;
-}
-
 const QString kUndoShortcut = QStringLiteral("\tCtrl+Z");
 const QString kRedoShortcut = QStringLiteral("\tCtrl+Shift+Z");
 
@@ -450,7 +429,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file, const CArchivePartsList* part
         try {
             ar.DeclareClasses(SnapshotClasses());
             if (parts && !parts->empty() && UsableCores() > 1)
-                ar.ReadInParts(*parts, ClassesReadApart(), UsableCores());
+                ar.ReadInParts(*parts, SnapshotClassesReadApart(), UsableCores());
             m_pDocument->Serialize(ar);
             std::vector<CVQShape*> selected;
             SerializeObjectRefs(ar, selected);
@@ -680,13 +659,8 @@ void CSolvaneView::CommitPendingUndo(int actionStringId)
     // Nothing has changed since a deferred snapshot was opened, or it would
     // have been taken: the present state is the one to go back to.
     TakeDeferredPendingSnapshot();
-    // The snapshot's parts go with it into the level.
-    CArchivePartsList parts = std::move(m_pendingParts);
-    m_pendingParts.clear();
-    const bool taken = m_pPendingSnapshot != nullptr;
-    PushUndo(actionStringId, m_pPendingSnapshot.release());
-    if (taken && actionStringId != 0 && !m_undoItems.empty())
-        m_undoItems.back()->SetParts(std::move(parts));
+    // Handed in as the pending one, it takes its parts into the level.
+    PushUndo(actionStringId, m_pPendingSnapshot.get());
 }
 
 void CSolvaneView::DiscardPendingUndo(bool restore)

@@ -118,6 +118,23 @@ const std::vector<const CRuntimeClass*>& SnapshotPartClasses()
     return classes;
 }
 
+const std::vector<const CRuntimeClass*>& SnapshotClassesReadApart()
+{
+    // Their reading touches nothing but the object, the archive, the
+    // document's version (read only) and the locked table of bitmaps (a pen
+    // or fill with a pattern bitmap), whose handles only name the bitmaps.
+    // Text, dimensions, pictures and the rest are read by the calling thread.
+    static const std::vector<const CRuntimeClass*> classes = {
+        RUNTIME_CLASS(CVQShape),          RUNTIME_CLASS(CVQFillShape),     RUNTIME_CLASS(CVQLineShape),
+        RUNTIME_CLASS(CVQParallelLine),   RUNTIME_CLASS(CVQRectangle),     RUNTIME_CLASS(CVQRndRectangle),
+        RUNTIME_CLASS(CVQEllipse),        RUNTIME_CLASS(CVQCircle),        RUNTIME_CLASS(CVQArcShape),
+        RUNTIME_CLASS(CVQPolygonShape),   RUNTIME_CLASS(CVQBezierShape),   RUNTIME_CLASS(CVQCubicShape),
+        RUNTIME_CLASS(CVQParallelPolygon), RUNTIME_CLASS(CVQMetaPolyShape), RUNTIME_CLASS(CVQGroupShape),
+        RUNTIME_CLASS(CEdge),             RUNTIME_CLASS(CArcEdge),         RUNTIME_CLASS(CBezierEdge),
+    };
+    return classes;
+}
+
 CSnapshotLayout::Tables& CSnapshotLayout::Spare()
 {
     thread_local Tables spare;

@@ -40,6 +40,9 @@ const std::vector<std::pair<DWORD, const CRuntimeClass*>>& SnapshotClassIndices(
 // (CArchive::StoreArraysInParts): those a layer's array can hold and the
 // objects inside them, each storing without touching anything shared.
 const std::vector<const CRuntimeClass*>& SnapshotPartClasses();
+// The classes whose objects may be read on other threads while a level is
+// brought back (CArchive::ReadInParts).
+const std::vector<const CRuntimeClass*>& SnapshotClassesReadApart();
 
 class CSnapshotLayout final : public CArchiveStoreWatcher {
 public:
