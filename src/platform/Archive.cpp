@@ -2,6 +2,7 @@
 #include "platform/ArchiveTags.h"
 
 #include "platform/CodePage.h"
+#include "platform/KeptLists.h"
 #include "platform/LargeBlock.h"
 #include "platform/Parallel.h"
 #include "platform/SpareVector.h"
@@ -864,49 +865,6 @@ void GiveBackBlock(BYTE* block)
     std::free(block);
 }
 
-// Lists of T kept for later parts.
-template <class T>
-std::vector<std::vector<T>>& SpareLists()
-{
-    static std::vector<std::vector<T>> lists;
-    return lists;
-}
-
-// An empty list with room for capacity elements.
-template <class T>
-std::vector<T> TakeList(std::size_t capacity)
-{
-    std::vector<T> list;
-    {
-        const std::lock_guard<std::mutex> lock(SpareLock());
-        auto& spare = SpareLists<T>();
-        if (!spare.empty()) {
-            list.swap(spare.back());
-            spare.pop_back();
-        }
-    }
-    list.clear();
-    if (list.capacity() < capacity) {
-        std::vector<T>().swap(list);
-        list.reserve(capacity + capacity / 8);
-        AdviseLargeBlock(list.data(), list.capacity() * sizeof(T));
-    }
-    return list;
-}
-
-template <class T>
-void GiveBackList(std::vector<T>& list)
-{
-    if (list.capacity() * sizeof(T) < SpareVector::kKeptMinimumBytes)
-        return;
-    const std::lock_guard<std::mutex> lock(SpareLock());
-    auto& spare = SpareLists<T>();
-    if (spare.size() < kMostSpareLists) {
-        list.clear();
-        spare.push_back(std::move(list));
-    }
-}
-
 // The bytes of a part: blocks filled one after another.
 class PartFile final : public CFile {
 public:
@@ -964,8 +922,8 @@ bool ClassBefore(const CRuntimeClass* a, const CRuntimeClass* b)
 struct CArchive::Part {
     ~Part()
     {
-        GiveBackList(objects);
-        GiveBackList(events);
+        KeptLists::GiveBack(objects, kMostSpareLists);
+        KeptLists::GiveBack(events, kMostSpareLists);
     }
 
     // The elements written.
@@ -1162,9 +1120,9 @@ bool CArchive::WritePartHere(const CArchive& caller, Part& part, const void* ite
         if (part.noted)
             m_parts = &part.nested;
         const size_t elements = part.to - part.from;
-        part.objects = TakeList<const CObject*>(elements + 64);
+        part.objects = KeptLists::Take<const CObject*>(elements + 64);
         if (part.watched)
-            part.events = TakeList<CArchiveStoreEvent>(2 * elements + 64);
+            part.events = KeptLists::Take<CArchiveStoreEvent>(2 * elements + 64);
         constexpr size_t kRun = 256;
         constexpr size_t kObjectsAhead = 8;
         const CObject* run[kRun];

@@ -9,7 +9,7 @@
 
 #include "platform/Archive.h"
 
-#include "platform/SpareVector.h"
+#include "platform/KeptLists.h"
 
 #include <algorithm>
 #include <atomic>
@@ -148,49 +148,8 @@ struct CArchive::PartsLoad {
     DWORD EndElementOf(size_t k) const { return k < partCount ? array->parts[k].element : array->count; }
     DWORD EndIndexOf(size_t k) const { return k < partCount ? array->parts[k].firstIndex : array->endIndex; }
 
-    // The memory of the parts' tables and lists, kept from one load to the
-    // next: each is a fresh block of many pages otherwise, slow to touch
-    // the first time.
-    static constexpr size_t kKeptBlocks = 64;
-    static std::mutex& SpareLock()
-    {
-        static std::mutex spareLock;
-        return spareLock;
-    }
-    template <class T>
-    static std::vector<std::vector<T>>& Spare()
-    {
-        static std::vector<std::vector<T>> spare;
-        return spare;
-    }
-    // An empty vector, with the memory of one given back if any.
-    template <class T>
-    static void Take(std::vector<T>& v)
-    {
-        const std::lock_guard<std::mutex> hold(SpareLock());
-        std::vector<std::vector<T>>& spare = Spare<T>();
-        if (!spare.empty()) {
-            v.swap(spare.back());
-            spare.pop_back();
-        }
-        v.clear();
-    }
-    // Keeps the vector's memory; the vector is left empty.
-    template <class T>
-    static void GiveBack(std::vector<T>& v) noexcept
-    {
-        try {
-            const std::lock_guard<std::mutex> hold(SpareLock());
-            std::vector<std::vector<T>>& spare = Spare<T>();
-            if (spare.size() < kKeptBlocks && v.capacity() > 0) {
-                v.clear();
-                spare.emplace_back().swap(v);
-            }
-        } catch (...) {
-            // Not kept.
-        }
-        v = std::vector<T>();
-    }
+    // At most this many lists of each kind are kept from one load to the next.
+    static constexpr size_t kKeptLists = 64;
 
     void Settle(Part& part, int state)
     {
@@ -345,15 +304,12 @@ void CArchive::ReadPart(size_t k)
         ar.m_safeClasses = &load.safe;
         // The declared classes, then nothing up to the part's first index;
         // room for every entry the part is noted to take.
-        PartsLoad::Take(ar.m_loaded);
-        PartsLoad::Take(part.objects);
-        ar.m_loaded.reserve(load.declared.size() + (load.EndIndexOf(k) - start.firstIndex));
+        ar.m_loaded = KeptLists::Take<CArchive::LoadEntry>(load.declared.size() + (load.EndIndexOf(k) - start.firstIndex));
         ar.m_loaded.assign(load.declared.begin(), load.declared.end());
         ar.m_gapBegin = DWORD(load.declared.size());
         ar.m_gapEnd = start.firstIndex;
         const DWORD end = load.EndElementOf(k);
-        part.objects.clear();
-        part.objects.reserve(end - start.element);
+        part.objects = KeptLists::Take<CObject*>(end - start.element);
         bool wanted = true;
         for (DWORD i = start.element; i < end && wanted; ++i) {
             part.objects.push_back(ar.ReadObject(load.required));
@@ -450,7 +406,7 @@ size_t CArchive::TakePart(CObject* const*& objects)
     // Nothing below throws: the part's objects are this archive's now.
     m_loaded.insert(m_loaded.end(), ar.m_loaded.begin() + std::ptrdiff_t(first), ar.m_loaded.end());
     ar.m_loadSucceeded = true;
-    PartsLoad::GiveBack(ar.m_loaded);
+    KeptLists::GiveBack(ar.m_loaded, PartsLoad::kKeptLists);
     part.archive.reset();
     part.file.reset();
     part.state.store(PartsLoad::Taken);
@@ -480,7 +436,7 @@ void CArchive::EndParts() noexcept
         PartsLoad::Part& part = load->parts[k];
         if (part.state.load() == PartsLoad::Done)
             FreePart(part);
-        PartsLoad::GiveBack(part.objects);
+        KeptLists::GiveBack(part.objects, PartsLoad::kKeptLists);
     }
     load->parts.reset();
     load->partCount = 0;
