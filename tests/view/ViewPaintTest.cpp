@@ -13,6 +13,12 @@
 
 namespace {
 
+// A change to the view, named for the trace, under which a check is made.
+struct Setting {
+    const char* what;
+    std::function<void()> apply;
+};
+
 class ViewPaint : public ViewFixture {
 protected:
     // Repainting the objects together covers what repainting each of them
@@ -339,10 +345,6 @@ TEST_F(ViewPaint, ManyObjectsAreRepaintedWithinWhatEachOfThemIs)
     }
     shapes.insert(shapes.begin() + 17, nullptr);
     Show();
-    struct Setting {
-        const char* what;
-        std::function<void()> apply;
-    };
     const Setting settings[] = {
         {"as opened", [] {}},
         {"twice the size", [&] { m_doc.ZoomBy(2.0, 1, 0, 0); }},
@@ -390,10 +392,6 @@ TEST_F(ViewPaint, ThousandsOfObjectsAreRepaintedAsEachOfThemIs)
     auto* cover = new SolidRect(0, 0, 200, 150, RGB(200, 200, 200));
     m_doc.AddShape(cover);
     Show();
-    struct Setting {
-        const char* what;
-        std::function<void()> apply;
-    };
     const Setting settings[] = {
         {"as opened", [] {}},
         {"four times the size", [&] { m_doc.ZoomBy(4.0, 1, 0, 0); }},
