@@ -815,6 +815,30 @@ TEST(NativeRecordOrderTest, LabelWithoutOwnerIsLeftOut)
     EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 0);
 }
 
+// A closed spline of no segment has no point: it reads as no object, the
+// records after it as before, and the drawing saves and reads again whole.
+TEST(NativeRecordOrderTest, ClosedSplineOfNoSegmentIsNoObject)
+{
+    SetInterfaceLanguage(UiLanguage::English);
+    ByteWriter r;
+    r.bytes(Head(1, 31, ColorPen(2, 3), 0, 0, 0));
+    r.be16(0).be16(0).be16(255).u8(1).u8(0).be16(0);
+    Fpt(r, 0x81, Pt(5, 5));
+    Bytes records = Framed(r.b);
+    const Bytes open = CubicRecords();
+    records.insert(records.end(), open.begin(), open.end());
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, BuildDrawing({LayerBlock{records, 2}}), problem)) << int(problem.m_cause);
+    CheckCubic(*doc.GetLayer(0));
+
+    CSolvaneDoc again;
+    NewDrawing(again);
+    ASSERT_TRUE(ReadBytes(again, WriteToBytes(doc), problem)) << int(problem.m_cause);
+    CheckCubic(*again.GetLayer(0));
+}
+
 // A text's vertical alignment shares the head bits with the pen style:
 // kinds whose head carries the pen style take it back, and no other
 // record's bits leak into a pen.

@@ -20,7 +20,10 @@
 #include "model/VQRndRectangle.h"
 #include "platform/Language.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string_view>
 
 using namespace vqdtest;
 
@@ -284,6 +287,32 @@ TEST_F(VqdRecordsTest, EachKindReadsFromItsLayout)
         c.check(*doc.GetLayer(0)->m_shapes[0]);
         EXPECT_EQ(doc.GetLayer(0)->m_name, "Plan");
     }
+}
+
+// A closed spline of no segment has no point: it reads as no object, the
+// record after it as before, and the drawing saves and reads again whole.
+TEST_F(VqdRecordsTest, ClosedSplineOfNoSegmentIsNoObject)
+{
+    const ReadCase& open = *std::find_if(std::begin(kReadCases), std::end(kReadCases), [](const ReadCase& c) {
+        return std::string_view(c.name) == "cubic spline, open";
+    });
+    ByteWriter empty;
+    empty.u8(1).u8(0).be16(0).fpt(0x81, 5 * kOne, 5 * kOne);
+    ByteWriter records;
+    records.bytes(Framed(Filled(2, 31, empty.b)));
+    records.bytes(Framed(open.record()));
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, BuildDrawing(records.b, 2), problem)) << int(problem.m_cause);
+    ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    open.check(*doc.GetLayer(0)->m_shapes[0]);
+
+    CSolvaneDoc again;
+    NewDrawing(again);
+    ASSERT_TRUE(ReadBytes(again, WriteToBytes(doc), problem)) << int(problem.m_cause);
+    ASSERT_EQ(again.GetLayer(0)->m_shapes.GetSize(), 1);
+    open.check(*again.GetLayer(0)->m_shapes[0]);
 }
 
 // Members come first, the tail of the group's list first; the group record

@@ -312,8 +312,12 @@ std::unique_ptr<CVQShape> ReadCubicSpline(NativeRecordReader& reader)
     const RecordImage& r = reader.Record();
     const bool closed = r.GetByte(48) != 0;
     // The vertices are every third point; a closed spline's last one is its
-    // first again.
+    // first again. A closed spline of no segment has no point to stand on:
+    // it is no object (none is ever written, and one kept would go at the
+    // next save).
     const std::size_t n = closed ? b : b + 1;
+    if (n == 0)
+        return nullptr;
     auto spline = std::make_unique<CVQCubicShape>(int(n), closed);
     for (std::size_t i = 0; i < n; ++i)
         spline->SetShapePoint(int(i), r.GetFlaggedPoint(52 + 30 * i));

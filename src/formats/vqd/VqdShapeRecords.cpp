@@ -321,8 +321,11 @@ std::unique_ptr<CVQShape> ReadVqdCubic(VqdRecordReader& reader)
     const bool closed = r.GetByte(44) != 0;
     CheckedCount(reader, 48, 3 * s + 1);
     c.SwapFlaggedPoints(int(3 * s + 1));
-    // A closed spline of no segment has no point to stand on.
+    // A closed spline of no segment has no point to stand on: it is no
+    // object (none is ever written, and one kept would go at the next save).
     const std::size_t n = closed ? s : s + 1;
+    if (n == 0)
+        return nullptr;
     auto cubic = std::make_unique<CVQCubicShape>(int(n), closed);
     for (std::size_t i = 0; i < n; ++i)
         cubic->SetShapePoint(int(i), r.GetFlaggedPoint(48 + 30 * i));
