@@ -1,10 +1,13 @@
 // Reads arbitrary bytes as a .s55 drawing. Whatever the bytes, the read
 // must end in a drawing or a refusal, with nothing leaked or freed twice,
 // and a refused file must leave the document as it was. What reads must
-// write; that file must read again and write to the very same bytes.
+// write; that file must read again, to as many layers and objects, and
+// write to the very same bytes.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits (fuzz/corpus/s55/ was made so).
+
+#include "FuzzDrawing.h"
 
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
@@ -285,13 +288,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    // What was read writes, reads again and writes to the same bytes.
+    // What was read writes, reads again to as many layers and objects, and
+    // writes to the same bytes.
     const QByteArray first = Write(doc);
     CSolvaneDoc again;
     again.OnNewDocument(nullptr);
     if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
         std::abort();
-    if (Write(again) != first)
+    if (!SameLayersAndObjects(doc, again) || Write(again) != first)
         std::abort();
     return 0;
 }

@@ -6,6 +6,8 @@
 // The seeds in fuzz/corpus/vq60 are built field by field by
 // scripts/make-vq60-seed.py.
 
+#include "FuzzDrawing.h"
+
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/vq60/VQ60File.h"
@@ -32,14 +34,6 @@ bool Read(CSolvaneDoc& doc, const BYTE* data, std::size_t size)
 {
     FileProblem problem;
     return ReadVQ60(doc, std::span<const BYTE>(data, size), problem);
-}
-
-int CountObjects(const CSolvaneDoc& doc)
-{
-    int n = 0;
-    for (int i = 0; i < doc.GetLayerCount(); ++i)
-        n += doc.GetLayer(i)->m_shapes.GetSize();
-    return n;
 }
 
 } // namespace
@@ -81,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.OnNewDocument(nullptr);
     if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
         std::abort();
-    if (again.GetLayerCount() != doc.GetLayerCount() || CountObjects(again) != CountObjects(doc))
+    if (!SameLayersAndObjects(doc, again))
         std::abort();
     return 0;
 }

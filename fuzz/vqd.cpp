@@ -6,6 +6,8 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits.
 
+#include "FuzzDrawing.h"
+
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimLine.h"
@@ -56,14 +58,6 @@ bool Read(CSolvaneDoc& doc, const BYTE* data, std::size_t size)
 {
     FileProblem problem;
     return ReadVQD(doc, std::span<const BYTE>(data, size), false, problem);
-}
-
-int CountObjects(const CSolvaneDoc& doc)
-{
-    int n = 0;
-    for (int i = 0; i < doc.GetLayerCount(); ++i)
-        n += doc.GetLayer(i)->m_shapes.GetSize();
-    return n;
 }
 
 LongPoint P(int x, int y)
@@ -253,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.OnNewDocument(nullptr);
     if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
         std::abort();
-    if (again.GetLayerCount() != doc.GetLayerCount() || CountObjects(again) != CountObjects(doc))
+    if (!SameLayersAndObjects(doc, again))
         std::abort();
     return 0;
 }
