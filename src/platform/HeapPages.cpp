@@ -68,7 +68,8 @@ void RestartWithLargeHeapPages(char** argv)
     // system's processes (the link's name would be "exe").
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) {
+    // A path that fills the buffer may be cut short: not started again.
+    if (length > 0 && length < ssize_t(sizeof path - 1)) {
         path[length] = '\0';
         execv(path, argv);
     }

@@ -99,25 +99,6 @@ const std::vector<std::pair<DWORD, const CRuntimeClass*>>& SnapshotClassIndices(
     return indices;
 }
 
-const std::vector<const CRuntimeClass*>& SnapshotPartClasses()
-{
-    // Each one's Serialize, storing, only reads the object and what it owns
-    // (strings, points, styled text, nested objects of these classes), and
-    // bitmaps through the table's lock; none keeps a cache or a count.
-    static const std::vector<const CRuntimeClass*> classes = {
-        RUNTIME_CLASS(CVQShape),          RUNTIME_CLASS(CVQFillShape),     RUNTIME_CLASS(CVQLineShape),
-        RUNTIME_CLASS(CVQParallelLine),   RUNTIME_CLASS(CVQRectangle),     RUNTIME_CLASS(CVQRndRectangle),
-        RUNTIME_CLASS(CVQEllipse),        RUNTIME_CLASS(CVQCircle),        RUNTIME_CLASS(CVQArcShape),
-        RUNTIME_CLASS(CVQPolygonShape),   RUNTIME_CLASS(CVQBezierShape),   RUNTIME_CLASS(CVQCubicShape),
-        RUNTIME_CLASS(CVQParallelPolygon), RUNTIME_CLASS(CVQMetaPolyShape), RUNTIME_CLASS(CVQText),
-        RUNTIME_CLASS(CVQBitmap),         RUNTIME_CLASS(CVQGroupShape),    RUNTIME_CLASS(CEdge),
-        RUNTIME_CLASS(CArcEdge),          RUNTIME_CLASS(CBezierEdge),      RUNTIME_CLASS(CVQDimStr),
-        RUNTIME_CLASS(CVQDimLine),        RUNTIME_CLASS(CVQAssocDim),      RUNTIME_CLASS(CVQLineDim),
-        RUNTIME_CLASS(CVQAngularDim),     RUNTIME_CLASS(CVQRadialDim),     RUNTIME_CLASS(CVQCenterDim),
-    };
-    return classes;
-}
-
 const std::vector<const CRuntimeClass*>& SnapshotClassesReadApart()
 {
     // Their reading touches nothing but the object, the archive, the
@@ -132,6 +113,22 @@ const std::vector<const CRuntimeClass*>& SnapshotClassesReadApart()
         RUNTIME_CLASS(CVQParallelPolygon), RUNTIME_CLASS(CVQMetaPolyShape), RUNTIME_CLASS(CVQGroupShape),
         RUNTIME_CLASS(CEdge),             RUNTIME_CLASS(CArcEdge),         RUNTIME_CLASS(CBezierEdge),
     };
+    return classes;
+}
+
+const std::vector<const CRuntimeClass*>& SnapshotPartClasses()
+{
+    // Those read apart, and text, pictures and dimensions: each one's
+    // Serialize, storing, only reads the object and what it owns (strings,
+    // points, styled text, nested objects of these classes), and bitmaps
+    // through the table's lock; none keeps a cache or a count.
+    static const std::vector<const CRuntimeClass*> classes = [] {
+        std::vector<const CRuntimeClass*> out = SnapshotClassesReadApart();
+        out.insert(out.end(), {RUNTIME_CLASS(CVQText), RUNTIME_CLASS(CVQBitmap), RUNTIME_CLASS(CVQDimStr),
+                               RUNTIME_CLASS(CVQDimLine), RUNTIME_CLASS(CVQAssocDim), RUNTIME_CLASS(CVQLineDim),
+                               RUNTIME_CLASS(CVQAngularDim), RUNTIME_CLASS(CVQRadialDim), RUNTIME_CLASS(CVQCenterDim)});
+        return out;
+    }();
     return classes;
 }
 
