@@ -521,6 +521,7 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     if (levelBefore)
         view.PushUndo(kUndoMoveString);
     const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
+    const std::size_t asideBefore = CSolvaneView::SetAsideCount();
     // The fastest step: after the first, whose memory is all fresh, the
     // steps of a drawing being worked on.
     double fastest = 0;
@@ -528,6 +529,9 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     long faults = 0;
     std::vector<double> steps;
     std::vector<double> cpuSteps;
+    // Until the redo level is stored too: a step that set the drawing aside
+    // writes it after the step, while the window repaints.
+    std::vector<double> readySteps;
     for (auto _ : state) {
         state.PauseTiming();
         view.PushUndo(kUndoMoveString);
@@ -539,6 +543,8 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
         view.UndoAction();
         const double step = Seconds(start);
         cpuSteps.push_back(ThreadCpuSeconds() - cpuBefore);
+        view.FinishDrawingAside();
+        readySteps.push_back(Seconds(start));
         faults = MinorFaults() - faultsBefore;
         seconds += step;
         fastest = fastest == 0 ? step : std::min(fastest, step);
@@ -564,11 +570,16 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
         std::vector<double> cpu(cpuSteps.begin() + 1, cpuSteps.end());
         std::nth_element(cpu.begin(), cpu.begin() + std::ptrdiff_t(cpu.size() / 2), cpu.end());
         state.counters["main_cpu_ms"] = cpu[cpu.size() / 2] * 1000.0;
+        std::vector<double> ready(readySteps.begin() + 1, readySteps.end());
+        std::nth_element(ready.begin(), ready.begin() + std::ptrdiff_t(ready.size() / 2), ready.end());
+        state.counters["redo_ready_ms"] = ready[ready.size() / 2] * 1000.0;
     }
     state.counters["last_faults"] = double(faults);
     // How many of the undo steps changed the objects in place rather than
     // rebuilding the drawing.
     state.counters["in_place"] = double(CSnapshotLayout::AppliedCount() - appliedBefore);
+    // How many set the drawing aside.
+    state.counters["set_aside"] = double(CSolvaneView::SetAsideCount() - asideBefore);
     scene.view.reset();
     scene.doc.reset();
     Report(state, objects, seconds, "memcpy");

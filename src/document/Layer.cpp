@@ -25,7 +25,7 @@
 
 IMPLEMENT_SERIAL(CLayer, CObject, VERSIONABLE_SCHEMA | 2)
 
-bool CLayer::s_headerOnly = false;
+thread_local bool CLayer::s_headerOnly = false;
 
 namespace {
 

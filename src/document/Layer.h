@@ -117,7 +117,7 @@ public:
 
     // While set, Serialize archives the layers' settings without their
     // objects and links (the defaults' layer setup).
-    static bool s_headerOnly;
+    static thread_local bool s_headerOnly;
 
     // Choice of Layout > Set Grid: 0 none, 1 .. count a choice of the grid
     // table entry of the layer's scale.

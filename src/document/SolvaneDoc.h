@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CArchive;
@@ -173,6 +174,11 @@ public:
     // ---- document life
     // Frees layers, saved views, reports and the palette.
     virtual void DeleteContents();
+    // Moves the drawing into a new document that writes the same archive:
+    // the layers, reports and saved views, the palette, the tables' entries
+    // in use and every value the archive holds. This document keeps its
+    // values but holds no drawing: what comes next must be read into it.
+    std::unique_ptr<CSolvaneDoc> TakeDrawingAside();
     // Empties the document and gives it what a new drawing starts with: the
     // saved defaults of each section the source gives, the factory
     // settings of the others, and the source's display settings. With Alt

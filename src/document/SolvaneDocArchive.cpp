@@ -479,6 +479,23 @@ void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
     RefreshDimUnit();
 }
 
+std::unique_ptr<CSolvaneDoc> CSolvaneDoc::TakeDrawingAside()
+{
+    auto aside = std::make_unique<CSolvaneDoc>();
+    aside->TakeArchivedMembers(*this);
+    // Its reports went with the drawing.
+    m_pCurrentReport = nullptr;
+    // The entries in use, which the archive writes and a load takes over
+    // apart from the other members.
+    for (int i = 0; i < std::clamp(m_patternCount, 0, kTableSize); ++i) {
+        aside->m_patterns[size_t(i)].CopyFrom(m_patterns[size_t(i)].GetBlock());
+        aside->m_patternHashes[size_t(i)] = m_patternHashes[size_t(i)];
+    }
+    for (int i = 0; i < std::clamp(m_gradientCount, 0, kTableSize); ++i)
+        aside->m_gradients[size_t(i)] = m_gradients[size_t(i)];
+    return aside;
+}
+
 void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
 {
     m_unitCode = loaded.m_unitCode;

@@ -586,10 +586,26 @@ void CShapeIndex::Changed(std::uint32_t slot)
     if (slot >= m_entries.size())
         return;
     Entry& e = m_entries[slot];
-    if (e.place == Entry::kFree || e.dirty)
+    if (e.place == Entry::kFree)
+        return;
+    if (!e.counted) {
+        e.counted = 1;
+        m_counted.push_back(slot);
+    }
+    if (e.dirty)
         return;
     e.dirty = 1;
     m_dirty.push_back(slot);
+}
+
+void CShapeIndex::MarkUnchanged()
+{
+    // A slot freed and taken again since may stand on the list twice: the
+    // count is a guide, never a bound on what changed.
+    for (const std::uint32_t slot : m_counted)
+        if (slot < m_entries.size())
+            m_entries[slot].counted = 0;
+    m_counted.clear();
 }
 
 bool CShapeIndex::NeedsRebuild() const

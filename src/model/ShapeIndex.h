@@ -59,6 +59,12 @@ public:
     void Changed(std::uint32_t slot);
     // The object is being destroyed (from the object).
     void Forget(std::uint32_t slot);
+    // How many of the objects filed here changed their geometry since the
+    // last MarkUnchanged (or since the index was built), each counted once:
+    // what an undo step reads to tell an edit of a few objects from one of
+    // most of them before it writes anything.
+    std::size_t ChangedSinceMark() const { return m_counted.size(); }
+    void MarkUnchanged();
     // The array and its objects are about to be freed on another thread:
     // the tables' memory serves the next index built on this one, as the
     // index's end would give it. What is left answers no query and finds
@@ -108,10 +114,12 @@ private:
         // The entry's position on the wide or the always list.
         std::uint32_t listPosition;
         // The last query that looked at the entry (below kStampEnd), where
-        // it is filed, and whether its object changed since.
-        std::uint32_t stamp : 29;
+        // it is filed, whether its object changed since, and whether that
+        // object is counted among those changed since the last mark.
+        std::uint32_t stamp : 28;
         std::uint32_t place : 2;
         std::uint32_t dirty : 1;
+        std::uint32_t counted : 1;
     };
     // Storage whose new elements are left as they are where the type allows
     // it (a million entries cleared only to be written at once cost a pass
@@ -138,7 +146,7 @@ private:
     };
     using Entries = std::vector<Entry, Unwritten<Entry>>;
     using CellSlots = std::vector<std::uint32_t, Unwritten<std::uint32_t>>;
-    static constexpr std::uint32_t kStampEnd = std::uint32_t(1) << 29;
+    static constexpr std::uint32_t kStampEnd = std::uint32_t(1) << 28;
     // The slots filed in one cell: count of them from begin in m_cellSlots,
     // with room for that many before the cell has to move to the end of
     // m_cellSlots with more. Left unwritten when made: a build writes every
@@ -189,6 +197,8 @@ private:
     Entries m_entries;
     std::vector<std::uint32_t> m_free;
     std::vector<std::uint32_t> m_dirty;
+    // The slots counted as changed since the last mark.
+    std::vector<std::uint32_t> m_counted;
     // Objects whose reach spans many cells, and objects filed nowhere.
     std::vector<std::uint32_t> m_wide;
     std::vector<std::uint32_t> m_always;

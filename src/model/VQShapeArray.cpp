@@ -214,6 +214,17 @@ void CVQShapeArray::RemoveAllThen(void (*done)(void*, CVQShape*), void* fn)
     }
 }
 
+std::size_t CVQShapeArray::GeometryChangedSinceMark() const
+{
+    return m_pIndex ? m_pIndex->ChangedSinceMark() : 0;
+}
+
+void CVQShapeArray::MarkGeometryUnchanged()
+{
+    if (m_pIndex)
+        m_pIndex->MarkUnchanged();
+}
+
 void CVQShapeArray::GiveBackIndexTables()
 {
     if (m_pIndex)

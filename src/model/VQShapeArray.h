@@ -110,6 +110,11 @@ public:
     // smaller key nearer the front); false when the object is not in the
     // array or no index is in use.
     bool GetOrderKey(const CVQShape* shape, std::int64_t& key) const;
+    // How many objects changed their geometry since the last
+    // MarkGeometryUnchanged, each counted once, as the spatial index hears
+    // of it: none while the array has no index (before its first query).
+    std::size_t GeometryChangedSinceMark() const;
+    void MarkGeometryUnchanged();
     // Arrays with fewer objects are walked rather than indexed (tests set 0
     // to have every array indexed, or a huge value for none).
     static int s_indexMinimum;

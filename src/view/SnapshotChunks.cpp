@@ -970,6 +970,10 @@ QByteArray CSnapshotChunkCache::Load(const CSnapshotChunkList& chunks, std::size
 {
     if (RawLength(chunks) != rawLength)
         throw CMemoryException();
+    // The cached snapshot itself (an undo right after the level was
+    // recorded): its bytes, shared.
+    if (chunks == m_chunks && std::size_t(m_bytes.size()) == rawLength)
+        return m_bytes;
     // The very pieces a store whose compression is still to come had cached
     // before it (an undo step brings back the level it had just recorded or
     // brought back): their bytes are those it holds, shared, not expanded.

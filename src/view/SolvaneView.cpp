@@ -3,6 +3,7 @@
 // selection primitives that the drawing objects use.
 
 #include "view/SolvaneView.h"
+#include "view/DrawingAside.h"
 
 #include "app/AppSettings.h"
 #include "app/FillWnd.h"

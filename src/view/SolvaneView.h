@@ -788,17 +788,47 @@ public:
     // The document and the selection from the file; the zoom, the rulers
     // and hide-fills stay as the user has them now. With the parts the file
     // was written with, its long arrays are read on several threads.
-    void RestoreSnapshot(CMemFile* file, const CArchivePartsList* parts = nullptr);
+    // aside, when given, takes the drawing replaced (TakeDrawingAside)
+    // instead of letting it be freed.
+    void RestoreSnapshot(CMemFile* file, const CArchivePartsList* parts = nullptr,
+                         std::unique_ptr<CSolvaneDoc>* aside = nullptr);
     void UndoAction();
     void RedoAction();
     // What a snapshot of the live state tells beyond its bytes.
     struct CLiveSnapshot;
     // Brings back the level the position has just moved to, from the
     // present state just taken (present, with live).
-    void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive);
+    void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive,
+                   std::unique_ptr<CSolvaneDoc>* aside = nullptr);
     // Undo and Redo: brings back the level, first keeping the present state
     // for Redo when the level is the newest action's.
     void StepTo(const CUndoItem& target, bool newest);
+    // Undo of the newest action when it changed most of a large drawing:
+    // the level is rebuilt at once, and the drawing it replaces is set
+    // aside whole, to be written as the redo level on another thread after
+    // the step (while the window repaints) instead of before it.
+    void StepBackSettingAside(const CUndoItem& target);
+    // Whether the live drawing changed so much since its last snapshot that
+    // an undo step would rebuild it whatever it found: at least
+    // s_setAsideMinimum objects, and at least one in
+    // CSnapshotLayout::kMaxReplacedShare of them moved or reshaped.
+    bool WidelyChanged() const;
+    // The objects a drawing needs before a step sets it aside (tests set
+    // fewer).
+    static std::size_t s_setAsideMinimum;
+    // How many steps set the drawing aside in this program (for tests and
+    // benchmarks).
+    static std::size_t SetAsideCount();
+    // The redo level being written from a drawing set aside, if any.
+    struct CDrawingAside;
+    // Waits until the redo level of the last step that set its drawing aside
+    // is written; a level that could not be written is dropped, and what
+    // failed is thrown. Everything that reads or changes the history or the
+    // snapshot cache calls this first.
+    void FinishDrawingAside();
+    // The same for readers that only look (the history's counts and sizes):
+    // waits, and leaves a failure for FinishDrawingAside.
+    void WaitForDrawingAside() const;
     // The snapshot of an operation that may be cancelled or change nothing:
     // taken before it, filed under a name when it changed something, else
     // thrown away (restoring the drawing from it on request).
@@ -820,9 +850,17 @@ public:
     bool HasPendingSnapshot() const { return m_pPendingSnapshot != nullptr; }
     int GetUndoCount() const { return int(m_undoItems.size()); }
     int GetUndoPosition() const { return m_undoPosition; }
-    const CUndoItem& GetUndoItem(int index) const { return *m_undoItems[size_t(index)]; }
+    const CUndoItem& GetUndoItem(int index) const
+    {
+        WaitForDrawingAside();
+        return *m_undoItems[size_t(index)];
+    }
     // The memory of the last snapshot's bytes, kept to share its pieces.
-    std::size_t GetSnapshotCacheBytes() const { return m_snapshotCache.CachedBytes(); }
+    std::size_t GetSnapshotCacheBytes() const
+    {
+        WaitForDrawingAside();
+        return m_snapshotCache.CachedBytes();
+    }
     void OnEditUndo();
     void OnEditRedo();
     void OnUpdateEditUndo(CCmdUI* ui);
@@ -1263,6 +1301,8 @@ private:
     CArchivePartsList m_pendingParts;
     // A pending snapshot opened but not taken yet (BeginDeferredPendingUndo).
     bool m_pendingDeferred = false;
+    // The drawing the last step set aside, being written as its redo level.
+    mutable std::unique_ptr<CDrawingAside> m_pAside;
 
     friend class CViewTrackSource;
 };

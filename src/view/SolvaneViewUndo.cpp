@@ -11,6 +11,7 @@
 
 #include "view/SolvaneView.h"
 #include "view/DeferredPieces.h"
+#include "view/DrawingAside.h"
 #include "view/PendingUndoScope.h"
 #include "view/SnapshotBlocks.h"
 #include "view/SnapshotOverFile.h"
@@ -148,15 +149,15 @@ std::unique_ptr<CMemFile> NewSnapshotFile(std::size_t lastSnapshotBytes, std::si
 }
 
 // parts, when given, takes where the long arrays of the snapshot lie, so
-// that bringing it back can read them apart (ReadSnapshot).
+// that bringing it back can read them apart (ReadSnapshot). A large
+// drawing's long arrays are written in parts on as many threads as workers.
 void WriteSnapshot(CFile* file, CSolvaneDoc& doc, const std::vector<CVQShape*>& selected, LiveSnapshot* live,
-                   CArchivePartsList* parts)
+                   CArchivePartsList* parts, unsigned workers = UsableCores())
 {
     const ULONGLONG start = file->GetPosition();
     CArchive ar(file, CArchive::store, kArchiveBufferSize);
     ar.DeclareClasses(SnapshotClasses());
-    // A large drawing's long arrays are written in parts side by side.
-    ar.StoreArraysInParts(UsableCores(), SnapshotPartClasses());
+    ar.StoreArraysInParts(workers, SnapshotPartClasses());
     // The layout and the parts follow positions in the file, which are the
     // snapshot's own only in a file of its own.
     if (parts) {
@@ -198,6 +199,17 @@ std::unique_ptr<CMemFile> SnapshotOverCache(const CSnapshotChunkCache& cache, CS
     WriteSnapshot(&file, doc, selected, live, live ? &live->parts : nullptr);
     return file.Take();
 }
+
+// The live drawing is what the snapshot just taken holds: the objects
+// changed from here on are counted anew (CSolvaneView::WidelyChanged).
+void MarkDrawingUnchanged(CSolvaneDoc& doc)
+{
+    for (CLayer* layer : doc.m_layers)
+        if (layer)
+            layer->m_shapes.MarkGeometryUnchanged();
+}
+
+std::size_t g_setAside = 0;
 
 // Whether bytes are a selection written wholly as back-references to objects
 // of the drawing's part (stored, by index): reading them against those
@@ -356,6 +368,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
         m_pendingParts.clear();
     }
 
+    FinishDrawingAside();
     // The redo states go, newest first.
     while (int(m_undoItems.size()) > m_undoPosition)
         m_undoItems.pop_back();
@@ -365,6 +378,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
     if (!given) {
         given = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_selection.Size());
         WriteSnapshot(given.get(), *m_pDocument, m_selection.Items(), nullptr, &parts);
+        MarkDrawingUnchanged(*m_pDocument);
     }
     auto item = std::make_unique<CUndoItem>();
     item->m_actionStringId = actionStringId;
@@ -407,7 +421,8 @@ void CSolvaneView::TakeSnapshot(CMemFile* file)
     WriteSnapshot(file, *m_pDocument, m_selection.Items(), nullptr, nullptr);
 }
 
-void CSolvaneView::RestoreSnapshot(CMemFile* file, const CArchivePartsList* parts)
+void CSolvaneView::RestoreSnapshot(CMemFile* file, const CArchivePartsList* parts,
+                                   std::unique_ptr<CSolvaneDoc>* aside)
 {
     const ViewPreferences preferences(*m_pDocument);
     // The old shapes go with the contents: nothing may keep pointing at them.
@@ -419,6 +434,14 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file, const CArchivePartsList* part
         std::vector<CLayer*> layers;
         ~FreeReplaced() { LayerDisposal::Free(std::move(layers)); }
     } replaced;
+    if (aside) {
+        *aside = m_pDocument->TakeDrawingAside();
+        // As freeing them here would: their indices' tables serve the index
+        // built next on this thread.
+        for (CLayer* layer : (*aside)->m_layers)
+            if (layer)
+                layer->m_shapes.GiveBackIndexTables();
+    }
     replaced.layers.swap(m_pDocument->m_layers);
     m_pDocument->DeleteContents();
 
@@ -451,7 +474,7 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file, const CArchivePartsList* part
 }
 
 void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live,
-                             bool cacheIsLive)
+                             bool cacheIsLive, std::unique_ptr<CSolvaneDoc>* aside)
 {
     // The position moves to the level once its bytes are at hand.
     const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
@@ -499,7 +522,7 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
         } else {
             m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
             m_undoPosition = position;
-            RestoreSnapshot(target.get(), &level.Parts());
+            RestoreSnapshot(target.get(), &level.Parts(), aside);
         }
     }
     m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
@@ -510,6 +533,7 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
 
 void CSolvaneView::UndoAction()
 {
+    FinishDrawingAside();
     if (m_undoPosition <= 0)
         return;
     StepTo(*m_undoItems[size_t(m_undoPosition - 1)], m_undoPosition == int(m_undoItems.size()));
@@ -517,6 +541,7 @@ void CSolvaneView::UndoAction()
 
 void CSolvaneView::RedoAction()
 {
+    FinishDrawingAside();
     if (m_undoPosition >= int(m_undoItems.size()) - 1)
         return;
     StepTo(*m_undoItems[size_t(m_undoPosition + 1)], false);
@@ -524,8 +549,18 @@ void CSolvaneView::RedoAction()
 
 void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
 {
+    FinishDrawingAside();
     // The drawing replaced is freed once the step is over.
     const LayerDisposal::Deferral freeLater;
+    // From here the live drawing is the level's: its changes count anew.
+    struct MarkAfter {
+        CSolvaneDoc& doc;
+        ~MarkAfter() { MarkDrawingUnchanged(doc); }
+    } markAfter{*m_pDocument};
+    if (newest && WidelyChanged()) {
+        StepBackSettingAside(target);
+        return;
+    }
     const bool close = WorthPatching(target, m_snapshotCache);
     if (!newest && !close && !MayHoldTheCachedDrawing(target, m_snapshotCache, m_selection.Size())) {
         // Rebuilt without a present snapshot: a drawing no bytes end
@@ -626,16 +661,144 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     GiveBackSnapshotBlock(present.Detach());
 }
 
+// ---- setting the replaced drawing aside ----------------------------------------------------
+
+std::size_t CSolvaneView::s_setAsideMinimum = LayerDisposal::kAsideMinimum;
+
+std::size_t CSolvaneView::SetAsideCount()
+{
+    return g_setAside;
+}
+
+bool CSolvaneView::WidelyChanged() const
+{
+    std::size_t objects = 0;
+    std::size_t changed = 0;
+    for (const CLayer* layer : m_pDocument->m_layers) {
+        if (!layer)
+            continue;
+        objects += std::size_t(layer->m_shapes.GetSize());
+        changed += layer->m_shapes.GeometryChangedSinceMark();
+    }
+    return objects >= s_setAsideMinimum && changed * CSnapshotLayout::kMaxReplacedShare >= objects;
+}
+
+void CSolvaneView::CDrawingAside::Run() noexcept
+{
+    try {
+        CArchivePartsList parts;
+        // On one thread: the window's repaints on its own meanwhile.
+        WriteSnapshot(file.get(), *doc, selected, nullptr, &parts, 1);
+        item->Pack(*file, cache);
+        item->SetParts(std::move(parts));
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // The copy lets go of the bytes it holds; the file's memory goes back
+    // for the window's next snapshot.
+    cache = CSnapshotChunkCache();
+    if (file)
+        spent = file->Detach();
+    file.reset();
+    // Nothing else points at the objects.
+    std::vector<CLayer*> layers;
+    layers.swap(doc->m_layers);
+    for (CLayer* layer : layers)
+        delete layer;
+}
+
+void CSolvaneView::StepBackSettingAside(const CUndoItem& target)
+{
+    auto aside = std::make_unique<CDrawingAside>();
+    aside->selected = m_selection.Items();
+    aside->file = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), aside->selected.size());
+    // The redo level, filled once the step is over.
+    auto item = std::make_unique<CUndoItem>();
+    item->m_actionStringId = target.m_actionStringId;
+    aside->item = item.get();
+    m_undoItems.push_back(std::move(item));
+    ++g_setAside;
+    // The level is rebuilt whatever it holds: no present state to compare
+    // with.
+    LiveSnapshot none;
+    none.documentBytes = std::numeric_limits<std::size_t>::max();
+    // Once the drawing is aside, its level is written whatever happens to
+    // the step: a rebuild that fails leaves it for Redo.
+    const auto startWriting = [this, &aside]() noexcept {
+        try {
+            CSnapshotChunkCache copy(m_snapshotCache);
+            aside->cache = std::move(copy);
+        } catch (...) {
+            // Its pieces are compressed on their own.
+        }
+        CDrawingAside& job = *aside;
+        try {
+            job.thread = std::thread([&job] { job.Run(); });
+        } catch (...) {
+            job.Run();
+        }
+        m_pAside = std::move(aside);
+    };
+    try {
+        BringBack(target, CMemFile(), none, false, &aside->doc);
+    } catch (...) {
+        if (aside->doc) {
+            startWriting();
+        } else {
+            // Nothing changed: no level to redo.
+            const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
+                                            [&aside](const std::unique_ptr<CUndoItem>& level) {
+                                                return level.get() == aside->item;
+                                            });
+            if (place != m_undoItems.end())
+                m_undoItems.erase(place);
+        }
+        throw;
+    }
+    startWriting();
+}
+
+void CSolvaneView::WaitForDrawingAside() const
+{
+    if (m_pAside)
+        m_pAside->Join();
+}
+
+void CSolvaneView::FinishDrawingAside()
+{
+    if (!m_pAside)
+        return;
+    const std::unique_ptr<CDrawingAside> aside = std::move(m_pAside);
+    aside->Join();
+    GiveBackSnapshotBlock(std::move(aside->spent));
+    if (!aside->failed)
+        return;
+    // The level could not be written: it goes, as a redo level whose
+    // compression failed does.
+    const auto place =
+        std::find_if(m_undoItems.begin(), m_undoItems.end(),
+                     [&aside](const std::unique_ptr<CUndoItem>& level) { return level.get() == aside->item; });
+    if (place != m_undoItems.end()) {
+        const int at = int(place - m_undoItems.begin());
+        m_undoItems.erase(place);
+        if (m_undoPosition > at)
+            --m_undoPosition;
+    }
+    std::rethrow_exception(aside->failed);
+}
+
 // ---- the pending snapshot ---------------------------------------------------------------------
 
 void CSolvaneView::BeginPendingUndo()
 {
     if (m_pPendingSnapshot)
         return;
+    FinishDrawingAside();
     m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
     auto file = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_selection.Size());
     CArchivePartsList parts;
     WriteSnapshot(file.get(), *m_pDocument, m_selection.Items(), nullptr, &parts);
+    MarkDrawingUnchanged(*m_pDocument);
     m_pPendingSnapshot = std::move(file);
     m_pendingParts = std::move(parts);
     m_pendingDeferred = false;

@@ -9,6 +9,7 @@
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
 
+#include "DocTestShape.h"
 #include "DocumentArchiveBuilder.h"
 #include "DocumentTestSupport.h"
 
@@ -521,6 +522,59 @@ TEST_F(DocumentArchive, LoadingReplacesTheContents)
     EXPECT_TRUE(doc.m_savedViews.empty());
     EXPECT_EQ(doc.m_pCurrentReport, nullptr);
     EXPECT_EQ(Save(doc), bytes);
+}
+
+// The archive an undo snapshot holds: the document without its item list.
+QByteArray SnapshotForm(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    doc.Serialize(ar);
+    ar.Close();
+    return file.GetBytes().left(qsizetype(file.GetLength()));
+}
+
+TEST_F(DocumentArchive, DrawingTakenAsideWritesTheSameArchive)
+{
+    CSolvaneDoc doc;
+    Populate(doc);
+    doc.m_defaultLayerScale = -1;
+    doc.m_customScaleNumerator = 3;
+    doc.m_customScaleDenominator = 7;
+    doc.m_hideFills = 1;
+    doc.m_hideText = 1;
+    doc.m_origin = LongPoint{65536 * 5, -65536 * 2};
+    doc.m_previousScroll = POINT{40, -25};
+    doc.m_lengthPrecision = 3;
+    doc.m_unitCode = 4;
+    // Table entries unlike a new document's, which only a copy carries.
+    doc.m_patterns[5].CopyFrom(doc.m_patterns[9].GetBlock());
+    doc.m_patternHashes[5] = doc.m_patternHashes[9];
+    doc.m_gradients[2] = doc.m_gradients[6];
+    PALETTEENTRY red{255, 0, 0, 0};
+    doc.m_palette.SetPaletteEntries(3, 1, &red);
+    auto* first = new DocTestShape{{0, 0}, {65536, 65536}};
+    doc.m_layers[0]->m_shapes.Add(first);
+    doc.m_layers[1]->m_shapes.Add(new DocTestShape{{65536 * 3, 0}, {65536 * 4, 65536 * 2}, {0, 65536}});
+    doc.m_pCurrentReport = doc.m_reports[0];
+    const QByteArray before = SnapshotForm(doc);
+    const CVQReport* report = doc.m_reports[0];
+
+    const std::unique_ptr<CSolvaneDoc> aside = doc.TakeDrawingAside();
+    EXPECT_EQ(SnapshotForm(*aside), before);
+    // The very objects moved, none left behind or pointing back.
+    ASSERT_EQ(aside->m_layers.size(), 2u);
+    EXPECT_EQ(aside->m_layers[0]->m_shapes[0], first);
+    ASSERT_EQ(aside->m_reports.size(), 1u);
+    EXPECT_EQ(aside->m_reports[0], report);
+    EXPECT_TRUE(doc.m_layers.empty());
+    EXPECT_TRUE(doc.m_reports.empty());
+    EXPECT_TRUE(doc.m_savedViews.empty());
+    EXPECT_EQ(doc.m_pCurrentReport, nullptr);
+
+    // What stays reads a drawing into it as before.
+    ASSERT_TRUE(Read(doc, Save(*aside)));
+    EXPECT_EQ(SnapshotForm(doc), before);
 }
 
 } // namespace

@@ -436,6 +436,46 @@ TEST_F(ShapeIndexRandom, ASpliceKeepsTheArraysIndex)
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
+// The objects changed since the last mark, as an undo step reads them: each
+// counted once however often it moves, before and after the queries that
+// bring the grid up to date; none once marked; none while no index exists.
+TEST_F(ShapeIndexRandom, CountsEachObjectChangedSinceTheMarkOnce)
+{
+    const int savedMinimum = CVQShapeArray::s_indexMinimum;
+    CVQShapeArray::s_indexMinimum = 0;
+    m_random.seed(11);
+    CVQShapeArray array;
+    for (int i = 0; i < 200; ++i)
+        array.Add(Own(new CVQLineShape(Anywhere(), Anywhere(), 0)));
+    const LongPoint step{65536, -65536};
+    array[3]->MoveBy(step);
+    EXPECT_EQ(array.GeometryChangedSinceMark(), 0u);   // no index yet
+    std::vector<CVQShape*> found;
+    array.QueryRect(SomeRect(), found);
+    EXPECT_EQ(array.GeometryChangedSinceMark(), 0u);
+
+    array[3]->MoveBy(step);
+    array[3]->MoveBy(step);
+    array.QueryRect(SomeRect(), found);
+    array[3]->MoveBy(step);
+    array[7]->SetShapePoint(0, Anywhere());
+    array[7]->UpdateExtents();
+    EXPECT_EQ(array.GeometryChangedSinceMark(), 2u);
+    array.QueryRect(SomeRect(), found);
+    EXPECT_EQ(array.GeometryChangedSinceMark(), 2u);
+
+    array.MarkGeometryUnchanged();
+    EXPECT_EQ(array.GeometryChangedSinceMark(), 0u);
+    for (int i = 0; i < array.GetSize(); ++i)
+        array[i]->MoveBy(step);
+    EXPECT_EQ(array.GeometryChangedSinceMark(), 200u);
+    array.MarkGeometryUnchanged();
+    array[3]->MoveBy(step);
+    EXPECT_EQ(array.GeometryChangedSinceMark(), 1u);
+    array.RemoveAll();
+    CVQShapeArray::s_indexMinimum = savedMinimum;
+}
+
 // A build in runs side by side makes the very tables a build in one part
 // makes, whatever the count of parts: the same grid, cells holding the same
 // slots in the same order, the same lists and the same back pointers, with

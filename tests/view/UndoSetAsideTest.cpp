@@ -1,0 +1,265 @@
+// Undo right after an edit of most of a large drawing sets the replaced
+// drawing aside and writes its redo level on another thread after the step.
+// The history must be the one the usual step leaves: the same drawing and
+// selection after every Undo and Redo, the same bytes in the redo level.
+// Checked on random drawings (groups, area labels that point at objects),
+// recorded directly or through a pending snapshot, against the same history
+// with setting aside off; and the cases where it must not happen, or where
+// the history moves on before the level is written.
+
+#include "ViewTestSupport.h"
+#include "SnapshotBytes.h"
+#include "support/ScopedValue.h"
+
+#include "model/VQGroupShape.h"
+#include "model/VQShapeArray.h"
+#include "view/UndoPatch.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMoveString = 517;
+constexpr int kObjects = 300;
+
+// Setting aside on for drawings of any size, or off.
+struct SetAside : ScopedValue<std::size_t> {
+    explicit SetAside(bool on)
+        : ScopedValue(CSolvaneView::s_setAsideMinimum, on ? 0 : std::numeric_limits<std::size_t>::max())
+    {
+    }
+};
+
+// Every array keeps a spatial index, which counts the objects changed.
+struct EveryArrayIndexed : ScopedValue<int> {
+    EveryArrayIndexed() : ScopedValue(CVQShapeArray::s_indexMinimum, 0) {}
+};
+
+// A view over a random drawing of lines, polygons (some labelled) and
+// groups, a quarter of it selected, its index built.
+struct Scene {
+    CSolvaneDoc doc;
+    std::unique_ptr<CSolvaneView> view;
+
+    Scene(unsigned seed, bool labels)
+    {
+        std::mt19937 random(seed);
+        const auto coordinate = [&](double limit) {
+            return std::uniform_real_distribution<double>(10, limit)(random);
+        };
+        MakeMetricDrawing(doc, 2, 2);
+        view = std::make_unique<CSolvaneView>(&doc);
+        view->resize(800, 600);
+        view->OnInitialUpdate();
+        for (int i = 0; i < kObjects; ++i) {
+            const bool polygon = random() % 3 == 0;
+            CVQShape* shape = MakeBoxPolygonOrLine(polygon, coordinate(1100), coordinate(1400), coordinate(80),
+                                                   coordinate(60));
+            if (random() % 10 == 0) {
+                std::vector<CVQShape*> members{shape};
+                for (int k = int(random() % 3); k >= 0; --k)
+                    members.push_back(MakeBoxPolygonOrLine(false, coordinate(1100), coordinate(1400), 20, 20));
+                auto* group = new CVQGroupShape(members);
+                group->UpdateExtents();
+                doc.AddShape(group);
+                continue;
+            }
+            doc.AddShape(shape);
+            if (labels && polygon && random() % 2 == 0)
+                shape->ShowAreaLabel(true, *view);
+        }
+        view->ClearSelectionList();
+        std::vector<CVQShape*> shapes(Layer().begin(), Layer().end());
+        for (CVQShape* shape : shapes)
+            if (random() % 4 == 0)
+                view->SelectShape(shape, true, false);
+        std::vector<CVQShape*> found;
+        Layer().QueryRect(LongRect{0, 0, 65536, 65536}, found);
+    }
+    CVQShapeArray& Layer() { return doc.GetActiveLayer()->m_shapes; }
+
+    // Where the selected objects stand in the layer.
+    std::vector<long> SelectedPlaces()
+    {
+        std::vector<long> places;
+        for (CVQShape* selected : view->GetSelection()) {
+            const auto at = std::find(Layer().begin(), Layer().end(), selected);
+            EXPECT_NE(at, Layer().end());
+            places.push_back(long(at - Layer().begin()));
+        }
+        return places;
+    }
+    // The first count objects moved, recorded as an action.
+    void MoveRecorded(int count, bool pending)
+    {
+        const auto move = [&] {
+            for (int i = 0; i < count && i < Layer().GetSize(); ++i) {
+                Layer()[i]->MoveBy(LongPoint{65536, -65536});
+                Layer()[i]->UpdateExtents();
+            }
+        };
+        if (pending) {
+            view->BeginPendingUndo();
+            move();
+            view->CommitPendingUndo(kMoveString);
+        } else {
+            view->PushUndo(kMoveString);
+            move();
+        }
+    }
+};
+
+// What a history left: the state after each step, where the selection
+// stood, the redo level's own bytes, and how many steps set aside.
+struct History {
+    std::vector<QByteArray> snapshots;
+    std::vector<std::vector<long>> selections;
+    QByteArray redoLevel;
+    std::size_t setAside = 0;
+};
+
+// Before, after the move of every object, then Undo, Redo, Undo, Redo.
+History RunHistory(unsigned seed, bool aside, bool labels, bool pending)
+{
+    const SetAside setting(aside);
+    const EveryArrayIndexed indexed;
+    Scene scene(seed, labels);
+    History history;
+    const auto note = [&] {
+        history.snapshots.push_back(SnapshotOf(*scene.view));
+        history.selections.push_back(scene.SelectedPlaces());
+    };
+    note();
+    const std::size_t before = CSolvaneView::SetAsideCount();
+    scene.MoveRecorded(kObjects, pending);
+    note();
+    scene.view->UndoAction();
+    history.setAside = CSolvaneView::SetAsideCount() - before;
+    note();
+    const CSolvaneView::CUndoItem& redo = scene.view->GetUndoItem(scene.view->GetUndoCount() - 1);
+    const std::unique_ptr<CMemFile> bytes = redo.Unpack();
+    history.redoLevel = bytes->GetBytes().left(qsizetype(redo.SnapshotBytes()));
+    scene.view->RedoAction();
+    note();
+    scene.view->UndoAction();
+    note();
+    scene.view->RedoAction();
+    note();
+    return history;
+}
+
+TEST(UndoSetAsideTest, StepsLeaveWhatTheUsualStepLeaves)
+{
+    for (const bool labels : {false, true}) {
+        for (const bool pending : {false, true}) {
+            for (unsigned seed = 1; seed <= 3; ++seed) {
+                SCOPED_TRACE("labels " + std::to_string(labels) + " pending " + std::to_string(pending) + " seed "
+                             + std::to_string(seed));
+                const History aside = RunHistory(seed, true, labels, pending);
+                const History usual = RunHistory(seed, false, labels, pending);
+                // Only the Undo right after the edit sets aside.
+                EXPECT_EQ(aside.setAside, 1u);
+                EXPECT_EQ(usual.setAside, 0u);
+                EXPECT_EQ(aside.redoLevel, usual.redoLevel);
+                EXPECT_EQ(aside.redoLevel, aside.snapshots[1]);
+                ASSERT_EQ(aside.snapshots.size(), usual.snapshots.size());
+                for (size_t i = 0; i < aside.snapshots.size(); ++i) {
+                    EXPECT_EQ(aside.snapshots[i], usual.snapshots[i]) << "step " << i;
+                    EXPECT_EQ(aside.selections[i], usual.selections[i]) << "step " << i;
+                    EXPECT_FALSE(aside.selections[i].empty());
+                }
+                // Undo gives back the state before the move, Redo the one after.
+                EXPECT_EQ(aside.snapshots[2], aside.snapshots[0]);
+                EXPECT_EQ(aside.snapshots[3], aside.snapshots[1]);
+                EXPECT_EQ(aside.snapshots[4], aside.snapshots[0]);
+                EXPECT_NE(aside.snapshots[0], aside.snapshots[1]);
+            }
+        }
+    }
+}
+
+// Fewer objects changed than an undo step can replace in place, or a
+// drawing too small: the usual step, which keeps every other object.
+TEST(UndoSetAsideTest, AFewObjectsOrASmallDrawingTakeTheUsualStep)
+{
+    const EveryArrayIndexed indexed;
+    struct Case {
+        int moved;
+        bool on;
+        // Every object moved in a step recorded before: not counted again.
+        bool movedBefore;
+        // The step recorded through a pending snapshot.
+        bool pending;
+        bool setsAside;
+    };
+    const int share = int(CSnapshotLayout::kMaxReplacedShare);
+    const Case cases[] = {
+        {3, true, false, false, false},
+        {3, true, true, false, false},
+        {3, true, true, true, false},
+        {(kObjects - 1) / share, true, false, false, false},
+        {(kObjects + share - 1) / share, true, false, false, true},
+        {(kObjects + share - 1) / share, true, false, true, true},
+        {kObjects, true, true, false, true},
+        {kObjects, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("moved " + std::to_string(c.moved) + " on " + std::to_string(c.on) + " before "
+                     + std::to_string(c.movedBefore) + " pending " + std::to_string(c.pending));
+        const SetAside setting(c.on);
+        Scene scene(5, false);
+        if (c.movedBefore)
+            scene.MoveRecorded(kObjects, false);
+        const QByteArray start = SnapshotOf(*scene.view);
+        scene.MoveRecorded(c.moved, c.pending);
+        const std::size_t before = CSolvaneView::SetAsideCount();
+        scene.view->UndoAction();
+        EXPECT_EQ(CSolvaneView::SetAsideCount() - before, c.setsAside ? 1u : 0u);
+        EXPECT_EQ(SnapshotOf(*scene.view), start);
+    }
+}
+
+// The history moves on before the level set aside is written: a new
+// action drops it, another Undo and Redo wait for it, and a view closed
+// right after the step lets it finish.
+TEST(UndoSetAsideTest, TheHistoryWaitsForTheLevelSetAside)
+{
+    const EveryArrayIndexed indexed;
+    const SetAside setting(true);
+    for (const bool pending : {false, true}) {
+        SCOPED_TRACE(pending);
+        Scene scene(9, true);
+        const QByteArray start = SnapshotOf(*scene.view);
+        scene.MoveRecorded(kObjects, pending);
+        const QByteArray moved = SnapshotOf(*scene.view);
+        scene.view->UndoAction();
+        // A new action at once: the level being written goes.
+        scene.MoveRecorded(kObjects, pending);
+        scene.MoveRecorded(kObjects, pending);
+        const QByteArray twice = SnapshotOf(*scene.view);
+        ASSERT_EQ(scene.view->GetUndoCount(), 2);
+        const std::size_t before = CSolvaneView::SetAsideCount();
+        scene.view->UndoAction();
+        EXPECT_EQ(CSolvaneView::SetAsideCount() - before, 1u);
+        EXPECT_EQ(SnapshotOf(*scene.view), moved);
+        scene.view->UndoAction();
+        EXPECT_EQ(SnapshotOf(*scene.view), start);
+        scene.view->RedoAction();
+        scene.view->RedoAction();
+        EXPECT_EQ(SnapshotOf(*scene.view), twice);
+        // Closed right after a step that set aside.
+        scene.view->UndoAction();
+        scene.view->UndoAction();
+        scene.MoveRecorded(kObjects, pending);
+        scene.view->UndoAction();
+        EXPECT_EQ(SnapshotOf(*scene.view), start);
+        scene.view.reset();
+    }
+}
+
+} // namespace
