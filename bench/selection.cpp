@@ -4,7 +4,8 @@
 // moves, drawn for the part of the drawing in view), Select None, a marquee
 // round everything, deleting the selection, recording an edit and stepping
 // back over it (also for a step that moves ten objects, whose level holds
-// only what it changed, and for one that moves every object), at 100,000
+// only what it changed, for one that moves every object and for one that
+// gives every object another pen colour), at 100,000
 // objects and (with SOLVANE_BENCH_MILLION=1) 1,000,000.
 //
 // Each figure is read against a plain baseline run first in the same
@@ -642,6 +643,19 @@ void BM_UndoMoveAll(benchmark::State& state)
     MeasureUndoAfter(state, [](CSolvaneDoc& doc) { doc.OffsetAllShapes(LongPoint{65536, -65536}); }, false);
 }
 
+// Undo of a step that gave every object another pen colour: no geometry
+// changed, every record did.
+void BM_UndoPenAll(benchmark::State& state)
+{
+    MeasureUndoAfter(
+        state,
+        [](CSolvaneDoc& doc) {
+            for (CVQShape* shape : doc.GetActiveLayer()->m_shapes)
+                shape->m_pen.m_value ^= 0x00FF00;
+        },
+        false);
+}
+
 void Register(int objects)
 {
     auto add = [objects](const char* name, void (*fn)(benchmark::State&), int iterations) {
@@ -672,6 +686,7 @@ void Register(int objects)
     add("BM_UndoAddLine", BM_UndoAddLine, million ? 3 : 5);
     add("BM_UndoDeleteFew", BM_UndoDeleteFew, million ? 3 : 5);
     add("BM_UndoMoveAll", BM_UndoMoveAll, million ? 2 : 5);
+    add("BM_UndoPenAll", BM_UndoPenAll, million ? 2 : 5);
 }
 
 }  // namespace

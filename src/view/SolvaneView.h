@@ -47,6 +47,7 @@
 #include "view/Viewport.h"
 #include "platform/ArchiveParts.h"
 #include "view/SnapshotChunks.h"
+#include "view/UndoPatch.h"
 #include "view/ViewSelection.h"
 
 #include <QByteArray>
@@ -811,8 +812,12 @@ public:
     // Whether the live drawing changed so much since its last snapshot that
     // an undo step would rebuild it whatever it found: at least
     // s_setAsideMinimum objects, and at least one in
-    // CSnapshotLayout::kMaxReplacedShare of them moved or reshaped.
+    // CSnapshotLayout::kMaxReplacedShare of them moved or reshaped, or of
+    // the objects sampled with the snapshot changed.
     bool WidelyChanged() const;
+    // The live drawing is what the snapshot just taken holds: the changes
+    // from here on are counted, and sampled, anew.
+    void NoteLiveSnapshot();
     // The objects a drawing needs before a step sets it aside (tests set
     // fewer).
     static std::size_t s_setAsideMinimum;
@@ -1303,6 +1308,8 @@ private:
     bool m_pendingDeferred = false;
     // The drawing the last step set aside, being written as its redo level.
     mutable std::unique_ptr<CDrawingAside> m_pAside;
+    // Objects sampled with the last snapshot of the live drawing.
+    CDrawingSample m_drawingSample;
 
     friend class CViewTrackSource;
 };

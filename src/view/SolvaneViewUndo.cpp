@@ -200,15 +200,6 @@ std::unique_ptr<CMemFile> SnapshotOverCache(const CSnapshotChunkCache& cache, CS
     return file.Take();
 }
 
-// The live drawing is what the snapshot just taken holds: the objects
-// changed from here on are counted anew (CSolvaneView::WidelyChanged).
-void MarkDrawingUnchanged(CSolvaneDoc& doc)
-{
-    for (CLayer* layer : doc.m_layers)
-        if (layer)
-            layer->m_shapes.MarkGeometryUnchanged();
-}
-
 std::size_t g_setAside = 0;
 
 // Whether bytes are a selection written wholly as back-references to objects
@@ -378,7 +369,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
     if (!given) {
         given = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_selection.Size());
         WriteSnapshot(given.get(), *m_pDocument, m_selection.Items(), nullptr, &parts);
-        MarkDrawingUnchanged(*m_pDocument);
+        NoteLiveSnapshot();
     }
     auto item = std::make_unique<CUndoItem>();
     item->m_actionStringId = actionStringId;
@@ -553,10 +544,10 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     // The drawing replaced is freed once the step is over.
     const LayerDisposal::Deferral freeLater;
     // From here the live drawing is the level's: its changes count anew.
-    struct MarkAfter {
-        CSolvaneDoc& doc;
-        ~MarkAfter() { MarkDrawingUnchanged(doc); }
-    } markAfter{*m_pDocument};
+    struct NoteAfter {
+        CSolvaneView& view;
+        ~NoteAfter() { view.NoteLiveSnapshot(); }
+    } noteAfter{*this};
     if (newest && WidelyChanged()) {
         StepBackSettingAside(target);
         return;
@@ -680,7 +671,29 @@ bool CSolvaneView::WidelyChanged() const
         objects += std::size_t(layer->m_shapes.GetSize());
         changed += layer->m_shapes.GeometryChangedSinceMark();
     }
-    return objects >= s_setAsideMinimum && changed * CSnapshotLayout::kMaxReplacedShare >= objects;
+    if (objects < s_setAsideMinimum)
+        return false;
+    constexpr std::size_t share = CSnapshotLayout::kMaxReplacedShare;
+    if (changed * share >= objects)
+        return true;
+    // Changes the spatial index does not hear of: pens, fills, text.
+    const std::size_t sampled = m_drawingSample.Size();
+    return sampled > 0 && m_drawingSample.Changed(*m_pDocument) * share >= sampled;
+}
+
+void CSolvaneView::NoteLiveSnapshot()
+{
+    std::size_t objects = 0;
+    for (CLayer* layer : m_pDocument->m_layers) {
+        if (!layer)
+            continue;
+        layer->m_shapes.MarkGeometryUnchanged();
+        objects += std::size_t(layer->m_shapes.GetSize());
+    }
+    if (objects >= s_setAsideMinimum)
+        m_drawingSample.Take(*m_pDocument);
+    else
+        m_drawingSample.Clear();
 }
 
 void CSolvaneView::CDrawingAside::Run() noexcept
@@ -798,7 +811,7 @@ void CSolvaneView::BeginPendingUndo()
     auto file = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_selection.Size());
     CArchivePartsList parts;
     WriteSnapshot(file.get(), *m_pDocument, m_selection.Items(), nullptr, &parts);
-    MarkDrawingUnchanged(*m_pDocument);
+    NoteLiveSnapshot();
     m_pPendingSnapshot = std::move(file);
     m_pendingParts = std::move(parts);
     m_pendingDeferred = false;

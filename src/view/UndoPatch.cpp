@@ -41,8 +41,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -704,4 +706,81 @@ void CSnapshotLayout::Apply(const Patch& patch)
         delete c.old;
     if (patch.doc)
         TakeArchivedPreviousView(*patch.doc, patch.viewHead.constData(), std::size_t(patch.viewHead.size()));
+}
+
+namespace {
+
+// The hash of the object's record written alone, as a snapshot declares
+// the classes, into the file given (emptied first); 0 when it cannot be
+// written so.
+std::size_t RecordHash(const CVQShape& shape, CMemFile& file)
+{
+    try {
+        file.SetLength(0);
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.DeclareClasses(SnapshotClasses());
+        ar.WriteObject(&shape);
+        ar.Close();
+        const QByteArray& bytes = file.GetBytes();
+        return std::hash<std::string_view>()(std::string_view(bytes.constData(), std::size_t(file.GetLength())));
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+void CDrawingSample::Take(const CSolvaneDoc& doc)
+{
+    m_entries.clear();
+    std::size_t total = 0;
+    for (const CLayer* layer : doc.m_layers)
+        total += layer ? std::size_t(layer->m_shapes.GetSize()) : 0;
+    if (total == 0)
+        return;
+    const std::size_t count = std::min(total, kObjects);
+    m_entries.reserve(count);
+    CMemFile file(4096);
+    // The middle object of each of count equal runs of the layers' objects.
+    std::size_t layerIndex = 0;
+    std::size_t layerStart = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = (2 * k + 1) * total / (2 * count);
+        while (true) {
+            const CLayer* layer = doc.m_layers[layerIndex];
+            const std::size_t size = layer ? std::size_t(layer->m_shapes.GetSize()) : 0;
+            if (at < layerStart + size)
+                break;
+            layerStart += size;
+            ++layerIndex;
+        }
+        const CLayer* layer = doc.m_layers[layerIndex];
+        Entry entry;
+        entry.layer = layer;
+        entry.position = int(at - layerStart);
+        entry.shape = layer->m_shapes[entry.position];
+        entry.hash = entry.shape ? RecordHash(*entry.shape, file) : 0;
+        m_entries.push_back(entry);
+    }
+}
+
+std::size_t CDrawingSample::Changed(const CSolvaneDoc& doc) const
+{
+    std::size_t changed = 0;
+    CMemFile file(4096);
+    for (const Entry& entry : m_entries) {
+        // A layer or an object noted before is looked at only once it is
+        // found in the drawing: it may have gone since.
+        const bool layerStays =
+            std::find(doc.m_layers.begin(), doc.m_layers.end(), entry.layer) != doc.m_layers.end();
+        if (!layerStays || entry.position >= entry.layer->m_shapes.GetSize()) {
+            ++changed;
+            continue;
+        }
+        const CVQShape* shape = entry.layer->m_shapes[entry.position];
+        if (shape != entry.shape || (shape && RecordHash(*shape, file) != entry.hash))
+            ++changed;
+    }
+    return changed;
 }

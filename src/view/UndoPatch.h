@@ -179,3 +179,29 @@ private:
     const CObject* m_openElementObject = nullptr;
     bool m_usable = true;
 };
+
+// A few objects of a drawing, spread evenly over its layers, each with a
+// hash of its record as a snapshot would write it. Taken when a snapshot of
+// the live drawing is, it tells an undo step whether an edit since changed
+// most of the drawing (a move, a pen or a fill given to everything, a
+// deletion of most objects) before the step writes anything: an edit of
+// most records changes most of these.
+class CDrawingSample {
+public:
+    static constexpr std::size_t kObjects = 256;
+    void Take(const CSolvaneDoc& doc);
+    void Clear() { m_entries.clear(); }
+    std::size_t Size() const { return m_entries.size(); }
+    // How many of the sampled objects no longer stand where they stood, or
+    // have another record there.
+    std::size_t Changed(const CSolvaneDoc& doc) const;
+
+private:
+    struct Entry {
+        const CLayer* layer = nullptr;
+        int position = 0;
+        const CVQShape* shape = nullptr;
+        std::size_t hash = 0;
+    };
+    std::vector<Entry> m_entries;
+};

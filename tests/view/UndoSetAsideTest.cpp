@@ -94,11 +94,16 @@ struct Scene {
         }
         return places;
     }
-    // The first count objects moved, recorded as an action.
-    void MoveRecorded(int count, bool pending)
+    // The first count objects moved (or given another pen colour),
+    // recorded as an action.
+    void MoveRecorded(int count, bool pending, bool penOnly = false)
     {
         const auto move = [&] {
             for (int i = 0; i < count && i < Layer().GetSize(); ++i) {
+                if (penOnly) {
+                    Layer()[i]->m_pen.m_value ^= 0x00FF00;
+                    continue;
+                }
                 Layer()[i]->MoveBy(LongPoint{65536, -65536});
                 Layer()[i]->UpdateExtents();
             }
@@ -195,28 +200,36 @@ TEST(UndoSetAsideTest, AFewObjectsOrASmallDrawingTakeTheUsualStep)
         bool movedBefore;
         // The step recorded through a pending snapshot.
         bool pending;
+        // Only the pens' colour changed: the spatial index hears of nothing.
+        bool penOnly;
         bool setsAside;
     };
     const int share = int(CSnapshotLayout::kMaxReplacedShare);
     const Case cases[] = {
-        {3, true, false, false, false},
-        {3, true, true, false, false},
-        {3, true, true, true, false},
-        {(kObjects - 1) / share, true, false, false, false},
-        {(kObjects + share - 1) / share, true, false, false, true},
-        {(kObjects + share - 1) / share, true, false, true, true},
-        {kObjects, true, true, false, true},
-        {kObjects, false, false, false, false},
+        {3, true, false, false, false, false},
+        {3, true, true, false, false, false},
+        {3, true, true, true, false, false},
+        {(kObjects - 1) / share, true, false, false, false, false},
+        {(kObjects + share - 1) / share, true, false, false, false, true},
+        {(kObjects + share - 1) / share, true, false, true, false, true},
+        {kObjects, true, true, false, false, true},
+        {kObjects, false, false, false, false, false},
+        {3, true, false, false, true, false},
+        {3, true, true, true, true, false},
+        {kObjects, true, false, false, true, true},
+        {kObjects, true, true, true, true, true},
+        {kObjects / 2, true, false, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("moved " + std::to_string(c.moved) + " on " + std::to_string(c.on) + " before "
-                     + std::to_string(c.movedBefore) + " pending " + std::to_string(c.pending));
+                     + std::to_string(c.movedBefore) + " pending " + std::to_string(c.pending) + " pen only "
+                     + std::to_string(c.penOnly));
         const SetAside setting(c.on);
         Scene scene(5, false);
         if (c.movedBefore)
             scene.MoveRecorded(kObjects, false);
         const QByteArray start = SnapshotOf(*scene.view);
-        scene.MoveRecorded(c.moved, c.pending);
+        scene.MoveRecorded(c.moved, c.pending, c.penOnly);
         const std::size_t before = CSolvaneView::SetAsideCount();
         scene.view->UndoAction();
         EXPECT_EQ(CSolvaneView::SetAsideCount() - before, c.setsAside ? 1u : 0u);
