@@ -6,11 +6,11 @@
 // referring to objects across parts) and without, against the same history
 // with parts off.
 
-#include "ViewTestSupport.h"
+#include "RandomDrawing.h"
 #include "SnapshotBytes.h"
+#include "ViewTestSupport.h"
 #include "support/ScopedValue.h"
 
-#include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"
@@ -45,34 +45,12 @@ History RunHistory(unsigned seed, DWORD elementsPerPart, bool labels, bool pendi
 {
     const ElementsPerPart step(elementsPerPart);
     std::mt19937 random(seed);
-    const auto coordinate = [&](double limit) { return std::uniform_real_distribution<double>(10, limit)(random); };
     CSolvaneDoc doc;
     MakeMetricDrawing(doc, 2, 2);
     auto view = std::make_unique<CSolvaneView>(&doc);
     view->resize(800, 600);
     view->OnInitialUpdate();
-    for (int i = 0; i < 300; ++i) {
-        const bool polygon = random() % 3 == 0;
-        CVQShape* shape = MakeBoxPolygonOrLine(polygon, coordinate(1100), coordinate(1400), coordinate(80),
-                                               coordinate(60));
-        if (random() % 10 == 0) {
-            std::vector<CVQShape*> members{shape};
-            for (int k = int(random() % 3); k >= 0; --k)
-                members.push_back(MakeBoxPolygonOrLine(false, coordinate(1100), coordinate(1400), 20, 20));
-            auto* group = new CVQGroupShape(members);
-            group->UpdateExtents();
-            doc.AddShape(group);
-            continue;
-        }
-        doc.AddShape(shape);
-        if (labels && polygon && random() % 2 == 0)
-            shape->ShowAreaLabel(true, *view);
-    }
-    view->ClearSelectionList();
-    std::vector<CVQShape*> shapes(doc.GetActiveLayer()->m_shapes.begin(), doc.GetActiveLayer()->m_shapes.end());
-    for (CVQShape* shape : shapes)
-        if (random() % 4 == 0)
-            view->SelectShape(shape, true, false);
+    AddRandomObjects(doc, *view, random, 300, labels);
 
     if (pending) {
         view->BeginPendingUndo();
@@ -85,15 +63,7 @@ History RunHistory(unsigned seed, DWORD elementsPerPart, bool labels, bool pendi
     History history;
     const auto note = [&] {
         history.snapshots.push_back(SnapshotOf(*view));
-        CVQShapeArray& layer = doc.GetActiveLayer()->m_shapes;
-        std::vector<long> places;
-        for (CVQShape* selected : view->GetSelection()) {
-            // Every selected object is one of the drawing's.
-            const auto at = std::find(layer.begin(), layer.end(), selected);
-            EXPECT_NE(at, layer.end());
-            places.push_back(long(at - layer.begin()));
-        }
-        history.selections.push_back(std::move(places));
+        history.selections.push_back(SelectedPlaces(*view, doc.GetActiveLayer()->m_shapes));
     };
     view->UndoAction();
     note();

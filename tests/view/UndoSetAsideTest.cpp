@@ -7,11 +7,11 @@
 // with setting aside off; and the cases where it must not happen, or where
 // the history moves on before the level is written.
 
-#include "ViewTestSupport.h"
+#include "RandomDrawing.h"
 #include "SnapshotBytes.h"
+#include "ViewTestSupport.h"
 #include "support/ScopedValue.h"
 
-#include "model/VQGroupShape.h"
 #include "model/VQShapeArray.h"
 #include "view/UndoPatch.h"
 
@@ -49,51 +49,16 @@ struct Scene {
     Scene(unsigned seed, bool labels)
     {
         std::mt19937 random(seed);
-        const auto coordinate = [&](double limit) {
-            return std::uniform_real_distribution<double>(10, limit)(random);
-        };
         MakeMetricDrawing(doc, 2, 2);
         view = std::make_unique<CSolvaneView>(&doc);
         view->resize(800, 600);
         view->OnInitialUpdate();
-        for (int i = 0; i < kObjects; ++i) {
-            const bool polygon = random() % 3 == 0;
-            CVQShape* shape = MakeBoxPolygonOrLine(polygon, coordinate(1100), coordinate(1400), coordinate(80),
-                                                   coordinate(60));
-            if (random() % 10 == 0) {
-                std::vector<CVQShape*> members{shape};
-                for (int k = int(random() % 3); k >= 0; --k)
-                    members.push_back(MakeBoxPolygonOrLine(false, coordinate(1100), coordinate(1400), 20, 20));
-                auto* group = new CVQGroupShape(members);
-                group->UpdateExtents();
-                doc.AddShape(group);
-                continue;
-            }
-            doc.AddShape(shape);
-            if (labels && polygon && random() % 2 == 0)
-                shape->ShowAreaLabel(true, *view);
-        }
-        view->ClearSelectionList();
-        std::vector<CVQShape*> shapes(Layer().begin(), Layer().end());
-        for (CVQShape* shape : shapes)
-            if (random() % 4 == 0)
-                view->SelectShape(shape, true, false);
+        AddRandomObjects(doc, *view, random, kObjects, labels);
         std::vector<CVQShape*> found;
         Layer().QueryRect(LongRect{0, 0, 65536, 65536}, found);
     }
     CVQShapeArray& Layer() { return doc.GetActiveLayer()->m_shapes; }
 
-    // Where the selected objects stand in the layer.
-    std::vector<long> SelectedPlaces()
-    {
-        std::vector<long> places;
-        for (CVQShape* selected : view->GetSelection()) {
-            const auto at = std::find(Layer().begin(), Layer().end(), selected);
-            EXPECT_NE(at, Layer().end());
-            places.push_back(long(at - Layer().begin()));
-        }
-        return places;
-    }
     // The first count objects moved (or given another pen colour),
     // recorded as an action.
     void MoveRecorded(int count, bool pending, bool penOnly = false)
@@ -137,7 +102,7 @@ History RunHistory(unsigned seed, bool aside, bool labels, bool pending)
     History history;
     const auto note = [&] {
         history.snapshots.push_back(SnapshotOf(*scene.view));
-        history.selections.push_back(scene.SelectedPlaces());
+        history.selections.push_back(SelectedPlaces(*scene.view, scene.Layer()));
     };
     note();
     const std::size_t before = CSolvaneView::SetAsideCount();
