@@ -676,9 +676,13 @@ bool CSolvaneView::WidelyChanged() const
     constexpr std::size_t share = CSnapshotLayout::kMaxReplacedShare;
     if (changed * share >= objects)
         return true;
-    // Changes the spatial index does not hear of: pens, fills, text.
-    const std::size_t sampled = m_drawingSample.Size();
-    return sampled > 0 && m_drawingSample.Changed(*m_pDocument) * share >= sampled;
+    // Changes the spatial index does not hear of: pens, fills, text. Most
+    // of the objects sampled must still be found (an edit that put in or
+    // took out many objects is told by what it wrote, as before).
+    if (m_drawingSample.Size() == 0)
+        return false;
+    const CDrawingSample::Comparison sample = m_drawingSample.Compare(*m_pDocument);
+    return sample.found * 2 >= m_drawingSample.Size() && sample.changed * share >= sample.found;
 }
 
 void CSolvaneView::NoteLiveSnapshot()

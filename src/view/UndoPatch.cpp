@@ -760,27 +760,32 @@ void CDrawingSample::Take(const CSolvaneDoc& doc)
         entry.layer = layer;
         entry.position = int(at - layerStart);
         entry.shape = layer->m_shapes[entry.position];
-        entry.hash = entry.shape ? RecordHash(*entry.shape, file) : 0;
+        // An empty place (a damaged array) tells nothing.
+        if (!entry.shape)
+            continue;
+        entry.hash = RecordHash(*entry.shape, file);
         m_entries.push_back(entry);
     }
 }
 
-std::size_t CDrawingSample::Changed(const CSolvaneDoc& doc) const
+CDrawingSample::Comparison CDrawingSample::Compare(const CSolvaneDoc& doc) const
 {
-    std::size_t changed = 0;
+    Comparison result;
     CMemFile file(4096);
     for (const Entry& entry : m_entries) {
         // A layer or an object noted before is looked at only once it is
         // found in the drawing: it may have gone since.
-        const bool layerStays =
-            std::find(doc.m_layers.begin(), doc.m_layers.end(), entry.layer) != doc.m_layers.end();
-        if (!layerStays || entry.position >= entry.layer->m_shapes.GetSize()) {
-            ++changed;
+        if (std::find(doc.m_layers.begin(), doc.m_layers.end(), entry.layer) == doc.m_layers.end())
             continue;
-        }
-        const CVQShape* shape = entry.layer->m_shapes[entry.position];
-        if (shape != entry.shape || (shape && RecordHash(*shape, file) != entry.hash))
-            ++changed;
+        const CVQShapeArray& shapes = entry.layer->m_shapes;
+        const int first = std::max(0, entry.position - kReach);
+        const int end = std::min(shapes.GetSize(), entry.position + kReach + 1);
+        const auto begin = shapes.Objects().begin();
+        if (first >= end || std::find(begin + first, begin + end, entry.shape) == begin + end)
+            continue;
+        ++result.found;
+        if (RecordHash(*entry.shape, file) != entry.hash)
+            ++result.changed;
     }
-    return changed;
+    return result;
 }

@@ -183,18 +183,24 @@ private:
 // A few objects of a drawing, spread evenly over its layers, each with a
 // hash of its record as a snapshot would write it. Taken when a snapshot of
 // the live drawing is, it tells an undo step whether an edit since changed
-// most of the drawing (a move, a pen or a fill given to everything, a
-// deletion of most objects) before the step writes anything: an edit of
-// most records changes most of these.
+// most of the drawing (a move, a pen or a fill given to everything) before
+// the step writes anything: an edit of most records changes most of these.
 class CDrawingSample {
 public:
     static constexpr std::size_t kObjects = 256;
     void Take(const CSolvaneDoc& doc);
     void Clear() { m_entries.clear(); }
     std::size_t Size() const { return m_entries.size(); }
-    // How many of the sampled objects no longer stand where they stood, or
-    // have another record there.
-    std::size_t Changed(const CSolvaneDoc& doc) const;
+    // How many of the sampled objects still stand in their layer near where
+    // they stood (objects put in or taken out before them move them a
+    // little), and how many of those have another record.
+    struct Comparison {
+        std::size_t found = 0;
+        std::size_t changed = 0;
+    };
+    Comparison Compare(const CSolvaneDoc& doc) const;
+    // How far from its place a sampled object is looked for.
+    static constexpr int kReach = 256;
 
 private:
     struct Entry {

@@ -59,13 +59,35 @@ struct Scene {
     }
     CVQShapeArray& Layer() { return doc.GetActiveLayer()->m_shapes; }
 
-    // The first count objects moved (or given another pen colour),
-    // recorded as an action.
-    void MoveRecorded(int count, bool pending, bool penOnly = false)
+    // An edit of count objects, recorded as an action: the first ones
+    // moved or given another pen colour, new lines put in front, or objects
+    // spread over the layer deleted (none selected).
+    enum class Edit { kMove, kPen, kPutInFront, kDelete, kPutInFrontThenPenAll };
+    void EditRecorded(Edit edit, int count, bool pending)
     {
         const auto move = [&] {
+            if (edit == Edit::kPutInFront || edit == Edit::kPutInFrontThenPenAll) {
+                for (int i = 0; i < count; ++i)
+                    doc.AddShape(MakeBoxPolygonOrLine(false, 20 + i, 30, 40, 10));
+                if (edit == Edit::kPutInFront)
+                    return;
+                for (CVQShape* shape : Layer())
+                    shape->m_pen.m_value ^= 0x00FF00;
+                return;
+            }
+            if (edit == Edit::kDelete) {
+                view->ClearSelectionList();
+                const int size = Layer().GetSize();
+                for (int k = count - 1; k >= 0; --k) {
+                    const int at = (2 * k + 1) * size / (2 * count);
+                    CVQShape* shape = Layer()[at];
+                    Layer().RemoveAt(at);
+                    delete shape;
+                }
+                return;
+            }
             for (int i = 0; i < count && i < Layer().GetSize(); ++i) {
-                if (penOnly) {
+                if (edit == Edit::kPen) {
                     Layer()[i]->m_pen.m_value ^= 0x00FF00;
                     continue;
                 }
@@ -106,7 +128,7 @@ History RunHistory(unsigned seed, bool aside, bool labels, bool pending)
     };
     note();
     const std::size_t before = CSolvaneView::SetAsideCount();
-    scene.MoveRecorded(kObjects, pending);
+    scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
     note();
     scene.view->UndoAction();
     history.setAside = CSolvaneView::SetAsideCount() - before;
@@ -158,43 +180,54 @@ TEST(UndoSetAsideTest, StepsLeaveWhatTheUsualStepLeaves)
 TEST(UndoSetAsideTest, AFewObjectsOrASmallDrawingTakeTheUsualStep)
 {
     const EveryArrayIndexed indexed;
+    using Edit = Scene::Edit;
     struct Case {
-        int moved;
+        // Pens change only what the spatial index never hears of.
+        Edit edit;
+        int count;
         bool on;
         // Every object moved in a step recorded before: not counted again.
         bool movedBefore;
         // The step recorded through a pending snapshot.
         bool pending;
-        // Only the pens' colour changed: the spatial index hears of nothing.
-        bool penOnly;
         bool setsAside;
     };
     const int share = int(CSnapshotLayout::kMaxReplacedShare);
     const Case cases[] = {
-        {3, true, false, false, false, false},
-        {3, true, true, false, false, false},
-        {3, true, true, true, false, false},
-        {(kObjects - 1) / share, true, false, false, false, false},
-        {(kObjects + share - 1) / share, true, false, false, false, true},
-        {(kObjects + share - 1) / share, true, false, true, false, true},
-        {kObjects, true, true, false, false, true},
-        {kObjects, false, false, false, false, false},
-        {3, true, false, false, true, false},
-        {3, true, true, true, true, false},
-        {kObjects, true, false, false, true, true},
-        {kObjects, true, true, true, true, true},
-        {kObjects / 2, true, false, true, true, true},
+        {Edit::kMove, 3, true, false, false, false},
+        {Edit::kMove, 3, true, true, false, false},
+        {Edit::kMove, 3, true, true, true, false},
+        {Edit::kMove, (kObjects - 1) / share, true, false, false, false},
+        {Edit::kMove, (kObjects + share - 1) / share, true, false, false, true},
+        {Edit::kMove, (kObjects + share - 1) / share, true, false, true, true},
+        {Edit::kMove, kObjects, true, true, false, true},
+        {Edit::kMove, kObjects, false, false, false, false},
+        {Edit::kPen, 3, true, false, false, false},
+        {Edit::kPen, 3, true, true, true, false},
+        {Edit::kPen, kObjects, true, false, false, true},
+        {Edit::kPen, kObjects, true, true, true, true},
+        {Edit::kPen, kObjects / 2, true, false, true, true},
+        // Objects put in or taken out move the others a little.
+        {Edit::kPutInFront, 1, true, false, false, false},
+        {Edit::kPutInFront, 40, true, true, true, false},
+        {Edit::kDelete, 10, true, false, false, false},
+        {Edit::kDelete, 40, true, false, true, false},
+        {Edit::kPutInFrontThenPenAll, 1, true, false, false, true},
+        {Edit::kPutInFrontThenPenAll, 40, true, false, true, true},
+        // So many put in that the objects sampled are lost: the usual step
+        // tells.
+        {Edit::kPutInFront, kObjects, true, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("moved " + std::to_string(c.moved) + " on " + std::to_string(c.on) + " before "
-                     + std::to_string(c.movedBefore) + " pending " + std::to_string(c.pending) + " pen only "
-                     + std::to_string(c.penOnly));
+        SCOPED_TRACE("edit " + std::to_string(int(c.edit)) + " of " + std::to_string(c.count) + " on "
+                     + std::to_string(c.on) + " before " + std::to_string(c.movedBefore) + " pending "
+                     + std::to_string(c.pending));
         const SetAside setting(c.on);
         Scene scene(5, false);
         if (c.movedBefore)
-            scene.MoveRecorded(kObjects, false);
+            scene.EditRecorded(Edit::kMove, kObjects, false);
         const QByteArray start = SnapshotOf(*scene.view);
-        scene.MoveRecorded(c.moved, c.pending, c.penOnly);
+        scene.EditRecorded(c.edit, c.count, c.pending);
         const std::size_t before = CSolvaneView::SetAsideCount();
         scene.view->UndoAction();
         EXPECT_EQ(CSolvaneView::SetAsideCount() - before, c.setsAside ? 1u : 0u);
@@ -213,12 +246,12 @@ TEST(UndoSetAsideTest, TheHistoryWaitsForTheLevelSetAside)
         SCOPED_TRACE(pending);
         Scene scene(9, true);
         const QByteArray start = SnapshotOf(*scene.view);
-        scene.MoveRecorded(kObjects, pending);
+        scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
         const QByteArray moved = SnapshotOf(*scene.view);
         scene.view->UndoAction();
         // A new action at once: the level being written goes.
-        scene.MoveRecorded(kObjects, pending);
-        scene.MoveRecorded(kObjects, pending);
+        scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
+        scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
         const QByteArray twice = SnapshotOf(*scene.view);
         ASSERT_EQ(scene.view->GetUndoCount(), 2);
         const std::size_t before = CSolvaneView::SetAsideCount();
@@ -233,7 +266,7 @@ TEST(UndoSetAsideTest, TheHistoryWaitsForTheLevelSetAside)
         // Closed right after a step that set aside.
         scene.view->UndoAction();
         scene.view->UndoAction();
-        scene.MoveRecorded(kObjects, pending);
+        scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
         scene.view->UndoAction();
         EXPECT_EQ(SnapshotOf(*scene.view), start);
         scene.view.reset();
