@@ -589,8 +589,12 @@ void CShapeIndex::Changed(std::uint32_t slot)
     if (e.place == Entry::kFree)
         return;
     if (!e.counted) {
-        e.counted = 1;
-        m_counted.push_back(slot);
+        // Only a guide: without memory for it the object goes uncounted.
+        try {
+            m_counted.push_back(slot);
+            e.counted = 1;
+        } catch (const std::bad_alloc&) {
+        }
     }
     if (e.dirty)
         return;

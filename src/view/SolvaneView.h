@@ -816,8 +816,8 @@ public:
     // the objects sampled with the snapshot changed.
     bool WidelyChanged() const;
     // The live drawing is what the snapshot just taken holds: the changes
-    // from here on are counted, and sampled, anew.
-    void NoteLiveSnapshot();
+    // from here on are counted, and sampled, anew. Throws nothing.
+    void NoteLiveSnapshot() noexcept;
     // The objects a drawing needs before a step sets it aside (tests set
     // fewer).
     static std::size_t s_setAsideMinimum;

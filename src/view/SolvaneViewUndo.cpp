@@ -685,7 +685,7 @@ bool CSolvaneView::WidelyChanged() const
     return sample.found * 2 >= m_drawingSample.Size() && sample.changed * share >= sample.found;
 }
 
-void CSolvaneView::NoteLiveSnapshot()
+void CSolvaneView::NoteLiveSnapshot() noexcept
 {
     std::size_t objects = 0;
     for (CLayer* layer : m_pDocument->m_layers) {
@@ -694,10 +694,15 @@ void CSolvaneView::NoteLiveSnapshot()
         layer->m_shapes.MarkGeometryUnchanged();
         objects += std::size_t(layer->m_shapes.GetSize());
     }
-    if (objects >= s_setAsideMinimum)
+    m_drawingSample.Clear();
+    if (objects < s_setAsideMinimum)
+        return;
+    // Called as a step unwinds too: no sample only means no hint.
+    try {
         m_drawingSample.Take(*m_pDocument);
-    else
+    } catch (...) {
         m_drawingSample.Clear();
+    }
 }
 
 void CSolvaneView::CDrawingAside::Run() noexcept
