@@ -804,6 +804,11 @@ public:
     // Undo and Redo: brings back the level, first keeping the present state
     // for Redo when the level is the newest action's.
     void StepTo(const CUndoItem& target, bool newest);
+    // Where the level stands in the history, or -1 when it is not there.
+    int LevelPlace(const CUndoItem* level) const;
+    // Takes the level out of the history (if it is there), the position
+    // following the levels below it.
+    void DropLevel(const CUndoItem* level);
     // Undo of the newest action when it changed most of a large drawing:
     // the level is rebuilt at once, and the drawing it replaces is set
     // aside whole, to be written as the redo level on another thread after

@@ -468,9 +468,7 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
                              bool cacheIsLive, std::unique_ptr<CSolvaneDoc>* aside)
 {
     // The position moves to the level once its bytes are at hand.
-    const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
-                                    [&level](const std::unique_ptr<CUndoItem>& item) { return item.get() == &level; });
-    const int position = int(place - m_undoItems.begin());
+    const int position = LevelPlace(&level);
     // The live drawing made the level's (change, which may be nothing, runs
     // while the views know a restore is under way) and its selection taken,
     // told to the other views as a restore would be.
@@ -521,6 +519,23 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
 }
 
 // ---- moving in the history --------------------------------------------------------------------
+
+int CSolvaneView::LevelPlace(const CUndoItem* level) const
+{
+    const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
+                                    [level](const std::unique_ptr<CUndoItem>& item) { return item.get() == level; });
+    return place == m_undoItems.end() ? -1 : int(place - m_undoItems.begin());
+}
+
+void CSolvaneView::DropLevel(const CUndoItem* level)
+{
+    const int at = LevelPlace(level);
+    if (at < 0)
+        return;
+    m_undoItems.erase(m_undoItems.begin() + at);
+    if (m_undoPosition > at)
+        --m_undoPosition;
+}
 
 void CSolvaneView::UndoAction()
 {
@@ -584,20 +599,13 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
     const auto finishRedo = [&]() {
         if (compressing.joinable())
             compressing.join();
-        const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
-                                        [redo](const std::unique_ptr<CUndoItem>& item) { return item.get() == redo; });
-        if (deferred && !compressFailed && place != m_undoItems.end())
+        if (deferred && !compressFailed && LevelPlace(redo) >= 0)
             deferred->AddSize();
         deferred.reset();
         if (!compressFailed)
             return;
         m_snapshotCache.Clear();
-        if (place != m_undoItems.end()) {
-            const int at = int(place - m_undoItems.begin());
-            m_undoItems.erase(place);
-            if (m_undoPosition > at)
-                --m_undoPosition;
-        }
+        DropLevel(redo);
     };
     if (newest) {
         // Nothing undone since the last record: the present state becomes the
@@ -768,12 +776,7 @@ void CSolvaneView::StepBackSettingAside(const CUndoItem& target)
             startWriting();
         } else {
             // Nothing changed: no level to redo.
-            const auto place = std::find_if(m_undoItems.begin(), m_undoItems.end(),
-                                            [&aside](const std::unique_ptr<CUndoItem>& level) {
-                                                return level.get() == aside->item;
-                                            });
-            if (place != m_undoItems.end())
-                m_undoItems.erase(place);
+            DropLevel(aside->item);
         }
         throw;
     }
@@ -797,15 +800,7 @@ void CSolvaneView::FinishDrawingAside()
         return;
     // The level could not be written: it goes, as a redo level whose
     // compression failed does.
-    const auto place =
-        std::find_if(m_undoItems.begin(), m_undoItems.end(),
-                     [&aside](const std::unique_ptr<CUndoItem>& level) { return level.get() == aside->item; });
-    if (place != m_undoItems.end()) {
-        const int at = int(place - m_undoItems.begin());
-        m_undoItems.erase(place);
-        if (m_undoPosition > at)
-            --m_undoPosition;
-    }
+    DropLevel(aside->item);
     std::rethrow_exception(aside->failed);
 }
 
