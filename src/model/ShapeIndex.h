@@ -81,6 +81,8 @@ public:
     bool Query(const LongRect& rect, std::vector<CVQShape*>& out);
     // The order key of an object of the array; false when it is not filed.
     bool KeyOf(const CVQShape* shape, std::int64_t& key) const;
+    // Whether the object is filed.
+    bool Files(const CVQShape* shape) const { return SlotOf(shape) != UINT32_MAX; }
 
     // Where the object would be filed: its reach, or false for objects that
     // every query returns.

@@ -353,7 +353,13 @@ std::unique_ptr<CEdge> CVQPolygonShape::CreateEdge(int i) const
 
 void CVQPolygonShape::Draw(CDrawContext& dc) const
 {
-    CVQFillShape::DrawFill(dc);
+    // The fill of a closed polyline is its polygon, set at once where the
+    // device allows rather than traced as a path and filled as a region.
+    const int n = GetNumPoints();
+    const bool straight = GetRuntimeClass() == RUNTIME_CLASS(CVQPolygonShape) && IsFilled() && IsClosed() &&
+                          m_kind != kBezier && m_kind != kCubic && n >= 3 && !DrawsAsSpline(m_kind, n);
+    if (!(straight && dc.FillStraightFigure(m_points.data(), n, m_fill)))
+        CVQFillShape::DrawFill(dc);
     dc.SetPenModel(m_pen);
     DrawOutline(dc);
 }

@@ -60,6 +60,11 @@ bool CVQShapeArray::GetOrderKey(const CVQShape* shape, std::int64_t& key) const
     return m_pIndex && m_pIndex->KeyOf(shape, key);
 }
 
+bool CVQShapeArray::IndexFiles(const CVQShape* shape) const
+{
+    return m_pIndex && m_pIndex->Files(shape);
+}
+
 void CVQShapeArray::CheckIndex(int index) const
 {
     if (index < 0 || index >= GetSize())

@@ -110,6 +110,9 @@ public:
     // smaller key nearer the front); false when the object is not in the
     // array or no index is in use.
     bool GetOrderKey(const CVQShape* shape, std::int64_t& key) const;
+    // Whether the array's index files the object: GetOrderKey's answer
+    // without reading the key, for walks that ask it of every selected object.
+    bool IndexFiles(const CVQShape* shape) const;
     // How many objects changed their geometry since the last
     // MarkGeometryUnchanged, each counted once, as the spatial index hears
     // of it: none while the array has no index (before its first query).

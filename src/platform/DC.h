@@ -196,6 +196,10 @@ public:
     // points (logical) under the fill mode, without making the region
     // where the pixels can be set directly.
     void FillPolygonRgnTranslucent(const POINT* points, int count, int fillMode, ARGB color);
+    // The same where the pixels can be set directly (an opaque colour on a
+    // 32-bit picture, a few corners within reach); false, with nothing
+    // drawn, elsewhere.
+    bool FillPolygonDirect(const POINT* points, int count, int fillMode, ARGB color);
     // A polygon with fractional corners under the alternate rule.
     void FillPolygonTranslucent(const POINTF* points, int count, ARGB color);
     void DrawLineTranslucent(POINT from, POINT to, ARGB color, float width);

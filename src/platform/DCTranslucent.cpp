@@ -28,12 +28,16 @@ void CDC::FillRgnTranslucent(CRgn* region, ARGB color)
     fillRegion(pt, *rd, d->visibleLogicalBox());
 }
 
+bool CDC::FillPolygonDirect(const POINT* points, int count, int fillMode, ARGB color)
+{
+    return points && count >= 3 && count <= kMaxDirectFigure && (color >> 24) == 0xFF && d->direct32() && d->p() &&
+           d->fillPolygonDirect(points, count, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill, QRgb(color));
+}
+
 void CDC::FillPolygonRgnTranslucent(const POINT* points, int count, int fillMode, ARGB color)
 {
-    if (points && count >= 3 && count <= kMaxDirectFigure && (color >> 24) == 0xFF && d->direct32() && d->p()) {
-        if (d->fillPolygonDirect(points, count, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill, QRgb(color)))
-            return;
-    }
+    if (FillPolygonDirect(points, count, fillMode, color))
+        return;
     CRgn region;
     region.CreatePolygonRgn(points, count, fillMode);
     FillRgnTranslucent(&region, color);

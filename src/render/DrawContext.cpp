@@ -336,6 +336,39 @@ void CDrawContext::FillWithFillPaint(CRgn* region)
         FillRegionTranslucent(region, &m_fillBrush, opacity);
 }
 
+bool CDrawContext::FillStraightFigure(const LongPoint* points, int count, const FillModel& fill)
+{
+    if (!points || count < 3 || m_bInPath || m_bGreyed || fill.m_kind != kPaintColor ||
+        clampOpacity(fill.m_opacity) != 255 || m_pDC->IsMetafile() || (m_pDoc && m_pDoc->m_hideFills))
+        return false;
+    // The corners the path would hold: each point's pixel, closed back to
+    // the first, a corner on the one before it left out as the path leaves
+    // it out.
+    constexpr int kMostCorners = 32;
+    POINT corners[kMostCorners];
+    int n = 0;
+    for (int i = 0; i <= count; ++i) {
+        const POINT p = ToDevice(points[i == count ? 0 : i]);
+        if (n > 0 && corners[n - 1] == p)
+            continue;
+        if (n == kMostCorners)
+            return false;
+        corners[n++] = p;
+    }
+    SetFillModel(fill);
+    LOGBRUSH lb;
+    if (!m_fillBrush.GetLogBrush(lb) || lb.lbStyle != BS_SOLID ||
+        !m_pDC->FillPolygonDirect(corners, n, m_pDC->GetPolyFillMode(), MakeARGB(255, ResolveColor(lb.lbColor))))
+        return false;
+    // What tracing the path with the default pen leaves besides.
+    m_bJoinPending = false;
+    m_bPlainOutline = true;
+    m_penColor = COLORREF(PenModel().m_value);
+    m_current = points[0];
+    MoveDeviceTo(corners[0]);
+    return true;
+}
+
 void CDrawContext::FillWithPenPaint(CRgn* region)
 {
     if (m_pen.m_kind == kPaintNone)

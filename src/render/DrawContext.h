@@ -183,6 +183,15 @@ public:
 
     // --- fills --------------------------------------------------------------
     void FillWithFillPaint(CRgn* region);
+    // Sets the fill and fills the closed figure of straight sides through the
+    // points (drawing units, the first not repeated at the end) as
+    // FillWithFillPaint fills the region of the figure's path, traced with
+    // the default pen: the same pixels and the same state after, without
+    // tracing the path or making the region. False, with nothing drawn or
+    // changed, where that route does more than set pixels directly (a
+    // pattern, translucency, a metafile, a path being traced, hidden fills,
+    // greyed layers, a device or a figure the pixels cannot be set for).
+    bool FillStraightFigure(const LongPoint* points, int count, const FillModel& fill);
     void FillWithPenPaint(CRgn* region);
     void FillWithPenPaint(const Gdiplus::Region& region);
     void FillRegionTranslucent(CRgn* region, CBrush* brush, int opacity);

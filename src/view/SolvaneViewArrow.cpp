@@ -585,10 +585,9 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
                 // selected object, the layer holds them all.
                 const CVQShapeArray& stack = layer->m_shapes;
                 if (ordered.size() != items.size())
-                    GatherInParts(threads, items, false, [&stack](const CVQShape* shape) {
-                        std::int64_t key = 0;
-                        return !stack.GetOrderKey(shape, key);
-                    }, ordered, bounds, any);
+                    GatherInParts(threads, items, false,
+                                  [&stack](const CVQShape* shape) { return !stack.IndexFiles(shape); }, ordered,
+                                  bounds, any);
                 if (!any)
                     bounds = kZeroLongRect;
                 bounded = true;
@@ -596,9 +595,8 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
                 for (auto it = near->rbegin(); it != near->rend(); ++it)
                     if (m_selection.Contains(*it))
                         ordered.push_back(*it);
-                std::int64_t key = 0;
                 for (CVQShape* shape : m_selection)
-                    if (!layer->m_shapes.GetOrderKey(shape, key))
+                    if (!layer->m_shapes.IndexFiles(shape))
                         ordered.push_back(shape);
             }
             gathered = true;

@@ -16,11 +16,14 @@
 #include "platform/Pen.h"
 #include "platform/Rgn.h"
 #include "platform/SystemMetrics.h"
+#include "platform/Parallel.h"
 #include "render/DrawContext.h"
+#include "view/DragPictureBands.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -799,11 +802,11 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     LongRect most{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
     const int by = thick ? 3 : 1;
     const POINT O = GetScrollOrigin(true);
-    // The window rectangle of the objects gathered so far.
-    const auto windowRect = [&] {
+    // The window rectangle of objects whose extremes are lo and hi.
+    const auto windowRectOf = [&](const LongRect& lo, const LongRect& hi) {
         RECT a, b;
-        mapper.LPtoDPRect(a, least);
-        mapper.LPtoDPRect(b, most);
+        mapper.LPtoDPRect(a, lo);
+        mapper.LPtoDPRect(b, hi);
         RECT all{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                  std::max(a.bottom, b.bottom)};
         InflateRect(all, by, by);
@@ -812,30 +815,66 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     };
     // Once what is gathered covers the window, the rest cannot add to what
     // is repainted: a large selection in a zoomed-in view stops there
-    // instead of visiting every object.
+    // instead of visiting every object. A large list is gathered in parts
+    // on several threads (reading extents and pens only), each part
+    // stopping once it, or any other, covers the window.
     constexpr std::size_t kCoverCheckEvery = 4096;
     const RECT client = GetClientRect();
-    bool any = false;
-    std::size_t visited = 0;
-    for (const CVQShape* shape : shapes) {
-        if (!shape)
-            continue;
-        const LongRect e = ShapeInvalidArea(*shape);
-        least = LongRect{std::min(least.left, e.left), std::min(least.top, e.top), std::min(least.right, e.right),
-                         std::min(least.bottom, e.bottom)};
-        most = LongRect{std::max(most.left, e.left), std::max(most.top, e.top), std::max(most.right, e.right),
-                        std::max(most.bottom, e.bottom)};
-        any = true;
-        if (++visited % kCoverCheckEvery == 0) {
-            const RECT sofar = windowRect();
-            if (sofar.left <= client.left && sofar.top <= client.top && sofar.right >= client.right
-                && sofar.bottom >= client.bottom)
-                break;
+    const auto covers = [&](const RECT& r) {
+        return r.left <= client.left && r.top <= client.top && r.right >= client.right && r.bottom >= client.bottom;
+    };
+    // The least and the greatest of each coordinate.
+    const auto lower = [](const LongRect& a, const LongRect& b) {
+        return LongRect{std::min(a.left, b.left), std::min(a.top, b.top), std::min(a.right, b.right),
+                        std::min(a.bottom, b.bottom)};
+    };
+    const auto upper = [](const LongRect& a, const LongRect& b) {
+        return LongRect{std::max(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
+                        std::max(a.bottom, b.bottom)};
+    };
+    const unsigned threads = DragPictureBands::ThreadsFor(shapes.size());
+    const std::size_t parts = threads;
+    std::vector<LongRect> leastOf(parts, least), mostOf(parts, most);
+    std::vector<char> met(parts, 0);
+    std::atomic<bool> covered{false};
+    RunInParts(threads, parts, [&](std::size_t part, unsigned) {
+        const std::size_t n = shapes.size();
+        const std::size_t low = n * part / parts, high = n * (part + 1) / parts;
+        LongRect lo = leastOf[part], hi = mostOf[part];
+        bool anyHere = false;
+        std::size_t visited = 0;
+        for (std::size_t i = low; i < high; ++i) {
+            const CVQShape* shape = shapes[i];
+            if (!shape)
+                continue;
+            anyHere = true;
+            const LongRect e = ShapeInvalidArea(*shape);
+            lo = lower(lo, e);
+            hi = upper(hi, e);
+            if (++visited % kCoverCheckEvery == 0) {
+                if (covered.load(std::memory_order_relaxed))
+                    break;
+                if (covers(windowRectOf(lo, hi))) {
+                    covered.store(true, std::memory_order_relaxed);
+                    break;
+                }
+            }
         }
+        leastOf[part] = lo;
+        mostOf[part] = hi;
+        met[part] = anyHere;
+    });
+    bool any = false;
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (!met[part])
+            continue;
+        least = lower(least, leastOf[part]);
+        most = upper(most, mostOf[part]);
+        any = true;
     }
     if (!any)
         return;
-    RECT all = windowRect();
+    RECT all = windowRectOf(least, most);
     InvalidateRect(&all);
 }
 

@@ -5,9 +5,14 @@
 
 #include "platform/BitmapTable.h"
 #include "platform/Dib.h"
+#include "model/VQPolygonShape.h"
+#include "render/DrawingPreferences.h"
 #include "render/FactorMapper.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -317,6 +322,104 @@ TEST(DrawContextBitmap, AlphaOfThirtyTwoBitBitmaps)
     EXPECT_EQ(out.pixel(0, 0), qRgba(255, 0, 0, 128));
     EXPECT_EQ(out.pixel(1, 0), qRgba(0, 0, 255, 255));
     BitmapTable::Delete(handle);
+}
+
+// A closed polygon's fill is set at once where the device allows. It must
+// leave the pixels and the drawing state that tracing its path with the
+// default pen and filling the path's region leave: random polygons that
+// cross themselves, have corners on one pixel, lie on a line or have too
+// many corners to be set at once, at several zooms and origins, under both
+// fill rules, in opaque, palette, translucent and hidden fills, on a
+// 32-bit picture and on one the pixels cannot be set on directly. After
+// the fill both draw a line with the state the fill left; then the whole
+// object is drawn again, the fill and its outline in its own pen.
+TEST(DrawContextFill, AClosedPolygonFillsAsItsPathsRegion)
+{
+    struct Setting {
+        const char* name;
+        int zoomLevel;
+        POINT origin;
+        int fillMode;
+        FillModel fill;
+        bool hideFills;
+        QImage::Format format;
+        bool zoomLineWeights = false;
+    };
+    const Setting settings[] = {
+        {"1x", 0, {0, 0}, ALTERNATE, ColorFill(kRedColor), false, QImage::Format_RGB32},
+        {"4x moved, winding, zoomed pens", 2, {-37, 21}, WINDING, ColorFill(RGB(10, 200, 30)), false,
+         QImage::Format_RGB32, true},
+        {"1/2, palette", -1, {5, -3}, ALTERNATE, ColorFill(kPaletteGreenIndex), false, QImage::Format_RGB32},
+        {"translucent", 0, {0, 0}, ALTERNATE, ColorFill(kRedColor, 128), false, QImage::Format_RGB32},
+        {"hidden fills", 0, {0, 0}, ALTERNATE, ColorFill(kRedColor), true, QImage::Format_RGB32},
+        {"24-bit picture", 0, {0, 0}, WINDING, ColorFill(kRedColor), false, QImage::Format_RGB888},
+    };
+    std::mt19937 random(7);
+    int setAtOnce = 0;
+    struct PlainPens {
+        ~PlainPens() { SetZoomLineWeights(false); }
+    } plainPensAfter;
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        SetZoomLineWeights(setting.zoomLineWeights);
+        // The corners spread over the picture at every zoom.
+        const double scale = std::ldexp(1.0, -setting.zoomLevel);
+        for (int round = 0; round < 60; ++round) {
+            SCOPED_TRACE(round);
+            // Corners: a few spread ones, or many, or some on one pixel,
+            // or all on a line.
+            const int shape = round % 6;
+            const int count = shape == 1 ? 31 + round % 4 : 3 + int(random() % 7);
+            std::uniform_real_distribution<double> at(-20 * scale, 160 * scale), near(0, 0.6 * scale);
+            CVQPolygonShape polygon(CVQPolygonShape::kPolygon, count, true);
+            const double x0 = at(random), y0 = at(random);
+            for (int k = 0; k < count; ++k) {
+                LongPoint p;
+                if (shape == 2)
+                    p = Pt(x0 + near(random), y0 + near(random));
+                else if (shape == 3)
+                    p = Pt(x0 + 7.5 * scale * k, y0 + 3.25 * scale * k);
+                else
+                    p = Pt(at(random), at(random));
+                polygon.SetShapePoint(k, p);
+            }
+            polygon.m_fill = setting.fill;
+            polygon.m_pen = ColorPen(RGB(0, 0, 200), 1 + round % 3);
+            polygon.UpdateExtents();
+
+            Canvas direct(200, 150, setting.format), traced(200, 150, setting.format);
+            const LongPoint before = Pt(1, 2);
+            for (Canvas* c : {&direct, &traced}) {
+                c->doc.m_zoomLevel = setting.zoomLevel;
+                c->doc.m_hideFills = setting.hideFills ? 1 : 0;
+                c->dc->SetViewportOrg(setting.origin.x, setting.origin.y);
+                c->dc->SetPolyFillMode(setting.fillMode);
+                c->ctx->SetPenModel(ColorPen(RGB(90, 90, 0), 3));
+                c->ctx->MoveTo(before);
+            }
+            if (direct.ctx->FillStraightFigure(polygon.Points().data(), count, polygon.m_fill))
+                ++setAtOnce;
+            else
+                polygon.CVQFillShape::DrawFill(*direct.ctx);
+            polygon.CVQFillShape::DrawFill(*traced.ctx);
+
+            EXPECT_EQ(direct.ctx->GetPenModel(), traced.ctx->GetPenModel());
+            EXPECT_EQ(direct.ctx->GetPenColor(), traced.ctx->GetPenColor());
+            EXPECT_EQ(direct.ctx->GetCurrentPoint(), traced.ctx->GetCurrentPoint());
+            EXPECT_EQ(direct.dc->GetCurrentPosition(), traced.dc->GetCurrentPosition());
+            for (Canvas* c : {&direct, &traced})
+                c->ctx->LineTo(Pt(150, 20));
+            ASSERT_EQ(CountDifferingPixels(direct.image, traced.image), 0);
+            // The whole object, drawn over it again: fill and outline.
+            polygon.Draw(*direct.ctx);
+            polygon.CVQFillShape::DrawFill(*traced.ctx);
+            traced.ctx->SetPenModel(polygon.m_pen);
+            polygon.DrawOutline(*traced.ctx);
+            ASSERT_EQ(CountDifferingPixels(direct.image, traced.image), 0);
+        }
+    }
+    // The opaque fills on 32-bit pictures of figures of few corners.
+    EXPECT_GT(setAtOnce, 100);
 }
 
 } // namespace

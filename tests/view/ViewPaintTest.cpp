@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "platform/SystemMetrics.h"
+#include "view/DragPictureBands.h"
 
 #include <QRegion>
 
@@ -17,6 +18,29 @@ namespace {
 struct Setting {
     const char* what;
     std::function<void()> apply;
+};
+
+// Large walks over the objects split in parts on so many threads (1: on
+// the calling thread alone), whatever the number of objects, for a scope.
+class PartsOn {
+public:
+    explicit PartsOn(int threads)
+        : m_threads(DragPictureBands::threads), m_minimum(DragPictureBands::minimumObjects)
+    {
+        DragPictureBands::threads = threads;
+        DragPictureBands::minimumObjects = 0;
+    }
+    ~PartsOn()
+    {
+        DragPictureBands::threads = m_threads;
+        DragPictureBands::minimumObjects = m_minimum;
+    }
+    PartsOn(const PartsOn&) = delete;
+    PartsOn& operator=(const PartsOn&) = delete;
+
+private:
+    int m_threads;
+    int m_minimum;
 };
 
 class ViewPaint : public ViewFixture {
@@ -400,16 +424,21 @@ TEST_F(ViewPaint, ThousandsOfObjectsAreRepaintedAsEachOfThemIs)
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.what);
         setting.apply();
-        for (const bool thick : {true, false}) {
-            ExpectRepaintedAsEach(shapes, thick);
-            // Led by an object over the whole drawing, which covers the
-            // window at every zoom: the walk may stop after the first
-            // thousands.
-            std::vector<CVQShape*> covered{cover};
-            covered.insert(covered.end(), shapes.begin(), shapes.end());
-            ExpectRepaintedAsEach(covered, thick);
-            // Only the left band: less than the whole window when zoomed in.
-            ExpectRepaintedAsEach(std::vector<CVQShape*>(shapes.begin(), shapes.begin() + 5000), thick);
+        // On one thread, and in parts on three.
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            const PartsOn parts(threads);
+            for (const bool thick : {true, false}) {
+                ExpectRepaintedAsEach(shapes, thick);
+                // Led by an object over the whole drawing, which covers the
+                // window at every zoom: the walk may stop after the first
+                // thousands.
+                std::vector<CVQShape*> covered{cover};
+                covered.insert(covered.end(), shapes.begin(), shapes.end());
+                ExpectRepaintedAsEach(covered, thick);
+                // Only the left band: less than the whole window when zoomed in.
+                ExpectRepaintedAsEach(std::vector<CVQShape*>(shapes.begin(), shapes.begin() + 5000), thick);
+            }
         }
     }
 }
