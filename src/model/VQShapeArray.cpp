@@ -9,7 +9,17 @@
 
 int CVQShapeArray::s_indexMinimum = 512;
 
-CVQShapeArray::CVQShapeArray() = default;
+namespace {
+
+std::uint64_t NewArrayIdentity()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+CVQShapeArray::CVQShapeArray() : m_identity(NewArrayIdentity()) {}
 
 // The objects may be gone: an owner that keeps them takes them out first,
 // and each object struck from the index as it was destroyed.
@@ -22,6 +32,7 @@ bool CVQShapeArray::IsText(const CVQShape* shape)
 
 void CVQShapeArray::Hold(CVQShape* shape)
 {
+    ++m_changes;
     if (!shape)
         return;
     ++shape->m_layerHolds;
@@ -161,6 +172,7 @@ void CVQShapeArray::Splice(const std::vector<std::pair<int, CVQShape*>>& changes
 
 void CVQShapeArray::Release(CVQShape* shape)
 {
+    ++m_changes;
     if (!shape)
         return;
     --shape->m_layerHolds;
@@ -172,6 +184,7 @@ void CVQShapeArray::Release(CVQShape* shape)
 
 void CVQShapeArray::RemoveAll()
 {
+    ++m_changes;
     DropIndex();
     for (CVQShape* shape : m_shapes)
         if (shape)
@@ -184,6 +197,7 @@ void CVQShapeArray::RemoveAllThen(void (*done)(void*, CVQShape*), void* fn)
 {
     std::vector<CVQShape*> shapes;
     shapes.swap(m_shapes);
+    ++m_changes;
     m_textCount = 0;
     // The index goes once the pass is over, its entries untouched: each
     // object lets go of it on the way, as Detach would have them all.

@@ -28,6 +28,16 @@ public:
     CVQShapeArray(const CVQShapeArray&) = delete;
     CVQShapeArray& operator=(const CVQShapeArray&) = delete;
 
+    // Which objects the array holds, as a mark: two equal marks of an array
+    // mean it holds the same objects (in some order), and no other array
+    // ever has the same mark.
+    struct ContentsMark {
+        std::uint64_t array = 0;
+        std::uint64_t changes = 0;
+        bool operator==(const ContentsMark&) const = default;
+    };
+    ContentsMark GetContentsMark() const { return ContentsMark{m_identity, m_changes}; }
+
     int GetSize() const { return int(m_shapes.size()); }
     int GetCount() const { return GetSize(); }
     bool IsEmpty() const { return m_shapes.empty(); }
@@ -138,4 +148,8 @@ private:
     std::vector<CVQShape*> m_shapes;   // not owned
     mutable std::unique_ptr<CShapeIndex> m_pIndex;
     int m_textCount = 0;
+    // The contents mark: a number of this array's own, and a count of the
+    // objects taken in and let go of.
+    std::uint64_t m_identity;
+    std::uint64_t m_changes = 0;
 };

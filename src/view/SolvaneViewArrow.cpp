@@ -584,7 +584,7 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
                 // The index names each object once: when it named every
                 // selected object, the layer holds them all.
                 const CVQShapeArray& stack = layer->m_shapes;
-                if (ordered.size() != items.size())
+                if (ordered.size() != items.size() && !m_selection.KnownHeldBy(stack))
                     GatherInParts(threads, items, false,
                                   [&stack](const CVQShape* shape) { return !stack.IndexFiles(shape); }, ordered,
                                   bounds, any);
@@ -595,9 +595,11 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
                 for (auto it = near->rbegin(); it != near->rend(); ++it)
                     if (m_selection.Contains(*it))
                         ordered.push_back(*it);
-                for (CVQShape* shape : m_selection)
-                    if (!layer->m_shapes.IndexFiles(shape))
-                        ordered.push_back(shape);
+                if (!m_selection.KnownHeldBy(layer->m_shapes)) {
+                    for (CVQShape* shape : m_selection)
+                        if (!layer->m_shapes.IndexFiles(shape))
+                            ordered.push_back(shape);
+                }
             }
             gathered = true;
         }
@@ -1038,7 +1040,7 @@ void CSolvaneView::OnSelectAll()
             continue;
         all.push_back(shape);
     }
-    m_selection.Assign(std::move(all));
+    m_selection.AssignHeldBy(std::move(all), layer->m_shapes);
     InvalidateSelection();
     ResetDuplicateOffset();
 }

@@ -61,6 +61,7 @@ void CViewSelection::Add(CVQShape* shape)
         Compact();
     m_slots.Insert(shape, m_firstNumber + m_items.size());
     m_items.push_back(shape);
+    m_heldKnown = false;
 }
 
 bool CViewSelection::Remove(const CVQShape* shape)
@@ -113,6 +114,7 @@ void CViewSelection::Clear()
     m_items.clear();
     m_empty = 0;
     m_head = 0;
+    m_heldKnown = false;
 }
 
 namespace {
@@ -194,6 +196,18 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
     m_items.reserve(items.size());
     for (CVQShape* shape : items)
         Add(shape);
+}
+
+void CViewSelection::AssignHeldBy(std::vector<CVQShape*> items, const CVQShapeArray& array)
+{
+    Assign(std::move(items));
+    m_heldKnown = true;
+    m_heldBy = array.GetContentsMark();
+}
+
+bool CViewSelection::KnownHeldBy(const CVQShapeArray& array) const
+{
+    return m_heldKnown && m_heldBy == array.GetContentsMark();
 }
 
 std::vector<CVQShape*> CViewSelection::TakeAll()

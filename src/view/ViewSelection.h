@@ -15,6 +15,7 @@
 // takes it out of the selection first.
 
 #include "model/ShapeSlotMap.h"
+#include "model/VQShapeArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,6 @@
 #include <vector>
 
 class CVQShape;
-class CVQShapeArray;
 
 class CViewSelection {
 public:
@@ -92,6 +92,13 @@ public:
     void Assign(std::vector<CVQShape*> items);
     // The objects, leaving the selection empty.
     std::vector<CVQShape*> TakeAll();
+    // Assign of objects all of which the array holds. Until the selection
+    // takes in another object or the array's contents change, the
+    // selection is known to lie in the array without a walk.
+    void AssignHeldBy(std::vector<CVQShape*> items, const CVQShapeArray& array);
+    // Whether every selected object is known to be in the array (false when
+    // it is not known, not when it is known not to be).
+    bool KnownHeldBy(const CVQShapeArray& array) const;
 
 private:
     // Drops the empty slots, renumbering the slots that move.
@@ -108,4 +115,7 @@ private:
     // The null slots, and a position before which every slot is null.
     mutable std::size_t m_empty = 0;
     mutable std::size_t m_head = 0;
+    // The contents of the array that held every selected object, when known.
+    bool m_heldKnown = false;
+    CVQShapeArray::ContentsMark m_heldBy;
 };

@@ -1,6 +1,7 @@
 // The view's selection set against a plain list on random sequences of
 // changes: the same members in the same order after every step, however
-// additions, removals and reads interleave.
+// additions, removals and reads interleave; and known to lie in a layer's
+// array only while it does.
 
 #include "ViewTestSupport.h"
 
@@ -69,9 +70,14 @@ TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
     Pool pool(48);
     CViewSelection selection;
     ReferenceSelection reference;
+    // A layer's array holding some of the objects, which the selection is
+    // at times made from, and one that holds none.
+    CVQShapeArray stack, other;
+    int knownHeld = 0;
     auto pick = [&] { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)]; };
+    auto place = [&] { return std::uniform_int_distribution<int>(0, stack.GetSize() - 1)(random); };
     for (int step = 0; step < 4000; ++step) {
-        const int op = std::uniform_int_distribution<int>(0, 99)(random);
+        const int op = std::uniform_int_distribution<int>(0, 109)(random);
         if (op < 35) {
             CVQShape* s = pick();
             selection.Add(s);
@@ -118,6 +124,29 @@ TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
         } else if (op < 87) {
             selection.Clear();
             reference.items.clear();
+        } else if (op >= 100 && op < 104) {
+            // Some of the array's objects, as Select All takes them.
+            std::vector<CVQShape*> items;
+            for (CVQShape* s : stack)
+                if (random() % 4 != 0)
+                    items.push_back(s);
+            selection.AssignHeldBy(items, stack);
+            reference.items.clear();
+            for (CVQShape* s : items)
+                reference.Add(s);
+        } else if (op >= 104) {
+            // The array changes under the selection.
+            const int change = int(random() % 5);
+            if (change == 0 || stack.IsEmpty())
+                stack.Add(pick());
+            else if (change == 1)
+                stack.RemoveAt(place());
+            else if (change == 2)
+                stack.SetAt(place(), pick());
+            else if (change == 3)
+                stack.RemoveIf([&](const CVQShape*) { return random() % 3 == 0; });
+            else
+                stack.RemoveAll();
         } else if (op < 87 + readEvery) {
             ASSERT_EQ(selection.Items(), reference.items);
             if (!reference.items.empty()) {
@@ -128,10 +157,21 @@ TEST_P(SelectionSetRandom, KeepsTheMembersAndOrderOfAPlainList)
                                    reference.items.rend()));
         }
         ExpectSame(selection, reference, pool);
+        // Known to lie in the array only when it does.
+        if (selection.KnownHeldBy(stack)) {
+            ++knownHeld;
+            for (CVQShape* s : reference.items)
+                ASSERT_GE(stack.Find(s), 0) << "step " << step;
+        }
+        ASSERT_FALSE(selection.KnownHeldBy(other));
         if (HasFatalFailure())
             return;
     }
     EXPECT_EQ(selection.Items(), reference.items);
+    // Known for a good share of the steps after the selection came from
+    // the array: a removal keeps it known.
+    EXPECT_GT(knownHeld, 50);
+    stack.RemoveAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SelectionSetRandom,
