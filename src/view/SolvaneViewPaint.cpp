@@ -722,7 +722,8 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
     // A large selection: the objects the layer's index files away from the
     // visible part have no handle there (their handles, and the lines
     // between them, lie within their points and extents), so only the rest
-    // draw. The others still draw in selection order.
+    // draw. The others still draw in selection order. A selection known to
+    // lie in the layer costs what is in view; another one walk of it.
     constexpr std::size_t kAllDrawn = 256;
     CLayer* layer = GetActiveLayer();
     LongRect visible;
@@ -738,13 +739,25 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
         const LongRect around{grow(visible.left, -margin), grow(visible.top, -margin), grow(visible.right, margin),
                               grow(visible.bottom, margin)};
         if (layer->m_shapes.QueryRect(around, near)) {
+            if (m_selection.KnownHeldBy(layer->m_shapes)) {
+                // Every selected object is in the layer: those that draw
+                // here are among the near ones, put in selection order.
+                std::vector<std::pair<std::uint64_t, const CVQShape*>> shown;
+                for (const CVQShape* shape : near)
+                    if (std::uint64_t order = 0; m_selection.OrderOf(shape, order))
+                        shown.emplace_back(order, shape);
+                std::sort(shown.begin(), shown.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (const auto& [order, shape] : shown)
+                    shape->DrawHandles(context);
+                return;
+            }
             ShapeSlotMap shown;
             shown.Reserve(near.size());
             for (const CVQShape* shape : near)
                 shown.InsertNew(shape);
-            std::int64_t key = 0;
             for (const CVQShape* shape : m_selection)
-                if (shown.Contains(shape) || !layer->m_shapes.GetOrderKey(shape, key))
+                if (shown.Contains(shape) || !layer->m_shapes.IndexFiles(shape))
                     shape->DrawHandles(context);
             return;
         }

@@ -51,6 +51,16 @@ public:
     CVQShape* Front() const;
     CVQShape* Back() const { return m_items.back(); }
     bool Contains(const CVQShape* shape) const { return m_slots.Find(shape) != nullptr; }
+    // For a selected object, a number that grows with the selection order
+    // (not its place in Items), valid until the selection next changes;
+    // false for an object not selected.
+    bool OrderOf(const CVQShape* shape, std::uint64_t& order) const
+    {
+        const std::uint64_t* number = m_slots.Find(shape);
+        if (number)
+            order = *number;
+        return number != nullptr;
+    }
     // The objects in the order the layer's array paints them, back to front,
     // then those the array does not hold, in selection order. One walk of
     // the array from the back, which stops once every object is found.

@@ -240,7 +240,17 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
     Make(GetParam());
     CSolvaneView& view = *m_drawing->view;
     std::mt19937 random(GetParam() + 5u);
-    SelectRandomly(*m_drawing, random, 0.7);
+    // A selection made object by object, then one made by Select All
+    // (known to lie in the layer) with some objects taken out again.
+    const bool whole = GetParam() % 2 == 0;
+    if (whole) {
+        view.OnSelectAll();
+        const std::vector<CVQShape*> all = view.GetSelection();
+        for (std::size_t i = 0; i < all.size(); i += 3)
+            view.DeselectShape(all[i], false);
+    } else {
+        SelectRandomly(*m_drawing, random, 0.7);
+    }
     ASSERT_GT(view.GetSelection().size(), 256u);
     for (const bool fit : {false, true}) {
         if (fit) {
