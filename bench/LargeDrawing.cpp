@@ -147,10 +147,15 @@ std::unique_ptr<CSolvaneDoc> MakeLargeDrawing(const LargeDrawingSpec& spec)
 std::unique_ptr<CSolvaneView> MakeLargeDrawingView(CSolvaneDoc& doc, int width, int height)
 {
     auto view = std::make_unique<CSolvaneView>(&doc);
-    view->resize(width, height);
-    view->show();
-    view->OnInitialUpdate();
+    ShowAsOpened(*view, width, height);
     return view;
+}
+
+void ShowAsOpened(CSolvaneView& view, int width, int height)
+{
+    view.resize(width, height);
+    view.show();
+    view.OnInitialUpdate();
 }
 
 bool MillionObjectRunsWanted()

@@ -35,6 +35,9 @@ std::unique_ptr<CSolvaneDoc> MakeLargeDrawing(const LargeDrawingSpec& spec);
 // A view over the drawing, width x height pixels, as a window shows it after
 // opening (fit zoom as the drawing gives it). The document must outlive it.
 std::unique_ptr<CSolvaneView> MakeLargeDrawingView(CSolvaneDoc& doc, int width = 1280, int height = 800);
+// Sizes, shows and first updates a new view over such a drawing, as
+// MakeLargeDrawingView does.
+void ShowAsOpened(CSolvaneView& view, int width = 1280, int height = 800);
 
 // The objects for benchmark runs: 100,000 always, 1,000,000 only when the
 // environment asks for it (SOLVANE_BENCH_MILLION=1), since building and

@@ -1,7 +1,8 @@
 // What a user waits for when working on all of a large drawing: Select All,
 // the start of a drag of the selection (the undo snapshot it opens, taken
 // only once the drag moves something, and the picture of the objects it
-// moves, drawn for the part of the drawing in view), Select None, a marquee
+// moves, drawn for the part of the drawing in view; and, zoomed in, the
+// press on an object through the first move), Select None, a marquee
 // round everything, deleting the selection, recording an edit and stepping
 // back over it (also for a step that moves ten objects, whose level holds
 // only what it changed, for one that moves every object and for one that
@@ -22,6 +23,8 @@
 #include "model/VQLineShape.h"
 #include "model/VQShape.h"
 #include "platform/File.h"
+#include "platform/ScriptedTrackSource.h"
+#include "platform/TrackSource.h"
 #include "view/SolvaneView.h"
 #include "view/UndoPatch.h"
 
@@ -35,6 +38,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -47,16 +51,43 @@ namespace {
 
 constexpr int kUndoMoveString = 504;
 
+// A view whose next mouse capture, when a script is set, plays it on a
+// clock of its own instead of waiting for the user.
+class ScriptedPressView : public CSolvaneView {
+public:
+    using CSolvaneView::CSolvaneView;
+    std::unique_ptr<TrackSource> CaptureMouse() override
+    {
+        if (!m_script)
+            return CSolvaneView::CaptureMouse();
+        auto source = std::make_unique<ScriptedTrackSource>(m_clock);
+        m_script(*source);
+        return source;
+    }
+    std::function<void(ScriptedTrackSource&)> m_script;
+
+private:
+    ManualTrackClock m_clock;
+};
+
 struct Scene {
     std::unique_ptr<CSolvaneDoc> doc;
-    std::unique_ptr<CSolvaneView> view;
+    std::unique_ptr<ScriptedPressView> view;
 };
+
+// A view over the drawing as a window shows it after opening.
+std::unique_ptr<ScriptedPressView> MakeView(CSolvaneDoc& doc)
+{
+    auto view = std::make_unique<ScriptedPressView>(&doc);
+    ShowAsOpened(*view);
+    return view;
+}
 
 Scene MakeScene(int objects)
 {
     Scene s;
     s.doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1});
-    s.view = MakeLargeDrawingView(*s.doc);
+    s.view = MakeView(*s.doc);
     return s;
 }
 
@@ -335,6 +366,86 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
 // of a busy plan at any size: the part in view holds as many objects at a
 // million as at 100,000, so the drag picture costs the same, and what grows
 // with the drawing is Select All's own walk.
+// The press of a drag of the whole selection after Select All, at 4x in
+// the middle of the drawing, up to the first picture of the moved objects:
+// the press finding the selected object under the pointer (newest first,
+// handles before bodies), the drag's start (the window brought up to date,
+// its picture kept as the background) and the first move, which draws the
+// selection's picture; then the drag is called off. The press is on an
+// object's body away from every handle (a press on a handle resizes that
+// object). Alt goes down before the call-off, so that the press ends there
+// rather than taking it as a click that picks one object.
+void BM_PressAndDragStart(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    Scene& scene = SharedScene(objects);
+    ScriptedPressView& view = *scene.view;
+    CSolvaneDoc& doc = *scene.doc;
+    const double zoomFactor = doc.m_zoomFactor;
+    const int zoomLevel = doc.m_zoomLevel;
+    const POINT scrolled{view.GetHorizontalPosition(), view.GetVerticalPosition()};
+    doc.m_zoomFactor = 0.0;
+    doc.m_zoomLevel = 2;
+    doc.UpdateAllViews(nullptr, kHintZoom);
+    view.ScrollTo(int(doc.m_pagesAcross * 612 * 4.0 / 2), int(doc.m_pagesDown * 792 * 4.0 / 2));
+    view.OnSelectAll();
+    view.UpdateWindow();
+    const auto restore = [&] {
+        view.DeselectAll();
+        doc.m_zoomFactor = zoomFactor;
+        doc.m_zoomLevel = zoomLevel;
+        doc.UpdateAllViews(nullptr, kHintZoom);
+        view.ScrollTo(scrolled.x, scrolled.y);
+        view.UpdateWindow();
+    };
+    // A point near the middle of the window on a body and away from handles.
+    const POINT origin = view.GetScrollOrigin(true);
+    const RECT area = view.GetDrawingAreaRect();
+    const POINT middle{origin.x + (area.left + area.right) / 2, origin.y + (area.top + area.bottom) / 2};
+    POINT press{};
+    bool found = false;
+    std::vector<CVQShape*> near;
+    for (int dx = 0; dx < 400 && !found; ++dx) {
+        press = POINT{middle.x + dx, middle.y};
+        if (!view.SelectedNear(press, near))
+            near.assign(view.GetSelection().rbegin(), view.GetSelection().rend());
+        for (const CVQShape* shape : near) {
+            if (shape->FindHandleAt(press, view.GetMapper()) >= 0)
+                break;
+            if (shape->HitTest(press, view.GetMapper())) {
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        restore();
+        state.SkipWithError("no body away from handles near the middle of the window");
+        return;
+    }
+    const POINT client{press.x - origin.x, press.y - origin.y};
+    view.m_script = [client](ScriptedTrackSource& source) {
+        source.SetCursorPos(client);
+        source.Add(TrackEvent::Move(client.x + 40, client.y + 30, MK_LBUTTON), 10);
+        source.Add(TrackEvent::Key(VK_MENU, true, false, MK_LBUTTON), 10);
+        source.Add(TrackEvent::Lost(), 10);
+    };
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        view.OnLButtonDown(MK_LBUTTON, client);
+        seconds += Seconds(start);
+        state.PauseTiming();
+        KeyState().SetDown(VK_MENU, false);
+        state.ResumeTiming();
+    }
+    view.m_script = nullptr;
+    if (view.GetSelection().size() != size_t(objects))
+        state.SkipWithError("the press changed the selection");
+    restore();
+    Report(state, objects, seconds, "painter");
+}
+
 void BM_SelectAllAndDragStartScattered(benchmark::State& state)
 {
     const int objects = int(state.range(0));
@@ -343,7 +454,7 @@ void BM_SelectAllAndDragStartScattered(benchmark::State& state)
     if (it == scenes.end()) {
         Scene scene;
         scene.doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, LargeDrawingLayout::kScattered});
-        scene.view = MakeLargeDrawingView(*scene.doc);
+        scene.view = MakeView(*scene.doc);
         it = scenes.emplace(objects, std::move(scene)).first;
     }
     CSolvaneView& view = *it->second.view;
@@ -676,6 +787,7 @@ void Register(int objects)
     add("BM_MarqueeAll", BM_MarqueeAll, million ? 3 : 10);
     add("BM_DragStart", BM_DragStart, million ? 3 : 5);
     add("BM_SelectAllAndDragStart", BM_SelectAllAndDragStart, million ? 3 : 5);
+    add("BM_PressAndDragStart", BM_PressAndDragStart, million ? 3 : 5);
     add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_RecordUndoLevel", BM_RecordUndoLevel, million ? 3 : 5);

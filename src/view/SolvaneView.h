@@ -535,6 +535,12 @@ public:
     // key flags: a handle reshapes, a selected object moves the selection,
     // another object is selected (and dragged), empty space starts a marquee.
     void OnArrowPress(UINT flags, POINT page);
+    // The selected objects a press at the page pixel can meet, on a handle
+    // or on the body, newest first: for a large selection known to lie in
+    // the active layer, those the layer's index names within the hit
+    // tests' reach of the point (true). False, out empty, where the whole
+    // selection is to be walked.
+    bool SelectedNear(POINT page, std::vector<CVQShape*>& out) const;
     // Makes the first shown layer with an object at the point active; true
     // when that was another layer than the active one.
     bool ActivateLayerAt(POINT page);

@@ -255,6 +255,31 @@ CSolvaneView* DrawingViewAt(POINT screen)
 
 // ---- the press --------------------------------------------------------------------------------------
 
+bool CSolvaneView::SelectedNear(POINT page, std::vector<CVQShape*>& out) const
+{
+    // A small selection is walked: the index costs more than it saves.
+    constexpr std::size_t kWalked = 256;
+    out.clear();
+    CLayer* layer = GetActiveLayer();
+    LongRect around;
+    std::vector<CVQShape*> buffer;
+    if (m_selection.Size() <= kWalked || !layer || !m_selection.KnownHeldBy(layer->m_shapes) ||
+        !CLayer::HitSearchRect(page, m_viewport.Mapper(), CLayer::kHitSearchPixels, around))
+        return false;
+    const std::vector<CVQShape*>* near = layer->ShapesNear(around, buffer);
+    if (!near)
+        return false;
+    std::vector<std::pair<std::uint64_t, CVQShape*>> found;
+    for (CVQShape* shape : *near)
+        if (std::uint64_t order = 0; m_selection.OrderOf(shape, order))
+            found.emplace_back(order, shape);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    out.reserve(found.size());
+    for (const auto& [order, shape] : found)
+        out.push_back(shape);
+    return true;
+}
+
 void CSolvaneView::OnArrowPress(UINT flags, POINT page)
 {
     CLayer* layer = GetActiveLayer();
@@ -271,22 +296,33 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
     int handle = -1;
     CVQShape* body = nullptr;
     bool altHit = false;
-    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
-        CVQShape* shape = *it;
+    // Whether the press is settled by the object.
+    const auto meets = [&](CVQShape* shape) {
         if (alt) {
             altHit = altHit || shape->HitTest(page, m_viewport.Mapper());
-            continue;
+            return false;
         }
         const int h = shape->FindHandleAt(page, m_viewport.Mapper());
         if (h >= 0) {
             handleOwner = shape;
             handle = h;
-            break;
+            return true;
         }
         if (shape->HitTest(page, m_viewport.Mapper())) {
             body = shape;
-            break;
+            return true;
         }
+        return false;
+    };
+    std::vector<CVQShape*> near;
+    if (SelectedNear(page, near)) {
+        for (CVQShape* shape : near)
+            if (meets(shape))
+                break;
+    } else {
+        for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it)
+            if (meets(*it))
+                break;
     }
 
     auto tiedToLocked = [](CPendingUndoScope& pending) {

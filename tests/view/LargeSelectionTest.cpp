@@ -277,6 +277,68 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
     }
 }
 
+// A press on a large selection made by Select All looks only at the
+// selected objects near the point. At points over the view (on and beside
+// handles, on lines, inside figures, on nothing), at 4x and at fit zoom,
+// those must settle the press as the walk of the whole selection, newest
+// first, does: the same first object with a handle or its body there, and
+// (for Alt) whether any body is there.
+TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
+{
+    Make(GetParam());
+    CSolvaneView& view = *m_drawing->view;
+    const IndexMinimum all(0);
+    view.OnSelectAll();
+    const std::vector<CVQShape*> whole = view.GetSelection();
+    for (std::size_t i = 0; i < whole.size(); i += 5)
+        view.DeselectShape(whole[i], false);
+    std::mt19937 random(GetParam() + 9u);
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit ? "fit zoom" : "4x");
+        if (fit) {
+            const POINT size = view.GetViewportSize();
+            m_drawing->doc.m_zoomFactor = m_drawing->doc.GetFitFactor(SIZE{size.x, size.y});
+            m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
+        }
+        CMapper& mapper = view.GetMapper();
+        const std::vector<CVQShape*> selected = view.GetSelection();
+        const auto first = [&](const std::vector<CVQShape*>& newestFirst, POINT page) -> const CVQShape* {
+            for (const CVQShape* shape : newestFirst)
+                if (shape->FindHandleAt(page, mapper) >= 0 || shape->HitTest(page, mapper))
+                    return shape;
+            return nullptr;
+        };
+        const auto anyBody = [&](const std::vector<CVQShape*>& shapes, POINT page) {
+            return std::any_of(shapes.begin(), shapes.end(),
+                               [&](const CVQShape* shape) { return shape->HitTest(page, mapper); });
+        };
+        const std::vector<CVQShape*> walked(selected.rbegin(), selected.rend());
+        const POINT o = view.GetScrollOrigin(true);
+        const POINT size = view.GetViewportSize();
+        int met = 0;
+        for (int k = 0; k < 600; ++k) {
+            POINT page;
+            if (k % 2 == 0) {
+                // Beside a handle of a selected object, up to the hit tests' reach.
+                const CVQShape* shape = selected[random() % selected.size()];
+                mapper.LPtoDPPoint(page, shape->GetHandle(int(random() % unsigned(shape->GetNumHandles()))));
+                page.x += int(random() % 17) - 8;
+                page.y += int(random() % 17) - 8;
+            } else {
+                page = POINT{o.x + int(random() % unsigned(size.x)), o.y + int(random() % unsigned(size.y))};
+            }
+            std::vector<CVQShape*> near;
+            ASSERT_TRUE(view.SelectedNear(page, near));
+            const CVQShape* expected = first(walked, page);
+            ASSERT_EQ(first(near, page), expected) << page.x << "," << page.y;
+            ASSERT_EQ(anyBody(near, page), anyBody(walked, page)) << page.x << "," << page.y;
+            met += expected != nullptr;
+        }
+        // Most presses beside a handle meet something.
+        EXPECT_GT(met, 150);
+    }
+}
+
 TEST_P(LargeSelectionPaint, SelectAllAndNoneRepaintWhatChanged)
 {
     Make(GetParam());
