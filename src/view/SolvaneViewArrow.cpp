@@ -615,7 +615,12 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
                 // read the selection (its order settled first) and the index.
                 const std::vector<CVQShape*>& items = m_selection.Items();
                 bool any = false;
-                GatherInParts(threads, *near, true, [this](const CVQShape* shape) { return m_selection.Contains(shape); },
+                // A selection known to lie in the layer and as large as it
+                // is every object of the layer: none is looked up.
+                const bool whole = m_selection.KnownHeldBy(layer->m_shapes) &&
+                                   m_selection.Size() == std::size_t(layer->m_shapes.GetSize());
+                GatherInParts(threads, *near, true,
+                              [this, whole](const CVQShape* shape) { return whole || m_selection.Contains(shape); },
                               ordered, bounds, any, true);
                 // The index names each object once: when it named every
                 // selected object, the layer holds them all.

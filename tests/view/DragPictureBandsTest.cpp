@@ -352,7 +352,8 @@ TEST(DragPictureBands, PicturesKeptForTheNextDrawingLeaveNothingBehind)
 
 // A part of the drawing selected, with gaps between the selected objects in
 // every part the threads take (which the gathering closes up), and then an
-// object of another layer selected too (which comes last): the same
+// object of another layer selected too (which comes last), made object by
+// object or by Select All and taking objects out: the same
 // picture and place on several threads as on one, for the whole selection
 // and for a part of it in view. The view's repaint of the selection covers
 // the same rectangle too.
@@ -370,7 +371,12 @@ TEST_P(DragPictureBandsTest, PartOfTheDrawingSelectedDrawsTheOneBandPicture)
     drawing.doc.SetActiveLayer(0);
     CLayer& layer = *drawing.doc.GetActiveLayer();
     std::mt19937 random(GetParam());
-    // Runs of selected objects and of unselected ones, of random lengths.
+    // Runs of selected objects and of unselected ones, of random lengths:
+    // selected one by one, or (known to lie in the layer) by Select All
+    // with the other runs taken out.
+    const bool fromAll = GetParam() % 2 == 0;
+    if (fromAll)
+        view.OnSelectAll();
     bool selecting = true;
     int left = 0;
     for (CVQShape* shape : layer.m_shapes) {
@@ -378,8 +384,10 @@ TEST_P(DragPictureBandsTest, PartOfTheDrawingSelectedDrawsTheOneBandPicture)
             selecting = !selecting;
             left = int(random() % 40);
         }
-        if (selecting)
+        if (selecting && !fromAll)
             view.SelectShape(shape, true, true);
+        else if (!selecting && fromAll)
+            view.DeselectShape(shape, false);
     }
     ASSERT_GT(view.GetSelection().size(), 100u);
     ASSERT_LT(view.GetSelection().size(), layer.m_shapes.GetSize());
