@@ -355,12 +355,14 @@ bool CDrawContext::FillStraightFigure(const LongPoint* points, int count, const 
             return false;
         corners[n++] = p;
     }
-    SetFillModel(fill);
-    LOGBRUSH lb;
-    if (!m_fillBrush.GetLogBrush(lb) || lb.lbStyle != BS_SOLID ||
-        !m_pDC->FillPolygonDirect(corners, n, m_pDC->GetPolyFillMode(), MakeARGB(255, ResolveColor(lb.lbColor))))
+    // The colour the fill's solid brush holds (a palette index stays one),
+    // resolved as the region's fill resolves it.
+    if (!m_pDC->FillPolygonDirect(corners, n, m_pDC->GetPolyFillMode(),
+                                  MakeARGB(255, ResolveColor(COLORREF(fill.m_value)))))
         return false;
-    // What tracing the path with the default pen leaves besides.
+    // The state the path's route leaves: the fill set, and what tracing the
+    // path with the default pen leaves besides.
+    SetFillModel(fill);
     m_bJoinPending = false;
     m_bPlainOutline = true;
     m_penColor = COLORREF(PenModel().m_value);

@@ -269,14 +269,7 @@ bool CSolvaneView::SelectedNear(POINT page, std::vector<CVQShape*>& out) const
     const std::vector<CVQShape*>* near = layer->ShapesNear(around, buffer);
     if (!near)
         return false;
-    std::vector<std::pair<std::uint64_t, CVQShape*>> found;
-    for (CVQShape* shape : *near)
-        if (std::uint64_t order = 0; m_selection.OrderOf(shape, order))
-            found.emplace_back(order, shape);
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    out.reserve(found.size());
-    for (const auto& [order, shape] : found)
-        out.push_back(shape);
+    out = m_selection.SelectedAmong(*near, true);
     return true;
 }
 

@@ -742,13 +742,7 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
             if (m_selection.KnownHeldBy(layer->m_shapes)) {
                 // Every selected object is in the layer: those that draw
                 // here are among the near ones, put in selection order.
-                std::vector<std::pair<std::uint64_t, const CVQShape*>> shown;
-                for (const CVQShape* shape : near)
-                    if (std::uint64_t order = 0; m_selection.OrderOf(shape, order))
-                        shown.emplace_back(order, shape);
-                std::sort(shown.begin(), shown.end(),
-                          [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (const auto& [order, shape] : shown)
+                for (const CVQShape* shape : m_selection.SelectedAmong(near, false))
                     shape->DrawHandles(context);
                 return;
             }

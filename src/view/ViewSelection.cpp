@@ -61,7 +61,7 @@ void CViewSelection::Add(CVQShape* shape)
         Compact();
     m_slots.Insert(shape, m_firstNumber + m_items.size());
     m_items.push_back(shape);
-    m_heldKnown = false;
+    m_heldBy = {};
 }
 
 bool CViewSelection::Remove(const CVQShape* shape)
@@ -114,7 +114,7 @@ void CViewSelection::Clear()
     m_items.clear();
     m_empty = 0;
     m_head = 0;
-    m_heldKnown = false;
+    m_heldBy = {};
 }
 
 namespace {
@@ -201,13 +201,28 @@ void CViewSelection::Assign(std::vector<CVQShape*> items)
 void CViewSelection::AssignHeldBy(std::vector<CVQShape*> items, const CVQShapeArray& array)
 {
     Assign(std::move(items));
-    m_heldKnown = true;
     m_heldBy = array.GetContentsMark();
 }
 
 bool CViewSelection::KnownHeldBy(const CVQShapeArray& array) const
 {
-    return m_heldKnown && m_heldBy == array.GetContentsMark();
+    return m_heldBy == array.GetContentsMark();
+}
+
+std::vector<CVQShape*> CViewSelection::SelectedAmong(const std::vector<CVQShape*>& objects, bool newestFirst) const
+{
+    std::vector<std::pair<std::uint64_t, CVQShape*>> found;
+    for (CVQShape* shape : objects)
+        if (const std::uint64_t* number = m_slots.Find(shape))
+            found.emplace_back(*number, shape);
+    std::sort(found.begin(), found.end(), [newestFirst](const auto& a, const auto& b) {
+        return newestFirst ? a.first > b.first : a.first < b.first;
+    });
+    std::vector<CVQShape*> out;
+    out.reserve(found.size());
+    for (const auto& [number, shape] : found)
+        out.push_back(shape);
+    return out;
 }
 
 std::vector<CVQShape*> CViewSelection::TakeAll()

@@ -51,16 +51,9 @@ public:
     CVQShape* Front() const;
     CVQShape* Back() const { return m_items.back(); }
     bool Contains(const CVQShape* shape) const { return m_slots.Find(shape) != nullptr; }
-    // For a selected object, a number that grows with the selection order
-    // (not its place in Items), valid until the selection next changes;
-    // false for an object not selected.
-    bool OrderOf(const CVQShape* shape, std::uint64_t& order) const
-    {
-        const std::uint64_t* number = m_slots.Find(shape);
-        if (number)
-            order = *number;
-        return number != nullptr;
-    }
+    // The selected ones among the objects (each given once), in selection
+    // order, or newest first: one look-up each, whatever the selection holds.
+    std::vector<CVQShape*> SelectedAmong(const std::vector<CVQShape*>& objects, bool newestFirst) const;
     // The objects in the order the layer's array paints them, back to front,
     // then those the array does not hold, in selection order. One walk of
     // the array from the back, which stops once every object is found.
@@ -125,7 +118,7 @@ private:
     // The null slots, and a position before which every slot is null.
     mutable std::size_t m_empty = 0;
     mutable std::size_t m_head = 0;
-    // The contents of the array that held every selected object, when known.
-    bool m_heldKnown = false;
+    // The contents of the array that holds every selected object, when
+    // known; no array has the empty mark.
     CVQShapeArray::ContentsMark m_heldBy;
 };
