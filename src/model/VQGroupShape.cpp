@@ -396,10 +396,10 @@ void CVQGroupShape::RefreshCommonPen()
         }
     }
     // Only the paint and opacity are shared; the rest is the default pen's.
-    m_pen = PenModel();
+    m_commonPen = PenModel();
     if (any && common) {
-        m_pen.m_value = value;
-        m_pen.m_opacity = opacity;
+        m_commonPen.m_value = value;
+        m_commonPen.m_opacity = opacity;
     }
 }
 
@@ -419,11 +419,13 @@ const PenModel& CVQGroupShape::GetPenModel() const
         self->RefreshCommonPen();
         self->m_penScope = t_queryScope;
     }
-    return m_pen;
+    return m_commonPen;
 }
 
 bool CVQGroupShape::SetPenModelMasked(const PenModel& pen, int mask)
 {
+    // The group's own pen takes what its members take.
+    m_pen.CopyMasked(pen, BYTE(mask));
     for (CVQShape* member : m_members)
         if (!member->m_locked)
             member->SetPenModelMasked(pen, mask);
