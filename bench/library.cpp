@@ -15,6 +15,7 @@
 #include "library/Library.h"
 #include "library/LibraryDoc.h"
 #include "library/LibraryListView.h"
+#include "library/LibraryLoader.h"
 #include "library/LibraryStorage.h"
 
 #include <QApplication>
