@@ -4,6 +4,27 @@
 #include <QCoreApplication>
 #include <QImageReader>
 
+// Lives on the window's thread and takes the loader's notices there.
+class CLoaderRelay : public QObject {
+public:
+    explicit CLoaderRelay(CLibraryLoader& loader) : m_loader(loader) {}
+    static QEvent::Type NoticeType()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != NoticeType())
+            return QObject::event(event);
+        m_loader.SendReady();
+        return true;
+    }
+
+private:
+    CLibraryLoader& m_loader;
+};
+
 namespace {
 
 // Decoded thumbnails go to the window in batches of this many, so that a
@@ -36,11 +57,13 @@ CThumbnailsDecodedEvent::CThumbnailsDecodedEvent(std::uint64_t request, std::vec
 {
 }
 
-CLibraryLoader::CLibraryLoader(QObject* receiver) : m_receiver(receiver)
+CLibraryLoader::CLibraryLoader(QObject* receiver)
+    : m_receiver(receiver), m_pRelay(std::make_unique<CLoaderRelay>(*this))
 {
     // Registered here, on the window's thread, before any worker asks.
     CLibraryLoadedEvent::EventType();
     CThumbnailsDecodedEvent::EventType();
+    CLoaderRelay::NoticeType();
 }
 
 CLibraryLoader::~CLibraryLoader()
@@ -54,6 +77,30 @@ CLibraryLoader::~CLibraryLoader()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    // Notices still posted go with the relay; results with the loader.
+    m_pRelay.reset();
+    m_ready.clear();
+}
+
+void CLibraryLoader::Deliver(std::unique_ptr<QEvent> result)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_ready.push_back(std::move(result));
+    }
+    QCoreApplication::postEvent(m_pRelay.get(), new QEvent(CLoaderRelay::NoticeType()));
+}
+
+void CLibraryLoader::SendReady()
+{
+    std::vector<std::unique_ptr<QEvent>> ready;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        ready.swap(m_ready);
+    }
+    // The receiver may ask for more meanwhile: the lock is not held here.
+    for (std::unique_ptr<QEvent>& result : ready)
+        QCoreApplication::sendEvent(m_receiver, result.get());
 }
 
 void CLibraryLoader::EnsureThread()
@@ -134,7 +181,7 @@ void CLibraryLoader::Load(std::uint64_t request, const std::string& folder)
     }
     if (m_cancelLoad)
         return;   // a newer request is waiting: this one's result is stale
-    QCoreApplication::postEvent(m_receiver, new CLibraryLoadedEvent(request, folder, std::move(library), std::move(error)));
+    Deliver(std::make_unique<CLibraryLoadedEvent>(request, folder, std::move(library), std::move(error)));
 }
 
 void CLibraryLoader::Run()
@@ -168,7 +215,10 @@ void CLibraryLoader::Run()
             batch.push_back(DecodedThumbnail{std::move(next.id), next.fit, std::move(image)});
         }
         m_bDecoding = false;
-        if (!batch.empty() && !m_bStop)
-            QCoreApplication::postEvent(m_receiver, new CThumbnailsDecodedEvent(request, std::move(batch)));
+        if (!batch.empty() && !m_bStop) {
+            lock.unlock();
+            Deliver(std::make_unique<CThumbnailsDecodedEvent>(request, std::move(batch)));
+            lock.lock();
+        }
     }
 }

@@ -2,10 +2,13 @@
 // The item grid's worker thread. It loads library folders (the items and
 // their names, sorted, with each thumbnail's size) and decodes thumbnails
 // at the size the grid shows them, so that neither freezes the window. It
-// touches no window: each result is posted to the receiver, a QObject of
+// touches no window: each result is handed to the receiver, a QObject of
 // the window's thread, as an event (CLibraryLoadedEvent,
-// CThumbnailsDecodedEvent); posted events of a receiver that is gone are
-// dropped with it.
+// CThumbnailsDecodedEvent). The worker leaves a result with the loader
+// under its lock and posts a bare notice; on the window's thread the
+// notice takes the results out under the same lock and sends them on, so
+// that a result is complete before the window sees it. Notices of a loader
+// that is gone are dropped with it.
 //
 // Only the newest load counts: a new request cancels the one running,
 // whose partial result is thrown away, and each result carries the number
@@ -35,6 +38,7 @@
 #include <vector>
 
 class QObject;
+class CLoaderRelay;
 
 // A finished load of the folder. The library is null when the load
 // failed; m_error then holds the library's own failure, when it was one.
@@ -97,11 +101,18 @@ public:
     std::function<void()> m_beforeLoad;
 
 private:
+    friend class CLoaderRelay;
     void Run();
     void EnsureThread();
     void Load(std::uint64_t request, const std::string& folder);
+    // Worker: leaves the result and tells the window's thread.
+    void Deliver(std::unique_ptr<QEvent> result);
+    // Window's thread: sends the results left so far to the receiver.
+    void SendReady();
 
     QObject* m_receiver;
+    std::unique_ptr<CLoaderRelay> m_pRelay;
+    std::vector<std::unique_ptr<QEvent>> m_ready;   // results not yet sent
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_thread;

@@ -152,7 +152,8 @@ TEST_F(Libraries, AddedItemsGetANewIdentifierAndABoundedThumbnail)
     const struct {
         int w, h;
         int thumbW, thumbH;
-    } cases[] = {{600, 150, 300, 75}, {100, 50, 100, 50}, {150, 900, 50, 300}, {300, 300, 300, 300}};
+    } cases[] = {{600, 150, 300, 75}, {100, 50, 100, 50}, {150, 900, 50, 300}, {300, 300, 300, 300},
+                 {3000, 1, 300, 1}};
     CLibrary library;
     for (const auto& c : cases) {
         auto item = std::make_unique<CLibraryItem>();
@@ -177,7 +178,7 @@ TEST_F(Libraries, AddedItemsGetANewIdentifierAndABoundedThumbnail)
         EXPECT_EQ(e.m_kind, CLibraryError::Kind::InvalidBitmap);
         EXPECT_STREQ(e.what(), "invalid bitmap");
     }
-    EXPECT_EQ(library.GetItemCount(), 4);
+    EXPECT_EQ(library.GetItemCount(), 5);
 }
 
 TEST_F(Libraries, SaveWritesTheItemFilesInTheirByteForms)

@@ -384,8 +384,9 @@ TEST_F(LibraryFrameWindow, TreeShowsTheRootAndTheListedLibraries)
     EXPECT_EQ(collection->child(1)->text(0), QStringLiteral("Lamps"));
     EXPECT_EQ(collection->child(1)->childCount(), 0);
 
-    // Selecting a node shows its folder in the grid.
-    tree->setCurrentItem(chairs);
+    // A click on a node shows its folder in the grid.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(chairs).center());
+    EXPECT_EQ(tree->currentItem(), chairs);
     EXPECT_EQ(Frame().GetListView()->GetRequestedFolder(), Path("Chairs.quorlibrary"));
     EXPECT_EQ(Frame().GetDocument().GetSelectedIndex(), 0);
     ASSERT_TRUE(WaitFor([&] { return !Frame().GetListView()->IsBusy(); }));
