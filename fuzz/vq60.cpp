@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     CSolvaneDoc doc;
+    // The drawing is read as for a look, not a window: its paper is not
+    // asked of the printer system, a round trip to the print server that
+    // would cost more than the read itself.
+    doc.m_pageSizeFromPrinter = 0;
     doc.OnNewDocument(nullptr);
     // Every input starts from the same new drawing.
     static const QByteArray before = Write(doc);
@@ -73,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CSolvaneDoc again;
+    again.m_pageSizeFromPrinter = 0;
     again.OnNewDocument(nullptr);
     if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
         std::abort();
