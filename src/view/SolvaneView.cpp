@@ -244,6 +244,11 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
     case kHintDropSelection:
         m_selection.Clear();
         break;
+    case kHintEndTextEdit:
+        // Before a save, a close or a change of layers: the text typed so
+        // far becomes part of the drawing, as a click outside makes it.
+        EndTextEdit();
+        break;
     case kHintShape:
         if (object)
             InvalidateShape(static_cast<CVQShape*>(object), true);
