@@ -15,6 +15,7 @@
 #include "model/PointSnap.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
+#include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "platform/SystemMetrics.h"
 
@@ -164,9 +165,11 @@ void CSolvaneView::LayoutChildControls()
 
 void CSolvaneView::resizeEvent(QResizeEvent* event)
 {
-    CBackBufferWnd::resizeEvent(event);
-    LayoutChildControls();
-    UpdateScrollBars();
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        CBackBufferWnd::resizeEvent(event);
+        LayoutChildControls();
+        UpdateScrollBars();
+    });
 }
 
 // ---- life cycle ---------------------------------------------------------------------

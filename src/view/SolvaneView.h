@@ -1193,6 +1193,9 @@ public:
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
     void OnPaint(CDC& dc) override;
+    // The event handlers below run their work guarded (DispatchGuard.h): an
+    // exception stops inside them, before it would cross the toolkit's own
+    // frames, which are not built to be unwound.
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
