@@ -39,6 +39,13 @@ bool CDrawingTemplate::SaveModified(CDocument& document)
     return CDocTemplate::SaveModified(document);
 }
 
+bool CDrawingTemplate::CanCloseFrame(CFrameWnd* frame)
+{
+    if (CDocument* document = GetFrameDocument(frame))
+        document->UpdateAllViews(nullptr, kHintEndTextEdit);
+    return CDocTemplate::CanCloseFrame(frame);
+}
+
 bool CDrawingTemplate::SaveDocument(CDocument& document)
 {
     return m_app.SaveDrawing(static_cast<CSolvaneDoc&>(document), false);

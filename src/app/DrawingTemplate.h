@@ -18,6 +18,9 @@ public:
     // An edit in progress is committed before the question, so that the
     // question knows of it.
     bool SaveModified(CDocument& document) override;
+    // The same before a window of the drawing closes, whether or not it is
+    // the last one: the text typed in it is not lost with it.
+    bool CanCloseFrame(CFrameWnd* frame) override;
 
 protected:
     bool OnNewDocument(CDocument& document) override;

@@ -536,6 +536,8 @@ void CMainFrame::OnRevert()
         AfxMessageBox(LoadQString(kFailedToOpen) + QLatin1Char('\n') + QDir::toNativeSeparators(path), MB_OK);
         return;
     }
+    // A text typed in place ends with the drawing it belongs to.
+    doc->UpdateAllViews(nullptr, kHintEndTextEdit, nullptr);
     doc->UpdateAllViews(nullptr, kHintDropSelection, nullptr);
     doc->UpdateAllViews(nullptr, kHintBeforeRestore, nullptr);
     if (!doc->ReadArchiveFile(copy))

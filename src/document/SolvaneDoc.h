@@ -179,6 +179,10 @@ public:
     // in use and every value the archive holds. This document keeps its
     // values but holds no drawing: what comes next must be read into it.
     std::unique_ptr<CSolvaneDoc> TakeDrawingAside();
+    // The opposite: the drawing set aside comes back whole, and what this
+    // document held meanwhile goes to the one it came from (which frees
+    // it). For a read that failed after the drawing was set aside.
+    void PutDrawingBack(CSolvaneDoc& aside);
     // Empties the document and gives it what a new drawing starts with: the
     // saved defaults of each section the source gives, the factory
     // settings of the others, and the source's display settings. With Alt

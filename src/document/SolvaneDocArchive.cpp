@@ -496,6 +496,21 @@ std::unique_ptr<CSolvaneDoc> CSolvaneDoc::TakeDrawingAside()
     return aside;
 }
 
+void CSolvaneDoc::PutDrawingBack(CSolvaneDoc& aside)
+{
+    CVQReport* const current = m_pCurrentReport;
+    TakeArchivedMembers(aside);
+    for (int i = 0; i < std::clamp(m_patternCount, 0, kTableSize); ++i) {
+        m_patterns[size_t(i)].CopyFrom(aside.m_patterns[size_t(i)].GetBlock());
+        m_patternHashes[size_t(i)] = aside.m_patternHashes[size_t(i)];
+    }
+    for (int i = 0; i < std::clamp(m_gradientCount, 0, kTableSize); ++i)
+        m_gradients[size_t(i)] = aside.m_gradients[size_t(i)];
+    if (std::find(m_reports.begin(), m_reports.end(), current) != m_reports.end())
+        m_pCurrentReport = current;
+    RefreshDimUnit();
+}
+
 void CSolvaneDoc::TakeArchivedMembers(CSolvaneDoc& loaded)
 {
     m_unitCode = loaded.m_unitCode;

@@ -70,6 +70,9 @@ public:
     // The array is about to be freed on another thread: its spatial index's
     // tables serve the next index built on this one (CShapeIndex::GiveBackTables).
     void GiveBackIndexTables();
+    // Lets the spatial index go; one is built afresh when next asked (for
+    // an array kept after all once its tables were given back).
+    void DropIndex() const;
     // Forgets every element as RemoveAll does, then hands each to done,
     // front first: by then the array is empty and the element neither held
     // nor filed here. An owner that deletes them all passes over them once.
@@ -136,7 +139,6 @@ private:
     // After an insertion at the index: the spatial index files the object,
     // or is dropped to be built again.
     void NoteInserted(int index);
-    void DropIndex() const;
     void RemoveAllThen(void (*done)(void*, CVQShape*), void* fn);
     // The element is held here (and counted when it is a text).
     void Hold(CVQShape* shape);

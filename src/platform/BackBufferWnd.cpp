@@ -1,6 +1,7 @@
 #include "platform/BackBufferWnd.h"
 
 #include "platform/DC.h"
+#include "platform/DispatchGuard.h"
 #include "platform/Rgn.h"
 
 #include <QPaintEvent>
@@ -143,8 +144,12 @@ void CBackBufferWnd::ShowBackBuffer(const RECT* rect)
 
 void CBackBufferWnd::paintEvent(QPaintEvent* event)
 {
+    // A rendering that throws is stopped here, before the exception would
+    // cross the toolkit's frames; what was rendered is shown (DispatchGuard.h).
+    // Its failures are told under the buffer's name: the paint event around
+    // it succeeds, and that must not make a repeated failure be told again.
     if (!m_bHold)
-        Render();
+        RunGuarded(DispatchKind::Paint, &m_buffer, [this] { Render(); });
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region())

@@ -1,5 +1,7 @@
 #include "platform/CommandRouter.h"
 
+#include "platform/DispatchGuard.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -31,18 +33,28 @@ bool CCommandRouter::Execute(UINT id) const
 
 bool CCommandRouter::Execute(UINT id, const ActiveRoute& from) const
 {
-    // The state as the update handlers give it; no handler leaves it enabled.
-    CCmdUI state(id);
-    RouteUpdate(state, from);
-    if (!state.m_bEnabled)
-        return false;
-    // The handler may close the window it belongs to, so the route is taken
-    // before anything runs and the walk stops at the first handler.
-    for (CCmdTarget* target : Route(from)) {
-        if (target->OnCmdMsg(id, CCmdTarget::Code::Command, nullptr))
-            return true;
-    }
-    return false;
+    // A command that fails says so and leaves what it changed as it was
+    // (DispatchGuard.h); it counts as run.
+    bool ran = false;
+    if (!RunGuarded(DispatchKind::Command, nullptr, [&] {
+            // The state as the update handlers give it; no handler leaves it
+            // enabled.
+            CCmdUI state(id);
+            RouteUpdate(state, from);
+            if (!state.m_bEnabled)
+                return;
+            // The handler may close the window it belongs to, so the route is
+            // taken before anything runs and the walk stops at the first
+            // handler.
+            for (CCmdTarget* target : Route(from)) {
+                if (target->OnCmdMsg(id, CCmdTarget::Code::Command, nullptr)) {
+                    ran = true;
+                    return;
+                }
+            }
+        }))
+        return true;
+    return ran;
 }
 
 bool CCommandRouter::RouteUpdate(CCmdUI& ui) const
@@ -88,7 +100,8 @@ void CCommandRouter::UpdateControls()
         QPointer<QWidget> widget = m_controls[i].widget;
         if (widget && widget->isVisible()) {
             auto update = m_controls[i].update;  // the entry may move while it runs
-            update(*this);
+            // One control that fails leaves the others to update.
+            RunGuarded(DispatchKind::Update, widget.data(), [&] { update(*this); });
         }
     }
 }

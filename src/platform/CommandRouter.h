@@ -50,7 +50,9 @@ public:
     // Runs a command. Its state is asked first, as the update handlers give
     // it, and a command they disable is dropped: a command that was enabled
     // when its menu opened may have become disabled since. Then the first
-    // target with a command handler runs it. True when a handler ran.
+    // target with a command handler runs it. True when a handler ran. A
+    // handler that throws is stopped there: the drawing is put back and the
+    // user told what failed (DispatchGuard.h); nothing is thrown.
     bool Execute(UINT id) const;
     bool Execute(UINT id, const ActiveRoute& from) const;
 

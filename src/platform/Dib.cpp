@@ -3,6 +3,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 Dib Dib::Create(int width, int height, int bitCount)
@@ -204,11 +206,21 @@ QImage Dib::ToImage(const RECT& part, int stepX, int stepY, bool withAlpha) cons
 
 Dib Dib::FromImage(const QImage& source)
 {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    // A 32-bit image (0xAARRGGBB, opaque ones 0xFFRRGGBB) is the bitmap's
+    // blue, green, red, alpha in memory on a little-endian machine: rows are
+    // copied whole, which keeps a picture of tens of millions of pixels from
+    // costing seconds.
+    const bool direct = source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGB32;
+    const QImage image = direct ? source : source.convertToFormat(QImage::Format_ARGB32);
     Dib dib = Create(image.width(), image.height(), 32);
+    const std::size_t rowBytes = std::size_t(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         BYTE* dst = dib.ScanLine(y);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(dst, src, rowBytes);
+            continue;
+        }
         for (int x = 0; x < image.width(); ++x) {
             dst[4 * x] = BYTE(qBlue(src[x]));
             dst[4 * x + 1] = BYTE(qGreen(src[x]));

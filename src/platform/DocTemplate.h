@@ -91,7 +91,7 @@ public:
     bool SaveAllModified();
     // A frame may close when it is not its document's last frame, or when
     // SaveModified allows it.
-    bool CanCloseFrame(CFrameWnd* frame);
+    virtual bool CanCloseFrame(CFrameWnd* frame);
     // Closes the document's frames and deletes it, without asking.
     void CloseDocument(CDocument* document);
     void CloseAllDocuments();

@@ -1,5 +1,7 @@
 #include "platform/IdleDriver.h"
 
+#include "platform/DispatchGuard.h"
+
 #include <QAbstractEventDispatcher>
 #include <QThread>
 
@@ -18,9 +20,13 @@ void CIdleDriver::OnAboutToBlock()
     if (m_bRunning || !m_onIdle)
         return;
     m_bRunning = true;
-    for (int count = 0; count <= kMaxCount; ++count) {
-        if (!m_onIdle(count))
-            break;
-    }
+    // Run from the event loop itself rather than from an event: guarded
+    // here, as events are by the application.
+    RunGuarded(DispatchKind::Update, this, [this] {
+        for (int count = 0; count <= kMaxCount; ++count) {
+            if (!m_onIdle(count))
+                break;
+        }
+    });
     m_bRunning = false;
 }

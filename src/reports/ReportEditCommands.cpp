@@ -187,13 +187,20 @@ void CReportEditView::SetJustification(ReportCellJustification j)
     const int lastRow = m_firstRow >= 0 ? std::min(m_lastRow, int(rows.size()) - 1) : int(rows.size()) - 1;
     const int firstColumn = m_firstColumn >= 0 ? m_firstColumn : 0;
     const int lastColumn = m_firstColumn >= 0 ? m_lastColumn : CVQReportRow::kColumns - 1;
+    // Cells already so justified change nothing: the drawing is marked only
+    // when one changes.
+    bool changed = false;
     for (int r = firstRow; r <= lastRow; ++r) {
         CVQReportRow& row = *rows[size_t(r)];
         if (row.m_kind == ReportRowKind::Criteria)
             continue;
-        for (int c = firstColumn; c <= lastColumn; ++c)
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            changed = changed || row.m_justifications[size_t(c)] != j;
             row.m_justifications[size_t(c)] = j;
+        }
     }
+    if (!changed)
+        return;
     SetModified();
     Invalidate();
 }

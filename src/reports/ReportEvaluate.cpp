@@ -7,9 +7,13 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQShape.h"
+#include "platform/CodePage.h"
 #include "platform/ModalDialog.h"
 #include "reports/ReportChoiceDlg.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,6 +38,46 @@ bool ChooseUnits(CDimUnit& units, bool forExport)
             units.ChangeUnits(CDimUnit::kCodeDecimalInches, 72);
         else if (dialog.GetChoice() == 2)
             units.ChangeUnits(CDimUnit::kCodeDecimalFeet, 72);
+    }
+    return true;
+}
+
+// A filter text and an object's field the same but for letter case: "door"
+// matches "DOOR", an accented capital of the system code page its small
+// letter, a full-width capital its small one. Texts of plain ASCII are
+// folded byte by byte; others through Unicode.
+bool SameIgnoringCase(const CString& filter, const CString& field)
+{
+    if (filter == field)
+        return true;
+    const auto ascii = [](const CString& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)(c) < 0x80; });
+    };
+    if (ascii(filter) && ascii(field)) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return filter.size() == field.size()
+               && std::equal(filter.begin(), filter.end(), field.begin(),
+                             [&lower](char a, char b) { return lower(a) == lower(b); });
+    }
+    return CodePage::ToQString(filter).compare(CodePage::ToQString(field), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the object passes the function row's filters: for each column
+// the criteria row codes as an information field (1 to 5), a filter text
+// that is not empty must equal the object's field but for letter case.
+// (The objects' own matching, and Select Special's, compare exactly.)
+bool PassesFilters(const CVQShape& shape, const CVQReportRow& criteria, const CVQReportRow& row)
+{
+    constexpr std::int16_t kFirstInfo = std::int16_t(ReportColumnCode::Info1);
+    constexpr std::int16_t kLastInfo = std::int16_t(ReportColumnCode::Info5);
+    const CVQShape::InfoArray& info = shape.GetInfoArray();
+    for (std::size_t i = 0; i < std::size_t(CVQReportRow::kColumns); ++i) {
+        const auto code = std::int16_t(criteria.m_columnCodes[i]);
+        if (code < kFirstInfo || code > kLastInfo)
+            continue;
+        const CString& filter = row.m_cells[i];
+        if (!filter.empty() && !SameIgnoringCase(filter, info[std::size_t(code - kFirstInfo)]))
+            return false;
     }
     return true;
 }
@@ -124,7 +168,7 @@ bool CVQReport::Evaluate(CSolvaneDoc* document, bool forExport)
             const CLayer* layer = document->GetLayer(l);
             for (int i = 0; i < layer->m_shapes.GetSize(); ++i) {
                 const CVQShape* shape = layer->m_shapes[i];
-                if (shape->MatchesInfoCriteria(*criteria, *row))
+                if (PassesFilters(*shape, *criteria, *row))
                     matches.push_back({shape, l});
             }
         }

@@ -49,6 +49,7 @@ bool CSubContext::CanSubtract(const CVQShape& cutter, const std::vector<CVQShape
 void CSubContext::Subtract(const CVQShape& cutter, std::vector<CVQShape*>& targets,
                            std::vector<std::unique_ptr<CVQShape>>& results)
 {
+    m_cutFailed = false;
     if (!IsSubtractable(cutter))
         return;
     std::vector<CVQShape*> cut;
@@ -164,6 +165,7 @@ bool CSubContext::CutPair(const CVQShape& target, const CVQShape& cutter)
             edge.reset();
             std::unique_ptr<CEdge> next = FindContinuation(start, node, k, reverse);
             if (!next) {
+                m_cutFailed = true;
                 EndPairOperation();
                 return false;
             }
@@ -179,6 +181,9 @@ bool CSubContext::CutPair(const CVQShape& target, const CVQShape& cutter)
             node = m_edgeLists[1].begin();
         }
     }
+    // Edges kept but never closed into an outline: the walk ended short.
+    if (!m_edges.empty())
+        m_cutFailed = true;
     EndPairOperation();
     return result;
 }

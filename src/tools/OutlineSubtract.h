@@ -29,6 +29,12 @@ public:
     // results the new objects.
     void Subtract(const CVQShape& cutter, std::vector<CVQShape*>& targets,
                   std::vector<std::unique_ptr<CVQShape>>& results);
+    // Whether the last Subtract met a target whose outlines crossed the
+    // cutter's but could not be followed round (a walk along the cut
+    // edges that found no way on, or ended short of its start): that
+    // target would be left out of the result as if it had not been cut,
+    // so the caller tells the user and changes nothing.
+    bool CutFailed() const { return m_cutFailed; }
     // Cuts one target; true when it produced objects, appended to results.
     // A failed cut contributes nothing.
     bool CutTarget(const CVQShape& target, const CVQShape& cutter, std::vector<std::unique_ptr<CVQShape>>& results);
@@ -48,4 +54,6 @@ private:
     // Whether an edge of list k of the given class is kept by the walk: a
     // target edge outside the cutter or a cutter edge inside the target.
     static bool Kept(int k, int where) { return k == 1 ? where == kOutside : where == kInside; }
+
+    bool m_cutFailed = false;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // The pending snapshot of one operation, held for the length of a block:
 // opened when the scope starts, filed under a name by Commit or thrown away
-// by Discard, and thrown away without restoring when the block is left any
-// other way (an early return or an exception), so that no later operation
-// finds a stale snapshot and files it as its own.
+// by Discard. Left by an early return it is thrown away without restoring;
+// left by an exception, the operation failed halfway and the drawing is
+// restored from it. Either way no later operation finds a stale snapshot
+// and files it as its own.
 
 class CSolvaneView;
 
@@ -25,5 +26,7 @@ public:
 
 private:
     CSolvaneView& m_view;
+    // The exceptions under way when the scope began.
+    int m_exceptions;
     bool m_closed = false;
 };

@@ -313,13 +313,15 @@ bool HasClipboardImage(const QMimeData& mime)
     return mime.hasFormat(kPngMimeType);
 }
 
-bool ReadClipboardImage(const QMimeData& mime, Dib& out, bool* tooLarge)
+bool ReadClipboardImage(const QMimeData& mime, Dib& out, ClipboardImageProblem* problem)
 {
-    if (tooLarge)
-        *tooLarge = false;
+    ClipboardImageProblem none = ClipboardImageProblem::None;
+    ClipboardImageProblem& why = problem ? *problem : none;
+    why = ClipboardImageProblem::None;
     const QString& kPng = kPngMimeType;
     if (!mime.hasFormat(kPng))
         return false;
+    why = ClipboardImageProblem::Unreadable;
     QByteArray data = mime.data(kPng);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -330,10 +332,15 @@ bool ReadClipboardImage(const QMimeData& mime, Dib& out, bool* tooLarge)
         return false;
     if (stated.width() > kMaxDibSide || stated.height() > kMaxDibSide
         || std::int64_t(stated.width()) * stated.height() > kMaxDibPixels) {
-        if (tooLarge)
-            *tooLarge = true;
+        why = ClipboardImageProblem::TooLarge;
         return false;
     }
+    // The reader's own limit on the memory of one picture (128 MB) stands
+    // below the largest bitmap (2^26 pixels of up to 8 bytes as the reader
+    // holds them): the stated size was checked against the bitmap's limits
+    // above, and the reader may take what they allow.
+    constexpr std::int64_t kLargestReadBytes = std::int64_t(kMaxDibPixels) * 8;
+    reader.setAllocationLimit(int(kLargestReadBytes >> 20) + 1);
     QImage image;
     if (!reader.read(&image) || image.size() != stated)
         return false;
@@ -341,6 +348,7 @@ bool ReadClipboardImage(const QMimeData& mime, Dib& out, bool* tooLarge)
     if (dib.Width() != stated.width() || dib.Height() != stated.height())
         return false;
     out = std::move(dib);
+    why = ClipboardImageProblem::None;
     return true;
 }
 

@@ -82,12 +82,17 @@ void ReadShapeList(const QByteArray& bytes, CVersionDoc* doc, ShapeListData& out
 
 // ---- pictures on the clipboard
 
+// Why a picture on the clipboard gave no bitmap.
+enum class ClipboardImageProblem {
+    None,         // there is no picture
+    TooLarge,     // refused for its stated size, before any pixel was read
+    Unreadable,   // damaged, cut short, or of a kind that cannot be read
+};
 // A picture of pixels from the clipboard as a bitmap: a PNG whose stated
 // size is a size a bitmap may have (both sides up to 32767, at most 2^26
 // pixels) and whose data gives that many pixels. False when there is no such
-// picture; tooLarge, when given, tells a picture refused for its size
-// (before any of its pixels were read) from none at all.
-bool ReadClipboardImage(const QMimeData& mime, Dib& out, bool* tooLarge = nullptr);
+// picture, with the reason in problem when given.
+bool ReadClipboardImage(const QMimeData& mime, Dib& out, ClipboardImageProblem* problem = nullptr);
 // Whether the clipboard holds a picture of pixels.
 bool HasClipboardImage(const QMimeData& mime);
 // The frame of a bitmap of w x h pixels placed at the point, one drawing

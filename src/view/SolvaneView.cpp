@@ -15,6 +15,7 @@
 #include "model/PointSnap.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
+#include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "platform/SystemMetrics.h"
 
@@ -164,9 +165,11 @@ void CSolvaneView::LayoutChildControls()
 
 void CSolvaneView::resizeEvent(QResizeEvent* event)
 {
-    CBackBufferWnd::resizeEvent(event);
-    LayoutChildControls();
-    UpdateScrollBars();
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        CBackBufferWnd::resizeEvent(event);
+        LayoutChildControls();
+        UpdateScrollBars();
+    });
 }
 
 // ---- life cycle ---------------------------------------------------------------------
@@ -243,6 +246,11 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
         break;
     case kHintDropSelection:
         m_selection.Clear();
+        break;
+    case kHintEndTextEdit:
+        // Before a save, a close or a change of layers: the text typed so
+        // far becomes part of the drawing, as a click outside makes it.
+        EndTextEdit();
         break;
     case kHintShape:
         if (object)

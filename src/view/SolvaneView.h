@@ -33,6 +33,7 @@
 #include "platform/Bitmap.h"
 #include "platform/CmdTarget.h"
 #include "platform/Dib.h"
+#include "platform/DispatchGuard.h"
 #include "platform/File.h"
 #include "platform/TrackSource.h"
 #include "platform/View.h"
@@ -57,6 +58,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,7 +91,11 @@ class QMouseEvent;
 class QScrollBar;
 class QWidget;
 
-class CSolvaneView : public CBackBufferWnd, public CCmdTarget, public CView, public IToolViewServices {
+class CSolvaneView : public CBackBufferWnd,
+                     public CCmdTarget,
+                     public CView,
+                     public IToolViewServices,
+                     public CDispatchParticipant {
 public:
     // Control ids of the child windows.
     static constexpr UINT kVerticalScrollBarId = 8000;
@@ -763,6 +769,10 @@ public:
     // changed.
     struct CUndoItem {
         int m_actionStringId = 0;
+        // The recording that made the level, counted from 1 in this view;
+        // 0 for the redo levels of Undo. A failed command finds the levels
+        // it recorded by this.
+        std::uint64_t m_recording = 0;
         // Takes the snapshot's bytes, sharing the pieces the cache holds.
         void Pack(const CMemFile& snapshot, CSnapshotChunkCache& cache);
         // The snapshot's bytes again, in a memory file at its start; through
@@ -877,6 +887,11 @@ public:
         WaitForDrawingAside();
         return m_snapshotCache.CachedBytes();
     }
+    // A command or an event that failed: the drawing goes back to what the
+    // pending snapshot or the first level the handler recorded holds, and
+    // the levels it recorded go (CDispatchParticipant).
+    void BeginDispatch() noexcept override;
+    void EndDispatch(bool failed) noexcept override;
     void OnEditUndo();
     void OnEditRedo();
     void OnUpdateEditUndo(CCmdUI* ui);
@@ -1178,6 +1193,9 @@ public:
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
     void OnPaint(CDC& dc) override;
+    // The event handlers below run their work guarded (DispatchGuard.h): an
+    // exception stops inside them, before it would cross the toolkit's own
+    // frames, which are not built to be unwound.
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -1321,6 +1339,23 @@ private:
     mutable std::unique_ptr<CDrawingAside> m_pAside;
     // Objects sampled with the last snapshot of the live drawing.
     CDrawingSample m_drawingSample;
+    // The recordings made so far (CUndoItem::m_recording).
+    std::uint64_t m_recordings = 0;
+    // The state each dispatch under way began from, outermost first.
+    // The operations put back by their pending snapshot as an exception
+    // left them (CPendingUndoScope).
+    std::uint64_t m_failedOperations = 0;
+    struct DispatchMark {
+        std::uint64_t recordings;
+        std::uint64_t failedOperations;
+        bool pending;
+        bool modified;
+    };
+    std::vector<DispatchMark> m_dispatchMarks;
+    // Dispatches begun without room for their mark: they put nothing back.
+    std::size_t m_unnotedDispatches = 0;
+    void PutBackAfterFailure(const DispatchMark& mark);
 
     friend class CViewTrackSource;
+    friend class CPendingUndoScope;
 };

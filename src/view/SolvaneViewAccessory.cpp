@@ -355,6 +355,11 @@ void CSolvaneView::OnSubtract()
         targets.erase(targets.begin());
         CSubContext context;
         context.Subtract(*cutter, targets, results);
+        if (context.CutFailed()) {
+            pending.Discard(true);
+            AfxMessageBox(kMsgOutlineNotCut, MB_OK);
+            return;
+        }
     }
     if (results.empty() || targets.empty()) {
         pending.Discard(true);

@@ -45,6 +45,10 @@ namespace {
 
 // "The picture on the Clipboard is too large to be pasted."
 constexpr UINT kPictureTooLarge = 62130;
+// "The picture on the Clipboard could not be read: ..."
+constexpr UINT kPictureUnreadable = 62410;
+// "The picture on the Clipboard does not fit in the drawing at this place."
+constexpr UINT kPictureDoesNotFit = 62411;
 // "The objects on the Clipboard cannot be pasted: their groups nest more
 // than %1 deep."
 constexpr UINT kClipboardNestsTooDeep = 62132;
@@ -477,10 +481,12 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     // A picture of another program: a placed bitmap of one drawing unit per
     // pixel at the grid-snapped paste point.
     Dib picture;
-    bool tooLarge = false;
-    if (!ReadClipboardImage(*mime, picture, &tooLarge)) {
-        if (tooLarge)
+    ClipboardImageProblem problem = ClipboardImageProblem::None;
+    if (!ReadClipboardImage(*mime, picture, &problem)) {
+        if (problem == ClipboardImageProblem::TooLarge)
             AfxMessageBox(kPictureTooLarge, MB_OK);
+        else if (problem == ClipboardImageProblem::Unreadable)
+            AfxMessageBox(kPictureUnreadable, MB_OK);
         return true;
     }
     LongPoint corner;
@@ -489,8 +495,12 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     LongRect frame;
     const int width = picture.Width();
     const int height = picture.Height();
-    if (!m_pDocument || !GetActiveLayer() || !PlacedImageFrame(corner, width, height, frame))
+    if (!m_pDocument || !GetActiveLayer())
         return true;
+    if (!PlacedImageFrame(corner, width, height, frame)) {
+        AfxMessageBox(kPictureDoesNotFit, MB_OK);
+        return true;
+    }
     PushUndo(kUndoPaste, before.release());
     InvalidateSelection();
     ClearSelectionList();

@@ -8,6 +8,7 @@
 #include "ids/StringIds.h"
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
+#include "platform/DispatchGuard.h"
 #include "view/ShapeList.h"
 
 #include <QDragEnterEvent>
@@ -139,33 +140,39 @@ bool CSolvaneView::ChangeAsOneStep(int actionStringId, const std::function<int()
 
 void CSolvaneView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    });
 }
 
 void CSolvaneView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    });
 }
 
 void CSolvaneView::dropEvent(QDropEvent* event)
 {
-    if (!DropHandler() || !m_pDocument || !HasPictureFiles(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.push_back(url.toLocalFile());
-    const QPoint at = event->position().toPoint();
-    // A copy: the handler may be replaced while it runs.
-    const FileDropHandler handler = DropHandler();
-    handler(*this, POINT{at.x(), at.y()}, paths);
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        if (!DropHandler() || !m_pDocument || !HasPictureFiles(event->mimeData())) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        QStringList paths;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile())
+                paths.push_back(url.toLocalFile());
+        const QPoint at = event->position().toPoint();
+        // A copy: the handler may be replaced while it runs.
+        const FileDropHandler handler = DropHandler();
+        handler(*this, POINT{at.x(), at.y()}, paths);
+    });
 }

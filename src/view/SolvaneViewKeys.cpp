@@ -6,6 +6,7 @@
 #include "view/SolvaneView.h"
 
 #include "platform/CodePage.h"
+#include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "platform/TrackSource.h"
 #include "view/ToolTable.h"
@@ -19,47 +20,51 @@ namespace {
 
 void CSolvaneView::keyPressEvent(QKeyEvent* event)
 {
-    KeyState().Observe(event);
-    const UINT key = VirtualKeyFromQtKey(event->key());
-    const bool ctrlOrAlt = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
-    if (m_bEditing && OnEditingKey(key, *event))
-        return;
-    // The characters the key types (WM_CHAR): they start or feed the editor.
-    if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || key != VK_BACK)) {
-        const std::string bytes = CodePage::FromQString(event->text());
-        if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32)) {
-            const bool wasEditing = m_bEditing;
-            OnCharBytes(bytes, event->isAutoRepeat());
-            if (wasEditing || m_bEditing)
-                return;
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        KeyState().Observe(event);
+        const UINT key = VirtualKeyFromQtKey(event->key());
+        const bool ctrlOrAlt = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+        if (m_bEditing && OnEditingKey(key, *event))
+            return;
+        // The characters the key types (WM_CHAR): they start or feed the editor.
+        if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || key != VK_BACK)) {
+            const std::string bytes = CodePage::FromQString(event->text());
+            if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32)) {
+                const bool wasEditing = m_bEditing;
+                OnCharBytes(bytes, event->isAutoRepeat());
+                if (wasEditing || m_bEditing)
+                    return;
+            }
         }
-    }
-    if (key == 0) {
-        CBackBufferWnd::keyPressEvent(event);
-        return;
-    }
-    const bool alt = KeyState().IsDown(VK_MENU);
-    const bool ctrl = KeyState().IsDown(VK_CONTROL);
-    if (IsSystemKey(key, alt, ctrl))
-        OnSysKeyDown(key, event->isAutoRepeat());
-    else
-        OnKeyDown(key, event->isAutoRepeat());
+        if (key == 0) {
+            CBackBufferWnd::keyPressEvent(event);
+            return;
+        }
+        const bool alt = KeyState().IsDown(VK_MENU);
+        const bool ctrl = KeyState().IsDown(VK_CONTROL);
+        if (IsSystemKey(key, alt, ctrl))
+            OnSysKeyDown(key, event->isAutoRepeat());
+        else
+            OnKeyDown(key, event->isAutoRepeat());
+    });
 }
 
 void CSolvaneView::keyReleaseEvent(QKeyEvent* event)
 {
-    KeyState().Observe(event);
-    const UINT key = VirtualKeyFromQtKey(event->key());
-    if (key == 0) {
-        CBackBufferWnd::keyReleaseEvent(event);
-        return;
-    }
-    const bool alt = KeyState().IsDown(VK_MENU) || key == VK_MENU;
-    const bool ctrl = KeyState().IsDown(VK_CONTROL);
-    if (IsSystemKey(key, alt, ctrl))
-        OnSysKeyUp(key);
-    else
-        OnKeyUp(key);
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        KeyState().Observe(event);
+        const UINT key = VirtualKeyFromQtKey(event->key());
+        if (key == 0) {
+            CBackBufferWnd::keyReleaseEvent(event);
+            return;
+        }
+        const bool alt = KeyState().IsDown(VK_MENU) || key == VK_MENU;
+        const bool ctrl = KeyState().IsDown(VK_CONTROL);
+        if (IsSystemKey(key, alt, ctrl))
+            OnSysKeyUp(key);
+        else
+            OnKeyUp(key);
+    });
 }
 
 void CSolvaneView::OnKeyDown(UINT key, bool repeat)

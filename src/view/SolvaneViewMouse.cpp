@@ -15,6 +15,7 @@
 #include "model/VQCircle.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
+#include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/PopupMenu.h"
@@ -95,34 +96,42 @@ POINT ClientPoint(const QMouseEvent& event)
 
 void CSolvaneView::mousePressEvent(QMouseEvent* event)
 {
-    KeyState().Observe(event);
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDown(MouseFlags(*event), ClientPoint(*event));
-    else if (event->button() == Qt::RightButton)
-        OnRButtonDown(MouseFlags(*event), ClientPoint(*event));
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        KeyState().Observe(event);
+        if (event->button() == Qt::LeftButton)
+            OnLButtonDown(MouseFlags(*event), ClientPoint(*event));
+        else if (event->button() == Qt::RightButton)
+            OnRButtonDown(MouseFlags(*event), ClientPoint(*event));
+    });
 }
 
 // The second press of a double click comes as the double click alone, as
 // the window class's double-click style delivers it.
 void CSolvaneView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    KeyState().Observe(event);
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDblClk(MouseFlags(*event), ClientPoint(*event));
-    else if (event->button() == Qt::RightButton)
-        OnRButtonDown(MouseFlags(*event), ClientPoint(*event));
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        KeyState().Observe(event);
+        if (event->button() == Qt::LeftButton)
+            OnLButtonDblClk(MouseFlags(*event), ClientPoint(*event));
+        else if (event->button() == Qt::RightButton)
+            OnRButtonDown(MouseFlags(*event), ClientPoint(*event));
+    });
 }
 
 void CSolvaneView::mouseMoveEvent(QMouseEvent* event)
 {
-    KeyState().Observe(event);
-    OnMouseMove(MouseFlags(*event), ClientPoint(*event));
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        KeyState().Observe(event);
+        OnMouseMove(MouseFlags(*event), ClientPoint(*event));
+    });
 }
 
 void CSolvaneView::leaveEvent(QEvent* event)
 {
-    CBackBufferWnd::leaveEvent(event);
-    OnMouseLeave();
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        CBackBufferWnd::leaveEvent(event);
+        OnMouseLeave();
+    });
 }
 
 // ---- the left button --------------------------------------------------------------------------

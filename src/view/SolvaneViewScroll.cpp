@@ -9,6 +9,7 @@
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
+#include "platform/DispatchGuard.h"
 #include "platform/Resources.h"
 
 #include <QAction>
@@ -299,10 +300,12 @@ void CSolvaneView::OnMouseWheel(int delta)
 
 void CSolvaneView::wheelEvent(QWheelEvent* event)
 {
-    const int delta = event->angleDelta().y();
-    if (delta != 0)
-        OnMouseWheel(delta);
-    event->accept();
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        const int delta = event->angleDelta().y();
+        if (delta != 0)
+            OnMouseWheel(delta);
+        event->accept();
+    });
 }
 
 // ---- zoom ---------------------------------------------------------------------------------

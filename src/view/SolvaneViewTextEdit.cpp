@@ -11,6 +11,7 @@
 #include "model/VQRectangle.h"
 #include "model/VQText.h"
 #include "platform/CodePage.h"
+#include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "render/Mapper.h"
 
@@ -341,10 +342,12 @@ void CSolvaneView::OnCharBytes(const std::string& bytes, bool repeat)
 
 void CSolvaneView::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString committed = event->commitString();
-    if (!committed.isEmpty())
-        OnCharBytes(CodePage::FromQString(committed), false);
-    event->accept();
+    RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        const QString committed = event->commitString();
+        if (!committed.isEmpty())
+            OnCharBytes(CodePage::FromQString(committed), false);
+        event->accept();
+    });
 }
 
 QVariant CSolvaneView::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -373,6 +373,7 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
     }
     auto item = std::make_unique<CUndoItem>();
     item->m_actionStringId = actionStringId;
+    item->m_recording = ++m_recordings;
     item->Pack(*given, m_snapshotCache);
     item->SetParts(std::move(parts));
     given.reset();
@@ -416,29 +417,42 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file, const CArchivePartsList* part
                                    std::unique_ptr<CSolvaneDoc>* aside)
 {
     const ViewPreferences preferences(*m_pDocument);
+    // The drawing replaced is kept whole until the snapshot is read: a read
+    // that fails (a level damaged or nested deeper than an archive reads
+    // back, memory short) puts it back, selection and all, and the drawing
+    // stays as it was.
+    std::vector<CVQShape*> selectedBefore = m_selection.Items();
+    CVQReport* const reportBefore = m_pDocument->m_pCurrentReport;
+    std::unique_ptr<CSolvaneDoc> replaced = m_pDocument->TakeDrawingAside();
     // The old shapes go with the contents: nothing may keep pointing at them.
     m_selection.Clear();
     m_pResizeShape = nullptr;
-    // A large drawing's layers are freed on another thread once the step is
-    // over (LayerDisposal), whatever happens to the read.
-    struct FreeReplaced {
-        std::vector<CLayer*> layers;
-        ~FreeReplaced() { LayerDisposal::Free(std::move(layers)); }
-    } replaced;
+    // As freeing them here would: their indices' tables serve the index
+    // built next on this thread.
     if (aside) {
-        *aside = m_pDocument->TakeDrawingAside();
-        // As freeing them here would: their indices' tables serve the index
-        // built next on this thread.
-        for (CLayer* layer : (*aside)->m_layers)
+        for (CLayer* layer : replaced->m_layers)
             if (layer)
                 layer->m_shapes.GiveBackIndexTables();
     }
-    replaced.layers.swap(m_pDocument->m_layers);
-    m_pDocument->DeleteContents();
+    const auto putBack = [&]() {
+        m_selection.Clear();
+        m_pDocument->m_pCurrentReport = reportBefore;
+        m_pDocument->PutDrawingBack(*replaced);
+        for (CLayer* layer : m_pDocument->m_layers)
+            if (layer)
+                layer->m_shapes.DropIndex();
+        try {
+            m_selection.Assign(std::move(selectedBefore));
+        } catch (...) {
+            m_selection.Clear();
+        }
+        preferences.PutBack(*m_pDocument);
+        m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
+    };
 
     file->SeekToBegin();
     std::vector<CObject*> strays;
-    {
+    try {
         CArchive ar(file, CArchive::load, kArchiveBufferSize);
         try {
             ar.DeclareClasses(SnapshotClasses());
@@ -451,15 +465,31 @@ void CSolvaneView::RestoreSnapshot(CMemFile* file, const CArchivePartsList* part
             ar.Close();
         } catch (...) {
             m_selection.Clear();
-            preferences.PutBack(*m_pDocument);
             throw;
         }
         // A selected shape that was not in the drawing when the snapshot was
         // taken comes back belonging to nothing: it leaves the selection.
         strays = ar.TakeUnownedObjects();
+    } catch (...) {
+        // The drawing comes back; whatever the read built and took over
+        // (it reads aside and takes over only at the end, which may have
+        // been reached) goes with the document it was kept in.
+        putBack();
+        throw;
     }
     DropStrays(m_selection, strays);
 
+    if (aside) {
+        *aside = std::move(replaced);
+    } else {
+        // A large drawing's layers are freed on another thread once the
+        // step is over (LayerDisposal); the rest goes with the document
+        // they were kept in.
+        std::vector<CLayer*> layers;
+        layers.swap(replaced->m_layers);
+        LayerDisposal::Free(std::move(layers));
+        replaced.reset();
+    }
     m_pDocument->UpdateAllViews(this, kHintAfterRestore, nullptr);
     preferences.PutBack(*m_pDocument);
 }
@@ -510,8 +540,16 @@ void CSolvaneView::BringBack(const CUndoItem& level, const CMemFile& present, co
                              std::move(patch.strays), false);
         } else {
             m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
+            // A level that cannot be read leaves the drawing, and the
+            // position, as they were.
+            const int before = m_undoPosition;
             m_undoPosition = position;
-            RestoreSnapshot(target.get(), &level.Parts(), aside);
+            try {
+                RestoreSnapshot(target.get(), &level.Parts(), aside);
+            } catch (...) {
+                m_undoPosition = before;
+                throw;
+            }
         }
     }
     m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
@@ -651,6 +689,9 @@ void CSolvaneView::StepTo(const CUndoItem& target, bool newest)
         BringBack(target, present, live, cacheIsLive);
     } catch (...) {
         finishRedo();
+        // The drawing is still the present one: it needs no redo level.
+        if (newest)
+            DropLevel(redo);
         throw;
     }
     finishRedo();
@@ -861,7 +902,8 @@ void CSolvaneView::DiscardPendingUndo(bool restore)
 
 // ---- the pending snapshot held by a block ---------------------------------------------------
 
-CPendingUndoScope::CPendingUndoScope(CSolvaneView& view, bool deferred) : m_view(view)
+CPendingUndoScope::CPendingUndoScope(CSolvaneView& view, bool deferred)
+    : m_view(view), m_exceptions(std::uncaught_exceptions())
 {
     if (deferred)
         m_view.BeginDeferredPendingUndo();
@@ -871,10 +913,22 @@ CPendingUndoScope::CPendingUndoScope(CSolvaneView& view, bool deferred) : m_view
 
 CPendingUndoScope::~CPendingUndoScope()
 {
-    // Dropping the snapshot only frees it: nothing here can throw while an
-    // exception unwinds the block.
-    if (!m_closed)
-        m_view.DiscardPendingUndo(false);
+    if (m_closed)
+        return;
+    // Left by an exception, the operation failed halfway: the drawing goes
+    // back to the snapshot. A restore that fails in turn leaves the drawing
+    // as it was when the operation failed; nothing leaves here.
+    const bool failed = std::uncaught_exceptions() > m_exceptions;
+    try {
+        m_view.DiscardPendingUndo(failed);
+        if (failed)
+            ++m_view.m_failedOperations;
+    } catch (...) {
+        try {
+            m_view.DiscardPendingUndo(false);
+        } catch (...) {
+        }
+    }
 }
 
 void CPendingUndoScope::Commit(int actionStringId)
@@ -887,6 +941,94 @@ void CPendingUndoScope::Discard(bool restore)
 {
     m_closed = true;
     m_view.DiscardPendingUndo(restore);
+}
+
+// ---- a command or an event that failed --------------------------------------------------------
+
+void CSolvaneView::BeginDispatch() noexcept
+{
+    // Without room for a mark, this dispatch and those inside it put
+    // nothing back (they end before it, so the marks still pair).
+    if (m_unnotedDispatches == 0 && m_dispatchMarks.size() == m_dispatchMarks.capacity()) {
+        try {
+            m_dispatchMarks.reserve(m_dispatchMarks.size() * 2 + 8);
+        } catch (...) {
+        }
+    }
+    if (m_unnotedDispatches > 0 || m_dispatchMarks.size() == m_dispatchMarks.capacity()) {
+        ++m_unnotedDispatches;
+        return;
+    }
+    // Asked of the document base, which lets its views go when it ends: a
+    // view may outlive its drawing for a while.
+    const CDocument* document = CView::GetDocument();
+    m_dispatchMarks.push_back(DispatchMark{m_recordings, m_failedOperations, HasPendingUndo(),
+                                           document && document->IsModified()});
+}
+
+void CSolvaneView::EndDispatch(bool failed) noexcept
+{
+    if (m_unnotedDispatches > 0) {
+        --m_unnotedDispatches;
+        return;
+    }
+    if (m_dispatchMarks.empty())
+        return;
+    const DispatchMark mark = m_dispatchMarks.back();
+    m_dispatchMarks.pop_back();
+    if (failed)
+        PutBackAfterFailure(mark);
+}
+
+void CSolvaneView::PutBackAfterFailure(const DispatchMark& mark)
+{
+    if (!m_pDocument || !CView::GetDocument())
+        return;
+    try {
+        FinishDrawingAside();
+    } catch (...) {
+        // Its level is gone; the drawing is the live one.
+    }
+    // An operation inside the handler put itself back already.
+    bool putBack = m_failedOperations != mark.failedOperations;
+    try {
+        if (!mark.pending && HasPendingUndo()) {
+            // Opened by the handler that failed: the state before it.
+            putBack = HasPendingSnapshot();
+            DiscardPendingUndo(putBack);
+        } else if (m_recordings != mark.recordings) {
+            // The first level the handler recorded holds the drawing as it
+            // was before it; that level and those after it go.
+            const auto first = std::find_if(m_undoItems.begin(), m_undoItems.end(),
+                                            [&mark](const std::unique_ptr<CUndoItem>& item) {
+                                                return item->m_recording > mark.recordings;
+                                            });
+            if (first != m_undoItems.end()) {
+                const int at = int(first - m_undoItems.begin());
+                const LayerDisposal::Deferral freeLater;
+                m_pDocument->UpdateAllViews(this, kHintBeforeRestore, nullptr);
+                const std::unique_ptr<CMemFile> before = (*first)->Unpack(m_snapshotCache);
+                RestoreSnapshot(before.get(), &(*first)->Parts());
+                m_undoItems.erase(m_undoItems.begin() + at, m_undoItems.end());
+                m_undoPosition = std::min(m_undoPosition, at);
+                NoteLiveSnapshot();
+                putBack = true;
+            }
+        }
+    } catch (...) {
+        // The drawing stays as the failure left it; the message says what
+        // failed.
+        try {
+            DiscardPendingUndo(false);
+        } catch (...) {
+        }
+    }
+    if (putBack) {
+        m_pDocument->SetModifiedFlag(mark.modified);
+        m_pDocument->UpdateAllViews(this, kHintZoom, nullptr);
+        m_pDocument->UpdateAllViews(this, kHintAttributes, nullptr);
+    }
+    Invalidate();
 }
 
 // ---- the Edit menu ----------------------------------------------------------------------------

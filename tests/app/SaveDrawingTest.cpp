@@ -10,15 +10,19 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
+#include "ids/StringIds.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "model/VQText.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
+#include "view/SolvaneView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include <unistd.h>
@@ -60,6 +64,32 @@ void AddTriangle(CSolvaneDoc& doc)
     shape->SetShapePoint(2, P(3, 4));
     shape->UpdateExtents();
     doc.AddShape(shape);
+}
+
+// A text reading "Door" in a box at the top left.
+CVQText* AddText(CSolvaneDoc& doc)
+{
+    auto* text = new CVQText(CVQText::kAutoResize);
+    CStyledTextStyle style;
+    SetFaceName(style.m_font, "Arial");
+    style.m_font.lfHeight = -24;
+    text->GetBody().AppendChars("Door", 4, style);
+    const LongRect box{P(1, 1).x, P(1, 1).y, P(3, 2).x, P(3, 2).y};
+    for (int i = 0; i < 4; ++i)
+        text->SetShapePoint(i, box.GetCorner(i));
+    text->UpdateExtents();
+    doc.AddShape(text);
+    return text;
+}
+
+// The characters of the first text of a drawing.
+std::string FirstText(const CSolvaneDoc& doc)
+{
+    for (int l = 0; l < doc.GetLayerCount(); ++l)
+        for (CVQShape* shape : doc.GetLayer(l)->m_shapes)
+            if (const auto* text = dynamic_cast<const CVQText*>(shape))
+                return std::string(text->GetBody().Chars().begin(), text->GetBody().Chars().end());
+    return {};
 }
 
 // What the Save As dialog showed, and whether it was shown at all.
@@ -507,6 +537,70 @@ TEST_F(SaveDrawing, TheQuitQuestionSaves)
     FileProblem problem;
     ASSERT_TRUE(m_app->m_readers.readS55(read, path, problem));
     EXPECT_EQ(ShapeCount(read), 2);
+}
+
+// A text being typed in place belongs to what is saved and to what closing
+// and quitting ask about: the edit ends first, as a click outside ends it,
+// marking the drawing modified and recording its undo step.
+TEST_F(SaveDrawing, TextTypedInPlaceIsSavedAndAskedAbout)
+{
+    CSolvaneDoc* doc = m_app->NewDrawing();
+    ASSERT_NE(doc, nullptr);
+    CVQText* text = AddText(*doc);
+    const QString path = m_dir.filePath("typed.s55");
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(path, "*.s55"));
+    Run(kCmdFileSave);
+    ASSERT_TRUE(seen.shown);
+    ASSERT_FALSE(doc->IsModified());
+    CSolvaneView* view = m_app->GetMainFrame()->GetActiveDrawingView();
+    ASSERT_NE(view, nullptr);
+    const auto type = [&](const char* keys) {
+        view->BeginTextEdit(text);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(view, keys);
+        ASSERT_TRUE(view->IsEditingText());
+    };
+
+    // Saved in place while typing: the typed text is in the file.
+    type(" 12");
+    const int steps = view->GetUndoPosition();
+    Run(kCmdFileSave);
+    EXPECT_FALSE(view->IsEditingText());
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(view->GetUndoPosition(), steps + 1);
+    EXPECT_EQ(view->GetUndoItem(steps).m_actionStringId, kUndoTyping);
+    CSolvaneDoc read;
+    read.OnNewDocument(nullptr);
+    FileProblem problem;
+    ASSERT_TRUE(m_app->m_readers.readS55(read, path, problem));
+    EXPECT_EQ(FirstText(read), "Door 12");
+
+    // Quitting while typing asks; Cancel keeps the drawing, typing ended.
+    type(" and more");
+    EXPECT_FALSE(doc->IsModified()) << "the drawing changes when the edit ends";
+    m_messages.answers = {IDCANCEL};
+    EXPECT_FALSE(m_app->GetMainFrame()->close());
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], LoadQString(61699).replace("%1", "typed.s55"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(FirstText(*doc), "Door 12 and more");
+
+    // Closing the window while typing asks too; No leaves the file as saved.
+    type("!");
+    m_messages.texts.clear();
+    m_messages.answers = {IDNO};
+    CChildFrame* child = m_app->GetMainFrame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->close());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], LoadQString(61699).replace("%1", "typed.s55"));
+    CSolvaneDoc again;
+    again.OnNewDocument(nullptr);
+    ASSERT_TRUE(m_app->m_readers.readS55(again, path, problem));
+    EXPECT_EQ(FirstText(again), "Door 12");
 }
 
 }  // namespace

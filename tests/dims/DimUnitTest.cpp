@@ -239,6 +239,9 @@ TEST_F(DimUnitTest, FormatsEdgeCases)
         {kDecIn, 2, false, 1, 0, Op::Angle, 29.9999, " 30" + kDegree + "  0" + kFoot},
         {kDecIn, 2, false, 1, 0, Op::Angle, 359 + 59 / 60.0 + 45 / 3600.0, "  0" + kDegree + "  0" + kFoot},
         {kDecIn, 2, false, 1, 0, Op::Angle, 12 + 30 / 60.0 + 29 / 3600.0, " 12" + kDegree + " 30" + kFoot},
+        // From 30 seconds on, the minute rounds up, into the next degree too.
+        {kDecIn, 2, false, 1, 0, Op::Angle, 12 + 30 / 60.0 + 30 / 3600.0, " 12" + kDegree + " 31" + kFoot},
+        {kDecIn, 2, false, 1, 0, Op::Angle, 12 + 59 / 60.0 + 30 / 3600.0, " 13" + kDegree + "  0" + kFoot},
         {kDecIn, 2, false, 2, 0, Op::Angle, 12 + 30 / 60.0 + 15 / 3600.0,
          " 12" + kDegree + " 30" + kFoot + " 15" + kInch},
         {kDecIn, 2, false, -400, 0, Op::Angle, 90, "100"},

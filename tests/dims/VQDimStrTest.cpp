@@ -140,6 +140,9 @@ TEST(VQDimStr, MirroringNeverLeavesTheTextUpsideDown)
         {30 * kFixedOne, P(0, 0), P(10, 0), 330 * kFixedOne},
         {kAngle90, P(0, 0), P(10, 0), kAngle90},
         {0, P(0, 0), P(0, 10), 0},   // about a vertical axis: 2 x 270 - 0 = 180, lifted to 0
+        // Exactly 90 is upright already: it stays.
+        {270 * kFixedOne, P(0, 0), P(10, 0), kAngle90},
+        {kAngle90, P(0, 0), P(0, 10), kAngle90},
     };
     for (const Case& c : cases) {
         CVQDimStr label(true, nullptr);

@@ -8,7 +8,9 @@
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
 #include "model/VQLineShape.h"
+#include "platform/Archive.h"
 #include "platform/CmdUI.h"
+#include "platform/File.h"
 #include "platform/ModalDialog.h"
 #include "view/FontChoice.h"
 
@@ -164,6 +166,53 @@ TEST_F(ReportEditCommands, DeletingTheEditedRowEndsTheEditFirst)
     Run(kCmdReportDeleteRow);
     EXPECT_FALSE(m_view->IsEditing());
     EXPECT_EQ(m_report->m_rows.size(), 4u);
+}
+
+// Each command of the editor that changes the report marks the drawing it
+// is kept in, and one that changes nothing marks nothing: a change not
+// marked would be lost at close without a question.
+TEST_F(ReportEditCommands, TheDrawingIsMarkedWhenAndOnlyWhenACommandChangesTheReport)
+{
+    const FontChoiceRunner previous = SetFontChoiceRunner([](LOGFONTA& font, QWidget*) {
+        font.lfHeight = font.lfHeight == -48 ? -36 : -48;
+        return true;
+    });
+    const auto reportBytes = [this] {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        m_report->Serialize(ar);
+        ar.Close();
+        return file.Detach();
+    };
+    struct Case {
+        const char* name;
+        UINT id;
+        int first, last;   // the rows selected
+        bool changes;
+    } cases[] = {
+        {"insert", kCmdReportInsertRow, 1, 2, true},
+        {"delete", kCmdReportDeleteRow, 1, 1, true},
+        {"delete two", kCmdReportDeleteRow, 2, 3, true},
+        {"centre", kCmdAlignTextCenter, 0, 1, true},
+        {"centre again", kCmdAlignTextCenter, 1, 1, false},
+        {"right", kCmdAlignTextRight, 0, 4, true},
+        {"font", kCmdFontSelect, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (m_report->m_rows.size() < 6)
+            m_report->m_rows.push_back(new CVQReportRow);
+        m_view->m_firstRow = c.first;
+        m_view->m_lastRow = c.last;
+        m_doc.SetModifiedFlag(false);
+        const QByteArray before = reportBytes();
+        ASSERT_TRUE(Update(c.id).m_bEnabled);
+        Run(c.id);
+        const bool changed = reportBytes() != before;
+        EXPECT_EQ(changed, c.changes);
+        EXPECT_EQ(m_doc.IsModified(), changed);
+    }
+    SetFontChoiceRunner(previous);
 }
 
 TEST_F(ReportEditCommands, JustificationCoversTheSelectionAndSkipsCriteriaRows)

@@ -4,6 +4,7 @@
 #include "ReportTestSupport.h"
 
 #include "dims/DimUnit.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
         m_doc.m_dimUnit.SetUnits(CDimUnit::kCodeDecimalInches, false, 2, 72, 0, 0);
         CLayer* first = m_doc.GetLayer(0);
         first->m_scaleIndex = m_doc.FindNearestScaleIndex(1, 1);
-        m_doc.AddShape(new MeasuredShape({2592, 36, 90, 216, 72, 108, 54}, "Door", "12"));
+        m_doc.AddShape(new MeasuredShape({2592, 36, 90, 216, 72, 108, 54}, "Door", "12", "5"));
         m_doc.AddShape(new MeasuredShape({9999, 999, 999, 999, 999, 999, 999}, "Window", "x1"));
         CLayer* second = m_doc.AddLayer();
         ASSERT_TRUE(second);
@@ -36,7 +37,7 @@ protected:
         second->m_scaleIndex = -1;
         // Hidden layers count too.
         second->m_hidden = 1;
-        m_doc.AddShape(new MeasuredShape({648, 18, 27, 54, 36, 45, 9}, "Door", " 7"));
+        m_doc.AddShape(new MeasuredShape({648, 18, 27, 54, 36, 45, 9}, "DOOR", " 7", " 4"));
         m_report.DeleteRows();
     }
     void Add(CVQReportRow* row) { m_report.m_rows.push_back(row); }
@@ -61,6 +62,10 @@ TEST_F(Evaluation, EachFunctionSumsTheMatchesAtTheirLayersScales)
         {Fn::InfoTotal2, "", "19"},       {Fn::Count, "", "3"},             {Fn::InfoTotal1, "", "0"},
         {Fn::Count, "Gate", "0"},         {Fn::Width, "Gate", "0.00"},      {Fn::Area, "Gate", "0.00"},
         {Fn::None, "Door", ""},           {Fn(14), "Door", ""},
+        // The first and the last of the totals; filters without regard to
+        // letter case (the second door's field reads "DOOR").
+        {Fn::InfoTotal5, "Door", "9"},    {Fn::InfoTotal5, "", "9"},        {Fn::InfoTotal4, "Door", "0"},
+        {Fn::InfoTotal1, "dOOr", "0"},    {Fn::Count, "door", "2"},         {Fn::Count, "DOORS", "0"},
     };
     Add(MakeCriteriaRow({Code::Info1, Code::Results, Code::FxName, Code::Undefined, Code::Results, Code::Undefined}));
     for (const Case& c : cases)
@@ -117,6 +122,45 @@ TEST_F(Evaluation, CriteriaRowsGovernTheRowsBelowThem)
     EXPECT_EQ(Cell(5, 1), "x");
     EXPECT_EQ(Cell(6, 2), "text");
     EXPECT_EQ(Cell(7, 2), "odd kind");
+}
+
+// Filters fold letter case beyond ASCII, in the system code page, as the
+// user reads it; the objects' own matching stays exact.
+TEST_F(Evaluation, FiltersCompareWithoutRegardToLetterCase)
+{
+    struct Case {
+        int codePage;
+        const char* field;
+        const char* filter;
+        bool matches;
+    };
+    const Case cases[] = {
+        {CodePage::Western, "\xE9tage", "\xC9TAGE", true},   // etage with accents, in 1252
+        {CodePage::Western, "\xE9tage", "ETAGE", false},
+        {CodePage::Japanese, "\x82\x81\x82\x82", "\x82\x60\x82\x61", true},   // full-width ab, AB
+        {CodePage::Japanese, "\x82\x81\x82\x82", "\x82\x60\x82\x62", false},  // AC
+        {CodePage::Western, "Door", "door", true},
+        {CodePage::Western, "Door", "Doo", false},
+    };
+    const int before = CodePage::System();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        CodePage::SetSystem(c.codePage);
+        CSolvaneDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument(nullptr));
+        auto* shape = new MeasuredShape({1, 1, 1, 1, 1, 1, 1}, c.field);
+        doc.AddShape(shape);
+        CVQReport report;
+        report.DeleteRows();
+        report.m_rows.push_back(MakeCriteriaRow(
+            {Code::Info1, Code::Results, Code::Undefined, Code::Undefined, Code::Undefined, Code::Undefined}));
+        report.m_rows.push_back(MakeRow(Kind::Function, Fn::Count, {c.filter, "", "", "", "", ""}));
+        ASSERT_TRUE(report.Evaluate(&doc, false));
+        EXPECT_EQ(report.m_rows[1]->m_cells[1], c.matches ? "1" : "0");
+        // The object's own matching compares exactly.
+        EXPECT_EQ(shape->MatchesInfoCriteria(*report.m_rows[0], *report.m_rows[1]), std::string(c.field) == c.filter);
+    }
+    CodePage::SetSystem(before);
 }
 
 TEST_F(Evaluation, AReportWithoutCriteriaRowsIsLeftAlone)

@@ -23,10 +23,11 @@
 // denominator / numerator and areas by its square.
 class MeasuredShape : public CVQShape {
 public:
-    MeasuredShape(std::array<double, 7> measures, const char* name, const char* field2 = "")
+    MeasuredShape(std::array<double, 7> measures, const char* name, const char* field2 = "",
+                  const char* field5 = "")
         : m_measures(measures)
     {
-        SetInfo(name, field2, "", "", "");
+        SetInfo(name, field2, "", "", field5);
     }
     long double GetTotalArea(const ScalePair& s) const override { return Scaled(0, s) * Ratio(s); }
     long double GetHeightMeasure(const ScalePair& s) const override { return Scaled(1, s); }

@@ -75,6 +75,16 @@ TEST(FilletContext, ACornerTakesOneArcTangentToBothLinesAndTheLinesMeetItsEnds)
         SCOPED_TRACE(row.name);
         auto a = MakeLine(row.a.x1, row.a.y1, row.a.x2, row.a.y2);
         auto b = MakeLine(row.b.x1, row.b.y1, row.b.x2, row.b.y2);
+        // The arc is drawn with the first line's pen, not the second's.
+        PenModel penA = a->GetPenModel();
+        penA.m_kind = kPaintColor;
+        penA.m_value = 0x00112233;
+        penA.m_widthCode = 3;
+        a->SetPenModel(penA);
+        PenModel penB = penA;
+        penB.m_value = 0x00445566;
+        penB.m_widthCode = 5;
+        b->SetPenModel(penB);
         CFilletContext context;
         context.m_mode = row.mode;
         context.m_radius = Fixed(row.radius * 65536);
@@ -91,6 +101,7 @@ TEST(FilletContext, ACornerTakesOneArcTangentToBothLinesAndTheLinesMeetItsEnds)
         std::unique_ptr<CVQShape> pieceA(context.m_pPiece1);
         std::unique_ptr<CVQShape> pieceB(context.m_pPiece2);
         ASSERT_NE(arc, nullptr);
+        EXPECT_EQ(arc->GetPenModel(), a->GetPenModel());
         for (const CVQArcShape* left : {context.Candidate(0), context.Candidate(1), context.Candidate(2),
                                         context.Candidate(3)})
             EXPECT_EQ(left, nullptr);

@@ -6,6 +6,8 @@
 #include "view/CommandTestSupport.h"
 
 #include "dims/VQDimLine.h"
+#include "ids/StringIds.h"
+#include "platform/Resources.h"
 #include "model/ArcEdge.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
@@ -521,6 +523,38 @@ TEST(OutlineSubtract, TargetsThatCannotBeCutContributeNothing)
     EXPECT_TRUE(CSubContext::IsSubtractable(*Line(0, 0, 1, 1)));
 }
 
+// Outlines that touch where the walk along the cut edges cannot go on: the
+// cut fails, and says so, rather than leaving the target out as if it had
+// not been cut.
+std::unique_ptr<CVQShape> TouchingTarget()
+{
+    return Poly(true, {At(90, 80), At(50, 60), At(20, 100), At(30, 80)});
+}
+std::unique_ptr<CVQShape> TouchingCutter()
+{
+    return Poly(true, {At(60, 10), At(90, 30), At(20, 90)});
+}
+
+TEST(OutlineSubtract, AWalkThatCannotGoOnFailsTheCut)
+{
+    auto target = TouchingTarget();
+    auto cutter = TouchingCutter();
+    auto good = Square(0, 0, 100);
+    ASSERT_TRUE(CSubContext::IsSubtractable(*target));
+    std::vector<CVQShape*> targets{target.get()};
+    std::vector<std::unique_ptr<CVQShape>> results;
+    CSubContext context;
+    context.Subtract(*cutter, targets, results);
+    EXPECT_TRUE(context.CutFailed());
+    EXPECT_TRUE(targets.empty());
+    EXPECT_TRUE(results.empty());
+    // The next Subtract starts afresh.
+    targets = {good.get()};
+    context.Subtract(*Square(60, 60, 100), targets, results);
+    EXPECT_FALSE(context.CutFailed());
+    EXPECT_EQ(results.size(), 1u);
+}
+
 TEST(OutlineSubtract, HalfPlanePolygonsCoverEachSideOfTheGrownExtents)
 {
     auto target = Square(0, 0, 100);
@@ -774,6 +808,32 @@ TEST_F(OutlineCommands, SubtractCutsTheFrontObjectOutOfTheOthersAndUndoes)
     Run(kCmdSubtract);
     EXPECT_EQ(DocBytes(), nested);
     EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+}
+
+// A target whose cut fails stops the whole command: it says so, and the
+// drawing, the other targets included, stays as it was.
+TEST_F(OutlineCommands, ASubtractThatCannotCutSaysSoAndChangesNothing)
+{
+    // The square alone would be cut: the cutter's corner lies in it.
+    CVQShape* good = Put(Square(50, 0, 30));
+    CVQShape* target = Put(TouchingTarget());
+    CVQShape* cutter = Put(TouchingCutter());
+    Select({good, cutter});
+    CSubContext alone;
+    std::vector<CVQShape*> only{good};
+    std::vector<std::unique_ptr<CVQShape>> pieces;
+    alone.Subtract(*cutter, only, pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    Select({good, target, cutter});
+    ASSERT_TRUE(Enabled(kCmdSubtract));
+    m_doc.SetModifiedFlag(false);
+    const QByteArray before = DocBytes();
+    const int undoBefore = m_view->GetUndoPosition();
+    Run(kCmdSubtract);
+    EXPECT_EQ(DocBytes(), before);
+    EXPECT_EQ(m_view->GetUndoPosition(), undoBefore);
+    EXPECT_EQ(m_boxes, std::vector<QString>{LoadQString(kMsgOutlineNotCut)});
+    EXPECT_FALSE(m_doc.IsModified());
 }
 
 TEST(EdgeListContext, ARayPassingJustBesideAVertexDoesNotFlipTheAnswer)

@@ -233,14 +233,20 @@ TEST(SelectionSet, AssigningALargeListKeepsItsOrder)
         shuffled.push_back(pool[i]);
     std::mt19937 random(11);
     std::shuffle(shuffled.begin(), shuffled.end(), random);
-    std::vector<CVQShape*> withRepeats(shuffled.begin(), shuffled.begin() + 6000);
-    withRepeats.push_back(shuffled[17]);
-    withRepeats.push_back(nullptr);
-    withRepeats.insert(withRepeats.end(), shuffled.begin() + 6000, shuffled.end());
+    // A repeat and a null each alone, and together: either sends the list
+    // the plain way on its own.
+    const auto withInserted = [&shuffled](std::vector<CVQShape*> inserted) {
+        std::vector<CVQShape*> list(shuffled.begin(), shuffled.begin() + 6000);
+        list.insert(list.end(), inserted.begin(), inserted.end());
+        list.insert(list.end(), shuffled.begin() + 6000, shuffled.end());
+        return list;
+    };
     const Case cases[] = {
         {"small", {pool[3], pool[1], pool[2]}},
         {"large, shuffled", shuffled},
-        {"large, with a repeat and a null", withRepeats},
+        {"large, with a repeat", withInserted({shuffled[17]})},
+        {"large, with a null", withInserted({nullptr})},
+        {"large, with a repeat and a null", withInserted({shuffled[17], nullptr})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -469,19 +469,31 @@ TEST_F(Undo, OtherViewsOfTheDrawingDropTheirSelection)
     EXPECT_EQ(m_view->GetSelection()[0], Active()->m_shapes[0]);
 }
 
-// A damaged snapshot fails the restore; the view keeps no pointer into what
-// was read and the user's zoom stays.
+// A damaged snapshot fails the restore and leaves the drawing as it was,
+// its selection too: the view keeps no pointer into what was read, and the
+// user's zoom stays.
 TEST_F(Undo, ADamagedSnapshotFailsCleanly)
 {
     AddLine(10, 10);
     m_view->SelectShape(Active()->m_shapes[0], false, true);
     CMemFile snapshot;
     m_view->TakeSnapshot(&snapshot);
-    CMemFile damaged(Contents(snapshot).left(snapshot.GetLength() - 3));
-    m_doc.m_zoomLevel = 1;
-    EXPECT_THROW(m_view->RestoreSnapshot(&damaged), CArchiveException);
-    EXPECT_TRUE(m_view->GetSelection().empty());
-    EXPECT_EQ(m_doc.m_zoomLevel, 1);
+    // The damage is met after the drawing was read (in the selection) and
+    // inside it.
+    for (qsizetype cut : {qsizetype(3), qsizetype(snapshot.GetLength() / 2)}) {
+        SCOPED_TRACE(cut);
+        CMemFile damaged(Contents(snapshot).left(qsizetype(snapshot.GetLength()) - cut));
+        MoveAll(5);
+        CVQShape* const line = Active()->m_shapes[0];
+        m_doc.m_zoomLevel = 1;
+        const QByteArray before = DrawingSnapshotBytes(m_doc);
+        EXPECT_THROW(m_view->RestoreSnapshot(&damaged), CArchiveException);
+        EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
+        ASSERT_EQ(Active()->m_shapes.GetSize(), 1);
+        EXPECT_EQ(Active()->m_shapes[0], line);
+        EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{line});
+        EXPECT_EQ(m_doc.m_zoomLevel, 1);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,445 @@
+// Every command that edits a drawing, run through the command route on one
+// standard drawing with a selection: the drawing's bytes change if and only
+// if the drawing is marked modified and one undo step is recorded, Undo
+// gives the bytes back and Redo the edit again. Commands that edit nothing
+// mark nothing and record nothing. The same for an edit of an existing text
+// in place, and for the commands inside that edit, which the editor's own
+// undo takes back.
+
+#include "tools/ToolTestSupport.h"
+
+#include "app/SolvaneApp.h"
+#include "ids/CommandIds.h"
+#include "model/VQGroupShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQText.h"
+#include "platform/Archive.h"
+#include "platform/CommandRouter.h"
+#include "platform/DispatchGuard.h"
+#include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+#include "tools/DuplicationDlgs.h"
+#include "tools/MoveObjectDlg.h"
+#include "app/NumberEdit.h"
+#include "view/FontChoice.h"
+#include "view/InplaceEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The objects of the standard drawing, back to front.
+enum Obj {
+    kLineA,    // (100,100)-(300,100), meeting kLineB at a corner
+    kLineB,    // (100,100)-(100,300)
+    kRect,     // a filled rectangle (400,100)-(500,200)
+    kBox,      // a closed polygon overlapping it, (450,150)-(550,250)
+    kCircle,   // centre (250,450), radius 40
+    kTurned,   // a rectangle turned 30 degrees
+    kLocked,   // a locked rectangle
+    kGroup,    // two lines grouped
+    kText,     // "Door", made with the text tool
+    kObjCount
+};
+
+class EditCommandTable;
+using Step = std::function<void(EditCommandTable&)>;
+
+struct Row {
+    const char* name;
+    UINT command;
+    std::vector<Obj> selection;
+    // Whether the command edits the drawing here.
+    bool changes;
+    // Run before the state the command starts from is taken.
+    Step prepare = {};
+    // The user's part of the command's dialog.
+    std::function<int(QDialog&)> dialog = {};
+    // Run after the command, as the user goes on (a press for a mode tool).
+    Step then = {};
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row)
+{
+    return out << row.name;
+}
+
+int Accept(QDialog& dialog)
+{
+    dialog.accept();
+    return int(QDialog::Accepted);
+}
+
+class EditCommandTable : public ToolFixture, public ::testing::WithParamInterface<Row> {
+public:
+    void SetUp() override
+    {
+        ToolFixture::SetUp();
+        m_app = std::make_unique<CSolvaneApp>();
+        m_router.SetActiveRouteSource([this] { return ActiveRoute{m_view.get(), &m_doc, nullptr}; });
+        m_oldBox = SetMessageBoxHandler([this](const QString& text, UINT) {
+            m_boxes.push_back(text);
+            return IDOK;
+        });
+        m_oldFailure = SetDispatchFailureHandler([this](DispatchKind, const QString& text) {
+            m_boxes.push_back(text);
+        });
+        m_oldFont = SetFontChoiceRunner([](LOGFONTA& font, QWidget*) {
+            font.lfHeight = font.lfHeight == -40 ? -30 : -40;
+            return true;
+        });
+        SetFaceName(m_doc.m_textParams.m_font, "Arial");
+        m_doc.m_textParams.m_font.lfCharSet = ANSI_CHARSET;
+        m_doc.m_textParams.m_font.lfHeight = -24;
+        MakeStandardDrawing();
+    }
+    void TearDown() override
+    {
+        if (m_view && m_view->IsEditingText())
+            m_view->EndTextEdit();
+        m_view.reset();
+        m_app.reset();
+        SetModalDialogRunner({});
+        SetFontChoiceRunner(m_oldFont);
+        SetDispatchFailureHandler(m_oldFailure);
+        SetMessageBoxHandler(m_oldBox);
+        ToolFixture::TearDown();
+    }
+
+    void MakeStandardDrawing()
+    {
+        auto rect = [](double l, double t, double r, double b) {
+            auto* shape = new CVQRectangle(CVQRectangle::kCornerDrawn);
+            const LongRect box{Pt(l), Pt(t), Pt(r), Pt(b)};
+            for (int i = 0; i < 4; ++i)
+                shape->SetShapePoint(i, box.GetCorner(i));
+            shape->UpdateExtents();
+            shape->SetDatumCode(CVQShape::kDatumDefault);
+            return shape;
+        };
+        auto add = [this](Obj which, CVQShape* shape) {
+            shape->SetDatumCode(CVQShape::kDatumDefault);
+            m_doc.AddShape(shape);
+            m_objects[which] = shape;
+        };
+        add(kLineA, NewLine(100, 100, 300, 100));
+        add(kLineB, NewLine(100, 100, 100, 300));
+        CVQShape* filled = rect(400, 100, 500, 200);
+        FillModel fill;
+        fill.m_kind = kPaintColor;
+        fill.m_value = PaletteColor(7);
+        filled->SetFillModel(fill);
+        add(kRect, filled);
+        CVQShape* box = MakeBoxPolygonOrLine(true, 450, 150, 100, 100);
+        add(kBox, box);
+        add(kCircle, NewCircle(250, 450, 40));
+        CVQShape* turned = rect(600, 100, 680, 160);
+        turned->Rotate(0x1E0000, CVQShape::kPivotCenter, LongPoint{0, 0});
+        add(kTurned, turned);
+        CVQShape* locked = rect(600, 400, 650, 450);
+        locked->m_locked = 1;
+        add(kLocked, locked);
+        auto* group = new CVQGroupShape(std::vector<CVQShape*>{NewLine(100, 550, 200, 550), NewLine(100, 600, 200, 650)});
+        group->UpdateExtents();
+        add(kGroup, group);
+        // The text as the user makes it: a click of the text tool, typing.
+        m_view->OnToolCommand(kToolText);
+        ReleaseAt(400, 400);
+        ASSERT_TRUE(Run(kToolText, 400, 400));
+        QTest::keyClicks(m_view.get(), "Door");
+        m_view->EndTextEdit();
+        ASSERT_EQ(m_view->GetSelection().size(), 1u);
+        m_objects[kText] = m_view->GetSelection()[0];
+        ASSERT_NE(dynamic_cast<CVQText*>(m_objects[kText]), nullptr);
+        m_view->OnToolCommand(kToolArrow);
+    }
+
+    void Select(const std::vector<Obj>& objects)
+    {
+        m_view->DeselectAll();
+        for (Obj o : objects)
+            m_view->SelectShape(m_objects[o], true, false);
+    }
+    bool Execute(UINT id) { return m_router.Execute(id); }
+    // The drawing alone in its archive form.
+    QByteArray DocBytes()
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        m_doc.Serialize(ar);
+        ar.Close();
+        return file.Detach();
+    }
+    CVQShape* Object(Obj o) const { return m_objects[o]; }
+
+    std::unique_ptr<CSolvaneApp> m_app;
+    CCommandRouter m_router;
+    std::vector<QString> m_boxes;
+    CVQShape* m_objects[kObjCount] = {};
+
+private:
+    MessageBoxHandler m_oldBox;
+    DispatchFailureHandler m_oldFailure;
+    FontChoiceRunner m_oldFont;
+};
+
+// Copies the objects to the clipboard first, for the paste commands.
+Step CopyFirst(std::vector<Obj> objects)
+{
+    return [objects](EditCommandTable& t) {
+        t.Select(objects);
+        ASSERT_TRUE(t.Execute(kCmdEditCopy));
+    };
+}
+
+// Copies the attributes of the object first, for Apply Attributes.
+Step CopyAttributesOf(Obj source)
+{
+    return [source](EditCommandTable& t) {
+        t.Select({source});
+        ASSERT_TRUE(t.Execute(kCmdCopyAttributes));
+    };
+}
+
+// The mirror axis drawn from (350,0) down to (350,300).
+void DrawMirrorAxis(EditCommandTable& t)
+{
+    ASSERT_EQ(t.m_view->m_modeTool, kModeToolMirror);
+    t.MoveTo(350, 300);
+    t.ReleaseAt(350, 300);
+    t.m_view->OnLButtonDown(0, t.ClientOf(350, 0));
+}
+
+// The alignment buttons wait for a click on the object to align with: the
+// circle's edge.
+void ClickAlignReference(EditCommandTable& t)
+{
+    ASSERT_EQ(t.m_view->m_modeTool, kModeToolAlignObject);
+    t.m_view->OnLButtonDown(0, t.ClientOf(290, 450));
+}
+
+const std::vector<Row> kRows = {
+    // ---- the Edit menu
+    {"Cut", kCmdEditCut, {kRect}, true},
+    {"Clear", kCmdEditClear, {kRect, kText}, true},
+    {"Paste", kCmdEditPaste, {kRect}, true, CopyFirst({kRect, kCircle})},
+    {"PasteUnscaled", kCmdPasteOptions, {kRect}, true, CopyFirst({kCircle})},
+    {"Duplicate", kCmdDuplicate, {kRect, kGroup}, true},
+    {"LinearDuplication", kCmdLinearDuplication, {kRect}, true, {},
+     [](QDialog& d) {
+         auto* dialog = dynamic_cast<CLinearDupDlg*>(&d);
+         if (!dialog)
+             return int(QDialog::Rejected);
+         // Three along x, one inch apart.
+         dialog->CountEdit(0)->setText("3");
+         dialog->Edit(CLinearDupDlg::kValue1A)->setText("1");
+         dialog->Edit(CLinearDupDlg::kValue1B)->setText("0");
+         return Accept(d);
+     }},
+    {"CircularDuplication", kCmdCircularDuplication, {kCircle}, true, {},
+     [](QDialog& d) {
+         auto* dialog = dynamic_cast<CCircleDupDlg*>(&d);
+         if (!dialog)
+             return int(QDialog::Rejected);
+         dialog->CountEdit(CCircleDupDlg::kCopies)->setText("4");
+         dialog->Edit(CCircleDupDlg::kAngle)->setText("360");
+         dialog->NextClickBox()->setChecked(false);
+         dialog->Edit(CCircleDupDlg::kCenterX)->setText("4");
+         dialog->Edit(CCircleDupDlg::kCenterY)->setText("4");
+         return Accept(d);
+     }},
+    {"Move", kCmdMove, {kRect}, true, {},
+     [](QDialog& dialog) {
+         auto* move = dynamic_cast<CMoveObjectDlg*>(&dialog);
+         if (!move)
+             return int(QDialog::Rejected);
+         move->ModeButton(1)->click();
+         move->XEdit()->setText(QStringLiteral("1"));
+         return Accept(dialog);
+     }},
+    {"Contract", kCmdContract, {kRect}, true, {}, Accept},
+    {"Expand", kCmdExpand, {kRect}, true, {}, Accept},
+    {"Smooth", kCmdSmooth, {kBox}, true},
+    {"Unsmooth", kCmdUnsmooth, {kBox}, true,
+     [](EditCommandTable& t) {
+         t.Select({kBox});
+         ASSERT_TRUE(t.Execute(kCmdSmooth));
+         ASSERT_EQ(t.m_view->GetSelection().size(), 1u);
+         t.m_objects[kBox] = t.m_view->GetSelection()[0];
+     }},
+    {"ApplyAttributes", kCmdApplyAttributes, {kBox}, true, CopyAttributesOf(kRect)},
+    // ---- the Text menu
+    {"FontSelect", kCmdFontSelect, {kText}, true},
+    {"AlignTextCenter", kCmdAlignTextCenter, {kText}, true},
+    {"AlignTextBottom", kCmdAlignTextBottom, {kText}, true},
+    {"SpacingDouble", kCmdSpacingDouble, {kText}, true},
+    {"TextUpper", kCmdTextUpper, {kText}, true},
+    // ---- the Line and Fill menus and the attribute popups
+    {"PenInside", kCmdPenInside, {kRect}, true},
+    {"EndRound", kCmdEndRound, {kLineA}, true},
+    {"FillColor", kCmdFillColorBase + 1 + 5, {kRect, kBox}, true},
+    {"PenColor", kCmdPenColorBase + 1 + 3, {kLineA}, true},
+    {"LineStyle", kCmdLineStyleFirst + 2, {kLineA}, true},
+    {"LineWeight", kCmdLineWeightFirst + 6, {kLineA}, true},
+    // ---- the Arrange menu
+    {"BringToFront", kCmdBringToFront, {kLineA}, true},
+    {"SendToBack", kCmdSendToBack, {kText}, true},
+    {"MoveForward", kCmdMoveForward, {kLineA}, true},
+    {"MoveBack", kCmdMoveBack, {kText}, true},
+    {"Group", kCmdGroup, {kRect, kBox}, true},
+    {"Ungroup", kCmdUngroup, {kGroup}, true},
+    {"RotateToZero", kCmdRotateToZero, {kTurned}, true},
+    {"FlipHorizontal", kCmdFlipHorizontal, {kRect}, true},
+    {"FlipVertical", kCmdFlipVertical, {kText}, true},
+    {"AlignLeft", kCmdAlignLeft, {kRect, kBox}, true, {}, {}, ClickAlignReference},
+    {"AlignMiddleTopBottom", kCmdAlignMiddleTopBottom, {kRect, kBox}, true, {}, {}, ClickAlignReference},
+    {"DistributeHorizontally", kCmdDistributeHorizontally, {kRect, kBox, kCircle}, true},
+    {"DistributeDatumsVertically", kCmdDistributeDatumsVertically, {kRect, kCircle, kText}, true},
+    {"Lock", kCmdLock, {kRect}, true},
+    {"Unlock", kCmdUnlock, {kLocked}, true},
+    // ---- the accessory palette
+    {"Rotate90", kCmdRotate90, {kRect}, true},
+    {"Attach", kCmdAttach, {kLineA, kLineB}, true},
+    {"Separate", kCmdSeparate, {kBox}, true},
+    {"Add", kCmdAdd, {kRect, kBox}, true},
+    {"Subtract", kCmdSubtract, {kRect, kBox}, true},
+    {"Fillet", kModeToolFillet, {kLineA, kLineB}, true},
+    {"Chamfer", kModeToolChamfer, {kLineA, kLineB}, true},
+    {"Mirror", kModeToolMirror, {kRect, kText}, true, {}, {}, DrawMirrorAxis},
+    // ---- commands that edit nothing: no mark, no step
+    {"Copy", kCmdEditCopy, {kRect}, false},
+    {"SelectAll", kCmdSelectAll, {kRect}, false},
+    {"CopyAttributes", kCmdCopyAttributes, {kRect}, false},
+    {"SelectAllText", kCmdSelectAllText, {kRect}, false},
+};
+
+TEST_P(EditCommandTable, TheDrawingChangesOnlyWithTheModifiedMarkAndOneUndoStep)
+{
+    const Row& row = GetParam();
+    if (row.prepare)
+        row.prepare(*this);
+    Select(row.selection);
+    m_doc.SetModifiedFlag(false);
+    m_boxes.clear();
+    const QByteArray before = DocBytes();
+    const int steps = m_view->GetUndoPosition();
+    const int levels = m_view->GetUndoCount();
+    ASSERT_EQ(steps, levels);
+
+    if (row.dialog)
+        SetModalDialogRunner(row.dialog);
+    ASSERT_TRUE(Execute(row.command)) << "the command is enabled and has a handler";
+    if (row.then)
+        row.then(*this);
+    SetModalDialogRunner({});
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+    EXPECT_EQ(m_view->m_modeTool, 0u) << "the command is over";
+
+    const QByteArray after = DocBytes();
+    const bool changed = after != before;
+    EXPECT_EQ(changed, row.changes);
+    EXPECT_EQ(m_doc.IsModified(), changed) << "the drawing is marked modified when, and only when, it changed";
+    EXPECT_EQ(m_view->GetUndoPosition(), steps + int(changed)) << "one undo step when it changed, none when not";
+    EXPECT_EQ(m_view->GetUndoCount(), levels + int(changed));
+    if (!changed)
+        return;
+
+    ASSERT_TRUE(Execute(kCmdEditUndo));
+    EXPECT_EQ(DocBytes(), before);
+    EXPECT_EQ(m_view->GetUndoPosition(), steps);
+    ASSERT_TRUE(Execute(kCmdEditRedo));
+    EXPECT_EQ(DocBytes(), after);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdit, EditCommandTable, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// An existing text edited in place: one step, the drawing marked, Undo
+// gives the text back; an edit that changes nothing marks nothing.
+class TextInPlace : public EditCommandTable {
+protected:
+    // Found afresh: Undo gives back copies of the objects.
+    CVQText* Text()
+    {
+        for (CVQShape* shape : Layer().m_shapes)
+            if (auto* text = dynamic_cast<CVQText*>(shape))
+                return text;
+        return nullptr;
+    }
+    std::string Chars() { return std::string(m_view->GetInplaceEdit().GetText().Chars().begin(), m_view->GetInplaceEdit().GetText().Chars().end()); }
+};
+
+TEST_F(TextInPlace, EditingAnExistingTextIsOneStepAndMarksTheDrawing)
+{
+    for (bool typing : {true, false}) {
+        SCOPED_TRACE(typing);
+        m_doc.SetModifiedFlag(false);
+        const QByteArray before = DocBytes();
+        const int steps = m_view->GetUndoPosition();
+        m_view->BeginTextEdit(Text());
+        ASSERT_TRUE(m_view->IsEditingText());
+        if (typing)
+            QTest::keyClicks(m_view.get(), "s");
+        else
+            QTest::keyClick(m_view.get(), Qt::Key_Left);
+        m_view->EndTextEdit();
+        EXPECT_EQ(DocBytes() != before, typing);
+        EXPECT_EQ(m_doc.IsModified(), typing);
+        EXPECT_EQ(m_view->GetUndoPosition(), steps + int(typing));
+        if (typing) {
+            ASSERT_TRUE(Execute(kCmdEditUndo));
+            EXPECT_EQ(DocBytes(), before);
+        }
+    }
+}
+
+// The Edit menu inside the edit acts on the text, and its Undo takes back
+// each of these.
+TEST_F(TextInPlace, EachEditInsideTheTextIsTakenBackByUndo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TextInPlace&)> act;
+        std::string edited;
+    };
+    const std::vector<Case> cases = {
+        {"Cut", [](TextInPlace& t) { ASSERT_TRUE(t.Execute(kCmdEditCut)); }, "D"},
+        {"Clear", [](TextInPlace& t) { ASSERT_TRUE(t.Execute(kCmdEditClear)); }, "D"},
+        {"Paste",
+         [](TextInPlace& t) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
+             ASSERT_TRUE(t.Execute(kCmdEditPaste));
+         },
+         "Dxy"},
+        {"Typing", [](TextInPlace& t) { QTest::keyClicks(t.m_view.get(), "k"); }, "Dk"},
+        {"Backspace", [](TextInPlace& t) { QTest::keyClick(t.m_view.get(), Qt::Key_Backspace); }, "D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view->BeginTextEdit(Text());
+        ASSERT_TRUE(m_view->IsEditingText());
+        ASSERT_EQ(Chars(), "Door");
+        // "oor" selected.
+        m_view->GetInplaceEdit().SetSelection(1, 4, 4);
+        c.act(*this);
+        EXPECT_EQ(Chars(), c.edited);
+        ASSERT_TRUE(Execute(kCmdEditUndo));
+        EXPECT_EQ(Chars(), "Door");
+        m_view->EndTextEdit();
+    }
+}
+
+}  // namespace
