@@ -570,7 +570,7 @@ public:
     // Ends an Extend of lines in the pending step: the linked objects
     // follow and the pages grow; false, the step discarded with its
     // message, when a tied object is locked or the drawing cannot grow.
-    bool CommitExtend(CPendingUndoScope& pending);
+    bool CommitExtend(CPendingUndoScope& pending, const LongRect& before);
     // The arrow keys: the selection one grid step (one pixel with Ctrl or
     // without grid) in the direction, recorded as Move.
     void NudgeSelection(int dx, int dy);

@@ -103,6 +103,8 @@ void CSolvaneView::OnFillet()
 
 void CSolvaneView::ApplyFillet(int candidate)
 {
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     CVQShape* lines[2] = {m_filletContext.m_pLine1, m_filletContext.m_pLine2};
     CLayer* layer = GetActiveLayer();
@@ -128,7 +130,7 @@ void CSolvaneView::ApplyFillet(int candidate)
     for (CVQShape* line : lines)
         InvalidateShape(line, true);
     m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgFilletOutside, MB_OK);
         return;
@@ -170,6 +172,8 @@ void CSolvaneView::OnChamfer()
 
 void CSolvaneView::MakeChamferFromContext()
 {
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     CVQShape* lines[2] = {m_chamferContext.m_pLine1, m_chamferContext.m_pLine2};
     for (CVQShape* line : lines)
@@ -195,7 +199,7 @@ void CSolvaneView::MakeChamferFromContext()
     for (CVQShape* line : lines)
         InvalidateShape(line, true);
     m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgChamferOutside, MB_OK);
         return;
@@ -245,6 +249,8 @@ void CSolvaneView::OnExtendModePress(POINT page)
 
 void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
 {
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     const std::vector<CVQShape*> selection = m_selection.Items();
     for (CVQShape* shape : selection)
@@ -252,13 +258,13 @@ void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
             InvalidateShape(shape, true);
     for (CVQShape* shape : CTrimContext::ExtendLinesTo(selection, a, b))
         InvalidateShape(shape, true);
-    if (!CommitExtend(pending))
+    if (!CommitExtend(pending, before))
         return;
     m_pResizeShape = nullptr;
     Invalidate();
 }
 
-bool CSolvaneView::CommitExtend(CPendingUndoScope& pending)
+bool CSolvaneView::CommitExtend(CPendingUndoScope& pending, const LongRect& before)
 {
     m_pDocument->SetModifiedFlag();
     if (!PropagateSelectionLinks(false)) {
@@ -266,7 +272,7 @@ bool CSolvaneView::CommitExtend(CPendingUndoScope& pending)
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return false;
     }
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotExtendOutside, MB_OK);
         return false;
@@ -314,6 +320,8 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
     CLayer* target = m_pDocument->GetLayer(targetLayer);
     if (!target)
         target = active;
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     PruneSelection(1);
     const std::vector<CVQShape*> selection = m_selection.Items();
@@ -371,7 +379,7 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
         }
     }
     m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotMoveOutside, MB_OK);
         return;
