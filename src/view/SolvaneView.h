@@ -82,6 +82,7 @@ class CVQShape;
 class IShapeSelectedNotify;
 struct PrintJob;
 class PenModel;
+class QContextMenuEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
@@ -986,8 +987,13 @@ public:
     void ApplyFillet(int candidate);
     void MakeChamferFromContext();
     void OnExtendModePress(POINT page);
-    void OnFilletModePress(POINT page);
-    void OnChamferModePress(POINT page);
+    // The fillet and chamfer picks. A click that gives the pick nothing to
+    // take (no candidate arc; no object at all) ends it and is then an
+    // ordinary click of the current tool, so that a pick the user lost
+    // track of never swallows the clicks that would deselect; a chamfer
+    // click on an object that is no line counts a wrong click.
+    void OnFilletModePress(UINT flags, POINT page);
+    void OnChamferModePress(UINT flags, POINT page);
     // Extends the selected lines onto the boundary through a and b: 551, or
     // restored with 6118 or 1011.
     void ExtendSelectionTo(const LongPoint& a, const LongPoint& b);
@@ -1190,6 +1196,10 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The window system's menu request: the right button's menu opens at the
+    // press, and the Menu key stands for Alt, so the request opens nothing
+    // (the drawing window's frame would show its system menu).
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

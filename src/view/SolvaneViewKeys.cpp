@@ -10,17 +10,13 @@
 #include "platform/TrackSource.h"
 #include "view/ToolTable.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
-
-namespace {
-
-
-}  // namespace
 
 void CSolvaneView::keyPressEvent(QKeyEvent* event)
 {
     KeyState().Observe(event);
-    const UINT key = VirtualKeyFromQtKey(event->key());
+    const UINT key = ProgramKeyFromQtKey(event->key());
     const bool ctrlOrAlt = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     if (m_bEditing && OnEditingKey(key, *event))
         return;
@@ -49,7 +45,7 @@ void CSolvaneView::keyPressEvent(QKeyEvent* event)
 void CSolvaneView::keyReleaseEvent(QKeyEvent* event)
 {
     KeyState().Observe(event);
-    const UINT key = VirtualKeyFromQtKey(event->key());
+    const UINT key = ProgramKeyFromQtKey(event->key());
     if (key == 0) {
         CBackBufferWnd::keyReleaseEvent(event);
         return;
@@ -60,6 +56,11 @@ void CSolvaneView::keyReleaseEvent(QKeyEvent* event)
         OnSysKeyUp(key);
     else
         OnKeyUp(key);
+}
+
+void CSolvaneView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
 }
 
 void CSolvaneView::OnKeyDown(UINT key, bool repeat)

@@ -138,13 +138,16 @@ void CSolvaneView::ApplyFillet(int candidate)
     pending.Commit(kUndoFillet);
 }
 
-void CSolvaneView::OnFilletModePress(POINT page)
+void CSolvaneView::OnFilletModePress(UINT flags, POINT page)
 {
     LongPoint click;
     m_viewport.Mapper().DPtoLPPoint(click, page);
     const int candidate = m_filletContext.FindCandidateAt(click);
-    if (candidate < 0)
+    if (candidate < 0) {
+        EndModeTool();
+        OnCurrentToolPress(flags, page);
         return;
+    }
     ApplyFillet(candidate);
     EndModeTool();
 }
@@ -207,13 +210,21 @@ void CSolvaneView::MakeChamferFromContext()
     pending.Commit(kUndoChamfer);
 }
 
-void CSolvaneView::OnChamferModePress(POINT page)
+void CSolvaneView::OnChamferModePress(UINT flags, POINT page)
 {
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
         layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
-    if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQLineShape)))
+    if (!shape) {
+        EndModeTool();
+        OnCurrentToolPress(flags, page);
         return;
+    }
+    if (!shape->IsKindOf(RUNTIME_CLASS(CVQLineShape))) {
+        m_mistakes.CountMistake(kMsgSelectLinesChamfer);
+        return;
+    }
+    m_mistakes.Reset();
     SelectShape(shape, true, false);
     if (m_selection.Size() == 1)
         return;
