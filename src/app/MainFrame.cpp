@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -162,6 +163,15 @@ bool CMainFrame::Create()
     setCentralWidget(centre);
     m_app.GetRouter().AddControl(m_pTabBar, [bar = m_pTabBar](const CCommandRouter&) { bar->OnUpdateCmdUI(); });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
+    // The program's own keys close a window (Ctrl+W, Ctrl+F4, through the
+    // command route, which asks to save first): a window's system menu
+    // claiming the same keys would leave both without effect.
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
+        if (QMenu* menu = window ? window->systemMenu() : nullptr) {
+            for (QAction* action : menu->actions())
+                action->setShortcuts({});
+        }
+    });
 
     CreateMenuBar();
     CreateStatusBar();
@@ -364,6 +374,7 @@ void CMainFrame::CreateMenuBar()
     BuildShellMenuBar(menuBar(), m_app.GetRouter(), IsCommandHandledByProgram,
                       [this] { return m_app.GetRecentFileList().Paths(); }, DrawingSubmenuItems,
                       [this](UINT command) { return !IsOnRibbon(command); });
+    InstallShellShortcuts(this, m_app.GetRouter(), IsCommandHandledByProgram);
     // The items' states follow the program's while the bar is shown, so a
     // shortcut reaches a command that became available since its menu was
     // last opened.

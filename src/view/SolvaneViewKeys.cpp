@@ -21,9 +21,12 @@ void CSolvaneView::keyPressEvent(QKeyEvent* event)
     if (m_bEditing && OnEditingKey(key, *event))
         return;
     // The characters the key types (WM_CHAR): they start or feed the editor.
-    if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || key != VK_BACK)) {
+    // Delete types nothing, though Qt gives it the text DEL: it clears the
+    // selection below, as Backspace does.
+    if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || (key != VK_BACK && key != VK_DELETE))) {
         const std::string bytes = CodePage::FromQString(event->text());
-        if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32)) {
+        if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32 &&
+                           static_cast<unsigned char>(bytes[0]) != 0x7F)) {
             const bool wasEditing = m_bEditing;
             OnCharBytes(bytes, event->isAutoRepeat());
             if (wasEditing || m_bEditing)
