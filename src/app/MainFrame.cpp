@@ -564,6 +564,8 @@ const CCommandMap& CMainFrame::CommandMap()
         .Command(kCmdDimensionPalette, &CMainFrame::OnViewDimPalette)
         .Update(kCmdDimensionPalette, &CMainFrame::OnUpdateViewDimPalette)
         .Command(kCmdHideAllPalettes, &CMainFrame::OnShowHideAllPalettes)
+        .Command(kCmdStatusBar, &CMainFrame::OnViewStatusBar)
+        .Update(kCmdStatusBar, &CMainFrame::OnUpdateViewStatusBar)
         .CommandRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnViewPalette)
         .UpdateRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnUpdateViewPalette)
         .CommandRange(kCmdShowSizePalette, kCmdAlignmentPalette, &CMainFrame::OnViewPalette)
@@ -581,6 +583,16 @@ void CMainFrame::OnShowHideAllPalettes()
         if (frame)
             frame->setVisible(!allShown);
     }
+}
+
+void CMainFrame::OnViewStatusBar()
+{
+    statusBar()->setHidden(!statusBar()->isHidden());
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui)
+{
+    ui->SetCheck(statusBar()->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::OnViewPalette(UINT id)

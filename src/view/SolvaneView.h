@@ -394,6 +394,14 @@ public:
     void OnHomeView();
     void OnZoomToActualSize();
     void OnZoomFieldCommand();
+    // Link and Unlink wait for a click on the vertex to tie or untie; Unlink
+    // All unties every vertex of the selection, after a warning that Alt
+    // passes by.
+    void OnLinkTool();
+    void OnUnlinkTool();
+    void OnMultiUnlink();
+    // A click on the title field: the popup of palettes, status bar and tools.
+    void OnTitleFieldCommand();
     void OnShowCursorPosition();
     void OnUpdateShowCursorPosition(CCmdUI* ui);
     void OnShowRulers();
