@@ -669,7 +669,15 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_app.CloseAllDocuments();
     event->accept();
-    QCoreApplication::quit();
+    // The palettes, the Layers window and any modeless dialog go with the
+    // main window. The program then ends at once: Qt's own quit would ask
+    // every window to close first and give up at one that only hides (the
+    // Layers window does), leaving the program running without its window.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->hide();
+    }
+    QCoreApplication::exit(0);
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)
