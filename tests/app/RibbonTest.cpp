@@ -407,15 +407,20 @@ TEST_F(RibbonTest, AClickSendsItsCommandOnlyWhenPressedAndReleasedOnTheSameItem)
     ASSERT_TRUE(NewDrawing());
     CCustomMiniDockFrameWnd* palette = Frame().GetPaletteFrame(kCmdAccessoryPalette);
     ASSERT_TRUE(palette);
+    CCustomMiniDockFrameWnd* dimensionPalette = Frame().GetDimPaletteFrame();
+    ASSERT_TRUE(dimensionPalette);
     const bool shown = palette->isVisible();
+    const bool dimensionsShown = dimensionPalette->isVisible();
     const QPoint accessory = ItemPoint(kCmdAccessoryPalette);
     const QPoint dimensions = ItemPoint(kCmdDimensionPalette);
     Idle();
-    // Pressed on one item and released on another: nothing.
+    // Pressed on one item and released on another: nothing, neither the
+    // item pressed nor the one under the release.
     QTest::mousePress(&Bar(), Qt::LeftButton, {}, accessory);
     QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, dimensions);
     Idle();
     EXPECT_EQ(palette->isVisible(), shown);
+    EXPECT_EQ(dimensionPalette->isVisible(), dimensionsShown);
     QTest::mouseClick(&Bar(), Qt::LeftButton, {}, accessory);
     Idle();
     EXPECT_EQ(palette->isVisible(), !shown);
