@@ -61,7 +61,7 @@ std::uint32_t FilePosition(CFile& file)
 {
     const ULONGLONG position = file.GetPosition();
     if (position > 0xFFFFFFFFu)
-        throw ClassicWriteLimit("a drawing larger than 4 GB");
+        throw ClassicWriteLimit("a drawing larger than 4 GB", ClassicLimit::kFileSize);
     return std::uint32_t(position);
 }
 
@@ -76,6 +76,8 @@ void WriteBytes(CFile& file, const std::vector<BYTE>& bytes)
 void WriteS55(CSolvaneDoc& doc, CFile& file)
 {
     ClassicWriteContext context(doc, file);
+    // What the format cannot hold is refused before the first byte.
+    context.CheckPalette();
 
     RecordImage header;
     BuildNativeFileHeader(doc, context, header);
@@ -110,7 +112,7 @@ void WriteS55(CSolvaneDoc& doc, CFile& file)
             count += std::uint64_t(layer.m_shapes.GetPrev(position)->ExportNative(context));
         const std::uint32_t end = FilePosition(file);
         if (count > 0xFFFFFFFFu)
-            throw ClassicWriteLimit("more objects than a layer block counts");
+            throw ClassicWriteLimit("more objects than a layer block counts", ClassicLimit::kLayerObjects);
         if (count != 0) {
             BYTE counted[4];
             PutBE32(counted, std::uint32_t(count));
@@ -137,7 +139,7 @@ void WriteS55(CSolvaneDoc& doc, CFile& file)
     std::vector<BYTE> bitmapList;
     if (!context.Bitmaps().empty()) {
         if (context.Bitmaps().size() > 0xFFFF)
-            throw ClassicWriteLimit("more bitmaps than a bitmap list holds");
+            throw ClassicWriteLimit("more bitmaps than a bitmap list holds", ClassicLimit::kPictures);
         ClassicListHeader head;
         head.count = std::uint16_t(context.Bitmaps().size());
         head.elementSize = kBitmapIndexEntrySize;
@@ -171,7 +173,7 @@ void WriteS55(CSolvaneDoc& doc, CFile& file)
     for (std::size_t i = 0; i < linkRecords.size(); ++i) {
         const std::size_t id = std::size_t(kFirstLinkResourceId) + i;
         if (id > 0x7FFF)
-            throw ClassicWriteLimit("more link groups than link resources can number");
+            throw ClassicWriteLimit("more link groups than link resources can number", ClassicLimit::kLinks);
         resources.Append(ClassicResourceType::kLink, std::int16_t(id), linkRecords[i]);
     }
     resources.Append(ClassicResourceType::kDashes, kDashesId, BuildDashTable(doc.m_dashTable));
@@ -182,17 +184,7 @@ void WriteS55(CSolvaneDoc& doc, CFile& file)
     resources.Append(ClassicResourceType::kPalette, kPaletteId, BuildPalette(context.Palette()));
 
     // The document's patterns, then the own pattern bitmaps of the objects.
-    std::vector<Dib> patterns;
-    const int documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
-    patterns.reserve(std::size_t(documentPatterns) + context.OwnPatterns().size());
-    for (int i = 0; i < documentPatterns; ++i) {
-        Dib dib;
-        if (!doc.m_patterns[size_t(i)].Unpack(dib))
-            dib = Dib();
-        patterns.push_back(std::move(dib));
-    }
-    patterns.insert(patterns.end(), context.OwnPatterns().begin(), context.OwnPatterns().end());
-    const PatternResources patternResources = BuildPatternResources(patterns);
+    const PatternResources patternResources = BuildPatternResources(context.PatternList());
     resources.Append(ClassicResourceType::kPatternList, kPatternsId, patternResources.list);
     for (std::size_t i = 0; i < patternResources.colorPatterns.size(); ++i)
         resources.Append(ClassicResourceType::kColorPattern, std::int16_t(kFirstColorPatternId + i),
