@@ -47,6 +47,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QApplication>
+#include <QThread>
 #include <QWindow>
 #include <QVBoxLayout>
 #include <QtEndian>
@@ -677,7 +678,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         if (window != this && window->isVisible())
             window->hide();
     }
-    QCoreApplication::exit(0);
+    // Only a running event loop is ended: without one, exit would leave
+    // every event loop started later (a popup's, a dialog's) ending at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,17 @@ TEST_F(Quit, ACancelledPromptKeepsEverythingOpen)
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_TRUE(Frame().GetToolPaletteFrame()->isVisible());
     EXPECT_TRUE(Frame().GetLayerFrame()->isVisible());
+}
+
+// A main window closed while no event loop runs (as at the end of a start
+// that failed) leaves the loops started later working: a popup's or a
+// dialog's loop still waits for its answer.
+TEST_F(Quit, AWindowClosedOutsideTheEventLoopLeavesLaterLoopsWorking)
+{
+    EXPECT_TRUE(Frame().close());
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
 }
 
 }  // namespace

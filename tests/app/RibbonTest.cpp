@@ -468,6 +468,20 @@ TEST_F(RibbonTest, HoveringShowsTheCommandsPromptAndADropdownClearsIt)
     EXPECT_EQ(Bar().GetHoverItem(), -1);
 }
 
+// The hover timer runs only while the pointer is over the bar: elsewhere it
+// would wake an idle program ten times a second.
+TEST_F(RibbonTest, TheHoverTimerRunsOnlyWhileThePointerIsOverTheBar)
+{
+    Bar().SelectTab(kFile);
+    Bar().Layout();
+    EXPECT_FALSE(Bar().IsHoverTimerRunning());
+    QTest::mouseMove(&Bar(), ItemPoint(kCmdFileSave));
+    EXPECT_TRUE(Bar().IsHoverTimerRunning());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&Bar(), &leave);
+    EXPECT_FALSE(Bar().IsHoverTimerRunning());
+}
+
 // Every item that sends its command has a prompt for the status bar, and
 // every choice of a plain dropdown a name, in both interface languages.
 TEST_F(RibbonTest, EveryCommandHasAPromptAndEveryPopupChoiceANameInBothLanguages)

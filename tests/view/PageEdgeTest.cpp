@@ -87,7 +87,7 @@ const EdgeCase kCases[] = {
     {"Expand", [](PageEdge& f) { Expand(f, 100); }, kUndoExpand, kMsgCannotResizeOutside, false},
     {"ExpandPastTheEdge", [](PageEdge& f) { Expand(f, 20); }, kUndoExpand, kMsgCannotResizeOutside, true},
     {"Extend", [](PageEdge& f) { Extend(f, 30, 40); }, kUndoExtend, kMsgCannotExtendOutside, false},
-    {"ExtendPastTheEdge", [](PageEdge& f) { Extend(f, 2, 12); }, kUndoExtend, kMsgCannotExtendOutside, true},
+    {"ExtendPastTheEdge", [](PageEdge& f) { Extend(f, 2, 42); }, kUndoExtend, kMsgCannotExtendOutside, true},
     {"Fillet", [](PageEdge& f) { CornerOperation(f, kModeToolFillet); }, kUndoFillet, kMsgFilletOutside, false},
     {"Chamfer", [](PageEdge& f) { CornerOperation(f, kModeToolChamfer); }, kUndoChamfer, kMsgChamferOutside,
      false},
