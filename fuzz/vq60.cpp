@@ -56,8 +56,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     CSolvaneDoc doc;
+    // The drawing is read as for a look, not a window: its paper is not
+    // asked of the printer system, a round trip to the print server that
+    // would cost more than the read itself.
+    doc.m_pageSizeFromPrinter = 0;
     doc.OnNewDocument(nullptr);
-    const QByteArray before = Write(doc);
+    // Every input starts from the same new drawing.
+    static const QByteArray before = Write(doc);
     if (!Read(doc, data, size)) {
         if (Write(doc) != before)
             std::abort();
@@ -72,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CSolvaneDoc again;
+    again.m_pageSizeFromPrinter = 0;
     again.OnNewDocument(nullptr);
     if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
         std::abort();

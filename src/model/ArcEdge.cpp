@@ -619,6 +619,41 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
     return count;
 }
 
+bool CArcEdge::OuterSquare::Misses(const LongPoint& a, const LongPoint& b) const
+{
+    if (!valid)
+        return false;
+    for (const LongPoint& p : {a, b})
+        if (std::abs(std::int64_t(p.x)) > kPlainRange || std::abs(std::int64_t(p.y)) > kPlainRange)
+            return false;
+    // What the straight edge takes as lying on it reaches this far from the
+    // segment: its own tolerance and the rounding of its foot and turn.
+    constexpr std::int64_t kChordReach = std::int64_t(kPointTolerance) + 4;
+    const std::int64_t left = std::min<std::int64_t>(a.x, b.x) - kChordReach;
+    const std::int64_t right = std::max<std::int64_t>(a.x, b.x) + kChordReach;
+    const std::int64_t top = std::min<std::int64_t>(a.y, b.y) - kChordReach;
+    const std::int64_t bottom = std::max<std::int64_t>(a.y, b.y) + kChordReach;
+    return right < centre.x - radius || left > centre.x + radius || bottom < centre.y - radius ||
+           top > centre.y + radius;
+}
+
+CArcEdge::OuterSquare CArcEdge::CrossingReach() const
+{
+    OuterSquare square;
+    const std::int64_t r = std::max(std::abs(std::int64_t(m_radii.x)), std::abs(std::int64_t(m_radii.y)));
+    // A point the arc takes as its own lies within its larger radius, grown
+    // by the arc's tolerance (relative for an ellipse, absolute for a
+    // circle) and the rounding of a turn.
+    const std::int64_t reach = r + r * (std::int64_t(kCurveTolerance) + 1) / 65536 + kCurveTolerance + 4;
+    if (std::abs(std::int64_t(m_centre.x)) + reach > OuterSquare::kPlainRange ||
+        std::abs(std::int64_t(m_centre.y)) + reach > OuterSquare::kPlainRange)
+        return square;
+    square.valid = true;
+    square.centre = m_centre;
+    square.radius = reach;
+    return square;
+}
+
 int CArcEdge::IntersectByChords(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfOther)
 {
     if (IsNearPoint(m_centre, other.m_centre) &&
@@ -628,11 +663,16 @@ int CArcEdge::IntersectByChords(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeL
     // The chords follow the arc as it was at entry, however it is shortened.
     const std::unique_ptr<CEdge> entry = Clone();
     const auto& arc = static_cast<const CArcEdge&>(*entry);
+    const OuterSquare reach = other.CrossingReach();
     int count = 0;
     LongPoint previous = m_start;
     arc.ForEachSample([&](const LongPoint& p) {
         CEdge chord(previous, p);
         previous = p;
+        // Most chords lie well away from the other arc: those are passed
+        // over without solving for the crossing of their line.
+        if (reach.Misses(chord.m_start, chord.m_end))
+            return true;
         if (count == 0) {
             // The straight rule hands the chord to the other arc, which is
             // split at the crossing; the chord is not.

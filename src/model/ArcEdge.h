@@ -108,6 +108,19 @@ private:
     int IntersectCircles(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfOther);
     int IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* piecesOfLine, bool fromStraightEdge);
     int IntersectByChords(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfOther);
+    // A square about the centre outside which no point counts as on the
+    // arc. Only where coordinates stay well inside the range, so that no
+    // difference the crossing tests take can wrap; elsewhere it misses
+    // nothing.
+    struct OuterSquare {
+        static constexpr std::int64_t kPlainRange = std::int64_t(1) << 28;
+        bool valid = false;
+        LongPoint centre{};
+        std::int64_t radius = 0;
+        // Whether no point near the segment a-b can lie within the square.
+        bool Misses(const LongPoint& a, const LongPoint& b) const;
+    };
+    OuterSquare CrossingReach() const;
     // Ends this arc at p, handing the rest (with the given rotation) to the list.
     void SplitAt(const LongPoint& p, CEdgeList& pieces, Fixed pieceRotation);
 };

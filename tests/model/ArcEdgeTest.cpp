@@ -225,6 +225,21 @@ TEST(ArcEdge, EllipsesAgainstArcsGoThroughChordsOfTheFirst)
     EXPECT_EQ(rest.m_end, P(20, 0));
     EXPECT_EQ(rest.m_radii, P(20, 10));
 
+    // Crossings near the far ends of the other arc's extent, where the
+    // chords passed over as too far away come closest: a circle of radius
+    // 20 about (0, 0.5) meets the 20 by 10 ellipse at y = -0.5 and y = 1/6,
+    // a hair inside x = +-20. Each way the count is the one the chords give
+    // when none is passed over (the circle's chords, against the ellipse,
+    // find six).
+    CArcEdge wide = WholeEllipse(0, 0, 20, 10);
+    CArcEdge raised = WholeCircle(0, 0.5, 20);
+    EXPECT_EQ(wide.IntersectAndSplit(raised, nullptr, nullptr, false), 8);
+    EXPECT_EQ(raised.IntersectAndSplit(wide, nullptr, nullptr, false), 6);
+    CArcEdge tall = WholeEllipse(0, 0, 10, 20);
+    CArcEdge beside = WholeCircle(0.5, 0, 20);
+    EXPECT_EQ(tall.IntersectAndSplit(beside, nullptr, nullptr, false), 8);
+    EXPECT_EQ(beside.IntersectAndSplit(tall, nullptr, nullptr, false), 8);
+
     // Against a Bézier edge an arc never counts.
     CArcEdge whole = WholeCircle(0, 0, 10);
     CBezierEdge curve(P(-20, 0), P(-5, -5), P(5, 5), P(20, 0));
