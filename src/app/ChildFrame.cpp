@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
+#include "ids/ReportCommandIds.h"
 #include "platform/CodePage.h"
 #include "platform/DocTemplate.h"
 #include "view/SolvaneView.h"
@@ -66,8 +67,15 @@ void CChildFrame::ActivateFrame()
 
 const CCommandMap& CChildFrame::CommandMap()
 {
-    static const CCommandMap map;
+    static const CCommandMap map = CCommandMap().Command(kCmdWindowClose, &CChildFrame::OnWindowClose);
     return map;
+}
+
+void CChildFrame::OnWindowClose()
+{
+    // As the window's own close button: the last window of a modified
+    // drawing asks first.
+    close();
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

@@ -47,6 +47,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Close (Ctrl+W): closes this window.
+    void OnWindowClose();
+
     CDocTemplate& m_owner;
     CSolvaneDoc* m_pDocument;
     CMainFrame& m_mainFrame;

@@ -6,6 +6,7 @@
 #include "app/PatternOnlyMenu.h"
 #include "app/PreferenceDlgs.h"
 #include "document/SolvaneDoc.h"
+#include "platform/KeyState.h"
 #include "platform/ModalDialog.h"
 
 #include <QButtonGroup>
@@ -104,7 +105,7 @@ bool CEditPatternWnd::ApplyTool(QPoint cell, Qt::KeyboardModifiers modifiers, bo
     QImage& pattern = m_dialog.Working();
     const int n = pattern.width();
     const int tool = m_dialog.GetTool();
-    const bool alt = modifiers & Qt::AltModifier;
+    const bool alt = (modifiers & Qt::AltModifier) || KeyState().IsAltStandInDown();
     if (tool == kHand && !alt) {
         if (m_dialog.GetUndo())
             pattern = ShiftPattern(*m_dialog.GetUndo(), (cell.x() - m_pressCell.x()) % n, (cell.y() - m_pressCell.y()) % n);

@@ -26,8 +26,14 @@ CEndmarksWnd::~CEndmarksWnd() = default;
 
 void CEndmarksWnd::SetCaps(DWORD caps)
 {
-    m_start = BYTE(caps & 0xFF);
-    m_end = BYTE((caps >> 16) & 0xFF);
+    const BYTE start = BYTE(caps & 0xFF);
+    const BYTE end = BYTE((caps >> 16) & 0xFF);
+    // The idle updates give the same marks again and again: a repaint for
+    // them would wake the idle updates once more, for ever.
+    if (start == m_start && end == m_end)
+        return;
+    m_start = start;
+    m_end = end;
     Invalidate();
 }
 

@@ -66,6 +66,14 @@ QString CLayerDoc::GetLayerObjectCountText(int row) const
     return QString::number(LayerOf(m_pDrawing, row)->CountShapes(true));
 }
 
+QString CLayerDoc::GetLayerRowKey(int row) const
+{
+    const CLayer* layer = LayerOf(m_pDrawing, row);
+    return GetLayerName(row) + QLatin1Char('\t') + GetLayerScaleName(row) + QLatin1Char('\t') +
+           QString::number(layer->CountShapes(false)) + QLatin1Char('\t') + QString::number(int(GetLayerState(row))) +
+           (IsInactiveLayer(row) ? QLatin1Char('i') : QLatin1Char('a')) + (IsSelected(row) ? QLatin1Char('s') : QLatin1Char('-'));
+}
+
 CLayerDoc::LayerDisplayState CLayerDoc::GetLayerState(int row) const
 {
     const CLayer* layer = LayerOf(m_pDrawing, row);

@@ -32,6 +32,12 @@ public:
     // The scale's name, or "n : d" of the drawing's custom ratio.
     QString GetLayerScaleName(int row) const;
     QString GetLayerObjectCountText(int row) const;
+    // What the row shows, in one text that differs when the row's picture
+    // does: name, scale, state, whether it is active or selected, and the
+    // layer's own count of objects (the count shown adds the objects inside
+    // groups, which takes a walk of the layer; grouping and ungrouping
+    // change the layer's own count too).
+    QString GetLayerRowKey(int row) const;
     LayerDisplayState GetLayerState(int row) const;
     bool IsInactiveLayer(int row) const;
 

@@ -131,7 +131,14 @@ void CLayerListView::RefreshRows()
         m_lastCount = count;
         UpdateScrollSizes();
     }
-    viewport()->update();
+    QStringList rows;
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        rows.append(m_doc.GetLayerRowKey(r));
+    if (rows != m_shownRows) {
+        m_shownRows = std::move(rows);
+        viewport()->update();
+    }
 }
 
 void CLayerListView::resizeEvent(QResizeEvent* event)

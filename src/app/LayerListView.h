@@ -30,7 +30,10 @@ public:
 
     explicit CLayerListView(CLayerDoc& doc, QWidget* parent = nullptr);
 
-    // Recomputes the scroll range when the layer count changed.
+    // Recomputes the scroll range when the layer count changed, and repaints
+    // the rows when what they show changed (the idle refresh calls it again
+    // and again: a repaint for nothing would wake the idle refresh once
+    // more, for ever).
     void RefreshRows();
     void UpdateScrollSizes();
 
@@ -65,6 +68,7 @@ private:
 
     CLayerDoc& m_doc;
     int m_lastCount = -1;
+    QStringList m_shownRows;
     int m_anchor = -1;
     int m_clickedRow = -1;
     int m_dropTarget = -1;

@@ -25,6 +25,14 @@ namespace {
 
 // The marks beside the names: a small filled dot for the active layer, a
 // check for each other visible one.
+// A check box takes the state, repainting only when it changes (Qt repaints
+// a box given its own state again).
+void SetCheckState(QCheckBox* box, Qt::CheckState state)
+{
+    if (box->checkState() != state)
+        box->setCheckState(state);
+}
+
 QIcon Mark(bool active)
 {
     QPixmap pixmap(9, 8);
@@ -137,11 +145,14 @@ void CLayerSetupDlg::Refresh()
     m_pDrawing = active;
     if (!m_pDrawing) {
         setWindowTitle(LoadQString(kLayerSetupNoDrawing));
-        m_pName->clear();
+        if (!m_pName->text().isEmpty())
+            m_pName->clear();
         m_bFilling = true;
-        m_pList->clear();
+        if (m_pList->count() != 0)
+            m_pList->clear();
         m_bFilling = false;
-        m_pScale->clear();
+        if (m_pScale->count() != 0)
+            m_pScale->clear();
         m_scaleNamesSystem = -1;
         SetControlsEnabled(false);
         return;
@@ -180,11 +191,20 @@ void CLayerSetupDlg::FillList(bool quick)
             m_pList->addItem(QString());
         quick = false;
     }
+    // The idle refresh fills the list again and again: an item is touched
+    // only where it changed, since a repaint would wake the refresh once
+    // more, for ever (icons compare as different however alike).
+    enum { kNoMark, kActiveMark, kShownMark };
     for (int i = 0; i < count; ++i) {
         const CLayer* layer = m_pDrawing->GetLayer(i);
         QListWidgetItem* item = m_pList->item(i);
         item->setText(QString::fromUtf8(layer->m_name.c_str()));
-        item->setIcon(i == active ? Mark(true) : layer->m_hidden ? QIcon() : Mark(false));
+        const int mark = i == active ? kActiveMark : layer->m_hidden ? kNoMark : kShownMark;
+        const QVariant shown = item->data(Qt::UserRole);
+        if (!shown.isValid() || shown.toInt() != mark) {
+            item->setData(Qt::UserRole, mark);
+            item->setIcon(mark == kNoMark ? QIcon() : Mark(mark == kActiveMark));
+        }
     }
     if (!quick || m_pList->currentRow() != active) {
         if (active >= 0 && active < count)
@@ -241,13 +261,15 @@ void CLayerSetupDlg::UpdateControls()
         }
         m_hiddenState = std::clamp(hidden, 0, 2);
         m_grayedState = std::clamp(grayed, 0, 2);
-        m_pHidden->setCheckState(StateOf(m_hiddenState));
-        m_pGrayed->setCheckState(StateOf(m_grayedState));
+        SetCheckState(m_pHidden, StateOf(m_hiddenState));
+        SetCheckState(m_pGrayed, StateOf(m_grayedState));
         m_pHidden->setEnabled(!activeSelected);
         m_pGrayed->setEnabled(!activeSelected);
-        m_pName->clear();
+        if (!m_pName->text().isEmpty())
+            m_pName->clear();
         m_pName->setEnabled(false);
-        m_pScale->setCurrentIndex(-1);
+        if (m_pScale->currentIndex() != -1)
+            m_pScale->setCurrentIndex(-1);
         m_pScale->setEnabled(false);
         return;
     }
@@ -264,10 +286,13 @@ void CLayerSetupDlg::UpdateControls()
     m_pGrayed->setEnabled(!isActive);
     m_hiddenState = !isActive && layer->m_hidden ? 1 : 0;
     m_grayedState = !isActive && layer->m_grayed ? 1 : 0;
-    m_pHidden->setCheckState(StateOf(m_hiddenState));
-    m_pGrayed->setCheckState(StateOf(m_grayedState));
-    m_pName->setText(QString::fromUtf8(layer->m_name.c_str()));
-    m_pName->selectAll();
+    SetCheckState(m_pHidden, StateOf(m_hiddenState));
+    SetCheckState(m_pGrayed, StateOf(m_grayedState));
+    const QString name = QString::fromUtf8(layer->m_name.c_str());
+    if (m_pName->text() != name)
+        m_pName->setText(name);
+    if (m_pName->selectedText() != name)
+        m_pName->selectAll();
     m_pScale->setEnabled(true);
     if (m_pScale->currentIndex() != layer->m_scaleIndex - 1)
         m_pScale->setCurrentIndex(layer->m_scaleIndex > 0 ? layer->m_scaleIndex - 1 : -1);

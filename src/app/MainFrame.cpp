@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -46,6 +47,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QApplication>
+#include <QThread>
 #include <QWindow>
 #include <QVBoxLayout>
 #include <QtEndian>
@@ -162,6 +164,15 @@ bool CMainFrame::Create()
     setCentralWidget(centre);
     m_app.GetRouter().AddControl(m_pTabBar, [bar = m_pTabBar](const CCommandRouter&) { bar->OnUpdateCmdUI(); });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnUpdateFrameTitle(true); });
+    // The program's own keys close a window (Ctrl+W, Ctrl+F4, through the
+    // command route, which asks to save first): a window's system menu
+    // claiming the same keys would leave both without effect.
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* window) {
+        if (QMenu* menu = window ? window->systemMenu() : nullptr) {
+            for (QAction* action : menu->actions())
+                action->setShortcuts({});
+        }
+    });
 
     CreateMenuBar();
     CreateStatusBar();
@@ -364,6 +375,7 @@ void CMainFrame::CreateMenuBar()
     BuildShellMenuBar(menuBar(), m_app.GetRouter(), IsCommandHandledByProgram,
                       [this] { return m_app.GetRecentFileList().Paths(); }, DrawingSubmenuItems,
                       [this](UINT command) { return !IsOnRibbon(command); });
+    InstallShellShortcuts(this, m_app.GetRouter(), IsCommandHandledByProgram);
     // The items' states follow the program's while the bar is shown, so a
     // shortcut reaches a command that became available since its menu was
     // last opened.
@@ -553,6 +565,8 @@ const CCommandMap& CMainFrame::CommandMap()
         .Command(kCmdDimensionPalette, &CMainFrame::OnViewDimPalette)
         .Update(kCmdDimensionPalette, &CMainFrame::OnUpdateViewDimPalette)
         .Command(kCmdHideAllPalettes, &CMainFrame::OnShowHideAllPalettes)
+        .Command(kCmdStatusBar, &CMainFrame::OnViewStatusBar)
+        .Update(kCmdStatusBar, &CMainFrame::OnUpdateViewStatusBar)
         .CommandRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnViewPalette)
         .UpdateRange(kCmdAccessoryPalette, kCmdAccessoryPalette, &CMainFrame::OnUpdateViewPalette)
         .CommandRange(kCmdShowSizePalette, kCmdAlignmentPalette, &CMainFrame::OnViewPalette)
@@ -570,6 +584,16 @@ void CMainFrame::OnShowHideAllPalettes()
         if (frame)
             frame->setVisible(!allShown);
     }
+}
+
+void CMainFrame::OnViewStatusBar()
+{
+    statusBar()->setHidden(!statusBar()->isHidden());
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui)
+{
+    ui->SetCheck(statusBar()->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::OnViewPalette(UINT id)
@@ -646,7 +670,18 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_app.CloseAllDocuments();
     event->accept();
-    QCoreApplication::quit();
+    // The palettes, the Layers window and any modeless dialog go with the
+    // main window. The program then ends at once: Qt's own quit would ask
+    // every window to close first and give up at one that only hides (the
+    // Layers window does), leaving the program running without its window.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->hide();
+    }
+    // Only a running event loop is ended: without one, exit would leave
+    // every event loop started later (a popup's, a dialog's) ending at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)

@@ -148,6 +148,9 @@ public:
     void OnWindowArrange();
     // Shows or hides the tool palette.
     void OnViewToolPalette();
+    // Status Bar: shows or hides the status bar, checked while it shows.
+    void OnViewStatusBar();
+    void OnUpdateViewStatusBar(CCmdUI* ui);
     void OnUpdateViewToolPalette(CCmdUI* ui);
     // Shows or hides the dimension palette.
     void OnViewDimPalette();

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QEnterEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -297,7 +298,9 @@ bool CRibbonBar::Create()
     m_pTabRight = makeButton(kCmdTabScrollRight, 1);
     m_pGroupLeft = makeButton(kCmdGroupScrollLeft, 0);
     m_pGroupRight = makeButton(kCmdGroupScrollRight, 1);
-    m_hoverTimer.start(kHoverMs, this);
+    // The hover timer runs while the pointer is over the bar (enterEvent):
+    // a timer running for the life of the window would wake the idle
+    // updates ten times a second in a program that waits for the user.
     return true;
 }
 
@@ -1000,12 +1003,21 @@ void CRibbonBar::mouseReleaseEvent(QMouseEvent* event)
 
 void CRibbonBar::mouseMoveEvent(QMouseEvent* event)
 {
+    if (!m_hoverTimer.isActive())
+        m_hoverTimer.start(kHoverMs, this);
     OnMouseMove(POINT{event->position().toPoint().x(), event->position().toPoint().y()});
+}
+
+void CRibbonBar::enterEvent(QEnterEvent* event)
+{
+    CBackBufferWnd::enterEvent(event);
+    m_hoverTimer.start(kHoverMs, this);
 }
 
 void CRibbonBar::leaveEvent(QEvent* event)
 {
     CBackBufferWnd::leaveEvent(event);
+    m_hoverTimer.stop();
     OnMouseLeave();
 }
 
@@ -1030,8 +1042,10 @@ void CRibbonBar::timerEvent(QTimerEvent* event)
     }
     // Keeps the hover current when no mouse event arrives; outside the
     // window the mouse-leave handling has cleared it already.
-    if (!isVisible() || !underMouse())
+    if (!isVisible() || !underMouse()) {
+        m_hoverTimer.stop();
         return;
+    }
     const QPoint p = mapFromGlobal(QCursor::pos());
     OnMouseMove(POINT{p.x(), p.y()});
 }

@@ -153,12 +153,15 @@ public:
     void OnLButtonUp(POINT point);
     void OnMouseMove(POINT point);
     void OnMouseLeave();
+    // Whether the hover timer runs: only while the pointer is over the bar.
+    bool IsHoverTimerRunning() const { return m_hoverTimer.isActive(); }
 
 protected:
     void OnPaint(CDC& dc) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

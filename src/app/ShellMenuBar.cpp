@@ -1,6 +1,7 @@
 #include "app/ShellMenuBar.h"
 
 #include "ids/CommandIds.h"
+#include "ids/ReportCommandIds.h"
 #include "ids/StringIds.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/CommandRouter.h"
@@ -18,15 +19,16 @@ constexpr ShellMenuItem kSep{0, 0};
 constexpr UINT kHelpTitle = 4901;
 constexpr UINT kViewTitle = 4401;
 
-// The accelerators of the program's commands.
-struct Shortcut {
-    UINT command;
-    QKeyCombination keys;
-};
-const Shortcut kShortcuts[] = {
+// The program's keys: the accelerators the drawing windows name and the
+// desktop's usual ones. A command may have several rows; the first is the one
+// its menu item shows.
+const ShellShortcut kShortcuts[] = {
     {kCmdFileNew, Qt::CTRL | Qt::Key_N},
-    {kCmdFileNewWindow, Qt::CTRL | Qt::SHIFT | Qt::Key_N},
     {kCmdFileOpen, Qt::CTRL | Qt::Key_O},
+    {kCmdFileSave, Qt::CTRL | Qt::Key_S},
+    {kCmdPrint, Qt::CTRL | Qt::Key_P},
+    {kCmdWindowClose, Qt::CTRL | Qt::Key_W},
+    {kCmdWindowClose, Qt::CTRL | Qt::Key_F4},
     {kCmdCloseAll, Qt::CTRL | Qt::ALT | Qt::Key_W},
     {kCmdLayerSetup, Qt::CTRL | Qt::Key_Y},
     {kCmdHideAllPalettes, QKeyCombination(Qt::Key_F12)},
@@ -36,11 +38,17 @@ const Shortcut kShortcuts[] = {
     {kCmdZoomOut4X, Qt::CTRL | Qt::Key_4},
     {kCmdRestorePreviousZoom, Qt::CTRL | Qt::Key_BracketLeft},
     {kCmdHomeView, Qt::CTRL | Qt::Key_H},
-    {kCmdEditCut, Qt::CTRL | Qt::Key_X},
-    {kCmdEditCopy, Qt::CTRL | Qt::Key_C},
-    {kCmdEditPaste, Qt::CTRL | Qt::Key_V},
     {kCmdEditUndo, Qt::CTRL | Qt::Key_Z},
     {kCmdEditRedo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+    {kCmdEditCut, Qt::CTRL | Qt::Key_X},
+    {kCmdEditCut, Qt::SHIFT | Qt::Key_Delete},
+    {kCmdEditCopy, Qt::CTRL | Qt::Key_C},
+    {kCmdEditCopy, Qt::CTRL | Qt::Key_Insert},
+    {kCmdEditPaste, Qt::CTRL | Qt::Key_V},
+    {kCmdEditPaste, Qt::SHIFT | Qt::Key_Insert},
+    {kCmdSelectAll, Qt::CTRL | Qt::Key_A},
+    {kCmdMove, Qt::CTRL | Qt::Key_M},
+    {kCmdEditDatum, Qt::CTRL | Qt::Key_E},
     {kCmdSavedViewKeyFirst, Qt::CTRL | Qt::Key_5},
     {kCmdSavedViewKeyFirst + 1, Qt::CTRL | Qt::Key_6},
     {kCmdSavedViewKeyFirst + 2, Qt::CTRL | Qt::Key_7},
@@ -62,9 +70,10 @@ const Shortcut kShortcuts[] = {
     {kCmdUnlock, Qt::CTRL | Qt::SHIFT | Qt::Key_L},
 };
 
+// The keys a menu item shows after its text: its command's first row.
 QKeySequence ShortcutFor(UINT command)
 {
-    for (const Shortcut& s : kShortcuts) {
+    for (const ShellShortcut& s : kShortcuts) {
         if (s.command == command)
             return QKeySequence(s.keys);
     }
@@ -73,9 +82,13 @@ QKeySequence ShortcutFor(UINT command)
 
 QAction* AddCommand(QMenu* menu, UINT command, const QString& text, const CCommandRouter& router)
 {
-    QAction* action = menu->addAction(text);
+    // The keys are the window's (InstallShellShortcuts): the item only
+    // shows them, so that one key is never claimed twice.
+    const QKeySequence keys = ShortcutFor(command);
+    QAction* action = menu->addAction(
+        keys.isEmpty() || text.contains(QLatin1Char('\t')) ? text
+                                                           : text + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText));
     action->setStatusTip(CommandPrompt(command));
-    action->setShortcut(ShortcutFor(command));
     BindActionCommand(action, command, router);
     return action;
 }
@@ -237,16 +250,8 @@ QMenu* BuildMenu(const ShellMenu& table, QWidget* parent, const CCommandRouter& 
         const QString text = ShellMenuItemText(item);
         if (text.isEmpty() || !isHandled(item.command))
             continue;
-        if (isListed && !isListed(item.command)) {
-            QWidget* window = parent ? parent->window() : nullptr;
-            if (window && !ShortcutFor(item.command).isEmpty()) {
-                auto* action = new QAction(window);
-                action->setShortcut(ShortcutFor(item.command));
-                BindActionCommand(action, item.command, router);
-                window->addAction(action);
-            }
+        if (isListed && !isListed(item.command))
             continue;
-        }
         if (separatorDue) {
             menu->addSeparator();
             separatorDue = false;
@@ -292,14 +297,28 @@ void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::f
         if (QMenu* menu = BuildMenu(table, bar, router, isHandled, isListed, recentFiles, submenuItems))
             bar->addMenu(menu);
     }
-    // The saved views' shortcuts work without a menu item of their own.
-    if (QWidget* window = bar->parentWidget()) {
-        for (UINT command = kCmdSavedViewKeyFirst; command <= kCmdSavedViewKeyLast; ++command) {
-            auto* action = new QAction(window);
-            action->setShortcut(ShortcutFor(command));
-            BindActionCommand(action, command, router);
-            window->addAction(action);
-        }
+}
+
+const std::vector<ShellShortcut>& ShellShortcutTable()
+{
+    static const std::vector<ShellShortcut> table(std::begin(kShortcuts), std::end(kShortcuts));
+    return table;
+}
+
+void InstallShellShortcuts(QWidget* window, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled)
+{
+    for (const ShellShortcut& s : kShortcuts) {
+        if (isHandled && !isHandled(s.command))
+            continue;
+        auto* action = new QAction(window);
+        action->setShortcut(QKeySequence(s.keys));
+        // Wherever the program's windows have the focus (a palette, the
+        // Layers window), as a floating palette passes its keys to the main
+        // window; a modal dialog keeps them from its owner. The action is
+        // never disabled: the route decides whether its command runs now.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        BindActionCommand(action, s.command, router);
+        window->addAction(action);
     }
 }
 

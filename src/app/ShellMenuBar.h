@@ -8,6 +8,7 @@
 #include "ids/CommandIds.h"
 #include "platform/Win32.h"
 
+#include <QKeyCombination>
 #include <QString>
 
 #include <functional>
@@ -29,6 +30,21 @@ struct ShellMenu {
     std::vector<ShellMenuItem> items;
 };
 
+// A key of the program and the command it runs.
+struct ShellShortcut {
+    UINT command;
+    QKeyCombination keys;
+};
+
+// The program's keys: the drawing windows' accelerators and the desktop's
+// usual keys (Save, Select All, Close, Undo, Redo, Cut, Copy, Paste).
+const std::vector<ShellShortcut>& ShellShortcutTable();
+
+// Gives the window one action for each key of the table whose command
+// isHandled answers true for; the action runs the command through the
+// router. The menus' items show their keys without claiming them.
+void InstallShellShortcuts(QWidget* window, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled);
+
 // The menus in order.
 const std::vector<ShellMenu>& ShellMenuTable();
 
@@ -49,8 +65,8 @@ using ShellSubmenuItems = std::function<std::vector<std::pair<UINT, QString>>(UI
 // without items left out; "Open Recent" lists the recent files; the grid
 // and angle-snap submenus list the items submenuItems gives as they open.
 // With isListed, only the commands it answers true for are listed (the
-// others are reached elsewhere, from the ribbon); their shortcuts still
-// work in the bar's window.
+// others are reached elsewhere, from the ribbon; their keys are the
+// window's, InstallShellShortcuts).
 void BuildShellMenuBar(QMenuBar* bar, const CCommandRouter& router, const std::function<bool(UINT)>& isHandled,
                        const std::function<QStringList()>& recentFiles = {},
                        const ShellSubmenuItems& submenuItems = {},

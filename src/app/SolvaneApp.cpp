@@ -1,5 +1,6 @@
 #include "app/SolvaneApp.h"
 
+#include "platform/ModalDialog.h"
 #include "platform/Language.h"
 #include "platform/QtTranslations.h"
 
@@ -350,7 +351,7 @@ void CSolvaneApp::OnFileOpen()
         filters.append(QtNameFilter(name, pattern));
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     OpenDocumentFile(dialog.selectedFiles().front());
 }

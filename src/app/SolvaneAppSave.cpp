@@ -7,6 +7,7 @@
 #include "app/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
+#include "platform/ModalDialog.h"
 #include "platform/CmdUI.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
@@ -99,7 +100,7 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
     if (!document.GetPathName().isEmpty())
         proposed = QFileInfo(document.GetPathName()).dir().filePath(proposed);
     CFileDialogEx dialog(m_pMainFrame.get(), LoadQString(kSaveAsTitle), proposed, filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const int index = dialog.SelectedFilterIndex();
     const SaveAsType& type = types[size_t(std::max(index, 0))];

@@ -241,7 +241,10 @@ void CToolPalette::mousePressEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     m_lastMouse = at;
     const int button = ButtonAt(at);
-    const UINT command = button >= 0 ? m_buttons[size_t(button)].command : 0;
+    // A button shown disabled does nothing, whatever the route would say
+    // now: it neither picks its tool nor offers its variants.
+    const bool enabled = button >= 0 && m_buttons[size_t(button)].enabled;
+    const UINT command = enabled ? m_buttons[size_t(button)].command : 0;
     if (command >= kVariantFirst && command <= kVariantLast) {
         m_heldCommand = command;
         m_heldPoint = at;
@@ -250,7 +253,7 @@ void CToolPalette::mousePressEvent(QMouseEvent* event)
         m_heldCommand = 0;
     }
     // The toolbar's own press: a pushed look on an enabled button.
-    if (button >= 0 && m_buttons[size_t(button)].enabled) {
+    if (enabled) {
         m_pressedButton = button;
         m_pressedInside = true;
         const RECT r = GetItemRect(button);

@@ -156,6 +156,12 @@ public:
     // Without grow: whether the drawing lies inside the page grid. With
     // grow: the grid grows to hold it (true).
     bool RecalcPages(bool grow);
+    // Whether a change kept the drawing inside the page grid: true when the
+    // drawing lies inside it now, or reaches past an edge no further than
+    // it did before the change (before: GetExtents with pens, taken then).
+    // A change is refused for what it takes past an edge, not for what
+    // already lay there.
+    bool KeptInsidePages(const LongRect& before) const;
     void ExtendPagesToFit(const LongRect& r);
     bool FitsDrawingArea(const LongPoint& size) const;
     void GetPrintablePageSize(int& width, int& height) const;

@@ -52,6 +52,25 @@ bool CSolvaneDoc::RecalcPages(bool grow)
            wholePoints(extents.bottom) <= std::int64_t(m_pagesDown) * m_pageHeight;
 }
 
+bool CSolvaneDoc::KeptInsidePages(const LongRect& before) const
+{
+    LongRect after;
+    GetExtents(after, false);
+    if (after.right < after.left && after.bottom < after.top)
+        return true;
+    const std::int64_t width = std::int64_t(m_pagesAcross) * m_pageWidth;
+    const std::int64_t height = std::int64_t(m_pagesDown) * m_pageHeight;
+    const bool hadAny = !(before.right < before.left && before.bottom < before.top);
+    // How far each edge may be reached: the page grid's, or where the
+    // drawing already reached beyond it.
+    const std::int64_t left = hadAny ? std::min<std::int64_t>(0, wholePoints(before.left)) : 0;
+    const std::int64_t top = hadAny ? std::min<std::int64_t>(0, wholePoints(before.top)) : 0;
+    const std::int64_t right = hadAny ? std::max(width, wholePoints(before.right)) : width;
+    const std::int64_t bottom = hadAny ? std::max(height, wholePoints(before.bottom)) : height;
+    return wholePoints(after.left) >= left && wholePoints(after.top) >= top && wholePoints(after.right) <= right &&
+           wholePoints(after.bottom) <= bottom;
+}
+
 bool CSolvaneDoc::FitsDrawingArea(const LongPoint& size) const
 {
     const std::int64_t width = side(m_pageWidth) * (wholePoints(size.x) / side(m_pageWidth) + 1);

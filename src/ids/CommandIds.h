@@ -311,6 +311,7 @@ constexpr UINT kCmdSizeFieldFirst = 41165;        // the Show Size palette's fou
 constexpr UINT kCmdSizeFieldLast = 41168;
 constexpr UINT kCmdResizePalette = 40526;
 constexpr UINT kCmdAlignmentPalette = 40527;
+constexpr UINT kCmdStatusBar = 59393;              // show or hide the status bar
 constexpr UINT kCmdUnlinkAll = 41161;              // unlink every linked vertex of the selection
 
 // ---- the Resize palette's controls

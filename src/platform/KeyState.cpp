@@ -24,6 +24,7 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Meta, VK_LWIN},       {Qt::Key_Super_L, VK_LWIN},
     {Qt::Key_NumLock, VK_NUMLOCK},  {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Asterisk, VK_MULTIPLY},
     {Qt::Key_Plus, VK_ADD},         {Qt::Key_Minus, VK_SUBTRACT},  {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_Menu, VK_APPS},        {Qt::Key_AltGr, VK_RMENU},
 };
 
 constexpr std::pair<Qt::KeyboardModifier, UINT> kModifiers[] = {
@@ -47,6 +48,16 @@ UINT VirtualKeyFromQtKey(int qtKey)
     return 0;
 }
 
+UINT ProgramKeyFromQtKey(int qtKey)
+{
+    const UINT vk = VirtualKeyFromQtKey(qtKey);
+    for (UINT standIn : kAltStandIns) {
+        if (vk == standIn)
+            return VK_MENU;
+    }
+    return vk;
+}
+
 CKeyState& KeyState()
 {
     // Never destroyed: the application's filter list may still name it at exit.
@@ -65,6 +76,15 @@ void CKeyState::Install()
 bool CKeyState::eventFilter(QObject*, QEvent* event)
 {
     Observe(event);
+    return false;
+}
+
+bool CKeyState::IsAltStandInDown() const
+{
+    for (UINT vk : kAltStandIns) {
+        if (m_down.test(vk))
+            return true;
+    }
     return false;
 }
 

@@ -45,6 +45,7 @@ constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_LWIN = 0x5B;
+constexpr UINT VK_APPS = 0x5D;  // the Menu key
 constexpr UINT VK_NUMPAD0 = 0x60;
 constexpr UINT VK_MULTIPLY = 0x6A;
 constexpr UINT VK_ADD = 0x6B;
@@ -55,6 +56,14 @@ constexpr UINT VK_F1 = 0x70;  // F1..F24 follow in order
 constexpr UINT VK_F10 = 0x79;
 constexpr UINT VK_NUMLOCK = 0x90;
 constexpr UINT VK_SCROLL = 0x91;
+constexpr UINT VK_RMENU = 0xA5;  // AltGr, the right Alt of international layouts
+
+// The keys that stand for Alt. Linux window managers keep Alt with a mouse
+// press for themselves (a press with Alt moves the window), so the clicks
+// that the program gives a meaning with Alt never arrive. Held, the Menu key
+// and AltGr read as Alt to everything that asks whether Alt is down; the Alt
+// key itself still counts wherever it reaches the program.
+constexpr UINT kAltStandIns[] = {VK_APPS, VK_RMENU};
 
 // Button and modifier bits of a mouse message's wParam.
 constexpr UINT MK_LBUTTON = 0x0001;
@@ -65,6 +74,9 @@ constexpr UINT MK_MBUTTON = 0x0010;
 
 // The virtual-key code of a Qt key (Qt::Key), or 0 when it has none.
 UINT VirtualKeyFromQtKey(int qtKey);
+// The same, with a key that stands for Alt given as Alt (VK_MENU): the key
+// the program's key handlers see.
+UINT ProgramKeyFromQtKey(int qtKey);
 
 class CKeyState : public QObject {
     Q_OBJECT
@@ -78,7 +90,15 @@ public:
     // release or move, or the application losing activation.
     void Observe(const QEvent* event);
 
-    bool IsDown(UINT vk) const { return vk < m_down.size() && m_down.test(vk); }
+    // Alt (VK_MENU) is down while Alt or one of its stand-ins is.
+    bool IsDown(UINT vk) const
+    {
+        if (vk == VK_MENU && IsAltStandInDown())
+            return true;
+        return vk < m_down.size() && m_down.test(vk);
+    }
+    // Whether a key that stands for Alt is held (kAltStandIns).
+    bool IsAltStandInDown() const;
     // 0x8000 (a negative SHORT) while the key is down, else 0. Windows' low
     // bit ("pressed since the last call") is not kept.
     SHORT GetAsyncKeyState(UINT vk) const { return IsDown(vk) ? SHORT(0x8000) : SHORT(0); }

@@ -1,5 +1,7 @@
 #include "platform/WidgetTrackSource.h"
 
+#include "platform/KeyState.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -267,7 +269,7 @@ bool WidgetTrackSource::TakeMouse(QObject* watched, QEvent* event)
     const QPoint global = mouse->globalPosition().toPoint();
     e.point = ToPoint(m_widget->mapFromGlobal(global));
     e.keyFlags = MouseKeyFlags(mouse->buttons(), mouse->modifiers());
-    e.alt = mouse->modifiers().testFlag(Qt::AltModifier);
+    e.alt = mouse->modifiers().testFlag(Qt::AltModifier) || KeyState().IsAltStandInDown();
     QWidget* under = QApplication::widgetAt(global);
     e.overOtherWindow = !under || (under != m_widget && !m_widget->isAncestorOf(under));
     m_cursor = e.point;
@@ -285,7 +287,7 @@ bool WidgetTrackSource::TakeKey(QEvent* event)
 
     TrackEvent e;
     e.type = press ? TrackEventType::KeyDown : TrackEventType::KeyUp;
-    e.key = VirtualKeyFromQtKey(key->key());
+    e.key = ProgramKeyFromQtKey(key->key());
     e.repeat = press && key->isAutoRepeat();
     e.point = m_cursor;
     e.keyFlags = KeyState().MouseKeyFlags();

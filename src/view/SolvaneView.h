@@ -84,6 +84,7 @@ class CVQShape;
 class IShapeSelectedNotify;
 struct PrintJob;
 class PenModel;
+class QContextMenuEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
@@ -399,6 +400,14 @@ public:
     void OnHomeView();
     void OnZoomToActualSize();
     void OnZoomFieldCommand();
+    // Link and Unlink wait for a click on the vertex to tie or untie; Unlink
+    // All unties every vertex of the selection, after a warning that Alt
+    // passes by.
+    void OnLinkTool();
+    void OnUnlinkTool();
+    void OnMultiUnlink();
+    // A click on the title field: the popup of palettes, status bar and tools.
+    void OnTitleFieldCommand();
     void OnShowCursorPosition();
     void OnUpdateShowCursorPosition(CCmdUI* ui);
     void OnShowRulers();
@@ -576,7 +585,7 @@ public:
     // Ends an Extend of lines in the pending step: the linked objects
     // follow and the pages grow; false, the step discarded with its
     // message, when a tied object is locked or the drawing cannot grow.
-    bool CommitExtend(CPendingUndoScope& pending);
+    bool CommitExtend(CPendingUndoScope& pending, const LongRect& before);
     // The arrow keys: the selection one grid step (one pixel with Ctrl or
     // without grid) in the direction, recorded as Move.
     void NudgeSelection(int dx, int dy);
@@ -1001,8 +1010,13 @@ public:
     void ApplyFillet(int candidate);
     void MakeChamferFromContext();
     void OnExtendModePress(POINT page);
-    void OnFilletModePress(POINT page);
-    void OnChamferModePress(POINT page);
+    // The fillet and chamfer picks. A click that gives the pick nothing to
+    // take (no candidate arc; no object at all) ends it and is then an
+    // ordinary click of the current tool, so that a pick the user lost
+    // track of never swallows the clicks that would deselect; a chamfer
+    // click on an object that is no line counts a wrong click.
+    void OnFilletModePress(UINT flags, POINT page);
+    void OnChamferModePress(UINT flags, POINT page);
     // Extends the selected lines onto the boundary through a and b: 551, or
     // restored with 6118 or 1011.
     void ExtendSelectionTo(const LongPoint& a, const LongPoint& b);
@@ -1208,6 +1222,10 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The window system's menu request: the right button's menu opens at the
+    // press, and the Menu key stands for Alt, so the request opens nothing
+    // (the drawing window's frame would show its system menu).
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -194,6 +194,8 @@ void CSolvaneView::OnExtend()
         AfxMessageBox(kMsgLinesDoNotIntersect, MB_OK);
         return;
     }
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     for (CVQShape* line : lines) {
         const LongPoint a = line->GetShapePoint(0);
@@ -206,7 +208,7 @@ void CSolvaneView::OnExtend()
         line->UpdateExtents();
         InvalidateShape(line, true);
     }
-    CommitExtend(pending);
+    CommitExtend(pending, before);
 }
 
 // ---- end marks ------------------------------------------------------------------------------------------

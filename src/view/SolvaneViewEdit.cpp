@@ -195,6 +195,8 @@ void CSolvaneView::ScaleSelection(double xFactor, double yFactor, bool contract)
     CLayer* layer = GetActiveLayer();
     if (!layer || xFactor <= 0 || yFactor <= 0)
         return;
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     LongRect box{0x7FFFFFFF, 0x7FFFFFFF, Fixed(0x80000001u), Fixed(0x80000001u)};
     bool any = false;
@@ -253,7 +255,7 @@ void CSolvaneView::ScaleSelection(double xFactor, double yFactor, bool contract)
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
     }
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotResizeOutside, MB_OK);
         return;
@@ -386,6 +388,9 @@ const CCommandMap& CSolvaneView::EditCommandMap()
         .Command(kModeToolChamfer, &V::OnChamfer)
         .Update(kModeToolChamfer, &V::OnUpdateLineOperation)
         .Command(kModeToolMirror, &V::OnMirror)
+        .Command(kModeToolLink, &V::OnLinkTool)
+        .Command(kModeToolUnlink, &V::OnUnlinkTool)
+        .Command(kCmdUnlinkAll, &V::OnMultiUnlink)
         // Text
         .Command(kCmdFontSelect, &V::OnTextFont)
         .CommandRange(kCmdAlignTextLeft, kCmdAlignTextRight, &V::OnTextJustify)

@@ -11,25 +11,24 @@
 #include "platform/TrackSource.h"
 #include "view/ToolTable.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
-
-namespace {
-
-
-}  // namespace
 
 void CSolvaneView::keyPressEvent(QKeyEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
         KeyState().Observe(event);
-        const UINT key = VirtualKeyFromQtKey(event->key());
+        const UINT key = ProgramKeyFromQtKey(event->key());
         const bool ctrlOrAlt = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
         if (m_bEditing && OnEditingKey(key, *event))
             return;
         // The characters the key types (WM_CHAR): they start or feed the editor.
-        if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || key != VK_BACK)) {
+        // Delete types nothing, though Qt gives it the text DEL: it clears the
+        // selection below, as Backspace does.
+        if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || (key != VK_BACK && key != VK_DELETE))) {
             const std::string bytes = CodePage::FromQString(event->text());
-            if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32)) {
+            if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32 &&
+                               static_cast<unsigned char>(bytes[0]) != 0x7F)) {
                 const bool wasEditing = m_bEditing;
                 OnCharBytes(bytes, event->isAutoRepeat());
                 if (wasEditing || m_bEditing)
@@ -53,7 +52,7 @@ void CSolvaneView::keyReleaseEvent(QKeyEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
         KeyState().Observe(event);
-        const UINT key = VirtualKeyFromQtKey(event->key());
+        const UINT key = ProgramKeyFromQtKey(event->key());
         if (key == 0) {
             CBackBufferWnd::keyReleaseEvent(event);
             return;
@@ -65,6 +64,11 @@ void CSolvaneView::keyReleaseEvent(QKeyEvent* event)
         else
             OnKeyUp(key);
     });
+}
+
+void CSolvaneView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
 }
 
 void CSolvaneView::OnKeyDown(UINT key, bool repeat)

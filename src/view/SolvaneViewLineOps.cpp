@@ -103,6 +103,8 @@ void CSolvaneView::OnFillet()
 
 void CSolvaneView::ApplyFillet(int candidate)
 {
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     CVQShape* lines[2] = {m_filletContext.m_pLine1, m_filletContext.m_pLine2};
     CLayer* layer = GetActiveLayer();
@@ -128,7 +130,7 @@ void CSolvaneView::ApplyFillet(int candidate)
     for (CVQShape* line : lines)
         InvalidateShape(line, true);
     m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgFilletOutside, MB_OK);
         return;
@@ -136,13 +138,16 @@ void CSolvaneView::ApplyFillet(int candidate)
     pending.Commit(kUndoFillet);
 }
 
-void CSolvaneView::OnFilletModePress(POINT page)
+void CSolvaneView::OnFilletModePress(UINT flags, POINT page)
 {
     LongPoint click;
     m_viewport.Mapper().DPtoLPPoint(click, page);
     const int candidate = m_filletContext.FindCandidateAt(click);
-    if (candidate < 0)
+    if (candidate < 0) {
+        EndModeTool();
+        OnCurrentToolPress(flags, page);
         return;
+    }
     ApplyFillet(candidate);
     EndModeTool();
 }
@@ -170,6 +175,8 @@ void CSolvaneView::OnChamfer()
 
 void CSolvaneView::MakeChamferFromContext()
 {
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     CVQShape* lines[2] = {m_chamferContext.m_pLine1, m_chamferContext.m_pLine2};
     for (CVQShape* line : lines)
@@ -195,7 +202,7 @@ void CSolvaneView::MakeChamferFromContext()
     for (CVQShape* line : lines)
         InvalidateShape(line, true);
     m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgChamferOutside, MB_OK);
         return;
@@ -203,13 +210,21 @@ void CSolvaneView::MakeChamferFromContext()
     pending.Commit(kUndoChamfer);
 }
 
-void CSolvaneView::OnChamferModePress(POINT page)
+void CSolvaneView::OnChamferModePress(UINT flags, POINT page)
 {
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
         layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
-    if (!shape || !shape->IsKindOf(RUNTIME_CLASS(CVQLineShape)))
+    if (!shape) {
+        EndModeTool();
+        OnCurrentToolPress(flags, page);
         return;
+    }
+    if (!shape->IsKindOf(RUNTIME_CLASS(CVQLineShape))) {
+        m_mistakes.CountMistake(kMsgSelectLinesChamfer);
+        return;
+    }
+    m_mistakes.Reset();
     SelectShape(shape, true, false);
     if (m_selection.Size() == 1)
         return;
@@ -245,6 +260,8 @@ void CSolvaneView::OnExtendModePress(POINT page)
 
 void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
 {
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     const std::vector<CVQShape*> selection = m_selection.Items();
     for (CVQShape* shape : selection)
@@ -252,13 +269,13 @@ void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
             InvalidateShape(shape, true);
     for (CVQShape* shape : CTrimContext::ExtendLinesTo(selection, a, b))
         InvalidateShape(shape, true);
-    if (!CommitExtend(pending))
+    if (!CommitExtend(pending, before))
         return;
     m_pResizeShape = nullptr;
     Invalidate();
 }
 
-bool CSolvaneView::CommitExtend(CPendingUndoScope& pending)
+bool CSolvaneView::CommitExtend(CPendingUndoScope& pending, const LongRect& before)
 {
     m_pDocument->SetModifiedFlag();
     if (!PropagateSelectionLinks(false)) {
@@ -266,7 +283,7 @@ bool CSolvaneView::CommitExtend(CPendingUndoScope& pending)
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return false;
     }
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotExtendOutside, MB_OK);
         return false;
@@ -314,6 +331,8 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
     CLayer* target = m_pDocument->GetLayer(targetLayer);
     if (!target)
         target = active;
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     CPendingUndoScope pending(*this);
     PruneSelection(1);
     const std::vector<CVQShape*> selection = m_selection.Items();
@@ -371,7 +390,7 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
         }
     }
     m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->RecalcPages(false)) {
+    if (!m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotMoveOutside, MB_OK);
         return;

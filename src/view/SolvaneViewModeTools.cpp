@@ -31,6 +31,7 @@
 #include "tools/ParallelLineDlg.h"
 #include "tools/Sketcher.h"
 #include "tools/ViewingSketchers.h"
+#include "view/MultiUnlinkDlg.h"
 
 #include <QTimer>
 
@@ -49,9 +50,40 @@ bool Held(UINT vk)
 
 }  // namespace
 
+// ---- tying vertices by hand ------------------------------------------------------------------
+
+void CSolvaneView::OnLinkTool()
+{
+    BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
+}
+
+void CSolvaneView::OnUnlinkTool()
+{
+    BeginModeTool(kModeToolUnlink, 0, PointSnapMode::Off);
+}
+
+void CSolvaneView::OnMultiUnlink()
+{
+    MessageBeep(MB_ICONERROR);
+    if (!Held(VK_MENU) && !ConfirmMultipleUnlink(this))
+        return;
+    // The ties go for good: no undo step, and what could be redone no
+    // longer follows from the drawing.
+    PushUndo(0);
+    EndModeTool();
+    CLayer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    const size_t before = layer->m_links.GetCount();
+    for (CVQShape* shape : m_selection.Items())
+        shape->RemoveLinks(layer->m_links);
+    if (layer->m_links.GetCount() != before)
+        m_pDocument->SetModifiedFlag();
+}
+
 // ---- mode tools ------------------------------------------------------------------------------
 
-void CSolvaneView::OnModeToolPress(UINT, POINT page)
+void CSolvaneView::OnModeToolPress(UINT flags, POINT page)
 {
     const CMapper& mapper = m_viewport.Mapper();
     switch (m_modeTool) {
@@ -95,10 +127,10 @@ void CSolvaneView::OnModeToolPress(UINT, POINT page)
         OnExtendModePress(page);
         return;
     case kModeToolFillet:
-        OnFilletModePress(page);
+        OnFilletModePress(flags, page);
         return;
     case kModeToolChamfer:
-        OnChamferModePress(page);
+        OnChamferModePress(flags, page);
         return;
     case kModeToolDimensionChain:
         ContinueDimensionChain(page);

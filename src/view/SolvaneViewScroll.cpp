@@ -9,6 +9,8 @@
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
+#include "platform/CommandRouter.h"
+#include "platform/PopupMenu.h"
 #include "platform/DispatchGuard.h"
 #include "platform/Resources.h"
 
@@ -500,6 +502,55 @@ void CSolvaneView::OnZoomFieldCommand()
         ZoomKeepingCentre(0.0, 100 - chosen->data().toInt());
 }
 
+// ---- the title field's popup ---------------------------------------------------------------------
+
+namespace {
+
+// The popup of a click on the title field: the palettes, the status bar and
+// the two tools the hand reaches for most. A text id of 0 takes the short
+// name after the line break of the command's own string.
+struct PositionItem {
+    UINT command;
+    UINT text;
+};
+constexpr UINT kSelectArrowToolText = 4521;
+constexpr UINT kSelectZoomToolText = 4522;
+constexpr PositionItem kPositionMenu[] = {
+    {kCmdHideAllPalettes, 0}, {kCmdToolPalette, 0},     {kCmdAccessoryPalette, 0},
+    {kCmdDimensionPalette, 0}, {kCmdShowSizePalette, 0}, {kCmdResizePalette, 0},
+    {kCmdAlignmentPalette, 0}, {kCmdStatusBar, 0},       {kToolArrow, kSelectArrowToolText},
+    {kToolZoom, kSelectZoomToolText},
+};
+
+}  // namespace
+
+void CSolvaneView::OnTitleFieldCommand()
+{
+    CSolvaneApp* app = GetSolvaneApp();
+    std::vector<PopupMenuItem> items;
+    for (const PositionItem& entry : kPositionMenu) {
+        PopupMenuItem item;
+        item.id = entry.command;
+        if (entry.text != 0) {
+            item.text = LoadQString(entry.text);
+        } else {
+            const QString own = LoadQString(entry.command);
+            item.text = own.mid(own.indexOf(QLatin1Char('\n')) + 1);
+        }
+        // Checked as its menu item would be: a palette that is shown, the
+        // current tool.
+        if (app) {
+            CCmdUI state(entry.command);
+            app->GetRouter().RouteUpdate(state);
+            item.checked = state.m_nCheck == 1;
+        }
+        items.push_back(item);
+    }
+    const UINT chosen = TrackPopupMenu(items, mapToGlobal(rect().topRight()), PopupAlign::Right, this);
+    if (chosen != 0)
+        RunCommand(chosen);
+}
+
 // ---- Show Cursor Position ----------------------------------------------------------------------
 
 void CSolvaneView::OnShowCursorPosition()
@@ -542,6 +593,7 @@ const CCommandMap& CSolvaneView::CommandMap()
         .Command(kCmdHomeView, &V::OnHomeView)
         .Command(kCmdZoomToActualSize, &V::OnZoomToActualSize)
         .Command(kZoomFieldId, &V::OnZoomFieldCommand)
+        .Command(kTitleFieldId, &V::OnTitleFieldCommand)
         .Command(kCmdShowCursorPosition, &V::OnShowCursorPosition)
         .Update(kCmdShowCursorPosition, &V::OnUpdateShowCursorPosition)
         .Command(kCmdShowRulers, &V::OnShowRulers)
@@ -564,7 +616,6 @@ const CCommandMap& CSolvaneView::CommandMap()
         .Update(kCmdSelectAll, &V::OnUpdateNeedsObjects)
         .Command(kCmdSelectNone, &V::OnSelectNone)
         .Update(kCmdSelectNone, &V::OnUpdateNeedsObjects)
-        .Update(kCmdSelectSpecial, &V::OnUpdateNeedsObjects)
         .Update(kModeToolLink, &V::OnUpdateNeedsObjects)
         .Update(kModeToolUnlink, &V::OnUpdateNeedsObjects)
         .Command(kCmdEditDatum, &V::OnEditDatum)

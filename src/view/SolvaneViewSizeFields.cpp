@@ -382,6 +382,8 @@ void CSolvaneView::OnEditFieldCommand(UINT id)
     const SizeFieldsDescriptor* descriptor = shape->GetSizeFieldsDescriptor();
     const bool pointEditing = descriptor && descriptor[0].id == kEditCoordinatesTitle;
 
+    LongRect before;
+    m_pDocument->GetExtents(before, false);
     BeginPendingUndo();
     InvalidateShape(shape, true);
     shape->ApplyResizeInfo(m_resizeInfo, m_pickedPoint);
@@ -391,7 +393,7 @@ void CSolvaneView::OnEditFieldCommand(UINT id)
     m_pDocument->SetModifiedFlag();
 
     const bool propagated = PropagateShapeLinks(shape);
-    const bool inside = propagated && m_pDocument->RecalcPages(false);
+    const bool inside = propagated && m_pDocument->KeptInsidePages(before);
     if (inside) {
         CommitPendingUndo(kUndoResize);
         InvalidateShape(shape, true);

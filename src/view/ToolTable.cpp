@@ -298,6 +298,7 @@ const auto& Table()
             t.noObjectMessage = kMsgClickStraightEdges;
             t.edgeMessage = kMsgSelectEdge;
             t.intoGroups = false;
+            t.resetsMistakes = true;
             t.snapKeyCursors = false;
             t.cursor = kCursorExtrudeClosed;
         }), MakeExtrudeSketcher),

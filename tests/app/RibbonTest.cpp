@@ -406,15 +406,20 @@ TEST_F(RibbonTest, AClickSendsItsCommandOnlyWhenPressedAndReleasedOnTheSameItem)
     ASSERT_TRUE(NewDrawing());
     CCustomMiniDockFrameWnd* palette = Frame().GetPaletteFrame(kCmdAccessoryPalette);
     ASSERT_TRUE(palette);
+    CCustomMiniDockFrameWnd* dimensionPalette = Frame().GetDimPaletteFrame();
+    ASSERT_TRUE(dimensionPalette);
     const bool shown = palette->isVisible();
+    const bool dimensionsShown = dimensionPalette->isVisible();
     const QPoint accessory = ItemPoint(kCmdAccessoryPalette);
     const QPoint dimensions = ItemPoint(kCmdDimensionPalette);
     Idle();
-    // Pressed on one item and released on another: nothing.
+    // Pressed on one item and released on another: nothing, neither the
+    // item pressed nor the one under the release.
     QTest::mousePress(&Bar(), Qt::LeftButton, {}, accessory);
     QTest::mouseRelease(&Bar(), Qt::LeftButton, {}, dimensions);
     Idle();
     EXPECT_EQ(palette->isVisible(), shown);
+    EXPECT_EQ(dimensionPalette->isVisible(), dimensionsShown);
     QTest::mouseClick(&Bar(), Qt::LeftButton, {}, accessory);
     Idle();
     EXPECT_EQ(palette->isVisible(), !shown);
@@ -460,6 +465,20 @@ TEST_F(RibbonTest, HoveringShowsTheCommandsPromptAndADropdownClearsIt)
     EXPECT_TRUE(Frame().statusBar()->currentMessage().isEmpty());
     Bar().OnMouseLeave();
     EXPECT_EQ(Bar().GetHoverItem(), -1);
+}
+
+// The hover timer runs only while the pointer is over the bar: elsewhere it
+// would wake an idle program ten times a second.
+TEST_F(RibbonTest, TheHoverTimerRunsOnlyWhileThePointerIsOverTheBar)
+{
+    Bar().SelectTab(kFile);
+    Bar().Layout();
+    EXPECT_FALSE(Bar().IsHoverTimerRunning());
+    QTest::mouseMove(&Bar(), ItemPoint(kCmdFileSave));
+    EXPECT_TRUE(Bar().IsHoverTimerRunning());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&Bar(), &leave);
+    EXPECT_FALSE(Bar().IsHoverTimerRunning());
 }
 
 // Every item that sends its command has a prompt for the status bar, and

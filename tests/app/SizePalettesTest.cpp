@@ -262,6 +262,12 @@ TEST_F(ResizePaletteTest, EnterAppliesTheFieldBeingTypedAndLeavesTheCaretThere)
     PressEnter(width);
     EXPECT_EQ(rect->GetExtents().right, Pt(244));
     EXPECT_EQ(m_view->GetUndoCount(), 1);
+    // Nor while Apply is shown disabled, though the view could take the
+    // values by now (the palette has not asked since).
+    m_bNoView = false;
+    PressEnter(width);
+    EXPECT_EQ(rect->GetExtents().right, Pt(244));
+    EXPECT_EQ(m_view->GetUndoCount(), 1);
 }
 
 TEST_F(ResizePaletteTest, LeavingAFieldReadsItButAppliesNothing)

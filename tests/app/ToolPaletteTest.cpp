@@ -284,6 +284,35 @@ TEST_F(ToolPaletteTest, ButtonStatesFollowTheRouteAndTheCurrentTool)
 
 namespace {
 
+// A button shown disabled does nothing when pressed, even when its tool has
+// become available since the palette last asked: neither a click nor a held
+// press with its menu of variants chooses anything.
+TEST_F(ToolPaletteTest, AButtonShownDisabledNeitherPicksItsToolNorOffersItsVariants)
+{
+    constexpr int kLine = 4;
+    MenuScript script([](CBackBufferWnd& popup, COwnerDrawMenu& menu) {
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, Centre(menu.GetItemRect(2)));
+    });
+    m_target.disabled = kToolLine;
+    m_palette.UpdateButtons();
+    ASSERT_FALSE(m_palette.IsButtonEnabled(kLine));
+    m_target.disabled = 0;
+    Click(kLine);
+    EXPECT_TRUE(m_target.chosen.empty());
+    Press(kLine);
+    EXPECT_FALSE(m_palette.IsHoldTimerRunning());
+    m_palette.OnTimer(CToolPalette::kHoldTimer);
+    QTest::mouseRelease(&m_palette, Qt::LeftButton, {}, ButtonCentre(kLine));
+    EXPECT_EQ(script.runs, 0);
+    EXPECT_TRUE(m_target.chosen.empty());
+    EXPECT_EQ(m_palette.GetButtonCommand(kLine), UINT(kToolLine));
+    // Shown enabled again, it works.
+    m_palette.UpdateButtons();
+    Click(kLine);
+    ASSERT_EQ(m_target.chosen.size(), 1u);
+    EXPECT_EQ(m_target.chosen.back(), UINT(kToolLine));
+}
+
 // Every variant of a group shares the group's text; the stars have none.
 TEST_F(ToolPaletteTest, TooltipsNameTheShownToolWithTheirLineBreaks)
 {

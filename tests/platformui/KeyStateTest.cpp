@@ -2,6 +2,7 @@
 #include "platform/TrackingLock.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -39,6 +40,40 @@ protected:
 
     QWidget m_window;
 };
+
+// The Menu key and AltGr stand for Alt, which window managers keep with a
+// mouse press: held, they read as Alt, and the mouse events in between
+// (whose modifiers say Alt is up) do not release them. Alt itself still
+// counts.
+TEST_F(KeyStateTracker, TheMenuKeyAndAltGrReadAsAlt)
+{
+    // QTest types only the keys that have a character; these two are sent
+    // as the keyboard sends them.
+    auto send = [this](Qt::Key key, bool press) {
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_window, &event);
+    };
+    for (const Qt::Key standIn : {Qt::Key_Menu, Qt::Key_AltGr}) {
+        SCOPED_TRACE(standIn);
+        EXPECT_EQ(ProgramKeyFromQtKey(standIn), VK_MENU);
+        EXPECT_FALSE(KeyState().IsDown(VK_MENU));
+        send(standIn, true);
+        EXPECT_TRUE(KeyState().IsDown(VK_MENU));
+        EXPECT_LT(GetAsyncKeyState(VK_MENU), 0);
+        QTest::mouseMove(&m_window, QPoint(10, 10));
+        QTest::mousePress(&m_window, Qt::LeftButton, {}, QPoint(12, 12));
+        EXPECT_TRUE(KeyState().IsDown(VK_MENU));
+        QTest::mouseRelease(&m_window, Qt::LeftButton, {}, QPoint(12, 12));
+        send(standIn, false);
+        EXPECT_FALSE(KeyState().IsDown(VK_MENU));
+    }
+    EXPECT_EQ(VirtualKeyFromQtKey(Qt::Key_Menu), VK_APPS);
+    EXPECT_EQ(ProgramKeyFromQtKey(Qt::Key_A), UINT('A'));
+    QTest::keyPress(&m_window, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(KeyState().IsDown(VK_MENU));
+    QTest::keyRelease(&m_window, Qt::Key_Alt);
+    EXPECT_FALSE(KeyState().IsDown(VK_MENU));
+}
 
 TEST_F(KeyStateTracker, HeldKeysFollowPressesAndReleasesAnywhereInTheApplication)
 {

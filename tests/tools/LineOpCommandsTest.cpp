@@ -240,17 +240,20 @@ TEST_F(LineOpCommands, WithNothingSelectedChamferPicksTheLinesByClicks)
 {
     CVQShape* a = AddLine(100, 100, 300, 100);
     CVQShape* b = AddLine(100, 100, 100, 300);
+    AddRect(150, 150, 190, 190);
     m_view->DeselectAll();
     Run(kModeToolChamfer);
     EXPECT_EQ(m_view->m_modeTool, kModeToolChamfer);
-    PressAt(400, 400);   // nothing there
+    PressAt(150, 170);   // a rectangle's edge, no line: a wrong click
     EXPECT_TRUE(Selection().empty());
+    EXPECT_EQ(m_beeps, 1);
+    EXPECT_EQ(m_view->m_modeTool, kModeToolChamfer);
     PressAt(200, 100);
     EXPECT_EQ(m_view->m_modeTool, kModeToolChamfer);
     EXPECT_EQ(Selection(), (std::vector<CVQShape*>{a}));
     PressAt(100, 200);
     EXPECT_EQ(m_view->m_modeTool, 0u);
-    EXPECT_EQ(Layer()->m_shapes.GetSize(), 3);
+    EXPECT_EQ(Layer()->m_shapes.GetSize(), 4);  // the chamfer's line added
     EXPECT_EQ(LastUndoId(), kUndoChamfer);
     ExpectEnds(a, 118, 100, 300, 100);
 }

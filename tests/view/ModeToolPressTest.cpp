@@ -17,7 +17,10 @@
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "platform/KeyState.h"
+#include "platform/ModalDialog.h"
 #include "reports/ShapeSelectedNotify.h"
+#include "view/MultiUnlinkDlg.h"
 
 #include <cmath>
 #include <vector>
@@ -404,6 +407,102 @@ TEST_F(ModeToolPress, LinkingTiesTheHandlesUnderTheClickAndUnlinkingFreesThem)
     PressAt(200, 200);
     EXPECT_EQ(Layer().m_links.GetCount(), 0u);
     EXPECT_EQ(m_view->m_modeTool, 0u);
+}
+
+// The accessory palette's Link, Unlink and Unlink All, as commands.
+TEST_F(ModeToolPress, TheLinkCommandsTieVerticesByHandAndUnlinkAllUntiesTheSelection)
+{
+    CVQLineShape* a = AddLine(100, 100, 200, 200);
+    CVQLineShape* b = AddLine(200, 200, 300, 100);
+    CVQLineShape* c = AddLine(300, 100, 400, 200);
+    auto run = [this](UINT id) { EXPECT_TRUE(m_view->OnCmdMsg(id, CCmdTarget::Code::Command, nullptr)) << id; };
+    run(kModeToolLink);
+    EXPECT_EQ(m_view->m_modeTool, UINT(kModeToolLink));
+    PressAt(200, 200);
+    run(kModeToolLink);
+    PressAt(300, 100);
+    ASSERT_EQ(Layer().m_links.GetCount(), 4u);
+    run(kModeToolUnlink);
+    EXPECT_EQ(m_view->m_modeTool, UINT(kModeToolUnlink));
+    PressAt(300, 100);
+    ASSERT_EQ(Layer().m_links.GetCount(), 2u);
+    run(kModeToolLink);
+    PressAt(300, 100);
+    ASSERT_EQ(Layer().m_links.GetCount(), 4u);
+
+    // Unlink All warns first; Cancel keeps every tie.
+    int warnings = 0;
+    int answer = QDialog::Rejected;
+    const ModalDialogRunner previous = SetModalDialogRunner([&](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<CMultiUnlinkDlg*>(&dialog), nullptr);
+        ++warnings;
+        return answer;
+    });
+    m_view->SelectShape(a, false, false);
+    m_doc.SetModifiedFlag(false);
+    const int undos = Undos();
+    run(kCmdUnlinkAll);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(m_dialogs.m_beeps, 1);
+    EXPECT_EQ(Layer().m_links.GetCount(), 4u);
+    EXPECT_FALSE(m_doc.IsModified());
+    // Unlink takes the selected object's ties alone, for good.
+    answer = QDialog::Accepted;
+    run(kCmdUnlinkAll);
+    EXPECT_EQ(warnings, 2);
+    ASSERT_EQ(Layer().m_links.GetCount(), 2u);
+    for (const CLinkVertex* link : Layer().m_links)
+        EXPECT_NE(link->Shape(), a);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(Undos(), undos);
+    // With Alt held there is no warning.
+    m_view->SelectShape(c, false, false);
+    KeyState().SetDown(VK_MENU, true);
+    run(kCmdUnlinkAll);
+    KeyState().SetDown(VK_MENU, false);
+    EXPECT_EQ(warnings, 2);
+    EXPECT_EQ(Layer().m_links.GetCount(), 0u);
+    SetModalDialogRunner(previous);
+    (void)b;
+}
+
+// A fillet or chamfer pick that the click gives nothing to take ends, and
+// the click is then an ordinary one: on empty space it deselects. A pick the
+// user lost track of never swallows the clicks that would get out of it.
+TEST_F(ModeToolPress, AFilletOrChamferPickEndsOnAClickThatGivesItNothing)
+{
+    // A T: the level line runs through the crossing, the upright one starts
+    // there, so the fillet's candidates lie below the level line only.
+    CVQLineShape* level = AddLine(100, 200, 300, 200);
+    CVQLineShape* upright = AddLine(200, 200, 200, 300);
+    auto run = [this](UINT id) { m_view->OnCmdMsg(id, CCmdTarget::Code::Command, nullptr); };
+    m_view->SelectShape(level, false, false);
+    m_view->SelectShape(upright, true, false);
+    run(kModeToolFillet);
+    ASSERT_EQ(m_view->m_modeTool, UINT(kModeToolFillet));
+    // Above the level line no candidate can be reached.
+    ReleaseAt(200, 100);
+    PressAt(200, 100);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_TRUE(m_view->GetSelection().empty());
+    EXPECT_EQ(Layer().m_shapes.GetSize(), 2);
+
+    // The chamfer's pick: a line is taken, an object that is no line is a
+    // wrong click, empty space ends the pick and deselects.
+    CVQCircle* circle = AddCircle(450, 450, 30);
+    run(kModeToolChamfer);
+    ASSERT_EQ(m_view->m_modeTool, UINT(kModeToolChamfer));
+    PressAt(250, 200);
+    EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{level});
+    PressAt(450, 450);
+    EXPECT_EQ(m_dialogs.m_beeps, 1);
+    EXPECT_EQ(m_view->m_modeTool, UINT(kModeToolChamfer));
+    EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{level});
+    ReleaseAt(600, 100);
+    PressAt(600, 100);
+    EXPECT_EQ(m_view->m_modeTool, 0u);
+    EXPECT_TRUE(m_view->GetSelection().empty());
+    (void)circle;
 }
 
 TEST_F(ModeToolPress, TheLayerPickMakesTheClickedObjectsLayerActive)

@@ -9,6 +9,7 @@
 #include "document/Layer.h"
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
+#include "model/PenModel.h"
 #include "model/VQGroupShape.h"
 #include "model/VQPolygonShape.h"
 
@@ -308,6 +309,33 @@ TEST_F(SizeFields, RefusedApplyRestoresTheDrawingAndSaysWhy)
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], c.message);
     }
+}
+
+// Apply refuses only what it takes past the page grid: a line whose pen
+// already reaches past the left edge does not stop a resize inside it.
+TEST_F(SizeFields, ApplyIsRefusedOnlyForWhatItTakesPastTheEdge)
+{
+    CVQLineShape* edge = AddLine(0, 50, 0, 300);
+    PenModel pen = edge->GetPenModel();
+    pen.m_widthCode = 6;  // six whole points, half of them past the edge
+    edge->SetPenModel(pen);
+    edge->UpdateExtents();
+    CVQShape* rect = AddRect(100, 100, 172, 136);
+    Select({rect});
+    IdleUpdate();
+    Type(kWidth, "3");
+    Apply();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Width(rect), Pt(216));
+    EXPECT_EQ(LastUndoId(), kUndoResize);
+    // Past the right edge it is still refused.
+    const QByteArray before = DocBytes();
+    IdleUpdate();
+    Type(kWidth, "100");
+    Apply();
+    EXPECT_EQ(DocBytes(), before);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Cannot resize shape beyond the document boundaries.");
 }
 
 TEST_F(SizeFields, AFieldWithTheFocusKeepsWhatIsBeingTyped)

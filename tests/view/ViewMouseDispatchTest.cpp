@@ -295,17 +295,23 @@ TEST_F(ViewMouse, AnExtrusionMustFitOnTheEdge)
 {
     AddPickShape();
     ShowScripted();
-    Choose(kToolExtrude);
-    // The edge runs from (0, 0) to (100, 0); the press's foot on it lies at
-    // x = 150, beyond its end.
-    m_doc.m_parallelAttr.m_width = Pt(400);
-    PressAt(150, 150);
-    EXPECT_TRUE(m_tools.m_runs.empty());
-    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
-    m_doc.m_parallelAttr.m_width = Pt(20);
-    PressAt(150, 150);
-    EXPECT_EQ(m_tools.m_runs.size(), 1u);
-    EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+    // Open and closed extrusions alike: a refused placement counts a wrong
+    // click, an accepted one starts the count again.
+    for (UINT tool : {kToolExtrude, kToolClosedExtrude}) {
+        SCOPED_TRACE(tool);
+        m_tools.m_runs.clear();
+        Choose(tool);
+        // The edge runs from (0, 0) to (100, 0); the press's foot on it lies
+        // at x = 150, beyond its end.
+        m_doc.m_parallelAttr.m_width = Pt(400);
+        PressAt(150, 150);
+        EXPECT_TRUE(m_tools.m_runs.empty());
+        EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 1);
+        m_doc.m_parallelAttr.m_width = Pt(20);
+        PressAt(150, 150);
+        EXPECT_EQ(m_tools.m_runs.size(), 1u);
+        EXPECT_EQ(m_view->GetMistakeCounter().GetCount(), 0);
+    }
 }
 
 TEST_F(ViewMouse, WrongClicksCountOnUntilASuccessfulPickOrAToolCommandResetsThem)

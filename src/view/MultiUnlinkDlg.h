@@ -1,0 +1,22 @@
+#pragma once
+// The warning before Unlink All takes every tie off the selected objects'
+// vertices, a change that cannot be undone: Unlink goes ahead, Cancel keeps
+// the ties. Holding Alt with the command passes the warning by.
+
+#include <QDialog>
+
+class QPushButton;
+
+class CMultiUnlinkDlg : public QDialog {
+public:
+    explicit CMultiUnlinkDlg(QWidget* parent = nullptr);
+
+    QPushButton* UnlinkButton() const { return m_pUnlink; }
+
+private:
+    QPushButton* m_pUnlink;
+};
+
+// Shows the warning (through the modal dialog door); true when the user
+// chose Unlink.
+bool ConfirmMultipleUnlink(QWidget* parent);
