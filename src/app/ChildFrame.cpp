@@ -38,6 +38,12 @@ void CChildFrame::OnUpdateFrameTitle(bool addToTitle)
     m_mainFrame.OnUpdateFrameTitle(addToTitle);
 }
 
+void CChildFrame::RefreshTitle()
+{
+    if (windowTitle() != DrawingFrameTitle(*m_pDocument))
+        OnUpdateFrameTitle(true);
+}
+
 void CChildFrame::InitialUpdateFrame(CDocument*, bool makeVisible)
 {
     if (makeVisible) {

@@ -498,6 +498,11 @@ void CMainFrame::IdleUpdate()
     }
     if (m_pLayerFrame && m_pLayerFrame->isVisible())
         m_pLayerFrame->RefreshUnlessActive();
+    // A window's title names its drawing's active layer and scale, which
+    // many commands change (a layer chosen in the view, Layer Setup, an
+    // undo): the titles, and the tabs that show them, follow here.
+    for (CChildFrame* frame : ChildFramesInZOrder())
+        frame->RefreshTitle();
 }
 
 QByteArray CMainFrame::GetPlacement() const
