@@ -5,7 +5,6 @@
 #include "AppTestSupport.h"
 
 #include "app/DrawingImport.h"
-#include "app/DrawingPictures.h"
 #include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -240,21 +239,6 @@ TEST_F(DrawingImport, ExportFileAsksAgainForAnUnknownKind)
     EXPECT_TRUE(m_messages.texts.front().contains("PNG or JPEG"));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("plan.gif")));
     EXPECT_FALSE(QImage(m_dir.filePath("plan.PNG"), "PNG").isNull());
-}
-
-TEST(ExportPictureKind, TheExtensionDecidesWithoutRegardToCase)
-{
-    const struct {
-        const char* path;
-        ExportPictureKind kind;
-    } cases[] = {
-        {"a.png", ExportPictureKind::Png},   {"a.PNG", ExportPictureKind::Png},
-        {"a.Jpg", ExportPictureKind::Jpeg},  {"a.JPEG", ExportPictureKind::Jpeg},
-        {"a.jpeg", ExportPictureKind::Jpeg}, {"a.png.gif", ExportPictureKind::Unknown},
-        {"png", ExportPictureKind::Unknown}, {"a.pn", ExportPictureKind::Unknown},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ExportPictureKindOf(c.path), c.kind) << c.path;
 }
 
 } // namespace

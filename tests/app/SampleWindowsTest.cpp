@@ -91,9 +91,12 @@ TEST_F(SampleWindowTest, OpacityBecomesAPercentageText)
 TEST_F(SampleWindowTest, ThePercentageShowsInItsBox)
 {
     CAttribSettingsWnd percent(5103, 5103, 5102, 5102, 0xFAFAFA, true, &m_owner);
+    percent.show();
     // Dark pixels of the box left of the mark, and their left-most column.
     auto digits = [&](int& leftmost) {
         const QImage& image = Render(percent);
+        EXPECT_GE(image.width(), 52);
+        EXPECT_GE(image.height(), 22);
         int count = 0;
         leftmost = image.width();
         for (int y = 5; y < 18; ++y)

@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/TabBar.h"
 #include "ids/CommandIds.h"
+#include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 
 #include <QCoreApplication>
