@@ -29,6 +29,7 @@
 #include <QImageWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +104,18 @@ int ListAll(const std::string& library)
     return files;
 }
 
+// Waits as the window's event loop does: asleep until an event comes (the
+// tick wakes it at least every 50 ms), so that the wait takes no processor
+// from the worker it waits for.
+template <class Condition>
+void WaitWhile(Condition busy)
+{
+    QTimer tick;
+    tick.start(50);
+    while (busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -159,8 +172,7 @@ void BM_OpenWindow(benchmark::State& state)
         listing += ListingSeconds(f.library);
         const auto start = std::chrono::steady_clock::now();
         grid.SetLibrary(f.library);
-        while (grid.IsBusy())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        WaitWhile([&] { return grid.IsBusy(); });
         grid.viewport()->repaint();
         const double s = Seconds(start);
         if (!grid.GetLibrary() || grid.GetLibrary()->GetCount() != kItems)
@@ -180,8 +192,7 @@ void BM_ScrollPage(benchmark::State& state)
     grid.resize(kWidth, kHeight);
     grid.show();
     grid.SetLibrary(f.library);
-    while (grid.IsBusy())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    WaitWhile([&] { return grid.IsBusy(); });
     QScrollBar* bar = grid.verticalScrollBar();
     const int page = bar->pageStep();
     double fresh = 0;
@@ -202,8 +213,7 @@ void BM_ScrollPage(benchmark::State& state)
         // Once the worker has delivered them, the same repaint again.
         QElapsedTimer wait;
         wait.start();
-        while (grid.GetLoader().HasThumbnailWork() && wait.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        WaitWhile([&] { return grid.GetLoader().HasThumbnailWork() && wait.elapsed() < 10000; });
         QCoreApplication::processEvents();
         start = std::chrono::steady_clock::now();
         grid.viewport()->repaint();
