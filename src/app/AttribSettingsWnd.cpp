@@ -2,6 +2,7 @@
 
 #include "platform/DC.h"
 #include "platform/SystemMetrics.h"
+#include "render/GDI.h"
 #include "render/GDIBitmapDC.h"
 
 #include <QApplication>
@@ -11,6 +12,10 @@
 #include <cmath>
 
 namespace {
+
+// The right part of the opacity picture that its "%" mark and the box's
+// edge take.
+constexpr int kPercentMarkWidth = 17;
 
 // dest AND NOT source: the sample where the mask is black.
 constexpr DWORD kMaskOutSource = 0x00220326;
@@ -131,8 +136,10 @@ bool CAttribSettingsWnd::SetOpacity(int opacity)
         return false;
     const QString text = opacity < 0 ? QString()
                                      : QString::number(int(std::floor(double(opacity) * 100.0 / 255.0 + 0.5)));
-    if (text != m_percentText)
+    if (text != m_percentText) {
         m_percentText = text;
+        Invalidate();
+    }
     return true;
 }
 
@@ -201,7 +208,24 @@ void CAttribSettingsWnd::OnPaint(CDC& dc)
         result.CreateFromImage(picture);
         CGDIBitmapDC resultDC(&dc, &result);
         dc.BitBlt(0, 0, width, height, &resultDC, 0, 0, SRCCOPY);
-        return;
+    } else {
+        dc.BitBlt(0, 0, width, height, &off, 0, 0, SRCCOPY);
     }
-    dc.BitBlt(0, 0, width, height, &off, 0, 0, SRCCOPY);
+    if (m_bPercentMode)
+        PaintPercentText(dc, width, height);
+}
+
+void CAttribSettingsWnd::PaintPercentText(CDC& dc, int width, int height)
+{
+    if (m_percentText.isEmpty())
+        return;
+    // The box of the opacity picture ends in its own "%" mark: the number
+    // stands right-aligned just before it, centred on the box's height.
+    const int right = std::max(0, width - kPercentMarkWidth);
+    CGDIStockObject font(&dc, DEFAULT_GUI_FONT);
+    const QByteArray text = m_percentText.toLatin1();
+    const SIZE extent = dc.GetTextExtent(text.constData(), int(text.size()));
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(right - extent.cx, (height - extent.cy) / 2, text.constData(), int(text.size()));
 }

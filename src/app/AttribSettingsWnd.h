@@ -2,7 +2,8 @@
 // A small picture beside an attribute control of the properties window:
 // either an image swatch composed from a frame image, masks and a sample of
 // the attribute that the drawing view paints for it, or an opacity
-// percentage window that keeps the percentage of the selected objects.
+// percentage window that shows the percentage of the selected objects in
+// its box, before the picture's own "%" mark.
 //
 // Composition: in direct mode the frame image with the sample copied into
 // the sample rectangle; otherwise, with composite mode 1 or 2 and a sample,
@@ -66,6 +67,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void PaintPercentText(CDC& dc, int width, int height);
+
     bool m_bPercentMode = false;
     QPointer<QWidget> m_pCompanion;
     QString m_percentText;

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextAttributeOptions = 10290;
+constexpr UINT kTextObjectFill = 10291;
+constexpr UINT kTextPenModel = 10292;
+constexpr UINT kTextObjectInformation = 10293;
+constexpr UINT kTextParallelFill = 10294;
+constexpr UINT kTextApply = 10295;
+constexpr UINT kTextCurrentValues = 10296;
+constexpr UINT kTextSet = 10297;
+
 constexpr UINT kApplyTitle = 6111;
 constexpr UINT kApplyButton = 6112;
 
@@ -24,11 +34,11 @@ constexpr UINT kApplyButton = 6112;
 CAttributeOptionsDlg::CAttributeOptionsDlg(CSolvaneDoc* doc, AttributeSet& set, bool applyMode, QWidget* parent)
     : QDialog(parent), m_set(set)
 {
-    setWindowTitle(applyMode ? LoadQString(kApplyTitle) : QStringLiteral("Attribute Options"));
-    m_pFill = new QCheckBox(QStringLiteral("Object Fill"), this);
-    m_pPen = new QCheckBox(QStringLiteral("Pen Model"), this);
-    m_pInfo = new QCheckBox(QStringLiteral("Object Information"), this);
-    m_pParallelFill = new QCheckBox(QStringLiteral("Parallel Fill"), this);
+    setWindowTitle(applyMode ? LoadQString(kApplyTitle) : LoadQString(kTextAttributeOptions));
+    m_pFill = new QCheckBox(LoadQString(kTextObjectFill), this);
+    m_pPen = new QCheckBox(LoadQString(kTextPenModel), this);
+    m_pInfo = new QCheckBox(LoadQString(kTextObjectInformation), this);
+    m_pParallelFill = new QCheckBox(LoadQString(kTextParallelFill), this);
     m_pFillSwatch = new CFillWnd(this);
     m_pFillSwatch->setFixedSize(40, 20);
     m_pPenSample = new CLineStyleWnd(this);
@@ -62,8 +72,8 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CSolvaneDoc* doc, AttributeSet& set, 
         m_pParallelFill->setEnabled(false);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Apply:"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Current Values:"), this), 0, 1, 1, 2);
+    grid->addWidget(new QLabel(LoadQString(kTextApply), this), 0, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextCurrentValues), this), 0, 1, 1, 2);
     grid->addWidget(m_pFill, 1, 0);
     grid->addWidget(m_pFillSwatch, 1, 1);
     grid->addWidget(m_pPen, 2, 0);
@@ -79,7 +89,7 @@ CAttributeOptionsDlg::CAttributeOptionsDlg(CSolvaneDoc* doc, AttributeSet& set, 
     }
     grid->addWidget(m_pParallelFill, 9, 0);
     auto* buttons = new QDialogButtonBox(this);
-    m_pOk = buttons->addButton(applyMode ? LoadQString(kApplyButton) : QStringLiteral("Set"), QDialogButtonBox::AcceptRole);
+    m_pOk = buttons->addButton(applyMode ? LoadQString(kApplyButton) : LoadQString(kTextSet), QDialogButtonBox::AcceptRole);
     m_pOk->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CAttributeOptionsDlg::accept);

@@ -19,9 +19,22 @@ CChildFrame::CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CMainFrame&
     m_pView->setMinimumSize(kMinClientWidth, kMinClientHeight + kMenuBarHeight);
     setWidget(m_pView);
     mainFrame.MDIClient()->addSubWindow(this);
+    // The main window's title takes the active frame's once it is
+    // maximised or restored: the area activates a window before it
+    // maximises it, and a title made in between would name the drawing
+    // twice once the area adds the frame's title to it. (The main window
+    // lets go of these connections before it goes.)
+    connect(this, &QMdiSubWindow::windowStateChanged, &mainFrame, [this] {
+        if (m_mainFrame.MDIGetActive() == this)
+            m_mainFrame.OnUpdateFrameTitle(true);
+    });
 }
 
-CChildFrame::~CChildFrame() = default;
+CChildFrame::~CChildFrame()
+{
+    // The base class still changes the window's state as it goes.
+    disconnect(this, nullptr, &m_mainFrame, nullptr);
+}
 
 CCmdTarget* CChildFrame::GetActiveView() const
 {
@@ -37,6 +50,12 @@ void CChildFrame::OnUpdateFrameTitle(bool addToTitle)
 {
     setWindowTitle(DrawingFrameTitle(*m_pDocument));
     m_mainFrame.OnUpdateFrameTitle(addToTitle);
+}
+
+void CChildFrame::RefreshTitle()
+{
+    if (windowTitle() != DrawingFrameTitle(*m_pDocument))
+        OnUpdateFrameTitle(true);
 }
 
 void CChildFrame::InitialUpdateFrame(CDocument*, bool makeVisible)

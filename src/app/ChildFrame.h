@@ -36,6 +36,9 @@ public:
     CCmdTarget* GetActiveView() const override;
     CDocument* GetActiveDocument() const override;
     void OnUpdateFrameTitle(bool addToTitle) override;
+    // Renews the title when the drawing's name, active layer or scale no
+    // longer match it (the idle update asks).
+    void RefreshTitle();
     void InitialUpdateFrame(CDocument* document, bool makeVisible) override;
     void ActivateFrame() override;
 

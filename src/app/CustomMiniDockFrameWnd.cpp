@@ -101,6 +101,15 @@ void CCustomMiniDockFrameWnd::SaveState(const QString& profileName) const
 
 bool CCustomMiniDockFrameWnd::LoadState(const QString& profileName)
 {
+    bool visible = false;
+    if (!LoadPlace(profileName, visible))
+        return false;
+    setVisible(visible);
+    return true;
+}
+
+bool CCustomMiniDockFrameWnd::LoadPlace(const QString& profileName, bool& visible)
+{
     const QString section = StateSection(profileName);
     constexpr int kMissing = INT_MIN;
     const int x = GetProfileInt(section, QStringLiteral("XPos"), kMissing);
@@ -120,7 +129,7 @@ bool CCustomMiniDockFrameWnd::LoadState(const QString& profileName)
         }
     }
     move(band.topLeft());
-    setVisible(GetProfileInt(section, QStringLiteral("Visible"), 1) != 0);
+    visible = GetProfileInt(section, QStringLiteral("Visible"), 1) != 0;
     return true;
 }
 

@@ -51,6 +51,9 @@ public:
     // would leave the caption band off every screen is moved onto the
     // nearest screen.
     bool LoadState(const QString& profileName);
+    // LoadState's move alone: whether the frame was shown is handed back
+    // for the caller to show it once its owner is on screen.
+    bool LoadPlace(const QString& profileName, bool& visible);
 
 signals:
     void maximizeClicked();

@@ -19,6 +19,36 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextTextCentered = 10100;
+constexpr UINT kTextTextFramed = 10101;
+constexpr UINT kTextWitnessLines = 10102;
+constexpr UINT kTextArrowsInside = 10103;
+constexpr UINT kTextDimensionType = 10104;
+constexpr UINT kTextTextDisplay = 10105;
+constexpr UINT kTextLeader = 10106;
+constexpr UINT kTextRDSymbol = 10107;
+constexpr UINT kTextTolerance = 10108;
+constexpr UINT kTextTol1 = 10109;
+constexpr UINT kTextTol2 = 10110;
+constexpr UINT kTextDimensionFormat = 10111;
+constexpr UINT kTextRevertToStandard = 10112;
+constexpr UINT kTextDimensionLabel = 10113;
+constexpr UINT kTextStandards = 10114;
+constexpr UINT kTextDimRoundOff = 10115;
+constexpr UINT kTextFormatDimensionStandard = 10116;
+constexpr UINT kTextDimensionStandard = 10117;
+constexpr UINT kTextToleranceTextScale = 10118;
+constexpr UINT kTextToleranceSpaceScale = 10119;
+constexpr UINT kTextWitnessExtension = 10120;
+constexpr UINT kTextWitnessLineGap = 10121;
+constexpr UINT kTextDimensionTextGap = 10122;
+constexpr UINT kTextLeaderLength = 10123;
+constexpr UINT kTextOutsideLineLength = 10124;
+constexpr UINT kTextCircleCenterLength = 10125;
+constexpr UINT kTextCircleCenterGap = 10126;
+constexpr UINT kTextCircleCenterExtension = 10127;
+
 // First strings of the choices.
 constexpr UINT kTypeNames = 740;        // "Linear", "Radial", "Angular"
 constexpr UINT kTextDisplayNames = 750;
@@ -81,10 +111,10 @@ CDimFormatPanelDlg::CDimFormatPanelDlg(short metric, QWidget* parent) : QDialog(
 {
     m_pTextDisplay = new QComboBox(this);
     Fill(m_pTextDisplay, kTextDisplayNames, 4);
-    m_pCentered = new QCheckBox(QStringLiteral("Text Centered"), this);
-    m_pFramed = new QCheckBox(QStringLiteral("Text Framed"), this);
-    m_pWitness = new QCheckBox(QStringLiteral("Witness Lines"), this);
-    m_pArrowsInside = new QCheckBox(QStringLiteral("Arrows Inside"), this);
+    m_pCentered = new QCheckBox(LoadQString(kTextTextCentered), this);
+    m_pFramed = new QCheckBox(LoadQString(kTextTextFramed), this);
+    m_pWitness = new QCheckBox(LoadQString(kTextWitnessLines), this);
+    m_pArrowsInside = new QCheckBox(LoadQString(kTextArrowsInside), this);
     m_pLeader = new QComboBox(this);
     Fill(m_pLeader, kLeaderNames, 3);
     m_pRadiusSymbol = new QComboBox(this);
@@ -129,24 +159,24 @@ void CDimFormatPanelDlg::BuildPanel(QWidget* typeControl)
 {
     auto* grid = new QGridLayout;
     int row = 0;
-    grid->addWidget(new QLabel(QStringLiteral("Dimension Type:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextDimensionType), this), row, 0);
     grid->addWidget(typeControl, row++, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Text Display:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextTextDisplay), this), row, 0);
     grid->addWidget(m_pTextDisplay, row++, 1, 1, 2);
     grid->addWidget(m_pCentered, row, 0);
     grid->addWidget(m_pFramed, row++, 1);
     grid->addWidget(m_pWitness, row, 0);
     grid->addWidget(m_pArrowsInside, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Leader:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextLeader), this), row, 0);
     grid->addWidget(m_pLeader, row++, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("R, D Symbol:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextRDSymbol), this), row, 0);
     grid->addWidget(m_pRadiusSymbol, row++, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Tolerance:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextTolerance), this), row, 0);
     grid->addWidget(m_pTolerance, row++, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Tol. 1:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextTol1), this), row, 0);
     grid->addWidget(m_pTolerance1, row, 1);
     grid->addWidget(m_pToleranceUnit1, row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Tol. 2:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextTol2), this), row, 0);
     grid->addWidget(m_pTolerance2, row, 1);
     grid->addWidget(m_pToleranceUnit2, row++, 2);
     auto* column = new QVBoxLayout(this);
@@ -235,7 +265,7 @@ void CDimFormatPanelDlg::OnTextDisplayChosen()
 CDimFormatDlg::CDimFormatDlg(short metric, int type, DimFormat* formats, QWidget* parent)
     : CDimFormatPanelDlg(metric, parent), m_pFormats(formats)
 {
-    setWindowTitle(QStringLiteral("Dimension Format"));
+    setWindowTitle(LoadQString(kTextDimensionFormat));
     for (size_t i = 0; i < m_copies.size(); ++i) {
         if (formats)
             m_copies[i] = formats[i];
@@ -244,7 +274,7 @@ CDimFormatDlg::CDimFormatDlg(short metric, int type, DimFormat* formats, QWidget
     m_type = short(type >= DimFormat::kLinear && type <= DimFormat::kAngular ? type : DimFormat::kLinear);
     m_pType = new QComboBox(this);
     Fill(m_pType, kTypeNames, 3);
-    m_pRevert = new QCheckBox(QStringLiteral("Revert To Standard"), this);
+    m_pRevert = new QCheckBox(LoadQString(kTextRevertToStandard), this);
     BuildPanel(m_pType);
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->addWidget(m_pRevert);
@@ -316,7 +346,7 @@ void CDimFormatDlg::accept()
 CEditDimFormatDlg::CEditDimFormatDlg(DimFormat* format, DimStandard* standard, CSolvaneDoc* doc, QWidget* parent)
     : CDimFormatPanelDlg(standard ? standard->m_metric : 0, parent), m_pFormat(format), m_pStandard(standard)
 {
-    setWindowTitle(QStringLiteral("Dimension Format"));
+    setWindowTitle(LoadQString(kTextDimensionFormat));
     if (format)
         m_copy = *format;
     if (standard)
@@ -332,12 +362,12 @@ CEditDimFormatDlg::CEditDimFormatDlg(DimFormat* format, DimStandard* standard, C
         doc->GetGridChoices(spacings);
     for (const CString& name : spacings)
         m_pRoundOff->addItem(CodePage::ToQString(name));
-    m_pShowLabel = new QCheckBox(QStringLiteral("Dimension Label:"), this);
+    m_pShowLabel = new QCheckBox(LoadQString(kTextDimensionLabel), this);
     m_pLabel = new QLineEdit(this);
-    m_pStandards = new QPushButton(QStringLiteral("Standards..."), this);
+    m_pStandards = new QPushButton(LoadQString(kTextStandards), this);
     BuildPanel(m_pTypeName);
     auto* rows = new QGridLayout;
-    rows->addWidget(new QLabel(QStringLiteral("Dim. Round Off:"), this), 0, 0);
+    rows->addWidget(new QLabel(LoadQString(kTextDimRoundOff), this), 0, 0);
     rows->addWidget(m_pRoundOff, 0, 1);
     rows->addWidget(m_pShowLabel, 1, 0);
     rows->addWidget(m_pLabel, 1, 1);
@@ -406,13 +436,13 @@ CDimStandardDlg::CDimStandardDlg(DimStandard* standard, bool editing, QWidget* p
 
 void CDimStandardDlg::Build(bool editing)
 {
-    setWindowTitle(editing ? QStringLiteral("Format Dimension Standard") : QStringLiteral("Dimension Standard"));
+    setWindowTitle(editing ? LoadQString(kTextFormatDimensionStandard) : LoadQString(kTextDimensionStandard));
     const bool metric = m_working.m_metric != 0;
     m_pName = new QLabel(LoadQString(metric ? kMetricName : kAnsiName), this);
     m_pUnit = new QLabel(LoadQString(metric ? kMillimetresName : kInchesName), this);
-    static const char* const kLengthNames[] = {
-        "Witness Extension:",    "Witness Line Gap:",  "Dimension Text Gap:", "Leader Length:",
-        "Outside Line Length:", "Circle Center Length:", "Circle Center Gap:", "Circle Center Extension:",
+    static const UINT kLengthNames[] = {
+        kTextWitnessExtension,    kTextWitnessLineGap,  kTextDimensionTextGap, kTextLeaderLength,
+        kTextOutsideLineLength, kTextCircleCenterLength, kTextCircleCenterGap, kTextCircleCenterExtension,
     };
     auto* grid = new QGridLayout;
     grid->addWidget(m_pName, 0, 0);
@@ -424,7 +454,7 @@ void CDimStandardDlg::Build(bool editing)
         edit->SetPrecision(precision);
         edit->SetRange(0.0, metric ? 100.0 : 4.0);
         m_pLengths[i] = edit;
-        grid->addWidget(new QLabel(QString::fromLatin1(kLengthNames[i]), this), row, 0);
+        grid->addWidget(new QLabel(LoadQString(kLengthNames[i]), this), row, 0);
         grid->addWidget(edit, row++, 1);
     }
     m_pToleranceTextScale = new CNumberEdit(this);
@@ -433,14 +463,14 @@ void CDimStandardDlg::Build(bool editing)
         edit->SetPrecision(0);
         edit->SetRange(25.0, 200.0);
     }
-    grid->addWidget(new QLabel(QStringLiteral("Tolerance Text Scale:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextToleranceTextScale), this), row, 0);
     grid->addWidget(m_pToleranceTextScale, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Tolerance Space Scale:"), this), row, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextToleranceSpaceScale), this), row, 0);
     grid->addWidget(m_pToleranceSpaceScale, row++, 1);
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
     if (!editing) {
-        m_pRevert = new QCheckBox(QStringLiteral("Revert To Standard"), this);
+        m_pRevert = new QCheckBox(LoadQString(kTextRevertToStandard), this);
         column->addWidget(m_pRevert);
         connect(m_pRevert, &QCheckBox::toggled, this, [this](bool on) { OnRevert(on); });
     }

@@ -149,9 +149,12 @@ bool SaveDrawingAsBitmap(CSolvaneDoc& document, const QString& path, FileProblem
 
 ExportPictureKind ExportPictureKindOf(const QString& path)
 {
-    if (path.endsWith(QLatin1String(".png")))
+    // Without regard to case: "PLAN.PNG" is as much a PNG file as
+    // "plan.png".
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return ExportPictureKind::Png;
-    if (path.endsWith(QLatin1String(".jpg")) || path.endsWith(QLatin1String(".jpeg")))
+    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+        path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
         return ExportPictureKind::Jpeg;
     return ExportPictureKind::Unknown;
 }

@@ -1,6 +1,7 @@
 #include "app/DrawingSizeDlg.h"
 
 #include "document/SolvaneDoc.h"
+#include "platform/Resources.h"
 #include "platform/Win32.h"
 
 #include <QCheckBox>
@@ -14,6 +15,13 @@
 #include <algorithm>
 
 namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextDrawingSize = 10150;
+constexpr UINT kInchesWord = 679;   // "inches"
+constexpr UINT kTextPrintLastPageFirst = 10151;
+constexpr UINT kTextPrintRegistrationMarks = 10152;
+constexpr UINT kTextPageNumbering = 10153;
 
 constexpr int kMaxWidth = CSolvaneDoc::kMaxDrawingWidth;
 constexpr int kMaxHeight = CSolvaneDoc::kMaxDrawingHeight;
@@ -31,7 +39,7 @@ QString DrawingSizeInches(int pagesAcross, int pageWidth, int pagesDown, int pag
 {
     const double w = std::min(double(pagesAcross) * pageWidth, double(kMaxWidth));
     const double h = std::min(double(pagesDown) * pageHeight, double(kMaxHeight));
-    return QString::asprintf("%.2f x %.2f inches", w * (1.0 / 72), h * (1.0 / 72));
+    return QString::asprintf("%.2f x %.2f ", w * (1.0 / 72), h * (1.0 / 72)) + LoadQString(kInchesWord);
 }
 
 QString DrawingSizeCentimetres(int pagesAcross, int pageWidth, int pagesDown, int pageHeight)
@@ -143,13 +151,14 @@ void CDrawingSizeWnd::mouseReleaseEvent(QMouseEvent* event)
 
 CDrawingSizeDlg::CDrawingSizeDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Drawing Size"));
-    m_pInches = new QLabel(QStringLiteral("56.88 x 56.88 inches"), this);
-    m_pCentimetres = new QLabel(QStringLiteral("144.46 x 144.46 cm"), this);
+    setWindowTitle(LoadQString(kTextDrawingSize));
+    // The sizes are written as the grid is laid out.
+    m_pInches = new QLabel(this);
+    m_pCentimetres = new QLabel(this);
     m_pDownFirst = new QRadioButton(QStringLiteral("1 3 / 2 4"), this);
     m_pAcrossFirst = new QRadioButton(QStringLiteral("1 2 / 3 4"), this);
-    m_pLastPageFirst = new QCheckBox(QStringLiteral("Print &Last Page First"), this);
-    m_pRegistrationMarks = new QCheckBox(QStringLiteral("Print &Registration Marks"), this);
+    m_pLastPageFirst = new QCheckBox(LoadQString(kTextPrintLastPageFirst), this);
+    m_pRegistrationMarks = new QCheckBox(LoadQString(kTextPrintRegistrationMarks), this);
     m_pGrid = new CDrawingSizeWnd(this);
     m_pGrid->setFixedSize(170, 158);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -158,7 +167,10 @@ CDrawingSizeDlg::CDrawingSizeDlg(QWidget* parent) : QDialog(parent)
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pInches, 0, 0);
     grid->addWidget(m_pCentimetres, 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("&Page Numbering"), this), 2, 0);
+    // The label's letter takes the keyboard to the numbering choices.
+    auto* numbering = new QLabel(LoadQString(kTextPageNumbering), this);
+    numbering->setBuddy(m_pDownFirst);
+    grid->addWidget(numbering, 2, 0);
     grid->addWidget(m_pDownFirst, 3, 0);
     grid->addWidget(m_pAcrossFirst, 4, 0);
     grid->addWidget(m_pLastPageFirst, 5, 0);

@@ -1,5 +1,7 @@
 #include "app/EditLineStyleDlg.h"
 
+#include "platform/Resources.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +13,15 @@
 #include <cstring>
 
 namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextEditDashedLineStyle = 10270;
+constexpr UINT kTextInch = 10271;
+constexpr UINT kTextWhite = 10272;
+constexpr UINT kTextDraw = 10273;
+constexpr UINT kTextBlack = 10274;
+constexpr UINT kTextRevert = 10275;
+constexpr UINT kTextSample = 10276;
 
 constexpr int kScale = CEditLineStyleWnd::kPixelsPerPoint;
 
@@ -79,8 +90,8 @@ void PaintRuler(QPainter& p, const QRect& r, int units)
 CEditLineStyleDlg::CEditLineStyleDlg(DashStyle& entry, QWidget* parent)
     : QDialog(parent), m_entry(entry), m_working(CopyOf(entry))
 {
-    setWindowTitle(QStringLiteral("Edit Dashed Line Style"));
-    m_pInch = new QRadioButton(QStringLiteral("inch"), this);
+    setWindowTitle(LoadQString(kTextEditDashedLineStyle));
+    m_pInch = new QRadioButton(LoadQString(kTextInch), this);
     m_pCentimetre = new QRadioButton(QStringLiteral("cm"), this);
     m_pInch->setChecked(true);
     m_pRuler = new PaintedStrip([this](QPainter& p, const QRect& r) { PaintRuler(p, r, m_units); }, this);
@@ -114,12 +125,12 @@ CEditLineStyleDlg::CEditLineStyleDlg(DashStyle& entry, QWidget* parent)
         }
     }, this);
     m_pSample->setFixedSize(342, 14);
-    m_pWhite = new QLabel(QStringLiteral("White"), this);
-    m_pDraw = new QLabel(QStringLiteral("Draw"), this);
-    m_pBlack = new QLabel(QStringLiteral("Black"), this);
+    m_pWhite = new QLabel(LoadQString(kTextWhite), this);
+    m_pDraw = new QLabel(LoadQString(kTextDraw), this);
+    m_pBlack = new QLabel(LoadQString(kTextBlack), this);
     for (QLabel* label : {m_pWhite, m_pDraw, m_pBlack})
         label->setVisible(false);
-    m_pRevert = new QPushButton(QStringLiteral("Revert"), this);
+    m_pRevert = new QPushButton(LoadQString(kTextRevert), this);
     m_pRevert->setEnabled(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CEditLineStyleDlg::accept);
@@ -136,7 +147,7 @@ CEditLineStyleDlg::CEditLineStyleDlg(DashStyle& entry, QWidget* parent)
     labels->addWidget(m_pBlack);
     grid->addLayout(labels, 3, 0);
     grid->addWidget(m_pEditor, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Sample:"), this), 4, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextSample), this), 4, 0);
     grid->addWidget(m_pSample, 4, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_pRevert);

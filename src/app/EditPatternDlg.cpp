@@ -8,6 +8,7 @@
 #include "document/SolvaneDoc.h"
 #include "platform/KeyState.h"
 #include "platform/ModalDialog.h"
+#include "platform/Resources.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +22,16 @@
 #include <QRadioButton>
 
 namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextEditPattern = 10160;
+constexpr UINT kTextScale = 10161;
+constexpr UINT kTextClear = 10162;
+constexpr UINT kTextFill = 10163;
+constexpr UINT kTextOther = 10164;
+constexpr UINT kTextUndo = 10165;
+constexpr UINT kTextRevert = 10166;
+constexpr UINT kTextBAndW = 10167;
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr UINT kPatternColorTitle = 1111;   // "Pattern Color"
@@ -204,17 +215,17 @@ void CEditPatternWnd::mouseReleaseEvent(QMouseEvent* event)
 CEditPatternDlg::CEditPatternDlg(const QImage& pattern, CSolvaneDoc* doc, QWidget* parent)
     : QDialog(parent), m_pDoc(doc), m_original(pattern), m_working(pattern)
 {
-    setWindowTitle(QStringLiteral("Edit Pattern"));
+    setWindowTitle(LoadQString(kTextEditPattern));
     auto* sizes = new QButtonGroup(this);
     const char* sizeTexts[] = {"8x8", "16x16", "32x32"};
     for (int i = 0; i < 3; ++i) {
         m_pSize[i] = new QRadioButton(QString::fromLatin1(sizeTexts[i]), this);
         sizes->addButton(m_pSize[i], i);
     }
-    m_pScale = new QCheckBox(QStringLiteral("Scale"), this);
+    m_pScale = new QCheckBox(LoadQString(kTextScale), this);
     m_pScale->setChecked(true);
-    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
-    auto* fill = new QPushButton(QStringLiteral("Fill"), this);
+    auto* clear = new QPushButton(LoadQString(kTextClear), this);
+    auto* fill = new QPushButton(LoadQString(kTextFill), this);
     auto* icon = new Painted([](QPainter& p, const QRect& r) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
@@ -234,18 +245,18 @@ CEditPatternDlg::CEditPatternDlg(const QImage& pattern, CSolvaneDoc* doc, QWidge
         tools->addButton(toolButtons[i], CEditPatternWnd::kPencil + i);
     }
     toolButtons[0]->setChecked(true);
-    m_pBlackAndWhite = new QPushButton(QStringLiteral("B && W"), this);
+    m_pBlackAndWhite = new QPushButton(LoadQString(kTextBAndW), this);
     m_pSwatch = new Painted([this](QPainter& p, const QRect& r) { p.fillRect(r, QColor(m_colour)); },
                             [this] { OnSwatch(); }, this);
     m_pSwatch->setFixedSize(26, 22);
-    auto* other = new QPushButton(QStringLiteral("Other"), this);
+    auto* other = new QPushButton(LoadQString(kTextOther), this);
     m_pPreview = new Painted([this](QPainter& p, const QRect& r) {
         p.fillRect(r, QBrush(m_working.convertToFormat(QImage::Format_RGB32)));
     }, {}, this);
     m_pPreview->setFixedSize(50, 48);
     m_pEditor = new CEditPatternWnd(*this, this);
-    m_pUndo = new QPushButton(QStringLiteral("Undo"), this);
-    m_pRevert = new QPushButton(QStringLiteral("Revert"), this);
+    m_pUndo = new QPushButton(LoadQString(kTextUndo), this);
+    m_pRevert = new QPushButton(LoadQString(kTextRevert), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto* grid = new QGridLayout(this);

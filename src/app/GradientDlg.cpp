@@ -27,6 +27,18 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextEditGradient = 10210;
+constexpr UINT kTextOK = 10211;
+constexpr UINT kTextCancel = 10212;
+constexpr UINT kTextType = 10213;
+constexpr UINT kTextApplyToSelected = 10214;
+constexpr UINT kTextPreview = 10215;
+constexpr UINT kTextRotation = 10216;
+constexpr UINT kTextToMoveCentreClickInThe = 10217;
+constexpr UINT kTextEnterANumber = 10218;
+constexpr UINT kTextEnterANumberBetween1And = 10219;
+
 constexpr UINT kNewGradientTitle = 8000;
 constexpr UINT kRadialText = 64501;
 constexpr UINT kLinearText = 64502;
@@ -411,18 +423,18 @@ CGradientDlg::CGradientDlg(CSolvaneDoc* doc, CGradientPack* target, bool existin
     : QDialog(parent), m_pDoc(doc), m_backup(*target), m_working(*target), m_pTarget(target),
       m_pCurrent(&m_working), m_bExisting(existing)
 {
-    setWindowTitle(existing ? QStringLiteral("Edit Gradient") : LoadQString(kNewGradientTitle));
+    setWindowTitle(existing ? LoadQString(kTextEditGradient) : LoadQString(kNewGradientTitle));
     setFixedSize(Units(0, 0, 175, 291).size());
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(LoadQString(kTextOK), this);
     ok->setGeometry(Units(8, 269, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CGradientDlg::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(LoadQString(kTextCancel), this);
     cancel->setGeometry(Units(117, 269, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &CGradientDlg::reject);
 
-    auto* typeLabel = new QLabel(QStringLiteral("Type:"), this);
+    auto* typeLabel = new QLabel(LoadQString(kTextType), this);
     typeLabel->setGeometry(Units(8, 4, 60, 10));
     m_pType = new QComboBox(this);
     m_pType->setGeometry(Units(78, 4, 89, 14));
@@ -438,7 +450,7 @@ CGradientDlg::CGradientDlg(CSolvaneDoc* doc, CGradientPack* target, bool existin
 
     // Preview or Apply to selected, whichever fits, in the one place.
     const QPoint place = Units(8, 242, 41, 12).topLeft();
-    m_pApply = new QPushButton(QStringLiteral("Apply to selected"), this);
+    m_pApply = new QPushButton(LoadQString(kTextApplyToSelected), this);
     // Never narrower than its text in the dialog's font, which may run wider
     // than the font the layout was made for; the rotation field stays clear.
     QSize applySize = Units(8, 213, 68, 14).size();
@@ -447,17 +459,17 @@ CGradientDlg::CGradientDlg(CSolvaneDoc* doc, CGradientPack* target, bool existin
     m_pApply->setGeometry(QRect(place, applySize));
     m_pApply->setVisible(!existing);
     connect(m_pApply, &QPushButton::clicked, this, &CGradientDlg::OnApplyToSelected);
-    m_pPreviewBox = new QCheckBox(QStringLiteral("Preview"), this);
+    m_pPreviewBox = new QCheckBox(LoadQString(kTextPreview), this);
     m_pPreviewBox->setGeometry(QRect(place, Units(111, 212, 41, 10).size()));
     m_pPreviewBox->setVisible(existing);
     connect(m_pPreviewBox, &QCheckBox::toggled, this, &CGradientDlg::OnPreview);
 
-    m_pRotationLabel = new QLabel(QStringLiteral("Rotation:"), this);
+    m_pRotationLabel = new QLabel(LoadQString(kTextRotation), this);
     m_pRotationLabel->setGeometry(Units(125, 231, 40, 8));
     m_pRotation = new QLineEdit(AngleText(m_pCurrent->m_angle), this);
     m_pRotation->setGeometry(Units(123, 242, 44, 14));
     connect(m_pRotation, &QLineEdit::textChanged, this, &CGradientDlg::OnRotationChanged);
-    m_pCentreHint = new QLabel(QStringLiteral("To move centre, click in the gradient preview."), this);
+    m_pCentreHint = new QLabel(LoadQString(kTextToMoveCentreClickInThe), this);
     m_pCentreHint->setGeometry(Units(8, 216, 159, 22));
     m_pCentreHint->setWordWrap(true);
 
@@ -521,9 +533,9 @@ bool CGradientDlg::SaveData()
     double angle = 0;
     QString message;
     if (!WholeNumber(m_pRotation->text(), angle))
-        message = QStringLiteral("Enter a number.");
+        message = LoadQString(kTextEnterANumber);
     else if (angle < kMinAngle || angle > kMaxAngle)
-        message = QStringLiteral("Enter a number between %1 and %2.").arg(kMinAngle).arg(kMaxAngle);
+        message = LoadQString(kTextEnterANumberBetween1And).arg(kMinAngle).arg(kMaxAngle);
     if (!message.isEmpty()) {
         AfxMessageBox(message, MB_OK | MB_ICONWARNING);
         m_pRotation->setFocus();

@@ -13,6 +13,15 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextMergeSelection = 10200;
+constexpr UINT kTextNewLayer = 10201;
+constexpr UINT kTextDeleteLayer = 10202;
+constexpr UINT kTextRenameLayer = 10203;
+constexpr UINT kTextShowLayer = 10204;
+constexpr UINT kTextHideLayer = 10205;
+constexpr UINT kTextGrayLayer = 10206;
+
 constexpr UINT kLayerCaption = 1160;   // "Layer"
 // The header's height at 96 dots per inch, and the grip strip's.
 constexpr int kHeaderHeight = 40;
@@ -21,12 +30,12 @@ constexpr int kGripStrip = 16;
 // The menu of the menu button, in its order (0: a separator).
 struct MenuItem {
     UINT command;
-    const char* text;
+    UINT text;
 };
 constexpr MenuItem kMenuItems[] = {
-    {kCmdNewLayer, "New Layer"}, {kCmdDeleteLayer, "Delete Layer"}, {kCmdRenameLayer, "Rename Layer"}, {0, nullptr},
-    {kCmdShowLayer, "Show Layer"}, {kCmdHideLayer, "Hide Layer"}, {kCmdGrayLayer, "Gray Layer"}, {0, nullptr},
-    {kCmdMergeLayers, "Merge Selection"},
+    {kCmdNewLayer, kTextNewLayer}, {kCmdDeleteLayer, kTextDeleteLayer}, {kCmdRenameLayer, kTextRenameLayer}, {0, 0},
+    {kCmdShowLayer, kTextShowLayer}, {kCmdHideLayer, kTextHideLayer}, {kCmdGrayLayer, kTextGrayLayer}, {0, 0},
+    {kCmdMergeLayers, kTextMergeSelection},
 };
 
 QToolButton* MakeButton(const QString& text, const QString& tip, QWidget* parent)
@@ -57,9 +66,9 @@ CLayerFrame::CLayerFrame(std::function<CSolvaneDoc*()> activeDrawing, std::funct
     header->setFixedHeight(kHeaderHeight * logicalDpiY() / 96);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 6, 10, 6);
-    m_pMerge = MakeButton(QStringLiteral("\u25B7\u25C1"), QStringLiteral("Merge Selection"), header);
-    m_pNew = MakeButton(QStringLiteral("+"), QStringLiteral("New Layer"), header);
-    m_pDelete = MakeButton(QStringLiteral("\u2212"), QStringLiteral("Delete Layer"), header);
+    m_pMerge = MakeButton(QStringLiteral("\u25B7\u25C1"), LoadQString(kTextMergeSelection), header);
+    m_pNew = MakeButton(QStringLiteral("+"), LoadQString(kTextNewLayer), header);
+    m_pDelete = MakeButton(QStringLiteral("\u2212"), LoadQString(kTextDeleteLayer), header);
     m_pMenuButton = MakeButton(QStringLiteral("\u2699\u25BE"), QString(), header);
     row->addWidget(m_pMerge);
     row->addWidget(m_pNew);
@@ -87,7 +96,7 @@ CLayerFrame::CLayerFrame(std::function<CSolvaneDoc*()> activeDrawing, std::funct
             m_pMenu->addSeparator();
             continue;
         }
-        QAction* action = m_pMenu->addAction(QString::fromLatin1(item.text));
+        QAction* action = m_pMenu->addAction(LoadQString(item.text));
         action->setData(item.command);
         const UINT command = item.command;
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });

@@ -23,6 +23,16 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextEditLayer = 10250;
+constexpr UINT kTextRename = 10251;
+constexpr UINT kTextAdd = 10252;
+constexpr UINT kTextHidden = 10253;
+constexpr UINT kTextGrayed = 10254;
+constexpr UINT kTextArrange = 10255;
+constexpr UINT kTextMerge = 10256;
+constexpr UINT kTextDelete = 10257;
+
 // The marks beside the names: a small filled dot for the active layer, a
 // check for each other visible one.
 // A check box takes the state, repainting only when it changes (Qt repaints
@@ -67,18 +77,18 @@ CLayerSetupDlg::CLayerSetupDlg(std::function<CSolvaneDoc*()> activeDrawing, std:
     m_pList->installEventFilter(this);
     m_pName = new QLineEdit(this);
     m_pName->installEventFilter(this);
-    m_pEditLayer = new QPushButton(QStringLiteral("&Edit Layer"), this);
-    m_pRename = new QPushButton(QStringLiteral("&Rename"), this);
+    m_pEditLayer = new QPushButton(LoadQString(kTextEditLayer), this);
+    m_pRename = new QPushButton(LoadQString(kTextRename), this);
     m_pRename->setDefault(true);
-    m_pAdd = new QPushButton(QStringLiteral("&Add"), this);
-    m_pHidden = new QCheckBox(QStringLiteral("Hidden"), this);
+    m_pAdd = new QPushButton(LoadQString(kTextAdd), this);
+    m_pHidden = new QCheckBox(LoadQString(kTextHidden), this);
     m_pHidden->setTristate(true);
-    m_pGrayed = new QCheckBox(QStringLiteral("Grayed"), this);
+    m_pGrayed = new QCheckBox(LoadQString(kTextGrayed), this);
     m_pGrayed->setTristate(true);
     m_pScale = new QComboBox(this);
-    m_pArrange = new QPushButton(QStringLiteral("Arrange"), this);
-    m_pMerge = new QPushButton(QStringLiteral("&Merge"), this);
-    m_pDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    m_pArrange = new QPushButton(LoadQString(kTextArrange), this);
+    m_pMerge = new QPushButton(LoadQString(kTextMerge), this);
+    m_pDelete = new QPushButton(LoadQString(kTextDelete), this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pList, 0, 0, 5, 2);

@@ -35,6 +35,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +69,9 @@ const QString kPlacementSection = QStringLiteral("MainWindow");
 const QString kPlacementKey = QStringLiteral("Placement");
 // The palettes' profile, so spelled in every saved setting.
 const QString kPaletteStateProfile = QStringLiteral("PalleteState");
+// Which palettes were shown, when their places are not remembered.
+const QString kPaletteSummarySection = QStringLiteral("PalleteState-Summary");
+const QString kPaletteSummaryKey = QStringLiteral("Display");
 // The title of the menu bar's Text menu.
 constexpr UINT kTextMenuTitle = 3401;
 
@@ -140,8 +144,11 @@ CMainFrame::~CMainFrame()
     // The base class destroys the MDI area after this frame's own part is
     // gone, and the area signals the activations as its drawing windows go:
     // the handler would run on a half-destroyed frame.
-    if (m_pMdiArea)
+    if (m_pMdiArea) {
         disconnect(m_pMdiArea, nullptr, this, nullptr);
+        for (QMdiSubWindow* frame : m_pMdiArea->subWindowList())
+            disconnect(frame, nullptr, this, nullptr);
+    }
 }
 
 bool CMainFrame::Create()
@@ -214,32 +221,22 @@ void CMainFrame::CreateDimPalette()
     connect(m_pDimPaletteFrame, &CCustomMiniDockFrameWnd::maximizeClicked, m_pDimPalette,
             &CDimPalette::OnMaximizeClick);
     m_pDimPaletteFrame->RecalcLayout();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect();
-    m_pDimPaletteFrame->FloatAt(QPoint(work.left() + 80, work.top() + 50));
+    m_pDimPaletteFrame->hide();
     CDimPalette* palette = m_pDimPalette;
     m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateControls(); });
-    m_pDimPaletteFrame->hide();
-    if (m_app.m_appDefaults.toolSaveLocation == 1)
-        m_pDimPaletteFrame->LoadState(kPaletteStateProfile);
 }
 
-CCustomMiniDockFrameWnd* CMainFrame::FloatPalette(QWidget* palette, UINT barId, QPoint at)
+CCustomMiniDockFrameWnd* CMainFrame::FloatPalette(QWidget* palette, UINT barId)
 {
     auto* frame = new CCustomMiniDockFrameWnd(palette, barId, this);
     frame->RecalcLayout();
-    frame->move(at);
-    // Hidden until the saved state or a palette command shows it.
+    // Hidden until the main window is on screen (ShowPalettesAtStart).
     frame->hide();
-    if (m_app.m_appDefaults.toolSaveLocation == 1)
-        frame->LoadState(kPaletteStateProfile);
     return frame;
 }
 
 bool CMainFrame::CreateFloatingPalettes()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect();
     CCommandRouter& router = m_app.GetRouter();
 
     auto* accessory = new CAccPalette(router);
@@ -248,7 +245,7 @@ bool CMainFrame::CreateFloatingPalettes()
         return false;
     }
     m_pAccPalette = accessory;
-    m_pAccFrame = FloatPalette(accessory, CAccPalette::kBarId, QPoint(work.left() + 250, work.bottom() - 90));
+    m_pAccFrame = FloatPalette(accessory, CAccPalette::kBarId);
     router.AddControl(accessory, [accessory](const CCommandRouter&) { accessory->UpdateButtons(); });
 
     auto* resize = new CResizePalette(router);
@@ -257,7 +254,7 @@ bool CMainFrame::CreateFloatingPalettes()
         return false;
     }
     m_pResizePalette = resize;
-    m_pResizeFrame = FloatPalette(resize, CResizePalette::kBarId, QPoint(work.right() - 230, work.top() + 50));
+    m_pResizeFrame = FloatPalette(resize, CResizePalette::kBarId);
     router.AddControl(resize, [resize](const CCommandRouter&) { resize->UpdateControls(); });
 
     auto* showSize = new CShowSizePalette(router);
@@ -266,7 +263,7 @@ bool CMainFrame::CreateFloatingPalettes()
         return false;
     }
     m_pShowSizePalette = showSize;
-    m_pShowSizeFrame = FloatPalette(showSize, CShowSizePalette::kBarId, QPoint(work.left() + 45, work.bottom() - 95));
+    m_pShowSizeFrame = FloatPalette(showSize, CShowSizePalette::kBarId);
     router.AddControl(showSize, [showSize](const CCommandRouter&) { showSize->UpdateLines(); });
 
     auto* alignment = new CAlignPalette(router);
@@ -275,7 +272,7 @@ bool CMainFrame::CreateFloatingPalettes()
         return false;
     }
     m_pAlignPalette = alignment;
-    m_pAlignFrame = FloatPalette(alignment, CAlignPalette::kBarId, QPoint(work.left() + 100, work.bottom() - 170));
+    m_pAlignFrame = FloatPalette(alignment, CAlignPalette::kBarId);
     router.AddControl(alignment, [alignment](const CCommandRouter&) { alignment->UpdateButtons(); });
 
     // The drawing views draw the markers that go with the size lines while
@@ -329,11 +326,7 @@ bool CMainFrame::CreateToolPalette()
     }
     m_pToolPalette = palette;
     // The palette only floats, in a frame of its own above the main window.
-    m_pToolPaletteFrame = new CCustomMiniDockFrameWnd(palette, CToolPalette::kBarId, this);
-    m_pToolPaletteFrame->RecalcLayout();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect();
-    m_pToolPaletteFrame->FloatAt(QPoint(work.left() + 10, work.top() + 50));
+    m_pToolPaletteFrame = FloatPalette(palette, CToolPalette::kBarId);
     m_app.GetRouter().AddControl(palette, [palette](const CCommandRouter&) { palette->UpdateButtons(); });
     // A held text button offers the Text menu of the menu bar, its items
     // brought up to date first.
@@ -344,23 +337,98 @@ bool CMainFrame::CreateToolPalette()
         UpdateMenuItems(m_pTextMenu, m_app.GetRouter());
         m_pTextMenu->exec(at);
     });
-    // The palette comes back where it was left when places are remembered;
-    // the tool palette is always shown at start.
-    if (m_app.m_appDefaults.toolSaveLocation == 1)
-        m_pToolPaletteFrame->LoadState(kPaletteStateProfile);
-    m_pToolPaletteFrame->show();
     return true;
+}
+
+std::vector<CMainFrame::PalettePlace> CMainFrame::PalettePlaces() const
+{
+    // The default places: offsets from the edges of the drawing area, each
+    // palette's top-left corner; bit is the palette's bit in the saved
+    // display summary.
+    return {
+        {m_pToolPaletteFrame, 10, 50, false, false, 0},
+        {m_pAccFrame, 250, 90, false, true, 1},
+        {m_pDimPaletteFrame, 100, 50, true, false, 2},
+        {m_pResizeFrame, 230, 50, true, false, 4},
+        {m_pShowSizeFrame, 45, 95, false, true, 8},
+        {m_pAlignFrame, 100, 170, false, true, 16},
+    };
+}
+
+QRect CMainFrame::DrawingAreaOnScreen()
+{
+    if (!m_pMdiArea)
+        return {};
+    if (layout())
+        layout()->activate();
+    // The drawing area keeps its margins inside the window whatever the
+    // window's size; a maximised window takes the screen's work area, which
+    // the desktop may give it only after it is shown.
+    const QRect area(m_pMdiArea->mapTo(this, QPoint(0, 0)), m_pMdiArea->size());
+    QRect window = geometry();
+    if (isMaximized()) {
+        if (const QScreen* on = screen())
+            window = on->availableGeometry();
+    }
+    return window.adjusted(area.left(), area.top(), -(width() - 1 - area.right()), -(height() - 1 - area.bottom()));
+}
+
+void CMainFrame::ShowPalettesAtStart()
+{
+    if (m_bPalettesShown)
+        return;
+    m_bPalettesShown = true;
+    const ApplicationDefaults& defaults = m_app.m_appDefaults;
+    const QRect area = DrawingAreaOnScreen();
+    const int summary = GetProfileInt(kPaletteSummarySection, kPaletteSummaryKey, 0);
+    for (const PalettePlace& place : PalettePlaces()) {
+        CCustomMiniDockFrameWnd* frame = place.frame;
+        if (!frame)
+            continue;
+        // Beside the drawing area, never over the ribbon or the caption;
+        // where it was left when places are remembered.
+        bool visible = false;
+        const bool restored = defaults.toolSaveLocation == 1 && frame->LoadPlace(kPaletteStateProfile, visible);
+        if (!restored && !area.isEmpty()) {
+            const int x = place.fromRight ? area.right() + 1 - place.dx : area.left() + place.dx;
+            const int y = place.fromBottom ? area.bottom() + 1 - place.dy : area.top() + place.dy;
+            frame->move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - frame->width())),
+                        std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - frame->height())));
+        }
+        // The tool palette always shows; the others as they were left, as
+        // the summary of the last run says, or not at all.
+        if (place.bit == 0)
+            visible = true;
+        else if (defaults.toolDisplay == 0)
+            visible = false;
+        else if (defaults.toolSaveLocation != 1)
+            visible = (summary & place.bit) != 0;
+        // Shown only now, over a main window already on screen: the palette
+        // is its transient and the desktop keeps it above it.
+        frame->winId();
+        if (QWindow* window = frame->windowHandle())
+            window->setTransientParent(windowHandle());
+        frame->setVisible(visible);
+    }
 }
 
 void CMainFrame::SavePaletteState() const
 {
-    if (m_app.m_appDefaults.toolSaveLocation != 1)
+    if (m_app.m_appDefaults.toolSaveLocation == 1) {
+        for (const PalettePlace& place : PalettePlaces()) {
+            if (place.frame)
+                place.frame->SaveState(kPaletteStateProfile);
+        }
         return;
-    for (CCustomMiniDockFrameWnd* frame : {m_pToolPaletteFrame, m_pDimPaletteFrame, m_pAccFrame, m_pResizeFrame, m_pShowSizeFrame,
-                                           m_pAlignFrame}) {
-        if (frame)
-            frame->SaveState(kPaletteStateProfile);
     }
+    int summary = 0;
+    if (m_app.m_appDefaults.toolDisplay != 0) {
+        for (const PalettePlace& place : PalettePlaces()) {
+            if (place.frame && place.bit != 0 && place.frame->isVisible())
+                summary |= place.bit;
+        }
+    }
+    WriteProfileInt(kPaletteSummarySection, kPaletteSummaryKey, summary);
 }
 
 void CMainFrame::ShowToolInPalette(UINT toolId)
@@ -510,6 +578,11 @@ void CMainFrame::IdleUpdate()
     }
     if (m_pLayerFrame && m_pLayerFrame->isVisible())
         m_pLayerFrame->RefreshUnlessActive();
+    // A window's title names its drawing's active layer and scale, which
+    // many commands change (a layer chosen in the view, Layer Setup, an
+    // undo): the titles, and the tabs that show them, follow here.
+    for (CChildFrame* frame : ChildFramesInZOrder())
+        frame->RefreshTitle();
 }
 
 QByteArray CMainFrame::GetPlacement() const
@@ -540,10 +613,12 @@ bool CMainFrame::ShowWithSavedPlacement()
                 showMaximized();
             else
                 showNormal();
+            ShowPalettesAtStart();
             return true;
         }
     }
     showMaximized();
+    ShowPalettesAtStart();
     return false;
 }
 

@@ -131,13 +131,21 @@ public:
     QByteArray GetPlacement() const;
     // Writes it to the settings.
     void SavePlacement() const;
-    // The palettes' places, when the application defaults ask for places
-    // to be remembered.
+    // The palettes' places and whether each shows, when the application
+    // defaults ask for places to be remembered; otherwise which palettes
+    // show, in the summary (none when the display state is not kept).
     void SavePaletteState() const;
     // Shows the window as the saved placement says: where it was, unless
     // it is missing, unreadable or was minimised, when the window opens
     // maximised. False when the default was taken.
     bool ShowWithSavedPlacement();
+    // The drawing area's rectangle on the screen, for the window as shown
+    // (maximised to the screen's work area).
+    QRect DrawingAreaOnScreen();
+    // Once, when the main window first shows: the palettes go beside its
+    // drawing area or where they were left, and those meant to show show
+    // over it.
+    void ShowPalettesAtStart();
 
     // The commands this class handles.
     static const CCommandMap& CommandMap();
@@ -244,7 +252,16 @@ private:
     // The accessory, Resize, Show Size and alignment palettes, hidden, each
     // floating in its frame at its place on the work area.
     bool CreateFloatingPalettes();
-    CCustomMiniDockFrameWnd* FloatPalette(QWidget* palette, UINT barId, QPoint at);
+    CCustomMiniDockFrameWnd* FloatPalette(QWidget* palette, UINT barId);
+    // A palette's frame, where it stands by default and its bit in the
+    // saved summary of the palettes shown (0 for the tool palette).
+    struct PalettePlace {
+        CCustomMiniDockFrameWnd* frame;
+        int dx, dy;
+        bool fromRight, fromBottom;
+        int bit;
+    };
+    std::vector<PalettePlace> PalettePlaces() const;
     void CreateLayerFrame();
 
     CSolvaneApp& m_app;
@@ -269,6 +286,7 @@ private:
     CCustomMiniDockFrameWnd* m_pAlignFrame = nullptr;
     CCustomMiniDockFrameWnd* m_pResizeFrame = nullptr;
     CCustomMiniDockFrameWnd* m_pShowSizeFrame = nullptr;
+    bool m_bPalettesShown = false;
     // Children of this window, deleted with it.
     CLayerFrame* m_pLayerFrame = nullptr;
     CLibraryFrame* m_pLibraryFrame = nullptr;

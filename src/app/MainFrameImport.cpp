@@ -27,6 +27,7 @@ constexpr UINT kLoadLayerTypes = 1059;
 constexpr UINT kUnknownPictureKind = 62127;
 constexpr UINT kExportTypes = 62128;
 constexpr UINT kImportTypes = 62129;
+constexpr UINT kExportTitle = 3080;   // "Export File"
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kImportFolder = QStringLiteral("ImageImportFolder");
@@ -44,6 +45,14 @@ QStringList NameFilters(UINT id)
         filters.append(QtNameFilter(fields[i], fields[i + 1]));
     }
     return filters;
+}
+
+// A drawing's title without the extension of the file it came from:
+// "plan.vq60" gives "plan".
+QString WithoutExtension(const QString& title)
+{
+    const qsizetype dot = title.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? title.left(dot) : title;
 }
 
 QString Folder(const QString& key)
@@ -116,13 +125,13 @@ void CMainFrame::OnExportFile()
     // Asked again until the name is of a kind it can write, or the user
     // gives up.
     for (;;) {
-        QFileDialog dialog(this);
+        QFileDialog dialog(this, LoadQString(kExportTitle));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("png"));
         dialog.setNameFilters(NameFilters(kExportTypes));
         dialog.setDirectory(Folder(kExportFolder));
-        dialog.selectFile(doc->GetTitle() + QStringLiteral(".png"));
+        dialog.selectFile(WithoutExtension(doc->GetTitle()) + QStringLiteral(".png"));
         if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const QString path = dialog.selectedFiles().front();

@@ -1,10 +1,19 @@
 #include "app/NameChooser.h"
 
+#include "platform/Resources.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextLoad = 10195;
+
+}  // namespace
 
 NameChooserParts BuildNameChooser(QDialog& dialog, const QString& title, const QStringList& names,
                                   bool acceptOnDoubleClick)
@@ -15,7 +24,7 @@ NameChooserParts BuildNameChooser(QDialog& dialog, const QString& title, const Q
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->addItems(names);
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* load = parts.load = buttons->addButton(QStringLiteral("Load"), QDialogButtonBox::AcceptRole);
+    QPushButton* load = parts.load = buttons->addButton(LoadQString(kTextLoad), QDialogButtonBox::AcceptRole);
     load->setDefault(true);
     load->setEnabled(false);
     buttons->addButton(QDialogButtonBox::Cancel);

@@ -15,6 +15,12 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextPositionDocument = 10180;
+constexpr UINT kTextPosition = 10181;
+constexpr UINT kTextLeftX = 10182;
+constexpr UINT kTextTopY = 10183;
+
 constexpr UINT kInches = 679;
 constexpr UINT kCentimetres = 668;
 
@@ -34,7 +40,7 @@ std::int32_t ToFixed(double value)
 CPositionDlg::CPositionDlg(CSolvaneDoc& doc, QWidget* parent)
     : QDialog(parent), m_doc(doc), m_unitsPerUnit(doc.m_englishUnits ? 72 : 28)
 {
-    setWindowTitle(QStringLiteral("Position Document"));
+    setWindowTitle(LoadQString(kTextPositionDocument));
     const QString unit = LoadQString(doc.m_englishUnits ? kInches : kCentimetres);
     m_pLeft = new CNumberEdit(this);
     m_pTop = new CNumberEdit(this);
@@ -45,15 +51,20 @@ CPositionDlg::CPositionDlg(CSolvaneDoc& doc, QWidget* parent)
     m_pLeft->SetValue(extents.left / 65536.0 / m_unitsPerUnit);
     m_pTop->SetValue(extents.top / 65536.0 / m_unitsPerUnit);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Position"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(LoadQString(kTextPosition), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPositionDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("&Left (X)"), this), 0, 0);
+    // Each label's letter takes the keyboard to its field.
+    auto* left = new QLabel(LoadQString(kTextLeftX), this);
+    left->setBuddy(m_pLeft);
+    grid->addWidget(left, 0, 0);
     grid->addWidget(m_pLeft, 0, 1);
     grid->addWidget(m_pLeftUnit, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&Top (Y)"), this), 1, 0);
+    auto* top = new QLabel(LoadQString(kTextTopY), this);
+    top->setBuddy(m_pTop);
+    grid->addWidget(top, 1, 0);
     grid->addWidget(m_pTop, 1, 1);
     grid->addWidget(m_pTopUnit, 1, 2);
     grid->addWidget(buttons, 2, 0, 1, 3);

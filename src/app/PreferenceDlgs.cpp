@@ -2,6 +2,7 @@
 
 #include "app/DialogText.h"
 #include "platform/ModalDialog.h"
+#include "platform/Resources.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,29 +16,70 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextApplicationDefaults = 10040;
+constexpr UINT kTextCursorSettings = 10041;
+constexpr UINT kTextWhenSolvaneIsLaunched = 10042;
+constexpr UINT kTextLineSettings = 10043;
+constexpr UINT kTextPaletteSettings = 10044;
+constexpr UINT kTextObjectLinking = 10045;
+constexpr UINT kTextNewDocumentDefaults = 10046;
+constexpr UINT kTextSaveTheFollowingCurrentSettings = 10047;
+constexpr UINT kTextDocumentDisplay = 10048;
+constexpr UINT kTextEditFieldNames = 10049;
+constexpr UINT kTextField = 10050;
+constexpr UINT kTextName = 10051;
+constexpr UINT kTextPickAColor = 10052;
+constexpr UINT kTextOriginal = 10053;
+constexpr UINT kTextActivateCrossCursor = 10054;
+constexpr UINT kTextShowCursorPosition = 10055;
+constexpr UINT kTextCreateANewEmptyDrawing = 10056;
+constexpr UINT kTextDisplayTheOpenFileDialog = 10057;
+constexpr UINT kTextDoNothing = 10058;
+constexpr UINT kTextHideLineStyles = 10059;
+constexpr UINT kTextZoomLineWeights = 10060;
+constexpr UINT kTextSaveDisplayState = 10061;
+constexpr UINT kTextSaveLocations = 10062;
+constexpr UINT kTextNewDimensionsAreLinkedToObjects = 10063;
+constexpr UINT kTextWhenOpeningADrawingRemoveAll = 10064;
+constexpr UINT kTextScaleUnitsAndLayerSetup = 10065;
+constexpr UINT kTextDimensionStandards = 10066;
+constexpr UINT kTextDimensionToolFormats = 10067;
+constexpr UINT kTextDimensionEndMarks = 10068;
+constexpr UINT kTextDrawingSizeAndPageSetup = 10069;
+constexpr UINT kTextFillPatternsAndColors = 10070;
+constexpr UINT kTextLineSettings2 = 10071;
+constexpr UINT kTextTextSettings = 10072;
+constexpr UINT kTextSnapToObject = 10073;
+constexpr UINT kTextFieldNames = 10074;
+constexpr UINT kTextOpenAtCenterOfDrawing = 10075;
+constexpr UINT kTextHidePageBreaks = 10076;
+constexpr UINT kTextHideGridLines = 10077;
+constexpr UINT kTextShowRulers = 10078;
+
 // The boxes of New Document Defaults in the order of their control ids:
 // ten sections (Snap To Object among them) to save, then four display values.
 struct DocBox {
     DocDefault which;
-    const char* text;
+    UINT text;
 };
 constexpr DocBox kSectionBoxes[] = {
-    {DocDefault::ScaleAndLayerSetup, "Scale/Units and Layer Setup"},
-    {DocDefault::DimStandards, "Dimension Standards"},
-    {DocDefault::DimFormats, "Dimension Tool Formats"},
-    {DocDefault::DimEndMarks, "Dimension End Marks"},
-    {DocDefault::DrawAndPageSetup, "Drawing Size and Page Setup"},
-    {DocDefault::FillPatternsColors, "Fill Patterns and Colors"},
-    {DocDefault::LineSettings, "Line Settings"},
-    {DocDefault::TextSettings, "Text Settings"},
-    {DocDefault::SnapToObject, "Snap To Object"},
-    {DocDefault::FieldNames, "Field Names"},
+    {DocDefault::ScaleAndLayerSetup, kTextScaleUnitsAndLayerSetup},
+    {DocDefault::DimStandards, kTextDimensionStandards},
+    {DocDefault::DimFormats, kTextDimensionToolFormats},
+    {DocDefault::DimEndMarks, kTextDimensionEndMarks},
+    {DocDefault::DrawAndPageSetup, kTextDrawingSizeAndPageSetup},
+    {DocDefault::FillPatternsColors, kTextFillPatternsAndColors},
+    {DocDefault::LineSettings, kTextLineSettings2},
+    {DocDefault::TextSettings, kTextTextSettings},
+    {DocDefault::SnapToObject, kTextSnapToObject},
+    {DocDefault::FieldNames, kTextFieldNames},
 };
 constexpr DocBox kDisplayBoxes[] = {
-    {DocDefault::OpenAtCenter, "Open at Center of Drawing"},
-    {DocDefault::HidePageBreaks, "Hide Page Breaks"},
-    {DocDefault::HideGridLines, "Hide Grid Lines"},
-    {DocDefault::ShowRulers, "Show Rulers"},
+    {DocDefault::OpenAtCenter, kTextOpenAtCenterOfDrawing},
+    {DocDefault::HidePageBreaks, kTextHidePageBreaks},
+    {DocDefault::HideGridLines, kTextHideGridLines},
+    {DocDefault::ShowRulers, kTextShowRulers},
 };
 
 int* DisplayValue(CDefaultsDialogs::DocumentChoice& choice, DocDefault which)
@@ -51,9 +93,9 @@ int* DisplayValue(CDefaultsDialogs::DocumentChoice& choice, DocDefault which)
     }
 }
 
-QCheckBox* Box(const char* text, QWidget* parent)
+QCheckBox* Box(UINT text, QWidget* parent)
 {
-    return new QCheckBox(QString::fromLatin1(text), parent);
+    return new QCheckBox(LoadQString(text), parent);
 }
 
 }  // namespace
@@ -62,39 +104,39 @@ QCheckBox* Box(const char* text, QWidget* parent)
 
 CApplicationDefaultsDlg::CApplicationDefaultsDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Application Defaults"));
-    auto* cursor = new QGroupBox(QStringLiteral("Cursor settings:"), this);
-    m_pCrossCursor = Box("Activate &Cross Cursor", cursor);
-    m_pShowCursorPosition = Box("&Show Cursor Position", cursor);
+    setWindowTitle(LoadQString(kTextApplicationDefaults));
+    auto* cursor = new QGroupBox(LoadQString(kTextCursorSettings), this);
+    m_pCrossCursor = Box(kTextActivateCrossCursor, cursor);
+    m_pShowCursorPosition = Box(kTextShowCursorPosition, cursor);
     auto* cursorColumn = new QVBoxLayout(cursor);
     cursorColumn->addWidget(m_pCrossCursor);
     cursorColumn->addWidget(m_pShowCursorPosition);
 
-    auto* launch = new QGroupBox(QStringLiteral("When Solvane is launched:"), this);
-    const char* startTexts[] = {"Create a &new, empty, drawing", "Display the &open file dialog", "Do no&thing"};
+    auto* launch = new QGroupBox(LoadQString(kTextWhenSolvaneIsLaunched), this);
+    const UINT startTexts[] = {kTextCreateANewEmptyDrawing, kTextDisplayTheOpenFileDialog, kTextDoNothing};
     auto* launchColumn = new QVBoxLayout(launch);
     for (size_t i = 0; i < m_pStartUp.size(); ++i) {
-        m_pStartUp[i] = new QRadioButton(QString::fromLatin1(startTexts[i]), launch);
+        m_pStartUp[i] = new QRadioButton(LoadQString(startTexts[i]), launch);
         launchColumn->addWidget(m_pStartUp[i]);
     }
 
-    auto* lines = new QGroupBox(QStringLiteral("Line settings:"), this);
-    m_pHideLineStyles = Box("&Hide Line Styles", lines);
-    m_pZoomLineWeights = Box("&Zoom Line Weights", lines);
+    auto* lines = new QGroupBox(LoadQString(kTextLineSettings), this);
+    m_pHideLineStyles = Box(kTextHideLineStyles, lines);
+    m_pZoomLineWeights = Box(kTextZoomLineWeights, lines);
     auto* lineColumn = new QVBoxLayout(lines);
     lineColumn->addWidget(m_pHideLineStyles);
     lineColumn->addWidget(m_pZoomLineWeights);
 
-    auto* palettes = new QGroupBox(QStringLiteral("Palette settings:"), this);
-    m_pToolDisplay = Box("Save &display state", palettes);
-    m_pToolSaveLocation = Box("S&ave locations", palettes);
+    auto* palettes = new QGroupBox(LoadQString(kTextPaletteSettings), this);
+    m_pToolDisplay = Box(kTextSaveDisplayState, palettes);
+    m_pToolSaveLocation = Box(kTextSaveLocations, palettes);
     auto* paletteColumn = new QVBoxLayout(palettes);
     paletteColumn->addWidget(m_pToolDisplay);
     paletteColumn->addWidget(m_pToolSaveLocation);
 
-    auto* linking = new QGroupBox(QStringLiteral("Object linking:"), this);
-    m_pLinkedDimensions = Box("Ne&w dimensions are linked to objects", linking);
-    m_pRemoveLinks = Box("When opening a drawing, &remove all existing links", linking);
+    auto* linking = new QGroupBox(LoadQString(kTextObjectLinking), this);
+    m_pLinkedDimensions = Box(kTextNewDimensionsAreLinkedToObjects, linking);
+    m_pRemoveLinks = Box(kTextWhenOpeningADrawingRemoveAll, linking);
     auto* linkColumn = new QVBoxLayout(linking);
     linkColumn->addWidget(m_pLinkedDimensions);
     linkColumn->addWidget(m_pRemoveLinks);
@@ -146,8 +188,8 @@ CDocDefaultsDlg::CDocDefaultsDlg(CDefaultsDialogs::DocumentChoice& choice,
                                  std::function<bool()> editApplicationDefaults, QWidget* parent)
     : QDialog(parent), m_choice(choice), m_editApplicationDefaults(std::move(editApplicationDefaults))
 {
-    setWindowTitle(QStringLiteral("New Document Defaults"));
-    auto* save = new QGroupBox(QStringLiteral("Save The Following Current Settings:"), this);
+    setWindowTitle(LoadQString(kTextNewDocumentDefaults));
+    auto* save = new QGroupBox(LoadQString(kTextSaveTheFollowingCurrentSettings), this);
     auto* saveColumn = new QVBoxLayout(save);
     for (const DocBox& b : kSectionBoxes) {
         QCheckBox* box = Box(b.text, save);
@@ -156,7 +198,7 @@ CDocDefaultsDlg::CDocDefaultsDlg(CDefaultsDialogs::DocumentChoice& choice,
         m_boxes[size_t(b.which)] = box;
         connect(box, &QCheckBox::clicked, this, &CDocDefaultsDlg::UpdateOk);
     }
-    auto* display = new QGroupBox(QStringLiteral("Document Display"), this);
+    auto* display = new QGroupBox(LoadQString(kTextDocumentDisplay), this);
     auto* displayColumn = new QVBoxLayout(display);
     for (const DocBox& b : kDisplayBoxes) {
         QCheckBox* box = Box(b.text, display);
@@ -168,7 +210,7 @@ CDocDefaultsDlg::CDocDefaultsDlg(CDefaultsDialogs::DocumentChoice& choice,
             UpdateOk();
         });
     }
-    m_pApplication = new QPushButton(QStringLiteral("Application Defaults"), this);
+    m_pApplication = new QPushButton(LoadQString(kTextApplicationDefaults), this);
     connect(m_pApplication, &QPushButton::clicked, this, [this] {
         if (m_editApplicationDefaults && m_editApplicationDefaults())
             m_bApplicationChanged = true;
@@ -226,16 +268,19 @@ bool CAppDefaultsDialogs::RunDocumentDefaults(DocumentChoice& choice, const std:
 
 CFieldNamesDlg::CFieldNamesDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Edit Field Names"));
+    setWindowTitle(LoadQString(kTextEditFieldNames));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Field:"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 1);
+    grid->addWidget(new QLabel(LoadQString(kTextField), this), 0, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextName), this), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("F1:"), this), 1, 0);
     m_pFirst = new QLabel(this);
     grid->addWidget(m_pFirst, 1, 1);
     for (int i = 0; i < kFieldCount - 1; ++i) {
-        grid->addWidget(new QLabel(QStringLiteral("F&%1:").arg(i + 2), this), i + 2, 0);
+        // The label's letter takes the keyboard to its field.
+        auto* label = new QLabel(QStringLiteral("F&%1:").arg(i + 2), this);
         m_pEdits[size_t(i)] = new QLineEdit(this);
+        label->setBuddy(m_pEdits[size_t(i)]);
+        grid->addWidget(label, i + 2, 0);
         grid->addWidget(m_pEdits[size_t(i)], i + 2, 1);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -264,14 +309,14 @@ std::array<QString, CFieldNamesDlg::kFieldCount> CFieldNamesDlg::GetNames() cons
 
 CChooseColorDlg::CChooseColorDlg(COLORREF initial, QWidget* parent) : QColorDialog(parent), m_initial(initial)
 {
-    setWindowTitle(QStringLiteral("Pick a Color..."));
+    setWindowTitle(LoadQString(kTextPickAColor));
     setOption(QColorDialog::DontUseNativeDialog);
     const QColor colour(GetRValue(initial), GetGValue(initial), GetBValue(initial));
     setCurrentColor(colour);
     auto* original = new QWidget(this);
     auto* row = new QHBoxLayout(original);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("Original:"), original));
+    row->addWidget(new QLabel(LoadQString(kTextOriginal), original));
     auto* swatch = new QLabel(original);
     swatch->setObjectName(QStringLiteral("original"));
     swatch->setFixedSize(52, 22);

@@ -10,9 +10,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextRename = 10190;
+
+}  // namespace
+
 CRenameDlg::CRenameDlg(const QString& name, UINT kindId, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Rename"));
+    setWindowTitle(LoadQString(kTextRename));
     const QString kind = LoadQString(kindId);
     const QString lower = kind.toLower();
     m_pMessage = new QLabel(LoadFormatted(kMsgNameBelongs, {name, lower, lower}), this);

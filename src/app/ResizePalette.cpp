@@ -14,6 +14,14 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextAbs = 10230;
+constexpr UINT kTextRel = 10231;
+constexpr UINT kTextEditCoordinates = 10232;
+constexpr UINT kTextPosition = 10233;
+constexpr UINT kTextSelectPt = 10234;
+constexpr UINT kTextApply = 10235;
+
 // Dialog units at the palettes' 6 x 13 base units: 1.5 pixels across and
 // 1.625 down.
 int DluX(int x)
@@ -47,15 +55,17 @@ QWidget* CResizePalette::Place(QWidget* control, UINT id, int x, int y, int w, i
 
 bool CResizePalette::Create()
 {
-    m_pAbsolute = new QRadioButton(QStringLiteral("Abs"), this);
-    m_pRelative = new QRadioButton(QStringLiteral("Rel"), this);
+    m_pAbsolute = new QRadioButton(LoadQString(kTextAbs), this);
+    m_pRelative = new QRadioButton(LoadQString(kTextRel), this);
     Place(m_pAbsolute, kCmdResizeAbsolute, 9, 2, 28, 8);
     Place(m_pRelative, kCmdResizeRelative, 38, 2, 27, 8);
-    auto* title = new QLabel(QStringLiteral("Edit Coordinates:"), this);
+    auto* title = new QLabel(LoadQString(kTextEditCoordinates), this);
     Place(title, kCmdResizeTitle, 2, 12, 72, 8);
-    static const char* const kLabels[kValueFields] = {"Radius", "Height", "Length", "4", "5", "6"};
+    // The names of the first fields until an object gives its own: Radius,
+    // Height and Length.
+    static const UINT kLabels[kValueFields] = {618, 610, 603, 0, 0, 0};
     for (int k = 0; k < kValueFields; ++k) {
-        auto* label = new QLabel(QString::fromLatin1(kLabels[k]), this);
+        auto* label = new QLabel(kLabels[k] ? LoadQString(kLabels[k]) : QString::number(k + 1), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->hide();
         Place(label, kCmdResizeLabelFirst + UINT(k), 2, 23 + 10 * k, 24, 8);
@@ -64,7 +74,7 @@ bool CResizePalette::Create()
         Place(field, kCmdResizeFieldFirst + UINT(k), 28, 22 + 10 * k, 46, 9);
         m_fields[size_t(k)] = field;
     }
-    auto* position = new QLabel(QStringLiteral("Position:"), this);
+    auto* position = new QLabel(LoadQString(kTextPosition), this);
     Place(position, kPositionLabel, 2, 82, 31, 8);
     auto* x = new QLabel(QStringLiteral("X"), this);
     x->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -76,9 +86,9 @@ bool CResizePalette::Create()
     Place(y, kYLabel, 2, 103, 24, 8);
     m_fields[7] = new QLineEdit(this);
     Place(m_fields[7], kCmdResizePositionY, 28, 102, 46, 9);
-    m_pSelectPoint = new QPushButton(QStringLiteral("Select Pt."), this);
+    m_pSelectPoint = new QPushButton(LoadQString(kTextSelectPt), this);
     Place(m_pSelectPoint, kCmdResizeSelectPoint, 2, 114, 40, 12);
-    m_pApply = new QPushButton(QStringLiteral("Apply"), this);
+    m_pApply = new QPushButton(LoadQString(kTextApply), this);
     m_pApply->setDefault(true);
     Place(m_pApply, kCmdResizeApply, 44, 114, 30, 12);
 

@@ -5,6 +5,7 @@
 #include "ids/CommandIds.h"
 #include "platform/CommandRouter.h"
 #include "platform/DC.h"
+#include "platform/Language.h"
 #include "platform/Resources.h"
 
 #include <QCursor>
@@ -18,6 +19,48 @@
 #include <set>
 
 namespace {
+
+// GDI+ measures a string with a sixth of an em of room at each end: labels
+// laid out by their measure keep that much apart.
+constexpr int kLabelPadding = 5;
+
+// Japanese and Chinese text has no spaces between its words: the font's
+// line breaking would cut a label anywhere between two characters. Such a
+// label breaks only where it has a space.
+bool BreaksOnlyAtSpaces(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+// The label's words packed into lines no wider than the width, as many to
+// a line as fit; a word wider than the width has a line of its own. The
+// lines are parted by line breaks.
+QString PackedLines(const QString& text, float width, const Gdiplus::Font& font, const Gdiplus::StringFormat& noWrap)
+{
+    auto measure = [&](const QString& line) {
+        return Gdiplus::MeasureString(line, font, Gdiplus::RectF{0, 0, 0, 0}, &noWrap).Width;
+    };
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList lines;
+    QString line;
+    for (const QString& word : words) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || measure(longer) <= width) {
+            line = longer;
+        } else {
+            lines.append(line);
+            line = word;
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines.join(QLatin1Char('\n'));
+}
 
 // ---- the table, in order: tabs, their groups, the groups' items
 
@@ -237,6 +280,8 @@ CRibbonBar::CRibbonBar(CCommandRouter& router, QWidget* parent)
     m_fmtTab.lineAlignment = Gdiplus::StringAlignment::Center;
     m_fmtTab.trimming = Gdiplus::StringTrimming::Word;
     m_fmtTab.noWrap = true;
+    m_fmtLines = m_fmtLabel;
+    m_fmtLines.noWrap = true;
     m_helpIcon = LoadBitmapFromResource(378, "IMAGE");
     m_expandIcon = LoadBitmapFromResource(380, "IMAGE");
     m_collapseIcon = LoadBitmapFromResource(379, "IMAGE");
@@ -504,8 +549,16 @@ void CRibbonBar::Layout()
     } else if (m_nTabPadding >= 1 && m_nHeight == kHiddenHeight) {
         SetBarHeight(m_bExpanded ? m_nExpandedHeight : kRestoredCollapsedHeight);
     }
-    m_fLabelAreaHeight =
-        2 * Gdiplus::MeasureString(QStringLiteral("WApyg"), m_font, Gdiplus::RectF{0, 0, 200, 200}, &m_fmtLabel).Height;
+    // Two lines of label; Japanese characters come from a font whose lines
+    // are taller than the Western face's, and count under a Japanese
+    // interface.
+    float lineHeight =
+        Gdiplus::MeasureString(QStringLiteral("WApyg"), m_font, Gdiplus::RectF{0, 0, 200, 200}, &m_fmtLabel).Height;
+    if (InterfaceLanguage() == UiLanguage::Japanese)
+        lineHeight = std::max(lineHeight, Gdiplus::MeasureString(QStringLiteral("WApyg\u6F22\u3042"), m_font,
+                                                                 Gdiplus::RectF{0, 0, 200, 200}, &m_fmtLabel)
+                                              .Height);
+    m_fLabelAreaHeight = 2 * lineHeight;
 
     const int groups = int(tab.m_arrGroups.size());
     RECT united{};
@@ -607,19 +660,28 @@ void CRibbonBar::LayoutItem(int g, int i, RECT* outer, RECT* image, RECT* label)
             const int labelBottom = top + R - 1;
             if (!item.m_strLabel.isEmpty() && gi < level) {
                 const QString text = item.DisplayLabel();
+                // Widths tried as the label's layout; a label that breaks
+                // only at its spaces is measured as its packed lines.
+                const bool byWords = BreaksOnlyAtSpaces(text);
                 int H1 = 0;
                 int layoutWidth = IW;
                 for (int k = 0; k < 7; ++k, layoutWidth += 5) {
-                    const Gdiplus::RectF measured = Gdiplus::MeasureString(
-                        text, m_font, Gdiplus::RectF{float(x), float(labelTop), float(layoutWidth), float(labelBottom - labelTop)},
-                        &m_fmtLabel);
+                    const Gdiplus::RectF measured =
+                        byWords ? Gdiplus::MeasureString(PackedLines(text, float(layoutWidth), m_font, m_fmtLines),
+                                                         m_font, Gdiplus::RectF{0, 0, 0, 0}, &m_fmtLines)
+                                : Gdiplus::MeasureString(text, m_font,
+                                                         Gdiplus::RectF{float(x), float(labelTop), float(layoutWidth),
+                                                                        float(labelBottom - labelTop)},
+                                                         &m_fmtLabel);
                     const int height = int(measured.Height);
                     if (k == 0)
                         H1 = height;
                     else if (item.KeepsWrapped() && height < H1)
                         break;
-                    IW = std::max(IW, Ceil(measured.Width));
+                    IW = std::max(IW, Ceil(measured.Width) + kLabelPadding);
                 }
+                item.m_strShownLabel =
+                    byWords ? PackedLines(text, float(IW - kLabelPadding), m_font, m_fmtLines) : QString();
             }
             columnWidth = std::max(columnWidth, IW);
             if (wanted) {
@@ -649,6 +711,17 @@ void CRibbonBar::LayoutItem(int g, int i, RECT* outer, RECT* image, RECT* label)
             item.m_nColumnWidth = columnWidth;
             item.m_nRow = row;
             if (lastOfGroup) {
+                // The group is at least as wide as its caption, which is
+                // shown beneath it from the previous group's edge.
+                if (!group.m_strCaption.isEmpty() && gi < level) {
+                    const int captionLeft = gi == 0 ? m_nGroupAreaLeft : tab.m_arrGroups[size_t(gi - 1)].m_nRight;
+                    const int caption = Ceil(Gdiplus::MeasureString(group.m_strCaption, m_font,
+                                                                    Gdiplus::RectF{0, 0, 0, 0}, &m_fmtLines)
+                                                 .Width) +
+                                        4;
+                    x = std::max(x, captionLeft + caption - 10);
+                    item.m_nNextX = x;
+                }
                 group.m_nRight = x + 10;
                 x += 20;
             }
@@ -801,10 +874,11 @@ void CRibbonBar::OnPaint(CDC& dc)
                 graphics.DrawImage(*item.m_pImage, moved(item.m_rcImage), item.m_bEnabled ? nullptr : &grey);
             if (g < level && !item.m_strLabel.isEmpty()) {
                 const RECT rl = moved(item.m_rcLabel);
-                graphics.DrawString(item.DisplayLabel(), m_font,
+                const bool byWords = !item.m_strShownLabel.isEmpty();
+                graphics.DrawString(byWords ? item.m_strShownLabel : item.DisplayLabel(), m_font,
                                     Gdiplus::RectF{float(rl.left), float(rl.top), float(rl.right - rl.left),
                                                    float(rl.bottom - rl.top)},
-                                    &m_fmtLabel, kBlack);
+                                    byWords ? &m_fmtLines : &m_fmtLabel, kBlack);
             }
         }
         if (!group.m_strCaption.isEmpty() && g < level) {

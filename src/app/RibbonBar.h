@@ -70,6 +70,9 @@ public:
         // Made on first layout.
         std::unique_ptr<Gdiplus::Bitmap> m_pSmallImage;
         QString m_strLabel;
+        // The label as laid out when it breaks only at its spaces (a
+        // Japanese one): its lines, parted by line breaks; empty otherwise.
+        QString m_strShownLabel;
         RECT m_rcItem{};
         RECT m_rcImage{};
         RECT m_rcLabel{};
@@ -202,6 +205,8 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> m_collapseIcon;
     Gdiplus::StringFormat m_fmtLabel;
     Gdiplus::StringFormat m_fmtTab;
+    // The label format without wrapping, for labels laid out by their words.
+    Gdiplus::StringFormat m_fmtLines;
     int m_nHoverGroup = -1;
     int m_nHoverItem = -1;
     int m_nPressedGroup = -1;

@@ -24,6 +24,27 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextDocumentScaleUnits = 10000;
+constexpr UINT kTextUnits = 10001;
+constexpr UINT kTextEnglish = 10002;
+constexpr UINT kTextMetric = 10003;
+constexpr UINT kTextHideMetricUnits = 10004;
+constexpr UINT kTextPlaces = 10005;
+constexpr UINT kTextScales = 10006;
+constexpr UINT kTextApply = 10007;
+constexpr UINT kTextDefaultScale = 10008;
+constexpr UINT kTextCustomScale = 10009;
+constexpr UINT kTextDimensionStandard = 10010;
+constexpr UINT kTextCustom = 10011;
+constexpr UINT kTextStatus = 10012;
+constexpr UINT kTextAngularDisplay = 10013;
+constexpr UINT kTextUnitsToACircle = 10014;
+constexpr UINT kTextDecimalDegrees = 10015;
+constexpr UINT kTextDegreesAndMin = 10016;
+constexpr UINT kTextDegreesMinAndSec = 10017;
+constexpr UINT kTextUserDefinedUnits = 10018;
+
 constexpr UINT kAnsiName = 189;
 constexpr UINT kMetricName = 190;
 constexpr UINT kStandardStatus = 490;
@@ -71,17 +92,17 @@ CScaleUnitsDlg::CScaleUnitsDlg(CSolvaneDoc& doc, bool importMode, QWidget* paren
       m_angleFormat(doc.GetAngleFormat()),
       m_standard(doc.m_dimStandard)
 {
-    setWindowTitle(QStringLiteral("Document Scale & Units"));
+    setWindowTitle(LoadQString(kTextDocumentScaleUnits));
     m_scaleIndex = importMode ? (doc.m_englishUnits ? kEnglishScaleLast : kMetricScaleLast) : doc.m_defaultLayerScale;
     doc.GetScaleRatioFor(doc.m_englishUnits != 0, m_scaleIndex, m_ratio);
 
-    auto* units = new QGroupBox(QStringLiteral("Units:"), this);
-    m_pEnglish = new QRadioButton(QStringLiteral("English"), units);
-    m_pMetric = new QRadioButton(QStringLiteral("Metric"), units);
+    auto* units = new QGroupBox(LoadQString(kTextUnits), this);
+    m_pEnglish = new QRadioButton(LoadQString(kTextEnglish), units);
+    m_pMetric = new QRadioButton(LoadQString(kTextMetric), units);
     m_pUnits = new QComboBox(units);
-    m_pHideMetric = new QCheckBox(QStringLiteral("Hide Metric Units"), units);
+    m_pHideMetric = new QCheckBox(LoadQString(kTextHideMetricUnits), units);
     m_pHideMetric->setChecked(doc.m_hideMetric != 0);
-    m_pPlacesLabel = new QLabel(QStringLiteral("Places:"), units);
+    m_pPlacesLabel = new QLabel(LoadQString(kTextPlaces), units);
     m_pPlaces = new QComboBox(units);
     for (int i = 0; i <= CSolvaneDoc::kMaxLengthPrecision; ++i)
         m_pPlaces->addItem(LoadQString(kPlacesFirst + UINT(i)));
@@ -94,42 +115,42 @@ CScaleUnitsDlg::CScaleUnitsDlg(CSolvaneDoc& doc, bool importMode, QWidget* paren
     unitGrid->addWidget(m_pPlacesLabel, 2, 0);
     unitGrid->addWidget(m_pPlaces, 2, 1);
 
-    auto* scales = new QGroupBox(QStringLiteral("Scales:"), this);
+    auto* scales = new QGroupBox(LoadQString(kTextScales), this);
     m_pScales = new QComboBox(scales);
     m_pFirst = new QLineEdit(scales);
     m_pSecond = new QLineEdit(scales);
-    m_pApply = new QPushButton(QStringLiteral("Apply"), scales);
+    m_pApply = new QPushButton(LoadQString(kTextApply), scales);
     auto* scaleGrid = new QGridLayout(scales);
-    scaleGrid->addWidget(new QLabel(QStringLiteral("Default Scale:"), scales), 0, 0);
+    scaleGrid->addWidget(new QLabel(LoadQString(kTextDefaultScale), scales), 0, 0);
     scaleGrid->addWidget(m_pScales, 0, 1, 1, 3);
-    scaleGrid->addWidget(new QLabel(QStringLiteral("Custom Scale:"), scales), 1, 0);
+    scaleGrid->addWidget(new QLabel(LoadQString(kTextCustomScale), scales), 1, 0);
     scaleGrid->addWidget(m_pFirst, 1, 1);
     scaleGrid->addWidget(new QLabel(QStringLiteral(":"), scales), 1, 2);
     scaleGrid->addWidget(m_pSecond, 1, 3);
     scaleGrid->addWidget(m_pApply, 1, 4);
 
-    auto* standard = new QGroupBox(QStringLiteral("Dimension Standard:"), this);
+    auto* standard = new QGroupBox(LoadQString(kTextDimensionStandard), this);
     m_pSystemName = new QLabel(standard);
-    m_pCustomStandard = new QPushButton(QStringLiteral("Custom..."), standard);
+    m_pCustomStandard = new QPushButton(LoadQString(kTextCustom), standard);
     m_pStatus = new QLabel(standard);
     auto* standardGrid = new QGridLayout(standard);
     standardGrid->addWidget(m_pSystemName, 0, 0);
     standardGrid->addWidget(m_pCustomStandard, 0, 1);
-    standardGrid->addWidget(new QLabel(QStringLiteral("Status:"), standard), 1, 0);
+    standardGrid->addWidget(new QLabel(LoadQString(kTextStatus), standard), 1, 0);
     standardGrid->addWidget(m_pStatus, 1, 1);
 
-    auto* angles = new QGroupBox(QStringLiteral("Angular Display:"), this);
-    const char* angleTexts[] = {"Decimal Degrees", "Degrees && Min.", "Degrees, Min. && Sec.", "User defined units"};
+    auto* angles = new QGroupBox(LoadQString(kTextAngularDisplay), this);
+    const UINT angleTexts[] = {kTextDecimalDegrees, kTextDegreesAndMin, kTextDegreesMinAndSec, kTextUserDefinedUnits};
     auto* angleGrid = new QGridLayout(angles);
     auto* angleGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        m_pAngle[i] = new QRadioButton(QString::fromLatin1(angleTexts[i]), angles);
+        m_pAngle[i] = new QRadioButton(LoadQString(angleTexts[i]), angles);
         angleGroup->addButton(m_pAngle[i], i);
         angleGrid->addWidget(m_pAngle[i], i, 0, 1, 2);
     }
     m_pUnitsToCircle = new QLineEdit(angles);
-    m_pUnitsToCircleLabel = new QLabel(QStringLiteral("Units to a circle"), angles);
-    m_pAnglePlacesLabel = new QLabel(QStringLiteral("Places:"), angles);
+    m_pUnitsToCircleLabel = new QLabel(LoadQString(kTextUnitsToACircle), angles);
+    m_pAnglePlacesLabel = new QLabel(LoadQString(kTextPlaces), angles);
     m_pAnglePlaces = new QComboBox(angles);
     for (int i = 0; i <= CSolvaneDoc::kMaxAnglePrecision; ++i)
         m_pAnglePlaces->addItem(LoadQString(kPlacesFirst + UINT(i)));

@@ -124,7 +124,11 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
     switch (kind) {
     case SaveKind::S55:
     case SaveKind::VQ60:
+    case SaveKind::VQD:
     case SaveKind::Stationery:
+        // The window names the file just written, as it would had the
+        // drawing been opened from it; a .vqd drawing's next Save asks for
+        // a name again, as for any drawing opened from one.
         document.SetModifiedFlag(false);
         document.SetPathName(path);
         document.SetTitle(QFileInfo(path).fileName());
@@ -134,10 +138,6 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
         else
             document.m_nativeFile = 1;
         UpdateDrawingTitles(document);
-        break;
-    case SaveKind::VQD:
-        // A copy in the older format: the drawing keeps its name and state.
-        document.m_nativeFile = 1;
         break;
     case SaveKind::DXF:
     case SaveKind::DWG:

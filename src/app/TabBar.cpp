@@ -32,6 +32,8 @@ constexpr int kBottomMargin = 5;
 constexpr int kSideInset = 12;
 constexpr int kFirstTabLeft = 25;
 constexpr int kArrowWidth = 10;
+// Where a tab's title begins, right of its close cross.
+constexpr int kTitleOffset = 30;
 
 constexpr COLORREF kInactiveFill = RGB(0xC8, 0xC8, 0xC8);
 constexpr COLORREF kActiveFill = RGB(0xFA, 0xFA, 0xFA);
@@ -276,23 +278,15 @@ void CTabBar::DrawTab(CDC& dc, int index, bool active)
     dc.LineTo(shape[2]);
     dc.LineTo(shape[3]);
     const COLORREF ink = active ? kActiveText : kInactiveText;
-    QString title;
-    if (active) {
-        // The active tab shows the window's live title.
-        CChildFrame* frame = m_tabOrder.GetAt(index);
-        title = frame ? frame->windowTitle() : QString();
-    } else if (size_t(index) < m_titles.size()) {
-        title = m_titles[size_t(index)];
-    }
     CRgn clip;
-    clip.CreateRectRgn(r.left + 30, r.top, r.right, r.bottom);
+    clip.CreateRectRgn(r.left + kTitleOffset, r.top, r.right, r.bottom);
     dc.SelectClipRgn(&clip);
     dc.SelectObject(&m_font);
     dc.SetTextColor(ink);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    const std::string bytes = CodePage::FromQString(title);
+    const std::string bytes = CodePage::FromQString(ShownTitle(index, active, r));
     const SIZE size = dc.GetTextExtent(bytes.data(), int(bytes.size()));
-    dc.TextOut(r.left + 30, r.top + (r.bottom - r.top - size.cy) / 2, bytes.data(), int(bytes.size()));
+    dc.TextOut(r.left + kTitleOffset, r.top + (r.bottom - r.top - size.cy) / 2, bytes.data(), int(bytes.size()));
     dc.SelectClipRgn(nullptr);
     // The close cross, in the close box at the tab's left end.
     CPen cross(PS_SOLID, 1, ink);
@@ -306,6 +300,63 @@ void CTabBar::DrawTab(CDC& dc, int index, bool active)
         dc.LineTo(cx - 4 + d, cy + 4);
     }
     dc.SelectObject(&outline);
+}
+
+QString CTabBar::GetShownTitle(int index)
+{
+    RECT r;
+    if (index < 0 || index >= m_tabOrder.GetCount() || !GetTabRect(index, r))
+        return {};
+    return ShownTitle(index, index == m_activeIndex, r);
+}
+
+QString CTabBar::ShownTitle(int index, bool active, const RECT& tab) const
+{
+    QString title;
+    if (active) {
+        // The active tab shows the window's live title.
+        CChildFrame* frame = m_tabOrder.GetAt(index);
+        title = frame ? frame->windowTitle() : QString();
+    } else if (size_t(index) < m_titles.size()) {
+        title = m_titles[size_t(index)];
+    }
+    // The title ends where the tab does, or where the strip's visible part
+    // does (before the right arrow when it shows); a title cut there ends
+    // in an ellipsis.
+    const RECT client = GetClientRect();
+    const int visibleRight = m_pRight->isVisible() ? client.right - 22 : client.right - kSideInset;
+    const int room = std::min(int(tab.right), visibleRight) - (tab.left + kTitleOffset);
+    return FitTitle(title, room);
+}
+
+QString CTabBar::FitTitle(const QString& title, int width) const
+{
+    if (MeasureTitle(title).cx <= width)
+        return title;
+    // The ellipsis character where the code page has one, else three dots.
+    QString ellipsis(QChar(0x2026));
+    if (CodePage::ToQString(CodePage::FromQString(ellipsis)) != ellipsis)
+        ellipsis = QStringLiteral("...");
+    // The longest start of the title that fits with the ellipsis after it,
+    // found by halving (a longer start is never narrower); a surrogate pair
+    // stays whole.
+    auto cut = [&](qsizetype keep) {
+        if (keep > 0 && keep < title.size() && title[keep].isLowSurrogate())
+            --keep;
+        return title.left(keep) + ellipsis;
+    };
+    if (MeasureTitle(ellipsis).cx > width)
+        return {};
+    qsizetype fits = 0;
+    qsizetype tooLong = title.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (MeasureTitle(cut(middle)).cx <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return cut(fits);
 }
 
 void CTabBar::mousePressEvent(QMouseEvent* event)

@@ -73,6 +73,10 @@ public:
     int GetTabCount() const { return m_tabOrder.GetCount(); }
     CChildFrame* GetTabFrame(int index) const { return m_tabOrder.GetAt(index); }
     QString GetTabTitle(int index) const { return m_titles[size_t(index)]; }
+    // The title as the tab shows it: whole, or cut to the room the tab
+    // has on the strip with an ellipsis at its end; empty for a tab not
+    // drawn.
+    QString GetShownTitle(int index);
     int GetActiveIndex() const { return m_activeIndex; }
     int GetFirstVisible() const { return m_firstVisible; }
     CArrowButton* GetLeftButton() const { return m_pLeft; }
@@ -88,6 +92,9 @@ private:
     // The title's width and height in the strip's font.
     SIZE MeasureTitle(const QString& title) const;
     void DrawTab(CDC& dc, int index, bool active);
+    QString ShownTitle(int index, bool active, const RECT& tab) const;
+    // The title, or as much of it as fits the width with an ellipsis.
+    QString FitTitle(const QString& title, int width) const;
     void RedrawNow();
 
     TemplateSource m_templates;

@@ -108,6 +108,19 @@ int MatchToken(Cursor& c, std::initializer_list<int> entries)
     return 0;
 }
 
+// Angles written by earlier versions of the Western table carry the control
+// character U+0081 (the byte 0x81) before the degree sign: the pair still
+// reads as the degree mark. In the Japanese code page 0x81 starts a
+// character of its own and is left alone.
+void SkipOldDegreePrefix(Cursor& c)
+{
+    c.SkipBlanks();
+    if (c.Peek() != 0x81 || CodePage::IsLeadByte(0x81) || c.pos + 1 >= c.text.size())
+        return;
+    if ((unsigned char)c.text[c.pos + 1] == 0xB0)
+        ++c.pos;
+}
+
 const std::initializer_list<int> kFootMarks = {0, 1, 2};
 const std::initializer_list<int> kInchMarks = {3, 4, 5};
 const std::initializer_list<int> kDashes = {19, 20, 21};
@@ -737,6 +750,7 @@ bool CDimUnit::ParseAngle(std::string_view text, Fixed& angle) const
                 scale *= 0.1;
             }
         }
+        SkipOldDegreePrefix(c);
         const int mark = MatchToken(c, kAngleMarks);
         if (mark == 1 || mark == 2) {            // degree marks
             if (position != kDegrees)

@@ -172,6 +172,9 @@ public:
     // The DC starts with the stock SYSTEM_FONT.
     HGDIOBJ SelectObject(CFont* font);
     const HGDIOBJ& GetCurrentFont() const;
+    // The code page in which the bytes of the text calls below are read: 0
+    // (the start) for the system code page. Answers the one set before.
+    int SetTextCodePage(int codePage);
     BOOL GetTextMetrics(TEXTMETRIC* out) const;
     // The advance of the text and the font's cell height; the advance is the
     // sum of the characters' whole-pixel advances, so that a text measured

@@ -178,6 +178,8 @@ struct CDC::Impl {
     HGDIOBJ palette = CGdiObject::GetStockObject(DEFAULT_PALETTE);
     HGDIOBJ font = CGdiObject::GetStockObject(SYSTEM_FONT);
     COLORREF textColor = RGB(0, 0, 0);
+    // The code page of the bytes of text calls; 0 for the system's.
+    int textCodePage = 0;
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     int rop2 = R2_COPYPEN;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 
 #include <numbers>
+#include <utility>
 
 using namespace DCPrivate;
 
@@ -19,11 +20,13 @@ const FontData& fontOf(const HGDIOBJ& handle)
     return *DataOf<FontData>(CGdiObject::GetStockObject(SYSTEM_FONT), GdiObjectData::Kind::Font);
 }
 
-QString textOf(const char* text, int count)
+// The text's bytes in the DC's text code page (the system's unless set).
+QString textOf(const char* text, int count, int codePage)
 {
     if (!text || count <= 0)
         return QString();
-    return CodePage::ToQString(std::string_view(text, size_t(count)));
+    return codePage ? CodePage::ToQString(std::string_view(text, size_t(count)), codePage)
+                    : CodePage::ToQString(std::string_view(text, size_t(count)));
 }
 
 // The sum of the characters' whole-pixel advances.
@@ -42,6 +45,11 @@ int advanceOf(const QFontMetrics& metrics, const QString& s)
 }
 
 } // namespace
+
+int CDC::SetTextCodePage(int codePage)
+{
+    return std::exchange(d->textCodePage, codePage);
+}
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* out) const
 {
@@ -66,7 +74,7 @@ BOOL CDC::GetTextExtentPoint32(const char* text, int count, SIZE* out) const
     if (!out)
         return false;
     const QFontMetrics m(fontOf(d->font).Font());
-    out->cx = advanceOf(m, textOf(text, count));
+    out->cx = advanceOf(m, textOf(text, count, d->textCodePage));
     out->cy = m.ascent() + m.descent();
     return true;
 }
@@ -97,7 +105,7 @@ static bool drawTextImpl(CDC::Impl& d, int x, int y, const char* text, int count
 {
     const FontData& fd = fontOf(d.font);
     const QFont& font = fd.Font();
-    const QString s = textOf(text, count);
+    const QString s = textOf(text, count, d.textCodePage);
     const QFontMetrics m(font);
     TextPlacement place;
     place.width = advanceOf(m, s);

@@ -213,6 +213,11 @@ public:
     {
         SelectFont(params.m_font, angle, toleranceScale);
     }
+    // The font of a run of a text object: its bytes are read in the code
+    // page of the font's character set where that is the Western one (text
+    // typed under a Western keyboard keeps its accents under a Japanese
+    // interface), else in the system code page. RestoreFont ends both.
+    void SelectRunFont(const LOGFONTA& font, Fixed angle);
     void RestoreFont();
     BOOL GetTextMetrics(TEXTMETRIC* out) const;
     SIZE GetTextExtent(const char* text, int length) const;
@@ -285,6 +290,7 @@ private:
     HGDIOBJ m_previousFont;
     CFont m_font;
     bool m_bFontSelected = false;
+    bool m_bRunCodePage = false;
     COLORREF m_penColor = 0;
     std::optional<Gdiplus::Pen> m_gdiplusPen;
     CSolvaneDoc* m_pDoc;

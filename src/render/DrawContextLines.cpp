@@ -190,6 +190,10 @@ std::int16_t CDrawContext::ResolveMark(std::int16_t mark, bool start) const
 
 void CDrawContext::MoveTo(const LongPoint& p)
 {
+    // A move elsewhere starts a new figure: the next segment is not joined
+    // to the last one's end (a wide pen would fill the wedge between them).
+    if (!(p == m_current))
+        m_bJoinPending = false;
     m_current = p;
     MoveDeviceTo(ToDevice(p));
 }

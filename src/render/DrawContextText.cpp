@@ -43,8 +43,21 @@ void CDrawContext::SelectFont(const LOGFONTA& font, Fixed angle, bool toleranceS
     m_bFontSelected = true;
 }
 
+void CDrawContext::SelectRunFont(const LOGFONTA& font, Fixed angle)
+{
+    SelectFont(font, angle, false);
+    if (font.lfCharSet == ANSI_CHARSET && CodePage::System() != CodePage::Western) {
+        m_pDC->SetTextCodePage(CodePage::Western);
+        m_bRunCodePage = true;
+    }
+}
+
 void CDrawContext::RestoreFont()
 {
+    if (m_bRunCodePage) {
+        m_pDC->SetTextCodePage(0);
+        m_bRunCodePage = false;
+    }
     if (!m_bFontSelected)
         return;
     m_pDC->SelectGdiObject(m_previousFont);
@@ -101,7 +114,9 @@ void CDrawContext::DrawDimText(const CString& value, const CString& tolerance1, 
     }
     const Fixed angle = VectorToFixedAngle(frame[1] - frame[0]);
     CGDIBackMode mode(m_pDC, TRANSPARENT);
-    CGDITextColor colour(m_pDC, m_penColor);
+    // The pen's colour as the document's palette gives it: a palette index
+    // left to the device would take the device's own palette's colour.
+    CGDITextColor colour(m_pDC, ResolveColor(m_penColor));
     Fixed gap = IntToFixed(3);
     if (m_pDimStandard)
         m_pMapper->ValueToFixed(gap, m_pDimStandard->m_dimensionTextGap);

@@ -77,7 +77,7 @@ int MeasureStyledTextLine(CDrawContext& dc, const CStyledText* text, int start, 
             looked = pos;
         else
             looked = pos < textLength ? pos + 1 : textLength + 1;
-        dc.SelectFont(style.m_font, 0, false);
+        dc.SelectRunFont(style.m_font, 0);
         TEXTMETRIC tm;
         dc.GetTextMetrics(&tm);
         ascent = std::max(ascent, int(tm.tmAscent));
@@ -188,7 +188,7 @@ void DrawStyledTextLines(CDrawContext& dc, int opacity, const CStyledText* text,
                 const int runStart = p;
                 bool lineBreak = false;
                 text->GetStyleRun(p, run, style, lineBreak);
-                dc.SelectFont(style.m_font, angle, false);
+                dc.SelectRunFont(style.m_font, angle);
                 {
                     const COLORREF colour = dc.ResolveColor(style.m_color);
                     CGDITextColor textColour(out, colour);

@@ -1,5 +1,7 @@
 #include "reports/ReportChoiceDlg.h"
 
+#include "platform/Resources.h"
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,12 +11,23 @@
 
 namespace {
 
-const QString kCloneTitle = QStringLiteral("Clone");
-const QString kFractionalText = QStringLiteral(
-    "The document you are cloning has fractional units that Excel will not recognize as numbers. To use the cloned "
-    "report results in further computations, use decimal units for the clone.");
+// The captions, from the string tables.
+constexpr UINT kTextClone = 12500;
+constexpr UINT kTextTheDocumentYouAreCloningHas = 12501;
+constexpr UINT kTextUseFractionalUnitsForClone = 12502;
+constexpr UINT kTextUseDecimalUnitsForClone = 12503;
+constexpr UINT kTextOk = 12504;
+constexpr UINT kTextCancel = 12505;
+constexpr UINT kTextUseFractionalFeetInchUnits = 12506;
+constexpr UINT kTextUseDecimalInchUnits = 12507;
+constexpr UINT kTextUseDecimalFeetUnits = 12508;
+constexpr UINT kTextCopyOnly = 12509;
+constexpr UINT kTextCopyAndLinkResults = 12510;
+constexpr UINT kTextCopyAndLinkAll = 12511;
+constexpr UINT kTextBreakLinkAndCloneAgain = 12512;
+constexpr UINT kTextRetainCurrentLinkButUpdateEntire = 12513;
 
-} // namespace
+}  // namespace
 
 CReportChoiceDlg::CReportChoiceDlg(const QString& title, const QString& text, const QStringList& choices,
                                    const QString& okText, const QString& cancelText, int initialChoice,
@@ -70,32 +83,32 @@ void CReportChoiceDlg::SetMessage(const QString& text)
 }
 
 CCloneUnitsDlg::CCloneUnitsDlg(QWidget* parent)
-    : CReportChoiceDlg(kCloneTitle, kFractionalText,
-                       {QStringLiteral("Use Fractional Units for Clone"), QStringLiteral("Use Decimal Units for Clone")},
-                       QStringLiteral("Ok"), QStringLiteral("Cancel"), 0, parent)
+    : CReportChoiceDlg(LoadQString(kTextClone), LoadQString(kTextTheDocumentYouAreCloningHas),
+                       {LoadQString(kTextUseFractionalUnitsForClone), LoadQString(kTextUseDecimalUnitsForClone)},
+                       LoadQString(kTextOk), LoadQString(kTextCancel), 0, parent)
 {
 }
 
 CCloneFtInUnitDlg::CCloneFtInUnitDlg(QWidget* parent)
-    : CReportChoiceDlg(kCloneTitle, kFractionalText,
-                       {QStringLiteral("Use Fractional Feet-Inch Units"), QStringLiteral("Use Decimal Inch Units"),
-                        QStringLiteral("Use Decimal Feet Units")},
-                       QStringLiteral("Ok"), QStringLiteral("Cancel"), 0, parent)
+    : CReportChoiceDlg(LoadQString(kTextClone), LoadQString(kTextTheDocumentYouAreCloningHas),
+                       {LoadQString(kTextUseFractionalFeetInchUnits), LoadQString(kTextUseDecimalInchUnits),
+                        LoadQString(kTextUseDecimalFeetUnits)},
+                       LoadQString(kTextOk), LoadQString(kTextCancel), 0, parent)
 {
 }
 
 CCloneOptionsDlg::CCloneOptionsDlg(QWidget* parent)
-    : CReportChoiceDlg(kCloneTitle, QString(),
-                       {QStringLiteral("Copy Only"), QStringLiteral("Copy && Link Results"),
-                        QStringLiteral("Copy && Link All")},
-                       QStringLiteral("Clone"), QStringLiteral("Cancel"), -1, parent)
+    : CReportChoiceDlg(LoadQString(kTextClone), QString(),
+                       {LoadQString(kTextCopyOnly), LoadQString(kTextCopyAndLinkResults),
+                        LoadQString(kTextCopyAndLinkAll)},
+                       LoadQString(kTextClone), LoadQString(kTextCancel), -1, parent)
 {
 }
 
 CCloneAgainDlg::CCloneAgainDlg(QWidget* parent)
-    : CReportChoiceDlg(kCloneTitle, QString(),
-                       {QStringLiteral("Break Link and clone again"),
-                        QStringLiteral("Retain current Link but update entire cloned document.")},
-                       QStringLiteral("Ok"), QStringLiteral("Cancel"), -1, parent)
+    : CReportChoiceDlg(LoadQString(kTextClone), QString(),
+                       {LoadQString(kTextBreakLinkAndCloneAgain),
+                        LoadQString(kTextRetainCurrentLinkButUpdateEntire)},
+                       LoadQString(kTextOk), LoadQString(kTextCancel), -1, parent)
 {
 }

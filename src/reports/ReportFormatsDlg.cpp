@@ -26,6 +26,15 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextReportFormats = 12530;
+constexpr UINT kTextNew = 12531;
+constexpr UINT kTextLoad = 12532;
+constexpr UINT kTextDelete = 12533;
+constexpr UINT kTextRename = 12534;
+constexpr UINT kTextEdit = 12535;
+constexpr UINT kTextCancel = 12536;
+
 constexpr UINT kDrawingFilter = 1062;
 constexpr UINT kSourceReportsTitle = 1163;
 constexpr UINT kNameTaken = 6113;
@@ -79,16 +88,16 @@ void CopyReport(const CVQReport& source, CVQReport& target)
 CReportFormatsDlg::CReportFormatsDlg(CSolvaneDoc* document, QWidget* parent)
     : QDialog(parent), m_pDocument(document), m_chooseFile(ChooseDrawingFile), m_readSource(ReadSourceDrawing)
 {
-    setWindowTitle(QStringLiteral("Report Formats"));
+    setWindowTitle(LoadQString(kTextReportFormats));
     m_pName = new QLineEdit(this);
     m_pList = new QListWidget(this);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pNew = new QPushButton(QStringLiteral("New"), this);
-    m_pLoad = new QPushButton(QStringLiteral("Load..."), this);
-    m_pDelete = new QPushButton(QStringLiteral("Delete"), this);
-    m_pRename = new QPushButton(QStringLiteral("Rename"), this);
-    m_pEdit = new QPushButton(QStringLiteral("Edit"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pNew = new QPushButton(LoadQString(kTextNew), this);
+    m_pLoad = new QPushButton(LoadQString(kTextLoad), this);
+    m_pDelete = new QPushButton(LoadQString(kTextDelete), this);
+    m_pRename = new QPushButton(LoadQString(kTextRename), this);
+    m_pEdit = new QPushButton(LoadQString(kTextEdit), this);
+    auto* cancel = new QPushButton(LoadQString(kTextCancel), this);
     m_pEdit->setDefault(true);
     for (QPushButton* button : {m_pNew, m_pLoad, m_pDelete, m_pRename, m_pEdit, cancel})
         button->setAutoDefault(false);

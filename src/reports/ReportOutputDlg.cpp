@@ -9,18 +9,20 @@
 
 namespace {
 
-constexpr UINT kTitle = 9310;     // "Print Report To"
-constexpr UINT kPrinter = 9311;   // "Printer"
-constexpr UINT kScreen = 9312;    // "Screen"
+// Named apart from the class's choice constants, which hide names of this
+// namespace inside the class's members.
+constexpr UINT kTitleText = 9310;     // "Print Report To"
+constexpr UINT kPrinterText = 9311;   // "Printer"
+constexpr UINT kScreenText = 9312;    // "Screen"
 
 }  // namespace
 
 CReportOutputDlg::CReportOutputDlg(QWidget* parent)
     : QDialog(parent),
-      m_pPrinter(new QRadioButton(LoadQString(kPrinter), this)),
-      m_pScreen(new QRadioButton(LoadQString(kScreen), this))
+      m_pPrinter(new QRadioButton(LoadQString(kPrinterText), this)),
+      m_pScreen(new QRadioButton(LoadQString(kScreenText), this))
 {
-    setWindowTitle(LoadQString(kTitle));
+    setWindowTitle(LoadQString(kTitleText));
     auto* group = new QButtonGroup(this);
     group->addButton(m_pPrinter, CReportOutputDlg::kPrinter);
     group->addButton(m_pScreen, CReportOutputDlg::kScreen);

@@ -13,6 +13,17 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextAlignmentOptions = 11150;
+constexpr UINT kTextDatum = 11151;
+constexpr UINT kTextReference = 11152;
+constexpr UINT kTextToAReferenceObject = 11153;
+constexpr UINT kTextToAReferencePoint = 11154;
+constexpr UINT kTextToTheGrid = 11155;
+constexpr UINT kTextAlign = 11156;
+constexpr UINT kTextSelected = 11157;
+constexpr UINT kTextAlign2 = 11158;
+
 using W = CAlignmentOptionsWnd;
 
 // Whether the mask holds bits and only bits of the allowed set.
@@ -27,21 +38,21 @@ CAlignmentOptionsDlg::CAlignmentOptionsDlg(int target, int selectionMask, int re
     : QDialog(parent), m_nAlignTo(target >= kToObject && target <= kToGrid ? target : kToObject),
       m_selectionMask(selectionMask), m_referenceMask(referenceMask)
 {
-    setWindowTitle(QStringLiteral("Alignment Options"));
+    setWindowTitle(LoadQString(kTextAlignmentOptions));
     m_pSelection = new CAlignmentOptionsWnd(this);
     m_pReference = new CAlignmentOptionsWnd(this);
-    m_pSelectionDatum = new QCheckBox(QStringLiteral("Datum"), this);
-    m_pReferenceDatum = new QCheckBox(QStringLiteral("Datum"), this);
-    m_pReferenceLabel = new QLabel(QStringLiteral("Reference"), this);
+    m_pSelectionDatum = new QCheckBox(LoadQString(kTextDatum), this);
+    m_pReferenceDatum = new QCheckBox(LoadQString(kTextDatum), this);
+    m_pReferenceLabel = new QLabel(LoadQString(kTextReference), this);
     m_pDescription = new QLabel(this);
     m_pDescription->setWordWrap(true);
     m_pHint = new QLabel(this);
     m_pHint->setWordWrap(true);
-    m_pTargets[0] = new QRadioButton(QStringLiteral("to a reference object"), this);
-    m_pTargets[1] = new QRadioButton(QStringLiteral("to a reference point"), this);
-    m_pTargets[2] = new QRadioButton(QStringLiteral("to the grid"), this);
+    m_pTargets[0] = new QRadioButton(LoadQString(kTextToAReferenceObject), this);
+    m_pTargets[1] = new QRadioButton(LoadQString(kTextToAReferencePoint), this);
+    m_pTargets[2] = new QRadioButton(LoadQString(kTextToTheGrid), this);
     auto* buttons = new QDialogButtonBox(this);
-    m_pAlign = buttons->addButton(QStringLiteral("Align"), QDialogButtonBox::AcceptRole);
+    m_pAlign = buttons->addButton(LoadQString(kTextAlign), QDialogButtonBox::AcceptRole);
     m_pAlign->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -79,13 +90,13 @@ CAlignmentOptionsDlg::CAlignmentOptionsDlg(int target, int selectionMask, int re
     datum(m_pReferenceDatum, m_pReference, &m_referenceMask);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Selected"), this), 0, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextSelected), this), 0, 0);
     grid->addWidget(m_pReferenceLabel, 0, 1);
     grid->addWidget(m_pSelection, 1, 0);
     grid->addWidget(m_pReference, 1, 1);
     grid->addWidget(m_pSelectionDatum, 2, 0);
     grid->addWidget(m_pReferenceDatum, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Align:"), this), 3, 0, 1, 2);
+    grid->addWidget(new QLabel(LoadQString(kTextAlign2), this), 3, 0, 1, 2);
     for (int i = 0; i < 3; ++i)
         grid->addWidget(m_pTargets[i], 4 + i, 0, 1, 2);
     grid->addWidget(m_pDescription, 7, 0, 1, 2);

@@ -2,6 +2,7 @@
 
 #include "app/NumberEdit.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "tools/ChamferContext.h"
 
 #include <QDialogButtonBox>
@@ -11,10 +12,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextChamferSetup = 11170;
+constexpr UINT kTextAutomaticTrim = 11171;
+constexpr UINT kTextManualTrim = 11172;
+constexpr UINT kTextNoTrim = 11173;
+constexpr UINT kTextChamferLength = 11174;
+constexpr UINT kTextLine1 = 11175;
+constexpr UINT kTextLine2 = 11176;
+
+}  // namespace
+
 CChamferSetupDlg::CChamferSetupDlg(CSolvaneDoc* doc, CChamferContext* context, QWidget* parent)
     : QDialog(parent), m_pContext(context)
 {
-    setWindowTitle(QStringLiteral("Chamfer Setup"));
+    setWindowTitle(LoadQString(kTextChamferSetup));
     m_nMode = context ? std::clamp(context->m_mode, 0, 2) : 0;
     m_pLength1 = new CNumberEdit(this);
     m_pLength2 = new CNumberEdit(this);
@@ -22,18 +36,18 @@ CChamferSetupDlg::CChamferSetupDlg(CSolvaneDoc* doc, CChamferContext* context, Q
         edit->SetDocument(doc);
     m_pLength1->SetUnitValue(CNumberEdit::kLength, context ? context->m_length1 : 0);
     m_pLength2->SetUnitValue(CNumberEdit::kLength, context ? context->m_length2 : 0);
-    m_pButtons[0] = new QRadioButton(QStringLiteral("Automatic trim"), this);
-    m_pButtons[1] = new QRadioButton(QStringLiteral("Manual trim"), this);
-    m_pButtons[2] = new QRadioButton(QStringLiteral("No trim"), this);
+    m_pButtons[0] = new QRadioButton(LoadQString(kTextAutomaticTrim), this);
+    m_pButtons[1] = new QRadioButton(LoadQString(kTextManualTrim), this);
+    m_pButtons[2] = new QRadioButton(LoadQString(kTextNoTrim), this);
     m_pButtons[m_nMode]->setChecked(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Chamfer Length:"), this), 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Line 1:"), this), 1, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextChamferLength), this), 0, 0, 1, 2);
+    grid->addWidget(new QLabel(LoadQString(kTextLine1), this), 1, 0);
     grid->addWidget(m_pLength1, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Line 2:"), this), 2, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextLine2), this), 2, 0);
     grid->addWidget(m_pLength2, 2, 1);
     for (int i = 0; i < 3; ++i)
         grid->addWidget(m_pButtons[i], 3 + i, 0, 1, 2);

@@ -14,6 +14,11 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextPleaseEnterANumber = 11050;
+constexpr UINT kTextPleaseEnterANumberNotGreater = 11051;
+constexpr UINT kTextLinked = 11052;
+
 // A field's text as a factor, as the framework's number exchange reads it:
 // false with its message when the text is no number or the factor too large.
 bool ReadFactor(QLineEdit* edit, double& value)
@@ -21,13 +26,13 @@ bool ReadFactor(QLineEdit* edit, double& value)
     bool ok = false;
     const double v = edit->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
-        AfxMessageBox(QStringLiteral("Please enter a number."), MB_OK | MB_ICONWARNING);
+        AfxMessageBox(LoadQString(kTextPleaseEnterANumber), MB_OK | MB_ICONWARNING);
         edit->setFocus();
         edit->selectAll();
         return false;
     }
     if (v > CContractExpandDlg::kMaxFactor) {
-        AfxMessageBox(QStringLiteral("Please enter a number not greater than %1.").arg(CContractExpandDlg::kMaxFactor),
+        AfxMessageBox(LoadQString(kTextPleaseEnterANumberNotGreater).arg(CContractExpandDlg::kMaxFactor),
                       MB_OK | MB_ICONWARNING);
         edit->setFocus();
         edit->selectAll();
@@ -55,7 +60,7 @@ CContractExpandDlg::CContractExpandDlg(bool contract, QWidget* parent) : QDialog
     m_pY = new QLineEdit(QString::number(factors.y), this);
     // The link symbol between the two fields.
     m_pLink = new QLabel(QStringLiteral("\u221E"), this);
-    m_pLinked = new QCheckBox(QStringLiteral("Linked"), this);
+    m_pLinked = new QCheckBox(LoadQString(kTextLinked), this);
     m_pLinked->setChecked(factors.linked != 0);
     m_pLink->setVisible(factors.linked != 0);
     connect(m_pX, &QLineEdit::textChanged, this, [this] { OnEdited(true); });

@@ -1,6 +1,7 @@
 #include "tools/DuplicationDlgs.h"
 
 #include "app/NumberEdit.h"
+#include "platform/Resources.h"
 #include "tools/Duplication.h"
 #include "tools/FigureToolDlgs.h"
 
@@ -19,8 +20,32 @@
 
 namespace {
 
-const QString kDistanceLabel = QStringLiteral("Distance:");
-const QString kAngleLabel = QStringLiteral("Angle:");
+// The captions, from the string tables.
+constexpr UINT kTextDistance = 11000;
+constexpr UINT kTextAngle = 11001;
+constexpr UINT kTextLinearDuplication = 11002;
+constexpr UINT kTextOneDirection = 11003;
+constexpr UINT kTextTwoDirections = 11004;
+constexpr UINT kTextDirection1 = 11005;
+constexpr UINT kTextDirection2 = 11006;
+constexpr UINT kTextDistanceAndAngle = 11007;
+constexpr UINT kTextXAndYOffset = 11008;
+constexpr UINT kTextNumberOfCopiesIncludingOriginal = 11009;
+constexpr UINT kTextCircularDuplication = 11010;
+constexpr UINT kTextRotateCopies = 11011;
+constexpr UINT kTextNextMouseClick = 11012;
+constexpr UINT kTextProportionally = 11013;
+constexpr UINT kTextIncremental = 11014;
+constexpr UINT kTextCenter = 11015;
+constexpr UINT kTextDatum = 11016;
+constexpr UINT kTextFirstCircleArc = 11017;
+constexpr UINT kTextConcentricCirclesArcs = 11018;
+constexpr UINT kTextTotalNumber = 11019;
+constexpr UINT kTextRadius = 11020;
+constexpr UINT kTextShiftCopies = 11021;
+constexpr UINT kTextCircleCenter = 11022;
+constexpr UINT kTextByObjectS = 11023;
+
 const QString kOffsetXLabel = QStringLiteral("d X:");
 const QString kOffsetYLabel = QStringLiteral("d Y:");
 constexpr Fixed kFullTurn = 0x1680000;
@@ -69,9 +94,9 @@ bool ExchangeCount(QLineEdit* edit, int& value, int high)
 
 CLinearDupDlg::CLinearDupDlg(CSolvaneDoc* doc, QWidget* parent) : QDialog(parent), m_pDoc(doc)
 {
-    setWindowTitle(QStringLiteral("Linear Duplication"));
-    m_pDirections[0] = new QRadioButton(QStringLiteral("One Direction"), this);
-    m_pDirections[1] = new QRadioButton(QStringLiteral("Two Directions"), this);
+    setWindowTitle(LoadQString(kTextLinearDuplication));
+    m_pDirections[0] = new QRadioButton(LoadQString(kTextOneDirection), this);
+    m_pDirections[1] = new QRadioButton(LoadQString(kTextTwoDirections), this);
     auto* directions = new QButtonGroup(this);
     directions->addButton(m_pDirections[0], 0);
     directions->addButton(m_pDirections[1], 1);
@@ -85,19 +110,19 @@ CLinearDupDlg::CLinearDupDlg(CSolvaneDoc* doc, QWidget* parent) : QDialog(parent
     top->addWidget(m_pDirections[1]);
     layout->addLayout(top);
     for (int d = 0; d < 2; ++d) {
-        auto* box = new QGroupBox(d == 0 ? QStringLiteral("Direction 1") : QStringLiteral("Direction 2"), this);
+        auto* box = new QGroupBox(d == 0 ? LoadQString(kTextDirection1) : LoadQString(kTextDirection2), this);
         auto* grid = new QGridLayout(box);
-        m_pModes[d][0] = new QRadioButton(QStringLiteral("Distance && Angle"), box);
-        m_pModes[d][1] = new QRadioButton(QStringLiteral("X && Y Offset"), box);
+        m_pModes[d][0] = new QRadioButton(LoadQString(kTextDistanceAndAngle), box);
+        m_pModes[d][1] = new QRadioButton(LoadQString(kTextXAndYOffset), box);
         auto* modes = new QButtonGroup(box);
         modes->addButton(m_pModes[d][0], 0);
         modes->addButton(m_pModes[d][1], 1);
         m_pModes[d][0]->setChecked(true);
         m_pValues[d][0] = NewUnitEdit(box, doc, CNumberEdit::kLength, 0);
         m_pValues[d][1] = NewUnitEdit(box, doc, CNumberEdit::kAngle, 0);
-        m_pLabels[d][0] = new QLabel(kDistanceLabel, box);
-        m_pLabels[d][1] = new QLabel(kAngleLabel, box);
-        grid->addWidget(new QLabel(QStringLiteral("Number of Copies: (Including Original)"), box), 0, 0);
+        m_pLabels[d][0] = new QLabel(LoadQString(kTextDistance), box);
+        m_pLabels[d][1] = new QLabel(LoadQString(kTextAngle), box);
+        grid->addWidget(new QLabel(LoadQString(kTextNumberOfCopiesIncludingOriginal), box), 0, 0);
         grid->addWidget(d == 0 ? m_pCount1 : m_pCount2, 0, 1);
         grid->addWidget(m_pModes[d][0], 1, 0);
         grid->addWidget(m_pModes[d][1], 1, 1);
@@ -195,8 +220,8 @@ void CLinearDupDlg::OnMode(int direction, bool offsetMode)
     } else {
         m_pValues[d][0]->SetUnitValue(CNumberEdit::kLength, FixedVectorLength(LongPoint{a, b}));
         m_pValues[d][1]->SetUnitValue(CNumberEdit::kAngle, VectorToFixedAngle(LongPoint{a, b}));
-        m_pLabels[d][0]->setText(kDistanceLabel);
-        m_pLabels[d][1]->setText(kAngleLabel);
+        m_pLabels[d][0]->setText(LoadQString(kTextDistance));
+        m_pLabels[d][1]->setText(LoadQString(kTextAngle));
     }
     mode = offsetMode ? 1 : 0;
     if (!m_pModes[d][mode]->isChecked())
@@ -224,15 +249,15 @@ void CLinearDupDlg::accept()
 
 CCircleDupDlg::CCircleDupDlg(CSolvaneDoc* doc, QWidget* parent) : QDialog(parent), m_pDoc(doc)
 {
-    setWindowTitle(QStringLiteral("Circular Duplication"));
-    m_pRotateCopies = new QCheckBox(QStringLiteral("Rotate Copies"), this);
+    setWindowTitle(LoadQString(kTextCircularDuplication));
+    m_pRotateCopies = new QCheckBox(LoadQString(kTextRotateCopies), this);
     m_pRotateCopies->setChecked(m_bRotateCopies != 0);
-    m_pNextClick = new QCheckBox(QStringLiteral("Next Mouse Click"), this);
+    m_pNextClick = new QCheckBox(LoadQString(kTextNextMouseClick), this);
     m_pNextClick->setChecked(m_bNextClick != 0);
-    m_pDistribute[0] = new QRadioButton(QStringLiteral("Proportionally"), this);
-    m_pDistribute[1] = new QRadioButton(QStringLiteral("Incremental"), this);
-    m_pBy[0] = new QRadioButton(QStringLiteral("Center"), this);
-    m_pBy[1] = new QRadioButton(QStringLiteral("Datum"), this);
+    m_pDistribute[0] = new QRadioButton(LoadQString(kTextProportionally), this);
+    m_pDistribute[1] = new QRadioButton(LoadQString(kTextIncremental), this);
+    m_pBy[0] = new QRadioButton(LoadQString(kTextCenter), this);
+    m_pBy[1] = new QRadioButton(LoadQString(kTextDatum), this);
     auto* distribute = new QButtonGroup(this);
     distribute->addButton(m_pDistribute[0], 0);
     distribute->addButton(m_pDistribute[1], 1);
@@ -250,26 +275,26 @@ CCircleDupDlg::CCircleDupDlg(CSolvaneDoc* doc, QWidget* parent) : QDialog(parent
     m_pCenterY = NewUnitEdit(this, doc, CNumberEdit::kLength, 0);
 
     auto* layout = new QVBoxLayout(this);
-    auto* first = new QGroupBox(QStringLiteral("First Circle/Arc:"), this);
+    auto* first = new QGroupBox(LoadQString(kTextFirstCircleArc), this);
     auto* firstGrid = new QGridLayout(first);
-    firstGrid->addWidget(new QLabel(QStringLiteral("Number of Copies: (Including Original)"), first), 0, 0);
+    firstGrid->addWidget(new QLabel(LoadQString(kTextNumberOfCopiesIncludingOriginal), first), 0, 0);
     firstGrid->addWidget(m_pCopies, 0, 1);
-    firstGrid->addWidget(new QLabel(QStringLiteral("Angle:"), first), 1, 0);
+    firstGrid->addWidget(new QLabel(LoadQString(kTextAngle), first), 1, 0);
     firstGrid->addWidget(m_pAngle, 1, 1);
     firstGrid->addWidget(m_pDistribute[0], 2, 0);
     firstGrid->addWidget(m_pDistribute[1], 2, 1);
     firstGrid->addWidget(m_pRotateCopies, 3, 0);
     layout->addWidget(first);
-    auto* rings = new QGroupBox(QStringLiteral("Concentric Circles/Arcs:"), this);
+    auto* rings = new QGroupBox(LoadQString(kTextConcentricCirclesArcs), this);
     auto* ringGrid = new QGridLayout(rings);
-    ringGrid->addWidget(new QLabel(QStringLiteral("Total Number:"), rings), 0, 0);
+    ringGrid->addWidget(new QLabel(LoadQString(kTextTotalNumber), rings), 0, 0);
     ringGrid->addWidget(m_pRings, 0, 1);
-    ringGrid->addWidget(new QLabel(QStringLiteral("Radius:"), rings), 1, 0);
+    ringGrid->addWidget(new QLabel(LoadQString(kTextRadius), rings), 1, 0);
     ringGrid->addWidget(m_pRadius, 1, 1);
-    ringGrid->addWidget(new QLabel(QStringLiteral("Shift Copies:"), rings), 2, 0);
+    ringGrid->addWidget(new QLabel(LoadQString(kTextShiftCopies), rings), 2, 0);
     ringGrid->addWidget(m_pShift, 2, 1);
     layout->addWidget(rings);
-    auto* centre = new QGroupBox(QStringLiteral("Circle Center:"), this);
+    auto* centre = new QGroupBox(LoadQString(kTextCircleCenter), this);
     auto* centreGrid = new QGridLayout(centre);
     centreGrid->addWidget(m_pNextClick, 0, 0, 1, 2);
     centreGrid->addWidget(new QLabel(QStringLiteral("X:"), centre), 1, 0);
@@ -277,7 +302,7 @@ CCircleDupDlg::CCircleDupDlg(CSolvaneDoc* doc, QWidget* parent) : QDialog(parent
     centreGrid->addWidget(new QLabel(QStringLiteral("Y:"), centre), 2, 0);
     centreGrid->addWidget(m_pCenterY, 2, 1);
     layout->addWidget(centre);
-    auto* byBox = new QGroupBox(QStringLiteral("By Object's:"), this);
+    auto* byBox = new QGroupBox(LoadQString(kTextByObjectS), this);
     auto* byLayout = new QHBoxLayout(byBox);
     byLayout->addWidget(m_pBy[0]);
     byLayout->addWidget(m_pBy[1]);

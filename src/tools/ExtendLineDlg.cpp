@@ -1,24 +1,36 @@
 #include "tools/ExtendLineDlg.h"
 
+#include "platform/Resources.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextExtend = 11040;
+constexpr UINT kTextAnExistingLine = 11041;
+constexpr UINT kTextAReferenceLine = 11042;
+constexpr UINT kTextExtendLineSTo = 11043;
+
+}  // namespace
+
 CExtendLineDlg::CExtendLineDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Extend"));
-    m_pButtons[0] = new QRadioButton(QStringLiteral("An existing line"), this);
-    m_pButtons[1] = new QRadioButton(QStringLiteral("A reference line"), this);
+    setWindowTitle(LoadQString(kTextExtend));
+    m_pButtons[0] = new QRadioButton(LoadQString(kTextAnExistingLine), this);
+    m_pButtons[1] = new QRadioButton(LoadQString(kTextAReferenceLine), this);
     m_pButtons[m_nChoice]->setChecked(true);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Extend"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(LoadQString(kTextExtend), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Extend line(s) to:"), this));
+    layout->addWidget(new QLabel(LoadQString(kTextExtendLineSTo), this));
     layout->addWidget(m_pButtons[0]);
     layout->addWidget(m_pButtons[1]);
     layout->addWidget(buttons);

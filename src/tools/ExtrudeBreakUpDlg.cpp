@@ -1,21 +1,28 @@
 #include "tools/ExtrudeBreakUpDlg.h"
 
 #include "platform/ModalDialog.h"
+#include "platform/Resources.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextBreakUp = 11120;
+constexpr UINT kTextCancel = 11121;
+constexpr UINT kTextYouAreTryingToDrawOff = 11122;
+
+}  // namespace
+
 CExtrudeBreakUpDlg::CExtrudeBreakUpDlg(QWidget* parent)
     : QDialog(parent),
-      m_pBreakUp(new QPushButton(QStringLiteral("Break Up"), this)),
-      m_pCancel(new QPushButton(QStringLiteral("Cancel"), this))
+      m_pBreakUp(new QPushButton(LoadQString(kTextBreakUp), this)),
+      m_pCancel(new QPushButton(LoadQString(kTextCancel), this))
 {
-    auto* text = new QLabel(QStringLiteral("You are trying to draw off of a parallel line object. This cannot be done "
-                                           "directly, but you can break the object into two single polyline objects "
-                                           "and extrude off of one of them."),
-                            this);
+    auto* text = new QLabel(LoadQString(kTextYouAreTryingToDrawOff), this);
     text->setWordWrap(true);
     m_pCancel->setDefault(true);
     connect(m_pBreakUp, &QPushButton::clicked, this, [this] { done(kBreakUp); });

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
+#include "platform/Resources.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,6 +11,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextPleaseEnterAnInteger = 11070;
+constexpr UINT kTextPleaseEnterAnIntegerBetween1 = 11071;
+constexpr UINT kTextRegularPolygonTool = 11072;
+constexpr UINT kTextNoOfSides = 11073;
+constexpr UINT kTextRange3To16Sides = 11074;
+constexpr UINT kTextStarTool = 11075;
+constexpr UINT kTextNumberOfSides = 11076;
+constexpr UINT kTextRange3To64Sides = 11077;
+constexpr UINT kTextStarThickness = 11078;
 
 QDialogButtonBox* OkCancel(QDialog* dialog)
 {
@@ -36,11 +48,11 @@ bool ExchangeInteger(const QString& text, int& value, bool ranged, int low, int 
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     if (!ok) {
-        AfxMessageBox(QStringLiteral("Please enter an integer."), MB_OK | MB_ICONWARNING);
+        AfxMessageBox(LoadQString(kTextPleaseEnterAnInteger), MB_OK | MB_ICONWARNING);
         return false;
     }
     if (ranged && (v < low || v > high)) {
-        AfxMessageBox(QStringLiteral("Please enter an integer between %1 and %2.").arg(low).arg(high),
+        AfxMessageBox(LoadQString(kTextPleaseEnterAnIntegerBetween1).arg(low).arg(high),
                       MB_OK | MB_ICONWARNING);
         return false;
     }
@@ -51,10 +63,10 @@ bool ExchangeInteger(const QString& text, int& value, bool ranged, int low, int 
 CRegularPolyDlg::CRegularPolyDlg(int sides, QWidget* parent)
     : QDialog(parent), m_sides(sides), m_pSides(new QLineEdit(QString::number(sides), this))
 {
-    setWindowTitle(QStringLiteral("Regular Polygon Tool"));
+    setWindowTitle(LoadQString(kTextRegularPolygonTool));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("No. of Sides:"), m_pSides);
-    form->addRow(new QLabel(QStringLiteral("(Range: 3 to 16 sides)"), this));
+    form->addRow(LoadQString(kTextNoOfSides), m_pSides);
+    form->addRow(new QLabel(LoadQString(kTextRange3To16Sides), this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));
@@ -77,11 +89,11 @@ CStarDialog::CStarDialog(int points, int thickness, QWidget* parent)
       m_pPoints(new QLineEdit(QString::number(points), this)),
       m_pThickness(new QLineEdit(QString::number(thickness), this))
 {
-    setWindowTitle(QStringLiteral("Star Tool"));
+    setWindowTitle(LoadQString(kTextStarTool));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Number of Sides:"), m_pPoints);
-    form->addRow(new QLabel(QStringLiteral("(Range: 3 to 64 sides)"), this));
-    form->addRow(QStringLiteral("Star Thickness"), m_pThickness);
+    form->addRow(LoadQString(kTextNumberOfSides), m_pPoints);
+    form->addRow(new QLabel(LoadQString(kTextRange3To64Sides), this));
+    form->addRow(LoadQString(kTextStarThickness), m_pThickness);
     form->addRow(new QLabel(QStringLiteral("%"), this));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -2,6 +2,7 @@
 
 #include "app/NumberEdit.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "tools/FilletContext.h"
 
 #include <QDialogButtonBox>
@@ -12,17 +13,31 @@
 
 #include <algorithm>
 
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextFilletSetup = 11100;
+constexpr UINT kTextSmallerArc = 11101;
+constexpr UINT kTextLargerArc = 11102;
+constexpr UINT kTextAutomaticTrim = 11103;
+constexpr UINT kTextManualTrim = 11104;
+constexpr UINT kTextNoTrim = 11105;
+constexpr UINT kTextRadius = 11106;
+constexpr UINT kTextRange = 11107;
+
+}  // namespace
+
 CFilletSetupDlg::CFilletSetupDlg(CSolvaneDoc* doc, CFilletContext* context, QWidget* parent)
     : QDialog(parent), m_pContext(context)
 {
-    setWindowTitle(QStringLiteral("Fillet Setup"));
+    setWindowTitle(LoadQString(kTextFilletSetup));
     m_nTrim = context ? std::clamp(context->m_mode, 0, 2) : 0;
     m_nArc = context && !context->m_bSmallerArc ? 1 : 0;
-    m_pArcButtons[0] = new QRadioButton(QStringLiteral("Smaller arc"), this);
-    m_pArcButtons[1] = new QRadioButton(QStringLiteral("Larger arc"), this);
-    m_pTrimButtons[0] = new QRadioButton(QStringLiteral("Automatic trim"), this);
-    m_pTrimButtons[1] = new QRadioButton(QStringLiteral("Manual trim"), this);
-    m_pTrimButtons[2] = new QRadioButton(QStringLiteral("No trim"), this);
+    m_pArcButtons[0] = new QRadioButton(LoadQString(kTextSmallerArc), this);
+    m_pArcButtons[1] = new QRadioButton(LoadQString(kTextLargerArc), this);
+    m_pTrimButtons[0] = new QRadioButton(LoadQString(kTextAutomaticTrim), this);
+    m_pTrimButtons[1] = new QRadioButton(LoadQString(kTextManualTrim), this);
+    m_pTrimButtons[2] = new QRadioButton(LoadQString(kTextNoTrim), this);
     // Two groups of radio buttons, each exclusive on its own.
     auto* arcs = new QWidget(this);
     auto* trims = new QWidget(this);
@@ -47,10 +62,10 @@ CFilletSetupDlg::CFilletSetupDlg(CSolvaneDoc* doc, CFilletContext* context, QWid
     auto* grid = new QGridLayout(this);
     grid->addWidget(arcs, 0, 0, 1, 3);
     grid->addWidget(trims, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Radius:"), this), 2, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextRadius), this), 2, 0);
     grid->addWidget(m_pRadius, 2, 1, 1, 2);
     // The range statics stay empty.
-    grid->addWidget(new QLabel(QStringLiteral("Range:"), this), 3, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextRange), this), 3, 0);
     grid->addWidget(new QLabel(this), 3, 1);
     grid->addWidget(new QLabel(this), 3, 2);
     grid->addWidget(buttons, 4, 0, 1, 3);

@@ -1,14 +1,25 @@
 #include "tools/MirrorSetupDlg.h"
 
+#include "platform/Resources.h"
+
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextMirrorObjectS = 11090;
+constexpr UINT kTextMirrorCopyOfObjectS = 11091;
+constexpr UINT kTextMirrorSetup = 11092;
+
+}  // namespace
+
 CMirrorSetupDlg::CMirrorSetupDlg(QWidget* parent)
-    : QDialog(parent), m_pObjects(new QRadioButton(QStringLiteral("Mirror Object(s)"), this)),
-      m_pCopies(new QRadioButton(QStringLiteral("Mirror Copy Of Object(s)"), this))
+    : QDialog(parent), m_pObjects(new QRadioButton(LoadQString(kTextMirrorObjectS), this)),
+      m_pCopies(new QRadioButton(LoadQString(kTextMirrorCopyOfObjectS), this))
 {
-    setWindowTitle(QStringLiteral("Mirror Setup"));
+    setWindowTitle(LoadQString(kTextMirrorSetup));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CMirrorSetupDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

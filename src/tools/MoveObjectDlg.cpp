@@ -21,6 +21,18 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextMoveObject = 11200;
+constexpr UINT kTextMoveACopy = 11201;
+constexpr UINT kTextAbsolute = 11202;
+constexpr UINT kTextRelative = 11203;
+constexpr UINT kTextApplyAndClose = 11204;
+constexpr UINT kTextDone = 11205;
+constexpr UINT kTextApply = 11206;
+constexpr UINT kTextApplyReverse = 11207;
+constexpr UINT kTextToLayer = 11208;
+constexpr UINT kTextToCoordinates = 11209;
+
 QString NameOfLayer(const CLayer* layer)
 {
     return layer ? QString::fromUtf8(layer->m_name.c_str()) : QString();
@@ -31,7 +43,7 @@ QString NameOfLayer(const CLayer* layer)
 CMoveObjectDlg::CMoveObjectDlg(CSolvaneDoc* doc, const LongPoint& reference, Actions actions, QWidget* parent)
     : QDialog(parent), m_offset(reference), m_pDoc(doc), m_actions(std::move(actions))
 {
-    setWindowTitle(QStringLiteral("Move Object"));
+    setWindowTitle(LoadQString(kTextMoveObject));
     m_nLayer = doc ? std::max(doc->m_activeLayer, 0) : 0;
     m_pLayerName = new QPushButton(this);
     m_pLayerName->setFlat(true);
@@ -41,14 +53,14 @@ CMoveObjectDlg::CMoveObjectDlg(CSolvaneDoc* doc, const LongPoint& reference, Act
         edit->SetDocument(doc);
     m_pXLabel = new QLabel(this);
     m_pYLabel = new QLabel(this);
-    m_pCopy = new QCheckBox(QStringLiteral("Move A Copy"), this);
-    m_pModes[0] = new QRadioButton(QStringLiteral("&Absolute"), this);
-    m_pModes[1] = new QRadioButton(QStringLiteral("&Relative"), this);
+    m_pCopy = new QCheckBox(LoadQString(kTextMoveACopy), this);
+    m_pModes[0] = new QRadioButton(LoadQString(kTextAbsolute), this);
+    m_pModes[1] = new QRadioButton(LoadQString(kTextRelative), this);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Apply && Close"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::RejectRole);
-    m_pApply = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::ActionRole);
-    m_pApplyReverse = buttons->addButton(QStringLiteral("Apply Reverse"), QDialogButtonBox::ActionRole);
+    buttons->addButton(LoadQString(kTextApplyAndClose), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(LoadQString(kTextDone), QDialogButtonBox::RejectRole);
+    m_pApply = buttons->addButton(LoadQString(kTextApply), QDialogButtonBox::ActionRole);
+    m_pApplyReverse = buttons->addButton(LoadQString(kTextApplyReverse), QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_pApply, &QPushButton::clicked, this, [this] { OnApply(); });
@@ -58,9 +70,14 @@ CMoveObjectDlg::CMoveObjectDlg(CSolvaneDoc* doc, const LongPoint& reference, Act
     connect(m_pLayerName, &QPushButton::clicked, this, [this] { PopUpLayerMenu(); });
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("To &layer:"), this), 0, 0);
+    // The label's letter takes the keyboard to the layer's name.
+    auto* layer = new QLabel(LoadQString(kTextToLayer), this);
+    layer->setBuddy(m_pLayerName);
+    grid->addWidget(layer, 0, 0);
     grid->addWidget(m_pLayerName, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("To coordinates:"), this), 1, 0, 1, 3);
+    grid->addWidget(new QLabel(LoadQString(kTextToCoordinates), this), 1, 0, 1, 3);
+    m_pXLabel->setBuddy(m_pX);
+    m_pYLabel->setBuddy(m_pY);
     grid->addWidget(m_pXLabel, 2, 0);
     grid->addWidget(m_pX, 2, 1, 1, 2);
     grid->addWidget(m_pYLabel, 3, 0);

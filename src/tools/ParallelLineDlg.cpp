@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 #include "model/ScalePair.h"
 #include "platform/CodePage.h"
+#include "platform/Resources.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -18,6 +19,13 @@
 #include <QRadioButton>
 
 namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextParallelLineSetup = 11060;
+constexpr UINT kTextAlignment = 11061;
+constexpr UINT kTextEndCaps = 11062;
+constexpr UINT kTextLineJoints = 11063;
+constexpr UINT kTextLineWidth = 11064;
 
 // A choice's picture: drawn on the button-face grey, which becomes
 // transparent so that the desktop's own face colour shows through.
@@ -122,15 +130,15 @@ ParallelAttr TakeChosenParallelSettings(const ParallelAttr& own, const ParallelA
 CParallelLineDlg::CParallelLineDlg(ParallelAttr* attributes, CSolvaneDoc* document, QWidget* parent)
     : QDialog(parent), m_pAttr(attributes)
 {
-    setWindowTitle(QStringLiteral("Parallel Line Setup"));
+    setWindowTitle(LoadQString(kTextParallelLineSetup));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(ChoiceGroup(this, QStringLiteral("Alignment:"), m_pAlignment, {257, 5075, 5076},
+    grid->addWidget(ChoiceGroup(this, LoadQString(kTextAlignment), m_pAlignment, {257, 5075, 5076},
                                 attributes->m_alignment),
                     0, 0, 1, 3);
-    grid->addWidget(ChoiceGroup(this, QStringLiteral("End Caps:"), m_pEndCaps, {256, 5072, 5073, 5074},
+    grid->addWidget(ChoiceGroup(this, LoadQString(kTextEndCaps), m_pEndCaps, {256, 5072, 5073, 5074},
                                 attributes->m_endCaps),
                     1, 0, 1, 3);
-    grid->addWidget(ChoiceGroup(this, QStringLiteral("Line Joints:"), m_pJoints, {255, 254}, attributes->m_lineJoints),
+    grid->addWidget(ChoiceGroup(this, LoadQString(kTextLineJoints), m_pJoints, {255, 254}, attributes->m_lineJoints),
                     2, 0, 1, 3);
 
     m_pWidth = new CWidthEdit(this);
@@ -150,7 +158,7 @@ CParallelLineDlg::CParallelLineDlg(ParallelAttr* attributes, CSolvaneDoc* docume
         const QString high = CodePage::ToQString(unit.FormatValue(unit.LengthToValue(ratio, kMaxWidth), false));
         m_pRange->setText(QStringLiteral("(%1 - %2)").arg(low, high));
     }
-    grid->addWidget(new QLabel(QStringLiteral("Line Width:"), this), 3, 0);
+    grid->addWidget(new QLabel(LoadQString(kTextLineWidth), this), 3, 0);
     grid->addWidget(m_pWidth, 3, 1);
     grid->addWidget(m_pRange, 3, 2);
 

@@ -2,6 +2,7 @@
 
 #include "app/NumberEdit.h"
 #include "document/SolvaneDoc.h"
+#include "platform/Resources.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +19,15 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextRotateOptions = 11130;
+constexpr UINT kTextClockwise = 11131;
+constexpr UINT kTextCenterOfObjectS = 11132;
+constexpr UINT kTextDatumOfObjectS = 11133;
+constexpr UINT kTextAReferencePoint = 11134;
+constexpr UINT kTextRotateAbout = 11135;
+constexpr UINT kTextRotate = 11136;
+
 constexpr double kFullTurnDegrees = 360.0;
 
 }  // namespace
@@ -25,16 +35,16 @@ constexpr double kFullTurnDegrees = 360.0;
 CRotateOptionsDlg::CRotateOptionsDlg(Fixed angle, CSolvaneDoc* doc, QWidget* parent)
     : QDialog(parent), m_angle(angle), m_pDoc(doc)
 {
-    setWindowTitle(QStringLiteral("Rotate Options"));
+    setWindowTitle(LoadQString(kTextRotateOptions));
     m_pDegrees = new CNumberEdit(this);
     m_pMinutes = new CNumberEdit(this);
     m_pSeconds = new CNumberEdit(this);
     m_pMinutesSign = new QLabel(QStringLiteral("'"), this);
     m_pSecondsSign = new QLabel(QStringLiteral("\""), this);
-    m_pClockwise = new QCheckBox(QStringLiteral("Clockwise"), this);
-    m_pAbout[0] = new QRadioButton(QStringLiteral("Center of object(s)"), this);
-    m_pAbout[1] = new QRadioButton(QStringLiteral("Datum of object(s)"), this);
-    m_pAbout[2] = new QRadioButton(QStringLiteral("A reference point"), this);
+    m_pClockwise = new QCheckBox(LoadQString(kTextClockwise), this);
+    m_pAbout[0] = new QRadioButton(LoadQString(kTextCenterOfObjectS), this);
+    m_pAbout[1] = new QRadioButton(LoadQString(kTextDatumOfObjectS), this);
+    m_pAbout[2] = new QRadioButton(LoadQString(kTextAReferencePoint), this);
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i)
         group->addButton(m_pAbout[i], i);
@@ -48,12 +58,12 @@ CRotateOptionsDlg::CRotateOptionsDlg(Fixed angle, CSolvaneDoc* doc, QWidget* par
     fields->addWidget(m_pMinutesSign, 0, 3);
     fields->addWidget(m_pSeconds, 0, 4);
     fields->addWidget(m_pSecondsSign, 0, 5);
-    auto* about = new QGroupBox(QStringLiteral("Rotate About:"), this);
+    auto* about = new QGroupBox(LoadQString(kTextRotateAbout), this);
     auto* aboutLayout = new QVBoxLayout(about);
     for (QRadioButton* button : m_pAbout)
         aboutLayout->addWidget(button);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Rotate"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(LoadQString(kTextRotate), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CRotateOptionsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

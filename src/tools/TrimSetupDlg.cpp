@@ -1,17 +1,27 @@
 #include "tools/TrimSetupDlg.h"
 
+#include "platform/Resources.h"
 #include "tools/TrimContext.h"
 
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextTrimSetup = 11190;
+constexpr UINT kTextAutomaticTrimRemoveShortEnds = 11191;
+constexpr UINT kTextManualTrimLeaveAllPieces = 11192;
+
+}  // namespace
+
 CTrimSetupDlg::CTrimSetupDlg(CTrimContext* context, QWidget* parent) : QDialog(parent), m_pContext(context)
 {
-    setWindowTitle(QStringLiteral("Trim Setup"));
+    setWindowTitle(LoadQString(kTextTrimSetup));
     m_nMode = context && context->m_mode == CTrimContext::kManual ? 1 : 0;
-    m_pButtons[0] = new QRadioButton(QStringLiteral("Automatic trim:  Remove short ends"), this);
-    m_pButtons[1] = new QRadioButton(QStringLiteral("Manual trim:  Leave all pieces"), this);
+    m_pButtons[0] = new QRadioButton(LoadQString(kTextAutomaticTrimRemoveShortEnds), this);
+    m_pButtons[1] = new QRadioButton(LoadQString(kTextManualTrimLeaveAllPieces), this);
     m_pButtons[m_nMode]->setChecked(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -16,6 +16,11 @@
 
 namespace {
 
+// The captions, from the string tables.
+constexpr UINT kTextSaveView = 12000;
+constexpr UINT kTextViewName = 12001;
+constexpr UINT kTextSelectView = 12002;
+
 QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton*& ok)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -30,11 +35,11 @@ QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton*& ok)
 CSaveViewDlg::CSaveViewDlg(const CSolvaneDoc& doc, QWidget* parent)
     : QDialog(parent), m_offered(FreeShortcut(doc))
 {
-    setWindowTitle(QStringLiteral("Save View"));
+    setWindowTitle(LoadQString(kTextSaveView));
     m_pName = new QLineEdit(this);
     m_pUseShortcut = new QCheckBox(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("View Name:"), m_pName);
+    form->addRow(LoadQString(kTextViewName), m_pName);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_pUseShortcut);
@@ -81,7 +86,7 @@ int CSaveViewDlg::GetShortcut() const
 
 CSelectViewDlg::CSelectViewDlg(const CSolvaneDoc& doc, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Select View"));
+    setWindowTitle(LoadQString(kTextSelectView));
     m_pList = new QListWidget(this);
     for (const CSavedView* view : doc.m_savedViews)
         m_pList->addItem(view ? CodePage::ToQString(view->m_name) : QString());

@@ -4,6 +4,7 @@
 #include "document/SolvaneDoc.h"
 #include "platform/DC.h"
 #include "platform/ModalDialog.h"
+#include "platform/Resources.h"
 #include "render/DrawContext.h"
 #include "render/FactorMapper.h"
 #include "tools/FigureToolDlgs.h"
@@ -21,15 +22,27 @@
 
 #include <algorithm>
 
+namespace {
+
+// The captions, from the string tables.
+constexpr UINT kTextSlideShow = 12020;
+constexpr UINT kTextManually = 12021;
+constexpr UINT kTextAutomaticallyEvery = 12022;
+constexpr UINT kTextUseLayer1AsAMaster = 12023;
+constexpr UINT kTextPlay = 12024;
+constexpr UINT kTextSeconds = 12025;
+
+}  // namespace
+
 // ---- the dialog ---------------------------------------------------------------------------------
 
 CSlideShowDlg::CSlideShowDlg(CSolvaneDoc& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
 {
-    setWindowTitle(QStringLiteral("Slide Show"));
-    m_pManual = new QRadioButton(QStringLiteral("Manually"), this);
-    m_pAutomatic = new QRadioButton(QStringLiteral("Automatically: Every "), this);
+    setWindowTitle(LoadQString(kTextSlideShow));
+    m_pManual = new QRadioButton(LoadQString(kTextManually), this);
+    m_pAutomatic = new QRadioButton(LoadQString(kTextAutomaticallyEvery), this);
     m_pSeconds = new QLineEdit(QString::number(doc.m_slideShowDelay != 0 ? doc.m_slideShowDelay : 2), this);
-    m_pMaster = new QCheckBox(QStringLiteral("Use Layer-1 As A Master Slide"), this);
+    m_pMaster = new QCheckBox(LoadQString(kTextUseLayer1AsAMaster), this);
     const bool automatic = doc.m_slideShowDelay != 0;
     m_pAutomatic->setChecked(automatic);
     m_pManual->setChecked(!automatic);
@@ -40,14 +53,14 @@ CSlideShowDlg::CSlideShowDlg(CSolvaneDoc& doc, QWidget* parent) : QDialog(parent
     connect(m_pAutomatic, &QRadioButton::toggled, m_pSeconds, &QLineEdit::setEnabled);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Play"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(LoadQString(kTextPlay), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* every = new QHBoxLayout;
     every->addWidget(m_pAutomatic);
     every->addWidget(m_pSeconds);
-    every->addWidget(new QLabel(QStringLiteral("Seconds"), this));
+    every->addWidget(new QLabel(LoadQString(kTextSeconds), this));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pManual);
     layout->addLayout(every);
@@ -73,7 +86,7 @@ void CSlideShowDlg::accept()
 CSlideShowView::CSlideShowView(CSolvaneDoc& doc, QWidget* owner) : CBackBufferWnd(owner), m_doc(doc)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Slide Show"));
+    setWindowTitle(LoadQString(kTextSlideShow));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     connect(&m_timer, &QTimer::timeout, this, &CSlideShowView::OnTimer);

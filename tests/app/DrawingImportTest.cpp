@@ -210,28 +210,35 @@ TEST_F(DrawingImport, LoadLayerOfAnotherDrawing)
     EXPECT_EQ(m_doc->GetLayerCount(), layers);
 }
 
-// Export File asks again after a name of a kind it cannot write, and
-// writes the PNG it is given next.
+// Export File is titled as the command, proposes the drawing's name without
+// the extension of its file, asks again after a name of a kind it cannot
+// write, and takes the extensions it knows in any case.
 TEST_F(DrawingImport, ExportFileAsksAgainForAnUnknownKind)
 {
     auto* line = new CVQLineShape(LongPoint{0, 0}, LongPoint{50 * 0x10000, 0}, 0);
     line->UpdateExtents();
     m_doc->AddShape(line);
-    const QStringList answers{m_dir.filePath("plan.PNG"), m_dir.filePath("plan.png")};
+    m_doc->SetTitle("doc1.vq60");
+    const QStringList answers{m_dir.filePath("plan.gif"), m_dir.filePath("plan.PNG")};
     int asked = 0;
+    QStringList titles, proposed;
     SetModalDialogRunner([&](QDialog& dialog) {
         auto* files = qobject_cast<QFileDialog*>(&dialog);
         if (!files || asked >= answers.size())
             return int(QDialog::Rejected);
+        titles.append(files->windowTitle());
+        proposed.append(QFileInfo(files->selectedFiles().value(0)).fileName());
         files->selectFile(answers[asked++]);
         return int(QDialog::Accepted);
     });
     m_app->GetRouter().Execute(kCmdExportFile);
     EXPECT_EQ(asked, 2);
+    EXPECT_EQ(titles, QStringList({"Export File", "Export File"}));
+    EXPECT_EQ(proposed.value(0), "doc1.png");
     ASSERT_EQ(m_messages.texts.size(), 1u);
     EXPECT_TRUE(m_messages.texts.front().contains("PNG or JPEG"));
-    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("plan.PNG")));
-    EXPECT_FALSE(QImage(m_dir.filePath("plan.png")).isNull());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("plan.gif")));
+    EXPECT_FALSE(QImage(m_dir.filePath("plan.PNG"), "PNG").isNull());
 }
 
 } // namespace

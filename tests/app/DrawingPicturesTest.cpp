@@ -71,8 +71,8 @@ TEST_F(DrawingPictures, ExportShowsTheDrawingAtOnePixelAPoint)
     EXPECT_TRUE(IsWhite(picture.pixel(0, 0)));
 }
 
-// The kind of picture follows the name's ending, letter case counting; a
-// name of neither kind writes nothing.
+// The kind of picture follows the name's ending, whatever its letter case;
+// a name of neither kind writes nothing.
 TEST_F(DrawingPictures, TheNameChoosesTheKind)
 {
     CSolvaneDoc doc;
@@ -82,7 +82,8 @@ TEST_F(DrawingPictures, TheNameChoosesTheKind)
         const char* magic;   // null: refused
     };
     const Case cases[] = {
-        {"a.png", "\x89PNG"}, {"b.jpg", "\xFF\xD8\xFF"}, {"c.jpeg", "\xFF\xD8\xFF"}, {"d.PNG", nullptr}, {"e.gif", nullptr},
+        {"a.png", "\x89PNG"}, {"b.jpg", "\xFF\xD8\xFF"}, {"c.jpeg", "\xFF\xD8\xFF"}, {"d.PNG", "\x89PNG"},
+        {"f.JPG", "\xFF\xD8\xFF"}, {"e.gif", nullptr}, {"g.png.gif", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
 #include "platform/ActionCmdUI.h"
+#include "platform/GdiPlus.h"
 #include "platform/Language.h"
 #include "platform/QtTranslations.h"
 #include "platform/PopupMenu.h"
@@ -257,6 +258,73 @@ TEST_F(RibbonTest, TheMenuBarKeepsOnlyTheCommandsTheRibbonDoesNotOffer)
 }
 
 // ---- layout
+
+// The labels of every tab, in English and in Japanese, laid out wide:
+// each label fits its item and items stand apart; a Japanese label breaks
+// only at its spaces (a label without one is a single line); each group is
+// as wide as its caption.
+TEST(RibbonLanguages, LabelsKeepTheirWordsAndStandApart)
+{
+    ScopedProfile profile;
+    MessageRecorder messages;
+    for (UiLanguage language : {UiLanguage::English, UiLanguage::Japanese}) {
+        SCOPED_TRACE(language == UiLanguage::Japanese ? "Japanese" : "English");
+        SetInterfaceLanguage(language);
+        InstallQtTranslations(language);
+        {
+            auto app = StartApp({}, 2);
+            ASSERT_TRUE(app);
+            CRibbonBar& bar = *app->GetMainFrame()->GetRibbon();
+            const Gdiplus::Font font("Segoe UI", 13.0f);
+            Gdiplus::StringFormat oneLine;
+            oneLine.noWrap = true;
+            auto widthOf = [&](const QString& text) {
+                return Gdiplus::MeasureString(text, font, Gdiplus::RectF{0, 0, 0, 0}, &oneLine).Width;
+            };
+            int japaneseLabels = 0;
+            for (int t = 0; t + 1 < int(bar.Tabs().size()); ++t) {
+                SCOPED_TRACE(t);
+                bar.SelectTab(t);
+                bar.resize(4000, bar.height());
+                bar.Layout();
+                const int groups = int(bar.Tabs()[size_t(t)].m_arrGroups.size());
+                ASSERT_EQ(bar.GetCollapseLevel(), groups);
+                int left = 10;
+                for (int g = 0; g < groups; ++g) {
+                    const auto& group = *bar.GetGroup(g);
+                    if (!group.m_strCaption.isEmpty())
+                        EXPECT_GE(group.m_nRight - left, widthOf(group.m_strCaption)) << group.m_strCaption.toStdString();
+                    for (size_t i = 0; i < group.m_arrItems.size(); ++i) {
+                        const auto& item = group.m_arrItems[i];
+                        if (item.m_strLabel.isEmpty())
+                            continue;
+                        const std::string name = item.m_strLabel.toStdString();
+                        const int room = item.m_rcLabel.right - item.m_rcLabel.left;
+                        if (!item.m_strShownLabel.isEmpty()) {
+                            ++japaneseLabels;
+                            if (!item.DisplayLabel().contains(QLatin1Char(' ')))
+                                EXPECT_FALSE(item.m_strShownLabel.contains(QLatin1Char('\n'))) << name;
+                            for (const QString& line : item.m_strShownLabel.split(QLatin1Char('\n')))
+                                EXPECT_LE(widthOf(line) + 2, room) << name;
+                        }
+                        // Items of one row stand apart.
+                        for (size_t k = i + 1; k < group.m_arrItems.size(); ++k) {
+                            const RECT& a = item.m_rcItem;
+                            const RECT& b = group.m_arrItems[k].m_rcItem;
+                            const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                            EXPECT_FALSE(overlap) << name;
+                        }
+                    }
+                    left = group.m_nRight;
+                }
+            }
+            EXPECT_EQ(japaneseLabels > 0, language == UiLanguage::Japanese);
+            app->CloseAllDocuments();
+        }
+    }
+    SetInterfaceLanguage(UiLanguage::English);
+    InstallQtTranslations(UiLanguage::English);
+}
 
 TEST_F(RibbonTest, NarrowingTheWindowShrinksTheRightmostGroupsFirstThenScrolls)
 {

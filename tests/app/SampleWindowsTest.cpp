@@ -86,6 +86,41 @@ TEST_F(SampleWindowTest, OpacityBecomesAPercentageText)
     EXPECT_FALSE(percent.HasSample());
 }
 
+// The percentage is shown in the box, left of the picture's own "%" mark,
+// and follows each new opacity.
+TEST_F(SampleWindowTest, ThePercentageShowsInItsBox)
+{
+    CAttribSettingsWnd percent(5103, 5103, 5102, 5102, 0xFAFAFA, true, &m_owner);
+    percent.show();
+    // Dark pixels of the box left of the mark, and their left-most column.
+    auto digits = [&](int& leftmost) {
+        const QImage& image = Render(percent);
+        EXPECT_GE(image.width(), 52);
+        EXPECT_GE(image.height(), 22);
+        int count = 0;
+        leftmost = image.width();
+        for (int y = 5; y < 18; ++y)
+            for (int x = 6; x < 35; ++x)
+                if (IsDark(PixelOf(image, x, y))) {
+                    ++count;
+                    leftmost = std::min(leftmost, x);
+                }
+        return count;
+    };
+    int leftmost = 0;
+    EXPECT_EQ(digits(leftmost), 0);
+    ASSERT_TRUE(percent.SetOpacity(255));
+    int hundred = 0;
+    EXPECT_GT(digits(hundred), 10);
+    ASSERT_TRUE(percent.SetOpacity(3));
+    int one = 0;
+    EXPECT_GT(digits(one), 3);
+    // Right-aligned: one digit starts further right than three.
+    EXPECT_GT(one, hundred);
+    ASSERT_TRUE(percent.SetOpacity(-1));
+    EXPECT_EQ(digits(leftmost), 0);
+}
+
 TEST_F(SampleWindowTest, ThePercentageWaitsWhileItsCompanionHasTheFocus)
 {
     CAttribSettingsWnd percent(5103, 5103, 5102, 5102, 0xFAFAFA, true, &m_owner);

@@ -467,13 +467,13 @@ TEST_F(SaveDrawing, TheCloseQuestionSaves)
     EXPECT_EQ(ShapeCount(*read), 2);
 }
 
-// Save As .vqd writes a copy in the older format: the drawing keeps its
-// name and stays modified, and the copy opens with what was saved.
-TEST_F(SaveDrawing, SaveAsVqdWritesACopy)
+// Save As .vqd writes the drawing in the older format and the window then
+// names that file, as when a drawing is opened from one: its next Save asks
+// for a name, proposing a .s55 drawing. The file opens with what was saved.
+TEST_F(SaveDrawing, SaveAsVqdNamesTheDrawingAfterTheFile)
 {
     CSolvaneDoc* doc = NewDrawingWithObjects();
     ASSERT_NE(doc, nullptr);
-    const QString title = doc->GetTitle();
     const QString path = m_dir.filePath("copy.vqd");
     DialogSeen seen;
     AnswerSaveDialog(seen, Choose(m_dir.filePath("copy"), "*.vqd"));
@@ -481,19 +481,24 @@ TEST_F(SaveDrawing, SaveAsVqdWritesACopy)
     ASSERT_TRUE(seen.shown);
     EXPECT_TRUE(m_messages.texts.empty());
     ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(doc->GetTitle(), title);
-    EXPECT_TRUE(doc->GetPathName().isEmpty());
-    EXPECT_TRUE(doc->IsModified());
-    auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(ShapeCount(*read), 2);
-    // Save of the opened .vqd asks for a name, proposing a .s55 drawing.
-    read->SetModifiedFlag(true);
+    EXPECT_EQ(doc->GetTitle(), "copy.vqd");
+    EXPECT_EQ(doc->GetPathName(), FullDocumentPath(path));
+    EXPECT_FALSE(doc->IsModified());
+    auto* frame = static_cast<CChildFrame*>(m_app->GetDrawingTemplate()->GetFirstFrame(doc));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->windowTitle().startsWith("copy.vqd"));
+    // Save asks for a name, proposing a .s55 drawing.
+    doc->SetModifiedFlag(true);
     DialogSeen again;
     AnswerSaveDialog(again, {});
     Run(kCmdFileSave);
     ASSERT_TRUE(again.shown);
     EXPECT_EQ(again.proposed, "copy.s55");
+    doc->SetModifiedFlag(false);
+    m_app->CloseAllDocuments();
+    auto* read = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ShapeCount(*read), 2);
 }
 
 // An export to DXF writes the file and leaves the drawing as it was.

@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/TabBar.h"
 #include "ids/CommandIds.h"
+#include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 
 #include <QCoreApplication>
@@ -92,6 +93,59 @@ TEST_F(TabBarTest, TabsFollowTheWindowsInOpenOrderAndClicksActivateThem)
     EXPECT_EQ(r0.left, 25);
     EXPECT_GT(r1.left, r0.left);
     EXPECT_FALSE(Bar().GetLeftButton()->isVisible());
+}
+
+// A window's title, and its tab, follow the drawing's active layer at the
+// next idle update, whatever made another layer active.
+TEST_F(TabBarTest, TitlesFollowTheActiveLayer)
+{
+    CChildFrame* a = NewDrawing();
+    CChildFrame* b = NewDrawing();
+    ASSERT_TRUE(a && b);
+    CSolvaneDoc& doc = *a->GetDocument();
+    ASSERT_NE(doc.AddLayer("Roof"), nullptr);
+    ASSERT_NE(doc.AddLayer("Cellar"), nullptr);
+    for (const char* name : {"Roof", "Cellar"}) {
+        SCOPED_TRACE(name);
+        int index = -1;
+        for (int i = 0; i < doc.GetLayerCount(); ++i)
+            if (doc.GetLayer(i)->m_name == name)
+                index = i;
+        ASSERT_GE(index, 0);
+        doc.SetActiveLayer(index);
+        Frame().IdleUpdate();
+        Idle();
+        EXPECT_TRUE(a->windowTitle().contains(name)) << a->windowTitle().toStdString();
+        EXPECT_EQ(Bar().GetTabTitle(0), a->windowTitle());
+        EXPECT_FALSE(b->windowTitle().contains(name));
+    }
+}
+
+// A title longer than the strip is cut where the strip ends, with an
+// ellipsis; a short one shows whole.
+TEST_F(TabBarTest, ALongTitleIsCutWithAnEllipsis)
+{
+    CChildFrame* a = NewDrawing();
+    CChildFrame* b = NewDrawing();
+    ASSERT_TRUE(a && b);
+    Frame().MDIClient()->setActiveSubWindow(a);
+    const QString longTitle = QString("Ground floor plan with every room named ").repeated(8);
+    a->GetDocument()->SetTitle(longTitle);
+    a->OnUpdateFrameTitle(true);
+    Idle();
+    ASSERT_EQ(Bar().GetTabCount(), 2);
+    const QString shown = Bar().GetShownTitle(0);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longTitle.startsWith(shown.chopped(1)));
+    EXPECT_GT(shown.size(), 20);
+    EXPECT_LT(shown.size(), a->windowTitle().size());
+    // A short title shows whole on its tab.
+    Frame().MDIClient()->setActiveSubWindow(b);
+    a->GetDocument()->SetTitle("plan.s55");
+    a->OnUpdateFrameTitle(true);
+    Idle();
+    EXPECT_EQ(Bar().GetShownTitle(0), a->windowTitle());
 }
 
 TEST_F(TabBarTest, TheCrossClosesAWindowAndACancelledSaveBringsItsTabBackAtTheEnd)

@@ -154,10 +154,10 @@ TEST_F(AngularDim, MeasuresTheSmallOrTheReflexAngleAndLimitsAddTheTolerances)
         short tolerance;
         std::string value, tolerance1, tolerance2;
     } cases[] = {
-        {DimFormat::kNoTolerance, " 90\x81\xB0", "", ""},
-        {DimFormat::kToleranceOne, " 90\x81\xB0", "\xB1  1\x81\xB0", ""},
-        {DimFormat::kToleranceTwo, " 90\x81\xB0", "+  1\x81\xB0", "-  2\x81\xB0"},
-        {DimFormat::kToleranceLimits, "", " 91\x81\xB0", " 88\x81\xB0"},
+        {DimFormat::kNoTolerance, " 90\xB0", "", ""},
+        {DimFormat::kToleranceOne, " 90\xB0", "\xB1  1\xB0", ""},
+        {DimFormat::kToleranceTwo, " 90\xB0", "+  1\xB0", "-  2\xB0"},
+        {DimFormat::kToleranceLimits, "", " 91\xB0", " 88\xB0"},
     };
     for (const auto& c : cases) {
         DimFormat format = AngularFormat();

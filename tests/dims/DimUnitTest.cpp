@@ -14,7 +14,8 @@ namespace {
 // Texts as the formatter writes them under the English table.
 const std::string kInch = "\"";
 const std::string kFoot = "'";
-const std::string kDegree = "\x81\xB0";   // U+0081 then the degree sign, in 1252
+const std::string kDegree = "\xB0";            // the degree sign, in 1252
+const std::string kOldDegree = "\x81\xB0";    // U+0081 before it, as earlier tables wrote it
 const std::string kSquared = "\xB2";
 
 constexpr short kMm = CDimUnit::kCodeMillimeters;
@@ -386,7 +387,10 @@ TEST_F(DimUnitTest, ParsesAngles)
         {"1 2 3 4", false, 0},
         {"5\" 6", false, 0},          // nothing after the seconds
         {"12" + kDegree, true, 12},   // the English degree mark as written
-        {"12\xB0", false, 0},         // a bare degree sign is not the English mark
+        {"12" + kOldDegree + " 30'", true, 12.5},   // as earlier tables wrote it
+        {"12 " + kOldDegree, true, 12},
+        {"12\x81", false, 0},         // the control character alone is no mark
+        {"12\x81" "d", false, 0},
         {"", false, 0},
         {"x", false, 0},
     };

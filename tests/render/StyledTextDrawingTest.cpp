@@ -173,6 +173,57 @@ TEST(StyledTextLines, DoubleByteCharactersAreNeverSplit)
     CodePage::SetSystem(CodePage::Western);
 }
 
+// Text typed under a Western keyboard keeps its Western character set: under
+// the Japanese code page its accented letters read as they were typed, in
+// width and in ink, while a Japanese run reads in the system code page.
+TEST(StyledTextDrawing, WesternRunsKeepTheirAccentsUnderTheJapaneseCodePage)
+{
+    const CStyledTextStyle western = styleOf("Arial", -32, 0, ANSI_CHARSET);
+    const CStyledText text = textOf("Caf\xE9 cr\xE8me br\xFBl\xE9" "e", western);
+    const LongPoint frame[4] = {Pt(10, 10), Pt(390, 10), Pt(390, 100), Pt(10, 100)};
+    auto draw = [&](int systemCodePage, int& width) {
+        CodePage::SetSystem(systemCodePage);
+        auto c = std::make_unique<Canvas>(400, 120);
+        int ascent, descent;
+        c->ctx->MeasureTextLine(&text, 0, ascent, descent, width, true, 0);
+        c->ctx->DrawStyledText(255, &text, frame, true, nullptr, -1, -1);
+        QImage picture = c->image.copy();
+        CodePage::SetSystem(CodePage::Western);
+        return picture;
+    };
+    int westernWidth = 0, japaneseWidth = 0;
+    const QImage underWestern = draw(CodePage::Western, westernWidth);
+    const QImage underJapanese = draw(CodePage::Japanese, japaneseWidth);
+    EXPECT_EQ(japaneseWidth, westernWidth);
+    // The same glyphs in the same place: an accented letter, drawn with the
+    // byte after it as the code page pairs them, may take its antialiasing
+    // a fraction of a pixel apart, nothing more.
+    const int ink = CountInk(underWestern);
+    ASSERT_GT(ink, 200);
+    EXPECT_LT(CountDifferingPixels(underJapanese, underWestern), ink / 4) << ink;
+    EXPECT_EQ(InkBox(underJapanese).left, InkBox(underWestern).left);
+    EXPECT_EQ(InkBox(underJapanese).right, InkBox(underWestern).right);
+
+    // A Japanese run is read in the Japanese code page.
+    CodePage::SetSystem(CodePage::Japanese);
+    {
+        Canvas c;
+        const CStyledTextStyle japanese = styleOf("MS PGothic", -32, 0, SHIFTJIS_CHARSET);
+        const std::string bytes = CodePage::FromQString(QString::fromUtf16(u"\u65E5\u672C"));
+        const CStyledText kanji = textOf(bytes, japanese);
+        int ascent, descent, width;
+        c.ctx->MeasureTextLine(&kanji, 0, ascent, descent, width, true, 0);
+        EXPECT_EQ(width, widthOf(c, bytes, japanese));
+        c.ctx->SelectFont(japanese.m_font, 0, false);
+        TEXTMETRIC tm;
+        c.ctx->GetTextMetrics(&tm);
+        c.ctx->RestoreFont();
+        // Two full-width characters, not four single bytes.
+        EXPECT_GT(width, tm.tmAveCharWidth * 3 / 2);
+    }
+    CodePage::SetSystem(CodePage::Western);
+}
+
 TEST(StyledTextDrawing, SelectionInvertsTheCellsOfItsCharacters)
 {
     Canvas c;

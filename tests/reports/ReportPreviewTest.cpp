@@ -6,6 +6,7 @@
 #include "ids/ReportCommandIds.h"
 #include "platform/DC.h"
 #include "platform/ModalDialog.h"
+#include "platform/Resources.h"
 #include "platform/SystemMetrics.h"
 #include "reports/ReportFrameClient.h"
 #include "reports/ReportOutputDlg.h"
@@ -224,6 +225,10 @@ TEST(ReportPreFrame, ThreeButtonsShareTheButtonArea)
 TEST(ReportOutputDlg, StartsOnPrinterAndGivesTheChoice)
 {
     CReportOutputDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), LoadQString(9310));
+    EXPECT_EQ(dialog.PrinterButton()->text(), LoadQString(9311));
+    EXPECT_EQ(dialog.ScreenButton()->text(), LoadQString(9312));
+    EXPECT_FALSE(dialog.PrinterButton()->text().isEmpty());
     EXPECT_EQ(dialog.m_choice, CReportOutputDlg::kPrinter);
     EXPECT_TRUE(dialog.PrinterButton()->isChecked());
     dialog.ScreenButton()->setChecked(true);
