@@ -31,6 +31,14 @@ constexpr UINT kNotWritten = 62115;
 constexpr UINT kContentNotWritable = 62116;
 constexpr UINT kPictureTooLarge = 62125;
 constexpr UINT kNothingToShow = 62126;
+constexpr UINT kDamagedAtLine = 62400;
+constexpr UINT kTruncated = 62401;
+constexpr UINT kCountTooLargeAtLine = 62402;
+constexpr UINT kCountTooLargeAt = 62403;
+constexpr UINT kNestedTooDeep = 62404;
+constexpr UINT kSelfContainingBlock = 62405;
+constexpr UINT kInsertTooLarge = 62406;
+constexpr UINT kTooManyObjects = 62407;
 
 QString DisplayName(const QString& path)
 {
@@ -94,7 +102,7 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         id = kNotADrawing;
         break;
     case FileProblem::Cause::Damaged:
-        id = problem.m_offset ? kDamagedAt : kDamaged;
+        id = problem.m_offset ? (problem.m_offsetIsLine ? kDamagedAtLine : kDamagedAt) : kDamaged;
         if (problem.m_offset)
             extra = QString::number(*problem.m_offset);
         break;
@@ -123,6 +131,30 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::NothingToShow:
         id = kNothingToShow;
+        break;
+    case FileProblem::Cause::Truncated:
+        id = kTruncated;
+        break;
+    case FileProblem::Cause::CountTooLarge:
+        id = !problem.m_offset ? kDamaged : problem.m_offsetIsLine ? kCountTooLargeAtLine : kCountTooLargeAt;
+        if (problem.m_offset)
+            extra = QString::number(*problem.m_offset);
+        break;
+    case FileProblem::Cause::NestedTooDeep:
+        id = kNestedTooDeep;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::SelfContainingBlock:
+        id = kSelfContainingBlock;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::InsertTooLarge:
+        id = kInsertTooLarge;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::TooManyObjects:
+        id = kTooManyObjects;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     }
     QString text = LoadQString(id);
