@@ -63,40 +63,41 @@ bool NameIndex::Add(std::string_view name, std::int32_t position)
     return m_map.emplace(UpperAscii(name), position).second;
 }
 
+namespace {
+
+// Appends the record to the table unless its name is there already.
+template <class Record>
+std::int32_t AddRecord(std::vector<Record>& table, NameIndex& index, Record record)
+{
+    if (const auto found = index.Find(record.name))
+        return *found;
+    const auto position = std::int32_t(table.size());
+    index.Add(record.name, position);
+    table.push_back(std::move(record));
+    return position;
+}
+
+} // namespace
+
 std::int32_t Database::AddLayer(Layer layer)
 {
-    if (const auto found = FindLayer(layer.name))
-        return *found;
-    const auto position = std::int32_t(layers.size());
-    m_layerIndex.Add(layer.name, position);
-    layers.push_back(std::move(layer));
-    return position;
+    return AddRecord(layers, m_layerIndex, std::move(layer));
 }
 
 std::int32_t Database::AddLinetype(Linetype linetype)
 {
-    if (const auto found = FindLinetype(linetype.name))
-        return *found;
-    const auto position = std::int32_t(linetypes.size());
-    m_linetypeIndex.Add(linetype.name, position);
-    linetypes.push_back(std::move(linetype));
-    return position;
+    return AddRecord(linetypes, m_linetypeIndex, std::move(linetype));
 }
 
 std::int32_t Database::AddTextStyle(TextStyle style)
 {
-    if (const auto found = FindTextStyle(style.name))
-        return *found;
-    const auto position = std::int32_t(textStyles.size());
-    m_styleIndex.Add(style.name, position);
-    textStyles.push_back(std::move(style));
-    return position;
+    return AddRecord(textStyles, m_styleIndex, std::move(style));
 }
 
 std::int32_t Database::AddBlock(Block block)
 {
-    if (const auto found = FindBlock(block.name))
-        return *found;
+    // A block of a name already taken is kept all the same (its entities
+    // may be named by what was read), but its name finds the first.
     const auto position = std::int32_t(blocks.size());
     m_blockIndex.Add(block.name, position);
     blocks.push_back(std::move(block));

@@ -99,7 +99,8 @@ public:
 
     // Appends a record and indexes its name; a name already in the table
     // gives the position of the record that has it, and the new one is
-    // not added.
+    // not added (a block is added all the same, found by its position
+    // only).
     std::int32_t AddLayer(Layer layer);
     std::int32_t AddLinetype(Linetype linetype);
     std::int32_t AddTextStyle(TextStyle style);

@@ -299,7 +299,11 @@ bool LwPolyline::GetGeomExtents(const Database&, Extents& out) const
     return true;
 }
 
-bool Polyline2d::GetGeomExtents(const Database&, Extents& out) const
+namespace {
+
+// The box of a polyline's vertex positions.
+template <class Vertex>
+bool VertexExtents(const std::vector<Vertex>& vertices, Extents& out)
 {
     if (vertices.empty())
         return false;
@@ -309,14 +313,16 @@ bool Polyline2d::GetGeomExtents(const Database&, Extents& out) const
     return true;
 }
 
+} // namespace
+
+bool Polyline2d::GetGeomExtents(const Database&, Extents& out) const
+{
+    return VertexExtents(vertices, out);
+}
+
 bool Polyline3d::GetGeomExtents(const Database&, Extents& out) const
 {
-    if (vertices.empty())
-        return false;
-    out = {vertices.front().position, vertices.front().position};
-    for (const Vertex& v : vertices)
-        out.Add(v.position);
-    return true;
+    return VertexExtents(vertices, out);
 }
 
 bool QuadEntity::GetGeomExtents(const Database&, Extents& out) const

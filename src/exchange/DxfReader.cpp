@@ -115,6 +115,9 @@ private:
     bool Common(cad::Entity& e, const DxfPair& g, bool& paperSpace);
     // Sets the x, y or z of a point slot.
     static bool SetPoint(std::span<const PointSlot> parts, const DxfPair& g);
+    // A list of points whose x code (xCode) starts the next point and whose
+    // y and z codes (xCode + 10, + 20) complete it.
+    static bool AddToPoints(std::vector<cad::Point3>& points, int xCode, const DxfPair& g);
     void CountEntity(const DxfPair& g);
 
     std::unique_ptr<cad::Entity> MakeEntity(std::string_view type, const Groups& groups, bool& paperSpace);
@@ -529,9 +532,16 @@ std::string_view DxfReader::ReadEntities(std::vector<std::unique_ptr<cad::Entity
             Damaged(g);
         CountEntity(g);
         bool paperSpace = false;
+        const std::size_t blockNames = m_blockNames.size();
+        const std::size_t dimensionBlocks = m_dimensionBlocks.size();
         std::unique_ptr<cad::Entity> e = ReadEntity(type, paperSpace);
-        if (e && !(modelSpace && paperSpace))
+        if (e && !(modelSpace && paperSpace)) {
             out.push_back(std::move(e));
+        } else {
+            // An entity left out names no block any more.
+            m_blockNames.resize(blockNames);
+            m_dimensionBlocks.resize(dimensionBlocks);
+        }
     }
 }
 
@@ -556,6 +566,19 @@ bool DxfReader::SetPoint(std::span<const PointSlot> parts, const DxfPair& g)
         return true;
     }
     return false;
+}
+
+bool DxfReader::AddToPoints(std::vector<cad::Point3>& points, int xCode, const DxfPair& g)
+{
+    if (g.code == xCode) {
+        points.push_back({g.real, 0.0, 0.0});
+    } else if (g.code == xCode + 10 || g.code == xCode + 20) {
+        if (!points.empty())
+            (g.code == xCode + 10 ? points.back().y : points.back().z) = g.real;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool DxfReader::Common(cad::Entity& e, const DxfPair& g, bool& paperSpace)
@@ -700,7 +723,7 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
         auto e = std::make_unique<cad::Spline>();
         const PointSlot parts[] = {{&e->normal, 210}};
         visit(*e, [&](const DxfPair& g) {
-            if (SetPoint(parts, g))
+            if (SetPoint(parts, g) || AddToPoints(e->controlPoints, 10, g) || AddToPoints(e->fitPoints, 11, g))
                 return;
             switch (g.code) {
             case 70:
@@ -719,28 +742,6 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
                 break;
             case 41:
                 e->weights.push_back(g.real);
-                break;
-            case 10:
-                e->controlPoints.push_back({g.real, 0.0, 0.0});
-                break;
-            case 20:
-                if (!e->controlPoints.empty())
-                    e->controlPoints.back().y = g.real;
-                break;
-            case 30:
-                if (!e->controlPoints.empty())
-                    e->controlPoints.back().z = g.real;
-                break;
-            case 11:
-                e->fitPoints.push_back({g.real, 0.0, 0.0});
-                break;
-            case 21:
-                if (!e->fitPoints.empty())
-                    e->fitPoints.back().y = g.real;
-                break;
-            case 31:
-                if (!e->fitPoints.empty())
-                    e->fitPoints.back().z = g.real;
                 break;
             default:
                 break;
@@ -1108,7 +1109,7 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
         auto e = std::make_unique<cad::Leader>();
         const PointSlot parts[] = {{&e->normal, 210}, {&e->annotationDirection, 211}};
         visit(*e, [&](const DxfPair& g) {
-            if (SetPoint(parts, g))
+            if (SetPoint(parts, g) || AddToPoints(e->vertices, 10, g))
                 return;
             switch (g.code) {
             case 76:
@@ -1131,17 +1132,6 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
                 break;
             case 41:
                 e->annotationWidth = g.real;
-                break;
-            case 10:
-                e->vertices.push_back({g.real, 0.0, 0.0});
-                break;
-            case 20:
-                if (!e->vertices.empty())
-                    e->vertices.back().y = g.real;
-                break;
-            case 30:
-                if (!e->vertices.empty())
-                    e->vertices.back().z = g.real;
                 break;
             default:
                 break;

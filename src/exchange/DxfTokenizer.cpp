@@ -37,7 +37,12 @@ DxfValueType DxfTypeOfCode(int code)
     return DxfValueType::String;
 }
 
-bool DxfParseInt(std::string_view text, std::int64_t& out)
+namespace {
+
+// A number of the text trimmed of blanks and of one leading '+', parsed
+// whole; false when anything is left over.
+template <class T>
+bool ParseWhole(std::string_view text, T& out)
 {
     text = Trimmed(text);
     if (!text.empty() && text.front() == '+')
@@ -45,7 +50,14 @@ bool DxfParseInt(std::string_view text, std::int64_t& out)
     if (text.empty())
         return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    if (error == std::errc() && end == text.data() + text.size())
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+bool DxfParseInt(std::string_view text, std::int64_t& out)
+{
+    if (ParseWhole(text, out))
         return true;
     // Some programs write whole numbers with a fraction of zero.
     double real = 0.0;
@@ -57,13 +69,7 @@ bool DxfParseInt(std::string_view text, std::int64_t& out)
 
 bool DxfParseReal(std::string_view text, double& out)
 {
-    text = Trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+    return ParseWhole(text, out) && std::isfinite(out);
 }
 
 DxfTokenizer::DxfTokenizer(std::span<const unsigned char> bytes, const cad::Limits& limits)

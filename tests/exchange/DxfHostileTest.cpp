@@ -105,6 +105,25 @@ TEST(DxfHostile, SoundSmallDrawingsRead)
     EXPECT_EQ(db->CheckBudgets({}), 1u + 1u + 2u + 1u + 12u * 2u + 1u);
 }
 
+// Entities that are read and then left out (paper space, a block of a name
+// already taken) leave nothing behind that names them.
+TEST(DxfHostile, EntitiesLeftOutLeaveNothingBehind)
+{
+    const Pairs paperInsert = {{0, "INSERT"}, {2, "A"}, {67, "1"}, {10, "0"}, {20, "0"}};
+    const Pairs paperDimension = {{0, "DIMENSION"}, {2, "A"}, {67, "1"}, {70, "1"}};
+    std::unique_ptr<cad::Database> db;
+    ASSERT_NO_THROW(db = ReadDxf(Bytes(Drawing(Block("A", Lines(1)), Join({paperInsert, paperDimension, Lines(1)})))));
+    EXPECT_EQ(db->modelSpace.size(), 1u);
+    // Two blocks named alike, the second inserting the first: both kept,
+    // the name finding the first.
+    ASSERT_NO_THROW(db = ReadDxf(Bytes(Drawing(Join({Block("A", Lines(2)), Block("A", Insert("A", 2, 2))}),
+                                               Insert("A")))));
+    ASSERT_EQ(db->blocks.size(), 2u);
+    EXPECT_EQ(*db->FindBlock("A"), 0);
+    const auto& inner = static_cast<const cad::BlockReference&>(*db->blocks[1].entities[0]);
+    EXPECT_EQ(inner.block, 0);
+}
+
 TEST(DxfHostile, TruncatedAtEverySectionBoundaryIsRefused)
 {
     for (const char* name : {"entities_r2000_asc.dxf", "entities_r12_asc.dxf"}) {

@@ -362,77 +362,73 @@ CVQShape* COpenDWGio::ConvertPolyline(const cad::LwPolyline& e, CLayer* layer)
     return nullptr;
 }
 
-CVQShape* COpenDWGio::Convert2dPolyline(const cad::Polyline2d& e)
+namespace {
+
+// A simple polyline as a polygon, or a cubic-spline polyline as a cubic
+// curve over its fit vertices, sized by the simple and fit vertices it
+// counts. Only as many points as counted are written: a vertex list that
+// holds more (spline or curve-fit vertices in a simple polyline, a first
+// examined vertex that is no fit vertex) is cut there.
+template <class Vertex, class IsSimple, class IsFit, class Convert>
+CVQShape* OldPolylineShape(const std::vector<Vertex>& vertices, bool closed, bool cubic, IsSimple isSimple,
+                           IsFit isFit, Convert convert)
 {
-    using VK = cad::Polyline2d::VertexKind;
     int count = 0;
-    for (const auto& v : e.vertices) {
-        if (v.kind == VK::Simple || v.kind == VK::SplineFit)
+    for (const Vertex& v : vertices) {
+        if (isSimple(v) || isFit(v))
             ++count;
-    }
-    switch (e.kind) {
-    case cad::Polyline2d::Kind::FitCurve:
-        ReportUnsupportedObject(kUnsupportedBezierCurve);
-        return nullptr;
-    case cad::Polyline2d::Kind::QuadSpline:
-        ReportUnsupportedObject(kUnsupportedQuadraticSpline);
-        return nullptr;
-    case cad::Polyline2d::Kind::Simple: {
-        if (count == 0)
-            return nullptr;
-        auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, count, e.closed);
-        // Only as many points as counted: a vertex list that holds more
-        // (spline or curve-fit vertices in a simple polyline) is cut there.
-        for (int i = 0; i < count && std::size_t(i) < e.vertices.size(); ++i)
-            polygon->SetShapePoint(i, ToLongPoint(e.vertices[std::size_t(i)].position, true));
-        return polygon;
-    }
-    case cad::Polyline2d::Kind::CubicSpline:
-        break;
     }
     if (count == 0)
         return nullptr;
-    auto* cubic = new CVQCubicShape(count, e.closed);
-    int next = 0;
-    for (std::size_t i = 1; i < e.vertices.size() && next < count; ++i) {
-        const auto& v = e.vertices[i];
-        if ((!e.closed && i == 1) || v.kind == VK::SplineFit)
-            cubic->SetShapePoint(next++, ToLongPoint(v.position, true));
+    if (!cubic) {
+        auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, count, closed);
+        for (int i = 0; i < count && std::size_t(i) < vertices.size(); ++i)
+            polygon->SetShapePoint(i, convert(vertices[std::size_t(i)].position));
+        return polygon;
     }
-    return cubic;
+    // The walk skips the first vertex; an open curve starts at the next,
+    // whatever its kind, and goes on through the fit vertices.
+    auto* curve = new CVQCubicShape(count, closed);
+    int next = 0;
+    for (std::size_t i = 1; i < vertices.size() && next < count; ++i) {
+        if ((!closed && i == 1) || isFit(vertices[i]))
+            curve->SetShapePoint(next++, convert(vertices[i].position));
+    }
+    return curve;
+}
+
+} // namespace
+
+CVQShape* COpenDWGio::Convert2dPolyline(const cad::Polyline2d& e)
+{
+    using K = cad::Polyline2d::Kind;
+    if (e.kind == K::FitCurve) {
+        ReportUnsupportedObject(kUnsupportedBezierCurve);
+        return nullptr;
+    }
+    if (e.kind == K::QuadSpline) {
+        ReportUnsupportedObject(kUnsupportedQuadraticSpline);
+        return nullptr;
+    }
+    using V = cad::Polyline2d::Vertex;
+    return OldPolylineShape(
+        e.vertices, e.closed, e.kind == K::CubicSpline,
+        [](const V& v) { return v.kind == cad::Polyline2d::VertexKind::Simple; },
+        [](const V& v) { return v.kind == cad::Polyline2d::VertexKind::SplineFit; },
+        [this](const cad::Point3& p) { return ToLongPoint(p, true); });
 }
 
 CVQShape* COpenDWGio::Convert3dPolyline(const cad::Polyline3d& e)
 {
-    using VK = cad::Polyline3d::VertexKind;
-    int count = 0;
-    for (const auto& v : e.vertices) {
-        if (v.kind == VK::Simple || v.kind == VK::Fit)
-            ++count;
-    }
-    switch (e.kind) {
-    case cad::Polyline3d::Kind::QuadSpline:
+    using K = cad::Polyline3d::Kind;
+    if (e.kind == K::QuadSpline) {
         ReportUnsupportedObject(kUnsupportedQuadraticSpline);
         return nullptr;
-    case cad::Polyline3d::Kind::Simple: {
-        if (count == 0)
-            return nullptr;
-        auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, count, e.closed);
-        for (int i = 0; i < count && std::size_t(i) < e.vertices.size(); ++i)
-            polygon->SetShapePoint(i, ToLongPoint(e.vertices[std::size_t(i)].position, true));
-        return polygon;
     }
-    case cad::Polyline3d::Kind::CubicSpline:
-        break;
-    }
-    if (count == 0)
-        return nullptr;
-    auto* cubic = new CVQCubicShape(count, e.closed);
-    int next = 0;
-    for (std::size_t i = 1; i < e.vertices.size() && next < count; ++i) {
-        const auto& v = e.vertices[i];
-        if ((!e.closed && i == 1) || v.kind == VK::Fit)
-            cubic->SetShapePoint(next++, ToLongPoint(v.position, true));
-    }
-    return cubic;
+    using V = cad::Polyline3d::Vertex;
+    return OldPolylineShape(
+        e.vertices, e.closed, e.kind == K::CubicSpline,
+        [](const V& v) { return v.kind == cad::Polyline3d::VertexKind::Simple; },
+        [](const V& v) { return v.kind == cad::Polyline3d::VertexKind::Fit; },
+        [this](const cad::Point3& p) { return ToLongPoint(p, true); });
 }

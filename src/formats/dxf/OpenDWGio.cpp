@@ -201,7 +201,8 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
         problem.m_kind = std::to_string(cad::Limits{}.maxEntities);
         DiscardTargets();
         return false;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Anything else: the file could not be read, for no cause we can name.
         problem = FileProblem();
         DiscardTargets();
         return false;
