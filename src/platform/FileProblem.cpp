@@ -1,6 +1,7 @@
 #include "platform/FileProblem.h"
 
 #include "platform/MessageBox.h"
+#include "platform/NestingLimits.h"
 #include "platform/Resources.h"
 
 #include <QFileInfo>
@@ -31,11 +32,13 @@ constexpr UINT kNotWritten = 62115;
 constexpr UINT kContentNotWritable = 62116;
 constexpr UINT kPictureTooLarge = 62125;
 constexpr UINT kNothingToShow = 62126;
+constexpr UINT kNestedTooDeepToOpen = 62117;
+constexpr UINT kNestedTooDeepToSave = 62118;
 constexpr UINT kDamagedAtLine = 62400;
 constexpr UINT kTruncated = 62401;
 constexpr UINT kCountTooLargeAtLine = 62402;
 constexpr UINT kCountTooLargeAt = 62403;
-constexpr UINT kNestedTooDeep = 62404;
+constexpr UINT kBlocksNestedTooDeep = 62404;
 constexpr UINT kSelfContainingBlock = 62405;
 constexpr UINT kInsertTooLarge = 62406;
 constexpr UINT kTooManyObjects = 62407;
@@ -68,6 +71,8 @@ FileProblem FileProblem::FromFileException(const CFileException& e)
 
 FileProblem FileProblem::FromArchiveException(const CArchiveException& e, ULONGLONG offset)
 {
+    if (dynamic_cast<const CNestingException*>(&e))
+        return FileProblem(Cause::NestedTooDeep);
     FileProblem problem(Cause::Damaged);
     if (e.m_cause == CArchiveException::badClass && !e.m_unknownClass.empty()) {
         problem.m_cause = Cause::KindNotSupported;
@@ -133,6 +138,10 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
     case FileProblem::Cause::NothingToShow:
         id = kNothingToShow;
         break;
+    case FileProblem::Cause::NestedTooDeep:
+        id = open ? kNestedTooDeepToOpen : kNestedTooDeepToSave;
+        extra = QString::number(kMaxGroupNesting);
+        break;
     case FileProblem::Cause::Truncated:
         id = kTruncated;
         break;
@@ -141,8 +150,8 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         if (problem.m_offset)
             extra = QString::number(*problem.m_offset);
         break;
-    case FileProblem::Cause::NestedTooDeep:
-        id = kNestedTooDeep;
+    case FileProblem::Cause::BlocksNestedTooDeep:
+        id = kBlocksNestedTooDeep;
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::SelfContainingBlock:

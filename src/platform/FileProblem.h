@@ -35,11 +35,12 @@ struct FileProblem {
         ContentNotWritable, // the format cannot hold what the drawing has (m_kind says what)
         PictureTooLarge,    // a picture larger than a bitmap object holds
         NothingToShow,      // a picture of a drawing without objects
+        NestedTooDeep,      // groups nested deeper than the program holds (platform/NestingLimits.h)
         // Drawings of other CAD programs refused before anything of them is
         // made (m_kind gives the figure or the name the text names).
         Truncated,           // the file ends before its end marker
         CountTooLarge,       // a count larger than the rest of the file can hold (at m_offset)
-        NestedTooDeep,       // blocks inside blocks deeper than m_kind levels
+        BlocksNestedTooDeep, // blocks inside blocks deeper than m_kind levels
         SelfContainingBlock, // block m_kind contains itself
         InsertTooLarge,      // a multiple insert of m_kind copies
         TooManyObjects,      // more objects than m_kind

@@ -150,7 +150,7 @@ FileProblem FileProblemOfImport(const cad::ImportError& error)
         problem.m_cause = FileProblem::Cause::CountTooLarge;
         break;
     case Cause::TooDeep:
-        problem.m_cause = FileProblem::Cause::NestedTooDeep;
+        problem.m_cause = FileProblem::Cause::BlocksNestedTooDeep;
         break;
     case Cause::SelfContaining:
         problem.m_cause = FileProblem::Cause::SelfContainingBlock;

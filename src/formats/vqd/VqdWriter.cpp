@@ -4,6 +4,7 @@
 
 #include "formats/vqd/VqdFile.h"
 
+#include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicContainer.h"
@@ -15,6 +16,7 @@
 #include "formats/vqd/VqdHeader.h"
 #include "formats/vqd/VqdRecords.h"
 #include "model/LinkVertex.h"
+#include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "platform/AtomicSave.h"
 #include "platform/BitmapTable.h"
@@ -58,7 +60,7 @@ std::uint32_t FilePosition(CFile& file)
 {
     const ULONGLONG position = file.GetPosition();
     if (position > 0xFFFFFFFFu)
-        throw ClassicWriteLimit("a drawing larger than 4 GB");
+        throw ClassicWriteLimit("a drawing larger than 4 GB", ClassicLimit::kFileSize);
     return std::uint32_t(position);
 }
 
@@ -72,6 +74,7 @@ void WriteBytes(CFile& file, const std::vector<BYTE>& bytes)
 
 void WriteVQD(CSolvaneDoc& doc, CFile& file)
 {
+    const CGroupQueryScope groupQueries;
     ClassicWriteContext context(doc, file);
     // What the format cannot hold is refused before the first byte.
     context.CheckPalette();
@@ -114,7 +117,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
             count += std::uint64_t(layer.m_shapes.GetPrev(position)->ExportVQD(context));
         const std::uint32_t end = FilePosition(file);
         if (count > 0xFFFFFFFFu)
-            throw ClassicWriteLimit("more objects than a layer block counts");
+            throw ClassicWriteLimit("more objects than a layer block counts", ClassicLimit::kLayerObjects);
         if (count != 0) {
             BYTE counted[4];
             PutBE32(counted, std::uint32_t(count));
@@ -141,7 +144,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
     std::vector<BYTE> bitmapList;
     if (!context.Bitmaps().empty()) {
         if (context.Bitmaps().size() > 0xFFFF)
-            throw ClassicWriteLimit("more bitmaps than a bitmap list holds");
+            throw ClassicWriteLimit("more bitmaps than a bitmap list holds", ClassicLimit::kPictures);
         ClassicListHeader head;
         head.count = std::uint16_t(context.Bitmaps().size());
         head.elementSize = kBitmapIndexEntrySize;
@@ -176,7 +179,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
     for (std::size_t i = 0; i < linkRecords.size(); ++i) {
         const std::size_t id = std::size_t(kFirstLinkResourceId) + i;
         if (id > 0x7FFF)
-            throw ClassicWriteLimit("more link groups than link resources can number");
+            throw ClassicWriteLimit("more link groups than link resources can number", ClassicLimit::kLinks);
         resources.Append(ClassicResourceType::kLink, std::int16_t(id), linkRecords[i]);
     }
     resources.Append(ClassicResourceType::kDashes, kDashesId, BuildDashTable(doc.m_dashTable));
@@ -187,7 +190,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
     // The document's patterns, then the own pattern bitmaps of the objects.
     const PatternResources patternResources = BuildPatternResources(context.PatternList());
     if (patternResources.colorPatterns.size() > std::size_t(0x7FFF - kFirstColorPatternId))
-        throw ClassicWriteLimit("more colour patterns than their resources can number");
+        throw ClassicWriteLimit("more colour patterns than their resources can number", ClassicLimit::kPatterns);
     resources.Append(ClassicResourceType::kPatternList, kPatternsId, patternResources.list);
     for (std::size_t i = 0; i < patternResources.colorPatterns.size(); ++i)
         resources.Append(ClassicResourceType::kColorPattern, std::int16_t(kFirstColorPatternId + i),
@@ -202,5 +205,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
 
 bool WriteVQDFile(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
+    if (!DrawingNestingFits(doc, problem))
+        return false;
     return SaveFileAtomically(path, problem, [&](CFile& file) { WriteVQD(doc, file); });
 }
