@@ -173,7 +173,10 @@ void BM_ReadBytesAndSplitLines(benchmark::State& state)
     for (auto _ : state) {
         QByteArray bytes;
         FileProblem problem;
-        if (!ReadWholeFile(file.path, bytes, problem))
+        const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+            return ends.size;
+        };
+        if (!ReadWholeFile(file.path, bytes, problem, whole))
             state.SkipWithError("the file did not read");
         std::size_t lines = 0;
         const char* p = bytes.constData();

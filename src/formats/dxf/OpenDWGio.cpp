@@ -690,7 +690,12 @@ int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metri
         return 0;
     }
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, problem))
+    // A DXF file is read whole: nothing in its first or last bytes tells
+    // how far its sections reach, and the reader needs its end marker.
+    const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return ends.size;
+    };
+    if (!ReadWholeFile(path, bytes, problem, whole))
         return 0;
     return ImportDWG(
         doc, [&bytes](cad::ProgressMeter& meter) { return ReadDxf(FileBytes(bytes), cad::Limits{}, &meter); },
