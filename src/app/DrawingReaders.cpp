@@ -1,9 +1,13 @@
 #include "app/DrawingReaders.h"
 
+#include "app/DWGUnitsDlg.h"
+#include "app/HostAppServicesEx.h"
+#include "app/ScaleUnitsDlg.h"
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 
 #include "exchange/TiffReader.h"
+#include "formats/dxf/OpenDWGio.h"
 #include "formats/classic/S55File.h"
 #include "formats/vq60/VQ60File.h"
 #include "formats/vqd/VqdFile.h"
@@ -12,7 +16,9 @@
 #include "platform/DibSection.h"
 #include "view/ShapeList.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -50,9 +56,34 @@ void PlaceBitmapInDrawing(CSolvaneDoc& document, Dib&& bitmap, int width, int he
     document.RecalcPages(true);
 }
 
+bool AskImportUnits(CSolvaneDoc& document, double& units, bool& metric)
+{
+    QWidget* parent = QApplication::activeWindow();
+    CScaleUnitsDlg scale(document, true, parent);
+    if (scale.exec() != QDialog::Accepted)
+        return false;
+    CDWGUnitsDlg dwgUnits(document, parent);
+    if (dwgUnits.exec() != QDialog::Accepted)
+        return false;
+    units = dwgUnits.GetUnitCount();
+    metric = dwgUnits.IsMetric();
+    return true;
+}
+
 DrawingReaders DefaultDrawingReaders()
 {
     DrawingReaders readers;
+    // DXF drawings through our reader; DWG is not read yet.
+    readers.importsFile = [](const QString& path) {
+        return QFileInfo(path).suffix().compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0;
+    };
+    readers.askImportUnits = AskImportUnits;
+    readers.importDWG = [](CSolvaneDoc& document, const QString& path, double units, bool metric,
+                           FileProblem& problem) {
+        constexpr UINT kReadingDxf = 1007;
+        CHostAppServicesEx host(kReadingDxf);
+        return ImportDWG(document, path, units, metric, host, problem);
+    };
     // The document's own open processing, with the application's defaults
     // when there is an application.
     readers.openArchive = [](CSolvaneDoc& document, const QString& path) {

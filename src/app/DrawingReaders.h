@@ -23,6 +23,10 @@ struct DrawingReaders {
     // is known), -1 abandoned (nothing to report).
     std::function<int(CSolvaneDoc&, const QString& path, double units, bool metric, FileProblem& problem)>
         importDWG;
+    // Whether the import reads a file of this name; a file it does not read
+    // fails before any dialog, saying its type cannot be opened yet. Empty:
+    // it reads every .dwg and .dxf file.
+    std::function<bool(const QString& path)> importsFile;
 
     // The readers of .osv, .vqd, .s55 and .vq60 drawings: false when the
     // file was refused (after any message of their own), with the cause in
@@ -54,6 +58,10 @@ struct DrawingReaders {
 
 // The readers the program has.
 DrawingReaders DefaultDrawingReaders();
+
+// The Document Scale & Units dialog in import mode, then the DWG units
+// dialog, over the active window: false when either is cancelled.
+bool AskImportUnits(CSolvaneDoc& document, double& units, bool& metric);
 
 // Loads a .bmp file through the image reader; refuses images larger than
 // a bitmap read from outside may be before reading their pixels, and says

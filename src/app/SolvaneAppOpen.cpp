@@ -159,6 +159,10 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
     FileProblem problem(FileProblem::Cause::NotADrawing);
     switch (OpenKindForPath(fullPath)) {
     case OpenKind::DWG: {
+        if (r.importsFile && !r.importsFile(fullPath)) {
+            ShowOpenFailure(fullPath, FileProblem(FileProblem::Cause::TypeNotSupported));
+            return nullptr;
+        }
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;

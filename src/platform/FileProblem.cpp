@@ -34,6 +34,14 @@ constexpr UINT kPictureTooLarge = 62125;
 constexpr UINT kNothingToShow = 62126;
 constexpr UINT kNestedTooDeepToOpen = 62117;
 constexpr UINT kNestedTooDeepToSave = 62118;
+constexpr UINT kDamagedAtLine = 62400;
+constexpr UINT kTruncated = 62401;
+constexpr UINT kCountTooLargeAtLine = 62402;
+constexpr UINT kCountTooLargeAt = 62403;
+constexpr UINT kBlocksNestedTooDeep = 62404;
+constexpr UINT kSelfContainingBlock = 62405;
+constexpr UINT kInsertTooLarge = 62406;
+constexpr UINT kTooManyObjects = 62407;
 
 QString DisplayName(const QString& path)
 {
@@ -99,7 +107,7 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         id = kNotADrawing;
         break;
     case FileProblem::Cause::Damaged:
-        id = problem.m_offset ? kDamagedAt : kDamaged;
+        id = problem.m_offset ? (problem.m_offsetIsLine ? kDamagedAtLine : kDamagedAt) : kDamaged;
         if (problem.m_offset)
             extra = QString::number(*problem.m_offset);
         break;
@@ -133,6 +141,30 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
     case FileProblem::Cause::NestedTooDeep:
         id = open ? kNestedTooDeepToOpen : kNestedTooDeepToSave;
         extra = QString::number(kMaxGroupNesting);
+        break;
+    case FileProblem::Cause::Truncated:
+        id = kTruncated;
+        break;
+    case FileProblem::Cause::CountTooLarge:
+        id = !problem.m_offset ? kDamaged : problem.m_offsetIsLine ? kCountTooLargeAtLine : kCountTooLargeAt;
+        if (problem.m_offset)
+            extra = QString::number(*problem.m_offset);
+        break;
+    case FileProblem::Cause::BlocksNestedTooDeep:
+        id = kBlocksNestedTooDeep;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::SelfContainingBlock:
+        id = kSelfContainingBlock;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::InsertTooLarge:
+        id = kInsertTooLarge;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::TooManyObjects:
+        id = kTooManyObjects;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     }
     QString text = LoadQString(id);

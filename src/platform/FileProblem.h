@@ -36,6 +36,14 @@ struct FileProblem {
         PictureTooLarge,    // a picture larger than a bitmap object holds
         NothingToShow,      // a picture of a drawing without objects
         NestedTooDeep,      // groups nested deeper than the program holds (platform/NestingLimits.h)
+        // Drawings of other CAD programs refused before anything of them is
+        // made (m_kind gives the figure or the name the text names).
+        Truncated,           // the file ends before its end marker
+        CountTooLarge,       // a count larger than the rest of the file can hold (at m_offset)
+        BlocksNestedTooDeep, // blocks inside blocks deeper than m_kind levels
+        SelfContainingBlock, // block m_kind contains itself
+        InsertTooLarge,      // a multiple insert of m_kind copies
+        TooManyObjects,      // more objects than m_kind
     };
 
     FileProblem() = default;
@@ -43,6 +51,7 @@ struct FileProblem {
 
     Cause m_cause = Cause::Unknown;
     std::optional<ULONGLONG> m_offset;   // bytes from the start of the file
+    bool m_offsetIsLine = false;         // m_offset is a line number of a text file
     std::string m_kind;                  // the object kind's name as the file gives it, or
                                          // what a format cannot hold
     UINT m_kindText = 0;                 // what a format cannot hold, as a string id

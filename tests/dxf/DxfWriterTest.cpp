@@ -8,6 +8,7 @@
 #include "DxfTestSupport.h"
 
 #include "dims/DimUnit.h"
+#include "exchange/DxfReader.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
 #include "dims/VQLineDim.h"
@@ -39,12 +40,14 @@
 #include "support/ShapePoints.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -648,6 +651,93 @@ TEST_F(DxfWriterTest, AFailedSaveLeavesThePreviousFile)
     // A folder that does not exist: nothing is made, and the cause says so.
     EXPECT_FALSE(WriteDXFFile(doc, dir.filePath("missing/plan.dxf"), problem));
     EXPECT_EQ(problem.m_cause, FileProblem::Cause::BadPath);
+}
+
+// ezdxf, another vendor's DXF library, audits what we write: no error, and
+// every entity on the layer it was written on. Skipped where the Debian
+// package python3-ezdxf is missing (scripts/setup installs it; CI has it).
+TEST_F(DxfWriterTest, EzdxfAuditsTheFileClean)
+{
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                               : QStringLiteral("python3");
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+
+    CSolvaneDoc doc;
+    FillEveryKind(doc);
+    const std::string bytes = WriteToString(doc);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("every-kind.dxf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+    // The script prints each entity's layer and type, then the audit's
+    // errors; a file ezdxf cannot read at all fails the script.
+    const QString script = QStringLiteral(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "for e in doc.modelspace():\n"
+        "    print('ENTITY', e.dxf.layer, e.dxftype())\n"
+        "auditor = doc.audit()\n"
+        "for error in auditor.errors:\n"
+        "    print('ERROR', error.code, error.message)\n");
+    QProcess run;
+    run.start(python, {QStringLiteral("-c"), script, path});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    ASSERT_EQ(run.exitCode(), 0) << err.toStdString();
+    std::map<std::pair<std::string, std::string>, int> counts;
+    std::vector<std::string> errors;
+    for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() == 3 && parts[0] == QLatin1String("ENTITY"))
+            ++counts[{parts[1].toStdString(), parts[2].toStdString()}];
+        else if (line.startsWith(QLatin1String("ERROR")))
+            errors.push_back(line.toStdString());
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    // The same entities on the same layers as our own checker reads.
+    const DxfDrawing d = ReadDxfForTest(bytes);
+    EXPECT_EQ(counts, d.CountByLayerAndType());
+}
+
+// Our own DXF reader reads what our writer wrote: the layers in order and
+// every entity on its layer, of the type the writer gave it.
+TEST_F(DxfWriterTest, OurReaderReadsTheWritersFile)
+{
+    CSolvaneDoc doc;
+    FillEveryKind(doc);
+    const std::string bytes = WriteToString(doc);
+    std::unique_ptr<cad::Database> db;
+    ASSERT_NO_THROW(db = ReadDxf(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())));
+    const DxfDrawing d = ReadDxfForTest(bytes);
+    EXPECT_EQ(db->version, "AC1006");
+    std::vector<std::string> layers;
+    for (const cad::Layer& l : db->layers)
+        layers.push_back(l.name);
+    std::vector<std::string> expected = {"0"};
+    for (const std::string& name : d.LayerNames())
+        if (name != "0")
+            expected.push_back(name);
+    EXPECT_EQ(layers, expected);
+    static const std::map<cad::EntityType, std::string> names = {
+        {cad::EntityType::Line, "LINE"},       {cad::EntityType::Polyline2d, "POLYLINE"},
+        {cad::EntityType::Arc, "ARC"},         {cad::EntityType::Circle, "CIRCLE"},
+        {cad::EntityType::Text, "TEXT"},       {cad::EntityType::Solid, "SOLID"},
+        {cad::EntityType::Point, "POINT"},     {cad::EntityType::Polyline3d, "POLYLINE"},
+        {cad::EntityType::Ellipse, "ELLIPSE"}, {cad::EntityType::LwPolyline, "LWPOLYLINE"},
+    };
+    std::map<std::pair<std::string, std::string>, int> counts;
+    for (const auto& e : db->modelSpace) {
+        const auto it = names.find(e->Type());
+        ++counts[{db->layers[e->layer].name, it == names.end() ? "?" : it->second}];
+    }
+    EXPECT_EQ(counts, d.CountByLayerAndType());
 }
 
 TEST_F(DxfWriterTest, KeywordTableAnswersByKindAndCode)

@@ -1,0 +1,235 @@
+// Importing a DXF drawing of lines, arcs, polylines and texts (N entities,
+// 10,000 to 1,000,000) into a new drawing ready to paint (every layer's
+// spatial index built), beside reading the same file's bytes and splitting
+// them into lines as the baseline of this machine and run. The counters give
+// the process's peak resident memory and what it holds once the drawing is
+// made.
+
+#include "FormatBenchmarks.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "formats/dxf/DwgImportHost.h"
+#include "formats/dxf/OpenDWGio.h"
+#include "platform/FileProblem.h"
+#include "platform/WholeFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+class QuietHost : public DwgImportHost {
+public:
+    struct Meter : cad::ProgressMeter {
+        void Start() override {}
+        void Stop() override {}
+        void MeterProgress() override {}
+        void SetLimit(int) override {}
+    } meter;
+    cad::ProgressMeter& ProgressMeter() override { return meter; }
+    UnsupportedAnswer ReportUnsupported(const QString&) override { return UnsupportedAnswer::ContinueWithoutReports; }
+    void ShowError(const QString&) override {}
+};
+
+// A drawing of n entities on ten layers, in rows: a quarter each of lines,
+// arcs, five-vertex polylines with a bulge, and texts.
+std::string MakeDxf(int n)
+{
+    std::string out;
+    out.reserve(std::size_t(n) * 150 + 4096);
+    const auto pair = [&out](int code, const std::string& value) {
+        out += std::to_string(code);
+        out += '\n';
+        out += value;
+        out += '\n';
+    };
+    const auto real = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.6f", v);
+        return std::string(buffer);
+    };
+    pair(0, "SECTION");
+    pair(2, "HEADER");
+    pair(9, "$ACADVER");
+    pair(1, "AC1015");
+    pair(0, "ENDSEC");
+    pair(0, "SECTION");
+    pair(2, "TABLES");
+    pair(0, "TABLE");
+    pair(2, "LAYER");
+    for (int l = 0; l < 10; ++l) {
+        pair(0, "LAYER");
+        pair(2, "L" + std::to_string(l));
+        pair(70, "0");
+        pair(62, std::to_string(l + 1));
+        pair(6, "CONTINUOUS");
+    }
+    pair(0, "ENDTAB");
+    pair(0, "ENDSEC");
+    pair(0, "SECTION");
+    pair(2, "ENTITIES");
+    for (int i = 0; i < n; ++i) {
+        const double x = (i % 1000) * 10.0;
+        const double y = (i / 1000) * 10.0;
+        const std::string layer = "L" + std::to_string(i % 10);
+        switch (i % 4) {
+        case 0:
+            pair(0, "LINE");
+            pair(8, layer);
+            pair(10, real(x));
+            pair(20, real(y));
+            pair(11, real(x + 8));
+            pair(21, real(y + 6));
+            break;
+        case 1:
+            pair(0, "ARC");
+            pair(8, layer);
+            pair(10, real(x + 5));
+            pair(20, real(y + 5));
+            pair(40, real(4));
+            pair(50, real(15));
+            pair(51, real(200));
+            break;
+        case 2:
+            pair(0, "LWPOLYLINE");
+            pair(8, layer);
+            pair(90, "5");
+            pair(70, "0");
+            for (int v = 0; v < 5; ++v) {
+                pair(10, real(x + v * 2));
+                pair(20, real(y + (v % 2) * 3));
+                if (v == 2)
+                    pair(42, real(0.5));
+            }
+            break;
+        default:
+            pair(0, "TEXT");
+            pair(8, layer);
+            pair(10, real(x));
+            pair(20, real(y));
+            pair(40, real(2.5));
+            pair(1, "Room " + std::to_string(i));
+            break;
+        }
+    }
+    pair(0, "ENDSEC");
+    pair(0, "EOF");
+    return out;
+}
+
+struct DxfFile {
+    QTemporaryDir dir;
+    QString path;
+    qint64 size = 0;
+    explicit DxfFile(int n)
+    {
+        path = dir.filePath(QStringLiteral("plan.dxf"));
+        const std::string text = MakeDxf(n);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            size = f.write(text.data(), qint64(text.size()));
+    }
+};
+
+const DxfFile& FileOf(int n)
+{
+    static std::map<int, std::unique_ptr<DxfFile>> files;
+    auto& f = files[n];
+    if (!f)
+        f = std::make_unique<DxfFile>(n);
+    return *f;
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double ResidentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_ReadBytesAndSplitLines(benchmark::State& state)
+{
+    const DxfFile& file = FileOf(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray bytes;
+        FileProblem problem;
+        const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+            return ends.size;
+        };
+        if (!ReadWholeFile(file.path, bytes, problem, whole))
+            state.SkipWithError("the file did not read");
+        std::size_t lines = 0;
+        const char* p = bytes.constData();
+        const char* end = p + bytes.size();
+        while (p < end) {
+            const void* newline = std::memchr(p, '\n', std::size_t(end - p));
+            if (!newline)
+                break;
+            p = static_cast<const char*>(newline) + 1;
+            ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * file.size);
+}
+
+void BM_ImportDxf(benchmark::State& state)
+{
+    const DxfFile& file = FileOf(int(state.range(0)));
+    double held = 0.0;
+    for (auto _ : state) {
+        auto doc = std::make_unique<CSolvaneDoc>();
+        doc->m_pageSizeFromPrinter = 0;
+        doc->OnNewDocument(nullptr);
+        QuietHost host;
+        FileProblem problem;
+        // 10 units to the metre at the document's default scale: the rows
+        // of the drawing fit its area.
+        if (ImportDWG(*doc, file.path, 100.0, true, host, problem) != 1)
+            state.SkipWithError("the drawing did not import");
+        // Ready to paint: every layer's objects filed for the visible rectangle.
+        for (int i = 0; i < doc->GetLayerCount(); ++i) {
+            std::vector<CVQShape*> found;
+            doc->GetLayer(i)->m_shapes.QueryRect(LongRect{0, 0, kFixedOne, kFixedOne}, found);
+            benchmark::DoNotOptimize(found.data());
+        }
+        state.PauseTiming();
+        held = ResidentMegabytes();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * file.size);
+    state.counters["entities"] = double(state.range(0));
+    state.counters["held_MB"] = held;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+BENCHMARK(BM_ReadBytesAndSplitLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportDxf)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarkProgram(argc, argv);
+}

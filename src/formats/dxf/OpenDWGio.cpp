@@ -1,0 +1,751 @@
+// The import engine: the flow, units and transform, the layers, the entity
+// dispatch with lines, points and the filled four-point kinds, and the
+// entity attributes. Arcs, ellipses, polylines and splines are in
+// DwgImportCurves.cpp.
+
+#include "formats/dxf/OpenDWGio.h"
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "exchange/DxfReader.h"
+#include "formats/dxf/DwgImportHost.h"
+#include "model/FillModel.h"
+#include "model/PenModel.h"
+#include "model/VQGroupShape.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQShape.h"
+#include "platform/Resources.h"
+#include "platform/WholeFile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr UINT kScaleTooBig = 1037;
+constexpr UINT kUnsupportedMessage = 6499;
+constexpr COLORREF kGreyOf255 = 0xB3B3B3;
+
+// The AutoCAD Color Index: 1 to 9 the standard colours, 10 to 249 24 hues
+// in steps of 15 degrees, each at five brightnesses, full and half
+// saturated, and 250 to 255 six greys.
+struct AciTable {
+    std::array<COLORREF, 256> rgb{};
+    AciTable()
+    {
+        const auto make = [](int r, int g, int b) { return COLORREF(r | (g << 8) | (b << 16)); };
+        const int standard[10][3] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
+                                     {0, 0, 255},   {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
+        for (int i = 0; i < 10; ++i)
+            rgb[std::size_t(i)] = make(standard[i][0], standard[i][1], standard[i][2]);
+        const double brightness[5] = {255.0, 165.0, 127.0, 76.0, 38.0};
+        for (int i = 10; i < 250; ++i) {
+            const int hue = (i - 10) / 10 * 15;
+            const int shade = (i % 10) / 2;
+            const bool pale = (i % 2) != 0;
+            // The full colour of the hue at 255, channel by channel.
+            double c[3];
+            for (int k = 0; k < 3; ++k) {
+                const int h = ((hue - k * 120) % 360 + 360) % 360;   // red at 0, green at 120, blue at 240
+                const int d = std::min(h, 360 - h);
+                c[k] = d <= 60 ? 255.0 : d >= 120 ? 0.0 : 255.0 * (120 - d) / 60.0;
+            }
+            int out[3];
+            for (int k = 0; k < 3; ++k) {
+                const double v = brightness[shade];
+                double x = c[k] * v / 255.0;
+                if (pale)
+                    x = v - (v - x) / 2.0;
+                out[k] = int(x);
+            }
+            rgb[std::size_t(i)] = make(out[0], out[1], out[2]);
+        }
+        const int greys[6] = {51, 80, 105, 130, 190, 255};
+        for (int i = 0; i < 6; ++i)
+            rgb[std::size_t(250 + i)] = make(greys[i], greys[i], greys[i]);
+    }
+};
+
+// (int)(v x 65536 + 0.5), truncated toward zero, within what a Fixed holds.
+Fixed ToFixedRounded(double v)
+{
+    const double f = v * 65536.0 + 0.5;
+    if (!(f == f))
+        return 0;
+    return Fixed(std::clamp(f, -2147483648.0, 2147483647.0));
+}
+
+bool IsLayerZero(const std::string& name)
+{
+    return name == "0";
+}
+
+// Whether a file's name says DWG.
+bool IsDwgPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
+}
+
+// The meter is stopped on every way out of the import.
+class MeterRun {
+public:
+    explicit MeterRun(cad::ProgressMeter& meter) : m_meter(meter) { m_meter.Start(); }
+    ~MeterRun() { m_meter.Stop(); }
+    MeterRun(const MeterRun&) = delete;
+    MeterRun& operator=(const MeterRun&) = delete;
+
+private:
+    cad::ProgressMeter& m_meter;
+};
+
+} // namespace
+
+COLORREF AciToRGB(int index)
+{
+    static const AciTable table;
+    if (index < 0 || index > 255)
+        return 0;
+    return table.rgb[std::size_t(index)];
+}
+
+BYTE DwgLineWeightToPenWidth(int value)
+{
+    const auto v = std::int16_t(value);
+    if (v <= 1)
+        return 1;
+    if (v <= 2)
+        return 2;
+    if (v <= 3)
+        return 3;
+    if (v <= 5)
+        return 5;
+    if (v <= 7)
+        return 7;
+    if (v <= 9)
+        return 9;
+    if (v < 12)
+        return 11;
+    return 13;
+}
+
+FileProblem FileProblemOfImport(const cad::ImportError& error)
+{
+    using Cause = cad::ImportError::Cause;
+    FileProblem problem;
+    switch (error.m_cause) {
+    case Cause::NotDxf:
+        problem.m_cause = FileProblem::Cause::NotADrawing;
+        break;
+    case Cause::Damaged:
+        problem.m_cause = FileProblem::Cause::Damaged;
+        break;
+    case Cause::Truncated:
+        problem.m_cause = FileProblem::Cause::Truncated;
+        break;
+    case Cause::CountTooLarge:
+        problem.m_cause = FileProblem::Cause::CountTooLarge;
+        break;
+    case Cause::TooDeep:
+        problem.m_cause = FileProblem::Cause::BlocksNestedTooDeep;
+        break;
+    case Cause::SelfContaining:
+        problem.m_cause = FileProblem::Cause::SelfContainingBlock;
+        break;
+    case Cause::InsertTooLarge:
+        problem.m_cause = FileProblem::Cause::InsertTooLarge;
+        break;
+    case Cause::TooManyEntities:
+        problem.m_cause = FileProblem::Cause::TooManyObjects;
+        break;
+    }
+    problem.m_kind = error.m_detail;
+    if (error.m_where > 0 && (error.m_cause == Cause::Damaged || error.m_cause == Cause::CountTooLarge)) {
+        problem.m_offset = error.m_where;
+        problem.m_offsetIsLine = error.m_whereIsLine;
+    }
+    return problem;
+}
+
+COpenDWGio::COpenDWGio(CSolvaneDoc& doc, DwgImportHost& host) : m_pDoc(&doc), m_host(host) {}
+
+COpenDWGio::~COpenDWGio()
+{
+    DiscardTargets();
+}
+
+bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
+{
+    bool read_ = false;
+    try {
+        cad::ProgressMeter& meter = m_host.ProgressMeter();
+        // Reading steps the meter 100 times, converting another 100.
+        meter.SetLimit(200);
+        MeterRun run(meter);
+        const std::unique_ptr<cad::Database> db = read(meter);
+        read_ = db != nullptr;
+        if (db)
+            ConvertDatabase(*db);
+    } catch (const cad::ImportError& e) {
+        problem = FileProblemOfImport(e);
+        DiscardTargets();
+        return false;
+    } catch (const cad::UserBreak&) {
+        m_abort = true;
+    } catch (const std::bad_alloc&) {
+        // More than memory holds: as a drawing beyond the object budget.
+        problem = FileProblem(FileProblem::Cause::TooManyObjects);
+        problem.m_kind = std::to_string(cad::Limits{}.maxEntities);
+        DiscardTargets();
+        return false;
+    } catch (...) {
+        // Anything else: the file could not be read, for no cause we can name.
+        problem = FileProblem();
+        DiscardTargets();
+        return false;
+    }
+    if (m_outOfRange)
+        m_host.ShowError(LoadQString(kScaleTooBig));
+    if (!read_ || m_abort) {
+        DiscardTargets();
+        return false;
+    }
+    CommitTargets();
+    return true;
+}
+
+void COpenDWGio::ConvertDatabase(const cad::Database& db)
+{
+    m_pDb = &db;
+    SetupUnits(db);
+    m_layerOfRecord.assign(db.layers.size(), nullptr);
+    for (std::size_t i = 0; i < db.layers.size(); ++i)
+        ConvertLayerRecord(db.layers[i], int(i));
+    if (m_pDoc->GetLayerCount() > 0) {
+        // The first layer becomes the active one, shown if it was hidden.
+        m_pDoc->m_activeLayer = 0;
+        CLayer* first = m_pDoc->GetLayer(0);
+        if (first->m_hidden) {
+            first->m_hidden = 0;
+            m_pDoc->m_activeLayerTempShown = 1;
+        }
+    }
+    m_pLayerZeroTarget = nullptr;
+    m_pBlockRef = nullptr;
+    m_pLayerRecord = nullptr;
+
+    cad::ProgressMeter& meter = m_host.ProgressMeter();
+    const std::size_t count = db.modelSpace.size();
+    std::size_t step = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        ConvertEntity(*db.modelSpace[i]);
+        if (m_abort)
+            break;
+        // A hundred steps over the entities; Cancel there ends the import.
+        while (step <= 100 && (i + 1) * 100 >= step * count) {
+            ++step;
+            meter.MeterProgress();
+        }
+    }
+}
+
+void COpenDWGio::SetupUnits(const cad::Database& db)
+{
+    // The extents of model space, from the entities that have them.
+    double minX = -100.0;
+    double minY = -100.0;
+    double maxX = 700.0;
+    double maxY = 500.0;
+    bool first = true;
+    for (const auto& e : db.modelSpace) {
+        cad::Extents box;
+        if (!e->GetGeomExtents(db, box))
+            continue;
+        if (!std::isfinite(box.min.x) || !std::isfinite(box.min.y) || !std::isfinite(box.max.x)
+            || !std::isfinite(box.max.y))
+            continue;
+        if (first) {
+            minX = box.min.x;
+            minY = box.min.y;
+            maxX = box.max.x;
+            maxY = box.max.y;
+            first = false;
+        } else {
+            minX = std::min(minX, box.min.x);
+            minY = std::min(minY, box.min.y);
+            maxX = std::max(maxX, box.max.x);
+            maxY = std::max(maxY, box.max.y);
+        }
+    }
+
+    // Drawing units of the document's unit system per metre or per foot.
+    const int u = m_pDoc->m_unitCode;
+    double perMetre = 2834.6456692913384;
+    if (u <= 1026)
+        perMetre = 2800.0;
+    else if (u == 16386)
+        perMetre = 2821.522309711286;
+    const double factor = m_scale * (m_bMetric ? perMetre : perMetre * 0.3048);
+
+    const double unitSize = m_unitSize > 0.0 ? m_unitSize : 1.0;
+    const CLayer* active = m_pDoc->GetActiveLayer();
+    const int scaleIndex = active ? active->m_scaleIndex : m_pDoc->m_defaultLayerScale;
+    ScalePair ratio;
+    m_pDoc->GetScaleRatio(scaleIndex, ratio);
+    if (ratio.denominator == 0xFFFF) {
+        // Automatic: the scale at which the drawing fits.
+        const double width = std::fabs(maxX - minX);
+        const double height = std::fabs(maxY - minY);
+        const double size = height > width ? height : width;
+        m_pDoc->ChooseScaleToFit(size * factor / unitSize);
+        const CLayer* chosen = m_pDoc->GetActiveLayer();
+        m_pDoc->GetScaleRatio(chosen ? chosen->m_scaleIndex : m_pDoc->m_defaultLayerScale, ratio);
+    }
+    const double d = ratio.denominator != 0 ? double(ratio.denominator) : 1.0;
+    m_scale = double(ratio.numerator) / (d * unitSize) * factor;
+    m_penScale = m_scale * 72.0 * 0.0003937007874015748;
+
+    // Top-left of the extents to the origin, y downward.
+    AffineMatrix translation;
+    translation.SetTranslation(-minX, -maxY);
+    AffineMatrix scale;
+    scale.SetScale(m_scale, -m_scale);
+    m_xform = AffineMatrix::Multiply(translation, scale);
+    if (maxX <= minX || maxY <= minY) {
+        m_xform.tx = 0.0;
+        m_xform.ty = 0.0;
+    }
+}
+
+void COpenDWGio::ConvertLayerRecord(const cad::Layer& record, int index)
+{
+    if (m_pDoc->GetLayerCount() == 0)
+        return;
+    if (index == 0) {
+        CLayer* first = m_pDoc->GetLayer(0);
+        if (!record.name.empty())
+            first->m_name = record.name;
+        m_layerOfRecord[0] = first;
+        return;
+    }
+    CLayer* layer = m_pDoc->InsertLayerSorted(record.name.c_str());
+    if (!layer)
+        return;
+    layer->m_hidden = (record.off || record.frozen) ? 1 : 0;
+    layer->m_grayed = record.frozen ? 1 : 0;
+    m_layerOfRecord[std::size_t(index)] = layer;
+}
+
+CLayer* COpenDWGio::FindLayer(const std::string& name) const
+{
+    for (int i = 0; i < m_pDoc->GetLayerCount(); ++i) {
+        if (m_pDoc->GetLayer(i)->m_name == name)
+            return m_pDoc->GetLayer(i);
+    }
+    return m_pDoc->GetLayerCount() > 0 ? m_pDoc->GetLayer(0) : nullptr;
+}
+
+LongPoint COpenDWGio::ToLongPoint(const cad::Point3& p, bool check)
+{
+    double x = 0.0;
+    double y = 0.0;
+    m_xform.TransformPoint(p.x, p.y, x, y);
+    if (check && !(x > -32767.0 && x < 32767.0 && y > -32767.0 && y < 32767.0)) {
+        m_outOfRange = true;
+        m_abort = true;
+    }
+    return LongPoint{ToFixedRounded(x), ToFixedRounded(y)};
+}
+
+void COpenDWGio::ConvertEntity(const cad::Entity& entity)
+{
+    const cad::Database& db = *m_pDb;
+    const std::size_t record = entity.layer < db.layers.size() ? entity.layer : 0;
+    m_pLayerRecord = record < db.layers.size() ? &db.layers[record] : nullptr;
+    CLayer* layer = record < m_layerOfRecord.size() ? m_layerOfRecord[record] : nullptr;
+    if (!layer && m_pLayerRecord)
+        layer = FindLayer(m_pLayerRecord->name);
+    if (!layer)
+        return;
+
+    std::unique_ptr<CVQShape> shape;
+    using T = cad::EntityType;
+    switch (entity.Type()) {
+    case T::Arc:
+        shape.reset(ConvertArc(static_cast<const cad::Arc&>(entity)));
+        break;
+    case T::Circle:
+        shape.reset(ConvertCircle(static_cast<const cad::Circle&>(entity)));
+        break;
+    case T::Ellipse:
+        shape.reset(ConvertEllipse(static_cast<const cad::Ellipse&>(entity)));
+        break;
+    case T::Spline:
+        shape.reset(ConvertSpline(static_cast<const cad::Spline&>(entity)));
+        break;
+    case T::LwPolyline:
+        shape.reset(ConvertPolyline(static_cast<const cad::LwPolyline&>(entity), layer));
+        break;
+    case T::Polyline2d:
+        shape.reset(Convert2dPolyline(static_cast<const cad::Polyline2d&>(entity)));
+        break;
+    case T::Line:
+        shape.reset(ConvertLine(static_cast<const cad::Line&>(entity)));
+        break;
+    case T::Point:
+        shape.reset(ConvertPoint(static_cast<const cad::PointEntity&>(entity)));
+        break;
+    case T::MInsertBlock:
+    case T::BlockReference:
+        ReportUnsupportedObject(kUnsupportedBlockReference);
+        break;
+    case T::Text:
+    case T::Attribute:
+    case T::AttributeDefinition:
+        ReportUnsupportedObject(kUnsupportedText);
+        break;
+    case T::MText:
+        ReportUnsupportedObject(kUnsupportedMultilineText);
+        break;
+    case T::Dimension:
+        ReportUnsupportedObject(kUnsupportedDimension);
+        break;
+    case T::Leader:
+        ReportUnsupportedObject(kUnsupportedLeader);
+        break;
+    case T::Trace:
+    case T::Solid:
+    case T::Face: {
+        const auto& quad = static_cast<const cad::QuadEntity&>(entity);
+        const cad::Point3 corners[4] = {quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3]};
+        AddQuadPolygon(entity, layer, corners);
+        break;
+    }
+    case T::Polyline3d:
+        shape.reset(Convert3dPolyline(static_cast<const cad::Polyline3d&>(entity)));
+        break;
+    case T::Ray:
+        ReportUnsupportedObject(kUnsupportedRay);
+        break;
+    case T::Xline:
+        ReportUnsupportedObject(kUnsupportedConstructionLine);
+        break;
+    case T::Region:
+        ReportUnsupportedObject(kUnsupportedRegion);
+        break;
+    case T::Hatch:
+        ReportUnsupportedObject(kUnsupportedHatch);
+        break;
+    case T::Image:
+        ReportUnsupportedObject(kUnsupportedImage);
+        break;
+    case T::PolygonMesh:
+        ReportUnsupportedObject(kUnsupportedPolygonMesh);
+        break;
+    case T::PolyFaceMesh:
+        ReportUnsupportedObject(kUnsupportedPolyfaceMesh);
+        break;
+    case T::Tolerance:
+        ReportUnsupportedObject(kUnsupportedTolerance);
+        break;
+    case T::Solid3d:
+        ReportUnsupportedObject(kUnsupported3dSolid);
+        break;
+    case T::OleFrame:
+        ReportUnsupportedObject(kUnsupportedFrame);
+        break;
+    case T::Body:
+        ReportUnsupportedObject(kUnsupportedBody);
+        break;
+    case T::Mline:
+        ReportUnsupportedObject(kUnsupportedMultiline);
+        break;
+    case T::Viewport:
+    case T::Other:
+        break;   // skipped without a report
+    }
+    if (!shape)
+        return;
+    shape->UpdateExtents();
+    ApplyEntityAttributes(*shape, entity, false, false);
+    AddShapeToTarget(layer, shape.release());
+}
+
+void COpenDWGio::AddShapeToTarget(CLayer* layer, CVQShape* shape)
+{
+    shape->SetDatumCode(CVQShape::kDatumDefault);
+    if (m_pGroup)
+        m_pGroup->push_back(shape);
+    else
+        m_targets[layer].front.push_back(shape);
+}
+
+void COpenDWGio::CommitTargets()
+{
+    for (auto& [layer, target] : m_targets) {
+        // The last added is frontmost.
+        std::vector<std::pair<int, CVQShape*>> changes;
+        changes.reserve(target.front.size());
+        for (auto it = target.front.rbegin(); it != target.front.rend(); ++it)
+            changes.emplace_back(0, *it);
+        layer->m_shapes.Splice(changes);
+        target.front.clear();
+        for (CVQShape* shape : target.back)
+            layer->m_shapes.Add(shape);
+        target.back.clear();
+    }
+    m_targets.clear();
+}
+
+void COpenDWGio::DiscardTargets()
+{
+    for (auto& [layer, target] : m_targets) {
+        for (CVQShape* shape : target.front)
+            delete shape;
+        for (CVQShape* shape : target.back)
+            delete shape;
+    }
+    m_targets.clear();
+}
+
+CVQShape* COpenDWGio::ConvertLine(const cad::Line& e)
+{
+    const LongPoint start = ToLongPoint(e.start, true);
+    const LongPoint end = ToLongPoint(e.end, true);
+    return new CVQLineShape(start, end, 0);
+}
+
+CVQShape* COpenDWGio::ConvertPoint(const cad::PointEntity& e)
+{
+    const LongPoint p = ToLongPoint(e.position, true);
+    return new CVQLineShape(p, p, 0);
+}
+
+void COpenDWGio::AddQuadPolygon(const cad::Entity& entity, CLayer* layer, const cad::Point3 (&corners)[4])
+{
+    auto polygon = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, 4, true);
+    // The corners run 0, 1, 3, 2 round the outline.
+    static constexpr int kOrder[4] = {0, 1, 3, 2};
+    for (int i = 0; i < 4; ++i)
+        polygon->SetShapePoint(kOrder[i], ToLongPoint(corners[i], true));
+    polygon->UpdateExtents();
+    ApplyEntityAttributes(*polygon, entity, false, true);
+    AddShapeToTarget(layer, polygon.release());
+}
+
+bool COpenDWGio::IsOnLayerZero(const cad::Entity& entity) const
+{
+    return entity.layer < m_pDb->layers.size() && IsLayerZero(m_pDb->layers[entity.layer].name);
+}
+
+const cad::Layer* COpenDWGio::LayerZeroOrRecord(bool onLayerZero) const
+{
+    if (onLayerZero && m_pLayerZeroTarget)
+        return m_pLayerZeroTarget;
+    return m_pLayerRecord;
+}
+
+std::int16_t COpenDWGio::ResolveColorIndex(std::int16_t colour, bool onLayerZero)
+{
+    if (colour == cad::kColourByBlock)
+        return m_byBlockColor;
+    if (colour == cad::kColourByLayer) {
+        const cad::Layer* layer = LayerZeroOrRecord(onLayerZero);
+        colour = layer ? layer->colour : 7;
+    }
+    if (colour == 7)
+        return 0;
+    return colour;
+}
+
+const cad::Linetype* COpenDWGio::LayerLinetype(const cad::Layer* layer) const
+{
+    if (!layer || layer->linetype < 0 || std::size_t(layer->linetype) >= m_pDb->linetypes.size())
+        return nullptr;
+    return &m_pDb->linetypes[std::size_t(layer->linetype)];
+}
+
+const cad::Linetype* COpenDWGio::EntityLinetype(const cad::Entity& entity) const
+{
+    const bool onLayerZero = IsOnLayerZero(entity);
+    if (entity.linetype == cad::kLinetypeByLayer)
+        return LayerLinetype(LayerZeroOrRecord(onLayerZero));
+    if (entity.linetype == cad::kLinetypeByBlock) {
+        if (!m_pBlockRef)
+            return LayerLinetype(m_pLayerRecord);
+        if (m_pBlockRef->linetype == cad::kLinetypeByLayer)
+            return LayerLinetype(m_pLayerZeroTarget ? m_pLayerZeroTarget : m_pLayerRecord);
+        if (m_pBlockRef->linetype >= 0 && std::size_t(m_pBlockRef->linetype) < m_pDb->linetypes.size())
+            return &m_pDb->linetypes[std::size_t(m_pBlockRef->linetype)];
+        return nullptr;
+    }
+    if (entity.linetype >= 0 && std::size_t(entity.linetype) < m_pDb->linetypes.size())
+        return &m_pDb->linetypes[std::size_t(entity.linetype)];
+    return nullptr;
+}
+
+void COpenDWGio::ApplyEntityAttributes(CVQShape& shape, const cad::Entity& entity, bool keepFill, bool filled)
+{
+    const bool onLayerZero = IsOnLayerZero(entity);
+    const std::int16_t index = ResolveColorIndex(entity.colour, onLayerZero);
+    PenModel pen = shape.GetPenModel();
+
+    // Line weight, and whether it came from a layer or the default.
+    int w = entity.lineweight;
+    bool mark = false;
+    const auto layerWeight = [](const cad::Layer* layer) { return layer ? int(layer->lineweight) : -3; };
+    if (w == cad::kWeightDefault) {
+        mark = true;
+    } else if (w == cad::kWeightByBlock && m_pBlockRef) {
+        w = m_pBlockRef->lineweight;
+        if (w == cad::kWeightByLayer)
+            w = layerWeight(m_pLayerZeroTarget ? m_pLayerZeroTarget : m_pLayerRecord);
+        if (w < 0) {
+            mark = true;
+            w = 0;
+        }
+    } else if (w == cad::kWeightByLayer || w == cad::kWeightByBlock) {
+        w = layerWeight(LayerZeroOrRecord(onLayerZero));
+        mark = true;
+        if (w < 0)
+            w = 0;
+    }
+    const double scaled = double(w) * m_penScale * 0.01;
+    const int weight = std::isfinite(scaled) ? int(std::clamp(scaled, -32768.0, 32767.0)) : 0;
+    pen.m_widthCode = BYTE(DwgLineWeightToPenWidth(weight) + (mark ? 0x80 : 0));
+
+    // Dash style from the line type's dashes.
+    if (const cad::Linetype* linetype = EntityLinetype(entity)) {
+        const int n = linetype->DashCount();
+        const double length = linetype->patternLength;
+        const double first = (length > 0.0 && n > 0) ? linetype->dashes.front() : 0.0;
+        const double r = length > 0.0 ? first / length : 0.0;
+        const int column = r < 0.7 ? 0 : r < 0.8 ? 1 : r < 0.9 ? 2 : 3;
+        int style = -1;   // unchanged
+        if (n == 0)
+            style = 0;
+        else if (n == 2 || n == 3)
+            style = 1 + column;
+        else if (n == 4 || n == 5)
+            style = 5 + column;
+        else if (n == 6 || n == 7)
+            style = 9 + column;
+        else if (n == 8)
+            style = column < 3 ? 13 + column : -1;
+        else if (n > 8)
+            style = 15;
+        if (style >= 0)
+            pen.m_flags = BYTE((pen.m_flags & 0xF0) | style);
+    }
+
+    const COLORREF rgb = index == 255 ? kGreyOf255 : AciToRGB(index);
+    FillModel fill;
+    pen.m_kind = kPaintColor;
+    pen.m_value = std::int32_t(rgb);
+    if (filled) {
+        fill.m_kind = kPaintColor;
+        fill.m_value = std::int32_t(rgb);
+    } else {
+        fill.m_kind = kPaintNone;
+        fill.m_value = std::int32_t(kPaletteIndexFlag);
+    }
+    if (entity.invisible) {
+        fill.m_kind = kPaintNone;
+        pen.m_kind = kPaintNone;
+        pen.m_value = 0;
+    }
+    shape.SetPenModel(pen);
+    if (!keepFill)
+        shape.SetFillModel(fill);
+}
+
+void COpenDWGio::ReportUnsupportedObject(UINT id)
+{
+    if (!m_bShowUnsupported)
+        return;
+    if (std::find(m_reportedIds.begin(), m_reportedIds.end(), id) != m_reportedIds.end())
+        return;
+    m_reportedIds.push_back(id);
+    const QString message = LoadQString(kUnsupportedMessage).replace(QLatin1String("%s"), LoadQString(id));
+    switch (m_host.ReportUnsupported(message)) {
+    case DwgImportHost::UnsupportedAnswer::Continue:
+        break;
+    case DwgImportHost::UnsupportedAnswer::ContinueWithoutReports:
+        m_bShowUnsupported = 0;
+        break;
+    case DwgImportHost::UnsupportedAnswer::StopReading:
+        m_abort = true;
+        break;
+    }
+}
+
+int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
+              FileProblem& problem)
+{
+    if (IsDwgPath(path)) {
+        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
+        return 0;
+    }
+    QByteArray bytes;
+    // A DXF file is read whole: nothing in its first or last bytes tells
+    // how far its sections reach, and the reader needs its end marker.
+    const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return ends.size;
+    };
+    if (!ReadWholeFile(path, bytes, problem, whole))
+        return 0;
+    return ImportDWG(
+        doc, [&bytes](cad::ProgressMeter& meter) { return ReadDxf(FileBytes(bytes), cad::Limits{}, &meter); },
+        unitSize, metric, host, problem);
+}
+
+int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double unitSize, bool metric,
+              DwgImportHost& host, FileProblem& problem)
+{
+    COpenDWGio io(doc, host);
+    io.m_unitSize = unitSize;
+    io.m_bMetric = metric ? 1 : 0;
+    if (!io.Import(read, problem))
+        return io.IsAborted() ? -1 : 0;
+
+    // The drawing's extents, clamped: nothing is moved by more than a unit
+    // leftward or upward, and the page count stops at 4096 units.
+    LongRect r;
+    doc.GetExtents(r, false);
+    const auto rounded = [](std::int64_t v) {
+        const std::int64_t x = v >= 0 ? v + 0x7FFF : v - 0x7FFF;
+        return x & ~std::int64_t(0xFFFF);
+    };
+    std::int64_t left = r.left;
+    std::int64_t top = r.top;
+    std::int64_t right = r.right;
+    std::int64_t bottom = r.bottom;
+    if (rounded(left) < -0x10000)
+        left = -0x10000;
+    if (rounded(top) < -0x10000)
+        top = -0x10000;
+    if (rounded(right) > 0x10000000)
+        right = 0x10000000;
+    if (rounded(bottom) > 0x10000000)
+        bottom = 0x10000000;
+    if (right >= left || bottom >= top) {
+        doc.OffsetAllShapes(LongPoint{Fixed(-left), Fixed(-top)});
+        const auto whole = [&rounded](std::int64_t v) { return rounded(v) >> 16; };
+        const std::int64_t width = std::max(doc.m_pageWidth, 1);
+        const std::int64_t height = std::max(doc.m_pageHeight, 1);
+        // Never more pages than the drawing area holds.
+        const std::int64_t across = (whole(right) - whole(left)) / width + 1;
+        const std::int64_t down = (whole(bottom) - whole(top)) / height + 1;
+        doc.m_pagesAcross = int(std::clamp<std::int64_t>(across, 1, CSolvaneDoc::kMaxDrawingWidth / width + 1));
+        doc.m_pagesDown = int(std::clamp<std::int64_t>(down, 1, CSolvaneDoc::kMaxDrawingHeight / height + 1));
+    }
+    doc.UpdateAllViews(nullptr, kHintPageGrid, nullptr);
+    doc.LimitZoomToDrawingSize();
+    doc.m_layersDrawable = 1;
+    doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
+    doc.SetModifiedFlag();
+    return 1;
+}

@@ -1,0 +1,174 @@
+#pragma once
+// The DWG and DXF import: a foreign CAD drawing, read into the CAD database
+// (our DXF reader, or the DWG feed), becomes the layers and objects of a new
+// drawing. COpenDWGio measures model space, chooses the scale, builds the
+// transform from CAD coordinates to drawing coordinates (y flipped, the
+// top-left of the drawing at the origin), makes a layer of each layer
+// record and converts every model-space entity into an object with its
+// colour, line weight and line type.
+//
+// The whole import runs in one handler: a refused file ends it with the
+// cause, the user's Cancel on the progress meter or Stop Reading in the
+// unsupported-object dialog abandons it (the caller closes the new drawing
+// without a message), and a coordinate out of the drawing's reach abandons
+// it after message 1037. Objects go into the layers only when every entity
+// has been converted, so an import that ends early leaves them as they were.
+
+#include "exchange/CadDatabase.h"
+#include "model/AffineMatrix.h"
+#include "model/FixedMath.h"
+#include "platform/FileProblem.h"
+#include "platform/Win32.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CLayer;
+class CSolvaneDoc;
+class CVQShape;
+class DwgImportHost;
+
+// The colour of a colour index: red in the low byte, then green and blue.
+COLORREF AciToRGB(int index);
+// A pen width code for a line weight at the drawing's scale (16-bit signed).
+BYTE DwgLineWeightToPenWidth(int value);
+
+// String ids of the unsupported kinds' names (message 6499 names them).
+enum : UINT {
+    kUnsupportedQuadraticSpline = 6500,
+    kUnsupportedBezierCurve = 6501,
+    kUnsupportedDimension = 6502,
+    kUnsupportedTolerance = 6504,
+    kUnsupportedMultiline = 6505,
+    kUnsupportedImage = 6506,
+    kUnsupportedRegion = 6511,
+    kUnsupported3dSolid = 6514,
+    kUnsupportedRay = 6515,
+    kUnsupportedConstructionLine = 6516,
+    kUnsupportedBody = 6517,
+    kUnsupportedHatch = 6519,
+    kUnsupportedPolygonMesh = 6522,
+    kUnsupportedPolyfaceMesh = 6523,
+    kUnsupportedFrame = 6524,
+    // Kinds this version reads but does not convert yet.
+    kUnsupportedBlockReference = 62410,
+    kUnsupportedText = 62411,
+    kUnsupportedMultilineText = 62412,
+    kUnsupportedLeader = 62413,
+};
+
+class COpenDWGio {
+public:
+    COpenDWGio(CSolvaneDoc& doc, DwgImportHost& host);
+    virtual ~COpenDWGio();
+    COpenDWGio(const COpenDWGio&) = delete;
+    COpenDWGio& operator=(const COpenDWGio&) = delete;
+
+    // Reads the drawing with the reader (our DXF reader, or the DWG feed)
+    // and converts it; false when it failed (problem says why, when it is
+    // the file) or was abandoned (IsAborted). The reader runs inside the
+    // import's handler with the progress meter started, and may step it
+    // 100 times.
+    using DatabaseReader = std::function<std::unique_ptr<cad::Database>(cad::ProgressMeter& meter)>;
+    bool Import(const DatabaseReader& read, FileProblem& problem);
+
+    // Units, layers, entities.
+    void ConvertDatabase(const cad::Database& db);
+    void SetupUnits(const cad::Database& db);
+    void ConvertLayerRecord(const cad::Layer& record, int index);
+    // The layer of exactly that name (byte-wise), else the first layer.
+    CLayer* FindLayer(const std::string& name) const;
+    // Through the transform (z is ignored) to 16.16, rounded; with check,
+    // a point beyond the drawing's reach sets the out-of-range and abort
+    // flags.
+    LongPoint ToLongPoint(const cad::Point3& p, bool check);
+
+    void ConvertEntity(const cad::Entity& entity);
+    void AddShapeToTarget(CLayer* layer, CVQShape* shape);
+    void AddQuadPolygon(const cad::Entity& entity, CLayer* layer, const cad::Point3 (&corners)[4]);
+    void ApplyEntityAttributes(CVQShape& shape, const cad::Entity& entity, bool keepFill, bool filled);
+    std::int16_t ResolveColorIndex(std::int16_t colour, bool onLayerZero);
+    void ReportUnsupportedObject(UINT id);
+
+    CVQShape* ConvertLine(const cad::Line& e);
+    CVQShape* ConvertPoint(const cad::PointEntity& e);
+    CVQShape* ConvertCircle(const cad::Circle& e);
+    CVQShape* ConvertEllipse(const cad::Ellipse& e);
+    CVQShape* ConvertArc(const cad::Arc& e);
+    CVQShape* ConvertSpline(const cad::Spline& e);
+    CVQShape* ConvertPolyline(const cad::LwPolyline& e, CLayer* layer);
+    CVQShape* Convert2dPolyline(const cad::Polyline2d& e);
+    CVQShape* Convert3dPolyline(const cad::Polyline3d& e);
+
+    // The ellipse a circle of radius r becomes under the transform's linear
+    // part, and the one two conjugate semi-axes span: semi-axes a, b and
+    // the angle theta; false for a singular transform or degenerate axes.
+    bool EllipseOfCircle(double r, double& a, double& b, double& theta) const;
+    bool EllipseOfConjugates(const cad::Vector3& u, const cad::Vector3& v, double& a, double& b, double& theta) const;
+
+    bool IsAborted() const { return m_abort; }
+    bool IsOutOfRange() const { return m_outOfRange; }
+
+    // ==== members ====
+    BYTE m_bShowUnsupported = 1;
+    std::vector<UINT> m_reportedIds;
+    CSolvaneDoc* m_pDoc;
+    AffineMatrix m_xform;
+    // The members of the group being made, in the order they were added
+    // (each in front of the one before); null: the entity's layer.
+    std::vector<CVQShape*>* m_pGroup = nullptr;
+    double m_unitSize = 1000.0;
+    BYTE m_bMetric = 1;
+    double m_scale = 1.0;
+    double m_penScale = 1.0;
+    std::int16_t m_byBlockColor = 0;
+    const cad::Layer* m_pLayerRecord = nullptr;
+    const cad::Layer* m_pLayerZeroTarget = nullptr;
+    const cad::BlockReference* m_pBlockRef = nullptr;
+
+private:
+    // The layer's objects of this import: in front of what the layer holds
+    // (in the order added, each in front of the one before) and behind it.
+    struct LayerTarget {
+        std::vector<CVQShape*> front;
+        std::vector<CVQShape*> back;
+    };
+    // Hands the converted objects to their layers.
+    void CommitTargets();
+    void DiscardTargets();
+    const cad::Linetype* EntityLinetype(const cad::Entity& entity) const;
+    const cad::Linetype* LayerLinetype(const cad::Layer* layer) const;
+    const cad::Layer* LayerZeroOrRecord(bool onLayerZero) const;
+    bool IsOnLayerZero(const cad::Entity& entity) const;
+    // Kind 0 or 1 arc or the ellipse corner, shared by arcs and bulges.
+    void FinishArc(CVQShape& arc, int kind, double radius, const cad::Vector3& normal);
+
+    DwgImportHost& m_host;
+    const cad::Database* m_pDb = nullptr;
+    bool m_abort = false;
+    bool m_outOfRange = false;
+    // Document layers by the record they came from.
+    std::vector<CLayer*> m_layerOfRecord;
+    std::unordered_map<CLayer*, LayerTarget> m_targets;
+    // The last colour index mapped and its result.
+    std::int16_t m_cachedColour = -1000;
+    std::int16_t m_cachedIndex = 0;
+};
+
+// Imports the DWG or DXF file at path into the new document with the unit
+// size (CAD units per foot, or per metre when metric). 1 when the drawing
+// was imported; 0 when it failed (problem says why, as far as known; any
+// message of the import has been shown); -1 when it was abandoned (by the
+// user, or after message 1037). The caller closes the document unless 1.
+int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
+              FileProblem& problem);
+// The same from a reader of the caller's (see COpenDWGio::Import).
+int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double unitSize, bool metric,
+              DwgImportHost& host, FileProblem& problem);
+
+// The cause of a refused file as a file problem.
+FileProblem FileProblemOfImport(const cad::ImportError& error);

@@ -1,0 +1,88 @@
+#pragma once
+// The DWG and DXF import's tests: a host that answers the import from a
+// script (its meter counts and may cancel; its reports are recorded and
+// answered in turn), a new drawing of known units, and databases built in
+// code.
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "exchange/CadDatabase.h"
+#include "formats/dxf/DwgImportHost.h"
+#include "formats/dxf/OpenDWGio.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class ScriptedImportHost : public DwgImportHost {
+public:
+    struct Meter : cad::ProgressMeter {
+        void Start() override { ++starts; }
+        void Stop() override { ++stops; }
+        void MeterProgress() override
+        {
+            ++steps;
+            if (steps == cancelAtStep)
+                throw cad::UserBreak();
+        }
+        void SetLimit(int maximum) override { limit = maximum; }
+        int starts = 0;
+        int stops = 0;
+        int steps = 0;
+        int limit = 0;
+        int cancelAtStep = -1;
+    };
+
+    cad::ProgressMeter& ProgressMeter() override { return meter; }
+    UnsupportedAnswer ReportUnsupported(const QString& message) override
+    {
+        reports.push_back(message);
+        if (answers.empty())
+            return UnsupportedAnswer::Continue;
+        const UnsupportedAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void ShowError(const QString& text) override { errors.push_back(text); }
+
+    Meter meter;
+    std::vector<QString> reports;
+    std::deque<UnsupportedAnswer> answers;
+    std::vector<QString> errors;
+};
+
+// A new drawing of one layer in millimetres (unit code 0, 2800 drawing
+// units to the metre) at 1 : 1, so that a unit size of 1000 per metre
+// gives a scale of 2.8 and 1400 per metre gives 2.
+inline void NewImportDrawing(CSolvaneDoc& doc)
+{
+    ASSERT_TRUE(doc.OnNewDocument(nullptr));
+    ASSERT_GE(doc.GetLayerCount(), 1);
+    doc.m_unitCode = 0;
+    doc.m_englishUnits = 0;
+    doc.m_activeLayer = 0;
+    // 1 : 1 in the metric table.
+    for (int i = 0; i < 40; ++i) {
+        ScalePair r;
+        doc.GetScaleRatio(i, r);
+        if (r.numerator == 1 && r.denominator == 1) {
+            doc.GetLayer(0)->m_scaleIndex = i;
+            doc.m_defaultLayerScale = i;
+            break;
+        }
+    }
+}
+
+// Runs the import of a database built in code.
+inline bool ImportDatabase(COpenDWGio& io, std::unique_ptr<cad::Database> db, FileProblem& problem)
+{
+    std::shared_ptr<cad::Database> shared(db.release());
+    return io.Import(
+        [shared](cad::ProgressMeter&) {
+            auto copy = std::make_unique<cad::Database>(std::move(*shared));
+            return copy;
+        },
+        problem);
+}
