@@ -261,10 +261,10 @@ int CVQGroupShape::GetCommonPenModel()
         }
     }
     // Only the paint and opacity are shared; the rest is the default pen's.
-    m_pen = PenModel();
+    m_commonPen = PenModel();
     if (any && common) {
-        m_pen.m_value = value;
-        m_pen.m_opacity = opacity;
+        m_commonPen.m_value = value;
+        m_commonPen.m_opacity = opacity;
     }
     int fillOpacity = -1;
     CommonFillOpacity(fillOpacity);
@@ -275,11 +275,13 @@ const PenModel& CVQGroupShape::GetPenModel() const
 {
     // The pen is a cache that every query rewrites.
     const_cast<CVQGroupShape*>(this)->GetCommonPenModel();
-    return m_pen;
+    return m_commonPen;
 }
 
 bool CVQGroupShape::SetPenModelMasked(const PenModel& pen, int mask)
 {
+    // The group's own pen takes what its members take.
+    m_pen.CopyMasked(pen, BYTE(mask));
     for (CVQShape* member : m_members)
         if (!member->m_locked)
             member->SetPenModelMasked(pen, mask);

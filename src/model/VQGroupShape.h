@@ -73,8 +73,11 @@ public:
     // in the common fill, their shared fill opacity (-1 when they differ)
     // in its opacity and answered.
     virtual int GetCommonFillModel();
-    // The group's pen becomes the default pen with the colour or pattern and
-    // opacity the unlocked members share; answers the common fill opacity.
+    // The group's common pen becomes the default pen with the colour or
+    // pattern and opacity the unlocked members share (GetPenModel answers
+    // it); answers the common fill opacity. The group's own pen (m_pen: the
+    // default, or what a file or the user gave the group) stays, so that a
+    // group read from a file writes back the pen its record had.
     virtual int GetCommonPenModel();
 
     // ==== the shape operations the group answers itself ====
@@ -162,6 +165,7 @@ public:
     std::vector<CVQShape*> m_members;
     // The cache of GetCommonFillModel.
     FillModel m_commonFill;
+    PenModel m_commonPen;
 
 private:
     // The common fill opacity of the unlocked members: -1 when they differ,

@@ -40,6 +40,7 @@ bool SaveFileAtomically(const QString& path, FileProblem& problem, const std::fu
         save.cancelWriting();
         problem = FileProblem(FileProblem::Cause::ContentNotWritable);
         problem.m_kind = e.m_kind;
+        problem.m_kindText = e.m_kindText;
         return false;
     } catch (const CFileException& e) {
         save.cancelWriting();

@@ -86,9 +86,15 @@ inline const char* CArchiveException::causeName(Cause cause)
 
 // A drawing holds something the chosen format cannot carry (an object kind
 // without a record, a record or a count past the format's limits). m_kind
-// says what, for the message.
+// says what, for the message; where the string tables have the words,
+// m_kindText is their string id and the message takes them from there.
 class UnwritableContent : public std::runtime_error {
 public:
     UnwritableContent(const std::string& what, const std::string& kind) : std::runtime_error(what), m_kind(kind) {}
+    UnwritableContent(const std::string& what, unsigned kindText)
+        : std::runtime_error(what), m_kind(what), m_kindText(kindText)
+    {
+    }
     std::string m_kind;
+    unsigned m_kindText = 0;
 };

@@ -116,7 +116,8 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::ContentNotWritable:
         id = kContentNotWritable;
-        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        extra = problem.m_kindText ? LoadQString(problem.m_kindText)
+                                   : QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::PictureTooLarge:
         id = kPictureTooLarge;

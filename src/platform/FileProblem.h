@@ -44,6 +44,7 @@ struct FileProblem {
     std::optional<ULONGLONG> m_offset;   // bytes from the start of the file
     std::string m_kind;                  // the object kind's name as the file gives it, or
                                          // what a format cannot hold
+    UINT m_kindText = 0;                 // what a format cannot hold, as a string id
 
     // The cause of a file that could not be opened, read or written.
     static FileProblem FromFileException(const CFileException& e);

@@ -23,6 +23,7 @@
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
 #include "platform/Language.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,28 @@ void CheckRectangle(const CLayer& layer)
     EXPECT_EQ(rect->GetFillModel().m_kind, kPaintNone);
 }
 
+// Rounded rectangles with each corner byte: 3, 2 and 1 are corner modes
+// 0, 1 and 2; the oval size is twice the corner radii, vertical half first.
+Bytes RoundedRectangleRecords(unsigned cornerByte)
+{
+    ByteWriter r;
+    r.bytes(Head(2, 11, ColorPen(1, 2), kOne, kOne, kCustomDatum));
+    r.be16(0).be16(0).be16(255);
+    r.fpt(0x81, 0, 0).fpt(0x81, 20 * kOne, 0).fpt(0x81, 20 * kOne, 10 * kOne).fpt(0x81, 0, 10 * kOne);
+    r.u8(cornerByte).u8(0).be16(0).point(4 * kOne, 6 * kOne);
+    return Framed(r.b);
+}
+
+void CheckRoundedRectangle(const CLayer& layer, int cornerMode)
+{
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+    const auto* rect = dynamic_cast<const CVQRndRectangle*>(layer.m_shapes[0]);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->m_cornerMode, cornerMode);
+    EXPECT_EQ(rect->m_radii, (LongPoint{2 * kOne, 3 * kOne}));
+    EXPECT_EQ(rect->GetShapePoint(2), (LongPoint{20 * kOne, 10 * kOne}));
+}
+
 Bytes EllipseRecords()
 {
     // Centre (10, 20), radii 6 and 3, centre-drawn (byte 48 is 0).
@@ -203,7 +226,8 @@ Bytes InGroup(Bytes head, std::uint32_t enclosing)
 }
 
 // A group (identifier 2) of two lines, written from its last member to its
-// first, then its own record listing them.
+// first, then its own record listing them. The group's own pen (palette
+// entry 0) is not the one its members share (entry 1): it comes back.
 Bytes GroupRecords()
 {
     const Bytes pen = ColorPen(1, 2);
@@ -214,7 +238,7 @@ Bytes GroupRecords()
     second.bytes(InGroup(Head(6, 0x8001, pen, 2 * kOne, 2 * kOne, kCustomDatum), 2));
     second.be16(0).fpt(0x81, 0, 3 * kOne).fpt(0x81, 4 * kOne, 5 * kOne);
     ByteWriter group;
-    group.bytes(Head(2, 0x8033, pen, 3 * kOne, kOne, kCustomDatum)).be16(2).be32(4).be32(6);
+    group.bytes(Head(2, 0x8033, ColorPen(1, 1), 3 * kOne, kOne, kCustomDatum)).be16(2).be32(4).be32(6);
     ByteWriter out;
     out.bytes(Framed(first.b)).bytes(Framed(second.b)).bytes(Framed(group.b));
     return out.b;
@@ -234,6 +258,9 @@ void CheckGroup(const CLayer& layer)
     EXPECT_EQ(back->m_ends[1], (LongPoint{4 * kOne, 0}));
     EXPECT_LE(group->GetExtents().top, 0);
     EXPECT_GE(group->GetExtents().bottom, 5 * kOne);
+    // Asking for the pen the members share leaves the group's own.
+    EXPECT_EQ(group->GetPenModel().m_value, 0x01000001);
+    EXPECT_EQ(group->m_pen.m_value, 0x01000000);
 }
 
 // A dimension line (identifier 2) whose text stands above it, then the
@@ -636,6 +663,12 @@ const RecordCase kRecordCases[] = {
     {"Polygon", &PolygonRecords, 1, &CheckPolygon},
     {"Rectangle", &RectangleRecords, 1, &CheckRectangle},
     {"Ellipse", &EllipseRecords, 1, &CheckEllipse},
+    {"RoundedRectangleMode0", [] { return RoundedRectangleRecords(3); }, 1,
+     [](const CLayer& l) { CheckRoundedRectangle(l, 0); }},
+    {"RoundedRectangleMode1", [] { return RoundedRectangleRecords(2); }, 1,
+     [](const CLayer& l) { CheckRoundedRectangle(l, 1); }},
+    {"RoundedRectangleMode2", [] { return RoundedRectangleRecords(1); }, 1,
+     [](const CLayer& l) { CheckRoundedRectangle(l, 2); }},
     {"InformationFields", &InfoRecords, 1, &CheckInfo},
     {"CubicSpline", &CubicRecords, 1, &CheckCubic},
     {"ClosedCubicSpline", &ClosedCubicRecords, 1, &CheckClosedCubic},

@@ -882,3 +882,55 @@ TEST_F(S55RoundTripTest, RecordsPromisingMoreThanTheyHoldAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A vertex link read from a file names a vertex its object has: links to the
+// last one come back; links one past it are left out (and with them the
+// group they leave alone), so that nothing later asks the object for a
+// vertex it lacks.
+TEST_F(S55RoundTripTest, LinksComeBackOnlyToVerticesTheirObjectsHave)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    CLayer& layer = *doc.GetLayer(0);
+    auto* a = new CVQLineShape(P(0, 0), P(10, 0), 0);
+    auto* b = new CVQLineShape(P(10, 0), P(10, 8), 0);
+    for (CVQShape* line : {a, b}) {
+        line->UpdateExtents();
+        layer.m_shapes.Add(line);
+    }
+    layer.m_links.AddTail(new CLinkVertex(1, a, 1));
+    layer.m_links.AddTail(new CLinkVertex(1, b, 0));
+    layer.m_lastLinkKey = 1;
+    const Bytes written = WriteToBytes(doc);
+    const auto resources = Resources(written);
+    const ResourceEntry* link = FindResource(resources, Code("Link"), 256);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->dataSize, 24u + 2 * 12u);
+    const int vertices = std::max(a->GetNumShapePoints(), a->GetNumHandles());
+
+    for (const int vertex : {vertices - 1, vertices}) {
+        SCOPED_TRACE(vertex);
+        Bytes file = written;
+        for (std::size_t item = 0; item < 2; ++item) {
+            const std::size_t at = link->dataOffset + 24 + 12 * item + 4;
+            for (std::size_t k = 0; k < 4; ++k)
+                file[at + k] = std::uint8_t(std::uint32_t(vertex) >> (24 - 8 * k));
+        }
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, file, problem));
+        const CLinkVertexList& links = read.GetLayer(0)->m_links;
+        if (vertex < vertices) {
+            ASSERT_EQ(links.GetCount(), 2u);
+            for (const CLinkVertex* l : links)
+                EXPECT_EQ(l->m_vertex, vertex);
+        } else {
+            EXPECT_EQ(links.GetCount(), 0u);
+        }
+    }
+}
+
+} // namespace

@@ -160,6 +160,27 @@ TEST_F(DxfTextTest, LineBreaksAndEmptyLinesMoveDown)
     EXPECT_TRUE(Near6(pieces[1]->Real(10), X(20)));
 }
 
+// The line spacing sets the distance between baselines: once, one and a
+// half times (in whole points, truncated) or twice the single distance.
+TEST_F(DxfTextTest, LineSpacingSetsTheDistanceBetweenBaselines)
+{
+    const std::int16_t spacings[] = {TextParams::kSpacingSingle, TextParams::kSpacingOneAndHalf,
+                                     TextParams::kSpacingDouble};
+    for (int i = 0; i < 3; ++i) {
+        CVQText& text = AddText(20 + 200 * i, 150, TextParams::kJustifyLeft, spacings[i]);
+        Append(text, "one\ntwo", Style(m_doc, -17));
+    }
+    const DxfDrawing d = Written();
+    const auto pieces = d.Find("TEXT", "Text");
+    ASSERT_EQ(pieces.size(), 6u);
+    long steps[3];
+    for (int i = 0; i < 3; ++i)
+        steps[i] = Points(pieces[2 * i]->Real(20) - pieces[2 * i + 1]->Real(20));
+    ASSERT_GT(steps[0], 0);
+    EXPECT_EQ(steps[1], steps[0] * 3 / 2);
+    EXPECT_EQ(steps[2], steps[0] * 2);
+}
+
 // The justification places a piece within the frame's width plus its
 // margins: at its left edge, in its middle or against its right edge.
 TEST_F(DxfTextTest, JustificationPlacesEachPiece)

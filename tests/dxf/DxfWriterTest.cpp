@@ -498,6 +498,41 @@ TEST_F(DxfWriterTest, LineEndsFollowThePenAndTheMarks)
     EXPECT_TRUE(Near6(mark.vertices[1].Real(10), (100 + entry.offset + entry.length) / 72.0));
 }
 
+// A rounded rectangle's path moves to the middle of a wide pen's stroke:
+// inward for a pen inside the outline, outward for one outside, not at all
+// for a centred or thin pen. Its first vertex lies on the left side.
+TEST_F(DxfWriterTest, RoundedRectanglePathFollowsThePenPosition)
+{
+    struct Case {
+        int position;
+        BYTE width;
+        int x;   // of the first vertex
+    } const cases[] = {
+        {kPenInside, 5, 102}, {kPenOutside, 5, 98}, {kPenCentred, 5, 100}, {kPenInside, 2, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position * 10 + c.width);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        AddShape(*doc.GetLayer(0),
+                 WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(720, 0), P(720, 360), P(0, 360)}));
+        auto* rounded = WithPoints(new CVQRndRectangle(1), {P(100, 100), P(180, 100), P(180, 140), P(100, 140)});
+        rounded->m_radii = P(10, 8);
+        PenModel pen = rounded->GetPenModel();
+        pen.m_flags = BYTE((pen.m_flags & ~0x30) | (c.position << 4));
+        pen.m_widthCode = c.width;
+        rounded->SetPenModel(pen);
+        AddShape(Layer(doc, "RoundRect"), rounded);
+
+        const DxfDrawing d = ReadDxfForTest(WriteToString(doc));
+        ASSERT_TRUE(d.errors.empty()) << JoinErrors(d);
+        const auto found = d.Find("POLYLINE", "RoundRect");
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_FALSE(found[0]->vertices.empty());
+        EXPECT_TRUE(Near6(found[0]->vertices[0].Real(10), X(c.x)));
+    }
+}
+
 // Ten Bezier segments give 321 points: polylines of 300 and 22 vertices that
 // share point 299; the arrow at the open curve's end follows.
 TEST_F(DxfWriterTest, LongCurvesAreSplitIntoOverlappingPolylines)

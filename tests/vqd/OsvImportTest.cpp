@@ -9,7 +9,10 @@
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
 #include "platform/Language.h"
+
+#include <string_view>
 
 using namespace vqdtest;
 
@@ -262,6 +265,89 @@ TEST_F(OsvImportTest, ClosedCubicLeavesOutItsRepeatedPoint)
     EXPECT_TRUE(shape.IsClosed());
     ASSERT_EQ(shape.GetNumShapePoints(), 4);
     EXPECT_EQ(shape.GetShapePoint(3), P(5, -5));
+}
+
+// Each curve and polygon record gives its points: open curves all of them,
+// closed Bézier curves their first again in place of the stored last one,
+// smoothed polygons the vertices after their chain (as many as the chain's
+// segments and the open ends say); a rounded rectangle its corner radii,
+// half its stored corner size.
+TEST_F(OsvImportTest, CurveAndPolygonRecordsGiveTheirPoints)
+{
+    struct Case {
+        const char* name;
+        unsigned type;
+        bool closed;
+        std::vector<LongPoint> stored;   // after the count at 62
+        std::size_t chain;               // points of a smoothed polygon's chain before its vertices
+        std::vector<LongPoint> expected;
+    };
+    const std::vector<LongPoint> four = {P(0, 0), P(3, 6), P(9, 6), P(12, 0)};
+    const std::vector<LongPoint> seven = {P(0, 0), P(1, 4), P(5, 4), P(6, 0), P(5, -3), P(1, -3), P(0, 0)};
+    const std::vector<LongPoint> three = {P(0, 0), P(6, 6), P(12, 0)};
+    const auto join = [](std::size_t chain, const std::vector<LongPoint>& vertices) {
+        std::vector<LongPoint> all(chain, P(99, 99));
+        all.insert(all.end(), vertices.begin(), vertices.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"open polygon", 67, false, four, 0, four},
+        {"closed polygon", 68, true, three, 0, three},
+        {"open Bezier", 71, false, four, 0, four},
+        {"closed Bezier", 71, true, {seven.begin(), seven.end() - 1}, 0, {}},
+        {"open cubic", 72, false, three, 0, three},
+        {"closed free spline", 69, true, join(10, three), 10, three},
+        {"open free spline", 69, false, join(10, four), 10, four},
+        {"open poly spline", 70, false, join(7, four), 7, four},
+        {"closed poly spline", 70, true, join(13, four), 13, four},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LongPoint> stored = c.stored;
+        std::vector<LongPoint> expected = c.expected;
+        if (std::string_view(c.name) == "closed Bezier") {
+            // The stored last point (not the first) is replaced by the first.
+            stored = seven;
+            stored.back() = P(7, 7);
+            expected = seven;
+        }
+        ByteWriter fields;
+        fields.le16(0x0001).le16(unsigned(c.type == 69 || c.type == 70 ? c.chain : stored.size()));
+        for (const LongPoint& p : stored)
+            fields.lept(p.x, p.y);
+        OsvLayerSpec layer{"L", 0x13, 0, {}};
+        OsvObject object{0, -1, -1, c.type, fields.b};
+        object.closed = c.closed;
+        layer.objects.push_back(object);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        ASSERT_TRUE(Import(doc, BuildOsv({layer}), problem));
+        ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+        const CVQShape& shape = *doc.GetLayer(0)->m_shapes[0];
+        EXPECT_EQ(shape.IsClosed(), c.closed);
+        std::vector<LongPoint> points;
+        for (int i = 0; i < shape.GetNumShapePoints(); ++i)
+            points.push_back(shape.GetShapePoint(i));
+        EXPECT_EQ(points, expected);
+    }
+
+    // A rounded rectangle whose corner is 8 wide and 6 high, corner code 1.
+    ByteWriter fields;
+    fields.le16(0x0001).le16(1).le32(8 * kOne).le32(6 * kOne);
+    for (const LongPoint& p : {P(0, 0), P(20, 0), P(20, 10), P(0, 10)})
+        fields.lept(p.x, p.y);
+    OsvLayerSpec layer{"L", 0x13, 0, {OsvObject{0, -1, -1, 7, fields.b}}};
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(Import(doc, BuildOsv({layer}), problem));
+    ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    const auto* rounded = dynamic_cast<const CVQRndRectangle*>(doc.GetLayer(0)->m_shapes[0]);
+    ASSERT_NE(rounded, nullptr);
+    EXPECT_EQ(rounded->m_cornerMode, 2);
+    EXPECT_EQ(rounded->m_radii, P(4, 3));
+    EXPECT_EQ(rounded->GetShapePoint(2), P(20, 10));
 }
 
 void ExpectRefused(const Bytes& bytes, FileProblem::Cause cause, const char* what)

@@ -117,6 +117,119 @@ TEST_F(VqdRecordsTest, CircleAndRoundedRectangleAreWrittenInTheirLayouts)
     EXPECT_EQ(records, ByteWriter().bytes(Framed(c.b)).bytes(Framed(r.b)).b);
 }
 
+// The Bézier chains of the curve records, which this program's reader
+// passes over: the points and flags other programs draw from.
+struct ChainCase {
+    const char* name;
+    std::function<CVQShape*()> shape;
+    unsigned kind;
+    unsigned count;   // the segment count field
+    std::function<std::vector<LongPoint>()> chain;
+    std::vector<unsigned> flags;
+    bool vertices;   // the vertices follow the chain
+};
+
+CVQShape* Curve(CVQPolygonShape* shape, const std::vector<LongPoint>& points)
+{
+    for (std::size_t i = 0; i < points.size(); ++i)
+        shape->SetShapePoint(int(i), points[i]);
+    return shape;
+}
+
+const std::vector<LongPoint> kQuad = {P(0, 0), P(40, 10), P(50, 60), P(-10, 40)};
+
+SmoothControlPoints QuadControls(int k)
+{
+    const auto at = [](int i) { return kQuad[std::size_t((i + 4) % 4)]; };
+    return SmoothVertexControlPoints(at(k - 1), at(k), at(k + 1));
+}
+
+std::vector<LongPoint> DrawnChain(std::int32_t kind, bool closed)
+{
+    std::vector<BezierSegment> segments;
+    CVQPolygonShape::SplineSegments(kind, kQuad, closed, segments);
+    std::vector<LongPoint> chain{segments.front()[0]};
+    for (const BezierSegment& s : segments)
+        chain.insert(chain.end(), {s[1], s[2], s[3]});
+    return chain;
+}
+
+const ChainCase kChainCases[] = {
+    {"closed cubic spline: each point between its own two controls",
+     [] { return Curve(new CVQCubicShape(4, true), kQuad); }, 31, 4,
+     [] {
+         std::vector<LongPoint> chain{kQuad[0]};
+         for (int k = 0; k < 4; ++k)
+             chain.insert(chain.end(), {QuadControls(k).towardNext, QuadControls(k + 1).towardPrevious,
+                                        kQuad[std::size_t((k + 1) % 4)]});
+         return chain;
+     },
+     std::vector<unsigned>(13, 0x81), false},
+    {"open cubic spline: its ends are their own controls",
+     [] { return Curve(new CVQCubicShape(4, false), kQuad); }, 31, 3,
+     [] {
+         return std::vector<LongPoint>{kQuad[0], kQuad[0], QuadControls(1).towardPrevious, kQuad[1],
+                                       QuadControls(1).towardNext, QuadControls(2).towardPrevious, kQuad[2],
+                                       QuadControls(2).towardNext, kQuad[3], kQuad[3]};
+     },
+     std::vector<unsigned>(10, 0x81), false},
+    {"closed poly spline: from the middle of the closing edge round to it",
+     [] { return Curve(new CVQPolygonShape(CVQPolygonShape::kPolySpline, 4, true), kQuad); }, 14, 4,
+     [] {
+         std::vector<LongPoint> chain{MidPoint(kQuad[3], kQuad[0])};
+         for (std::size_t k = 0; k < 4; ++k) {
+             const LongPoint& before = kQuad[(k + 3) % 4];
+             const LongPoint& after = kQuad[(k + 1) % 4];
+             chain.insert(chain.end(), {BlendPoints2(kQuad[k], before), BlendPoints2(kQuad[k], after),
+                                        MidPoint(kQuad[k], after)});
+         }
+         return chain;
+     },
+     {0x01, 0, 0, 0x01, 0, 0, 0x01, 0, 0, 0x01, 0, 0, 0x01}, true},
+    {"open poly spline: its ends on the curve",
+     [] { return Curve(new CVQPolygonShape(CVQPolygonShape::kPolySpline, 4, false), kQuad); }, 14, 2,
+     [] {
+         return std::vector<LongPoint>{kQuad[0], BlendPoints2(kQuad[0], kQuad[1]), BlendPoints2(kQuad[1], kQuad[2]),
+                                       MidPoint(kQuad[1], kQuad[2]), BlendPoints2(kQuad[2], kQuad[1]),
+                                       BlendPoints2(kQuad[3], kQuad[2]), kQuad[3]};
+     },
+     {0x01, 0, 0, 0x01, 0, 0, 0x01}, true},
+    {"closed free spline",
+     [] { return Curve(new CVQPolygonShape(CVQPolygonShape::kFreeSpline, 4, true), kQuad); }, 13, 4,
+     [] { return DrawnChain(CVQPolygonShape::kFreeSpline, true); },
+     {0x01, 0, 0, 0x01, 0, 0, 0x01, 0, 0, 0x01, 0, 0, 0x01}, true},
+    {"open free spline: each end and the control on it are vertices",
+     [] { return Curve(new CVQPolygonShape(CVQPolygonShape::kFreeSpline, 4, false), kQuad); }, 13, 3,
+     [] { return DrawnChain(CVQPolygonShape::kFreeSpline, false); },
+     {0x81, 0x81, 0, 0x01, 0, 0, 0x01, 0, 0x81, 0x81}, true},
+};
+
+TEST_F(VqdRecordsTest, CurveChainsAreWrittenInTheirLayouts)
+{
+    for (const ChainCase& c : kChainCases) {
+        SCOPED_TRACE(c.name);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        CVQShape* shape = c.shape();
+        shape->UpdateExtents();
+        doc.GetLayer(0)->m_shapes.Add(shape);
+        const std::vector<LongPoint> chain = c.chain();
+        ASSERT_EQ(chain.size(), c.flags.size());
+        ByteWriter body;
+        body.u8(shape->IsClosed() ? 1 : 0).u8(0).be16(c.count);
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            body.fpt(c.flags[i], chain[i].x, chain[i].y);
+        if (c.vertices) {
+            for (const LongPoint& p : kQuad)
+                body.fpt(0x81, p.x, p.y);
+        }
+        const Bytes records = LayerRecords(WriteToBytes(doc), 0);
+        ASSERT_EQ(records.size(), 2 + 44 + body.b.size());
+        EXPECT_EQ(BE16(records, 2 + 4), c.kind);
+        EXPECT_EQ(Bytes(records.begin() + 2 + 44, records.end()), body.b);
+    }
+}
+
 // ---- reading
 
 struct ReadCase {

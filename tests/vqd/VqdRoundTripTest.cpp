@@ -22,6 +22,7 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "platform/BitmapTable.h"
+#include "platform/DibSection.h"
 #include "platform/Language.h"
 #include "reports/VQReport.h"
 #include "view/SavedView.h"
@@ -416,6 +417,103 @@ TEST_F(VqdRoundTripTest, PatternFillsTakeItemPositionsAndFallBackPastTheDocument
     EXPECT_EQ(item.GetKind(), CPackedItem::kPattern);
     EXPECT_EQ(item.GetTableIndex(&read), 3);
     EXPECT_EQ(read.GetLayer(0)->m_shapes[1]->GetFillModel().m_kind, kPaintColor);
+}
+
+// A pen and a fill with bitmaps of their own keep them through save after
+// save: each is written past the numbers of the document's first patterns
+// (also when the document has fewer), never as a solid colour, and reads
+// back as the object's own bitmap.
+TEST_F(VqdRoundTripTest, OwnPatternBitmapsStayTheirOwnThroughRepeatedSaves)
+{
+    for (const int documentPatterns : {71, 10}) {
+        SCOPED_TRACE(documentPatterns);
+        Dib fillPicture = Checker(8);
+        fillPicture.bits[8] = 0x40;
+        Dib penPicture = Checker(8);
+        penPicture.bits[12] = 0x33;
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        doc.m_patternCount = documentPatterns;
+        auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
+        FillModel fill;
+        fill.SetOwnBitmap(BitmapTable::Add(Dib(fillPicture)));
+        rect->SetFillModel(fill);
+        PenModel pen;
+        pen.SetOwnBitmap(BitmapTable::Add(Dib(penPicture)));
+        rect->CopyPenModelFrom(pen);
+        rect->UpdateExtents();
+        doc.GetLayer(0)->m_shapes.Add(rect);
+
+        std::unique_ptr<CSolvaneDoc> current;
+        Bytes file = WriteToBytes(doc);
+        for (int save = 1; save <= 3; ++save) {
+            SCOPED_TRACE(save);
+            const Bytes records = LayerRecords(file, 0);
+            // Pen kind 3 and fill kind 2, each with a number past 71.
+            EXPECT_EQ(records.at(2 + 18 + 3), 3u);
+            EXPECT_GT(BE16(records, 2 + 18 + 6), 71u);
+            EXPECT_EQ(BE16(records, 2 + 40), 2u);
+            EXPECT_GT(BE16(records, 2 + 42), 71u);
+
+            current = std::make_unique<CSolvaneDoc>();
+            NewDrawing(*current);
+            FileProblem problem;
+            ASSERT_TRUE(ReadBytes(*current, file, problem));
+            const CVQShape& back = *current->GetLayer(0)->m_shapes[0];
+            ASSERT_EQ(back.GetFillModel().m_kind, kPaintBitmap);
+            ASSERT_EQ(back.GetPenModel().m_kind, kPaintBitmap);
+            const Dib* backFill = BitmapTable::Find(back.GetFillModel().OwnBitmap());
+            const Dib* backPen = BitmapTable::Find(DibHandle(back.GetPenModel().m_value));
+            ASSERT_TRUE(backFill && backPen);
+            EXPECT_EQ(CompareBitmapPixels(*backFill, fillPicture), 0);
+            EXPECT_EQ(CompareBitmapPixels(*backPen, penPicture), 0);
+            file = WriteToBytes(*current);
+        }
+    }
+}
+
+// In a metric drawing the layer scales from 21 on are stored one higher (no
+// layer is stored as 21) and read one lower; a 21 stored elsewhere reads as
+// itself.
+TEST_F(VqdRoundTripTest, MetricLayerScalesAboveTwentyAreStoredOneHigher)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    ScaleUnitsSettings settings;
+    settings.unitCode = 1;
+    settings.defaultScale = 4;
+    ASSERT_TRUE(doc.ApplyScaleAndUnits(settings));
+    ASSERT_FALSE(doc.m_englishUnits);
+    const int scales[] = {20, 21, 22};
+    doc.GetLayer(0)->m_scaleIndex = scales[0];
+    doc.AddLayer("B")->m_scaleIndex = scales[1];
+    doc.AddLayer("C")->m_scaleIndex = scales[2];
+    Bytes file = WriteToBytes(doc);
+    const std::vector<LayerEntry> entries = Layers(file);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].scale, 20);
+    EXPECT_EQ(entries[1].scale, 22);
+    EXPECT_EQ(entries[2].scale, 23);
+    {
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, file, problem));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(read.GetLayer(i)->m_scaleIndex, scales[i]) << i;
+    }
+    // The second entry's scale stored as 21.
+    const auto resources = Resources(file);
+    const ResourceEntry* list = FindResource(resources, Code("LAYI"), 0);
+    ASSERT_NE(list, nullptr);
+    const std::size_t at = list->dataOffset + 30 + 34 + 18;
+    ASSERT_EQ(BE16(file, at), 22u);
+    file[at + 1] = 21;
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, file, problem));
+    EXPECT_EQ(read.GetLayer(1)->m_scaleIndex, 21);
 }
 
 // A custom scale the format cannot hold is written as the first table scale

@@ -35,6 +35,8 @@ public:
 class ClassicWriteLimit : public UnwritableContent {
 public:
     explicit ClassicWriteLimit(const std::string& what) : UnwritableContent(what, what) {}
+    // The limit in the words of the string tables (a string id).
+    ClassicWriteLimit(const std::string& what, unsigned kindText) : UnwritableContent(what, kindText) {}
 };
 
 // A four-character code as the 32-bit number whose first byte is the code's

@@ -330,7 +330,7 @@ std::optional<Dib> ParseBitmapBlock(std::span<const BYTE> file, ULONGLONG offset
     return dib;
 }
 
-PatternResources BuildPatternResources(const std::vector<Dib>& patterns)
+PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patterns)
 {
     if (patterns.size() + 1 > 0xFFFF)
         throw ClassicWriteLimit("more patterns than a pattern list holds");
@@ -346,11 +346,20 @@ PatternResources BuildPatternResources(const std::vector<Dib>& patterns)
     head.elementType = ClassicResourceType::kPatternElements;
     head.AppendTo(out.list);
 
-    // The first element stands for "no pattern".
-    AppendBE16(out.elements, 1);
-    AppendBE16(out.elements, 0xFFFF);
-    out.elements.insert(out.elements.end(), 8, 0);
-    for (const Dib& pattern : patterns) {
+    // The first element stands for "no pattern", as does every element of
+    // the list that has none.
+    const auto noPattern = [&] {
+        AppendBE16(out.elements, 1);
+        AppendBE16(out.elements, 0xFFFF);
+        out.elements.insert(out.elements.end(), 8, 0);
+    };
+    noPattern();
+    for (const std::optional<Dib>& element : patterns) {
+        if (!element) {
+            noPattern();
+            continue;
+        }
+        const Dib& pattern = *element;
         if (IsInlineMonoPattern(pattern)) {
             AppendBE16(out.elements, 0);
             AppendBE16(out.elements, 0);

@@ -40,14 +40,15 @@ std::vector<BYTE> BuildBitmapBlock(const Dib& bitmap);
 // one-bit QuickDraw BitMap form. None for a depth the reader does not take.
 std::optional<Dib> ParseBitmapBlock(std::span<const BYTE> file, ULONGLONG offset, ULONGLONG length, bool pixMap);
 
-// The pattern resources of a write: the document's patterns in table order,
-// then the own pattern bitmaps of the objects.
+// The pattern resources of a write from its pattern list (element 1 on):
+// the document's patterns in table order, then the own pattern bitmaps of
+// the objects; an element of no pattern where the list has none.
 struct PatternResources {
     std::vector<BYTE> list;                    // PATL 128
     std::vector<BYTE> elements;                // PLDT 128
     std::vector<std::vector<BYTE>> colorPatterns;   // ppat 128, 129, ...
 };
-PatternResources BuildPatternResources(const std::vector<Dib>& patterns);
+PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patterns);
 
 // The picture of every PLDT element, element 0 (no pattern) included; none
 // where an element gives none. An empty list when the file has no PATL.

@@ -47,19 +47,22 @@ void ClassicReadContext::ImportPatternNumber(std::uint16_t number, BYTE& kind, s
     value = 0;
     if (number == 0)
         return;
+    if (m_itemCount < 0) {
+        if (number < m_elementItems.size() && m_elementItems[number] >= 0) {
+            kind = kPaintPattern;
+            value = m_elementItems[number];
+        }
+        return;
+    }
     if (number <= m_itemCount) {
         kind = kPaintPattern;
         value = std::int32_t(number) - 1;
         return;
     }
-    // Own pattern bitmaps are numbered past the items by their PLDT element.
-    const std::size_t element = std::size_t(number - m_itemCount);
-    if (element >= m_patternElements.size() || !m_patternElements[element])
+    if (number >= m_patternElements.size() || !m_patternElements[number])
         return;
-    if (element < m_ownElements.size())
-        m_ownElements[element] = true;
     kind = kPaintBitmap;
-    value = std::int32_t(BitmapTable::Add(*m_patternElements[element]));
+    value = std::int32_t(BitmapTable::Add(*m_patternElements[number]));
 }
 
 void ClassicReadContext::ImportNativeFill(const RecordImage& record, std::size_t offset, FillModel& fill) const

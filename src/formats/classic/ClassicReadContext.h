@@ -27,14 +27,17 @@ public:
     std::map<std::int16_t, BYTE> m_charSets;
     // pltt, or the document's palette when the file has none.
     std::vector<PALETTEENTRY> m_palette;
-    // The items the fill-item list will hold after the read: pattern
-    // numbers up to this count name items, larger ones own patterns.
-    int m_itemCount = 0;
-    // The bitmap of each PLDT element (none where an element gives none).
+    // The bitmap of each PLDT element (none where an element gives none);
+    // pattern number n is element n.
     std::vector<std::optional<Dib>> m_patternElements;
-    // The elements that objects' own pattern bitmaps came from (they are
-    // none of the document's patterns), marked as their numbers are read.
-    mutable std::vector<bool> m_ownElements;
+    // With the file's own fill-item list, the items it holds: pattern
+    // numbers up to this count name items, larger ones the elements of the
+    // objects' own pattern bitmaps. -1 for a file without one: its numbers
+    // name elements, whose patterns the document's table takes, and the
+    // paint names the item of the pattern's entry (m_elementItems, -1 for
+    // none).
+    int m_itemCount = 0;
+    std::vector<std::int32_t> m_elementItems;
     // The file, and the entries of its bitmap list: where each placed
     // bitmap's block lies and whether it is a PixMap (else a one-bit
     // BitMap).
@@ -64,6 +67,6 @@ public:
 
 private:
     // A pattern number as the paint of a pen or fill: an item of the list,
-    // an own pattern bitmap (a new bitmap of the table), or none.
+    // an own pattern bitmap (a new bitmap of the bitmap table), or none.
     void ImportPatternNumber(std::uint16_t number, BYTE& kind, std::int32_t& value) const;
 };

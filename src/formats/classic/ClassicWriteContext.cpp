@@ -5,6 +5,11 @@
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
+#include "dims/VQAssocDim.h"
+#include "document/Layer.h"
+#include "model/VQFillShape.h"
+#include "model/VQGroupShape.h"
+#include "model/VQText.h"
 #include "model/VQShape.h"
 #include "platform/BitmapTable.h"
 #include "platform/File.h"
@@ -12,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -31,8 +37,15 @@ constexpr std::size_t kMaxRunCharSets = 400;
 // Information fields are cut to this many characters.
 constexpr std::size_t kInfoFieldLimit = 30;
 
-// A palette holds at most this many entries.
-constexpr std::size_t kMaxPaletteEntries = 65536;
+// Pattern numbers up to this one name the document's first patterns, which
+// a reader replaces by position.
+constexpr int kReplacedPatternNumbers = 71;
+
+// A palette holds at most this many entries: the count of the pltt
+// resource and the palette numbers are 16-bit.
+constexpr std::size_t kMaxPaletteEntries = 0xFFFF;
+// "more than 65,535 different colours"
+constexpr unsigned kTooManyColoursText = 62150;
 
 COLORREF RgbOf(const PALETTEENTRY& e)
 {
@@ -67,6 +80,8 @@ ClassicWriteContext::ClassicWriteContext(CSolvaneDoc& doc, CFile& output) : m_do
         m_paletteIndex.emplace(RgbOf(m_palette[i]), int(i));
     m_itemCount = int(doc.m_packedItems.size());
     m_documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+    // A fill item's number is its position + 1: own numbers follow them.
+    SetFirstOwnPatternNumber(std::uint32_t(std::max({m_documentPatterns, m_itemCount, kReplacedPatternNumbers})) + 1);
 }
 
 ClassicWriteContext::~ClassicWriteContext() = default;
@@ -145,7 +160,9 @@ void ClassicWriteContext::WriteNativeHeadAs(const CVQShape& shape, RecordImage& 
     record.Put32(6, m_enclosingId);
     record.Put32(10, std::uint32_t(shape.m_rotation));
     record.Put32(14, AreaLabelOf(shape) ? 1 : 0);
-    const PenModel& pen = shape.GetPenModel();
+    // A group's record carries its own pen (the one a file gave it comes
+    // back as it was), not the one its members share.
+    const PenModel& pen = shape.IsKindOf(RUNTIME_CLASS(CVQGroupShape)) ? shape.m_pen : shape.GetPenModel();
     ExportNativePen(pen, record, 18);
     record.PutPoint(28, shape.GetDatum());
     std::uint16_t flags = 0;
@@ -254,23 +271,71 @@ std::uint16_t ClassicWriteContext::PaletteNumber(COLORREF color)
             m_palette.push_back(e);
             m_paletteIndex.emplace(rgb, index);
         } else {
-            // A full palette takes no more colours: the nearest one serves.
-            long best = -1;
-            for (size_t i = 0; i < m_palette.size(); ++i) {
-                const long dr = long(m_palette[i].peRed) - GetRValue(rgb);
-                const long dg = long(m_palette[i].peGreen) - GetGValue(rgb);
-                const long db = long(m_palette[i].peBlue) - GetBValue(rgb);
-                const long d = dr * dr + dg * dg + db * db;
-                if (best < 0 || d < best) {
-                    best = d;
-                    index = int(i);
-                }
-            }
+            // A colour another would stand in for changes the drawing.
+            throw ClassicWriteLimit("more colours than a palette holds", kTooManyColoursText);
         }
     }
-    // Numbers are 16-bit; the last entries of a palette of 65536 share the
-    // highest one.
+    // Numbers are 16-bit: a document palette longer than a file's holds
+    // no more than the file's (CheckPalette refuses it first).
     return std::uint16_t(std::min(index + 1, 0xFFFF));
+}
+
+namespace {
+
+// The plain colours of a pen or fill that the palette must take.
+template <class Model>
+void AddPlainColour(const Model& model, std::unordered_set<COLORREF>& colours)
+{
+    if (model.m_kind == kPaintColor && COLORREF(model.m_value) < kPaletteIndexFlag)
+        colours.insert(COLORREF(model.m_value) & 0x00FFFFFF);
+}
+
+// The plain colours of an object's records: its pen and fill, a parallel
+// band's fill, its attached label's, a group's own pen and its members'.
+// None is taken that the records do not write (a dimension's own fill, an
+// empty text), so that no drawing the palette can take is refused.
+void AddObjectColours(const CVQShape& shape, std::unordered_set<COLORREF>& colours)
+{
+    if (const auto* group = dynamic_cast<const CVQGroupShape*>(&shape)) {
+        AddPlainColour(group->m_pen, colours);
+        for (const CVQShape* member : group->GetMembers()) {
+            if (member)
+                AddObjectColours(*member, colours);
+        }
+        return;
+    }
+    if (const auto* text = dynamic_cast<const CVQText*>(&shape); text && text->GetBody().IsEmpty())
+        return;
+    AddPlainColour(shape.GetPenModel(), colours);
+    if (shape.IsKindOf(RUNTIME_CLASS(CVQFillShape)) && !shape.IsKindOf(RUNTIME_CLASS(CVQAssocDim)))
+        AddPlainColour(shape.GetFillModel(), colours);
+    if (shape.IsParallel())
+        AddPlainColour(shape.GetParallelAttr().m_fill, colours);
+    if (const CVQDimStr* label = shape.GetAttachedLabel()) {
+        AddPlainColour(label->GetPenModel(), colours);
+        AddPlainColour(label->GetFillModel(), colours);
+    }
+}
+
+} // namespace
+
+void ClassicWriteContext::CheckPalette() const
+{
+    std::unordered_set<COLORREF> colours;
+    AddPlainColour(m_doc.m_fill, colours);
+    AddPlainColour(m_doc.m_pen, colours);
+    AddPlainColour(m_doc.m_parallelAttr.m_fill, colours);
+    for (const CLayer* layer : m_doc.m_layers) {
+        for (int i = 0; i < layer->m_shapes.GetSize(); ++i) {
+            if (const CVQShape* shape = layer->m_shapes[i])
+                AddObjectColours(*shape, colours);
+        }
+    }
+    std::size_t added = 0;
+    for (const COLORREF colour : colours)
+        added += m_paletteIndex.count(colour) ? 0 : 1;
+    if (m_palette.size() + added > kMaxPaletteEntries)
+        throw ClassicWriteLimit("more colours than a palette holds", kTooManyColoursText);
 }
 
 void ClassicWriteContext::CommitPalette()
@@ -284,17 +349,45 @@ std::uint16_t ClassicWriteContext::PatternNumber(BYTE kind, std::int32_t value)
 {
     if (kind == kPaintPattern)
         return std::uint16_t(value + 1);
-    // An own bitmap is written once per use after the document's patterns;
-    // its number lies past the item list's, so the two never meet.
-    const Dib* bitmap = BitmapTable::Find(DibHandle(value));
+    return OwnPatternNumber(DibHandle(value), 0xFFFF);
+}
+
+void ClassicWriteContext::SetFirstOwnPatternNumber(std::uint32_t number)
+{
+    m_firstOwnNumber = std::max(number, std::uint32_t(m_documentPatterns) + 1);
+}
+
+std::uint16_t ClassicWriteContext::OwnPatternNumber(DibHandle handle, std::uint32_t limit)
+{
+    const Dib* bitmap = BitmapTable::Find(handle);
     if (!bitmap)
         return 0;
-    const std::uint64_t number =
-        std::uint64_t(m_itemCount) + 1 + std::uint64_t(m_documentPatterns) + m_ownPatterns.size();
-    if (number > 0xFFFF)
+    const std::uint64_t number = std::uint64_t(m_firstOwnNumber) + m_ownPatterns.size();
+    if (number > limit)
         throw ClassicWriteLimit("more own patterns than pattern numbers");
     m_ownPatterns.push_back(*bitmap);
     return std::uint16_t(number);
+}
+
+std::vector<std::optional<Dib>> ClassicWriteContext::PatternList() const
+{
+    std::vector<std::optional<Dib>> list;
+    const std::size_t fillers = m_ownPatterns.empty() ? 0 : m_firstOwnNumber - 1 - std::size_t(m_documentPatterns);
+    list.reserve(std::size_t(m_documentPatterns) + fillers + m_ownPatterns.size());
+    for (int i = 0; i < m_documentPatterns; ++i) {
+        Dib dib;
+        if (!m_doc.m_patterns[size_t(i)].Unpack(dib))
+            dib = Dib();
+        list.emplace_back(std::move(dib));
+    }
+    while (list.size() + 1 < m_firstOwnNumber && !m_ownPatterns.empty()) {
+        if (list.size() + 1 <= std::size_t(kReplacedPatternNumbers))
+            list.emplace_back(std::nullopt);
+        else
+            list.emplace_back(m_ownPatterns.front());
+    }
+    list.insert(list.end(), m_ownPatterns.begin(), m_ownPatterns.end());
+    return list;
 }
 
 void ClassicWriteContext::ExportNativeFill(const FillModel& fill, RecordImage& record, std::size_t offset)

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -105,8 +106,12 @@ public:
     // The 0-based position of the face and character set in the font table,
     // added when no entry has both.
     int AddFont(const CString& face, BYTE charSet);
-    // The number of a colour: its palette entry + 1.
+    // The number of a colour: its palette entry + 1. A colour the palette
+    // has no room for ends the write (ClassicWriteLimit).
     std::uint16_t PaletteNumber(COLORREF color);
+    // Refuses (ClassicWriteLimit) a drawing whose plain colours the palette
+    // cannot take, before anything is written.
+    void CheckPalette() const;
     // Run character sets of the text being written (400 at most).
     void AddRunCharSet(BYTE charSet);
 
@@ -116,8 +121,25 @@ public:
     const std::vector<PALETTEENTRY>& Palette() const { return m_palette; }
     void CommitPalette();
     const std::vector<std::pair<CString, BYTE>>& Fonts() const { return m_fonts; }
-    // Own pattern bitmaps in the order of their numbers, one per use.
-    const std::vector<Dib>& OwnPatterns() const { return m_ownPatterns; }
+
+    // ---- own pattern bitmaps
+    // An own bitmap is written once per use after the document's patterns,
+    // its number the number of its element in the file's pattern list:
+    // document patterns + position in the own list + 1. The own list may
+    // begin with fillers, so that the first own number is the one given
+    // here: one that no pattern number of the document's own can take
+    // (past the first 71 patterns, which readers replace by position, and
+    // for .s55 past the fill items, whose numbers come first).
+    void SetFirstOwnPatternNumber(std::uint32_t number);
+    // The number of an own bitmap (0 for a handle that names none), the
+    // bitmap appended to the own list; beyond limit the write ends.
+    std::uint16_t OwnPatternNumber(DibHandle bitmap, std::uint32_t limit);
+    // The file's pattern list, element 1 on: the document's patterns in
+    // table order; then, when objects use own bitmaps, fillers up to the
+    // first own number (giving no pattern where readers would replace a
+    // document pattern, the first own bitmap again past that) and the own
+    // bitmaps in the order of their numbers.
+    std::vector<std::optional<Dib>> PatternList() const;
     // Placed bitmaps in the order of their numbers.
     int AddBitmap(DibHandle bitmap);
     const std::vector<DibHandle>& Bitmaps() const { return m_bitmaps; }
@@ -139,6 +161,7 @@ private:
     std::size_t m_originalPaletteSize = 0;
     int m_itemCount = 0;
     int m_documentPatterns = 0;
+    std::uint32_t m_firstOwnNumber = 0;
 
     std::vector<std::pair<CString, BYTE>> m_fonts;
     std::vector<Dib> m_ownPatterns;

@@ -5,6 +5,7 @@
 
 #include "formats/classic/NativeKindRecords.h"
 
+#include "formats/classic/ClassicCurveChains.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "model/VQArcShape.h"
@@ -86,25 +87,7 @@ int WriteSmoothedPolygon(const CVQPolygonShape& polygon, ClassicWriteContext& co
     // the points.
     if (e < 0)
         return WritePlainPolygon(polygon, context, NativeKind::kPolygon);
-    std::vector<BezierSegment> segments;
-    CVQPolygonShape::SplineSegments(polygon.GetKind(), points, closed, segments);
-    // The outline as e segments; where the curve has fewer (too few points
-    // to smooth), straight ones between the vertices stand in.
-    std::vector<LongPoint> chain;
-    chain.reserve(3 * size_t(e) + 1);
-    chain.push_back(!segments.empty() ? segments[0][0] : n > 0 ? points[0] : LongPoint{});
-    for (int i = 0; i < e; ++i) {
-        if (size_t(i) < segments.size()) {
-            chain.push_back(segments[size_t(i)][1]);
-            chain.push_back(segments[size_t(i)][2]);
-            chain.push_back(segments[size_t(i)][3]);
-        } else {
-            const LongPoint end = points[size_t((i + 1) % n)];
-            chain.push_back(chain.back());
-            chain.push_back(end);
-            chain.push_back(end);
-        }
-    }
+    const std::vector<LongPoint> chain = SmoothedPolygonChain(polygon.GetKind(), points, closed, size_t(e));
     RecordImage record(62 + 30 * size_t(e) + 10 * size_t(n));
     WriteFillShapeHead(context, polygon, record, free ? NativeKind::kFreeSpline : NativeKind::kPolySpline);
     record.PutByte(48, closed ? 1 : 0);
@@ -269,30 +252,13 @@ int WriteCubicSpline(const CVQShape& shape, ClassicWriteContext& context)
     const std::size_t b = closed ? n : n - 1;
     if (b > 0xFFFF)
         throw ClassicWriteLimit("an object too large for its record");
-    const auto P = [&](std::size_t i) -> const LongPoint& { return points[i % n]; };
-    // The controls at vertex i; two points or fewer make straight segments.
-    const auto controls = [&](std::size_t i) {
-        if (n < 3)
-            return SmoothControlPoints{P(i), P(i)};
-        return SmoothVertexControlPoints(P(i + n - 1), P(i), P(i + 1));
-    };
+    const std::vector<LongPoint> chain = CubicSplineChain(points, closed);
     RecordImage record(62 + 30 * b);
     WriteFillShapeHead(context, spline, record, NativeKind::kCubicSpline);
     record.PutByte(48, closed ? 1 : 0);
     record.Put16(50, std::uint16_t(b));
-    std::size_t at = 52;
-    const auto put = [&](const LongPoint& p) {
-        record.PutFlaggedPoint(at, kVertex, p);
-        at += 10;
-    };
-    put(P(0));
-    for (std::size_t i = 0; i < b; ++i) {
-        const bool first = !closed && i == 0;
-        const bool last = !closed && i + 1 == b;
-        put(first ? P(i) : controls(i).towardNext);
-        put(last ? P(i + 1) : controls(i + 1).towardPrevious);
-        put(P(i + 1));
-    }
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        record.PutFlaggedPoint(52 + 10 * i, kVertex, chain[i]);
     return WriteNativeRecord(context, spline, record, [&](ByteSwapCursor& c) {
         c.SwapShorts(3);
         c.Skip(2);

@@ -64,14 +64,79 @@ constexpr std::size_t kBitmapIndexEntrySize = 12;
 // The word of a dimension's record that announces its label block.
 constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
 
+// Where the elements of the file's pattern list go in the document's
+// pattern table, worked out while the file is taken apart (so that the
+// paints can name the patterns' fill items) and done when it is given to
+// the document: elements 1 to 71 replace the document's pattern of their
+// position; every later element that gives a pattern is found among the
+// patterns (the document's as replaced, and those added before it) or
+// appended.
+struct PatternPlan {
+    // By element: the table index of its pattern, -1 for none. An element
+    // that gives no pattern leaves the document's pattern of its position
+    // (up to 71) where the document has one.
+    std::vector<int> index;
+    std::vector<bool> append;
+    int count = 0;   // the document's pattern count afterwards
+};
+
+PatternPlan PlanPatterns(const std::vector<std::optional<Dib>>& elements, const CVersionDoc& doc)
+{
+    PatternPlan plan;
+    plan.index.assign(std::max<std::size_t>(elements.size(), kReplacedPatterns + 1), -1);
+    plan.append.assign(plan.index.size(), false);
+    plan.count = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+    // What each table entry will hold: a file element's picture, or (null)
+    // the document's own pattern.
+    std::vector<const Dib*> picture(CVersionDoc::kTableSize, nullptr);
+    std::vector<DWORD> hashes(doc.m_patternHashes.begin(), doc.m_patternHashes.end());
+    for (std::size_t e = 1; e < elements.size() && e <= std::size_t(kReplacedPatterns); ++e) {
+        if (!elements[e])
+            continue;
+        const std::size_t at = e - 1;
+        picture[at] = &*elements[e];
+        hashes[at] = HashBitmapPixels(*elements[e]);
+        plan.index[e] = int(at);
+        plan.count = std::max(plan.count, int(e));
+    }
+    for (std::size_t e = 1; e <= std::size_t(kReplacedPatterns); ++e) {
+        if (plan.index[e] < 0 && int(e) <= plan.count)
+            plan.index[e] = int(e) - 1;
+    }
+    for (std::size_t e = kReplacedPatterns + 1; e < elements.size(); ++e) {
+        if (!elements[e])
+            continue;
+        const Dib& dib = *elements[e];
+        const DWORD hash = HashBitmapPixels(dib);
+        for (int i = 0; i < plan.count && plan.index[e] < 0; ++i) {
+            if (hashes[size_t(i)] != hash)
+                continue;
+            Dib own;
+            const Dib* other = picture[size_t(i)];
+            // Unpacking reads the document's pattern; nothing of it changes.
+            if (!other && const_cast<CPackedDIB&>(doc.m_patterns[size_t(i)]).Unpack(own))
+                other = &own;
+            if (other && CompareBitmapPixels(*other, dib) == 0)
+                plan.index[e] = i;
+        }
+        if (plan.index[e] < 0 && plan.count < CVersionDoc::kTableSize) {
+            picture[size_t(plan.count)] = &dib;
+            hashes[size_t(plan.count)] = hash;
+            plan.index[e] = plan.count++;
+            plan.append[e] = true;
+        }
+    }
+    return plan;
+}
+
 // A drawing taken apart, waiting to be given to a document.
 struct S55Drawing {
     NativeFileHeader header;
     std::optional<DashTable> dashes;
     std::optional<std::vector<PALETTEENTRY>> palette;
     std::vector<std::optional<Dib>> patternElements;
-    // Elements that only objects' own pattern bitmaps use.
-    std::vector<bool> ownElements;
+    // Where each element's pattern goes in the document's table.
+    PatternPlan patterns;
     std::optional<std::vector<CGradientPack>> gradients;
     std::optional<std::vector<FillItemEntry>> items;
     std::vector<std::unique_ptr<CSavedView>> views;
@@ -167,12 +232,19 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
             m_doc.m_palette.GetPaletteEntries(0, UINT(entries), m_context.m_palette.data());
     }
     m_context.m_patternElements = ParsePatternResources(m_block);
-    m_context.m_ownElements.assign(m_context.m_patternElements.size(), false);
+    d.patterns = PlanPatterns(m_context.m_patternElements, m_doc);
     if (const ClassicResource* gradients = m_block.Find(R::kGradients, 128))
         d.gradients = ParseGradients(*gradients);
     if (const ClassicResource* items = m_block.Find(R::kFillItems, 128))
         d.items = ParseFillItems(*items);
-    m_context.m_itemCount = d.items ? int(d.items->size()) : int(m_doc.m_packedItems.size());
+    if (d.items) {
+        m_context.m_itemCount = int(d.items->size());
+    } else {
+        // The items are made anew, the patterns first in table order: a
+        // pattern's item stands at its index.
+        m_context.m_itemCount = -1;
+        m_context.m_elementItems = d.patterns.index;
+    }
     m_context.m_file = m_file;
     if (const ClassicResource* bitmaps = m_block.Find(R::kBitmapList, 0)) {
         const ClassicListHeader head = ClassicListHeader::Parse(*bitmaps);
@@ -247,7 +319,6 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
     d.fieldNames = fieldNames;
 
     d.patternElements = std::move(m_context.m_patternElements);
-    d.ownElements = m_context.m_ownElements;
     return std::move(m_drawing);
 }
 
@@ -566,45 +637,61 @@ void S55Parser::AssembleLayer(CLayer& layer)
 
 // ---- giving the drawing to the document
 
-// The file's pattern elements into the document's pattern table: the first
-// 71 replace the document's patterns, the others are found among them or
-// appended. Answers where each element's pattern ended up (by the file's
-// pattern index, element - 1), -1 where an element gave none.
-std::vector<int> TakePatterns(S55Drawing& d, CSolvaneDoc& doc)
+// The file's pattern elements into the document's pattern table, as the
+// plan says.
+void TakePatterns(S55Drawing& d, CSolvaneDoc& doc)
 {
-    std::vector<int> map(d.patternElements.empty() ? 0 : d.patternElements.size() - 1, -1);
+    const PatternPlan& plan = d.patterns;
     for (std::size_t e = 1; e < d.patternElements.size(); ++e) {
-        if (!d.patternElements[e] || d.ownElements[e])
+        if (!d.patternElements[e])
             continue;
-        const Dib& dib = *d.patternElements[e];
-        const int index = int(e) - 1;
-        if (index < kReplacedPatterns) {
-            if (doc.m_patterns[size_t(index)].SetFromDib(dib)) {
+        const int index = plan.index[e];
+        if (e <= std::size_t(kReplacedPatterns)) {
+            if (doc.m_patterns[size_t(index)].SetFromDib(*d.patternElements[e]))
                 doc.RehashPattern(index);
-                doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
-                map[size_t(index)] = index;
-            }
+            doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
             continue;
         }
-        const DWORD hash = HashBitmapPixels(dib);
-        int found = -1;
-        for (int i = 0; i < doc.m_patternCount && found < 0; ++i) {
-            if (doc.m_patternHashes[size_t(i)] != hash)
-                continue;
-            Dib existing;
-            if (doc.m_patterns[size_t(i)].Unpack(existing) && CompareBitmapPixels(existing, dib) == 0)
-                found = i;
+        if (!plan.append[e])
+            continue;
+        // A picture that cannot be packed still takes its entry, so that the
+        // entries after it stay where the paints expect them.
+        if (doc.AddPattern(*d.patternElements[e]) != index) {
+            doc.m_patterns[size_t(index)].Free();
+            doc.m_patternHashes[size_t(index)] = 0;
         }
-        if (found < 0) {
-            found = doc.AddPattern(dib);
-            // Without a fill-item list of the file's own the new pattern
-            // gets an item, so that the menus offer it.
-            if (found >= 0 && !d.items)
-                doc.AppendPackedItem(CPackedItem::kPattern, found);
-        }
-        map[size_t(index)] = found;
+        doc.m_patternCount = index + 1;
     }
-    return map;
+    doc.m_patternCount = std::max(doc.m_patternCount, plan.count);
+}
+
+// The fill items: the file's own list, its pattern items naming the entries
+// their patterns took; without one, an item for every pattern of the table
+// in order and then for every gradient.
+void TakeItems(S55Drawing& d, CSolvaneDoc& doc)
+{
+    doc.m_packedItems.clear();
+    if (!d.items) {
+        doc.m_packedItems.reserve(size_t(doc.m_patternCount + doc.m_gradientCount));
+        for (int i = 0; i < doc.m_patternCount; ++i)
+            doc.AppendPackedItem(CPackedItem::kPattern, i);
+        for (int i = 0; i < doc.m_gradientCount; ++i)
+            doc.AppendPackedItem(CPackedItem::kGradient, i);
+        return;
+    }
+    doc.m_packedItems.resize(d.items->size());
+    for (std::size_t i = 0; i < d.items->size(); ++i) {
+        const FillItemEntry& entry = (*d.items)[i];
+        CPackedItem& item = doc.m_packedItems[i];
+        item.SetKind(entry.kind);
+        int index = -1;
+        const std::size_t element = std::size_t(entry.tableIndex) + 1;
+        if (entry.kind == CPackedItem::kPattern && entry.tableIndex >= 0 && element < d.patterns.index.size())
+            index = d.patterns.index[element];
+        else if (entry.kind == CPackedItem::kGradient && entry.tableIndex >= 0 && entry.tableIndex < doc.m_gradientCount)
+            index = entry.tableIndex;
+        item.SetTableEntry(&doc, index);
+    }
 }
 
 void LayOutLabels(S55Drawing& d, CSolvaneDoc& doc)
@@ -623,32 +710,13 @@ void Apply(S55Drawing& d, CSolvaneDoc& doc)
     if (d.palette)
         doc.SetPaletteEntries(d.palette->data(), int(d.palette->size()));
 
-    const std::vector<int> patternMap = TakePatterns(d, doc);
+    TakePatterns(d, doc);
     if (d.gradients) {
         for (std::size_t i = 0; i < d.gradients->size(); ++i)
             doc.m_gradients[i] = (*d.gradients)[i];
         doc.m_gradientCount = int(d.gradients->size());
     }
-    if (d.items) {
-        // Pattern items name the table entry the file's pattern became, so
-        // that a pattern found among the document's own does not shift the
-        // ones after it.
-        doc.m_packedItems.clear();
-        doc.m_packedItems.resize(d.items->size());
-        for (std::size_t i = 0; i < d.items->size(); ++i) {
-            const FillItemEntry& entry = (*d.items)[i];
-            CPackedItem& item = doc.m_packedItems[i];
-            item.SetKind(entry.kind);
-            int index = -1;
-            if (entry.kind == CPackedItem::kPattern && entry.tableIndex >= 0
-                && std::size_t(entry.tableIndex) < patternMap.size())
-                index = patternMap[size_t(entry.tableIndex)];
-            else if (entry.kind == CPackedItem::kGradient && entry.tableIndex >= 0
-                     && entry.tableIndex < doc.m_gradientCount)
-                index = entry.tableIndex;
-            item.SetTableEntry(&doc, index);
-        }
-    }
+    TakeItems(d, doc);
     for (auto& view : d.views)
         doc.m_savedViews.push_back(view.release());
     for (auto& report : d.reports)

@@ -76,6 +76,8 @@ void WriteBytes(CFile& file, const std::vector<BYTE>& bytes)
 void WriteS55(CSolvaneDoc& doc, CFile& file)
 {
     ClassicWriteContext context(doc, file);
+    // What the format cannot hold is refused before the first byte.
+    context.CheckPalette();
 
     RecordImage header;
     BuildNativeFileHeader(doc, context, header);
@@ -182,17 +184,7 @@ void WriteS55(CSolvaneDoc& doc, CFile& file)
     resources.Append(ClassicResourceType::kPalette, kPaletteId, BuildPalette(context.Palette()));
 
     // The document's patterns, then the own pattern bitmaps of the objects.
-    std::vector<Dib> patterns;
-    const int documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
-    patterns.reserve(std::size_t(documentPatterns) + context.OwnPatterns().size());
-    for (int i = 0; i < documentPatterns; ++i) {
-        Dib dib;
-        if (!doc.m_patterns[size_t(i)].Unpack(dib))
-            dib = Dib();
-        patterns.push_back(std::move(dib));
-    }
-    patterns.insert(patterns.end(), context.OwnPatterns().begin(), context.OwnPatterns().end());
-    const PatternResources patternResources = BuildPatternResources(patterns);
+    const PatternResources patternResources = BuildPatternResources(context.PatternList());
     resources.Append(ClassicResourceType::kPatternList, kPatternsId, patternResources.list);
     for (std::size_t i = 0; i < patternResources.colorPatterns.size(); ++i)
         resources.Append(ClassicResourceType::kColorPattern, std::int16_t(kFirstColorPatternId + i),

@@ -78,6 +78,9 @@ struct VqdDrawing {
     // The picture of each element of the file's pattern list (element 0 is
     // no pattern).
     std::vector<std::optional<Dib>> patternElements;
+    // The patterns among the first 71 that the objects use and no fill item
+    // names yet, in the order their items are to be appended.
+    std::vector<int> newItems;
     std::vector<std::unique_ptr<CSavedView>> views;
     std::vector<std::unique_ptr<CVQReport>> reports;
     std::vector<std::unique_ptr<CLayer>> layers;
@@ -233,11 +236,13 @@ std::unique_ptr<VqdDrawing> VqdParser::Parse()
     block.Assign(m_file.data() + names, kFieldNameBlock, names);
     for (std::size_t i = 0; i < 4; ++i)
         d.fieldNames[i] = GetPascalString(block, kFieldNameSlot * i, kFieldNameSlot - 1);
+    d.newItems = std::move(m_context.m_newItems);
     return std::move(m_drawing);
 }
 
 void VqdParser::ReadPatterns()
 {
+    m_context.m_doc = &m_doc;
     // Element n is pattern number n. Numbers the list leaves without a
     // picture and that name one of the document's first patterns take the
     // document's pattern.
@@ -657,38 +662,26 @@ void VqdParser::AssembleLayer(CLayer& layer)
 // ---- giving the drawing to the document
 
 // The file's pattern list into the document: elements 1 to 71 replace the
-// document's first patterns, later ones are found among the document's
-// patterns or appended with an item of their own.
+// document's first patterns, and those that no fill item named get their
+// items (at the positions the objects took); later elements are found
+// among the document's patterns or appended with an item of their own.
 void TakePatterns(VqdDrawing& d, CSolvaneDoc& doc)
 {
-    for (std::size_t e = 1; e < d.patternElements.size(); ++e) {
+    for (std::size_t e = 1; e < d.patternElements.size() && e <= std::size_t(kVqdDocumentPatternNumbers); ++e) {
         if (!d.patternElements[e])
             continue;
-        const Dib& dib = *d.patternElements[e];
-        if (e <= std::size_t(kVqdDocumentPatternNumbers)) {
-            const int index = int(e) - 1;
-            if (index < CVersionDoc::kTableSize && doc.m_patterns[size_t(index)].SetFromDib(dib)) {
-                doc.RehashPattern(index);
-                doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
-            }
-            continue;
+        const int index = int(e) - 1;
+        if (doc.m_patterns[size_t(index)].SetFromDib(*d.patternElements[e])) {
+            doc.RehashPattern(index);
+            doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
         }
-        FindOrAppendPattern(doc, dib);
     }
-}
-
-// Paints read as pictures become the fill-item positions of the document's
-// equal patterns (never pattern-table indices, which the items need not
-// share).
-void TakePaints(CSolvaneDoc& doc)
-{
-    for (CLayer* layer : doc.m_layers) {
-        for (int i = 0; i < layer->m_shapes.GetSize(); ++i)
-            layer->m_shapes[i]->RemapPatterns(doc, {});
+    for (const int index : d.newItems)
+        doc.AppendPackedItem(CPackedItem::kPattern, index);
+    for (std::size_t e = std::size_t(kVqdDocumentPatternNumbers) + 1; e < d.patternElements.size(); ++e) {
+        if (d.patternElements[e])
+            FindOrAppendPattern(doc, *d.patternElements[e]);
     }
-    RemapPattern(PaintRef{doc.m_fill.m_kind, doc.m_fill.m_value}, doc, {});
-    RemapPattern(PaintRef{doc.m_pen.m_kind, doc.m_pen.m_value}, doc, {});
-    RemapPattern(PaintRef{doc.m_parallelAttr.m_fill.m_kind, doc.m_parallelAttr.m_fill.m_value}, doc, {});
 }
 
 void Apply(VqdDrawing& d, CSolvaneDoc& doc)
@@ -709,7 +702,6 @@ void Apply(VqdDrawing& d, CSolvaneDoc& doc)
     for (auto& layer : d.layers)
         doc.m_layers.push_back(layer.release());
     d.layers.clear();
-    TakePaints(doc);
     LayOutClassicTexts(d.texts, doc);
     doc.m_activeLayer = std::clamp(d.activeLayer, 0, doc.GetLayerCount() - 1);
     doc.m_activeLayerTempShown = 0;

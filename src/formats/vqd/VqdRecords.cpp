@@ -150,7 +150,9 @@ std::int32_t ClassicWriteContext::CountShape(const CVQShape& shape)
 VqdWriteState::VqdWriteState(ClassicWriteContext& context, const CSolvaneDoc& doc)
     : m_context(context), m_doc(doc), m_previous(t_currentWrite)
 {
-    m_documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+    // Own bitmaps are numbered past the numbers that name the document's
+    // first patterns, so that none reads back as one of them.
+    context.SetFirstOwnPatternNumber(kVqdDocumentPatternNumbers + 1);
     t_currentWrite = this;
 }
 
@@ -216,14 +218,7 @@ std::uint16_t VqdWriteState::PatternNumber(BYTE kind, std::int32_t value)
     }
     // An own bitmap goes into the file's pattern list after the document's
     // patterns, once per use.
-    const Dib* bitmap = BitmapTable::Find(DibHandle(value));
-    if (!bitmap)
-        return 0;
-    const std::uint64_t number = std::uint64_t(m_documentPatterns) + 1 + m_ownPatterns.size();
-    if (number > 0x7FFF)
-        throw ClassicWriteLimit("more own patterns than pattern numbers");
-    m_ownPatterns.push_back(*bitmap);
-    return std::uint16_t(number);
+    return m_context.OwnPatternNumber(DibHandle(value), 0x7FFF);
 }
 
 void VqdWriteState::PutFill(const FillModel& fill, RecordImage& record, std::size_t offset)
@@ -343,6 +338,13 @@ void VqdReadContext::ImportPatternNumber(const RecordImage& record, std::size_t 
     value = 0;
     if (number == 0)
         return;
+    if (number <= kVqdDocumentPatternNumbers) {
+        if (number < m_patterns.size() && m_patterns[number] && m_doc) {
+            kind = kPaintPattern;
+            value = ItemOfPattern(number - 1);
+        }
+        return;
+    }
     if (number < m_patterns.size() && m_patterns[number]) {
         kind = kPaintBitmap;
         value = std::int32_t(BitmapTable::Add(Dib(*m_patterns[number])));
@@ -352,6 +354,25 @@ void VqdReadContext::ImportPatternNumber(const RecordImage& record, std::size_t 
     // file's list; one the list does not have is no drawing's.
     if (number > kVqdDocumentPatternNumbers)
         throw ClassicFileDamaged(record.FileOffset() + offset);
+}
+
+std::int32_t VqdReadContext::ItemOfPattern(int index) const
+{
+    if (m_itemOfPattern.empty()) {
+        m_itemOfPattern.assign(kVqdDocumentPatternNumbers, -1);
+        for (std::size_t i = 0; i < m_doc->m_packedItems.size(); ++i) {
+            const CPackedItem& item = m_doc->m_packedItems[i];
+            const int entry = item.GetKind() == CPackedItem::kPattern ? item.GetTableIndex(m_doc) : -1;
+            if (entry >= 0 && entry < kVqdDocumentPatternNumbers && m_itemOfPattern[size_t(entry)] < 0)
+                m_itemOfPattern[size_t(entry)] = std::int32_t(i);
+        }
+    }
+    std::int32_t& position = m_itemOfPattern[size_t(index)];
+    if (position < 0) {
+        position = std::int32_t(m_doc->m_packedItems.size() + m_newItems.size());
+        m_newItems.push_back(index);
+    }
+    return position;
 }
 
 void VqdReadContext::ImportFill(const RecordImage& record, std::size_t offset, FillModel& fill) const

@@ -30,6 +30,7 @@
 
 class ClassicWriteContext;
 class CSolvaneDoc;
+class CVersionDoc;
 class CVQShape;
 class CVQText;
 
@@ -84,10 +85,9 @@ constexpr int kVqdDocumentPatternNumbers = 71;
 
 // ---- writing
 
-// What a .vqd write keeps beside the classic write context: the object's
-// own pattern bitmaps, numbered after the document's patterns, and the
-// document's pattern count and item list, through which a fill of a list
-// position becomes a pattern number.
+// What a .vqd write keeps beside the classic write context (which collects
+// the objects' own pattern bitmaps): the document's item list, through
+// which a fill of a list position becomes a pattern number.
 class VqdWriteState {
 public:
     VqdWriteState(ClassicWriteContext& context, const CSolvaneDoc& doc);
@@ -109,8 +109,6 @@ public:
     void PutPen(const PenModel& pen, RecordImage& record, std::size_t offset);
     void PutParallel(const ParallelAttr& attr, RecordImage& record, std::size_t offset);
 
-    const std::vector<Dib>& OwnPatterns() const { return m_ownPatterns; }
-
 private:
     // The pattern number of a paint of kind 2 or 3; 0 when it has none the
     // format can carry (the caller then writes a solid colour instead).
@@ -118,8 +116,6 @@ private:
 
     ClassicWriteContext& m_context;
     const CSolvaneDoc& m_doc;
-    int m_documentPatterns = 0;
-    std::vector<Dib> m_ownPatterns;
     VqdWriteState* m_previous = nullptr;
 };
 
@@ -169,6 +165,13 @@ public:
     // The picture of each pattern number: the file's element of that
     // number, else (numbers up to 71) the document's pattern.
     std::vector<std::optional<Dib>> m_patterns;
+    // The document being read into. A number up to 71 names its pattern of
+    // that number (the file's element replaces it), and a paint takes the
+    // position of the first fill item that names that pattern. Patterns
+    // that no item names get one, appended in the order of m_newItems when
+    // the drawing is given to the document.
+    const CVersionDoc* m_doc = nullptr;
+    mutable std::vector<int> m_newItems;
 
     // Palette numbers below 200 stay references to the palette; from 200
     // on they are the colour of that entry.
@@ -179,11 +182,15 @@ public:
     void ImportParallel(const RecordImage& record, std::size_t offset, ParallelAttr& attr) const;
 
 private:
-    // A pattern as an own bitmap of the paint; the read's end turns it into
-    // the position of the document's equal pattern. A number the file's
-    // list does not hold refuses the file.
+    // A number up to 71: the fill item of the document's pattern. A larger
+    // one: the file's element of that number as an own bitmap of the paint
+    // (the objects' own bitmaps are numbered there); one the file's list
+    // does not hold refuses the file.
     void ImportPatternNumber(const RecordImage& record, std::size_t offset, std::uint16_t number, BYTE& kind,
                              std::int32_t& value) const;
+    // The item position for the document's pattern of that index.
+    std::int32_t ItemOfPattern(int index) const;
+    mutable std::vector<std::int32_t> m_itemOfPattern;
 };
 
 // The record being read, for the kind's reader. What a record leaves for

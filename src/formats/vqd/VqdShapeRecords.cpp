@@ -4,6 +4,8 @@
 
 #include "formats/vqd/VqdKindRecords.h"
 
+#include "formats/classic/ClassicCurveChains.h"
+
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
@@ -26,7 +28,7 @@ namespace {
 
 // Flags of the flagged points.
 constexpr BYTE kVertex = 0x81;
-constexpr BYTE kControl = 0x01;
+constexpr BYTE kOnCurve = 0x01;
 constexpr BYTE kNoVertex = 0x00;
 constexpr BYTE kBandCorner = 0x90;
 
@@ -93,28 +95,15 @@ int WritePlainPolygon(const CVQPolygonShape& polygon, ClassicWriteContext& conte
     });
 }
 
-// A chain of count cubic segments from the curve's own segments; where the
-// curve has fewer (too few points to smooth), straight ones between the
-// points stand in.
-std::vector<LongPoint> Chain(const std::vector<BezierSegment>& segments, const std::vector<LongPoint>& points,
-                             std::size_t count)
+// The flag of point i of a smoothed polygon's chain of count points: the
+// points on the curve 0x01 and the controls 0x00, but an open free spline
+// starts with its first vertex twice (the start and its first control) and
+// ends with its last twice, each a vertex.
+BYTE SmoothedChainFlag(bool free, bool closed, std::size_t i, std::size_t count)
 {
-    std::vector<LongPoint> chain;
-    chain.reserve(3 * count + 1);
-    chain.push_back(!segments.empty() ? segments[0][0] : !points.empty() ? points[0] : LongPoint{});
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i < segments.size()) {
-            chain.push_back(segments[i][1]);
-            chain.push_back(segments[i][2]);
-            chain.push_back(segments[i][3]);
-        } else {
-            const LongPoint end = points.empty() ? LongPoint{} : points[(i + 1) % points.size()];
-            chain.push_back(chain.back());
-            chain.push_back(end);
-            chain.push_back(end);
-        }
-    }
-    return chain;
+    if (free && !closed && (i < 2 || i + 2 >= count))
+        return kVertex;
+    return i % 3 == 0 ? kOnCurve : kNoVertex;
 }
 
 // A smoothed polygon: s cubic segments of its outline, then its vertices.
@@ -134,14 +123,12 @@ int WriteSmoothedPolygon(const CVQPolygonShape& polygon, ClassicWriteContext& co
         return WritePlainPolygon(polygon, context, VqdKind::kPolygon);
     const std::uint16_t segmentCount = Count16(std::size_t(s));
     RecordImage record(RecordSize(58 + 30 * std::size_t(s), 10 * n));
-    std::vector<BezierSegment> segments;
-    CVQPolygonShape::SplineSegments(polygon.GetKind(), points, closed, segments);
-    const std::vector<LongPoint> chain = Chain(segments, points, std::size_t(s));
+    const std::vector<LongPoint> chain = SmoothedPolygonChain(polygon.GetKind(), points, closed, std::size_t(s));
     VqdWriteState& state = FillShapeHead(context, polygon, record, free ? VqdKind::kFreeSpline : VqdKind::kPolySpline);
     record.PutByte(44, closed ? 1 : 0);
     record.Put16(46, segmentCount);
     for (std::size_t i = 0; i < chain.size(); ++i)
-        record.PutFlaggedPoint(48 + 10 * i, i % 3 == 0 ? kVertex : kControl, chain[i]);
+        record.PutFlaggedPoint(48 + 10 * i, SmoothedChainFlag(free, closed, i, chain.size()), chain[i]);
     const std::size_t vertices = 58 + 30 * std::size_t(s);
     for (std::size_t i = 0; i < n; ++i)
         record.PutFlaggedPoint(vertices + 10 * i, kVertex, points[i]);
@@ -292,12 +279,7 @@ int WriteVqdCubic(const CVQShape& shape, ClassicWriteContext& context)
     const std::size_t s = closed ? points.size() : points.size() - 1;
     const std::uint16_t segmentCount = Count16(s);
     RecordImage record(RecordSize(48, 10 * (3 * s + 1)));
-    std::vector<BezierSegment> segments;
-    CVQCubicShape::Segments(points, closed, segments);
-    std::vector<LongPoint> chain = Chain(segments, points, s);
-    // The anchors stand as they are, whatever the curve made of them.
-    for (std::size_t i = 0; i < points.size() && 3 * i < chain.size(); ++i)
-        chain[3 * i] = points[i];
+    const std::vector<LongPoint> chain = CubicSplineChain(points, closed);
     VqdWriteState& state = FillShapeHead(context, cubic, record, VqdKind::kCubicSpline);
     record.PutByte(44, closed ? 1 : 0);
     record.Put16(46, segmentCount);

@@ -73,6 +73,8 @@ void WriteBytes(CFile& file, const std::vector<BYTE>& bytes)
 void WriteVQD(CSolvaneDoc& doc, CFile& file)
 {
     ClassicWriteContext context(doc, file);
+    // What the format cannot hold is refused before the first byte.
+    context.CheckPalette();
     VqdWriteState state(context, doc);
 
     RecordImage header;
@@ -183,17 +185,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
     resources.Append(ClassicResourceType::kPalette, kPaletteId, BuildPalette(context.Palette()));
 
     // The document's patterns, then the own pattern bitmaps of the objects.
-    std::vector<Dib> patterns;
-    const int documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
-    patterns.reserve(std::size_t(documentPatterns) + state.OwnPatterns().size());
-    for (int i = 0; i < documentPatterns; ++i) {
-        Dib dib;
-        if (!doc.m_patterns[size_t(i)].Unpack(dib))
-            dib = Dib();
-        patterns.push_back(std::move(dib));
-    }
-    patterns.insert(patterns.end(), state.OwnPatterns().begin(), state.OwnPatterns().end());
-    const PatternResources patternResources = BuildPatternResources(patterns);
+    const PatternResources patternResources = BuildPatternResources(context.PatternList());
     if (patternResources.colorPatterns.size() > std::size_t(0x7FFF - kFirstColorPatternId))
         throw ClassicWriteLimit("more colour patterns than their resources can number");
     resources.Append(ClassicResourceType::kPatternList, kPatternsId, patternResources.list);

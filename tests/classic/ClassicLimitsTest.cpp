@@ -1,0 +1,128 @@
+// Drawings the classic formats cannot hold are refused before anything is
+// written, and the message names the limit in the user's language: the
+// palette, whose entries the files number in 16 bits, takes the drawing's
+// colours or the save is refused.
+
+#include "S55TestFile.h"
+
+#include "document/Layer.h"
+#include "formats/vqd/VqdFile.h"
+#include "model/VQLineShape.h"
+#include "platform/FileProblem.h"
+#include "platform/Language.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kPaletteLimit = 65535;
+
+// A drawing whose palette has room for exactly free colours more, and lines
+// in new colours (each its own) and in colours the palette has.
+void PaletteDrawing(CSolvaneDoc& doc, std::size_t free, int newColours)
+{
+    NewDrawing(doc);
+    std::vector<PALETTEENTRY> entries(kPaletteLimit - free);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].peRed = BYTE(i);
+        entries[i].peGreen = BYTE(i >> 8);
+        entries[i].peBlue = 0;
+    }
+    doc.SetPaletteEntries(entries.data(), int(entries.size()));
+    CLayer& layer = *doc.GetLayer(0);
+    for (int i = 0; i < newColours + 3; ++i) {
+        auto* line = new CVQLineShape(LongPoint{0, i * kOne}, LongPoint{kOne, i * kOne}, 0);
+        PenModel pen = line->GetPenModel();
+        pen.m_kind = kPaintColor;
+        // Blue 7 is in no entry; the last three lines take palette colours.
+        pen.m_value = i < newColours ? std::int32_t(RGB(i & 0xFF, i >> 8, 7)) : std::int32_t(RGB(5, 0, 0));
+        line->CopyPenModelFrom(pen);
+        line->UpdateExtents();
+        layer.m_shapes.Add(line);
+    }
+}
+
+struct Writer {
+    const char* name;
+    std::function<void(CSolvaneDoc&, CFile&)> write;
+};
+
+class ClassicLimitsTest : public ::testing::TestWithParam<Writer> {
+protected:
+    void SetUp() override { SetInterfaceLanguage(UiLanguage::English); }
+    void TearDown() override { SetInterfaceLanguage(UiLanguage::English); }
+};
+
+// A palette that takes the drawing's new colours exactly is written whole;
+// one colour more and the write is refused before its first byte, the
+// document's palette unchanged.
+TEST_P(ClassicLimitsTest, PaletteTakesTheColoursOrTheWriteIsRefusedBeforeItStarts)
+{
+    {
+        CSolvaneDoc doc;
+        PaletteDrawing(doc, 20, 20);
+        CMemFile file;
+        ASSERT_NO_THROW(GetParam().write(doc, file));
+        EXPECT_GT(file.GetLength(), 0u);
+        EXPECT_EQ(std::size_t(doc.m_palette.GetEntryCount()), kPaletteLimit);
+    }
+    CSolvaneDoc doc;
+    PaletteDrawing(doc, 20, 21);
+    CMemFile file;
+    try {
+        GetParam().write(doc, file);
+        FAIL() << "written";
+    } catch (const UnwritableContent& e) {
+        EXPECT_EQ(e.m_kindText, 62150u);
+    }
+    EXPECT_EQ(file.GetLength(), 0u);
+    EXPECT_EQ(std::size_t(doc.m_palette.GetEntryCount()), kPaletteLimit - 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ClassicLimitsTest,
+                         ::testing::Values(Writer{"s55", [](CSolvaneDoc& d, CFile& f) { WriteS55(d, f); }},
+                                           Writer{"vqd", [](CSolvaneDoc& d, CFile& f) { WriteVQD(d, f); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Saving such a drawing to a file leaves the file as it was and says, in
+// each language, which limit the drawing passed.
+TEST(ClassicLimitsMessageTest, RefusedSaveKeepsTheFileAndNamesTheLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("plan.s55");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    CSolvaneDoc doc;
+    PaletteDrawing(doc, 0, 1);
+    FileProblem problem;
+    ASSERT_FALSE(WriteS55File(doc, path, problem));
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+
+    const struct {
+        UiLanguage language;
+        const char* words;
+    } cases[] = {{UiLanguage::English, "more than 65,535 different colours"},
+                 {UiLanguage::Japanese, "65,535 を超える数の色"}};
+    for (const auto& c : cases) {
+        SetInterfaceLanguage(c.language);
+        const QString text = FileFailureText(FileAction::Save, path, problem);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.words))) << text.toStdString();
+        EXPECT_TRUE(text.contains("plan.s55")) << text.toStdString();
+    }
+    SetInterfaceLanguage(UiLanguage::English);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// Patterns, gradients and fill items in .s55 drawings: the pattern number
+// of an object's own bitmap is the number of its element in the file's
+// pattern list, every element's pattern enters the document's table in
+// order, and a file without a fill-item list gets items for what it holds.
+
+#include "S55TestFile.h"
+
+#include "document/Layer.h"
+#include "model/VQRectangle.h"
+#include "platform/BitmapTable.h"
+#include "platform/DibSection.h"
+#include "platform/Language.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
+#include "support/ShapePoints.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+LongPoint P(int x, int y)
+{
+    return LongPoint{x * kOne, y * kOne};
+}
+
+// An 8 x 8 picture no pattern of a new drawing has: grey with one dark
+// pixel where the seed puts it.
+Dib Picture(int seed)
+{
+    Dib dib = Dib::Create(8, 8, 32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            std::memset(dib.ScanLine(y) + 4 * x, x + 8 * y == seed ? 0x10 : 0x90, 3);
+    }
+    return dib;
+}
+
+CVQRectangle* Square()
+{
+    auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn), {P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
+    rect->UpdateExtents();
+    return rect;
+}
+
+bool SamePixels(DibHandle handle, const Dib& expected)
+{
+    const Dib* dib = BitmapTable::Find(handle);
+    return dib && CompareBitmapPixels(*dib, expected) == 0;
+}
+
+Dib PatternOf(CSolvaneDoc& doc, int index)
+{
+    Dib dib;
+    EXPECT_TRUE(doc.m_patterns[size_t(index)].Unpack(dib)) << index;
+    return dib;
+}
+
+int FirstItemOfKind(const CSolvaneDoc& doc, int kind)
+{
+    for (std::size_t i = 0; i < doc.m_packedItems.size(); ++i) {
+        if (doc.m_packedItems[i].GetKind() == kind)
+            return int(i);
+    }
+    return -1;
+}
+
+std::unique_ptr<CSolvaneDoc> Read(const Bytes& file)
+{
+    auto doc = std::make_unique<CSolvaneDoc>();
+    NewDrawing(*doc);
+    FileProblem problem;
+    EXPECT_TRUE(ReadBytes(*doc, file, problem)) << int(problem.m_cause) << " at " << problem.m_offset.value_or(0);
+    return doc;
+}
+
+class S55PatternsTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetInterfaceLanguage(UiLanguage::English); }
+};
+
+// A pen and a fill with bitmaps of their own are numbered as their elements
+// of the pattern list, past the document's patterns and the fill items
+// (whose numbers come first), and come back as their own through save after
+// save; their pictures enter the document's pattern table once. A fill of a
+// gradient item keeps its item.
+TEST_F(S55PatternsTest, OwnBitmapsTakeTheNumbersOfTheirElementsThroughRepeatedSaves)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    const Dib fillPicture = Picture(9);
+    const Dib penPicture = Picture(20);
+    CVQRectangle* own = Square();
+    FillModel fill;
+    fill.SetOwnBitmap(BitmapTable::Add(Dib(fillPicture)));
+    own->SetFillModel(fill);
+    PenModel pen;
+    pen.SetOwnBitmap(BitmapTable::Add(Dib(penPicture)));
+    own->CopyPenModelFrom(pen);
+    CVQRectangle* graded = Square();
+    const int gradientItem = FirstItemOfKind(doc, CPackedItem::kGradient);
+    ASSERT_GE(gradientItem, 0);
+    FillModel gradient;
+    gradient.m_kind = kPaintPattern;
+    gradient.m_value = gradientItem;
+    graded->SetFillModel(gradient);
+    // The own one in front: written last.
+    doc.GetLayer(0)->m_shapes.Add(own);
+    doc.GetLayer(0)->m_shapes.Add(graded);
+    const int patterns = doc.m_patternCount;
+    const int items = int(doc.m_packedItems.size());
+    ASSERT_GT(items, patterns);
+    ASSERT_GE(patterns, 71);
+
+    Bytes file = WriteToBytes(doc);
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        const Bytes records = LayerRecords(file, 0);
+        const std::size_t second = 2 + BE16(records, 0);
+        // The pen is written first (in the head), then the fill.
+        EXPECT_EQ(records.at(second + 2 + 21), 3u);
+        EXPECT_EQ(BE16(records, second + 2 + 24), unsigned(items + 1));
+        EXPECT_EQ(BE16(records, second + 2 + 42), 2u);
+        EXPECT_EQ(BE16(records, second + 2 + 44), unsigned(items + 2));
+        EXPECT_EQ(BE16(records, 2 + 44), unsigned(gradientItem + 1));
+        // The numbers name elements of the list.
+        const auto resources = Resources(file);
+        const ResourceEntry* list = FindResource(resources, Code("PATL"), 128);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(BE16(file, list->dataOffset + 6), unsigned(items + 3));
+
+        const std::unique_ptr<CSolvaneDoc> read = Read(file);
+        const CLayer& layer = *read->GetLayer(0);
+        ASSERT_EQ(layer.m_shapes.GetSize(), 2);
+        const CVQShape& back = *layer.m_shapes[0];
+        ASSERT_EQ(back.GetFillModel().m_kind, kPaintBitmap);
+        ASSERT_EQ(back.GetPenModel().m_kind, kPaintBitmap);
+        EXPECT_TRUE(SamePixels(back.GetFillModel().OwnBitmap(), fillPicture));
+        EXPECT_TRUE(SamePixels(back.GetPenModel().OwnBitmap(), penPicture));
+        const FillModel& backGradient = layer.m_shapes[1]->GetFillModel();
+        EXPECT_EQ(backGradient.m_kind, kPaintPattern);
+        EXPECT_EQ(backGradient.m_value, gradientItem);
+        // The two pictures, once each, after the document's patterns.
+        ASSERT_EQ(read->m_patternCount, patterns + 2);
+        EXPECT_EQ(CompareBitmapPixels(PatternOf(*read, patterns), penPicture), 0);
+        EXPECT_EQ(CompareBitmapPixels(PatternOf(*read, patterns + 1), fillPicture), 0);
+        EXPECT_EQ(int(read->m_packedItems.size()), items);
+        file = WriteToBytes(*read);
+    }
+}
+
+// A number past the fill items names that element of the pattern list,
+// whichever pattern it is: the object takes it as its own, and every
+// element's pattern enters the document's table in its order, the one the
+// object names among them.
+TEST_F(S55PatternsTest, NumberPastTheItemsNamesItsElement)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    const int items = int(doc.m_packedItems.size());
+    std::vector<Dib> extra;
+    while (doc.m_patternCount < items + 3) {
+        extra.push_back(Picture(int(extra.size())));
+        ASSERT_GE(doc.AddPattern(extra.back()), 0);
+    }
+    CVQRectangle* rect = Square();
+    FillModel fill;
+    fill.SetOwnBitmap(BitmapTable::Add(Picture(40)));
+    rect->SetFillModel(fill);
+    doc.GetLayer(0)->m_shapes.Add(rect);
+    Bytes file = WriteToBytes(doc);
+    // As a writer that numbers the document's patterns from 1 would: the
+    // element two past the items, a pattern of the document's table.
+    const std::size_t at = Layers(file).at(0).offset + 4 + 2 + 44;
+    ASSERT_EQ(BE16(file, at - 2), 2u);
+    const unsigned number = unsigned(items + 2);
+    file[at] = std::uint8_t(number >> 8);
+    file[at + 1] = std::uint8_t(number);
+
+    const std::unique_ptr<CSolvaneDoc> read = Read(file);
+    const FillModel& back = read->GetLayer(0)->m_shapes[0]->GetFillModel();
+    ASSERT_EQ(back.m_kind, kPaintBitmap);
+    EXPECT_TRUE(SamePixels(back.OwnBitmap(), PatternOf(doc, int(number) - 1)));
+    ASSERT_GE(read->m_patternCount, doc.m_patternCount);
+    for (int i = 71; i < doc.m_patternCount; ++i)
+        EXPECT_EQ(CompareBitmapPixels(PatternOf(*read, i), PatternOf(doc, i)), 0) << i;
+}
+
+// A file with gradients and patterns but no fill-item list: its items are
+// made from what it holds, every pattern of the table and then every
+// gradient, none naming a gradient the file does not have; a pattern number
+// names the pattern of that number. They survive a save and reopen.
+TEST_F(S55PatternsTest, FileWithoutFillItemsGetsItemsForWhatItHolds)
+{
+    CSolvaneDoc source;
+    NewDrawing(source);
+    source.m_gradientCount = 3;
+    const Bytes written = WriteToBytes(source);
+    const auto resources = Resources(written);
+    const ResourceEntry* grad = FindResource(resources, Code("GRAD"), 128);
+    ASSERT_NE(grad, nullptr);
+    const Bytes gradients(written.begin() + std::ptrdiff_t(grad->dataOffset),
+                          written.begin() + std::ptrdiff_t(grad->dataOffset + grad->dataSize));
+
+    // A rectangle filled with pattern number 5.
+    ByteWriter r;
+    r.bytes(Head(2, 9, ColorPen(1, 2), 0, 0, 0x0040)).be16(2).be16(5).be16(255);
+    for (const LongPoint& p : {P(0, 0), P(4, 0), P(4, 4), P(0, 4)})
+        r.fpt(0x81, p.x, p.y);
+    const Bytes file = BuildDrawing({LayerBlock{Framed(r.b), 1}}, {ExtraResource{Code("GRAD"), 128, gradients}});
+
+    std::unique_ptr<CSolvaneDoc> read = Read(file);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(read->m_gradientCount, 3);
+        const int patterns = read->m_patternCount;
+        ASSERT_EQ(read->m_packedItems.size(), std::size_t(patterns + 3));
+        for (int i = 0; i < patterns + 3; ++i) {
+            const CPackedItem& item = read->m_packedItems[size_t(i)];
+            EXPECT_EQ(item.GetKind(), i < patterns ? CPackedItem::kPattern : CPackedItem::kGradient) << i;
+            EXPECT_EQ(item.GetTableIndex(read.get()), i < patterns ? i : i - patterns) << i;
+        }
+        const FillModel& back = read->GetLayer(0)->m_shapes[0]->GetFillModel();
+        ASSERT_EQ(back.m_kind, kPaintPattern);
+        EXPECT_EQ(read->m_packedItems.at(size_t(back.m_value)).GetTableIndex(read.get()), 4);
+        read = Read(WriteToBytes(*read));
+    }
+}
+
+} // namespace
