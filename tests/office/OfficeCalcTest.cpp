@@ -56,6 +56,8 @@ protected:
         return books.empty() ? Book() : books.front();
     }
     static QString Q(const char* text) { return QString::fromUtf8(text); }
+    // What the user was told, for the failures' messages.
+    std::string Said() const { return QStringList(m_messages.texts.begin(), m_messages.texts.end()).join('|').toStdString(); }
 
     TestOffice& m_office = TestOffice::Get();
     EnglishInterface m_english;
@@ -76,7 +78,7 @@ TEST_F(CalcLink, ACloneFillsANewWorkbook)
     m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"=1+1", "0042", "", "", "", "t\xe9l\xe9"}));
     m_report.ExportToSpreadsheet(2);
 
-    EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedAll);
     const Book book = OnlyWorkbook();
     ASSERT_TRUE(book.is());
@@ -124,7 +126,7 @@ TEST_F(CalcLink, AnUpdateWritesIntoAMovedCell)
     m_report.m_rows[0]->m_cells[0] = "ONE";
     m_report.m_rows[0]->m_cells[1] = "TWO";
     m_report.ExportToSpreadsheet(-1);
-    EXPECT_TRUE(m_messages.texts.empty());
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedAll);
     EXPECT_EQ(m_office.Workbooks().size(), 1u);
     EXPECT_EQ(m_office.SheetNames(book), (std::vector<QString>{Q("Doors")}));
@@ -145,7 +147,7 @@ TEST_F(CalcLink, TwoReportsInOneWorkbookKeepTheirOwnNames)
     windows.DeleteRows();
     windows.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"window", "", "", "", "", ""}));
     windows.ExportToSpreadsheet(2);
-    EXPECT_TRUE(m_messages.texts.empty());
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
 
     const Book book = OnlyWorkbook();
     EXPECT_EQ(m_office.SheetNames(book), (std::vector<QString>{Q("Doors"), Q("Windows")}));
@@ -163,7 +165,7 @@ TEST_F(CalcLink, TwoReportsInOneWorkbookKeepTheirOwnNames)
     windows.m_rows[0]->m_cells[0] = "window 2";
     m_report.ExportToSpreadsheet(-1);
     windows.ExportToSpreadsheet(-1);
-    EXPECT_TRUE(m_messages.texts.empty());
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
     EXPECT_EQ(m_office.Text(doors, Q("D5")), Q("door 2"));
     EXPECT_FALSE(m_office.Text(doors, Q("A1")));
     EXPECT_EQ(m_office.Text(windowSheet, Q("A1")), Q("window 2"));
@@ -202,7 +204,7 @@ TEST_F(CalcLink, BreakLinkLeavesTheWorkbookAlone)
 {
     m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "two", "", "", "", ""}));
     m_report.ExportToSpreadsheet(1);
-    ASSERT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults);
+    ASSERT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults) << Said();
     const Book book = OnlyWorkbook();
     const Sheet sheet = m_office.Sheet(book, Q("Doors"));
     const std::vector<QString> names = m_office.Names(sheet);
@@ -230,7 +232,7 @@ TEST_F(CalcLink, LinkedResultsRewriteOnlyTheResults)
     m_report.m_rows.push_back(MakeRow(Kind::Function, Fn::Count, {"Door", "2", "", "", "", "9"}));
     m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"note", "", "", "", "", ""}));
     m_report.ExportToSpreadsheet(1);
-    ASSERT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults);
+    ASSERT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults) << Said();
     const Book book = OnlyWorkbook();
     const Sheet sheet = m_office.Sheet(book, Q("Doors"));
     ASSERT_EQ(m_office.Text(sheet, Q("A2")), Q("Door"));
@@ -239,7 +241,7 @@ TEST_F(CalcLink, LinkedResultsRewriteOnlyTheResults)
     m_report.m_rows[1]->m_cells = {"Window", "5", "x", "", "", "11"};
     m_report.m_rows[2]->m_cells[0] = "note changed";
     m_report.ExportToSpreadsheet(-1);
-    EXPECT_TRUE(m_messages.texts.empty());
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults);
     EXPECT_EQ(m_office.Text(sheet, Q("B2")), Q("5"));
     EXPECT_EQ(m_office.Text(sheet, Q("F2")), Q("11"));
@@ -256,7 +258,7 @@ TEST_F(CalcLink, TheLauncherHandsTheLinkToTheRunningOffice)
     OfficeSpreadsheetSettings().pipeName = m_office.Pipe() + "_launched";
     m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"through the launcher", "", "", "", "", ""}));
     m_report.ExportToSpreadsheet(0);
-    EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
     const Book book = OnlyWorkbook();
     EXPECT_EQ(m_office.Text(m_office.Sheet(book, Q("Doors")), Q("A1")), Q("through the launcher"));
@@ -292,7 +294,7 @@ TEST_F(CalcLink, AnOfficeThatHangsOrGoesAwayEndsTheCopy)
         PipeProxy proxy(m_office.Pipe(), 1L << 40, PipeProxy::AtLimit::Drop);
         OfficeSpreadsheetSettings().pipeName = proxy.Pipe();
         m_report.ExportToSpreadsheet(2);
-        ASSERT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+        ASSERT_TRUE(m_messages.texts.empty()) << Said();
         whole = proxy.Sent();
         ASSERT_GT(whole, 0);
     }
@@ -325,7 +327,7 @@ TEST_F(CalcLink, AnOfficeThatHangsOrGoesAwayEndsTheCopy)
 
     m_messages.texts.clear();
     m_report.ExportToSpreadsheet(2);
-    EXPECT_TRUE(m_messages.texts.empty());
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
     EXPECT_EQ(m_office.Text(m_office.Sheet(OnlyWorkbook(), Q("Doors")), Q("F21")), Q("6"));
 }
 

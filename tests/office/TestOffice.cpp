@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -117,6 +119,8 @@ void TestOffice::Start()
                            + QStringList{QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
                                          QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext")
                                              .arg(QString::fromStdString(m_pipe))});
+    // The office goes with the test program, however that ends.
+    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(m_profile.filePath(QStringLiteral("office.log")), QIODevice::Append);
     m_process.setStandardErrorFile(m_profile.filePath(QStringLiteral("office.log")), QIODevice::Append);
@@ -370,7 +374,7 @@ void PipeProxy::Serve()
                     }
                 }
                 for (ssize_t done = 0; done < n;) {
-                    const ssize_t w = write(fds[1 - from].fd, buffer + done, size_t(n - done));
+                    const ssize_t w = send(fds[1 - from].fd, buffer + done, size_t(n - done), MSG_NOSIGNAL);
                     if (w <= 0) {
                         open = false;
                         break;

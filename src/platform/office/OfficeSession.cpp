@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,20 @@ void CheckPipeOwner(const std::string& pipeName)
     }
 }
 
+// The office's runtime writes to its pipe without guarding against the
+// other end having gone; the signal that would then end the whole program
+// is ignored, so that the write fails and the copy ends with a message.
+void IgnoreBrokenPipes()
+{
+    static const bool done = [] {
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
 } // namespace
 
 OfficeSession::OfficeSession(int callSeconds)
@@ -106,6 +121,7 @@ std::shared_ptr<OfficeSession> OfficeSession::Connect(const OfficeInstallation& 
         throw Failure(kOfficeBadPipe, QString::fromStdString(pipeName));
     const Reference<uno::XComponentContext> local = LocalContext(office);
     CheckPipeOwner(pipeName);
+    IgnoreBrokenPipes();
 
     Reference<connection::XConnection> connection;
     try {
