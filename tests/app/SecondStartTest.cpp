@@ -63,6 +63,9 @@ struct Start {
         env.insert(kSocketVar, socket);
         env.insert(kArgsVar, args.join('\n'));
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The copy runs one test only, whatever share of the tests this run has.
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(workingDir);
         process.setProgram(QCoreApplication::applicationFilePath());

@@ -1,13 +1,14 @@
-// Drawings the classic formats cannot hold are refused before anything is
-// written, and the message names the limit in the user's language: the
-// palette, whose entries the files number in 16 bits, takes the drawing's
-// colours or the save is refused.
+// Drawings the classic formats cannot hold are refused, and the message
+// names the limit in the user's language. The palette, whose entries the
+// files number in 16 bits, takes the drawing's colours or the save is
+// refused before anything is written.
 
 #include "S55TestFile.h"
 
 #include "document/Layer.h"
 #include "formats/vqd/VqdFile.h"
 #include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
 
@@ -90,39 +91,57 @@ INSTANTIATE_TEST_SUITE_P(Formats, ClassicLimitsTest,
                                            Writer{"vqd", [](CSolvaneDoc& d, CFile& f) { WriteVQD(d, f); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Saving such a drawing to a file leaves the file as it was and says, in
-// each language, which limit the drawing passed.
+// A drawing a limit refuses leaves the file as it was, and the message
+// says, in each language, which limit the drawing passed.
 TEST(ClassicLimitsMessageTest, RefusedSaveKeepsTheFileAndNamesTheLimit)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("plan.s55");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
+    struct Case {
+        const char* name;
+        std::function<void(CSolvaneDoc&)> make;
+        const char* english;
+        const char* japanese;
+    };
+    const Case cases[] = {
+        {"palette", [](CSolvaneDoc& doc) { PaletteDrawing(doc, 0, 1); }, "more than 65,535 different colours",
+         "65,535 を超える数の色"},
+        {"record",
+         [](CSolvaneDoc& doc) {
+             NewDrawing(doc);
+             auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 0x10000, false);
+             for (int i = 0; i < 0x10000; ++i)
+                 polygon->SetShapePoint(i, LongPoint{i % 100 * kOne, i / 100 * kOne});
+             polygon->UpdateExtents();
+             doc.GetLayer(0)->m_shapes.Add(polygon);
+         },
+         "an object too large for its record", "レコードに収まらない大きさのオブジェクト"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("plan.s55");
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        CSolvaneDoc doc;
+        c.make(doc);
+        FileProblem problem;
+        ASSERT_FALSE(WriteS55File(doc, path, problem));
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("old"));
+        for (const auto& [language, words] : {std::pair{UiLanguage::English, c.english},
+                                              std::pair{UiLanguage::Japanese, c.japanese}}) {
+            SetInterfaceLanguage(language);
+            const QString text = FileFailureText(FileAction::Save, path, problem);
+            EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << text.toStdString();
+            EXPECT_TRUE(text.contains("plan.s55")) << text.toStdString();
+        }
+        SetInterfaceLanguage(UiLanguage::English);
     }
-    CSolvaneDoc doc;
-    PaletteDrawing(doc, 0, 1);
-    FileProblem problem;
-    ASSERT_FALSE(WriteS55File(doc, path, problem));
-    EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);
-    QFile kept(path);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("old"));
-
-    const struct {
-        UiLanguage language;
-        const char* words;
-    } cases[] = {{UiLanguage::English, "more than 65,535 different colours"},
-                 {UiLanguage::Japanese, "65,535 を超える数の色"}};
-    for (const auto& c : cases) {
-        SetInterfaceLanguage(c.language);
-        const QString text = FileFailureText(FileAction::Save, path, problem);
-        EXPECT_TRUE(text.contains(QString::fromUtf8(c.words))) << text.toStdString();
-        EXPECT_TRUE(text.contains("plan.s55")) << text.toStdString();
-    }
-    SetInterfaceLanguage(UiLanguage::English);
 }
 
 } // namespace

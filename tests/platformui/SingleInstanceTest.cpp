@@ -60,6 +60,9 @@ struct Start {
         env.insert(kArgsVar, args.join('\n'));
         env.insert(kWaitVar, waitForHandOver ? "1" : "0");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The copy runs one test only, whatever share of the tests this run has.
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(workingDir);
         process.setProgram(QCoreApplication::applicationFilePath());

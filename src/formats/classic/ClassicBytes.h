@@ -29,14 +29,33 @@ public:
     ULONGLONG m_offset;
 };
 
+// The limits of the classic formats, each the string id of its words in the
+// string tables: what the format cannot hold, for the save's message.
+enum class ClassicLimit : unsigned {
+    kColours = 62150,          // more than 65,535 different colours
+    kObjectSize = 62151,       // an object too large for its record
+    kTextLength = 62152,       // a text too long for its record
+    kFileSize = 62153,         // a drawing file larger than 4 GB
+    kLayerObjects = 62154,     // more objects on a layer than the format counts
+    kObjects = 62155,          // more objects than the format numbers
+    kPictures = 62156,         // more placed pictures than the format numbers
+    kLinks = 62157,            // more groups of linked points than the format numbers
+    kGroupMembers = 62158,     // a group of more members than the format counts
+    kReports = 62159,          // more reports or report rows than the format numbers
+    kPatterns = 62160,         // more patterns than the format numbers
+    kFonts = 62161,            // more fonts than the format numbers
+    kLayers = 62162,           // more layers than the format counts
+    kSavedViews = 62163,       // more saved views than the format counts
+    kPictureSize = 62164,      // a picture larger than the format holds
+    kDimensionKind = 62165,    // a linear dimension of a kind the format does not have
+};
+
 // A drawing the classic formats cannot hold as it stands (a record longer
-// than its 16-bit length allows, more resources than their ids can number).
-// What it is, for the message.
+// than its 16-bit length allows, more resources than their ids can number):
+// what for the trace, and the limit for the message.
 class ClassicWriteLimit : public UnwritableContent {
 public:
-    explicit ClassicWriteLimit(const std::string& what) : UnwritableContent(what, what) {}
-    // The limit in the words of the string tables (a string id).
-    ClassicWriteLimit(const std::string& what, unsigned kindText) : UnwritableContent(what, kindText) {}
+    ClassicWriteLimit(const std::string& what, ClassicLimit limit) : UnwritableContent(what, unsigned(limit)) {}
 };
 
 // A four-character code as the 32-bit number whose first byte is the code's

@@ -75,7 +75,7 @@ void ClassicResourceWriter::Append(DWORD type, std::int16_t id, std::span<const 
     const std::size_t nameLength = std::min<std::size_t>(name.size(), 255);
     const std::uint64_t entrySize = kResourceEntryHeadSize + nameLength + data.size();
     if (entrySize + m_length + kClassicTrailerSize > 0xFFFFFFFFu)
-        throw ClassicWriteLimit("resource block beyond 4 GB");
+        throw ClassicWriteLimit("resource block beyond 4 GB", ClassicLimit::kFileSize);
     BYTE head[kResourceEntryHeadSize] = {};
     PutBE32(head, std::uint32_t(entrySize));
     PutBE32(head + 4, std::uint32_t(data.size()));

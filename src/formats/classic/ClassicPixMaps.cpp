@@ -56,7 +56,7 @@ PixMapRows EncodeRows(const Dib& source, bool allow16)
     const std::int64_t stride = dib->Stride();
     if (out.width <= 0 || out.height <= 0 || stride > 0x3FFF
         || std::int64_t(dib->bits.size()) < stride * out.height)
-        throw ClassicWriteLimit("a picture the classic files cannot hold");
+        throw ClassicWriteLimit("a picture the classic files cannot hold", ClassicLimit::kPictureSize);
     out.rowBytes = std::uint16_t(stride);
     out.rows.resize(std::size_t(stride) * std::size_t(out.height));
     for (int y = 0; y < out.height; ++y) {
@@ -284,7 +284,7 @@ std::vector<BYTE> BuildBitmapBlock(const Dib& bitmap)
     const std::size_t tableSize = ColorTableSize(rows);
     const std::uint64_t length = kPixMapSize + tableSize + rows.rows.size();
     if (length > 0xFFFFFFF0u)
-        throw ClassicWriteLimit("a picture the classic files cannot hold");
+        throw ClassicWriteLimit("a picture the classic files cannot hold", ClassicLimit::kPictureSize);
     std::vector<BYTE> out;
     out.reserve(std::size_t(length) + 4);
     AppendBE32(out, std::uint32_t(length));
@@ -333,7 +333,7 @@ std::optional<Dib> ParseBitmapBlock(std::span<const BYTE> file, ULONGLONG offset
 PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patterns)
 {
     if (patterns.size() + 1 > 0xFFFF)
-        throw ClassicWriteLimit("more patterns than a pattern list holds");
+        throw ClassicWriteLimit("more patterns than a pattern list holds", ClassicLimit::kPatterns);
     PatternResources out;
     ClassicListHeader head;
     head.id = kPatternListId;
@@ -369,7 +369,7 @@ PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patte
         }
         const std::size_t id = std::size_t(kFirstColorPatternId) + out.colorPatterns.size();
         if (id > 0x7FFF)
-            throw ClassicWriteLimit("more colour patterns than resource ids");
+            throw ClassicWriteLimit("more colour patterns than resource ids", ClassicLimit::kPatterns);
         out.colorPatterns.push_back(BuildColorPattern(pattern));
         AppendBE16(out.elements, 1);
         AppendBE16(out.elements, std::uint16_t(id));

@@ -89,7 +89,7 @@ std::int16_t ChunkId(int chunk, int report)
     const int id = chunk * kChunkIdStep + report;
     // Ids of two reports would meet, or leave the 16-bit range.
     if ((report >= kChunkIdStep && chunk > 0) || id > 0x7FFF)
-        throw ClassicWriteLimit("more report rows than report resources can number");
+        throw ClassicWriteLimit("more report rows than report resources can number", ClassicLimit::kReports);
     return std::int16_t(id);
 }
 
@@ -117,7 +117,7 @@ void AppendReportResources(ClassicResourceWriter& resources, ClassicWriteContext
                            const std::vector<CVQReport*>& reports, const std::array<CString, 5>& fieldNames)
 {
     if (reports.size() > 0x7FFF)
-        throw ClassicWriteLimit("more reports than report resources can number");
+        throw ClassicWriteLimit("more reports than report resources can number", ClassicLimit::kReports);
     int number = 0;
     for (const CVQReport* report : reports) {
         ++number;

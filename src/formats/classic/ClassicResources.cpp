@@ -46,7 +46,7 @@ double Finite(double v)
 std::vector<BYTE> BuildLayerList(const std::vector<LayerInfoEntry>& layers)
 {
     if (layers.size() > 0xFFFF)
-        throw ClassicWriteLimit("more layers than a layer list holds");
+        throw ClassicWriteLimit("more layers than a layer list holds", ClassicLimit::kLayers);
     std::vector<BYTE> out;
     ClassicListHeader head;
     head.count = std::uint16_t(layers.size());
@@ -131,7 +131,7 @@ void ParseFontNames(const ClassicResource& resource, ClassicReadContext& context
 std::vector<BYTE> BuildPalette(const std::vector<PALETTEENTRY>& palette)
 {
     if (palette.size() > 0xFFFF)
-        throw ClassicWriteLimit("more colours than a palette resource holds");
+        throw ClassicWriteLimit("more colours than a palette resource holds", ClassicLimit::kColours);
     std::vector<BYTE> out(kPaletteEntrySize, 0);
     PutBE16(out.data(), std::uint16_t(palette.size()));
     for (const PALETTEENTRY& e : palette) {
@@ -181,7 +181,7 @@ DashTable ParseDashTable(const ClassicResource& resource)
 std::vector<BYTE> BuildSavedViews(const std::vector<CSavedView*>& views)
 {
     if (views.size() > 0xFFFF)
-        throw ClassicWriteLimit("more saved views than a view list holds");
+        throw ClassicWriteLimit("more saved views than a view list holds", ClassicLimit::kSavedViews);
     std::vector<BYTE> out;
     ClassicListHeader head;
     head.count = std::uint16_t(views.size());

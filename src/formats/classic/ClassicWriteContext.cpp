@@ -44,8 +44,6 @@ constexpr int kReplacedPatternNumbers = 71;
 // A palette holds at most this many entries: the count of the pltt
 // resource and the palette numbers are 16-bit.
 constexpr std::size_t kMaxPaletteEntries = 0xFFFF;
-// "more than 65,535 different colours"
-constexpr unsigned kTooManyColoursText = 62150;
 
 COLORREF RgbOf(const PALETTEENTRY& e)
 {
@@ -100,7 +98,7 @@ std::uint32_t ClassicWriteContext::ShapeId(const CVQShape* shape)
     const auto [it, added] = m_ids.emplace(shape, m_nextId);
     if (added) {
         if (m_nextId > 0xFFFFFFFDu)
-            throw ClassicWriteLimit("more objects than identifiers");
+            throw ClassicWriteLimit("more objects than identifiers", ClassicLimit::kObjects);
         m_nextId += 2;
     }
     return it->second;
@@ -193,7 +191,7 @@ void ClassicWriteContext::WriteNativeHead(const CVQShape& shape, RecordImage& re
 void ClassicWriteContext::WriteRecord(const RecordImage& record)
 {
     if (record.Size() > 0xFFFF)
-        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(record.Size()) + " bytes)");
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(record.Size()) + " bytes)", ClassicLimit::kObjectSize);
     BYTE length[2];
     PutBE16(length, std::uint16_t(record.Size()));
     m_pOutput->Write(length, 2);
@@ -272,7 +270,7 @@ std::uint16_t ClassicWriteContext::PaletteNumber(COLORREF color)
             m_paletteIndex.emplace(rgb, index);
         } else {
             // A colour another would stand in for changes the drawing.
-            throw ClassicWriteLimit("more colours than a palette holds", kTooManyColoursText);
+            throw ClassicWriteLimit("more colours than a palette holds", ClassicLimit::kColours);
         }
     }
     // Numbers are 16-bit: a document palette longer than a file's holds
@@ -335,7 +333,7 @@ void ClassicWriteContext::CheckPalette() const
     for (const COLORREF colour : colours)
         added += m_paletteIndex.count(colour) ? 0 : 1;
     if (m_palette.size() + added > kMaxPaletteEntries)
-        throw ClassicWriteLimit("more colours than a palette holds", kTooManyColoursText);
+        throw ClassicWriteLimit("more colours than a palette holds", ClassicLimit::kColours);
 }
 
 void ClassicWriteContext::CommitPalette()
@@ -364,7 +362,7 @@ std::uint16_t ClassicWriteContext::OwnPatternNumber(DibHandle handle, std::uint3
         return 0;
     const std::uint64_t number = std::uint64_t(m_firstOwnNumber) + m_ownPatterns.size();
     if (number > limit)
-        throw ClassicWriteLimit("more own patterns than pattern numbers");
+        throw ClassicWriteLimit("more own patterns than pattern numbers", ClassicLimit::kPatterns);
     m_ownPatterns.push_back(*bitmap);
     return std::uint16_t(number);
 }
@@ -467,7 +465,7 @@ int ClassicWriteContext::AddFont(const CString& face, BYTE charSet)
             return int(i);
     }
     if (m_fonts.size() >= 0x7FFF)
-        throw ClassicWriteLimit("more fonts than font numbers");
+        throw ClassicWriteLimit("more fonts than font numbers", ClassicLimit::kFonts);
     m_fonts.emplace_back(face, charSet);
     return int(m_fonts.size() - 1);
 }

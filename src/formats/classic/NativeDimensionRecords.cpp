@@ -106,7 +106,7 @@ int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context)
 {
     const auto& dim = static_cast<const CVQLineDim&>(shape);
     if (dim.m_kind < CVQLineDim::kHorizontal || dim.m_kind > CVQLineDim::kPerpendicular)
-        throw ClassicWriteLimit("a linear dimension of a kind the format does not have");
+        throw ClassicWriteLimit("a linear dimension of a kind the format does not have", ClassicLimit::kDimensionKind);
     RecordImage record(ClassicDimRecordSize(ClassicDim::Layout::kLinear, kDimensionAt));
     WriteCommon(context, dim, record, std::uint16_t(NativeKind::kLinearDimension + dim.m_kind));
     // The angle stands in the rotation's place.

@@ -62,7 +62,7 @@ int WriteGroup(const CVQShape& shape, ClassicWriteContext& context)
     if (written.empty())
         return 0;
     if (written.size() > 0xFFFF)
-        throw ClassicWriteLimit("a group of more members than its record counts");
+        throw ClassicWriteLimit("a group of more members than its record counts", ClassicLimit::kGroupMembers);
     RecordImage record(kGroupHeadSize + 4 * written.size());
     context.WriteNativeHead(group, record, NativeKind::kGroup);
     record.Put16(42, std::uint16_t(written.size()));
@@ -105,7 +105,7 @@ int WriteBitmap(const CVQShape& shape, ClassicWriteContext& context)
     record.Put16(kSourceAt + 6, std::uint16_t(bitmap.m_source.bottom));
     const int number = context.AddBitmap(bitmap.GetImage());
     if (number > 0xFFFF)
-        throw ClassicWriteLimit("more bitmaps than a bitmap record numbers");
+        throw ClassicWriteLimit("more bitmaps than a bitmap record numbers", ClassicLimit::kPictures);
     record.Put16(kBitmapNumberAt, std::uint16_t(number));
     return WriteNativeRecord(context, bitmap, record, &SwapBitmap);
 }

@@ -96,7 +96,7 @@ int WriteParallelPolygon(const CVQShape& shape, ClassicWriteContext& context)
     const std::vector<LongPoint>& points = polygon.Points();
     const std::size_t n = points.size();
     if (n > 0xFFFF)
-        throw ClassicWriteLimit("an object too large for its record");
+        throw ClassicWriteLimit("an object too large for its record", ClassicLimit::kObjectSize);
     RecordImage record(64 + 30 * n);
     context.WriteNativeHead(polygon, record, NativeKind::kParallelPolygon);
     context.ExportNativeFill(polygon.GetFillModel(), record, 42);
@@ -142,7 +142,7 @@ int WriteCompoundOutline(const CVQShape& shape, ClassicWriteContext& context)
     const CEdgeList& edges = outline.Edges();
     const std::size_t m = edges.size();
     if (m > 0xFFFF)
-        throw ClassicWriteLimit("an object too large for its record");
+        throw ClassicWriteLimit("an object too large for its record", ClassicLimit::kObjectSize);
     std::vector<CVQShape*> parts;
     parts.reserve(m);
     for (const auto& edge : edges) {

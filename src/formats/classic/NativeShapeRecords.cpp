@@ -60,7 +60,7 @@ int WritePlainPolygon(const CVQPolygonShape& polygon, ClassicWriteContext& conte
     WriteFillShapeHead(context, polygon, record, kind);
     record.PutByte(48, polygon.IsClosed() ? 1 : 0);
     if (points.size() > 0xFFFF)
-        throw ClassicWriteLimit("an object too large for its record");
+        throw ClassicWriteLimit("an object too large for its record", ClassicLimit::kObjectSize);
     record.Put16(50, std::uint16_t(points.size()));
     for (std::size_t i = 0; i < points.size(); ++i)
         record.PutFlaggedPoint(52 + 10 * i, kVertex, points[i]);
@@ -251,7 +251,7 @@ int WriteCubicSpline(const CVQShape& shape, ClassicWriteContext& context)
     const bool closed = spline.IsClosed();
     const std::size_t b = closed ? n : n - 1;
     if (b > 0xFFFF)
-        throw ClassicWriteLimit("an object too large for its record");
+        throw ClassicWriteLimit("an object too large for its record", ClassicLimit::kObjectSize);
     const std::vector<LongPoint> chain = CubicSplineChain(points, closed);
     RecordImage record(62 + 30 * b);
     WriteFillShapeHead(context, spline, record, NativeKind::kCubicSpline);

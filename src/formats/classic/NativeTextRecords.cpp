@@ -80,7 +80,8 @@ int WriteText(const CVQShape& shape, ClassicWriteContext& context)
     // The body counts its characters and runs in 16 bits.
     if (body.GetLength() > 0xFFFF)
         throw ClassicWriteLimit("a text too long for its record (" + std::to_string(body.GetLength())
-                                + " characters)");
+                                    + " characters)",
+                                ClassicLimit::kTextLength);
 
     const TextParams& params = text.GetTextParams();
     RecordImage record(kTextRecordSize);

@@ -76,7 +76,7 @@ std::uint16_t DimensionKind(const CVQAssocDim& dim, ClassicDim::Layout layout)
     }
     const auto* linear = dynamic_cast<const CVQLineDim*>(&dim);
     if (!linear || linear->m_kind < CVQLineDim::kHorizontal || linear->m_kind > CVQLineDim::kPerpendicular)
-        throw ClassicWriteLimit("a linear dimension of a kind the format does not have");
+        throw ClassicWriteLimit("a linear dimension of a kind the format does not have", ClassicLimit::kDimensionKind);
     return std::uint16_t(VqdKind::kLinearDimFirst + linear->m_kind);
 }
 
@@ -322,7 +322,7 @@ int WriteVqdCompoundOutline(const CVQShape& shape, ClassicWriteContext& context)
     // 60 + 4 m bytes: more parts than the 16-bit length holds cannot be
     // written.
     if (60 + 4 * m > 0xFFFF)
-        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(60 + 4 * m) + " bytes)");
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(60 + 4 * m) + " bytes)", ClassicLimit::kObjectSize);
     std::vector<CVQShape*> parts;
     parts.reserve(m);
     for (const auto& edge : edges) {

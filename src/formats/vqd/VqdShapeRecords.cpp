@@ -54,7 +54,7 @@ VqdWriteState& FillShapeHead(ClassicWriteContext& context, const CVQShape& shape
 std::uint16_t Count16(std::size_t count)
 {
     if (count > 0xFFFF)
-        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(count) + " points)");
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(count) + " points)", ClassicLimit::kObjectSize);
     return std::uint16_t(count);
 }
 
@@ -64,7 +64,7 @@ std::size_t RecordSize(std::size_t fixedPart, std::size_t pointBytes)
 {
     const std::size_t size = fixedPart + pointBytes;
     if (size > 0xFFFF)
-        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(size) + " bytes)");
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(size) + " bytes)", ClassicLimit::kObjectSize);
     return size;
 }
 
@@ -765,7 +765,7 @@ int WriteVqdBitmap(const CVQShape& shape, ClassicWriteContext& context)
     const RECT& source = bitmap.m_source;
     const auto fits = [](LONG v) { return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max(); };
     if (!fits(source.left) || !fits(source.top) || !fits(source.right) || !fits(source.bottom))
-        throw ClassicWriteLimit("a bitmap larger than the format's pixel rectangles");
+        throw ClassicWriteLimit("a bitmap larger than the format's pixel rectangles", ClassicLimit::kPictureSize);
     RecordImage record(94);
     VqdWriteState& state = FillShapeHead(context, bitmap, record, VqdKind::kBitmap);
     const LongRect& d = bitmap.m_destination;

@@ -62,7 +62,7 @@ int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context)
         return 0;
     const int length = body.GetLength();
     if (length > 0xFFFF)
-        throw ClassicWriteLimit("a text longer than its record counts (" + std::to_string(length) + " characters)");
+        throw ClassicWriteLimit("a text longer than its record counts (" + std::to_string(length) + " characters)", ClassicLimit::kTextLength);
     std::vector<Run> runs;
     for (int pos = body.FirstCharIndex(); pos >= 0 && pos < length;) {
         Run run;

@@ -58,7 +58,7 @@ std::uint32_t FilePosition(CFile& file)
 {
     const ULONGLONG position = file.GetPosition();
     if (position > 0xFFFFFFFFu)
-        throw ClassicWriteLimit("a drawing larger than 4 GB");
+        throw ClassicWriteLimit("a drawing larger than 4 GB", ClassicLimit::kFileSize);
     return std::uint32_t(position);
 }
 
@@ -114,7 +114,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
             count += std::uint64_t(layer.m_shapes.GetPrev(position)->ExportVQD(context));
         const std::uint32_t end = FilePosition(file);
         if (count > 0xFFFFFFFFu)
-            throw ClassicWriteLimit("more objects than a layer block counts");
+            throw ClassicWriteLimit("more objects than a layer block counts", ClassicLimit::kLayerObjects);
         if (count != 0) {
             BYTE counted[4];
             PutBE32(counted, std::uint32_t(count));
@@ -141,7 +141,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
     std::vector<BYTE> bitmapList;
     if (!context.Bitmaps().empty()) {
         if (context.Bitmaps().size() > 0xFFFF)
-            throw ClassicWriteLimit("more bitmaps than a bitmap list holds");
+            throw ClassicWriteLimit("more bitmaps than a bitmap list holds", ClassicLimit::kPictures);
         ClassicListHeader head;
         head.count = std::uint16_t(context.Bitmaps().size());
         head.elementSize = kBitmapIndexEntrySize;
@@ -176,7 +176,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
     for (std::size_t i = 0; i < linkRecords.size(); ++i) {
         const std::size_t id = std::size_t(kFirstLinkResourceId) + i;
         if (id > 0x7FFF)
-            throw ClassicWriteLimit("more link groups than link resources can number");
+            throw ClassicWriteLimit("more link groups than link resources can number", ClassicLimit::kLinks);
         resources.Append(ClassicResourceType::kLink, std::int16_t(id), linkRecords[i]);
     }
     resources.Append(ClassicResourceType::kDashes, kDashesId, BuildDashTable(doc.m_dashTable));
@@ -187,7 +187,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
     // The document's patterns, then the own pattern bitmaps of the objects.
     const PatternResources patternResources = BuildPatternResources(context.PatternList());
     if (patternResources.colorPatterns.size() > std::size_t(0x7FFF - kFirstColorPatternId))
-        throw ClassicWriteLimit("more colour patterns than their resources can number");
+        throw ClassicWriteLimit("more colour patterns than their resources can number", ClassicLimit::kPatterns);
     resources.Append(ClassicResourceType::kPatternList, kPatternsId, patternResources.list);
     for (std::size_t i = 0; i < patternResources.colorPatterns.size(); ++i)
         resources.Append(ClassicResourceType::kColorPattern, std::int16_t(kFirstColorPatternId + i),
