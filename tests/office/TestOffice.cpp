@@ -57,6 +57,11 @@ public:
 // launcher to start it again.
 constexpr int kRestartAfterNewProfile = 81;
 
+// Limits well beyond what the office needs, so that a loaded machine does
+// not fail the tests; the tests of the limits set their own.
+constexpr int kStartSeconds = 240;
+constexpr int kCallSeconds = 60;
+
 } // namespace
 
 table::CellAddress Address(const QString& a1)
@@ -125,11 +130,13 @@ void TestOffice::Start()
     m_process.setStandardOutputFile(m_profile.filePath(QStringLiteral("office.log")), QIODevice::Append);
     m_process.setStandardErrorFile(m_profile.filePath(QStringLiteral("office.log")), QIODevice::Append);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    // A first start sets up the profile; on a busy machine it can take a
+    // minute or more.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
     m_process.start();
     while (std::chrono::steady_clock::now() < deadline) {
         try {
-            m_session = OfficeSession::Connect(m_office, m_pipe, 30);
+            m_session = OfficeSession::Connect(m_office, m_pipe, kCallSeconds);
         } catch (const CSpreadsheetException& error) {
             m_problem = error.what();
             return;
@@ -147,7 +154,7 @@ void TestOffice::Start()
         }
         m_process.waitForFinished(100);
     }
-    m_problem = "the office did not accept within 90 seconds";
+    m_problem = "the office did not accept within " + std::to_string(kStartSeconds) + " seconds";
 }
 
 void TestOffice::ResetSettings() const
@@ -157,8 +164,8 @@ void TestOffice::ResetSettings() const
     settings.pipeName = m_pipe;
     settings.startArguments = m_arguments;
     settings.showsWindows = false;
-    settings.callSeconds = 30;
-    settings.startSeconds = 30;
+    settings.callSeconds = kCallSeconds;
+    settings.startSeconds = kCallSeconds;
 }
 
 std::vector<Reference<sheet::XSpreadsheetDocument>> TestOffice::Workbooks()
