@@ -52,7 +52,7 @@ protected:
     Book OnlyWorkbook()
     {
         std::vector<Book> books = m_office.Workbooks();
-        EXPECT_EQ(books.size(), 1u);
+        EXPECT_EQ(books.size(), 1u) << Said();
         return books.empty() ? Book() : books.front();
     }
     static QString Q(const char* text) { return QString::fromUtf8(text); }
@@ -118,6 +118,7 @@ TEST_F(CalcLink, AnUpdateWritesIntoAMovedCell)
     m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "two", "", "", "", ""}));
     m_report.ExportToSpreadsheet(2);
     const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
     const Sheet sheet = m_office.Sheet(book, Q("Doors"));
     ASSERT_TRUE(sheet.is());
     m_office.Move(sheet, Q("B1"), Q("H9"));
@@ -150,6 +151,7 @@ TEST_F(CalcLink, TwoReportsInOneWorkbookKeepTheirOwnNames)
     EXPECT_TRUE(m_messages.texts.empty()) << Said();
 
     const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
     EXPECT_EQ(m_office.SheetNames(book), (std::vector<QString>{Q("Doors"), Q("Windows")}));
     const Sheet doors = m_office.Sheet(book, Q("Doors"));
     const Sheet windowSheet = m_office.Sheet(book, Q("Windows"));
@@ -179,6 +181,7 @@ TEST_F(CalcLink, WorkbookWideNamesOfItsSheetAreFollowed)
     m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "", "", "", "", ""}));
     m_report.ExportToSpreadsheet(2);
     const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
     const Sheet sheet = m_office.Sheet(book, Q("Doors"));
     // The sheet's own name of A1 gives way to a workbook-wide one of C7.
     m_office.Session().Call([&] {
@@ -206,6 +209,7 @@ TEST_F(CalcLink, BreakLinkLeavesTheWorkbookAlone)
     m_report.ExportToSpreadsheet(1);
     ASSERT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults) << Said();
     const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
     const Sheet sheet = m_office.Sheet(book, Q("Doors"));
     const std::vector<QString> names = m_office.Names(sheet);
 
@@ -234,6 +238,7 @@ TEST_F(CalcLink, LinkedResultsRewriteOnlyTheResults)
     m_report.ExportToSpreadsheet(1);
     ASSERT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults) << Said();
     const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
     const Sheet sheet = m_office.Sheet(book, Q("Doors"));
     ASSERT_EQ(m_office.Text(sheet, Q("A2")), Q("Door"));
     m_office.Put(sheet, Q("A2"), Q("the user's"));
@@ -256,11 +261,13 @@ TEST_F(CalcLink, LinkedResultsRewriteOnlyTheResults)
 TEST_F(CalcLink, TheLauncherHandsTheLinkToTheRunningOffice)
 {
     OfficeSpreadsheetSettings().pipeName = m_office.Pipe() + "_launched";
+    m_office.Drop();
     m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"through the launcher", "", "", "", "", ""}));
     m_report.ExportToSpreadsheet(0);
     EXPECT_TRUE(m_messages.texts.empty()) << Said();
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
     const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
     EXPECT_EQ(m_office.Text(m_office.Sheet(book, Q("Doors")), Q("A1")), Q("through the launcher"));
 }
 
@@ -293,6 +300,7 @@ TEST_F(CalcLink, AnOfficeThatHangsOrGoesAwayEndsTheCopy)
     {
         PipeProxy proxy(m_office.Pipe(), 1L << 40, PipeProxy::AtLimit::Drop);
         OfficeSpreadsheetSettings().pipeName = proxy.Pipe();
+        m_office.Drop();
         m_report.ExportToSpreadsheet(2);
         ASSERT_TRUE(m_messages.texts.empty()) << Said();
         whole = proxy.Sent();
@@ -309,13 +317,14 @@ TEST_F(CalcLink, AnOfficeThatHangsOrGoesAwayEndsTheCopy)
         // Half way through the copy the office goes away or hangs.
         PipeProxy proxy(m_office.Pipe(), whole / 2, c.atLimit);
         OfficeSpreadsheetSettings().pipeName = proxy.Pipe();
+        m_office.Drop();
         m_report.m_linkMode = ReportLinkMode::LinkedAll;
         m_report.ExportToSpreadsheet(2);
         EXPECT_EQ(m_messages.texts, (std::vector<QString>{c.message})) << c.name;
         EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked) << c.name;
     }
 
-    // Before it even answers the connection.
+    // An office stopped before it answers.
     m_office.CloseAll();
     m_messages.texts.clear();
     OfficeSpreadsheetSettings().pipeName = m_office.Pipe();
@@ -325,10 +334,17 @@ TEST_F(CalcLink, AnOfficeThatHangsOrGoesAwayEndsTheCopy)
     EXPECT_EQ(m_messages.texts, (std::vector<QString>{noAnswer}));
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
 
+    // The next copy reaches the office again. The test's connection was the
+    // one that ended (the program shares it); it is made anew first, so
+    // that nothing holds on to the ended one.
+    m_office.ResetSettings();
+    m_office.Session();
     m_messages.texts.clear();
     m_report.ExportToSpreadsheet(2);
     EXPECT_TRUE(m_messages.texts.empty()) << Said();
-    EXPECT_EQ(m_office.Text(m_office.Sheet(OnlyWorkbook(), Q("Doors")), Q("F21")), Q("6"));
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    EXPECT_EQ(m_office.Text(m_office.Sheet(book, Q("Doors")), Q("F21")), Q("6"));
 }
 
 // Without an office on PATH the link reaches nothing, even once loaded, and

@@ -64,6 +64,15 @@ constexpr int kCallSeconds = 60;
 
 } // namespace
 
+// A sheet or workbook a test reads must be there; a missing one fails the
+// test rather than the program.
+static bool Present(const Reference<uno::XInterface>& object)
+{
+    if (!object.is())
+        ADD_FAILURE() << "no such sheet or workbook";
+    return object.is();
+}
+
 table::CellAddress Address(const QString& a1)
 {
     int column = 0, i = 0;
@@ -91,9 +100,9 @@ TestOffice::TestOffice() = default;
 
 TestOffice::~TestOffice()
 {
-    if (m_session) {
+    if (m_running) {
         try {
-            m_session->Call([&] { m_session->Desktop()->terminate(); });
+            Session().Call([&] { Session().Desktop()->terminate(); });
         } catch (const CSpreadsheetException&) {
             // It went while answering.
         }
@@ -142,6 +151,7 @@ void TestOffice::Start()
             return;
         }
         if (m_session) {
+            m_running = true;
             ResetSettings();
             return;
         }
@@ -157,6 +167,23 @@ void TestOffice::Start()
     m_problem = "the office did not accept within " + std::to_string(kStartSeconds) + " seconds";
 }
 
+OfficeSession& TestOffice::Session()
+{
+    if (m_running && (!m_session || m_session->Ended())) {
+        // Its stand-ins for the office's objects go before a new connection
+        // would take them up.
+        m_session.reset();
+        try {
+            m_session = OfficeSession::Connect(m_office, m_pipe, kCallSeconds);
+        } catch (const CSpreadsheetException& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+    if (!m_session)
+        throw CSpreadsheetException("the test's office is not reachable");
+    return *m_session;
+}
+
 void TestOffice::ResetSettings() const
 {
     OfficeSettings& settings = OfficeSpreadsheetSettings();
@@ -170,9 +197,9 @@ void TestOffice::ResetSettings() const
 
 std::vector<Reference<sheet::XSpreadsheetDocument>> TestOffice::Workbooks()
 {
-    return m_session->Call([&] {
+    return Session().Call([&] {
         std::vector<Reference<sheet::XSpreadsheetDocument>> found;
-        Reference<container::XEnumeration> all = m_session->Desktop()->getComponents()->createEnumeration();
+        Reference<container::XEnumeration> all = Session().Desktop()->getComponents()->createEnumeration();
         while (all->hasMoreElements()) {
             Reference<sheet::XSpreadsheetDocument> book(all->nextElement(), uno::UNO_QUERY);
             if (book.is())
@@ -184,8 +211,8 @@ std::vector<Reference<sheet::XSpreadsheetDocument>> TestOffice::Workbooks()
 
 void TestOffice::CloseAll()
 {
-    m_session->Call([&] {
-        Reference<container::XEnumeration> all = m_session->Desktop()->getComponents()->createEnumeration();
+    Session().Call([&] {
+        Reference<container::XEnumeration> all = Session().Desktop()->getComponents()->createEnumeration();
         std::vector<Reference<util::XCloseable>> open;
         while (all->hasMoreElements())
             open.emplace_back(all->nextElement(), uno::UNO_QUERY_THROW);
@@ -197,7 +224,9 @@ void TestOffice::CloseAll()
 Reference<sheet::XSpreadsheet> TestOffice::Sheet(const Reference<sheet::XSpreadsheetDocument>& book,
                                                  const QString& name)
 {
-    return m_session->Call([&] {
+    if (!Present(book))
+        return nullptr;
+    return Session().Call([&] {
         Reference<sheet::XSpreadsheets> sheets = book->getSheets();
         if (!sheets->hasByName(ToOUString(name)))
             return Reference<sheet::XSpreadsheet>();
@@ -207,7 +236,9 @@ Reference<sheet::XSpreadsheet> TestOffice::Sheet(const Reference<sheet::XSpreads
 
 std::vector<QString> TestOffice::SheetNames(const Reference<sheet::XSpreadsheetDocument>& book)
 {
-    return m_session->Call([&] {
+    if (!Present(book))
+        return {};
+    return Session().Call([&] {
         std::vector<QString> names;
         for (const rtl::OUString& name : book->getSheets()->getElementNames())
             names.push_back(ToQString(name));
@@ -217,7 +248,9 @@ std::vector<QString> TestOffice::SheetNames(const Reference<sheet::XSpreadsheetD
 
 std::optional<QString> TestOffice::Text(const Reference<sheet::XSpreadsheet>& sheet, const QString& address)
 {
-    return m_session->Call([&]() -> std::optional<QString> {
+    if (!Present(sheet))
+        return std::nullopt;
+    return Session().Call([&]() -> std::optional<QString> {
         const table::CellAddress at = Address(address);
         Reference<table::XCell> cell = sheet->getCellByPosition(at.Column, at.Row);
         if (cell->getType() != table::CellContentType_TEXT)
@@ -229,7 +262,9 @@ std::optional<QString> TestOffice::Text(const Reference<sheet::XSpreadsheet>& sh
 bool TestOffice::TextFormat(const Reference<sheet::XSpreadsheetDocument>& book,
                             const Reference<sheet::XSpreadsheet>& sheet, const QString& address)
 {
-    return m_session->Call([&] {
+    if (!Present(book) || !Present(sheet))
+        return false;
+    return Session().Call([&] {
         const table::CellAddress at = Address(address);
         sal_Int32 key = -1;
         Reference<beans::XPropertySet>(sheet->getCellByPosition(at.Column, at.Row), uno::UNO_QUERY_THROW)
@@ -243,7 +278,9 @@ bool TestOffice::TextFormat(const Reference<sheet::XSpreadsheetDocument>& book,
 std::optional<std::array<int, 3>> TestOffice::Named(const Reference<sheet::XSpreadsheetDocument>& book,
                                                     const Reference<sheet::XSpreadsheet>& sheet, const QString& name)
 {
-    return m_session->Call([&]() -> std::optional<std::array<int, 3>> {
+    if (!Present(book))
+        return std::nullopt;
+    return Session().Call([&]() -> std::optional<std::array<int, 3>> {
         Reference<beans::XPropertySet> owner(sheet.is() ? Reference<uno::XInterface>(sheet) : Reference<uno::XInterface>(book),
                                              uno::UNO_QUERY_THROW);
         Reference<sheet::XNamedRanges> names(owner->getPropertyValue(rtl::OUString("NamedRanges")), uno::UNO_QUERY_THROW);
@@ -258,7 +295,9 @@ std::optional<std::array<int, 3>> TestOffice::Named(const Reference<sheet::XSpre
 
 std::vector<QString> TestOffice::Names(const Reference<sheet::XSpreadsheet>& sheet)
 {
-    return m_session->Call([&] {
+    if (!Present(sheet))
+        return {};
+    return Session().Call([&] {
         Reference<sheet::XNamedRanges> names(
             Reference<beans::XPropertySet>(sheet, uno::UNO_QUERY_THROW)->getPropertyValue(rtl::OUString("NamedRanges")),
             uno::UNO_QUERY_THROW);
@@ -272,7 +311,9 @@ std::vector<QString> TestOffice::Names(const Reference<sheet::XSpreadsheet>& she
 
 void TestOffice::Move(const Reference<sheet::XSpreadsheet>& sheet, const QString& from, const QString& to)
 {
-    m_session->Call([&] {
+    if (!Present(sheet))
+        return;
+    Session().Call([&] {
         const table::CellAddress source = Address(from);
         table::CellAddress target = Address(to);
         const sal_Int16 index = Reference<sheet::XCellRangeAddressable>(sheet, uno::UNO_QUERY_THROW)->getRangeAddress().Sheet;
@@ -284,7 +325,9 @@ void TestOffice::Move(const Reference<sheet::XSpreadsheet>& sheet, const QString
 
 void TestOffice::Put(const Reference<sheet::XSpreadsheet>& sheet, const QString& address, const QString& text)
 {
-    m_session->Call([&] {
+    if (!Present(sheet))
+        return;
+    Session().Call([&] {
         const table::CellAddress at = Address(address);
         Reference<text::XTextRange>(sheet->getCellByPosition(at.Column, at.Row), uno::UNO_QUERY_THROW)
             ->setString(ToOUString(text));

@@ -42,9 +42,17 @@ public:
     // Ends the office (at the end of the test program).
     static void End();
 
-    bool Running() const { return m_session != nullptr; }
+    bool Running() const { return m_running; }
     const std::string& Problem() const { return m_problem; }
-    OfficeSession& Session() { return *m_session; }
+    // The test's connection to the office; a new one when the last ended
+    // (a test of the time limit ends it) or was dropped.
+    OfficeSession& Session();
+    // Lets go of the test's connection before the program connects over
+    // another pipe: the office's runtime shares its stand-ins for the
+    // office's objects among the connections of a process, so the
+    // program's would otherwise run over the test's, or leave the test's
+    // with stand-ins of its own that end with it.
+    void Drop() { m_session.reset(); }
     qint64 Pid() const { return m_process.processId(); }
     const std::string& Pipe() const { return m_pipe; }
     const QStringList& StartArguments() const { return m_arguments; }
@@ -87,6 +95,7 @@ private:
     QStringList m_arguments;
     QProcess m_process;
     std::shared_ptr<OfficeSession> m_session;
+    bool m_running = false;
     std::string m_problem;
 };
 

@@ -17,6 +17,9 @@
 #include <QtGlobal>
 
 #include <signal.h>
+#include <map>
+#include <string>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +126,13 @@ std::shared_ptr<OfficeSession> OfficeSession::Connect(const OfficeInstallation& 
     CheckPipeOwner(pipeName);
     IgnoreBrokenPipes();
 
+    // The open connections by pipe (main thread only, as every request).
+    static std::map<std::string, std::weak_ptr<OfficeSession>> open;
+    if (std::shared_ptr<OfficeSession> session = open[pipeName].lock(); session && !session->Ended()) {
+        session->m_callSeconds = callSeconds > 0 ? callSeconds : 1;
+        return session;
+    }
+
     Reference<connection::XConnection> connection;
     try {
         connection = connection::Connector::create(local)->connect(
@@ -150,6 +160,7 @@ std::shared_ptr<OfficeSession> OfficeSession::Connect(const OfficeInstallation& 
         session->m_context.set(bridge->getInstance(rtl::OUString("StarOffice.ComponentContext")), uno::UNO_QUERY_THROW);
         session->m_desktop = frame::Desktop::create(session->m_context);
     });
+    open[pipeName] = session;
     return session;
 }
 
@@ -161,7 +172,7 @@ OfficeSession::Deadline::Deadline(OfficeSession& session)
         // Requests made inside a run of requests share its limit.
         if (m_session.m_depth++ > 0)
             return;
-        m_session.m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_session.m_callSeconds);
+        m_session.m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_session.m_callSeconds.load());
     }
     m_session.m_wake.notify_all();
 }
@@ -218,7 +229,7 @@ void OfficeSession::End()
 
 CSpreadsheetException OfficeSession::EndedFailure() const
 {
-    return m_expired.load() ? Failure(kOfficeNoAnswer, QString::number(m_callSeconds)) : Failure(kOfficeLost);
+    return m_expired.load() ? Failure(kOfficeNoAnswer, QString::number(m_callSeconds.load())) : Failure(kOfficeLost);
 }
 
 CSpreadsheetException OfficeSession::Translate(const uno::Exception& error,

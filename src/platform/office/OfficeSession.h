@@ -44,6 +44,12 @@ public:
     // time. Answers null when nothing accepts there; throws when something
     // does but does not answer within the limit, or when the pipe is not
     // the user's own.
+    //
+    // While a connection to the pipe is open, it is the one answered (with
+    // the new limit): the office's runtime shares its stand-ins for the
+    // office's objects among all connections of the process by the
+    // objects' names, so a second connection to the same office would send
+    // its requests over the first and fail when the first ends.
     static std::shared_ptr<OfficeSession> Connect(const OfficeInstallation& office, const std::string& pipeName,
                                                   int callSeconds);
     // Ends the connection; the office and its documents stay as they are.
@@ -94,7 +100,7 @@ private:
     // Ends the connection from any thread: a request waiting on it fails.
     void End();
 
-    const int m_callSeconds;
+    std::atomic<int> m_callSeconds;
     Reference<css::connection::XConnection> m_connection;
     Reference<css::bridge::XBridge> m_bridge;
     Reference<css::uno::XComponentContext> m_context;
