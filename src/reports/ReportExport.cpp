@@ -6,28 +6,19 @@
 #include "reports/VQReport.h"
 
 #include "platform/MessageBox.h"
+#include "platform/OfficeSpreadsheet.h"
 
 #include <QString>
 
 namespace {
 
-constexpr UINT kNoSpreadsheetApplication = 1008;
-
-// Reaches no application: there is no spreadsheet automation here.
-class NoSpreadsheetConnector : public SpreadsheetConnector {
-public:
-    std::unique_ptr<SpreadsheetApplication> Attach() override { return nullptr; }
-    std::unique_ptr<SpreadsheetApplication> Create() override { return nullptr; }
-};
-
-NoSpreadsheetConnector g_noConnector;
 SpreadsheetConnector* g_connector = nullptr;
 
 } // namespace
 
 SpreadsheetConnector& CurrentSpreadsheetConnector()
 {
-    return g_connector ? *g_connector : g_noConnector;
+    return g_connector ? *g_connector : OfficeSpreadsheetConnector();
 }
 
 SpreadsheetConnector* SetSpreadsheetConnector(SpreadsheetConnector* connector)
@@ -74,7 +65,11 @@ void CVQReport::ExportToSpreadsheet(int mode)
     if (!application)
         application = connector.Create();
     if (!application) {
-        AfxMessageBox(kNoSpreadsheetApplication, MB_OK);
+        const std::string why = connector.Unavailable();
+        if (why.empty())
+            AfxMessageBox(kOfficeNotInstalled, MB_OK);
+        else
+            AfxMessageBox(QString::fromStdString(why), MB_OK | MB_ICONERROR);
         m_linkMode = ReportLinkMode::NotLinked;
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A spreadsheet application in memory that records every call made to it:
-// workbooks of named sheets, workbook-wide names of cells, and the format
-// and value of each cell. It can be running or not, installed or not, and
+// workbooks of named sheets, names of cells kept with their sheets, and the
+// format and value of each cell. It can be running or not, installed or not, and
 // can refuse sheet names as the real one refuses invalid ones.
 
 #include "reports/Spreadsheet.h"
@@ -24,11 +24,10 @@ public:
     struct Sheet {
         std::string name;
         std::map<std::string, Cell> cells;   // by A1 address
+        std::map<std::string, std::string> names;   // name -> A1 address
     };
     struct Book {
         std::vector<Sheet> sheets;
-        // Workbook-wide names: name -> {sheet position, address}.
-        std::map<std::string, std::pair<size_t, std::string>> names;
     };
 
     FakeSpreadsheet() { m_previous = SetSpreadsheetConnector(this); }
@@ -42,6 +41,8 @@ public:
     bool visible = false;
     bool userControl = false;
     std::set<std::string> refusedSheetNames;
+    // Why Create fails, when it does and this is not empty.
+    std::string unavailable;
     // Every call, in order.
     std::vector<std::string> log;
     // The link mode of this report at each value written.
@@ -51,7 +52,7 @@ public:
     // A new workbook holds one sheet.
     Book& NewBook()
     {
-        books.push_back(Book{{Sheet{"Sheet1", {}}}, {}});
+        books.push_back(Book{{Sheet{"Sheet1", {}, {}}}});
         activeBook = books.size() - 1;
         return books.back();
     }
@@ -98,7 +99,7 @@ private:
         void SetName(const CString& name) override
         {
             fake.log.push_back("Range.Name=" + name);
-            fake.books[book].names[name] = {sheet, address};
+            fake.books[book].sheets[sheet].names[name] = address;
         }
         void SetNumberFormat(const CString& format) override
         {
@@ -128,9 +129,9 @@ private:
         std::unique_ptr<SpreadsheetRange> Range(const CString& text) override
         {
             fake.log.push_back("Range(" + text + ")");
-            const auto& names = fake.books[book].names;
+            const auto& names = fake.books[book].sheets[sheet].names;
             if (auto it = names.find(text); it != names.end())
-                return std::make_unique<FakeSpreadsheet::Range>(fake, book, it->second.first, it->second.second);
+                return std::make_unique<FakeSpreadsheet::Range>(fake, book, sheet, it->second);
             static const QRegularExpression a1(QStringLiteral("^[A-Z]{1,3}[1-9][0-9]*$"));
             if (!a1.match(QString::fromStdString(text)).hasMatch())
                 throw CSpreadsheetException("No such name.");
@@ -162,7 +163,7 @@ private:
         {
             fake.log.push_back("Worksheets.Add");
             auto& sheets = fake.books[book].sheets;
-            sheets.push_back(Sheet{"Sheet" + std::to_string(sheets.size() + 1), {}});
+            sheets.push_back(Sheet{"Sheet" + std::to_string(sheets.size() + 1), {}, {}});
             return std::make_unique<Worksheet>(fake, book, sheets.size() - 1);
         }
         FakeSpreadsheet& fake;
@@ -219,4 +220,7 @@ private:
     };
 
     SpreadsheetConnector* m_previous = nullptr;
+
+public:
+    std::string Unavailable() const override { return installed ? std::string() : unavailable; }
 };

@@ -9,7 +9,9 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +75,7 @@ TEST_F(SpreadsheetCopy, AFreshCopyStartsTheApplication)
     ASSERT_TRUE(At("F1"));
     EXPECT_EQ(At("F1")->value, "f");
     EXPECT_EQ(At("F1")->format, "@");
-    EXPECT_EQ(m_fake.books[0].names.at("Solvane_R1_C6"), (std::pair<size_t, std::string>{0, "F1"}));
+    EXPECT_EQ(m_fake.books[0].sheets[0].names.at("Solvane_R1_C6"), "F1");
     EXPECT_TRUE(m_messages.texts.empty());
 }
 
@@ -150,8 +152,7 @@ TEST_F(SpreadsheetCopy, LinkedResultsUpdateOnlyTheResults)
 
     // The user moves the result cell B4 to H9 (its name goes along) and the
     // report changes.
-    auto& names = m_fake.books[0].names;
-    names["Solvane_R4_C2"].second = "H9";
+    m_fake.books[0].sheets[0].names["Solvane_R4_C2"] = "H9";
     m_report.m_rows[2]->m_cells[0] = "edited title";
     m_report.m_rows[3]->m_cells[1] = "5";
     m_report.m_rows[3]->m_cells[5] = "6";
@@ -185,7 +186,7 @@ TEST_F(SpreadsheetCopy, FailuresLeaveTheReportUnlinked)
     EXPECT_EQ(m_fake.log, (Log{"Attach", "Create"}));
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
     ASSERT_EQ(m_messages.texts.size(), 1u);
-    EXPECT_EQ(m_messages.texts[0], QStringLiteral("Microsoft Excel is not installed."));
+    EXPECT_TRUE(m_messages.texts[0].startsWith(QStringLiteral("LibreOffice Calc is not installed.\n"))) << m_messages.texts[0].toStdString();
 
     m_fake.installed = true;
     m_fake.log.clear();
@@ -198,13 +199,61 @@ TEST_F(SpreadsheetCopy, FailuresLeaveTheReportUnlinked)
     EXPECT_TRUE(m_fake.Calls("Value=").empty());
     EXPECT_TRUE(m_fake.Calls("Visible").empty());
 
-    // The default connector reaches no application.
-    SetSpreadsheetConnector(nullptr);
+    // The connector's own reason replaces the message.
+    m_fake.running = false;
+    m_fake.installed = false;
+    m_fake.unavailable = "It did not start.";
     m_messages.texts.clear();
     m_report.ExportToSpreadsheet(1);
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
-    EXPECT_EQ(m_messages.texts, (std::vector<QString>{QStringLiteral("Microsoft Excel is not installed.")}));
+    EXPECT_EQ(m_messages.texts, (std::vector<QString>{QStringLiteral("It did not start.")}));
+}
+
+// The default connector drives LibreOffice Calc; where no office is on
+// PATH it reaches nothing and the user is told to install one.
+TEST_F(SpreadsheetCopy, WithoutAnOfficeTheUserIsToldToInstallOne)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
+    m_report.m_linkMode = ReportLinkMode::LinkedAll;
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    SetSpreadsheetConnector(nullptr);
+    m_report.ExportToSpreadsheet(2);
     SetSpreadsheetConnector(&m_fake);
+    qputenv("PATH", path);
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
+    EXPECT_EQ(m_messages.texts, (std::vector<QString>{QStringLiteral(
+                                    "LibreOffice Calc is not installed.\nReports are copied into LibreOffice Calc: "
+                                    "install it, or put its \"soffice\" program on the PATH.")}));
+    EXPECT_TRUE(m_fake.log.empty());
+}
+
+// Two reports linked into one workbook: each sheet keeps its own names, so
+// the second report's copy does not take the first one's cells, and an
+// update of either writes into its own sheet.
+TEST_F(SpreadsheetCopy, TwoReportsInOneWorkbookKeepTheirOwnNames)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"door", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    CVQReport windows;
+    windows.m_name = "Windows";
+    windows.DeleteRows();
+    windows.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"window", "", "", "", "", ""}));
+    m_fake.log.clear();
+    windows.ExportToSpreadsheet(2);
+    // Not found on its sheet: the second report names its own cells.
+    EXPECT_EQ(m_fake.Calls("Range.Name=").size(), 6u);
+    ASSERT_EQ(m_fake.books.size(), 1u);
+    EXPECT_EQ(At("A1")->value, "door");
+    EXPECT_EQ(m_fake.Find(0, "Windows", "A1")->value, "window");
+
+    m_report.m_rows[0]->m_cells[0] = "door 2";
+    windows.m_rows[0]->m_cells[0] = "window 2";
+    m_report.ExportToSpreadsheet(-1);
+    windows.ExportToSpreadsheet(-1);
+    EXPECT_EQ(At("A1")->value, "door 2");
+    EXPECT_EQ(m_fake.Find(0, "Windows", "A1")->value, "window 2");
 }
 
 TEST_F(SpreadsheetCopy, BreakLinkForgetsTheCopyLocally)

@@ -1,0 +1,76 @@
+#pragma once
+// The spreadsheet application on this platform: LibreOffice Calc, driven
+// over the office's UNO bridge by a module of its own (libsolvane_office.so,
+// beside this library) that is loaded the first time a report is copied.
+// The office is found at run time as "soffice" (or "libreoffice") on PATH;
+// where there is none, or the module cannot be loaded, the connector
+// reaches nothing and says why, and the rest of the program is unaffected.
+//
+// The office is the user's program. We connect to it on a pipe of our own
+// name; when nothing accepts there we run the office's own launcher with
+// that pipe, which hands the request to an office already running for the
+// user's profile and starts one only when none runs. Documents are never
+// closed, except a workbook we made for a copy that failed before the user
+// saw it.
+
+#include "platform/SpreadsheetApplication.h"
+#include "platform/Win32.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+// The texts of the link, in the string tables.
+constexpr UINT kOfficeNotInstalled = 1008;      // no office on PATH
+constexpr UINT kOfficeNotStarted = 62400;       // the launcher failed or gave up
+constexpr UINT kOfficeNoAccept = 62401;         // %1 seconds without accepting
+constexpr UINT kOfficeNoAnswer = 62402;         // a request unanswered for %1 seconds
+constexpr UINT kOfficeLost = 62403;             // the connection broke
+constexpr UINT kOfficeSheetNameRefused = 62404; // %1: the sheet name
+constexpr UINT kOfficeCellNameRefused = 62405;  // %1: the name of a cell
+constexpr UINT kOfficeRequestRefused = 62406;   // any other error of the office
+constexpr UINT kOfficePipeNotOurs = 62407;      // %1: the pipe's file
+constexpr UINT kOfficeNoWorkbook = 62408;
+constexpr UINT kOfficeNoSheet = 62409;          // %1: the sheet name
+constexpr UINT kOfficeNoName = 62410;           // %1: the name looked up
+constexpr UINT kOfficeNoLink = 62411;           // the module is missing or broken; %1: why
+constexpr UINT kOfficeBadPipe = 62412;          // %1: the pipe name
+
+struct OfficeSettings {
+    // The pipe the office accepts our connections on: letters, digits, "_",
+    // "-" and "."; the system keeps pipes of one name apart per user.
+    std::string pipeName = "solvane";
+    // Added to the office's command line when we start it (tests: a private
+    // profile, --headless).
+    QStringList startArguments;
+    // False for an office without windows (--headless), which must never be
+    // asked to show one.
+    bool showsWindows = true;
+    // How long one request may go unanswered before the connection is given
+    // up, and how long a started office has to accept it.
+    int callSeconds = 15;
+    int startSeconds = 40;
+};
+// The settings every later connection uses.
+OfficeSettings& OfficeSpreadsheetSettings();
+
+struct OfficeInstallation {
+    // The office's launcher, links resolved, and the folder that holds it
+    // with the office's bootstrap files and type libraries.
+    QString launcher;
+    QString programDir;
+};
+// The office on PATH, or nothing when none is installed there.
+std::optional<OfficeInstallation> FindOffice();
+
+// The connector over the office: the default connector of report copies.
+SpreadsheetConnector& OfficeSpreadsheetConnector();
+
+// What the office module offers the loader (one symbol, looked up by name).
+// The connector it answers lives as long as the program and reads the
+// installation and settings it is given at every Attach and Create.
+using OfficeConnectorEntry = SpreadsheetConnector* (*)(const OfficeInstallation* office,
+                                                       const OfficeSettings* settings);
+inline constexpr const char* kOfficeConnectorEntry = "SolvaneOfficeConnector";

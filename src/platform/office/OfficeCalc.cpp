@@ -1,0 +1,690 @@
+// The spreadsheet application over LibreOffice Calc. A workbook is a Calc
+// document of the office's Desktop, a worksheet one of its sheets. Names
+// given to cells are named ranges of the sheet they were written on, so
+// that two sheets of a workbook each keep their own cells of one name; the
+// office moves a name with its cell. Cells are written as text in blocks:
+// values and number formats wait in the workbook until SetVisible delivers
+// them, each rectangle of cells in one request.
+
+#include "platform/office/OfficeSession.h"
+
+#include "platform/CodePage.h"
+
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeReferrer.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <signal.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace office {
+namespace {
+
+using namespace css;
+using rtl::OUString;
+
+// ---- cell addresses
+
+QString ColumnLetters(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+// An A1 address: one to three column letters and a row from 1, within the
+// office's sheet (16384 columns, 1048576 rows).
+bool ParseAddress(const QString& text, int& column, int& row)
+{
+    static const QRegularExpression a1(QStringLiteral("^([A-Z]{1,3})([1-9][0-9]{0,6})$"));
+    const QRegularExpressionMatch match = a1.match(text);
+    if (!match.hasMatch())
+        return false;
+    int c = 0;
+    for (QChar letter : match.capturedView(1))
+        c = c * 26 + (letter.unicode() - u'A' + 1);
+    const int r = match.capturedView(2).toInt();
+    if (c > 16384 || r > 1048576)
+        return false;
+    column = c - 1;
+    row = r - 1;
+    return true;
+}
+
+// One cell in the office's own notation, which named ranges take whatever
+// notation the user chose: $'Sheet'.$C$4.
+QString CellReference(QString sheet, int column, int row)
+{
+    sheet.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("$'") + sheet + QStringLiteral("'.$") + ColumnLetters(column) + QLatin1Char('$')
+           + QString::number(row + 1);
+}
+
+// The rectangles that cover a set of cells (row, column) exactly: runs of
+// neighbouring columns in a row, each run joined with the same run of the
+// rows above it.
+struct Block {
+    int top, left, bottom, right;
+};
+std::vector<Block> Blocks(const std::set<std::pair<int, int>>& cells)
+{
+    std::vector<Block> done;
+    std::map<std::pair<int, int>, Block> open;   // by first and last column
+    auto it = cells.begin();
+    while (it != cells.end()) {
+        const int row = it->first;
+        std::map<std::pair<int, int>, Block> next;
+        while (it != cells.end() && it->first == row) {
+            const int left = it->second;
+            int right = left;
+            for (++it; it != cells.end() && it->first == row && it->second == right + 1; ++it)
+                ++right;
+            auto above = open.find({left, right});
+            if (above != open.end() && above->second.bottom == row - 1) {
+                Block grown = above->second;
+                grown.bottom = row;
+                open.erase(above);
+                next[{left, right}] = grown;
+            } else {
+                next[{left, right}] = Block{row, left, row, right};
+            }
+        }
+        for (const auto& [span, block] : open)
+            done.push_back(block);
+        open = std::move(next);
+    }
+    for (const auto& [span, block] : open)
+        done.push_back(block);
+    return done;
+}
+
+// ---- what one copy keeps
+
+template <class T>
+Reference<T> Query(const Reference<uno::XInterface>& object)
+{
+    return Reference<T>(object, uno::UNO_QUERY_THROW);
+}
+
+// A workbook during one copy: the sheets and names met so far, and the
+// cells waiting to be written.
+struct Book {
+    Reference<sheet::XSpreadsheetDocument> document;
+    // Made for this copy and hidden until the copy shows it.
+    bool madeHere = false;
+    bool shown = false;
+    std::map<int, Reference<sheet::XSpreadsheet>> sheets;   // by position from 0
+    std::map<int, QString> sheetNames;
+    std::map<QString, sal_Int32> formatKeys;
+    Reference<sheet::XNamedRanges> names;   // workbook-wide
+    std::optional<std::set<QString>> nameSet;
+    struct Pending {
+        std::optional<QString> format;
+        std::optional<QString> value;
+    };
+    std::map<std::tuple<int, int, int>, Pending> pending;   // sheet, row, column
+
+    Reference<sheet::XSpreadsheet> SheetAt(int index)
+    {
+        Reference<sheet::XSpreadsheet>& sheet = sheets[index];
+        if (!sheet.is())
+            sheet.set(Query<container::XIndexAccess>(document->getSheets())->getByIndex(index), uno::UNO_QUERY_THROW);
+        return sheet;
+    }
+    QString SheetName(int index)
+    {
+        auto known = sheetNames.find(index);
+        if (known != sheetNames.end())
+            return known->second;
+        return sheetNames[index] = ToQString(Query<container::XNamed>(SheetAt(index))->getName());
+    }
+    const std::set<QString>& NameSet()
+    {
+        if (!nameSet) {
+            names.set(Query<beans::XPropertySet>(document)->getPropertyValue(OUString("NamedRanges")), uno::UNO_QUERY_THROW);
+            nameSet.emplace();
+            for (const OUString& name : names->getElementNames())
+                nameSet->insert(ToQString(name));
+        }
+        return *nameSet;
+    }
+    sal_Int32 FormatKey(const QString& format)
+    {
+        auto known = formatKeys.find(format);
+        if (known != formatKeys.end())
+            return known->second;
+        Reference<util::XNumberFormats> formats = Query<util::XNumberFormatsSupplier>(document)->getNumberFormats();
+        sal_Int32 key = formats->queryKey(ToOUString(format), lang::Locale(), false);
+        if (key < 0)
+            key = formats->addNew(ToOUString(format), lang::Locale());
+        return formatKeys[format] = key;
+    }
+    // Writes what waits: the number formats first, then the values, so that
+    // each cell has its format before its text as when written one by one.
+    void Deliver()
+    {
+        std::map<std::pair<int, QString>, std::set<std::pair<int, int>>> formatted;
+        std::map<int, std::set<std::pair<int, int>>> valued;
+        for (const auto& [at, cell] : pending) {
+            const auto& [sheet, row, column] = at;
+            if (cell.format)
+                formatted[{sheet, *cell.format}].insert({row, column});
+            if (cell.value)
+                valued[sheet].insert({row, column});
+        }
+        for (const auto& [key, cells] : formatted) {
+            const uno::Any format(FormatKey(key.second));
+            for (const Block& b : Blocks(cells)) {
+                Query<beans::XPropertySet>(SheetAt(key.first)->getCellRangeByPosition(b.left, b.top, b.right, b.bottom))
+                    ->setPropertyValue(OUString("NumberFormat"), format);
+            }
+        }
+        for (const auto& [sheet, cells] : valued) {
+            for (const Block& b : Blocks(cells)) {
+                uno::Sequence<uno::Sequence<uno::Any>> rows(b.bottom - b.top + 1);
+                for (int r = b.top; r <= b.bottom; ++r) {
+                    uno::Sequence<uno::Any> row(b.right - b.left + 1);
+                    for (int c = b.left; c <= b.right; ++c)
+                        row.getArray()[c - b.left] <<= ToOUString(*pending.at({sheet, r, c}).value);
+                    rows.getArray()[r - b.top] = row;
+                }
+                // Strings stay text: the office does not read them as input.
+                Query<sheet::XCellRangeData>(SheetAt(sheet)->getCellRangeByPosition(b.left, b.top, b.right, b.bottom))
+                    ->setDataArray(rows);
+            }
+        }
+        pending.clear();
+    }
+};
+
+// One application object: the connection and the workbooks handed out.
+struct Link {
+    std::shared_ptr<OfficeSession> session;
+    const OfficeSettings* settings;
+    std::vector<std::shared_ptr<Book>> books;
+
+    std::shared_ptr<Book> BookOf(const Reference<sheet::XSpreadsheetDocument>& document)
+    {
+        for (const std::shared_ptr<Book>& book : books) {
+            if (book->document == document)
+                return book;
+        }
+        auto book = std::make_shared<Book>();
+        book->document = document;
+        books.push_back(book);
+        return book;
+    }
+};
+
+// A sheet as one worksheet object met it, shared with the ranges taken
+// from it.
+struct SheetState {
+    std::shared_ptr<Link> link;
+    std::shared_ptr<Book> book;
+    Reference<sheet::XSpreadsheet> sheet;
+    int index = 0;
+    Reference<sheet::XNamedRanges> names;   // the sheet's own
+    std::optional<std::set<QString>> nameSet;
+
+    SheetState(std::shared_ptr<Link> l, std::shared_ptr<Book> b, Reference<sheet::XSpreadsheet> s, int i, QString name)
+        : link(std::move(l)), book(std::move(b)), sheet(std::move(s)), index(i)
+    {
+        book->sheets[index] = sheet;
+        book->sheetNames[index] = std::move(name);
+    }
+    std::set<QString>& NameSet()
+    {
+        if (!nameSet) {
+            names.set(Query<beans::XPropertySet>(sheet)->getPropertyValue(OUString("NamedRanges")), uno::UNO_QUERY_THROW);
+            nameSet.emplace();
+            for (const OUString& name : names->getElementNames())
+                nameSet->insert(ToQString(name));
+        }
+        return *nameSet;
+    }
+};
+
+QString FromCString(const CString& text)
+{
+    return CodePage::ToQString(text);
+}
+
+// ---- the application's objects
+
+class CalcRange : public SpreadsheetRange {
+public:
+    CalcRange(std::shared_ptr<SheetState> from, int sheet, int row, int column)
+        : m_from(std::move(from)), m_sheet(sheet), m_row(row), m_column(column) {}
+
+    void SetName(const CString& name) override
+    {
+        const QString text = FromCString(name);
+        SheetState& from = *m_from;
+        from.link->session->Call(
+            [&] {
+                std::set<QString>& known = from.NameSet();
+                const OUString unoName = ToOUString(text);
+                // A name given again moves to this cell.
+                if (known.count(text)) {
+                    from.names->removeByName(unoName);
+                    known.erase(text);
+                }
+                from.names->addNewByName(unoName,
+                                         ToOUString(CellReference(from.book->SheetName(m_sheet), m_column, m_row)),
+                                         table::CellAddress(sal_Int16(from.index), 0, 0), 0);
+                known.insert(text);
+            },
+            kOfficeCellNameRefused, text);
+    }
+    void SetNumberFormat(const CString& format) override { Cell().format = FromCString(format); }
+    void SetValue(const CString& value) override { Cell().value = FromCString(value); }
+
+    int Sheet() const { return m_sheet; }
+
+private:
+    Book::Pending& Cell() { return m_from->book->pending[{m_sheet, m_row, m_column}]; }
+
+    std::shared_ptr<SheetState> m_from;
+    int m_sheet, m_row, m_column;
+};
+
+class CalcWorksheet : public SpreadsheetWorksheet {
+public:
+    explicit CalcWorksheet(std::shared_ptr<SheetState> state) : m_state(std::move(state)) {}
+
+    void SetName(const CString& name) override
+    {
+        const QString text = FromCString(name);
+        SheetState& state = *m_state;
+        state.link->session->Call([&] {
+            Reference<container::XNamed> named = Query<container::XNamed>(state.sheet);
+            named->setName(ToOUString(text));
+            // The office keeps the old name, without an error, for a name
+            // it refuses (one in use, or with characters such as / or :).
+            if (ToQString(named->getName()) != text)
+                throw Failure(kOfficeSheetNameRefused, text);
+            state.book->sheetNames[state.index] = text;
+        }, kOfficeSheetNameRefused, text);
+    }
+
+    std::unique_ptr<SpreadsheetRange> Range(const CString& nameOrAddress) override
+    {
+        const QString text = FromCString(nameOrAddress);
+        int column = 0, row = 0;
+        if (ParseAddress(text, column, row))
+            return std::make_unique<CalcRange>(m_state, m_state->index, row, column);
+        SheetState& state = *m_state;
+        return state.link->session->Call([&]() -> std::unique_ptr<SpreadsheetRange> {
+            const OUString name = ToOUString(text);
+            if (state.NameSet().count(text)) {
+                if (auto range = Resolve(state.names->getByName(name)))
+                    return range;
+            }
+            // A workbook-wide name, as workbooks linked before had, serves
+            // the sheet it points into.
+            if (state.book->NameSet().count(text)) {
+                auto range = Resolve(state.book->names->getByName(name));
+                if (range && range->Sheet() == state.index)
+                    return range;
+            }
+            throw Failure(kOfficeNoName, text);
+        });
+    }
+
+private:
+    // The cell a named range points to now; null for a name of anything
+    // but cells.
+    std::unique_ptr<CalcRange> Resolve(const uno::Any& named) const
+    {
+        Reference<sheet::XCellRangeReferrer> referrer(named, uno::UNO_QUERY);
+        Reference<table::XCellRange> cells = referrer.is() ? referrer->getReferredCells() : nullptr;
+        if (!cells.is())
+            return nullptr;
+        const table::CellRangeAddress at = Query<sheet::XCellRangeAddressable>(cells)->getRangeAddress();
+        return std::make_unique<CalcRange>(m_state, at.Sheet, at.StartRow, at.StartColumn);
+    }
+
+    std::shared_ptr<SheetState> m_state;
+};
+
+class CalcWorksheets : public SpreadsheetWorksheets {
+public:
+    CalcWorksheets(std::shared_ptr<Link> link, std::shared_ptr<Book> book, Reference<sheet::XSpreadsheets> sheets)
+        : m_link(std::move(link)), m_book(std::move(book)), m_sheets(std::move(sheets)) {}
+
+    std::unique_ptr<SpreadsheetWorksheet> Item(const CString& name) override
+    {
+        const QString text = FromCString(name);
+        return m_link->session->Call([&] {
+            const OUString unoName = ToOUString(text);
+            if (!m_sheets->hasByName(unoName))
+                throw Failure(kOfficeNoSheet, text);
+            Reference<sheet::XSpreadsheet> sheet(m_sheets->getByName(unoName), uno::UNO_QUERY_THROW);
+            const int index = Query<sheet::XCellRangeAddressable>(sheet)->getRangeAddress().Sheet;
+            return Make(sheet, index, text);
+        });
+    }
+    std::unique_ptr<SpreadsheetWorksheet> Item(int position) override
+    {
+        return m_link->session->Call([&] {
+            Reference<container::XIndexAccess> byIndex = Query<container::XIndexAccess>(m_sheets);
+            if (position < 1 || position > byIndex->getCount())
+                throw Failure(kOfficeNoSheet, QString::number(position));
+            Reference<sheet::XSpreadsheet> sheet(byIndex->getByIndex(position - 1), uno::UNO_QUERY_THROW);
+            return Make(sheet, position - 1, ToQString(Query<container::XNamed>(sheet)->getName()));
+        });
+    }
+    // A new last sheet, named "Sheet" and the first free number.
+    std::unique_ptr<SpreadsheetWorksheet> Add() override
+    {
+        return m_link->session->Call([&] {
+            std::set<QString> taken;
+            for (const OUString& name : m_sheets->getElementNames())
+                taken.insert(ToQString(name));
+            const int count = Query<container::XIndexAccess>(m_sheets)->getCount();
+            int number = count + 1;
+            while (taken.count(QStringLiteral("Sheet%1").arg(number)))
+                ++number;
+            const QString name = QStringLiteral("Sheet%1").arg(number);
+            m_sheets->insertNewByName(ToOUString(name), sal_Int16(count));
+            Reference<sheet::XSpreadsheet> sheet(m_sheets->getByName(ToOUString(name)), uno::UNO_QUERY_THROW);
+            return Make(sheet, count, name);
+        });
+    }
+
+private:
+    std::unique_ptr<SpreadsheetWorksheet> Make(const Reference<sheet::XSpreadsheet>& sheet, int index, const QString& name)
+    {
+        return std::make_unique<CalcWorksheet>(std::make_shared<SheetState>(m_link, m_book, sheet, index, name));
+    }
+
+    std::shared_ptr<Link> m_link;
+    std::shared_ptr<Book> m_book;
+    Reference<sheet::XSpreadsheets> m_sheets;
+};
+
+class CalcWorkbook : public SpreadsheetWorkbook {
+public:
+    CalcWorkbook(std::shared_ptr<Link> link, std::shared_ptr<Book> book) : m_link(std::move(link)), m_book(std::move(book)) {}
+
+    std::unique_ptr<SpreadsheetWorksheets> Worksheets() override
+    {
+        Reference<sheet::XSpreadsheets> sheets = m_link->session->Call([&] { return m_book->document->getSheets(); });
+        return std::make_unique<CalcWorksheets>(m_link, m_book, sheets);
+    }
+
+private:
+    std::shared_ptr<Link> m_link;
+    std::shared_ptr<Book> m_book;
+};
+
+// The Calc documents among the Desktop's components, in its order.
+std::vector<Reference<sheet::XSpreadsheetDocument>> Spreadsheets(const OfficeSession& session)
+{
+    std::vector<Reference<sheet::XSpreadsheetDocument>> found;
+    Reference<container::XEnumeration> components = session.Desktop()->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<sheet::XSpreadsheetDocument> document(components->nextElement(), uno::UNO_QUERY);
+        if (document.is())
+            found.push_back(document);
+    }
+    return found;
+}
+
+class CalcWorkbooks : public SpreadsheetWorkbooks {
+public:
+    explicit CalcWorkbooks(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
+
+    int Count() override
+    {
+        return m_link->session->Call([&] { return int(Spreadsheets(*m_link->session).size()); });
+    }
+    // A new document, hidden until the copy is shown (an office without
+    // windows cannot make one otherwise).
+    std::unique_ptr<SpreadsheetWorkbook> Add() override
+    {
+        std::shared_ptr<Book> book = m_link->session->Call([&] {
+            beans::PropertyValue hidden;
+            hidden.Name = "Hidden";
+            hidden.Value <<= true;
+            Reference<lang::XComponent> component = m_link->session->Desktop()->loadComponentFromURL(
+                OUString("private:factory/scalc"), OUString("_blank"), 0, uno::Sequence<beans::PropertyValue>(&hidden, 1));
+            std::shared_ptr<Book> made = m_link->BookOf(Query<sheet::XSpreadsheetDocument>(component));
+            made->madeHere = true;
+            return made;
+        });
+        return std::make_unique<CalcWorkbook>(m_link, book);
+    }
+
+private:
+    std::shared_ptr<Link> m_link;
+};
+
+class CalcApplication : public SpreadsheetApplication {
+public:
+    explicit CalcApplication(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
+    // A workbook made for a copy that ended before it was shown holds
+    // nothing of the user's and could never be seen: it is closed.
+    ~CalcApplication() override
+    {
+        for (const std::shared_ptr<Book>& book : m_link->books) {
+            if (!book->madeHere || book->shown || m_link->session->Ended())
+                continue;
+            try {
+                m_link->session->Call([&] { Query<util::XCloseable>(book->document)->close(true); });
+            } catch (const CSpreadsheetException&) {
+                // Gone with the connection, or refused: nothing more to do.
+            }
+        }
+    }
+
+    std::unique_ptr<SpreadsheetWorkbooks> Workbooks() override { return std::make_unique<CalcWorkbooks>(m_link); }
+
+    // The current document when it is a workbook, else the first workbook.
+    std::unique_ptr<SpreadsheetWorkbook> ActiveWorkbook() override
+    {
+        std::shared_ptr<Book> book = m_link->session->Call([&] {
+            Reference<sheet::XSpreadsheetDocument> document(m_link->session->Desktop()->getCurrentComponent(),
+                                                            uno::UNO_QUERY);
+            if (!document.is()) {
+                std::vector<Reference<sheet::XSpreadsheetDocument>> all = Spreadsheets(*m_link->session);
+                if (all.empty())
+                    throw Failure(kOfficeNoWorkbook);
+                document = all.front();
+            }
+            return m_link->BookOf(document);
+        });
+        return std::make_unique<CalcWorkbook>(m_link, book);
+    }
+
+    // Delivers what waits, then brings each workbook written to the front.
+    void SetVisible(bool visible) override
+    {
+        for (const std::shared_ptr<Book>& book : m_link->books) {
+            m_link->session->Call([&] {
+                book->Deliver();
+                if (!visible)
+                    return;
+                book->shown = true;
+                if (!m_link->settings->showsWindows)
+                    return;
+                Reference<frame::XFrame> frame =
+                    Query<frame::XModel>(book->document)->getCurrentController()->getFrame();
+                Reference<awt::XWindow> window = frame->getContainerWindow();
+                window->setVisible(true);
+                Reference<awt::XTopWindow> top(window, uno::UNO_QUERY);
+                if (top.is())
+                    top->toFront();
+            });
+        }
+    }
+    // Nothing to hand over: the office keeps every workbook open when we let
+    // go of it, and it is the user's from then on.
+    void SetUserControl(bool) override {}
+
+private:
+    std::shared_ptr<Link> m_link;
+};
+
+// ---- reaching the office
+
+bool StillRunning(qint64 pid)
+{
+    if (pid <= 0 || kill(pid_t(pid), 0) != 0)
+        return false;
+    // An ended launcher may wait as a zombie until its parent reaps it.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
+class CalcConnector : public SpreadsheetConnector {
+public:
+    CalcConnector(const OfficeInstallation* office, const OfficeSettings* settings) : m_office(office), m_settings(settings) {}
+
+    std::unique_ptr<SpreadsheetApplication> Attach() override
+    {
+        m_problem.clear();
+        m_unanswered = false;
+        try {
+            return Application(OfficeSession::Connect(*m_office, m_settings->pipeName, m_settings->callSeconds));
+        } catch (const CSpreadsheetException& error) {
+            // Something is there but does not serve us: starting another
+            // office would not help.
+            m_problem = error.what();
+            m_unanswered = true;
+            return nullptr;
+        }
+    }
+
+    // Runs the office's launcher with our pipe: it hands the pipe to an
+    // office already running for the same profile and starts one only when
+    // none runs. Then waits for the pipe to accept.
+    std::unique_ptr<SpreadsheetApplication> Create() override
+    {
+        if (m_unanswered)
+            return nullptr;
+        m_problem.clear();
+        QProcess launcher;
+        launcher.setProgram(m_office->launcher);
+        launcher.setArguments(m_settings->startArguments
+                              + QStringList{QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                                            QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext")
+                                                .arg(QString::fromStdString(m_settings->pipeName))});
+        // The office outlives us and must not hold our output open.
+        launcher.setStandardInputFile(QProcess::nullDevice());
+        launcher.setStandardOutputFile(QProcess::nullDevice());
+        launcher.setStandardErrorFile(QProcess::nullDevice());
+        qint64 pid = 0;
+        if (!launcher.startDetached(&pid)) {
+            m_problem = Failure(kOfficeNotStarted).what();
+            return nullptr;
+        }
+
+        const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (cursor)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        std::unique_ptr<SpreadsheetApplication> application = AwaitOffice(pid);
+        if (cursor)
+            QGuiApplication::restoreOverrideCursor();
+        return application;
+    }
+
+    std::string Unavailable() const override { return m_problem; }
+
+private:
+    std::unique_ptr<SpreadsheetApplication> Application(std::shared_ptr<OfficeSession> session) const
+    {
+        if (!session)
+            return nullptr;
+        auto link = std::make_shared<Link>();
+        link->session = std::move(session);
+        link->settings = m_settings;
+        return std::make_unique<CalcApplication>(std::move(link));
+    }
+
+    std::unique_ptr<SpreadsheetApplication> AwaitOffice(qint64 launcherPid)
+    {
+        using Clock = std::chrono::steady_clock;
+        // A launcher that handed the pipe to a running office ends at once;
+        // the office then accepts within moments. One that ends without an
+        // office accepting failed to start it.
+        constexpr auto kAfterLauncher = std::chrono::seconds(5);
+        const auto deadline = Clock::now() + std::chrono::seconds(std::max(1, m_settings->startSeconds));
+        std::optional<Clock::time_point> launcherEnded;
+        for (;;) {
+            try {
+                if (auto application = Application(
+                        OfficeSession::Connect(*m_office, m_settings->pipeName, m_settings->callSeconds)))
+                    return application;
+            } catch (const CSpreadsheetException& error) {
+                m_problem = error.what();
+                return nullptr;
+            }
+            const auto now = Clock::now();
+            if (now >= deadline) {
+                m_problem = Failure(kOfficeNoAccept, QString::number(m_settings->startSeconds)).what();
+                return nullptr;
+            }
+            if (!launcherEnded && !StillRunning(launcherPid))
+                launcherEnded = now;
+            if (launcherEnded && now - *launcherEnded > kAfterLauncher) {
+                m_problem = Failure(kOfficeNotStarted).what();
+                return nullptr;
+            }
+            QThread::msleep(100);
+        }
+    }
+
+    const OfficeInstallation* m_office;
+    const OfficeSettings* m_settings;
+    std::string m_problem;
+    bool m_unanswered = false;
+};
+
+} // namespace
+} // namespace office
+
+extern "C" __attribute__((visibility("default"))) SpreadsheetConnector* SolvaneOfficeConnector(
+    const OfficeInstallation* office, const OfficeSettings* settings)
+{
+    static office::CalcConnector connector(office, settings);
+    return &connector;
+}

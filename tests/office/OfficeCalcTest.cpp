@@ -1,0 +1,367 @@
+// Reports copied into LibreOffice Calc through the program's own connector,
+// read back from the office: the clone into a new workbook, an update that
+// follows a moved cell, two reports in one workbook, Break Link, linked
+// results, the office started through its launcher, and the ways a copy
+// fails (a refused sheet name, an office that hangs or goes away, none
+// installed).
+
+#include "TestOffice.h"
+
+#include "app/AppTestSupport.h"
+#include "reports/ReportTestSupport.h"
+
+#include "platform/Resources.h"
+#include "reports/Spreadsheet.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace office {
+namespace {
+
+using Code = ReportColumnCode;
+using Fn = ReportFunction;
+using Kind = ReportRowKind;
+using Book = Reference<css::sheet::XSpreadsheetDocument>;
+using Sheet = Reference<css::sheet::XSpreadsheet>;
+using Cell = std::array<int, 3>;   // sheet position, column, row
+
+class CalcLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_office.Running()) << m_office.Problem();
+        m_office.ResetSettings();
+        m_office.CloseAll();
+        m_report.m_name = "Doors";
+        m_report.DeleteRows();
+    }
+    void TearDown() override
+    {
+        if (m_office.Running())
+            m_office.CloseAll();
+    }
+    // The one workbook the office holds.
+    Book OnlyWorkbook()
+    {
+        std::vector<Book> books = m_office.Workbooks();
+        EXPECT_EQ(books.size(), 1u) << Said();
+        return books.empty() ? Book() : books.front();
+    }
+    static QString Q(const char* text) { return QString::fromUtf8(text); }
+    // What the user was told, for the failures' messages.
+    std::string Said() const { return QStringList(m_messages.texts.begin(), m_messages.texts.end()).join('|').toStdString(); }
+
+    TestOffice& m_office = TestOffice::Get();
+    EnglishInterface m_english;
+    MessageRecorder m_messages;
+    CVQReport m_report;
+};
+
+// A first clone fills the first sheet of a new workbook, named after the
+// report: every cell of every row but the criteria rows, as text (formulas
+// and numbers stay the texts they are), each under a name of the sheet
+// that encodes its row and column.
+TEST_F(CalcLink, ACloneFillsANewWorkbook)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"Doors and windows", "", "", "", "", ""}));
+    m_report.m_rows.push_back(
+        MakeCriteriaRow({Code::Info1, Code::Results, Code::Undefined, Code::Undefined, Code::Undefined, Code::Undefined}));
+    m_report.m_rows.push_back(MakeRow(Kind::Function, Fn::Count, {"Door", "3", "", "", "", ""}));
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"=1+1", "0042", "", "", "", "t\xe9l\xe9"}));
+    m_report.ExportToSpreadsheet(2);
+
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedAll);
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    EXPECT_EQ(m_office.SheetNames(book), (std::vector<QString>{Q("Doors")}));
+    const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+    const struct {
+        const char* address;
+        const char* text;
+    } cells[] = {{"A1", "Doors and windows"}, {"B1", ""}, {"A3", "Door"}, {"B3", "3"},
+                 {"A4", "=1+1"},              {"B4", "0042"}, {"F4", "t\u00e9l\u00e9"}};
+    for (const auto& cell : cells) {
+        const std::optional<QString> text = m_office.Text(sheet, Q(cell.address));
+        if (*cell.text) {
+            EXPECT_EQ(text, Q(cell.text)) << cell.address;
+        } else {
+            EXPECT_FALSE(text) << cell.address;
+        }
+        EXPECT_TRUE(m_office.TextFormat(book, sheet, Q(cell.address))) << cell.address;
+    }
+    for (const char* column : {"A", "B", "F"}) {
+        EXPECT_FALSE(m_office.Text(sheet, Q(column) + Q("2"))) << column;
+        EXPECT_FALSE(m_office.TextFormat(book, sheet, Q(column) + Q("2"))) << column;
+    }
+
+    std::vector<QString> names = m_office.Names(sheet);
+    EXPECT_EQ(names.size(), 18u);
+    EXPECT_EQ(m_office.Named(book, sheet, Q("Solvane_R1_C1")), (Cell{0, 0, 0}));
+    EXPECT_EQ(m_office.Named(book, sheet, Q("Solvane_R4_C6")), (Cell{0, 5, 3}));
+    EXPECT_FALSE(m_office.Named(book, sheet, Q("Solvane_R2_C1")));
+    EXPECT_FALSE(m_office.Named(book, nullptr, Q("Solvane_R1_C1")));
+}
+
+// An update finds a cell by its name after the user moved it, and writes
+// there; the cell's old place stays as the move left it.
+TEST_F(CalcLink, AnUpdateWritesIntoAMovedCell)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "two", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+    ASSERT_TRUE(sheet.is());
+    m_office.Move(sheet, Q("B1"), Q("H9"));
+    ASSERT_EQ(m_office.Named(book, sheet, Q("Solvane_R1_C2")), (Cell{0, 7, 8}));
+
+    m_report.m_rows[0]->m_cells[0] = "ONE";
+    m_report.m_rows[0]->m_cells[1] = "TWO";
+    m_report.ExportToSpreadsheet(-1);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedAll);
+    EXPECT_EQ(m_office.Workbooks().size(), 1u);
+    EXPECT_EQ(m_office.SheetNames(book), (std::vector<QString>{Q("Doors")}));
+    EXPECT_EQ(m_office.Text(sheet, Q("A1")), Q("ONE"));
+    EXPECT_EQ(m_office.Text(sheet, Q("H9")), Q("TWO"));
+    EXPECT_FALSE(m_office.Text(sheet, Q("B1")));
+    EXPECT_EQ(m_office.Named(book, sheet, Q("Solvane_R1_C2")), (Cell{0, 7, 8}));
+}
+
+// Two reports linked into one workbook: the second goes into a sheet of its
+// own with names of its own, and each update writes into its own sheet.
+TEST_F(CalcLink, TwoReportsInOneWorkbookKeepTheirOwnNames)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"door", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    CVQReport windows;
+    windows.m_name = "Windows";
+    windows.DeleteRows();
+    windows.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"window", "", "", "", "", ""}));
+    windows.ExportToSpreadsheet(2);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    EXPECT_EQ(m_office.SheetNames(book), (std::vector<QString>{Q("Doors"), Q("Windows")}));
+    const Sheet doors = m_office.Sheet(book, Q("Doors"));
+    const Sheet windowSheet = m_office.Sheet(book, Q("Windows"));
+    EXPECT_EQ(m_office.Names(doors).size(), 6u);
+    EXPECT_EQ(m_office.Names(windowSheet), m_office.Names(doors));
+    EXPECT_EQ(m_office.Named(book, doors, Q("Solvane_R1_C1")), (Cell{0, 0, 0}));
+    EXPECT_EQ(m_office.Named(book, windowSheet, Q("Solvane_R1_C1")), (Cell{1, 0, 0}));
+    EXPECT_EQ(m_office.Text(doors, Q("A1")), Q("door"));
+    EXPECT_EQ(m_office.Text(windowSheet, Q("A1")), Q("window"));
+
+    m_office.Move(doors, Q("A1"), Q("D5"));
+    m_report.m_rows[0]->m_cells[0] = "door 2";
+    windows.m_rows[0]->m_cells[0] = "window 2";
+    m_report.ExportToSpreadsheet(-1);
+    windows.ExportToSpreadsheet(-1);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_office.Text(doors, Q("D5")), Q("door 2"));
+    EXPECT_FALSE(m_office.Text(doors, Q("A1")));
+    EXPECT_EQ(m_office.Text(windowSheet, Q("A1")), Q("window 2"));
+    EXPECT_EQ(m_office.SheetNames(book).size(), 2u);
+}
+
+// A workbook linked before cells were named per sheet carries names of the
+// whole workbook: an update still finds the cells of its sheet by them.
+TEST_F(CalcLink, WorkbookWideNamesOfItsSheetAreFollowed)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+    // The sheet's own name of A1 gives way to a workbook-wide one of C7.
+    m_office.Session().Call([&] {
+        using namespace css;
+        Reference<sheet::XNamedRanges> own(Reference<beans::XPropertySet>(sheet, uno::UNO_QUERY_THROW)
+                                               ->getPropertyValue(rtl::OUString("NamedRanges")),
+                                           uno::UNO_QUERY_THROW);
+        own->removeByName(rtl::OUString("Solvane_R1_C1"));
+        Reference<sheet::XNamedRanges> wide(Reference<beans::XPropertySet>(book, uno::UNO_QUERY_THROW)
+                                                ->getPropertyValue(rtl::OUString("NamedRanges")),
+                                            uno::UNO_QUERY_THROW);
+        wide->addNewByName(rtl::OUString("Solvane_R1_C1"), rtl::OUString("$Doors.$C$7"), table::CellAddress(), 0);
+    });
+    m_report.m_rows[0]->m_cells[0] = "ONE";
+    m_report.ExportToSpreadsheet(-1);
+    EXPECT_EQ(m_office.Text(sheet, Q("C7")), Q("ONE"));
+    EXPECT_EQ(m_office.Text(sheet, Q("A1")), Q("one"));
+}
+
+// Break Link forgets the link in the report alone: the workbook keeps its
+// cells and names, and nothing reaches the office.
+TEST_F(CalcLink, BreakLinkLeavesTheWorkbookAlone)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "two", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(1);
+    ASSERT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults) << Said();
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+    const std::vector<QString> names = m_office.Names(sheet);
+
+    m_report.m_linkTarget = "book";
+    m_report.m_linkValue = 4;
+    m_report.m_rows[0]->m_cells[0] = "changed";
+    m_report.BreakLink();
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
+    EXPECT_TRUE(m_report.m_linkTarget.empty());
+    EXPECT_EQ(m_report.m_linkValue, 0);
+    EXPECT_EQ(m_office.Workbooks().size(), 1u);
+    EXPECT_EQ(m_office.Text(sheet, Q("A1")), Q("one"));
+    EXPECT_EQ(m_office.Text(sheet, Q("B1")), Q("two"));
+    EXPECT_EQ(m_office.Names(sheet), names);
+}
+
+// Linked results: an update while the workbook is open writes only the
+// result cells of function rows; the rest of the sheet, the user's edits
+// included, stays as it is.
+TEST_F(CalcLink, LinkedResultsRewriteOnlyTheResults)
+{
+    m_report.m_rows.push_back(
+        MakeCriteriaRow({Code::Info1, Code::Results, Code::Undefined, Code::Undefined, Code::Undefined, Code::Results}));
+    m_report.m_rows.push_back(MakeRow(Kind::Function, Fn::Count, {"Door", "2", "", "", "", "9"}));
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"note", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(1);
+    ASSERT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults) << Said();
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+    ASSERT_EQ(m_office.Text(sheet, Q("A2")), Q("Door"));
+    m_office.Put(sheet, Q("A2"), Q("the user's"));
+
+    m_report.m_rows[1]->m_cells = {"Window", "5", "x", "", "", "11"};
+    m_report.m_rows[2]->m_cells[0] = "note changed";
+    m_report.ExportToSpreadsheet(-1);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedResults);
+    EXPECT_EQ(m_office.Text(sheet, Q("B2")), Q("5"));
+    EXPECT_EQ(m_office.Text(sheet, Q("F2")), Q("11"));
+    EXPECT_EQ(m_office.Text(sheet, Q("A2")), Q("the user's"));
+    EXPECT_FALSE(m_office.Text(sheet, Q("C2")));
+    EXPECT_EQ(m_office.Text(sheet, Q("A3")), Q("note"));
+}
+
+// With nothing accepting on the link's pipe, the office's launcher is run
+// with it; the launcher hands the pipe to the office already running for
+// the profile, so the copy lands there and no second office starts.
+TEST_F(CalcLink, TheLauncherHandsTheLinkToTheRunningOffice)
+{
+    OfficeSpreadsheetSettings().pipeName = m_office.Pipe() + "_launched";
+    m_office.Drop();
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"through the launcher", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(0);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    EXPECT_EQ(m_office.Text(m_office.Sheet(book, Q("Doors")), Q("A1")), Q("through the launcher"));
+}
+
+// A sheet name the office refuses ends the copy with the reason; the
+// workbook made for it, never shown, is closed again.
+TEST_F(CalcLink, ARefusedSheetNameEndsTheCopy)
+{
+    m_report.m_name = "Doors/Windows";
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    EXPECT_EQ(m_messages.texts, (std::vector<QString>{Q("LibreOffice Calc does not accept \"Doors/Windows\" as the name of a sheet.")}));
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
+    EXPECT_TRUE(m_office.Workbooks().empty());
+}
+
+// An office that stops answering, or whose connection breaks, ends the copy
+// with a message once the limit has passed; the report is left unlinked,
+// and the next copy reaches the office again.
+TEST_F(CalcLink, AnOfficeThatHangsOrGoesAwayEndsTheCopy)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "b", "c", "d", "e", "f"}));
+    for (int r = 0; r < 20; ++r)
+        m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"1", "2", "3", "4", "5", "6"}));
+    OfficeSpreadsheetSettings().callSeconds = 2;
+    const QString noAnswer = Q("LibreOffice Calc did not answer within 2 seconds, so the copy was stopped.");
+    const QString lost = Q("The connection to LibreOffice Calc was lost, so the copy was stopped.");
+
+    // How much a whole copy sends, through a proxy that lets everything by.
+    long whole = 0;
+    {
+        PipeProxy proxy(m_office.Pipe(), 1L << 40, PipeProxy::AtLimit::Drop);
+        OfficeSpreadsheetSettings().pipeName = proxy.Pipe();
+        m_office.Drop();
+        m_report.ExportToSpreadsheet(2);
+        ASSERT_TRUE(m_messages.texts.empty()) << Said();
+        whole = proxy.Sent();
+        ASSERT_GT(whole, 0);
+    }
+    const struct {
+        const char* name;
+        PipeProxy::AtLimit atLimit;
+        QString message;
+    } cases[] = {{"goes away", PipeProxy::AtLimit::Drop, lost}, {"hangs", PipeProxy::AtLimit::Stall, noAnswer}};
+    for (const auto& c : cases) {
+        m_office.CloseAll();
+        m_messages.texts.clear();
+        // Half way through the copy the office goes away or hangs.
+        PipeProxy proxy(m_office.Pipe(), whole / 2, c.atLimit);
+        OfficeSpreadsheetSettings().pipeName = proxy.Pipe();
+        m_office.Drop();
+        m_report.m_linkMode = ReportLinkMode::LinkedAll;
+        m_report.ExportToSpreadsheet(2);
+        EXPECT_EQ(m_messages.texts, (std::vector<QString>{c.message})) << c.name;
+        EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked) << c.name;
+    }
+
+    // An office stopped before it answers.
+    m_office.CloseAll();
+    m_messages.texts.clear();
+    OfficeSpreadsheetSettings().pipeName = m_office.Pipe();
+    ASSERT_EQ(kill(pid_t(m_office.Pid()), SIGSTOP), 0);
+    m_report.ExportToSpreadsheet(2);
+    kill(pid_t(m_office.Pid()), SIGCONT);
+    EXPECT_EQ(m_messages.texts, (std::vector<QString>{noAnswer}));
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
+
+    // The next copy reaches the office again. The test's connection was the
+    // one that ended (the program shares it); it is made anew first, so
+    // that nothing holds on to the ended one.
+    m_office.ResetSettings();
+    m_office.Session();
+    m_messages.texts.clear();
+    m_report.ExportToSpreadsheet(2);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    EXPECT_EQ(m_office.Text(m_office.Sheet(book, Q("Doors")), Q("F21")), Q("6"));
+}
+
+// Without an office on PATH the link reaches nothing, even once loaded, and
+// the user is told to install one.
+TEST_F(CalcLink, WithoutAnOfficeOnPathTheUserIsToldToInstallOne)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    m_report.ExportToSpreadsheet(2);
+    qputenv("PATH", path);
+    EXPECT_EQ(m_messages.texts, (std::vector<QString>{LoadQString(kOfficeNotInstalled)}));
+    EXPECT_TRUE(m_messages.texts.front().startsWith(Q("LibreOffice Calc is not installed.\n")));
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
+    EXPECT_TRUE(m_office.Workbooks().empty());
+}
+
+} // namespace
+} // namespace office
