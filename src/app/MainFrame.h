@@ -20,6 +20,7 @@ class CFrameEdgeGrips;
 class CChildFrame;
 class CCustomMiniDockFrameWnd;
 class CLayerFrame;
+class CLibraryFrame;
 class CLayerSetupDlg;
 class CSolvaneView;
 class CSolvaneApp;
@@ -171,6 +172,10 @@ public:
     void OnUpdateLayerSetup(CCmdUI* ui);
     void OnViewLayers();
     void OnUpdateViewLayers(CCmdUI* ui);
+    // The floating Library window, made at its first showing; null before.
+    CLibraryFrame* GetLibraryFrame() const { return m_pLibraryFrame; }
+    void OnViewLibrary();
+    void OnUpdateViewLibrary(CCmdUI* ui);
     void OnSetScaleUnits();
     void OnDrawingSize();
     void OnPosition();
@@ -263,6 +268,7 @@ private:
     CCustomMiniDockFrameWnd* m_pShowSizeFrame = nullptr;
     // Children of this window, deleted with it.
     CLayerFrame* m_pLayerFrame = nullptr;
+    CLibraryFrame* m_pLibraryFrame = nullptr;
     QPointer<CLayerSetupDlg> m_pLayerSetup;
     std::unique_ptr<CViewTemplate> m_pViewTemplate;
 };

@@ -17,6 +17,8 @@
 #include "app/PatternMenu.h"
 #include "app/LayerFrame.h"
 #include "app/LayerSetupDlg.h"
+#include "library/LibraryDoc.h"
+#include "library/LibraryFrame.h"
 #include "app/PositionDlg.h"
 #include "app/PreferenceDlgs.h"
 #include "app/ScaleUnitsDlg.h"
@@ -156,6 +158,8 @@ void CMainFrame::AddDocumentDialogCommands(CCommandMap& map)
         .Update(kCmdLayerSetup, &F::OnUpdateLayerSetup)
         .Command(kCmdLayersPalette, &F::OnViewLayers)
         .Update(kCmdLayersPalette, &F::OnUpdateViewLayers)
+        .Command(kCmdLibraryPalette, &F::OnViewLibrary)
+        .Update(kCmdLibraryPalette, &F::OnUpdateViewLibrary)
         .Command(kCmdSetScaleUnits, &F::OnSetScaleUnits)
         .Update(kCmdSetScaleUnits, &F::OnUpdateLayerSetup)
         .Command(kCmdDrawingSize, &F::OnDrawingSize)
@@ -239,6 +243,23 @@ void CMainFrame::OnViewLayers()
 void CMainFrame::OnUpdateViewLayers(CCmdUI* ui)
 {
     ui->SetCheck(m_pLayerFrame && m_pLayerFrame->isVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnViewLibrary()
+{
+    // Made at its first showing: its loader reads the library folders
+    // only once the user asks for them.
+    if (!m_pLibraryFrame)
+        m_pLibraryFrame = new CLibraryFrame(std::make_unique<CLibraryDoc>(), this);
+    if (m_pLibraryFrame->isVisible())
+        m_pLibraryFrame->hide();
+    else
+        m_pLibraryFrame->ShowWindow();
+}
+
+void CMainFrame::OnUpdateViewLibrary(CCmdUI* ui)
+{
+    ui->SetCheck(m_pLibraryFrame && m_pLibraryFrame->isVisible() ? 1 : 0);
 }
 
 void CMainFrame::OnSetScaleUnits()

@@ -55,8 +55,7 @@ GroupDef PalettesGroup()
 // Items whose commands nothing handles yet come out disabled on idle, as
 // the route disables a command without a handler: Export Report while no
 // report editor window is active; Select Special, Edit Object Info and
-// Find & Replace until their dialogs come; Library until the library window
-// comes.
+// Find & Replace until their dialogs come.
 const std::vector<TabDef>& TableDefinition()
 {
     static const std::vector<TabDef> table = {

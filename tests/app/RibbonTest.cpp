@@ -194,7 +194,6 @@ TEST_F(RibbonTest, EveryCommandOfTheTableHasAHandlerOrIsDisabledForAStatedReason
         {kCmdSelectSpecial, "the Select Special dialog is not built yet"},
         {kCmdEditObjectInfo, "the object-info dialog is not built yet"},
         {kCmdFindReplace, "the Find/Replace dialog is not built yet"},
-        {kCmdLibraryPalette, "the library window is not built yet"},
     };
     // With a drawing open, the view's handlers are on the route too.
     ASSERT_TRUE(NewDrawing());

@@ -1,0 +1,37 @@
+#pragma once
+// What the library code throws when an item or a library folder cannot be
+// used: the kind, the folder or file concerned and, for a file that could
+// not be read or written, the cause. what() is the library's short text.
+// Every handler that meets one shows it (LibraryErrorText) and goes on;
+// none ends the program.
+
+#include "platform/FileProblem.h"
+
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+class CLibraryError : public std::runtime_error {
+public:
+    enum class Kind {
+        InvalidPath,          // the item's folder does not exist
+        InvalidFile,          // the item's drawing cannot be read
+        InvalidBitmap,        // a new item without a picture
+        CannotCreateFolder,   // the library's folder cannot be made
+        NotWritten,           // a file of the item could not be written
+        ListNotWritten,       // the list of libraries could not be written
+    };
+
+    CLibraryError(Kind kind, std::string path, FileProblem problem = FileProblem());
+
+    Kind m_kind;
+    std::string m_path;   // UTF-8
+    FileProblem m_problem;
+};
+
+// The message for the user, from the string tables: what failed, then the
+// folder or file with the cause.
+QString LibraryErrorText(const CLibraryError& error);
+// The message for anything else a library command met.
+QString LibraryFailureText(const std::exception& error);
