@@ -1,12 +1,14 @@
 // A library of 5,000 items (name files and 300 x 150 JPEG thumbnails in
 // their item folders), as the Library window meets it:
 //  - listing: the plain walk of the same folders (the items folder and every
-//    item folder listed), the baseline of the run;
+//    item folder listed), the baseline;
 //  - load: what the grid's worker does before it hands the library over
 //    (the walk, every name file, every thumbnail's frame header, the sort),
-//    as x_listing;
+//    as x_listing against a listing timed just before it in the same
+//    iteration, so that both meet the same cache and the same machine load;
 //  - open: from choosing the folder to the first painted grid, laid out in
-//    a 1280 x 800 window, through the worker and the hand-over (x_listing);
+//    a 1280 x 800 window, through the worker and the hand-over (x_listing,
+//    likewise);
 //  - scroll: three pages down and the repaint while its thumbnails are still to
 //    be decoded, against the same repaint once they are all there
 //    (x_decoded: near 1 means scrolling does not wait for the worker).
@@ -27,6 +29,7 @@
 #include <QImageWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +46,6 @@ constexpr int kHeight = 800;
 struct Fixture {
     QTemporaryDir dir;
     std::string library;
-    double listingSeconds = 0;
 };
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -102,23 +104,35 @@ int ListAll(const std::string& library)
     return files;
 }
 
+// Waits as the window's event loop does: asleep until an event comes (the
+// tick wakes it at least every 50 ms), so that the wait takes no processor
+// from the worker it waits for.
+template <class Condition>
+void WaitWhile(Condition busy)
+{
+    QTimer tick;
+    tick.start(50);
+    while (busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double ListingSeconds(const std::string& library)
+{
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ListAll(library));
+    return Seconds(start);
+}
+
 void BM_Listing(benchmark::State& state)
 {
     Fixture& f = TheFixture();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ListAll(f.library));
-        const double s = Seconds(start);
-        total += s;
-        state.SetIterationTime(s);
-    }
-    f.listingSeconds = total / double(state.iterations());
+    for (auto _ : state)
+        state.SetIterationTime(ListingSeconds(f.library));
 }
 BENCHMARK(BM_Listing)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -126,7 +140,9 @@ void BM_Load(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     double total = 0;
+    double listing = 0;
     for (auto _ : state) {
+        listing += ListingSeconds(f.library);
         const auto start = std::chrono::steady_clock::now();
         CLibrary library;
         library.SetFolder(f.library);
@@ -138,7 +154,7 @@ void BM_Load(benchmark::State& state)
         total += s;
         state.SetIterationTime(s);
     }
-    state.counters["x_listing"] = total / double(state.iterations()) / f.listingSeconds;
+    state.counters["x_listing"] = total / listing;
 }
 BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -147,15 +163,16 @@ void BM_OpenWindow(benchmark::State& state)
     Fixture& f = TheFixture();
     CLibraryDoc doc;
     double total = 0;
+    double listing = 0;
     for (auto _ : state) {
         CLibraryListView grid(doc);
         grid.resize(kWidth, kHeight);
         grid.show();
         QCoreApplication::processEvents();
+        listing += ListingSeconds(f.library);
         const auto start = std::chrono::steady_clock::now();
         grid.SetLibrary(f.library);
-        while (grid.IsBusy())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        WaitWhile([&] { return grid.IsBusy(); });
         grid.viewport()->repaint();
         const double s = Seconds(start);
         if (!grid.GetLibrary() || grid.GetLibrary()->GetCount() != kItems)
@@ -163,7 +180,7 @@ void BM_OpenWindow(benchmark::State& state)
         total += s;
         state.SetIterationTime(s);
     }
-    state.counters["x_listing"] = total / double(state.iterations()) / f.listingSeconds;
+    state.counters["x_listing"] = total / listing;
 }
 BENCHMARK(BM_OpenWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -175,8 +192,7 @@ void BM_ScrollPage(benchmark::State& state)
     grid.resize(kWidth, kHeight);
     grid.show();
     grid.SetLibrary(f.library);
-    while (grid.IsBusy())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    WaitWhile([&] { return grid.IsBusy(); });
     QScrollBar* bar = grid.verticalScrollBar();
     const int page = bar->pageStep();
     double fresh = 0;
@@ -197,8 +213,7 @@ void BM_ScrollPage(benchmark::State& state)
         // Once the worker has delivered them, the same repaint again.
         QElapsedTimer wait;
         wait.start();
-        while (grid.GetLoader().HasThumbnailWork() && wait.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        WaitWhile([&] { return grid.GetLoader().HasThumbnailWork() && wait.elapsed() < 10000; });
         QCoreApplication::processEvents();
         start = std::chrono::steady_clock::now();
         grid.viewport()->repaint();

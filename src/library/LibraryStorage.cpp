@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstring>
 
 bool IsLibraryFolder(const std::string& path)
@@ -62,9 +63,12 @@ QByteArray ReadFileBytes(const std::string& path, qint64 maxBytes)
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    if (file.size() > maxBytes)
+    const qint64 size = file.size();
+    if (size > maxBytes)
         return {};
-    QByteArray bytes = file.read(maxBytes + 1);
+    // Asked for what the file holds (and a byte more, to see it did not
+    // grow past the bound), not for the bound: the buffer is made that big.
+    QByteArray bytes = file.read(size + 1);
     if (bytes.size() > maxBytes)
         return {};
     return bytes;
@@ -75,7 +79,9 @@ bool ReadFirstLine(const std::string& path, qint64 maxBytes, std::string& line)
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.read(maxBytes);
+    // A name file is a few bytes: the buffer is made as big as the file,
+    // never as big as the bound.
+    QByteArray bytes = file.read(std::min(file.size(), maxBytes));
     const qsizetype end = bytes.indexOf('\n');
     if (end >= 0)
         bytes.truncate(end);
