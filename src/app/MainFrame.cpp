@@ -629,6 +629,7 @@ const CCommandMap& CMainFrame::CommandMap()
         AddDocumentDialogCommands(m);
         AddPictureCommands(m);
         AddReportCommands(m);
+        AddFindReplaceCommands(m);
         return m;
     }()
         .Command(kCmdMoreWindows, &CMainFrame::OnMoreWindows)

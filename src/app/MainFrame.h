@@ -21,6 +21,7 @@ class CChildFrame;
 class CCustomMiniDockFrameWnd;
 class CLayerFrame;
 class CLibraryFrame;
+class CFindReplaceDlg;
 class CLayerSetupDlg;
 class CSolvaneView;
 class CSolvaneApp;
@@ -226,6 +227,13 @@ public:
     void OnUpdateReportCommand(CCmdUI* ui);
     static void AddReportCommands(CCommandMap& map);
 
+    // ---- the Find/Replace window (MainFrameFindReplace.cpp)
+    // The modeless window while it exists; Find/Replace makes and shows it.
+    CFindReplaceDlg* GetFindReplaceDlg() const;
+    void OnFindReplace();
+    void OnUpdateFindReplace(CCmdUI* ui);
+    static void AddFindReplaceCommands(CCommandMap& map);
+
     // ---- pictures and layers in and out (MainFrameImport.cpp)
     void OnImportImage();
     void OnLoadLayer();
@@ -291,5 +299,6 @@ private:
     CLayerFrame* m_pLayerFrame = nullptr;
     CLibraryFrame* m_pLibraryFrame = nullptr;
     QPointer<CLayerSetupDlg> m_pLayerSetup;
+    QPointer<CFindReplaceDlg> m_pFindReplace;
     std::unique_ptr<CViewTemplate> m_pViewTemplate;
 };

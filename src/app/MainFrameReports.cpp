@@ -80,6 +80,7 @@ CViewTemplate& CMainFrame::GetViewTemplate()
         m_pViewTemplate->LoadResources(kReportWindows);
         m_pViewTemplate->SetMdiArea(m_pMdiArea);
         m_pViewTemplate->SetCommandRunner([this](UINT id) { m_app.GetRouter().Execute(id); });
+        m_pViewTemplate->SetRouter(&m_app.GetRouter());
     }
     return *m_pViewTemplate;
 }

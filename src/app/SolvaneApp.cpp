@@ -12,6 +12,7 @@
 #include "app/DrawingTemplate.h"
 #include "app/MainFrame.h"
 #include "app/PreferenceDlgs.h"
+#include "app/ShellRegistration.h"
 #include "app/ShellMenuBar.h"
 #include "app/SystemResources.h"
 #include "app/WebPages.h"
@@ -128,6 +129,13 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     if (!CheckSystemResources())
         return false;
 
+    // "--register-types" registers the file types and ends the start, with
+    // no window and whatever instance runs.
+    if (info.m_nShellCommand == CCommandLineInfo::AppRegister) {
+        RegisterShellFileTypes(ShellRegistrationPlace::FromEnvironment());
+        return false;
+    }
+
     // One instance per user: a later start hands its files to this one.
     m_strAppName = LoadQString(kAppName);
     m_pInstance = std::make_unique<SingleInstance>(
@@ -165,6 +173,10 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
         m_pOwnDefaultsDialogs = std::make_unique<CAppDefaultsDialogs>(m_pMainFrame.get());
         m_pDefaultsDialogs = m_pOwnDefaultsDialogs.get();
     }
+
+    // Every start makes the file types known to the desktop again, so that
+    // a moved program is found; only what differs is written.
+    RegisterShellFileTypes(ShellRegistrationPlace::FromEnvironment());
 
     if (!DispatchCommandLine(info))
         return false;

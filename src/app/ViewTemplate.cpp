@@ -1,5 +1,7 @@
 #include "app/ViewTemplate.h"
 
+#include "app/ReportWindowMenu.h"
+
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
@@ -49,6 +51,8 @@ bool CViewTemplate::CreateFrame(CSolvaneDoc* document, const FrameFactory& makeF
         });
         window->addAction(action);
     }
+    if (m_resourceId == kReportWindows && m_pRouter)
+        AddReportWindowMenu(*frame, *m_pRouter, m_accelerators);
     frame->InitialUpdateFrame(document, makeVisible);
     if (out)
         *out = frame;

@@ -2,9 +2,9 @@
 // CViewTemplate: opens the report windows of a drawing (the editor and the
 // preview) inside the main window's drawing area. It is no document
 // template: the windows show a drawing that is already open and do not keep
-// it open. The template carries the windows' keyboard shortcuts (Ctrl+I
-// inserts a row, Ctrl+K deletes the selected ones), which run through the
-// command route and so reach the active report window.
+// it open. The template carries the windows' menu and keyboard shortcuts
+// (Ctrl+I inserts a row, Ctrl+K deletes the selected ones), which run
+// through the command route and so reach the active report window.
 
 #include "platform/Win32.h"
 
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class CCommandRouter;
 class CDocument;
 class CFrameWnd;
 class CSolvaneDoc;
@@ -36,6 +37,9 @@ public:
     // Where the frames go, and how a shortcut's command is run.
     void SetMdiArea(QMdiArea* area) { m_pArea = area; }
     void SetCommandRunner(std::function<void(UINT)> run) { m_runCommand = std::move(run); }
+    // The route that the frames' own menu runs and updates its items
+    // through; without one the frames get no menu.
+    void SetRouter(const CCommandRouter* router) { m_pRouter = router; }
 
     // Makes a frame of the frame class for the document (the frame makes its
     // view), with the template's shortcuts, in the drawing area; runs its
@@ -61,4 +65,5 @@ private:
     std::vector<std::pair<UINT, int>> m_accelerators;
     QPointer<QMdiArea> m_pArea;
     std::function<void(UINT)> m_runCommand;
+    const CCommandRouter* m_pRouter = nullptr;
 };

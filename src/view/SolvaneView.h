@@ -81,6 +81,7 @@ class AttributeSet;
 class FillModel;
 class TextParams;
 class CVQShape;
+struct SelectSpecialCriteria;
 class IShapeSelectedNotify;
 struct PrintJob;
 class PenModel;
@@ -758,6 +759,18 @@ public:
     void OnDeleteAllViews();
     void OnUpdateSavedView(CCmdUI* ui);
     static const CCommandMap& SavedViewCommandMap();
+
+    // ---- Select Special and the objects' information fields
+    // Selects the objects of the active layer that match the criteria,
+    // front to back, with their shown area labels; beeps when none does.
+    void SelectSpecial(const SelectSpecialCriteria& criteria);
+    void OnSelectSpecial();
+    void OnUpdateSelectSpecial(CCmdUI* ui);
+    // Edit Object Info on the unlocked selected objects: one undo step when
+    // a field changed.
+    void OnEditObjectInfo();
+    void OnUpdateEditObjectInfo(CCmdUI* ui);
+    static const CCommandMap& DataCommandMap();
 
     // ---- undo and redo
     // Every edit is undone by whole-state snapshots: before an operation

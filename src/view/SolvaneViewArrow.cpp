@@ -364,10 +364,13 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
             return;
         }
         pending.Discard(false);
-        // A click. (Alt pressed meanwhile asks for the object information,
-        // which comes with that dialog.)
-        if (KeyDown(VK_MENU))
+        // A click. Alt pressed meanwhile (not held at the press) asks for
+        // the object information of the selection.
+        if (KeyDown(VK_MENU)) {
+            if (!alt)
+                OnEditObjectInfo();
             return;
+        }
         const bool hideText = m_pDocument->m_hideText != 0;
         CVQShape* top = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, nullptr);
         if (top && top != body) {

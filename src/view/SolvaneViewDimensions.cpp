@@ -220,7 +220,7 @@ void CSolvaneView::OnDimFormat()
 const CCommandMap& CSolvaneView::DimensionCommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&EditCommandMap())
+    static const CCommandMap map = CCommandMap(&DataCommandMap())
         .Command(kCmdDimEndmarks, &V::OnDimEndmarks)
         .Update(kCmdDimEndmarks, &V::OnUpdateDimEndmarks)
         .Update(kCmdDimChainType, &V::OnUpdateDimChainType)

@@ -192,9 +192,6 @@ TEST_F(RibbonTest, EveryCommandOfTheTableHasAHandlerOrIsDisabledForAStatedReason
     // or to a window other than a drawing's.
     const std::map<UINT, const char*> disabled = {
         {kCmdExportReport, "only a report editor window exports its report"},
-        {kCmdSelectSpecial, "the Select Special dialog is not built yet"},
-        {kCmdEditObjectInfo, "the object-info dialog is not built yet"},
-        {kCmdFindReplace, "the Find/Replace dialog is not built yet"},
     };
     // With a drawing open, the view's handlers are on the route too.
     ASSERT_TRUE(NewDrawing());
@@ -231,6 +228,38 @@ TEST_F(RibbonTest, EveryCommandOfTheTableHasAHandlerOrIsDisabledForAStatedReason
                 if (!item.m_bDropDown && disabled.count(UINT(item.m_nID)))
                     EXPECT_FALSE(item.m_bEnabled) << item.m_nID;
     }
+}
+
+// Select Special, Edit Object Info and Find/Replace have their handlers, and
+// their items are enabled only where those can act: Select Special with an
+// object on the active layer, Edit Object Info with an unlocked object
+// selected, Find/Replace with a drawing window.
+TEST_F(RibbonTest, TheFindAndSelectItemsAreEnabledOnlyWhereTheirHandlersAct)
+{
+    const UINT commands[] = {kCmdSelectSpecial, kCmdEditObjectInfo, kCmdFindReplace};
+    auto enabled = [this](UINT id) {
+        int tab, group, item;
+        EXPECT_TRUE(Bar().FindItem(id, tab, group, item)) << id;
+        Bar().SelectTab(tab);
+        Idle();
+        return Bar().Tabs()[size_t(tab)].m_arrGroups[size_t(group)].m_arrItems[size_t(item)].m_bEnabled;
+    };
+    for (UINT id : commands)
+        EXPECT_FALSE(enabled(id)) << id << " without a drawing";
+    CSolvaneDoc* doc = NewDrawing();
+    ASSERT_NE(doc, nullptr);
+    for (UINT id : commands)
+        EXPECT_TRUE(HasHandlerOnRoute(Router(), id)) << id;
+    EXPECT_FALSE(enabled(kCmdSelectSpecial));
+    EXPECT_FALSE(enabled(kCmdEditObjectInfo));
+    EXPECT_TRUE(enabled(kCmdFindReplace));
+    auto* line = new CVQLineShape(LongPoint{0, 0}, LongPoint{0x100000, 0x100000}, 0);
+    line->UpdateExtents();
+    doc->AddShape(line);
+    EXPECT_TRUE(enabled(kCmdSelectSpecial));
+    EXPECT_FALSE(enabled(kCmdEditObjectInfo));
+    Frame().GetActiveDrawingView()->SelectShape(line, false, false);
+    EXPECT_TRUE(enabled(kCmdEditObjectInfo));
 }
 
 // The interim menu bar keeps only what the ribbon does not offer.

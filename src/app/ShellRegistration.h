@@ -1,0 +1,63 @@
+#pragma once
+// The program's file types made known to the desktop, for the user alone, in
+// the freedesktop form: a shared-mime-info package per type (its extension
+// glob, its name in English and Japanese, its icon), the type icons in the
+// hicolor theme and a desktop entry of the program that opens files of every
+// registered type. Everything is written under the user's data folder
+// (XDG_DATA_HOME); nothing outside it is touched.
+//
+// It runs at every start and rewrites only what differs, so a second start
+// changes nothing. An extension that another program's type already claims
+// keeps that claim: the type is still defined, without the extension. A
+// failed write ends that type's registration quietly; the others go on.
+
+#include "platform/Win32.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct ShellRegistrationPlace {
+    QString dataHome;      // the user's data folder, written
+    QStringList dataDirs;  // the system's data folders, only read
+    QString programPath;   // the program file the desktop entry starts
+
+    // XDG_DATA_HOME (or ~/.local/share) and XDG_DATA_DIRS (or
+    // /usr/local/share:/usr/share), with the running program; under the
+    // tests' scratch mode of the standard paths, the scratch data folder.
+    static ShellRegistrationPlace FromEnvironment();
+};
+
+// One file type: the document string it comes from and its icon.
+struct ShellFileType {
+    UINT documentString;  // window title, ..., extension, type id, type name
+    int iconIndex;        // 1 drawings, 2 symbol libraries, 3 stationery
+};
+
+// The four types registered at start-up, in the order they are registered.
+const std::vector<ShellFileType>& ShellFileTypes();
+
+// Runs a desktop tool (update-mime-database, update-desktop-database) on a
+// folder; the default finds it on PATH and runs it when present.
+using ShellToolRunner = std::function<void(const QString& tool, const QString& folder)>;
+void RunShellToolWhenPresent(const QString& tool, const QString& folder);
+
+struct ShellRegistrationResult {
+    QStringList mimeTypes;       // the types defined, in order
+    QStringList extensionsLeft;  // extensions left to another program
+    int filesWritten = 0;        // files changed by this run
+};
+
+// The MIME type named for a registry type id: "Solvane.Drawing" gives
+// "application/x-solvane-drawing".
+QString MimeTypeForTypeId(const QString& typeId);
+
+// Registers the four types. The tools run only when a file changed.
+ShellRegistrationResult RegisterShellFileTypes(const ShellRegistrationPlace& place,
+                                               const ShellToolRunner& runTool = RunShellToolWhenPresent);
+
+// The Exec value of a desktop entry for a program path: quoted where the
+// desktop entry form asks for it.
+QString DesktopExecForProgram(const QString& programPath);

@@ -1,0 +1,69 @@
+#include "view/ObjectInfoDlg.h"
+
+#include "dims/VQDimStr.h"
+#include "document/SolvaneDoc.h"
+#include "model/VQShape.h"
+#include "platform/CodePage.h"
+#include "platform/Resources.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr UINT kCaption = 29923;  // "Edit Object Info"
+
+} // namespace
+
+CObjectInfoDlg::CObjectInfoDlg(CSolvaneDoc& document, const std::vector<CVQShape*>& selection, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(LoadQString(kCaption));
+    for (CVQShape* shape : selection) {
+        if (shape && !shape->m_locked)
+            m_targets.push_back(shape);
+    }
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 5; ++i) {
+        m_values[size_t(i)] = new QLineEdit(this);
+        if (m_targets.size() == 1)
+            m_values[size_t(i)]->setText(CodePage::ToQString(m_targets.front()->GetInfoArray()[size_t(i)]));
+        grid->addWidget(new QLabel(CodePage::ToQString(document.m_fieldNames[size_t(i)]), this), i, 0);
+        grid->addWidget(m_values[size_t(i)], i, 1);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(buttons);
+}
+
+bool CObjectInfoDlg::Apply() const
+{
+    std::array<CString, 5> typed;
+    for (size_t i = 0; i < typed.size(); ++i)
+        typed[i] = CString(CodePage::FromQString(m_values[i]->text()));
+    const bool one = m_targets.size() == 1;
+    bool changed = false;
+    for (CVQShape* shape : m_targets) {
+        if (shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
+            continue;
+        CVQShape::InfoArray info = shape->GetInfoArray();
+        bool differs = false;
+        for (size_t i = 0; i < typed.size(); ++i) {
+            if ((one || !typed[i].empty()) && !(info[i] == typed[i])) {
+                info[i] = typed[i];
+                differs = true;
+            }
+        }
+        if (differs) {
+            shape->SetInfoArray(info);
+            changed = true;
+        }
+    }
+    return changed;
+}
