@@ -1,6 +1,7 @@
 #include "app/DrawingWriters.h"
 
 #include "app/DrawingPictures.h"
+#include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
@@ -11,6 +12,10 @@
 
 bool WriteStationeryFile(CSolvaneDoc& document, const QString& path, FileProblem& problem)
 {
+    // Nothing the archive would not read back, and the drawing as it was
+    // when it is refused.
+    if (!DrawingNestingFits(document, problem))
+        return false;
     return SaveFileAtomically(path, problem, [&](CFile& file) {
         // Stationery keeps the colours themselves, whatever palette the
         // drawing made from it will have.

@@ -12,6 +12,7 @@
 #include "render/Mapper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,9 @@ CVQGroupShape* AsGroup(CVQShape* shape)
 {
     return shape && IsGroupShape(*shape) ? static_cast<CVQGroupShape*>(shape) : nullptr;
 }
+
+// The groups whose members this thread is reading from an archive.
+thread_local int t_groupsLoading = 0;
 
 // Associative dimensions come with another part of the program; they are
 // known by their class.
@@ -87,6 +91,79 @@ bool IsGroupShape(const CVQShape& shape)
     return shape.IsKindOf(RUNTIME_CLASS(CVQGroupShape));
 }
 
+int GroupNesting(const CVQShape& shape, int limit)
+{
+    const CVQGroupShape* top = AsGroup(&shape);
+    if (!top)
+        return 0;
+    // The groups on the way down, each with the next member to look at.
+    std::vector<std::pair<const CVQGroupShape*, std::size_t>> path{{top, 0}};
+    int deepest = 1;
+    while (!path.empty()) {
+        auto& [group, next] = path.back();
+        if (next == group->m_members.size()) {
+            path.pop_back();
+            continue;
+        }
+        if (const CVQGroupShape* member = AsGroup(group->m_members[next++])) {
+            path.emplace_back(member, 0);
+            deepest = std::max(deepest, int(path.size()));
+            if (deepest > limit)
+                return deepest;
+        }
+    }
+    return deepest;
+}
+
+void CheckGroupNesting(const CVQShape& shape)
+{
+    if (GroupNesting(shape) > kMaxGroupNesting)
+        throw CNestingException();
+}
+
+void BreakGroupCycles(std::vector<std::ptrdiff_t>& parent)
+{
+    // Each object has one parent at most, so the circles are apart from one
+    // another and each is met by one walk up: the objects of a walk are
+    // marked with its number, and a walk that meets its own mark has closed
+    // a circle.
+    const std::size_t n = parent.size();
+    std::vector<std::size_t> walk(n, 0);
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < n; ++start) {
+        if (walk[start] != 0)
+            continue;
+        path.clear();
+        std::ptrdiff_t at = std::ptrdiff_t(start);
+        while (at >= 0 && std::size_t(at) < n && walk[std::size_t(at)] == 0) {
+            walk[std::size_t(at)] = start + 1;
+            path.push_back(std::size_t(at));
+            at = parent[std::size_t(at)];
+        }
+        if (at < 0 || std::size_t(at) >= n || walk[std::size_t(at)] != start + 1)
+            continue;
+        // The circle runs from at to the end of the path.
+        const auto first = std::find(path.begin(), path.end(), std::size_t(at));
+        parent[*std::max_element(first, path.end())] = -1;
+    }
+}
+
+int CGroupNestingCount::Add(const CVQGroupShape& group)
+{
+    int below = 0;
+    for (const CVQShape* member : group.m_members) {
+        if (!IsGroupShape(*member))
+            continue;
+        const auto known = m_nesting.find(member);
+        below = std::max(below, known != m_nesting.end() ? known->second : GroupNesting(*member));
+    }
+    const int nesting = below + 1;
+    if (nesting > kMaxGroupNesting)
+        throw CNestingException();
+    m_nesting[&group] = nesting;
+    return nesting;
+}
+
 CVQGroupShape::CVQGroupShape() = default;
 
 CVQGroupShape::CVQGroupShape(const std::vector<CVQShape*>& members) : m_members(members) {}
@@ -99,10 +176,18 @@ CVQGroupShape::CVQGroupShape(CVQShape* member)
 
 CVQGroupShape::~CVQGroupShape()
 {
-    std::vector<CVQShape*> members;
-    members.swap(m_members);
-    for (CVQShape* member : members)
-        delete member;
+    // The groups below give up their members before they go, so that
+    // however deep the groups nest, no destructor waits on another.
+    std::vector<CVQShape*> doomed;
+    doomed.swap(m_members);
+    for (std::size_t i = 0; i < doomed.size(); ++i) {
+        CVQShape* shape = doomed[i];
+        if (CVQGroupShape* group = AsGroup(shape)) {
+            doomed.insert(doomed.end(), group->m_members.begin(), group->m_members.end());
+            group->m_members.clear();
+        }
+        delete shape;
+    }
 }
 
 void CVQGroupShape::Serialize(CArchive& ar)
@@ -115,6 +200,14 @@ void CVQGroupShape::Serialize(CArchive& ar)
     for (CVQShape* member : m_members)
         delete member;
     m_members.clear();
+    // No deeper than any reader takes groups: the groups being read on
+    // this thread, this one among them.
+    if (t_groupsLoading >= kMaxGroupNesting)
+        throw CNestingException();
+    struct Loading {
+        Loading() { ++t_groupsLoading; }
+        ~Loading() { --t_groupsLoading; }
+    } loading;
     // Every member read is owned here at once, so that a failure further on
     // frees what was read.
     SerializeObjects(ar, m_members);
@@ -129,6 +222,17 @@ void CVQGroupShape::AddMember(CVQShape* shape)
 {
     if (shape)
         m_members.insert(m_members.begin(), shape);
+}
+
+void CVQGroupShape::AddMembers(const std::vector<CVQShape*>& shapes)
+{
+    std::vector<CVQShape*> front;
+    front.reserve(shapes.size() + m_members.size());
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+        if (*it)
+            front.push_back(*it);
+    front.insert(front.end(), m_members.begin(), m_members.end());
+    m_members.swap(front);
 }
 
 void CVQGroupShape::ReleaseMembers(std::vector<CVQShape*>& out)
@@ -196,53 +300,83 @@ LongRect CVQGroupShape::GetMembersExtents() const
 // ---------------------------------------------------------------------------
 // Common pen and fill
 
-bool CVQGroupShape::CommonFillOpacity(int& opacity) const
+namespace {
+
+// The query scope of this thread (CGroupQueryScope); 0 outside one.
+thread_local unsigned t_queryScope = 0;
+std::atomic<unsigned> s_lastQueryScope{0};
+
+} // namespace
+
+CGroupQueryScope::CGroupQueryScope() : m_outermost(t_queryScope == 0)
 {
-    opacity = -1;
-    bool any = false;
-    int shared = -1;
-    for (const CVQShape* member : m_members) {
-        if (member->m_locked)
-            continue;
-        int value = 0;
-        if (!member->GetFillOpacity(value))
-            return false;
-        if (any && value != shared)
-            return false;
-        shared = value;
-        any = true;
+    if (m_outermost) {
+        // Never 0, and never one a group may still hold from an earlier
+        // scope (until the count wraps round).
+        unsigned id = 0;
+        while (id == 0)
+            id = ++s_lastQueryScope;
+        t_queryScope = id;
     }
-    if (!any)
-        return false;
-    opacity = shared;
-    return true;
 }
 
-int CVQGroupShape::GetCommonFillModel()
+CGroupQueryScope::~CGroupQueryScope()
+{
+    if (m_outermost)
+        t_queryScope = 0;
+}
+
+void CVQGroupShape::RefreshCommonFill()
 {
     FillModel candidate;
     bool any = false;
     bool common = true;
-    for (const CVQShape* member : m_members) {
+    bool opacityShared = true;
+    int shared = -1;
+    for (CVQShape* member : m_members) {
         if (member->m_locked)
             continue;
-        const FillModel& fill = member->GetFillModel();
-        if (!any) {
-            candidate = fill;
-            any = true;
-        } else if (fill.m_kind != candidate.m_kind || fill.m_value != candidate.m_value) {
-            common = false;
-            break;
+        // A group below answers its fill and its opacity in one go.
+        bool hasOpacity = false;
+        int value = 0;
+        const FillModel* fill = nullptr;
+        if (CVQGroupShape* group = AsGroup(member)) {
+            if (!t_queryScope || group->m_fillScope != t_queryScope) {
+                group->RefreshCommonFill();
+                group->m_fillScope = t_queryScope;
+            }
+            fill = &group->m_commonFill;
+            value = fill->m_opacity;
+            hasOpacity = group->m_commonOpacityShared;
+        } else {
+            fill = &member->GetFillModel();
+            hasOpacity = member->GetFillOpacity(value);
         }
+        if (!any) {
+            candidate = *fill;
+        } else if (common && (fill->m_kind != candidate.m_kind || fill->m_value != candidate.m_value)) {
+            common = false;
+        }
+        if (opacityShared && (!hasOpacity || (any && value != shared)))
+            opacityShared = false;
+        shared = value;
+        any = true;
     }
+    m_commonOpacityShared = opacityShared && any;
     m_commonFill = any && common ? candidate : FillModel();
-    int opacity = -1;
-    CommonFillOpacity(opacity);
-    m_commonFill.m_opacity = opacity;
-    return opacity;
+    m_commonFill.m_opacity = m_commonOpacityShared ? shared : -1;
 }
 
-int CVQGroupShape::GetCommonPenModel()
+int CVQGroupShape::GetCommonFillModel()
+{
+    if (!t_queryScope || m_fillScope != t_queryScope) {
+        RefreshCommonFill();
+        m_fillScope = t_queryScope;
+    }
+    return m_commonFill.m_opacity;
+}
+
+void CVQGroupShape::RefreshCommonPen()
 {
     std::int32_t value = 0;
     std::int32_t opacity = 0;
@@ -258,6 +392,7 @@ int CVQGroupShape::GetCommonPenModel()
             any = true;
         } else if (pen.m_value != value || pen.m_opacity != opacity) {
             common = false;
+            break;
         }
     }
     // Only the paint and opacity are shared; the rest is the default pen's.
@@ -266,15 +401,24 @@ int CVQGroupShape::GetCommonPenModel()
         m_commonPen.m_value = value;
         m_commonPen.m_opacity = opacity;
     }
-    int fillOpacity = -1;
-    CommonFillOpacity(fillOpacity);
-    return fillOpacity;
+}
+
+int CVQGroupShape::GetCommonPenModel()
+{
+    RefreshCommonPen();
+    m_penScope = t_queryScope;
+    return GetCommonFillModel();
 }
 
 const PenModel& CVQGroupShape::GetPenModel() const
 {
-    // The pen is a cache that every query rewrites.
-    const_cast<CVQGroupShape*>(this)->GetCommonPenModel();
+    // The pen is a cache that every query rewrites, except within a query
+    // scope that asked already.
+    auto* self = const_cast<CVQGroupShape*>(this);
+    if (!t_queryScope || m_penScope != t_queryScope) {
+        self->RefreshCommonPen();
+        self->m_penScope = t_queryScope;
+    }
     return m_commonPen;
 }
 
@@ -318,7 +462,9 @@ void CVQGroupShape::SetFillOpacity(int opacity)
 
 bool CVQGroupShape::GetFillOpacity(int& opacity) const
 {
-    return CommonFillOpacity(opacity);
+    const_cast<CVQGroupShape*>(this)->GetCommonFillModel();
+    opacity = m_commonFill.m_opacity;
+    return m_commonOpacityShared;
 }
 
 // ---------------------------------------------------------------------------
@@ -351,6 +497,18 @@ LongRect CVQGroupShape::CalcExtents() const
         r.UnionRect(own);
     }
     return r;
+}
+
+void CVQGroupShape::UpdateExtentsFromMembers()
+{
+    LongRect r = kEmptyStartLongRect;
+    for (const CVQShape* member : m_members) {
+        // A group's extents are its CalcExtents, and it adds no pen.
+        LongRect own = IsGroupShape(*member) ? member->GetExtents() : member->CalcExtents();
+        member->InflateForPen(own);
+        r.UnionRect(own);
+    }
+    SetExtents(r);
 }
 
 void CVQGroupShape::InflateForPen(LongRect&) const {}

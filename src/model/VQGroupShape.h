@@ -15,7 +15,9 @@
 // at once and freed when the caller commits the replacements.
 
 #include "model/VQShape.h"
+#include "platform/NestingLimits.h"
 
+#include <unordered_map>
 #include <vector>
 
 // The tracking record of a group: a copy of its extents that a handle drag
@@ -40,7 +42,8 @@ public:
     // The shapes in order, the first at the head; the group owns them.
     explicit CVQGroupShape(const std::vector<CVQShape*>& members);
     explicit CVQGroupShape(CVQShape* member);
-    // Deletes the members, head first.
+    // Deletes the members, head first, and the members of the groups among
+    // them.
     ~CVQGroupShape() override;
 
     // The shape's common members, then the member list: a count, then each
@@ -51,6 +54,9 @@ public:
     // ==== the group's own operations ====
     // Puts the shape at the head (in front); the group owns it.
     void AddMember(CVQShape* shape);
+    // As AddMember with each shape in turn (the last ends at the head), in
+    // one step however many there are.
+    void AddMembers(const std::vector<CVQShape*>& shapes);
     // Appends the members in order and empties the group without deleting
     // them (Ungroup).
     void ReleaseMembers(std::vector<CVQShape*>& out);
@@ -67,6 +73,11 @@ public:
     // their own members). Associative dimensions count only when the group
     // holds nothing else.
     LongRect GetMembersExtents() const;
+    // The extents as UpdateExtents makes them, with the member groups taken
+    // at the extents they hold: a reader that brings its groups up to date
+    // from the innermost out spends each member once, where UpdateExtents
+    // walks every group below.
+    void UpdateExtentsFromMembers();
     const std::vector<CVQShape*>& GetMembers() const { return m_members; }
 
     // The fill the unlocked members share (kind 0 when they differ) is left
@@ -168,9 +179,18 @@ public:
     PenModel m_commonPen;
 
 private:
-    // The common fill opacity of the unlocked members: -1 when they differ,
-    // one has none or none is unlocked.
-    bool CommonFillOpacity(int& opacity) const;
+    // The common fill of the unlocked members into m_commonFill, with
+    // their common fill opacity in its opacity (-1 when they differ, one
+    // has none or none is unlocked) and whether they share one in
+    // m_commonOpacityShared: one pass, each group below asked once.
+    void RefreshCommonFill();
+    // The group's pen from the unlocked members' pens.
+    void RefreshCommonPen();
+    bool m_commonOpacityShared = false;
+    // The scope (CGroupQueryScope) whose answers the common fill and the
+    // pen hold; 0 for none.
+    unsigned m_fillScope = 0;
+    unsigned m_penScope = 0;
     // MapRect from the extents onto the rectangle when they have both width
     // and height; a side without length is moved, not stretched.
     void MapFromExtents(const LongRect& from, const LongRect& onto);
@@ -178,3 +198,48 @@ private:
 
 // Whether the shape is a group.
 bool IsGroupShape(const CVQShape& shape);
+
+// How deeply groups nest in the shape: 0 for an object that is no group, 1
+// for a group of such objects, one more than its deepest member for any
+// group. Each group below is visited once, without recursion; the count
+// stops once it passes limit.
+int GroupNesting(const CVQShape& shape, int limit = kMaxGroupNesting);
+// Throws CNestingException when the shape's groups nest deeper than the
+// program holds (kMaxGroupNesting).
+void CheckGroupNesting(const CVQShape& shape);
+
+// For readers that put groups together from the group each object names:
+// parent[i] is the position of object i's group (-1 for none). Where the
+// groups named lead round in a circle, the link of the circle's last object
+// is dropped, as taking the objects into their groups one by one in order,
+// each only when that puts no group inside itself, would. Linear in the
+// objects.
+void BreakGroupCycles(std::vector<std::ptrdiff_t>& parent);
+
+// The nesting of the groups a reader puts together, each once it holds its
+// members, the innermost first: each member is looked at once.
+class CGroupNestingCount {
+public:
+    // The group's nesting from the nesting counted for the groups among its
+    // members (counted anew for a member group not given before). Throws
+    // CNestingException when it is deeper than kMaxGroupNesting.
+    int Add(const CVQGroupShape& group);
+
+private:
+    std::unordered_map<const CVQShape*, int> m_nesting;
+};
+
+// While one lives on a thread, nothing there changes the drawing, and each
+// group answers its pen and fill queries from its first answer: a writer
+// that asks every group at every depth spends each member once instead of
+// once for every group above it. Scopes nest; the outermost counts.
+class CGroupQueryScope {
+public:
+    CGroupQueryScope();
+    ~CGroupQueryScope();
+    CGroupQueryScope(const CGroupQueryScope&) = delete;
+    CGroupQueryScope& operator=(const CGroupQueryScope&) = delete;
+
+private:
+    bool m_outermost;
+};

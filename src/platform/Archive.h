@@ -37,6 +37,7 @@
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "platform/LargeBlock.h"
+#include "platform/NestingLimits.h"
 #include "platform/Object.h"
 #include "platform/Win32.h"
 
@@ -96,8 +97,9 @@ public:
     // Indices of classes and objects run from 1 up to this.
     static constexpr DWORD kMaxIndex = 0x3FFFFFFE;
     // Objects nested deeper than this inside one another are refused on
-    // loading, so a crafted file cannot exhaust the stack.
-    static constexpr int kMaxNesting = 1000;
+    // loading, so a crafted file cannot exhaust the stack. It leaves room
+    // around the deepest groups a drawing may hold (platform/NestingLimits.h).
+    static constexpr int kMaxNesting = kMaxArchiveNesting;
     // What GetObjectSchema answers when no stored schema is pending.
     static constexpr UINT kNoSchema = 0xFFFFFFFF;
 

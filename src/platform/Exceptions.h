@@ -34,6 +34,15 @@ public:
     static const char* causeName(Cause cause);
 };
 
+// Objects nested deeper than the program takes (platform/NestingLimits.h):
+// an archive error, so that every handler of those takes it, and a refusal
+// of its own, so that a message can name the cause. The readers of the
+// other formats raise it too.
+class CNestingException : public CArchiveException {
+public:
+    CNestingException() : CArchiveException(genericException, "objects nested too deeply") {}
+};
+
 // A file that cannot be opened, read or written.
 class CFileException : public CException {
 public:

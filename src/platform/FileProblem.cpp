@@ -1,6 +1,7 @@
 #include "platform/FileProblem.h"
 
 #include "platform/MessageBox.h"
+#include "platform/NestingLimits.h"
 #include "platform/Resources.h"
 
 #include <QFileInfo>
@@ -31,6 +32,8 @@ constexpr UINT kNotWritten = 62115;
 constexpr UINT kContentNotWritable = 62116;
 constexpr UINT kPictureTooLarge = 62125;
 constexpr UINT kNothingToShow = 62126;
+constexpr UINT kNestedTooDeepToOpen = 62117;
+constexpr UINT kNestedTooDeepToSave = 62118;
 
 QString DisplayName(const QString& path)
 {
@@ -60,6 +63,8 @@ FileProblem FileProblem::FromFileException(const CFileException& e)
 
 FileProblem FileProblem::FromArchiveException(const CArchiveException& e, ULONGLONG offset)
 {
+    if (dynamic_cast<const CNestingException*>(&e))
+        return FileProblem(Cause::NestedTooDeep);
     FileProblem problem(Cause::Damaged);
     if (e.m_cause == CArchiveException::badClass && !e.m_unknownClass.empty()) {
         problem.m_cause = Cause::KindNotSupported;
@@ -124,6 +129,10 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::NothingToShow:
         id = kNothingToShow;
+        break;
+    case FileProblem::Cause::NestedTooDeep:
+        id = open ? kNestedTooDeepToOpen : kNestedTooDeepToSave;
+        extra = QString::number(kMaxGroupNesting);
         break;
     }
     QString text = LoadQString(id);

@@ -35,6 +35,7 @@ struct FileProblem {
         ContentNotWritable, // the format cannot hold what the drawing has (m_kind says what)
         PictureTooLarge,    // a picture larger than a bitmap object holds
         NothingToShow,      // a picture of a drawing without objects
+        NestedTooDeep,      // groups nested deeper than the program holds (platform/NestingLimits.h)
     };
 
     FileProblem() = default;

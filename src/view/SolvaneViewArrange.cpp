@@ -22,6 +22,7 @@
 #include "platform/CmdUI.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "view/PendingUndoScope.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@
 
 namespace {
 
+// "The objects cannot be grouped: groups nest at most %1 deep."
+constexpr UINT kMsgGroupsNestTooDeep = 62131;
 
 bool IsAreaLabelShape(const CVQShape* shape)
 {
@@ -237,6 +240,16 @@ void CSolvaneView::OnArrangeMoveBack()
 
 void CSolvaneView::OnArrangeGroup()
 {
+    // No group deeper than the readers take: the drawing could be neither
+    // saved nor stored for undo.
+    int deepest = 0;
+    for (const CVQShape* shape : m_selection)
+        if (IsGroup(shape))
+            deepest = std::max(deepest, GroupNesting(*shape));
+    if (deepest >= kMaxGroupNesting) {
+        AfxMessageBox(LoadQString(kMsgGroupsNestTooDeep).arg(kMaxGroupNesting), MB_OK);
+        return;
+    }
     PushUndo(kUndoGroup);
     // An area label grouped with its own object is only attached to it again.
     if (m_selection.Size() == 2) {

@@ -23,6 +23,7 @@
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
+#include "platform/NestingLimits.h"
 #include "platform/Resources.h"
 #include "render/DrawContext.h"
 #include "render/DrawingPreferences.h"
@@ -44,6 +45,9 @@ namespace {
 
 // "The picture on the Clipboard is too large to be pasted."
 constexpr UINT kPictureTooLarge = 62130;
+// "The objects on the Clipboard cannot be pasted: their groups nest more
+// than %1 deep."
+constexpr UINT kClipboardNestsTooDeep = 62132;
 
 const QString kSvgMimeType = QStringLiteral("image/svg+xml");
 const QString kPngMimeType = QStringLiteral("image/png");
@@ -315,6 +319,9 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     ShapeListData list;
     try {
         ReadShapeList(data, doc, list);
+    } catch (const CNestingException&) {
+        AfxMessageBox(LoadQString(kClipboardNestsTooDeep).arg(kMaxGroupNesting), MB_OK);
+        return false;
     } catch (const CException&) {
         return false;
     }

@@ -10,12 +10,15 @@
 #include "ids/CommandIds.h"
 #include "model/LinkVertex.h"
 #include "model/Paint.h"
+#include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
 #include "platform/DibSection.h"
 #include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/NestingLimits.h"
 #include "view/ShapeList.h"
 
 #include "../support/ArchiveBytes.h"
@@ -642,6 +645,51 @@ TEST_F(Clipboard, ListsFromElsewhereAreRefusedWholeAndTheDrawingStays)
         EXPECT_EQ(Saved(d.doc), before) << refused.name;
         EXPECT_FALSE(d.doc.IsModified()) << refused.name;
     }
+}
+
+// Objects whose groups nest deeper than the program holds are not pasted,
+// and the paste says why; as deep as it holds, they are.
+TEST_F(Clipboard, GroupsNestedTooDeepAreNotPastedAndThePasteSaysWhy)
+{
+    std::vector<QString> messages;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const QString& text, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    Drawing d;
+    Open(d, false, 4);
+    d.doc.SetModifiedFlag(false);
+    const POINT at{100, 100};
+    for (const int levels : {kMaxGroupNesting + 1, kMaxGroupNesting}) {
+        SCOPED_TRACE(levels);
+        CVQShape* shape = Line(0, 0, 10, 0);
+        for (int i = 0; i < levels; ++i) {
+            auto* group = new CVQGroupShape(shape);
+            group->UpdateExtents();
+            shape = group;
+        }
+        const std::unique_ptr<CVQShape> deep(shape);
+        const QByteArray bytes = List([&](CArchive& ar) {
+            Header(ar);
+            ar << 0 << 1;
+            ar.WriteObject(deep.get());
+            NoLinks(ar);
+        });
+        messages.clear();
+        const bool pasted = d.view->PasteShapes(bytes, false, &at, false);
+        if (levels > kMaxGroupNesting) {
+            EXPECT_FALSE(pasted);
+            EXPECT_EQ(messages, std::vector<QString>{QString("The objects on the Clipboard cannot be pasted: their "
+                                                             "groups nest more than %1 deep.")
+                                                         .arg(kMaxGroupNesting)});
+            EXPECT_EQ(d.Layer()->m_shapes.GetSize(), 0);
+        } else {
+            EXPECT_TRUE(pasted);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(d.Layer()->m_shapes.GetSize(), 1);
+        }
+    }
+    SetMessageBoxHandler(previous);
 }
 
 TEST_F(Clipboard, ListsThatEndBeforeTheirLinksAreTakenWithoutLinks)

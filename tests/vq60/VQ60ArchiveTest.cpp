@@ -227,17 +227,28 @@ TEST(VQ60Archive, LoadSectionFollowsTheDirectory)
     file.u32(1160).u32(4).u32(1160).u32(0).u32(1160).u32(100);
     file.zeros(1160 - file.size());
     file.u32(0xCAFEF00D);
-    CMemFile device(file.bytes());
+    const std::span<const std::uint8_t> bytes(file.data);
 
     VQ60Archive ar;
-    VQ60Buffer body;
-    ASSERT_TRUE(ar.LoadSection(body, device, VQ60Directory::PatternTable));
+    ASSERT_TRUE(ar.LoadSection(bytes, VQ60Directory::PatternTable));
+    // The section is read where it lies.
+    EXPECT_EQ(ar.GetStream().m_cur, bytes.data() + 1160);
     EXPECT_EQ(ar.GetStream().ReadLong(), 0xCAFEF00Du);
-    EXPECT_FALSE(ar.LoadSection(body, device, VQ60Directory::LayerTable));
-    EXPECT_FALSE(ar.LoadSection(body, device, VQ60Directory::FieldNames));
-    // A slot beyond a short file.
-    CMemFile small(QByteArray(970, '\0'));
-    EXPECT_FALSE(ar.LoadSection(body, small, VQ60Directory::LayerTable));
+    EXPECT_FALSE(ar.LoadSection(bytes, VQ60Directory::LayerTable));
+    // A section past the end is damage, found at its descriptor; so is a
+    // directory the file is too short to hold, where the file ends.
+    const auto damagedAt = [&](std::span<const std::uint8_t> in, int slot) -> std::ptrdiff_t {
+        try {
+            ar.LoadSection(in, slot);
+        } catch (const VQ60Error& e) {
+            return e.m_at - in.data();
+        }
+        return -1;
+    };
+    EXPECT_EQ(damagedAt(bytes, VQ60Directory::FieldNames), 976);
+    const std::vector<std::uint8_t> small(972, 0);
+    EXPECT_EQ(damagedAt(small, VQ60Directory::LayerTable), 968);
+    EXPECT_EQ(damagedAt(small, VQ60Directory::FieldNames), 972);
 }
 
 } // namespace

@@ -123,6 +123,7 @@ void ExpectSameShape(const CVQShape& x, const CVQShape& y)
     EXPECT_EQ(x.IsClosed(), y.IsClosed());
     EXPECT_EQ(x.m_locked, y.m_locked);
     EXPECT_EQ(x.m_datumCode, y.m_datumCode);
+    ExpectNear(y.GetDatum(), x.GetDatum(), "datum");
     EXPECT_NEAR(x.m_rotation, y.m_rotation, 1);
 }
 
@@ -300,6 +301,8 @@ TEST_F(VQ60FileTest, GroupMembersAndLayerOrderKept)
         members.push_back(Styled(new CVQLineShape(P(i, 0), P(i, 5), 0), i));
     auto* group = new CVQGroupShape(members);
     group->UpdateExtents();
+    group->SetDatumCode(CVQShape::kDatumCenter);
+    ASSERT_NE(group->GetDatum(), LongPoint{});
     CLayer& layer = *original.GetLayer(0);
     layer.m_shapes.Add(Styled(new CVQLineShape(P(9, 9), P(8, 8), 0), 7));
     layer.m_shapes.Add(group);
@@ -318,6 +321,13 @@ TEST_F(VQ60FileTest, GroupMembersAndLayerOrderKept)
         SCOPED_TRACE(i);
         ExpectSameShape(*members[i], *readGroup->GetMembers()[i]);
     }
+    // The group's datum at its centre stays there, and is written there.
+    EXPECT_EQ(readGroup->GetExtents(), group->GetExtents());
+    EXPECT_EQ(readGroup->m_datumCode, CVQShape::kDatumCenter);
+    ExpectNear(readGroup->GetDatum(), group->GetDatum(), "group datum");
+    CSolvaneDoc again;
+    RoundTrip(read, again);
+    ExpectNear(again.GetLayer(0)->m_shapes[1]->GetDatum(), group->GetDatum(), "group datum written back");
 }
 
 // A text's characters, runs and settings come back; a middle-aligned text
@@ -580,6 +590,44 @@ struct BuiltFile {
     }
 };
 
+// A picture of 16 bits a pixel holds five bits of red, green and blue, in
+// that order from bit 14 down; the top bit is no colour.
+TEST_F(VQ60FileTest, SixteenBitPicturesSpreadFiveBitsToEachColour)
+{
+    BuiltFile b;
+    VQ60Bytes pixels;
+    pixels.u32(8).u16(0x8004).i16(0).i16(0).i16(2).i16(2);
+    pixels.u16(0).u16(0).u32(0).u32(0x480000).u32(0x480000).u16(16).u16(16).u16(3).u16(5).u32(0).u32(0).u32(0);
+    const std::uint16_t red = 31 << 10, green = 31 << 5, blue = 31, mixed = 0x8000 | 16 << 10 | 8 << 5 | 4;
+    pixels.u16(red).u16(green).u16(blue).u16(mixed);
+    const std::uint32_t at = b.f.Section(0, pixels);
+    VQ60Bytes table;
+    table.u32(1).u32(at).u32(std::uint32_t(pixels.size())).u16(1).u8(1).u8(0);
+    b.f.Section(992, table);
+    Head(b.block, 48, 1, 0, 0);
+    Fill(b.block);
+    b.block.ddb(0, 0).ddb(0, 10).ddb(10, 10).ddb(10, 0).i16(0).i16(0).i16(2).i16(2).u32(0).f32(0).u64(0);
+    EmptyTrailer(b.block);
+    b.records = 1;
+    const Bytes file = b.Finish();
+
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, file, problem)) << int(problem.m_cause);
+    ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    const auto* picture = dynamic_cast<const CVQBitmap*>(doc.GetLayer(0)->m_shapes[0]);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetDib(), nullptr);
+    const QImage image = picture->GetDib()->ToImage();
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(image.pixel(0, 1) & 0xFFFFFF, 0x0000FFu);
+    // 16, 8 and 4 of 31.
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, (131u << 16) | (65u << 8) | 32u);
+}
+
 // A group record followed by its two members, a hatch with information
 // strings that is passed over, then a rectangle: the layer holds the
 // rectangle in front of the group, the group its two members in file order.
@@ -740,13 +788,28 @@ TEST_F(VQ60FileTest, ReportRowsPairWithTheirOwnRecords)
 }
 
 // Damaged files are refused and the document stays as it was.
+// The file offset of a section's body, from its descriptor.
+std::uint32_t SectionOffset(const Bytes& b, int slot)
+{
+    return std::uint32_t(b[std::size_t(slot)]) << 24 | std::uint32_t(b[std::size_t(slot) + 1]) << 16
+           | std::uint32_t(b[std::size_t(slot) + 2]) << 8 | b[std::size_t(slot) + 3];
+}
+
+// Refused files: the cause, and for damage the byte where the file stopped
+// holding together (where a read ran past an end, else the start of the
+// record, entry or descriptor that did not hold).
 TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
 {
     struct Case {
         const char* name;
         std::function<Bytes()> make;
         FileProblem::Cause cause;
+        std::function<ULONGLONG(const Bytes&)> at = nullptr;
     };
+    // The first layer block starts right after the directory, its first
+    // record after the block's count.
+    constexpr ULONGLONG kFirstRecord = 1160 + 8;
+    const auto layerTable = [](const Bytes& b) { return ULONGLONG(SectionOffset(b, 968)); };
     auto withLine = [](std::function<void(BuiltFile&)> change) {
         BuiltFile b;
         LineRecord(b.block, 1, 0, 0, 0, 10, 10);
@@ -757,16 +820,26 @@ TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
     const std::vector<Case> cases = {
         {"empty", [] { return Bytes{}; }, FileProblem::Cause::Empty},
         {"shorter than the header", [] { Bytes b = VQ60FileBytes().Bytes(); b.resize(959); return b; },
-         FileProblem::Cause::NotADrawing},
+         FileProblem::Cause::Damaged, [](const Bytes&) { return ULONGLONG(959); }},
+        {"cut inside the directory", [=] { Bytes b = withLine([](BuiltFile&) {}); b.resize(1000); return b; },
+         FileProblem::Cause::Damaged, [](const Bytes&) { return ULONGLONG(1000); }},
+        {"the last section cut short", [=] { Bytes b = withLine([](BuiltFile&) {}); b.pop_back(); return b; },
+         FileProblem::Cause::Damaged, [](const Bytes&) { return ULONGLONG(968); }},
+        {"a section placed past the end", [=] {
+             Bytes b = withLine([](BuiltFile&) {});
+             b[1072] = 0x10;   // the font table, 4 bytes at 256 MB
+             b[1072 + 7] = 4;
+             return b;
+         }, FileProblem::Cause::Damaged, [](const Bytes&) { return ULONGLONG(1072); }},
         {"wrong magic", [=] { Bytes b = withLine([](BuiltFile&) {}); b[3] = 'X'; return b; }, FileProblem::Cause::NotADrawing},
         {"wrong version", [=] { Bytes b = withLine([](BuiltFile&) {}); b[5] = 0x31; return b; }, FileProblem::Cause::NotADrawing},
         {"wrong type", [=] { Bytes b = withLine([](BuiltFile&) {}); b[7] = 8; return b; }, FileProblem::Cause::NotADrawing},
         {"type-2 record", [=] {
              return withLine([](BuiltFile& b) { b.block.data[3] = 2; });
-         }, FileProblem::Cause::Damaged},
+         }, FileProblem::Cause::Damaged, [=](const Bytes&) { return kFirstRecord; }},
         {"more records than the block holds", [=] {
              return withLine([](BuiltFile& b) { b.records = 2; });
-         }, FileProblem::Cause::Damaged},
+         }, FileProblem::Cause::Damaged, layerTable},
         {"a huge record count", [=] {
              return withLine([](BuiltFile& b) { b.records = ~std::uint64_t(0); });
          }, FileProblem::Cause::Damaged},
@@ -805,7 +878,7 @@ TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
          }, FileProblem::Cause::Damaged},
         {"a layer block past the end", [=] {
              return withLine([](BuiltFile& b) { b.lengthExtra = 1000; });
-         }, FileProblem::Cause::Damaged},
+         }, FileProblem::Cause::Damaged, [=](const Bytes& b) { return layerTable(b) + 4; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -819,10 +892,42 @@ TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
         const bool read = ReadBytes(doc, bytes, problem);
         EXPECT_FALSE(read);
         EXPECT_EQ(problem.m_cause, c.cause);
+        if (c.at)
+            EXPECT_EQ(problem.m_offset, std::optional<ULONGLONG>(c.at(bytes)));
         ASSERT_EQ(doc.GetLayerCount(), 1);
         EXPECT_EQ(doc.GetLayer(0)->m_name, "Kept");
         EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
         EXPECT_EQ(doc.m_unitCode, unit);
+    }
+}
+
+// A drawing cut off anywhere after its header is damaged where it stops
+// holding together, never an empty drawing.
+TEST_F(VQ60FileTest, ACutOffDrawingIsDamagedNotEmpty)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    CLayer& layer = *original.GetLayer(0);
+    layer.m_shapes.Add(Styled(new CVQLineShape(P(0, 0), P(10, 5), 0), 1));
+    auto* text = new CVQText(CVQText::kFixedFrame);
+    text->m_corners = {P(20, 20), P(60, 20), P(60, 30), P(20, 30)};
+    CStyledTextStyle plain;
+    plain.m_font = text->m_textParams.m_font;
+    for (char ch : std::string("Plan"))
+        text->GetBody().AppendChar(ch, plain);
+    text->UpdateExtents();
+    layer.m_shapes.Add(text);
+    const Bytes whole = WriteToBytes(original);
+    for (const std::size_t length : {whole.size() - 1, whole.size() / 2, std::size_t(1200), std::size_t(1100)}) {
+        SCOPED_TRACE(length);
+        const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(length));
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        EXPECT_FALSE(ReadBytes(doc, cut, problem));
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
+        ASSERT_TRUE(problem.m_offset.has_value());
+        EXPECT_LE(*problem.m_offset, length);
     }
 }
 
@@ -1077,9 +1182,10 @@ TEST_F(VQ60FileTest, MeasuredDimensionsComeBack)
 // format (label shown or not), a zero standard, the three texts and the
 // format's label, then the thirteen points (x, y in the file's unit).
 void LineDimRecord(VQ60Bytes& b, std::uint32_t type, std::uint64_t id, double rotation, bool labelShown,
-                   std::string_view value, std::string_view label, const std::vector<std::pair<double, double>>& points)
+                   std::string_view value, std::string_view label, const std::vector<std::pair<double, double>>& points,
+                   std::uint64_t parent = 0, std::uint32_t flags = 0)
 {
-    Head(b, type, id, 0, 0, false, 0, rotation);
+    Head(b, type, id, parent, flags, false, 0, rotation);
     Fill(b);
     b.u16(2).u32(0).u32(12).f64(0);
     b.u16(0).u8(1).u8(0).u8(0).u8(labelShown ? 1 : 0).u8(0).u8(0).u16(0).u16(0).u16(0).u16(0);
@@ -1115,6 +1221,75 @@ const CVQAssocDim& ReadOneDimension(BuiltFile& b, CSolvaneDoc& doc)
     if (!dim)
         throw std::runtime_error("no dimension read");
     return *dim;
+}
+
+// A dimension inside a group stays there, whatever its round-off: the
+// round-off is no part of the record flags that say whether the parent is a
+// compound outline and how the pen ends. A file that has it there (as the
+// sibling product writes it) keeps the dimension in its group too.
+TEST_F(VQ60FileTest, DimensionsInAGroupStayInTheirGroup)
+{
+    for (const short roundOff : {1, 3, 5, 9, 15}) {
+        SCOPED_TRACE(roundOff);
+        CSolvaneDoc original;
+        NewDrawing(original);
+        DimStandard standard;
+        standard.Init(0);
+        DimFormat format;
+        format.Init(DimFormat::kLinear, 0);
+        format.m_roundOff = roundOff;
+        auto* linear = new CVQLineDim(standard, format, 3, 9, CVQLineDim::kParallel, 0);
+        WithPoints(linear, {P(0, 30), P(20, 30), P(8, 36)});
+        LayOut(original, *linear, CString("20"));
+        // Its pen's round ends share the record's flags with the round-off
+        // no longer.
+        PenModel round = linear->GetPenModel();
+        round.SetRoundPen();
+        linear->CopyPenModelFrom(round);
+        DimFormat radialFormat;
+        radialFormat.Init(DimFormat::kRadial, 0);
+        radialFormat.m_roundOff = roundOff;
+        auto* radius = new CVQRadialDim(standard, radialFormat, 2, 7, CVQRadialDim::kRadius, P(80, 30), 5 * kOne,
+                                        P(90, 36));
+        LayOut(original, *radius, CString("R5"));
+        auto* line = new CVQLineShape(P(0, 0), P(9, 9), 0);
+        line->UpdateExtents();
+        auto* group = new CVQGroupShape(std::vector<CVQShape*>{linear, radius, line});
+        group->UpdateExtents();
+        original.GetLayer(0)->m_shapes.Add(group);
+
+        CSolvaneDoc read;
+        RoundTrip(original, read);
+        ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+        const auto* back = dynamic_cast<const CVQGroupShape*>(read.GetLayer(0)->m_shapes[0]);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->GetMembers().size(), 3u);
+        const auto* linearBack = dynamic_cast<const CVQLineDim*>(back->GetMembers()[0]);
+        const auto* radiusBack = dynamic_cast<const CVQRadialDim*>(back->GetMembers()[1]);
+        ASSERT_NE(linearBack, nullptr);
+        ASSERT_NE(radiusBack, nullptr);
+        EXPECT_EQ(linearBack->m_format.m_roundOff, roundOff);
+        EXPECT_EQ(radiusBack->m_format.m_roundOff, roundOff);
+        EXPECT_TRUE(linearBack->GetPenModel().IsRoundPen());
+        EXPECT_FALSE(radiusBack->GetPenModel().IsRoundPen());
+    }
+
+    BuiltFile b;
+    Head(b.block, 51, 10, 0, 0);
+    b.block.u64(1).u64(11).u64(0);
+    EmptyTrailer(b.block);
+    LineDimRecord(b.block, 81, 11, 0, false, "20", "", Points13({}), 10, 0x100);
+    b.records = 2;
+    const Bytes file = b.Finish();
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(doc, file, problem)) << int(problem.m_cause);
+    ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    const auto* group = dynamic_cast<const CVQGroupShape*>(doc.GetLayer(0)->m_shapes[0]);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetMembers().size(), 1u);
+    EXPECT_NE(dynamic_cast<const CVQLineDim*>(group->GetMembers()[0]), nullptr);
 }
 
 // An aligned record takes its rotation as its angle; a repeated point

@@ -10,6 +10,7 @@
 #include "model/VQLineShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
+#include "platform/NestingLimits.h"
 #include "platform/Language.h"
 
 #include <string_view>
@@ -389,6 +390,30 @@ TEST_F(OsvImportTest, DamagedAndForeignFilesAreRefusedUntouched)
     std::vector<OsvLayerSpec> text = ChainAndGroup();
     text[0].objects[0].type = 8;
     ExpectRefused(BuildOsv(text), FileProblem::Cause::KindNotSupported, "text");
+}
+
+// A line inside levels groups, each naming the next as its group: the
+// innermost group first in the chain, the line last.
+OsvLayerSpec NestedGroups(int levels)
+{
+    OsvLayerSpec layer{"L", 0x13, 0, {}};
+    for (int i = 0; i < levels; ++i)
+        layer.objects.push_back({100 * i, 100 * (i + 1), i + 1 < levels ? 100 * (i + 1) : -1, 130, {}});
+    layer.objects.push_back({100 * levels, -1, 0, 129, LineFields(0, 0, 1, 1)});
+    return layer;
+}
+
+// Groups nest as deeply as the program holds them; one level more is
+// refused with its cause, and the document is left as it was.
+TEST_F(OsvImportTest, GroupsNestedTooDeeplyAreRefused)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    ASSERT_TRUE(Import(doc, BuildOsv({NestedGroups(kMaxGroupNesting)}), problem)) << int(problem.m_cause);
+    ASSERT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+    EXPECT_EQ(GroupNesting(*doc.GetLayer(0)->m_shapes[0]), kMaxGroupNesting);
+    ExpectRefused(BuildOsv({NestedGroups(kMaxGroupNesting + 1)}), FileProblem::Cause::NestedTooDeep, "too deep");
 }
 
 // Two groups that name each other take no object into themselves twice:

@@ -1,6 +1,8 @@
 #include "formats/classic/ClassicContainer.h"
 
 #include "platform/File.h"
+#include "platform/FileProblem.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 
@@ -13,15 +15,12 @@ constexpr DWORD kTrailerRPH = FourCC("RPH ");
 
 } // namespace
 
-void ClassicResourceBlock::Open(std::span<const BYTE> file, std::size_t dataStart)
+ULONGLONG CheckClassicTrailer(std::span<const BYTE> fileEnd, ULONGLONG size, std::size_t dataStart)
 {
-    m_entries.clear();
-    m_first.clear();
-    const std::size_t size = file.size();
-    if (size < dataStart + kClassicTrailerSize)
+    if (size < dataStart + kClassicTrailerSize || fileEnd.size() < kClassicTrailerSize)
         throw ClassicFileDamaged(size);
-    const std::size_t trailer = size - kClassicTrailerSize;
-    const BYTE* t = file.data() + trailer;
+    const ULONGLONG trailer = size - kClassicTrailerSize;
+    const BYTE* t = fileEnd.data() + fileEnd.size() - kClassicTrailerSize;
     // Word 4, the trailer's own size, is written but never checked.
     if (GetBE32(t + 8) != kTrailerRSRC)
         throw ClassicFileDamaged(trailer + 8);
@@ -38,7 +37,36 @@ void ClassicResourceBlock::Open(std::span<const BYTE> file, std::size_t dataStar
     if (distance < kClassicTrailerSize || distance > size - dataStart
         || std::uint64_t(length) + kClassicTrailerSize != distance)
         throw ClassicFileDamaged(trailer);
-    m_start = size - distance;
+    return size - distance;
+}
+
+bool ClassicFileEndsHold(const FileEnds& ends, std::uint16_t fileType, std::size_t headerSize, FileProblem& problem)
+{
+    const std::span<const BYTE> head = ends.head;
+    if (head.size() < 8 || (GetBE32(head.data()) != kClassicSignature && GetBE32(head.data()) != kClassicSignatureOld)
+        || GetBE16(head.data() + 4) != kClassicVersion || GetBE16(head.data() + 6) != fileType) {
+        problem = FileProblem(FileProblem::Cause::NotADrawing);
+        return false;
+    }
+    try {
+        if (ends.size < headerSize)
+            throw ClassicFileDamaged(ends.size);
+        CheckClassicTrailer(ends.tail, ends.size, headerSize);
+    } catch (const ClassicFileDamaged& e) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        problem.m_offset = e.m_offset;
+        return false;
+    }
+    return true;
+}
+
+void ClassicResourceBlock::Open(std::span<const BYTE> file, std::size_t dataStart)
+{
+    m_entries.clear();
+    m_first.clear();
+    const std::size_t size = file.size();
+    const std::size_t trailer = size - std::min(size, kClassicTrailerSize);
+    m_start = CheckClassicTrailer(file.subspan(trailer), size, dataStart);
 
     std::size_t pos = std::size_t(m_start);
     const std::size_t end = trailer;

@@ -21,6 +21,8 @@
 #include <vector>
 
 class CFile;
+struct FileEnds;
+struct FileProblem;
 
 // The header's signature and version words.
 constexpr DWORD kClassicSignature = FourCC("VQDC");
@@ -60,6 +62,19 @@ struct ClassicResource {
     ULONGLONG dataOffset = 0;          // of the data's first byte in the file
     std::span<const BYTE> data;
 };
+
+// Checks the trailer of a classic file of size bytes as
+// ClassicResourceBlock::Open does, from the file's last bytes alone (at
+// least the trailer's 28): ClassicFileDamaged where it fails, else the
+// resource block's first byte. dataStart as for Open.
+ULONGLONG CheckClassicTrailer(std::span<const BYTE> fileEnd, ULONGLONG size, std::size_t dataStart);
+
+// Whether a file whose ends are seen (platform/WholeFile.h) may be a classic
+// drawing of the file type whose header is headerSize bytes long: the
+// signature, version and type at its start (else "not a drawing"), and a
+// trailer that places a resource block within the file (else damaged where
+// it fails, as reading the whole file would find).
+bool ClassicFileEndsHold(const FileEnds& ends, std::uint16_t fileType, std::size_t headerSize, FileProblem& problem);
 
 // The resource block of a file read into memory.
 class ClassicResourceBlock {

@@ -79,7 +79,7 @@ void LayOutClassicTexts(ClassicPendingTexts& texts, CSolvaneDoc& doc)
     }
     if (!texts.dimensions.empty()) {
         for (CVQGroupShape* group : texts.groups) {
-            group->UpdateExtents();
+            group->UpdateExtentsFromMembers();
             if (group->m_datumCode == CVQShape::kDatumCenter)
                 group->SetDatumCode(CVQShape::kDatumCenter);
         }

@@ -208,6 +208,7 @@ private:
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> m_members;
     NativeLayerState m_state;
     RecordImage m_record;
+    CGroupNestingCount m_nesting;
 };
 
 std::unique_ptr<S55Drawing> S55Parser::Parse()
@@ -535,23 +536,24 @@ void S55Parser::AssembleGroups(std::unordered_map<const CVQShape*, bool>& droppe
     for (const NativeLayerState::Group& entry : m_state.groups) {
         const std::size_t at = positions.at(entry.group);
         const auto list = m_members.find(entry.id);
-        bool any = false;
+        std::vector<CVQShape*> taken;
         if (list != m_members.end()) {
             for (const std::size_t member : list->second) {
                 ReadObject& read = m_objects[member];
                 if (member >= at || !read.object || dropped.count(read.object.get()))
                     continue;
-                // AddMember puts each at the head: the first written (the
-                // last member) ends at the tail, as it was.
-                entry.group->AddMember(read.object.release());
-                any = true;
+                taken.push_back(read.object.release());
             }
         }
-        if (!any) {
+        // Each goes to the head: the first written (the last member) ends
+        // at the tail, as it was.
+        entry.group->AddMembers(taken);
+        if (taken.empty()) {
             dropped[entry.group] = true;
             continue;
         }
-        entry.group->UpdateExtents();
+        m_nesting.Add(*entry.group);
+        entry.group->UpdateExtentsFromMembers();
         if (entry.group->m_datumCode == CVQShape::kDatumCenter)
             entry.group->SetDatumCode(CVQShape::kDatumCenter);
         m_drawing->groups.push_back(entry.group);
@@ -769,6 +771,9 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
         problem = FileProblem(FileProblem::Cause::Damaged);
         problem.m_offset = e.m_offset;
         return false;
+    } catch (const CNestingException&) {
+        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
+        return false;
     } catch (const CException&) {
         problem = FileProblem(FileProblem::Cause::Damaged);
         return false;
@@ -783,7 +788,13 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 bool ReadS55File(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, problem))
+    // The whole file, once its start and its end are those of a drawing.
+    const auto check = [](const FileEnds& ends, FileProblem& refusal) -> std::optional<unsigned long long> {
+        if (!ClassicFileEndsHold(ends, kS55FileType, kNativeFileHeaderSize, refusal))
+            return std::nullopt;
+        return ends.size;
+    };
+    if (!ReadWholeFile(path, bytes, problem, check))
         return false;
     return ReadS55(doc, FileBytes(bytes), removeLinks, problem);
 }

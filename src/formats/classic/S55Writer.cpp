@@ -4,6 +4,7 @@
 
 #include "formats/classic/S55File.h"
 
+#include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
@@ -16,6 +17,7 @@
 #include "formats/classic/NativeRecords.h"
 #include "formats/classic/S55Header.h"
 #include "model/LinkVertex.h"
+#include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "platform/AtomicSave.h"
 #include "platform/BitmapTable.h"
@@ -75,6 +77,7 @@ void WriteBytes(CFile& file, const std::vector<BYTE>& bytes)
 
 void WriteS55(CSolvaneDoc& doc, CFile& file)
 {
+    const CGroupQueryScope groupQueries;
     ClassicWriteContext context(doc, file);
     // What the format cannot hold is refused before the first byte.
     context.CheckPalette();
@@ -207,5 +210,7 @@ void WriteS55(CSolvaneDoc& doc, CFile& file)
 
 bool WriteS55File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
+    if (!DrawingNestingFits(doc, problem))
+        return false;
     return SaveFileAtomically(path, problem, [&](CFile& file) { WriteS55(doc, file); });
 }

@@ -2,7 +2,6 @@
 
 #include "formats/vq60/ReportRecords.h"
 #include "formats/vq60/ShapeRecords.h"
-#include "formats/vq60/VQ60Buffer.h"
 #include "formats/vq60/VQ60Conversions.h"
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
@@ -22,6 +21,7 @@
 #include "render/PackedDIB.h"
 #include "render/PackedItem.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -541,24 +541,19 @@ void VQ60Archive::SerializeDirectory(VQ60Directory& directory)
     }
 }
 
-bool VQ60Archive::LoadSection(VQ60Buffer& body, CFile& file, int slotOffset)
+bool VQ60Archive::LoadSection(std::span<const std::uint8_t> file, int slotOffset)
 {
-    std::uint8_t bytes[8];
-    try {
-        if (ULONGLONG(slotOffset) > file.GetLength() || file.Seek(slotOffset, CFile::begin) != ULONGLONG(slotOffset))
-            return false;
-        if (file.Read(bytes, 8) != 8)
-            return false;
-    } catch (const CFileException&) {
-        return false;
-    }
+    if (slotOffset < 0 || std::size_t(slotOffset) + 8 > file.size())
+        throw VQ60Error("error", file.data() + std::min(file.size(), std::size_t(std::max(slotOffset, 0))));
     VQ60Stream descriptor;
-    descriptor.SetRange(bytes, 8);
+    descriptor.SetRange(file.data() + slotOffset, 8);
     const std::uint32_t offset = descriptor.ReadLong();
     const std::uint32_t length = descriptor.ReadLong();
-    if (length == 0 || !body.LoadFrom(file, offset, length))
+    if (length == 0)
         return false;
-    m_stream.SetRange(body.Data(), body.Length());
+    if (std::uint64_t(offset) + length > file.size())
+        throw VQ60Error("error", file.data() + slotOffset);
+    m_stream.SetRange(file.data() + offset, length);
     return true;
 }
 

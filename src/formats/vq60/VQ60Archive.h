@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 class CFile;
@@ -36,7 +37,6 @@ class FillModel;
 class ParallelAttr;
 class PenModel;
 class TextParams;
-class VQ60Buffer;
 struct DimFormat;
 struct DimStandard;
 struct LOGFONTA;
@@ -152,11 +152,13 @@ public:
     void SerializeHeader(VQ60Header& header);
     void SerializeDirectory(VQ60Directory& directory);
 
-    // Reads the descriptor of the directory slot at slotOffset, loads its
-    // body into body and points the stream at it. False when the section is
-    // absent (length 0), the descriptor cannot be read whole or the body
-    // cannot be loaded.
-    bool LoadSection(VQ60Buffer& body, CFile& file, int slotOffset);
+    // Reads the descriptor of the directory slot at slotOffset of a file
+    // held in memory and points the stream at the section's body there.
+    // False when the section is absent (length 0). A descriptor the file
+    // is too short to hold, or one that places its section past the end of
+    // the file, is damage: VQ60Error at the descriptor (at the end of the
+    // file when it stops before the descriptor).
+    bool LoadSection(std::span<const std::uint8_t> file, int slotOffset);
 
     // Pattern-table payloads, storing. A pattern bitmap of 1 or 32 bits per
     // pixel becomes u32 8, u32 width, u32 height, f32 0 and its RGBA pixels;

@@ -645,10 +645,10 @@ void DimensionPart(const CVQAssocDim& dim, PhVQAssocDim& r, VQ60Archive& ar, std
     r.m_textSize = style.size;
     r.m_format = ar.StoreDimFormat(dim.m_format);
     r.m_standard = ar.StoreDimStandard(dim.m_standard);
-    // The round-off goes in bits 8 to 11 of the record's flags and of its
-    // dimension flags, where it is read back.
+    // The round-off goes in bits 8 to 11 of the dimension flags, where it is
+    // read back. The record's own flags keep their pen ends, and their
+    // bit 8 would make a dimension in a group a part of a compound outline.
     const std::uint32_t roundOff = std::uint32_t(dim.m_format.m_roundOff) & 0xF;
-    r.m_flags = (r.m_flags & ~0xF00u) | (roundOff << 8);
     r.m_dimFlags = std::uint16_t(2 | (roundOff << 8));
     if (text)
         text->GetTexts(r.m_value, r.m_tolerance1, r.m_tolerance2);

@@ -35,6 +35,16 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file);
 // the document then as it was.
 bool ReadVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem);
 bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& problem);
+// Whether a file's first bytes begin a .vq60 drawing: its magic, version
+// and file type (false for fewer than 8 bytes).
+bool IsVQ60FileStart(std::span<const BYTE> head);
+// How many bytes from its start a .vq60 file of size bytes takes, as far as
+// its first bytes tell: the header and directory; with those, the end of
+// the furthest section; with the layer and bitmap tables too, the end of
+// the furthest layer block or picture. Bytes past that are no part of the
+// drawing. What cannot be told yet is left to the reader (a damaged table
+// adds nothing).
+std::uint64_t VQ60FileExtent(std::span<const BYTE> head, std::uint64_t size);
 
 // The records of one object (and of its members), written through the
 // archive; answers the number of records written.

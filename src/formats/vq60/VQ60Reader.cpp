@@ -32,7 +32,6 @@
 #include "formats/vq60/ReportRecords.h"
 #include "formats/vq60/TextRecords.h"
 #include "formats/vq60/VQ60Archive.h"
-#include "formats/vq60/VQ60Buffer.h"
 #include "formats/vq60/VQ60Conversions.h"
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
@@ -90,8 +89,16 @@ struct PendingText {
     CString value;
 };
 
+// Where reading stood: the start of the record, entry or section being
+// read, the byte a refusal names when the fault was found in what was read
+// rather than by reading past an end.
+struct ReadPlace {
+    const std::uint8_t* at = nullptr;
+};
+
 struct StagedLayer {
     LayerStruct record;
+    const std::uint8_t* recordAt = nullptr;   // where the record lies
     std::vector<ShapePtr> shapes;   // front (index 0) to back
     std::vector<PendingText> texts;
     std::vector<CVQCenterDim*> marks;
@@ -243,13 +250,14 @@ BitmapItem DecodeBitmapItem(VQ60Stream& s, std::uint8_t kind)
     return item;
 }
 
-std::vector<BitmapItem> ReadBitmapTable(VQ60Stream& s, std::span<const BYTE> file)
+std::vector<BitmapItem> ReadBitmapTable(VQ60Stream& s, std::span<const BYTE> file, ReadPlace& place)
 {
     std::vector<BitmapItem> items;
     const std::uint32_t count = s.ReadLong();
     if (std::uint64_t(count) * 12 > s.Remaining())
         throw VQ60Error();
     for (std::uint32_t i = 0; i < count; ++i) {
+        place.at = s.m_cur;
         const std::uint32_t offset = s.ReadLong();
         const std::uint32_t length = s.ReadLong();
         s.ReadShort();
@@ -266,11 +274,18 @@ std::vector<BitmapItem> ReadBitmapTable(VQ60Stream& s, std::span<const BYTE> fil
 
 // ---- objects
 
+// The records of associative dimensions, whose flags carry the round-off in
+// bits 8 to 11.
+bool IsDimensionRecord(std::uint32_t type)
+{
+    return type >= 81 && type <= 88;
+}
+
 // What one layer's records are turned into, and the links between them.
 class LayerReader {
 public:
-    LayerReader(VQ60Archive& ar, const std::vector<BitmapItem>& bitmaps, std::uint64_t& bitmapBytes)
-        : m_ar(ar), m_bitmaps(bitmaps), m_bitmapBytes(bitmapBytes) {}
+    LayerReader(VQ60Archive& ar, const std::vector<BitmapItem>& bitmaps, std::uint64_t& bitmapBytes, ReadPlace& place)
+        : m_ar(ar), m_bitmaps(bitmaps), m_bitmapBytes(bitmapBytes), m_place(place) {}
 
     std::vector<ShapePtr> Read(std::uint64_t count);
     std::vector<PendingText> m_texts;
@@ -298,6 +313,7 @@ private:
     VQ60Archive& m_ar;
     const std::vector<BitmapItem>& m_bitmaps;
     std::uint64_t& m_bitmapBytes;   // taken by the file's bitmap objects so far
+    ReadPlace& m_place;
 };
 
 ShapePtr LayerReader::MakeArc(const PhVQArc& r)
@@ -691,13 +707,17 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
     struct Entry {
         ShapePtr shape;
         std::uint64_t group = 0;     // a group member: its group's id
+        bool isGroup = false;
     };
     std::vector<Entry> entries;      // file order
-    std::map<std::uint64_t, CVQGroupShape*> groups;
+    // The group of each id, by its place among the entries: the last
+    // record of the id.
+    std::map<std::uint64_t, std::size_t> groupAt;
     std::map<std::uint64_t, CVQMetaPolyShape*> outlines;
     std::map<std::uint64_t, std::vector<CVQShape*>> outlineMembers;
     std::map<std::uint64_t, CVQShape*> made;
     for (std::uint64_t i = 0; i < count; ++i) {
+        m_place.at = s.m_cur;
         const std::uint32_t type = s.ReadLong();
         s.ReadLong();
         s.ReadLong();
@@ -745,20 +765,25 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
         const bool isGroup = type == 51;
         if (!isGroup)
             shape->UpdateExtents();
+        // A group's centre is known once it holds its members.
         if (record->m_flags & kFlagDatumCentre)
             shape->SetDatumCode(CVQShape::kDatumCenter);
         else
             shape->SetDatumPoint(ToPoint(record->m_datum));
 
         Entry entry;
+        entry.isGroup = isGroup;
         made.emplace(record->m_id, shape.get());
         const bool isLabel = type == 94 || type == 99;
         if (isGroup)
-            groups[record->m_id] = static_cast<CVQGroupShape*>(shape.get());
+            groupAt[record->m_id] = entries.size();
         if (type == 53)
             outlines[record->m_id] = static_cast<CVQMetaPolyShape*>(shape.get());
         if (record->m_parentId != 0 && !isLabel) {
-            if (record->m_flags & kFlagMetaPolyMember) {
+            // A dimension's round-off stands where other records say that
+            // their parent is a compound outline; a dimension is never a
+            // part of one.
+            if ((record->m_flags & kFlagMetaPolyMember) && !IsDimensionRecord(type)) {
                 if (!shape->IsClosed())
                     outlineMembers[record->m_parentId].push_back(shape.get());
             } else {
@@ -784,57 +809,71 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
         else
             outline->UpdateExtents();
     }
+
     // Groups take their members in file order, the first at the head. A
     // chain of groups that leads back to itself is broken where it closes,
     // and a group left without members is no object.
-    std::map<std::uint64_t, std::uint64_t> groupParent;
-    for (auto& [id, group] : groups)
-        for (Entry& entry : entries)
-            if (entry.shape.get() == group)
-                groupParent[id] = entry.group;
-    for (Entry& entry : entries) {
-        if (entry.group == 0 || !groups.count(entry.group))
+    const std::size_t n = entries.size();
+    std::vector<std::ptrdiff_t> parent(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto at = entries[i].group != 0 ? groupAt.find(entries[i].group) : groupAt.end();
+        if (at != groupAt.end() && at->second != i)
+            parent[i] = std::ptrdiff_t(at->second);
+    }
+    BreakGroupCycles(parent);
+    // A group stays when an object it holds, at any depth, stays.
+    std::vector<bool> kept(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (entries[i].isGroup || dropped.count(entries[i].shape.get()))
             continue;
-        const auto self = std::find_if(groups.begin(), groups.end(),
-                                       [&](const auto& g) { return g.second == entry.shape.get(); });
-        if (self == groups.end())
+        kept[i] = true;
+        for (std::ptrdiff_t up = parent[i]; up >= 0 && !kept[std::size_t(up)]; up = parent[std::size_t(up)])
+            kept[std::size_t(up)] = true;
+    }
+    // The groups above each object kept, counted from the top: no more
+    // than the program holds.
+    std::vector<int> above(n, -1);
+    std::vector<std::size_t> path;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!kept[i] || above[i] >= 0)
             continue;
-        std::set<std::uint64_t> seen{self->first};
-        for (std::uint64_t up = entry.group; up != 0 && groups.count(up); up = groupParent[up]) {
-            if (!seen.insert(up).second) {
-                entry.group = 0;
-                groupParent[self->first] = 0;
-                break;
-            }
+        path.clear();
+        std::ptrdiff_t at = std::ptrdiff_t(i);
+        while (at >= 0 && above[std::size_t(at)] < 0) {
+            path.push_back(std::size_t(at));
+            at = parent[std::size_t(at)];
+        }
+        int groupsAbove = at >= 0 ? above[std::size_t(at)] + 1 : 0;
+        for (auto it = path.rbegin(); it != path.rend(); ++it, ++groupsAbove) {
+            if (groupsAbove > kMaxGroupNesting)
+                throw CNestingException();
+            above[*it] = groupsAbove;
         }
     }
-    std::map<std::uint64_t, std::vector<Entry*>> members;
-    for (bool changed = true; changed;) {
-        changed = false;
-        members.clear();
-        for (Entry& entry : entries)
-            if (entry.group != 0 && groups.count(entry.group) && !dropped.count(entry.shape.get())
-                && !dropped.count(groups[entry.group]) && entry.shape.get() != groups[entry.group])
-                members[entry.group].push_back(&entry);
-        for (auto& [id, group] : groups) {
-            if (!dropped.count(group) && members[id].empty()) {
-                dropped.insert(group);
-                changed = true;
-            }
-        }
-    }
-    for (auto& [id, group] : groups) {
-        if (dropped.count(group))
+    // The groups kept, the most deeply nested first: their extents follow
+    // their members'.
+    std::vector<std::pair<std::size_t, CVQGroupShape*>> keptGroups;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!entries[i].isGroup)
             continue;
-        std::vector<Entry*>& list = members[id];
-        for (auto m = list.rbegin(); m != list.rend(); ++m)
-            group->AddMember((*m)->shape.release());
+        if (kept[i])
+            keptGroups.emplace_back(i, static_cast<CVQGroupShape*>(entries[i].shape.get()));
+        else
+            dropped.insert(entries[i].shape.get());
     }
-    // Extents from the innermost groups out.
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto& [id, group] : groups)
-            if (!dropped.count(group))
-                group->UpdateExtents();
+    std::stable_sort(keptGroups.begin(), keptGroups.end(),
+                     [&](const auto& a, const auto& b) { return above[a.first] > above[b.first]; });
+    std::vector<std::vector<CVQShape*>> members(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (kept[i] && parent[i] >= 0)
+            members[std::size_t(parent[i])].push_back(entries[i].shape.release());
+    for (const auto& [i, group] : keptGroups) {
+        group->m_members = std::move(members[i]);
+        group->UpdateExtentsFromMembers();
+        if (group->m_datumCode == CVQShape::kDatumCenter)
+            group->SetDatumCode(CVQShape::kDatumCenter);
+        m_groups.push_back(group);
+    }
 
     // Labels join their owners, made anywhere in the layer; a label whose
     // owner is missing, taken or of the wrong kind is no object.
@@ -868,20 +907,6 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
     std::erase_if(m_dimensions, [&](const NativeLayerState::PendingDimension& pending) {
         return dropped.count(pending.dimension) != 0;
     });
-    // The groups kept, the most deeply nested first.
-    std::vector<std::pair<std::size_t, CVQGroupShape*>> byDepth;
-    for (auto& [id, group] : groups) {
-        if (dropped.count(group))
-            continue;
-        std::size_t depth = 0;
-        for (std::uint64_t up = groupParent[id]; up != 0 && groups.count(up) && depth <= groups.size();
-             up = groupParent[up])
-            ++depth;
-        byDepth.emplace_back(depth, group);
-    }
-    std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [depth, group] : byDepth)
-        m_groups.push_back(group);
 
     // The first record read is the back-most object.
     std::vector<ShapePtr> out;
@@ -949,7 +974,7 @@ std::unique_ptr<CVQReport> MakeReport(const PhReport& record)
 
 // ---- the whole file
 
-StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& full, CMemFile& file)
+StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& full, ReadPlace& place)
 {
     StagedDrawing staged;
     {
@@ -958,12 +983,18 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
         bare.SetRange(bytes.data(), VQ60Header::kSize);
         bare.SerializeHeader(staged.header);
     }
-    auto section = [&](int slot, VQ60Buffer& buffer, VQ60Archive& ar) { return ar.LoadSection(buffer, file, slot); };
+    // Each section is read where it lies in the file.
+    auto section = [&](int slot, VQ60Archive& ar) {
+        place.at = bytes.data() + slot;
+        if (!ar.LoadSection(bytes, slot))
+            return false;
+        place.at = ar.GetStream().m_cur;
+        return true;
+    };
 
     VQ60Archive ar;
     ar.SetOwner(&full);
-    VQ60Buffer buffer;
-    if (section(VQ60Directory::PageFormat, buffer, ar)) {
+    if (section(VQ60Directory::PageFormat, ar)) {
         VQ60Stream& s = ar.GetStream();
         s.ReadLong();
         const std::uint32_t n = s.ReadLong();
@@ -974,7 +1005,7 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
         ReadPageFormatText(text.c_str(), values);
         staged.pageFormat = values;
     }
-    if (section(VQ60Directory::FontTable, buffer, ar)) {
+    if (section(VQ60Directory::FontTable, ar)) {
         VQ60Stream& s = ar.GetStream();
         const std::uint32_t count = s.ReadLong();
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -986,7 +1017,7 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
             s.Skip(length);
         }
     }
-    if (section(VQ60Directory::Palette, buffer, ar)) {
+    if (section(VQ60Directory::Palette, ar)) {
         VQ60Stream& s = ar.GetStream();
         if (s.ReadQuad() != 0) {
             const std::uint16_t n = s.ReadShort();
@@ -1001,15 +1032,15 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
             }
         }
     }
-    if (section(VQ60Directory::PatternTable, buffer, ar)) {
+    if (section(VQ60Directory::PatternTable, ar)) {
         VQ60PatternTable table;
         if (table.Read(ar.GetStream()))
             staged.patterns = std::move(table);
     }
     std::vector<BitmapItem> bitmaps;
-    if (section(VQ60Directory::BitmapTable, buffer, ar))
-        bitmaps = ReadBitmapTable(ar.GetStream(), bytes);
-    if (section(VQ60Directory::Reports, buffer, ar)) {
+    if (section(VQ60Directory::BitmapTable, ar))
+        bitmaps = ReadBitmapTable(ar.GetStream(), bytes, place);
+    if (section(VQ60Directory::Reports, ar)) {
         VQ60Stream& s = ar.GetStream();
         if (s.ReadLong() != 0) {
             const std::uint16_t n = s.ReadShort();
@@ -1024,19 +1055,21 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
             }
         }
     }
-    if (section(VQ60Directory::LayerTable, buffer, ar)) {
+    if (section(VQ60Directory::LayerTable, ar)) {
         VQ60Stream& s = ar.GetStream();
         const std::uint32_t n = s.ReadLong();
         if (std::uint64_t(n) * 78 > s.Remaining())
             throw VQ60Error();
         for (std::uint32_t i = 0; i < n; ++i) {
             StagedLayer layer;
+            layer.recordAt = s.m_cur;
             layer.record.serialize(ar);
             staged.layers.push_back(std::move(layer));
         }
     }
     std::uint64_t bitmapBytes = 0;
     for (StagedLayer& layer : staged.layers) {
+        place.at = layer.recordAt;
         const LayerStruct& r = layer.record;
         if (r.m_blockLength == 0 || r.m_blockOffset > bytes.size() || r.m_blockLength > bytes.size() - r.m_blockOffset)
             throw VQ60Error();
@@ -1048,14 +1081,14 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
         objects.SetScale(std::int32_t(numerator), std::int32_t(denominator));
         objects.SetRange(bytes.data() + r.m_blockOffset, std::size_t(r.m_blockLength));
         const std::uint64_t count = objects.GetStream().ReadQuad();
-        LayerReader reader(objects, bitmaps, bitmapBytes);
+        LayerReader reader(objects, bitmaps, bitmapBytes, place);
         layer.shapes = reader.Read(count);
         layer.texts = std::move(reader.m_texts);
         layer.marks = std::move(reader.m_marks);
         layer.dimensions = std::move(reader.m_dimensions);
         layer.groups = std::move(reader.m_groups);
     }
-    if (section(VQ60Directory::FieldNames, buffer, ar)) {
+    if (section(VQ60Directory::FieldNames, ar)) {
         std::array<CString, 4> names;
         for (CString& name : names)
             ar.SerializeString(name);
@@ -1201,21 +1234,101 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
 
 } // namespace
 
+bool IsVQ60FileStart(std::span<const BYTE> head)
+{
+    if (head.size() < 8)
+        return false;
+    const auto be = [&](std::size_t at, std::size_t n) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            v = (v << 8) | head[at + i];
+        return v;
+    };
+    return be(0, 4) == VQ60Header::kMagic && be(4, 2) == VQ60Header::kVersion && be(6, 2) == VQ60Header::kFileType;
+}
+
+std::uint64_t VQ60FileExtent(std::span<const BYTE> head, std::uint64_t size)
+{
+    const std::uint64_t start = std::uint64_t(VQ60Directory::kDataStart);
+    if (head.size() < start)
+        return std::min(start, size);
+    const auto be32 = [&](std::size_t at) {
+        return std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 | std::uint32_t(head[at + 2]) << 8
+               | head[at + 3];
+    };
+    // A range the file holds moves the end; one past it is the reader's
+    // to refuse.
+    std::uint64_t extent = start;
+    const auto take = [&](std::uint64_t offset, std::uint64_t length) {
+        if (length <= size && offset <= size - length)
+            extent = std::max(extent, offset + length);
+    };
+    for (int slot = 0; slot < VQ60Directory::kSlotCount; ++slot) {
+        const std::size_t at = std::size_t(VQ60Directory::kFirstSlot + 8 * slot);
+        take(be32(at), be32(at + 4));
+    }
+    if (head.size() < extent)
+        return extent;
+    // The layer blocks and the pictures the tables place.
+    try {
+        VQ60Archive ar;
+        if (ar.LoadSection(head, VQ60Directory::LayerTable)) {
+            const std::uint32_t count = ar.GetStream().ReadLong();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                LayerStruct record;
+                record.serialize(ar);
+                take(record.m_blockOffset, record.m_blockLength);
+            }
+        }
+    } catch (const CException&) {
+    }
+    try {
+        VQ60Archive ar;
+        if (ar.LoadSection(head, VQ60Directory::BitmapTable)) {
+            VQ60Stream& s = ar.GetStream();
+            const std::uint32_t count = s.ReadLong();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t offset = s.ReadLong();
+                const std::uint32_t length = s.ReadLong();
+                s.Skip(4);
+                take(offset, length);
+            }
+        }
+    } catch (const CException&) {
+    }
+    return extent;
+}
+
 bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& problem)
 {
     if (bytes.empty()) {
         problem = FileProblem(FileProblem::Cause::Empty);
         return false;
     }
-    if (bytes.size() < std::size_t(VQ60Header::kSize) || bytes.size() > 0xFFFFFFFFu) {
+    if (bytes.size() > 0xFFFFFFFFu || !IsVQ60FileStart(bytes)) {
         problem = FileProblem(FileProblem::Cause::NotADrawing);
+        return false;
+    }
+    // A drawing cut off inside its header.
+    if (bytes.size() < std::size_t(VQ60Header::kSize)) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        problem.m_offset = bytes.size();
         return false;
     }
     VQ60Archive full(nullptr);
     full.m_pDocument = &doc;
     full.m_pPalette = &doc.m_palette;
-    CMemFile file(bytes.data(), bytes.size());
     StagedDrawing staged;
+    ReadPlace place;
+    // The byte where reading found the file wanting: where a read ran past
+    // an end, else the start of what was being read.
+    const auto damagedAt = [&](const std::uint8_t* at) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        if (!at || at < bytes.data() || at > bytes.data() + bytes.size())
+            at = place.at;
+        if (at && at >= bytes.data() && at <= bytes.data() + bytes.size())
+            problem.m_offset = ULONGLONG(at - bytes.data());
+    };
     try {
         VQ60Header header;
         VQ60Archive bare;
@@ -1225,9 +1338,15 @@ bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& proble
             problem = FileProblem(FileProblem::Cause::NotADrawing);
             return false;
         }
-        staged = Parse(bytes, doc, full, file);
+        staged = Parse(bytes, doc, full, place);
+    } catch (const CNestingException&) {
+        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
+        return false;
+    } catch (const VQ60Error& e) {
+        damagedAt(e.m_at);
+        return false;
     } catch (const CException&) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
+        damagedAt(nullptr);
         return false;
     } catch (const std::bad_alloc&) {
         problem = FileProblem();
@@ -1245,7 +1364,13 @@ bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& proble
 bool ReadVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, problem))
+    const auto check = [](const FileEnds& ends, FileProblem& refusal) -> std::optional<unsigned long long> {
+        if (IsVQ60FileStart(ends.head))
+            return VQ60FileExtent(ends.head, ends.size);
+        refusal = FileProblem(FileProblem::Cause::NotADrawing);
+        return std::nullopt;
+    };
+    if (!ReadWholeFile(path, bytes, problem, check))
         return false;
     return ReadVQ60(doc, FileBytes(bytes), problem);
 }

@@ -11,7 +11,7 @@ void VQ60Stream::SetRange(const std::uint8_t* begin, std::size_t length)
 void VQ60Stream::Require(std::size_t size) const
 {
     if (size > Remaining())
-        throw VQ60Error();
+        throw VQ60Error("error", m_cur);
 }
 
 // Decodes one value of 1, 2, 4 or 8 bytes at the cursor and moves past it.

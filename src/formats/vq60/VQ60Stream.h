@@ -12,10 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// The sibling format's one read failure, and the short texts its writer throws.
+// The sibling format's one read failure, and the short texts its writer
+// throws. A read past the end of a range says where it stood, so that the
+// reader can name the byte.
 class VQ60Error : public CException {
 public:
-    explicit VQ60Error(const char* text = "error") : CException(text) {}
+    explicit VQ60Error(const char* text = "error", const std::uint8_t* at = nullptr) : CException(text), m_at(at) {}
+    // The byte of the bytes being read where the failed read began; null
+    // when the failure was found elsewhere.
+    const std::uint8_t* m_at;
 };
 
 class VQ60Archive;

@@ -7,6 +7,7 @@
 
 #include "dims/DimFormat.h"
 #include "dims/DimStandard.h"
+#include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
@@ -18,6 +19,7 @@
 #include "formats/vq60/VQ60PatternTable.h"
 #include "model/ScalePair.h"
 #include "model/VQBitmap.h"
+#include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "platform/AtomicSave.h"
 #include "platform/BitmapTable.h"
@@ -26,7 +28,10 @@
 #include "render/PackedItem.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 using namespace formatVQ60;
 
@@ -63,6 +68,31 @@ void PutDescriptor(CFile& file, int slot, ULONGLONG offset, ULONGLONG length)
     file.Seek(slot, CFile::begin);
     file.Write(bytes, 8);
     file.Seek(LONGLONG(here), CFile::begin);
+}
+
+// The page-format text of the settings. Made from the template the first
+// time the settings are met and kept: saving the same drawing again, or
+// drawings of one printer, takes it as it stands.
+CString PageFormatTextFor(const PageFormatSettings& settings)
+{
+    using Key = std::array<int, 7>;
+    static std::mutex lock;
+    static std::map<Key, CString> made;
+    const Key key{settings.orientation, settings.paperSize, settings.scale,   settings.width,
+                  settings.height,      settings.width100,  settings.height100};
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (const auto it = made.find(key); it != made.end())
+            return it->second;
+    }
+    CString text = MakePageFormatText(LoadPageFormatTemplate(), settings);
+    const std::lock_guard<std::mutex> hold(lock);
+    // A few printers and paper sizes at most; the kept texts are bounded
+    // all the same.
+    if (made.size() >= 64)
+        made.clear();
+    made.emplace(key, text);
+    return text;
 }
 
 // Appends a memory file's bytes at the output's position and enters them
@@ -201,6 +231,7 @@ VQ60Header BuildHeader(CSolvaneDoc& doc, VQ60Archive& tables)
 
 void WriteVQ60(CSolvaneDoc& doc, CFile& file)
 {
+    const CGroupQueryScope groupQueries;
     VQ60Archive objects(&file);
     VQ60WriteState state;
     objects.m_pWriteState = &state;
@@ -289,7 +320,7 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
         settings.height = h;
         settings.width100 = int(std::int64_t(scale) * w / 100);
         settings.height100 = int(std::int64_t(scale) * h / 100);
-        CString text = MakePageFormatText(LoadPageFormatTemplate(), settings);
+        CString text = PageFormatTextFor(settings);
         std::uint32_t length = std::uint32_t(text.size());
         ar.SerializeLong(length);
         ar.SerializeString(text);
@@ -416,6 +447,8 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
 
 bool WriteVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
+    if (!DrawingNestingFits(doc, problem))
+        return false;
     return SaveFileAtomically(path, problem, [&](CFile& file) {
         try {
             WriteVQ60(doc, file);

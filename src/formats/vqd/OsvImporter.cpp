@@ -330,14 +330,10 @@ void OsvParser::ReadChain(std::uint64_t data, std::uint64_t length, std::int32_t
         if (chain[i].groupOffset == -1)
             continue;
         const auto g = byOffset.find(chain[i].groupOffset);
-        if (g == byOffset.end() || g->second == i || !IsGroupShape(*chain[g->second].object))
-            continue;
-        bool cycle = false;
-        for (std::ptrdiff_t up = std::ptrdiff_t(g->second); up >= 0 && !cycle; up = parent[std::size_t(up)])
-            cycle = std::size_t(up) == i;
-        if (!cycle)
+        if (g != byOffset.end() && g->second != i && IsGroupShape(*chain[g->second].object))
             parent[i] = std::ptrdiff_t(g->second);
     }
+    BreakGroupCycles(parent);
     // A group stays when a member of it stays.
     std::vector<signed char> alive(chain.size(), -1);
     for (std::size_t i = 0; i < chain.size(); ++i) {
@@ -350,15 +346,20 @@ void OsvParser::ReadChain(std::uint64_t data, std::uint64_t length, std::int32_t
     std::vector<CVQShape*> shapes(chain.size());
     for (std::size_t i = 0; i < chain.size(); ++i)
         shapes[i] = chain[i].object.get();
+    std::unordered_map<std::size_t, std::vector<CVQShape*>> members;
     for (std::size_t i = 0; i < chain.size(); ++i) {
         if (alive[i] == 1 && parent[i] >= 0)
-            static_cast<CVQGroupShape*>(shapes[std::size_t(parent[i])])->AddMember(chain[i].object.release());
+            members[std::size_t(parent[i])].push_back(chain[i].object.release());
     }
+    for (auto& [group, list] : members)
+        static_cast<CVQGroupShape*>(shapes[group])->AddMembers(list);
     // The last record of the chain ends topmost.
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const std::size_t i = std::size_t(chain.rend() - it - 1);
-        if (it->object && alive[i] == 1)
+        if (it->object && alive[i] == 1) {
+            CheckGroupNesting(*it->object);
             layer.m_shapes.Add(it->object.release());
+        }
     }
 }
 
@@ -756,6 +757,9 @@ bool ReadOSV(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& problem
         problem = FileProblem(FileProblem::Cause::Damaged);
         problem.m_offset = e.m_offset;
         return false;
+    } catch (const CNestingException&) {
+        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
+        return false;
     } catch (const OsvKindNotReadable& e) {
         problem = FileProblem(FileProblem::Cause::KindNotSupported);
         problem.m_kind = e.m_name;
@@ -779,7 +783,13 @@ bool ReadOSV(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& problem
 bool ReadOSVFile(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, problem))
+    const auto check = [](const FileEnds& ends, FileProblem& refusal) -> std::optional<unsigned long long> {
+        if (ends.head.size() >= 8 && std::memcmp(ends.head.data(), "VQDCVQFT", 8) == 0)
+            return ends.size;
+        refusal = FileProblem(FileProblem::Cause::NotADrawing);
+        return std::nullopt;
+    };
+    if (!ReadWholeFile(path, bytes, problem, check))
         return false;
     return ReadOSV(doc, FileBytes(bytes), problem);
 }

@@ -148,6 +148,7 @@ private:
     // when it ends (parts joined into their outlines, texts without owner).
     NativeLayerState m_state;
     std::unordered_set<const CVQShape*> m_dropped;
+    CGroupNestingCount m_nesting;
     RecordImage m_record;
 };
 
@@ -457,7 +458,11 @@ void VqdParser::Finish(CVQShape& object, const VqdShapeHead& head, const RecordI
 
 void VqdParser::Place(CVQShape& object, const VqdShapeHead& head)
 {
-    object.UpdateExtents();
+    // A group's members are in place already, its groups among them.
+    if (IsGroupShape(object))
+        static_cast<CVQGroupShape&>(object).UpdateExtentsFromMembers();
+    else
+        object.UpdateExtents();
     RestoreWrittenDatum(object, (head.flags & VqdHeadFlag::kDatumCentre) != 0, (head.flags & VqdHeadFlag::kDatumCustom) != 0,
                         head.datum);
 }
@@ -586,18 +591,21 @@ void VqdParser::AssembleGroups()
             continue;
         auto& group = static_cast<CVQGroupShape&>(*read.object);
         if (const auto list = members.find(g); list != members.end()) {
+            std::vector<CVQShape*> taken;
             for (const std::size_t m : list->second) {
                 // A member an earlier group took, or an empty group that
                 // went, is not there to take.
                 if (m_objects[m].object)
-                    group.AddMember(m_objects[m].object.release());
+                    taken.push_back(m_objects[m].object.release());
             }
+            group.AddMembers(taken);
         }
         if (group.GetMembers().empty()) {
             read.object.reset();
             read.shape = nullptr;
             continue;
         }
+        m_nesting.Add(group);
         Place(group, read.head);
         m_drawing->texts.groups.push_back(&group);
     }
@@ -754,6 +762,9 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
         problem = FileProblem(FileProblem::Cause::Damaged);
         problem.m_offset = e.m_offset;
         return false;
+    } catch (const CNestingException&) {
+        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
+        return false;
     } catch (const CException&) {
         problem = FileProblem(FileProblem::Cause::Damaged);
         return false;
@@ -775,7 +786,19 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 bool ReadVQDFile(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, problem))
+    // The .vq60 and .s55 drawings this reader passes on are looked at as
+    // their own readers look at them.
+    const auto check = [](const FileEnds& ends, FileProblem& refusal) -> std::optional<unsigned long long> {
+        if (IsVQ60FileStart(ends.head))
+            return VQ60FileExtent(ends.head, ends.size);
+        const bool s55 = ends.head.size() >= 8 && GetBE16(ends.head.data() + 6) == kS55FileType;
+        const bool holds = s55 ? ClassicFileEndsHold(ends, kS55FileType, kNativeFileHeaderSize, refusal)
+                               : ClassicFileEndsHold(ends, kVqdFileType, kVqdFileHeaderSize, refusal);
+        if (!holds)
+            return std::nullopt;
+        return ends.size;
+    };
+    if (!ReadWholeFile(path, bytes, problem, check))
         return false;
     return ReadVQD(doc, FileBytes(bytes), removeLinks, problem);
 }

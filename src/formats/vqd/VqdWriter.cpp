@@ -4,6 +4,7 @@
 
 #include "formats/vqd/VqdFile.h"
 
+#include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicContainer.h"
@@ -15,6 +16,7 @@
 #include "formats/vqd/VqdHeader.h"
 #include "formats/vqd/VqdRecords.h"
 #include "model/LinkVertex.h"
+#include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "platform/AtomicSave.h"
 #include "platform/BitmapTable.h"
@@ -72,6 +74,7 @@ void WriteBytes(CFile& file, const std::vector<BYTE>& bytes)
 
 void WriteVQD(CSolvaneDoc& doc, CFile& file)
 {
+    const CGroupQueryScope groupQueries;
     ClassicWriteContext context(doc, file);
     // What the format cannot hold is refused before the first byte.
     context.CheckPalette();
@@ -202,5 +205,7 @@ void WriteVQD(CSolvaneDoc& doc, CFile& file)
 
 bool WriteVQDFile(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
 {
+    if (!DrawingNestingFits(doc, problem))
+        return false;
     return SaveFileAtomically(path, problem, [&](CFile& file) { WriteVQD(doc, file); });
 }
