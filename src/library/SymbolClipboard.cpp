@@ -1,0 +1,125 @@
+#include "library/SymbolClipboard.h"
+
+#include "dims/VQDimLine.h"
+#include "dims/VQDimStr.h"
+#include "library/SymbolLibraryDoc.h"
+#include "model/LinkVertexList.h"
+#include "model/PatternRefs.h"
+#include "model/VQGroupShape.h"
+#include "model/VQShape.h"
+#include "platform/Archive.h"
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/Resources.h"
+#include "view/ShapeList.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+constexpr UINT kNewSymbolName = 1164;   // "NewSymbol-%04d"
+
+} // namespace
+
+QByteArray WriteSymbolShapeList(const CSymbolLibraryDoc& library, const CSymLibEntry& entry)
+{
+    std::array<int, kShapeListPatternSlots> used{};
+    if (entry.m_pObject)
+        entry.m_pObject->MarkUsedPatterns(library, used);
+    CMemFile file(1024);
+    CArchive ar(&file, CArchive::store, 4096);
+    ar << entry.m_resolution << entry.m_scaleIndex;
+    const LongPoint datum = entry.m_pObject ? entry.m_pObject->GetDatum() : LongPoint{0, 0};
+    ar << datum.x << datum.y;
+    // Only positions that name an item of the list travel; a fill naming
+    // none is left without paint by whoever reads the list.
+    std::int32_t marked = 0;
+    for (size_t i = 0; i < used.size(); ++i)
+        marked += used[i] && i < library.m_packedItems.size() ? 1 : 0;
+    ar << marked;
+    for (size_t i = 0; i < used.size(); ++i) {
+        if (used[i] && i < library.m_packedItems.size())
+            ar << std::int32_t(i) << library.m_packedItems[i];
+    }
+    ar << std::int32_t(entry.m_pObject ? 1 : 0);
+    if (entry.m_pObject)
+        ar.WriteObject(entry.m_pObject);
+    CLinkVertexList links;
+    links.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+CSymLibEntry* PasteSymbolShapeList(CSymbolLibraryDoc& library, const QByteArray& bytes)
+{
+    ShapeListData list;
+    ReadShapeList(bytes, &library, list);
+
+    // The table must take every gradient that is not there yet, or nothing
+    // of the list is taken.
+    int newGradients = 0;
+    for (const ShapeListPattern& pattern : list.m_patterns) {
+        const CGradientPack* gradient =
+            pattern.item.GetKind() == CPackedItem::kGradient ? pattern.item.GetGradient() : nullptr;
+        if (!gradient)
+            continue;
+        bool found = false;
+        for (const CPackedItem& item : library.m_packedItems)
+            found = found || (item.GetKind() == CPackedItem::kGradient && item.GetGradient() &&
+                              item.GetGradient()->IsEqual(*gradient));
+        newGradients += found ? 0 : 1;
+    }
+    if (library.m_gradientCount + newGradients > CVersionDoc::kTableSize)
+        throw CArchiveException(CArchiveException::badIndex, "more gradients than the table holds");
+
+    // Source positions are checked below the table size by the reader.
+    std::vector<CPackedItem> local(kShapeListPatternSlots);
+    std::array<int, kShapeListPatternSlots> map;
+    map.fill(-1);
+    for (ShapeListPattern& pattern : list.m_patterns) {
+        const size_t at = size_t(pattern.sourceIndex);
+        if (pattern.item.GetKind() == CPackedItem::kGradient && pattern.item.GetGradient())
+            map[at] = FindOrAppendGradient(library, *pattern.item.GetGradient());
+        local[at] = std::move(pattern.item);
+    }
+
+    std::vector<CVQShape*> kept;   // front first: the reverse of the list's order
+    for (CVQShape*& shape : list.m_shapes) {
+        shape->DetachPatterns(local, map);
+        shape->UpdateExtents();
+        if (shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)) || shape->IsKindOf(RUNTIME_CLASS(CVQDimLine)))
+            continue;
+        // Labels stay with the list, which frees them.
+        shape->DetachLabel();
+        kept.insert(kept.begin(), shape);
+        shape = nullptr;
+    }
+    std::erase(list.m_shapes, nullptr);
+    if (kept.empty())
+        return nullptr;
+
+    std::unique_ptr<CVQShape> object;
+    if (kept.size() == 1) {
+        object.reset(kept.front());
+    } else {
+        object = std::make_unique<CVQGroupShape>(kept);
+        object->UpdateExtents();
+        object->SetDatumCode(-3);
+    }
+    auto entry = std::make_unique<CSymLibEntry>(object.release(), list.m_resolution, list.m_scaleIndex);
+    library.m_symbols.push_back(entry.get());
+    CSymLibEntry* added = entry.release();
+    CString name, f2, f3, f4, f5;
+    added->m_pObject->GetInfo(name, f2, f3, f4, f5);
+    if (name.empty()) {
+        // The number goes in by hand, never through a format taken from the
+        // string tables.
+        QString made = LoadQString(kNewSymbolName);
+        made.replace(QStringLiteral("%04d"), QStringLiteral("%1").arg(library.m_symbols.size(), 4, 10, QLatin1Char('0')));
+        added->m_pObject->SetInfo(CString(CodePage::FromQString(made)), f2, f3, f4, f5);
+    }
+    library.m_pCurrent = added;
+    library.SetModifiedFlag(true);
+    return added;
+}
