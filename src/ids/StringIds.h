@@ -85,7 +85,7 @@ constexpr UINT kMsgCannotExtendOutside = 1011;
 constexpr UINT kMsgLinesDoNotIntersect = 1017;
 constexpr UINT kMsgSelectionIncompatible = 1024;
 constexpr UINT kMsgCannotResizeOutside = 1028;
-constexpr UINT kMsgOutlineNotCut = 62420;        // Subtract could not follow an outline round
+constexpr UINT kMsgOutlineNotCut = 62480;        // Subtract could not follow an outline round
 
 // ---- questions
 // "You are moving text object(s) to a document or layer with a different scale. Do you want to scale them?"

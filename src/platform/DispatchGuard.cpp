@@ -16,15 +16,15 @@
 namespace {
 
 // The first lines: what was running.
-constexpr UINT kCommandFailed = 62400;
-constexpr UINT kPaintFailed = 62401;
-constexpr UINT kUpdateFailed = 62402;
-constexpr UINT kEventFailed = 62403;
+constexpr UINT kCommandFailed = 62470;
+constexpr UINT kPaintFailed = 62471;
+constexpr UINT kUpdateFailed = 62472;
+constexpr UINT kEventFailed = 62473;
 // The second lines: why.
-constexpr UINT kNoMemory = 62404;
-constexpr UINT kStoredCopyUnreadable = 62405;
-constexpr UINT kFileFailed = 62406;
-constexpr UINT kUnexpected = 62407;
+constexpr UINT kNoMemory = 62474;
+constexpr UINT kStoredCopyUnreadable = 62475;
+constexpr UINT kFileFailed = 62476;
+constexpr UINT kUnexpected = 62477;
 
 // The participants of this thread, and those begun by the dispatches under
 // way, outermost first (a participant gone meanwhile leaves a null).

@@ -24,19 +24,19 @@
 
 // The texts of the link, in the string tables.
 constexpr UINT kOfficeNotInstalled = 1008;      // no office on PATH
-constexpr UINT kOfficeNotStarted = 62400;       // the launcher failed or gave up
-constexpr UINT kOfficeNoAccept = 62401;         // %1 seconds without accepting
-constexpr UINT kOfficeNoAnswer = 62402;         // a request unanswered for %1 seconds
-constexpr UINT kOfficeLost = 62403;             // the connection broke
-constexpr UINT kOfficeSheetNameRefused = 62404; // %1: the sheet name
-constexpr UINT kOfficeCellNameRefused = 62405;  // %1: the name of a cell
-constexpr UINT kOfficeRequestRefused = 62406;   // any other error of the office
-constexpr UINT kOfficePipeNotOurs = 62407;      // %1: the pipe's file
-constexpr UINT kOfficeNoWorkbook = 62408;
-constexpr UINT kOfficeNoSheet = 62409;          // %1: the sheet name
-constexpr UINT kOfficeNoName = 62410;           // %1: the name looked up
-constexpr UINT kOfficeNoLink = 62411;           // the module is missing or broken; %1: why
-constexpr UINT kOfficeBadPipe = 62412;          // %1: the pipe name
+constexpr UINT kOfficeNotStarted = 62440;       // the launcher failed or gave up
+constexpr UINT kOfficeNoAccept = 62441;         // %1 seconds without accepting
+constexpr UINT kOfficeNoAnswer = 62442;         // a request unanswered for %1 seconds
+constexpr UINT kOfficeLost = 62443;             // the connection broke
+constexpr UINT kOfficeSheetNameRefused = 62444; // %1: the sheet name
+constexpr UINT kOfficeCellNameRefused = 62445;  // %1: the name of a cell
+constexpr UINT kOfficeRequestRefused = 62446;   // any other error of the office
+constexpr UINT kOfficePipeNotOurs = 62447;      // %1: the pipe's file
+constexpr UINT kOfficeNoWorkbook = 62448;
+constexpr UINT kOfficeNoSheet = 62449;          // %1: the sheet name
+constexpr UINT kOfficeNoName = 62450;           // %1: the name looked up
+constexpr UINT kOfficeNoLink = 62451;           // the module is missing or broken; %1: why
+constexpr UINT kOfficeBadPipe = 62452;          // %1: the pipe name
 
 struct OfficeSettings {
     // The pipe the office accepts our connections on: letters, digits, "_",

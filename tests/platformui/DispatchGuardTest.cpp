@@ -80,11 +80,11 @@ TEST_F(DispatchGuard, AFailedHandlerIsPutBackAndToldWithoutThrowing)
         UINT cause;
     };
     const Case cases[] = {
-        {DispatchKind::Command, [] { throw std::bad_alloc(); }, 62400, 62404},
-        {DispatchKind::Event, [] { throw CArchiveException(CArchiveException::badIndex); }, 62403, 62405},
-        {DispatchKind::Command, [] { throw CFileException(CFileException::accessDenied, "x"); }, 62400, 62406},
-        {DispatchKind::Event, [] { throw std::logic_error("x"); }, 62403, 62407},
-        {DispatchKind::Command, [] { throw 7; }, 62400, 62407},
+        {DispatchKind::Command, [] { throw std::bad_alloc(); }, 62470, 62474},
+        {DispatchKind::Event, [] { throw CArchiveException(CArchiveException::badIndex); }, 62473, 62475},
+        {DispatchKind::Command, [] { throw CFileException(CFileException::accessDenied, "x"); }, 62470, 62476},
+        {DispatchKind::Event, [] { throw std::logic_error("x"); }, 62473, 62477},
+        {DispatchKind::Command, [] { throw 7; }, 62470, 62477},
     };
     for (const Case& c : cases) {
         Counter counter;
@@ -164,7 +164,7 @@ TEST_F(DispatchGuard, RepeatedPaintFailuresAreToldOnceUntilOneSucceeds)
     paint(&source, true);
     EXPECT_TRUE(texts.empty()) << "not inside the paint";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    EXPECT_EQ(texts, std::vector<QString>{Text(62401, 62404)});
+    EXPECT_EQ(texts, std::vector<QString>{Text(62471, 62474)});
     paint(&source, true);
     paint(&other, true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -191,7 +191,7 @@ TEST_F(DispatchGuard, AnEventHandlerThatThrowsDoesNotLeaveTheDelivery)
     } receiver;
     QEvent event(QEvent::User);
     EXPECT_NO_THROW(QCoreApplication::sendEvent(&receiver, &event));
-    EXPECT_EQ(texts, std::vector<QString>{Text(62403, 62407)});
+    EXPECT_EQ(texts, std::vector<QString>{Text(62473, 62477)});
 }
 
 // The router's commands and the idle updates of controls are guarded on
@@ -214,7 +214,7 @@ TEST_F(DispatchGuard, CommandsAndControlUpdatesAreGuarded)
     CCommandRouter router;
     router.SetApplication(&target);
     EXPECT_TRUE(router.Execute(1));
-    EXPECT_EQ(texts, std::vector<QString>{Text(62400, 62407)});
+    EXPECT_EQ(texts, std::vector<QString>{Text(62470, 62477)});
     EXPECT_TRUE(router.Execute(2));
     EXPECT_EQ(target.worked, 1);
 
@@ -228,7 +228,7 @@ TEST_F(DispatchGuard, CommandsAndControlUpdatesAreGuarded)
     router.UpdateControls();
     EXPECT_EQ(updated, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    EXPECT_EQ(texts.back(), Text(62402, 62407));
+    EXPECT_EQ(texts.back(), Text(62472, 62477));
 }
 
 }  // namespace

@@ -71,12 +71,12 @@ private:
     }
 };
 
-constexpr UINT kCommandFailed = 62400;
-constexpr UINT kPaintFailed = 62401;
-constexpr UINT kEventFailed = 62403;
-constexpr UINT kNoMemory = 62404;
-constexpr UINT kStoredCopyUnreadable = 62405;
-constexpr UINT kUnexpected = 62407;
+constexpr UINT kCommandFailed = 62470;
+constexpr UINT kPaintFailed = 62471;
+constexpr UINT kEventFailed = 62473;
+constexpr UINT kNoMemory = 62474;
+constexpr UINT kStoredCopyUnreadable = 62475;
+constexpr UINT kUnexpected = 62477;
 
 class FailedHandler : public CommandFixture {
 protected:

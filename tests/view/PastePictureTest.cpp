@@ -231,7 +231,7 @@ TEST_F(PastePicture, APictureTooLargeIsRefusedWithAMessage)
         PutOnClipboard(damaged);
         EXPECT_TRUE(m_view->PasteFromClipboard(false, &at));
         EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 0);
-        EXPECT_EQ(m_messages, (std::vector<QString>{LoadQString(62410)}));
+        EXPECT_EQ(m_messages, (std::vector<QString>{LoadQString(62478)}));
     }
 }
 
