@@ -341,10 +341,7 @@ void CVQGroupShape::RefreshCommonFill()
         int value = 0;
         const FillModel* fill = nullptr;
         if (CVQGroupShape* group = AsGroup(member)) {
-            if (!t_queryScope || group->m_fillScope != t_queryScope) {
-                group->RefreshCommonFill();
-                group->m_fillScope = t_queryScope;
-            }
+            group->GetCommonFillModel();
             fill = &group->m_commonFill;
             value = fill->m_opacity;
             hasOpacity = group->m_commonOpacityShared;

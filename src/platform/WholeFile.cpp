@@ -33,8 +33,8 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, FileProblem& problem,
         problem = FileProblem();
         return false;
     }
-    // From the start, as far as the reader asks.
-    qint64 wanted = std::min<qint64>(qint64(headSize), size);
+    // From the start, as far as the reader asks; without a check, all of it.
+    qint64 wanted = check ? std::min<qint64>(qint64(headSize), size) : size;
     bytes.clear();
     for (;;) {
         if (wanted > bytes.size()) {

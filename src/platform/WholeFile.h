@@ -34,7 +34,7 @@ using FileExtentCheck = std::function<std::optional<unsigned long long>(const Fi
 // True with the bytes the check asked for; false with the cause: not
 // found, access denied, empty, larger than 4 GB (not a drawing), refused
 // by the check, or a read cut short. The check first sees the first
-// headSize and the last tailSize bytes.
+// headSize and the last tailSize bytes; without one the whole file is read.
 bool ReadWholeFile(const QString& path, QByteArray& bytes, FileProblem& problem, const FileExtentCheck& check,
                    std::size_t headSize = 1024, std::size_t tailSize = 64);
 

@@ -114,3 +114,21 @@ TEST(WholeFile, MissingAndEmptyFilesSayWhy)
 }
 
 } // namespace
+
+namespace {
+
+// A caller that gives no check gets the whole file, never just its head.
+TEST(WholeFile, WithoutACheckTheWholeFileIsRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = SparseFile(dir.filePath("plain.s55"), "head", 5000, "tail");
+    QByteArray bytes;
+    FileProblem problem;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, problem, {}, 1024, 64));
+    ASSERT_EQ(bytes.size(), 5000);
+    EXPECT_TRUE(bytes.startsWith("head"));
+    EXPECT_TRUE(bytes.endsWith("tail"));
+}
+
+} // namespace
