@@ -9,6 +9,7 @@
 #include "model/VQGroupShape.h"
 #include "platform/CommandRouter.h"
 #include "platform/DispatchGuard.h"
+#include "platform/NestingLimits.h"
 #include "platform/Resources.h"
 
 #include <QCoreApplication>
@@ -215,41 +216,56 @@ TEST_F(FailedHandler, APaintThatFailsIsToldOnceUntilAPaintSucceeds)
 
 TEST_F(FailedHandler, AnUndoLevelThatCannotBeReadLeavesTheDrawingAsItWas)
 {
-    // One line inside groups nested deeper than a stored copy of the drawing
-    // reads back: Select All and Clear record the drawing with them, and
-    // Undo cannot read it.
-    CVQShape* inner = AddLine(10, 10, 60, 40);
-    Layer()->m_shapes.RemoveAt(0);
-    for (int depth = 0; depth < 999; ++depth) {
-        auto* group = new CVQGroupShape(inner);
-        group->UpdateExtents();
-        group->SetDatumCode(CVQShape::kDatumDefault);
-        inner = group;
-    }
-    m_doc.AddShape(inner);
-    const QByteArray drawn = DocBytes();
+    // One line inside nested groups; Select All and Clear record the drawing
+    // with them. As deep as a drawing may nest, Undo reads it back; deeper
+    // than a stored copy reads (a drawing the program would not make), Undo
+    // cannot, and says so.
+    for (int depth : {kMaxGroupNesting - 1, kMaxArchiveNesting + 20}) {
+        SCOPED_TRACE(depth);
+        m_view->DeselectAll();
+        for (CVQShape* shape : Order())
+            m_doc.DeleteShape(shape);
+        m_failures.clear();
+        CVQShape* inner = AddLine(10, 10, 60, 40);
+        Layer()->m_shapes.RemoveAt(0);
+        for (int level = 0; level < depth; ++level) {
+            auto* group = new CVQGroupShape(inner);
+            group->UpdateExtents();
+            group->SetDatumCode(CVQShape::kDatumDefault);
+            inner = group;
+        }
+        m_doc.AddShape(inner);
+        const QByteArray drawn = DocBytes();
 
-    EXPECT_TRUE(m_router.Execute(kCmdSelectAll));
-    EXPECT_TRUE(m_router.Execute(kCmdEditClear));
-    const State cleared = Now();
-    if (cleared.bytes == drawn) {
-        // The drawing could not be recorded, so Clear did nothing and said so.
-        EXPECT_EQ(m_failures.size(), 1u);
-        return;
-    }
-    EXPECT_TRUE(m_failures.empty());
-    EXPECT_TRUE(Order().empty());
+        EXPECT_TRUE(m_router.Execute(kCmdSelectAll));
+        EXPECT_TRUE(m_router.Execute(kCmdEditClear));
+        const State cleared = Now();
+        if (cleared.bytes == drawn) {
+            // The drawing could not be recorded, so Clear did nothing and
+            // said so.
+            EXPECT_GT(depth, kMaxGroupNesting);
+            EXPECT_EQ(m_failures.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(m_failures.empty());
+        EXPECT_TRUE(Order().empty());
 
-    EXPECT_TRUE(m_router.Execute(kCmdEditUndo));
-    EXPECT_EQ(Now(), cleared);
-    EXPECT_EQ(m_failures, std::vector<QString>{Text(kCommandFailed, kStoredCopyUnreadable)});
-    // Nothing else was lost: the view goes on working.
-    AddLine(0, 0, 20, 20);
-    EXPECT_TRUE(m_router.Execute(kCmdSelectAll));
-    EXPECT_TRUE(m_router.Execute(kCmdEditClear));
-    EXPECT_TRUE(Order().empty());
-    EXPECT_TRUE(m_router.Execute(kCmdEditUndo));
-    EXPECT_EQ(Order().size(), 1u);
+        EXPECT_TRUE(m_router.Execute(kCmdEditUndo));
+        if (depth < kMaxGroupNesting) {
+            EXPECT_TRUE(m_failures.empty());
+            EXPECT_EQ(DocBytes(), drawn);
+            continue;
+        }
+        EXPECT_EQ(Now(), cleared);
+        EXPECT_EQ(m_failures, std::vector<QString>{Text(kCommandFailed, kStoredCopyUnreadable)});
+        // Nothing else was lost: the view goes on working.
+        AddLine(0, 0, 20, 20);
+        EXPECT_TRUE(m_router.Execute(kCmdSelectAll));
+        EXPECT_TRUE(m_router.Execute(kCmdEditClear));
+        EXPECT_TRUE(Order().empty());
+        EXPECT_TRUE(m_router.Execute(kCmdEditUndo));
+        EXPECT_EQ(Order().size(), 1u);
+    }
 }
 
 }  // namespace
