@@ -171,14 +171,18 @@ TEST_F(EnabledCommands, AnEnabledCommandIsAHandledOneWithNothingSelected)
     EXPECT_EQ(Ids(EnabledWithoutHandler()), "");
 }
 
-// Select Special waits for its dialog: whatever the drawing holds, it stays
-// disabled.
-TEST_F(EnabledCommands, SelectSpecialStaysDisabled)
+// Select Special has its dialog now: it is offered whenever the drawing holds
+// objects to choose among, selected or not, and reaches a handler.
+TEST_F(EnabledCommands, SelectSpecialIsOfferedWithItsDialog)
 {
-    m_view->SelectShape(m_lines[0], false, false);
-    CCmdUI ui(kCmdSelectSpecial);
-    ui.DoUpdate(Router(), true);
-    EXPECT_FALSE(ui.m_bEnabled);
+    for (bool selected : {false, true}) {
+        if (selected)
+            m_view->SelectShape(m_lines[0], false, false);
+        CCmdUI ui(kCmdSelectSpecial);
+        ui.DoUpdate(Router(), true);
+        EXPECT_TRUE(ui.m_bEnabled) << selected;
+    }
+    EXPECT_EQ(Ids(EnabledWithoutHandler()), "");
 }
 
 }  // namespace
