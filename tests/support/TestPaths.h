@@ -3,12 +3,5 @@
 
 #include <QString>
 
-inline QString FixturePath(const QString& name)
-{
-    return QStringLiteral(SOLVANE_SOURCE_DIR "/tests/fixtures/") + name;
-}
-
-inline QString OutputPath(const QString& name)
-{
-    return QStringLiteral(SOLVANE_BINARY_DIR "/test-output/") + name;
-}
+QString FixturePath(const QString& name);
+QString OutputPath(const QString& name);
