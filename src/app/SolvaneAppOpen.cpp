@@ -163,6 +163,10 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
             ShowOpenFailure(fullPath, FileProblem(FileProblem::Cause::TypeNotSupported));
             return nullptr;
         }
+        if (r.checkImport && !r.checkImport(fullPath, problem)) {
+            ShowOpenFailure(fullPath, problem);
+            return nullptr;
+        }
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;

@@ -9,6 +9,7 @@
 #include "document/SolvaneDoc.h"
 #include "exchange/DxfReader.h"
 #include "formats/dxf/DwgImportHost.h"
+#include "formats/dxf/DwgReader.h"
 #include "model/FillModel.h"
 #include "model/PenModel.h"
 #include "model/VQGroupShape.h"
@@ -160,6 +161,30 @@ FileProblem FileProblemOfImport(const cad::ImportError& error)
         break;
     case Cause::TooManyEntities:
         problem.m_cause = FileProblem::Cause::TooManyObjects;
+        break;
+    case Cause::DwgNodeMissing:
+        problem.m_cause = FileProblem::Cause::DwgNodeMissing;
+        break;
+    case Cause::DwgReaderMissing:
+        problem.m_cause = FileProblem::Cause::DwgReaderMissing;
+        break;
+    case Cause::DwgProtected:
+        problem.m_cause = FileProblem::Cause::DwgProtected;
+        break;
+    case Cause::DwgUnknownVersion:
+        problem.m_cause = FileProblem::Cause::DwgUnknownVersion;
+        break;
+    case Cause::DwgRefused:
+        problem.m_cause = FileProblem::Cause::DwgRefused;
+        break;
+    case Cause::DwgTimedOut:
+        problem.m_cause = FileProblem::Cause::DwgTimedOut;
+        break;
+    case Cause::DwgReaderFailed:
+        problem.m_cause = FileProblem::Cause::DwgReaderFailed;
+        break;
+    case Cause::DwgBadOutput:
+        problem.m_cause = FileProblem::Cause::DwgBadOutput;
         break;
     }
     problem.m_kind = error.m_detail;
@@ -683,11 +708,22 @@ void COpenDWGio::ReportUnsupportedObject(UINT id)
 }
 
 int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem)
+              FileProblem& problem, const DwgReaderSetup* dwgReader)
 {
     if (IsDwgPath(path)) {
-        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
-        return 0;
+        // The first bytes say whether it is a DWG the reader can take; the
+        // helper reads the file itself.
+        QByteArray head;
+        const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+            return std::min<unsigned long long>(ends.size, kDwgHeadSize);
+        };
+        if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
+            return 0;
+        const DwgReaderSetup setup = dwgReader ? *dwgReader : FindDwgReader();
+        return ImportDWG(
+            doc,
+            [&](cad::ProgressMeter& meter) { return ReadDwg(path, FileBytes(head), setup, cad::Limits{}, &meter); },
+            unitSize, metric, host, problem);
     }
     QByteArray bytes;
     // A DXF file is read whole: nothing in its first or last bytes tells

@@ -31,6 +31,7 @@ class CLayer;
 class CSolvaneDoc;
 class CVQShape;
 class DwgImportHost;
+struct DwgReaderSetup;
 
 // The colour of a colour index: red in the low byte, then green and blue.
 COLORREF AciToRGB(int index);
@@ -164,8 +165,10 @@ private:
 // was imported; 0 when it failed (problem says why, as far as known; any
 // message of the import has been shown); -1 when it was abandoned (by the
 // user, or after message 1037). The caller closes the document unless 1.
+// A DWG is read by the helper program that dwgReader describes (by
+// default the one FindDwgReader finds).
 int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem);
+              FileProblem& problem, const DwgReaderSetup* dwgReader = nullptr);
 // The same from a reader of the caller's (see COpenDWGio::Import).
 int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double unitSize, bool metric,
               DwgImportHost& host, FileProblem& problem);
