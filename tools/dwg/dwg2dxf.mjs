@@ -196,6 +196,13 @@ function textGeometry(e, t, verticalCode) {
   int(verticalCode, t.valign);
 }
 
+// Drawings before R13 name a reference's block by its place in the block
+// table, which the reader's model leaves unresolved: blockOf gives the name
+// from there, and blockNames makes every block's name unique (such drawings
+// name all their dimension blocks "*D").
+let blockOf = (e) => e.name;
+const blockNames = new Map();
+
 const STRUCTURAL = new Set(['SECTION', 'ENDSEC', 'EOF', 'BLOCK', 'ENDBLK', 'SEQEND', 'VERTEX', 'TABLE', 'ENDTAB']);
 
 function writeEntity(e) {
@@ -343,7 +350,7 @@ function writeEntity(e) {
       pair(0, 'INSERT');
       common(e);
       if (attribs.length > 0) int(66, 1);
-      str(2, e.name);
+      str(2, blockOf(e));
       point(10, e.insertionPoint);
       real(41, e.xScale);
       real(42, e.yScale);
@@ -400,7 +407,7 @@ function writeEntity(e) {
     case 'DIMENSION': {
       pair(0, 'DIMENSION');
       common(e);
-      str(2, e.name);
+      str(2, blockOf(e));
       point(10, e.definitionPoint);
       point(11, { ...e.textPoint, z: e.textPoint?.z ?? 0 });
       int(70, e.dimensionType);
@@ -565,13 +572,14 @@ function writeBlocks(records) {
   pair(0, 'SECTION');
   pair(2, 'BLOCKS');
   for (const b of records) {
-    if (isModelSpace(b.name) || isPaperSpace(b.name) || !b.name) continue;
+    if (isModelSpace(b.name) || isPaperSpace(b.name) || !(blockNames.get(b) ?? b.name)) continue;
+    const name = blockNames.get(b) ?? b.name;
     pair(0, 'BLOCK');
     str(8, '0');
-    str(2, b.name);
+    str(2, name);
     int(70, num(b.flags) & 0x7f);
     point(10, b.basePoint);
-    str(3, b.name);
+    str(3, name);
     for (const e of b.entities ?? []) writeEntity(e);
     pair(0, 'ENDBLK');
     str(8, '0');
@@ -587,6 +595,51 @@ function writeEntities(records) {
   pair(0, 'ENDSEC');
 }
 
+// ---- drawings before R13
+
+function resolvePreR13Blocks(libredwg, Dwg_Object_Type, data, db) {
+  const records = (db.tables?.BLOCK_RECORD?.entries ?? []).filter((b) => !isModelSpace(b.name) && !isPaperSpace(b.name));
+  // Unique names, the table's own where it has one.
+  const taken = new Set(records.map((b) => (b.name ?? '').toUpperCase()));
+  const seen = new Set();
+  records.forEach((b, index) => {
+    let name = b.name ?? '';
+    if (!name || seen.has(name.toUpperCase())) {
+      const base = name || '*U';
+      let k = index;
+      while (taken.has(`${base}${k}`.toUpperCase())) k += records.length;
+      name = `${base}${k}`;
+      taken.add(name.toUpperCase());
+    }
+    seen.add(name.toUpperCase());
+    blockNames.set(b, name);
+  });
+  // Each reference's place in the block table, by the entity's handle.
+  const types = new Map([[Dwg_Object_Type.DWG_TYPE_INSERT, 'block_header']]);
+  for (const t of ['ORDINATE', 'LINEAR', 'ALIGNED', 'ANG3PT', 'ANG2LN', 'RADIUS', 'DIAMETER'])
+    types.set(Dwg_Object_Type[`DWG_TYPE_DIMENSION_${t}`], 'block');
+  const place = new Map();
+  const count = libredwg.dwg_get_num_objects(data);
+  for (let i = 0; i < count; i++) {
+    const obj = libredwg.dwg_get_object(data, i);
+    const field = obj ? types.get(libredwg.dwg_object_get_fixedtype(obj)) : undefined;
+    if (!field) continue;
+    const entity = libredwg.dwg_object_to_entity(obj);
+    const tio = libredwg.dwg_object_to_entity_tio(obj);
+    const ref = tio ? libredwg.dwg_dynapi_entity_data(tio, field) : 0;
+    if (!entity || !ref) continue;
+    const index = libredwg.wasmInstance.dwg_object_ref(ref)?.r11_idx;
+    const handle = libredwg.dwg_object_entity_get_handle_object(entity);
+    if (typeof index === 'number' && handle) place.set(handle.value.toString(16).toUpperCase(), index);
+  }
+  blockOf = (e) => {
+    if (e.name) return e.name;
+    const index = place.get(e.handle);
+    const record = index !== undefined ? records[index] : undefined;
+    return record ? blockNames.get(record) : '';
+  };
+}
+
 // ---- main
 
 async function main() {
@@ -597,17 +650,19 @@ async function main() {
   }
   const here = dirname(fileURLToPath(import.meta.url));
   const packageDir = join(here, 'node_modules', '@mlightcad', 'libredwg-web');
-  let LibreDwg, DwgCodePage, createModule;
+  let LibreDwg, DwgCodePage, Dwg_Object_Type, createModule;
   try {
-    ({ LibreDwg, DwgCodePage, createModule } = await import('@mlightcad/libredwg-web'));
+    ({ LibreDwg, DwgCodePage, Dwg_Object_Type, createModule } = await import('@mlightcad/libredwg-web'));
   } catch (error) {
     fail(EXIT_NO_READER, `the DWG reader @mlightcad/libredwg-web is not installed: ${error?.message ?? error}`);
     return;
   }
 
   let bytes;
+  let version = '';
   try {
     bytes = readFileSync(path);
+    version = bytes.subarray(0, 6).toString('latin1');
   } catch (error) {
     fail(EXIT_REFUSED, `cannot read the file: ${error?.code ?? error}`);
     return;
@@ -638,6 +693,7 @@ async function main() {
     const codePage = codePageName(libredwg, libredwg.dwg_get_codepage(result.data));
     db = libredwg.convert(result.data);
     db.codePageName = codePage;
+    if (/^AC10(0\d|1[01])$/.test(version)) resolvePreR13Blocks(libredwg, Dwg_Object_Type, result.data, db);
   } catch (error) {
     fail(EXIT_REFUSED, `the DWG reader failed on the drawing: ${error?.message ?? error}`);
     return;
