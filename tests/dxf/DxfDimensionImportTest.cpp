@@ -41,11 +41,12 @@ protected:
         io->m_bMetric = 1;
         return ImportDatabase(*io, std::move(b.db), problem);
     }
-    // Everything made but the extents' line, in the order the entities came.
+    // Everything made but the extents' line (the last, frontmost), in the
+    // order the entities came.
     std::vector<CVQShape*> Made() const
     {
         const auto& objects = doc.GetLayer(0)->m_shapes.Objects();
-        return {objects.rbegin() + 1, objects.rend()};
+        return {objects.rbegin(), objects.rend() - 1};
     }
     LongPoint At(double x, double y) const
     {
