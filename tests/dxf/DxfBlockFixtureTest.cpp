@@ -274,18 +274,21 @@ TEST(DxfBlockFixtureTexts, MultilineTextCodesAndJapanese)
     struct Case {
         const char* file;
         int codePage;
-        std::string formatted;
         std::string japanese;   // UTF-8; empty for none
     };
-    const std::string codes = "Red text\nBold\n1/2 \xC6" "50 Under \\ end";
     const Case cases[] = {
-        {"blocks_r2018_asc.dxf", CodePage::Western, codes, ""},
-        {"blocks_cp932.dxf", CodePage::Japanese, codes, "日本語ソ表\n日本語ソ表"},
-        {"blocks_utf8.dxf", CodePage::Japanese, codes, "日本語ソ表\n日本語ソ表"},
+        {"blocks_r2018_asc.dxf", CodePage::Western, ""},
+        {"blocks_cp932.dxf", CodePage::Japanese, "日本語ソ表\n日本語ソ表"},
+        {"blocks_utf8.dxf", CodePage::Japanese, "日本語ソ表\n日本語ソ表"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         CodePage::SetSystem(c.codePage);
+        // What the codes leave: the signs and the escaped character in the
+        // system code page.
+        const std::string codes = "Red text\nBold\n1/2 \xC6" "50 " + CodePage::FromUtf8("°") + " "
+                                  + CodePage::FromUtf8("±") + " Under \\ {x} caf" + CodePage::FromUtf8("é")
+                                  + " Aend";
         CSolvaneDoc doc;
         NewImportDrawing(doc);
         ScriptedImportHost host;
@@ -300,7 +303,7 @@ TEST(DxfBlockFixtureTexts, MultilineTextCodesAndJapanese)
             if (auto* t = dynamic_cast<CVQText*>(*it); t && t->GetMode() == CVQText::kAutoResize)
                 texts.push_back(Chars(*t));
         }
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.formatted), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), codes), texts.end());
         if (!c.japanese.empty())
             EXPECT_NE(std::find(texts.begin(), texts.end(), CodePage::FromUtf8(c.japanese)), texts.end());
     }
