@@ -14,12 +14,18 @@
 #include "document/ScaleTables.h"
 #include "formats/dxf/DwgReader.h"
 #include "formats/dxf/DxfWriter.h"
+#include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCubicShape.h"
 #include "model/VQEllipse.h"
 #include "model/VQGroupShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
+#include "dims/VQAssocDim.h"
+#include "model/VQLineShape.h"
+#include "model/StyledText.h"
+#include "model/StyledTextStyle.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
 #include "support/TestPaths.h"
@@ -93,6 +99,10 @@ struct SampleCase {
     // Its objects come back at their places: no curve, which the writer
     // writes as a polyline, bounds the drawing.
     bool places = true;
+    // Its texts come back within their frames: not so for texts turned or
+    // scaled in a block reference, nor for multiline texts, whose written
+    // pieces the import frames apart.
+    bool textPlaces = true;
 };
 
 // A new drawing whose scale is chosen to fit what is imported, so that no
@@ -165,73 +175,196 @@ TEST_P(DwgSample, ImportedDrawingWrittenAsDxfReadsBackTheSame)
     ASSERT_EQ(ImportDWG(back, dxf, 1000.0, true, host2, problem), 1)
         << FileProblemText(FileAction::Open, dxf, problem).toStdString();
 
+    // A text is compared by its characters and its first corner (where it
+    // is anchored): the writer gives the text's height and font, and the
+    // frame the import makes of them may be measured apart. Every other
+    // object is compared by its extents. Places are taken relative to the
+    // extents of the objects other than texts, which are what both drawings
+    // must share.
     struct Object {
         std::string kind;
-        double x0, y0, x1, y1;   // extents over the drawing's size
+        std::string text;
+        double x0, y0, x1, y1;
+        double ax = 0, ay = 0;   // a text's first corner
     };
     const auto objects = [](const CSolvaneDoc& d) {
-        LongRect all;
-        d.GetExtents(all, true);
-        const double w = std::max<double>(double(all.right) - all.left, 1.0);
-        const double h = std::max<double>(double(all.bottom) - all.top, 1.0);
         std::map<std::string, std::vector<Object>> out;
+        std::vector<std::pair<std::string, LongRect>> raw;
+        std::vector<std::string> rawLayer;
         // DXF has no groups: a group's members are written one by one.
-        std::function<void(const CVQShape*, std::vector<Object>&)> add = [&](const CVQShape* s,
-                                                                           std::vector<Object>& list) {
+        std::function<void(const CVQShape*, const std::string&)> add = [&](const CVQShape* s,
+                                                                          const std::string& layer) {
             if (const auto* group = dynamic_cast<const CVQGroupShape*>(s)) {
                 for (const CVQShape* member : group->GetMembers())
-                    add(member, list);
+                    add(member, layer);
                 return;
             }
-            const LongRect r = s->GetExtents();
+            Object o;
+            LongRect r = s->GetExtents();
+            if (const auto* text = dynamic_cast<const CVQText*>(s)) {
+                const CStyledText& body = text->GetBody();
+                for (int i = 0; i < body.GetLength(); ++i) {
+                    char ch = 0;
+                    CStyledTextStyle style;
+                    body.GetCharAt(i, ch, style);
+                    o.text.push_back(ch);
+                }
+                const LongPoint anchor = text->GetShapePoint(0);
+                o.ax = double(anchor.x);
+                o.ay = double(anchor.y);
+            }
             // The writer writes curves and ellipses as polylines.
             const bool curve = dynamic_cast<const CVQCubicShape*>(s) || dynamic_cast<const CVQBezierShape*>(s)
                                || dynamic_cast<const CVQEllipse*>(s);
-            list.push_back({curve ? typeid(CVQPolygonShape).name() : typeid(*s).name(), (r.left - all.left) / w,
-                            (r.top - all.top) / h, (r.right - all.left) / w, (r.bottom - all.top) / h});
+            o.kind = dynamic_cast<const CVQAssocDim*>(s) ? "dimension"
+                     : curve                               ? typeid(CVQPolygonShape).name()
+                                                           : typeid(*s).name();
+            o.x0 = double(r.left);
+            o.y0 = double(r.top);
+            o.x1 = double(r.right);
+            o.y1 = double(r.bottom);
+            out[layer].push_back(o);
         };
         for (int i = 0; i < d.GetLayerCount(); ++i) {
             for (const CVQShape* s : d.GetLayer(i)->m_shapes.Objects())
-                add(s, out[d.GetLayer(i)->m_name]);
+                add(s, d.GetLayer(i)->m_name);
+        }
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+        for (const auto& [layer, list] : out) {
+            for (const Object& o : list) {
+                if (!o.text.empty() || o.kind == typeid(CVQText).name())
+                    continue;
+                left = std::min(left, o.x0);
+                top = std::min(top, o.y0);
+                right = std::max(right, o.x1);
+                bottom = std::max(bottom, o.y1);
+            }
+        }
+        if (left > right) {
+            left = top = 0;
+            right = bottom = 1;
+        }
+        const double w = std::max(right - left, 1.0);
+        const double h = std::max(bottom - top, 1.0);
+        for (auto& [layer, list] : out) {
+            for (Object& o : list) {
+                o.x0 = (o.x0 - left) / w;
+                o.x1 = (o.x1 - left) / w;
+                o.y0 = (o.y0 - top) / h;
+                o.y1 = (o.y1 - top) / h;
+                o.ax = (o.ax - left) / w;
+                o.ay = (o.ay - top) / h;
+            }
         }
         return out;
     };
     // The writer writes a layer's objects front to back and the import
     // puts each in front of the last: each object is matched with one of
-    // its kind at the same place, in any order.
+    // its kind (and characters) at the same place, in any order.
     const auto before = objects(doc);
     const auto after = objects(back);
+    // The writer writes a dimension as the lines, arrows and text it draws:
+    // those pieces come back as objects of their own, within the
+    // dimension's extents, and the dimension itself does not.
+    const std::string dimension = "dimension";
+    std::vector<Object> dimensions;
+    for (const auto& [layer, list] : before) {
+        for (const Object& o : list) {
+            if (o.kind == dimension)
+                dimensions.push_back(o);
+        }
+    }
     std::size_t count = 0;
+    // A text the writer cut into pieces to fit its frame comes back as
+    // several texts, each a part of it.
+    std::map<std::string, std::vector<std::string>> cut;
+    std::map<std::string, std::vector<bool>> taken;
+    for (const auto& [layer, list] : after)
+        taken[layer].assign(list.size(), false);
     for (const auto& [layer, list] : before) {
         SCOPED_TRACE(layer);
         if (list.empty())
             continue;
         ASSERT_TRUE(after.count(layer));
         const std::vector<Object>& other = after.at(layer);
-        ASSERT_EQ(other.size(), list.size());
-        std::vector<bool> taken(other.size(), false);
+        std::vector<bool>& used = taken[layer];
         for (const Object& o : list) {
+            if (o.kind == dimension)
+                continue;
             const bool places = c.places;
-            const auto same = [&o, places](const Object& p) {
+            const bool textPlaces = places && c.textPlaces;
+            const auto same = [&o, places, textPlaces](const Object& p) {
+                if (p.kind == typeid(CVQText).name()) {
+                    // The text's frame is the import's measure of the
+                    // height and font written: its first corner comes
+                    // back within the first text's frame, give or take
+                    // half the text's height.
+                    const double slack = std::fabs(o.y1 - o.y0) / 2 + 2e-3;
+                    return p.kind == o.kind && p.text == o.text
+                           && (!textPlaces
+                               || (p.ax >= o.x0 - slack && p.ax <= o.x1 + slack && p.ay >= o.y0 - slack
+                                   && p.ay <= o.y1 + slack));
+                }
                 return p.kind == o.kind
                        && (!places
                            || (std::fabs(p.x0 - o.x0) <= 2e-3 && std::fabs(p.y0 - o.y0) <= 2e-3
                                && std::fabs(p.x1 - o.x1) <= 2e-3 && std::fabs(p.y1 - o.y1) <= 2e-3));
             };
             std::size_t k = 0;
-            while (k < other.size() && (taken[k] || !same(other[k])))
+            while (k < other.size() && (used[k] || !same(other[k])))
                 ++k;
-            EXPECT_LT(k, other.size()) << o.kind << " at " << o.x0 << ", " << o.y0 << " .. " << o.x1 << ", " << o.y1;
+            EXPECT_TRUE(k < other.size() || (o.kind == typeid(CVQText).name() && o.text.size() > 1)) << o.kind << " \"" << o.text << "\" at " << o.x0 << ", " << o.y0 << " .. "
+                                       << o.x1 << ", " << o.y1;
             if (k < other.size())
-                taken[k] = true;
+                used[k] = true;
+            else if (o.kind == typeid(CVQText).name())
+                cut[layer].push_back(o.text);
+            ++count;
         }
-        count += list.size();
     }
-    std::size_t countBack = 0;
-    for (const auto& [layer, list] : after)
-        countBack += list.size();
-    EXPECT_EQ(countBack, count);
-    EXPECT_EQ(count > 0, c.geometry);
+    // Whatever came back beyond the objects matched is a dimension's piece:
+    // a line, an arc, an arrow or a text within a dimension's extents.
+    std::size_t pieces = 0;
+    std::map<std::string, std::size_t> cutBack;
+    for (const auto& [layer, list] : after) {
+        SCOPED_TRACE(layer);
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (taken[layer][k])
+                continue;
+            const Object& p = list[k];
+            if (p.kind == typeid(CVQText).name() && !p.text.empty() && cut.count(layer)
+                && std::any_of(cut[layer].begin(), cut[layer].end(),
+                               [&p](const std::string& t) { return t.find(p.text) != std::string::npos; })) {
+                cutBack[layer] += p.text.size();
+                continue;
+            }
+            ++pieces;
+            const bool piece = p.kind == typeid(CVQLineShape).name() || p.kind == typeid(CVQPolygonShape).name()
+                               || p.kind == typeid(CVQText).name() || p.kind == typeid(CVQArcShape).name();
+            constexpr double slack = 2e-3;
+            const bool within = std::any_of(dimensions.begin(), dimensions.end(), [&p](const Object& d) {
+                return p.x0 >= std::min(d.x0, d.x1) - slack && p.x1 <= std::max(d.x0, d.x1) + slack
+                       && p.y0 >= std::min(d.y0, d.y1) - slack && p.y1 <= std::max(d.y0, d.y1) + slack;
+            });
+            EXPECT_TRUE(piece && (!c.places || (!c.textPlaces && p.kind == typeid(CVQText).name()) || within))
+                << "extra " << p.kind << " \"" << p.text << "\" at " << p.x0 << ", " << p.y0 << " .. " << p.x1 << ", "
+                << p.y1;
+        }
+    }
+    // The pieces of a cut text hold all its characters but its line breaks.
+    for (const auto& [layer, texts] : cut) {
+        SCOPED_TRACE(layer);
+        std::size_t length = 0;
+        for (const std::string& t : texts)
+            length += std::size_t(std::count_if(t.begin(), t.end(), [](char ch) { return ch != '\r' && ch != '\n'; }));
+        EXPECT_EQ(cutBack[layer], length);
+    }
+    // Each dimension comes back as at least its two extension or dimension
+    // lines; nothing comes back when there was no dimension.
+    EXPECT_GE(pieces, 2 * dimensions.size());
+    if (dimensions.empty())
+        EXPECT_EQ(pieces, 0u);
+    EXPECT_EQ(count + dimensions.size() > 0, c.geometry);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,12 +381,12 @@ INSTANTIATE_TEST_SUITE_P(
                    2},
         SampleCase{"sample_2018.dwg", {{Type::Line, 3}, {Type::Circle, 1}, {Type::Text, 1}, {Type::LwPolyline, 1}},
                    2},
-        SampleCase{"2007_Text.dwg", {{Type::MText, 1}}, 1, false},
-        SampleCase{"2010_gh209_1.dwg", {{Type::LwPolyline, 2}, {Type::Text, 2}, {Type::BlockReference, 3}}, 5},
+        SampleCase{"2007_Text.dwg", {{Type::MText, 1}}, 1, true, true, false},
+        SampleCase{"2010_gh209_1.dwg", {{Type::LwPolyline, 2}, {Type::Text, 2}, {Type::BlockReference, 3}}, 5, true, true, false},
         SampleCase{"2013_gh109_1.dwg",
                    {{Type::Dimension, 14}, {Type::Line, 4}, {Type::MText, 3}, {Type::Text, 1},
                     {Type::BlockReference, 1}, {Type::Hatch, 1}},
-                   27},
+                   27, true, true, false},
         SampleCase{"example_2018.dwg",
                    {{Type::Line, 8},       {Type::Xline, 1},        {Type::LwPolyline, 11},
                     {Type::Arc, 2},        {Type::Spline, 2},       {Type::Ellipse, 1},
