@@ -13,6 +13,7 @@
 #include "library/LibraryItem.h"
 #include "library/LibraryListView.h"
 #include "library/LibraryTreeView.h"
+#include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "view/SolvaneView.h"
 
@@ -319,6 +320,7 @@ TEST_F(LibraryDragDrop, TheTreeTakesAnItemIntoTheLibraryUnderThePointer)
 TEST_F(LibraryDragDrop, FoldersDroppedOnTheTreeJoinTheList)
 {
     CLibraryTreeView tree(m_doc);
+    m_doc.AddView(&tree);
     tree.resize(300, 400);
     tree.show();
     tree.RebuildTree();

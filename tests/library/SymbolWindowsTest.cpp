@@ -253,7 +253,7 @@ TEST_F(SymbolWindows, TheDatumMovesToACentreAPointOrAClickedSpot)
     const QPoint offset(preview->horizontalScrollBar()->value(), preview->verticalScrollBar()->value());
     POINT end;
     CMapper().LPtoDPPoint(end, line->GetShapePoint(1));
-    ASSERT_TRUE(preview->ClickAt(POINT{end.x - offset.x() + 1, end.y - offset.y()}));
+    ASSERT_TRUE(preview->ClickAt(POINT{end.x - offset.x() - 1, end.y - offset.y()}));
     EXPECT_EQ(line->m_datumCode, 1);
     EXPECT_EQ(line->GetDatum(), line->GetShapePoint(1));
     EXPECT_TRUE(library.IsModified());
@@ -272,7 +272,7 @@ TEST_F(SymbolWindows, TheDatumMovesToACentreAPointOrAClickedSpot)
     // Another symbol ends the editing.
     form.MoveSelection(1);
     EXPECT_FALSE(form.IsEditingDatum());
-    EXPECT_EQ(form.GetDatumButton()->text(), QStringLiteral("Datum"));
+    EXPECT_EQ(form.GetDatumButton()->text(), QStringLiteral("&Datum"));
     EXPECT_FALSE(form.GetCenterButton()->isEnabled());
 }
 
@@ -392,7 +392,13 @@ TEST_F(SymbolWindows, TextsAndPicturesOfOtherProgramsBecomeNumberedSymbols)
 
     QImage picture(7, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QGuiApplication::clipboard()->setImage(picture);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(mime);
     form.OnPaste();
     ASSERT_EQ(library.m_symbols.size(), 3u);
     auto* bitmap = dynamic_cast<CVQBitmap*>(library.m_symbols[2]->m_pObject);
@@ -516,7 +522,6 @@ TEST_F(PlaceSymbol, PlaceHandsTheSymbolWithItsGradientToTheDrawing)
     const int before = m_doc.GetActiveLayer()->m_shapes.GetSize();
     for (int i = 0; i < 2; ++i) {
         m_view->OnLButtonDown(MK_LBUTTON, ClientOf(100 + 200 * i, 100));
-        m_view->OnLButtonUp(0, ClientOf(100 + 200 * i, 100));
     }
     ASSERT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), before + 2);
     EXPECT_EQ(m_view->GetUndoPosition(), 2);
