@@ -220,6 +220,10 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
 void COpenDWGio::ConvertDatabase(const cad::Database& db)
 {
     m_pDb = &db;
+    // Whatever filled the database, it is held to the budgets before any
+    // block is copied: nesting, blocks that contain themselves, the copies
+    // of multiple inserts and the objects the whole drawing becomes.
+    db.CheckBudgets(cad::Limits{});
     SetupUnits(db);
     m_layerOfRecord.assign(db.layers.size(), nullptr);
     for (std::size_t i = 0; i < db.layers.size(); ++i)
@@ -399,22 +403,24 @@ void COpenDWGio::ConvertEntity(const cad::Entity& entity)
         shape.reset(ConvertPoint(static_cast<const cad::PointEntity&>(entity)));
         break;
     case T::MInsertBlock:
+        ConvertMInsertBlock(static_cast<const cad::MInsertBlock&>(entity), layer);
+        break;
     case T::BlockReference:
-        ReportUnsupportedObject(kUnsupportedBlockReference);
+        ConvertBlockReference(static_cast<const cad::BlockReference&>(entity), layer);
         break;
     case T::Text:
     case T::Attribute:
     case T::AttributeDefinition:
-        ReportUnsupportedObject(kUnsupportedText);
+        ConvertText(static_cast<const cad::Text&>(entity), layer);
         break;
     case T::MText:
-        ReportUnsupportedObject(kUnsupportedMultilineText);
+        ConvertMText(static_cast<const cad::MText&>(entity), layer);
         break;
     case T::Dimension:
-        ReportUnsupportedObject(kUnsupportedDimension);
+        shape.reset(ConvertDimension(static_cast<const cad::Dimension&>(entity)));
         break;
     case T::Leader:
-        ReportUnsupportedObject(kUnsupportedLeader);
+        ConvertLeader(static_cast<const cad::Leader&>(entity), layer);
         break;
     case T::Trace:
     case T::Solid:
