@@ -10,6 +10,7 @@
 
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DwgImportHost.h"
+#include "formats/dxf/DwgImportMath.h"
 #include "ids/StringIds.h"
 #include "model/StyledText.h"
 #include "model/StyledTextStyle.h"
@@ -32,13 +33,6 @@ namespace {
 
 constexpr COLORREF kGreyOf255 = 0xB3B3B3;
 
-Fixed RoundedFixed(double v)
-{
-    const double f = v * 65536.0 + 0.5;
-    if (!(f == f))
-        return 0;
-    return Fixed(std::clamp(f, -2147483648.0, 2147483647.0));
-}
 
 // Half away from zero.
 Fixed NearestFixed(double v)
@@ -498,7 +492,7 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     const LongRect frame = FrameAt(anchor, w, h, justification, alignment);
 
     const Fixed angle =
-        WrapFixedAngle(RoundedFixed((m_xform.GetRotationAngle() + e.rotation) * kDegreesPerRadian + 180.0));
+        WrapFixedAngle(ImportFixed((m_xform.GetRotationAngle() + e.rotation) * kDegreesPerRadian + 180.0));
     for (int k = 0; k < 4; ++k)
         text->SetShapePoint(k, RotatePointAbout(frame.GetCorner(k), angle, anchor));
     text->m_rotation = angle;
@@ -591,7 +585,7 @@ void COpenDWGio::ConvertMText(const cad::MText& e, CLayer* layer)
     else if (std::fabs(dy) == 1.0)
         dx = 0.0;
     m_xform.TransformVector(dx, dy);
-    const Fixed angle = WrapFixedAngle(RoundedFixed(std::atan2(-dy, dx) * kDegreesPerRadian));
+    const Fixed angle = WrapFixedAngle(ImportFixed(std::atan2(-dy, dx) * kDegreesPerRadian));
     for (int k = 0; k < 4; ++k)
         text->SetShapePoint(k, RotatePointAbout(frame.GetCorner(k), angle, anchor));
     text->m_rotation = angle;

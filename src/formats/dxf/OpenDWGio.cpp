@@ -9,6 +9,7 @@
 #include "document/SolvaneDoc.h"
 #include "exchange/DxfReader.h"
 #include "formats/dxf/DwgImportHost.h"
+#include "formats/dxf/DwgImportMath.h"
 #include "formats/dxf/DwgReader.h"
 #include "model/FillModel.h"
 #include "model/PenModel.h"
@@ -71,14 +72,6 @@ struct AciTable {
     }
 };
 
-// (int)(v x 65536 + 0.5), truncated toward zero, within what a Fixed holds.
-Fixed ToFixedRounded(double v)
-{
-    const double f = v * 65536.0 + 0.5;
-    if (!(f == f))
-        return 0;
-    return Fixed(std::clamp(f, -2147483648.0, 2147483647.0));
-}
 
 bool IsLayerZero(const std::string& name)
 {
@@ -386,7 +379,7 @@ LongPoint COpenDWGio::ToLongPoint(const cad::Point3& p, bool check)
         m_outOfRange = true;
         m_abort = true;
     }
-    return LongPoint{ToFixedRounded(x), ToFixedRounded(y)};
+    return LongPoint{ImportFixed(x), ImportFixed(y)};
 }
 
 void COpenDWGio::ConvertEntity(const cad::Entity& entity)
@@ -790,4 +783,12 @@ int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double u
     doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc.SetModifiedFlag();
     return 1;
+}
+
+Fixed ImportFixed(double v)
+{
+    const double f = v * 65536.0 + 0.5;
+    if (!(f == f))
+        return 0;
+    return Fixed(std::clamp(f, -2147483648.0, 2147483647.0));
 }
