@@ -8,6 +8,7 @@
 #include "dims/DimUnit.h"
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
+#include "model/PenChanges.h"
 #include "model/ShapeViewServices.h"
 #include "model/StepSnap.h"
 #include "platform/Archive.h"
@@ -181,6 +182,7 @@ void CVQAssocDim::CopyPenModelFrom(const PenModel& pen)
     m_startMark = BYTE(pen.StartMark());
     m_endMark = BYTE(pen.EndMark());
     m_pen.m_endMarks = 0;
+    NotePenChange();
 }
 
 void CVQAssocDim::SetFillModel(const FillModel& fill)

@@ -1,11 +1,13 @@
 #include "document/Layer.h"
 
+#include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
 #include "document/DocumentPrompts.h"
 #include "document/LayerDrawOptions.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
+#include "model/PenChanges.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 #include "render/EndMarks.h"
@@ -81,6 +83,25 @@ bool within(const LongRect& r, const LongRect& outer)
 {
     return r.left <= r.right && r.top <= r.bottom && r.left >= outer.left && r.right <= outer.right &&
            r.top >= outer.top && r.bottom <= outer.bottom;
+}
+
+// What an object's pen adds to its points and extents: MaxPenReach's bound
+// for its own width and marks (a group's the most of its own and its
+// members'). Dimensions keep their marks apart from the pen: the widest.
+std::int64_t penReachOf(const CVQShape& shape, std::int64_t longestMark, int depth)
+{
+    constexpr int kMostDepth = 64;
+    if (depth > kMostDepth || dynamic_cast<const CVQAssocDim*>(&shape))
+        return MaxPenReach();
+    const BYTE code = shape.m_pen.m_widthCode;
+    // Whole points in the low bits; the fractional codes under a point.
+    const int points = int(code & 0x1F) + ((code & 0x80) ? 1 : 0);
+    std::int64_t reach = std::int64_t(IntToFixed(points + 2)) + (shape.m_pen.m_endMarks != 0 ? longestMark : 0);
+    if (IsGroupShape(shape))
+        for (const CVQShape* member : static_cast<const CVQGroupShape&>(shape).GetMembers())
+            if (member)
+                reach = std::max(reach, penReachOf(*member, longestMark, depth + 1));
+    return std::min<std::int64_t>(reach, MaxPenReach());
 }
 
 LongRect grown(const LongRect& r, Fixed by)
@@ -298,7 +319,28 @@ bool CLayer::ContainsShape(const CVQShape* shape) const
 const std::vector<CVQShape*>* CLayer::ShapesNear(const LongRect& rect, std::vector<CVQShape*>& buffer) const
 {
     buffer.clear();
-    return m_shapes.QueryRect(grown(rect, MaxPenReach()), buffer) ? &buffer : nullptr;
+    return m_shapes.QueryRect(grown(rect, GetPenReach()), buffer) ? &buffer : nullptr;
+}
+
+Fixed CLayer::GetPenReach() const
+{
+    const CVQShapeArray::ContentsMark contents = m_shapes.GetContentsMark();
+    const std::uint64_t changes = PenChangeCount();
+    if (m_penReachKnown && m_penReachContents == contents && m_penReachChanges == changes)
+        return m_penReach;
+    const std::int64_t longestMark = std::int64_t(MaxPenReach()) - std::int64_t(IntToFixed(0x1F + 2));
+    std::int64_t reach = 0;
+    for (const CVQShape* shape : m_shapes) {
+        if (shape)
+            reach = std::max(reach, penReachOf(*shape, longestMark, 0));
+        if (reach >= MaxPenReach())
+            break;
+    }
+    m_penReach = Fixed(reach);
+    m_penReachContents = contents;
+    m_penReachChanges = changes;
+    m_penReachKnown = true;
+    return m_penReach;
 }
 
 bool CLayer::HitSearchRect(const POINT& point, const CMapper& mapper, int margin, LongRect& out)

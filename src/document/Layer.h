@@ -73,8 +73,8 @@ public:
     // The objects a search of the rectangle (drawing units) must look at,
     // front first: the candidates of the layer's spatial index, in buffer;
     // or null when the search is better made over m_shapes whole. An object
-    // is a candidate when its points or extents, grown by the most a pen
-    // can add, meet the rectangle.
+    // is a candidate when its points or extents, grown by the most a pen of
+    // the layer's objects can add (GetPenReach), meet the rectangle.
     const std::vector<CVQShape*>* ShapesNear(const LongRect& rect, std::vector<CVQShape*>& buffer) const;
     // The rectangle in drawing units that holds every object a hit test at
     // the device point can find (pens, end marks and margin pixels of
@@ -135,7 +135,20 @@ public:
     // The last key given to a group of links; new keys count up from it.
     std::int32_t m_lastLinkKey = 0;
 
+    // The most the pen of any object on the layer adds to the points and
+    // extents the spatial index files it under: its width and, with end
+    // marks, the longest mark, and a point to spare. A layer of thin pens
+    // is searched a few points around a click rather than by the widest
+    // pen there could be. Kept until the objects or a pen change.
+    Fixed GetPenReach() const;
+
 private:
     // The objects' links, labels and label owners stay on the layer.
     void CheckReferences() const;
+
+    // GetPenReach's answer, and what it was found for.
+    mutable Fixed m_penReach = 0;
+    mutable CVQShapeArray::ContentsMark m_penReachContents;
+    mutable std::uint64_t m_penReachChanges = 0;
+    mutable bool m_penReachKnown = false;
 };

@@ -4,6 +4,7 @@
 
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"
+#include "model/PenChanges.h"
 #include "model/ShapeReplacements.h"
 #include "model/ShapeViewServices.h"
 #include "platform/Archive.h"
@@ -423,6 +424,7 @@ bool CVQGroupShape::SetPenModelMasked(const PenModel& pen, int mask)
 {
     // The group's own pen takes what its members take.
     m_pen.CopyMasked(pen, BYTE(mask));
+    NotePenChange();
     for (CVQShape* member : m_members)
         if (!member->m_locked)
             member->SetPenModelMasked(pen, mask);

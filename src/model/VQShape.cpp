@@ -4,6 +4,7 @@
 #include "model/VQShape.h"
 
 #include "model/ShapeIndex.h"
+#include "model/PenChanges.h"
 
 #include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
@@ -16,6 +17,7 @@
 #include "platform/PackedFields.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <limits>
 #include <utility>
@@ -388,6 +390,7 @@ bool CVQShape::SetPenModelMasked(const PenModel& pen, int mask)
     }
     if (mask & 0xFF) {
         m_pen.CopyMasked(pen, BYTE(mask));
+        NotePenChange();
         UpdateExtents();
     }
     return result;
@@ -396,6 +399,23 @@ bool CVQShape::SetPenModelMasked(const PenModel& pen, int mask)
 void CVQShape::CopyPenModelFrom(const PenModel& pen)
 {
     m_pen = pen;
+    NotePenChange();
+}
+
+namespace {
+
+std::atomic<std::uint64_t> g_penChanges{0};
+
+}  // namespace
+
+std::uint64_t PenChangeCount()
+{
+    return g_penChanges.load(std::memory_order_acquire);
+}
+
+void NotePenChange()
+{
+    g_penChanges.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool CVQShape::IsFilled() const

@@ -3,6 +3,7 @@
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
 #include "model/LinkVertex.h"
+#include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQShapeArray.h"
 #include "platform/DC.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -299,6 +302,99 @@ TEST_F(LayerTest, DeletingEveryObjectEmptiesTheArrayFirst)
         seen.clear();
         layer.DeleteAllShapes();
         EXPECT_EQ(seen.size(), 40u);
+    }
+    CVQShapeArray::s_indexMinimum = savedMinimum;
+}
+
+// Clicks about a thin line on an indexed layer, after its pen grew wide or
+// took end marks (the layer had been searched with thin pens only): the
+// index finds what the walk of every object finds, also where only the new
+// pen reaches.
+TEST_F(LayerTest, ClicksFollowPenChangesOnAnIndexedLayer)
+{
+    const int savedMinimum = CVQShapeArray::s_indexMinimum;
+    PenModel wide;
+    wide.m_widthCode = 24;
+    PenModel marked;
+    marked.m_widthCode = 12;
+    marked.m_endMarks = 0x33;
+    constexpr int kMarks = PenModel::kMaskWidth | PenModel::kMaskStartMark | PenModel::kMaskEndMark;
+    const struct {
+        const char* name;
+        void (*change)(CVQShape& line, CVQShape& top, const PenModel& wide, const PenModel& marked);
+        bool grouped;
+    } cases[] = {
+        {"wide pen", [](CVQShape& line, CVQShape&, const PenModel& w, const PenModel&) { line.SetPenModel(w); }, false},
+        {"wide through a mask",
+         [](CVQShape& line, CVQShape&, const PenModel& w, const PenModel&) {
+             line.SetPenModelMasked(w, PenModel::kMaskWidth);
+         },
+         false},
+        {"wide as copied", [](CVQShape& line, CVQShape&, const PenModel& w, const PenModel&) { line.CopyPenModelFrom(w); },
+         false},
+        {"end marks",
+         [](CVQShape& line, CVQShape&, const PenModel&, const PenModel& m) { line.SetPenModelMasked(m, kMarks); },
+         false},
+        {"wide group",
+         [](CVQShape&, CVQShape& top, const PenModel& w, const PenModel&) { top.SetPenModelMasked(w, PenModel::kMaskWidth); },
+         true},
+        {"wide group member", [](CVQShape& line, CVQShape&, const PenModel& w, const PenModel&) { line.SetPenModel(w); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLayer drawn;
+        // Short lines 60 points apart, thin, one of them maybe in a group.
+        CVQShape* target = nullptr;
+        CVQShape* top = nullptr;
+        for (int i = 0; i < 300; ++i) {
+            const double x = (i / 10) * 60.0, y = (i % 10) * 60.0;
+            CVQShape* line = new CVQLineShape(P(x, y), P(x + 10, y), 0);
+            line->UpdateExtents();
+            CVQShape* placed = line;
+            if (i == 157) {
+                target = line;
+                if (c.grouped) {
+                    placed = new CVQGroupShape(line);
+                    placed->UpdateExtents();
+                }
+                top = placed;
+            }
+            drawn.m_shapes.Add(placed);
+        }
+        CMapper mapper;
+        // Clicks a point apart about the line, which runs from (x, y) to (x + 10, y).
+        const LongPoint start = target->GetShapePoint(0);
+        std::vector<POINT> clicks;
+        std::vector<double> away;   // from the line, in points
+        for (int dy = -28; dy <= 28; dy += 2) {
+            for (int dx = -28; dx <= 38; dx += 2) {
+                POINT p;
+                mapper.LPtoDPPoint(p, LongPoint{Fixed(start.x + dx * 65536), Fixed(start.y + dy * 65536)});
+                clicks.push_back(p);
+                const double along = dx < 0 ? -dx : dx > 10 ? dx - 10 : 0;
+                away.push_back(std::hypot(along, double(dy)));
+            }
+        }
+        const auto clickAll = [&](bool indexed) {
+            CVQShapeArray::s_indexMinimum = indexed ? 0 : INT_MAX;
+            std::vector<const CVQShape*> found;
+            for (const POINT& p : clicks)
+                found.push_back(drawn.FindShapeAt(p, mapper, false, false, nullptr));
+            return found;
+        };
+        // Searched with thin pens first, which the layer keeps in mind.
+        const std::vector<const CVQShape*> before = clickAll(true);
+        c.change(*target, *top, wide, marked);
+        const std::vector<const CVQShape*> indexed = clickAll(true);
+        const std::vector<const CVQShape*> walked = clickAll(false);
+        EXPECT_EQ(indexed, walked);
+        // The new pen reaches clicks well away from the line that missed it.
+        double farthest = 0;
+        for (std::size_t i = 0; i < clicks.size(); ++i)
+            if (walked[i] == top && before[i] == nullptr)
+                farthest = std::max(farthest, away[i]);
+        EXPECT_GT(farthest, 8.0);
     }
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
