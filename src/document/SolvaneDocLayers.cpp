@@ -5,12 +5,14 @@
 
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
+#include "document/LayerDisposal.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -397,14 +399,41 @@ void CSolvaneDoc::DeleteShapes(const std::vector<CVQShape*>& shapes)
                 if (!layer->m_links.IsEmpty())
                     for (CVQShape* shape : doomed)
                         shape->RemoveLinks(layer->m_links);
-                layer->m_shapes.RemoveIf([](const CVQShape* shape) { return shape->m_passMark == kDoomed; });
+                if (doomed.size() == std::size_t(layer->m_shapes.GetSize())) {
+                    // Every object goes: the spatial index goes with them
+                    // at once rather than object by object.
+                    layer->m_shapes.RemoveAll([](CVQShape*) {});
+                } else {
+                    layer->m_shapes.RemoveIf([](const CVQShape* shape) { return shape->m_passMark == kDoomed; });
+                }
             }
         } catch (...) {
             clearMarks();
             throw;
         }
-        for (CVQShape* shape : doomed)
-            delete shape;
+        if (!doomed.empty() && layer->m_shapes.IsEmpty() && doomed.size() >= LayerDisposal::kAsideMinimum) {
+            // The whole layer's objects point only at one another now: many
+            // of them are freed on another thread, as a drawing an undo
+            // step replaced is. A layer of our own carries them there.
+            auto carrier = std::make_unique<CLayer>();
+            CVQShapeArray& shapes = carrier->m_shapes;
+            for (std::size_t i = 0; i < doomed.size(); ++i) {
+                try {
+                    shapes.Add(doomed[i]);
+                } catch (...) {
+                    // The rest are freed here.
+                    for (std::size_t k = i; k < doomed.size(); ++k)
+                        delete doomed[k];
+                    break;
+                }
+            }
+            std::vector<CLayer*> layers{carrier.get()};
+            (void)carrier.release();
+            LayerDisposal::Free(std::move(layers));
+        } else {
+            for (CVQShape* shape : doomed)
+                delete shape;
+        }
     }
     SetModifiedFlag();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The drawing an undo step replaced, set aside whole and written as the redo
-// level on a thread of its own once the step is over.
+// level on a thread of its own once the step is over; or the new pieces of a
+// level just recorded, compressed on a thread of their own once the command
+// that recorded it goes on.
 //
 // Undo right after an edit of most of a large drawing would first write the
 // whole present state for Redo and then rebuild the level: two passes over
@@ -17,6 +19,7 @@
 
 #include "document/SolvaneDoc.h"
 #include "platform/File.h"
+#include "view/DeferredPieces.h"
 #include "view/SnapshotChunks.h"
 
 #include <QByteArray>
@@ -41,11 +44,17 @@ struct CSolvaneView::CDrawingAside {
     // new pieces are compressed against it, as they would be against the
     // view's own cache, which stays as it is.
     CSnapshotChunkCache cache;
+    // Without a drawing: the new pieces of the level (item) recorded last,
+    // which its list and the view's cache hold already, to be compressed on
+    // so many workers. Nothing reads their packed bytes before the join.
+    std::unique_ptr<CDeferredPieces> pieces;
+    unsigned workers = 1;
     std::thread thread;
     std::exception_ptr failed;
 
     // Writes and packs the level, then frees the objects set aside (the
-    // document's shell, reports and saved views go on the window's thread).
+    // document's shell, reports and saved views go on the window's thread);
+    // or compresses the pieces.
     void Run() noexcept;
     void Join()
     {

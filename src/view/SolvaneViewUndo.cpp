@@ -202,6 +202,16 @@ std::unique_ptr<CMemFile> SnapshotOverCache(const CSnapshotChunkCache& cache, CS
 
 std::size_t g_setAside = 0;
 
+// The objects at the top of the drawing's layers.
+std::size_t DrawingObjectCount(const CSolvaneDoc& doc)
+{
+    std::size_t objects = 0;
+    for (const CLayer* layer : doc.m_layers)
+        if (layer)
+            objects += std::size_t(layer->m_shapes.GetSize());
+    return objects;
+}
+
 // Whether bytes are a selection written wholly as back-references to objects
 // of the drawing's part (stored, by index): reading them against those
 // objects gives back the objects that were written and makes none.
@@ -374,11 +384,42 @@ void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
     auto item = std::make_unique<CUndoItem>();
     item->m_actionStringId = actionStringId;
     item->m_recording = ++m_recordings;
+    // The new pieces of a large drawing's level are compressed on other
+    // threads while the command goes on: the level's list and the cache are
+    // whole at once, and everything that reads the history or the cache
+    // waits for the pieces first (FinishDrawingAside).
+    std::unique_ptr<CDrawingAside> aside;
+    if (DrawingObjectCount(*m_pDocument) >= s_setAsideMinimum) {
+        aside = std::make_unique<CDrawingAside>();
+        aside->pieces = std::make_unique<CDeferredPieces>();
+        // Once the cache holds pieces still to be compressed, nothing may
+        // fail before they are under way.
+        m_undoItems.reserve(m_undoItems.size() + 1);
+    }
     item->Pack(*given, m_snapshotCache);
+    if (aside)
+        aside->pieces->StopCollecting();
     item->SetParts(std::move(parts));
     given.reset();
+    CUndoItem* const level = item.get();
     m_undoItems.push_back(std::move(item));
     m_undoPosition = int(m_undoItems.size());
+    if (!aside || !aside->pieces->Holds())
+        return;
+    aside->item = level;
+    // The processors but the window's.
+    aside->workers = std::max(UsableCores(), 2u) - 1;
+    CDrawingAside& job = *aside;
+    try {
+        job.thread = std::thread([&job] { job.Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: compressed here, at once.
+        job.Run();
+    }
+    m_pAside = std::move(aside);
+    // A failure of the compression done here drops the level now.
+    if (!m_pAside->thread.joinable() && m_pAside->failed)
+        FinishDrawingAside();
 }
 
 // ---- the stored snapshots ---------------------------------------------------------------------
@@ -756,6 +797,14 @@ void CSolvaneView::NoteLiveSnapshot() noexcept
 
 void CSolvaneView::CDrawingAside::Run() noexcept
 {
+    if (pieces) {
+        try {
+            pieces->Finish(workers);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        return;
+    }
     try {
         CArchivePartsList parts;
         // On one thread: the window's repaints on its own meanwhile.
@@ -826,21 +875,28 @@ void CSolvaneView::StepBackSettingAside(const CUndoItem& target)
 
 void CSolvaneView::WaitForDrawingAside() const
 {
-    if (m_pAside)
-        m_pAside->Join();
+    if (!m_pAside)
+        return;
+    m_pAside->Join();
+    // A level whose pieces were compressed aside counts their memory now
+    // (once: the pieces hand their size over only the first time).
+    if (m_pAside->pieces && !m_pAside->failed && LevelPlace(m_pAside->item) >= 0)
+        m_pAside->pieces->AddSize();
 }
 
 void CSolvaneView::FinishDrawingAside()
 {
     if (!m_pAside)
         return;
+    WaitForDrawingAside();
     const std::unique_ptr<CDrawingAside> aside = std::move(m_pAside);
-    aside->Join();
     GiveBackSnapshotBlock(std::move(aside->spent));
     if (!aside->failed)
         return;
     // The level could not be written: it goes, as a redo level whose
-    // compression failed does.
+    // compression failed does; pieces left half done leave the cache too.
+    if (aside->pieces)
+        m_snapshotCache.Clear();
     DropLevel(aside->item);
     std::rethrow_exception(aside->failed);
 }

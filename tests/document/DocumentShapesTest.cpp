@@ -1,6 +1,7 @@
 #include "dims/VQArea.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
+#include "document/LayerDisposal.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertex.h"
 #include "model/ShapeIndex.h"
@@ -759,6 +760,53 @@ TEST_F(DocumentShapes, DeletingManyKeepsTheRestInOrderAndFound)
         if (kept.size() >= size_t(CVQShapeArray::s_indexMinimum)) {
             EXPECT_GT(answered, 0);
         }
+    }
+}
+
+// Every object of a large layer deleted at once: they leave the layer at
+// once and are all freed (on another thread, which the test waits for),
+// whatever the index had filed; the layer goes on filing new objects.
+TEST_F(DocumentShapes, DeletingAWholeLargeLayerFreesEveryObject)
+{
+    const int objects = int(LayerDisposal::kAsideMinimum) + 100;
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed);
+        CSolvaneDoc d;
+        MakeFactoryDocument(d, {"A"});
+        CVQShapeArray& array = d.GetActiveLayer()->m_shapes;
+        std::vector<CVQShape*> listed;
+        int testShapes = 0;
+        for (int i = 0; i < objects; ++i) {
+            // Lines the index files in its grid, and every tenth an object
+            // it keeps on the list every query returns, whose end is counted.
+            const double x = (i % 300) * 4.0, y = (i / 300) * 4.0;
+            if (i % 10 == 0) {
+                listed.push_back(new DocTestShape({P(x, y), P(x + 3, y + 2)}));
+                ++testShapes;
+            } else {
+                listed.push_back(new CVQLineShape(P(x, y), P(x + 3, y + 2), 0));
+                listed.back()->UpdateExtents();
+            }
+            array.Add(listed.back());
+        }
+        std::vector<CVQShape*> found;
+        if (indexed) {
+            ASSERT_TRUE(array.QueryRect(LongRect{P(0, 0).x, P(0, 0).y, P(30, 30).x, P(30, 30).y}, found));
+        }
+        const int destroyedBefore = DocTestShape::s_destroyed;
+        d.DeleteShapes(listed);
+        EXPECT_TRUE(array.IsEmpty());
+        LayerDisposal::Wait();
+        EXPECT_EQ(DocTestShape::s_destroyed - destroyedBefore, testShapes);
+        auto* added = new CVQLineShape(P(10, 10), P(20, 20), 0);
+        added->UpdateExtents();
+        array.Add(added);
+        const int savedMinimum = CVQShapeArray::s_indexMinimum;
+        CVQShapeArray::s_indexMinimum = 0;
+        found.clear();
+        EXPECT_TRUE(array.QueryRect(LongRect{P(0, 0).x, P(0, 0).y, P(30, 30).x, P(30, 30).y}, found));
+        CVQShapeArray::s_indexMinimum = savedMinimum;
+        EXPECT_EQ(found, std::vector<CVQShape*>{added});
     }
 }
 

@@ -273,4 +273,55 @@ TEST(UndoSetAsideTest, TheHistoryWaitsForTheLevelSetAside)
     }
 }
 
+// The Delete command on a large drawing records its level and leaves the
+// level's new pieces to other threads: the level, its memory and every
+// state after Undo and Redo are those of the level compressed at once, also
+// when the history moves on at once or the view closes first.
+TEST(UndoSetAsideTest, LevelsCompressedAsideAreThoseCompressedAtOnce)
+{
+    const EveryArrayIndexed indexed;
+    struct Outcome {
+        std::vector<QByteArray> snapshots;
+        QByteArray level;
+        std::size_t levelMemory = 0;
+    };
+    const auto run = [](bool aside, bool closeAtOnce) {
+        const SetAside setting(aside);
+        Scene scene(13, true);
+        Outcome out;
+        scene.view->OnSelectAll();
+        out.snapshots.push_back(SnapshotOf(*scene.view));
+        scene.view->OnEditClear();
+        if (closeAtOnce) {
+            scene.view.reset();
+            return out;
+        }
+        // Straight on: the history is read and stepped before anything waits.
+        out.snapshots.push_back(SnapshotOf(*scene.view));
+        scene.view->UndoAction();
+        out.snapshots.push_back(SnapshotOf(*scene.view));
+        scene.view->RedoAction();
+        out.snapshots.push_back(SnapshotOf(*scene.view));
+        scene.view->UndoAction();
+        out.snapshots.push_back(SnapshotOf(*scene.view));
+        const CSolvaneView::CUndoItem& level = scene.view->GetUndoItem(0);
+        out.levelMemory = level.PackedBytes();
+        out.level = level.Unpack()->GetBytes().left(qsizetype(level.SnapshotBytes()));
+        return out;
+    };
+    const Outcome aside = run(true, false);
+    const Outcome usual = run(false, false);
+    ASSERT_EQ(aside.snapshots.size(), 5u);
+    EXPECT_EQ(aside.snapshots, usual.snapshots);
+    EXPECT_EQ(aside.level, usual.level);
+    EXPECT_EQ(aside.levelMemory, usual.levelMemory);
+    EXPECT_GT(aside.levelMemory, 0u);
+    // Deleted, then back.
+    EXPECT_NE(aside.snapshots[1], aside.snapshots[0]);
+    EXPECT_EQ(aside.snapshots[2], aside.snapshots[0]);
+    EXPECT_EQ(aside.snapshots[3], aside.snapshots[1]);
+    EXPECT_EQ(aside.snapshots[4], aside.snapshots[0]);
+    run(true, true);
+}
+
 } // namespace
