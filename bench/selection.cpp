@@ -57,8 +57,29 @@ namespace {
 
 constexpr int kUndoMoveString = 504;
 
+// A source that plays its script and notes when the tracking loop asks for
+// each event: the loop asks for the next one once it has finished with the
+// last (a move drawn, say).
+class StampedScriptSource : public ScriptedTrackSource {
+public:
+    StampedScriptSource(ManualTrackClock& clock, std::vector<std::chrono::steady_clock::time_point>* stamps)
+        : ScriptedTrackSource(clock), m_stamps(stamps)
+    {
+    }
+    TrackEvent Next() override
+    {
+        if (m_stamps)
+            m_stamps->push_back(std::chrono::steady_clock::now());
+        return ScriptedTrackSource::Next();
+    }
+
+private:
+    std::vector<std::chrono::steady_clock::time_point>* m_stamps;
+};
+
 // A view whose next mouse capture, when a script is set, plays it on a
-// clock of its own instead of waiting for the user.
+// clock of its own instead of waiting for the user, noting in m_stamps
+// (when set) when the loop asks for each event.
 class ScriptedPressView : public CSolvaneView {
 public:
     using CSolvaneView::CSolvaneView;
@@ -66,11 +87,12 @@ public:
     {
         if (!m_script)
             return CSolvaneView::CaptureMouse();
-        auto source = std::make_unique<ScriptedTrackSource>(m_clock);
+        auto source = std::make_unique<StampedScriptSource>(m_clock, m_stamps);
         m_script(*source);
         return source;
     }
     std::function<void(ScriptedTrackSource&)> m_script;
+    std::vector<std::chrono::steady_clock::time_point>* m_stamps = nullptr;
 
 private:
     ManualTrackClock m_clock;
@@ -368,90 +390,180 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
     Report(state, objects, seconds, "painter");
 }
 
-// The same on the scattered drawing of LargeDrawing.h, whose density is that
-// of a busy plan at any size: the part in view holds as many objects at a
-// million as at 100,000, so the drag picture costs the same, and what grows
-// with the drawing is Select All's own walk.
-// The press of a drag of the whole selection after Select All, at 4x in
-// the middle of the drawing, up to the first picture of the moved objects:
-// the press finding the selected object under the pointer (newest first,
-// handles before bodies), the drag's start (the window brought up to date,
-// its picture kept as the background) and the first move, which draws the
-// selection's picture; then the drag is called off. The press is on an
+// The drags of the whole selection after Select All, at 4x in the middle
+// of the drawing: Select All, then the press finding the selected object
+// under the pointer (newest first, handles before bodies), the drag's start
+// (the window brought up to date, its picture kept as the background) and
+// the first move, which draws the selection's picture. The press is on an
 // object's body away from every handle (a press on a handle resizes that
-// object). Alt goes down before the call-off, so that the press ends there
-// rather than taking it as a click that picks one object.
+// object).
+struct PressAtFourTimes {
+    Scene& scene;
+    double zoomFactor;
+    int zoomLevel;
+    POINT scrolled;
+    POINT client{};   // where the press goes, in the window
+    bool found = false;
+
+    explicit PressAtFourTimes(Scene& s)
+        : scene(s), zoomFactor(s.doc->m_zoomFactor), zoomLevel(s.doc->m_zoomLevel),
+          scrolled{s.view->GetHorizontalPosition(), s.view->GetVerticalPosition()}
+    {
+        CSolvaneDoc& doc = *scene.doc;
+        ScriptedPressView& view = *scene.view;
+        doc.m_zoomFactor = 0.0;
+        doc.m_zoomLevel = 2;
+        doc.UpdateAllViews(nullptr, kHintZoom);
+        view.ScrollTo(int(doc.m_pagesAcross * 612 * 4.0 / 2), int(doc.m_pagesDown * 792 * 4.0 / 2));
+        view.OnSelectAll();
+        view.UpdateWindow();
+        // A point near the middle of the window on a body and away from handles.
+        const POINT origin = view.GetScrollOrigin(true);
+        const RECT area = view.GetDrawingAreaRect();
+        const POINT middle{origin.x + (area.left + area.right) / 2, origin.y + (area.top + area.bottom) / 2};
+        POINT press{};
+        std::vector<CVQShape*> near;
+        for (int dx = 0; dx < 400 && !found; ++dx) {
+            press = POINT{middle.x + dx, middle.y};
+            if (!view.SelectedNear(press, near))
+                near.assign(view.GetSelection().rbegin(), view.GetSelection().rend());
+            for (const CVQShape* shape : near) {
+                if (shape->FindHandleAt(press, view.GetMapper()) >= 0)
+                    break;
+                if (shape->HitTest(press, view.GetMapper())) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        client = POINT{press.x - origin.x, press.y - origin.y};
+        view.DeselectAll();
+        view.UpdateWindow();
+    }
+    ~PressAtFourTimes()
+    {
+        ScriptedPressView& view = *scene.view;
+        view.m_script = nullptr;
+        view.m_stamps = nullptr;
+        view.DeselectAll();
+        scene.doc->m_zoomFactor = zoomFactor;
+        scene.doc->m_zoomLevel = zoomLevel;
+        scene.doc->UpdateAllViews(nullptr, kHintZoom);
+        view.ScrollTo(scrolled.x, scrolled.y);
+        view.UpdateWindow();
+    }
+};
+
+// Select All, the press and the first move: the time until the drag loop
+// asks for the event after that move. The drag is then called off, which
+// ends as a click (picking one object), outside the time.
 void BM_PressAndDragStart(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     Scene& scene = SharedScene(objects);
     ScriptedPressView& view = *scene.view;
-    CSolvaneDoc& doc = *scene.doc;
-    const double zoomFactor = doc.m_zoomFactor;
-    const int zoomLevel = doc.m_zoomLevel;
-    const POINT scrolled{view.GetHorizontalPosition(), view.GetVerticalPosition()};
-    doc.m_zoomFactor = 0.0;
-    doc.m_zoomLevel = 2;
-    doc.UpdateAllViews(nullptr, kHintZoom);
-    view.ScrollTo(int(doc.m_pagesAcross * 612 * 4.0 / 2), int(doc.m_pagesDown * 792 * 4.0 / 2));
-    view.OnSelectAll();
-    view.UpdateWindow();
-    const auto restore = [&] {
-        view.DeselectAll();
-        doc.m_zoomFactor = zoomFactor;
-        doc.m_zoomLevel = zoomLevel;
-        doc.UpdateAllViews(nullptr, kHintZoom);
-        view.ScrollTo(scrolled.x, scrolled.y);
-        view.UpdateWindow();
-    };
-    // A point near the middle of the window on a body and away from handles.
-    const POINT origin = view.GetScrollOrigin(true);
-    const RECT area = view.GetDrawingAreaRect();
-    const POINT middle{origin.x + (area.left + area.right) / 2, origin.y + (area.top + area.bottom) / 2};
-    POINT press{};
-    bool found = false;
-    std::vector<CVQShape*> near;
-    for (int dx = 0; dx < 400 && !found; ++dx) {
-        press = POINT{middle.x + dx, middle.y};
-        if (!view.SelectedNear(press, near))
-            near.assign(view.GetSelection().rbegin(), view.GetSelection().rend());
-        for (const CVQShape* shape : near) {
-            if (shape->FindHandleAt(press, view.GetMapper()) >= 0)
-                break;
-            if (shape->HitTest(press, view.GetMapper())) {
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found) {
-        restore();
+    PressAtFourTimes at(scene);
+    if (!at.found) {
         state.SkipWithError("no body away from handles near the middle of the window");
         return;
     }
-    const POINT client{press.x - origin.x, press.y - origin.y};
+    const POINT client = at.client;
     view.m_script = [client](ScriptedTrackSource& source) {
         source.SetCursorPos(client);
         source.Add(TrackEvent::Move(client.x + 40, client.y + 30, MK_LBUTTON), 10);
-        source.Add(TrackEvent::Key(VK_MENU, true, false, MK_LBUTTON), 10);
         source.Add(TrackEvent::Lost(), 10);
     };
-    double seconds = 0;
+    std::vector<std::chrono::steady_clock::time_point> stamps;
+    view.m_stamps = &stamps;
+    double seconds = 0, selectSeconds = 0;
+    bool wrong = false;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        view.OnLButtonDown(MK_LBUTTON, client);
-        seconds += Seconds(start);
         state.PauseTiming();
-        KeyState().SetDown(VK_MENU, false);
+        view.DeselectAll();
+        view.UpdateWindow();
+        stamps.clear();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.OnSelectAll();
+        const auto selected = std::chrono::steady_clock::now();
+        view.OnLButtonDown(MK_LBUTTON, client);
+        // Asked for the move, then for what follows it.
+        if (stamps.size() < 2) {
+            wrong = true;
+            break;
+        }
+        seconds += std::chrono::duration<double>(stamps[1] - start).count();
+        selectSeconds += std::chrono::duration<double>(selected - start).count();
     }
-    view.m_script = nullptr;
-    if (view.GetSelection().size() != size_t(objects))
-        state.SkipWithError("the press changed the selection");
-    restore();
+    if (wrong)
+        state.SkipWithError("the press did not start a drag");
+    state.counters["select_all_ms"] = selectSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) * 1000.0;
     Report(state, objects, seconds, "painter");
 }
 
+// The same drag dropped after its first move: Select All through the end of
+// the release, which takes the drawing's undo snapshot (deferred until the
+// drag moved something), moves every object and records the step
+// (drop_ms: from the loop's taking the release on). Undo puts the drawing back outside the time.
+void BM_PressDragAndDrop(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    Scene& scene = SharedScene(objects);
+    ScriptedPressView& view = *scene.view;
+    PressAtFourTimes at(scene);
+    if (!at.found) {
+        state.SkipWithError("no body away from handles near the middle of the window");
+        return;
+    }
+    const POINT client = at.client;
+    view.m_script = [client](ScriptedTrackSource& source) {
+        source.SetCursorPos(client);
+        source.Add(TrackEvent::Move(client.x + 40, client.y + 30, MK_LBUTTON), 10);
+        source.Add(TrackEvent::Release(MK_LBUTTON, client.x + 40, client.y + 30), 10);
+    };
+    std::vector<std::chrono::steady_clock::time_point> stamps;
+    view.m_stamps = &stamps;
+    double seconds = 0, firstMoveSeconds = 0, dropSeconds = 0;
+    bool wrong = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.DeselectAll();
+        view.UpdateWindow();
+        stamps.clear();
+        const int levels = view.GetUndoPosition();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        view.OnSelectAll();
+        view.OnLButtonDown(MK_LBUTTON, client);
+        const auto end = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        // Asked for the move and for the release, which ends the loop.
+        if (stamps.size() < 2 || view.GetUndoPosition() != levels + 1) {
+            wrong = true;
+            state.ResumeTiming();
+            break;
+        }
+        seconds += std::chrono::duration<double>(end - start).count();
+        firstMoveSeconds += std::chrono::duration<double>(stamps[1] - start).count();
+        dropSeconds += std::chrono::duration<double>(end - stamps[1]).count();
+        view.UndoAction();
+        view.FinishDrawingAside();
+        state.ResumeTiming();
+    }
+    // The steps recorded go.
+    view.PushUndo(0);
+    if (wrong)
+        state.SkipWithError("the drag did not move the selection");
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["first_move_ms"] = firstMoveSeconds / runs * 1000.0;
+    state.counters["drop_ms"] = dropSeconds / runs * 1000.0;
+    Report(state, objects, seconds, "painter");
+}
+
+// The same on the scattered drawing of LargeDrawing.h, whose density is that
+// of a busy plan at any size: the part in view holds as many objects at a
+// million as at 100,000, so the drag picture costs the same, and what grows
+// with the drawing is Select All's own walk.
 void BM_SelectAllAndDragStartScattered(benchmark::State& state)
 {
     const int objects = int(state.range(0));
@@ -508,11 +620,13 @@ void BM_DeleteAll(benchmark::State& state)
 }
 
 // Delete of everything as the user does it: Select All, then the Delete
-// command, which records the undo level and deletes the objects.
+// command, which records the undo level and deletes the objects (ms, until
+// the command returns; ready_ms until the level's pieces compressed on
+// other threads meanwhile are done too).
 void BM_ClearCommand(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    double seconds = 0;
+    double seconds = 0, readySeconds = 0;
     std::size_t levelBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -522,6 +636,8 @@ void BM_ClearCommand(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         scene.view->OnEditClear();
         seconds += Seconds(start);
+        scene.view->FinishDrawingAside();
+        readySeconds += Seconds(start);
         state.PauseTiming();
         if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0 || scene.view->GetUndoCount() != 1)
             state.SkipWithError("objects were left, or no undo level was recorded");
@@ -532,6 +648,7 @@ void BM_ClearCommand(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["level_bytes"] = double(levelBytes);
+    state.counters["ready_ms"] = readySeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) * 1000.0;
     Report(state, objects, seconds, "delete");
 }
 
@@ -557,15 +674,16 @@ std::size_t ResidentBytes()
 constexpr int kNudgeLevels = 5;
 
 // Nudges of everything by the arrow key, kNudgeLevels of them after Select
-// All, each recording its undo level (nudge_ms, each level's memory in
-// level_mb, the largest); then Undo of every level (undo_ms, each step until
+// All, each recording its undo level (nudge_ms; nudge_ready_ms until the
+// level's pieces compressed on other threads are done too; each level's
+// memory in level_mb, the largest); then Undo of every level (undo_ms, each step until
 // the window may repaint; undo_ready_ms until its redo level is stored too)
 // and Redo of every level again (redo_ms). left_pct: the memory in use once
 // every level is undone, against where it was before the first nudge.
 void BM_NudgeUndoRedo(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    double nudgeSeconds = 0, undoSeconds = 0, undoReadySeconds = 0, redoSeconds = 0;
+    double nudgeSeconds = 0, nudgeReadySeconds = 0, undoSeconds = 0, undoReadySeconds = 0, redoSeconds = 0;
     double worstNudge = 0, worstUndo = 0, worstRedo = 0;
     double levelMb = 0, levelResidentMb = 0, leftPct = 0, leftResidentPct = 0;
     int steps = 0;
@@ -588,6 +706,9 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             view.OnKeyDown(VK_RIGHT, false);
             const double step = Seconds(start);
+            // The level's pieces compressed meanwhile, before its memory is read.
+            view.FinishDrawingAside();
+            nudgeReadySeconds += Seconds(start);
             nudgeSeconds += step;
             worstNudge = std::max(worstNudge, step);
             levelMb = std::max(levelMb, (double(HeapBytes()) - double(heapBefore)) / 1e6);
@@ -630,6 +751,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
     if (wrong)
         state.SkipWithError("a nudge was not recorded, or Undo did not bring the drawing back");
     state.counters["nudge_ms"] = nudgeSeconds / steps * 1000.0;
+    state.counters["nudge_ready_ms"] = nudgeReadySeconds / steps * 1000.0;
     state.counters["undo_ms"] = undoSeconds / steps * 1000.0;
     state.counters["undo_ready_ms"] = undoReadySeconds / steps * 1000.0;
     state.counters["redo_ms"] = redoSeconds / steps * 1000.0;
@@ -933,6 +1055,7 @@ void Register(int objects)
     add("BM_DragStart", BM_DragStart, million ? 3 : 5);
     add("BM_SelectAllAndDragStart", BM_SelectAllAndDragStart, million ? 3 : 5);
     add("BM_PressAndDragStart", BM_PressAndDragStart, million ? 3 : 5);
+    add("BM_PressDragAndDrop", BM_PressDragAndDrop, million ? 3 : 5);
     add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_ClearCommand", BM_ClearCommand, million ? 2 : 3);
