@@ -20,6 +20,7 @@
 // the same objects, and a memcpy of the undo snapshot's bytes. The ratios
 // are the counters named x_<baseline>; bytes per undo level are counters too.
 
+#include "ids/CommandIds.h"
 #include "LargeDrawing.h"
 
 #include "document/Layer.h"
@@ -291,7 +292,7 @@ void BM_SelectAll(benchmark::State& state)
         view.DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         seconds += Seconds(start);
     }
     if (view.GetSelection().size() != size_t(objects))
@@ -307,10 +308,10 @@ void BM_SelectNone(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectNone();
+        view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
         seconds += Seconds(start);
     }
     Report(state, objects, seconds, "walk");
@@ -353,7 +354,7 @@ void BM_DragStart(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     CSolvaneView& view = *SharedScene(objects).view;
-    view.OnSelectAll();
+    view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -378,7 +379,7 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
         view.DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         const QImage image = DragStartPicture(view);
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
@@ -415,7 +416,7 @@ struct PressAtFourTimes {
         doc.m_zoomLevel = 2;
         doc.UpdateAllViews(nullptr, kHintZoom);
         view.ScrollTo(int(doc.m_pagesAcross * 612 * 4.0 / 2), int(doc.m_pagesDown * 792 * 4.0 / 2));
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.UpdateWindow();
         // A point near the middle of the window on a body and away from handles.
         const POINT origin = view.GetScrollOrigin(true);
@@ -484,7 +485,7 @@ void BM_PressAndDragStart(benchmark::State& state)
         stamps.clear();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         const auto selected = std::chrono::steady_clock::now();
         view.OnLButtonDown(MK_LBUTTON, client);
         // Asked for the move, then for what follows it.
@@ -533,7 +534,7 @@ void BM_PressDragAndDrop(benchmark::State& state)
         const int levels = view.GetUndoPosition();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.OnLButtonDown(MK_LBUTTON, client);
         const auto end = std::chrono::steady_clock::now();
         state.PauseTiming();
@@ -582,7 +583,7 @@ void BM_SelectAllAndDragStartScattered(benchmark::State& state)
         view.DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         const QImage image = DragStartPicture(view);
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
@@ -604,7 +605,7 @@ void BM_DeleteAll(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene = MakeScene(objects);
-        scene.view->OnSelectAll();
+        scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         scene.view->DeleteSelection();
@@ -631,10 +632,10 @@ void BM_ClearCommand(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene = MakeScene(objects);
-        scene.view->OnSelectAll();
+        scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        scene.view->OnEditClear();
+        scene.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
         seconds += Seconds(start);
         scene.view->FinishDrawingAside();
         readySeconds += Seconds(start);
@@ -692,7 +693,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         state.PauseTiming();
         Scene scene = MakeScene(objects);
         CSolvaneView& view = *scene.view;
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         const QByteArray original = [&] {
             CMemFile file(CSolvaneView::kSnapshotGrowBytes);
             view.TakeSnapshot(&file);
@@ -775,7 +776,7 @@ void BM_RecordUndoLevel(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     CSolvaneView& view = *SharedScene(objects).view;
-    view.OnSelectAll();
+    view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -799,7 +800,7 @@ void BM_UndoStep(benchmark::State& state)
     const int objects = int(state.range(0));
     Scene scene = MakeScene(objects);
     CSolvaneView& view = *scene.view;
-    view.OnSelectAll();
+    view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -11,7 +11,9 @@
 #include "SnapshotBytes.h"
 #include "ViewTestSupport.h"
 #include "support/ScopedValue.h"
+#include "support/ViewCommandRoute.h"
 
+#include "ids/CommandIds.h"
 #include "model/VQShapeArray.h"
 #include "view/UndoPatch.h"
 
@@ -289,9 +291,9 @@ TEST(UndoSetAsideTest, LevelsCompressedAsideAreThoseCompressedAtOnce)
         const SetAside setting(aside);
         Scene scene(13, true);
         Outcome out;
-        scene.view->OnSelectAll();
+        SendCommand(*scene.view, kCmdSelectAll);
         out.snapshots.push_back(SnapshotOf(*scene.view));
-        scene.view->OnEditClear();
+        SendCommand(*scene.view, kCmdEditClear);
         if (closeAtOnce) {
             scene.view.reset();
             return out;
