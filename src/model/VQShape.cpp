@@ -27,17 +27,6 @@ IMPLEMENT_SERIAL(CVQShape, CObject, 1)
 
 namespace {
 
-// Coordinates wrap at 32 bits, as the model's integers always have.
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 // The records the base answers for attributes it does not have. Built on
 // first use; callers only read them.
 const FillModel& NoFill()

@@ -88,7 +88,7 @@ void CDrawPrim::DrawEllipse(CDrawContext& ctx, const LongPoint& centre, Fixed ra
     if (radiusX < 0 || radiusY < 0)
         return;
     ArcOutlineParams p = paramsFor(ctx, centre, radiusX, radiusY, rotation);
-    const LongPoint onAxis{Fixed(std::uint32_t(centre.x) + std::uint32_t(radiusX)), centre.y};
+    const LongPoint onAxis{WrapAdd(centre.x, radiusX), centre.y};
     p.startPoint = p.endPoint = RotatePointAbout(onAxis, rotation, centre);
     p.startAngle = 0;
     p.endAngle = kAngle360;

@@ -309,7 +309,7 @@ void CSolvaneView::ResetDuplicateOffset()
     const std::int32_t n = m_gridStep.numerator;
     const std::int32_t d = m_gridStep.denominator;
     const std::int32_t points = (n == 0 || d == 0) ? 1 : n / d;
-    m_duplicateOffset = LongPoint{Fixed(std::uint32_t(points) << 16), Fixed(std::uint32_t(points) << 16)};
+    m_duplicateOffset = LongPoint{IntToFixed(points), IntToFixed(points)};
 }
 
 bool CSolvaneView::SnapValueToGrid(Fixed& value)

@@ -372,8 +372,8 @@ public:
     void EndCursorFeedback(bool restoreArrow) override;
 
     // ---- IToolViewServices
-    int GetPointSnapMode() override { return m_pointSnapMode; }
-    void SetPointSnapMode(int mode) override { m_pointSnapMode = mode; }
+    PointSnapMode::Value GetPointSnapMode() override { return m_pointSnapMode; }
+    void SetPointSnapMode(PointSnapMode::Value mode) override { m_pointSnapMode = mode; }
     void RecordUndoStep(int actionStringId) override { PushUndo(actionStringId, nullptr); }
     void RunIdleWork() override;
     bool ClickStartsLines() override;
@@ -490,7 +490,7 @@ public:
     void RevertToArrowTool() { SelectArrowTool(); }
     // A temporary tool that takes the next presses, with its hint and
     // snapping; ending it puts back the hint and snapping of before.
-    void BeginModeTool(UINT toolId, UINT hintId, int snapMode);
+    void BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value snapMode);
     void EndModeTool();
     // The pick-an-object mode: the next press on an object of the active
     // layer tells the receiver which one and ends the mode; a press beside
@@ -1214,7 +1214,7 @@ public:
     // Where Paste puts the clipboard, in page pixels.
     POINT m_pastePoint{0, 0};
     // 2 snap to objects and the grid, 1 objects only, 0 none.
-    int m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    PointSnapMode::Value m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     BYTE m_handleDragActive = 0;
 
 protected:
@@ -1347,7 +1347,7 @@ private:
     std::unique_ptr<CSketcher> m_pChainTool;
     CMistakeCounter m_mistakes{3};
     UINT m_savedHintId = 0;
-    int m_savedSnapMode = PointSnapMode::ObjectsOrGrid;
+    PointSnapMode::Value m_savedSnapMode = PointSnapMode::ObjectsOrGrid;
     QImage m_hintImage;
     // What of the inverting feedback is on the screen now, and where.
     bool m_bGuideLinesDrawn = false;

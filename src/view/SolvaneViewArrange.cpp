@@ -550,7 +550,7 @@ Fixed AxisShift(Fixed target, Fixed source)
 {
     if (target == CSolvaneView::kUnsetAxis || source == CSolvaneView::kUnsetAxis)
         return 0;
-    return Fixed(std::int32_t(std::uint32_t(target) - std::uint32_t(source)));
+    return WrapSub(target, source);
 }
 
 }  // namespace
@@ -742,5 +742,5 @@ void CSolvaneView::DistributeSelection(bool byDatum, bool vertical)
 
 void CSolvaneView::OnArrangeDistributeOnLine()
 {
-    BeginModeTool(kModeToolDistribute, 0, 0);
+    BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
 }

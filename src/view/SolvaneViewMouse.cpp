@@ -517,7 +517,7 @@ void CSolvaneView::OnLayerButtonPress(POINT client)
         if (m_modeTool == kModeToolLayerPick)
             EndModeTool();
         else
-            BeginModeTool(kModeToolLayerPick, 0, 0);
+            BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
     }
 }
 
@@ -708,7 +708,7 @@ void CSolvaneView::SelectArrowTool()
     EndToolChange();
 }
 
-void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, int snapMode)
+void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value snapMode)
 {
     BeginToolChange(true);
     EndModeTool();

@@ -91,7 +91,7 @@ constexpr ToolInfo Picking(UINT first, UINT last, ToolPick pick, UINT noObject, 
     t.edgeMessage = edge;
     t.resetsMistakes = reset;
     t.hintAfter = hintAfter;
-    t.snapMode = 0;
+    t.snapMode = PointSnapMode::Off;
     t.hint = hint;
     t.cursor = cursor;
     return t;
@@ -140,7 +140,7 @@ const auto& Table()
             t.first = kToolMarquee;
             t.last = kToolTouchMarquee;
             t.kind = ToolKind::View;
-            t.snapMode = 0;
+            t.snapMode = PointSnapMode::Off;
             t.hint = kHintBlank;
             t.crossHairGuides = true;
             t.cursor = kCursorCross;

@@ -330,7 +330,7 @@ int WriteRoundedRectangle(const CVQShape& shape, ClassicWriteContext& context)
     for (std::size_t i = 0; i < 4; ++i)
         record.PutFlaggedPoint(48 + 10 * i, kVertex, RotatePointAbout(rect.m_corners[i], -rect.m_rotation, middle));
     record.PutByte(88, BYTE(3 - std::clamp(rect.m_cornerMode, 0, 2)));
-    record.PutPoint(92, LongPoint{Fixed(std::uint32_t(rect.m_radii.x) * 2), Fixed(std::uint32_t(rect.m_radii.y) * 2)});
+    record.PutPoint(92, LongPoint{WrapShiftLeft(rect.m_radii.x, 1), WrapShiftLeft(rect.m_radii.y, 1)});
     return WriteNativeRecord(context, rect, record, [](ByteSwapCursor& c) {
         c.SwapShorts(3);
         c.SwapFlaggedPoints(4);
@@ -495,7 +495,7 @@ int WriteArc(const CVQShape& shape, ClassicWriteContext& context)
         };
         const Fixed a1 = angle(p1);
         const Fixed a2 = angle(p2);
-        const Fixed a = Fixed(std::uint32_t(a1) + std::uint32_t(NormalizeFixedAngle(a2 - a1) / 2));
+        const Fixed a = WrapAdd(a1, NormalizeFixedAngle(a2 - a1) / 2);
         const LongPoint middle{RoundHalfAway(radii.x * FixedCos(a)), RoundHalfAway(radii.y * FixedSin(a))};
         record.PutByte(48, 3);
         record.PutByte(51, kVertex);
