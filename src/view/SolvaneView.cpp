@@ -109,12 +109,19 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
     // Pictures dropped from the file manager land where they are dropped.
     setAcceptDrops(true);
     CreateChildControls();
-    if (document)
+    if (document) {
         document->AddView(this);
+        document->AttachViewServices(this, this);
+    }
 }
 
-// The view leaves its document's list as a view (CView).
-CSolvaneView::~CSolvaneView() = default;
+// The view leaves its document's list as a view (CView); the services it
+// signed on with go first, unless the document went before the view.
+CSolvaneView::~CSolvaneView()
+{
+    if (m_pDocument && CView::GetDocument() == m_pDocument)
+        m_pDocument->DetachViewServices(this);
+}
 
 // ---- child controls -------------------------------------------------------------------
 
