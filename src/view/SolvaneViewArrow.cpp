@@ -38,7 +38,7 @@
 #include "platform/WindowOverlay.h"
 #include "render/DrawContext.h"
 #include "view/DragPictureBands.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QApplication>
 #include <QWidget>

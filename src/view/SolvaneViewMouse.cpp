@@ -21,7 +21,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/Resources.h"
 #include "tools/ExtrudeBreakUpDlg.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QMouseEvent>
 
