@@ -8,7 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "document/Layer.h"
 #include "model/ShapeViewServices.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <algorithm>
 

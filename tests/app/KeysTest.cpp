@@ -31,7 +31,7 @@
 #include "tools/MoveObjectDlg.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 #include "view/SolvaneView.h"
 
 #include <QApplication>

@@ -42,7 +42,7 @@
 #include "platform/CodePage.h"
 #include "platform/WholeFile.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 
 #include <algorithm>
