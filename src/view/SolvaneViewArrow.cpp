@@ -400,7 +400,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
 
     if (alt && altHit) {
         // Dragging the selection to the library: the library's item.
-        CreateSelectionLibraryItem();
+        CreateSelectionLibraryItem(page);
         return;
     }
 

@@ -227,6 +227,9 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         else
             PasteFromClipboard(false, &page);
         return;
+    case kToolPlaceSymbol:
+        OnPlaceSymbolPress(page);
+        return;
     case kToolDatumEdit:
         if (alt || m_selection.Empty())
             SelectArrowTool();
@@ -624,6 +627,8 @@ bool CSolvaneView::IsToolAvailable(UINT toolId)
     case kToolCentreMark:
     case kToolEditHandles:
         return true;
+    case kToolPlaceSymbol:
+        return !m_placeSymbol.isEmpty();
     default:
         break;
     }
