@@ -36,11 +36,12 @@ QByteArray Written(CSolvaneDoc& doc, const Format& format)
     return file.Detach();
 }
 
-// The scroll position in the header both classic formats share.
+// The scroll position in the header both classic formats share: a point at
+// 138, vertical half first, as the files keep their points.
 POINT StoredScroll(const QByteArray& bytes)
 {
     const auto be16 = [&](int at) { return int(std::int16_t(std::uint16_t(BYTE(bytes[at])) << 8 | BYTE(bytes[at + 1]))); };
-    return POINT{be16(138), be16(140)};
+    return POINT{be16(140), be16(138)};
 }
 
 class ReadDrawingViews : public ViewFixture {
