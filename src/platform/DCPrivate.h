@@ -538,6 +538,15 @@ struct CDC::Impl {
     };
 
     bool samplerFor(const BrushData* bd, PatternSampler& out) const;
+    // The last pattern's tile, for the colours it was made in.
+    struct TileCache {
+        std::shared_ptr<BitmapData> pattern;
+        qint64 key = 0;
+        QRgb text = 0;
+        QRgb back = 0;
+        QImage tile;
+    };
+    mutable TileCache tileCache;
 
     // Applies a raster operation to the device pixels of a rectangle, within
     // the clip; source(x, y) gives the source colour at a device pixel.

@@ -3,6 +3,7 @@
 // parallel lines, paths, handles, markers and the lines of dimensions.
 
 #include "render/DrawContext.h"
+#include "render/HandleSquares.h"
 
 #include "dims/DimFormat.h"
 #include "dims/DimGeometry.h"
@@ -738,6 +739,10 @@ bool CDrawContext::EndPathAsUnion(CRgn* region)
 
 void CDrawContext::DrawHandle(const LongPoint& p, bool locked)
 {
+    if (m_pHandleSquares) {
+        m_pHandleSquares->Toggle(ToDevice(p), locked);
+        return;
+    }
     CGDIBackColor back(m_pDC, RGB(255, 255, 255));
     CGDITextColor text(m_pDC, locked ? RGB(0, 0, 0) : RGB(255, 255, 255));
     CGDIObject<CBrush> halftone(m_pDC, CDC::GetHalftoneBrush());

@@ -374,11 +374,15 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         const bool hideText = m_pDocument->m_hideText != 0;
         CVQShape* top = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, nullptr);
         if (top && top != body) {
-            SelectShape(top, shift, false);
+            {
+                const CSelectionOnlyRepaint selectionOnly(*this);
+                SelectShape(top, shift, false);
+            }
             UpdateWindow();
             return;
         }
         if (shift) {
+            const CSelectionOnlyRepaint selectionOnly(*this);
             DeselectShape(body, true);
             return;
         }
@@ -392,7 +396,10 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         // Clicks cycle down through the objects stacked under the point.
         CVQShape* below = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, body);
         if (below && below != body) {
-            SelectShape(below, false, false);
+            {
+                const CSelectionOnlyRepaint selectionOnly(*this);
+                SelectShape(below, false, false);
+            }
             UpdateWindow();
         }
         return;
@@ -454,6 +461,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
     if (!KeyDown(VK_SHIFT)) {
         if (!m_bEditing) {
             PushUndo(kUndoReselect);
+            const CSelectionOnlyRepaint selectionOnly(*this);
             DeselectAll();
         }
     }
@@ -1077,6 +1085,7 @@ void CSolvaneView::OnSelectAll()
             continue;
         all.push_back(shape);
     }
+    const CSelectionOnlyRepaint selectionOnly(*this);
     m_selection.AssignHeldBy(std::move(all), layer->m_shapes);
     InvalidateSelection();
     ResetDuplicateOffset();
@@ -1092,6 +1101,7 @@ void CSolvaneView::OnSelectNone()
         return;
     }
     PushUndo(kUndoReselect);
+    const CSelectionOnlyRepaint selectionOnly(*this);
     DeselectAll();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/SystemMetrics.h"
 #include "platform/Parallel.h"
 #include "render/DrawContext.h"
+#include "render/HandleSquares.h"
 #include "view/DragPictureBands.h"
 
 #include <QImage>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
@@ -283,6 +285,21 @@ void CSolvaneView::OnPaint(CDC& dc)
     RedrawFeedbackIn(dc);
 }
 
+void CSolvaneView::OnPaintPicture(CDC& dc)
+{
+    PaintBackground(&dc);
+    if (DrawPicture(&dc))
+        m_overlayAttributes = dc.GetAttributes();
+}
+
+void CSolvaneView::OnPaintOverlay(CDC& dc)
+{
+    if (m_overlayAttributes)
+        dc.SetAttributes(*m_overlayAttributes);
+    DrawOverlay(&dc);
+    RedrawFeedbackIn(dc);
+}
+
 void CSolvaneView::PaintBackground(CDC* dc)
 {
     const RECT D = GetDrawingAreaRect();
@@ -328,12 +345,18 @@ void CSolvaneView::PaintBackground(CDC* dc)
 
 void CSolvaneView::OnDraw(CDC* dc)
 {
+    if (DrawPicture(dc))
+        DrawOverlay(dc);
+}
+
+bool CSolvaneView::DrawPicture(CDC* dc)
+{
     if (!m_bDrawingEnabled || !m_pDocument)
-        return;
+        return false;
     RECT box;
     dc->GetClipBox(&box);
     if (IsRectEmpty(box))
-        return;
+        return false;
     CRgn paintClip;
     if (!dc->GetClipRgn(paintClip))
         paintClip.CreateRectRgn(0, 0, width(), height());
@@ -362,8 +385,28 @@ void CSolvaneView::OnDraw(CDC* dc)
     dc->SetBkColor(oldBk);
     dc->SelectClipRgn(&paintClip);
 
-    if (m_pDocument->m_layersDrawable) {
+    if (m_pDocument->m_layersDrawable)
         DrawLayers(dc);
+    dc->SetViewportOrg(0, 0);
+    dc->SelectClipRgn(&paintClip);
+    return true;
+}
+
+void CSolvaneView::DrawOverlay(CDC* dc)
+{
+    if (!m_bDrawingEnabled || !m_pDocument)
+        return;
+    // The clip and origin the layers were drawn with.
+    CRgn paintClip;
+    if (!dc->GetClipRgn(paintClip))
+        paintClip.CreateRectRgn(0, 0, width(), height());
+    if (m_pDocument->m_layersDrawable) {
+        const POINT O = GetScrollOrigin(true);
+        dc->SetViewportOrg(-O.x, -O.y);
+        RECT area = GetDrawingAreaRect();
+        OffsetRect(area, O.x, O.y);
+        dc->IntersectClipRect(area);
+        DrawToolMarks(dc);
         DrawSelectionHandles(dc);
         if (m_bEditing) {
             CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
@@ -701,6 +744,17 @@ void CSolvaneView::DrawLayers(CDC* dc)
         if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
             break;
     }
+}
+
+void CSolvaneView::DrawToolMarks(CDC* dc)
+{
+    CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+    // Greyed as the last layer drawn left the layers' context.
+    for (int i = 0; i < m_pDocument->GetLayerCount(); ++i) {
+        const CLayer* layer = m_pDocument->GetLayer(i);
+        if (!layer->m_hidden)
+            context.m_bGreyed = layer->m_grayed && i != m_pDocument->m_activeLayer;
+    }
     // The fillet candidates wait over the drawing for the user's pick.
     if (m_modeTool == kModeToolFillet)
         m_filletContext.DrawCandidates(&context);
@@ -716,9 +770,42 @@ void CSolvaneView::DrawLayers(CDC* dc)
     }
 }
 
+std::size_t CSolvaneView::s_handlesGatheredFrom = 64;
+
 void CSolvaneView::DrawSelectionHandles(CDC* dc)
 {
     CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+    // Past a few handles the squares are gathered and drawn in one pass over
+    // the window (HandleSquares.h), flushed before an object that draws
+    // lines among its handles so that those lines come after the squares
+    // before them, as one by one.
+    std::optional<CHandleSquares> squares;
+    if (m_selection.Size() > s_handlesGatheredFrom) {
+        RECT clip;
+        dc->GetClipBox(&clip);
+        squares.emplace(clip);
+        context.GatherHandles(&*squares);
+    }
+    const auto draw = [&](const CVQShape* shape) {
+        if (squares && !shape->DrawsHandleSquaresOnly()) {
+            squares->Flush(*dc);
+            context.GatherHandles(nullptr);
+            shape->DrawHandles(context);
+            context.GatherHandles(&*squares);
+            return;
+        }
+        shape->DrawHandles(context);
+    };
+    DrawSelectionHandlesWith(context, draw);
+    if (squares) {
+        context.GatherHandles(nullptr);
+        squares->Flush(*dc);
+    }
+}
+
+template <class Draw>
+void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw)
+{
     // A large selection: the objects the layer's index files away from the
     // visible part have no handle there (their handles, and the lines
     // between them, lie within their points and extents), so only the rest
@@ -743,7 +830,7 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
                 // Every selected object is in the layer: those that draw
                 // here are among the near ones, put in selection order.
                 for (const CVQShape* shape : m_selection.SelectedAmong(near, false))
-                    shape->DrawHandles(context);
+                    draw(shape);
                 return;
             }
             ShapeSlotMap shown;
@@ -752,12 +839,12 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
                 shown.InsertNew(shape);
             for (const CVQShape* shape : m_selection)
                 if (shown.Contains(shape) || !layer->m_shapes.IndexFiles(shape))
-                    shape->DrawHandles(context);
+                    draw(shape);
             return;
         }
     }
     for (const CVQShape* shape : m_selection)
-        shape->DrawHandles(context);
+        draw(shape);
 }
 
 // ---- repainting --------------------------------------------------------------------------
@@ -882,7 +969,15 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     if (!any)
         return;
     RECT all = windowRectOf(least, most);
-    InvalidateRect(&all);
+    InvalidateObjectRect(all);
+}
+
+void CSolvaneView::InvalidateObjectRect(const RECT& rect)
+{
+    if (m_selectionOnlyRepaints > 0)
+        InvalidateOverlay(&rect);
+    else
+        InvalidateRect(&rect);
 }
 
 void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
@@ -892,7 +987,7 @@ void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
     RECT r = ShapeInvalidRect(*shape, m_viewport.Mapper(), thick);
     const POINT O = GetScrollOrigin(true);
     OffsetRect(r, -O.x, -O.y);
-    InvalidateRect(&r);
+    InvalidateObjectRect(r);
 }
 
 void CSolvaneView::InvalidateSelection()
