@@ -25,8 +25,6 @@ public:
     void Draw(CDrawContext& dc) const override;
     // The handle bars and one handle per distinct point.
     void DrawHandles(CDrawContext& dc) const override;
-    // The control polygon runs between the handles.
-    bool DrawsHandleSquaresOnly() const override { return false; }
     // The path form for the fill, without marks.
     void DrawOutline(CDrawContext& dc) const override;
     bool HitTestOutline(const POINT& point, const CMapper& mapper) const override;

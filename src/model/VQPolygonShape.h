@@ -82,8 +82,6 @@ public:
     std::unique_ptr<CEdge> CreateEdge(int index) const override;
     void Draw(CDrawContext& dc) const override;
     void DrawHandles(CDrawContext& dc) const override;
-    // A poly-spline's control polygon runs between its handles.
-    bool DrawsHandleSquaresOnly() const override { return m_kind != kPolySpline; }
     void DrawOutline(CDrawContext& dc) const override;
     bool HitTestOutline(const POINT& point, const CMapper& mapper) const override;
     bool CanSmooth() const override;

@@ -200,9 +200,6 @@ public:
     virtual void DrawFill(CDrawContext& dc) const;
     // A handle at every handle point, locked handles for a locked shape.
     virtual void DrawHandles(CDrawContext& dc) const;
-    // Whether DrawHandles draws handle squares and nothing else (no lines
-    // between them), so that a paint may gather its squares.
-    virtual bool DrawsHandleSquaresOnly() const { return true; }
     virtual void DrawOutline(CDrawContext& dc) const;
     // The outline traced into the context's open path for the fill region.
     virtual void DrawPathForFill(CDrawContext& dc) const;

@@ -69,8 +69,6 @@ public:
     void Draw(CDrawContext& dc) const override;
     // A fixed frame also shows its frame dotted.
     void DrawHandles(CDrawContext& dc) const override;
-    // A text of fixed size shows its dotted frame with its handles.
-    bool DrawsHandleSquaresOnly() const override { return IsAutoResizing(); }
     void DrawOutline(CDrawContext& dc) const override;
     // Anywhere inside the frame.
     bool HitTestOutline(const POINT& point, const CMapper& mapper) const override;

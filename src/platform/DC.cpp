@@ -296,38 +296,3 @@ int CDC::GetDeviceCaps(int index) const
     default: return 0;
     }
 }
-
-CDC::Attributes CDC::GetAttributes() const
-{
-    Attributes a;
-    a.pen = d->pen;
-    a.brush = d->brush;
-    a.palette = d->palette;
-    a.font = d->font;
-    a.textColor = d->textColor;
-    a.bkColor = d->bkColor;
-    a.textCodePage = d->textCodePage;
-    a.bkMode = d->bkMode;
-    a.rop2 = d->rop2;
-    a.arcDirection = d->arcDirection;
-    a.polyFillMode = d->polyFillMode;
-    a.textAlign = d->textAlign;
-    a.current = d->cur;
-    return a;
-}
-
-void CDC::SetAttributes(const Attributes& a)
-{
-    for (const HGDIOBJ* handle : {&a.pen, &a.brush, &a.palette, &a.font})
-        if (*handle)
-            SelectGdiObject(*handle);
-    d->textColor = a.textColor;
-    d->bkColor = a.bkColor;
-    d->textCodePage = a.textCodePage;
-    d->bkMode = a.bkMode;
-    d->rop2 = a.rop2;
-    d->arcDirection = a.arcDirection;
-    d->polyFillMode = a.polyFillMode;
-    d->textAlign = a.textAlign;
-    d->cur = a.current;
-}

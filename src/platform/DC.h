@@ -32,8 +32,6 @@ class QPainter;
 class QPrinter;
 class QSvgGenerator;
 
-class CInvertSquares;
-
 class CDC {
 public:
     // A device context without a target until CreateCompatibleDC.
@@ -95,21 +93,6 @@ public:
     // through the selected palette.
     COLORREF ResolveColor(COLORREF color) const;
     int GetDeviceCaps(int index) const;
-
-    // The drawing attributes: the pen, brush, palette and font selected, the
-    // colours, modes and current position; not the clip, the viewport
-    // origin or a memory DC's bitmap. A window that draws over a picture it
-    // keeps carries them from the paint that made the picture to the ones
-    // that only draw over it.
-    struct Attributes {
-        HGDIOBJ pen, brush, palette, font;
-        COLORREF textColor = 0, bkColor = 0;
-        int textCodePage = 0, bkMode = 0, rop2 = 0, arcDirection = 0, polyFillMode = 0;
-        UINT textAlign = 0;
-        POINT current{};
-    };
-    Attributes GetAttributes() const;
-    void SetAttributes(const Attributes& attributes);
 
     // --- lines and figures (into the path while one is open) -------------
     POINT MoveTo(int x, int y);
@@ -178,10 +161,6 @@ public:
     void FillSolidRect(const RECT& rect, COLORREF color);
     void InvertRect(const RECT& rect);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
-    // PATINVERT of every square gathered, with the selected brush (mono
-    // patterns in the text and background colours): the pixels of one
-    // PatBlt per square, drawn in one pass (InvertSquares.h).
-    void PatInvertSquares(const CInvertSquares& squares);
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop);
     // SRCCOPY only; negative extents mirror.
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,

@@ -1,5 +1,4 @@
 #include "platform/DCPrivate.h"
-#include "platform/InvertSquares.h"
 
 using namespace DCPrivate;
 
@@ -77,47 +76,6 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     d->rop3Rect(logical.translated(d->vporg.x, d->vporg.y), table, usesPattern ? &sampler : nullptr,
                 [](int, int) { return QRgb(0); });
     return true;
-}
-
-void CDC::PatInvertSquares(const CInvertSquares& squares)
-{
-    if (!squares.Pending() || !d->direct32())
-        return;
-    Impl::PatternSampler sampler;
-    if (!d->samplerFor(d->brushData(), sampler))
-        return;
-    std::vector<std::uint64_t> rows;
-    int words = 0, width = 0, height = 0;
-    squares.Coverage(rows, words, width, height);
-    const RECT bounds = squares.Bounds();
-    const QRect area = QRect(bounds.left, bounds.top, width, height).translated(d->vporg.x, d->vporg.y);
-    uchar* bits = d->image->bits();
-    const qsizetype stride = d->image->bytesPerLine();
-    for (const QRect& c : d->visibleRects()) {
-        const QRect r = c.intersected(area);
-        if (r.isEmpty())
-            continue;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const std::uint64_t* row = rows.data() + size_t(y - area.top()) * size_t(words);
-            auto* pixels = reinterpret_cast<QRgb*>(bits + stride * y);
-            const int first = r.left() - area.left(), last = r.right() - area.left();
-            for (int k = first >> 6; k <= last >> 6; ++k) {
-                std::uint64_t w = row[k];
-                if (!w)
-                    continue;
-                const int base = k << 6;
-                if (base < first)
-                    w &= ~std::uint64_t(0) << (first - base);
-                if (last - base < 63)
-                    w &= ~(~std::uint64_t(0) << (last - base + 1));
-                while (w) {
-                    const int x = area.left() + base + __builtin_ctzll(w);
-                    w &= w - 1;
-                    pixels[x] = kOpaque | ((sampler.at(x, y) ^ pixels[x]) & 0xFFFFFF);
-                }
-            }
-        }
-    }
 }
 
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop)

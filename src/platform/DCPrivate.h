@@ -110,6 +110,7 @@ inline QRgb evalRop3(BYTE table, QRgb p, QRgb s, QRgb dst)
     case 0x55: return ~dst;
     case 0x66: return s ^ dst;
     case 0x5A: return p ^ dst;
+    case 0x6A: return dst ^ (p & s);
     case 0x88: return s & dst;
     case 0xEE: return s | dst;
     case 0xE2: return ((dst ^ p) & s) ^ dst;

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+class CDC;
+
 class CInvertSquares {
 public:
     // Squares of side size (logical pixels) whose pixels may show within
@@ -60,3 +62,9 @@ private:
     std::vector<std::uint64_t> m_bits;
     bool m_pending = false;
 };
+
+// PATINVERT of every square gathered, with the brush selected into dc (mono
+// patterns in its text and background colours): the pixels of one PatBlt
+// per square, as one blit of the squares' coverage (pattern AND coverage,
+// XOR destination).
+void PatInvertSquares(CDC& dc, const CInvertSquares& squares);

@@ -26,7 +26,7 @@ void CHandleSquares::Flush(CDC& dc)
             CGDIBackColor back(&dc, RGB(255, 255, 255));
             CGDITextColor text(&dc, locked ? RGB(0, 0, 0) : RGB(255, 255, 255));
             CGDIObject<CBrush> halftone(&dc, CDC::GetHalftoneBrush());
-            dc.PatInvertSquares(squares);
+            PatInvertSquares(dc, squares);
         }
         squares.Clear();
     }

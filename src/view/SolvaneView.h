@@ -32,7 +32,6 @@
 #include "platform/BackBufferWnd.h"
 #include "platform/Bitmap.h"
 #include "platform/CmdTarget.h"
-#include "platform/DC.h"
 #include "platform/Dib.h"
 #include "platform/DispatchGuard.h"
 #include "platform/File.h"
@@ -1240,7 +1239,8 @@ public:
     int m_selectionOnlyRepaints = 0;
     // The DC's attributes where the overlay began in the paint that made the
     // picture: the overlay starts from them when drawn alone.
-    std::optional<CDC::Attributes> m_overlayAttributes;
+    struct OverlayAttributes;
+    std::shared_ptr<OverlayAttributes> m_overlayAttributes;
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }

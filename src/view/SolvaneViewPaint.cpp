@@ -10,9 +10,13 @@
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "model/ShapeSlotMap.h"
+#include "model/VQBezierShape.h"
+#include "model/VQPolygonShape.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
+#include "platform/Palette.h"
 #include "platform/Pen.h"
 #include "platform/Rgn.h"
 #include "platform/SystemMetrics.h"
@@ -285,17 +289,55 @@ void CSolvaneView::OnPaint(CDC& dc)
     RedrawFeedbackIn(dc);
 }
 
+// The drawing attributes a DC has where the overlay begins (the objects
+// selected, colours, modes, current position), carried from the paint that
+// made the picture to those that draw only the overlay over it.
+struct CSolvaneView::OverlayAttributes {
+    HGDIOBJ pen, brush, font;
+    COLORREF textColor = 0, bkColor = 0;
+    int bkMode = OPAQUE, rop2 = R2_COPYPEN, arcDirection = AD_COUNTERCLOCKWISE, polyFillMode = ALTERNATE;
+    int textCodePage = 0;
+    UINT textAlign = 0;
+    POINT current{};
+
+    explicit OverlayAttributes(CDC& dc)
+        : pen(dc.GetCurrentPen()), brush(dc.GetCurrentBrush()), font(dc.GetCurrentFont()),
+          textColor(dc.GetTextColor()), bkColor(dc.GetBkColor()), bkMode(dc.GetBkMode()), rop2(dc.GetROP2()),
+          arcDirection(dc.GetArcDirection()), polyFillMode(dc.GetPolyFillMode()), textAlign(dc.GetTextAlign()),
+          current(dc.GetCurrentPosition())
+    {
+        textCodePage = dc.SetTextCodePage(0);
+        dc.SetTextCodePage(textCodePage);
+    }
+    void ApplyTo(CDC& dc, CPalette& palette) const
+    {
+        for (const HGDIOBJ* handle : {&pen, &brush, &font})
+            if (*handle)
+                dc.SelectGdiObject(*handle);
+        dc.SelectPalette(&palette, false);
+        dc.SetTextColor(textColor);
+        dc.SetBkColor(bkColor);
+        dc.SetBkMode(bkMode);
+        dc.SetROP2(rop2);
+        dc.SetArcDirection(arcDirection);
+        dc.SetPolyFillMode(polyFillMode);
+        dc.SetTextAlign(textAlign);
+        dc.SetTextCodePage(textCodePage);
+        dc.MoveTo(current.x, current.y);
+    }
+};
+
 void CSolvaneView::OnPaintPicture(CDC& dc)
 {
     PaintBackground(&dc);
     if (DrawPicture(&dc))
-        m_overlayAttributes = dc.GetAttributes();
+        m_overlayAttributes = std::make_shared<OverlayAttributes>(dc);
 }
 
 void CSolvaneView::OnPaintOverlay(CDC& dc)
 {
-    if (m_overlayAttributes)
-        dc.SetAttributes(*m_overlayAttributes);
+    if (m_overlayAttributes && m_pDocument)
+        m_overlayAttributes->ApplyTo(dc, m_pDocument->m_palette);
     DrawOverlay(&dc);
     RedrawFeedbackIn(dc);
 }
@@ -772,6 +814,24 @@ void CSolvaneView::DrawToolMarks(CDC* dc)
 
 std::size_t CSolvaneView::s_handlesGatheredFrom = 64;
 
+namespace {
+
+// Whether an object's handles are squares and nothing else: a Bézier's and
+// a poly-spline's control polygons run between their handles, and a text
+// of fixed size shows its dotted frame with them.
+bool DrawsHandleSquaresOnly(const CVQShape& shape)
+{
+    if (shape.IsKindOf(RUNTIME_CLASS(CVQBezierShape)))
+        return false;
+    if (shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape)))
+        return static_cast<const CVQPolygonShape&>(shape).GetKind() != CVQPolygonShape::kPolySpline;
+    if (shape.IsKindOf(RUNTIME_CLASS(CVQText)))
+        return static_cast<const CVQText&>(shape).IsAutoResizing();
+    return true;
+}
+
+} // namespace
+
 void CSolvaneView::DrawSelectionHandles(CDC* dc)
 {
     CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
@@ -787,7 +847,7 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
         context.GatherHandles(&*squares);
     }
     const auto draw = [&](const CVQShape* shape) {
-        if (squares && !shape->DrawsHandleSquaresOnly()) {
+        if (squares && !DrawsHandleSquaresOnly(*shape)) {
             squares->Flush(*dc);
             context.GatherHandles(nullptr);
             shape->DrawHandles(context);

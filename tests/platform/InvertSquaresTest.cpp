@@ -112,7 +112,7 @@ TEST_P(InvertSquaresTest, GatheredSquaresHaveThePixelsOfOneBlitEach)
             (i % 2 ? second : squares).Toggle(corners[i].x, corners[i].y);
         squares.Merge(second);
         ASSERT_TRUE(squares.Pending());
-        dc.PatInvertSquares(squares);
+        PatInvertSquares(dc, squares);
     }
     EXPECT_FALSE(alone == start) << "some squares show";
     EXPECT_TRUE(gathered == alone);
@@ -149,12 +149,12 @@ TEST(InvertSquares, EvenFlipsAndClearedSquaresDrawNothing)
     squares.Toggle(40, 20);
     squares.Toggle(40, 20);
     squares.Toggle(40, 20);
-    dc.PatInvertSquares(squares);
+    PatInvertSquares(dc, squares);
     EXPECT_TRUE(image == start);
     squares.Toggle(60, 60);
     squares.Clear();
     EXPECT_FALSE(squares.Pending());
-    dc.PatInvertSquares(squares);
+    PatInvertSquares(dc, squares);
     EXPECT_TRUE(image == start);
 }
 

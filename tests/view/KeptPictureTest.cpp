@@ -19,7 +19,7 @@
 
 namespace {
 
-LongPoint At(double x, double y)
+LongPoint Spot(double x, double y)
 {
     return LongPoint{Pt(x), Pt(y)};
 }
@@ -56,14 +56,14 @@ void AddCrowd(CSolvaneDoc& doc, unsigned seed, int count)
         case 2: {
             auto* bezier = new CVQBezierShape(4);
             for (int k = 0; k < 4; ++k)
-                bezier->SetShapePoint(k, At(x + coordinate(0, 20), y + coordinate(0, 20)));
+                bezier->SetShapePoint(k, Spot(x + coordinate(0, 20), y + coordinate(0, 20)));
             shape = bezier;
             break;
         }
         case 3: {
             auto* spline = new CVQPolygonShape(CVQPolygonShape::kPolySpline, 4, i % 4 == 3);
             for (int k = 0; k < 4; ++k)
-                spline->SetShapePoint(k, At(x + coordinate(0, 20), y + coordinate(0, 20)));
+                spline->SetShapePoint(k, Spot(x + coordinate(0, 20), y + coordinate(0, 20)));
             spline->m_fill.m_kind = kPaintNone;
             shape = spline;
             break;
@@ -71,7 +71,7 @@ void AddCrowd(CSolvaneDoc& doc, unsigned seed, int count)
         default: {
             auto* text = new CVQText(i % 12 == 4 ? CVQText::kFixedFrame : CVQText::kAutoResize);
             const double w = coordinate(4, 30), h = coordinate(4, 14);
-            const LongPoint corners[4] = {At(x, y), At(x + w, y), At(x + w, y + h), At(x, y + h)};
+            const LongPoint corners[4] = {Spot(x, y), Spot(x + w, y), Spot(x + w, y + h), Spot(x, y + h)};
             for (int k = 0; k < 4; ++k)
                 text->SetShapePoint(k, corners[k]);
             shape = text;
@@ -236,8 +236,8 @@ TEST_F(KeptPicture, SelectionChangesCopyThePictureAndDrawingChangesRenderIt)
     const POINT after = ClientOf(320, 115);
     ASSERT_EQ(PixelAt(Updated(), before.x, before.y), RGB(200, 0, 0));
 
-    rect->m_points[0] = At(300, 100);
-    rect->m_points[1] = At(340, 130);
+    rect->m_points[0] = Spot(300, 100);
+    rect->m_points[1] = Spot(340, 130);
     rect->UpdateExtents();
     m_view->OnSelectAll();
     m_view->OnSelectNone();
@@ -259,8 +259,8 @@ TEST_F(KeptPicture, SelectionChangesCopyThePictureAndDrawingChangesRenderIt)
     m_view->KeepPicture(true);
     m_view->UpdateWindow();
     m_view->InvalidateShape(rect, true);
-    rect->m_points[0] = At(100, 100);
-    rect->m_points[1] = At(140, 130);
+    rect->m_points[0] = Spot(100, 100);
+    rect->m_points[1] = Spot(140, 130);
     rect->UpdateExtents();
     m_view->InvalidateShape(rect, true);
     m_view->OnSelectAll();
