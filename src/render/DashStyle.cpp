@@ -1,5 +1,6 @@
 #include "render/DashStyle.h"
 
+#include <cstddef>
 #include <initializer_list>
 
 namespace {
@@ -8,7 +9,7 @@ DashStyle makeStyle(std::initializer_list<BYTE> lengths)
 {
     DashStyle s;
     s.count = BYTE(lengths.size());
-    size_t i = 0;
+    std::size_t i = 0;
     for (BYTE v : lengths)
         s.lengths[i++] = v;
     return s;

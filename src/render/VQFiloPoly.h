@@ -8,6 +8,7 @@
 
 #include "platform/Win32.h"
 
+#include <cstddef>
 #include <vector>
 
 class CDrawContext;
@@ -15,7 +16,7 @@ class CDrawContext;
 class CVQFiloPoly {
 public:
     // More points than this on either side draw the band and start again.
-    static constexpr size_t kFlushPoints = 4096;
+    static constexpr std::size_t kFlushPoints = 4096;
 
     explicit CVQFiloPoly(bool lineMode);
     virtual ~CVQFiloPoly();

@@ -16,6 +16,8 @@
 #include "DocumentArchiveBuilder.h"
 #include "DocumentTestSupport.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <functional>

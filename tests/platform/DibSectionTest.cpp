@@ -5,6 +5,7 @@
 #include "platform/File.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <gtest/gtest.h>
 

@@ -27,6 +27,8 @@
 #include "render/DashStyle.h"
 #include "render/PackedItem.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
