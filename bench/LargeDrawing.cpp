@@ -54,7 +54,7 @@ LongPoint Units(double x, double y)
 // The scattered layout, on a new drawing with its layers made.
 void Scatter(CSolvaneDoc& doc, const LargeDrawingSpec& spec, int layers)
 {
-    const int pages = std::max(
+    const int pages = spec.pages > 0 ? spec.pages : std::max(
         1, int(std::ceil(std::sqrt(double(spec.objects) / kScatteredDensity / (kPageWidth * double(kPageHeight))))));
     doc.m_pagesAcross = doc.m_pagesDown = pages;
     doc.LimitZoomToDrawingSize();

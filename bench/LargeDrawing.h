@@ -27,6 +27,10 @@ struct LargeDrawingSpec {
     int layers = 1;
     unsigned seed = 1;
     LargeDrawingLayout layout = LargeDrawingLayout::kRows;
+    // For the scattered layout: 0 for as many pages as keep the density of
+    // a busy plan, else this many pages across and down whatever the count
+    // (a dense drawing).
+    int pages = 0;
 };
 
 // A new drawing holding the objects, unmodified, its extents up to date.

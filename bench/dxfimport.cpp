@@ -3,7 +3,8 @@
 // spatial index built), beside reading the same file's bytes and splitting
 // them into lines as the baseline of this machine and run. The counters give
 // the process's peak resident memory and what it holds once the drawing is
-// made.
+// made. A second drawing makes the same number of objects from blocks: 1,000
+// blocks of N / 100,000 entities each, every block inserted 100 times.
 
 #include "FormatBenchmarks.h"
 #include "document/Layer.h"
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -43,8 +45,9 @@ public:
 };
 
 // A drawing of n entities on ten layers, in rows: a quarter each of lines,
-// arcs, five-vertex polylines with a bulge, and texts.
-std::string MakeDxf(int n)
+// arcs, five-vertex polylines with a bulge, and texts. From blocks: the same
+// kinds in 1,000 blocks, each inserted 100 times in rows on the ten layers.
+std::string MakeDxf(int n, bool blocks)
 {
     std::string out;
     out.reserve(std::size_t(n) * 150 + 4096);
@@ -77,12 +80,9 @@ std::string MakeDxf(int n)
     }
     pair(0, "ENDTAB");
     pair(0, "ENDSEC");
-    pair(0, "SECTION");
-    pair(2, "ENTITIES");
-    for (int i = 0; i < n; ++i) {
-        const double x = (i % 1000) * 10.0;
-        const double y = (i / 1000) * 10.0;
-        const std::string layer = "L" + std::to_string(i % 10);
+    // Entity i: a quarter each of lines, arcs, five-vertex polylines with a
+    // bulge, and texts, at (x, y) on the layer.
+    const auto entity = [&](int i, double x, double y, const std::string& layer) {
         switch (i % 4) {
         case 0:
             pair(0, "LINE");
@@ -122,7 +122,38 @@ std::string MakeDxf(int n)
             pair(1, "Room " + std::to_string(i));
             break;
         }
+    };
+    if (blocks) {
+        // Each block's entities about its origin; the inserts in rows.
+        const int perBlock = std::max(n / 100000, 1);
+        pair(0, "SECTION");
+        pair(2, "BLOCKS");
+        for (int b = 0; b < 1000; ++b) {
+            pair(0, "BLOCK");
+            pair(8, "0");
+            pair(2, "B" + std::to_string(b));
+            pair(70, "0");
+            pair(10, real(0));
+            pair(20, real(0));
+            for (int k = 0; k < perBlock; ++k)
+                entity(b * perBlock + k, 0.0, 0.0, "0");
+            pair(0, "ENDBLK");
+        }
+        pair(0, "ENDSEC");
     }
+    pair(0, "SECTION");
+    pair(2, "ENTITIES");
+    if (blocks) {
+        for (int i = 0; i < 100000; ++i) {
+            pair(0, "INSERT");
+            pair(8, "L" + std::to_string(i % 10));
+            pair(2, "B" + std::to_string(i % 1000));
+            pair(10, real((i % 1000) * 10.0));
+            pair(20, real((i / 1000) * 10.0));
+        }
+    }
+    for (int i = 0; i < (blocks ? 0 : n); ++i)
+        entity(i, (i % 1000) * 10.0, (i / 1000) * 10.0, "L" + std::to_string(i % 10));
     pair(0, "ENDSEC");
     pair(0, "EOF");
     return out;
@@ -132,22 +163,22 @@ struct DxfFile {
     QTemporaryDir dir;
     QString path;
     qint64 size = 0;
-    explicit DxfFile(int n)
+    DxfFile(int n, bool blocks)
     {
         path = dir.filePath(QStringLiteral("plan.dxf"));
-        const std::string text = MakeDxf(n);
+        const std::string text = MakeDxf(n, blocks);
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             size = f.write(text.data(), qint64(text.size()));
     }
 };
 
-const DxfFile& FileOf(int n)
+const DxfFile& FileOf(int n, bool blocks)
 {
-    static std::map<int, std::unique_ptr<DxfFile>> files;
-    auto& f = files[n];
+    static std::map<std::pair<int, bool>, std::unique_ptr<DxfFile>> files;
+    auto& f = files[{n, blocks}];
     if (!f)
-        f = std::make_unique<DxfFile>(n);
+        f = std::make_unique<DxfFile>(n, blocks);
     return *f;
 }
 
@@ -169,7 +200,7 @@ double ResidentMegabytes()
 
 void BM_ReadBytesAndSplitLines(benchmark::State& state)
 {
-    const DxfFile& file = FileOf(int(state.range(0)));
+    const DxfFile& file = FileOf(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         QByteArray bytes;
         FileProblem problem;
@@ -195,7 +226,7 @@ void BM_ReadBytesAndSplitLines(benchmark::State& state)
 
 void BM_ImportDxf(benchmark::State& state)
 {
-    const DxfFile& file = FileOf(int(state.range(0)));
+    const DxfFile& file = FileOf(int(state.range(0)), state.range(1) != 0);
     double held = 0.0;
     for (auto _ : state) {
         auto doc = std::make_unique<CSolvaneDoc>();
@@ -224,8 +255,19 @@ void BM_ImportDxf(benchmark::State& state)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
-BENCHMARK(BM_ReadBytesAndSplitLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImportDxf)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Second argument 1: the drawing made from blocks.
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"entities", "blocks"});
+    for (const int n : {10000, 100000, 1000000})
+        b->Args({n, 0});
+    for (const int n : {100000, 1000000})
+        b->Args({n, 1});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ReadBytesAndSplitLines)->Apply(Sizes);
+BENCHMARK(BM_ImportDxf)->Apply(Sizes);
 
 } // namespace
 

@@ -15,6 +15,15 @@
 // them, deleting every object of an indexed layer (BM_DeleteLayer, against
 // BM_DeleteLayerPlain) and the cost of keeping a built index up to date
 // (BM_IndexEdits).
+//
+// Clicks and snaps on a dense layer: the scattered drawing of LargeDrawing.h
+// on one layer packed on 4 x 4 pages whatever its size (a million objects
+// there are ten times as dense as a busy plan), in a 1920 x 1080 view at 4x
+// in the middle and at fit zoom: a click (the object under the point, as
+// the arrow tool picks it) and a mouse move snapped to objects, through the
+// layer's index (BM_DenseClick/BM_DenseSnap .../1/...) and walking every
+// object (.../0/...), read against the distance from each point to every
+// segment of the layer in plain doubles (BM_DensePlainScan) in the same run.
 
 #include "LargeDrawing.h"
 
@@ -22,14 +31,19 @@
 #include "document/SolvaneDoc.h"
 #include "model/ShapeIndex.h"
 #include "model/VQShapeArray.h"
+#include "model/VQCircle.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "document/ZoomCode.h"
 #include "render/Mapper.h"
+#include "view/SolvaneView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -384,6 +398,203 @@ void BM_DeleteLayer(benchmark::State& state)
         state.counters["delete_over_plain"] = seconds / plain->second;
 }
 
+// ---- clicks and snaps on a dense layer ------------------------------------------------------------
+
+constexpr int kDenseQueries = 64;
+
+struct DenseScene {
+    std::unique_ptr<CSolvaneDoc> doc;
+    std::unique_ptr<CSolvaneView> view;
+    std::vector<std::array<double, 4>> segments;
+    std::vector<LongPoint> queries;   // half near an object's point, half anywhere
+};
+
+std::map<int, std::unique_ptr<DenseScene>>& DenseScenes()
+{
+    static std::map<int, std::unique_ptr<DenseScene>> scenes;
+    return scenes;
+}
+
+DenseScene& TheDenseScene(int objects)
+{
+    auto& scenes = DenseScenes();
+    auto it = scenes.find(objects);
+    if (it != scenes.end())
+        return *it->second;
+    // One such drawing in memory at a time.
+    for (auto& [count, scene] : scenes)
+        scene->view.reset();
+    scenes.clear();
+    auto s = std::make_unique<DenseScene>();
+    s->doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 4711, LargeDrawingLayout::kScattered, 4});
+    CSolvaneDoc& doc = *s->doc;
+    doc.m_snapToObject = 1;
+    const std::vector<CVQShape*>& shapes = doc.GetActiveLayer()->m_shapes.Objects();
+    const auto points = [](const CVQShape& shape) {
+        std::vector<std::array<double, 2>> out;
+        if (shape.IsKindOf(RUNTIME_CLASS(CVQCircle))) {
+            const LongPoint c = shape.GetShapePoint(0), e = shape.GetShapePoint(1);
+            const double cx = c.x / 65536.0, cy = c.y / 65536.0, r = e.x / 65536.0 - cx;
+            for (int k = 0; k <= 12; ++k)
+                out.push_back({cx + r * std::cos(k * M_PI / 6), cy + r * std::sin(k * M_PI / 6)});
+            return out;
+        }
+        for (int k = 0; k < shape.GetNumShapePoints(); ++k)
+            out.push_back({shape.GetShapePoint(k).x / 65536.0, shape.GetShapePoint(k).y / 65536.0});
+        if (shape.IsKindOf(RUNTIME_CLASS(CVQRectangle)))
+            out.push_back(out.front());
+        return out;
+    };
+    for (const CVQShape* shape : shapes) {
+        const auto p = points(*shape);
+        for (std::size_t k = 1; k < p.size(); ++k)
+            s->segments.push_back({p[k - 1][0], p[k - 1][1], p[k][0], p[k][1]});
+    }
+    const double width = doc.m_pagesAcross * 612.0, height = doc.m_pagesDown * 792.0;
+    std::mt19937 random(4712);
+    std::uniform_real_distribution<double> x(2, width - 16), y(2, height - 16);
+    for (int i = 0; i < kDenseQueries; ++i) {
+        if (i % 2 == 0) {
+            const LongPoint p = shapes[random() % shapes.size()]->GetShapePoint(0);
+            s->queries.push_back(LongPoint{p.x + 0x18000, p.y + 0x8000});
+        } else {
+            s->queries.push_back(Units(x(random), y(random)));
+        }
+    }
+    s->view = MakeLargeDrawingView(doc, 1920, 1080);
+    return *scenes.emplace(objects, std::move(s)).first->second;
+}
+
+void SetDenseZoom(DenseScene& s, bool fit)
+{
+    if (fit) {
+        const POINT view = s.view->GetViewportSize();
+        const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
+        s.doc->m_zoomFactor = factor;
+        s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
+    } else {
+        s.doc->m_zoomFactor = 0.0;
+        s.doc->m_zoomLevel = 2;
+    }
+    s.doc->UpdateAllViews(nullptr, kHintZoom);
+    if (!fit)
+        s.view->ScrollTo(int(s.doc->m_pagesAcross * 612 * 4.0 / 2), int(s.doc->m_pagesDown * 792 * 4.0 / 2));
+}
+
+class IndexUse {
+public:
+    explicit IndexUse(bool on) : m_saved(CVQShapeArray::s_indexMinimum)
+    {
+        CVQShapeArray::s_indexMinimum = on ? m_saved : INT_MAX;
+    }
+    ~IndexUse() { CVQShapeArray::s_indexMinimum = m_saved; }
+
+private:
+    int m_saved;
+};
+
+std::map<int, double> g_densePlainSeconds;
+
+// Seconds per query of f, which runs every query once; the first run (which
+// builds the index) left out.
+template <class F>
+double PerDenseQuery(benchmark::State& state, F f)
+{
+    f();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return total / double(state.iterations()) / kDenseQueries;
+}
+
+void DenseFigures(benchmark::State& state, double seconds)
+{
+    state.counters["ms/query"] = seconds * 1000.0;
+    const auto plain = g_densePlainSeconds.find(int(state.range(0)));
+    if (plain != g_densePlainSeconds.end() && plain->second > 0)
+        state.counters["over_plain"] = seconds / plain->second;
+}
+
+void BM_DensePlainScan(benchmark::State& state)
+{
+    DenseScene& s = TheDenseScene(int(state.range(0)));
+    const double seconds = PerDenseQuery(state, [&] {
+        for (const LongPoint& q : s.queries) {
+            const double qx = q.x / 65536.0, qy = q.y / 65536.0;
+            double best = 1e300;
+            for (const auto& g : s.segments) {
+                const double dx = g[2] - g[0], dy = g[3] - g[1];
+                const double len = dx * dx + dy * dy;
+                double t = len > 0 ? ((qx - g[0]) * dx + (qy - g[1]) * dy) / len : 0;
+                t = std::clamp(t, 0.0, 1.0);
+                const double ex = g[0] + t * dx - qx, ey = g[1] + t * dy - qy;
+                best = std::min(best, ex * ex + ey * ey);
+            }
+            benchmark::DoNotOptimize(best);
+        }
+    });
+    g_densePlainSeconds[int(state.range(0))] = seconds;
+    state.counters["ms/query"] = seconds * 1000.0;
+}
+
+// range(1): 1 through the index, 0 walking; range(2): 1 at fit zoom, 0 at 4x.
+void BM_DenseClick(benchmark::State& state)
+{
+    DenseScene& s = TheDenseScene(int(state.range(0)));
+    SetDenseZoom(s, state.range(2) != 0);
+    const IndexUse use(state.range(1) != 0);
+    CLayer* layer = s.doc->GetActiveLayer();
+    const CMapper& mapper = s.view->GetMapper();
+    std::vector<POINT> points;
+    for (const LongPoint& q : s.queries)
+        points.push_back(mapper.ToDevice(q));
+    int hits = 0;
+    const double seconds = PerDenseQuery(state, [&] {
+        for (const POINT& p : points)
+            hits += layer->FindShapeAt(p, mapper, false, false, nullptr) != nullptr;
+    });
+    state.counters["hit share"] = double(hits) / double(state.iterations() + 1) / kDenseQueries;
+    DenseFigures(state, seconds);
+}
+
+void BM_DenseSnap(benchmark::State& state)
+{
+    DenseScene& s = TheDenseScene(int(state.range(0)));
+    SetDenseZoom(s, state.range(2) != 0);
+    const IndexUse use(state.range(1) != 0);
+    int snapped = 0;
+    const double seconds = PerDenseQuery(state, [&] {
+        for (const LongPoint& q : s.queries) {
+            LongPoint p = q;
+            s.view->SnapPoint(p, false);
+            snapped += !(p == q);
+        }
+    });
+    state.counters["moved share"] = double(snapped) / double(state.iterations() + 1) / kDenseQueries;
+    DenseFigures(state, seconds);
+}
+
+void RegisterDense(int objects)
+{
+    const auto timed = [](benchmark::internal::Benchmark* b, bool walking) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (walking)
+            b->Iterations(3);
+        else
+            b->MinTime(1.0);
+    };
+    timed(benchmark::RegisterBenchmark("BM_DensePlainScan", BM_DensePlainScan)->Arg(objects), true);
+    for (const int fit : {0, 1}) {
+        for (const int indexed : {1, 0}) {
+            timed(benchmark::RegisterBenchmark("BM_DenseClick", BM_DenseClick)->Args({objects, indexed, fit}), !indexed);
+            timed(benchmark::RegisterBenchmark("BM_DenseSnap", BM_DenseSnap)->Args({objects, indexed, fit}), !indexed);
+        }
+    }
+}
+
 void RegisterIndexBuild(int objects)
 {
     const bool million = objects >= 1000000;
@@ -412,11 +623,17 @@ void RegisterIndexBuild(int objects)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(20);
+    RegisterDense(objects);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunAtObjectCounts(argc, argv, RegisterIndexBuild, [] { LargeDocs().clear(); });
+    return RunAtObjectCounts(argc, argv, RegisterIndexBuild, [] {
+        LargeDocs().clear();
+        for (auto& [objects, scene] : DenseScenes())
+            scene->view.reset();
+        DenseScenes().clear();
+    });
 }

@@ -1,8 +1,12 @@
-// Add and Subtract of two overlapping closed polygons of 10,000 vertices
-// each (two offset near-circles with a fine zigzag in their radius, so that
-// no two edges are collinear), against a plain pass over the two outlines' edges: each edge made
-// as the operations make it and its area term summed. The ratio of each
-// operation to the plain pass is reported as a counter.
+// Add and Subtract of two overlapping closed polygons of 10,000 and 50,000
+// vertices each (two offset near-circles with a fine zigzag in their radius,
+// so that no two edges are collinear), against a plain pass over the two
+// outlines' edges: each edge made as the operations make it and its area
+// term summed. The ratio of each operation to the plain pass of the same
+// size is reported as a counter. Each runs as the program does (looking for
+// crossings and classifying points among the edges near them) and, for the
+// figure before that, trying every pair of edges and every edge for each
+// point (label "every pair").
 
 #include "model/Edge.h"
 #include "model/VQPolygonShape.h"
@@ -13,20 +17,20 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kVertices = 10000;
-
 // A closed polygon about the centre, radius r units, the radius rippling by
 // a small amount from vertex to vertex.
-std::unique_ptr<CVQPolygonShape> NearCircle(double cx, double cy, double r)
+std::unique_ptr<CVQPolygonShape> NearCircle(int vertices, double cx, double cy, double r)
 {
-    auto p = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, kVertices, true);
-    for (int i = 0; i < kVertices; ++i) {
-        const double a = 2.0 * 3.14159265358979 * i / kVertices;
+    auto p = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, vertices, true);
+    for (int i = 0; i < vertices; ++i) {
+        const double a = 2.0 * 3.14159265358979 * i / vertices;
         const double rr = r + ((i & 1) ? 0.25 : -0.25);
         p->SetShapePoint(i, LongPoint{Fixed(std::lround((cx + rr * std::cos(a)) * 65536.0)),
                                       Fixed(std::lround((cy + rr * std::sin(a)) * 65536.0))});
@@ -36,17 +40,54 @@ std::unique_ptr<CVQPolygonShape> NearCircle(double cx, double cy, double r)
 }
 
 struct Pair {
-    std::unique_ptr<CVQPolygonShape> a = NearCircle(0, 0, 2000);
-    std::unique_ptr<CVQPolygonShape> b = NearCircle(1200, 300, 2000);
+    std::unique_ptr<CVQPolygonShape> a;
+    std::unique_ptr<CVQPolygonShape> b;
 };
 
-const Pair& ThePair()
+const Pair& ThePair(int vertices)
 {
-    static const Pair pair;
+    static std::map<int, Pair> pairs;
+    Pair& pair = pairs[vertices];
+    if (!pair.a) {
+        pair.a = NearCircle(vertices, 0, 0, 2000);
+        pair.b = NearCircle(vertices, 1200, 300, 2000);
+    }
     return pair;
 }
 
-double g_plainSeconds = 0;
+std::map<int, double> g_plainSeconds;
+
+// range(1) == 0: the operations try every pair of edges and walk every
+// edge for each point classified, as they did before they looked near.
+class EdgeSearch {
+public:
+    explicit EdgeSearch(bool near)
+        : m_grid(CMetaContext::s_gridMinimum), m_bands(OutlineProbe::s_bandsMinimum)
+    {
+        if (!near)
+            CMetaContext::s_gridMinimum = OutlineProbe::s_bandsMinimum = SIZE_MAX;
+    }
+    ~EdgeSearch()
+    {
+        CMetaContext::s_gridMinimum = m_grid;
+        OutlineProbe::s_bandsMinimum = m_bands;
+    }
+
+private:
+    std::size_t m_grid;
+    std::size_t m_bands;
+};
+
+void Figures(benchmark::State& state, double seconds, std::size_t outlines)
+{
+    state.counters["outlines"] = double(outlines);
+    state.counters["ms"] = seconds * 1000.0;
+    const double plain = g_plainSeconds[int(state.range(0))];
+    if (plain > 0)
+        state.counters["over_plain_pass"] = seconds / plain;
+    if (state.range(1) == 0)
+        state.SetLabel("every pair");
+}
 
 double Seconds(benchmark::State& state, const std::chrono::steady_clock::time_point& start)
 {
@@ -56,7 +97,7 @@ double Seconds(benchmark::State& state, const std::chrono::steady_clock::time_po
 
 void BM_PlainEdgePass(benchmark::State& state)
 {
-    const Pair& pair = ThePair();
+    const Pair& pair = ThePair(int(state.range(0)));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         long double sum = 0;
@@ -65,13 +106,14 @@ void BM_PlainEdgePass(benchmark::State& state)
                 sum += s->CreateEdge(i)->GetAreaTerm(ScalePair{1, 1});
         benchmark::DoNotOptimize(sum);
     }
-    g_plainSeconds = Seconds(state, start);
+    g_plainSeconds[int(state.range(0))] = Seconds(state, start);
 }
-BENCHMARK(BM_PlainEdgePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainEdgePass)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Add(benchmark::State& state)
 {
-    const Pair& pair = ThePair();
+    const Pair& pair = ThePair(int(state.range(0)));
+    const EdgeSearch search(state.range(1) != 0);
     std::size_t outlines = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -82,16 +124,14 @@ void BM_Add(benchmark::State& state)
         outlines = results.size();
         benchmark::DoNotOptimize(results.data());
     }
-    const double seconds = Seconds(state, start);
-    state.counters["outlines"] = double(outlines);
-    if (g_plainSeconds > 0)
-        state.counters["over_plain_pass"] = seconds / g_plainSeconds;
+    Figures(state, Seconds(state, start), outlines);
 }
-BENCHMARK(BM_Add)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Add)->Args({10000, 1})->Args({10000, 0})->Args({50000, 1})->Args({50000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Subtract(benchmark::State& state)
 {
-    const Pair& pair = ThePair();
+    const Pair& pair = ThePair(int(state.range(0)));
+    const EdgeSearch search(state.range(1) != 0);
     std::size_t outlines = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -102,12 +142,9 @@ void BM_Subtract(benchmark::State& state)
         outlines = results.size();
         benchmark::DoNotOptimize(results.data());
     }
-    const double seconds = Seconds(state, start);
-    state.counters["outlines"] = double(outlines);
-    if (g_plainSeconds > 0)
-        state.counters["over_plain_pass"] = seconds / g_plainSeconds;
+    Figures(state, Seconds(state, start), outlines);
 }
-BENCHMARK(BM_Subtract)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Subtract)->Args({10000, 1})->Args({10000, 0})->Args({50000, 1})->Args({50000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

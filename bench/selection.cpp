@@ -7,7 +7,11 @@
 // back over it (also for a step that moves ten objects, whose level holds
 // only what it changed, for one that moves every object and for one that
 // gives every object another pen colour), at 100,000
-// objects and (with SOLVANE_BENCH_MILLION=1) 1,000,000.
+// objects and (with SOLVANE_BENCH_MILLION=1) 1,000,000. Beside those
+// inner steps, the user's whole actions: Delete of everything through the
+// command (its undo level recorded, then the objects deleted), and nudges
+// of everything by the arrow key, each level's memory, then Undo of every
+// level and Redo of them again, and the memory left once all are undone.
 //
 // Each figure is read against a plain baseline run first in the same
 // process: a walk that reads every object's extents and gathers its pointer
@@ -45,7 +49,9 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -501,6 +507,145 @@ void BM_DeleteAll(benchmark::State& state)
     Report(state, objects, seconds, "delete");
 }
 
+// Delete of everything as the user does it: Select All, then the Delete
+// command, which records the undo level and deletes the objects.
+void BM_ClearCommand(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    double seconds = 0;
+    std::size_t levelBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene = MakeScene(objects);
+        scene.view->OnSelectAll();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        scene.view->OnEditClear();
+        seconds += Seconds(start);
+        state.PauseTiming();
+        if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0 || scene.view->GetUndoCount() != 1)
+            state.SkipWithError("objects were left, or no undo level was recorded");
+        else
+            levelBytes = scene.view->GetUndoItem(0).PackedBytes();
+        scene.view.reset();
+        scene.doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["level_bytes"] = double(levelBytes);
+    Report(state, objects, seconds, "delete");
+}
+
+// The memory the program holds: the allocator's bytes in use, and the
+// resident set.
+std::size_t HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::size_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+constexpr int kNudgeLevels = 5;
+
+// Nudges of everything by the arrow key, kNudgeLevels of them after Select
+// All, each recording its undo level (nudge_ms, each level's memory in
+// level_mb, the largest); then Undo of every level (undo_ms, each step until
+// the window may repaint; undo_ready_ms until its redo level is stored too)
+// and Redo of every level again (redo_ms). left_pct: the memory in use once
+// every level is undone, against where it was before the first nudge.
+void BM_NudgeUndoRedo(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    double nudgeSeconds = 0, undoSeconds = 0, undoReadySeconds = 0, redoSeconds = 0;
+    double worstNudge = 0, worstUndo = 0, worstRedo = 0;
+    double levelMb = 0, levelResidentMb = 0, leftPct = 0, leftResidentPct = 0;
+    int steps = 0;
+    bool wrong = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene = MakeScene(objects);
+        CSolvaneView& view = *scene.view;
+        view.OnSelectAll();
+        const QByteArray original = [&] {
+            CMemFile file(CSolvaneView::kSnapshotGrowBytes);
+            view.TakeSnapshot(&file);
+            return file.Detach().left(qsizetype(file.GetLength()));
+        }();
+        malloc_trim(0);
+        const std::size_t heapStart = HeapBytes(), residentStart = ResidentBytes();
+        state.ResumeTiming();
+        for (int level = 0; level < kNudgeLevels; ++level) {
+            const std::size_t heapBefore = HeapBytes(), residentBefore = ResidentBytes();
+            const auto start = std::chrono::steady_clock::now();
+            view.OnKeyDown(VK_RIGHT, false);
+            const double step = Seconds(start);
+            nudgeSeconds += step;
+            worstNudge = std::max(worstNudge, step);
+            levelMb = std::max(levelMb, (double(HeapBytes()) - double(heapBefore)) / 1e6);
+            levelResidentMb = std::max(levelResidentMb, (double(ResidentBytes()) - double(residentBefore)) / 1e6);
+        }
+        wrong = wrong || view.GetUndoPosition() != kNudgeLevels;
+        for (int level = 0; level < kNudgeLevels; ++level) {
+            const auto start = std::chrono::steady_clock::now();
+            view.UndoAction();
+            const double step = Seconds(start);
+            view.FinishDrawingAside();
+            undoReadySeconds += Seconds(start);
+            undoSeconds += step;
+            worstUndo = std::max(worstUndo, step);
+        }
+        state.PauseTiming();
+        {
+            CMemFile file(CSolvaneView::kSnapshotGrowBytes);
+            view.TakeSnapshot(&file);
+            wrong = wrong || file.Detach().left(qsizetype(file.GetLength())) != original;
+        }
+        malloc_trim(0);
+        leftPct = std::max(leftPct, (double(HeapBytes()) / double(heapStart) - 1.0) * 100.0);
+        leftResidentPct = std::max(leftResidentPct, (double(ResidentBytes()) / double(residentStart) - 1.0) * 100.0);
+        state.ResumeTiming();
+        for (int level = 0; level < kNudgeLevels; ++level) {
+            const auto start = std::chrono::steady_clock::now();
+            view.RedoAction();
+            const double step = Seconds(start);
+            redoSeconds += step;
+            worstRedo = std::max(worstRedo, step);
+        }
+        view.FinishDrawingAside();
+        state.PauseTiming();
+        steps += kNudgeLevels;
+        scene.view.reset();
+        scene.doc.reset();
+        state.ResumeTiming();
+    }
+    if (wrong)
+        state.SkipWithError("a nudge was not recorded, or Undo did not bring the drawing back");
+    state.counters["nudge_ms"] = nudgeSeconds / steps * 1000.0;
+    state.counters["undo_ms"] = undoSeconds / steps * 1000.0;
+    state.counters["undo_ready_ms"] = undoReadySeconds / steps * 1000.0;
+    state.counters["redo_ms"] = redoSeconds / steps * 1000.0;
+    state.counters["worst_nudge_ms"] = worstNudge * 1000.0;
+    state.counters["worst_undo_ms"] = worstUndo * 1000.0;
+    state.counters["worst_redo_ms"] = worstRedo * 1000.0;
+    state.counters["level_mb"] = levelMb;
+    state.counters["level_resident_mb"] = levelResidentMb;
+    state.counters["left_pct"] = leftPct;
+    state.counters["left_resident_pct"] = leftResidentPct;
+    state.counters["objects"] = double(objects);
+    const auto& walk = Baselines()["walk"];
+    if (const auto it = walk.find(objects); it != walk.end() && it->second > 0)
+        state.counters["nudge_x_walk"] = nudgeSeconds / steps / it->second;
+}
+
 // ---- undo ----------------------------------------------------------------------------------------
 
 // Recording an edit: the snapshot of the drawing and its selection, stored.
@@ -790,6 +935,8 @@ void Register(int objects)
     add("BM_PressAndDragStart", BM_PressAndDragStart, million ? 3 : 5);
     add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
+    add("BM_ClearCommand", BM_ClearCommand, million ? 2 : 3);
+    add("BM_NudgeUndoRedo", BM_NudgeUndoRedo, million ? 1 : 2);
     add("BM_RecordUndoLevel", BM_RecordUndoLevel, million ? 3 : 5);
     add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);
     add("BM_RecordSmallEditLevel", BM_RecordSmallEditLevel, million ? 3 : 5);

@@ -18,7 +18,7 @@
 #include "platform/File.h"
 #include "platform/Language.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <cstdint>
 #include <cstdio>

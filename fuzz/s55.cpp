@@ -39,7 +39,7 @@
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <QGuiApplication>
 

@@ -12,7 +12,7 @@
 #include "document/PrinterSettings.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <QPageLayout>
 

@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a whole .vq60 drawing. Whatever the bytes, the
 // read must end in a drawing or a refusal, with nothing leaked or freed
-// twice, and a refused file must leave the document as it was. What reads
-// must write, and that file must read again to as many layers and objects.
+// twice, and a refused file must leave the document as it was (all of it,
+// as the archive form holds it). What reads must write, and that file must
+// read again to as many layers and objects.
 //
 // The seeds in fuzz/corpus/vq60 are built field by field by
 // scripts/make-vq60-seed.py.
@@ -27,6 +28,16 @@ QByteArray Write(CSolvaneDoc& doc)
 {
     CMemFile file;
     WriteVQ60(doc, file);
+    return file.Detach();
+}
+
+// The whole document in the archive form, item list included: the state a
+// refused file must leave as it was. Cheaper than a .vq60 save (no page
+// format text, no printer query, patterns copied as they are kept).
+QByteArray State(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    doc.WriteArchiveFile(file);
     return file.Detach();
 }
 
@@ -62,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.m_pageSizeFromPrinter = 0;
     doc.OnNewDocument(nullptr);
     // Every input starts from the same new drawing.
-    static const QByteArray before = Write(doc);
+    static const QByteArray before = State(doc);
     if (!Read(doc, data, size)) {
-        if (Write(doc) != before)
+        if (State(doc) != before)
             std::abort();
         return 0;
     }

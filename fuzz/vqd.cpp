@@ -36,7 +36,7 @@
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <QGuiApplication>
 

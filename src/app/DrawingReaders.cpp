@@ -7,6 +7,7 @@
 #include "document/SolvaneDoc.h"
 
 #include "exchange/TiffReader.h"
+#include "formats/dxf/DwgReader.h"
 #include "formats/dxf/OpenDWGio.h"
 #include "formats/classic/S55File.h"
 #include "formats/vq60/VQ60File.h"
@@ -73,15 +74,25 @@ bool AskImportUnits(CSolvaneDoc& document, double& units, bool& metric)
 DrawingReaders DefaultDrawingReaders()
 {
     DrawingReaders readers;
-    // DXF drawings through our reader; DWG is not read yet.
+    // DXF drawings through our reader, DWG drawings through the DWG
+    // reader's helper and then our DXF reader.
     readers.importsFile = [](const QString& path) {
-        return QFileInfo(path).suffix().compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0;
+        const QString suffix = QFileInfo(path).suffix();
+        return suffix.compare(QLatin1String("dxf"), Qt::CaseInsensitive) == 0
+               || suffix.compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
+    };
+    readers.checkImport = [](const QString& path, FileProblem& problem) {
+        if (QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) != 0)
+            return true;
+        return CheckDwgReadable(path, FindDwgReader(), problem);
     };
     readers.askImportUnits = AskImportUnits;
     readers.importDWG = [](CSolvaneDoc& document, const QString& path, double units, bool metric,
                            FileProblem& problem) {
         constexpr UINT kReadingDxf = 1007;
-        CHostAppServicesEx host(kReadingDxf);
+        constexpr UINT kReadingDwg = 1166;
+        const bool dwg = QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
+        CHostAppServicesEx host(dwg ? kReadingDwg : kReadingDxf);
         return ImportDWG(document, path, units, metric, host, problem);
     };
     // The document's own open processing, with the application's defaults

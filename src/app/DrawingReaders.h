@@ -27,6 +27,10 @@ struct DrawingReaders {
     // fails before any dialog, saying its type cannot be opened yet. Empty:
     // it reads every .dwg and .dxf file.
     std::function<bool(const QString& path)> importsFile;
+    // Whether a file the import reads can be read here at all, before any
+    // dialog: false with the cause (a DWG that is protected, or whose reader
+    // is not installed). Empty: every file is tried.
+    std::function<bool(const QString& path, FileProblem& problem)> checkImport;
 
     // The readers of .osv, .vqd, .s55 and .vq60 drawings: false when the
     // file was refused (after any message of their own), with the cause in

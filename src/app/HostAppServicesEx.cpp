@@ -30,6 +30,12 @@ void CProgressMeter::MeterProgress()
         throw cad::UserBreak();
 }
 
+void CProgressMeter::Idle()
+{
+    if (IsWindowShown() && CheckCancelButton())
+        throw cad::UserBreak();
+}
+
 void CProgressMeter::SetLimit(int maximum)
 {
     m_limit = maximum < 1 ? 1 : maximum;

@@ -22,6 +22,9 @@ public:
     // last step.
     void MeterProgress() override;
     void SetLimit(int maximum) override;
+    // Pumps the windows while a helper program runs; throws cad::UserBreak
+    // when Cancel was pressed.
+    void Idle() override;
     int Limit() const { return m_limit; }
 
 private:

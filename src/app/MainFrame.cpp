@@ -25,7 +25,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 #include "reports/ReportEditView.h"
 #include "reports/ReportPreView.h"
 #include "view/SolvaneView.h"

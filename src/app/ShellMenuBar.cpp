@@ -24,6 +24,7 @@ constexpr UINT kViewTitle = 4401;
 // its menu item shows.
 const ShellShortcut kShortcuts[] = {
     {kCmdFileNew, Qt::CTRL | Qt::Key_N},
+    {kCmdNewSymbolLibrary, Qt::CTRL | Qt::SHIFT | Qt::Key_N},
     {kCmdFileOpen, Qt::CTRL | Qt::Key_O},
     {kCmdFileSave, Qt::CTRL | Qt::Key_S},
     {kCmdPrint, Qt::CTRL | Qt::Key_P},
@@ -152,7 +153,7 @@ const std::vector<ShellMenu>& ShellMenuTable()
 {
     static const std::vector<ShellMenu> table = {
         {3000,  // File
-         {{kCmdFileNew, 3005}, {kCmdFileNewWindow, 0}, {kCmdFileOpen, 3020}, {kCmdLoadLayer, 3025}, {kCmdOpenRecent, 3027}, kSep,
+         {{kCmdFileNew, 3005}, {kCmdNewSymbolLibrary, 0}, {kCmdFileOpen, 3020}, {kCmdLoadLayer, 3025}, {kCmdOpenRecent, 3027}, kSep,
           {kCmdFileSave, 3030}, {kCmdFileSaveAs, 3040}, {kCmdRevert, 3050}, kSep,
           {kCmdImportImage, 3060}, {kCmdExportReport, 3070}, {kCmdExportFile, 3080}, kSep,
           {kCmdSetDefaults, 3090}, kSep,

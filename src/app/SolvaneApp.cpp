@@ -14,6 +14,7 @@
 #include "app/PreferenceDlgs.h"
 #include "app/ShellRegistration.h"
 #include "app/ShellMenuBar.h"
+#include "app/SymbolTemplate.h"
 #include "app/SystemResources.h"
 #include "app/WebPages.h"
 #include "document/SolvaneDoc.h"
@@ -105,6 +106,7 @@ CSolvaneApp::~CSolvaneApp()
     m_pIdleDriver.reset();
     m_pMainFrame.reset();
     m_pDrawingTemplate.reset();
+    m_pSymbolTemplate.reset();
     m_pInstance.reset();
     if (m_pPrompts)
         DocumentPrompts::Install(m_pPreviousPrompts);
@@ -234,6 +236,8 @@ void CSolvaneApp::RegisterTemplates()
 {
     m_pDrawingTemplate = std::make_unique<CDrawingTemplate>(*this);
     m_pDrawingTemplate->SetRecentFileList(&m_recentFiles);
+    m_pSymbolTemplate = std::make_unique<CSymbolTemplate>(*this);
+    m_pSymbolTemplate->SetRecentFileList(&m_recentFiles);
 }
 
 bool CSolvaneApp::OnIdle(int count)
@@ -277,6 +281,8 @@ std::vector<CDocTemplate*> CSolvaneApp::GetTemplates() const
     std::vector<CDocTemplate*> out;
     if (m_pDrawingTemplate)
         out.push_back(m_pDrawingTemplate.get());
+    if (m_pSymbolTemplate)
+        out.push_back(m_pSymbolTemplate.get());
     return out;
 }
 
@@ -322,6 +328,7 @@ const CCommandMap& CSolvaneApp::CommandMap()
     using A = CSolvaneApp;
     static const CCommandMap map = CCommandMap()
         .Command(kCmdFileNew, &A::OnFileNew)
+        .Command(kCmdNewSymbolLibrary, &A::OnNewSymbolLibrary)
         .Command(kCmdFileOpen, &A::OnFileOpen)
         .CommandRange(kCmdOpenRecent, kCmdOpenRecent + 3, &A::OnOpenRecentFile)
         .UpdateRange(kCmdOpenRecent, kCmdOpenRecent + 3, &A::OnUpdateRecentFile)
@@ -349,6 +356,12 @@ const CCommandMap& CSolvaneApp::CommandMap()
 void CSolvaneApp::OnFileNew()
 {
     NewDrawing();
+}
+
+void CSolvaneApp::OnNewSymbolLibrary()
+{
+    if (m_pSymbolTemplate)
+        m_pSymbolTemplate->OpenDocumentFile(QString(), true);
 }
 
 void CSolvaneApp::OnFileOpen()

@@ -33,6 +33,7 @@ class CDocument;
 class CIdleDriver;
 class CMainFrame;
 class CSolvaneDoc;
+class CSymbolTemplate;
 class SingleInstance;
 
 // The dialogs of Set Defaults: Application Defaults (on the nine values
@@ -124,6 +125,7 @@ public:
 
     // ---- documents
     CDocTemplate* GetDrawingTemplate() const { return m_pDrawingTemplate.get(); }
+    CSymbolTemplate* GetSymbolTemplate() const { return m_pSymbolTemplate.get(); }
     // Every document template, in registration order.
     std::vector<CDocTemplate*> GetTemplates() const;
     bool IsDrawingDocumentOpen(const CDocument* document) const;
@@ -175,6 +177,8 @@ public:
 
     // ---- commands
     void OnFileNew();
+    // New Symbol Library: an untitled library in its window.
+    void OnNewSymbolLibrary();
     void OnFileOpen();
     void OnOpenRecentFile(UINT id);
     void OnUpdateRecentFile(CCmdUI* ui);
@@ -228,6 +232,7 @@ private:
 
     CRecentFileList m_recentFiles{4};
     std::unique_ptr<CDocTemplate> m_pDrawingTemplate;
+    std::unique_ptr<CSymbolTemplate> m_pSymbolTemplate;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     CCommandRouter m_router;
     std::unique_ptr<CIdleDriver> m_pIdleDriver;

@@ -112,7 +112,10 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
     // and kept whole however long it is.
     const QString fullPath = NormalizeOpenPath(path);
     const QFileInfo info(fullPath);
-    if (fullPath.isEmpty() || !info.isFile() || !info.isReadable() || info.size() == 0) {
+    // An empty symbol library is a library without symbols; any other empty
+    // file holds nothing to open.
+    const bool emptyLibrary = info.size() == 0 && fullPath.endsWith(QStringLiteral(".ssy"), Qt::CaseInsensitive);
+    if (fullPath.isEmpty() || !info.isFile() || !info.isReadable() || (info.size() == 0 && !emptyLibrary)) {
         ShowOpenFailure(fullPath.isEmpty() ? path : fullPath, StatusProblem(info));
         return nullptr;
     }
@@ -161,6 +164,10 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
     case OpenKind::DWG: {
         if (r.importsFile && !r.importsFile(fullPath)) {
             ShowOpenFailure(fullPath, FileProblem(FileProblem::Cause::TypeNotSupported));
+            return nullptr;
+        }
+        if (r.checkImport && !r.checkImport(fullPath, problem)) {
+            ShowOpenFailure(fullPath, problem);
             return nullptr;
         }
         CSolvaneDoc* document = NewDrawing();

@@ -9,13 +9,13 @@
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "model/ShapeViewServices.h"
+#include "model/StepSnap.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "render/DrawContext.h"
 #include "render/EndMarks.h"
 #include "render/Mapper.h"
-#include "view/SolvaneView.h"
 
 #include <QString>
 
@@ -320,7 +320,7 @@ CVQAssocDim::DimTexts CVQAssocDim::LengthTexts(IShapeViewServices& view, Fixed m
         if (const CSolvaneDoc* doc = view.GetDocument()) {
             ScalePair step;
             doc->GetGridSpacing(m_format.m_roundOff, step);
-            CSolvaneView::SnapValueToStep(measured, step);
+            SnapValueToStep(measured, step);
         }
     }
     const CDimUnit& units = view.GetDimUnit();

@@ -5,17 +5,40 @@
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
 #include "platform/CodePage.h"
+#include "platform/DibSection.h"
 #include "platform/Exceptions.h"
 #include "platform/Resources.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr UINT kReportLabelString = 1161;
 constexpr UINT kUntitledReportString = 1151;
+
+// The factory patterns as bitmaps with their pixel hashes, made once: every
+// new drawing and every document read starts from them, and hashing goes
+// through the bitmap's pixels in screen form.
+struct FactoryPattern {
+    Dib dib;
+    DWORD hash = 0;
+};
+
+const std::array<FactoryPattern, kFactoryPatternCount>& FactoryPatterns()
+{
+    static const std::array<FactoryPattern, kFactoryPatternCount> patterns = [] {
+        std::array<FactoryPattern, kFactoryPatternCount> made;
+        for (int i = 0; i < kFactoryPatternCount; ++i) {
+            made[size_t(i)].dib = FactoryPatternDib(i);
+            made[size_t(i)].hash = HashBitmapPixels(made[size_t(i)].dib);
+        }
+        return made;
+    }();
+    return patterns;
+}
 
 } // namespace
 
@@ -45,8 +68,13 @@ void CSolvaneDoc::SetFactoryTables()
     m_patternCount = 0;
     m_gradientCount = 0;
     m_packedItems.clear();
-    for (int i = 0; i < kFactoryPatternCount; ++i)
-        AddPattern(FactoryPatternDib(i));
+    // The entries AddPattern would make, with the hashes already known.
+    for (const FactoryPattern& pattern : FactoryPatterns()) {
+        if (!m_patterns[size_t(m_patternCount)].SetFromDib(pattern.dib))
+            break;
+        m_patternHashes[size_t(m_patternCount)] = pattern.hash;
+        ++m_patternCount;
+    }
     for (int i = 0; i < kFactoryGradientCount; ++i)
         AddGradient(FactoryGradient(i));
     AppendMissingPackedItems();

@@ -21,7 +21,7 @@
 #include "platform/FileProblem.h"
 #include "platform/Resources.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -40,6 +40,16 @@ public:
         SelfContaining,    // a block that contains itself (m_detail: its name)
         InsertTooLarge,    // a multiple insert of more copies than the budget (m_detail: the copies)
         TooManyEntities,   // more objects than the budget (m_detail: the limit)
+        // A DWG drawing, read by a helper program before our DXF reader reads
+        // what it hands over.
+        DwgNodeMissing,     // the program that runs the reader is not installed
+        DwgReaderMissing,   // the reader is not installed (m_detail: its folder)
+        DwgProtected,       // protected by a password
+        DwgUnknownVersion,  // not a version the reader knows (m_detail: the version)
+        DwgRefused,         // the reader refused it (m_detail: its words)
+        DwgTimedOut,        // the reader ran out of time (m_detail: the seconds)
+        DwgReaderFailed,    // the reader broke down (m_detail: what is known)
+        DwgBadOutput,       // what the reader handed over does not read (m_detail: the line)
     };
 
     ImportError(Cause cause, std::string detail = {}, std::uint64_t where = 0, bool whereIsLine = false)
@@ -67,6 +77,10 @@ public:
     virtual void Stop() = 0;
     virtual void MeterProgress() = 0;
     virtual void SetLimit(int maximum) = 0;
+    // While the reader waits on something outside (a helper program): keeps
+    // the windows painted and throws UserBreak when the user has asked to
+    // stop, without moving the bar.
+    virtual void Idle() {}
 };
 
 } // namespace cad

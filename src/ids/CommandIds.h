@@ -90,7 +90,7 @@ constexpr UINT kModeToolVertexPick = 41173;         // the Resize palette's vert
 
 // ---- the File menu and the application
 constexpr UINT kCmdFileNew = 40100;               // New Document
-constexpr UINT kCmdFileNewWindow = 40101;
+constexpr UINT kCmdNewSymbolLibrary = 40101;     // New Symbol Library
 constexpr UINT kCmdFileOpen = 57601;              // Open
 constexpr UINT kCmdLoadLayer = 40102;             // Load Layer
 constexpr UINT kCmdOpenRecent = 57616;            // Open Recent: the list's entry i is kCmdOpenRecent + i

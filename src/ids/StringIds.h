@@ -87,6 +87,9 @@ constexpr UINT kMsgSelectionIncompatible = 1024;
 constexpr UINT kMsgCannotResizeOutside = 1028;
 constexpr UINT kMsgOutlineNotCut = 62480;        // Subtract could not follow an outline round
 
+// ---- DWG and DXF import
+constexpr UINT kMsgImportTextCut = 62500;        // a text longer than a text object holds was cut
+
 // ---- questions
 // "You are moving text object(s) to a document or layer with a different scale. Do you want to scale them?"
 constexpr UINT kMsgScaleTextQuestion = 41218;

@@ -3,6 +3,9 @@
 #include "ids/LibraryIds.h"
 #include "library/Library.h"
 #include "library/LibraryDoc.h"
+#include "library/LibraryDragDrop.h"
+#include "library/LibraryItem.h"
+#include "library/LibraryStorage.h"
 #include "library/LibraryError.h"
 #include "library/LibraryFooter.h"
 #include "library/LibraryLoader.h"
@@ -12,6 +15,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,9 +69,9 @@ CLibraryListView::CLibraryListView(CLibraryDoc& doc, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
-    // Items dropped on the grid are taken by drag and drop of items, which
-    // is not built yet: until it is, the grid accepts no drop.
-    setAcceptDrops(false);
+    // Library items dragged from a drawing or another library.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 
     m_pEdit = new CListEditBox(viewport());
     m_pEdit->setObjectName(QStringLiteral("50000"));
@@ -494,15 +500,127 @@ void CLibraryListView::mousePressEvent(QMouseEvent* event)
     }
     SetSelection(std::move(selection));
     m_anchor = clicked;
-    // Dragging the selected item out to a drawing or another library comes
-    // with drag and drop of items, which is not built yet.
+    // A move away from here drags the first selected item out.
+    m_bDragArmed = clicked >= 0 && !m_selection.empty();
+    m_dragStart = QPoint(p.x, p.y);
     viewport()->update();
 }
 
 void CLibraryListView::mouseReleaseEvent(QMouseEvent* event)
 {
     // The press did all there is to do.
+    m_bDragArmed = false;
     event->accept();
+}
+
+void CLibraryListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_bDragArmed || !(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint() + QPoint(0, ScrollY());
+    if ((at - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_bDragArmed = false;
+    std::unique_ptr<CLibraryItem> item = DetachSelectedForDrag();
+    if (!item)
+        return;
+    const QPoint spot(m_dragStart.x() - item->m_imageRect.left, m_dragStart.y() - item->m_imageRect.top);
+    item->m_imageRect = RECT{0, 0, item->m_imageRect.right - item->m_imageRect.left,
+                             item->m_imageRect.bottom - item->m_imageRect.top};
+    CLibraryDragDrop::DragItem(this, std::move(item), spot);
+    viewport()->update();
+}
+
+// ---- drag and drop of items
+
+std::unique_ptr<CLibraryItem> CLibraryListView::DetachSelectedForDrag()
+{
+    if (!CanUseLibrary() || m_selection.empty() || m_selection.front() < 0 ||
+        m_selection.front() >= m_pLibrary->GetCount())
+        return nullptr;
+    CLibraryItem* shown = m_pLibrary->GetItem(m_selection.front());
+    // The drag takes a copy; the item shown stays where it is.
+    auto copy = std::make_unique<CLibraryItem>();
+    copy->m_id = shown->m_id;
+    copy->m_folder = shown->m_folder;
+    copy->m_imageRect = shown->m_imageRect;
+    try {
+        copy->LoadName();
+        copy->LoadDocument();
+    } catch (const CLibraryError& error) {
+        AfxMessageBox(LibraryErrorText(error), MB_OK | MB_ICONWARNING);
+        return nullptr;
+    }
+    const Gdiplus::Bitmap* thumbnail = shown->GetThumbnail();
+    if (thumbnail && thumbnail->IsOk())
+        copy->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(thumbnail->Image()));
+    return copy;
+}
+
+bool CLibraryListView::TakesDroppedItems() const
+{
+    return CanUseLibrary() && IsLibraryFolder(m_pLibrary->GetFolder());
+}
+
+bool CLibraryListView::AddDroppedItem(std::unique_ptr<CLibraryItem> item)
+{
+    if (!item || !TakesDroppedItems())
+        return false;
+    try {
+        if (!item->GetDrawing())
+            item->LoadDocument();
+        m_pLibrary->AddItem(std::move(item));
+        RecalcLayout();
+        viewport()->update();
+        m_pLibrary->Save();
+    } catch (const CLibraryError& error) {
+        RecalcLayout();
+        viewport()->update();
+        AfxMessageBox(LibraryErrorText(error), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+bool CLibraryListView::TakesDrop(const QMimeData* data, const QObject* source) const
+{
+    // Never back onto the grid it came from.
+    return source != this && TakesDroppedItems() && CLibraryDragDrop::IsOwnItem(data, source);
+}
+
+bool CLibraryListView::DropItem(const QMimeData* data, const QObject* source)
+{
+    if (!TakesDrop(data, source))
+        return false;
+    return AddDroppedItem(CLibraryDragDrop::TakeItem(data, source));
+}
+
+void CLibraryListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (TakesDrop(event->mimeData(), event->source()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CLibraryListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (TakesDrop(event->mimeData(), event->source()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CLibraryListView::dropEvent(QDropEvent* event)
+{
+    if (!TakesDrop(event->mimeData(), event->source())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    DropItem(event->mimeData(), event->source());
 }
 
 // ---- keys

@@ -34,6 +34,7 @@ class CLibraryFooter;
 class CLibraryItem;
 class CLibraryLoader;
 class CListEditBox;
+class QMimeData;
 
 class CLibraryListView : public QAbstractScrollArea, public CView {
     Q_OBJECT
@@ -97,6 +98,24 @@ public:
     const QImage* FindDecodedThumbnail(const std::string& id) const;
     qint64 GetDecodedThumbnailBytes() const { return m_thumbnailBytes; }
 
+    // ---- drag and drop of items
+    // A copy of the first selected item, with its name, drawing and
+    // thumbnail, to drag out; null when nothing is selected or the item's
+    // drawing cannot be read (after saying why).
+    std::unique_ptr<CLibraryItem> DetachSelectedForDrag();
+    // Whether a dropped item would go into the library shown: a library
+    // folder, loaded.
+    bool TakesDroppedItems() const;
+    // Appends a dropped item to the library shown and writes it; false
+    // (after saying why) when it could not be kept.
+    bool AddDroppedItem(std::unique_ptr<CLibraryItem> item);
+    // Whether the drag data is an item this grid takes: one of this
+    // program's running drag (source is the drop's source widget), not out
+    // of this grid, with a library folder shown.
+    bool TakesDrop(const QMimeData* data, const QObject* source) const;
+    // Takes such an item; false when it is not one or was not kept.
+    bool DropItem(const QMimeData* data, const QObject* source);
+
     // ---- CView
     void OnUpdate(CView* sender, long hint, void* object) override {}
 
@@ -106,6 +125,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -148,6 +171,10 @@ private:
     std::unordered_set<int> m_selected;
     int m_anchor = -1;
     int m_renamed = -1;   // the position the editor renames
+    // A press on an item that a move may turn into a drag: where, in
+    // scrolled pixels.
+    bool m_bDragArmed = false;
+    QPoint m_dragStart;
 
     CListEditBox* m_pEdit = nullptr;
     CLibraryFooter* m_pFooter = nullptr;

@@ -2,7 +2,10 @@
 
 #include "ids/LibraryIds.h"
 #include "library/FolderFunctions.h"
+#include "library/Library.h"
 #include "library/LibraryDoc.h"
+#include "library/LibraryDragDrop.h"
+#include "library/LibraryItem.h"
 #include "library/LibraryError.h"
 #include "library/LibraryListView.h"
 #include "library/LibraryStorage.h"
@@ -11,7 +14,12 @@
 
 #include <QApplication>
 #include <QFileIconProvider>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QStyle>
 
 namespace {
@@ -38,10 +46,10 @@ CLibraryTreeView::CLibraryTreeView(CLibraryDoc& doc, QWidget* parent) : QTreeWid
     setRootIsDecorated(true);
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // Items dropped on a library node and folders dropped from the file
-    // manager are taken by drag and drop of items, which is not built yet:
-    // until it is, the tree accepts no drop.
-    setAcceptDrops(false);
+    // Items dropped on a library node and folders from the file manager.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
 
     const QFileIconProvider icons;
     const QIcon folder = icons.icon(QFileIconProvider::Folder);
@@ -177,4 +185,121 @@ void CLibraryTreeView::keyPressEvent(QKeyEvent* event)
         }
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+// ---- drops
+
+QTreeWidgetItem* CLibraryTreeView::LibraryNodeAt(QPoint at) const
+{
+    QTreeWidgetItem* node = itemAt(at);
+    return node && IsLibraryFolder(FolderOf(node)) ? node : nullptr;
+}
+
+bool CLibraryTreeView::AddItemToLibrary(QTreeWidgetItem* node, std::unique_ptr<CLibraryItem> item)
+{
+    if (!node || !item)
+        return false;
+    const std::string folder = FolderOf(node);
+    if (m_pList && m_pList->GetLibrary() && m_pList->GetLibrary()->GetFolder() == folder && m_pList->TakesDroppedItems()) {
+        const bool added = m_pList->AddDroppedItem(std::move(item));
+        setCurrentItem(node);
+        return added;
+    }
+    // A library of its own for the drop, never the grid's, which may be
+    // loading another folder: the grid then shows the library, new item
+    // and all, as it loads it.
+    try {
+        if (!item->GetDrawing())
+            item->LoadDocument();
+        CLibrary library;
+        library.SetFolder(folder);
+        library.AddItem(std::move(item));
+        library.Save();
+    } catch (const CLibraryError& error) {
+        AfxMessageBox(LibraryErrorText(error), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (currentItem() == node)
+        OnItemSelected(node);
+    else
+        setCurrentItem(node);
+    return true;
+}
+
+int CLibraryTreeView::AddDroppedFolders(const QStringList& paths)
+{
+    int added = 0;
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isDir())
+            continue;
+        try {
+            if (m_doc.AddLibrary(path.toStdString()))
+                ++added;
+        } catch (const std::exception& e) {
+            AfxMessageBox(LibraryFailureText(e), MB_OK | MB_ICONWARNING);
+        }
+    }
+    if (added > 0)
+        m_doc.UpdateAllViews(nullptr, kHintLibraryListChanged);
+    return added;
+}
+
+namespace {
+
+QStringList LocalPaths(const QMimeData* data)
+{
+    QStringList out;
+    if (!data || !data->hasUrls())
+        return out;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            out.push_back(url.toLocalFile());
+    return out;
+}
+
+} // namespace
+
+void CLibraryTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    dragMoveEvent(event);
+}
+
+bool CLibraryTreeView::TakesDrop(const QMimeData* data, const QObject* source, QPoint at) const
+{
+    if (CLibraryDragDrop::IsOwnItem(data, source))
+        return LibraryNodeAt(at) != nullptr;
+    return !LocalPaths(data).isEmpty();
+}
+
+bool CLibraryTreeView::DropData(const QMimeData* data, const QObject* source, QPoint at)
+{
+    if (CLibraryDragDrop::IsOwnItem(data, source)) {
+        // The node under the drop point, whatever is selected.
+        QTreeWidgetItem* node = LibraryNodeAt(at);
+        if (!node)
+            return false;
+        return AddItemToLibrary(node, CLibraryDragDrop::TakeItem(data, source));
+    }
+    return AddDroppedFolders(LocalPaths(data)) > 0;
+}
+
+void CLibraryTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (TakesDrop(event->mimeData(), event->source(), event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CLibraryTreeView::dropEvent(QDropEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (!TakesDrop(event->mimeData(), event->source(), at)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    DropData(event->mimeData(), event->source(), at);
 }

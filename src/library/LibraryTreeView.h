@@ -8,6 +8,10 @@
 // library's node takes it off the list (the folder stays on disk). The
 // tree is built anew whenever the list changes.
 //
+// A library item dropped on a library node goes into that library (the
+// node under the drop point, whatever is selected); folders dropped from
+// the file manager join the list.
+//
 // Folders below a node are listed when the node is first expanded, so that
 // a large collection folder costs nothing until it is opened.
 
@@ -15,9 +19,12 @@
 
 #include <QTreeWidget>
 
+#include <memory>
 #include <string>
 
 class CLibraryDoc;
+class CLibraryItem;
+class QMimeData;
 class CLibraryListView;
 
 class CLibraryTreeView : public QTreeWidget, public CView {
@@ -47,11 +54,31 @@ public:
     // The node of a folder among those built (null for none).
     QTreeWidgetItem* FindNode(const std::string& folder) const;
 
+    // ---- drops
+    // The library node under a point of the viewport; null over anything
+    // else.
+    QTreeWidgetItem* LibraryNodeAt(QPoint at) const;
+    // A dropped item into the library of the node, which is then selected;
+    // false (after saying why) when it could not be kept.
+    bool AddItemToLibrary(QTreeWidgetItem* node, std::unique_ptr<CLibraryItem> item);
+    // Folders dropped from the file manager join the list of libraries;
+    // other paths are passed over. The number of folders added.
+    int AddDroppedFolders(const QStringList& paths);
+    // Whether the tree takes the drag data at a point of the viewport: an
+    // item of this program's running drag (source is the drop's source
+    // widget) over a library node, or folders from the file manager.
+    bool TakesDrop(const QMimeData* data, const QObject* source, QPoint at) const;
+    // Takes such data dropped there; false when it took nothing.
+    bool DropData(const QMimeData* data, const QObject* source, QPoint at);
+
     // ---- CView
     void OnUpdate(CView* sender, long hint, void* object) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QTreeWidgetItem* MakeNode(const QString& text, const std::string& folder, bool library);

@@ -5,12 +5,20 @@
 #include "library/SymbolLibraryDoc.h"
 #include "model/LinkVertexList.h"
 #include "model/PatternRefs.h"
+#include "model/VQBitmap.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
 #include "platform/Archive.h"
+#include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
+#include "platform/DC.h"
+#include "platform/Dib.h"
 #include "platform/File.h"
 #include "platform/Resources.h"
+#include "render/DrawContext.h"
+#include "render/Mapper.h"
+#include "view/InplaceEdit.h"
 #include "view/ShapeList.h"
 
 #include <array>
@@ -19,8 +27,101 @@
 namespace {
 
 constexpr UINT kNewSymbolName = 1164;   // "NewSymbol-%04d"
+// Symbols of other programs' pictures and texts are English at 1 : 1.
+constexpr std::int32_t kEnglishResolution = 72;
+constexpr std::int32_t kOneToOne = 4;
+// The largest side of a copied symbol's picture, and its pixels.
+constexpr std::int64_t kMaxPictureSide = 16384;
+constexpr std::int64_t kMaxPicturePixels = std::int64_t(1) << 26;
+
+CSymLibEntry* AppendNamedSymbol(CSymbolLibraryDoc& library, CVQShape* object)
+{
+    object->UpdateExtents();
+    object->SetDatumCode(CVQShape::kDatumDefault);
+    auto entry = std::make_unique<CSymLibEntry>(object, kEnglishResolution, kOneToOne);
+    library.m_symbols.push_back(entry.get());
+    CSymLibEntry* added = entry.release();
+    const CString name(CodePage::FromQString(NewSymbolName(int(library.m_symbols.size()))));
+    added->m_pObject->SetInfo(name, CString(), CString(), CString(), CString());
+    library.m_pCurrent = added;
+    library.SetModifiedFlag(true);
+    return added;
+}
 
 } // namespace
+
+QString NewSymbolName(int number)
+{
+    // The number goes in by hand, never through a format taken from the
+    // string tables.
+    QString made = LoadQString(kNewSymbolName);
+    made.replace(QStringLiteral("%04d"), QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
+    return made;
+}
+
+CSymLibEntry* AddPictureSymbol(CSymbolLibraryDoc& library, Dib picture)
+{
+    const int width = picture.Width();
+    const int height = picture.Height();
+    LongRect frame;
+    if (width < 1 || height < 1 || !PlacedImageFrame(LongPoint{0, 0}, width, height, frame))
+        return nullptr;
+    return AppendNamedSymbol(library, new CVQBitmap(RECT{0, 0, width, height}, frame, BitmapTable::Add(std::move(picture))));
+}
+
+CSymLibEntry* AddTextSymbol(CSymbolLibraryDoc& library, const QString& text)
+{
+    QString unified = text;
+    unified.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const std::string bytes = CInplaceEdit::PlainTextBytes(unified);
+    if (bytes.empty())
+        return nullptr;
+    const TextParams params;
+    CStyledTextStyle style;
+    style.m_color = 0;
+    style.m_font = params.m_font;
+    CStyledText body;
+    for (char c : bytes)
+        body.AppendChar(c, style);
+    CMapper mapper;
+    RECT measured{};
+    {
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        CDC dc(scratch);
+        CDrawContext context(&dc, &mapper, nullptr, &library);
+        context.MeasureStyledText(&body, params, measured, true, 0);
+    }
+    LongRect r;
+    mapper.DPtoLPRect(r, measured);
+    const Fixed three = CVQText::kMargin;
+    const LongRect frame{r.left - three, r.top - three, r.right + three, r.bottom + three};
+    auto* object = new CVQText(CVQText::kAutoResize);
+    for (int i = 0; i < 4; ++i)
+        object->SetShapePoint(i, frame.GetCorner(i));
+    object->GetBody() = body;
+    object->SetTextParams(params);
+    return AppendNamedSymbol(library, object);
+}
+
+QImage RenderSymbolPicture(const CSymbolLibraryDoc& library, const CVQShape& object)
+{
+    LongRect extents = object.CalcExtents();
+    object.InflateForPen(extents);
+    CMapper mapper;
+    RECT r;
+    mapper.LPtoDPRect(r, extents);
+    const std::int64_t w = std::int64_t(r.right) - r.left + 1;
+    const std::int64_t h = std::int64_t(r.bottom) - r.top + 1;
+    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
+        return {};
+    QImage image(int(w), int(h), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc(image);
+    dc.SetViewportOrg(-r.left, -r.top);
+    CDrawContext context(&dc, &mapper, nullptr, const_cast<CSymbolLibraryDoc*>(&library));
+    object.Draw(context);
+    return image;
+}
 
 QByteArray WriteSymbolShapeList(const CSymbolLibraryDoc& library, const CSymLibEntry& entry)
 {
@@ -112,13 +213,9 @@ CSymLibEntry* PasteSymbolShapeList(CSymbolLibraryDoc& library, const QByteArray&
     CSymLibEntry* added = entry.release();
     CString name, f2, f3, f4, f5;
     added->m_pObject->GetInfo(name, f2, f3, f4, f5);
-    if (name.empty()) {
-        // The number goes in by hand, never through a format taken from the
-        // string tables.
-        QString made = LoadQString(kNewSymbolName);
-        made.replace(QStringLiteral("%04d"), QStringLiteral("%1").arg(library.m_symbols.size(), 4, 10, QLatin1Char('0')));
-        added->m_pObject->SetInfo(CString(CodePage::FromQString(made)), f2, f3, f4, f5);
-    }
+    if (name.empty())
+        added->m_pObject->SetInfo(CString(CodePage::FromQString(NewSymbolName(int(library.m_symbols.size())))), f2, f3,
+                                  f4, f5);
     library.m_pCurrent = added;
     library.SetModifiedFlag(true);
     return added;

@@ -5,9 +5,13 @@
 // library as a new symbol.
 
 #include <QByteArray>
+#include <QImage>
+#include <QString>
 
 class CSymLibEntry;
 class CSymbolLibraryDoc;
+class CVQShape;
+class Dib;
 
 // The symbol as a shape list: its resolution code and scale, its datum as
 // the reference point, the library's items its fills and pens use (under
@@ -26,3 +30,19 @@ QByteArray WriteSymbolShapeList(const CSymbolLibraryDoc& library, const CSymLibE
 // the centre; an object without a name is named "NewSymbol-%04d" after the
 // new number of symbols.
 CSymLibEntry* PasteSymbolShapeList(CSymbolLibraryDoc& library, const QByteArray& bytes);
+
+// "NewSymbol-%04d" of the number.
+QString NewSymbolName(int number);
+
+// A picture or a text of another program as a new symbol, appended as the
+// library's current symbol: a bitmap of one point per pixel, or a text
+// object in the default text style framed round its lines. Both are
+// English symbols at 1 : 1 named by the new number of symbols. Null when
+// the text is empty or the picture has no pixel.
+CSymLibEntry* AddPictureSymbol(CSymbolLibraryDoc& library, Dib picture);
+CSymLibEntry* AddTextSymbol(CSymbolLibraryDoc& library, const QString& text);
+
+// The object drawn on white at one pixel per point, its pen included: the
+// picture that goes on the clipboard beside a copied symbol. Null when the
+// object is too large for a picture.
+QImage RenderSymbolPicture(const CSymbolLibraryDoc& library, const CVQShape& object);

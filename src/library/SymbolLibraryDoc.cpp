@@ -5,9 +5,17 @@
 #include "model/VQShape.h"
 #include "platform/Archive.h"
 #include "platform/AtomicSave.h"
+#include "platform/CmdUI.h"
 #include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "platform/View.h"
+#include "ids/CommandIds.h"
+#include "ids/SymbolLibraryIds.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <unordered_set>
@@ -309,4 +317,46 @@ int CSymbolLibraryDoc::CountSymbols(bool objects) const
     for (const CSymLibEntry* entry : m_symbols)
         total += entry->m_pObject ? entry->m_pObject->CountShapes() : 0;
     return total;
+}
+
+void CSymbolLibraryDoc::OnFileRevert()
+{
+    if (m_strPathName.isEmpty())
+        return;
+    const QFileInfo info(m_strPathName);
+    QString text = LoadQString(kStrRevertSymbolLibrary);
+    text.replace(QStringLiteral("%1"), GetTitle());
+    text.replace(QStringLiteral("%2"), QLocale().toString(info.lastModified(), QLocale::LongFormat));
+    if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    // The file is read aside first: one that no longer reads leaves the
+    // library and its unsaved changes as they are.
+    {
+        CSymbolLibraryDoc check;
+        FileProblem problem;
+        if (!check.OpenFile(m_strPathName, problem)) {
+            ShowFileFailure(kStrSymbolLibraryRevertFailed, FileAction::Open, m_strPathName, problem);
+            return;
+        }
+    }
+    // The tables start empty again, so reverting never grows them.
+    FileProblem problem;
+    if (!OpenFile(m_strPathName, problem))
+        ShowFileFailure(kStrSymbolLibraryRevertFailed, FileAction::Open, m_strPathName, problem);
+    const std::vector<CView*> views = GetViews();
+    for (CView* view : views)
+        view->OnInitialUpdate();
+}
+
+void CSymbolLibraryDoc::OnUpdateFileRevert(CCmdUI* ui)
+{
+    ui->Enable(!m_strPathName.isEmpty() && IsModified());
+}
+
+const CCommandMap& CSymbolLibraryDoc::CommandMap()
+{
+    static const CCommandMap map = CCommandMap()
+                                       .Command(kCmdRevert, &CSymbolLibraryDoc::OnFileRevert)
+                                       .Update(kCmdRevert, &CSymbolLibraryDoc::OnUpdateFileRevert);
+    return map;
 }

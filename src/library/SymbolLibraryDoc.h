@@ -31,6 +31,7 @@
 #include <vector>
 
 class CArchive;
+class CCmdUI;
 class CVQShape;
 
 // One symbol: the object it draws (owned) and the resolution code and layer
@@ -88,6 +89,14 @@ public:
     // they hold (a group counts itself and its members).
     int CountSymbols(bool objects) const;
 
+    // Revert: after the user's OK, the library as its file holds it now;
+    // its windows show it again. A file that cannot be read any more leaves
+    // the library as it was, after saying why. Enabled for a modified
+    // library that has a file.
+    void OnFileRevert();
+    void OnUpdateFileRevert(CCmdUI* ui);
+    static const CCommandMap& CommandMap();
+
     // Files larger than this are not read.
     static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
@@ -95,6 +104,9 @@ public:
     std::vector<CSymLibEntry*> m_symbols;
     // The symbol last pasted or selected; not owned, may be null.
     CSymLibEntry* m_pCurrent = nullptr;
+
+protected:
+    const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
 
 private:
     // Reads the items after the symbols and puts each one's pattern or

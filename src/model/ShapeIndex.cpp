@@ -389,11 +389,11 @@ CShapeIndex::CShapeIndex(const std::vector<CVQShape*>& shapes, unsigned parts)
             m_entries[slot].listPosition = std::uint32_t(m_always.size());
             m_always.push_back(slot);
         }
-        for (const std::uint32_t slot : part.wide) {
-            m_entries[slot].listPosition = std::uint32_t(m_wide.size());
-            m_wide.push_back(slot);
-        }
     }
+    SetUpCoarse();
+    for (BuildPart& part : work)
+        for (const std::uint32_t slot : part.wide)
+            FileWide(slot);
     // Room for the cells that grow after the build to move to the end
     // without moving the whole array (pages never written cost nothing).
     SpareVector::Grow(m_cellSlots, filed + filed / 2 + 1024);
@@ -426,6 +426,8 @@ void CShapeIndex::GiveBackTables()
     m_free.clear();
     m_dirty.clear();
     m_wide.clear();
+    m_coarse.clear();
+    m_coarseColumns = m_coarseRows = 0;
     m_always.clear();
     m_borrowed.clear();
     m_live = 0;
@@ -653,13 +655,49 @@ void CShapeIndex::File(std::uint32_t slot, bool measure)
     const std::int64_t x0 = CellX(e.left), x1 = CellX(e.right);
     const std::int64_t y0 = CellY(e.top), y1 = CellY(e.bottom);
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
-        PutOn(m_wide, slot, Entry::kWide);
+        FileWide(slot);
         return;
     }
     e.place = Entry::kGrid;
     for (std::int64_t y = y0; y <= y1; ++y)
         for (std::int64_t x = x0; x <= x1; ++x)
             AddToCell(std::size_t(y * m_columns + x), slot);
+}
+
+void CShapeIndex::SetUpCoarse()
+{
+    // Coarse enough to hold at most 64 x 64 cells.
+    m_coarseFactor = 8;
+    while ((m_columns + m_coarseFactor - 1) / m_coarseFactor > 64 || (m_rows + m_coarseFactor - 1) / m_coarseFactor > 64)
+        m_coarseFactor *= 2;
+    m_coarseColumns = (m_columns + m_coarseFactor - 1) / m_coarseFactor;
+    m_coarseRows = (m_rows + m_coarseFactor - 1) / m_coarseFactor;
+    m_coarse.assign(std::size_t(m_coarseColumns * m_coarseRows), {});
+}
+
+bool CShapeIndex::CoarseCells(const Entry& e, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
+                              std::int64_t& y1) const
+{
+    x0 = CellX(e.left) / m_coarseFactor;
+    x1 = CellX(e.right) / m_coarseFactor;
+    y0 = CellY(e.top) / m_coarseFactor;
+    y1 = CellY(e.bottom) / m_coarseFactor;
+    return (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxCellsPerObject;
+}
+
+void CShapeIndex::FileWide(std::uint32_t slot)
+{
+    Entry& e = m_entries[slot];
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!CoarseCells(e, x0, y0, x1, y1)) {
+        PutOn(m_wide, slot, Entry::kWide);
+        return;
+    }
+    e.place = Entry::kWide;
+    e.listPosition = kInCoarse;
+    for (std::int64_t y = y0; y <= y1; ++y)
+        for (std::int64_t x = x0; x <= x1; ++x)
+            m_coarse[std::size_t(y * m_coarseColumns + x)].push_back(slot);
 }
 
 void CShapeIndex::AddToCell(std::size_t index, std::uint32_t slot)
@@ -699,9 +737,25 @@ void CShapeIndex::Unfile(std::uint32_t slot)
         }
         break;
     }
-    case Entry::kWide:
-        TakeOff(m_wide, slot);
+    case Entry::kWide: {
+        if (e.listPosition != kInCoarse) {
+            TakeOff(m_wide, slot);
+            break;
+        }
+        std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        CoarseCells(e, x0, y0, x1, y1);
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            for (std::int64_t x = x0; x <= x1; ++x) {
+                std::vector<std::uint32_t>& cell = m_coarse[std::size_t(y * m_coarseColumns + x)];
+                const auto it = std::find(cell.begin(), cell.end(), slot);
+                if (it != cell.end()) {
+                    *it = cell.back();
+                    cell.pop_back();
+                }
+            }
+        }
         break;
+    }
     case Entry::kAlways:
         TakeOff(m_always, slot);
         break;
@@ -747,6 +801,7 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
         m_stamp = 1;
     }
     m_found.clear();
+    // Gathered with their keys, so that the sort reads no entry again.
     const auto consider = [&](std::uint32_t slot) {
         Entry& e = m_entries[slot];
         if (e.stamp == m_stamp)
@@ -754,7 +809,7 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
         e.stamp = m_stamp;
         if (e.place == Entry::kAlways
             || (e.left <= right && left <= e.right && e.top <= bottom && top <= e.bottom))
-            m_found.push_back(slot);
+            m_found.emplace_back(e.key, e.shape);
     };
     for (std::int64_t y = y0; y <= y1; ++y) {
         for (std::int64_t x = x0; x <= x1; ++x) {
@@ -764,14 +819,20 @@ bool CShapeIndex::Query(const LongRect& rect, std::vector<CVQShape*>& out)
                 consider(*it);
         }
     }
+    for (std::int64_t y = y0 / m_coarseFactor; y <= y1 / m_coarseFactor; ++y)
+        for (std::int64_t x = x0 / m_coarseFactor; x <= x1 / m_coarseFactor; ++x)
+            for (const std::uint32_t slot : m_coarse[std::size_t(y * m_coarseColumns + x)])
+                consider(slot);
     for (const std::uint32_t slot : m_wide)
         consider(slot);
     for (const std::uint32_t slot : m_always)
         consider(slot);
-    std::sort(m_found.begin(), m_found.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return m_entries[a].key < m_entries[b].key; });
-    for (const std::uint32_t slot : m_found)
-        out.push_back(m_entries[slot].shape);
+    // One cell's slots stand mostly in the array's order already.
+    const auto byKey = [](const Found& a, const Found& b) { return a.first < b.first; };
+    if (!std::is_sorted(m_found.begin(), m_found.end(), byKey))
+        std::sort(m_found.begin(), m_found.end(), byKey);
+    for (const Found& found : m_found)
+        out.push_back(found.second);
     return true;
 }
 
@@ -795,6 +856,9 @@ std::vector<std::int64_t> CShapeIndex::Tables() const
     list(m_free);
     list(m_dirty);
     list(m_wide);
+    t.insert(t.end(), {m_coarseFactor, m_coarseColumns, m_coarseRows});
+    for (const auto& cell : m_coarse)
+        list(cell);
     list(m_always);
     std::vector<std::pair<std::intptr_t, std::uint32_t>> borrowed;
     for (const auto& [shape, slot] : m_borrowed)

@@ -196,13 +196,26 @@ private:
     }
     std::int64_t Cells(std::int64_t distance) const { return Quotient(distance, m_cellSize, m_perCell); }
 
+    // Wide objects are filed in a coarse grid whose cell is a square of
+    // m_coarseFactor cells of the grid, when they span at most as many of
+    // its cells as an object of the grid does; the wider ones stay on the
+    // wide list. An entry filed there has kInCoarse for its list position.
+    static constexpr std::uint32_t kInCoarse = UINT32_MAX;
+    void FileWide(std::uint32_t slot);
+    // The coarse cells of an entry's reach; false when too many.
+    bool CoarseCells(const Entry& e, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1, std::int64_t& y1) const;
+    void SetUpCoarse();
+
     Entries m_entries;
     std::vector<std::uint32_t> m_free;
     std::vector<std::uint32_t> m_dirty;
     // The slots counted as changed since the last mark.
     std::vector<std::uint32_t> m_counted;
-    // Objects whose reach spans many cells, and objects filed nowhere.
+    // Objects whose reach spans too many cells even of the coarse grid,
+    // and objects filed nowhere.
     std::vector<std::uint32_t> m_wide;
+    std::vector<std::vector<std::uint32_t>> m_coarse;
+    std::int64_t m_coarseFactor = 1, m_coarseColumns = 0, m_coarseRows = 0;
     std::vector<std::uint32_t> m_always;
     CellTable m_cells;
     // Past a cell's count its slots are unset.
@@ -219,5 +232,7 @@ private:
     std::size_t m_insertedSinceBuild = 0;
     bool m_broken = false;
     bool m_unusable = false;
-    std::vector<std::uint32_t> m_found;
+    // A query's objects with their keys.
+    using Found = std::pair<std::int64_t, CVQShape*>;
+    std::vector<Found> m_found;
 };

@@ -8,9 +8,6 @@
 #include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
-#include "formats/classic/NativeRecords.h"
-#include "formats/vq60/VQ60File.h"
-#include "formats/vqd/VqdRecords.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
 #include "platform/Archive.h"
@@ -611,23 +608,8 @@ void CVQShape::TrackComplete(CTrackContext&) {}
 
 void CVQShape::WriteDXF(CFile&, const CString&, const LongRect&, double, int, int, const CPalette&) const {}
 
-int CVQShape::ExportVQD(ClassicWriteContext& context) const
-{
-    // Each class's records are a row of the .vqd record tables.
-    return ExportVqdRecords(*this, context);
-}
-
-int CVQShape::ExportNative(ClassicWriteContext& context) const
-{
-    // Each class's records are a row of the classic files' record tables.
-    return ExportNativeRecords(*this, context);
-}
-
-int CVQShape::ExportVQ60(VQ60Archive& archive) const
-{
-    // Each class's record is built by the .vq60 export of its kind.
-    return ExportVQ60Records(*this, archive);
-}
+// ExportVQD, ExportNative and ExportVQ60 are defined beside each format's
+// record tables (formats/), which know every class.
 
 int CVQShape::CountShapes() const
 {

@@ -42,6 +42,14 @@ constexpr UINT kBlocksNestedTooDeep = 62404;
 constexpr UINT kSelfContainingBlock = 62405;
 constexpr UINT kInsertTooLarge = 62406;
 constexpr UINT kTooManyObjects = 62407;
+constexpr UINT kDwgNodeMissing = 62540;
+constexpr UINT kDwgReaderMissing = 62541;
+constexpr UINT kDwgProtected = 62542;
+constexpr UINT kDwgRefused = 62543;
+constexpr UINT kDwgTimedOut = 62544;
+constexpr UINT kDwgReaderFailed = 62545;
+constexpr UINT kDwgUnknownVersion = 62546;
+constexpr UINT kDwgBadOutput = 62547;
 
 QString DisplayName(const QString& path)
 {
@@ -166,6 +174,36 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         id = kTooManyObjects;
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
+    case FileProblem::Cause::DwgNodeMissing:
+        id = kDwgNodeMissing;
+        break;
+    case FileProblem::Cause::DwgReaderMissing:
+    case FileProblem::Cause::DwgProtected:
+    case FileProblem::Cause::DwgUnknownVersion:
+    case FileProblem::Cause::DwgRefused:
+    case FileProblem::Cause::DwgTimedOut:
+    case FileProblem::Cause::DwgReaderFailed:
+    case FileProblem::Cause::DwgBadOutput: {
+        static constexpr struct {
+            FileProblem::Cause cause;
+            UINT id;
+        } kDwgTexts[] = {
+            {FileProblem::Cause::DwgReaderMissing, kDwgReaderMissing},
+            {FileProblem::Cause::DwgProtected, kDwgProtected},
+            {FileProblem::Cause::DwgUnknownVersion, kDwgUnknownVersion},
+            {FileProblem::Cause::DwgRefused, kDwgRefused},
+            {FileProblem::Cause::DwgTimedOut, kDwgTimedOut},
+            {FileProblem::Cause::DwgReaderFailed, kDwgReaderFailed},
+            {FileProblem::Cause::DwgBadOutput, kDwgBadOutput},
+        };
+        for (const auto& t : kDwgTexts) {
+            if (t.cause == problem.m_cause)
+                id = t.id;
+        }
+        if (problem.m_cause != FileProblem::Cause::DwgProtected)
+            extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    }
     }
     QString text = LoadQString(id);
     // Substituted in one pass, so that a name holding "%2" stays as it is.

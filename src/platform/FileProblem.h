@@ -44,6 +44,15 @@ struct FileProblem {
         SelfContainingBlock, // block m_kind contains itself
         InsertTooLarge,      // a multiple insert of m_kind copies
         TooManyObjects,      // more objects than m_kind
+        // DWG drawings, read by a helper program (m_kind: the detail the text names).
+        DwgNodeMissing,      // the program that runs the DWG reader is not installed
+        DwgReaderMissing,    // the DWG reader is not installed (m_kind: its folder)
+        DwgProtected,        // protected by a password
+        DwgUnknownVersion,   // a version the reader does not know (m_kind: the version)
+        DwgRefused,          // the reader refused it (m_kind: its words)
+        DwgTimedOut,         // the reader was stopped after m_kind seconds
+        DwgReaderFailed,     // the reader broke down (m_kind: what is known)
+        DwgBadOutput,        // what the reader handed over does not read (m_kind: the line)
     };
 
     FileProblem() = default;

@@ -29,7 +29,7 @@ int clampOpacity(std::int32_t opacity)
 }
 
 // The item at a position of a document's item list, or null.
-const CPackedItem* itemAt(const CSolvaneDoc* doc, int index)
+const CPackedItem* itemAt(const CVersionDoc* doc, int index)
 {
     if (!doc || index < 0 || size_t(index) >= doc->m_packedItems.size())
         return nullptr;
@@ -38,7 +38,7 @@ const CPackedItem* itemAt(const CSolvaneDoc* doc, int index)
 
 // The kind of the item at a position of a document's item list: 1 a
 // pattern bitmap, 2 a gradient, 0 when the position names neither.
-int itemKindAt(const CSolvaneDoc* doc, int index)
+int itemKindAt(const CVersionDoc* doc, int index)
 {
     const CPackedItem* item = itemAt(doc, index);
     if (!item)
@@ -122,7 +122,7 @@ void makeSolidBrush(COLORREF colour, CBrush& brush)
 
 } // namespace
 
-CDrawContext::CDrawContext(CDC* dc, CMapper* mapper, CSolvaneDoc* doc, CSolvaneDoc* patternDoc)
+CDrawContext::CDrawContext(CDC* dc, CMapper* mapper, CSolvaneDoc* doc, CVersionDoc* patternDoc)
     : m_pDC(dc), m_pMapper(mapper), m_pDoc(doc), m_pPatternDoc(patternDoc ? patternDoc : doc)
 {
     m_prim.Init(doc ? doc->m_dashTable.data() : BuiltInDashTable().data());
@@ -166,7 +166,7 @@ bool CDrawContext::MakeOwnPattern(CBitmap& target, DibHandle bitmap)
     return !image.isNull() && target.CreateFromImage(image);
 }
 
-bool CDrawContext::MakeItemPattern(CBitmap& target, CSolvaneDoc* doc, int index, int opacity)
+bool CDrawContext::MakeItemPattern(CBitmap& target, CVersionDoc* doc, int index, int opacity)
 {
     target.DeleteObject();
     if (itemKindAt(doc, index) != 1)
@@ -283,7 +283,7 @@ void CDrawContext::SetFillModel(const FillModel& fill)
         // A palette index stays one: the fill resolves it when it paints.
         makeSolidBrush(COLORREF(m_fill.m_value), m_fillBrush);
     } else if (m_fill.m_kind == kPaintPattern) {
-        if (CSolvaneDoc* doc = GetPatternDocument()) {
+        if (CVersionDoc* doc = GetPatternDocument()) {
             m_fillPattern.DeleteObject();
             switch (itemKindAt(doc, m_fill.m_value)) {
             case 1:

@@ -31,6 +31,7 @@ class CDC;
 class CHandleSquares;
 class CMapper;
 class CSolvaneDoc;
+class CVersionDoc;
 class CStyledText;
 class CString;
 class ParallelAttr;
@@ -60,7 +61,7 @@ constexpr COLORREF kGreyedColor = 0xD2D2D2;
 class CDrawContext {
 public:
     // A null pattern document means doc.
-    CDrawContext(CDC* dc, CMapper* mapper, CSolvaneDoc* doc, CSolvaneDoc* patternDoc = nullptr);
+    CDrawContext(CDC* dc, CMapper* mapper, CSolvaneDoc* doc, CVersionDoc* patternDoc = nullptr);
     ~CDrawContext();
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
@@ -69,7 +70,7 @@ public:
     CDC* GetDC() const { return m_pDC; }
     CSolvaneDoc* GetDocument() const { return m_pDoc; }
     // The document whose item list the fill uses: the pattern document, else doc.
-    CSolvaneDoc* GetPatternDocument() const { return m_pPatternDoc ? m_pPatternDoc : m_pDoc; }
+    CVersionDoc* GetPatternDocument() const { return m_pPatternDoc; }
     CDrawPrim& GetPrim() { return m_prim; }
 
     // --- attributes -------------------------------------------------------
@@ -269,7 +270,7 @@ private:
     // The pattern bitmap of an own bitmap, and of a pattern of an item list
     // (on screen the item's picture at the opacity, printed its own bitmap).
     bool MakeOwnPattern(CBitmap& target, DibHandle bitmap);
-    bool MakeItemPattern(CBitmap& target, CSolvaneDoc* doc, int index, int opacity);
+    bool MakeItemPattern(CBitmap& target, CVersionDoc* doc, int index, int opacity);
     void DrawTextFrame(const LongPoint frame[4]);
     void ExcludeTextArea(CRgn* textArea, CRgn& saved, bool& hadClip);
     void RestoreClip(CRgn& saved, bool hadClip, bool active);
@@ -298,7 +299,7 @@ private:
     COLORREF m_penColor = 0;
     std::optional<Gdiplus::Pen> m_gdiplusPen;
     CSolvaneDoc* m_pDoc;
-    CSolvaneDoc* m_pPatternDoc;
+    CVersionDoc* m_pPatternDoc;
     CHandleSquares* m_pHandleSquares = nullptr;
     // What the GDI pen, its brush and the translucent pen were last made
     // from by a colour pen: the next colour pen that makes the same ones

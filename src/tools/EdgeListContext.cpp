@@ -5,6 +5,7 @@
 #include "model/VQShape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -38,7 +39,212 @@ bool BoxesMeet(const LongRect& a, const LongRect& b)
            && std::int64_t(b.top) - kBoundsMargin <= std::int64_t(a.bottom) + kBoundsMargin;
 }
 
+// A box spanning more bands or cells than this is listed for every query
+// rather than filed in each.
+constexpr std::int64_t kMaxBandsPerBox = 32;
+constexpr std::int64_t kMaxCellsPerBox = 64;
+
+// How far a straight piece cut off an edge may stray past the edge's own
+// box: the crossing lies within the two edges' boxes grown by a unit, and
+// a point that rounds near an end is taken for the end.
+constexpr std::int64_t kPieceSlack = 0x10000;
+
+struct Span {
+    std::int64_t low, high;
+};
+
+Span SpanOf(const LongRect& box, bool alongY, std::int64_t reach)
+{
+    const std::int64_t a = alongY ? box.top : box.left;
+    const std::int64_t b = alongY ? box.bottom : box.right;
+    return {std::min(a, b) - reach, std::max(a, b) + reach};
+}
+
+// The two ascending lists merged, without repeats, into out.
+void MergeAscending(const std::uint32_t* a, std::size_t na, const std::vector<std::uint32_t>& b,
+                    std::vector<std::uint32_t>& out)
+{
+    out.clear();
+    out.reserve(na + b.size());
+    std::set_union(a, a + na, b.begin(), b.end(), std::back_inserter(out));
+}
+
 }  // namespace
+
+std::size_t OutlineProbe::s_bandsMinimum = 48;
+std::size_t CMetaContext::s_gridMinimum = 48;
+
+// ---- boxes by bands and by cells -----------------------------------------------------------------------
+
+void BoxBands::Clear()
+{
+    m_count = 0;
+    m_starts.clear();
+    m_boxes.clear();
+    m_long.clear();
+}
+
+void BoxBands::Build(const std::vector<LongRect>& boxes, bool alongY, std::int64_t reach)
+{
+    Clear();
+    if (boxes.empty())
+        return;
+    std::int64_t low = INT64_MAX, high = INT64_MIN;
+    for (const LongRect& box : boxes) {
+        const Span s = SpanOf(box, alongY, reach);
+        low = std::min(low, s.low);
+        high = std::max(high, s.high);
+    }
+    // About one band for each box.
+    const std::int64_t wanted = std::clamp<std::int64_t>(std::int64_t(boxes.size()), 1, std::int64_t(1) << 20);
+    m_origin = low;
+    m_size = std::max<std::int64_t>(1, (high - low) / wanted + 1);
+    m_count = (high - low) / m_size + 1;
+    m_starts.assign(std::size_t(m_count) + 1, 0);
+    const auto bandsOf = [&](const LongRect& box, std::int64_t& first, std::int64_t& last) {
+        const Span s = SpanOf(box, alongY, reach);
+        first = (s.low - m_origin) / m_size;
+        last = (s.high - m_origin) / m_size;
+        return last - first + 1 <= kMaxBandsPerBox;
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        std::int64_t first = 0, last = 0;
+        if (!bandsOf(boxes[i], first, last)) {
+            m_long.push_back(std::uint32_t(i));
+            continue;
+        }
+        for (std::int64_t b = first; b <= last; ++b)
+            ++m_starts[std::size_t(b) + 1];
+    }
+    for (std::size_t b = 1; b < m_starts.size(); ++b)
+        m_starts[b] += m_starts[b - 1];
+    m_boxes.resize(m_starts.back());
+    std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        std::int64_t first = 0, last = 0;
+        if (!bandsOf(boxes[i], first, last))
+            continue;
+        for (std::int64_t b = first; b <= last; ++b)
+            m_boxes[next[std::size_t(b)]++] = std::uint32_t(i);
+    }
+}
+
+void BoxBands::Near(std::int64_t v, std::vector<std::uint32_t>& out) const
+{
+    if (m_count == 0 || v < m_origin || v > m_origin + (m_count - 1) * m_size + (m_size - 1)) {
+        out = m_long;
+        return;
+    }
+    const std::size_t b = std::size_t((v - m_origin) / m_size);
+    MergeAscending(m_boxes.data() + m_starts[b], m_starts[b + 1] - m_starts[b], m_long, out);
+}
+
+void BoxGrid::Clear()
+{
+    m_columns = m_rows = 0;
+    m_starts.clear();
+    m_boxes.clear();
+    m_long.clear();
+    m_stamps.clear();
+    m_stamp = 0;
+}
+
+void BoxGrid::Build(const std::vector<LongRect>& boxes, std::int64_t reach, const std::vector<bool>& everywhere)
+{
+    Clear();
+    const auto listedAlways = [&](std::size_t i) { return i < everywhere.size() && everywhere[i]; };
+    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (listedAlways(i))
+            continue;
+        const LongRect& box = boxes[i];
+        const Span x = SpanOf(box, false, reach), y = SpanOf(box, true, reach);
+        left = std::min(left, x.low);
+        right = std::max(right, x.high);
+        top = std::min(top, y.low);
+        bottom = std::max(bottom, y.high);
+    }
+    m_stamps.assign(boxes.size(), 0);
+    if (left > right) {
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            m_long.push_back(std::uint32_t(i));
+        return;
+    }
+    const double width = double(right - left) + 1.0, height = double(bottom - top) + 1.0;
+    const double cells = double(std::min<std::size_t>(boxes.size(), std::size_t(1) << 22));
+    m_size = std::max<std::int64_t>(1, std::int64_t(std::ceil(std::max({std::sqrt(width * height / cells),
+                                                                          width / 4096.0, height / 4096.0}))));
+    m_originX = left;
+    m_originY = top;
+    m_columns = (right - left) / m_size + 1;
+    m_rows = (bottom - top) / m_size + 1;
+    const auto cellsOf = [&](const LongRect& box, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
+                             std::int64_t& y1) {
+        const Span x = SpanOf(box, false, reach), y = SpanOf(box, true, reach);
+        x0 = (x.low - m_originX) / m_size;
+        x1 = (x.high - m_originX) / m_size;
+        y0 = (y.low - m_originY) / m_size;
+        y1 = (y.high - m_originY) / m_size;
+        return (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxCellsPerBox;
+    };
+    m_starts.assign(std::size_t(m_columns * m_rows) + 1, 0);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (listedAlways(i) || !cellsOf(boxes[i], x0, y0, x1, y1)) {
+            m_long.push_back(std::uint32_t(i));
+            continue;
+        }
+        for (std::int64_t y = y0; y <= y1; ++y)
+            for (std::int64_t x = x0; x <= x1; ++x)
+                ++m_starts[std::size_t(y * m_columns + x) + 1];
+    }
+    for (std::size_t c = 1; c < m_starts.size(); ++c)
+        m_starts[c] += m_starts[c - 1];
+    m_boxes.resize(m_starts.back());
+    std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (listedAlways(i) || !cellsOf(boxes[i], x0, y0, x1, y1))
+            continue;
+        for (std::int64_t y = y0; y <= y1; ++y)
+            for (std::int64_t x = x0; x <= x1; ++x)
+                m_boxes[next[std::size_t(y * m_columns + x)]++] = std::uint32_t(i);
+    }
+}
+
+void BoxGrid::Near(const LongRect& r, std::vector<std::uint32_t>& out) const
+{
+    out.clear();
+    if (m_stamps.empty())
+        return;
+    if (++m_stamp == 0) {
+        std::fill(m_stamps.begin(), m_stamps.end(), 0);
+        m_stamp = 1;
+    }
+    const auto take = [&](std::uint32_t i) {
+        if (m_stamps[i] != m_stamp) {
+            m_stamps[i] = m_stamp;
+            out.push_back(i);
+        }
+    };
+    const Span x = SpanOf(r, false, 0), y = SpanOf(r, true, 0);
+    const std::int64_t x0 = std::max<std::int64_t>(0, (x.low - m_originX) / m_size - (x.low < m_originX ? 1 : 0));
+    const std::int64_t y0 = std::max<std::int64_t>(0, (y.low - m_originY) / m_size - (y.low < m_originY ? 1 : 0));
+    const std::int64_t x1 = std::min<std::int64_t>(m_columns - 1, (x.high - m_originX) / m_size);
+    const std::int64_t y1 = std::min<std::int64_t>(m_rows - 1, (y.high - m_originY) / m_size);
+    if (m_columns > 0 && x.high >= m_originX && y.high >= m_originY) {
+        for (std::int64_t row = y0; row <= y1; ++row) {
+            for (std::int64_t column = x0; column <= x1; ++column) {
+                const std::size_t c = std::size_t(row * m_columns + column);
+                for (std::uint32_t k = m_starts[c]; k < m_starts[c + 1]; ++k)
+                    take(m_boxes[k]);
+            }
+        }
+    }
+    for (const std::uint32_t i : m_long)
+        take(i);
+    std::sort(out.begin(), out.end());
+}
 
 // ---- the outline kept for classification --------------------------------------------------------
 
@@ -56,12 +262,22 @@ void OutlineProbe::Load(const CVQShape& shape)
         m_bounds.push_back(BoundsOf(*edge));
         m_edges.push_back(std::move(edge));
     }
+    // A ray along x meets an edge whose box, grown by the margin, reaches
+    // the ray's line grown by the margin; along y the same.
+    m_banded = m_edges.size() >= s_bandsMinimum;
+    if (m_banded) {
+        m_rows.Build(m_bounds, true, 2 * kBoundsMargin);
+        m_columns.Build(m_bounds, false, 2 * kBoundsMargin);
+    }
 }
 
 void OutlineProbe::Clear()
 {
     m_edges.clear();
     m_bounds.clear();
+    m_banded = false;
+    m_rows.Clear();
+    m_columns.Clear();
 }
 
 int OutlineProbe::Classify(const LongPoint& point) const
@@ -83,20 +299,35 @@ int OutlineProbe::Classify(const LongPoint& point) const
         {point.x, ClampToFixed(std::int64_t(m_extents.top) - kRayOvershoot)},
     };
     int result = kOutside;
-    for (const LongPoint& end : ends) {
-        CEdge ray(point, end);
+    for (int r = 0; r < 4; ++r) {
+        CEdge ray(point, ends[r]);
         const LongRect rayBox = MakeLongRect(ray.m_start, ray.m_end);
         CEdge::ResetPendingSide();
         int counter = 0;
-        for (size_t i = 0; i < m_edges.size(); ++i) {
-            // An edge whose box stays clear of the ray neither holds the
-            // point nor meets the ray, and leaves the vertex pairing alone.
+        // The edges in the order of the outline, those far from the ray
+        // skipped: an edge whose box stays clear of the ray neither holds
+        // the point nor meets the ray, and leaves the vertex pairing alone.
+        const auto meet = [&](std::size_t i) {
             if (!BoxesMeet(m_bounds[i], rayBox))
-                continue;
+                return false;
             CEdge& edge = *m_edges[i];
             if (edge.ContainsPoint(point))
-                return kOnOutline;
+                return true;
             counter += edge.IntersectAndSplit(ray, nullptr, nullptr, false);
+            return false;
+        };
+        if (m_banded) {
+            if (r < 2)
+                m_rows.Near(point.y, m_near);
+            else
+                m_columns.Near(point.x, m_near);
+            for (const std::uint32_t i : m_near)
+                if (meet(i))
+                    return kOnOutline;
+        } else {
+            for (std::size_t i = 0; i < m_edges.size(); ++i)
+                if (meet(i))
+                    return kOnOutline;
         }
         result = (counter & 2) ? kInside : kOutside;
         const bool paired = CEdge::PendingSide() == 0;
@@ -212,31 +443,66 @@ bool CMetaContext::LoadAndSplit(const CVQShape& shape1, const CVQShape& shape0)
     CEdge::ResetPendingSide();
     CEdgeList pieces1;
     CEdgeList pieces0;
+    const auto cut = [&](Position n1, Position n0) {
+        if (!BoxesMeet(n1->bounds, n0->bounds))
+            return;
+        pieces1.clear();
+        pieces0.clear();
+        const int found = n1->edge->IntersectAndSplit(*n0->edge, &pieces1, &pieces0, false);
+        if (found == 2 || !pieces1.empty() || !pieces0.empty())
+            crossed = true;
+        if (!pieces1.empty()) {
+            n1->bounds = BoundsOf(*n1->edge);
+            auto at = std::next(n1);
+            for (auto& piece : pieces1) {
+                const LongRect b = BoundsOf(*piece);
+                at = std::next(m_edgeLists[1].insert(at, WorkEdge{std::move(piece), b}));
+            }
+        }
+        if (!pieces0.empty()) {
+            n0->bounds = BoundsOf(*n0->edge);
+            auto at = std::next(n0);
+            for (auto& piece : pieces0) {
+                const LongRect b = BoundsOf(*piece);
+                at = std::next(m_edgeLists[0].insert(at, WorkEdge{std::move(piece), b}));
+            }
+        }
+    };
+    // Each edge of list 1 against the edges of list 0 in their order, the
+    // pieces cut off an edge tried right after it. With many edges, only
+    // those of list 0 near the edge are tried: the pieces of an edge follow
+    // it in the list up to the next edge loaded, and lie within its box (a
+    // straight piece within a little more); a curved edge is tried always,
+    // and a curved edge of list 1 tries every edge, as its pieces' boxes
+    // may come out larger than its own.
+    WorkList& list0 = m_edgeLists[0];
+    const bool gridded = list0.size() >= s_gridMinimum;
+    std::vector<Position> loaded;
+    BoxGrid grid;
+    std::vector<std::uint32_t> near;
+    if (gridded) {
+        std::vector<LongRect> boxes;
+        std::vector<bool> curved;
+        boxes.reserve(list0.size());
+        loaded.reserve(list0.size());
+        for (auto it = list0.begin(); it != list0.end(); ++it) {
+            loaded.push_back(it);
+            boxes.push_back(it->bounds);
+            curved.push_back(it->edge->m_kind != CEdge::kStraight);
+        }
+        grid.Build(boxes, 2 * kBoundsMargin + 2 * kPieceSlack, curved);
+    }
     for (auto n1 = m_edgeLists[1].begin(); n1 != m_edgeLists[1].end(); ++n1) {
-        for (auto n0 = m_edgeLists[0].begin(); n0 != m_edgeLists[0].end(); ++n0) {
-            if (!BoxesMeet(n1->bounds, n0->bounds))
-                continue;
-            pieces1.clear();
-            pieces0.clear();
-            const int found = n1->edge->IntersectAndSplit(*n0->edge, &pieces1, &pieces0, false);
-            if (found == 2 || !pieces1.empty() || !pieces0.empty())
-                crossed = true;
-            if (!pieces1.empty()) {
-                n1->bounds = BoundsOf(*n1->edge);
-                auto at = std::next(n1);
-                for (auto& piece : pieces1) {
-                    const LongRect b = BoundsOf(*piece);
-                    at = std::next(m_edgeLists[1].insert(at, WorkEdge{std::move(piece), b}));
-                }
-            }
-            if (!pieces0.empty()) {
-                n0->bounds = BoundsOf(*n0->edge);
-                auto at = std::next(n0);
-                for (auto& piece : pieces0) {
-                    const LongRect b = BoundsOf(*piece);
-                    at = std::next(m_edgeLists[0].insert(at, WorkEdge{std::move(piece), b}));
-                }
-            }
+        if (!gridded || n1->edge->m_kind != CEdge::kStraight) {
+            for (auto n0 = list0.begin(); n0 != list0.end(); ++n0)
+                cut(n1, n0);
+            continue;
+        }
+        grid.Near(n1->bounds, near);
+        for (const std::uint32_t i : near) {
+            const Position end = i + 1 < loaded.size() ? loaded[i + 1] : list0.end();
+            for (auto n0 = loaded[i]; n0 != end; ++n0)
+                cut(n1, n0);
         }
     }
     return crossed;

@@ -15,6 +15,7 @@
 #include "model/Edge.h"
 #include "model/LongRect.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <vector>
@@ -37,10 +38,59 @@ enum PointClass : int {
 // right of the point.
 int ClassifyPoint(const LongPoint& point, const CVQShape& shape);
 
+// Boxes filed by the bands of one axis they span, so that a line across
+// that axis finds the few boxes that may reach it without looking at all.
+class BoxBands {
+public:
+    // Files each box over its span on the axis (y when alongY, else x),
+    // grown by reach on both sides.
+    void Build(const std::vector<LongRect>& boxes, bool alongY, std::int64_t reach);
+    void Clear();
+    // The boxes whose grown span holds v (and perhaps a few more), in
+    // ascending order.
+    void Near(std::int64_t v, std::vector<std::uint32_t>& out) const;
+
+private:
+    std::int64_t m_origin = 0;
+    std::int64_t m_size = 1;
+    std::int64_t m_count = 0;
+    // Band b's boxes are m_boxes[m_starts[b]] up to m_boxes[m_starts[b + 1]].
+    std::vector<std::uint32_t> m_starts;
+    std::vector<std::uint32_t> m_boxes;
+    // Boxes spanning too many bands to be filed in each.
+    std::vector<std::uint32_t> m_long;
+};
+
+// Boxes filed in a grid of cells, for finding those that may meet a box.
+class BoxGrid {
+public:
+    // Files each box grown by reach on every side; the boxes marked in
+    // everywhere are listed for every query instead.
+    void Build(const std::vector<LongRect>& boxes, std::int64_t reach, const std::vector<bool>& everywhere = {});
+    void Clear();
+    // The boxes whose grown box meets r (and perhaps a few more), in
+    // ascending order.
+    void Near(const LongRect& r, std::vector<std::uint32_t>& out) const;
+
+private:
+    std::int64_t m_originX = 0, m_originY = 0, m_size = 1, m_columns = 0, m_rows = 0;
+    std::vector<std::uint32_t> m_starts;
+    std::vector<std::uint32_t> m_boxes;
+    std::vector<std::uint32_t> m_long;
+    // The last query that listed a box.
+    mutable std::vector<std::uint32_t> m_stamps;
+    mutable std::uint32_t m_stamp = 0;
+};
+
 // A shape's outline edges taken once, with their boxes, for classifying many
 // points against it.
 class OutlineProbe {
 public:
+    // Outlines with at least this many edges file them in bands, so that
+    // a classification looks only at the edges near its rays; smaller ones
+    // are walked whole. The answers are the same either way.
+    static std::size_t s_bandsMinimum;
+
     void Load(const CVQShape& shape);
     void Clear();
     int Classify(const LongPoint& point) const;
@@ -50,10 +100,20 @@ private:
     LongRect m_extents;
     std::vector<std::unique_ptr<CEdge>> m_edges;
     std::vector<LongRect> m_bounds;
+    bool m_banded = false;
+    // For the rays along x, and along y.
+    BoxBands m_rows;
+    BoxBands m_columns;
+    mutable std::vector<std::uint32_t> m_near;
 };
 
 class CMetaContext {
 public:
+    // Pairs of outlines where the second has at least this many edges look
+    // for the crossings of each edge of the first among the second's edges
+    // near it; smaller ones try every pair. The cuts are the same either way.
+    static std::size_t s_gridMinimum;
+
     CMetaContext() = default;
     virtual ~CMetaContext();
     CMetaContext(const CMetaContext&) = delete;

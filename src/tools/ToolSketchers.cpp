@@ -2,7 +2,7 @@
 
 #include "tools/Sketcher.h"
 #include "tools/ToolViewServices.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <memory>
 

@@ -153,6 +153,12 @@ void CZoomInSketcher::Update(const LongPoint& point)
         OffsetRect(m_box, area.left - m_box.left, 0);
     if (m_box.top < area.top)
         OffsetRect(m_box, 0, area.top - m_box.top);
+    // A box wider or taller than the drawing area would reach past it, where
+    // the clipping takes its sides away and leaves two lines across the
+    // page: it is cut to the area. Its top-left corner, where the zoom puts
+    // the window, stays where the moves above placed it.
+    m_box.right = std::min(m_box.right, area.right);
+    m_box.bottom = std::min(m_box.bottom, area.bottom);
 }
 
 void CZoomInSketcher::Draw(CDC* dc)

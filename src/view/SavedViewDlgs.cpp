@@ -4,7 +4,7 @@
 #include "ids/StringIds.h"
 #include "platform/CodePage.h"
 #include "platform/Resources.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

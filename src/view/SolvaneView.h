@@ -70,6 +70,8 @@ class CDC;
 class CFillWnd;
 class CEdge;
 class CLayer;
+class CLibraryItem;
+class QMimeData;
 class CPendingUndoScope;
 class CLineStyleWnd;
 class CTransparencyBar;
@@ -594,6 +596,13 @@ public:
     // A shape list dragged in from another view, placed with its reference
     // point at a screen point and selected (unscaled with Shift held).
     void DropShapeListAt(const QByteArray& block, POINT screen);
+    // ---- symbols and library items
+    // Keeps a symbol (a shape list) for the place-symbol tool, which the
+    // view then takes: each press places a copy of it there (keeping its
+    // drawing size with unscaled).
+    void BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled);
+    // The symbol the place-symbol tool places; empty before the first.
+    const QByteArray& GetPlaceSymbolData() const { return m_placeSymbol; }
     // Moves the unlocked selected objects, newest first (only the newest
     // with onlyLast); a dimension tied to an unselected object stays.
     void MoveSelectionBy(const LongPoint& offset, bool onlyLast);
@@ -624,8 +633,27 @@ public:
     // with a quarter of its size round it, so that small movements need no
     // new one.
     static RECT DragPictureRect(const RECT& shown);
-    // The library item made of the selection: none in this build.
-    bool CreateSelectionLibraryItem() { return false; }
+    // The selection as a library item, dragged out of the view from the
+    // page point (into a library's grid or tree); false when there is
+    // nothing to drag.
+    bool CreateSelectionLibraryItem(POINT page);
+    // A library item made of the selection: its picture and a drawing of
+    // copies of the selected objects on one layer like the active one.
+    std::unique_ptr<CLibraryItem> MakeSelectionLibraryItem();
+    // A library item dropped at a client point: the objects of its
+    // drawing's first layer, the drawing's origin at the point, sized for
+    // the active layer's scale unless keepSize. Each object but texts takes
+    // the item's name as its first field. False when nothing was placed.
+    bool OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize);
+    // Whether the drag data is a library item this view takes: one of this
+    // program's running drag (source is the drop's source widget), not out
+    // of this view.
+    bool TakesLibraryItem(const QMimeData* data, const QObject* source);
+    // Takes such an item dropped at a client point; false when it is not
+    // one or nothing was placed.
+    bool DropLibraryItem(const QMimeData* data, const QObject* source, POINT client, bool keepSize);
+    // A press of the place-symbol tool: the symbol at the page point.
+    void OnPlaceSymbolPress(POINT page);
     // A press of the datum tool: the first selected object's datum at the
     // snapped cursor point or at its shape point there.
     void OnDatumEditPress();
@@ -1175,6 +1203,9 @@ public:
 
     // ---- state other parts of the view read
     UINT m_currentTool = kToolArrow;
+    // The symbol of the place-symbol tool and whether it keeps its size.
+    QByteArray m_placeSymbol;
+    bool m_bPlaceSymbolUnscaled = false;
     // A temporary tool that takes the next presses; 0 for none.
     UINT m_modeTool = 0;
     // Who is told of the object picked in the pick-an-object mode, and the

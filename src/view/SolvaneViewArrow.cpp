@@ -38,7 +38,7 @@
 #include "platform/WindowOverlay.h"
 #include "render/DrawContext.h"
 #include "view/DragPictureBands.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -407,7 +407,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
 
     if (alt && altHit) {
         // Dragging the selection to the library: the library's item.
-        CreateSelectionLibraryItem();
+        CreateSelectionLibraryItem(page);
         return;
     }
 

@@ -21,7 +21,7 @@
 #include "platform/KeyState.h"
 #include "platform/Pen.h"
 #include "platform/Resources.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QApplication>
 #include <QLabel>

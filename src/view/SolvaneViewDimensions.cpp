@@ -16,7 +16,7 @@
 #include "platform/ModalDialog.h"
 #include "tools/DimSketchers.h"
 #include "view/PendingUndoScope.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -4,11 +4,15 @@
 
 #include "view/SolvaneView.h"
 
+#include "library/LibraryDragDrop.h"
+#include "library/LibraryItem.h"
+
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
 #include "platform/DispatchGuard.h"
+#include "platform/KeyState.h"
 #include "view/ShapeList.h"
 
 #include <QDragEnterEvent>
@@ -138,10 +142,25 @@ bool CSolvaneView::ChangeAsOneStep(int actionStringId, const std::function<int()
     return false;
 }
 
+bool CSolvaneView::TakesLibraryItem(const QMimeData* data, const QObject* source)
+{
+    // Never back onto the view it was dragged out of.
+    return source != this && m_pDocument && GetActiveLayer() && CLibraryDragDrop::IsOwnItem(data, source);
+}
+
+bool CSolvaneView::DropLibraryItem(const QMimeData* data, const QObject* source, POINT client, bool keepSize)
+{
+    if (!TakesLibraryItem(data, source))
+        return false;
+    return OnLibraryItemDrop(client, CLibraryDragDrop::TakeItem(data, source), keepSize);
+}
+
 void CSolvaneView::dragEnterEvent(QDragEnterEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
-        if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
+        if (TakesLibraryItem(event->mimeData(), event->source()))
+            event->acceptProposedAction();
+        else if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
             event->acceptProposedAction();
         else
             event->ignore();
@@ -151,7 +170,9 @@ void CSolvaneView::dragEnterEvent(QDragEnterEvent* event)
 void CSolvaneView::dragMoveEvent(QDragMoveEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
-        if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
+        if (TakesLibraryItem(event->mimeData(), event->source()))
+            event->acceptProposedAction();
+        else if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
             event->acceptProposedAction();
         else
             event->ignore();
@@ -161,6 +182,13 @@ void CSolvaneView::dragMoveEvent(QDragMoveEvent* event)
 void CSolvaneView::dropEvent(QDropEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
+        if (TakesLibraryItem(event->mimeData(), event->source())) {
+            event->acceptProposedAction();
+            const QPoint at = event->position().toPoint();
+            DropLibraryItem(event->mimeData(), event->source(), POINT{at.x(), at.y()},
+                            event->modifiers().testFlag(Qt::AltModifier) || KeyState().IsDown(VK_MENU));
+            return;
+        }
         if (!DropHandler() || !m_pDocument || !HasPictureFiles(event->mimeData())) {
             event->ignore();
             return;

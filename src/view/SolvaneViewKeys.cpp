@@ -9,7 +9,7 @@
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "platform/TrackSource.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

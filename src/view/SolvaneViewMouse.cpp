@@ -21,7 +21,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/Resources.h"
 #include "tools/ExtrudeBreakUpDlg.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QMouseEvent>
 
@@ -226,6 +226,9 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
             SelectArrowTool();
         else
             PasteFromClipboard(false, &page);
+        return;
+    case kToolPlaceSymbol:
+        OnPlaceSymbolPress(page);
         return;
     case kToolDatumEdit:
         if (alt || m_selection.Empty())
@@ -624,6 +627,8 @@ bool CSolvaneView::IsToolAvailable(UINT toolId)
     case kToolCentreMark:
     case kToolEditHandles:
         return true;
+    case kToolPlaceSymbol:
+        return !m_placeSymbol.isEmpty();
     default:
         break;
     }

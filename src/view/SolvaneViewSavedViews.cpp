@@ -12,7 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 #include "view/SavedViewDlgs.h"
 
 #include <algorithm>

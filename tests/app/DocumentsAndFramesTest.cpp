@@ -442,6 +442,7 @@ TEST_F(Shell, TheOpenDialogListsTheDrawingFormatsFirstAndAllFilesLast)
     const std::vector<std::pair<QString, QString>> expected = {
         {LoadQString(1052), "*.s55; *.vqd; *.vq60"},
         {DrawingFilterName(), "*.slf"},
+        {LoadQString(131).split(QLatin1Char('\n')).value(3), "*.ssy"},
         {LoadQString(1051), "*.sls"},
         {LoadQString(1053), "*.osv"},
         {LoadQString(1054), "*.dxf"},

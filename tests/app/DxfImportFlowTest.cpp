@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 
+#include "app/BadDWGObjectDlg.h"
 #include "app/DWGUnitsDlg.h"
 #include "app/DrawingReaders.h"
 #include "app/HostAppServicesEx.h"
@@ -13,9 +14,12 @@
 #include "app/ProgressDlg.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "formats/dxf/DwgReader.h"
 #include "platform/DocTemplate.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -274,13 +278,32 @@ TEST_F(DxfOpen, CancelInTheProgressDialogClosesTheNewDrawingSilently)
 
 TEST_F(DxfOpen, RefusedAndDwgFilesSayWhy)
 {
-    // A DWG file: refused before any dialog, its type named.
-    const QString dwg = WriteFile(m_dir.filePath(QStringLiteral("a.dwg")), "AC1032 not read yet");
+    // A DWG protected by a password: refused before any dialog, saying so.
+    QByteArray head(128, '\0');
+    head.replace(0, 6, "AC1032");
+    head[0x18] = 1;
+    const QString dwg = WriteFile(m_dir.filePath(QStringLiteral("a.dwg")), head);
+    const size_t drawings = DrawingCount();
     EXPECT_EQ(m_app->OpenDocumentFile(dwg), nullptr);
     EXPECT_EQ(m_asked, 0);
     ASSERT_EQ(m_messages.texts.size(), 1u);
     EXPECT_EQ(m_messages.texts[0],
-              QStringLiteral("Failed to open document.\n\"a.dwg\" is of a type that Solvane cannot open yet."));
+              QStringLiteral("Failed to open document.\n\"a.dwg\" is protected by a password. Protected DWG drawings "
+                             "cannot be read: save it without a password in the program that made it."));
+    // Without Node.js: refused before any dialog, naming what to install.
+    m_messages.texts.clear();
+    head[0x18] = 0;
+    const QString plain = WriteFile(m_dir.filePath(QStringLiteral("b.dwg")), head);
+    qputenv("SOLVANE_NODE", m_dir.filePath(QStringLiteral("no-node")).toUtf8());
+    EXPECT_EQ(m_app->OpenDocumentFile(plain), nullptr);
+    qunsetenv("SOLVANE_NODE");
+    EXPECT_EQ(m_asked, 0);
+    EXPECT_EQ(DrawingCount(), drawings);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_TRUE(m_messages.texts[0].startsWith(
+        QStringLiteral("Failed to open document.\n\"b.dwg\" cannot be opened: DWG drawings are read by Node.js")))
+        << m_messages.texts[0].toStdString();
+    EXPECT_TRUE(m_messages.texts[0].contains(QStringLiteral("scripts/setup")));
     // A DXF file cut short.
     m_messages.texts.clear();
     QByteArray cut = Lines(10);
@@ -292,6 +315,39 @@ TEST_F(DxfOpen, RefusedAndDwgFilesSayWhy)
     ASSERT_EQ(m_messages.texts.size(), 1u);
     EXPECT_EQ(m_messages.texts[0],
               QStringLiteral("Failed to open document.\n\"cut.dxf\" ends before its end: the file was cut short."));
+}
+
+TEST_F(DxfOpen, ADwgFileOpensAsANewDrawing)
+{
+    const DwgReaderSetup setup = FindDwgReader();
+    if (setup.node.isEmpty()
+        || !QFileInfo::exists(setup.folder + "/node_modules/@mlightcad/libredwg-web/package.json"))
+        GTEST_SKIP() << "Node.js or the DWG reader (tools/dwg/node_modules) is not installed here; scripts/setup "
+                        "installs them";
+    const size_t before = DrawingCount();
+    // A kind the import does not convert is reported: Continue.
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, []() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* report = dynamic_cast<CBadDWGObjectDlg*>(w); report && report->isVisible())
+                report->accept();
+        }
+    });
+    timer.start();
+    auto* doc = dynamic_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(FixturePath(QStringLiteral("dwg/sample_2000.dwg"))));
+    timer.stop();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(m_asked, 1);
+    EXPECT_EQ(DrawingCount(), before + 1);
+    ASSERT_EQ(doc->GetLayerCount(), 2);
+    EXPECT_EQ(doc->GetLayer(0)->m_name, "0");
+    EXPECT_EQ(doc->GetLayer(1)->m_name, "Tavolo 1");
+    // The circle, the outline and a line on the second layer; two lines on
+    // the first. The text is named in a report or made, as the import does.
+    EXPECT_GE(doc->GetLayer(1)->m_shapes.GetSize(), 3);
+    EXPECT_EQ(doc->GetLayer(0)->m_shapes.GetSize(), 2);
+    EXPECT_TRUE(m_app->GetMainFrame()->isEnabled());
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "app/MainFrame.h"
 #include "app/ShellMenuBar.h"
 #include "app/SolvaneApp.h"
+#include "app/SymbolFrame.h"
+#include "app/SymbolTemplate.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -31,7 +33,7 @@
 #include "tools/MoveObjectDlg.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 #include "view/SolvaneView.h"
 
 #include <QApplication>
@@ -237,6 +239,12 @@ const KeyCase kCases[] = {
      },
      [](KeysFixture& k) { EXPECT_EQ(k.Drawings(), 0u); }},
     {"New", Qt::CTRL | Qt::Key_N, {}, [](KeysFixture& k) { EXPECT_EQ(k.Drawings(), 2u); }},
+    {"NewSymbolLibrary", Qt::CTRL | Qt::SHIFT | Qt::Key_N, {},
+     [](KeysFixture& k) {
+         EXPECT_EQ(k.Drawings(), 1u);
+         ASSERT_EQ(k.m_app->GetSymbolTemplate()->GetDocuments().size(), 1u);
+         EXPECT_NE(dynamic_cast<CSymbolFrame*>(k.Frame().MDIGetActiveFrame()), nullptr);
+     }},
     {"Open", Qt::CTRL | Qt::Key_O, {}, [](KeysFixture& k) { EXPECT_TRUE(k.dialogs.count("QFileDialog")); }},
     {"LayerSetup", Qt::CTRL | Qt::Key_Y, {},
      [](KeysFixture& k) {

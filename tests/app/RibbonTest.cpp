@@ -25,6 +25,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QDialogButtonBox>
@@ -570,6 +571,10 @@ TEST_F(RibbonTest, TheHoverTimerRunsOnlyWhileThePointerIsOverTheBar)
 {
     Bar().SelectTab(kFile);
     Bar().Layout();
+    // The pointer starts away from the bar, wherever an earlier test left it.
+    QCursor::setPos(Bar().mapToGlobal(QPoint(-1000, -1000)));
+    QEvent away(QEvent::Leave);
+    QCoreApplication::sendEvent(&Bar(), &away);
     EXPECT_FALSE(Bar().IsHoverTimerRunning());
     QTest::mouseMove(&Bar(), ItemPoint(kCmdFileSave));
     EXPECT_TRUE(Bar().IsHoverTimerRunning());

@@ -9,7 +9,7 @@
 #include "ids/CommandIds.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/Resources.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -11,7 +11,7 @@
 #include "platform/CmdUI.h"
 #include "platform/CommandRouter.h"
 #include "platform/OwnerDrawMenu.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QCoreApplication>
 #include <QTest>

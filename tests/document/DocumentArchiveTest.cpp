@@ -7,7 +7,7 @@
 #include "platform/File.h"
 #include "platform/Resources.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include "DocTestShape.h"
 #include "DocumentArchiveBuilder.h"

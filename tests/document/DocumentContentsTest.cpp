@@ -4,7 +4,7 @@
 #include "model/VQShape.h"
 #include "platform/DibSection.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include "DocumentTestSupport.h"
 

@@ -1,8 +1,8 @@
 // The fixtures ezdxf made, imported whole: every entity the import converts
 // becomes the object of its kind on its layer, at the points ezdxf wrote
 // (through the import's transform, to the unit of 16.16), with the pen
-// colour its colour resolves to; the kinds it does not convert yet are
-// reported once each.
+// colour its colour resolves to; the kinds it does not convert are reported
+// once each.
 
 #include "DxfImportSupport.h"
 #include "exchange/DxfFixtures.h"
@@ -16,6 +16,8 @@
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "model/VQText.h"
+#include "platform/CodePage.h"
 #include "platform/Language.h"
 
 #include <gtest/gtest.h>
@@ -109,17 +111,55 @@ TEST_P(DxfFixtureImport, EveryEntityBecomesItsObject)
         const auto& objects = doc.GetLayer(i)->m_shapes.Objects();
         made[doc.GetLayer(i)->m_name] = {objects.rbegin(), objects.rend()};
     }
+    // Block references go behind everything on their layer: the first
+    // reference nearest the front, after the objects in front.
+    std::map<std::string, std::size_t> references;
+    for (const QJsonValue& v : fixture.value("entities").toArray()) {
+        if (v.toObject().value("type").toString() == "INSERT")
+            ++references[v.toObject().value("layer").toString().toStdString()];
+    }
     std::map<std::string, std::size_t> next;
+    std::map<std::string, std::size_t> nextReference;
+    for (auto& [layer, objects] : made) {
+        ASSERT_LE(references[layer], objects.size()) << layer;
+        next[layer] = references[layer];
+        nextReference[layer] = references[layer];
+    }
     const AffineMatrix& m = io.m_xform;
     for (const QJsonValue& v : fixture.value("entities").toArray()) {
         const QJsonObject e = v.toObject();
         const QString type = e.value("type").toString();
         const std::string layer = e.value("layer").toString().toStdString();
         SCOPED_TRACE(type.toStdString() + " " + e.value("handle").toString().toStdString());
-        if (type == "INSERT" || type == "TEXT" || type == "MTEXT" || type == "XLINE" || type == "HATCH")
+        if (type == "XLINE" || type == "HATCH")
             continue;   // reported
+        if (type == "INSERT") {
+            ASSERT_GT(nextReference[layer], 0u);
+            auto* group = dynamic_cast<CVQGroupShape*>(made[layer][--nextReference[layer]]);
+            ASSERT_TRUE(group);
+            // The block's one line, from the reference's position.
+            const QJsonArray inside = fixture.value("blocks").toObject().value(e.value("block").toString()).toArray();
+            ASSERT_EQ(group->GetMembers().size(), std::size_t(inside.size()));
+            cad::Point3 start = JsonPoint(inside.at(0).toObject().value("start"));
+            const cad::Point3 at = JsonPoint(e.value("position"));
+            start = {start.x + at.x, start.y + at.y, 0.0};
+            EXPECT_TRUE(Near(group->GetMembers().back()->GetShapePoint(0), Expected(m, start)));
+            continue;
+        }
         ASSERT_LT(next[layer], made[layer].size()) << layer;
         CVQShape* shape = made[layer][next[layer]++];
+        if (type == "TEXT" || type == "MTEXT") {
+            auto* text = dynamic_cast<CVQText*>(shape);
+            ASSERT_TRUE(text);
+            std::string expected = CodePage::FromUtf8(e.value("text").toString().toStdString());
+            if (const std::size_t at = expected.find("\\P"); at != std::string::npos)
+                expected.replace(at, 2, "\n");
+            EXPECT_EQ(std::string(text->GetBody().Chars().begin(), text->GetBody().Chars().end()), expected);
+            CStyledTextStyle style;
+            text->GetBody().GetStyleAt(0, style);
+            EXPECT_EQ(style.m_color, ExpectedPen(fixture, e));
+            continue;
+        }
         const auto point = [&](const char* key) { return Expected(m, JsonPoint(e.value(key))); };
         const auto points = [&](const char* key) {
             std::vector<LongPoint> out;
@@ -210,20 +250,18 @@ TEST_P(DxfFixtureImport, EveryEntityBecomesItsObject)
         }
     }
     // Nothing more than the entities made.
-    for (const auto& [layer, objects] : made)
+    for (const auto& [layer, objects] : made) {
         EXPECT_EQ(next[layer], objects.size()) << layer;
+        EXPECT_EQ(nextReference[layer], 0u) << layer;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DxfFixtureImport,
-    ::testing::Values(FixtureCase{"entities_r12_asc.dxf", {"block reference", "A text"}},
-                      FixtureCase{"entities_r12_bin.dxf", {"block reference", "A text"}},
-                      FixtureCase{"entities_r2000_asc.dxf",
-                                  {"block reference", "A text", "multiline text", "construction line", "hatch"}},
-                      FixtureCase{"entities_r2018_bin.dxf",
-                                  {"block reference", "A text", "multiline text", "construction line", "hatch"}},
-                      FixtureCase{"japanese_cp932.dxf",
-                                  {"block reference", "A text", "multiline text", "construction line", "hatch"}}));
+    ::testing::Values(FixtureCase{"entities_r12_asc.dxf", {}}, FixtureCase{"entities_r12_bin.dxf", {}},
+                      FixtureCase{"entities_r2000_asc.dxf", {"construction line", "hatch"}},
+                      FixtureCase{"entities_r2018_bin.dxf", {"construction line", "hatch"}},
+                      FixtureCase{"japanese_cp932.dxf", {"construction line", "hatch"}}));
 
 // Pens of the fixture's lines: by layer to the layer's colour, weight and
 // dashes; their own colour and dashes; by block at model level black.

@@ -75,6 +75,76 @@ inline void NewImportDrawing(CSolvaneDoc& doc)
     }
 }
 
+// A database built in code: layer "0" first.
+class DbBuilder {
+public:
+    DbBuilder() : db(std::make_unique<cad::Database>()) { db->LayerFor("0"); }
+
+    std::uint32_t Layer(const std::string& name, std::int16_t colour = 7, std::int16_t weight = cad::kWeightDefault,
+                        std::int32_t linetype = -1)
+    {
+        cad::Layer l;
+        l.name = name;
+        l.colour = colour;
+        l.lineweight = weight;
+        l.linetype = linetype;
+        return std::uint32_t(db->AddLayer(std::move(l)));
+    }
+    std::int32_t Linetype(const std::string& name, double length, std::vector<double> dashes)
+    {
+        return db->AddLinetype(cad::Linetype{name, length, std::move(dashes)});
+    }
+    template <class T>
+    T& Add(std::unique_ptr<T> e)
+    {
+        T& ref = *e;
+        db->modelSpace.push_back(std::move(e));
+        return ref;
+    }
+    cad::Line& Line(cad::Point3 a, cad::Point3 b, std::uint32_t layer = 0)
+    {
+        auto e = std::make_unique<cad::Line>();
+        e->start = a;
+        e->end = b;
+        e->layer = layer;
+        return Add(std::move(e));
+    }
+    // A block of that name and base point; its entities go in with InBlock.
+    std::int32_t Block(const std::string& name, cad::Point3 base = {})
+    {
+        cad::Block b;
+        b.name = name;
+        b.base = base;
+        return db->AddBlock(std::move(b));
+    }
+    template <class T>
+    T& InBlock(std::int32_t block, std::unique_ptr<T> e)
+    {
+        T& ref = *e;
+        db->blocks[std::size_t(block)].entities.push_back(std::move(e));
+        return ref;
+    }
+    cad::Line& BlockLine(std::int32_t block, cad::Point3 a, cad::Point3 b, std::uint32_t layer = 0)
+    {
+        auto e = std::make_unique<cad::Line>();
+        e->start = a;
+        e->end = b;
+        e->layer = layer;
+        return InBlock(block, std::move(e));
+    }
+    // A reference to the block, in model space or (into) inside a block.
+    cad::BlockReference& Insert(std::int32_t block, cad::Point3 at, std::int32_t into = -1)
+    {
+        auto e = std::make_unique<cad::BlockReference>();
+        e->block = block;
+        e->position = at;
+        return into >= 0 ? InBlock(into, std::move(e)) : Add(std::move(e));
+    }
+    std::unique_ptr<cad::Database> db;
+};
+
+
+
 // Runs the import of a database built in code.
 inline bool ImportDatabase(COpenDWGio& io, std::unique_ptr<cad::Database> db, FileProblem& problem)
 {

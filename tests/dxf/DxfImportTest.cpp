@@ -26,42 +26,6 @@ namespace {
 
 using Answer = DwgImportHost::UnsupportedAnswer;
 
-class DbBuilder {
-public:
-    DbBuilder() : db(std::make_unique<cad::Database>()) { db->LayerFor("0"); }
-
-    std::uint32_t Layer(const std::string& name, std::int16_t colour = 7, std::int16_t weight = cad::kWeightDefault,
-                        std::int32_t linetype = -1)
-    {
-        cad::Layer l;
-        l.name = name;
-        l.colour = colour;
-        l.lineweight = weight;
-        l.linetype = linetype;
-        return std::uint32_t(db->AddLayer(std::move(l)));
-    }
-    std::int32_t Linetype(const std::string& name, double length, std::vector<double> dashes)
-    {
-        return db->AddLinetype(cad::Linetype{name, length, std::move(dashes)});
-    }
-    template <class T>
-    T& Add(std::unique_ptr<T> e)
-    {
-        T& ref = *e;
-        db->modelSpace.push_back(std::move(e));
-        return ref;
-    }
-    cad::Line& Line(cad::Point3 a, cad::Point3 b, std::uint32_t layer = 0)
-    {
-        auto e = std::make_unique<cad::Line>();
-        e->start = a;
-        e->end = b;
-        e->layer = layer;
-        return Add(std::move(e));
-    }
-    std::unique_ptr<cad::Database> db;
-};
-
 class DxfImport : public ::testing::Test {
 protected:
     void SetUp() override

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <typeinfo>
 #include <vector>
 
@@ -855,4 +856,185 @@ TEST(EdgeListContext, ARayPassingJustBesideAVertexDoesNotFlipTheAnswer)
     const LongPoint probe{vertex.x - Pt(9000), vertex.y + 199};
     EXPECT_EQ(ClassifyPoint(probe, *p), kInside);
     EXPECT_EQ(ClassifyPoint(LongPoint{vertex.x + Pt(1), vertex.y + 199}, *p), kOutside);
+}
+
+// ---- looking near against trying everything ---------------------------------------------------------
+
+namespace {
+
+// Runs the body once trying every pair of edges and walking every edge for
+// each point, once looking only near (even for the smallest outlines).
+class EdgeSearchMode {
+public:
+    explicit EdgeSearchMode(bool near)
+        : m_grid(CMetaContext::s_gridMinimum), m_bands(OutlineProbe::s_bandsMinimum)
+    {
+        CMetaContext::s_gridMinimum = OutlineProbe::s_bandsMinimum = near ? 0 : SIZE_MAX;
+    }
+    ~EdgeSearchMode()
+    {
+        CMetaContext::s_gridMinimum = m_grid;
+        OutlineProbe::s_bandsMinimum = m_bands;
+    }
+
+private:
+    std::size_t m_grid;
+    std::size_t m_bands;
+};
+
+// Everything that tells two results apart: kind, points, edges.
+std::vector<std::int64_t> Fingerprint(const std::vector<std::unique_ptr<CVQShape>>& shapes, bool cutFailed)
+{
+    std::vector<std::int64_t> out{std::int64_t(shapes.size()), cutFailed};
+    for (const auto& s : shapes) {
+        out.push_back(std::int64_t(typeid(*s).hash_code()));
+        out.push_back(s->IsClosed());
+        for (int i = 0; i < s->GetNumShapePoints(); ++i) {
+            out.push_back(s->GetShapePoint(i).x);
+            out.push_back(s->GetShapePoint(i).y);
+        }
+        for (int i = 0; i < s->GetNumEdges(); ++i) {
+            const std::unique_ptr<CEdge> e = s->CreateEdge(i);
+            out.insert(out.end(), {e->m_kind, e->m_start.x, e->m_start.y, e->m_end.x, e->m_end.y});
+        }
+    }
+    return out;
+}
+
+// A closed polygon of n vertices about (cx, cy): radius r, rippling by
+// ripple every other vertex, turned by phase.
+std::unique_ptr<CVQShape> Ring(int n, double cx, double cy, double r, double ripple, double phase = 0)
+{
+    auto p = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, n, true);
+    for (int i = 0; i < n; ++i) {
+        const double a = phase + 2.0 * kPi * i / n;
+        const double rr = r + ((i & 1) ? ripple : -ripple);
+        p->SetShapePoint(i, LongPoint{Fixed(std::lround((cx + rr * std::cos(a)) * 65536.0)),
+                                      Fixed(std::lround((cy + rr * std::sin(a)) * 65536.0))});
+    }
+    p->UpdateExtents();
+    p->SetDatumCode(CVQShape::kDatumDefault);
+    return p;
+}
+
+// A comb: a bar with teeth, whose edges lie along the same lines as another
+// comb's, so that edges overlap, touch and cross at vertices.
+std::unique_ptr<CVQShape> Comb(double left, double top, int teeth, double pitch, double depth)
+{
+    std::vector<LongPoint> points{At(left, top)};
+    for (int t = 0; t < teeth; ++t) {
+        const double x = left + t * pitch;
+        points.push_back(At(x, top + depth));
+        points.push_back(At(x + pitch / 2, top + depth));
+        points.push_back(At(x + pitch / 2, top));
+        points.push_back(At(x + pitch, top));
+    }
+    points.push_back(At(left + teeth * pitch, top - 10));
+    points.push_back(At(left, top - 10));
+    auto p = std::make_unique<CVQPolygonShape>(CVQPolygonShape::kPolygon, int(points.size()), true);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        p->SetShapePoint(int(i), points[i]);
+    p->UpdateExtents();
+    p->SetDatumCode(CVQShape::kDatumDefault);
+    return p;
+}
+
+struct OutlinePair {
+    const char* name;
+    std::function<std::unique_ptr<CVQShape>()> a;
+    std::function<std::unique_ptr<CVQShape>()> b;
+};
+
+std::vector<OutlinePair> ManyEdgedPairs()
+{
+    return {
+        {"offset rippled rings", [] { return Ring(400, 0, 0, 200, 0.25); }, [] { return Ring(400, 120, 30, 200, 0.25); }},
+        {"rings crossing at every ripple", [] { return Ring(300, 0, 0, 100, 2); },
+         [] { return Ring(300, 0, 0, 100, 2, kPi / 300); }},
+        {"a small ring across a large one's edge", [] { return Ring(200, 0, 0, 300, 1); },
+         [] { return Ring(64, 295, 10, 20, 0.5); }},
+        {"combs on the same lines", [] { return Comb(0, 0, 40, 10, 30); }, [] { return Comb(5, 15, 40, 10, 30); }},
+        {"combs meeting at vertices", [] { return Comb(0, 0, 40, 10, 30); }, [] { return Comb(2.5, 0, 40, 10, 30); }},
+        {"a ring and a compound outline", [] { return Ring(256, 60, 60, 70, 0.5); }, [] { return CompoundSquareWithArc(); }},
+        {"a ring and a circle", [] { return Ring(256, 0, 0, 100, 0.5); }, [] { return Circle(80, 10, 60); }},
+        {"a ring and a line across it", [] { return Ring(256, 0, 0, 100, 0.5); }, [] { return Line(-150, -20, 150, 35); }},
+    };
+}
+
+}  // namespace
+
+TEST(EdgeListContext, LookingNearGivesTheCutsOfTryingEveryPair)
+{
+    for (const OutlinePair& pair : ManyEdgedPairs()) {
+        SCOPED_TRACE(pair.name);
+        std::vector<std::int64_t> added[2], subtracted[2], reversed[2];
+        for (const bool near : {false, true}) {
+            const EdgeSearchMode mode(near);
+            const auto a = pair.a();
+            const auto b = pair.b();
+            if (b->IsClosed()) {
+                std::vector<CVQShape*> candidates{b.get()};
+                std::vector<std::unique_ptr<CVQShape>> results;
+                CAddContext add;
+                add.Unite(a->CreateCopy(), candidates, results);
+                added[near] = Fingerprint(results, false);
+            }
+            std::vector<CVQShape*> targets{a.get()};
+            std::vector<std::unique_ptr<CVQShape>> results;
+            CSubContext subtract;
+            subtract.Subtract(*b, targets, results);
+            subtracted[near] = Fingerprint(results, subtract.CutFailed());
+            if (b->IsClosed()) {
+                std::vector<CVQShape*> others{b.get()};
+                std::vector<std::unique_ptr<CVQShape>> back;
+                CSubContext other;
+                other.Subtract(*a, others, back);
+                reversed[near] = Fingerprint(back, other.CutFailed());
+            }
+        }
+        // Some operation built outlines worth comparing.
+        EXPECT_GT(std::max({added[0].size(), subtracted[0].size(), reversed[0].size()}), 2u);
+        EXPECT_EQ(added[1], added[0]);
+        EXPECT_EQ(subtracted[1], subtracted[0]);
+        EXPECT_EQ(reversed[1], reversed[0]);
+    }
+}
+
+TEST(EdgeListContext, LookingNearClassifiesEveryPointAsTheWholeWalkDoes)
+{
+    std::mt19937 random(65);
+    for (const OutlinePair& pair : ManyEdgedPairs()) {
+        SCOPED_TRACE(pair.name);
+        const auto shape = pair.a();
+        const LongRect e = shape->GetExtents();
+        // Points anywhere round the outline, on its vertices and edges, and
+        // within the point tolerance of them.
+        std::vector<LongPoint> points;
+        std::uniform_int_distribution<std::int64_t> x(std::int64_t(e.left) - Pt(5), std::int64_t(e.right) + Pt(5));
+        std::uniform_int_distribution<std::int64_t> y(std::int64_t(e.top) - Pt(5), std::int64_t(e.bottom) + Pt(5));
+        std::uniform_int_distribution<int> nudge(-2 * kPointTolerance, 2 * kPointTolerance);
+        for (int i = 0; i < 400; ++i)
+            points.push_back(LongPoint{Fixed(x(random)), Fixed(y(random))});
+        for (int i = 0; i < shape->GetNumEdges(); i += 3) {
+            const std::unique_ptr<CEdge> edge = shape->CreateEdge(i);
+            LongPoint mid;
+            edge->GetMidPoint(mid);
+            points.push_back(edge->m_start);
+            points.push_back(mid);
+            points.push_back(LongPoint{edge->m_start.x + nudge(random), edge->m_start.y + nudge(random)});
+            points.push_back(LongPoint{mid.x + nudge(random), mid.y + nudge(random)});
+        }
+        std::vector<int> answers[2];
+        for (const bool near : {false, true}) {
+            const EdgeSearchMode mode(near);
+            OutlineProbe probe;
+            probe.Load(*shape);
+            for (const LongPoint& p : points)
+                answers[near].push_back(probe.Classify(p));
+        }
+        EXPECT_EQ(answers[1], answers[0]);
+        // All three answers come up.
+        for (const int c : {kOnOutline, kInside, kOutside})
+            EXPECT_NE(std::count(answers[0].begin(), answers[0].end(), c), 0) << c;
+    }
 }

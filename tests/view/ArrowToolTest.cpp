@@ -12,7 +12,7 @@
 #include "platform/CmdUI.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <QApplication>
 #include <QTest>

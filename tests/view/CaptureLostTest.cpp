@@ -6,7 +6,7 @@
 #include "tools/ToolTestSupport.h"
 
 #include "ids/CommandIds.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <functional>
 

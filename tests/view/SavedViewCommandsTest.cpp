@@ -8,7 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 #include "view/SavedViewDlgs.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Saved views: their archive form inside the document's array of views,
 // and their menu text.
 
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include "support/ArchiveBytes.h"
 

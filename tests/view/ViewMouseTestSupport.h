@@ -13,7 +13,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/ScriptedTrackSource.h"
 #include "tools/FigureToolDlgs.h"
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include <set>
 #include <vector>

@@ -25,7 +25,7 @@
 #include "platform/DibSection.h"
 #include "platform/Language.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 #include "support/ShapePoints.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "formats/classic/ClassicEncodings.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "platform/File.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include <algorithm>
 #include <cmath>

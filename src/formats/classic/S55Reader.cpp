@@ -43,7 +43,7 @@
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 
 #include "formats/dxf/OpenDWGio.h"
 
+#include "formats/dxf/DwgImportMath.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
@@ -22,18 +23,10 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-// (int)(v x 65536 + 0.5) within what a Fixed holds.
-Fixed Rounded(double v)
-{
-    const double f = v * 65536.0 + 0.5;
-    if (!(f == f))
-        return 0;
-    return Fixed(std::clamp(f, -2147483648.0, 2147483647.0));
-}
 
 Fixed AngleOf(double radians)
 {
-    return WrapFixedAngle(Rounded(radians * kDegreesPerRadian));
+    return WrapFixedAngle(ImportFixed(radians * kDegreesPerRadian));
 }
 
 bool AlongZ(const cad::Vector3& n)
@@ -65,7 +58,7 @@ void Turned(double phi, double x, double y, double& outX, double& outY)
 // centre plus the vector, each component rounded on its own.
 LongPoint Offset(const LongPoint& centre, double x, double y)
 {
-    return LongPoint{Fixed(std::int64_t(centre.x) + Rounded(x)), Fixed(std::int64_t(centre.y) + Rounded(y))};
+    return LongPoint{Fixed(std::int64_t(centre.x) + ImportFixed(x)), Fixed(std::int64_t(centre.y) + ImportFixed(y))};
 }
 
 // The conjugate semi-axes of a circle of radius r seen along world z while

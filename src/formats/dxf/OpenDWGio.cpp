@@ -9,6 +9,8 @@
 #include "document/SolvaneDoc.h"
 #include "exchange/DxfReader.h"
 #include "formats/dxf/DwgImportHost.h"
+#include "formats/dxf/DwgImportMath.h"
+#include "formats/dxf/DwgReader.h"
 #include "model/FillModel.h"
 #include "model/PenModel.h"
 #include "model/VQGroupShape.h"
@@ -70,14 +72,6 @@ struct AciTable {
     }
 };
 
-// (int)(v x 65536 + 0.5), truncated toward zero, within what a Fixed holds.
-Fixed ToFixedRounded(double v)
-{
-    const double f = v * 65536.0 + 0.5;
-    if (!(f == f))
-        return 0;
-    return Fixed(std::clamp(f, -2147483648.0, 2147483647.0));
-}
 
 bool IsLayerZero(const std::string& name)
 {
@@ -161,6 +155,30 @@ FileProblem FileProblemOfImport(const cad::ImportError& error)
     case Cause::TooManyEntities:
         problem.m_cause = FileProblem::Cause::TooManyObjects;
         break;
+    case Cause::DwgNodeMissing:
+        problem.m_cause = FileProblem::Cause::DwgNodeMissing;
+        break;
+    case Cause::DwgReaderMissing:
+        problem.m_cause = FileProblem::Cause::DwgReaderMissing;
+        break;
+    case Cause::DwgProtected:
+        problem.m_cause = FileProblem::Cause::DwgProtected;
+        break;
+    case Cause::DwgUnknownVersion:
+        problem.m_cause = FileProblem::Cause::DwgUnknownVersion;
+        break;
+    case Cause::DwgRefused:
+        problem.m_cause = FileProblem::Cause::DwgRefused;
+        break;
+    case Cause::DwgTimedOut:
+        problem.m_cause = FileProblem::Cause::DwgTimedOut;
+        break;
+    case Cause::DwgReaderFailed:
+        problem.m_cause = FileProblem::Cause::DwgReaderFailed;
+        break;
+    case Cause::DwgBadOutput:
+        problem.m_cause = FileProblem::Cause::DwgBadOutput;
+        break;
     }
     problem.m_kind = error.m_detail;
     if (error.m_where > 0 && (error.m_cause == Cause::Damaged || error.m_cause == Cause::CountTooLarge)) {
@@ -220,6 +238,10 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
 void COpenDWGio::ConvertDatabase(const cad::Database& db)
 {
     m_pDb = &db;
+    // Whatever filled the database, it is held to the budgets before any
+    // block is copied: nesting, blocks that contain themselves, the copies
+    // of multiple inserts and the objects the whole drawing becomes.
+    db.CheckBudgets(cad::Limits{});
     SetupUnits(db);
     m_layerOfRecord.assign(db.layers.size(), nullptr);
     for (std::size_t i = 0; i < db.layers.size(); ++i)
@@ -357,7 +379,7 @@ LongPoint COpenDWGio::ToLongPoint(const cad::Point3& p, bool check)
         m_outOfRange = true;
         m_abort = true;
     }
-    return LongPoint{ToFixedRounded(x), ToFixedRounded(y)};
+    return LongPoint{ImportFixed(x), ImportFixed(y)};
 }
 
 void COpenDWGio::ConvertEntity(const cad::Entity& entity)
@@ -399,22 +421,24 @@ void COpenDWGio::ConvertEntity(const cad::Entity& entity)
         shape.reset(ConvertPoint(static_cast<const cad::PointEntity&>(entity)));
         break;
     case T::MInsertBlock:
+        ConvertMInsertBlock(static_cast<const cad::MInsertBlock&>(entity), layer);
+        break;
     case T::BlockReference:
-        ReportUnsupportedObject(kUnsupportedBlockReference);
+        ConvertBlockReference(static_cast<const cad::BlockReference&>(entity), layer);
         break;
     case T::Text:
     case T::Attribute:
     case T::AttributeDefinition:
-        ReportUnsupportedObject(kUnsupportedText);
+        ConvertText(static_cast<const cad::Text&>(entity), layer);
         break;
     case T::MText:
-        ReportUnsupportedObject(kUnsupportedMultilineText);
+        ConvertMText(static_cast<const cad::MText&>(entity), layer);
         break;
     case T::Dimension:
-        ReportUnsupportedObject(kUnsupportedDimension);
+        shape.reset(ConvertDimension(static_cast<const cad::Dimension&>(entity)));
         break;
     case T::Leader:
-        ReportUnsupportedObject(kUnsupportedLeader);
+        ConvertLeader(static_cast<const cad::Leader&>(entity), layer);
         break;
     case T::Trace:
     case T::Solid:
@@ -683,11 +707,22 @@ void COpenDWGio::ReportUnsupportedObject(UINT id)
 }
 
 int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem)
+              FileProblem& problem, const DwgReaderSetup* dwgReader)
 {
     if (IsDwgPath(path)) {
-        problem = FileProblem(FileProblem::Cause::TypeNotSupported);
-        return 0;
+        // The first bytes say whether it is a DWG the reader can take; the
+        // helper reads the file itself.
+        QByteArray head;
+        const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+            return std::min<unsigned long long>(ends.size, kDwgHeadSize);
+        };
+        if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
+            return 0;
+        const DwgReaderSetup setup = dwgReader ? *dwgReader : FindDwgReader();
+        return ImportDWG(
+            doc,
+            [&](cad::ProgressMeter& meter) { return ReadDwg(path, FileBytes(head), setup, cad::Limits{}, &meter); },
+            unitSize, metric, host, problem);
     }
     QByteArray bytes;
     // A DXF file is read whole: nothing in its first or last bytes tells
@@ -748,4 +783,12 @@ int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double u
     doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
     doc.SetModifiedFlag();
     return 1;
+}
+
+Fixed ImportFixed(double v)
+{
+    const double f = v * 65536.0 + 0.5;
+    if (!(f == f))
+        return 0;
+    return Fixed(std::clamp(f, -2147483648.0, 2147483647.0));
 }

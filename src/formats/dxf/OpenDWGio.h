@@ -29,8 +29,12 @@
 
 class CLayer;
 class CSolvaneDoc;
+class CStyledText;
 class CVQShape;
 class DwgImportHost;
+struct CStyledTextStyle;
+struct DwgReaderSetup;
+struct LOGFONTA;
 
 // The colour of a colour index: red in the low byte, then green and blue.
 COLORREF AciToRGB(int index);
@@ -54,12 +58,12 @@ enum : UINT {
     kUnsupportedPolygonMesh = 6522,
     kUnsupportedPolyfaceMesh = 6523,
     kUnsupportedFrame = 6524,
-    // Kinds this version reads but does not convert yet.
-    kUnsupportedBlockReference = 62410,
-    kUnsupportedText = 62411,
-    kUnsupportedMultilineText = 62412,
-    kUnsupportedLeader = 62413,
 };
+
+// The most characters one text object takes from a text, attribute or
+// multiline text: what its table of character styles can name. A longer
+// text is cut there, once with message 62500 in an import.
+constexpr int kMaxImportedTextChars = 32767;
 
 class COpenDWGio {
 public:
@@ -104,6 +108,31 @@ public:
     CVQShape* Convert2dPolyline(const cad::Polyline2d& e);
     CVQShape* Convert3dPolyline(const cad::Polyline3d& e);
 
+    // Blocks: a reference becomes a group of its block's objects, inserted
+    // behind its layer's objects; a multiple insert one group of every
+    // cell, inserted in front. An empty block leaves nothing.
+    void ConvertBlockReference(const cad::BlockReference& e, CLayer* layer);
+    void ConvertMInsertBlock(const cad::MInsertBlock& e, CLayer* layer);
+
+    // Texts, attributes, constant attribute definitions and multiline
+    // texts: inserted by the converters themselves.
+    void ConvertText(const cad::Text& e, CLayer* layer);
+    void ConvertMText(const cad::MText& e, CLayer* layer);
+    // Appends the string (bytes of the system code page, with its
+    // formatting codes) to the styled text from the initial style; the
+    // characters appended, line breaks not counted. Codes left open are
+    // taken as plain text. At most kMaxImportedTextChars characters are
+    // appended; truncated tells whether the string held more.
+    static int BuildStyledText(const std::string& s, CStyledText& t, const CStyledTextStyle& initial,
+                               bool* truncated = nullptr);
+
+    // Dimensions become associative dimensions; leaders a curve or a group
+    // of lines with an arrowhead, inserted by the converter.
+    CVQShape* ConvertDimension(const cad::Dimension& e);
+    LongPoint DimAngularEndPoint(const cad::Point3& a, const cad::Point3& l1, const cad::Point3& l2,
+                                 const cad::Point3& p, const cad::Point3& q);
+    void ConvertLeader(const cad::Leader& e, CLayer* layer);
+
     // The ellipse a circle of radius r becomes under the transform's linear
     // part, and the one two conjugate semi-axes span: semi-axes a, b and
     // the angle theta; false for a singular transform or degenerate axes.
@@ -146,6 +175,23 @@ private:
     bool IsOnLayerZero(const cad::Entity& entity) const;
     // Kind 0 or 1 arc or the ellipse corner, shared by arcs and bulges.
     void FinishArc(CVQShape& arc, int kind, double radius, const cad::Vector3& normal);
+    // The font of a text of that height and text style, and its size in
+    // drawing units.
+    LOGFONTA TextFont(double height, std::int32_t style, double& size) const;
+    // The colour a text's characters start with: its entity colour.
+    COLORREF TextColour(const cad::Entity& entity);
+    // The transform of a block's contents placed at p (world), about the
+    // block's base point, with the reference's rotation, scale and normal.
+    AffineMatrix BlockTransform(const cad::BlockReference& e, const cad::Point3& p) const;
+    // Converts the block's entities into the current group; refuses a block
+    // that is open already (a cycle) or one nested beyond the budget.
+    void ConvertBlockContents(std::int32_t block);
+    // A text cut to what a text object holds: said once in an import.
+    void ReportTextCut();
+    // The device context texts are measured on, made when first needed.
+    struct TextMeasure;
+    static void DeleteTextMeasure(TextMeasure* measure);
+    TextMeasure& Measure();
 
     DwgImportHost& m_host;
     const cad::Database* m_pDb = nullptr;
@@ -157,6 +203,10 @@ private:
     // The last colour index mapped and its result.
     std::int16_t m_cachedColour = -1000;
     std::int16_t m_cachedIndex = 0;
+    // Blocks whose contents are being converted, outermost first.
+    std::vector<std::int32_t> m_openBlocks;
+    bool m_textCutReported = false;
+    std::unique_ptr<TextMeasure, void (*)(TextMeasure*)> m_measure{nullptr, &DeleteTextMeasure};
 };
 
 // Imports the DWG or DXF file at path into the new document with the unit
@@ -164,8 +214,10 @@ private:
 // was imported; 0 when it failed (problem says why, as far as known; any
 // message of the import has been shown); -1 when it was abandoned (by the
 // user, or after message 1037). The caller closes the document unless 1.
+// A DWG is read by the helper program that dwgReader describes (by
+// default the one FindDwgReader finds).
 int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem);
+              FileProblem& problem, const DwgReaderSetup* dwgReader = nullptr);
 // The same from a reader of the caller's (see COpenDWGio::Import).
 int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double unitSize, bool metric,
               DwgImportHost& host, FileProblem& problem);

@@ -805,3 +805,9 @@ int ExportVQ60Records(const CVQShape& shape, VQ60Archive& ar)
         return WriteLine(*s, ar);
     return 0;
 }
+
+int CVQShape::ExportVQ60(VQ60Archive& archive) const
+{
+    // Each class's record is built by the .vq60 export of its kind.
+    return ExportVQ60Records(*this, archive);
+}

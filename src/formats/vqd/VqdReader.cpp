@@ -44,7 +44,7 @@
 #include "platform/View.h"
 #include "platform/WholeFile.h"
 #include "reports/VQReport.h"
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 
 #include <algorithm>

@@ -304,6 +304,12 @@ int ExportVqdRecords(const CVQShape& shape, ClassicWriteContext& context)
     return it->second(shape, context);
 }
 
+int CVQShape::ExportVQD(ClassicWriteContext& context) const
+{
+    // Each class's records are a row of the .vqd record tables.
+    return ExportVqdRecords(*this, context);
+}
+
 // ---- reading
 
 VqdShapeHead VqdShapeHead::From(const RecordImage& record)

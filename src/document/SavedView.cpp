@@ -1,4 +1,4 @@
-#include "view/SavedView.h"
+#include "document/SavedView.h"
 
 #include "platform/Archive.h"
 

@@ -1,4 +1,4 @@
-#include "view/ToolTable.h"
+#include "tools/ToolTable.h"
 
 #include "ids/CursorIds.h"
 #include "ids/StringIds.h"

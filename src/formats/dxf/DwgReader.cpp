@@ -1,0 +1,254 @@
+#include "formats/dxf/DwgReader.h"
+
+#include "exchange/DxfReader.h"
+#include "formats/dxf/OpenDWGio.h"
+#include "platform/HelperProcess.h"
+#include "platform/WholeFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+// The versions LibreDWG reads: R11/R12, R13, R14, 2000, 2004, 2007, 2010,
+// 2013 and 2018.
+constexpr std::array<std::string_view, 9> kKnownVersions = {"AC1009", "AC1012", "AC1014", "AC1015", "AC1018",
+                                                            "AC1021", "AC1024", "AC1027", "AC1032"};
+
+// From 2004 on, a word at 0x18 carries the security flags; its lowest bit
+// says that the drawing's data are encrypted with a password.
+constexpr std::size_t kSecurityFlagsAt = 0x18;
+constexpr std::uint32_t kEncryptedData = 0x1;
+
+constexpr const char* kScript = "dwg2dxf.mjs";
+constexpr const char* kPackage = "node_modules/@mlightcad/libredwg-web/package.json";
+
+// The script's exit statuses.
+constexpr int kExitRefused = 2;
+constexpr int kExitNoReader = 3;
+
+// The meter's share of the helper's run: a step every quarter second up to
+// 90, the rest when it is done.
+constexpr int kHelperSteps = 100;
+constexpr int kTimedSteps = 90;
+constexpr int kStepMs = 250;
+
+[[noreturn]] void Refuse(cad::ImportError::Cause cause, std::string detail = {})
+{
+    throw cad::ImportError(cause, std::move(detail));
+}
+
+// The helper's words for a message: its first line of standard error that
+// says something, without control characters, at most 300 bytes.
+std::string HelperWords(const QByteArray& errors)
+{
+    const QList<QByteArray> lines = errors.split('\n');
+    QByteArray chosen;
+    for (const QByteArray& line : lines) {
+        const QByteArray t = line.trimmed();
+        if (!t.isEmpty()) {
+            chosen = t;
+            break;
+        }
+    }
+    QString text = QString::fromUtf8(chosen);
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    if (text.size() > 300)
+        text = text.left(300) + QStringLiteral("...");
+    return text.toStdString();
+}
+
+bool IsReaderFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    return QFileInfo(dir.filePath(QLatin1String(kScript))).isFile()
+           && QFileInfo(dir.filePath(QLatin1String(kPackage))).isFile();
+}
+
+}  // namespace
+
+DwgSignature SniffDwg(std::span<const unsigned char> head)
+{
+    DwgSignature s;
+    if (head.size() < 6)
+        return s;
+    const std::string_view version(reinterpret_cast<const char*>(head.data()), 6);
+    // "AC" and four digits: every DWG from R2.5 on.
+    if (version.substr(0, 2) != "AC"
+        || !std::all_of(version.begin() + 2, version.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return s;
+    s.isDwg = true;
+    s.version = std::string(version);
+    s.known = std::find(kKnownVersions.begin(), kKnownVersions.end(), version) != kKnownVersions.end();
+    if (version >= "AC1018" && head.size() >= kSecurityFlagsAt + 4) {
+        const std::uint32_t flags = std::uint32_t(head[kSecurityFlagsAt]) | std::uint32_t(head[kSecurityFlagsAt + 1]) << 8
+                                    | std::uint32_t(head[kSecurityFlagsAt + 2]) << 16
+                                    | std::uint32_t(head[kSecurityFlagsAt + 3]) << 24;
+        s.passwordProtected = (flags & kEncryptedData) != 0;
+    }
+    return s;
+}
+
+DwgReaderSetup FindDwgReader()
+{
+    DwgReaderSetup setup;
+    const QString node = qEnvironmentVariable("SOLVANE_NODE");
+    if (!node.isEmpty()) {
+        setup.node = QFileInfo(node).isExecutable() ? node : QStandardPaths::findExecutable(node);
+    } else {
+        setup.node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (setup.node.isEmpty())
+            setup.node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
+    }
+
+    const QString folder = qEnvironmentVariable("SOLVANE_DWG_READER");
+    if (!folder.isEmpty()) {
+        setup.folder = QFileInfo(folder).absoluteFilePath();
+        return setup;
+    }
+    // Beside the program, or in the source tree above its build folder.
+    const QString here = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString candidates[] = {here + QStringLiteral("/tools/dwg"), here + QStringLiteral("/../tools/dwg"),
+                                  here + QStringLiteral("/../../tools/dwg")};
+    for (const QString& candidate : candidates) {
+        if (IsReaderFolder(candidate)) {
+            setup.folder = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+            return setup;
+        }
+    }
+    // None installed: the message names where scripts/setup puts it.
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate + QLatin1Char('/') + QLatin1String(kScript)).isFile()) {
+            setup.folder = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+            return setup;
+        }
+    }
+    setup.folder = QDir::cleanPath(here + QStringLiteral("/../tools/dwg"));
+    return setup;
+}
+
+namespace {
+
+// What can be known of a DWG without running the helper.
+void CheckBeforeRun(std::span<const unsigned char> head, const DwgReaderSetup& setup)
+{
+    using Cause = cad::ImportError::Cause;
+    const DwgSignature signature = SniffDwg(head);
+    if (!signature.isDwg)
+        Refuse(Cause::NotDxf);
+    if (!signature.known)
+        Refuse(Cause::DwgUnknownVersion, signature.version);
+    if (signature.passwordProtected)
+        Refuse(Cause::DwgProtected);
+    if (setup.node.isEmpty() || !QFileInfo(setup.node).isExecutable())
+        Refuse(Cause::DwgNodeMissing);
+    if (!IsReaderFolder(setup.folder))
+        Refuse(Cause::DwgReaderMissing, QDir::toNativeSeparators(setup.folder).toStdString());
+}
+
+}  // namespace
+
+bool CheckDwgReadable(const QString& path, const DwgReaderSetup& setup, FileProblem& problem)
+{
+    QByteArray head;
+    const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return std::min<unsigned long long>(ends.size, kDwgHeadSize);
+    };
+    if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
+        return false;
+    try {
+        CheckBeforeRun(FileBytes(head), setup);
+    } catch (const cad::ImportError& e) {
+        problem = FileProblemOfImport(e);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<cad::Database> ReadDwg(const QString& path, std::span<const unsigned char> head,
+                                       const DwgReaderSetup& setup, const cad::Limits& limits,
+                                       cad::ProgressMeter* meter)
+{
+    using Cause = cad::ImportError::Cause;
+    CheckBeforeRun(head, setup);
+
+    HelperRun run;
+    run.program = setup.node;
+    // An absolute path never reads as an option.
+    run.arguments = {QStringLiteral("--max-old-space-size=%1").arg(setup.heapLimitMb),
+                     QDir(setup.folder).filePath(QLatin1String(kScript)), QFileInfo(path).absoluteFilePath()};
+    run.workingDirectory = setup.folder;
+    run.timeLimitMs = setup.timeLimitMs;
+    run.memoryLimit = setup.memoryLimit;
+    run.outputLimit = setup.outputLimit;
+    // Nothing from outside steers what node loads or runs.
+    run.removedVariables = {QStringLiteral("NODE_OPTIONS"), QStringLiteral("NODE_PATH"),
+                            QStringLiteral("NODE_REPL_EXTERNAL_MODULE"), QStringLiteral("NODE_EXTRA_CA_CERTS")};
+
+    if (meter)
+        meter->SetLimit(kHelperSteps + 200);
+    int steps = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const auto poll = [&] {
+        if (!meter)
+            return;
+        meter->Idle();
+        if (steps < kTimedSteps && clock.elapsed() >= qint64(steps + 1) * kStepMs) {
+            ++steps;
+            meter->MeterProgress();
+        }
+    };
+    HelperResult result = RunHelper(run, poll);
+    switch (result.status) {
+    case HelperResult::Status::NotStarted:
+        Refuse(Cause::DwgNodeMissing);
+    case HelperResult::Status::TimedOut:
+        Refuse(Cause::DwgTimedOut, std::to_string((setup.timeLimitMs + 999) / 1000));
+    case HelperResult::Status::OutputTooLarge:
+        Refuse(Cause::TooManyEntities, std::to_string(limits.maxEntities));
+    case HelperResult::Status::Crashed:
+        Refuse(Cause::DwgReaderFailed, HelperWords(result.errors));
+    case HelperResult::Status::Finished:
+        break;
+    }
+    if (result.exitCode == kExitNoReader)
+        Refuse(Cause::DwgReaderMissing, QDir::toNativeSeparators(setup.folder).toStdString());
+    if (result.exitCode == kExitRefused)
+        Refuse(Cause::DwgRefused, HelperWords(result.errors));
+    if (result.exitCode != 0)
+        Refuse(Cause::DwgReaderFailed, HelperWords(result.errors));
+    while (meter && steps < kHelperSteps) {
+        ++steps;
+        meter->MeterProgress();
+    }
+
+    const QByteArray dxf = std::move(result.output);
+    result.output = QByteArray();
+    try {
+        return ReadDxf(FileBytes(dxf), limits, meter);
+    } catch (const cad::ImportError& e) {
+        // What the drawing holds beyond a budget is the drawing's; anything
+        // else is the helper's output gone wrong.
+        switch (e.m_cause) {
+        case Cause::TooDeep:
+        case Cause::SelfContaining:
+        case Cause::InsertTooLarge:
+        case Cause::TooManyEntities:
+            throw;
+        default:
+            break;
+        }
+        Refuse(Cause::DwgBadOutput, std::to_string(e.m_where));
+    }
+}

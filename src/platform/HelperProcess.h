@@ -1,0 +1,52 @@
+#pragma once
+// A helper program run as a separate process for a piece of work the
+// program does not do itself (reading a DWG drawing with another vendor's
+// reader). It is run directly, never through a shell, with its arguments as
+// a list; it gets no input and an environment without the variables that
+// would steer its runtime, and it is held to a time limit, a memory limit and
+// a limit on what it may write. Its standard output is the result; its
+// standard error is kept (up to a limit) for the message when it fails.
+//
+// While it runs the caller's poll is called every few milliseconds: the
+// progress dialog pumps the windows there, and a poll that throws (Cancel)
+// ends the helper at once and passes the exception on. The helper never
+// outlives the call.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+struct HelperRun {
+    QString program;
+    QStringList arguments;
+    QString workingDirectory;          // empty: the caller's
+    int timeLimitMs = 120'000;
+    std::uint64_t outputLimit = 1ull << 30;   // bytes of standard output
+    int errorLimit = 16 * 1024;                // bytes of standard error kept
+    // The most memory the helper may take for its data (bytes; 0: no
+    // limit of ours). Beyond it the helper's allocations fail.
+    std::uint64_t memoryLimit = 0;
+    // Environment variables the helper must not see.
+    QStringList removedVariables;
+};
+
+struct HelperResult {
+    enum class Status {
+        Finished,         // it ended by itself: exitCode says how
+        NotStarted,       // the program is missing or cannot be run
+        TimedOut,         // stopped at the time limit
+        OutputTooLarge,   // stopped when its output passed the limit
+        Crashed,          // ended by a signal (a memory limit among the causes)
+    };
+    Status status = Status::NotStarted;
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// Runs the helper to its end. poll is called while it runs and may throw;
+// the helper is then killed before the exception leaves.
+HelperResult RunHelper(const HelperRun& run, const std::function<void()>& poll = {});

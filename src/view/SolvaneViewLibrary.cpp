@@ -1,0 +1,188 @@
+// The view's side of symbol libraries and library items: the place-symbol
+// tool that the symbol tool window starts, library items dropped on the
+// view, and the selection dragged out as a library item.
+
+#include "view/SolvaneView.h"
+
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "ids/StringIds.h"
+#include "ids/SymbolLibraryIds.h"
+#include "library/LibraryDragDrop.h"
+#include "library/LibraryError.h"
+#include "library/LibraryItem.h"
+#include "model/VQShape.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/GdiPlus.h"
+#include "platform/MessageBox.h"
+#include "view/ShapeList.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <cstring>
+
+void CSolvaneView::BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled)
+{
+    if (QWidget* frame = window())
+        frame->activateWindow();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (w->inherits("QMdiSubWindow")) {
+            w->setFocus();
+            break;
+        }
+    }
+    m_placeSymbol = shapeList;
+    m_bPlaceSymbolUnscaled = unscaled;
+    m_mistakes.Reset();
+    BeginToolChange(true);
+    if (m_currentTool == kToolDatumEdit)
+        ForgetDatumEditShape();
+    EndModeTool();
+    m_currentTool = kToolPlaceSymbol;
+    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    SetCursorHint(0);
+    EndToolChange();
+}
+
+void CSolvaneView::OnPlaceSymbolPress(POINT page)
+{
+    if (!m_pDocument || m_placeSymbol.isEmpty() || !GetActiveLayer())
+        return;
+    // One step that Undo takes back; a symbol the reader refuses leaves the
+    // drawing, the selection and the history as they were.
+    ChangeAsOneStep(kUndoPaste, [&] {
+        DeselectAll();
+        if (!PasteShapes(m_placeSymbol, m_bPlaceSymbolUnscaled, &page, false))
+            return 0;
+        if (m_pDocument->RecalcPages(true))
+            RecalcScrollSizes();
+        return 1;
+    });
+    Invalidate();
+}
+
+// ---- library items
+
+bool CSolvaneView::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize)
+{
+    if (!item || !m_pDocument || !GetActiveLayer())
+        return false;
+    if (!item->GetDrawing()) {
+        try {
+            item->LoadDocument();
+        } catch (const CLibraryError& error) {
+            AfxMessageBox(LibraryErrorText(error), MB_OK | MB_ICONERROR);
+            return false;
+        }
+    }
+    CSolvaneDoc* drawing = item->GetDrawing();
+    CLayer* first = drawing ? drawing->GetLayer(0) : nullptr;
+    if (!first || first->m_shapes.GetSize() == 0)
+        return false;
+    // Every object but a text carries the item's name.
+    const CString name(CodePage::FromQString(QString::fromStdString(item->GetName())));
+    std::vector<CVQShape*> objects;
+    for (int i = 0; i < first->m_shapes.GetSize(); ++i) {
+        CVQShape* shape = first->m_shapes.GetAt(i);
+        if (!IsShapeOfClass(*shape, "CVQText")) {
+            CString f[5];
+            shape->GetInfo(f[0], f[1], f[2], f[3], f[4]);
+            shape->SetInfo(name, f[1], f[2], f[3], f[4]);
+        }
+        objects.push_back(shape);
+    }
+    drawing->m_activeLayer = 0;
+    QByteArray list;
+    try {
+        list = WriteShapeList(*drawing, objects, true);
+    } catch (const CException&) {
+        AfxMessageBox(kStrItemDropRefused, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // The item drawing's origin lands on the drop point.
+    if (list.size() < 16)
+        return false;
+    std::memset(list.data() + 8, 0, 8);
+    const POINT o = GetScrollOrigin(true);
+    const POINT page{client.x + o.x, client.y + o.y};
+    if (!PasteShapes(list, keepSize, &page, false)) {
+        AfxMessageBox(kStrItemDropRefused, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    ResetDuplicateOffset();
+    if (m_pDocument->RecalcPages(true))
+        RecalcScrollSizes();
+    m_pDocument->SetModifiedFlag(true);
+    Invalidate();
+    UpdateWindow();
+    setFocus();
+    if (QWidget* top = window())
+        top->activateWindow();
+    return true;
+}
+
+std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
+{
+    CLayer* layer = GetActiveLayer();
+    if (!m_pDocument || !layer || m_selection.Empty())
+        return nullptr;
+    RECT rect;
+    QImage picture = RenderSelectionImage(rect, 1.0, 0);
+    if (picture.isNull())
+        return nullptr;
+    auto drawing = std::make_unique<CSolvaneDoc>();
+    drawing->m_pageSizeFromPrinter = 0;
+    drawing->OnNewDocument(nullptr);
+    drawing->m_unitCode = m_pDocument->m_unitCode;
+    drawing->m_resolution = m_pDocument->m_resolution;
+    CLayer* target = drawing->GetLayer(0);
+    if (!target)
+        return nullptr;
+    target->m_scaleIndex = layer->m_scaleIndex;
+    target->m_gridIndex = layer->m_gridIndex;
+    target->m_name = layer->m_name;
+    std::vector<CVQShape*> ordered = m_selection.Items();
+    layer->SortByStackingOrder(ordered, false);
+    // Backmost first, as the layer holds them.
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+        if (IsShapeOfClass(**it, "CVQDimStr"))
+            continue;
+        std::unique_ptr<CVQShape> copy = (*it)->CreateCopy();
+        if (!copy)
+            continue;
+        copy->CopyPatternsTo(*drawing, *m_pDocument);
+        copy->UpdateExtents();
+        drawing->AddShape(copy.release());
+    }
+    if (target->m_shapes.GetSize() == 0)
+        return nullptr;
+    auto item = std::make_unique<CLibraryItem>();
+    // The picture is the selection as drawn; its frame 2 pixels larger.
+    const int w = picture.width();
+    const int h = picture.height();
+    QImage opaque(w, h, QImage::Format_ARGB32);
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture);
+    }
+    item->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(std::move(opaque)));
+    item->m_imageRect = RECT{rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2};
+    item->SetDrawing(std::move(drawing));
+    return item;
+}
+
+bool CSolvaneView::CreateSelectionLibraryItem(POINT page)
+{
+    std::unique_ptr<CLibraryItem> item = MakeSelectionLibraryItem();
+    if (!item)
+        return false;
+    // The hot spot in the picture's own pixels.
+    const QPoint spot(page.x - item->m_imageRect.left, page.y - item->m_imageRect.top);
+    item->m_imageRect = RECT{0, 0, item->m_imageRect.right - item->m_imageRect.left,
+                             item->m_imageRect.bottom - item->m_imageRect.top};
+    CLibraryDragDrop::DragItem(this, std::move(item), spot);
+    return true;
+}

@@ -1,0 +1,564 @@
+// Real DWG drawings (tests/fixtures/dwg, R11 to 2018) through the DWG
+// reader's helper under Node.js: each sample's model space holds the kinds
+// and counts of entities the reader reports, a few of its points and texts
+// are the reader's values, its layers come across with their names and
+// colours; the import makes a drawing of it, and that drawing written by
+// our DXF writer and read back gives the same objects. Damaged DWGs are
+// refused with the file and the cause.
+//
+// These tests need node and the reader that scripts/setup installs; where
+// node cannot be installed they are skipped, saying so.
+
+#include "dxf/DxfImportSupport.h"
+
+#include "document/ScaleTables.h"
+#include "formats/dxf/DwgReader.h"
+#include "formats/dxf/DxfWriter.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQCubicShape.h"
+#include "model/VQEllipse.h"
+#include "model/VQGroupShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQShape.h"
+#include "model/VQText.h"
+#include "dims/VQAssocDim.h"
+#include "model/VQLineShape.h"
+#include "model/StyledText.h"
+#include "model/StyledTextStyle.h"
+#include "platform/FileProblem.h"
+#include "platform/Language.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+using Type = cad::EntityType;
+
+QString SamplePath(const char* name)
+{
+    return FixturePath(QStringLiteral("dwg/") + QString::fromLatin1(name));
+}
+
+QByteArray SampleBytes(const char* name)
+{
+    QFile f(SamplePath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// The helper as this machine has it; empty when node or the reader is not
+// installed here.
+const DwgReaderSetup* Installed()
+{
+    static const DwgReaderSetup setup = FindDwgReader();
+    static const bool ready = !setup.node.isEmpty()
+                              && QFileInfo::exists(setup.folder + "/node_modules/@mlightcad/libredwg-web/package.json");
+    return ready ? &setup : nullptr;
+}
+
+#define REQUIRE_DWG_READER()                                                                                           \
+    if (!Installed())                                                                                                  \
+    GTEST_SKIP() << "Node.js or the DWG reader (tools/dwg/node_modules) is not installed here; scripts/setup "         \
+                    "installs them"
+
+// Each sample read once for the tests that only look (the helper takes a
+// second or so).
+std::shared_ptr<const cad::Database> ReadSample(const char* name)
+{
+    static std::map<std::string, std::shared_ptr<const cad::Database>> read;
+    std::shared_ptr<const cad::Database>& db = read[name];
+    if (!db) {
+        const QByteArray bytes = SampleBytes(name);
+        const auto* head = reinterpret_cast<const unsigned char*>(bytes.constData());
+        db = ReadDwg(SamplePath(name), {head, std::min<std::size_t>(std::size_t(bytes.size()), kDwgHeadSize)},
+                     *Installed());
+    }
+    return db;
+}
+
+struct SampleCase {
+    const char* file;
+    std::map<Type, int> kinds;   // model space, as the reader reports it
+    int layers;                  // distinct names
+    bool geometry = true;        // holds objects the import makes
+    // Its objects come back at their places: no curve, which the writer
+    // writes as a polyline, bounds the drawing.
+    bool places = true;
+    // Its texts come back within their frames: not so for texts turned or
+    // scaled in a block reference, nor for multiline texts, whose written
+    // pieces the import frames apart.
+    bool textPlaces = true;
+};
+
+// A new drawing whose scale is chosen to fit what is imported, so that no
+// drawing is beyond its reach.
+void NewFittingDrawing(CSolvaneDoc& doc)
+{
+    NewImportDrawing(doc);
+    doc.GetLayer(0)->m_scaleIndex = kMetricScaleLast;
+}
+
+void PrintTo(const SampleCase& c, std::ostream* os)
+{
+    *os << c.file;
+}
+
+class DwgSample : public ::testing::TestWithParam<SampleCase> {
+protected:
+    void SetUp() override
+    {
+        m_language = InterfaceLanguage();
+        SetInterfaceLanguage(UiLanguage::English);
+    }
+    void TearDown() override { SetInterfaceLanguage(m_language); }
+    UiLanguage m_language = UiLanguage::English;
+};
+
+TEST_P(DwgSample, ModelSpaceHoldsWhatTheReaderReports)
+{
+    REQUIRE_DWG_READER();
+    const SampleCase& c = GetParam();
+    const std::shared_ptr<const cad::Database> db = ReadSample(c.file);
+    ASSERT_TRUE(db);
+    std::map<Type, int> kinds;
+    for (const auto& e : db->modelSpace) {
+        ++kinds[e->Type()];
+        ASSERT_LT(e->layer, db->layers.size());
+        // Every reference finds its block.
+        if (e->IsBlockReference())
+            EXPECT_GE(static_cast<const cad::BlockReference&>(*e).block, 0);
+    }
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(int(db->layers.size()), c.layers);
+    ASSERT_FALSE(db->layers.empty());
+    EXPECT_EQ(db->layers.front().name, "0");
+}
+
+// The drawing our DXF writer makes of the imported drawing, read back,
+// holds the same objects: per layer, the same kinds in the same order, at
+// the same places relative to the drawing's extents.
+TEST_P(DwgSample, ImportedDrawingWrittenAsDxfReadsBackTheSame)
+{
+    REQUIRE_DWG_READER();
+    const SampleCase& c = GetParam();
+    CSolvaneDoc doc;
+    NewFittingDrawing(doc);
+    ScriptedImportHost host;
+    FileProblem problem;
+    ASSERT_EQ(ImportDWG(doc, SamplePath(c.file), 1000.0, true, host, problem, Installed()), 1)
+        << FileProblemText(FileAction::Open, SamplePath(c.file), problem).toStdString();
+    EXPECT_GE(host.meter.steps, 100);
+    EXPECT_LE(host.meter.steps, 300);
+    EXPECT_EQ(host.meter.stops, 1);
+
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath(QStringLiteral("back.dxf"));
+    ASSERT_TRUE(WriteDXFFile(doc, dxf, problem));
+    CSolvaneDoc back;
+    NewFittingDrawing(back);
+    ScriptedImportHost host2;
+    ASSERT_EQ(ImportDWG(back, dxf, 1000.0, true, host2, problem), 1)
+        << FileProblemText(FileAction::Open, dxf, problem).toStdString();
+
+    // A text is compared by its characters and its first corner (where it
+    // is anchored): the writer gives the text's height and font, and the
+    // frame the import makes of them may be measured apart. Every other
+    // object is compared by its extents. Places are taken relative to the
+    // extents of the objects other than texts, which are what both drawings
+    // must share.
+    struct Object {
+        std::string kind;
+        std::string text;
+        double x0, y0, x1, y1;
+        double ax = 0, ay = 0;   // a text's first corner
+    };
+    const auto objects = [](const CSolvaneDoc& d) {
+        std::map<std::string, std::vector<Object>> out;
+        std::vector<std::pair<std::string, LongRect>> raw;
+        std::vector<std::string> rawLayer;
+        // DXF has no groups: a group's members are written one by one.
+        std::function<void(const CVQShape*, const std::string&)> add = [&](const CVQShape* s,
+                                                                          const std::string& layer) {
+            if (const auto* group = dynamic_cast<const CVQGroupShape*>(s)) {
+                for (const CVQShape* member : group->GetMembers())
+                    add(member, layer);
+                return;
+            }
+            Object o;
+            LongRect r = s->GetExtents();
+            if (const auto* text = dynamic_cast<const CVQText*>(s)) {
+                const CStyledText& body = text->GetBody();
+                for (int i = 0; i < body.GetLength(); ++i) {
+                    char ch = 0;
+                    CStyledTextStyle style;
+                    body.GetCharAt(i, ch, style);
+                    o.text.push_back(ch);
+                }
+                const LongPoint anchor = text->GetShapePoint(0);
+                o.ax = double(anchor.x);
+                o.ay = double(anchor.y);
+            }
+            // The writer writes curves and ellipses as polylines.
+            const bool curve = dynamic_cast<const CVQCubicShape*>(s) || dynamic_cast<const CVQBezierShape*>(s)
+                               || dynamic_cast<const CVQEllipse*>(s);
+            o.kind = dynamic_cast<const CVQAssocDim*>(s) ? "dimension"
+                     : curve                               ? typeid(CVQPolygonShape).name()
+                                                           : typeid(*s).name();
+            o.x0 = double(r.left);
+            o.y0 = double(r.top);
+            o.x1 = double(r.right);
+            o.y1 = double(r.bottom);
+            out[layer].push_back(o);
+        };
+        for (int i = 0; i < d.GetLayerCount(); ++i) {
+            for (const CVQShape* s : d.GetLayer(i)->m_shapes.Objects())
+                add(s, d.GetLayer(i)->m_name);
+        }
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+        for (const auto& [layer, list] : out) {
+            for (const Object& o : list) {
+                if (!o.text.empty() || o.kind == typeid(CVQText).name())
+                    continue;
+                left = std::min(left, o.x0);
+                top = std::min(top, o.y0);
+                right = std::max(right, o.x1);
+                bottom = std::max(bottom, o.y1);
+            }
+        }
+        if (left > right) {
+            left = top = 0;
+            right = bottom = 1;
+        }
+        const double w = std::max(right - left, 1.0);
+        const double h = std::max(bottom - top, 1.0);
+        for (auto& [layer, list] : out) {
+            for (Object& o : list) {
+                o.x0 = (o.x0 - left) / w;
+                o.x1 = (o.x1 - left) / w;
+                o.y0 = (o.y0 - top) / h;
+                o.y1 = (o.y1 - top) / h;
+                o.ax = (o.ax - left) / w;
+                o.ay = (o.ay - top) / h;
+            }
+        }
+        return out;
+    };
+    // The writer writes a layer's objects front to back and the import
+    // puts each in front of the last: each object is matched with one of
+    // its kind (and characters) at the same place, in any order.
+    const auto before = objects(doc);
+    const auto after = objects(back);
+    // The writer writes a dimension as the lines, arrows and text it draws:
+    // those pieces come back as objects of their own, within the
+    // dimension's extents, and the dimension itself does not.
+    const std::string dimension = "dimension";
+    std::vector<Object> dimensions;
+    for (const auto& [layer, list] : before) {
+        for (const Object& o : list) {
+            if (o.kind == dimension)
+                dimensions.push_back(o);
+        }
+    }
+    std::size_t count = 0;
+    // A text the writer cut into pieces to fit its frame comes back as
+    // several texts, each a part of it.
+    std::map<std::string, std::vector<std::string>> cut;
+    std::map<std::string, std::vector<bool>> taken;
+    for (const auto& [layer, list] : after)
+        taken[layer].assign(list.size(), false);
+    for (const auto& [layer, list] : before) {
+        SCOPED_TRACE(layer);
+        if (list.empty())
+            continue;
+        ASSERT_TRUE(after.count(layer));
+        const std::vector<Object>& other = after.at(layer);
+        std::vector<bool>& used = taken[layer];
+        for (const Object& o : list) {
+            if (o.kind == dimension)
+                continue;
+            const bool places = c.places;
+            const bool textPlaces = places && c.textPlaces;
+            const auto same = [&o, places, textPlaces](const Object& p) {
+                if (p.kind == typeid(CVQText).name()) {
+                    // The text's frame is the import's measure of the
+                    // height and font written: its first corner comes
+                    // back within the first text's frame, give or take
+                    // half the text's height.
+                    const double slack = std::fabs(o.y1 - o.y0) / 2 + 2e-3;
+                    return p.kind == o.kind && p.text == o.text
+                           && (!textPlaces
+                               || (p.ax >= o.x0 - slack && p.ax <= o.x1 + slack && p.ay >= o.y0 - slack
+                                   && p.ay <= o.y1 + slack));
+                }
+                return p.kind == o.kind
+                       && (!places
+                           || (std::fabs(p.x0 - o.x0) <= 2e-3 && std::fabs(p.y0 - o.y0) <= 2e-3
+                               && std::fabs(p.x1 - o.x1) <= 2e-3 && std::fabs(p.y1 - o.y1) <= 2e-3));
+            };
+            std::size_t k = 0;
+            while (k < other.size() && (used[k] || !same(other[k])))
+                ++k;
+            EXPECT_TRUE(k < other.size() || (o.kind == typeid(CVQText).name() && o.text.size() > 1)) << o.kind << " \"" << o.text << "\" at " << o.x0 << ", " << o.y0 << " .. "
+                                       << o.x1 << ", " << o.y1;
+            if (k < other.size())
+                used[k] = true;
+            else if (o.kind == typeid(CVQText).name())
+                cut[layer].push_back(o.text);
+            ++count;
+        }
+    }
+    // Whatever came back beyond the objects matched is a dimension's piece:
+    // a line, an arc, an arrow or a text within a dimension's extents.
+    std::size_t pieces = 0;
+    std::map<std::string, std::size_t> cutBack;
+    for (const auto& [layer, list] : after) {
+        SCOPED_TRACE(layer);
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (taken[layer][k])
+                continue;
+            const Object& p = list[k];
+            if (p.kind == typeid(CVQText).name() && !p.text.empty() && cut.count(layer)
+                && std::any_of(cut[layer].begin(), cut[layer].end(),
+                               [&p](const std::string& t) { return t.find(p.text) != std::string::npos; })) {
+                cutBack[layer] += p.text.size();
+                continue;
+            }
+            ++pieces;
+            const bool piece = p.kind == typeid(CVQLineShape).name() || p.kind == typeid(CVQPolygonShape).name()
+                               || p.kind == typeid(CVQText).name() || p.kind == typeid(CVQArcShape).name();
+            constexpr double slack = 2e-3;
+            const bool within = std::any_of(dimensions.begin(), dimensions.end(), [&p](const Object& d) {
+                return p.x0 >= std::min(d.x0, d.x1) - slack && p.x1 <= std::max(d.x0, d.x1) + slack
+                       && p.y0 >= std::min(d.y0, d.y1) - slack && p.y1 <= std::max(d.y0, d.y1) + slack;
+            });
+            EXPECT_TRUE(piece && (!c.places || (!c.textPlaces && p.kind == typeid(CVQText).name()) || within))
+                << "extra " << p.kind << " \"" << p.text << "\" at " << p.x0 << ", " << p.y0 << " .. " << p.x1 << ", "
+                << p.y1;
+        }
+    }
+    // The pieces of a cut text hold all its characters but its line breaks.
+    for (const auto& [layer, texts] : cut) {
+        SCOPED_TRACE(layer);
+        std::size_t length = 0;
+        for (const std::string& t : texts)
+            length += std::size_t(std::count_if(t.begin(), t.end(), [](char ch) { return ch != '\r' && ch != '\n'; }));
+        EXPECT_EQ(cutBack[layer], length);
+    }
+    // Each dimension comes back as at least its two extension or dimension
+    // lines; nothing comes back when there was no dimension.
+    EXPECT_GE(pieces, 2 * dimensions.size());
+    if (dimensions.empty())
+        EXPECT_EQ(pieces, 0u);
+    EXPECT_EQ(count + dimensions.size() > 0, c.geometry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, DwgSample,
+    ::testing::Values(
+        SampleCase{"r11_ACEB10.dwg",
+                   {{Type::Line, 266}, {Type::Text, 70}, {Type::BlockReference, 19}, {Type::Circle, 18},
+                    {Type::Dimension, 15}, {Type::Polyline2d, 8}, {Type::Arc, 8}, {Type::Solid, 7},
+                    {Type::AttributeDefinition, 2}, {Type::Viewport, 1}},
+                   // The reader reports 14 layer records, "0" twice.
+                   13, true, false},
+        SampleCase{"r14_v.dwg", {{Type::Line, 16}, {Type::Text, 1}}, 5},
+        SampleCase{"sample_2000.dwg", {{Type::Line, 3}, {Type::Circle, 1}, {Type::Text, 1}, {Type::LwPolyline, 1}},
+                   2},
+        SampleCase{"sample_2018.dwg", {{Type::Line, 3}, {Type::Circle, 1}, {Type::Text, 1}, {Type::LwPolyline, 1}},
+                   2},
+        SampleCase{"2007_Text.dwg", {{Type::MText, 1}}, 1, true, true, false},
+        SampleCase{"2010_gh209_1.dwg", {{Type::LwPolyline, 2}, {Type::Text, 2}, {Type::BlockReference, 3}}, 5, true, true, false},
+        SampleCase{"2013_gh109_1.dwg",
+                   {{Type::Dimension, 14}, {Type::Line, 4}, {Type::MText, 3}, {Type::Text, 1},
+                    {Type::BlockReference, 1}, {Type::Hatch, 1}},
+                   27, true, true, false},
+        SampleCase{"example_2018.dwg",
+                   {{Type::Line, 8},       {Type::Xline, 1},        {Type::LwPolyline, 11},
+                    {Type::Arc, 2},        {Type::Spline, 2},       {Type::Ellipse, 1},
+                    {Type::Point, 1},      {Type::AttributeDefinition, 2}, {Type::MText, 1},
+                    {Type::Text, 2},       {Type::BlockReference, 10}, {Type::Ray, 1},
+                    {Type::Hatch, 1},      {Type::Other, 4},        {Type::Face, 2},
+                    {Type::Solid3d, 1},    {Type::Dimension, 9},    {Type::Polyline3d, 1},
+                    {Type::Solid, 1},      {Type::Tolerance, 1},    {Type::Mline, 1}},
+                   5, true, false}));
+
+// Values the reader reports for the drawing of sample_2000 (and of
+// sample_2018, the same drawing saved as 2018).
+TEST(DwgSampleValues, PointsTextsAndLayersAreTheReaders)
+{
+    REQUIRE_DWG_READER();
+    for (const char* file : {"sample_2000.dwg", "sample_2018.dwg"}) {
+        SCOPED_TRACE(file);
+        const std::shared_ptr<const cad::Database> db = ReadSample(file);
+        ASSERT_TRUE(db);
+        ASSERT_EQ(db->layers.size(), 2u);
+        EXPECT_EQ(db->layers[0].name, "0");
+        EXPECT_EQ(db->layers[0].colour, 7);
+        EXPECT_EQ(db->layers[1].name, "Tavolo 1");
+        EXPECT_EQ(db->layers[1].colour, 2);
+        ASSERT_EQ(db->modelSpace.size(), 6u);
+
+        const auto* circle = dynamic_cast<const cad::Circle*>(db->modelSpace[0].get());
+        ASSERT_TRUE(circle);
+        EXPECT_DOUBLE_EQ(circle->centre.x, 199.6812627452187);
+        EXPECT_DOUBLE_EQ(circle->centre.y, 24.695759123913035);
+        EXPECT_DOUBLE_EQ(circle->radius, 20.0);
+        EXPECT_EQ(db->layers[circle->layer].name, "Tavolo 1");
+        EXPECT_EQ(circle->colour, cad::kColourByLayer);
+
+        const auto* text = dynamic_cast<const cad::Text*>(db->modelSpace[1].get());
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text, "Jen teksto simpla, cxu ne?");
+        EXPECT_DOUBLE_EQ(text->height, 5.0);
+        EXPECT_DOUBLE_EQ(text->position.x, -50.31873725478131);
+        EXPECT_DOUBLE_EQ(text->position.y, 134.69575912391306);
+        EXPECT_EQ(text->horizontalMode, 4);
+
+        const auto* outline = dynamic_cast<const cad::LwPolyline*>(db->modelSpace[2].get());
+        ASSERT_TRUE(outline);
+        EXPECT_TRUE(outline->closed);
+        ASSERT_EQ(outline->vertices.size(), 4u);
+        EXPECT_DOUBLE_EQ(outline->vertices[1].x, 49.6812627452187);
+        EXPECT_DOUBLE_EQ(outline->vertices[2].y, 54.69575912391305);
+
+        const auto* line = dynamic_cast<const cad::Line*>(db->modelSpace[3].get());
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->colour, 3);
+        EXPECT_DOUBLE_EQ(line->start.x, 99.6812627452187);
+        EXPECT_DOUBLE_EQ(line->end.x, 199.6812627452187);
+        EXPECT_DOUBLE_EQ(line->end.y, 94.69575912391304);
+        EXPECT_EQ(db->layers[db->modelSpace[4]->layer].name, "0");
+    }
+}
+
+TEST(DwgSampleValues, TextsAttributesAndNamesComeAcrossWhole)
+{
+    REQUIRE_DWG_READER();
+    {
+        const std::shared_ptr<const cad::Database> db = ReadSample("2007_Text.dwg");
+        ASSERT_TRUE(db);
+        ASSERT_EQ(db->modelSpace.size(), 1u);
+        const auto* mtext = dynamic_cast<const cad::MText*>(db->modelSpace[0].get());
+        ASSERT_TRUE(mtext);
+        EXPECT_EQ(mtext->contents,
+                  "This a multiline text to check if libredwg is able to read this in the current file format version");
+    }
+    {
+        // A drawing of the Hebrew code page: its texts, its references'
+        // attributes with their tags, its layers in table order.
+        const std::shared_ptr<const cad::Database> db = ReadSample("2010_gh209_1.dwg");
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->codePage, "ANSI_1255");
+        std::vector<std::string> layers;
+        for (const cad::Layer& l : db->layers)
+            layers.push_back(l.name);
+        EXPECT_EQ(layers, (std::vector<std::string>{"0", "Border", "Work", "Symbol_Work", "Symbol_Border"}));
+        std::vector<std::string> texts;
+        std::vector<std::string> attributes;
+        for (const auto& e : db->modelSpace) {
+            if (e->Type() == Type::Text)
+                texts.push_back(static_cast<const cad::Text&>(*e).text);
+            if (e->Type() == Type::BlockReference) {
+                for (const auto& a : static_cast<const cad::BlockReference&>(*e).attributes)
+                    attributes.push_back(a->tag + "=" + a->text);
+            }
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"CLOSED", "1"}));
+        EXPECT_EQ(attributes, (std::vector<std::string>{"TEST=888", "TEST=456", "MISPAR_TIK=9456/23"}));
+    }
+    {
+        // Names beyond ASCII (a 2013 drawing keeps them in UTF-16) arrive
+        // as UTF-8.
+        const std::shared_ptr<const cad::Database> db = ReadSample("2013_gh109_1.dwg");
+        ASSERT_TRUE(db);
+        EXPECT_TRUE(db->FindLayer("\xE6\xB4\x81\xE5\x85\xB7").has_value());
+    }
+}
+
+// Damaged copies of a real drawing: refused with the file's name and the
+// cause, never a crash or a hang (the helper's time limit stands behind
+// that).
+struct DamageCase {
+    const char* name;
+    const char* source;
+    std::function<void(QByteArray&)> damage;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DwgDamaged : public ::testing::TestWithParam<DamageCase> {
+protected:
+    void SetUp() override
+    {
+        m_language = InterfaceLanguage();
+        SetInterfaceLanguage(UiLanguage::English);
+    }
+    void TearDown() override { SetInterfaceLanguage(m_language); }
+    UiLanguage m_language = UiLanguage::English;
+};
+
+TEST_P(DwgDamaged, IsRefusedWithTheFileAndTheCause)
+{
+    REQUIRE_DWG_READER();
+    const DamageCase& c = GetParam();
+    QByteArray bytes = SampleBytes(c.source);
+    ASSERT_FALSE(bytes.isEmpty());
+    c.damage(bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged plan.dwg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    DwgReaderSetup setup = *Installed();
+    setup.timeLimitMs = 60'000;
+    CSolvaneDoc doc;
+    NewImportDrawing(doc);
+    ScriptedImportHost host;
+    FileProblem problem;
+    EXPECT_EQ(ImportDWG(doc, path, 1000.0, true, host, problem, &setup), 0);
+    EXPECT_EQ(problem.m_cause, FileProblem::Cause::DwgRefused);
+    const QString text = FileFailureText(FileAction::Open, path, problem);
+    EXPECT_TRUE(text.contains(QStringLiteral("damaged plan.dwg"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+    EXPECT_EQ(doc.GetLayer(0)->m_shapes.Objects().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, DwgDamaged,
+    ::testing::Values(DamageCase{"2018 cut at 60 percent", "sample_2018.dwg",
+                                 [](QByteArray& b) { b.truncate(b.size() * 6 / 10); }},
+                      DamageCase{"2018 bytes flipped", "sample_2018.dwg",
+                                 [](QByteArray& b) {
+                                     for (qsizetype i = 0x100; i < b.size(); i += 97)
+                                         b[i] = char(b[i] ^ 0x5A);
+                                 }},
+                      DamageCase{"R11 cut at a third", "r11_ACEB10.dwg",
+                                 [](QByteArray& b) { b.truncate(b.size() / 3); }},
+                      DamageCase{"R11 bytes flipped", "r11_ACEB10.dwg",
+                                 [](QByteArray& b) {
+                                     for (qsizetype i = 0x100; i < b.size(); i += 50)
+                                         b[i] = char(b[i] ^ 0x5A);
+                                 }},
+                      DamageCase{"2000 header only", "sample_2000.dwg", [](QByteArray& b) { b.truncate(128); }}));
+
+} // namespace

@@ -1,0 +1,347 @@
+// Library items dragged and dropped: the drag picture, the token that only
+// a running drag of this program answers to, an item dragged from a
+// library's grid into a drawing, a drawing's selection dropped on a grid and
+// on a library of the tree (the node under the pointer), folders from the
+// file manager dropped on the tree, and items no target takes going with
+// their drag.
+
+#include "LibraryTestSupport.h"
+
+#include "library/Library.h"
+#include "library/LibraryDoc.h"
+#include "library/LibraryDragDrop.h"
+#include "library/LibraryItem.h"
+#include "library/LibraryListView.h"
+#include "library/LibraryTreeView.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
+#include "view/SolvaneView.h"
+
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+
+using namespace librarytest;
+
+namespace {
+
+constexpr Fixed kPt = 65536;
+
+// Drags run by a test: each drop goes where the test says.
+class ScriptedDrags {
+public:
+    using Drop = std::function<bool(QWidget* source, QMimeData* data)>;
+    ScriptedDrags()
+    {
+        m_previous = CLibraryDragDrop::SetRunner([this](QWidget* source, QMimeData* data, const QImage& picture, QPoint) {
+            ++runs;
+            lastPicture = picture;
+            return drop ? drop(source, data) : false;
+        });
+    }
+    ~ScriptedDrags() { CLibraryDragDrop::SetRunner(m_previous); }
+    Drop drop;
+    int runs = 0;
+    QImage lastPicture;
+
+private:
+    CLibraryDragDrop::Runner m_previous;
+};
+
+std::unique_ptr<CLibraryItem> PictureItem(int w, int h)
+{
+    auto item = std::make_unique<CLibraryItem>();
+    QImage thumbnail(w, h, QImage::Format_ARGB32);
+    thumbnail.fill(Qt::red);
+    item->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(thumbnail));
+    item->m_imageRect = RECT{0, 0, w, h};
+    return item;
+}
+
+// The pixels of a row (or column) that the picture covers at all.
+int Covered(const QImage& image, int index, bool row, int from)
+{
+    int count = 0;
+    const int n = row ? image.width() : image.height();
+    for (int i = from; i < n; ++i)
+        count += qAlpha(row ? image.pixel(i, index) : image.pixel(index, i)) > 0 ? 1 : 0;
+    return count;
+}
+
+TEST(LibraryDragPicture, ScaledToFitWithTheThumbnailInItsMiddle)
+{
+    const struct {
+        int w, h;
+        int width, height;
+        int thumbWidth, thumbHeight;
+    } cases[] = {{300, 145, 144, 69, 126, 60}, {20, 10, 20, 16, 17, 8}, {100, 100, 100, 100, 87, 87}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w);
+        auto item = PictureItem(c.w, c.h);
+        const QImage picture = CLibraryDragDrop::DragImage(*item);
+        ASSERT_EQ(picture.width(), c.width);
+        ASSERT_EQ(picture.height(), c.height);
+        // The badge fills the bottom-left corner.
+        EXPECT_EQ(qAlpha(picture.pixel(0, c.height - 1)), 255);
+        EXPECT_EQ(qAlpha(picture.pixel(c.width - 1, 0)), 0);
+        if (c.height > 16 + c.thumbHeight / 2) {
+            // A row above the badge and a column right of it cross the thumbnail alone.
+            EXPECT_EQ(Covered(picture, c.height / 2 - 2, true, 0), c.thumbWidth);
+            EXPECT_EQ(Covered(picture, c.width - 1 - (c.width - c.thumbWidth) / 2 - 2, false, 0), c.thumbHeight);
+            const QRgb middle = picture.pixel(c.width / 2, c.height / 2 - 2);
+            EXPECT_NEAR(qAlpha(middle), 171, 2);
+        }
+    }
+}
+
+TEST(LibraryDragToken, OnlyTheRunningDragOfThisProgramIsAnswered)
+{
+    ScriptedDrags drags;
+    QWidget source;
+    QWidget other;
+    QByteArray token;
+    drags.drop = [&](QWidget* from, QMimeData* data) {
+        token = data->data(kLibraryItemMimeType);
+        QMimeData guessed;
+        guessed.setData(kLibraryItemMimeType, QByteArray::number(token.toULongLong() + 1));
+        QMimeData empty;
+        const struct {
+            const QMimeData* data;
+            const QObject* source;
+            bool own;
+        } cases[] = {{data, from, true},   {data, nullptr, false}, {data, &other, false},
+                     {&guessed, from, false}, {&empty, from, false}, {nullptr, from, false}};
+        for (const auto& c : cases)
+            EXPECT_EQ(CLibraryDragDrop::IsOwnItem(c.data, c.source), c.own);
+        // Taken once only.
+        EXPECT_EQ(CLibraryDragDrop::PeekItem(data, from) != nullptr, true);
+        auto item = CLibraryDragDrop::TakeItem(data, from);
+        EXPECT_NE(item, nullptr);
+        EXPECT_EQ(CLibraryDragDrop::TakeItem(data, from), nullptr);
+        EXPECT_FALSE(CLibraryDragDrop::IsOwnItem(data, from));
+        return true;
+    };
+    EXPECT_TRUE(CLibraryDragDrop::DragItem(&source, PictureItem(10, 10), QPoint(5, 5)));
+    EXPECT_EQ(drags.runs, 1);
+    // Once the drag is over the token answers to nothing.
+    QMimeData late;
+    late.setData(kLibraryItemMimeType, token);
+    EXPECT_FALSE(CLibraryDragDrop::IsOwnItem(&late, &source));
+    // A drag nobody takes ends untaken (the item goes with it).
+    drags.drop = {};
+    EXPECT_FALSE(CLibraryDragDrop::DragItem(&source, PictureItem(10, 10), QPoint(5, 5)));
+}
+
+class LibraryDragDrop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetInterfaceLanguage(UiLanguage::English);
+        MakeFolder(Path("settings"));
+        MakeFolder(Path("root"));
+        m_doc.SetFolders(Path("settings"), Path("root"));
+        m_oldBox = SetMessageBoxHandler([this](const QString& text, UINT) {
+            m_boxes.push_back(text);
+            return IDNO;
+        });
+        m_chairs = Path("root/Chairs.quorlibrary");
+        m_tables = Path("root/Tables.quorlibrary");
+        MakeItem(m_chairs, Id(1), "Chair", 40, 20, true);
+        MakeFolder(m_tables + "/" + kItemsFolderName);
+
+        m_drawing.m_pageSizeFromPrinter = 0;
+        m_drawing.OnNewDocument(nullptr);
+        m_drawing.GetActiveLayer()->m_gridIndex = 0;
+        m_view = std::make_unique<CSolvaneView>(&m_drawing);
+        m_view->resize(800, 600);
+        m_view->show();
+        m_view->OnInitialUpdate();
+    }
+    void TearDown() override { SetMessageBoxHandler(m_oldBox); }
+    std::string Path(const std::string& name) const { return Str(m_dir.path()) + "/" + name; }
+    std::unique_ptr<CLibraryListView> Grid(const std::string& folder)
+    {
+        auto grid = std::make_unique<CLibraryListView>(m_doc);
+        grid->resize(400, 300);
+        grid->show();
+        grid->SetLibrary(folder);
+        EXPECT_TRUE(WaitFor([&] { return !grid->IsBusy(); }));
+        grid->RecalcLayout();
+        return grid;
+    }
+    int ItemFolders(const std::string& library) const
+    {
+        return int(QDir(QString::fromStdString(library + "/" + kItemsFolderName))
+                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                       .size());
+    }
+    CVQLineShape* AddSelectedLine(const char* name)
+    {
+        auto* line = new CVQLineShape(LongPoint{100 * kPt, 100 * kPt}, LongPoint{160 * kPt, 130 * kPt}, 0);
+        line->SetInfo(name, "", "", "", "");
+        line->UpdateExtents();
+        m_drawing.AddShape(line);
+        m_view->SelectShape(line, false, false);
+        return line;
+    }
+    // The library's one item, read from disk.
+    std::unique_ptr<CLibrary> Reload(const std::string& folder)
+    {
+        auto library = std::make_unique<CLibrary>();
+        library->SetFolder(folder);
+        library->Load(folder);
+        return library;
+    }
+
+    QTemporaryDir m_dir;
+    CLibraryDoc m_doc;
+    std::string m_chairs;
+    std::string m_tables;
+    CSolvaneDoc m_drawing;
+    std::unique_ptr<CSolvaneView> m_view;
+    std::vector<QString> m_boxes;
+    MessageBoxHandler m_oldBox;
+};
+
+TEST_F(LibraryDragDrop, AnItemDraggedFromAGridIntoADrawingPlacesItsObjectsNamedAfterIt)
+{
+    ScriptedDrags drags;
+    auto grid = Grid(m_chairs);
+    ASSERT_EQ(grid->GetLibrary()->GetCount(), 1);
+    const RECT cell = grid->GetLibrary()->GetItem(0)->m_cellRect;
+    const QPoint centre((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    POINT dropAt{0, 0};
+    m_view->GetMapper().LPtoDPPoint(dropAt, LongPoint{200 * kPt, 300 * kPt});
+    const POINT o = m_view->GetScrollOrigin(true);
+    dropAt = POINT{dropAt.x - o.x, dropAt.y - o.y};
+    drags.drop = [&](QWidget* source, QMimeData* data) {
+        // Not back onto the grid it came from.
+        EXPECT_FALSE(grid->TakesDrop(data, source));
+        return m_view->DropLibraryItem(data, source, dropAt, false);
+    };
+    // A press on the item and a move away start the drag.
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre);
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(30, 0)), QPointF(grid->viewport()->mapToGlobal(centre + QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre + QPoint(30, 0));
+    ASSERT_EQ(drags.runs, 1);
+
+    // The item's line, its drawing's origin on the drop point.
+    CLayer* layer = m_drawing.GetActiveLayer();
+    ASSERT_EQ(layer->m_shapes.GetSize(), 1);
+    const CVQShape* placed = layer->m_shapes.GetAt(0);
+    CString f[5];
+    placed->GetInfo(f[0], f[1], f[2], f[3], f[4]);
+    EXPECT_EQ(std::string(f[0]), "Chair");
+    LongPoint P;
+    m_view->GetMapper().DPtoLPPoint(P, POINT{dropAt.x + o.x, dropAt.y + o.y});
+    EXPECT_NEAR(P.x, 200 * kPt, 2 * kPt);
+    EXPECT_EQ(placed->GetShapePoint(0), (LongPoint{P.x + 10 * kPt, P.y + 10 * kPt}));
+    EXPECT_EQ(placed->GetShapePoint(1), (LongPoint{P.x + 50 * kPt, P.y + 20 * kPt}));
+    EXPECT_EQ(m_view->GetSelection().size(), 1u);
+    EXPECT_TRUE(m_drawing.IsModified());
+    // The library keeps its item.
+    EXPECT_EQ(grid->GetLibrary()->GetCount(), 1);
+    EXPECT_EQ(ItemFolders(m_chairs), 1);
+}
+
+TEST_F(LibraryDragDrop, ASelectionDroppedOnAGridBecomesANewItemOnDisk)
+{
+    ScriptedDrags drags;
+    AddSelectedLine("Table");
+    auto grid = Grid(m_tables);
+    ASSERT_TRUE(grid->TakesDroppedItems());
+    auto chairs = Grid(m_chairs);
+    drags.drop = [&](QWidget* source, QMimeData* data) {
+        // The view it came from and a grid without a library refuse it.
+        EXPECT_FALSE(m_view->TakesLibraryItem(data, source));
+        return grid->DropItem(data, source);
+    };
+    std::unique_ptr<CLibraryItem> item = m_view->MakeSelectionLibraryItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetDrawing(), nullptr);
+    EXPECT_EQ(item->GetDrawing()->GetLayer(0)->m_shapes.GetSize(), 1);
+    EXPECT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), std::move(item), QPoint(2, 2)));
+    EXPECT_EQ(grid->GetLibrary()->GetCount(), 1);
+    EXPECT_EQ(ItemFolders(m_tables), 1);
+
+    // On disk: its name taken from the object, its picture and its drawing.
+    auto library = Reload(m_tables);
+    ASSERT_EQ(library->GetCount(), 1);
+    CLibraryItem* saved = library->GetItem(0);
+    EXPECT_EQ(saved->GetName(), "Table");
+    EXPECT_GT(saved->GetThumbnailSize().cx, 0);
+    saved->LoadDocument();
+    ASSERT_NE(saved->GetDrawing(), nullptr);
+    EXPECT_EQ(saved->GetDrawing()->GetLayer(0)->m_shapes.GetSize(), 1);
+    // The drawing keeps its objects.
+    EXPECT_EQ(m_drawing.GetActiveLayer()->m_shapes.GetSize(), 1);
+    EXPECT_EQ(ItemFolders(m_chairs), 1);
+}
+
+TEST_F(LibraryDragDrop, TheTreeTakesAnItemIntoTheLibraryUnderThePointer)
+{
+    ScriptedDrags drags;
+    AddSelectedLine("Desk");
+    CLibraryListView grid(m_doc);
+    CLibraryTreeView tree(m_doc);
+    tree.SetListView(&grid);
+    tree.resize(300, 400);
+    tree.show();
+    tree.RebuildTree();
+    tree.expandAll();
+    QTreeWidgetItem* chairs = tree.FindNode(m_chairs);
+    QTreeWidgetItem* tables = tree.FindNode(m_tables);
+    ASSERT_NE(chairs, nullptr);
+    ASSERT_NE(tables, nullptr);
+    // The chairs are selected; the pointer is over the tables.
+    tree.setCurrentItem(chairs);
+    const QPoint overTables = tree.visualItemRect(tables).center();
+    const QPoint overRoot = tree.visualItemRect(tree.GetRootItem()).center();
+    drags.drop = [&](QWidget* source, QMimeData* data) {
+        EXPECT_FALSE(tree.TakesDrop(data, source, overRoot));
+        EXPECT_FALSE(tree.DropData(data, source, overRoot));
+        EXPECT_TRUE(tree.TakesDrop(data, source, overTables));
+        return tree.DropData(data, source, overTables);
+    };
+    ASSERT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), m_view->MakeSelectionLibraryItem(), QPoint(2, 2)));
+    EXPECT_EQ(ItemFolders(m_tables), 1);
+    EXPECT_EQ(ItemFolders(m_chairs), 1);
+    EXPECT_EQ(tree.currentItem(), tables);
+    ASSERT_TRUE(WaitFor([&] { return !grid.IsBusy() && grid.GetLibrary(); }));
+    EXPECT_EQ(grid.GetLibrary()->GetFolder(), m_tables);
+    EXPECT_EQ(grid.GetLibrary()->GetCount(), 1);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(LibraryDragDrop, FoldersDroppedOnTheTreeJoinTheList)
+{
+    CLibraryTreeView tree(m_doc);
+    m_doc.AddView(&tree);
+    tree.resize(300, 400);
+    tree.show();
+    tree.RebuildTree();
+    MakeFolder(Path("elsewhere/Doors.quorlibrary"));
+    MakeFolder(Path("plain"));
+    WriteBytes(Path("note.txt"), "x");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("elsewhere/Doors.quorlibrary"))),
+                  QUrl::fromLocalFile(QString::fromStdString(Path("note.txt"))),
+                  QUrl::fromLocalFile(QString::fromStdString(Path("plain")))});
+    const int before = m_doc.GetLibraryCount();
+    ASSERT_TRUE(tree.TakesDrop(&data, nullptr, QPoint(5, 5)));
+    EXPECT_TRUE(tree.DropData(&data, nullptr, QPoint(5, 5)));
+    ASSERT_EQ(m_doc.GetLibraryCount(), before + 2);
+    EXPECT_EQ(m_doc.GetLibraryPath(before), Path("elsewhere/Doors.quorlibrary"));
+    EXPECT_EQ(m_doc.GetLibraryPath(before + 1), Path("plain"));
+    EXPECT_NE(tree.FindNode(Path("plain")), nullptr);
+    // A library item offered by another program is no folder and no item.
+    QMimeData foreign;
+    foreign.setData(kLibraryItemMimeType, "12345");
+    EXPECT_FALSE(tree.TakesDrop(&foreign, nullptr, QPoint(5, 5)));
+}
+
+} // namespace
