@@ -12,6 +12,9 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQText.h"
 
+#include <QPainter>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <random>
@@ -107,7 +110,7 @@ protected:
     {
         m_view->KeepPicture(false);
         m_view->UpdateWindow();
-        const QImage fresh = m_view->BackBuffer().copy();
+        const QImage fresh = Shown();
         m_view->KeepPicture(true);
         m_view->UpdateWindow();
         return fresh;
@@ -115,7 +118,21 @@ protected:
     QImage Updated()
     {
         m_view->UpdateWindow();
-        return m_view->BackBuffer().copy();
+        return Shown();
+    }
+    // The back buffer as the window shows it: what lies under the child
+    // windows (scroll bars, the status fields) is never shown, nor rendered
+    // again by a paint, so it keeps whatever an earlier paint left there.
+    QImage Shown() const
+    {
+        QImage shown = m_view->BackBuffer().copy();
+        QPainter painter(&shown);
+        for (QObject* child : m_view->children()) {
+            const auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && widget->isVisible() && !widget->isWindow())
+                painter.fillRect(widget->geometry(), Qt::magenta);
+        }
+        return shown;
     }
     void Zoom(bool fit)
     {
