@@ -145,7 +145,9 @@ void CBackBufferWnd::Render()
 void CBackBufferWnd::RenderKept(const QRegion& area)
 {
     if (m_picture.size() != m_buffer.size() || m_picture.format() != m_buffer.format()) {
-        m_picture = QImage(m_buffer.size(), m_buffer.format());
+        // What a rendering leaves alone (a part the window does not paint
+        // yet, as before its first update) stays as the buffer has it.
+        m_picture = m_buffer.copy();
         m_pictureStale = QRegion(m_picture.rect());
     }
     const QRegion stale = m_pictureStale.intersected(area);
