@@ -99,9 +99,7 @@ struct SampleCase {
     // Its objects come back at their places: no curve, which the writer
     // writes as a polyline, bounds the drawing.
     bool places = true;
-    // Its texts come back within their frames: not so for texts turned or
-    // scaled in a block reference, nor for multiline texts, whose written
-    // pieces the import frames apart.
+    // Its texts come back within their frames.
     bool textPlaces = true;
 };
 
@@ -381,12 +379,12 @@ INSTANTIATE_TEST_SUITE_P(
                    2},
         SampleCase{"sample_2018.dwg", {{Type::Line, 3}, {Type::Circle, 1}, {Type::Text, 1}, {Type::LwPolyline, 1}},
                    2},
-        SampleCase{"2007_Text.dwg", {{Type::MText, 1}}, 1, true, true, false},
-        SampleCase{"2010_gh209_1.dwg", {{Type::LwPolyline, 2}, {Type::Text, 2}, {Type::BlockReference, 3}}, 5, true, true, false},
+        SampleCase{"2007_Text.dwg", {{Type::MText, 1}}, 1},
+        SampleCase{"2010_gh209_1.dwg", {{Type::LwPolyline, 2}, {Type::Text, 2}, {Type::BlockReference, 3}}, 5},
         SampleCase{"2013_gh109_1.dwg",
                    {{Type::Dimension, 14}, {Type::Line, 4}, {Type::MText, 3}, {Type::Text, 1},
                     {Type::BlockReference, 1}, {Type::Hatch, 1}},
-                   27, true, true, false},
+                   27},
         SampleCase{"example_2018.dwg",
                    {{Type::Line, 8},       {Type::Xline, 1},        {Type::LwPolyline, 11},
                     {Type::Arc, 2},        {Type::Spline, 2},       {Type::Ellipse, 1},
