@@ -372,7 +372,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Type::Line, 266}, {Type::Text, 70}, {Type::BlockReference, 19}, {Type::Circle, 18},
                     {Type::Dimension, 15}, {Type::Polyline2d, 8}, {Type::Arc, 8}, {Type::Solid, 7},
                     {Type::AttributeDefinition, 2}, {Type::Viewport, 1}},
-                   // The reader reports 14 layer records, "0" twice.
+                   // The reader reports 14 layer records, "0" twice. Places
+                   // are not compared: the reader gives this drawing's linear
+                   // dimensions no extension-line origins (they arrive as
+                   // 0, 0), so the dimensions reach to the CAD origin and the
+                   // pieces the writer draws of them set other extents than
+                   // the dimensions' own, which moves every relative place.
                    13, true, false},
         SampleCase{"r14_v.dwg", {{Type::Line, 16}, {Type::Text, 1}}, 5},
         SampleCase{"sample_2000.dwg", {{Type::Line, 3}, {Type::Circle, 1}, {Type::Text, 1}, {Type::LwPolyline, 1}},
