@@ -23,10 +23,12 @@
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
+#include "ids/CommandIds.h"
 #include "model/VQCircle.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQShape.h"
+#include "platform/CmdTarget.h"
 #include "platform/DC.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
@@ -252,7 +254,7 @@ void BM_Repaint(benchmark::State& state)
     const int what = int(state.range(3));
     Scene& s = TheScene(objects, density, zoom);
     if (what != 0)
-        s.view->OnSelectAll();
+        s.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     const HandlesOneByOne oneByOne(what == 2);
     double seconds = 0;
     for (auto _ : state) {
@@ -294,14 +296,14 @@ void BM_SelectAndRepaint(benchmark::State& state)
         if (selectAll)
             view.DeselectAll();
         else
-            view.OnSelectAll();
+            view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.UpdateWindow();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (selectAll)
-            view.OnSelectAll();
+            view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         else
-            view.OnSelectNone();
+            view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
         const auto painted = std::chrono::steady_clock::now();
         view.UpdateWindow();
         seconds += Seconds(start);

@@ -8,6 +8,9 @@
 
 #include "ViewTestSupport.h"
 
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
+
 #include "model/VQBezierShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQText.h"
@@ -157,7 +160,7 @@ TEST_P(KeptPictureSeeds, GatheredHandlesHaveThePixelsOfEachDrawnAlone)
         for (const bool fit : {false, true}) {
             SCOPED_TRACE(fit ? "fit zoom" : "4x");
             Zoom(fit);
-            m_view->OnSelectAll();
+            SendCommand(*m_view, kCmdSelectAll);
             // Some of the selection taken out, so that the layer's order and
             // the selection's differ.
             const std::vector<CVQShape*> all = m_view->GetSelection();
@@ -217,13 +220,13 @@ TEST_F(KeptPicture, SelectionCommandsShowWhatAWholeRenderingShows)
         std::function<void(CSolvaneView&, const std::vector<CVQShape*>&)> run;
     };
     const std::vector<Step> steps = {
-        {"Select All", [](CSolvaneView& v, const auto&) { v.OnSelectAll(); }},
-        {"Select None", [](CSolvaneView& v, const auto&) { v.OnSelectNone(); }},
+        {"Select All", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectAll); }},
+        {"Select None", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectNone); }},
         {"a marquee", [](CSolvaneView& v, const auto&) { v.SelectShapesInRect(LongRect{Pt(40), Pt(40), Pt(200), Pt(220)}, true); }},
         {"one object added", [](CSolvaneView& v, const auto& s) { v.SelectShape(s[17], true, false); }},
         {"one object taken out", [](CSolvaneView& v, const auto& s) { v.DeselectShape(s[17], true); }},
         {"another in place of all", [](CSolvaneView& v, const auto& s) { v.SelectShape(s[30], false, false); }},
-        {"Select All again", [](CSolvaneView& v, const auto&) { v.OnSelectAll(); }},
+        {"Select All again", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectAll); }},
         {"deselected", [](CSolvaneView& v, const auto&) { v.DeselectAll(); }},
     };
     const std::vector<CVQShape*> shapes(m_doc.GetActiveLayer()->m_shapes.begin(),
@@ -256,8 +259,8 @@ TEST_F(KeptPicture, SelectionChangesCopyThePictureAndDrawingChangesRenderIt)
     rect->m_points[0] = Spot(300, 100);
     rect->m_points[1] = Spot(340, 130);
     rect->UpdateExtents();
-    m_view->OnSelectAll();
-    m_view->OnSelectNone();
+    SendCommand(*m_view, kCmdSelectAll);
+    SendCommand(*m_view, kCmdSelectNone);
     QImage shown = Updated();
     EXPECT_EQ(PixelAt(shown, before.x, before.y), RGB(200, 0, 0)) << "the kept picture";
     EXPECT_EQ(PixelAt(shown, after.x, after.y), kWhite);
@@ -265,8 +268,8 @@ TEST_F(KeptPicture, SelectionChangesCopyThePictureAndDrawingChangesRenderIt)
     // Without the kept picture the same commands draw it where it is now.
     m_view->KeepPicture(false);
     m_view->UpdateWindow();
-    m_view->OnSelectAll();
-    m_view->OnSelectNone();
+    SendCommand(*m_view, kCmdSelectAll);
+    SendCommand(*m_view, kCmdSelectNone);
     shown = Updated();
     EXPECT_EQ(PixelAt(shown, after.x, after.y), RGB(200, 0, 0));
     EXPECT_EQ(PixelAt(shown, before.x, before.y), kWhite);
@@ -280,7 +283,7 @@ TEST_F(KeptPicture, SelectionChangesCopyThePictureAndDrawingChangesRenderIt)
     rect->m_points[1] = Spot(140, 130);
     rect->UpdateExtents();
     m_view->InvalidateShape(rect, true);
-    m_view->OnSelectAll();
+    SendCommand(*m_view, kCmdSelectAll);
     shown = Updated();
     EXPECT_EQ(PixelAt(shown, before.x, before.y), RGB(200, 0, 0));
     EXPECT_EQ(PixelAt(shown, after.x, after.y), kWhite);
@@ -299,16 +302,16 @@ TEST_F(KeptPicture, ScrollsAndZoomsKeepThePictureTrue)
         SCOPED_TRACE(::testing::Message() << by.x << "," << by.y);
         m_view->ScrollTo(m_view->GetHorizontalPosition() + by.x, m_view->GetVerticalPosition() + by.y);
         m_view->UpdateWindow();
-        m_view->OnSelectAll();
+        SendCommand(*m_view, kCmdSelectAll);
         EXPECT_TRUE(Updated() == Fresh());
-        m_view->OnSelectNone();
+        SendCommand(*m_view, kCmdSelectNone);
         EXPECT_TRUE(Updated() == Fresh());
     }
     for (const bool fit : {true, false}) {
         Zoom(fit);
-        m_view->OnSelectAll();
+        SendCommand(*m_view, kCmdSelectAll);
         EXPECT_TRUE(Updated() == Fresh());
-        m_view->OnSelectNone();
+        SendCommand(*m_view, kCmdSelectNone);
         EXPECT_TRUE(Updated() == Fresh());
     }
 }
