@@ -78,7 +78,9 @@ constexpr UINT kTextMenuTitle = 3401;
 // Some command target of the program has a handler for the command.
 bool IsCommandHandledByProgram(UINT id)
 {
-    for (const CCommandMap* map : {&CSolvaneView::CommandMap(), &CChildFrame::CommandMap(), &CMainFrame::CommandMap(),
+    if (CSolvaneView::HandlesCommand(id))
+        return true;
+    for (const CCommandMap* map : {&CChildFrame::CommandMap(), &CMainFrame::CommandMap(),
                                    &CSolvaneApp::CommandMap(), &CReportEditView::CommandMap(),
                                    &CReportPreView::CommandMap()}) {
         if (map->Find(id, false))

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 
 #include <numbers>
+#include <string_view>
 #include <utility>
 
 using namespace DCPrivate;
@@ -20,13 +21,92 @@ const FontData& fontOf(const HGDIOBJ& handle)
     return *DataOf<FontData>(CGdiObject::GetStockObject(SYSTEM_FONT), GdiObjectData::Kind::Font);
 }
 
-// The text's bytes in the DC's text code page (the system's unless set).
-QString textOf(const char* text, int count, int codePage)
+// The characters of a symbol font (the "Symbol" face, or any face in the
+// symbol character set) by byte, from 0x20 on. Drawings made on Windows keep
+// Greek letters, signs and the diameter mark as bytes in such a face; the
+// installed fonts here are Unicode fonts, so each byte is shown as the
+// character the symbol font draws for it. Bytes the symbol font leaves
+// empty show as nothing (U+0000 entries: dropped).
+constexpr char16_t kSymbolFontChars[0x100 - 0x20] = {
+    // 0x20
+    u' ', u'!', u'\u2200', u'#', u'\u2203', u'%', u'&', u'\u220B',
+    u'(', u')', u'\u2217', u'+', u',', u'\u2212', u'.', u'/',
+    // 0x30
+    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
+    // 0x40
+    u'\u2245', u'\u0391', u'\u0392', u'\u03A7', u'\u0394', u'\u0395', u'\u03A6', u'\u0393',
+    u'\u0397', u'\u0399', u'\u03D1', u'\u039A', u'\u039B', u'\u039C', u'\u039D', u'\u039F',
+    // 0x50
+    u'\u03A0', u'\u0398', u'\u03A1', u'\u03A3', u'\u03A4', u'\u03A5', u'\u03C2', u'\u03A9',
+    u'\u039E', u'\u03A8', u'\u0396', u'[', u'\u2234', u']', u'\u22A5', u'_',
+    // 0x60
+    u'\u203E', u'\u03B1', u'\u03B2', u'\u03C7', u'\u03B4', u'\u03B5', u'\u03C6', u'\u03B3',
+    u'\u03B7', u'\u03B9', u'\u03D5', u'\u03BA', u'\u03BB', u'\u03BC', u'\u03BD', u'\u03BF',
+    // 0x70
+    u'\u03C0', u'\u03B8', u'\u03C1', u'\u03C3', u'\u03C4', u'\u03C5', u'\u03D6', u'\u03C9',
+    u'\u03BE', u'\u03C8', u'\u03B6', u'{', u'|', u'}', u'\u223C', 0,
+    // 0x80, 0x90: empty
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xA0
+    u'\u20AC', u'\u03D2', u'\u2032', u'\u2264', u'\u2044', u'\u221E', u'\u0192', u'\u2663',
+    u'\u2666', u'\u2665', u'\u2660', u'\u2194', u'\u2190', u'\u2191', u'\u2192', u'\u2193',
+    // 0xB0
+    u'\u00B0', u'\u00B1', u'\u2033', u'\u2265', u'\u00D7', u'\u221D', u'\u2202', u'\u2022',
+    u'\u00F7', u'\u2260', u'\u2261', u'\u2248', u'\u2026', u'\u23D0', u'\u23AF', u'\u21B5',
+    // 0xC0
+    u'\u2135', u'\u2111', u'\u211C', u'\u2118', u'\u2297', u'\u2295', u'\u2205', u'\u2229',
+    u'\u222A', u'\u2283', u'\u2287', u'\u2284', u'\u2282', u'\u2286', u'\u2208', u'\u2209',
+    // 0xD0
+    u'\u2220', u'\u2207', u'\u00AE', u'\u00A9', u'\u2122', u'\u220F', u'\u221A', u'\u22C5',
+    u'\u00AC', u'\u2227', u'\u2228', u'\u21D4', u'\u21D0', u'\u21D1', u'\u21D2', u'\u21D3',
+    // 0xE0
+    u'\u25CA', u'\u2329', u'\u00AE', u'\u00A9', u'\u2122', u'\u2211', u'\u239B', u'\u239C',
+    u'\u239D', u'\u23A1', u'\u23A2', u'\u23A3', u'\u23A7', u'\u23A8', u'\u23A9', u'\u23AA',
+    // 0xF0
+    0, u'\u232A', u'\u222B', u'\u2320', u'\u23AE', u'\u2321', u'\u239E', u'\u239F',
+    u'\u23A0', u'\u23A4', u'\u23A5', u'\u23A6', u'\u23AB', u'\u23AC', u'\u23AD', 0,
+};
+
+bool isSymbolFont(const LOGFONTA& font)
+{
+    constexpr BYTE kSymbolCharSet = 2;
+    if (font.lfCharSet == kSymbolCharSet)
+        return true;
+    // The face name "Symbol", in any case, ended.
+    static constexpr char kSymbol[] = "symbol";
+    for (size_t i = 0; i < sizeof kSymbol; ++i) {
+        const char c = font.lfFaceName[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kSymbol[i])
+            return false;
+    }
+    return true;
+}
+
+QString symbolFontText(std::string_view bytes)
+{
+    QString s;
+    s.reserve(qsizetype(bytes.size()));
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u < 0x20)
+            s.append(QChar(char16_t(u)));
+        else if (const char16_t c = kSymbolFontChars[u - 0x20])
+            s.append(QChar(c));
+    }
+    return s;
+}
+
+// The text's bytes as the selected font shows them: a symbol font by its own
+// characters, any other in the DC's text code page (the system's unless set).
+QString textOf(const FontData& font, const char* text, int count, int codePage)
 {
     if (!text || count <= 0)
         return QString();
-    return codePage ? CodePage::ToQString(std::string_view(text, size_t(count)), codePage)
-                    : CodePage::ToQString(std::string_view(text, size_t(count)));
+    const std::string_view bytes(text, size_t(count));
+    if (isSymbolFont(font.logFont))
+        return symbolFontText(bytes);
+    return codePage ? CodePage::ToQString(bytes, codePage) : CodePage::ToQString(bytes);
 }
 
 // The sum of the characters' whole-pixel advances.
@@ -73,8 +153,9 @@ BOOL CDC::GetTextExtentPoint32(const char* text, int count, SIZE* out) const
 {
     if (!out)
         return false;
-    const QFontMetrics m(fontOf(d->font).Font());
-    out->cx = advanceOf(m, textOf(text, count, d->textCodePage));
+    const FontData& fd = fontOf(d->font);
+    const QFontMetrics m(fd.Font());
+    out->cx = advanceOf(m, textOf(fd, text, count, d->textCodePage));
     out->cy = m.ascent() + m.descent();
     return true;
 }
@@ -105,7 +186,7 @@ static bool drawTextImpl(CDC::Impl& d, int x, int y, const char* text, int count
 {
     const FontData& fd = fontOf(d.font);
     const QFont& font = fd.Font();
-    const QString s = textOf(text, count, d.textCodePage);
+    const QString s = textOf(fd, text, count, d.textCodePage);
     const QFontMetrics m(font);
     TextPlacement place;
     place.width = advanceOf(m, s);

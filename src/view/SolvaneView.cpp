@@ -3,6 +3,18 @@
 // selection primitives that the drawing objects use.
 
 #include "view/SolvaneView.h"
+#include "view/commands/ArrangeCommands.h"
+#include "view/commands/AttributeCommands.h"
+#include "view/commands/DataCommands.h"
+#include "view/commands/DimensionCommands.h"
+#include "view/commands/EditCommands.h"
+#include "view/commands/OutputCommands.h"
+#include "view/commands/SavedViewCommands.h"
+#include "view/commands/SizeFieldCommands.h"
+#include "view/commands/TextCommands.h"
+#include "view/commands/TransformCommands.h"
+#include "view/commands/ViewOptionCommands.h"
+#include "view/commands/ZoomCommands.h"
 #include "view/DrawingAside.h"
 
 #include "app/AppSettings.h"
@@ -101,7 +113,21 @@ Fixed StepAsFixed(const ScalePair& step)
 }  // namespace
 
 CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
-    : CBackBufferWnd(parent), m_pDocument(document), m_viewport(*this, document)
+    : CBackBufferWnd(parent),
+      m_pDocument(document),
+      m_viewport(*this, document),
+      m_editCommands(std::make_unique<CEditCommands>(*this)),
+      m_transformCommands(std::make_unique<CTransformCommands>(*this)),
+      m_arrangeCommands(std::make_unique<CArrangeCommands>(*this)),
+      m_attributeCommands(std::make_unique<CAttributeCommands>(*this)),
+      m_textCommands(std::make_unique<CTextCommands>(*this)),
+      m_zoomCommands(std::make_unique<CZoomCommands>(*this)),
+      m_viewOptionCommands(std::make_unique<CViewOptionCommands>(*this)),
+      m_dimensionCommands(std::make_unique<CDimensionCommands>(*this)),
+      m_dataCommands(std::make_unique<CDataCommands>(*this)),
+      m_outputCommands(std::make_unique<COutputCommands>(*this)),
+      m_savedViewCommands(std::make_unique<CSavedViewCommands>(*this)),
+      m_sizeFieldCommands(std::make_unique<CSizeFieldCommands>(*this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -116,6 +142,44 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
 
 // The view leaves its document's list as a view (CView).
 CSolvaneView::~CSolvaneView() = default;
+
+// ---- the command route ----------------------------------------------------------------
+
+std::array<CViewCommands*, 12> CSolvaneView::CommandGroups() const
+{
+    return {m_editCommands.get(), m_transformCommands.get(), m_arrangeCommands.get(), m_attributeCommands.get(), m_textCommands.get(), m_zoomCommands.get(), m_viewOptionCommands.get(), m_dimensionCommands.get(), m_dataCommands.get(), m_outputCommands.get(), m_savedViewCommands.get(), m_sizeFieldCommands.get()};
+}
+
+bool CSolvaneView::OnCmdMsg(UINT id, Code code, CCmdUI* ui)
+{
+    if (CCmdTarget::OnCmdMsg(id, code, ui))
+        return true;
+    for (CViewCommands* group : CommandGroups()) {
+        if (group->OnCmdMsg(id, code, ui))
+            return true;
+    }
+    return false;
+}
+
+bool CSolvaneView::HandlesCommand(UINT id)
+{
+    for (const CCommandMap* map : {&CommandMap(), &CEditCommands::CommandMap(),
+                                   &CTransformCommands::CommandMap(),
+                                   &CArrangeCommands::CommandMap(),
+                                   &CAttributeCommands::CommandMap(),
+                                   &CTextCommands::CommandMap(),
+                                   &CZoomCommands::CommandMap(),
+                                   &CViewOptionCommands::CommandMap(),
+                                   &CDimensionCommands::CommandMap(),
+                                   &CDataCommands::CommandMap(),
+                                   &COutputCommands::CommandMap(),
+                                   &CSavedViewCommands::CommandMap(),
+                                   &CSizeFieldCommands::CommandMap()}) {
+        if (map->Find(id, false))
+            return true;
+    }
+    return false;
+}
 
 // ---- child controls -------------------------------------------------------------------
 

@@ -64,19 +64,32 @@
 #include <string>
 #include <vector>
 
+class CArrangeCommands;
+class CAttributeCommands;
 class CDC;
-class CFillWnd;
+class CDataCommands;
+class CDimensionCommands;
 class CEdge;
+class CEditCommands;
+class CFillWnd;
 class CLayer;
 class CLibraryItem;
-class QMimeData;
-class CPendingUndoScope;
 class CLineStyleWnd;
-class CTransparencyBar;
 class CLinkVertexList;
+class COutputCommands;
+class CPendingUndoScope;
 class CRgn;
+class CSavedViewCommands;
+class CSizeFieldCommands;
 class CSolvaneDoc;
+class CTextCommands;
+class CTransformCommands;
+class CTransparencyBar;
 class CVQAssocDim;
+class CViewCommands;
+class CViewOptionCommands;
+class CZoomCommands;
+class QMimeData;
 struct CircularDupParams;
 struct TrackRotation;
 class AttributeSet;
@@ -342,16 +355,11 @@ public:
     // palette edits an object); the main window gives it.
     static void SetResizePaletteFocus(std::function<void()> focus);
 
-    // ---- the Resize palette's fields (SolvaneViewSizeFields.cpp)
-    // Controls 41174 to 41192: the object they edit is chosen afresh on
-    // each update; a control given as the record's m_pOther widget is
-    // shown or hidden, and one that has the focus keeps its text.
-    void OnUpdateEditFields(CCmdUI* ui);
+    // ---- the Resize palette's fields (SolvaneViewSizeFields.cpp; their
+    // update and commands: commands/SizeFieldCommands.h)
     // A value field (41183 to 41190) was left with this text: a text that
     // reads goes into the record, one that does not is ignored.
     void OnEditFieldKillFocus(UINT id, const QString& text);
-    // Abs, Rel, Select Pt. and Apply.
-    void OnEditFieldCommand(UINT id);
     // The object the palette edits is chosen again at the next update.
     void ClearResizeShape() { m_pResizeShape = nullptr; }
     CVQShape* GetResizeShape() const { return m_pResizeShape; }
@@ -360,7 +368,6 @@ public:
     // the drawing's current fill when none takes it; with parallel the
     // fill of the parallel-line bands. recordUndo files the step first.
     void ApplyFillOpacity(int opacity, bool parallel, bool recordUndo);
-    static const CCommandMap& SizeFieldCommandMap();
     void SetHandleTracking(bool tracking) override { m_handleDragActive = tracking ? 1 : 0; }
     void SetTrackingCursor(UINT cursorId) override;
     UINT GetTrackingCursor() const { return m_trackingCursor; }
@@ -385,50 +392,23 @@ public:
 
     // ---- commands
     static const CCommandMap& CommandMap();
+    // A command goes to the view's own map first, then to its groups of
+    // commands (commands/) in turn.
+    bool OnCmdMsg(UINT id, Code code, CCmdUI* ui) override;
+    // Whether the view, or one of its groups, has a handler for the command.
+    static bool HandlesCommand(UINT id);
     // Tool Options: the figure tools' settings for the current tool.
     void OnToolOptions();
     // Tool Options of the parallel line tools: the Parallel Line Setup
     // dialog on the selected parallel objects, or on the drawing's current
     // band settings when none is selected.
     void OnParallelToolOptions();
-    void OnZoomIn4X();
-    void OnZoomIn2X();
-    void OnZoomOut2X();
-    void OnZoomOut4X();
-    void OnUpdateZoomIn4X(CCmdUI* ui);
-    void OnUpdateZoomIn2X(CCmdUI* ui);
-    void OnUpdateZoomOut2X(CCmdUI* ui);
-    void OnUpdateZoomOut4X(CCmdUI* ui);
-    void OnRestorePreviousZoom();
-    void OnHomeView();
-    void OnZoomToActualSize();
-    void OnZoomFieldCommand();
     // Link and Unlink wait for a click on the vertex to tie or untie; Unlink
     // All unties every vertex of the selection, after a warning that Alt
     // passes by.
     void OnLinkTool();
     void OnUnlinkTool();
     void OnMultiUnlink();
-    // A click on the title field: the popup of palettes, status bar and tools.
-    void OnTitleFieldCommand();
-    void OnShowCursorPosition();
-    void OnUpdateShowCursorPosition(CCmdUI* ui);
-    void OnShowRulers();
-    void OnUpdateShowRulers(CCmdUI* ui);
-    void OnScaleRulers();
-    void OnUpdateScaleRulers(CCmdUI* ui);
-    void OnStandardRulers();
-    void OnUpdateStandardRulers(CCmdUI* ui);
-    void OnSnapToObject();
-    void OnUpdateSnapToObject(CCmdUI* ui);
-    void OnHideGridLines();
-    void OnUpdateHideGridLines(CCmdUI* ui);
-    void OnHidePageBreaks();
-    void OnUpdateHidePageBreaks(CCmdUI* ui);
-    void OnSetGrid(UINT id);
-    void OnUpdateSetGrid(CCmdUI* ui);
-    void OnSetAngleSnap(UINT id);
-    void OnUpdateSetAngleSnap(CCmdUI* ui);
 
     // ---- presses and tools
     // Where a press with a tracking tool goes: the program's tools
@@ -476,15 +456,7 @@ public:
     void OnDimChainTypeSelected(int type);
     // Whether a chain keeps its linear dimension tool for the next press.
     bool HasChainTool() const { return m_pChainTool != nullptr; }
-    // The dimension palette's commands: its end-mark menu (the choice as
-    // the menu gives it, -1 none), the chain list's state, and Dimension
-    // Format on the selected dimensions or on the defaults of new ones.
-    void OnDimEndmarks();
     void ApplyDimEndmarkChoice(int choice);
-    void OnUpdateDimEndmarks(CCmdUI* ui);
-    void OnUpdateDimChainType(CCmdUI* ui);
-    void OnDimFormat();
-    static const CCommandMap& DimensionCommandMap();
     void OnRotateTool();
     void OnUpdateRotateTool(CCmdUI* ui);
     // The arrow tool becomes current (after a cancelled tool, a right click).
@@ -764,41 +736,16 @@ public:
     // pages chosen. False when cancelled or when printing failed (after its
     // message).
     bool RunPrintJob(const PrintJob& job);
-    void OnFilePrint();
-    void OnPrintActiveLayer();
-    void OnPrintSlides();
-    void OnUpdatePrint(CCmdUI* ui);
-    // Slide Show: its dialog, then the layers shown full screen.
-    void OnSlideShow();
-    // Printing and the slide show.
-    static const CCommandMap& OutputCommandMap();
 
     // ---- saved views
-    void OnSaveView();
     // Zooms and scrolls to the drawing's view of that index, if it exists;
     // the redo steps go.
     void GoToSavedView(int index);
-    void OnGoToSavedView(UINT id);
-    // Ctrl+5 .. Ctrl+9: the first view with that shortcut; nothing when none
-    // has it.
-    void OnSavedViewKey(UINT id);
-    void OnMoreViews();
-    void OnDeleteView(UINT id);
-    void OnDeleteAllViews();
-    void OnUpdateSavedView(CCmdUI* ui);
-    static const CCommandMap& SavedViewCommandMap();
 
     // ---- Select Special and the objects' information fields
     // Selects the objects of the active layer that match the criteria,
     // front to back, with their shown area labels; beeps when none does.
     void SelectSpecial(const SelectSpecialCriteria& criteria);
-    void OnSelectSpecial();
-    void OnUpdateSelectSpecial(CCmdUI* ui);
-    // Edit Object Info on the unlocked selected objects: one undo step when
-    // a field changed.
-    void OnEditObjectInfo();
-    void OnUpdateEditObjectInfo(CCmdUI* ui);
-    static const CCommandMap& DataCommandMap();
 
     // ---- undo and redo
     // Every edit is undone by whole-state snapshots: before an operation
@@ -947,8 +894,8 @@ public:
     void OnUpdateEditUndo(CCmdUI* ui);
     void OnUpdateEditRedo(CCmdUI* ui);
 
-    // ---- Edit, Arrange, accessory and attribute commands (SolvaneViewEdit.cpp,
-    // SolvaneViewArrange.cpp, SolvaneViewAccessory.cpp, SolvaneViewAttributes.cpp)
+    // ---- the operations behind the Edit, Arrange, accessory and attribute
+    // commands (their handlers: commands/)
     static const CCommandMap& EditCommandMap();
     // The alignment choices, shared by every drawing window of the process:
     // the mode (0 none yet, 1 to a reference object, 2 to a reference point,
@@ -970,83 +917,20 @@ public:
     static AlignmentSettings& Alignment();
     // The axis value that stands for "not moved on this axis".
     static constexpr Fixed kUnsetAxis = Fixed(0x80000000u);
-    // Edit
-    void OnEditDuplicate();
-    void OnEditSmooth();
-    void OnEditUnsmooth();
-    void OnUpdateEditSmooth(CCmdUI* ui);
-    void OnUpdateEditUnsmooth(CCmdUI* ui);
-    bool CanSmoothSelection() const;
-    bool CanUnsmoothSelection() const;
-    void OnEditCopyAttributes();
-    void OnEditApplyAttributes();
-    void OnEditAttributeOptions();
     // The Attribute Options dialog on the set: which parts Apply Attributes
     // applies (applyMode: opened to apply them at once). False on Cancel.
     bool ChooseAttributeParts(AttributeSet& set, bool applyMode);
-    // Enabled outside the datum tool with a movable selection (Edit, Arrange
-    // and the align buttons).
-    void OnUpdateEditableSelection(CCmdUI* ui);
-    // Commands whose dialog or operation is not in this build yet.
-    void OnUpdateNotAvailable(CCmdUI* ui);
     // The unlocked selected objects' box grown or shrunk about its centre
     // (contracting divides by the factors); 566 or 567 when it worked.
     void ScaleSelection(double xFactor, double yFactor, bool contract);
     // The datum point of the upper-left-most unlocked selected object that is
     // not a dimension text, less the drawing's origin; false when none.
     bool GetSelectionDatum(LongPoint& out);
-    // Arrange
-    void OnArrangeBringToFront();
-    void OnArrangeSendToBack();
-    void OnArrangeMoveForward();
-    void OnArrangeMoveBack();
-    void OnArrangeGroup();
-    void OnUpdateArrangeGroup(CCmdUI* ui);
-    void OnArrangeUngroup();
-    void OnUpdateArrangeUngroup(CCmdUI* ui);
-    void OnArrangeRotate();
-    void OnArrangeRotateToZero();
-    void OnArrangeFlipHorizontal();
-    void OnArrangeFlipVertical();
-    void OnArrangeAlignAgain();
-    void OnUpdateArrangeAlignAgain(CCmdUI* ui);
-    void OnArrangeDistributeOnLine();
-    void OnUpdateDistributableSelection(CCmdUI* ui);
-    void OnArrangeLock();
-    void OnUpdateArrangeLock(CCmdUI* ui);
-    void OnArrangeUnlock();
-    void OnUpdateArrangeUnlock(CCmdUI* ui);
-    void OnAlignDistribute(UINT id);
     // Turns each unlocked selected object; false when a tied object is locked.
     bool RotateSelection(Fixed angle, int pivotMode, const LongPoint* pivot);
-    void FlipSelection(bool vertical);
-    // Moves every selected object's point (by the selected flags) onto the
-    // target, or with none onto the nearest grid point.
-    void AlignSelectionTo(const LongPoint* target);
-    void DistributeSelection(bool byDatum, bool vertical);
     // The press of an align mode: the reference object's point (by the
     // reference flags) or the snapped point becomes the target.
     void OnAlignModePress(POINT page, bool toObject);
-    // More than one selected object takes part in a distribution.
-    bool HasDistributableSelection();
-    // Accessory operations
-    void OnRotate90();
-    void OnSeparate();
-    void OnUpdateSeparate(CCmdUI* ui);
-    void OnExtend();
-    void OnUpdateExtend(CCmdUI* ui);
-    void OnAttach();
-    void OnUpdateAttach(CCmdUI* ui);
-    void OnAdd();
-    void OnUpdateAdd(CCmdUI* ui);
-    void OnSubtract();
-    void OnUpdateSubtract(CCmdUI* ui);
-    // Trim, Fillet and Chamfer on two selected lines, and the clicks of
-    // their modes (SolvaneViewLineOps.cpp).
-    void OnTrim();
-    void OnFillet();
-    void OnChamfer();
-    void OnUpdateLineOperation(CCmdUI* ui);
     // Applies a fillet candidate: 553 when the result stays in the document.
     void ApplyFillet(int candidate);
     void MakeChamferFromContext();
@@ -1061,20 +945,12 @@ public:
     // Extends the selected lines onto the boundary through a and b: 551, or
     // restored with 6118 or 1011.
     void ExtendSelectionTo(const LongPoint& a, const LongPoint& b);
-    // The Alignment Options, Move Object and Contract/Expand dialogs.
-    void OnArrangeAlignmentOptions();
-    void OnEditMove();
-    void OnEditContract();
-    void OnEditExpand();
     // Moves the unlocked selection by the offset, a copy of it with copy,
     // onto the target layer; recorded as Move.
     void MoveSelection(const LongPoint& offset, bool copy, int targetLayer);
-    void OnMirror();
     // The end-mark menu's choice r (style r / 3; column r mod 3: start, both
     // ends, end); -1 cancels.
     void ApplyEndmarkChoice(int choice);
-    // The end-mark menu at the cursor, and its choice applied.
-    void OnEndmarksMenu();
     // Text, attributes and preferences
     // The pen's masked parts (1 paint, 2 dash, 4 start mark, 8 end mark, 16
     // position, 32 width, 64 style) into every unlocked selected object, or
@@ -1090,49 +966,6 @@ public:
     void ApplyTextParams(const TextParams& params, int mask);
     // The editor's, the one unlocked selected object's or the drawing's.
     void GetCurrentTextParams(TextParams& out, int mask);
-    void OnTextFont();
-    void OnTextJustify(UINT id);
-    void OnUpdateTextJustify(CCmdUI* ui);
-    void OnTextVerticalAlign(UINT id);
-    void OnUpdateTextVerticalAlign(CCmdUI* ui);
-    void OnTextSpacing(UINT id);
-    void OnUpdateTextSpacing(CCmdUI* ui);
-    void OnTextCase(UINT id);
-    void OnUpdateTextCase(CCmdUI* ui);
-    void OnSelectAllText();
-    void OnUpdateSelectAllText(CCmdUI* ui);
-    void OnHideText();
-    void OnUpdateHideText(CCmdUI* ui);
-    void OnAttributeItem(UINT id);
-    void OnUpdateAttributeItem(CCmdUI* ui);
-    void OnLineStyle(UINT id);
-    void OnUpdateLineStyle(CCmdUI* ui);
-    void OnLineWeight(UINT id);
-    void OnUpdateLineWeight(CCmdUI* ui);
-    void OnPenPosition(UINT id);
-    void OnUpdatePenPosition(CCmdUI* ui);
-    void OnPenStyle(UINT id);
-    void OnUpdatePenStyle(CCmdUI* ui);
-    void OnHideFills();
-    void OnUpdateHideFills(CCmdUI* ui);
-    void OnUpdateToolOptions(CCmdUI* ui);
-    // The attribute controls' buttons (SolvaneViewAttributePopups.cpp): each
-    // opens its menu at the cursor, with its items' states and the chosen
-    // item's command taken along the command route, or the opacity slider.
-    // With Alt the fill buttons open the band's menus.
-    void OnAttributePopup(UINT id);
-    // The view's own fill swatch and line style sample, clicked: the fill,
-    // pen or pattern menus by the keys held, and the line weight or (Alt)
-    // line style menu.
-    void OnFillSwatchClicked();
-    void OnLineStyleSampleClicked();
-    // What the attribute controls show: the opacity percentages (-1 when
-    // the selected objects differ), the line weight and the end marks.
-    void OnUpdateOpacity(CCmdUI* ui);
-    // The colour, pattern and line style buttons: always offered.
-    void OnUpdateAttributeButton(CCmdUI* ui);
-    void OnUpdateLineWeightSample(CCmdUI* ui);
-    void OnUpdateEndmarksSample(CCmdUI* ui);
     // The opacity the percentage of a target shows (1 fill, 2 band, 3 pen):
     // the common opacity of the selection, the drawing's current one with
     // nothing selected, -1 when the selected objects differ or the paint is
@@ -1153,8 +986,6 @@ public:
     // clipped to clip, with the tool's tracking flags; true when the
     // selection was turned (or the turn was refused), false when cancelled.
     bool RunRotateTool(POINT page, const RECT* clip, int flags);
-    // Rotate Options: the dialog, then the rotation it asks for.
-    void OnArrangeRotateOptions();
     // The rotation Rotate Options asks for, once its pivot is known: Undo
     // step "Rotate", or with a tied object locked the drawing as before and
     // message 6118. angle is the typed one, before the direction and the
@@ -1172,9 +1003,6 @@ public:
     void OnDistributeModePress(POINT page);
     // Whether Mirror makes copies (the program's setting; off without one).
     bool GetMirrorCopySetting() const;
-    // The two duplication commands: their dialogs, then the copies.
-    void OnEditLinearDuplication();
-    void OnEditCircularDuplication();
     // The copies themselves, one undo step "Duplicate": along step1 (n1
     // including the original) and step2 (n2); round the centre as the
     // parameters say, by datum with byDatum, turned with rotateCopies.
@@ -1418,6 +1246,35 @@ private:
     std::size_t m_unnotedDispatches = 0;
     void PutBackAfterFailure(const DispatchMark& mark);
 
+    // The groups of commands, in the order the route offers them a command.
+    std::array<CViewCommands*, 12> CommandGroups() const;
+    // The groups of commands (commands/): each acts on this view.
+    std::unique_ptr<CEditCommands> m_editCommands;
+    std::unique_ptr<CTransformCommands> m_transformCommands;
+    std::unique_ptr<CArrangeCommands> m_arrangeCommands;
+    std::unique_ptr<CAttributeCommands> m_attributeCommands;
+    std::unique_ptr<CTextCommands> m_textCommands;
+    std::unique_ptr<CZoomCommands> m_zoomCommands;
+    std::unique_ptr<CViewOptionCommands> m_viewOptionCommands;
+    std::unique_ptr<CDimensionCommands> m_dimensionCommands;
+    std::unique_ptr<CDataCommands> m_dataCommands;
+    std::unique_ptr<COutputCommands> m_outputCommands;
+    std::unique_ptr<CSavedViewCommands> m_savedViewCommands;
+    std::unique_ptr<CSizeFieldCommands> m_sizeFieldCommands;
+
     friend class CViewTrackSource;
     friend class CPendingUndoScope;
+    friend class CViewCommands;
+    friend class CEditCommands;
+    friend class CTransformCommands;
+    friend class CArrangeCommands;
+    friend class CAttributeCommands;
+    friend class CTextCommands;
+    friend class CZoomCommands;
+    friend class CViewOptionCommands;
+    friend class CDimensionCommands;
+    friend class CDataCommands;
+    friend class COutputCommands;
+    friend class CSavedViewCommands;
+    friend class CSizeFieldCommands;
 };

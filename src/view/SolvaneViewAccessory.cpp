@@ -6,6 +6,7 @@
 // (SolvaneViewLineOps.cpp).
 
 #include "view/SolvaneView.h"
+#include "view/commands/TransformCommands.h"
 
 #include "app/EndmarksMenu.h"
 #include "dims/VQDimStr.h"
@@ -68,51 +69,51 @@ __int128 SquaredDistance(const LongPoint& a, const LongPoint& b)
 
 // ---- Rotate 90 --------------------------------------------------------------------------------------
 
-void CSolvaneView::OnRotate90()
+void CTransformCommands::OnRotate90()
 {
-    EndTextEdit();
-    CPendingUndoScope pending(*this);
-    EndModeTool();
-    PruneSelection(1);
-    const bool turnable = std::any_of(m_selection.begin(), m_selection.end(),
+    m_view.EndTextEdit();
+    CPendingUndoScope pending(m_view);
+    m_view.EndModeTool();
+    m_view.PruneSelection(1);
+    const bool turnable = std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                                       [](const CVQShape* shape) { return !shape->IsKindOf(RUNTIME_CLASS(CVQBitmap)); });
     if (!turnable) {
         pending.Discard(true);
         AfxMessageBox(kMsgSelectionIncompatible, MB_OK);
         return;
     }
-    if (!RotateSelection(Held(VK_SHIFT) ? kMinus90 : kPlus90, Held(VK_MENU) ? 1 : 0, nullptr)) {
+    if (!m_view.RotateSelection(Held(VK_SHIFT) ? kMinus90 : kPlus90, Held(VK_MENU) ? 1 : 0, nullptr)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
     }
     pending.Commit(kUndoRotate);
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 // ---- Separate ----------------------------------------------------------------------------------------
 
-void CSolvaneView::OnUpdateSeparate(CCmdUI* ui)
+void CTransformCommands::OnUpdateSeparate(CCmdUI* ui)
 {
-    ui->Enable(m_modeTool != kModeToolFillet
-               && std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* shape) {
+    ui->Enable(m_view.m_modeTool != kModeToolFillet
+               && std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), [](const CVQShape* shape) {
                       return !shape->m_locked && shape->CanDecompose() && !shape->HasAreaLabel();
                   }));
 }
 
-void CSolvaneView::OnSeparate()
+void CTransformCommands::OnSeparate()
 {
-    EndModeTool();
-    PushUndo(kUndoBreak);
-    PruneSelection(1);
-    CLayer* layer = GetActiveLayer();
-    const std::vector<CVQShape*> selection = m_selection.TakeAll();
-    ResetDuplicateOffset();
+    m_view.EndModeTool();
+    m_view.PushUndo(kUndoBreak);
+    m_view.PruneSelection(1);
+    CLayer* layer = m_view.GetActiveLayer();
+    const std::vector<CVQShape*> selection = m_view.m_selection.TakeAll();
+    m_view.ResetDuplicateOffset();
     // Each object that breaks up gives its parts in its place, all in one
     // walk of the layer.
     std::unordered_map<const CVQShape*, std::vector<CVQShape*>> parts;
     for (CVQShape* shape : selection) {
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         if (!layer || !shape->CanDecompose() || shape->HasAreaLabel())
             continue;
         std::vector<CVQShape*> pieces;
@@ -149,45 +150,45 @@ void CSolvaneView::OnSeparate()
         for (CVQShape* piece : pieces)
             delete piece;
     for (CVQShape* piece : made) {
-        piece->UpdateMeasureText(*this);
+        piece->UpdateMeasureText(m_view);
         piece->UpdateExtents();
-        m_selection.Add(piece);
+        m_view.m_selection.Add(piece);
         if (CVQShape* label = piece->GetShownAreaLabel())
-            m_selection.Add(label);
-        InvalidateShape(piece, true);
+            m_view.m_selection.Add(label);
+        m_view.InvalidateShape(piece, true);
     }
     if (!made.empty())
-        m_pDocument->SetModifiedFlag();
+        m_view.m_pDocument->SetModifiedFlag();
 }
 
 // ---- Extend -------------------------------------------------------------------------------------------
 
-void CSolvaneView::OnUpdateExtend(CCmdUI* ui)
+void CTransformCommands::OnUpdateExtend(CCmdUI* ui)
 {
     // Two unlocked lines meet at their crossing; with other selections the
     // command opens the Extend dialog, so a line among them is enough.
-    ui->Enable(m_modeTool != kModeToolFillet
-               && std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* shape) { return IsPlainLine(shape); }));
+    ui->Enable(m_view.m_modeTool != kModeToolFillet
+               && std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), [](const CVQShape* shape) { return IsPlainLine(shape); }));
 }
 
-void CSolvaneView::OnExtend()
+void CTransformCommands::OnExtend()
 {
-    EndModeTool();
-    const bool twoLines = m_selection.Size() == 2 && !Held(VK_MENU)
-                          && std::all_of(m_selection.begin(), m_selection.end(), [](const CVQShape* shape) {
+    m_view.EndModeTool();
+    const bool twoLines = m_view.m_selection.Size() == 2 && !Held(VK_MENU)
+                          && std::all_of(m_view.m_selection.begin(), m_view.m_selection.end(), [](const CVQShape* shape) {
                                  return !shape->m_locked && IsPlainLine(shape);
                              });
     if (!twoLines) {
         // The lines go to an existing line or to a drawn reference line,
         // chosen here and finished by a click of the Extend mode.
-        CExtendLineDlg dialog(this);
+        CExtendLineDlg dialog(&m_view);
         if (RunModalDialog(dialog) != QDialog::Accepted)
             return;
-        m_bExtendToReference = dialog.m_nChoice == 1;
-        BeginModeTool(kModeToolExtend, 0, PointSnapMode::Off);
+        m_view.m_bExtendToReference = dialog.m_nChoice == 1;
+        m_view.BeginModeTool(kModeToolExtend, 0, PointSnapMode::Off);
         return;
     }
-    CVQShape* lines[2] = {m_selection[0], m_selection[1]};
+    CVQShape* lines[2] = {m_view.m_selection[0], m_view.m_selection[1]};
     LongPoint X;
     if (!IntersectLines(lines[0]->GetShapePoint(0), lines[0]->GetShapePoint(1), lines[1]->GetShapePoint(0),
                         lines[1]->GetShapePoint(1), X)) {
@@ -195,20 +196,20 @@ void CSolvaneView::OnExtend()
         return;
     }
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(*this);
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view);
     for (CVQShape* line : lines) {
         const LongPoint a = line->GetShapePoint(0);
         const LongPoint b = line->GetShapePoint(1);
         if (!OutsideGrownBox(X, a, b))
             continue;
         const int end = SquaredDistance(b, X) < SquaredDistance(a, X) ? 1 : 0;
-        InvalidateShape(line, true);
+        m_view.InvalidateShape(line, true);
         line->SetShapePoint(end, X);
         line->UpdateExtents();
-        InvalidateShape(line, true);
+        m_view.InvalidateShape(line, true);
     }
-    CommitExtend(pending, before);
+    m_view.CommitExtend(pending, before);
 }
 
 // ---- end marks ------------------------------------------------------------------------------------------
@@ -228,10 +229,10 @@ void CSolvaneView::ApplyEndmarkChoice(int choice)
         MessageBeep(MB_ICONERROR);
 }
 
-void CSolvaneView::OnEndmarksMenu()
+void CTransformCommands::OnEndmarksMenu()
 {
     CEndmarksMenu menu;
-    ApplyEndmarkChoice(menu.ChooseAtCursor(this));
+    m_view.ApplyEndmarkChoice(menu.ChooseAtCursor(&m_view));
 }
 
 // ---- Attach, Add and Subtract ---------------------------------------------------------------------
@@ -253,56 +254,56 @@ CVQShape* TakeFrontmost(const CLayer* layer, std::vector<CVQShape*>& shapes)
 
 }  // namespace
 
-void CSolvaneView::OnUpdateAttach(CCmdUI* ui)
+void CTransformCommands::OnUpdateAttach(CCmdUI* ui)
 {
     CAttachContext context;
-    ui->Enable(context.CanAttach(m_selection.Items()));
+    ui->Enable(context.CanAttach(m_view.m_selection.Items()));
 }
 
-void CSolvaneView::OnAttach()
+void CTransformCommands::OnAttach()
 {
-    EndTextEdit();
-    EndModeTool();
+    m_view.EndTextEdit();
+    m_view.EndModeTool();
     // The chain is built from the selection as it is now: the command may
     // arrive without a fresh state update (a shortcut, a script), and a
     // chain left from another selection would replace the wrong objects.
     CAttachContext context;
-    if (!context.CanAttach(m_selection.Items()))
+    if (!context.CanAttach(m_view.m_selection.Items()))
         return;
-    PushUndo(kUndoAttach);
-    PruneSelection(1);
+    m_view.PushUndo(kUndoAttach);
+    m_view.PruneSelection(1);
     std::unique_ptr<CVQShape> joined = context.CreateShapeFromEdges(nullptr, false);
-    const std::vector<CVQShape*> pieces = m_selection.Items();
-    DeselectAll();
-    m_pDocument->DeleteShapes(pieces);
-    joined->SetFillModel(m_pDocument->m_fill);
-    joined->SetPenModel(m_pDocument->m_pen);
+    const std::vector<CVQShape*> pieces = m_view.m_selection.Items();
+    m_view.DeselectAll();
+    m_view.m_pDocument->DeleteShapes(pieces);
+    joined->SetFillModel(m_view.m_pDocument->m_fill);
+    joined->SetPenModel(m_view.m_pDocument->m_pen);
     CVQShape* shape = joined.release();
-    m_pDocument->AddShape(shape);
-    SelectShape(shape, false, false);
+    m_view.m_pDocument->AddShape(shape);
+    m_view.SelectShape(shape, false, false);
 }
 
-void CSolvaneView::OnUpdateAdd(CCmdUI* ui)
+void CTransformCommands::OnUpdateAdd(CCmdUI* ui)
 {
-    std::vector<CVQShape*> others = m_selection.Items();
-    const CVQShape* first = TakeFrontmost(GetActiveLayer(), others);
+    std::vector<CVQShape*> others = m_view.m_selection.Items();
+    const CVQShape* first = TakeFrontmost(m_view.GetActiveLayer(), others);
     ui->Enable(first && CAddContext::CanUnite(*first, others));
 }
 
-void CSolvaneView::OnAdd()
+void CTransformCommands::OnAdd()
 {
-    EndTextEdit();
-    EndModeTool();
-    CPendingUndoScope pending(*this);
-    PruneSelection(1);
+    m_view.EndTextEdit();
+    m_view.EndModeTool();
+    CPendingUndoScope pending(m_view);
+    m_view.PruneSelection(1);
     // The area labels go as Hide Area takes them away, inside this
     // command's own undo step.
-    const std::vector<CVQShape*> labelled = m_selection.Items();
+    const std::vector<CVQShape*> labelled = m_view.m_selection.Items();
     for (CVQShape* shape : labelled)
         if (shape->HasAreaLabel())
-            shape->ShowAreaLabel(false, *this);
-    std::vector<CVQShape*> candidates = m_selection.Items();
-    CVQShape* first = TakeFrontmost(GetActiveLayer(), candidates);
+            shape->ShowAreaLabel(false, m_view);
+    std::vector<CVQShape*> candidates = m_view.m_selection.Items();
+    CVQShape* first = TakeFrontmost(m_view.GetActiveLayer(), candidates);
     std::vector<std::unique_ptr<CVQShape>> results;
     if (first) {
         std::unique_ptr<CVQShape> copy = first->CreateCopy();
@@ -319,38 +320,38 @@ void CSolvaneView::OnAdd()
         return;
     }
     pending.Commit(kUndoAdd);
-    DeselectAll();
+    m_view.DeselectAll();
     for (CVQShape* merged : candidates) {
-        merged->ShowAreaLabel(false, *this);
-        m_pDocument->DeleteShape(merged);
+        merged->ShowAreaLabel(false, m_view);
+        m_view.m_pDocument->DeleteShape(merged);
     }
-    first->ShowAreaLabel(false, *this);
+    first->ShowAreaLabel(false, m_view);
     std::vector<CVQShape*> shapes;
     for (auto& r : results) {
         r->UpdateExtents();
         shapes.push_back(r.release());
     }
-    m_pDocument->AddShapes(shapes, first);
+    m_view.m_pDocument->AddShapes(shapes, first);
     for (CVQShape* s : shapes)
-        SelectShape(s, true, false);
+        m_view.SelectShape(s, true, false);
 }
 
-void CSolvaneView::OnUpdateSubtract(CCmdUI* ui)
+void CTransformCommands::OnUpdateSubtract(CCmdUI* ui)
 {
     std::vector<CVQShape*> sorted;
-    GetSortedSelection(sorted, true);
+    m_view.GetSortedSelection(sorted, true);
     ui->Enable(!sorted.empty()
                && CSubContext::CanSubtract(*sorted.front(), std::vector<CVQShape*>(sorted.begin() + 1, sorted.end())));
 }
 
-void CSolvaneView::OnSubtract()
+void CTransformCommands::OnSubtract()
 {
-    EndTextEdit();
-    EndModeTool();
-    CPendingUndoScope pending(*this);
-    PruneSelection(1);
+    m_view.EndTextEdit();
+    m_view.EndModeTool();
+    CPendingUndoScope pending(m_view);
+    m_view.PruneSelection(1);
     std::vector<CVQShape*> targets;
-    GetSortedSelection(targets, true);
+    m_view.GetSortedSelection(targets, true);
     std::vector<std::unique_ptr<CVQShape>> results;
     CVQShape* cutter = targets.empty() ? nullptr : targets.front();
     if (cutter) {
@@ -368,7 +369,7 @@ void CSolvaneView::OnSubtract()
         return;
     }
     pending.Commit(kUndoSubtract);
-    DeselectAll();
+    m_view.DeselectAll();
     std::vector<CVQShape*> shapes;
     for (auto& r : results) {
         r->UpdateExtents();
@@ -376,9 +377,51 @@ void CSolvaneView::OnSubtract()
     }
     CVQShape* replaced = targets.front();
     for (size_t i = 1; i < targets.size(); ++i)
-        m_pDocument->DeleteShape(targets[i]);
-    m_pDocument->AddShapes(shapes, replaced);
+        m_view.m_pDocument->DeleteShape(targets[i]);
+    m_view.m_pDocument->AddShapes(shapes, replaced);
     for (CVQShape* s : shapes)
-        SelectShape(s, true, false);
-    SelectShape(cutter, true, false);
+        m_view.SelectShape(s, true, false);
+    m_view.SelectShape(cutter, true, false);
+}
+
+const CCommandMap& CTransformCommands::CommandMap()
+{
+    using C = CTransformCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdMove, &C::OnEditMove)
+        .Update(kCmdMove, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdContract, &C::OnEditContract)
+        .Update(kCmdContract, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdExpand, &C::OnEditExpand)
+        .Update(kCmdExpand, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdLinearDuplication, &C::OnEditLinearDuplication)
+        .Update(kCmdLinearDuplication, &CViewCommands::OnUpdateNeedsSelection)
+        .Command(kCmdCircularDuplication, &C::OnEditCircularDuplication)
+        .Update(kCmdCircularDuplication, &CViewCommands::OnUpdateNeedsSelection)
+        .Command(kCmdAlignOptions, &C::OnArrangeAlignmentOptions)
+        .Update(kCmdAlignOptions, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdRotateOptions, &C::OnArrangeRotateOptions)
+        .Update(kCmdRotateOptions, &CViewCommands::OnUpdateEditableSelection)
+        // Accessory operations
+        .Command(kCmdRotate90, &C::OnRotate90)
+        .Update(kCmdRotate90, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdSeparate, &C::OnSeparate)
+        .Update(kCmdSeparate, &C::OnUpdateSeparate)
+        .Command(kCmdEndmarks, &C::OnEndmarksMenu)
+        .Command(kModeToolExtend, &C::OnExtend)
+        .Update(kModeToolExtend, &C::OnUpdateExtend)
+        .Command(kCmdAttach, &C::OnAttach)
+        .Update(kCmdAttach, &C::OnUpdateAttach)
+        .Command(kCmdAdd, &C::OnAdd)
+        .Update(kCmdAdd, &C::OnUpdateAdd)
+        .Command(kCmdSubtract, &C::OnSubtract)
+        .Update(kCmdSubtract, &C::OnUpdateSubtract)
+        .Command(kCmdTrim, &C::OnTrim)
+        .Update(kCmdTrim, &C::OnUpdateLineOperation)
+        .Command(kModeToolFillet, &C::OnFillet)
+        .Update(kModeToolFillet, &C::OnUpdateLineOperation)
+        .Command(kModeToolChamfer, &C::OnChamfer)
+        .Update(kModeToolChamfer, &C::OnUpdateLineOperation)
+        .Command(kModeToolMirror, &C::OnMirror);
+    return map;
 }

@@ -5,6 +5,7 @@
 // walk of the active layer where the stacking order changes.
 
 #include "view/SolvaneView.h"
+#include "view/commands/ArrangeCommands.h"
 
 #include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
@@ -133,43 +134,43 @@ void CSolvaneView::AlignmentSettings::RestoreSaved()
 
 // ---- stacking order ----------------------------------------------------------------------------
 
-void CSolvaneView::OnArrangeBringToFront()
+void CArrangeCommands::OnArrangeBringToFront()
 {
-    PushUndo(kUndoBringToFront);
-    PruneSelection(1);
-    CLayer* layer = GetActiveLayer();
-    if (!layer || m_selection.Empty())
+    m_view.PushUndo(kUndoBringToFront);
+    m_view.PruneSelection(1);
+    CLayer* layer = m_view.GetActiveLayer();
+    if (!layer || m_view.m_selection.Empty())
         return;
     // The selected objects in front of every other, each group in its order.
     std::vector<CVQShape*> selected;
     std::vector<CVQShape*> others;
     for (CVQShape* shape : layer->m_shapes)
-        (IsShapeSelected(shape) ? selected : others).push_back(shape);
+        (m_view.IsShapeSelected(shape) ? selected : others).push_back(shape);
     selected.insert(selected.end(), others.begin(), others.end());
     if (selected == layer->m_shapes.Objects())
         return;
     SetStackingOrder(*layer, selected);
-    InvalidateSelection();
-    m_pDocument->SetModifiedFlag();
+    m_view.InvalidateSelection();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnArrangeSendToBack()
+void CArrangeCommands::OnArrangeSendToBack()
 {
-    PushUndo(kUndoSendToBack);
-    PruneSelection(1);
-    CLayer* layer = GetActiveLayer();
-    if (!layer || m_selection.Empty())
+    m_view.PushUndo(kUndoSendToBack);
+    m_view.PruneSelection(1);
+    CLayer* layer = m_view.GetActiveLayer();
+    if (!layer || m_view.m_selection.Empty())
         return;
     std::vector<CVQShape*> selected;
     std::vector<CVQShape*> others;
     for (CVQShape* shape : layer->m_shapes)
-        (IsShapeSelected(shape) ? selected : others).push_back(shape);
+        (m_view.IsShapeSelected(shape) ? selected : others).push_back(shape);
     others.insert(others.end(), selected.begin(), selected.end());
     if (others == layer->m_shapes.Objects())
         return;
     SetStackingOrder(*layer, others);
-    InvalidateSelection();
-    m_pDocument->SetModifiedFlag();
+    m_view.InvalidateSelection();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 namespace {
@@ -201,83 +202,83 @@ std::vector<CVQShape*> MoveSelectedForwardOne(const std::vector<CVQShape*>& orde
 
 }  // namespace
 
-void CSolvaneView::OnArrangeMoveForward()
+void CArrangeCommands::OnArrangeMoveForward()
 {
-    PushUndo(kUndoMoveForward);
-    PruneSelection(1);
-    CLayer* layer = GetActiveLayer();
-    if (!layer || m_selection.Empty())
+    m_view.PushUndo(kUndoMoveForward);
+    m_view.PruneSelection(1);
+    CLayer* layer = m_view.GetActiveLayer();
+    if (!layer || m_view.m_selection.Empty())
         return;
     const std::vector<CVQShape*> order = MoveSelectedForwardOne(
-        layer->m_shapes.Objects(), [this](const CVQShape* shape) { return IsShapeSelected(shape); });
+        layer->m_shapes.Objects(), [this](const CVQShape* shape) { return m_view.IsShapeSelected(shape); });
     if (order == layer->m_shapes.Objects())
         return;
     SetStackingOrder(*layer, order);
-    InvalidateSelection();
-    m_pDocument->SetModifiedFlag();
+    m_view.InvalidateSelection();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnArrangeMoveBack()
+void CArrangeCommands::OnArrangeMoveBack()
 {
-    PushUndo(kUndoMoveBack);
-    PruneSelection(1);
-    CLayer* layer = GetActiveLayer();
-    if (!layer || m_selection.Empty())
+    m_view.PushUndo(kUndoMoveBack);
+    m_view.PruneSelection(1);
+    CLayer* layer = m_view.GetActiveLayer();
+    if (!layer || m_view.m_selection.Empty())
         return;
     // Moving back one is moving forward one in the order seen from the back.
     std::vector<CVQShape*> reversed(layer->m_shapes.Objects().rbegin(), layer->m_shapes.Objects().rend());
     std::vector<CVQShape*> order =
-        MoveSelectedForwardOne(reversed, [this](const CVQShape* shape) { return IsShapeSelected(shape); });
+        MoveSelectedForwardOne(reversed, [this](const CVQShape* shape) { return m_view.IsShapeSelected(shape); });
     std::reverse(order.begin(), order.end());
     if (order == layer->m_shapes.Objects())
         return;
     SetStackingOrder(*layer, order);
-    InvalidateSelection();
-    m_pDocument->SetModifiedFlag();
+    m_view.InvalidateSelection();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 // ---- groups -------------------------------------------------------------------------------------
 
-void CSolvaneView::OnArrangeGroup()
+void CArrangeCommands::OnArrangeGroup()
 {
     // No group deeper than the readers take: the drawing could be neither
     // saved nor stored for undo.
     int deepest = 0;
-    for (const CVQShape* shape : m_selection)
+    for (const CVQShape* shape : m_view.m_selection)
         if (IsGroup(shape))
             deepest = std::max(deepest, GroupNesting(*shape));
     if (deepest >= kMaxGroupNesting) {
         AfxMessageBox(LoadQString(kMsgGroupsNestTooDeep).arg(kMaxGroupNesting), MB_OK);
         return;
     }
-    PushUndo(kUndoGroup);
+    m_view.PushUndo(kUndoGroup);
     // An area label grouped with its own object is only attached to it again.
-    if (m_selection.Size() == 2) {
-        CVQShape* a = m_selection[0];
-        CVQShape* b = m_selection[1];
+    if (m_view.m_selection.Size() == 2) {
+        CVQShape* a = m_view.m_selection[0];
+        CVQShape* b = m_view.m_selection[1];
         for (auto [label, owner] : {std::pair{a, b}, std::pair{b, a}}) {
             if (IsAreaLabelShape(label) && static_cast<CVQDimStr*>(label)->m_pOwner == owner) {
                 static_cast<CVQDimStr*>(label)->m_attached = 1;
-                InvalidateShape(label, true);
-                m_pDocument->SetModifiedFlag();
+                m_view.InvalidateShape(label, true);
+                m_view.m_pDocument->SetModifiedFlag();
                 return;
             }
         }
     }
-    PruneSelection(1);
-    CLayer* layer = GetActiveLayer();
-    if (!layer || m_selection.Empty())
+    m_view.PruneSelection(1);
+    CLayer* layer = m_view.GetActiveLayer();
+    if (!layer || m_view.m_selection.Empty())
         return;
     // One walk from the front: the selected objects of the layer leave the
     // selection in walking order; the group takes the frontmost one's place.
     std::vector<CVQShape*> members;
     int first = -1;
     const std::vector<CVQShape*>& objects = layer->m_shapes.Objects();
-    for (size_t i = 0; i < objects.size() && !m_selection.Empty(); ++i) {
+    for (size_t i = 0; i < objects.size() && !m_view.m_selection.Empty(); ++i) {
         CVQShape* shape = objects[i];
-        if (!m_selection.Remove(shape))
+        if (!m_view.m_selection.Remove(shape))
             continue;
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         if (first < 0)
             first = int(i);
         members.push_back(shape);
@@ -295,29 +296,29 @@ void CSolvaneView::OnArrangeGroup()
     group->UpdateExtents();
     group->SetDatumCode(CVQShape::kDatumDefault);
     layer->m_shapes.SetAt(first, group);
-    m_pDocument->UpdateAllViews(nullptr, kHintShape, group);
-    m_pDocument->SetModifiedFlag();
-    SelectShape(group, true, false);
+    m_view.m_pDocument->UpdateAllViews(nullptr, kHintShape, group);
+    m_view.m_pDocument->SetModifiedFlag();
+    m_view.SelectShape(group, true, false);
 }
 
-void CSolvaneView::OnUpdateArrangeGroup(CCmdUI* ui)
+void CArrangeCommands::OnUpdateArrangeGroup(CCmdUI* ui)
 {
-    const bool oneGroup = m_selection.Size() == 1 && IsGroup(m_selection.Front());
-    ui->Enable(!m_selection.Empty() && !oneGroup && m_currentTool != kToolDatumEdit && m_modeTool == 0
-               && HasMovableSelection());
+    const bool oneGroup = m_view.m_selection.Size() == 1 && IsGroup(m_view.m_selection.Front());
+    ui->Enable(!m_view.m_selection.Empty() && !oneGroup && m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0
+               && m_view.HasMovableSelection());
 }
 
-void CSolvaneView::OnArrangeUngroup()
+void CArrangeCommands::OnArrangeUngroup()
 {
-    PushUndo(kUndoUngroup);
-    PruneSelection(1);
-    CLayer* layer = GetActiveLayer();
-    const std::vector<CVQShape*> selection = m_selection.TakeAll();
+    m_view.PushUndo(kUndoUngroup);
+    m_view.PruneSelection(1);
+    CLayer* layer = m_view.GetActiveLayer();
+    const std::vector<CVQShape*> selection = m_view.m_selection.TakeAll();
     // The groups of the active layer give their members in their place, in
     // one walk of the layer.
     std::unordered_map<const CVQShape*, std::vector<CVQShape*>> released;
     for (CVQShape* shape : selection) {
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         if (IsGroup(shape)) {
             std::vector<CVQShape*> members;
             static_cast<CVQGroupShape*>(shape)->ReleaseMembers(members);
@@ -325,7 +326,7 @@ void CSolvaneView::OnArrangeUngroup()
         } else if (!IsAreaLabelShape(shape)) {
             if (CVQShape* label = shape->GetShownAreaLabel()) {
                 static_cast<CVQDimStr*>(label)->m_attached = 0;
-                InvalidateShape(label, true);
+                m_view.InvalidateShape(label, true);
             }
         }
     }
@@ -341,7 +342,7 @@ void CSolvaneView::OnArrangeUngroup()
             }
             for (CVQShape* member : it->second) {
                 order.push_back(member);
-                InvalidateShape(member, true);
+                m_view.InvalidateShape(member, true);
             }
             gone.push_back(shape);
         }
@@ -360,15 +361,15 @@ void CSolvaneView::OnArrangeUngroup()
             owner->AddMember(*it);
         owner->UpdateExtents();
     }
-    m_pDocument->SetModifiedFlag();
-    ResetDuplicateOffset();
+    m_view.m_pDocument->SetModifiedFlag();
+    m_view.ResetDuplicateOffset();
 }
 
-void CSolvaneView::OnUpdateArrangeUngroup(CCmdUI* ui)
+void CArrangeCommands::OnUpdateArrangeUngroup(CCmdUI* ui)
 {
     bool any = false;
-    if (m_currentTool != kToolDatumEdit && m_modeTool == 0) {
-        for (CVQShape* shape : m_selection) {
+    if (m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0) {
+        for (CVQShape* shape : m_view.m_selection) {
             if (shape->m_locked)
                 continue;
             if (IsGroup(shape) || (!IsAreaLabelShape(shape) && shape->GetShownAreaLabel())) {
@@ -382,59 +383,59 @@ void CSolvaneView::OnUpdateArrangeUngroup(CCmdUI* ui)
 
 // ---- lock ------------------------------------------------------------------------------------------
 
-void CSolvaneView::OnArrangeLock()
+void CArrangeCommands::OnArrangeLock()
 {
-    PushUndo(kUndoLock);
-    EndTextEdit();
-    for (CVQShape* shape : m_selection) {
+    m_view.PushUndo(kUndoLock);
+    m_view.EndTextEdit();
+    for (CVQShape* shape : m_view.m_selection) {
         if (!shape->m_locked) {
             shape->m_locked = 1;
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
         }
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnArrangeUnlock()
+void CArrangeCommands::OnArrangeUnlock()
 {
-    PushUndo(kUndoUnlock);
-    for (CVQShape* shape : m_selection) {
+    m_view.PushUndo(kUndoUnlock);
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked) {
             shape->m_locked = 0;
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
         }
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnUpdateArrangeLock(CCmdUI* ui)
+void CArrangeCommands::OnUpdateArrangeLock(CCmdUI* ui)
 {
-    const bool ready = m_currentTool != kToolDatumEdit && m_modeTool == 0;
-    ui->Enable(ready && std::any_of(m_selection.begin(), m_selection.end(),
+    const bool ready = m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0;
+    ui->Enable(ready && std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                                     [](const CVQShape* shape) { return !shape->m_locked; }));
 }
 
-void CSolvaneView::OnUpdateArrangeUnlock(CCmdUI* ui)
+void CArrangeCommands::OnUpdateArrangeUnlock(CCmdUI* ui)
 {
-    const bool ready = m_currentTool != kToolDatumEdit && m_modeTool == 0;
-    ui->Enable(ready && std::any_of(m_selection.begin(), m_selection.end(),
+    const bool ready = m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0;
+    ui->Enable(ready && std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                                     [](const CVQShape* shape) { return shape->m_locked != 0; }));
 }
 
 // ---- rotate and flip -------------------------------------------------------------------------------
 
-void CSolvaneView::OnArrangeRotate()
+void CArrangeCommands::OnArrangeRotate()
 {
     // The rotate tool, chosen as a tool command chooses it.
-    m_mistakes.Reset();
-    BeginToolChange(true);
-    if (m_currentTool == kToolDatumEdit)
-        ForgetDatumEditShape();
-    EndModeTool();
-    m_currentTool = kToolRotate;
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    SetCursorHint(0);
-    EndToolChange();
+    m_view.m_mistakes.Reset();
+    m_view.BeginToolChange(true);
+    if (m_view.m_currentTool == kToolDatumEdit)
+        m_view.ForgetDatumEditShape();
+    m_view.EndModeTool();
+    m_view.m_currentTool = kToolRotate;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.SetCursorHint(0);
+    m_view.EndToolChange();
 }
 
 bool CSolvaneView::RotateSelection(Fixed angle, int pivotMode, const LongPoint* pivot)
@@ -457,13 +458,13 @@ bool CSolvaneView::RotateSelection(Fixed angle, int pivotMode, const LongPoint* 
     return PropagateSelectionLinks(false);
 }
 
-void CSolvaneView::OnArrangeRotateToZero()
+void CArrangeCommands::OnArrangeRotateToZero()
 {
-    CPendingUndoScope pending(*this);
-    PruneSelection(1);
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    CPendingUndoScope pending(m_view);
+    m_view.PruneSelection(1);
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     // An object tied to another selected object cannot turn back alone.
-    const ShapeSlotMap tied = ShapesTiedInto(GetActiveLinkList(), SelectedDeep(selection));
+    const ShapeSlotMap tied = ShapesTiedInto(m_view.GetActiveLinkList(), SelectedDeep(selection));
     for (CVQShape* shape : selection) {
         if (tied.Contains(shape)) {
             pending.Discard(true);
@@ -472,48 +473,48 @@ void CSolvaneView::OnArrangeRotateToZero()
         }
     }
     for (CVQShape* shape : selection) {
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         shape->Rotate(Fixed(-std::int64_t(shape->m_rotation)), 0, LongPoint{0, 0});
-        shape->ApplyDimFormat(m_viewport.Mapper());
-        shape->UpdateMeasureText(*this);
-        InvalidateShape(shape, true);
+        shape->ApplyDimFormat(m_view.m_viewport.Mapper());
+        shape->UpdateMeasureText(m_view);
+        m_view.InvalidateShape(shape, true);
     }
-    if (!PropagateSelectionLinks(true)) {
+    if (!m_view.PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
     }
     pending.Commit(kUndoRotateToZero);
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::FlipSelection(bool vertical)
+void CArrangeCommands::FlipSelection(bool vertical)
 {
-    EndModeTool();
-    CPendingUndoScope pending(*this);
-    PruneSelection(1);
-    for (CVQShape* shape : m_selection) {
-        InvalidateShape(shape, true);
+    m_view.EndModeTool();
+    CPendingUndoScope pending(m_view);
+    m_view.PruneSelection(1);
+    for (CVQShape* shape : m_view.m_selection) {
+        m_view.InvalidateShape(shape, true);
         shape->Flip(vertical, nullptr);
-        shape->ApplyDimFormat(m_viewport.Mapper());
-        shape->UpdateMeasureText(*this);
-        InvalidateShape(shape, true);
+        shape->ApplyDimFormat(m_view.m_viewport.Mapper());
+        shape->UpdateMeasureText(m_view);
+        m_view.InvalidateShape(shape, true);
     }
-    if (!PropagateSelectionLinks(true)) {
+    if (!m_view.PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
     }
     pending.Commit(kUndoFlip);
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnArrangeFlipHorizontal()
+void CArrangeCommands::OnArrangeFlipHorizontal()
 {
     FlipSelection(false);
 }
 
-void CSolvaneView::OnArrangeFlipVertical()
+void CArrangeCommands::OnArrangeFlipVertical()
 {
     FlipSelection(true);
 }
@@ -555,30 +556,30 @@ Fixed AxisShift(Fixed target, Fixed source)
 
 }  // namespace
 
-void CSolvaneView::AlignSelectionTo(const LongPoint* target)
+void CArrangeCommands::AlignSelectionTo(const LongPoint* target)
 {
-    AlignmentSettings& settings = Alignment();
+    CSolvaneView::AlignmentSettings& settings = CSolvaneView::Alignment();
     {
-        CPendingUndoScope pending(*this);
-        PruneSelection(1);
-        for (CVQShape* shape : m_selection) {
+        CPendingUndoScope pending(m_view);
+        m_view.PruneSelection(1);
+        for (CVQShape* shape : m_view.m_selection) {
             const LongPoint S = FlaggedPoint(*shape, settings.selectedFlags);
             LongPoint T;
             if (target) {
                 T = *target;
             } else {
                 T = S;
-                LongPoint snapped{S.x == kUnsetAxis ? 0 : S.x, S.y == kUnsetAxis ? 0 : S.y};
-                SnapToGrid(snapped);
-                T = LongPoint{S.x == kUnsetAxis ? kUnsetAxis : snapped.x, S.y == kUnsetAxis ? kUnsetAxis : snapped.y};
+                LongPoint snapped{S.x == CSolvaneView::kUnsetAxis ? 0 : S.x, S.y == CSolvaneView::kUnsetAxis ? 0 : S.y};
+                m_view.SnapToGrid(snapped);
+                T = LongPoint{S.x == CSolvaneView::kUnsetAxis ? CSolvaneView::kUnsetAxis : snapped.x, S.y == CSolvaneView::kUnsetAxis ? CSolvaneView::kUnsetAxis : snapped.y};
             }
             const LongPoint shift{AxisShift(T.x, S.x), AxisShift(T.y, S.y)};
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
             shape->MoveBy(shift);
-            InvalidateShape(shape, true);
-            m_pDocument->SetModifiedFlag();
+            m_view.InvalidateShape(shape, true);
+            m_view.m_pDocument->SetModifiedFlag();
         }
-        if (!PropagateSelectionLinks(true)) {
+        if (!m_view.PropagateSelectionLinks(true)) {
             pending.Discard(true);
             AfxMessageBox(kMsgTiedToLocked, MB_OK);
         } else {
@@ -605,18 +606,18 @@ void CSolvaneView::OnAlignModePress(POINT page, bool toObject)
         if (!KeyState().IsDown(VK_CONTROL))
             SnapPoint(target, false);
     }
-    AlignSelectionTo(&target);
+    m_arrangeCommands->AlignSelectionTo(&target);
     EndModeTool();
 }
 
-void CSolvaneView::OnArrangeAlignAgain()
+void CArrangeCommands::OnArrangeAlignAgain()
 {
-    switch (Alignment().mode) {
+    switch (CSolvaneView::Alignment().mode) {
     case 1:
-        BeginModeTool(kModeToolAlignObject, kHintClickReferenceObject, PointSnapMode::Off);
+        m_view.BeginModeTool(kModeToolAlignObject, kHintClickReferenceObject, PointSnapMode::Off);
         break;
     case 2:
-        BeginModeTool(kModeToolAlignPoint, kHintClickReferencePoint, PointSnapMode::ObjectsOrGrid);
+        m_view.BeginModeTool(kModeToolAlignPoint, kHintClickReferencePoint, PointSnapMode::ObjectsOrGrid);
         break;
     case 3:
         AlignSelectionTo(nullptr);
@@ -626,12 +627,12 @@ void CSolvaneView::OnArrangeAlignAgain()
     }
 }
 
-void CSolvaneView::OnUpdateArrangeAlignAgain(CCmdUI* ui)
+void CArrangeCommands::OnUpdateArrangeAlignAgain(CCmdUI* ui)
 {
-    ui->Enable(Alignment().mode != 0 && HasMovableSelection());
+    ui->Enable(CSolvaneView::Alignment().mode != 0 && m_view.HasMovableSelection());
 }
 
-void CSolvaneView::OnAlignDistribute(UINT id)
+void CArrangeCommands::OnAlignDistribute(UINT id)
 {
     if (id >= kCmdDistributeHorizontally) {
         const bool byDatum = id == kCmdDistributeDatumsHorizontally || id == kCmdDistributeDatumsVertically;
@@ -640,7 +641,7 @@ void CSolvaneView::OnAlignDistribute(UINT id)
         return;
     }
     static constexpr int kFlags[] = {4, 16, 2, 8, 2 | 8, 4 | 16};
-    AlignmentSettings& settings = Alignment();
+    CSolvaneView::AlignmentSettings& settings = CSolvaneView::Alignment();
     // The user's own choices wait in the saved copy until the mode ends.
     if (!settings.saved) {
         settings.savedMode = settings.mode;
@@ -672,33 +673,33 @@ bool Distributable(const CVQShape* shape, const CLinkVertexList* links, std::opt
 
 }  // namespace
 
-bool CSolvaneView::HasDistributableSelection()
+bool CArrangeCommands::HasDistributableSelection()
 {
-    const CLinkVertexList* links = GetActiveLinkList();
+    const CLinkVertexList* links = m_view.GetActiveLinkList();
     std::optional<ShapeSlotMap> linked;
     int count = 0;
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (Distributable(shape, links, linked) && ++count > 1)
             return true;
     }
     return false;
 }
 
-void CSolvaneView::OnUpdateDistributableSelection(CCmdUI* ui)
+void CArrangeCommands::OnUpdateDistributableSelection(CCmdUI* ui)
 {
-    ui->Enable(m_currentTool != kToolDatumEdit && m_modeTool == 0 && HasDistributableSelection());
+    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0 && HasDistributableSelection());
 }
 
-void CSolvaneView::DistributeSelection(bool byDatum, bool vertical)
+void CArrangeCommands::DistributeSelection(bool byDatum, bool vertical)
 {
-    ShowCursorHint(false);
-    CPendingUndoScope pending(*this);
-    const CLinkVertexList* links = GetActiveLinkList();
+    m_view.ShowCursorHint(false);
+    CPendingUndoScope pending(m_view);
+    const CLinkVertexList* links = m_view.GetActiveLinkList();
     std::optional<ShapeSlotMap> linked;
     std::vector<CVQShape*> shapes;
     std::vector<LongPoint> points;
     LongRect box{0x7FFFFFFF, 0x7FFFFFFF, Fixed(0x80000001u), Fixed(0x80000001u)};
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (!Distributable(shape, links, linked))
             continue;
         const LongPoint p = byDatum ? shape->GetDatum() : shape->GetExtentsCenter();
@@ -711,7 +712,7 @@ void CSolvaneView::DistributeSelection(bool byDatum, bool vertical)
     }
     if (shapes.size() < 2) {
         pending.Discard(false);
-        ShowCursorHint(true);
+        m_view.ShowCursorHint(true);
         return;
     }
     const double k = double(shapes.size() - 1);
@@ -725,22 +726,60 @@ void CSolvaneView::DistributeSelection(bool byDatum, bool vertical)
         const LongPoint target{Fixed(std::int64_t(std::trunc(double(i) * stepX)) + start.x),
                                Fixed(std::int64_t(std::trunc(double(i) * stepY)) + start.y)};
         const LongPoint shift{Fixed(std::int64_t(target.x) - points[i].x), Fixed(std::int64_t(target.y) - points[i].y)};
-        InvalidateShape(shapes[i], true);
+        m_view.InvalidateShape(shapes[i], true);
         shapes[i]->MoveBy(shift);
-        InvalidateShape(shapes[i], true);
+        m_view.InvalidateShape(shapes[i], true);
     }
-    m_pDocument->SetModifiedFlag();
-    if (!PropagateSelectionLinks(false)) {
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.PropagateSelectionLinks(false)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
     } else {
         pending.Commit(kUndoDistribute);
     }
-    UpdateWindow();
-    ShowCursorHint(true);
+    m_view.UpdateWindow();
+    m_view.ShowCursorHint(true);
 }
 
-void CSolvaneView::OnArrangeDistributeOnLine()
+void CArrangeCommands::OnArrangeDistributeOnLine()
 {
-    BeginModeTool(kModeToolDistribute, 0, 0);
+    m_view.BeginModeTool(kModeToolDistribute, 0, 0);
+}
+
+const CCommandMap& CArrangeCommands::CommandMap()
+{
+    using C = CArrangeCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdBringToFront, &C::OnArrangeBringToFront)
+        .Update(kCmdBringToFront, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdSendToBack, &C::OnArrangeSendToBack)
+        .Update(kCmdSendToBack, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdMoveForward, &C::OnArrangeMoveForward)
+        .Update(kCmdMoveForward, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdMoveBack, &C::OnArrangeMoveBack)
+        .Update(kCmdMoveBack, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdGroup, &C::OnArrangeGroup)
+        .Update(kCmdGroup, &C::OnUpdateArrangeGroup)
+        .Command(kCmdUngroup, &C::OnArrangeUngroup)
+        .Update(kCmdUngroup, &C::OnUpdateArrangeUngroup)
+        .Command(kCmdRotate, &C::OnArrangeRotate)
+        .Update(kCmdRotate, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdRotateToZero, &C::OnArrangeRotateToZero)
+        .Update(kCmdRotateToZero, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdFlipHorizontal, &C::OnArrangeFlipHorizontal)
+        .Update(kCmdFlipHorizontal, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdFlipVertical, &C::OnArrangeFlipVertical)
+        .Update(kCmdFlipVertical, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdAlignAgain, &C::OnArrangeAlignAgain)
+        .Update(kCmdAlignAgain, &C::OnUpdateArrangeAlignAgain)
+        .Command(kCmdLock, &C::OnArrangeLock)
+        .Update(kCmdLock, &C::OnUpdateArrangeLock)
+        .Command(kCmdUnlock, &C::OnArrangeUnlock)
+        .Update(kCmdUnlock, &C::OnUpdateArrangeUnlock)
+        .CommandRange(kCmdAlignLeft, kCmdDistributeDatumsVertically, &C::OnAlignDistribute)
+        .UpdateRange(kCmdDistributeHorizontally, kCmdDistributeDatumsVertically, &C::OnUpdateDistributableSelection)
+        .Command(kCmdDistributeOnLine, &C::OnArrangeDistributeOnLine)
+        .Update(kCmdDistributeOnLine, &C::OnUpdateDistributableSelection)
+        .UpdateRange(kCmdAlignLeft, kCmdAlignMiddleLeftRight, &CViewCommands::OnUpdateEditableSelection);
+    return map;
 }

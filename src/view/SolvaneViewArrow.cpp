@@ -6,6 +6,7 @@
 // area labels.
 
 #include "view/SolvaneView.h"
+#include "view/commands/DataCommands.h"
 #include "view/PendingUndoScope.h"
 
 #include "dims/VQArea.h"
@@ -368,7 +369,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         // the object information of the selection.
         if (KeyDown(VK_MENU)) {
             if (!alt)
-                OnEditObjectInfo();
+                m_dataCommands->OnEditObjectInfo();
             return;
         }
         const bool hideText = m_pDocument->m_hideText != 0;

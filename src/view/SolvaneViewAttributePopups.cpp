@@ -8,6 +8,7 @@
 // with no unlocked object selected, the drawing's current attributes.
 
 #include "view/SolvaneView.h"
+#include "view/commands/AttributeCommands.h"
 
 #include "app/AttribSettingsWnd.h"
 #include "app/AttributeStrips.h"
@@ -95,24 +96,24 @@ UINT TrackCommandMenu(Menu& menu, CSolvaneView* view, CSolvaneDoc* doc)
 
 }  // namespace
 
-void CSolvaneView::OnAttributePopup(UINT id)
+void CAttributeCommands::OnAttributePopup(UINT id)
 {
     const bool alt = KeyState().IsDown(VK_MENU);
     auto colours = [this](UINT title, UINT first) {
         CColorMenu menu;
-        menu.Create(&m_pDocument->m_palette, title, first);
-        TrackCommandMenu(menu, this, m_pDocument);
+        menu.Create(&m_view.m_pDocument->m_palette, title, first);
+        TrackCommandMenu(menu, &m_view, m_view.m_pDocument);
     };
     auto patterns = [this](UINT title, UINT first) {
         CPatternMenu menu;
-        menu.Create(m_pDocument->m_packedItems.data(), int(m_pDocument->m_packedItems.size()), title, first);
-        TrackCommandMenu(menu, this, m_pDocument);
+        menu.Create(m_view.m_pDocument->m_packedItems.data(), int(m_view.m_pDocument->m_packedItems.size()), title, first);
+        TrackCommandMenu(menu, &m_view, m_view.m_pDocument);
     };
     auto both = [this](UINT colorTitle, UINT firstColor, UINT patternTitle, UINT firstPattern) {
         CColorPatternGradientMenu menu;
-        menu.Create(&m_pDocument->m_palette, colorTitle, firstColor, m_pDocument->m_packedItems.data(),
-                    int(m_pDocument->m_packedItems.size()), patternTitle, firstPattern);
-        TrackCommandMenu(menu, this, m_pDocument);
+        menu.Create(&m_view.m_pDocument->m_palette, colorTitle, firstColor, m_view.m_pDocument->m_packedItems.data(),
+                    int(m_view.m_pDocument->m_packedItems.size()), patternTitle, firstPattern);
+        TrackCommandMenu(menu, &m_view, m_view.m_pDocument);
     };
     switch (id) {
     case kRibbonFillSwatch:
@@ -128,13 +129,13 @@ void CSolvaneView::OnAttributePopup(UINT id)
         both(kPenColorTitle, kCmdPenColorBase, kPenPatternTitle, kCmdPenPatternBase);
         break;
     case kRibbonFillOpacity:
-        ShowOpacityBar(CTransparencyBar::kFillOpacity);
+        m_view.ShowOpacityBar(CTransparencyBar::kFillOpacity);
         break;
     case kRibbonBandOpacity:
-        ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
+        m_view.ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
         break;
     case kRibbonPenOpacity:
-        ShowOpacityBar(CTransparencyBar::kPenOpacity);
+        m_view.ShowOpacityBar(CTransparencyBar::kPenOpacity);
         break;
     case kCmdFillColorButton:
         if (alt)
@@ -161,23 +162,23 @@ void CSolvaneView::OnAttributePopup(UINT id)
         patterns(kPenPatternTitle, kCmdPenPatternBase);
         break;
     case kCmdFillOpacity:
-        ShowOpacityBar(CTransparencyBar::kFillOpacity);
+        m_view.ShowOpacityBar(CTransparencyBar::kFillOpacity);
         break;
     case kCmdBandOpacity:
-        ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
+        m_view.ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
         break;
     case kCmdPenOpacity:
-        ShowOpacityBar(CTransparencyBar::kPenOpacity);
+        m_view.ShowOpacityBar(CTransparencyBar::kPenOpacity);
         break;
     case kCmdLineWeightMenu: {
         CBitmapMenu menu(kLineWeightStrip, kLineWeightCount, kCmdLineWeightFirst);
-        TrackCommandMenu(menu, this, m_pDocument);
+        TrackCommandMenu(menu, &m_view, m_view.m_pDocument);
         break;
     }
     case kCmdLineStyleMenu: {
         CLineStyleMenu menu;
-        menu.Create(m_pDocument->m_dashTable.data(), kCmdLineStyleFirst, true);
-        TrackCommandMenu(menu, this, m_pDocument);
+        menu.Create(m_view.m_pDocument->m_dashTable.data(), kCmdLineStyleFirst, true);
+        TrackCommandMenu(menu, &m_view, m_view.m_pDocument);
         break;
     }
     default:
@@ -185,7 +186,7 @@ void CSolvaneView::OnAttributePopup(UINT id)
     }
 }
 
-void CSolvaneView::OnFillSwatchClicked()
+void CAttributeCommands::OnFillSwatchClicked()
 {
     const bool ctrl = KeyState().IsDown(VK_CONTROL);
     const bool shift = KeyState().IsDown(VK_SHIFT);
@@ -199,7 +200,7 @@ void CSolvaneView::OnFillSwatchClicked()
         OnAttributePopup(kCmdFillColorButton);
 }
 
-void CSolvaneView::OnLineStyleSampleClicked()
+void CAttributeCommands::OnLineStyleSampleClicked()
 {
     OnAttributePopup(KeyState().IsDown(VK_MENU) ? kCmdLineStyleMenu : kCmdLineWeightMenu);
 }
@@ -245,14 +246,14 @@ void CSolvaneView::ShowOpacityBar(int target)
     m_pOpacityBar->ShowAt(QCursor::pos());
 }
 
-void CSolvaneView::OnUpdateOpacity(CCmdUI* ui)
+void CAttributeCommands::OnUpdateOpacity(CCmdUI* ui)
 {
     const int target = ui->m_nID == kCmdPenOpacity    ? CTransparencyBar::kPenOpacity
                        : ui->m_nID == kCmdBandOpacity ? CTransparencyBar::kParallelFillOpacity
                                                       : CTransparencyBar::kFillOpacity;
     ui->Enable(true);
     if (auto* percent = qobject_cast<CAttribSettingsWnd*>(ui->m_pOther))
-        percent->SetOpacity(GetShownOpacity(target));
+        percent->SetOpacity(m_view.GetShownOpacity(target));
 }
 
 namespace {
@@ -299,13 +300,13 @@ HGDIOBJ MakePaintSample(CSolvaneDoc& doc, std::pair<int, int> paint, int opacity
 
 }  // namespace
 
-void CSolvaneView::OnUpdateAttributeButton(CCmdUI* ui)
+void CAttributeCommands::OnUpdateAttributeButton(CCmdUI* ui)
 {
     ui->Enable(true);
     auto* control = qobject_cast<CAttribSettingsWnd*>(ui->m_pOther);
     if (!control)
         return;
-    const std::vector<CVQShape*>& selection = m_selection.Items();
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
     int opacity = 255;
     std::pair<int, int> paint;
     bool pen = false;
@@ -313,13 +314,13 @@ void CSolvaneView::OnUpdateAttributeButton(CCmdUI* ui)
     case kCmdFillSample:
     case kRibbonFillSwatch:
         paint = CommonPaint(
-            selection, {m_pDocument->m_fill.m_kind, m_pDocument->m_fill.m_value},
+            selection, {m_view.m_pDocument->m_fill.m_kind, m_view.m_pDocument->m_fill.m_value},
             +[](const CVQShape& s) { return std::pair<int, int>(s.GetFillModel().m_kind, s.GetFillModel().m_value); });
-        opacity = selection.empty() ? m_pDocument->m_fill.m_opacity : selection.back()->GetFillModel().m_opacity;
+        opacity = selection.empty() ? m_view.m_pDocument->m_fill.m_opacity : selection.back()->GetFillModel().m_opacity;
         break;
     case kCmdBandSample:
     case kRibbonBandSwatch: {
-        const FillModel& current = m_pDocument->m_parallelAttr.m_fill;
+        const FillModel& current = m_view.m_pDocument->m_parallelAttr.m_fill;
         paint = CommonPaint(
             selection, {current.m_kind, current.m_value},
             +[](const CVQShape& s) {
@@ -333,9 +334,9 @@ void CSolvaneView::OnUpdateAttributeButton(CCmdUI* ui)
     case kRibbonPenSwatch:
         pen = true;
         paint = CommonPaint(
-            selection, {m_pDocument->m_pen.m_kind, m_pDocument->m_pen.m_value},
+            selection, {m_view.m_pDocument->m_pen.m_kind, m_view.m_pDocument->m_pen.m_value},
             +[](const CVQShape& s) { return std::pair<int, int>(s.GetPenModel().m_kind, s.GetPenModel().m_value); });
-        opacity = selection.empty() ? m_pDocument->m_pen.m_opacity : selection.back()->GetPenModel().m_opacity;
+        opacity = selection.empty() ? m_view.m_pDocument->m_pen.m_opacity : selection.back()->GetPenModel().m_opacity;
         break;
     default:
         return;
@@ -350,24 +351,24 @@ void CSolvaneView::OnUpdateAttributeButton(CCmdUI* ui)
         const RECT r = control->HasSampleRect() ? control->GetSampleRect() : RECT{0, 0, kDefaultSampleSide, kDefaultSampleSide};
         size = SIZE{r.right - r.left, r.bottom - r.top};
     }
-    control->SetSample(pen && paint.first == kPaintPattern ? 2 : 1, MakePaintSample(*m_pDocument, paint, opacity, size));
+    control->SetSample(pen && paint.first == kPaintPattern ? 2 : 1, MakePaintSample(*m_view.m_pDocument, paint, opacity, size));
 }
 
-void CSolvaneView::OnUpdateLineWeightSample(CCmdUI* ui)
+void CAttributeCommands::OnUpdateLineWeightSample(CCmdUI* ui)
 {
     ui->Enable(true);
-    const PenModel& pen = GetSelectionPen();
+    const PenModel& pen = m_view.GetSelectionPen();
     if (auto* sample = qobject_cast<CLineWidthWnd*>(ui->m_pOther))
         sample->UpdateLineWidth(pen.m_kind == kPaintNone || pen.m_value == -1, pen.m_widthCode);
 }
 
-void CSolvaneView::OnUpdateEndmarksSample(CCmdUI* ui)
+void CAttributeCommands::OnUpdateEndmarksSample(CCmdUI* ui)
 {
     ui->Enable(true);
-    BYTE marks = m_pDocument->m_pen.m_endMarks;
-    if (!m_selection.Empty())
+    BYTE marks = m_view.m_pDocument->m_pen.m_endMarks;
+    if (!m_view.m_selection.Empty())
         CommonValue<BYTE>(
-            m_selection.Items(), +[](const CVQShape& shape) { return shape.GetPenModel().m_endMarks; }, marks);
+            m_view.m_selection.Items(), +[](const CVQShape& shape) { return shape.GetPenModel().m_endMarks; }, marks);
     if (auto* sample = qobject_cast<CEndmarksWnd*>(ui->m_pOther))
         sample->SetCaps(DWORD(marks & 0x0F) | (DWORD(marks >> 4) << 16));
 }

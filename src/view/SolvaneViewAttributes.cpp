@@ -6,6 +6,8 @@
 // colour go to the editor.
 
 #include "view/SolvaneView.h"
+#include "view/commands/AttributeCommands.h"
+#include "view/commands/TextCommands.h"
 
 #include "app/FillWnd.h"
 #include "document/Layer.h"
@@ -144,151 +146,151 @@ void CSolvaneView::GetCurrentTextParams(TextParams& out, int mask)
 
 // ---- the Text menu --------------------------------------------------------------------------------------
 
-void CSolvaneView::OnTextFont()
+void CTextCommands::OnTextFont()
 {
     TextParams params;
-    GetCurrentTextParams(params, 1);
-    if (!ChooseTextFont(params.m_font, this))
+    m_view.GetCurrentTextParams(params, 1);
+    if (!ChooseTextFont(params.m_font, &m_view))
         return;
-    if (m_bEditing) {
-        if (m_edit.HasSelection())
-            m_edit.SetSelectionFont(params);
+    if (m_view.m_bEditing) {
+        if (m_view.m_edit.HasSelection())
+            m_view.m_edit.SetSelectionFont(params);
         else
-            m_edit.SetTypingFont(params);
+            m_view.m_edit.SetTypingFont(params);
         return;
     }
     // The font change is a step of its own, so that Undo takes it back and
     // no redo state outlives it.
-    PushUndo(kUndoFont);
-    ApplyTextParams(params, 1);
+    m_view.PushUndo(kUndoFont);
+    m_view.ApplyTextParams(params, 1);
 }
 
-void CSolvaneView::OnTextJustify(UINT id)
+void CTextCommands::OnTextJustify(UINT id)
 {
     const int justification = int(id - kCmdAlignTextLeft);
-    if (m_bEditing) {
-        m_edit.SetJustification(justification);
+    if (m_view.m_bEditing) {
+        m_view.m_edit.SetJustification(justification);
         return;
     }
-    PushUndo(kUndoJustification);
+    m_view.PushUndo(kUndoJustification);
     TextParams params;
     params.m_hJustify = BYTE(justification);
-    ApplyTextParams(params, 2);
+    m_view.ApplyTextParams(params, 2);
 }
 
-void CSolvaneView::OnUpdateTextJustify(CCmdUI* ui)
+void CTextCommands::OnUpdateTextJustify(CCmdUI* ui)
 {
     TextParams params;
-    GetCurrentTextParams(params, 2);
+    m_view.GetCurrentTextParams(params, 2);
     ui->SetCheck(params.m_hJustify == ui->m_nID - kCmdAlignTextLeft);
 }
 
-void CSolvaneView::OnTextVerticalAlign(UINT id)
+void CTextCommands::OnTextVerticalAlign(UINT id)
 {
-    if (m_bEditing)
+    if (m_view.m_bEditing)
         return;
-    PushUndo(kUndoJustification);
+    m_view.PushUndo(kUndoJustification);
     TextParams params;
     params.m_vJustify = BYTE(id - kCmdAlignTextTop);
-    ApplyTextParams(params, 4);
+    m_view.ApplyTextParams(params, 4);
 }
 
-void CSolvaneView::OnUpdateTextVerticalAlign(CCmdUI* ui)
+void CTextCommands::OnUpdateTextVerticalAlign(CCmdUI* ui)
 {
-    ui->Enable(!m_bEditing);
+    ui->Enable(!m_view.m_bEditing);
     TextParams params;
-    GetCurrentTextParams(params, 4);
+    m_view.GetCurrentTextParams(params, 4);
     ui->SetCheck(params.m_vJustify == ui->m_nID - kCmdAlignTextTop);
 }
 
-void CSolvaneView::OnTextSpacing(UINT id)
+void CTextCommands::OnTextSpacing(UINT id)
 {
     const int spacing = int(id - kCmdSpacingSingle);
-    if (m_bEditing) {
-        m_edit.SetLineSpacing(spacing);
+    if (m_view.m_bEditing) {
+        m_view.m_edit.SetLineSpacing(spacing);
         return;
     }
-    PushUndo(kUndoSpacing);
+    m_view.PushUndo(kUndoSpacing);
     TextParams params;
     params.m_lineSpacing = std::int16_t(spacing);
-    ApplyTextParams(params, 8);
+    m_view.ApplyTextParams(params, 8);
 }
 
-void CSolvaneView::OnUpdateTextSpacing(CCmdUI* ui)
+void CTextCommands::OnUpdateTextSpacing(CCmdUI* ui)
 {
     TextParams params;
-    GetCurrentTextParams(params, 8);
+    m_view.GetCurrentTextParams(params, 8);
     ui->SetCheck(params.m_lineSpacing == int(ui->m_nID - kCmdSpacingSingle));
 }
 
-void CSolvaneView::OnTextCase(UINT id)
+void CTextCommands::OnTextCase(UINT id)
 {
     const int kind = int(id - kCmdTextUpper);
-    if (m_bEditing) {
-        m_edit.ChangeCase(kind);
+    if (m_view.m_bEditing) {
+        m_view.m_edit.ChangeCase(kind);
         return;
     }
-    PushUndo(kUndoCase);
+    m_view.PushUndo(kUndoCase);
     TextParams params;
     params.m_case = std::int16_t(kind);
-    ApplyTextParams(params, 16);
+    m_view.ApplyTextParams(params, 16);
 }
 
-void CSolvaneView::OnUpdateTextCase(CCmdUI* ui)
+void CTextCommands::OnUpdateTextCase(CCmdUI* ui)
 {
-    const bool carried = std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* shape) {
+    const bool carried = std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), [](const CVQShape* shape) {
         return !shape->m_locked && shape->HasTextParams(16);
     });
-    ui->Enable(m_pDocument->m_hideText == 0 && (m_bEditing || carried));
+    ui->Enable(m_view.m_pDocument->m_hideText == 0 && (m_view.m_bEditing || carried));
 }
 
-void CSolvaneView::OnSelectAllText()
+void CTextCommands::OnSelectAllText()
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.GetActiveLayer();
     if (!layer)
         return;
-    PushUndo(0);
-    DeselectAll();
+    m_view.PushUndo(0);
+    m_view.DeselectAll();
     for (CVQShape* shape : layer->m_shapes) {
-        if (!IsText(*shape) || IsShapeSelected(shape))
+        if (!IsText(*shape) || m_view.IsShapeSelected(shape))
             continue;
-        m_selection.Add(shape);
-        InvalidateShape(shape, true);
+        m_view.m_selection.Add(shape);
+        m_view.InvalidateShape(shape, true);
         if (CVQShape* label = shape->GetShownAreaLabel()) {
-            m_selection.Add(label);
-            InvalidateShape(label, true);
+            m_view.m_selection.Add(label);
+            m_view.InvalidateShape(label, true);
         }
     }
-    ResetDuplicateOffset();
+    m_view.ResetDuplicateOffset();
 }
 
-void CSolvaneView::OnUpdateSelectAllText(CCmdUI* ui)
+void CTextCommands::OnUpdateSelectAllText(CCmdUI* ui)
 {
     // The layer keeps its count of texts, so that this idle question does
     // not walk a large layer.
-    CLayer* layer = GetActiveLayer();
-    ui->Enable(layer && m_pDocument->m_hideText == 0 && !m_bEditing && layer->m_shapes.GetTextCount() > 0);
+    CLayer* layer = m_view.GetActiveLayer();
+    ui->Enable(layer && m_view.m_pDocument->m_hideText == 0 && !m_view.m_bEditing && layer->m_shapes.GetTextCount() > 0);
 }
 
-void CSolvaneView::OnHideText()
+void CTextCommands::OnHideText()
 {
-    PushUndo(0);
-    m_pDocument->m_hideText = m_pDocument->m_hideText ? 0 : 1;
-    if (m_pDocument->m_hideText) {
-        EndTextEdit();
-        m_selection.RemoveIf([](const CVQShape* shape) { return IsText(*shape); });
+    m_view.PushUndo(0);
+    m_view.m_pDocument->m_hideText = m_view.m_pDocument->m_hideText ? 0 : 1;
+    if (m_view.m_pDocument->m_hideText) {
+        m_view.EndTextEdit();
+        m_view.m_selection.RemoveIf([](const CVQShape* shape) { return IsText(*shape); });
     }
-    Invalidate();
+    m_view.Invalidate();
 }
 
-void CSolvaneView::OnUpdateHideText(CCmdUI* ui)
+void CTextCommands::OnUpdateHideText(CCmdUI* ui)
 {
-    ui->SetCheck(m_pDocument->m_hideText != 0);
+    ui->SetCheck(m_view.m_pDocument->m_hideText != 0);
 }
 
 // ---- the attribute popups ---------------------------------------------------------------------------------
 
-void CSolvaneView::OnAttributeItem(UINT id)
+void CAttributeCommands::OnAttributeItem(UINT id)
 {
     const UINT base = id - id % kAttributeItemCount;
     const bool none = id == base;
@@ -299,36 +301,36 @@ void CSolvaneView::OnAttributeItem(UINT id)
         const bool colour = base == kCmdFillColorBase || base == kCmdBandColorBase;
         fill.m_kind = BYTE(none ? kPaintNone : colour ? kPaintColor : kPaintPattern);
         fill.m_value = none ? 0 : colour ? kPaletteFlag + item : item;
-        ApplyFillAttributes(fill, base == kCmdBandPatternBase || base == kCmdBandColorBase);
+        m_view.ApplyFillAttributes(fill, base == kCmdBandPatternBase || base == kCmdBandColorBase);
         return;
     }
-    PushUndo(kUndoPenChange);
+    m_view.PushUndo(kUndoPenChange);
     if (base == kCmdPenPatternBase) {
-        if (m_bEditing)
+        if (m_view.m_bEditing)
             return;
         PenModel pen;
         pen.m_kind = BYTE(none ? kPaintNone : kPaintPattern);
         pen.m_value = none ? 0 : item;
-        ApplyPenAttributes(pen, PenModel::kMaskPaint);
+        m_view.ApplyPenAttributes(pen, PenModel::kMaskPaint);
         return;
     }
     if (base == kCmdPenColorBase) {
-        if (m_bEditing && !none) {
+        if (m_view.m_bEditing && !none) {
             const COLORREF colour = COLORREF(kPaletteFlag + item);
-            if (m_edit.HasSelection())
-                m_edit.SetSelectionColor(colour);
+            if (m_view.m_edit.HasSelection())
+                m_view.m_edit.SetSelectionColor(colour);
             else
-                m_edit.SetTypingColor(colour);
+                m_view.m_edit.SetTypingColor(colour);
             return;
         }
         PenModel pen;
         pen.m_kind = BYTE(none ? kPaintNone : kPaintColor);
         pen.m_value = none ? 0 : kPaletteFlag + item;
-        ApplyPenAttributes(pen, PenModel::kMaskPaint);
+        m_view.ApplyPenAttributes(pen, PenModel::kMaskPaint);
     }
 }
 
-void CSolvaneView::OnUpdateAttributeItem(CCmdUI* ui)
+void CAttributeCommands::OnUpdateAttributeItem(CCmdUI* ui)
 {
     const UINT id = ui->m_nID;
     const UINT base = id - id % kAttributeItemCount;
@@ -337,28 +339,28 @@ void CSolvaneView::OnUpdateAttributeItem(CCmdUI* ui)
     const bool colour = base == kCmdPenColorBase || base == kCmdFillColorBase || base == kCmdBandColorBase;
     const bool band = base == kCmdBandPatternBase || base == kCmdBandColorBase;
     if (colour)
-        ui->Enable(none || item < m_pDocument->m_palette.GetEntryCount());
+        ui->Enable(none || item < m_view.m_pDocument->m_palette.GetEntryCount());
 
     // The reference paint: the drawing's current one with nothing selected,
     // the object's with one (for the band, a parallel object's), none with several.
     BYTE kind = 0;
     std::int32_t value = 0;
-    const std::vector<CVQShape*>& selection = m_selection.Items();
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
     if (selection.size() > 1 || (band && selection.size() == 1 && !selection.front()->IsParallel())) {
         ui->SetCheck(false);
         return;
     }
     const CVQShape* one = selection.empty() ? nullptr : selection.front();
     if (base == kCmdPenPatternBase || base == kCmdPenColorBase) {
-        const PenModel& pen = one ? one->GetPenModel() : m_pDocument->m_pen;
+        const PenModel& pen = one ? one->GetPenModel() : m_view.m_pDocument->m_pen;
         kind = pen.m_kind;
         value = pen.m_value;
     } else if (band) {
-        const FillModel& fill = one ? one->GetParallelAttr().m_fill : m_pDocument->m_parallelAttr.m_fill;
+        const FillModel& fill = one ? one->GetParallelAttr().m_fill : m_view.m_pDocument->m_parallelAttr.m_fill;
         kind = fill.m_kind;
         value = fill.m_value;
     } else {
-        const FillModel& fill = one ? one->GetFillModel() : m_pDocument->m_fill;
+        const FillModel& fill = one ? one->GetFillModel() : m_view.m_pDocument->m_fill;
         kind = fill.m_kind;
         value = fill.m_value;
     }
@@ -370,42 +372,42 @@ void CSolvaneView::OnUpdateAttributeItem(CCmdUI* ui)
 
 // ---- line styles and weights ---------------------------------------------------------------------------------
 
-void CSolvaneView::OnLineStyle(UINT id)
+void CAttributeCommands::OnLineStyle(UINT id)
 {
-    PushUndo(kUndoLineStyle);
+    m_view.PushUndo(kUndoLineStyle);
     PenModel pen;
     pen.m_flags = BYTE((pen.m_flags & 0xF0) | ((id - kCmdLineStyleFirst) & 0x0F));
-    ApplyPenAttributes(pen, PenModel::kMaskDash);
+    m_view.ApplyPenAttributes(pen, PenModel::kMaskDash);
 }
 
-void CSolvaneView::OnUpdateLineStyle(CCmdUI* ui)
+void CAttributeCommands::OnUpdateLineStyle(CCmdUI* ui)
 {
-    const PenModel* pen = ReferencePen(m_selection.Items(), *m_pDocument);
+    const PenModel* pen = ReferencePen(m_view.m_selection.Items(), *m_view.m_pDocument);
     ui->SetCheck(pen && pen->DashStyle() == int(ui->m_nID - kCmdLineStyleFirst));
 }
 
-void CSolvaneView::OnLineWeight(UINT id)
+void CAttributeCommands::OnLineWeight(UINT id)
 {
-    PushUndo(kUndoPenChange);
+    m_view.PushUndo(kUndoPenChange);
     PenModel pen;
     pen.m_widthCode = kLineWeights[id - kCmdLineWeightFirst];
-    ApplyPenAttributes(pen, PenModel::kMaskWidth);
+    m_view.ApplyPenAttributes(pen, PenModel::kMaskWidth);
 }
 
-void CSolvaneView::OnUpdateLineWeight(CCmdUI* ui)
+void CAttributeCommands::OnUpdateLineWeight(CCmdUI* ui)
 {
-    const PenModel* pen = ReferencePen(m_selection.Items(), *m_pDocument);
+    const PenModel* pen = ReferencePen(m_view.m_selection.Items(), *m_view.m_pDocument);
     ui->SetCheck(pen && pen->m_widthCode == kLineWeights[ui->m_nID - kCmdLineWeightFirst]);
 }
 
 // ---- the Preference menu -------------------------------------------------------------------------------------
 
-void CSolvaneView::OnPenPosition(UINT id)
+void CAttributeCommands::OnPenPosition(UINT id)
 {
-    PushUndo(kUndoPenChange);
+    m_view.PushUndo(kUndoPenChange);
     PenModel pen;
     pen.m_flags = BYTE((pen.m_flags & ~0x30) | (((id - kCmdPenInside) & 0x03) << 4));
-    ApplyPenAttributes(pen, PenModel::kMaskPosition);
+    m_view.ApplyPenAttributes(pen, PenModel::kMaskPosition);
 }
 
 namespace {
@@ -427,52 +429,118 @@ const PenModel& CommonPen(const std::vector<CVQShape*>& selection, const CSolvan
 
 }  // namespace
 
-void CSolvaneView::OnUpdatePenPosition(CCmdUI* ui)
+void CAttributeCommands::OnUpdatePenPosition(CCmdUI* ui)
 {
-    const std::vector<CVQShape*>& selection = m_selection.Items();
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
     if (selection.size() == 1 && selection.front()->IsKindOf(RUNTIME_CLASS(CVQGroupShape))) {
         ui->SetCheck(false);
         return;
     }
-    const PenModel& pen = CommonPen(selection, *m_pDocument, [](const PenModel& p) { return p.Position(); });
+    const PenModel& pen = CommonPen(selection, *m_view.m_pDocument, [](const PenModel& p) { return p.Position(); });
     ui->SetCheck(int(pen.Position()) == int(ui->m_nID - kCmdPenInside));
 }
 
-void CSolvaneView::OnPenStyle(UINT id)
+void CAttributeCommands::OnPenStyle(UINT id)
 {
-    PushUndo(kUndoPenStyle);
+    m_view.PushUndo(kUndoPenStyle);
     PenModel pen;
     if (id == kCmdEndRound)
         pen.SetRoundPen();
     else
         pen.SetBladePen();
-    ApplyPenAttributes(pen, PenModel::kMaskStyle);
+    m_view.ApplyPenAttributes(pen, PenModel::kMaskStyle);
 }
 
-void CSolvaneView::OnUpdatePenStyle(CCmdUI* ui)
+void CAttributeCommands::OnUpdatePenStyle(CCmdUI* ui)
 {
     const PenModel& pen =
-        CommonPen(m_selection.Items(), *m_pDocument, [](const PenModel& p) { return p.IsRoundPen(); });
+        CommonPen(m_view.m_selection.Items(), *m_view.m_pDocument, [](const PenModel& p) { return p.IsRoundPen(); });
     ui->SetCheck(pen.IsRoundPen() == (ui->m_nID == kCmdEndRound));
 }
 
-void CSolvaneView::OnHideFills()
+void CAttributeCommands::OnHideFills()
 {
-    m_pDocument->m_hideFills = m_pDocument->m_hideFills ? 0 : 1;
-    m_pDocument->UpdateAllViews(nullptr, kHintAttributes);
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->m_hideFills = m_view.m_pDocument->m_hideFills ? 0 : 1;
+    m_view.m_pDocument->UpdateAllViews(nullptr, kHintAttributes);
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnUpdateHideFills(CCmdUI* ui)
+void CAttributeCommands::OnUpdateHideFills(CCmdUI* ui)
 {
-    ui->SetCheck(m_pDocument->m_hideFills != 0);
+    ui->SetCheck(m_view.m_pDocument->m_hideFills != 0);
 }
 
-void CSolvaneView::OnUpdateToolOptions(CCmdUI* ui)
+void CAttributeCommands::OnUpdateToolOptions(CCmdUI* ui)
 {
     // The tools with options: the regular polygons, the parallel lines and
     // stars, and the attribute applicator.
-    const UINT tool = m_currentTool;
+    const UINT tool = m_view.m_currentTool;
     ui->Enable((tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast)
                || (tool >= kToolParallelLine && tool <= kToolStarSecond) || tool == kToolApplyAttributes);
+}
+
+const CCommandMap& CTextCommands::CommandMap()
+{
+    using C = CTextCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdFontSelect, &C::OnTextFont)
+        .CommandRange(kCmdAlignTextLeft, kCmdAlignTextRight, &C::OnTextJustify)
+        .UpdateRange(kCmdAlignTextLeft, kCmdAlignTextRight, &C::OnUpdateTextJustify)
+        .CommandRange(kCmdAlignTextTop, kCmdAlignTextBottom, &C::OnTextVerticalAlign)
+        .UpdateRange(kCmdAlignTextTop, kCmdAlignTextBottom, &C::OnUpdateTextVerticalAlign)
+        .CommandRange(kCmdSpacingSingle, kCmdSpacingDouble, &C::OnTextSpacing)
+        .UpdateRange(kCmdSpacingSingle, kCmdSpacingDouble, &C::OnUpdateTextSpacing)
+        .CommandRange(kCmdTextUpper, kCmdTextTitle, &C::OnTextCase)
+        .UpdateRange(kCmdTextUpper, kCmdTextTitle, &C::OnUpdateTextCase)
+        .Command(kCmdSelectAllText, &C::OnSelectAllText)
+        .Update(kCmdSelectAllText, &C::OnUpdateSelectAllText)
+        .Command(kCmdHideText, &C::OnHideText)
+        .Update(kCmdHideText, &C::OnUpdateHideText);
+    return map;
+}
+
+const CCommandMap& CAttributeCommands::CommandMap()
+{
+    using C = CAttributeCommands;
+    static const CCommandMap map = CCommandMap()
+        .Update(kCmdEndmarks, &C::OnUpdateEndmarksSample)
+        // The attribute controls
+        .CommandRange(kCmdFillColorButton, kCmdFillOpacity, &C::OnAttributePopup)
+        .CommandRange(kCmdBandColorButton, kCmdBandOpacity, &C::OnAttributePopup)
+        .CommandRange(kCmdPenColorButton, kCmdLineStyleMenu, &C::OnAttributePopup)
+        .Update(kCmdFillOpacity, &C::OnUpdateOpacity)
+        .Update(kCmdBandOpacity, &C::OnUpdateOpacity)
+        .Update(kCmdPenOpacity, &C::OnUpdateOpacity)
+        .Update(kCmdLineWeightMenu, &C::OnUpdateLineWeightSample)
+        .UpdateRange(kCmdFillColorButton, kCmdFillPatternButton, &C::OnUpdateAttributeButton)
+        .UpdateRange(kCmdBandColorButton, kCmdBandPatternButton, &C::OnUpdateAttributeButton)
+        .UpdateRange(kCmdPenColorButton, kCmdPenPatternButton, &C::OnUpdateAttributeButton)
+        .Update(kCmdLineStyleMenu, &C::OnUpdateAttributeButton)
+        // The samples beside them, and the ribbon's properties window:
+        // swatches (1217-1219) and percentages (1220-1222).
+        .Update(kCmdFillSample, &C::OnUpdateAttributeButton)
+        .Update(kCmdBandSample, &C::OnUpdateAttributeButton)
+        .Update(kCmdPenSample, &C::OnUpdateAttributeButton)
+        .CommandRange(1217, 1222, &C::OnAttributePopup)
+        .UpdateRange(1217, 1219, &C::OnUpdateAttributeButton)
+        .Command(CSolvaneView::kFillSwatchId, &C::OnFillSwatchClicked)
+        .Command(CSolvaneView::kLineStyleSampleId, &C::OnLineStyleSampleClicked)
+        // Attribute popups, line styles and weights
+        .CommandRange(kCmdFillPatternBase, kCmdPenPatternBase + kAttributeItemCount - 1, &C::OnAttributeItem)
+        .UpdateRange(kCmdFillPatternBase, kCmdPenPatternBase + kAttributeItemCount - 1, &C::OnUpdateAttributeItem)
+        .CommandRange(kCmdPenColorBase, kCmdBandColorBase + kAttributeItemCount - 1, &C::OnAttributeItem)
+        .UpdateRange(kCmdPenColorBase, kCmdBandColorBase + kAttributeItemCount - 1, &C::OnUpdateAttributeItem)
+        .CommandRange(kCmdLineStyleFirst, kCmdLineStyleLast, &C::OnLineStyle)
+        .UpdateRange(kCmdLineStyleFirst, kCmdLineStyleLast, &C::OnUpdateLineStyle)
+        .CommandRange(kCmdLineWeightFirst, kCmdLineWeightLast, &C::OnLineWeight)
+        .UpdateRange(kCmdLineWeightFirst, kCmdLineWeightLast, &C::OnUpdateLineWeight)
+        // Preferences
+        .CommandRange(kCmdPenInside, kCmdPenOutside, &C::OnPenPosition)
+        .UpdateRange(kCmdPenInside, kCmdPenOutside, &C::OnUpdatePenPosition)
+        .CommandRange(kCmdEndBlade, kCmdEndRound, &C::OnPenStyle)
+        .UpdateRange(kCmdEndBlade, kCmdEndRound, &C::OnUpdatePenStyle)
+        .Command(kCmdHideFills, &C::OnHideFills)
+        .Update(kCmdHideFills, &C::OnUpdateHideFills)
+        .Update(kCmdToolOptions, &C::OnUpdateToolOptions);
+    return map;
 }

@@ -608,7 +608,7 @@ void CSolvaneView::OnUpdateEditPasteUnscaled(CCmdUI* ui)
 const CCommandMap& CSolvaneView::ClipboardCommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&OutputCommandMap())
+    static const CCommandMap map = CCommandMap()
         .Command(kCmdEditCut, &V::OnEditCut)
         .Update(kCmdEditCut, &V::OnUpdateEditCut)
         .Command(kCmdEditCopy, &V::OnEditCopy)

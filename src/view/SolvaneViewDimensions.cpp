@@ -3,6 +3,7 @@
 // dimensions, the chain mode list, and Dimension Format).
 
 #include "view/SolvaneView.h"
+#include "view/commands/DimensionCommands.h"
 
 #include "app/DimFormatDlgs.h"
 #include "app/EndmarksMenu.h"
@@ -102,22 +103,22 @@ void CSolvaneView::OnDimChainTypeSelected(int type)
     m_dimChainType = type;
 }
 
-void CSolvaneView::OnUpdateDimChainType(CCmdUI* ui)
+void CDimensionCommands::OnUpdateDimChainType(CCmdUI* ui)
 {
     ui->Enable(true);
     // The list follows the active view, unless the user has it open.
     if (auto* list = qobject_cast<QComboBox*>(ui->m_pOther)) {
-        if (!list->view()->isVisible() && list->currentIndex() != m_dimChainType)
-            list->setCurrentIndex(m_dimChainType);
+        if (!list->view()->isVisible() && list->currentIndex() != m_view.m_dimChainType)
+            list->setCurrentIndex(m_view.m_dimChainType);
     }
 }
 
 // ---- the end marks of dimensions --------------------------------------------------------------
 
-void CSolvaneView::OnDimEndmarks()
+void CDimensionCommands::OnDimEndmarks()
 {
     CEndmarksMenu menu;
-    ApplyDimEndmarkChoice(menu.ChooseAtCursor(this));
+    m_view.ApplyDimEndmarkChoice(menu.ChooseAtCursor(&m_view));
 }
 
 void CSolvaneView::ApplyDimEndmarkChoice(int choice)
@@ -153,43 +154,43 @@ void CSolvaneView::ApplyDimEndmarkChoice(int choice)
     m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnUpdateDimEndmarks(CCmdUI* ui)
+void CDimensionCommands::OnUpdateDimEndmarks(CCmdUI* ui)
 {
     ui->Enable(true);
     // The preview shows the drawing's marks, not those of the selection.
     if (auto* preview = qobject_cast<CEndmarksWnd*>(ui->m_pOther))
-        preview->SetCaps(DWORD(m_pDocument->m_dimEndMarks[0]) | (DWORD(m_pDocument->m_dimEndMarks[1]) << 16));
+        preview->SetCaps(DWORD(m_view.m_pDocument->m_dimEndMarks[0]) | (DWORD(m_view.m_pDocument->m_dimEndMarks[1]) << 16));
 }
 
 // ---- Dimension Format -------------------------------------------------------------------------
 
-void CSolvaneView::OnDimFormat()
+void CDimensionCommands::OnDimFormat()
 {
     std::vector<CVQAssocDim*> found;
-    for (CVQShape* shape : m_selection.Items()) {
+    for (CVQShape* shape : m_view.m_selection.Items()) {
         auto* dim = dynamic_cast<CVQAssocDim*>(shape);
         if (dim && !dim->m_locked && !dynamic_cast<CVQCenterDim*>(dim))
             found.push_back(dim);
     }
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     if (found.empty()) {
-        if (!m_selection.Empty()) {
+        if (!m_view.m_selection.Empty()) {
             MessageBeep(MB_ICONERROR);   // the stop sound (MB_ICONHAND)
             return;
         }
         // The defaults of new dimensions, on the type the current tool draws.
         int type = DimFormat::kLinear;
-        if (m_currentTool == kToolDiameterDimension || m_currentTool == kToolRadiusDimension)
+        if (m_view.m_currentTool == kToolDiameterDimension || m_view.m_currentTool == kToolRadiusDimension)
             type = DimFormat::kRadial;
-        else if (m_currentTool == kToolAngleDimension)
+        else if (m_view.m_currentTool == kToolAngleDimension)
             type = DimFormat::kAngular;
-        CDimFormatDlg dialog(doc.m_dimStandard.m_metric, type, doc.m_dimFormats.data(), this);
+        CDimFormatDlg dialog(doc.m_dimStandard.m_metric, type, doc.m_dimFormats.data(), &m_view);
         RunModalDialog(dialog);
         return;
     }
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(m_view);
     CVQAssocDim* first = found.front();
-    CEditDimFormatDlg dialog(&first->m_format, &first->m_standard, &doc, this);
+    CEditDimFormatDlg dialog(&first->m_format, &first->m_standard, &doc, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.GetChangeMask() == 0) {
         pending.Discard(false);
         return;
@@ -197,10 +198,10 @@ void CSolvaneView::OnDimFormat()
     const std::uint16_t mask = dialog.GetChangeMask();
     pending.Commit(kUndoDimensionFormat);
     auto relayout = [this](CVQAssocDim* dim) {
-        InvalidateShape(dim, true);
-        dim->ApplyDimFormat(m_viewport.Mapper());
-        dim->UpdateMeasureText(*this);
-        InvalidateShape(dim, true);
+        m_view.InvalidateShape(dim, true);
+        dim->ApplyDimFormat(m_view.m_viewport.Mapper());
+        dim->UpdateMeasureText(m_view);
+        m_view.InvalidateShape(dim, true);
     };
     relayout(first);
     for (size_t i = 1; i < found.size(); ++i) {
@@ -217,13 +218,13 @@ void CSolvaneView::OnDimFormat()
 
 // ---- the command map ------------------------------------------------------------------------
 
-const CCommandMap& CSolvaneView::DimensionCommandMap()
+const CCommandMap& CDimensionCommands::CommandMap()
 {
-    using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&DataCommandMap())
-        .Command(kCmdDimEndmarks, &V::OnDimEndmarks)
-        .Update(kCmdDimEndmarks, &V::OnUpdateDimEndmarks)
-        .Update(kCmdDimChainType, &V::OnUpdateDimChainType)
-        .Command(kCmdDimFormat, &V::OnDimFormat);
+    using C = CDimensionCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdDimEndmarks, &C::OnDimEndmarks)
+        .Update(kCmdDimEndmarks, &C::OnUpdateDimEndmarks)
+        .Update(kCmdDimChainType, &C::OnUpdateDimChainType)
+        .Command(kCmdDimFormat, &C::OnDimFormat);
     return map;
 }

@@ -2,6 +2,7 @@
 // selected objects laid out along one or two directions or round a centre.
 
 #include "view/SolvaneView.h"
+#include "view/commands/TransformCommands.h"
 
 #include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
@@ -49,23 +50,23 @@ void MoveCopy(CVQShape& copy, const LongPoint& offset)
 
 // ---- the commands ---------------------------------------------------------------------------
 
-void CSolvaneView::OnEditLinearDuplication()
+void CTransformCommands::OnEditLinearDuplication()
 {
-    EndModeTool();
-    CLinearDupDlg dialog(m_pDocument, this);
+    m_view.EndModeTool();
+    CLinearDupDlg dialog(m_view.m_pDocument, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const bool two = dialog.m_nDirections == 1;
     const LongPoint step1 = LinearDirectionStep(dialog.m_nMode1 == 1, dialog.GetValueA(0), dialog.GetValueB(0));
     const LongPoint step2 =
         two ? LinearDirectionStep(dialog.m_nMode2 == 1, dialog.GetValueA(1), dialog.GetValueB(1)) : LongPoint{0, 0};
-    DuplicateSelectionLinear(dialog.m_nCount1, two ? dialog.m_nCount2 : 1, step1, step2);
+    m_view.DuplicateSelectionLinear(dialog.m_nCount1, two ? dialog.m_nCount2 : 1, step1, step2);
 }
 
-void CSolvaneView::OnEditCircularDuplication()
+void CTransformCommands::OnEditCircularDuplication()
 {
-    EndModeTool();
-    CCircleDupDlg dialog(m_pDocument, this);
+    m_view.EndModeTool();
+    CCircleDupDlg dialog(m_view.m_pDocument, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     CircularDupParams params;
@@ -79,14 +80,14 @@ void CSolvaneView::OnEditCircularDuplication()
     if (dialog.m_bNextClick) {
         // The centre is picked from where the pointer is now.
         POINT start;
-        m_viewport.Mapper().LPtoDPPoint(start, m_cursorPoint);
+        m_view.m_viewport.Mapper().LPtoDPPoint(start, m_view.m_cursorPoint);
         CRefPointSketcher pick;
-        const RECT clip = GetDrawingAreaRect();
-        if (!pick.Track(this, &start, &clip, 0))
+        const RECT clip = m_view.GetDrawingAreaRect();
+        if (!pick.Track(&m_view, &start, &clip, 0))
             return;
         centre = pick.m_point;
     }
-    DuplicateSelectionCircular(params, centre, dialog.m_nBy == 1, dialog.m_bRotateCopies != 0);
+    m_view.DuplicateSelectionCircular(params, centre, dialog.m_nBy == 1, dialog.m_bRotateCopies != 0);
 }
 
 // ---- the copies -----------------------------------------------------------------------------

@@ -22,6 +22,11 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "view/PendingUndoScope.h"
+#include "view/commands/ArrangeCommands.h"
+#include "view/commands/AttributeCommands.h"
+#include "view/commands/EditCommands.h"
+#include "view/commands/TextCommands.h"
+#include "view/commands/TransformCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,120 +47,106 @@ Fixed ScaledEdge(Fixed centre, Fixed edge, double factor)
 
 }  // namespace
 
-// ---- update handlers shared by Edit and Arrange -----------------------------------------------------
-
-void CSolvaneView::OnUpdateEditableSelection(CCmdUI* ui)
-{
-    // While the fillet candidates wait for their click, nothing that edits
-    // the selection runs.
-    ui->Enable(m_currentTool != kToolDatumEdit && m_modeTool != kModeToolFillet && HasMovableSelection());
-}
-
-void CSolvaneView::OnUpdateNotAvailable(CCmdUI* ui)
-{
-    ui->Enable(false);
-}
-
 // ---- Duplicate ------------------------------------------------------------------------------------
 
-void CSolvaneView::OnEditDuplicate()
+void CEditCommands::OnEditDuplicate()
 {
-    PushUndo(kUndoDuplicate);
+    m_view.PushUndo(kUndoDuplicate);
     // With Alt the locked objects stay behind; without, they are copied too
     // and the copies come unlocked.
     if (Held(VK_MENU)) {
-        PruneSelection(1);
-        if (m_selection.Empty()) {
+        m_view.PruneSelection(1);
+        if (m_view.m_selection.Empty()) {
             MessageBeep(MB_ICONERROR);
             return;
         }
     }
-    const QByteArray data = BuildShapeList(false);
-    const LongPoint offset = m_duplicateOffset;
-    DeselectAll();
+    const QByteArray data = m_view.BuildShapeList(false);
+    const LongPoint offset = m_view.m_duplicateOffset;
+    m_view.DeselectAll();
     POINT shift{0, 0};
     if (!Held(VK_SHIFT)) {
-        shift.x = m_viewport.Mapper().LPtoDPLength(offset.x);
-        shift.y = m_viewport.Mapper().LPtoDPLength(offset.y);
+        shift.x = m_view.m_viewport.Mapper().LPtoDPLength(offset.x);
+        shift.y = m_view.m_viewport.Mapper().LPtoDPLength(offset.y);
     }
-    PasteShapes(data, true, &shift, true);
-    for (CVQShape* shape : m_selection) {
+    m_view.PasteShapes(data, true, &shift, true);
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked) {
             shape->m_locked = 0;
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
         }
     }
-    m_pDocument->RecalcPages(true);
+    m_view.m_pDocument->RecalcPages(true);
     // The paste reset the offset; the next Duplicate repeats this one.
-    m_duplicateOffset = offset;
-    m_duplicateOffsetSet = 1;
+    m_view.m_duplicateOffset = offset;
+    m_view.m_duplicateOffsetSet = 1;
 }
 
 // ---- Smooth, Unsmooth -------------------------------------------------------------------------------
 
-bool CSolvaneView::CanSmoothSelection() const
+bool CEditCommands::CanSmoothSelection() const
 {
-    return std::any_of(m_selection.begin(), m_selection.end(),
+    return std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                        [](const CVQShape* shape) { return !shape->m_locked && shape->CanSmooth(); });
 }
 
-bool CSolvaneView::CanUnsmoothSelection() const
+bool CEditCommands::CanUnsmoothSelection() const
 {
-    return std::any_of(m_selection.begin(), m_selection.end(),
+    return std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                        [](const CVQShape* shape) { return !shape->m_locked && shape->IsSmoothed(); });
 }
 
-void CSolvaneView::OnUpdateEditSmooth(CCmdUI* ui)
+void CEditCommands::OnUpdateEditSmooth(CCmdUI* ui)
 {
-    ui->Enable(!m_bEditing && CanSmoothSelection());
+    ui->Enable(!m_view.m_bEditing && CanSmoothSelection());
 }
 
-void CSolvaneView::OnUpdateEditUnsmooth(CCmdUI* ui)
+void CEditCommands::OnUpdateEditUnsmooth(CCmdUI* ui)
 {
-    ui->Enable(!m_bEditing && CanUnsmoothSelection());
+    ui->Enable(!m_view.m_bEditing && CanUnsmoothSelection());
 }
 
-void CSolvaneView::OnEditSmooth()
+void CEditCommands::OnEditSmooth()
 {
-    PushUndo(kUndoSmooth);
-    for (CVQShape* shape : m_selection) {
+    m_view.PushUndo(kUndoSmooth);
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked || !shape->CanSmooth())
             continue;
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         shape->Smooth();
         shape->UpdateExtents();
-        shape->UpdateMeasureText(*this);
-        InvalidateShape(shape, true);
+        shape->UpdateMeasureText(m_view);
+        m_view.InvalidateShape(shape, true);
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnEditUnsmooth()
+void CEditCommands::OnEditUnsmooth()
 {
-    PushUndo(kUndoUnsmooth);
-    for (CVQShape* shape : m_selection) {
+    m_view.PushUndo(kUndoUnsmooth);
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked || !shape->IsSmoothed())
             continue;
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         shape->Unsmooth();
         shape->UpdateExtents();
-        shape->UpdateMeasureText(*this);
-        InvalidateShape(shape, true);
+        shape->UpdateMeasureText(m_view);
+        m_view.InvalidateShape(shape, true);
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 // ---- Copy Attributes, Apply Attributes ---------------------------------------------------------------
 
-void CSolvaneView::OnEditCopyAttributes()
+void CEditCommands::OnEditCopyAttributes()
 {
     CSolvaneApp* app = GetSolvaneApp();
-    if (!app || m_selection.Empty())
+    if (!app || m_view.m_selection.Empty())
         return;
-    app->m_copiedAttributes.CopyFromShape(*m_selection.Front());
+    app->m_copiedAttributes.CopyFromShape(*m_view.m_selection.Front());
 }
 
-void CSolvaneView::OnEditApplyAttributes()
+void CEditCommands::OnEditApplyAttributes()
 {
     CSolvaneApp* app = GetSolvaneApp();
     if (!app)
@@ -163,16 +154,16 @@ void CSolvaneView::OnEditApplyAttributes()
     // With Shift the parts to apply are chosen first, on a working copy of
     // the set; Cancel ends the command.
     AttributeSet set = app->m_copiedAttributes;
-    if (Held(VK_SHIFT) && !ChooseAttributeParts(set, true))
+    if (Held(VK_SHIFT) && !m_view.ChooseAttributeParts(set, true))
         return;
-    PruneSelection(1);
-    if (m_selection.Empty())
+    m_view.PruneSelection(1);
+    if (m_view.m_selection.Empty())
         return;
     // A step of its own, so that Undo takes the attributes back and no redo
     // state outlives the change.
-    PushUndo(kUndoEyeDropper);
-    for (CVQShape* shape : m_selection)
-        ApplyAttributeSet(shape, set);
+    m_view.PushUndo(kUndoEyeDropper);
+    for (CVQShape* shape : m_view.m_selection)
+        m_view.ApplyAttributeSet(shape, set);
 }
 
 bool CSolvaneView::ChooseAttributeParts(AttributeSet& set, bool applyMode)
@@ -181,11 +172,11 @@ bool CSolvaneView::ChooseAttributeParts(AttributeSet& set, bool applyMode)
     return RunModalDialog(dialog) == QDialog::Accepted;
 }
 
-void CSolvaneView::OnEditAttributeOptions()
+void CEditCommands::OnEditAttributeOptions()
 {
     // The parts Apply Attributes applies, chosen on the set itself.
     if (CSolvaneApp* app = GetSolvaneApp())
-        ChooseAttributeParts(app->m_copiedAttributes, false);
+        m_view.ChooseAttributeParts(app->m_copiedAttributes, false);
 }
 
 // ---- Contract and Expand ------------------------------------------------------------------------------
@@ -287,140 +278,26 @@ const CCommandMap& CSolvaneView::EditCommandMap()
 {
     using V = CSolvaneView;
     static const CCommandMap map = CCommandMap(&ClipboardCommandMap())
-        // Edit
-        .Command(kCmdDuplicate, &V::OnEditDuplicate)
-        .Update(kCmdDuplicate, &V::OnUpdateNeedsSelection)
-        .Command(kCmdSmooth, &V::OnEditSmooth)
-        .Update(kCmdSmooth, &V::OnUpdateEditSmooth)
-        .Command(kCmdUnsmooth, &V::OnEditUnsmooth)
-        .Update(kCmdUnsmooth, &V::OnUpdateEditUnsmooth)
-        .Command(kCmdCopyAttributes, &V::OnEditCopyAttributes)
-        .Update(kCmdCopyAttributes, &V::OnUpdateNeedsSelection)
-        .Command(kCmdApplyAttributes, &V::OnEditApplyAttributes)
-        .Update(kCmdApplyAttributes, &V::OnUpdateEditableSelection)
-        .Command(kCmdMove, &V::OnEditMove)
-        .Update(kCmdMove, &V::OnUpdateEditableSelection)
-        .Command(kCmdContract, &V::OnEditContract)
-        .Update(kCmdContract, &V::OnUpdateEditableSelection)
-        .Command(kCmdExpand, &V::OnEditExpand)
-        .Update(kCmdExpand, &V::OnUpdateEditableSelection)
-        .Command(kCmdLinearDuplication, &V::OnEditLinearDuplication)
-        .Update(kCmdLinearDuplication, &V::OnUpdateNeedsSelection)
-        .Command(kCmdCircularDuplication, &V::OnEditCircularDuplication)
-        .Update(kCmdCircularDuplication, &V::OnUpdateNeedsSelection)
-        .Command(kCmdAttributeOptions, &V::OnEditAttributeOptions)
-        // Arrange
-        .Command(kCmdBringToFront, &V::OnArrangeBringToFront)
-        .Update(kCmdBringToFront, &V::OnUpdateEditableSelection)
-        .Command(kCmdSendToBack, &V::OnArrangeSendToBack)
-        .Update(kCmdSendToBack, &V::OnUpdateEditableSelection)
-        .Command(kCmdMoveForward, &V::OnArrangeMoveForward)
-        .Update(kCmdMoveForward, &V::OnUpdateEditableSelection)
-        .Command(kCmdMoveBack, &V::OnArrangeMoveBack)
-        .Update(kCmdMoveBack, &V::OnUpdateEditableSelection)
-        .Command(kCmdGroup, &V::OnArrangeGroup)
-        .Update(kCmdGroup, &V::OnUpdateArrangeGroup)
-        .Command(kCmdUngroup, &V::OnArrangeUngroup)
-        .Update(kCmdUngroup, &V::OnUpdateArrangeUngroup)
-        .Command(kCmdRotate, &V::OnArrangeRotate)
-        .Update(kCmdRotate, &V::OnUpdateEditableSelection)
-        .Command(kCmdRotateToZero, &V::OnArrangeRotateToZero)
-        .Update(kCmdRotateToZero, &V::OnUpdateEditableSelection)
-        .Command(kCmdFlipHorizontal, &V::OnArrangeFlipHorizontal)
-        .Update(kCmdFlipHorizontal, &V::OnUpdateEditableSelection)
-        .Command(kCmdFlipVertical, &V::OnArrangeFlipVertical)
-        .Update(kCmdFlipVertical, &V::OnUpdateEditableSelection)
-        .Command(kCmdAlignAgain, &V::OnArrangeAlignAgain)
-        .Update(kCmdAlignAgain, &V::OnUpdateArrangeAlignAgain)
-        .Command(kCmdLock, &V::OnArrangeLock)
-        .Update(kCmdLock, &V::OnUpdateArrangeLock)
-        .Command(kCmdUnlock, &V::OnArrangeUnlock)
-        .Update(kCmdUnlock, &V::OnUpdateArrangeUnlock)
-        .CommandRange(kCmdAlignLeft, kCmdDistributeDatumsVertically, &V::OnAlignDistribute)
-        .UpdateRange(kCmdAlignLeft, kCmdAlignMiddleLeftRight, &V::OnUpdateEditableSelection)
-        .UpdateRange(kCmdDistributeHorizontally, kCmdDistributeDatumsVertically, &V::OnUpdateDistributableSelection)
-        .Command(kCmdAlignOptions, &V::OnArrangeAlignmentOptions)
-        .Update(kCmdAlignOptions, &V::OnUpdateEditableSelection)
-        .Command(kCmdRotateOptions, &V::OnArrangeRotateOptions)
-        .Update(kCmdRotateOptions, &V::OnUpdateEditableSelection)
-        .Command(kCmdDistributeOnLine, &V::OnArrangeDistributeOnLine)
-        .Update(kCmdDistributeOnLine, &V::OnUpdateDistributableSelection)
-        // Accessory operations
-        .Command(kCmdRotate90, &V::OnRotate90)
-        .Update(kCmdRotate90, &V::OnUpdateEditableSelection)
-        .Command(kCmdSeparate, &V::OnSeparate)
-        .Update(kCmdSeparate, &V::OnUpdateSeparate)
-        .Command(kCmdEndmarks, &V::OnEndmarksMenu)
-        .Update(kCmdEndmarks, &V::OnUpdateEndmarksSample)
-        // The attribute controls
-        .CommandRange(kCmdFillColorButton, kCmdFillOpacity, &V::OnAttributePopup)
-        .CommandRange(kCmdBandColorButton, kCmdBandOpacity, &V::OnAttributePopup)
-        .CommandRange(kCmdPenColorButton, kCmdLineStyleMenu, &V::OnAttributePopup)
-        .Update(kCmdFillOpacity, &V::OnUpdateOpacity)
-        .Update(kCmdBandOpacity, &V::OnUpdateOpacity)
-        .Update(kCmdPenOpacity, &V::OnUpdateOpacity)
-        .Update(kCmdLineWeightMenu, &V::OnUpdateLineWeightSample)
-        .UpdateRange(kCmdFillColorButton, kCmdFillPatternButton, &V::OnUpdateAttributeButton)
-        .UpdateRange(kCmdBandColorButton, kCmdBandPatternButton, &V::OnUpdateAttributeButton)
-        .UpdateRange(kCmdPenColorButton, kCmdPenPatternButton, &V::OnUpdateAttributeButton)
-        .Update(kCmdLineStyleMenu, &V::OnUpdateAttributeButton)
-        // The samples beside them, and the ribbon's properties window:
-        // swatches (1217-1219) and percentages (1220-1222).
-        .Update(kCmdFillSample, &V::OnUpdateAttributeButton)
-        .Update(kCmdBandSample, &V::OnUpdateAttributeButton)
-        .Update(kCmdPenSample, &V::OnUpdateAttributeButton)
-        .CommandRange(1217, 1222, &V::OnAttributePopup)
-        .UpdateRange(1217, 1219, &V::OnUpdateAttributeButton)
-        .Command(kFillSwatchId, &V::OnFillSwatchClicked)
-        .Command(kLineStyleSampleId, &V::OnLineStyleSampleClicked)
-        .Command(kModeToolExtend, &V::OnExtend)
-        .Update(kModeToolExtend, &V::OnUpdateExtend)
-        .Command(kCmdAttach, &V::OnAttach)
-        .Update(kCmdAttach, &V::OnUpdateAttach)
-        .Command(kCmdAdd, &V::OnAdd)
-        .Update(kCmdAdd, &V::OnUpdateAdd)
-        .Command(kCmdSubtract, &V::OnSubtract)
-        .Update(kCmdSubtract, &V::OnUpdateSubtract)
-        .Command(kCmdTrim, &V::OnTrim)
-        .Update(kCmdTrim, &V::OnUpdateLineOperation)
-        .Command(kModeToolFillet, &V::OnFillet)
-        .Update(kModeToolFillet, &V::OnUpdateLineOperation)
-        .Command(kModeToolChamfer, &V::OnChamfer)
-        .Update(kModeToolChamfer, &V::OnUpdateLineOperation)
-        .Command(kModeToolMirror, &V::OnMirror)
         .Command(kModeToolLink, &V::OnLinkTool)
         .Command(kModeToolUnlink, &V::OnUnlinkTool)
-        .Command(kCmdUnlinkAll, &V::OnMultiUnlink)
-        // Text
-        .Command(kCmdFontSelect, &V::OnTextFont)
-        .CommandRange(kCmdAlignTextLeft, kCmdAlignTextRight, &V::OnTextJustify)
-        .UpdateRange(kCmdAlignTextLeft, kCmdAlignTextRight, &V::OnUpdateTextJustify)
-        .CommandRange(kCmdAlignTextTop, kCmdAlignTextBottom, &V::OnTextVerticalAlign)
-        .UpdateRange(kCmdAlignTextTop, kCmdAlignTextBottom, &V::OnUpdateTextVerticalAlign)
-        .CommandRange(kCmdSpacingSingle, kCmdSpacingDouble, &V::OnTextSpacing)
-        .UpdateRange(kCmdSpacingSingle, kCmdSpacingDouble, &V::OnUpdateTextSpacing)
-        .CommandRange(kCmdTextUpper, kCmdTextTitle, &V::OnTextCase)
-        .UpdateRange(kCmdTextUpper, kCmdTextTitle, &V::OnUpdateTextCase)
-        .Command(kCmdSelectAllText, &V::OnSelectAllText)
-        .Update(kCmdSelectAllText, &V::OnUpdateSelectAllText)
-        .Command(kCmdHideText, &V::OnHideText)
-        .Update(kCmdHideText, &V::OnUpdateHideText)
-        // Attribute popups, line styles and weights
-        .CommandRange(kCmdFillPatternBase, kCmdPenPatternBase + kAttributeItemCount - 1, &V::OnAttributeItem)
-        .UpdateRange(kCmdFillPatternBase, kCmdPenPatternBase + kAttributeItemCount - 1, &V::OnUpdateAttributeItem)
-        .CommandRange(kCmdPenColorBase, kCmdBandColorBase + kAttributeItemCount - 1, &V::OnAttributeItem)
-        .UpdateRange(kCmdPenColorBase, kCmdBandColorBase + kAttributeItemCount - 1, &V::OnUpdateAttributeItem)
-        .CommandRange(kCmdLineStyleFirst, kCmdLineStyleLast, &V::OnLineStyle)
-        .UpdateRange(kCmdLineStyleFirst, kCmdLineStyleLast, &V::OnUpdateLineStyle)
-        .CommandRange(kCmdLineWeightFirst, kCmdLineWeightLast, &V::OnLineWeight)
-        .UpdateRange(kCmdLineWeightFirst, kCmdLineWeightLast, &V::OnUpdateLineWeight)
-        // Preferences
-        .CommandRange(kCmdPenInside, kCmdPenOutside, &V::OnPenPosition)
-        .UpdateRange(kCmdPenInside, kCmdPenOutside, &V::OnUpdatePenPosition)
-        .CommandRange(kCmdEndBlade, kCmdEndRound, &V::OnPenStyle)
-        .UpdateRange(kCmdEndBlade, kCmdEndRound, &V::OnUpdatePenStyle)
-        .Command(kCmdHideFills, &V::OnHideFills)
-        .Update(kCmdHideFills, &V::OnUpdateHideFills)
-        .Update(kCmdToolOptions, &V::OnUpdateToolOptions);
+        .Command(kCmdUnlinkAll, &V::OnMultiUnlink);
+    return map;
+}
+
+const CCommandMap& CEditCommands::CommandMap()
+{
+    using C = CEditCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdDuplicate, &C::OnEditDuplicate)
+        .Update(kCmdDuplicate, &CViewCommands::OnUpdateNeedsSelection)
+        .Command(kCmdSmooth, &C::OnEditSmooth)
+        .Update(kCmdSmooth, &C::OnUpdateEditSmooth)
+        .Command(kCmdUnsmooth, &C::OnEditUnsmooth)
+        .Update(kCmdUnsmooth, &C::OnUpdateEditUnsmooth)
+        .Command(kCmdCopyAttributes, &C::OnEditCopyAttributes)
+        .Update(kCmdCopyAttributes, &CViewCommands::OnUpdateNeedsSelection)
+        .Command(kCmdApplyAttributes, &C::OnEditApplyAttributes)
+        .Update(kCmdApplyAttributes, &CViewCommands::OnUpdateEditableSelection)
+        .Command(kCmdAttributeOptions, &C::OnEditAttributeOptions);
     return map;
 }

@@ -5,6 +5,8 @@
 // make to the drawing and files the undo step.
 
 #include "view/SolvaneView.h"
+#include "view/commands/ArrangeCommands.h"
+#include "view/commands/TransformCommands.h"
 
 #include "tools/RefLineSketcher.h"
 #include "document/Layer.h"
@@ -40,64 +42,64 @@ bool AltHeld()
 
 }  // namespace
 
-void CSolvaneView::OnUpdateLineOperation(CCmdUI* ui)
+void CTransformCommands::OnUpdateLineOperation(CCmdUI* ui)
 {
     ui->Enable(true);
 }
 
 // ---- Trim ---------------------------------------------------------------------------------------------
 
-void CSolvaneView::OnTrim()
+void CTransformCommands::OnTrim()
 {
-    EndModeTool();
+    m_view.EndModeTool();
     if (AltHeld()) {
-        CTrimSetupDlg dialog(&m_trimContext, this);
+        CTrimSetupDlg dialog(&m_view.m_trimContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
-    if (!m_trimContext.PrepareFromSelection(m_selection.Items())) {
+    if (!m_view.m_trimContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesTrim, MB_OK);
         return;
     }
-    PushUndo(kUndoTrim);
-    if (CLayer* layer = GetActiveLayer()) {
-        m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
-        m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
+    m_view.PushUndo(kUndoTrim);
+    if (CLayer* layer = m_view.GetActiveLayer()) {
+        m_view.m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
+        m_view.m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
     }
-    InvalidateShape(m_trimContext.m_pLine1, true);
-    InvalidateShape(m_trimContext.m_pLine2, true);
-    m_trimContext.TrimBoth();
-    for (CVQShape* piece : {m_trimContext.m_pPiece1, m_trimContext.m_pPiece2}) {
+    m_view.InvalidateShape(m_view.m_trimContext.m_pLine1, true);
+    m_view.InvalidateShape(m_view.m_trimContext.m_pLine2, true);
+    m_view.m_trimContext.TrimBoth();
+    for (CVQShape* piece : {m_view.m_trimContext.m_pPiece1, m_view.m_trimContext.m_pPiece2}) {
         if (!piece)
             continue;
-        m_pDocument->AddShape(piece);
-        SelectShape(piece, true, false);
+        m_view.m_pDocument->AddShape(piece);
+        m_view.SelectShape(piece, true, false);
     }
-    m_trimContext.m_pPiece1 = m_trimContext.m_pPiece2 = nullptr;
-    Invalidate();
-    m_pDocument->SetModifiedFlag();
+    m_view.m_trimContext.m_pPiece1 = m_view.m_trimContext.m_pPiece2 = nullptr;
+    m_view.Invalidate();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 // ---- Fillet -------------------------------------------------------------------------------------------
 
-void CSolvaneView::OnFillet()
+void CTransformCommands::OnFillet()
 {
-    EndModeTool();
+    m_view.EndModeTool();
     if (AltHeld()) {
-        CFilletSetupDlg dialog(m_pDocument, &m_filletContext, this);
+        CFilletSetupDlg dialog(m_view.m_pDocument, &m_view.m_filletContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
-    if (!m_filletContext.PrepareFromSelection(m_selection.Items())) {
+    if (!m_view.m_filletContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesFillet, MB_OK);
         return;
     }
-    const int n = m_filletContext.BuildCandidates();
+    const int n = m_view.m_filletContext.BuildCandidates();
     if (n > 0) {
-        ApplyFillet(n - 1);
+        m_view.ApplyFillet(n - 1);
     } else if (n < 0) {
-        BeginModeTool(kModeToolFillet, 0, PointSnapMode::Off);
-        Invalidate();
+        m_view.BeginModeTool(kModeToolFillet, 0, PointSnapMode::Off);
+        m_view.Invalidate();
     }
 }
 
@@ -154,23 +156,23 @@ void CSolvaneView::OnFilletModePress(UINT flags, POINT page)
 
 // ---- Chamfer ------------------------------------------------------------------------------------------
 
-void CSolvaneView::OnChamfer()
+void CTransformCommands::OnChamfer()
 {
-    EndModeTool();
+    m_view.EndModeTool();
     if (AltHeld()) {
-        CChamferSetupDlg dialog(m_pDocument, &m_chamferContext, this);
+        CChamferSetupDlg dialog(m_view.m_pDocument, &m_view.m_chamferContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
-    if (m_selection.Empty()) {
-        BeginModeTool(kModeToolChamfer, 0, PointSnapMode::Off);
+    if (m_view.m_selection.Empty()) {
+        m_view.BeginModeTool(kModeToolChamfer, 0, PointSnapMode::Off);
         return;
     }
-    if (!m_chamferContext.PrepareFromSelection(m_selection.Items())) {
+    if (!m_view.m_chamferContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesChamfer, MB_OK);
         return;
     }
-    MakeChamferFromContext();
+    m_view.MakeChamferFromContext();
 }
 
 void CSolvaneView::MakeChamferFromContext()
@@ -229,7 +231,7 @@ void CSolvaneView::OnChamferModePress(UINT flags, POINT page)
     if (m_selection.Size() == 1)
         return;
     EndModeTool();
-    OnChamfer();
+    m_transformCommands->OnChamfer();
 }
 
 // ---- Extend to a line -----------------------------------------------------------------------------------
@@ -294,33 +296,33 @@ bool CSolvaneView::CommitExtend(CPendingUndoScope& pending, const LongRect& befo
 
 // ---- Alignment Options ------------------------------------------------------------------------------
 
-void CSolvaneView::OnArrangeAlignmentOptions()
+void CTransformCommands::OnArrangeAlignmentOptions()
 {
-    AlignmentSettings& settings = Alignment();
-    CAlignmentOptionsDlg dialog(settings.mode, settings.selectedFlags, settings.referenceFlags, this);
+    CSolvaneView::AlignmentSettings& settings = CSolvaneView::Alignment();
+    CAlignmentOptionsDlg dialog(settings.mode, settings.selectedFlags, settings.referenceFlags, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     settings.mode = dialog.m_nAlignTo;
     settings.selectedFlags = dialog.m_selectionMask;
     settings.referenceFlags = dialog.m_referenceMask;
-    OnArrangeAlignAgain();
+    m_view.m_arrangeCommands->OnArrangeAlignAgain();
 }
 
 // ---- Move Object --------------------------------------------------------------------------------------
 
-void CSolvaneView::OnEditMove()
+void CTransformCommands::OnEditMove()
 {
     LongPoint datum;
-    if (!GetSelectionDatum(datum))
+    if (!m_view.GetSelectionDatum(datum))
         return;
     CMoveObjectDlg::Actions actions;
-    actions.getSelectionDatum = [this](LongPoint& out) { return GetSelectionDatum(out); };
+    actions.getSelectionDatum = [this](LongPoint& out) { return m_view.GetSelectionDatum(out); };
     actions.moveSelection = [this](const LongPoint& offset, bool copy, int layer) {
-        MoveSelection(offset, copy, layer);
+        m_view.MoveSelection(offset, copy, layer);
     };
-    CMoveObjectDlg dialog(m_pDocument, datum, std::move(actions), this);
+    CMoveObjectDlg dialog(m_view.m_pDocument, datum, std::move(actions), &m_view);
     if (RunModalDialog(dialog) == QDialog::Accepted)
-        MoveSelection(dialog.m_offset, dialog.m_bCopy != 0, dialog.m_nLayer);
+        m_view.MoveSelection(dialog.m_offset, dialog.m_bCopy != 0, dialog.m_nLayer);
 }
 
 void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
@@ -406,21 +408,21 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
 
 // ---- Contract and Expand ------------------------------------------------------------------------------
 
-void CSolvaneView::OnEditContract()
+void CTransformCommands::OnEditContract()
 {
-    CContractExpandDlg dialog(true, this);
+    CContractExpandDlg dialog(true, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const ContractExpandFactors& factors = ContractExpandSettings();
-    ScaleSelection(factors.x, factors.y, true);
+    m_view.ScaleSelection(factors.x, factors.y, true);
 }
 
-void CSolvaneView::OnEditExpand()
+void CTransformCommands::OnEditExpand()
 {
-    CContractExpandDlg dialog(false, this);
+    CContractExpandDlg dialog(false, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const ContractExpandFactors& factors = ContractExpandSettings();
     if (factors.x != 0 && factors.y != 0)
-        ScaleSelection(factors.x, factors.y, false);
+        m_view.ScaleSelection(factors.x, factors.y, false);
 }

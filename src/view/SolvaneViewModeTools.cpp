@@ -5,6 +5,7 @@
 // Also the rulers' origin drag and the zoom-in box of Zoom In 4X and 2X.
 
 #include "view/SolvaneView.h"
+#include "view/commands/EditCommands.h"
 
 #include "reports/ShapeSelectedNotify.h"
 
@@ -538,7 +539,7 @@ void CSolvaneView::OnToolOptions()
         return;
     }
     if (tool == kToolApplyAttributes)
-        OnEditAttributeOptions();
+        m_editCommands->OnEditAttributeOptions();
 }
 
 void CSolvaneView::OnParallelToolOptions()

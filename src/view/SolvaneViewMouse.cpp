@@ -4,6 +4,7 @@
 // refusals; the tool commands; the right button and the double click.
 
 #include "view/SolvaneView.h"
+#include "view/commands/TransformCommands.h"
 
 #include "app/SolvaneApp.h"
 #include "document/Layer.h"
@@ -386,7 +387,7 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
             if (AskToBreakUpParallel(this)) {
                 DeselectAll();
                 SelectShape(shape, false, false);
-                OnSeparate();
+                m_transformCommands->OnSeparate();
             }
             return false;
         }

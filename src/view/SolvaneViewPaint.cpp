@@ -4,6 +4,7 @@
 // and the Layout menu's display switches.
 
 #include "view/SolvaneView.h"
+#include "view/commands/ViewOptionCommands.h"
 
 #include "dims/DimUnit.h"
 #include "document/Layer.h"
@@ -909,94 +910,117 @@ void CSolvaneView::LayoutCommand(BYTE& setting, long hint)
     m_pDocument->UpdateAllViews(nullptr, hint);
 }
 
-void CSolvaneView::OnShowRulers()
+void CViewOptionCommands::OnShowRulers()
 {
-    LayoutCommand(m_pDocument->m_rulersShown, kHintLayout);
+    m_view.LayoutCommand(m_view.m_pDocument->m_rulersShown, kHintLayout);
 }
 
-void CSolvaneView::OnUpdateShowRulers(CCmdUI* ui)
+void CViewOptionCommands::OnUpdateShowRulers(CCmdUI* ui)
 {
-    ui->SetCheck(m_pDocument->m_rulersShown ? 1 : 0);
+    ui->SetCheck(m_view.m_pDocument->m_rulersShown ? 1 : 0);
 }
 
-void CSolvaneView::OnScaleRulers()
+void CViewOptionCommands::OnScaleRulers()
 {
-    m_pDocument->m_standardRulers = 0;
-    m_pDocument->SetModifiedFlag();
-    m_pDocument->UpdateAllViews(nullptr, kHintLayout);
+    m_view.m_pDocument->m_standardRulers = 0;
+    m_view.m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->UpdateAllViews(nullptr, kHintLayout);
 }
 
-void CSolvaneView::OnUpdateScaleRulers(CCmdUI* ui)
+void CViewOptionCommands::OnUpdateScaleRulers(CCmdUI* ui)
 {
-    ui->SetRadio(m_pDocument->m_standardRulers == 0);
+    ui->SetRadio(m_view.m_pDocument->m_standardRulers == 0);
 }
 
-void CSolvaneView::OnStandardRulers()
+void CViewOptionCommands::OnStandardRulers()
 {
-    m_pDocument->m_standardRulers = 1;
-    m_pDocument->SetModifiedFlag();
-    m_pDocument->UpdateAllViews(nullptr, kHintLayout);
+    m_view.m_pDocument->m_standardRulers = 1;
+    m_view.m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->UpdateAllViews(nullptr, kHintLayout);
 }
 
-void CSolvaneView::OnUpdateStandardRulers(CCmdUI* ui)
+void CViewOptionCommands::OnUpdateStandardRulers(CCmdUI* ui)
 {
-    ui->SetRadio(m_pDocument->m_standardRulers != 0);
+    ui->SetRadio(m_view.m_pDocument->m_standardRulers != 0);
 }
 
-void CSolvaneView::OnSnapToObject()
+void CViewOptionCommands::OnSnapToObject()
 {
-    LayoutCommand(m_pDocument->m_snapToObject, kHintAttributes);
+    m_view.LayoutCommand(m_view.m_pDocument->m_snapToObject, kHintAttributes);
 }
 
-void CSolvaneView::OnUpdateSnapToObject(CCmdUI* ui)
+void CViewOptionCommands::OnUpdateSnapToObject(CCmdUI* ui)
 {
-    ui->SetCheck(m_pDocument->m_snapToObject ? 1 : 0);
+    ui->SetCheck(m_view.m_pDocument->m_snapToObject ? 1 : 0);
 }
 
-void CSolvaneView::OnHideGridLines()
+void CViewOptionCommands::OnHideGridLines()
 {
-    LayoutCommand(m_pDocument->m_hideGridLines, kHintAttributes);
+    m_view.LayoutCommand(m_view.m_pDocument->m_hideGridLines, kHintAttributes);
 }
 
-void CSolvaneView::OnUpdateHideGridLines(CCmdUI* ui)
+void CViewOptionCommands::OnUpdateHideGridLines(CCmdUI* ui)
 {
-    ui->SetCheck(m_pDocument->m_hideGridLines ? 1 : 0);
+    ui->SetCheck(m_view.m_pDocument->m_hideGridLines ? 1 : 0);
 }
 
-void CSolvaneView::OnHidePageBreaks()
+void CViewOptionCommands::OnHidePageBreaks()
 {
-    LayoutCommand(m_pDocument->m_hidePageBreaks, kHintAttributes);
+    m_view.LayoutCommand(m_view.m_pDocument->m_hidePageBreaks, kHintAttributes);
 }
 
-void CSolvaneView::OnUpdateHidePageBreaks(CCmdUI* ui)
+void CViewOptionCommands::OnUpdateHidePageBreaks(CCmdUI* ui)
 {
-    ui->SetCheck(m_pDocument->m_hidePageBreaks ? 1 : 0);
+    ui->SetCheck(m_view.m_pDocument->m_hidePageBreaks ? 1 : 0);
 }
 
-void CSolvaneView::OnSetGrid(UINT id)
+void CViewOptionCommands::OnSetGrid(UINT id)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.GetActiveLayer();
     if (!layer)
         return;
     layer->m_gridIndex = int(id) - int(kCmdGridNone);
-    SetGridForLayer(layer->m_gridIndex);
-    ResetDuplicateOffset();
-    m_pDocument->SetModifiedFlag();
+    m_view.SetGridForLayer(layer->m_gridIndex);
+    m_view.ResetDuplicateOffset();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnUpdateSetGrid(CCmdUI* ui)
+void CViewOptionCommands::OnUpdateSetGrid(CCmdUI* ui)
 {
-    const CLayer* layer = GetActiveLayer();
+    const CLayer* layer = m_view.GetActiveLayer();
     ui->Enable(layer != nullptr);
     ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - int(kCmdGridNone) ? 1 : 0);
 }
 
-void CSolvaneView::OnSetAngleSnap(UINT id)
+void CViewOptionCommands::OnSetAngleSnap(UINT id)
 {
-    m_pDocument->m_angleSnap.Select(int(id) - int(kCmdAngleSnapNone + 1));
+    m_view.m_pDocument->m_angleSnap.Select(int(id) - int(kCmdAngleSnapNone + 1));
 }
 
-void CSolvaneView::OnUpdateSetAngleSnap(CCmdUI* ui)
+void CViewOptionCommands::OnUpdateSetAngleSnap(CCmdUI* ui)
 {
-    ui->SetCheck(int(ui->m_nID) == m_pDocument->m_angleSnap.GetSelection() + int(kCmdAngleSnapNone + 1) ? 1 : 0);
+    ui->SetCheck(int(ui->m_nID) == m_view.m_pDocument->m_angleSnap.GetSelection() + int(kCmdAngleSnapNone + 1) ? 1 : 0);
+}
+
+const CCommandMap& CViewOptionCommands::CommandMap()
+{
+    using C = CViewOptionCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdShowRulers, &C::OnShowRulers)
+        .Update(kCmdShowRulers, &C::OnUpdateShowRulers)
+        .Command(kCmdScaleRulers, &C::OnScaleRulers)
+        .Update(kCmdScaleRulers, &C::OnUpdateScaleRulers)
+        .Command(kCmdStandardRulers, &C::OnStandardRulers)
+        .Update(kCmdStandardRulers, &C::OnUpdateStandardRulers)
+        .Command(kCmdSnapToObject, &C::OnSnapToObject)
+        .Update(kCmdSnapToObject, &C::OnUpdateSnapToObject)
+        .Command(kCmdHideGridLines, &C::OnHideGridLines)
+        .Update(kCmdHideGridLines, &C::OnUpdateHideGridLines)
+        .Command(kCmdHidePageBreaks, &C::OnHidePageBreaks)
+        .Update(kCmdHidePageBreaks, &C::OnUpdateHidePageBreaks)
+        .CommandRange(kCmdGridNone, kCmdGridLast, &C::OnSetGrid)
+        .UpdateRange(kCmdGridNone, kCmdGridLast, &C::OnUpdateSetGrid)
+        .CommandRange(kCmdAngleSnapNone, kCmdAngleSnapLast, &C::OnSetAngleSnap)
+        .UpdateRange(kCmdAngleSnapNone, kCmdAngleSnapLast, &C::OnUpdateSetAngleSnap);
+    return map;
 }

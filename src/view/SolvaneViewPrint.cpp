@@ -2,6 +2,7 @@
 // Layer and Slides) and its slide show.
 
 #include "view/SolvaneView.h"
+#include "view/commands/OutputCommands.h"
 
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -49,54 +50,54 @@ bool CSolvaneView::RunPrintJob(const PrintJob& job)
     return false;
 }
 
-void CSolvaneView::OnFilePrint()
+void COutputCommands::OnFilePrint()
 {
-    RunPrintJob(PrintJob{});
+    m_view.RunPrintJob(PrintJob{});
 }
 
-void CSolvaneView::OnPrintActiveLayer()
+void COutputCommands::OnPrintActiveLayer()
 {
     PrintJob job;
     job.mode = PrintJob::kActiveLayer;
-    RunPrintJob(job);
+    m_view.RunPrintJob(job);
 }
 
-void CSolvaneView::OnPrintSlides()
+void COutputCommands::OnPrintSlides()
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
-    CPrintSlidesDlg dialog(m_pDocument->GetLayerCount(), this);
+    CPrintSlidesDlg dialog(m_view.m_pDocument->GetLayerCount(), &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     PrintJob job;
     job.mode = PrintJob::kSlides;
     job.reducedToFit = dialog.GetSize() == 0;
     job.layer1Master = dialog.GetUseMaster();
-    RunPrintJob(job);
+    m_view.RunPrintJob(job);
 }
 
-void CSolvaneView::OnUpdatePrint(CCmdUI* ui)
+void COutputCommands::OnUpdatePrint(CCmdUI* ui)
 {
-    ui->Enable(m_pDocument != nullptr);
+    ui->Enable(m_view.m_pDocument != nullptr);
 }
 
-void CSolvaneView::OnSlideShow()
+void COutputCommands::OnSlideShow()
 {
-    if (m_pDocument)
-        RunSlideShow(*m_pDocument, this);
+    if (m_view.m_pDocument)
+        RunSlideShow(*m_view.m_pDocument, &m_view);
 }
 
-const CCommandMap& CSolvaneView::OutputCommandMap()
+const CCommandMap& COutputCommands::CommandMap()
 {
-    using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&SavedViewCommandMap())
-        .Command(kCmdPrint, &V::OnFilePrint)
-        .Update(kCmdPrint, &V::OnUpdatePrint)
-        .Command(kCmdPrintSpecial, &V::OnPrintActiveLayer)
-        .Update(kCmdPrintSpecial, &V::OnUpdatePrint)
-        .Command(kCmdPrintSlides, &V::OnPrintSlides)
-        .Update(kCmdPrintSlides, &V::OnUpdatePrint)
-        .Command(kCmdSlideShow, &V::OnSlideShow)
-        .Update(kCmdSlideShow, &V::OnUpdatePrint);
+    using C = COutputCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdPrint, &C::OnFilePrint)
+        .Update(kCmdPrint, &C::OnUpdatePrint)
+        .Command(kCmdPrintSpecial, &C::OnPrintActiveLayer)
+        .Update(kCmdPrintSpecial, &C::OnUpdatePrint)
+        .Command(kCmdPrintSlides, &C::OnPrintSlides)
+        .Update(kCmdPrintSlides, &C::OnUpdatePrint)
+        .Command(kCmdSlideShow, &C::OnSlideShow)
+        .Update(kCmdSlideShow, &C::OnUpdatePrint);
     return map;
 }

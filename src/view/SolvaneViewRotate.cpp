@@ -3,6 +3,7 @@
 // point or a line the user picks.
 
 #include "view/SolvaneView.h"
+#include "view/commands/TransformCommands.h"
 
 #include "app/SolvaneApp.h"
 #include "dims/VQArea.h"
@@ -92,12 +93,12 @@ bool CSolvaneView::RunRotateTool(POINT page, const RECT* clip, int flags)
 
 // ---- Rotate Options -------------------------------------------------------------------------
 
-void CSolvaneView::OnArrangeRotateOptions()
+void CTransformCommands::OnArrangeRotateOptions()
 {
-    EndModeTool();
-    const std::vector<CVQShape*>& selection = m_selection.Items();
+    m_view.EndModeTool();
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
     const Fixed initial = selection.size() == 1 ? selection.front()->m_rotation : 0;
-    CRotateOptionsDlg dialog(initial, m_pDocument, this);
+    CRotateOptionsDlg dialog(initial, m_view.m_pDocument, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     LongPoint point{0, 0};
@@ -105,15 +106,15 @@ void CSolvaneView::OnArrangeRotateOptions()
     if (dialog.m_nRotateAbout == CRotateOptionsDlg::kAboutPoint) {
         // The pivot is picked from where the pointer is now.
         POINT start;
-        m_viewport.Mapper().LPtoDPPoint(start, m_cursorPoint);
+        m_view.m_viewport.Mapper().LPtoDPPoint(start, m_view.m_cursorPoint);
         CRefPointSketcher pick;
-        const RECT clip = GetDrawingAreaRect();
-        if (!pick.Track(this, &start, &clip, 0))
+        const RECT clip = m_view.GetDrawingAreaRect();
+        if (!pick.Track(&m_view, &start, &clip, 0))
             return;
         point = pick.m_point;
         pivot = &point;
     }
-    ApplyRotateOptions(dialog.m_angle, dialog.m_bClockwise != 0, dialog.m_nRotateAbout, pivot);
+    m_view.ApplyRotateOptions(dialog.m_angle, dialog.m_bClockwise != 0, dialog.m_nRotateAbout, pivot);
 }
 
 bool CSolvaneView::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot)
@@ -141,23 +142,23 @@ bool CSolvaneView::GetMirrorCopySetting() const
     return app && app->m_mirrorCopy != 0;
 }
 
-void CSolvaneView::OnMirror()
+void CTransformCommands::OnMirror()
 {
-    EndModeTool();
+    m_view.EndModeTool();
     if (Held(VK_MENU)) {
-        CMirrorSetupDlg dialog(this);
-        dialog.SetValue(GetMirrorCopySetting() ? CMirrorSetupDlg::kMirrorCopies : CMirrorSetupDlg::kMirrorObjects);
+        CMirrorSetupDlg dialog(&m_view);
+        dialog.SetValue(m_view.GetMirrorCopySetting() ? CMirrorSetupDlg::kMirrorCopies : CMirrorSetupDlg::kMirrorObjects);
         if (RunModalDialog(dialog) == QDialog::Accepted) {
             if (CSolvaneApp* app = GetSolvaneApp())
                 app->m_mirrorCopy = dialog.m_nMirror;
         }
         return;
     }
-    if (!HasMovableSelection()) {
+    if (!m_view.HasMovableSelection()) {
         AfxMessageBox(kMsgSelectionIncompatible, MB_OK);
         return;
     }
-    BeginModeTool(kModeToolMirror, 0, m_pointSnapMode);
+    m_view.BeginModeTool(kModeToolMirror, 0, m_view.m_pointSnapMode);
 }
 
 void CSolvaneView::OnMirrorModePress(POINT page)

@@ -2,6 +2,7 @@
 // by its Ctrl shortcut or from the list, and deleting views.
 
 #include "view/SolvaneView.h"
+#include "view/commands/SavedViewCommands.h"
 
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
@@ -17,17 +18,17 @@
 
 #include <algorithm>
 
-void CSolvaneView::OnSaveView()
+void CSavedViewCommands::OnSaveView()
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
-    CSolvaneDoc& doc = *m_pDocument;
-    CSaveViewDlg dialog(doc, this);
+    CSolvaneDoc& doc = *m_view.m_pDocument;
+    CSaveViewDlg dialog(doc, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.GetName().isEmpty())
         return;
     auto* view = new CSavedView;
     view->m_name = CString(CodePage::FromQString(dialog.GetName()));
-    const POINT origin = GetScrollOrigin(true);
+    const POINT origin = m_view.GetScrollOrigin(true);
     view->m_x = origin.x;
     view->m_y = origin.y;
     view->m_zoom = EncodeZoomCode(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor);
@@ -67,68 +68,68 @@ void CSolvaneView::GoToSavedView(int index)
     PushUndo(0);
 }
 
-void CSolvaneView::OnGoToSavedView(UINT id)
+void CSavedViewCommands::OnGoToSavedView(UINT id)
 {
-    GoToSavedView(int(id - kCmdSavedViewFirst));
+    m_view.GoToSavedView(int(id - kCmdSavedViewFirst));
 }
 
-void CSolvaneView::OnSavedViewKey(UINT id)
+void CSavedViewCommands::OnSavedViewKey(UINT id)
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
     const int shortcut = int(id - (kCmdSavedViewKeyFirst - 1));
-    const auto& views = m_pDocument->m_savedViews;
+    const auto& views = m_view.m_pDocument->m_savedViews;
     for (size_t i = 0; i < views.size(); ++i) {
         if (views[i] && views[i]->m_shortcut == shortcut) {
-            GoToSavedView(int(i));
+            m_view.GoToSavedView(int(i));
             return;
         }
     }
 }
 
-void CSolvaneView::OnMoreViews()
+void CSavedViewCommands::OnMoreViews()
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
-    CSelectViewDlg dialog(*m_pDocument, this);
+    CSelectViewDlg dialog(*m_view.m_pDocument, &m_view);
     if (RunModalDialog(dialog) == QDialog::Accepted)
-        GoToSavedView(dialog.GetSelected());
+        m_view.GoToSavedView(dialog.GetSelected());
 }
 
-void CSolvaneView::OnDeleteView(UINT id)
+void CSavedViewCommands::OnDeleteView(UINT id)
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
-    auto& views = m_pDocument->m_savedViews;
+    auto& views = m_view.m_pDocument->m_savedViews;
     const size_t index = id - kCmdDeleteViewFirst;
     if (index >= views.size())
         return;
     CSavedView* view = views[index];
     views.erase(views.begin() + std::ptrdiff_t(index));
     delete view;
-    m_pDocument->SetModifiedFlag(true);
+    m_view.m_pDocument->SetModifiedFlag(true);
 }
 
-void CSolvaneView::OnDeleteAllViews()
+void CSavedViewCommands::OnDeleteAllViews()
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
     if (AfxMessageBox(kMsgDeleteAllViews, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
-    m_pDocument->DeleteAllSavedViews();
-    m_pDocument->SetModifiedFlag(true);
+    m_view.m_pDocument->DeleteAllSavedViews();
+    m_view.m_pDocument->SetModifiedFlag(true);
 }
 
-void CSolvaneView::OnUpdateSavedView(CCmdUI* ui)
+void CSavedViewCommands::OnUpdateSavedView(CCmdUI* ui)
 {
-    const bool listed = m_pDocument && ui->m_nID >= kCmdSavedViewFirst && ui->m_nID <= kCmdSavedViewLast
-        && ui->m_nID - kCmdSavedViewFirst < m_pDocument->m_savedViews.size();
-    const bool deletable = m_pDocument && ui->m_nID >= kCmdDeleteViewFirst && ui->m_nID <= kCmdDeleteViewLast
-        && ui->m_nID - kCmdDeleteViewFirst < m_pDocument->m_savedViews.size();
-    const bool any = m_pDocument && !m_pDocument->m_savedViews.empty();
+    const bool listed = m_view.m_pDocument && ui->m_nID >= kCmdSavedViewFirst && ui->m_nID <= kCmdSavedViewLast
+        && ui->m_nID - kCmdSavedViewFirst < m_view.m_pDocument->m_savedViews.size();
+    const bool deletable = m_view.m_pDocument && ui->m_nID >= kCmdDeleteViewFirst && ui->m_nID <= kCmdDeleteViewLast
+        && ui->m_nID - kCmdDeleteViewFirst < m_view.m_pDocument->m_savedViews.size();
+    const bool any = m_view.m_pDocument && !m_view.m_pDocument->m_savedViews.empty();
     switch (ui->m_nID) {
     case kCmdSaveView:
-        ui->Enable(m_pDocument != nullptr);
+        ui->Enable(m_view.m_pDocument != nullptr);
         break;
     case kCmdDeleteAllViews:
     case kCmdMoreViews:
@@ -140,21 +141,21 @@ void CSolvaneView::OnUpdateSavedView(CCmdUI* ui)
     }
 }
 
-const CCommandMap& CSolvaneView::SavedViewCommandMap()
+const CCommandMap& CSavedViewCommands::CommandMap()
 {
-    using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&SizeFieldCommandMap())
-        .Command(kCmdSaveView, &V::OnSaveView)
-        .Update(kCmdSaveView, &V::OnUpdateSavedView)
-        .CommandRange(kCmdSavedViewFirst, kCmdSavedViewLast, &V::OnGoToSavedView)
-        .UpdateRange(kCmdSavedViewFirst, kCmdSavedViewLast, &V::OnUpdateSavedView)
-        .CommandRange(kCmdSavedViewKeyFirst, kCmdSavedViewKeyLast, &V::OnSavedViewKey)
-        .UpdateRange(kCmdSavedViewKeyFirst, kCmdSavedViewKeyLast, &V::OnUpdateSavedView)
-        .Command(kCmdMoreViews, &V::OnMoreViews)
-        .Update(kCmdMoreViews, &V::OnUpdateSavedView)
-        .CommandRange(kCmdDeleteViewFirst, kCmdDeleteViewLast, &V::OnDeleteView)
-        .UpdateRange(kCmdDeleteViewFirst, kCmdDeleteViewLast, &V::OnUpdateSavedView)
-        .Command(kCmdDeleteAllViews, &V::OnDeleteAllViews)
-        .Update(kCmdDeleteAllViews, &V::OnUpdateSavedView);
+    using C = CSavedViewCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdSaveView, &C::OnSaveView)
+        .Update(kCmdSaveView, &C::OnUpdateSavedView)
+        .CommandRange(kCmdSavedViewFirst, kCmdSavedViewLast, &C::OnGoToSavedView)
+        .UpdateRange(kCmdSavedViewFirst, kCmdSavedViewLast, &C::OnUpdateSavedView)
+        .CommandRange(kCmdSavedViewKeyFirst, kCmdSavedViewKeyLast, &C::OnSavedViewKey)
+        .UpdateRange(kCmdSavedViewKeyFirst, kCmdSavedViewKeyLast, &C::OnUpdateSavedView)
+        .Command(kCmdMoreViews, &C::OnMoreViews)
+        .Update(kCmdMoreViews, &C::OnUpdateSavedView)
+        .CommandRange(kCmdDeleteViewFirst, kCmdDeleteViewLast, &C::OnDeleteView)
+        .UpdateRange(kCmdDeleteViewFirst, kCmdDeleteViewLast, &C::OnUpdateSavedView)
+        .Command(kCmdDeleteAllViews, &C::OnDeleteAllViews)
+        .Update(kCmdDeleteAllViews, &C::OnUpdateSavedView);
     return map;
 }

@@ -5,6 +5,13 @@
 
 #include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
+#include "view/commands/DataCommands.h"
+#include "view/commands/DimensionCommands.h"
+#include "view/commands/OutputCommands.h"
+#include "view/commands/SavedViewCommands.h"
+#include "view/commands/SizeFieldCommands.h"
+#include "view/commands/ViewOptionCommands.h"
+#include "view/commands/ZoomCommands.h"
 
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
@@ -420,86 +427,86 @@ QString CSolvaneView::GetTitleFieldText() const
 
 // ---- zoom commands -----------------------------------------------------------------------------
 
-void CSolvaneView::OnZoomIn4X()
+void CZoomCommands::OnZoomIn4X()
 {
     // The part to zoom onto follows the pointer until a click: chosen from a
     // menu, the pointer is over the menu, not the part meant.
-    const QPoint cursor = mapFromGlobal(QCursor::pos());
-    TrackZoomInBox(POINT{cursor.x(), cursor.y()}, 2);
+    const QPoint cursor = m_view.mapFromGlobal(QCursor::pos());
+    m_view.TrackZoomInBox(POINT{cursor.x(), cursor.y()}, 2);
 }
 
-void CSolvaneView::OnZoomIn2X()
+void CZoomCommands::OnZoomIn2X()
 {
-    const QPoint cursor = mapFromGlobal(QCursor::pos());
-    TrackZoomInBox(POINT{cursor.x(), cursor.y()}, 1);
+    const QPoint cursor = m_view.mapFromGlobal(QCursor::pos());
+    m_view.TrackZoomInBox(POINT{cursor.x(), cursor.y()}, 1);
 }
 
-void CSolvaneView::OnZoomOut2X()
+void CZoomCommands::OnZoomOut2X()
 {
-    ZoomKeepingCentre(0.5, -1);
+    m_view.ZoomKeepingCentre(0.5, -1);
 }
 
-void CSolvaneView::OnZoomOut4X()
+void CZoomCommands::OnZoomOut4X()
 {
-    ZoomKeepingCentre(0.25, -2);
+    m_view.ZoomKeepingCentre(0.25, -2);
 }
 
-void CSolvaneView::OnUpdateZoomIn4X(CCmdUI* ui)
+void CZoomCommands::OnUpdateZoomIn4X(CCmdUI* ui)
 {
-    ui->Enable(m_pDocument->m_maxZoomLevel >= m_pDocument->m_zoomLevel + 2);
+    ui->Enable(m_view.m_pDocument->m_maxZoomLevel >= m_view.m_pDocument->m_zoomLevel + 2);
 }
 
-void CSolvaneView::OnUpdateZoomIn2X(CCmdUI* ui)
+void CZoomCommands::OnUpdateZoomIn2X(CCmdUI* ui)
 {
-    ui->Enable(m_pDocument->m_maxZoomLevel >= m_pDocument->m_zoomLevel + 1);
+    ui->Enable(m_view.m_pDocument->m_maxZoomLevel >= m_view.m_pDocument->m_zoomLevel + 1);
 }
 
-void CSolvaneView::OnUpdateZoomOut2X(CCmdUI* ui)
+void CZoomCommands::OnUpdateZoomOut2X(CCmdUI* ui)
 {
-    ui->Enable(m_pDocument->m_zoomLevel - 1 >= CSolvaneDoc::kMinZoomLevel);
+    ui->Enable(m_view.m_pDocument->m_zoomLevel - 1 >= CSolvaneDoc::kMinZoomLevel);
 }
 
-void CSolvaneView::OnUpdateZoomOut4X(CCmdUI* ui)
+void CZoomCommands::OnUpdateZoomOut4X(CCmdUI* ui)
 {
-    ui->Enable(m_pDocument->m_zoomLevel - 2 >= CSolvaneDoc::kMinZoomLevel);
+    ui->Enable(m_view.m_pDocument->m_zoomLevel - 2 >= CSolvaneDoc::kMinZoomLevel);
 }
 
-void CSolvaneView::OnRestorePreviousZoom()
+void CZoomCommands::OnRestorePreviousZoom()
 {
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     const double current = doc.m_zoomFactor != 0.0 ? doc.m_zoomFactor : ZoomCodeToFactor(std::int16_t(doc.m_zoomLevel));
     const POINT previous = doc.m_previousScroll;
-    const POINT O = GetScrollOrigin(true);
+    const POINT O = m_view.GetScrollOrigin(true);
     doc.ZoomBy(doc.m_previousZoomFactor / current, doc.m_previousZoomLevel - doc.m_zoomLevel, O.x, O.y);
-    ScrollTo(previous.x, previous.y);
+    m_view.ScrollTo(previous.x, previous.y);
 }
 
-void CSolvaneView::OnHomeView()
+void CZoomCommands::OnHomeView()
 {
-    ZoomKeepingCentre(0.0, -m_pDocument->m_zoomLevel);
-    ScrollTo(0, 0);
+    m_view.ZoomKeepingCentre(0.0, -m_view.m_pDocument->m_zoomLevel);
+    m_view.ScrollTo(0, 0);
 }
 
-void CSolvaneView::OnZoomToActualSize()
+void CZoomCommands::OnZoomToActualSize()
 {
-    ZoomKeepingCentre(0.0, -m_pDocument->m_zoomLevel);
+    m_view.ZoomKeepingCentre(0.0, -m_view.m_pDocument->m_zoomLevel);
 }
 
-void CSolvaneView::OnZoomFieldCommand()
+void CZoomCommands::OnZoomFieldCommand()
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
-    QMenu menu(this);
-    for (const ZoomMenuItem& item : ZoomMenuItems(m_pDocument->m_zoomLevel, m_pDocument->m_zoomFactor,
-                                                  m_pDocument->m_maxZoomLevel)) {
+    QMenu menu(&m_view);
+    for (const CSolvaneView::ZoomMenuItem& item : CSolvaneView::ZoomMenuItems(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor,
+                                                  m_view.m_pDocument->m_maxZoomLevel)) {
         QAction* action = menu.addAction(item.text);
         action->setData(item.id);
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
     }
-    const QAction* chosen = menu.exec(m_pZoomField->mapToGlobal(m_pZoomField->rect().topRight()));
+    const QAction* chosen = menu.exec(m_view.m_pZoomField->mapToGlobal(m_view.m_pZoomField->rect().topRight()));
     if (chosen)
-        ZoomKeepingCentre(0.0, 100 - chosen->data().toInt());
+        m_view.ZoomKeepingCentre(0.0, 100 - chosen->data().toInt());
 }
 
 // ---- the title field's popup ---------------------------------------------------------------------
@@ -524,7 +531,7 @@ constexpr PositionItem kPositionMenu[] = {
 
 }  // namespace
 
-void CSolvaneView::OnTitleFieldCommand()
+void CZoomCommands::OnTitleFieldCommand()
 {
     CSolvaneApp* app = GetSolvaneApp();
     std::vector<PopupMenuItem> items;
@@ -546,14 +553,14 @@ void CSolvaneView::OnTitleFieldCommand()
         }
         items.push_back(item);
     }
-    const UINT chosen = TrackPopupMenu(items, mapToGlobal(rect().topRight()), PopupAlign::Right, this);
+    const UINT chosen = TrackPopupMenu(items, m_view.mapToGlobal(m_view.rect().topRight()), PopupAlign::Right, &m_view);
     if (chosen != 0)
-        RunCommand(chosen);
+        m_view.RunCommand(chosen);
 }
 
 // ---- Show Cursor Position ----------------------------------------------------------------------
 
-void CSolvaneView::OnShowCursorPosition()
+void CZoomCommands::OnShowCursorPosition()
 {
     CSolvaneApp* app = GetSolvaneApp();
     if (!app)
@@ -561,10 +568,10 @@ void CSolvaneView::OnShowCursorPosition()
     int& on = app->m_appDefaults.showCursorPosition;
     on = on ? 0 : 1;
     if (!on)
-        m_pTitleField->setText(m_pDocument->GetTitle());
+        m_view.m_pTitleField->setText(m_view.m_pDocument->GetTitle());
 }
 
-void CSolvaneView::OnUpdateShowCursorPosition(CCmdUI* ui)
+void CZoomCommands::OnUpdateShowCursorPosition(CCmdUI* ui)
 {
     const CSolvaneApp* app = GetSolvaneApp();
     ui->SetCheck(app && app->m_appDefaults.showCursorPosition ? 1 : 0);
@@ -575,43 +582,12 @@ void CSolvaneView::OnUpdateShowCursorPosition(CCmdUI* ui)
 const CCommandMap& CSolvaneView::CommandMap()
 {
     using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&DimensionCommandMap())
+    static const CCommandMap map = CCommandMap(&EditCommandMap())
         .Command(kCmdEditUndo, &V::OnEditUndo)
         .Update(kCmdEditUndo, &V::OnUpdateEditUndo)
         .Command(kCmdEditRedo, &V::OnEditRedo)
         .Update(kCmdEditRedo, &V::OnUpdateEditRedo)
         .Command(kCmdToolOptions, &V::OnToolOptions)
-        .Command(kCmdZoomIn4X, &V::OnZoomIn4X)
-        .Update(kCmdZoomIn4X, &V::OnUpdateZoomIn4X)
-        .Command(kCmdZoomIn2X, &V::OnZoomIn2X)
-        .Update(kCmdZoomIn2X, &V::OnUpdateZoomIn2X)
-        .Command(kCmdZoomOut2X, &V::OnZoomOut2X)
-        .Update(kCmdZoomOut2X, &V::OnUpdateZoomOut2X)
-        .Command(kCmdZoomOut4X, &V::OnZoomOut4X)
-        .Update(kCmdZoomOut4X, &V::OnUpdateZoomOut4X)
-        .Command(kCmdRestorePreviousZoom, &V::OnRestorePreviousZoom)
-        .Command(kCmdHomeView, &V::OnHomeView)
-        .Command(kCmdZoomToActualSize, &V::OnZoomToActualSize)
-        .Command(kZoomFieldId, &V::OnZoomFieldCommand)
-        .Command(kTitleFieldId, &V::OnTitleFieldCommand)
-        .Command(kCmdShowCursorPosition, &V::OnShowCursorPosition)
-        .Update(kCmdShowCursorPosition, &V::OnUpdateShowCursorPosition)
-        .Command(kCmdShowRulers, &V::OnShowRulers)
-        .Update(kCmdShowRulers, &V::OnUpdateShowRulers)
-        .Command(kCmdScaleRulers, &V::OnScaleRulers)
-        .Update(kCmdScaleRulers, &V::OnUpdateScaleRulers)
-        .Command(kCmdStandardRulers, &V::OnStandardRulers)
-        .Update(kCmdStandardRulers, &V::OnUpdateStandardRulers)
-        .Command(kCmdSnapToObject, &V::OnSnapToObject)
-        .Update(kCmdSnapToObject, &V::OnUpdateSnapToObject)
-        .Command(kCmdHideGridLines, &V::OnHideGridLines)
-        .Update(kCmdHideGridLines, &V::OnUpdateHideGridLines)
-        .Command(kCmdHidePageBreaks, &V::OnHidePageBreaks)
-        .Update(kCmdHidePageBreaks, &V::OnUpdateHidePageBreaks)
-        .CommandRange(kCmdGridNone, kCmdGridLast, &V::OnSetGrid)
-        .UpdateRange(kCmdGridNone, kCmdGridLast, &V::OnUpdateSetGrid)
-        .CommandRange(kCmdAngleSnapNone, kCmdAngleSnapLast, &V::OnSetAngleSnap)
-        .UpdateRange(kCmdAngleSnapNone, kCmdAngleSnapLast, &V::OnUpdateSetAngleSnap)
         .Command(kCmdSelectAll, &V::OnSelectAll)
         .Update(kCmdSelectAll, &V::OnUpdateNeedsObjects)
         .Command(kCmdSelectNone, &V::OnSelectNone)
@@ -631,5 +607,27 @@ const CCommandMap& CSolvaneView::CommandMap()
         .CommandRange(kToolFirst, kToolLast, &V::OnToolCommand)
         .UpdateRange(kToolFirst, kToolLast, &V::OnUpdateToolCommand)
         .UpdateRange(kCmdSizeFieldFirst, kCmdSizeFieldLast, &V::OnUpdateSizeFieldPane);
+    return map;
+}
+
+const CCommandMap& CZoomCommands::CommandMap()
+{
+    using C = CZoomCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdZoomIn4X, &C::OnZoomIn4X)
+        .Update(kCmdZoomIn4X, &C::OnUpdateZoomIn4X)
+        .Command(kCmdZoomIn2X, &C::OnZoomIn2X)
+        .Update(kCmdZoomIn2X, &C::OnUpdateZoomIn2X)
+        .Command(kCmdZoomOut2X, &C::OnZoomOut2X)
+        .Update(kCmdZoomOut2X, &C::OnUpdateZoomOut2X)
+        .Command(kCmdZoomOut4X, &C::OnZoomOut4X)
+        .Update(kCmdZoomOut4X, &C::OnUpdateZoomOut4X)
+        .Command(kCmdRestorePreviousZoom, &C::OnRestorePreviousZoom)
+        .Command(kCmdHomeView, &C::OnHomeView)
+        .Command(kCmdZoomToActualSize, &C::OnZoomToActualSize)
+        .Command(CSolvaneView::kZoomFieldId, &C::OnZoomFieldCommand)
+        .Command(CSolvaneView::kTitleFieldId, &C::OnTitleFieldCommand)
+        .Command(kCmdShowCursorPosition, &C::OnShowCursorPosition)
+        .Update(kCmdShowCursorPosition, &C::OnUpdateShowCursorPosition);
     return map;
 }

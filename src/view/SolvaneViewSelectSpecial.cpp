@@ -3,6 +3,7 @@
 // fields of the selected objects).
 
 #include "view/SolvaneView.h"
+#include "view/commands/DataCommands.h"
 
 #include "app/FillWnd.h"
 #include "document/Layer.h"
@@ -58,42 +59,42 @@ void CSolvaneView::SelectSpecial(const SelectSpecialCriteria& criteria)
         MessageBeep(MB_ICONERROR);
 }
 
-void CSolvaneView::OnSelectSpecial()
+void CDataCommands::OnSelectSpecial()
 {
     // The dialog starts afresh each time.
-    CSelectSpecialDlg dialog(*m_pDocument, SelectSpecialCriteria(), this);
+    CSelectSpecialDlg dialog(*m_view.m_pDocument, SelectSpecialCriteria(), &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
-    SelectSpecial(dialog.Criteria());
+    m_view.SelectSpecial(dialog.Criteria());
 }
 
-void CSolvaneView::OnUpdateSelectSpecial(CCmdUI* ui)
+void CDataCommands::OnUpdateSelectSpecial(CCmdUI* ui)
 {
-    OnUpdateNeedsObjects(ui);
+    m_view.OnUpdateNeedsObjects(ui);
 }
 
-void CSolvaneView::OnEditObjectInfo()
+void CDataCommands::OnEditObjectInfo()
 {
-    EndTextEdit();
-    CObjectInfoDlg dialog(*m_pDocument, GetSelection(), this);
+    m_view.EndTextEdit();
+    CObjectInfoDlg dialog(*m_view.m_pDocument, m_view.GetSelection(), &m_view);
     if (dialog.Targets().empty() || RunModalDialog(dialog) != QDialog::Accepted)
         return;
     // One undo step when a field changed, so that Redo never brings back a
     // drawing without the typed values.
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(m_view);
     if (!dialog.Apply()) {
         pending.Discard(false);
         return;
     }
     pending.Commit(kUndoObjectInfo);
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnUpdateEditObjectInfo(CCmdUI* ui)
+void CDataCommands::OnUpdateEditObjectInfo(CCmdUI* ui)
 {
     bool unlocked = false;
-    if (!m_bEditing && m_modeTool == 0) {
-        for (const CVQShape* shape : GetSelection()) {
+    if (!m_view.m_bEditing && m_view.m_modeTool == 0) {
+        for (const CVQShape* shape : m_view.GetSelection()) {
             if (!shape->m_locked) {
                 unlocked = true;
                 break;
@@ -103,13 +104,13 @@ void CSolvaneView::OnUpdateEditObjectInfo(CCmdUI* ui)
     ui->Enable(unlocked);
 }
 
-const CCommandMap& CSolvaneView::DataCommandMap()
+const CCommandMap& CDataCommands::CommandMap()
 {
-    using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&EditCommandMap())
-        .Command(kCmdSelectSpecial, &V::OnSelectSpecial)
-        .Update(kCmdSelectSpecial, &V::OnUpdateSelectSpecial)
-        .Command(kCmdEditObjectInfo, &V::OnEditObjectInfo)
-        .Update(kCmdEditObjectInfo, &V::OnUpdateEditObjectInfo);
+    using C = CDataCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdSelectSpecial, &C::OnSelectSpecial)
+        .Update(kCmdSelectSpecial, &C::OnUpdateSelectSpecial)
+        .Command(kCmdEditObjectInfo, &C::OnEditObjectInfo)
+        .Update(kCmdEditObjectInfo, &C::OnUpdateEditObjectInfo);
     return map;
 }

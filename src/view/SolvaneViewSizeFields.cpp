@@ -4,6 +4,7 @@
 // opacity slider sets, and whether the Show Size palette is on screen.
 
 #include "view/SolvaneView.h"
+#include "view/commands/SizeFieldCommands.h"
 
 #include "dims/DimUnit.h"
 #include "dims/VQAngularDim.h"
@@ -137,12 +138,12 @@ void CSolvaneView::SetSizeReadoutQuery(std::function<bool()> query)
     SizeReadoutQuery() = std::move(query);
 }
 
-const CCommandMap& CSolvaneView::SizeFieldCommandMap()
+const CCommandMap& CSizeFieldCommands::CommandMap()
 {
-    using V = CSolvaneView;
+    using C = CSizeFieldCommands;
     static const CCommandMap map = CCommandMap()
-        .UpdateRange(kCmdResizeAbsolute, kCmdResizeSelectPoint, &V::OnUpdateEditFields)
-        .CommandRange(kCmdResizeAbsolute, kCmdResizeApply, &V::OnEditFieldCommand);
+        .UpdateRange(kCmdResizeAbsolute, kCmdResizeSelectPoint, &C::OnUpdateEditFields)
+        .CommandRange(kCmdResizeAbsolute, kCmdResizeApply, &C::OnEditFieldCommand);
     return map;
 }
 
@@ -172,30 +173,30 @@ void CSolvaneView::ChooseResizeShape()
     chosen->GetResizeInfo(m_resizeInfo, m_pickedPoint);
 }
 
-void CSolvaneView::OnUpdateEditFields(CCmdUI* ui)
+void CSizeFieldCommands::OnUpdateEditFields(CCmdUI* ui)
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
-    ChooseResizeShape();
+    m_view.ChooseResizeShape();
     const UINT id = ui->m_nID;
-    const SizeFieldsDescriptor* descriptor = m_pResizeShape ? m_pResizeShape->GetSizeFieldsDescriptor() : nullptr;
+    const SizeFieldsDescriptor* descriptor = m_view.m_pResizeShape ? m_view.m_pResizeShape->GetSizeFieldsDescriptor() : nullptr;
     const std::span<const SizeFieldsEntry> fields = SizeFields(descriptor);
     const bool pointEditing = descriptor && descriptor[0].id == kEditCoordinatesTitle;
-    const bool relative = m_relativeMode != 0;
+    const bool relative = m_view.m_relativeMode != 0;
 
     // The object's values now, to show the record relative to them.
     ResizeInfo current;
-    if (m_pResizeShape) {
+    if (m_view.m_pResizeShape) {
         if (pointEditing)
-            current.m_slots[2].integer = m_resizeInfo.m_slots[2].integer;
-        int picked = m_pickedPoint;
-        m_pResizeShape->GetResizeInfo(current, picked);
+            current.m_slots[2].integer = m_view.m_resizeInfo.m_slots[2].integer;
+        int picked = m_view.m_pickedPoint;
+        m_view.m_pResizeShape->GetResizeInfo(current, picked);
     }
-    const CDimUnit& units = m_pDocument->m_dimUnit;
-    const ScalePair scale = GetActiveLayerScale();
+    const CDimUnit& units = m_view.m_pDocument->m_dimUnit;
+    const ScalePair scale = m_view.GetActiveLayerScale();
     const int ratio[2] = {scale.numerator, scale.denominator};
     auto lengthText = [&](int slot) {
-        std::int64_t v = m_resizeInfo.m_slots[size_t(slot)].length;
+        std::int64_t v = m_view.m_resizeInfo.m_slots[size_t(slot)].length;
         if (relative)
             v -= current.m_slots[size_t(slot)].length;
         return units.FormatValue(units.LengthToValue(ratio, ClampedFixed(v)), false);
@@ -215,7 +216,7 @@ void CSolvaneView::OnUpdateEditFields(CCmdUI* ui)
     case kCmdResizePositionY:
         if (ControlHasFocus(ui))
             return;
-        ui->SetText(m_pResizeShape
+        ui->SetText(m_view.m_pResizeShape
                         ? CodePage::ToQString(lengthText(id == kCmdResizePositionX ? ResizeInfo::kDatumX
                                                                                     : ResizeInfo::kDatumY))
                         : QString());
@@ -240,14 +241,14 @@ void CSolvaneView::OnUpdateEditFields(CCmdUI* ui)
         ShowControl(ui, shown);
         if (!shown)
             return;
-        if (pointEditing && m_pickedPoint == -1) {
+        if (pointEditing && m_view.m_pickedPoint == -1) {
             ui->SetText(QString());
             return;
         }
         // Typing is not disturbed by the idle update.
         if (ControlHasFocus(ui))
             return;
-        const ResizeInfo::Slot& slot = m_resizeInfo.m_slots[g];
+        const ResizeInfo::Slot& slot = m_view.m_resizeInfo.m_slots[g];
         CString text;
         switch (fields[g].value) {
         case kSizeFieldReal:
@@ -345,66 +346,66 @@ void CSolvaneView::OnEditFieldKillFocus(UINT id, const QString& typed)
     }
 }
 
-void CSolvaneView::OnEditFieldCommand(UINT id)
+void CSizeFieldCommands::OnEditFieldCommand(UINT id)
 {
     switch (id) {
     case kCmdResizeAbsolute:
-        m_relativeMode = 0;
+        m_view.m_relativeMode = 0;
         return;
     case kCmdResizeRelative:
-        m_relativeMode = 1;
+        m_view.m_relativeMode = 1;
         return;
     case kCmdResizeSelectPoint:
-        BeginModeTool(kModeToolVertexPick, kHintClickPoint, PointSnapMode::Objects);
+        m_view.BeginModeTool(kModeToolVertexPick, kHintClickPoint, PointSnapMode::Objects);
         return;
     case kCmdResizeApply:
         break;
     default:
         return;
     }
-    CVQShape* shape = m_pResizeShape;
-    CLayer* layer = GetActiveLayer();
-    if (!shape || !layer || !m_pDocument)
+    CVQShape* shape = m_view.m_pResizeShape;
+    CLayer* layer = m_view.GetActiveLayer();
+    if (!shape || !layer || !m_view.m_pDocument)
         return;
     // A linked dimension measures its objects: its measured values are not
     // typed.
     if (shape->IsKindOf(RUNTIME_CLASS(CVQRadialDim)) || shape->IsKindOf(RUNTIME_CLASS(CVQAngularDim))) {
         CVQShape* partner = nullptr;
-        if (FindActiveLayerLink(shape, -1, partner)) {
+        if (m_view.FindActiveLayerLink(shape, -1, partner)) {
             ResizeInfo now;
-            now.m_slots[2].integer = m_resizeInfo.m_slots[2].integer;
-            int picked = m_pickedPoint;
+            now.m_slots[2].integer = m_view.m_resizeInfo.m_slots[2].integer;
+            int picked = m_view.m_pickedPoint;
             shape->GetResizeInfo(now, picked);
-            m_resizeInfo.m_slots[0] = now.m_slots[0];
-            m_resizeInfo.m_slots[1] = now.m_slots[1];
+            m_view.m_resizeInfo.m_slots[0] = now.m_slots[0];
+            m_view.m_resizeInfo.m_slots[1] = now.m_slots[1];
         }
     }
     const SizeFieldsDescriptor* descriptor = shape->GetSizeFieldsDescriptor();
     const bool pointEditing = descriptor && descriptor[0].id == kEditCoordinatesTitle;
 
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    BeginPendingUndo();
-    InvalidateShape(shape, true);
-    shape->ApplyResizeInfo(m_resizeInfo, m_pickedPoint);
+    m_view.m_pDocument->GetExtents(before, false);
+    m_view.BeginPendingUndo();
+    m_view.InvalidateShape(shape, true);
+    shape->ApplyResizeInfo(m_view.m_resizeInfo, m_view.m_pickedPoint);
     CommitShapeReplacements(layer->m_links);
-    shape->ApplyDimFormat(m_viewport.Mapper());
-    shape->UpdateMeasureText(*this);
-    m_pDocument->SetModifiedFlag();
+    shape->ApplyDimFormat(m_view.m_viewport.Mapper());
+    shape->UpdateMeasureText(m_view);
+    m_view.m_pDocument->SetModifiedFlag();
 
-    const bool propagated = PropagateShapeLinks(shape);
-    const bool inside = propagated && m_pDocument->KeptInsidePages(before);
+    const bool propagated = m_view.PropagateShapeLinks(shape);
+    const bool inside = propagated && m_view.m_pDocument->KeptInsidePages(before);
     if (inside) {
-        CommitPendingUndo(kUndoResize);
-        InvalidateShape(shape, true);
+        m_view.CommitPendingUndo(kUndoResize);
+        m_view.InvalidateShape(shape, true);
         if (pointEditing)
-            m_resizeInfo.m_slots[2].integer = -1;
+            m_view.m_resizeInfo.m_slots[2].integer = -1;
     }
     // The next update reads the object afresh.
-    m_pResizeShape = nullptr;
+    m_view.m_pResizeShape = nullptr;
     if (inside)
         return;
-    DiscardPendingUndo(true);
+    m_view.DiscardPendingUndo(true);
     AfxMessageBox(propagated ? kMsgCannotResizeOutside : kMsgTiedToLocked, MB_OK);
 }
 

@@ -99,9 +99,7 @@ struct SampleCase {
     // Its objects come back at their places: no curve, which the writer
     // writes as a polyline, bounds the drawing.
     bool places = true;
-    // Its texts come back within their frames: not so for texts turned or
-    // scaled in a block reference, nor for multiline texts, whose written
-    // pieces the import frames apart.
+    // Its texts come back within their frames.
     bool textPlaces = true;
 };
 
@@ -374,19 +372,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Type::Line, 266}, {Type::Text, 70}, {Type::BlockReference, 19}, {Type::Circle, 18},
                     {Type::Dimension, 15}, {Type::Polyline2d, 8}, {Type::Arc, 8}, {Type::Solid, 7},
                     {Type::AttributeDefinition, 2}, {Type::Viewport, 1}},
-                   // The reader reports 14 layer records, "0" twice.
+                   // The reader reports 14 layer records, "0" twice. Places
+                   // are not compared: the reader gives this drawing's linear
+                   // dimensions no extension-line origins (they arrive as
+                   // 0, 0), so the dimensions reach to the CAD origin and the
+                   // pieces the writer draws of them set other extents than
+                   // the dimensions' own, which moves every relative place.
                    13, true, false},
         SampleCase{"r14_v.dwg", {{Type::Line, 16}, {Type::Text, 1}}, 5},
         SampleCase{"sample_2000.dwg", {{Type::Line, 3}, {Type::Circle, 1}, {Type::Text, 1}, {Type::LwPolyline, 1}},
                    2},
         SampleCase{"sample_2018.dwg", {{Type::Line, 3}, {Type::Circle, 1}, {Type::Text, 1}, {Type::LwPolyline, 1}},
                    2},
-        SampleCase{"2007_Text.dwg", {{Type::MText, 1}}, 1, true, true, false},
-        SampleCase{"2010_gh209_1.dwg", {{Type::LwPolyline, 2}, {Type::Text, 2}, {Type::BlockReference, 3}}, 5, true, true, false},
+        SampleCase{"2007_Text.dwg", {{Type::MText, 1}}, 1},
+        SampleCase{"2010_gh209_1.dwg", {{Type::LwPolyline, 2}, {Type::Text, 2}, {Type::BlockReference, 3}}, 5},
         SampleCase{"2013_gh109_1.dwg",
                    {{Type::Dimension, 14}, {Type::Line, 4}, {Type::MText, 3}, {Type::Text, 1},
                     {Type::BlockReference, 1}, {Type::Hatch, 1}},
-                   27, true, true, false},
+                   27},
         SampleCase{"example_2018.dwg",
                    {{Type::Line, 8},       {Type::Xline, 1},        {Type::LwPolyline, 11},
                     {Type::Arc, 2},        {Type::Spline, 2},       {Type::Ellipse, 1},

@@ -211,10 +211,12 @@ TEST_P(DxfBlockFixture, BlocksTextsDimensionsAndLeadersBecomeTheirObjects)
             if (type == "TEXT") {
                 EXPECT_EQ(Chars(*text), CodePage::FromUtf8(e.value("text").toString().toStdString()));
                 EXPECT_EQ(text->m_rotation, WrapFixedAngle(Fixed(e.value("rotation").toDouble() * 65536.0 + 0.5)));
-                // Unturned on the left of its baseline: the frame starts at the text's position.
+                // Unturned on the left of its baseline: the characters start
+                // at the text's position, the frame its margin (3 points)
+                // before.
                 if (e.value("halign").toInt() == 0 && e.value("valign").toInt() == 0
                     && e.value("rotation").toDouble() == 0.0)
-                    EXPECT_EQ(text->GetShapePoint(0).x, Expected(m, JsonPoint(e.value("position"))).x);
+                    EXPECT_EQ(text->GetShapePoint(0).x, Expected(m, JsonPoint(e.value("position"))).x - 3 * 65536);
             } else if (e.value("attachment").toInt() == 1) {
                 EXPECT_EQ(text->GetShapePoint(0), Expected(m, JsonPoint(e.value("position"))));
                 EXPECT_FALSE(Chars(*text).empty());

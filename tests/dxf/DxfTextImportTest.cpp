@@ -20,6 +20,8 @@
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
+// The frame's margin about a text's characters: 3 points.
+constexpr Fixed kMargin = 3 * 65536;
 
 CStyledTextStyle Initial()
 {
@@ -264,10 +266,12 @@ TEST_F(DxfTextImport, TheAlignmentPlacesTheFrameAboutTheAnchor)
         const LongPoint p2 = t.GetShapePoint(2);
         ASSERT_LT(p0.x, p2.x);
         ASSERT_LT(p0.y, p2.y);
+        // A left text's characters start on the anchor, a right text's end
+        // on it: the frame reaches its margin beyond.
         if (c.justification == 0)
-            EXPECT_EQ(p0.x, anchor.x);
+            EXPECT_EQ(p0.x, anchor.x - kMargin);
         else if (c.justification == 2)
-            EXPECT_EQ(p2.x, anchor.x);
+            EXPECT_EQ(p2.x, anchor.x + kMargin);
         else
             EXPECT_LE(std::abs(std::int64_t(p0.x) + p2.x - 2 * std::int64_t(anchor.x)), 2);
         if (c.alignment == 0) {
@@ -297,9 +301,11 @@ TEST_F(DxfTextImport, TurnedTextsTurnTheirFrameAboutTheAnchor)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->m_rotation, 90 << 16);
     EXPECT_EQ(texts[1]->m_rotation, 30 << 16);
-    // Corner 0 is the anchor; the baseline runs up the page (y falls).
+    // Corner 0 is the frame's margin back along the baseline from the
+    // anchor; the baseline runs up the page (y falls).
     const LongPoint anchor = At(50, 50);
-    EXPECT_TRUE(std::abs(texts[0]->GetShapePoint(0).x - anchor.x) <= 1 && texts[0]->GetShapePoint(0).y == anchor.y);
+    EXPECT_LE(std::abs(texts[0]->GetShapePoint(0).x - anchor.x), 1);
+    EXPECT_LE(std::abs(texts[0]->GetShapePoint(0).y - (anchor.y + kMargin)), 1);
     EXPECT_LE(std::abs(texts[0]->GetShapePoint(1).x - anchor.x), 1);
     EXPECT_LT(texts[0]->GetShapePoint(1).y, anchor.y);
     const LongPoint run{texts[1]->GetShapePoint(1).x - anchor.x, texts[1]->GetShapePoint(1).y - anchor.y};

@@ -100,8 +100,8 @@ protected:
 };
 
 // The pieces of one long run: together the run, each within the frame's
-// width (plus its margins) but the first character of a line, each at the
-// frame's left edge on a line of its own below the one before, evenly
+// width less its margins (where the drawn text wraps), each after the
+// frame's left margin on a line of its own below the one before, evenly
 // spaced; double spacing spaces them twice as far.
 TEST_F(DxfTextTest, ARunTooWideForTheFrameGoesOnInPiecesOnTheLinesBelow)
 {
@@ -121,9 +121,9 @@ TEST_F(DxfTextTest, ARunTooWideForTheFrameGoesOnInPiecesOnTheLinesBelow)
     for (std::size_t i = 0; i < n; ++i) {
         const DxfEntity& piece = *pieces[i];
         joined += piece.Str(1);
-        EXPECT_TRUE(Near6(piece.Real(10), X(20))) << i;
+        EXPECT_TRUE(Near6(piece.Real(10), X(20 + 3))) << i;
         const double width = (piece.Real(11) - piece.Real(10)) * 72.0;
-        EXPECT_LE(width, 66.0 + 0.001) << piece.Str(1);
+        EXPECT_LE(width, 54.0 + 0.001) << piece.Str(1);
         EXPECT_GT(width, 0.0);
         EXPECT_EQ(piece.Str(21), piece.Str(20));
         if (i > 0) {
@@ -157,7 +157,7 @@ TEST_F(DxfTextTest, LineBreaksAndEmptyLinesMoveDown)
     const long step = Points(pieces[0]->Real(20) - pieces[1]->Real(20));
     EXPECT_GT(step, 0);
     EXPECT_EQ(Points(pieces[2]->Real(20) - pieces[3]->Real(20)), 2 * step);
-    EXPECT_TRUE(Near6(pieces[1]->Real(10), X(20)));
+    EXPECT_TRUE(Near6(pieces[1]->Real(10), X(20 + 3)));
 }
 
 // The line spacing sets the distance between baselines: once, one and a
@@ -181,8 +181,9 @@ TEST_F(DxfTextTest, LineSpacingSetsTheDistanceBetweenBaselines)
     EXPECT_EQ(steps[2], steps[0] * 2);
 }
 
-// The justification places a piece within the frame's width plus its
-// margins: at its left edge, in its middle or against its right edge.
+// The justification places a piece where it is drawn in the frame: after
+// its left margin, in its middle or before its right margin (3 points
+// each). Its height is that of the font's capitals.
 TEST_F(DxfTextTest, JustificationPlacesEachPiece)
 {
     struct Case {
@@ -197,12 +198,13 @@ TEST_F(DxfTextTest, JustificationPlacesEachPiece)
     const DxfDrawing d = Written();
     const auto pieces = d.Find("TEXT", "Text");
     ASSERT_EQ(pieces.size(), 3u);
-    const double w = 106.0;   // 100 and the margins, in points
-    EXPECT_TRUE(Near6(pieces[0]->Real(10), X(20)));
+    const double w = 100.0;
+    EXPECT_TRUE(Near6(pieces[0]->Real(10), X(20 + 3)));
     EXPECT_LE(std::fabs((pieces[1]->Real(10) + pieces[1]->Real(11)) / 2 - X(200 + w / 2)), 0.5 / 72 + 1e-6);
-    EXPECT_TRUE(Near6(pieces[2]->Real(11), X(400 + w)));
+    EXPECT_TRUE(Near6(pieces[2]->Real(11), X(400 + w - 3)));
+    // A 16-pixel font is 12 points; its capitals 0.72 of that.
     for (const DxfEntity* piece : pieces)
-        EXPECT_TRUE(Near6(piece->Real(40), 12 / 72.0));
+        EXPECT_TRUE(Near6(piece->Real(40), 12 * 0.72 / 72.0));
 }
 
 // Runs side by side on one line follow each other, each in its own colour;
@@ -223,10 +225,10 @@ TEST_F(DxfTextTest, RunsOnALineFollowEachOtherInTheirColours)
     EXPECT_EQ(pieces[2]->Int(62), 5);
     EXPECT_TRUE(Near6(pieces[1]->Real(10), pieces[0]->Real(11)));
     EXPECT_TRUE(Near6(pieces[2]->Real(10), pieces[1]->Real(11)));
-    EXPECT_TRUE(Near6(pieces[1]->Real(40), 18 / 72.0));
-    // One baseline for the line, measured with its tallest run; the
-    // insertion points lie a text height below it.
-    EXPECT_EQ(Points(pieces[0]->Real(20)) + 12, Points(pieces[1]->Real(20)) + 18);
+    EXPECT_TRUE(Near6(pieces[1]->Real(40), 18 * 0.72 / 72.0));
+    // One baseline for the line, whatever each run's size.
+    EXPECT_TRUE(Near6(pieces[0]->Real(20), pieces[1]->Real(20)));
+    EXPECT_TRUE(Near6(pieces[2]->Real(20), pieces[1]->Real(20)));
 }
 
 // A turned text carries its turn, and each piece's second point lies its

@@ -301,13 +301,14 @@ TEST_F(DxfWriterTest, EveryKindIsWrittenAsEntitiesTheCheckerReadsBack)
     EXPECT_TRUE(Near6(member.Real(10), X(400)));
     EXPECT_TRUE(Near6(member.Real(40), 10 / 72.0));
 
-    // The text at its frame's left edge, below its top, 12 points high.
+    // The text after its frame's left margin (3 points), below its top, in
+    // a font of 12 points whose capitals are 0.72 of that.
     const DxfEntity& text = *d.Find("TEXT", "Text")[0];
     EXPECT_EQ(text.Str(1), "Notes");
-    EXPECT_TRUE(Near6(text.Real(10), X(600)));
+    EXPECT_TRUE(Near6(text.Real(10), X(600 + 3)));
     EXPECT_LT(text.Real(20), Y(300));
     EXPECT_GT(text.Real(20), Y(340));
-    EXPECT_TRUE(Near6(text.Real(40), 12 / 72.0));
+    EXPECT_TRUE(Near6(text.Real(40), 12 * 0.72 / 72.0));
     EXPECT_FALSE(text.Has(50));
     EXPECT_EQ(text.Int(72), 5);
     EXPECT_GT(text.Real(11), text.Real(10));

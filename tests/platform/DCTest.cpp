@@ -2,16 +2,21 @@
 #include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/Palette.h"
+#include "platform/Font.h"
+#include "platform/FontQt.h"
 #include "platform/Pen.h"
 #include "platform/Rgn.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QSvgGenerator>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -492,3 +497,80 @@ TEST(DC, CopiedThinLinesMatchTheGeneralRasteriser)
 }
 
 } // namespace
+
+// A symbol face shows each byte as the character the symbol font draws for it
+// (the diameter mark, Greek letters, signs), not as the code page's letter.
+TEST(DC, SymbolFaceShowsTheSymbolFontsCharacters)
+{
+    struct Case {
+        const char* bytes;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"\xC6", u"\u2205"},          // the diameter mark written for %%c
+        {"abp", u"\u03B1\u03B2\u03C0"},
+        {"\xB0\xB1\xD6", u"\u00B0\u00B1\u221A"},
+        {"W=1", u"\u03A9=1"},
+    };
+    for (const BYTE charSet : {BYTE(ANSI_CHARSET), BYTE(2)}) {
+        for (const Case& c : cases) {
+            LOGFONTA lf{};
+            lf.lfHeight = -18;
+            lf.lfCharSet = charSet;
+            SetFaceName(lf, charSet == 2 ? "Any Symbols" : "Symbol");
+            CFont font;
+            font.CreateFontIndirect(&lf);
+            const int n = int(std::strlen(c.bytes));
+
+            QImage drawn = blank(80, 30);
+            SIZE extent{};
+            {
+                CDC dc(drawn);
+                dc.SelectObject(&font);
+                dc.SetBkMode(TRANSPARENT);
+                dc.TextOut(4, 3, c.bytes, n);
+                extent = dc.GetTextExtent(c.bytes, n);
+            }
+            // The same characters drawn by Qt with the same font, where the
+            // device context puts a top-aligned text.
+            const QFont qfont = QFontForLogFont(lf);
+            const QString shown = QString::fromUtf16(c.shown);
+            QImage expected = blank(80, 30);
+            {
+                QPainter p(&expected);
+                p.setFont(qfont);
+                p.setPen(Qt::black);
+                p.setRenderHint(QPainter::TextAntialiasing, true);
+                p.drawText(QPointF(4, 3 + QFontMetrics(qfont).ascent()), shown);
+            }
+            EXPECT_EQ(drawn, expected) << c.bytes << " charset " << int(charSet);
+            int advance = 0;
+            for (QChar ch : shown)
+                advance += QFontMetrics(qfont).horizontalAdvance(ch);
+            EXPECT_EQ(extent.cx, advance) << c.bytes;
+        }
+    }
+    // A face of the ordinary character set keeps the code page's letters.
+    LOGFONTA lf{};
+    lf.lfHeight = -18;
+    SetFaceName(lf, "Arial");
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    QImage latin = blank(80, 30);
+    QImage expected = blank(80, 30);
+    {
+        CDC dc(latin);
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(4, 3, "\xC6", 1);
+    }
+    {
+        const QFont qfont = QFontForLogFont(lf);
+        QPainter p(&expected);
+        p.setFont(qfont);
+        p.setPen(Qt::black);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.drawText(QPointF(4, 3 + QFontMetrics(qfont).ascent()), QString(QChar(u'\u00C6')));
+    }
+    EXPECT_EQ(latin, expected);
+}

@@ -8,6 +8,7 @@
 
 #include "app/SolvaneApp.h"
 #include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/VQRectangle.h"
@@ -603,13 +604,13 @@ TEST_F(MirrorTool, TheCommandEntersTheModeOrRefusesAndAltSetsTheCopyChoice)
 {
     CSolvaneApp app;
     // Nothing movable: message 1024.
-    m_view->OnMirror();
+    SendCommand(*m_view, kModeToolMirror);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgSelectionIncompatible).toStdString());
     CVQShape* rect = AddRect(100, 100, 140, 120);
     m_view->SelectShape(rect, false, false);
-    m_view->OnMirror();
+    SendCommand(*m_view, kModeToolMirror);
     EXPECT_EQ(m_view->m_modeTool, kModeToolMirror);
     m_view->EndModeTool();
 
@@ -625,7 +626,7 @@ TEST_F(MirrorTool, TheCommandEntersTheModeOrRefusesAndAltSetsTheCopyChoice)
         return setup->result();
     });
     KeyState().SetDown(VK_MENU, true);
-    m_view->OnMirror();
+    SendCommand(*m_view, kModeToolMirror);
     KeyState().SetDown(VK_MENU, false);
     SetModalDialogRunner(old);
     EXPECT_EQ(shownValue, 0);

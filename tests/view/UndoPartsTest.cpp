@@ -6,6 +6,8 @@
 
 #include "ViewTestSupport.h"
 #include "SnapshotBytes.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -40,7 +42,7 @@ struct PartsDrawing {
             for (int i = 3; i < shapes.GetSize() && i < 40; i += 3)
                 if (!shapes[i]->GetAttachedLabel())
                     view->SelectShape(shapes[i], true, false);
-            view->OnArrangeGroup();
+            SendCommand(*view, kCmdGroup);
         }
         if (twoLayers) {
             doc.AddLayer();

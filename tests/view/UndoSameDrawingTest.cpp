@@ -12,6 +12,8 @@
 
 #include "ViewTestSupport.h"
 #include "SnapshotBytes.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 #include "support/ScopedValue.h"
 
 #include "dims/VQDimStr.h"
@@ -249,9 +251,9 @@ const std::vector<Step>& Steps()
              for (std::size_t i = 0; i < shapes.size() && i < 6; ++i)
                  if (!shapes[i]->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
                      d.view->SelectShape(shapes[i], true, false);
-             d.view->OnArrangeGroup();
+             SendCommand(*d.view, kCmdGroup);
          }},
-        {"ungroup the selection", [](Drawing& d) { d.view->OnArrangeUngroup(); }},
+        {"ungroup the selection", [](Drawing& d) { SendCommand(*d.view, kCmdUngroup); }},
         {"a new layer with objects",
          [](Drawing& d) {
              d.doc.AddLayer();
@@ -656,7 +658,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.view->ClearSelectionList();
                         d.view->SelectShape(PlainLine(d, 0), true, false);
                         d.view->SelectShape(PlainLine(d, 1), true, false);
-                        d.view->OnArrangeGroup();
+                        SendCommand(*d.view, kCmdGroup);
                     }},
         // Snapshots declare every class first: a record names its class
         // by the same index wherever the class is first met.
@@ -833,7 +835,7 @@ TEST_F(ViewFixture, ALayoutKnowsWhatEveryIndexNames)
             d.view->ClearSelectionList();
             d.view->SelectShape(PlainLine(d, 0), true, false);
             d.view->SelectShape(PlainLine(d, 1), true, false);
-            d.view->OnArrangeGroup();
+            SendCommand(*d.view, kCmdGroup);
             d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 2), 0));
             CMemFile file;
             CArchive ar(&file, CArchive::store);

@@ -32,6 +32,8 @@
 namespace {
 
 constexpr COLORREF kGreyOf255 = 0xB3B3B3;
+// A text's frame reaches this far (3 points) beyond its characters.
+constexpr std::int64_t kTextMargin = 3 * 65536;
 
 
 // Half away from zero.
@@ -489,7 +491,31 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     measure.context.MeasureStyledText(&text->GetBody(), params, measured, true, 0);
     const std::int64_t w = (std::int64_t(measured.right) - measured.left + 6) * 65536;
     const std::int64_t h = (std::int64_t(measured.bottom) - measured.top + 6) * 65536;
-    const LongRect frame = FrameAt(anchor, w, h, justification, alignment);
+    LongRect frame = FrameAt(anchor, w, h, justification, alignment);
+    // The text is drawn within the frame's margins: a left text's frame
+    // starts, and a right text's ends, a margin beyond the anchor, so that
+    // its characters start or end on it.
+    if (justification == 0) {
+        frame.left = ClampFixed(std::int64_t(frame.left) - kTextMargin);
+        frame.right = ClampFixed(std::int64_t(frame.right) - kTextMargin);
+    } else if (justification == 2) {
+        frame.left = ClampFixed(std::int64_t(frame.left) + kTextMargin);
+        frame.right = ClampFixed(std::int64_t(frame.right) + kTextMargin);
+    }
+    if (alignment == 2 && v == 0) {
+        // The baseline onto the anchor: the frame goes down by what lies
+        // below its first line's baseline, the line's descent and the
+        // frame's margin, measured in the fonts the text is drawn with.
+        // The frame is turned afterwards, so the move turns with it.
+        int ascent = 0;
+        int descent = 0;
+        int width = 0;
+        measure.context.MeasureTextLine(&text->GetBody(), text->GetBody().FirstCharIndex(), ascent, descent, width,
+                                        true, 0);
+        const Fixed down = ClampFixed(std::clamp<std::int64_t>(h - std::int64_t(ascent) * 65536 - kTextMargin, 0, h));
+        frame.top = ClampFixed(std::int64_t(frame.top) + down);
+        frame.bottom = ClampFixed(std::int64_t(frame.bottom) + down);
+    }
 
     const Fixed angle =
         WrapFixedAngle(ImportFixed((m_xform.GetRotationAngle() + e.rotation) * kDegreesPerRadian + 180.0));
@@ -497,24 +523,6 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
         text->SetShapePoint(k, RotatePointAbout(frame.GetCorner(k), angle, anchor));
     text->m_rotation = angle;
 
-    if (alignment == 2 && v == 0) {
-        // The baseline onto the anchor: down by the font's descent and the
-        // frame's margin.
-        CFont font;
-        TEXTMETRIC metrics;
-        if (font.CreateFontIndirect(&initial.m_font)) {
-            CDC& dc = measure.dc;
-            const HGDIOBJ previous = dc.SelectObject(&font);
-            dc.GetTextMetrics(&metrics);
-            dc.SelectGdiObject(previous);
-        }
-        const Fixed down = ClampFixed(std::int64_t(metrics.tmDescent) * 65536 + 0x30000);
-        for (int k = 0; k < 4; ++k) {
-            LongPoint p = text->GetShapePoint(k);
-            p.y = ClampFixed(std::int64_t(p.y) + down);
-            text->SetShapePoint(k, p);
-        }
-    }
     text->UpdateExtents();
     if (e.Type() == cad::EntityType::Attribute)
         ApplyEntityAttributes(*text, e, true, false);

@@ -1,9 +1,13 @@
-// The text object's DXF entities: one TEXT entity per piece of a style run.
-// The runs are measured at one pixel per point with their own fonts; a run
-// that would run past the frame's width is cut into pieces between two
-// characters (a double-byte character is never cut), each piece after a
-// cut going on at the start of the next line. Lines lie one below the
-// other by the line spacing, pieces are placed by the justification.
+// The text object's DXF entities: one TEXT entity per piece of a style run
+// on a line. The lines are the drawing's own: measured at one pixel per
+// point with the same line measure the text is drawn with, wrapped at the
+// frame's width less its margins (a fixed frame) or only at line breaks (a
+// text that sizes its frame to itself), justified by the line's width,
+// spaced by the line spacing, and a fixed frame's text block lowered to the
+// middle or the bottom as it is drawn. So each piece lies where it is drawn:
+// its insertion point on the drawn baseline, its height the height readers
+// give a font of that size (the cap height, 0.72 of the font's size, the
+// inverse of what the import makes of a text's height).
 //
 // Each piece is fitted (alignment 5) between its insertion point and a
 // second point at its width along the text's baseline, so a turned text
@@ -18,6 +22,7 @@
 #include "platform/Palette.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
+#include "render/StyledTextLines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,31 +33,22 @@ namespace {
 
 // Font heights are pixels of a 96-dpi screen; DXF text heights are points.
 constexpr int kScreenPixelsPerInch = 96;
-// The frame's margins, left and right, in points.
-constexpr std::int64_t kMarginsPoints = 6;
+// The frame's margin on each side, in points.
+constexpr std::int64_t kMarginPoints = 3;
+// A text's height in a DXF file is the height of its capitals, this part of
+// the font's size.
+constexpr double kCapHeightOfSize = 0.72;
 
-struct TextRun {
-    CString bytes;
-    CStyledTextStyle style;
-    bool lineBreak = false;
-    int ascent = 0;    // the largest of its line from the run on
-    int descent = 0;
-};
-
-// The distance between two baselines for the line spacing.
-int Spaced(int distance, int spacing)
+// A drawing length held within the 16.16 range.
+Fixed ClampToFixed(std::int64_t v)
 {
-    if (spacing == TextParams::kSpacingOneAndHalf)
-        return distance * 3 / 2;
-    if (spacing == TextParams::kSpacingDouble)
-        return distance * 2;
-    return distance;
+    return Fixed(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // Points as a drawing length, held within the 16.16 range.
 Fixed PointsToFixed(std::int64_t points)
 {
-    return Fixed(std::clamp<std::int64_t>(points * 65536, INT32_MIN, INT32_MAX));
+    return ClampToFixed(points * 65536);
 }
 
 // The standard colour number of a run's colour: that of the document's
@@ -67,6 +63,15 @@ int RunColorIndex(COLORREF color, const CPalette& palette)
     return GetDXFColorIndex(kPaintColor, std::int32_t(kPaletteIndexFlag | COLORREF(nearest)), palette);
 }
 
+// A line of the text as it is drawn, in points from the frame's corner 0
+// within its margins.
+struct TextLine {
+    int start = 0;
+    int next = -1;
+    int baseline = 0;
+    int width = 0;
+};
+
 } // namespace
 
 void CVQText::WriteDXF(CFile& out, const CString& layerName, const LongRect& page, double divisor, int zoomShift,
@@ -76,9 +81,12 @@ void CVQText::WriteDXF(CFile& out, const CString& layerName, const LongRect& pag
         return;
     const DxfContext c{out, layerName, page, divisor, zoomShift, resolution, palette};
     const int codePage = CodePage::System();
-    // The width the pieces fill, in whole points.
-    const std::int64_t frameWidth = (std::int64_t(FixedVectorLength(m_corners[1] - m_corners[0])) >> 16) + kMarginsPoints;
-    const int width = int(std::clamp<std::int64_t>(frameWidth, INT32_MIN / 2, INT32_MAX / 2));
+    const bool noWrap = IsAutoResizing();
+    // The frame's width, and the width its lines fill in whole points: the
+    // frame's less its margins, as the text is drawn.
+    const std::int64_t frameWidth = FixedVectorLength(m_corners[1] - m_corners[0]);
+    const int width = int(std::clamp<std::int64_t>(((frameWidth + 0x8000) >> 16) - 2 * kMarginPoints, INT32_MIN / 4,
+                                                   INT32_MAX / 4));
 
     // Measured at one pixel per point: the identity mapper.
     CDC dc;
@@ -86,93 +94,89 @@ void CVQText::WriteDXF(CFile& out, const CString& layerName, const LongRect& pag
     CMapper identity;
     CDrawContext context(&dc, &identity, nullptr);
 
-    std::vector<TextRun> runs;
-    for (int pos = m_body.FirstCharIndex(); pos >= 0 && pos < m_body.GetLength();) {
-        TextRun run;
-        m_body.GetStyleRun(pos, run.bytes, run.style, run.lineBreak);
-        context.SelectFont(run.style.m_font, 0, false);
-        TEXTMETRIC tm{};
-        context.GetTextMetrics(&tm);
-        context.RestoreFont();
-        run.ascent = tm.tmAscent;
-        run.descent = tm.tmDescent + tm.tmExternalLeading;
-        runs.push_back(std::move(run));
-    }
-    // A run's line is measured from the run to the line's end: the largest
-    // ascent and descent of the runs from it to the line break.
-    int ascent = 0;
-    int descent = 0;
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-        if (it->lineBreak) {
-            ascent = it->ascent;
-            descent = it->descent;
-        } else {
-            ascent = std::max(ascent, it->ascent);
-            descent = std::max(descent, it->descent);
-        }
-        it->ascent = ascent;
-        it->descent = descent;
+    std::vector<TextLine> lines;
+    int baseline = 0;
+    int previousDescent = 0;
+    for (int pos = m_body.FirstCharIndex(); pos != -1;) {
+        TextLine line;
+        int ascent = 0;
+        int descent = 0;
+        line.start = pos;
+        line.next = context.MeasureTextLine(&m_body, pos, ascent, descent, line.width, noWrap, width);
+        baseline = lines.empty() ? ascent : baseline + StyledLineGap(previousDescent, ascent, m_textParams.m_lineSpacing);
+        line.baseline = baseline;
+        previousDescent = descent;
+        lines.push_back(line);
+        if (line.next != -1 && line.next <= pos)
+            break;
+        pos = line.next;
     }
 
-    const int spacing = m_textParams.m_lineSpacing;
+    // A fixed frame draws its text block in its middle or against its
+    // bottom: lowered by what the frame's height leaves over.
+    std::int64_t lowered = 0;
+    const BYTE vertical = m_textParams.m_vJustify;
+    if (!IsAutoResizing() && (vertical == TextParams::kJustifyMiddle || vertical == TextParams::kJustifyBottom)) {
+        const std::int64_t frameHeight = FixedVectorLength(m_corners[3] - m_corners[0]);
+        const std::int64_t needed = (std::int64_t(baseline) + previousDescent + 2 * kMarginPoints) * 65536;
+        lowered = vertical == TextParams::kJustifyMiddle ? (frameHeight - needed) >> 1 : frameHeight - needed;
+    }
+
     const BYTE justify = m_textParams.m_hJustify;
-    int y = 0;
-    int x = 0;
-    bool first = true;
-    bool lineEnded = false;
-    int previousDescent = 0;
-    for (const TextRun& run : runs) {
-        const std::string_view bytes(run.bytes.data(), run.bytes.size());
-        const int colour = RunColorIndex(run.style.m_color, palette);
-        const LONG height = run.style.m_font.lfHeight == INT32_MIN ? INT32_MAX : std::abs(run.style.m_font.lfHeight);
-        const int size = MulDiv(height, 72, kScreenPixelsPerInch);
-        context.SelectFont(run.style.m_font, 0, false);
-        std::size_t at = 0;
-        do {
-            // A piece: characters while they fit the line, one at least.
-            std::size_t end = at;
+    CString run;
+    CStyledTextStyle style;
+    for (const TextLine& line : lines) {
+        // Where the line is drawn: after the frame's margin, justified in
+        // the width the lines fill.
+        const std::int64_t fill = frameWidth - 2 * kMarginPoints * 65536;
+        std::int64_t x = kMarginPoints * 65536;
+        if (justify == TextParams::kJustifyCenter)
+            x += (fill - std::int64_t(line.width) * 65536) / 2;
+        else if (justify == TextParams::kJustifyRight)
+            x += fill - std::int64_t(line.width) * 65536;
+        const Fixed down =
+            Fixed(std::clamp<std::int64_t>(std::int64_t(PointsToFixed(kMarginPoints + line.baseline)) + lowered,
+                                           INT32_MIN, INT32_MAX));
+        bool lineEnded = false;
+        for (int p = line.start; p != -1 && !lineEnded;) {
+            const int runStart = p;
+            bool lineBreak = false;
+            m_body.GetStyleRun(p, run, style, lineBreak);
+            // The run's part on this line.
+            std::size_t length = run.size();
+            if (!noWrap && line.next != -1 && runStart + int(length) >= line.next) {
+                length = std::size_t(std::max(0, line.next - runStart));
+                lineEnded = true;
+            }
+            if (lineBreak)
+                lineEnded = true;
+            if (length == 0)
+                continue;
+            const std::string_view bytes(run.data(), length);
+            context.SelectFont(style.m_font, 0, false);
+            // Drawn a character at a time: the piece is as wide as they are.
             std::int64_t pieceWidth = 0;
-            while (end < bytes.size()) {
-                const std::size_t length = DxfCharacterLength(bytes, end, codePage);
-                const int w = context.GetTextExtent(bytes.data() + end, int(length)).cx;
-                if (end > at && pieceWidth + w + x > width)
-                    break;
-                pieceWidth += w;
-                end += length;
+            for (std::size_t i = 0; i < bytes.size();) {
+                const std::size_t n = DxfCharacterLength(bytes, i, codePage);
+                pieceWidth += context.GetTextExtent(bytes.data() + i, int(n)).cx;
+                i += n;
             }
-            const bool endsLine = end < bytes.size() || run.lineBreak;
-            if (first) {
-                y = run.ascent;
-                first = false;
-            } else if (lineEnded) {
-                y += Spaced(previousDescent + run.ascent, spacing);
-            }
-            if (end > at) {
-                std::int64_t offset = 0;
-                if (justify == TextParams::kJustifyCenter)
-                    offset = (width - pieceWidth) / 2;
-                else if (justify == TextParams::kJustifyRight)
-                    offset = width - pieceWidth;
-                const LongPoint p = m_corners[0]
-                                    + RotateVector(LongPoint{PointsToFixed(x + offset), PointsToFixed(std::int64_t(y) + size)},
-                                                   m_rotation);
-                const LongPoint q = p + RotateVector(LongPoint{PointsToFixed(pieceWidth), 0}, m_rotation);
-                DxfString(out, 0, GetDxfName(616, 4));
-                DxfString(out, 8, layerName);
-                DxfInt3(out, 62, colour);
-                WriteDXFCoordinates(c, 10, p);
-                DxfReal(out, 40, size / divisor);
-                DxfString(out, 1, bytes.substr(at, end - at));
-                if (m_rotation != 0)
-                    DxfReal(out, 50, m_rotation / 65536.0);
-                DxfInt3(out, 72, 5);
-                WriteDXFCoordinates(c, 11, q);
-            }
-            x = endsLine ? 0 : int(std::min<std::int64_t>(x + pieceWidth, INT32_MAX / 2));
-            previousDescent = run.descent;
-            lineEnded = endsLine;
-            at = end;
-        } while (at < bytes.size());
-        context.RestoreFont();
+            context.RestoreFont();
+            const LONG height = style.m_font.lfHeight == INT32_MIN ? INT32_MAX : std::abs(style.m_font.lfHeight);
+            const int size = MulDiv(height, 72, kScreenPixelsPerInch);
+            const LongPoint p0 = m_corners[0] + RotateVector(LongPoint{ClampToFixed(x), down}, m_rotation);
+            const LongPoint p1 = p0 + RotateVector(LongPoint{PointsToFixed(pieceWidth), 0}, m_rotation);
+            DxfString(out, 0, GetDxfName(616, 4));
+            DxfString(out, 8, layerName);
+            DxfInt3(out, 62, RunColorIndex(style.m_color, palette));
+            WriteDXFCoordinates(c, 10, p0);
+            DxfReal(out, 40, size * kCapHeightOfSize / divisor);
+            DxfString(out, 1, bytes);
+            if (m_rotation != 0)
+                DxfReal(out, 50, m_rotation / 65536.0);
+            DxfInt3(out, 72, 5);
+            WriteDXFCoordinates(c, 11, p1);
+            x = std::clamp<std::int64_t>(x + pieceWidth * 65536, INT32_MIN, INT32_MAX);
+        }
     }
 }

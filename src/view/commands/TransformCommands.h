@@ -1,0 +1,48 @@
+#pragma once
+// The commands of a drawing view that reshape or copy the selected objects:
+// the accessory operations (Rotate 90, Separate, Extend, Attach, Add,
+// Subtract, end marks), Trim, Fillet and Chamfer, Move, Contract and
+// Expand, the rotate, mirror and alignment options, and the duplications.
+
+#include "view/commands/ViewCommands.h"
+
+class CTransformCommands : public CViewCommands {
+public:
+    using CViewCommands::CViewCommands;
+    static const CCommandMap& CommandMap();
+
+    // Accessory operations
+    void OnRotate90();
+    void OnSeparate();
+    void OnUpdateSeparate(CCmdUI* ui);
+    void OnExtend();
+    void OnUpdateExtend(CCmdUI* ui);
+    void OnAttach();
+    void OnUpdateAttach(CCmdUI* ui);
+    void OnAdd();
+    void OnUpdateAdd(CCmdUI* ui);
+    void OnSubtract();
+    void OnUpdateSubtract(CCmdUI* ui);
+    // Trim, Fillet and Chamfer on two selected lines, and the clicks of
+    // their modes (SolvaneViewLineOps.cpp).
+    void OnTrim();
+    void OnFillet();
+    void OnChamfer();
+    void OnUpdateLineOperation(CCmdUI* ui);
+    // The Alignment Options, Move Object and Contract/Expand dialogs.
+    void OnArrangeAlignmentOptions();
+    void OnEditMove();
+    void OnEditContract();
+    void OnEditExpand();
+    void OnMirror();
+    // The end-mark menu at the cursor, and its choice applied.
+    void OnEndmarksMenu();
+    // Rotate Options: the dialog, then the rotation it asks for.
+    void OnArrangeRotateOptions();
+    // The two duplication commands: their dialogs, then the copies.
+    void OnEditLinearDuplication();
+    void OnEditCircularDuplication();
+
+protected:
+    const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+};

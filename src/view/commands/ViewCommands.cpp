@@ -1,0 +1,22 @@
+#include "view/commands/ViewCommands.h"
+
+#include "ids/CommandIds.h"
+#include "platform/CmdUI.h"
+#include "view/SolvaneView.h"
+
+void CViewCommands::OnUpdateEditableSelection(CCmdUI* ui)
+{
+    // While the fillet candidates wait for their click, nothing that edits
+    // the selection runs.
+    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool != kModeToolFillet && m_view.HasMovableSelection());
+}
+
+void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
+{
+    ui->Enable(false);
+}
+
+void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
+{
+    m_view.OnUpdateNeedsSelection(ui);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What a drawing view shows and how it snaps: the rulers and their kind,
+// Snap To Object, grid lines and page breaks hidden, the grid and the
+// angle snap chosen.
+
+#include "view/commands/ViewCommands.h"
+
+class CViewOptionCommands : public CViewCommands {
+public:
+    using CViewCommands::CViewCommands;
+    static const CCommandMap& CommandMap();
+
+    void OnShowRulers();
+    void OnUpdateShowRulers(CCmdUI* ui);
+    void OnScaleRulers();
+    void OnUpdateScaleRulers(CCmdUI* ui);
+    void OnStandardRulers();
+    void OnUpdateStandardRulers(CCmdUI* ui);
+    void OnSnapToObject();
+    void OnUpdateSnapToObject(CCmdUI* ui);
+    void OnHideGridLines();
+    void OnUpdateHideGridLines(CCmdUI* ui);
+    void OnHidePageBreaks();
+    void OnUpdateHidePageBreaks(CCmdUI* ui);
+    void OnSetGrid(UINT id);
+    void OnUpdateSetGrid(CCmdUI* ui);
+    void OnSetAngleSnap(UINT id);
+    void OnUpdateSetAngleSnap(CCmdUI* ui);
+
+protected:
+    const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+};
