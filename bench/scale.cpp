@@ -16,6 +16,7 @@
 // thick polylines, lines with arrow end marks) against QPainter's own pens
 // drawing the same strokes.
 
+#include "ids/CommandIds.h"
 #include "platform/HeapPages.h"
 #include "LargeDrawing.h"
 
@@ -344,7 +345,7 @@ void BM_PaintSelected(benchmark::State& state)
     const bool indexed = state.range(1) != 0;
     Scene& s = TheScene(objects);
     SetZoom(s, false);
-    s.view->OnSelectAll();
+    s.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     double seconds = 0;
     {
         const IndexUse use(indexed);

@@ -20,6 +20,7 @@
 // the same objects, and a memcpy of the undo snapshot's bytes. The ratios
 // are the counters named x_<baseline>; bytes per undo level are counters too.
 
+#include "ids/CommandIds.h"
 #include "LargeDrawing.h"
 
 #include "document/Layer.h"
@@ -269,7 +270,7 @@ void BM_SelectAll(benchmark::State& state)
         view.DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         seconds += Seconds(start);
     }
     if (view.GetSelection().size() != size_t(objects))
@@ -285,10 +286,10 @@ void BM_SelectNone(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectNone();
+        view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
         seconds += Seconds(start);
     }
     Report(state, objects, seconds, "walk");
@@ -331,7 +332,7 @@ void BM_DragStart(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     CSolvaneView& view = *SharedScene(objects).view;
-    view.OnSelectAll();
+    view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -356,7 +357,7 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
         view.DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         const QImage image = DragStartPicture(view);
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
@@ -394,7 +395,7 @@ void BM_PressAndDragStart(benchmark::State& state)
     doc.m_zoomLevel = 2;
     doc.UpdateAllViews(nullptr, kHintZoom);
     view.ScrollTo(int(doc.m_pagesAcross * 612 * 4.0 / 2), int(doc.m_pagesDown * 792 * 4.0 / 2));
-    view.OnSelectAll();
+    view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     view.UpdateWindow();
     const auto restore = [&] {
         view.DeselectAll();
@@ -470,7 +471,7 @@ void BM_SelectAllAndDragStartScattered(benchmark::State& state)
         view.DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         const QImage image = DragStartPicture(view);
         benchmark::DoNotOptimize(image.constBits());
         seconds += Seconds(start);
@@ -492,7 +493,7 @@ void BM_DeleteAll(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene = MakeScene(objects);
-        scene.view->OnSelectAll();
+        scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         scene.view->DeleteSelection();
@@ -517,10 +518,10 @@ void BM_ClearCommand(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene = MakeScene(objects);
-        scene.view->OnSelectAll();
+        scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        scene.view->OnEditClear();
+        scene.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
         seconds += Seconds(start);
         state.PauseTiming();
         if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0 || scene.view->GetUndoCount() != 1)
@@ -574,7 +575,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         state.PauseTiming();
         Scene scene = MakeScene(objects);
         CSolvaneView& view = *scene.view;
-        view.OnSelectAll();
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         const QByteArray original = [&] {
             CMemFile file(CSolvaneView::kSnapshotGrowBytes);
             view.TakeSnapshot(&file);
@@ -653,7 +654,7 @@ void BM_RecordUndoLevel(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     CSolvaneView& view = *SharedScene(objects).view;
-    view.OnSelectAll();
+    view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -677,7 +678,7 @@ void BM_UndoStep(benchmark::State& state)
     const int objects = int(state.range(0));
     Scene scene = MakeScene(objects);
     CSolvaneView& view = *scene.view;
-    view.OnSelectAll();
+    view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();

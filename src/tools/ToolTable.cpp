@@ -126,6 +126,7 @@ const auto& Table()
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolArrow;
             t.kind = ToolKind::View;
+            t.press = ViewPress::Arrow;
             t.cursor = kCursorArrow;
         }),
         With({}, [](ToolInfo& t) {
@@ -140,6 +141,7 @@ const auto& Table()
             t.first = kToolMarquee;
             t.last = kToolTouchMarquee;
             t.kind = ToolKind::View;
+            t.press = ViewPress::Marquee;
             t.snapMode = 0;
             t.hint = kHintBlank;
             t.crossHairGuides = true;
@@ -309,20 +311,24 @@ const auto& Table()
               }),
         With(Drawing(kToolMarker, kToolMarker), [](ToolInfo& t) {
             t.kind = ToolKind::View;
+            t.press = ViewPress::Marker;
             t.snapKeyCursors = false;
         }),
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolRepeatedPaste;
             t.kind = ToolKind::View;
+            t.press = ViewPress::RepeatedPaste;
             t.cursor = kCursorPaste;
         }),
         With(Drawing(kToolDatumEdit, kToolDatumEdit), [](ToolInfo& t) {
             t.kind = ToolKind::View;
+            t.press = ViewPress::DatumEdit;
             t.snapKeyCursors = false;
         }),
         Makes(With({}, [](ToolInfo& t) {
                   t.first = t.last = kToolText;
                   t.kind = ToolKind::Sketcher;
+                  t.press = ViewPress::Text;
                   t.intoGroups = false;
                   t.cursor = kCursorText;
               }),
@@ -330,11 +336,13 @@ const auto& Table()
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolHand;
             t.kind = ToolKind::View;
+            t.press = ViewPress::Hand;
             t.cursor = kCursorHand;
         }),
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolApplyAttributes;
             t.kind = ToolKind::View;
+            t.press = ViewPress::ApplyAttributes;
             t.altCommand = kCmdAttributeOptions;
             t.cursor = kCursorApply;
             t.altCursor = kCursorApplyOne;
@@ -343,6 +351,7 @@ const auto& Table()
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolZoom;
             t.kind = ToolKind::View;
+            t.press = ViewPress::Zoom;
             t.trackFlags = kTrackNoAutoScroll | kTrackNoSnap;
             t.keptWhenCancelled = true;
             t.cursor = kCursorZoomIn;
@@ -352,6 +361,7 @@ const auto& Table()
                   t.first = kToolLineDimensionFirst;
                   t.last = kToolLineDimensionLast;
                   t.kind = ToolKind::Sketcher;
+                  t.press = ViewPress::DimensionChain;
                   t.hint = kHintFirstPoint;
                   t.cursor = kCursorTarget;
               }),
@@ -362,8 +372,9 @@ const auto& Table()
                                                             target.dimChainMode, int(id - kToolLineDimensionFirst),
                                                             nullptr);
               }),
-        Makes(Picking(kToolEdgeDimension, kToolEdgeDimension, ToolPick::StraightEdge, kMsgSelectEdge, kMsgSelectEdge,
-                      false, kHintClickLineOrEdge, 0, kCursorTarget),
+        Makes(With(Picking(kToolEdgeDimension, kToolEdgeDimension, ToolPick::StraightEdge, kMsgSelectEdge,
+                           kMsgSelectEdge, false, kHintClickLineOrEdge, 0, kCursorTarget),
+                   [](ToolInfo& t) { t.press = ViewPress::DimensionChain; }),
               [](UINT, const ToolTarget& target) -> std::unique_ptr<CSketcher> {
                   if (!target.dimStandard || !target.dimFormats || !target.edge)
                       return nullptr;
@@ -382,7 +393,10 @@ const auto& Table()
                                                               id == kToolDiameterDimension);
               }),
         With(Picking(kToolCentreMark, kToolCentreMark, ToolPick::CircularObject, kMsgClickCircleOrArc, 0, false, kHintClickCircleOrArc, 0, kCursorTarget),
-             [](ToolInfo& t) { t.kind = ToolKind::View; }),
+             [](ToolInfo& t) {
+                 t.kind = ToolKind::View;
+                 t.press = ViewPress::CentreMark;
+             }),
         Makes(With(Picking(kToolAngleDimension, kToolAngleDimension, ToolPick::StraightEdge, kMsgSelectEdge,
                            kMsgSelectEdge, true, kHintFirstLineOrEdge, 0, kCursorTarget),
                    [](ToolInfo& t) { t.trackFlags = kTrackNoSnap; }),
@@ -396,12 +410,14 @@ const auto& Table()
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolEditHandles;
             t.kind = ToolKind::View;
+            t.press = ViewPress::EditHandles;
             t.cursor = kCursorAddHandles;
             t.altCursor = kCursorDeleteHandles;
         }),
         With({}, [](ToolInfo& t) {
             t.first = t.last = kToolPlaceSymbol;
             t.kind = ToolKind::View;
+            t.press = ViewPress::PlaceSymbol;
             t.cursor = kCursorPaste;
         }),
     });

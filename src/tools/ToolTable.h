@@ -28,6 +28,28 @@ enum class ToolKind : BYTE {
     View,       // the view's own handling
 };
 
+// The view's own part in a press, named by the row: the whole handling of a
+// row of kind View; before a sketcher row's pick, a step that may take the
+// press (Text); in place of a sketcher row's plain run, the view's run
+// (DimensionChain). The view keeps one handler per value.
+enum class ViewPress : BYTE {
+    None,
+    Arrow,             // select, move, reshape, or a marquee on empty space
+    Marquee,           // the selection rectangle (touching with the touch marquee)
+    Marker,            // a marker at the press; Alt: back to the arrow
+    Hand,              // scrolls the picture along
+    ApplyAttributes,   // the copied attributes onto the object at the press
+    CentreMark,        // a centre mark on the circular object at the press
+    EditHandles,       // adds or (Alt) removes a handle at the press
+    RepeatedPaste,     // the clipboard at each press; Alt: back to the arrow
+    PlaceSymbol,       // a copy of the kept symbol at the press
+    DatumEdit,         // the selection's datum; Alt or nothing selected: the arrow
+    Zoom,              // zooms at the press; Ctrl: back to the arrow
+    Text,              // a text at the press is edited where it stands; hidden texts: the arrow
+    DimensionChain,    // the linear dimension tools, kept between presses of a chain
+    Count
+};
+
 // What the press must hit before the tool runs.
 enum class ToolPick : BYTE {
     None,
@@ -71,6 +93,8 @@ struct ToolInfo {
     UINT shiftCursor = 0;       // with Shift held
     bool shiftNeedsKeys = false;   // the Shift cursor only where keys are asked for
     bool snapKeyCursors = false;   // C, E and M show the snap cursors
+    // The view's part in the press.
+    ViewPress press = ViewPress::None;
     // The tracking tool; null when it is not in this build.
     SketcherFactory makeSketcher = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "view/commands/SavedViewCommands.h"
 #include "view/commands/SizeFieldCommands.h"
 #include "view/commands/TextCommands.h"
+#include "view/commands/ToolCommands.h"
 #include "view/commands/TransformCommands.h"
 #include "view/commands/ViewOptionCommands.h"
 #include "view/commands/ZoomCommands.h"
@@ -127,7 +128,8 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
       m_dataCommands(std::make_unique<CDataCommands>(*this)),
       m_outputCommands(std::make_unique<COutputCommands>(*this)),
       m_savedViewCommands(std::make_unique<CSavedViewCommands>(*this)),
-      m_sizeFieldCommands(std::make_unique<CSizeFieldCommands>(*this))
+      m_sizeFieldCommands(std::make_unique<CSizeFieldCommands>(*this)),
+      m_toolCommands(std::make_unique<CToolCommands>(*this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -145,9 +147,9 @@ CSolvaneView::~CSolvaneView() = default;
 
 // ---- the command route ----------------------------------------------------------------
 
-std::array<CViewCommands*, 12> CSolvaneView::CommandGroups() const
+std::array<CViewCommands*, 13> CSolvaneView::CommandGroups() const
 {
-    return {m_editCommands.get(), m_transformCommands.get(), m_arrangeCommands.get(), m_attributeCommands.get(), m_textCommands.get(), m_zoomCommands.get(), m_viewOptionCommands.get(), m_dimensionCommands.get(), m_dataCommands.get(), m_outputCommands.get(), m_savedViewCommands.get(), m_sizeFieldCommands.get()};
+    return {m_editCommands.get(), m_transformCommands.get(), m_arrangeCommands.get(), m_attributeCommands.get(), m_textCommands.get(), m_zoomCommands.get(), m_viewOptionCommands.get(), m_dimensionCommands.get(), m_dataCommands.get(), m_outputCommands.get(), m_savedViewCommands.get(), m_sizeFieldCommands.get(), m_toolCommands.get()};
 }
 
 bool CSolvaneView::OnCmdMsg(UINT id, Code code, CCmdUI* ui)
@@ -174,7 +176,8 @@ bool CSolvaneView::HandlesCommand(UINT id)
                                    &CDataCommands::CommandMap(),
                                    &COutputCommands::CommandMap(),
                                    &CSavedViewCommands::CommandMap(),
-                                   &CSizeFieldCommands::CommandMap()}) {
+                                   &CSizeFieldCommands::CommandMap(),
+                                   &CToolCommands::CommandMap()}) {
         if (map->Find(id, false))
             return true;
     }

@@ -83,6 +83,7 @@ class CSavedViewCommands;
 class CSizeFieldCommands;
 class CSolvaneDoc;
 class CTextCommands;
+class CToolCommands;
 class CTransformCommands;
 class CTransparencyBar;
 class CVQAssocDim;
@@ -194,7 +195,6 @@ public:
 
     // ---- links and the active layer
     CLinkVertexList* GetActiveLinkList() override;
-    bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
     // Ties a point of a dimension to an edge of the active layer's object
     // that owns it: a group of a new negative key with the dimension's
     // point, then the edge's end the point does not lie on, then the other.
@@ -206,12 +206,6 @@ public:
     // Links (or, link false, unlinks) the handles of the active layer's
     // objects under the page point; fewer than two beep when beep is set.
     void LinkVerticesAt(POINT page, bool link, bool beep) override;
-    // Applies the enabled parts of the set to one object.
-    void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set);
-    // Drags the rulers' origin out of their corner from the client point;
-    // true, with the origin to place, when released (in the corner: the
-    // drawing's own corner).
-    bool TrackOriginTool(POINT client, LongPoint& placed);
     // The box of Zoom In 4X (steps 2) or 2X (steps 1) follows the pointer
     // from the client point until a click zooms onto it; false when
     // cancelled or already at the largest zoom.
@@ -245,8 +239,6 @@ public:
     SIZE GetClientSize() override;
     // The zoomed drawing size.
     SIZE GetScrollExtent() const { return m_viewport.Extent(); }
-    // After a change of the zoom or the drawing size.
-    void RecalcScrollSizes();
     // After a change of the window size, the rulers or the extent.
     void UpdateScrollBars();
     // The scroll bars' needs, the drawing's overflow over the viewport and
@@ -278,12 +270,8 @@ public:
 
     // ---- zoom
     void ZoomKeepingCentre(double factor, int levelStep);
-    // Zooms into a rectangle of the viewport's size over 2^levelStep at the
-    // cursor, kept within the drawing area.
-    bool ZoomInAtCursor(double factor, int levelStep);
     // The same at a client point.
     bool ZoomInAt(const POINT& client, double factor, int levelStep);
-    void UpdateZoomField();
     // "1x", "4x", "-8x", "1.5x", "-1.3x".
     static QString ZoomFieldText(int level, double factor);
     struct ZoomMenuItem {
@@ -319,8 +307,6 @@ public:
                               bool english);
     // The decimals of scale ruler labels.
     static int RulerLabelPrecision(int unitCode, int scaleIndex, bool english);
-    void BuildGridBitmaps();
-    void BuildPageBreakBitmaps();
 
     // ---- IShapeViewServices
     CMapper& GetMapper() override { return m_viewport.Mapper(); }
@@ -345,8 +331,6 @@ public:
     void SetSizeField(int line, int labelKind, Fixed value) override;
     void ClearSizeFields() override;
     const QString& GetSizeLine(int line) const { return m_sizeLines[size_t(line & 3)]; }
-    // The Show Size palette's four text fields show the four lines.
-    void OnUpdateSizeFieldPane(CCmdUI* ui);
     // Whether the Show Size palette is on screen, as the main window
     // answers it (false without a main window).
     bool IsSizeReadoutVisible() override;
@@ -397,18 +381,6 @@ public:
     bool OnCmdMsg(UINT id, Code code, CCmdUI* ui) override;
     // Whether the view, or one of its groups, has a handler for the command.
     static bool HandlesCommand(UINT id);
-    // Tool Options: the figure tools' settings for the current tool.
-    void OnToolOptions();
-    // Tool Options of the parallel line tools: the Parallel Line Setup
-    // dialog on the selected parallel objects, or on the drawing's current
-    // band settings when none is selected.
-    void OnParallelToolOptions();
-    // Link and Unlink wait for a click on the vertex to tie or untie; Unlink
-    // All unties every vertex of the selection, after a warning that Alt
-    // passes by.
-    void OnLinkTool();
-    void OnUnlinkTool();
-    void OnMultiUnlink();
 
     // ---- presses and tools
     // Where a press with a tracking tool goes: the program's tools
@@ -424,32 +396,10 @@ public:
     void SetToolRunner(ToolRunner* runner) { m_pToolRunner = runner; }
     // The mouse messages, in client pixels with the message's key flags.
     void OnLButtonDown(UINT flags, POINT client);
-    void OnLButtonDblClk(UINT flags, POINT client);
     void OnRButtonDown(UINT flags, POINT client);
     void OnMouseMove(UINT flags, POINT client);
     void OnMouseLeave();
-    // A press on the rulers or their corner box: true when it was one.
-    bool OnRulerClick(POINT client);
-    // Holds one layer button down until the button is released: true when
-    // it was released over the button. The image's cell part from firstRow
-    // (width x height) shows at rect's corner.
-    bool TrackImageButton(int image, const RECT& rect, int width, int height, int firstRow);
-    // The tool commands, their states and the free-rotate tool's own.
-    void OnToolCommand(UINT id);
-    void OnUpdateToolCommand(CCmdUI* ui);
 
-    // ---- dimensions (SolvaneViewDimensions.cpp)
-    static bool IsLineDimensionTool(UINT toolId) { return toolId >= kToolLineDimensionFirst && toolId <= kToolEdgeDimension; }
-    // A press of a linear dimension tool: its tool is made, tracked and, in
-    // the Chained and Baseline modes, kept for the next press under the
-    // chain's mode tool.
-    void RunLineDimensionTool(UINT toolId, const ToolTarget& target, POINT page);
-    // The press under the chain's mode tool: the kept tool continues.
-    void ContinueDimensionChain(POINT page);
-    // After a use of a linear dimension tool: kept under the chain's mode
-    // tool when its chain continues, else thrown away (a cancelled first
-    // use also returns to the arrow tool).
-    void EndLineDimensionUse(std::unique_ptr<CSketcher> tool, UINT toolId, bool done);
     // How linear dimensions follow each other: 0 Single, 1 Chained, 2
     // Baseline (the dimension palette's list); a change ends a chain.
     int GetDimChainType() const { return m_dimChainType; }
@@ -457,11 +407,8 @@ public:
     // Whether a chain keeps its linear dimension tool for the next press.
     bool HasChainTool() const { return m_pChainTool != nullptr; }
     void ApplyDimEndmarkChoice(int choice);
-    void OnRotateTool();
-    void OnUpdateRotateTool(CCmdUI* ui);
     // The arrow tool becomes current (after a cancelled tool, a right click).
     void SelectArrowTool();
-    void RevertToArrowTool() { SelectArrowTool(); }
     // A temporary tool that takes the next presses, with its hint and
     // snapping; ending it puts back the hint and snapping of before.
     void BeginModeTool(UINT toolId, UINT hintId, int snapMode);
@@ -476,27 +423,17 @@ public:
     void EndTextEdit();
     // Opens the in-place editor on a text object of the drawing.
     void BeginTextEdit(CVQShape* text) override;
-    // Typing with one object selected and no editor open: edits a selected
-    // text, or makes a new text on the selected object, and types into it.
-    void StartTypingText();
     // The typed characters of a key or of the input method, in the system
     // code page, while editing (or starting to).
     void OnCharBytes(const std::string& bytes, bool repeat);
     bool IsEditingText() const { return m_bEditing; }
-    // The editing keys while the editor runs; false for the others.
-    bool OnEditingKey(UINT key, const QKeyEvent& event);
     CInplaceEdit& GetInplaceEdit() { return m_edit; }
     CVQShape* GetEditedText() const { return m_pEditedText; }
     // Repaints pixels of the drawing's pixel plane (client plus scroll).
     void InvalidateEditorPixels(const RECT& page);
-    // The editor follows a scroll or a zoom made while it runs: its text
-    // stays on its object's place and its caret on the text.
-    void FollowViewWithEditor();
     // Plain text of another program as a new text object at the paste
     // point; before is the drawing before, the undo step "Paste".
     bool PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before);
-    // A palette colour as RGB through the document's palette.
-    COLORREF ResolvedColor(COLORREF color) const;
     CMistakeCounter& GetMistakeCounter() { return m_mistakes; }
     // Whether the tool command is available: the view's own tools and those
     // with a tracking tool in this build.
@@ -520,42 +457,17 @@ public:
     // neither selected nor in a selected group.
     bool IsDimensionMovable(CVQShape* dimension);
 
-    // ---- the arrow tool
-    // A press of the arrow tool at a page-pixel point, with the message's
-    // key flags: a handle reshapes, a selected object moves the selection,
-    // another object is selected (and dragged), empty space starts a marquee.
-    void OnArrowPress(UINT flags, POINT page);
     // The selected objects a press at the page pixel can meet, on a handle
     // or on the body, newest first: for a large selection known to lie in
     // the active layer, those the layer's index names within the hit
     // tests' reach of the point (true). False, out empty, where the whole
     // selection is to be walked.
     bool SelectedNear(POINT page, std::vector<CVQShape*>& out) const;
-    // Makes the first shown layer with an object at the point active; true
-    // when that was another layer than the active one.
-    bool ActivateLayerAt(POINT page);
-    // The selection rectangle from a page-pixel point: objects whose
-    // extents it touches (touch) or holds are selected at the release.
-    void TrackMarquee(POINT page, bool touch, bool fromArrowTool);
-    // Drags a translucent picture of the selection from a page-pixel point
-    // and moves the selection (only the newest object with onlyLast) where
-    // it is released; with Ctrl held the outline drag instead. True when it
-    // moved or dropped.
-    bool TrackSelectionDrag(int x, int y, bool onlyLast);
-    // The outline of the selection dragged over the main window: released
-    // over this view it moves the selection (copies it with Alt), over
-    // another drawing view it copies the selection into that drawing.
-    bool TrackSelectionOutline(int x, int y, bool onlyLast);
-    // A shape list dragged in from another view, placed with its reference
-    // point at a screen point and selected (unscaled with Shift held).
-    void DropShapeListAt(const QByteArray& block, POINT screen);
     // ---- symbols and library items
     // Keeps a symbol (a shape list) for the place-symbol tool, which the
     // view then takes: each press places a copy of it there (keeping its
     // drawing size with unscaled).
     void BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled);
-    // The symbol the place-symbol tool places; empty before the first.
-    const QByteArray& GetPlaceSymbolData() const { return m_placeSymbol; }
     // Moves the unlocked selected objects, newest first (only the newest
     // with onlyLast); a dimension tied to an unselected object stays.
     void MoveSelectionBy(const LongPoint& offset, bool onlyLast);
@@ -564,13 +476,6 @@ public:
     // false when one of them is locked.
     bool PropagateShapeLinks(CVQShape* shape);
     bool PropagateSelectionLinks(bool wholeSelection);
-    // Ends an Extend of lines in the pending step: the linked objects
-    // follow and the pages grow; false, the step discarded with its
-    // message, when a tied object is locked or the drawing cannot grow.
-    bool CommitExtend(CPendingUndoScope& pending, const LongRect& before);
-    // The arrow keys: the selection one grid step (one pixel with Ctrl or
-    // without grid) in the direction, recorded as Move.
-    void NudgeSelection(int dx, int dy);
     // The selected objects (with onlyLast the newest alone) drawn into a
     // picture at an opacity; rect gets its place in page pixels. With
     // within, the picture is only the part of the whole one inside that
@@ -586,18 +491,9 @@ public:
     // with a quarter of its size round it, so that small movements need no
     // new one.
     static RECT DragPictureRect(const RECT& shown);
-    // The selection as a library item, dragged out of the view from the
-    // page point (into a library's grid or tree); false when there is
-    // nothing to drag.
-    bool CreateSelectionLibraryItem(POINT page);
     // A library item made of the selection: its picture and a drawing of
     // copies of the selected objects on one layer like the active one.
     std::unique_ptr<CLibraryItem> MakeSelectionLibraryItem();
-    // A library item dropped at a client point: the objects of its
-    // drawing's first layer, the drawing's origin at the point, sized for
-    // the active layer's scale unless keepSize. Each object but texts takes
-    // the item's name as its first field. False when nothing was placed.
-    bool OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize);
     // Whether the drag data is a library item this view takes: one of this
     // program's running drag (source is the drop's source widget), not out
     // of this view.
@@ -605,24 +501,6 @@ public:
     // Takes such an item dropped at a client point; false when it is not
     // one or nothing was placed.
     bool DropLibraryItem(const QMimeData* data, const QObject* source, POINT client, bool keepSize);
-    // A press of the place-symbol tool: the symbol at the page point.
-    void OnPlaceSymbolPress(POINT page);
-    // A press of the datum tool: the first selected object's datum at the
-    // snapped cursor point or at its shape point there.
-    void OnDatumEditPress();
-    void OnSelectAll();
-    void OnSelectNone();
-    void OnUpdateNeedsObjects(CCmdUI* ui);
-    void OnEditDatum();
-    void OnUpdateEditDatum(CCmdUI* ui);
-    void OnShowArea();
-    void OnUpdateShowArea(CCmdUI* ui);
-    void OnHideArea();
-    void OnUpdateHideArea(CCmdUI* ui);
-    void OnToggleArea();
-    void OnUpdateToggleArea(CCmdUI* ui);
-    // Whether a drag adds its movement to the Duplicate offset.
-    bool IsTrackingDuplicateOffset() const { return m_duplicateOffsetSet != 0; }
 
     // ---- cursors, guides and keys
     // The resource id of the cursor the current tool or mode shows
@@ -631,21 +509,12 @@ public:
     // The cursor for a point of the client area (WM_SETCURSOR).
     bool OnSetCursor(POINT client);
     UINT GetShownCursor() const { return m_shownCursor; }
-    // The cursor and cursor feedback again at the pointer, for a changed
-    // modifier key.
-    void RefreshCursor();
     bool UsesCrossHairGuides();
-    // The guides and ruler marks are drawn inverting: twice erases.
-    void DrawCrossHairGuides(CDC* dc);
-    void DrawRulerMarks(CDC* dc);
-    void MoveGuidesTo(POINT client);
-    void MoveRulerMarksTo(POINT client);
     // The hint's picture: the tool's cursor with the text beside it.
     const QImage& GetCursorHintImage() const { return m_hintImage; }
     bool IsCursorFeedbackOn() const { return m_bCursorFeedback; }
     // The keyboard, as virtual keys with the message's repeat flag.
     void OnKeyDown(UINT key, bool repeat);
-    void OnKeyUp(UINT key);
     void OnSysKeyDown(UINT key, bool repeat);
     void OnSysKeyUp(UINT key);
     // A grid of its own, as a layer's grid choice would set it.
@@ -667,7 +536,6 @@ public:
         QByteArray svg;
         QImage image;
     };
-    SelectionPicture BuildSelectionPicture();
     // Pastes what the clipboard holds at a page-pixel position (null: the
     // paste point); unscaled keeps the drawing size of a shape list. The
     // undo step "Paste" is recorded only when something was pasted. False
@@ -712,35 +580,8 @@ public:
     void DeleteSelection();
     // Something selected can be moved: not a locked object or an area label.
     bool HasMovableSelection() const;
-    // The selected objects in stacking order, front first, without locked ones
-    // on request.
-    void GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const;
-    void OnEditCut();
-    void OnEditCopy();
-    void OnEditPaste();
-    void OnEditPasteUnscaled();
-    void OnEditClear();
-    void OnEditRepeatedPaste();
-    // Cut and Clear.
-    void OnUpdateEditCut(CCmdUI* ui);
-    // Copy, and the commands that need an object selected.
-    void OnUpdateNeedsSelection(CCmdUI* ui);
-    // Paste and Repeated Paste.
-    void OnUpdateEditPaste(CCmdUI* ui);
-    void OnUpdateEditPasteUnscaled(CCmdUI* ui);
-    static const CCommandMap& ClipboardCommandMap();
 
-    // ---- printing and the slide show
-    // Print (the whole drawing), Print Special's Active Layer and Slides:
-    // Qt's print dialog over the drawing's own printer settings, then the
-    // pages chosen. False when cancelled or when printing failed (after its
-    // message).
-    bool RunPrintJob(const PrintJob& job);
 
-    // ---- saved views
-    // Zooms and scrolls to the drawing's view of that index, if it exists;
-    // the redo steps go.
-    void GoToSavedView(int index);
 
     // ---- Select Special and the objects' information fields
     // Selects the objects of the active layer that match the criteria,
@@ -810,32 +651,6 @@ public:
     void RedoAction();
     // What a snapshot of the live state tells beyond its bytes.
     struct CLiveSnapshot;
-    // Brings back the level the position has just moved to, from the
-    // present state just taken (present, with live).
-    void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive,
-                   std::unique_ptr<CSolvaneDoc>* aside = nullptr);
-    // Undo and Redo: brings back the level, first keeping the present state
-    // for Redo when the level is the newest action's.
-    void StepTo(const CUndoItem& target, bool newest);
-    // Where the level stands in the history, or -1 when it is not there.
-    int LevelPlace(const CUndoItem* level) const;
-    // Takes the level out of the history (if it is there), the position
-    // following the levels below it.
-    void DropLevel(const CUndoItem* level);
-    // Undo of the newest action when it changed most of a large drawing:
-    // the level is rebuilt at once, and the drawing it replaces is set
-    // aside whole, to be written as the redo level on another thread after
-    // the step (while the window repaints) instead of before it.
-    void StepBackSettingAside(const CUndoItem& target);
-    // Whether the live drawing changed so much since its last snapshot that
-    // an undo step would rebuild it whatever it found: at least
-    // s_setAsideMinimum objects, and at least one in
-    // CSnapshotLayout::kMaxReplacedShare of them moved or reshaped, or of
-    // the objects sampled with the snapshot changed.
-    bool WidelyChanged() const;
-    // The live drawing is what the snapshot just taken holds: the changes
-    // from here on are counted, and sampled, anew. Throws nothing.
-    void NoteLiveSnapshot() noexcept;
     // The objects a drawing needs before a step sets it aside (tests set
     // fewer).
     static std::size_t s_setAsideMinimum;
@@ -849,9 +664,6 @@ public:
     // failed is thrown. Everything that reads or changes the history or the
     // snapshot cache calls this first.
     void FinishDrawingAside();
-    // The same for readers that only look (the history's counts and sizes):
-    // waits, and leaves a failure for FinishDrawingAside.
-    void WaitForDrawingAside() const;
     // The snapshot of an operation that may be cancelled or change nothing:
     // taken before it, filed under a name when it changed something, else
     // thrown away (restoring the drawing from it on request).
@@ -889,14 +701,9 @@ public:
     // the levels it recorded go (CDispatchParticipant).
     void BeginDispatch() noexcept override;
     void EndDispatch(bool failed) noexcept override;
-    void OnEditUndo();
-    void OnEditRedo();
-    void OnUpdateEditUndo(CCmdUI* ui);
-    void OnUpdateEditRedo(CCmdUI* ui);
 
     // ---- the operations behind the Edit, Arrange, accessory and attribute
     // commands (their handlers: commands/)
-    static const CCommandMap& EditCommandMap();
     // The alignment choices, shared by every drawing window of the process:
     // the mode (0 none yet, 1 to a reference object, 2 to a reference point,
     // 3 to the grid) and the flags of the selected objects' point and of the
@@ -917,31 +724,15 @@ public:
     static AlignmentSettings& Alignment();
     // The axis value that stands for "not moved on this axis".
     static constexpr Fixed kUnsetAxis = Fixed(0x80000000u);
-    // The Attribute Options dialog on the set: which parts Apply Attributes
-    // applies (applyMode: opened to apply them at once). False on Cancel.
-    bool ChooseAttributeParts(AttributeSet& set, bool applyMode);
     // The unlocked selected objects' box grown or shrunk about its centre
     // (contracting divides by the factors); 566 or 567 when it worked.
     void ScaleSelection(double xFactor, double yFactor, bool contract);
-    // The datum point of the upper-left-most unlocked selected object that is
-    // not a dimension text, less the drawing's origin; false when none.
-    bool GetSelectionDatum(LongPoint& out);
     // Turns each unlocked selected object; false when a tied object is locked.
     bool RotateSelection(Fixed angle, int pivotMode, const LongPoint* pivot);
     // The press of an align mode: the reference object's point (by the
     // reference flags) or the snapped point becomes the target.
     void OnAlignModePress(POINT page, bool toObject);
-    // Applies a fillet candidate: 553 when the result stays in the document.
-    void ApplyFillet(int candidate);
-    void MakeChamferFromContext();
     void OnExtendModePress(POINT page);
-    // The fillet and chamfer picks. A click that gives the pick nothing to
-    // take (no candidate arc; no object at all) ends it and is then an
-    // ordinary click of the current tool, so that a pick the user lost
-    // track of never swallows the clicks that would deselect; a chamfer
-    // click on an object that is no line counts a wrong click.
-    void OnFilletModePress(UINT flags, POINT page);
-    void OnChamferModePress(UINT flags, POINT page);
     // Extends the selected lines onto the boundary through a and b: 551, or
     // restored with 6118 or 1011.
     void ExtendSelectionTo(const LongPoint& a, const LongPoint& b);
@@ -957,9 +748,6 @@ public:
     // into the drawing's current pen when none; false when an object refused
     // a part. Records no undo step.
     bool ApplyPenAttributes(const PenModel& pen, int mask);
-    // The fill's paint into the unlocked selected objects (parallel: their
-    // band fill), or into the drawing's current fill; records its undo step.
-    void ApplyFillAttributes(const FillModel& fill, bool parallel);
     // The masked text settings (1 font, 2 justification, 4 vertical
     // alignment, 8 spacing, 16 case) into the unlocked selected objects that
     // carry them, or into the drawing's current settings.
@@ -971,9 +759,6 @@ public:
     // nothing selected, -1 when the selected objects differ or the paint is
     // none.
     int GetShownOpacity(int target) const;
-    // The opacity slider for the target, made the first time, set to the
-    // shown percentage and shown beside the cursor.
-    void ShowOpacityBar(int target);
     CTransparencyBar* GetOpacityBar() const { return m_pOpacityBar; }
 
     // ---- rotate, mirror, distribute on line and duplication
@@ -986,23 +771,12 @@ public:
     // clipped to clip, with the tool's tracking flags; true when the
     // selection was turned (or the turn was refused), false when cancelled.
     bool RunRotateTool(POINT page, const RECT* clip, int flags);
-    // The rotation Rotate Options asks for, once its pivot is known: Undo
-    // step "Rotate", or with a tied object locked the drawing as before and
-    // message 6118. angle is the typed one, before the direction and the
-    // single object's own rotation are applied.
-    bool ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot);
     // The press of Mirror's mode: the axis, then the selection (or copies
     // of it) mirrored about it.
     void OnMirrorModePress(POINT page);
-    // The selection (or with copies, copies of it) mirrored about the line
-    // a-b as one undo step "Mirror"; false, the drawing as before, when an
-    // object tied to a mirrored one is locked (after message 6118).
-    bool MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, bool copies);
     // The press of Distribute On Line's mode: the line, then the selection
     // spread along it.
     void OnDistributeModePress(POINT page);
-    // Whether Mirror makes copies (the program's setting; off without one).
-    bool GetMirrorCopySetting() const;
     // The copies themselves, one undo step "Duplicate": along step1 (n1
     // including the original) and step2 (n2); round the centre as the
     // parameters say, by datum with byDatum, turned with rotateCopies.
@@ -1063,9 +837,6 @@ public:
         LongRect inner;
     };
     EditorPlacement m_editPlacement;
-    // The editor's frame and anchor in the view's pixels for the text's
-    // inner rectangle (the frame less its margins) and justification.
-    void PlaceEditor(const LongRect& inner, BYTE justification);
     // The drawing before the edit began: the undo step of a changed edit.
     std::unique_ptr<CMemFile> m_pEditSnapshot;
     // The edited object's text, corners and settings when editing began.
@@ -1103,6 +874,191 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // ---- what the view's own parts and its command groups call
+    bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
+    // Applies the enabled parts of the set to one object.
+    void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set);
+    // Drags the rulers' origin out of their corner from the client point;
+    // true, with the origin to place, when released (in the corner: the
+    // drawing's own corner).
+    bool TrackOriginTool(POINT client, LongPoint& placed);
+    // After a change of the zoom or the drawing size.
+    void RecalcScrollSizes();
+    // Zooms into a rectangle of the viewport's size over 2^levelStep at the
+    // cursor, kept within the drawing area.
+    bool ZoomInAtCursor(double factor, int levelStep);
+    void UpdateZoomField();
+    void BuildGridBitmaps();
+    void BuildPageBreakBitmaps();
+    // The Show Size palette's four text fields show the four lines.
+    void OnUpdateSizeFieldPane(CCmdUI* ui);
+    void OnLButtonDblClk(UINT flags, POINT client);
+    // A press on the rulers or their corner box: true when it was one.
+    bool OnRulerClick(POINT client);
+    // Holds one layer button down until the button is released: true when
+    // it was released over the button. The image's cell part from firstRow
+    // (width x height) shows at rect's corner.
+    bool TrackImageButton(int image, const RECT& rect, int width, int height, int firstRow);
+    // ---- dimensions (SolvaneViewDimensions.cpp)
+    static bool IsLineDimensionTool(UINT toolId) { return toolId >= kToolLineDimensionFirst && toolId <= kToolEdgeDimension; }
+    // A press of a linear dimension tool: its tool is made, tracked and, in
+    // the Chained and Baseline modes, kept for the next press under the
+    // chain's mode tool.
+    void RunLineDimensionTool(UINT toolId, const ToolTarget& target, POINT page);
+    // The press under the chain's mode tool: the kept tool continues.
+    void ContinueDimensionChain(POINT page);
+    // After a use of a linear dimension tool: kept under the chain's mode
+    // tool when its chain continues, else thrown away (a cancelled first
+    // use also returns to the arrow tool).
+    void EndLineDimensionUse(std::unique_ptr<CSketcher> tool, UINT toolId, bool done);
+    void RevertToArrowTool() { SelectArrowTool(); }
+    // Typing with one object selected and no editor open: edits a selected
+    // text, or makes a new text on the selected object, and types into it.
+    void StartTypingText();
+    // The editing keys while the editor runs; false for the others.
+    bool OnEditingKey(UINT key, const QKeyEvent& event);
+    // The editor follows a scroll or a zoom made while it runs: its text
+    // stays on its object's place and its caret on the text.
+    void FollowViewWithEditor();
+    // A palette colour as RGB through the document's palette.
+    COLORREF ResolvedColor(COLORREF color) const;
+    // ---- the arrow tool
+    // A press of the arrow tool at a page-pixel point, with the message's
+    // key flags: a handle reshapes, a selected object moves the selection,
+    // another object is selected (and dragged), empty space starts a marquee.
+    void OnArrowPress(UINT flags, POINT page);
+    // Makes the first shown layer with an object at the point active; true
+    // when that was another layer than the active one.
+    bool ActivateLayerAt(POINT page);
+    // The selection rectangle from a page-pixel point: objects whose
+    // extents it touches (touch) or holds are selected at the release.
+    void TrackMarquee(POINT page, bool touch, bool fromArrowTool);
+    // Drags a translucent picture of the selection from a page-pixel point
+    // and moves the selection (only the newest object with onlyLast) where
+    // it is released; with Ctrl held the outline drag instead. True when it
+    // moved or dropped.
+    bool TrackSelectionDrag(int x, int y, bool onlyLast);
+    // The outline of the selection dragged over the main window: released
+    // over this view it moves the selection (copies it with Alt), over
+    // another drawing view it copies the selection into that drawing.
+    bool TrackSelectionOutline(int x, int y, bool onlyLast);
+    // A shape list dragged in from another view, placed with its reference
+    // point at a screen point and selected (unscaled with Shift held).
+    void DropShapeListAt(const QByteArray& block, POINT screen);
+    // The symbol the place-symbol tool places; empty before the first.
+    const QByteArray& GetPlaceSymbolData() const { return m_placeSymbol; }
+    // Ends an Extend of lines in the pending step: the linked objects
+    // follow and the pages grow; false, the step discarded with its
+    // message, when a tied object is locked or the drawing cannot grow.
+    bool CommitExtend(CPendingUndoScope& pending, const LongRect& before);
+    // The arrow keys: the selection one grid step (one pixel with Ctrl or
+    // without grid) in the direction, recorded as Move.
+    void NudgeSelection(int dx, int dy);
+    // The selection as a library item, dragged out of the view from the
+    // page point (into a library's grid or tree); false when there is
+    // nothing to drag.
+    bool CreateSelectionLibraryItem(POINT page);
+    // A library item dropped at a client point: the objects of its
+    // drawing's first layer, the drawing's origin at the point, sized for
+    // the active layer's scale unless keepSize. Each object but texts takes
+    // the item's name as its first field. False when nothing was placed.
+    bool OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize);
+    // A press of the place-symbol tool: the symbol at the page point.
+    void OnPlaceSymbolPress(POINT page);
+    // A press of the datum tool: the first selected object's datum at the
+    // snapped cursor point or at its shape point there.
+    void OnDatumEditPress();
+    // Whether a drag adds its movement to the Duplicate offset.
+    bool IsTrackingDuplicateOffset() const { return m_duplicateOffsetSet != 0; }
+    // The cursor and cursor feedback again at the pointer, for a changed
+    // modifier key.
+    void RefreshCursor();
+    // The guides and ruler marks are drawn inverting: twice erases.
+    void DrawCrossHairGuides(CDC* dc);
+    void DrawRulerMarks(CDC* dc);
+    void MoveGuidesTo(POINT client);
+    void MoveRulerMarksTo(POINT client);
+    void OnKeyUp(UINT key);
+    SelectionPicture BuildSelectionPicture();
+    // The selected objects in stacking order, front first, without locked ones
+    // on request.
+    void GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const;
+    // ---- printing and the slide show
+    // Print (the whole drawing), Print Special's Active Layer and Slides:
+    // Qt's print dialog over the drawing's own printer settings, then the
+    // pages chosen. False when cancelled or when printing failed (after its
+    // message).
+    bool RunPrintJob(const PrintJob& job);
+    // ---- saved views
+    // Zooms and scrolls to the drawing's view of that index, if it exists;
+    // the redo steps go.
+    void GoToSavedView(int index);
+    // Brings back the level the position has just moved to, from the
+    // present state just taken (present, with live).
+    void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive,
+                   std::unique_ptr<CSolvaneDoc>* aside = nullptr);
+    // Undo and Redo: brings back the level, first keeping the present state
+    // for Redo when the level is the newest action's.
+    void StepTo(const CUndoItem& target, bool newest);
+    // Where the level stands in the history, or -1 when it is not there.
+    int LevelPlace(const CUndoItem* level) const;
+    // Takes the level out of the history (if it is there), the position
+    // following the levels below it.
+    void DropLevel(const CUndoItem* level);
+    // Undo of the newest action when it changed most of a large drawing:
+    // the level is rebuilt at once, and the drawing it replaces is set
+    // aside whole, to be written as the redo level on another thread after
+    // the step (while the window repaints) instead of before it.
+    void StepBackSettingAside(const CUndoItem& target);
+    // Whether the live drawing changed so much since its last snapshot that
+    // an undo step would rebuild it whatever it found: at least
+    // s_setAsideMinimum objects, and at least one in
+    // CSnapshotLayout::kMaxReplacedShare of them moved or reshaped, or of
+    // the objects sampled with the snapshot changed.
+    bool WidelyChanged() const;
+    // The live drawing is what the snapshot just taken holds: the changes
+    // from here on are counted, and sampled, anew. Throws nothing.
+    void NoteLiveSnapshot() noexcept;
+    // The same for readers that only look (the history's counts and sizes):
+    // waits, and leaves a failure for FinishDrawingAside.
+    void WaitForDrawingAside() const;
+    // The Attribute Options dialog on the set: which parts Apply Attributes
+    // applies (applyMode: opened to apply them at once). False on Cancel.
+    bool ChooseAttributeParts(AttributeSet& set, bool applyMode);
+    // The datum point of the upper-left-most unlocked selected object that is
+    // not a dimension text, less the drawing's origin; false when none.
+    bool GetSelectionDatum(LongPoint& out);
+    // Applies a fillet candidate: 553 when the result stays in the document.
+    void ApplyFillet(int candidate);
+    void MakeChamferFromContext();
+    // The fillet and chamfer picks. A click that gives the pick nothing to
+    // take (no candidate arc; no object at all) ends it and is then an
+    // ordinary click of the current tool, so that a pick the user lost
+    // track of never swallows the clicks that would deselect; a chamfer
+    // click on an object that is no line counts a wrong click.
+    void OnFilletModePress(UINT flags, POINT page);
+    void OnChamferModePress(UINT flags, POINT page);
+    // The fill's paint into the unlocked selected objects (parallel: their
+    // band fill), or into the drawing's current fill; records its undo step.
+    void ApplyFillAttributes(const FillModel& fill, bool parallel);
+    // The opacity slider for the target, made the first time, set to the
+    // shown percentage and shown beside the cursor.
+    void ShowOpacityBar(int target);
+    // The rotation Rotate Options asks for, once its pivot is known: Undo
+    // step "Rotate", or with a tied object locked the drawing as before and
+    // message 6118. angle is the typed one, before the direction and the
+    // single object's own rotation are applied.
+    bool ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot);
+    // The selection (or with copies, copies of it) mirrored about the line
+    // a-b as one undo step "Mirror"; false, the drawing as before, when an
+    // object tied to a mirrored one is locked (after message 6118).
+    bool MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, bool copies);
+    // Whether Mirror makes copies (the program's setting; off without one).
+    bool GetMirrorCopySetting() const;
+    // The editor's frame and anchor in the view's pixels for the text's
+    // inner rectangle (the frame less its margins) and justification.
+    void PlaceEditor(const LongRect& inner, BYTE justification);
+
     void CreateChildControls();
     void LayoutChildControls();
     void OnScrollBarAction(QScrollBar* bar, int action);
@@ -1247,7 +1203,7 @@ private:
     void PutBackAfterFailure(const DispatchMark& mark);
 
     // The groups of commands, in the order the route offers them a command.
-    std::array<CViewCommands*, 12> CommandGroups() const;
+    std::array<CViewCommands*, 13> CommandGroups() const;
     // The groups of commands (commands/): each acts on this view.
     std::unique_ptr<CEditCommands> m_editCommands;
     std::unique_ptr<CTransformCommands> m_transformCommands;
@@ -1261,6 +1217,7 @@ private:
     std::unique_ptr<COutputCommands> m_outputCommands;
     std::unique_ptr<CSavedViewCommands> m_savedViewCommands;
     std::unique_ptr<CSizeFieldCommands> m_sizeFieldCommands;
+    std::unique_ptr<CToolCommands> m_toolCommands;
 
     friend class CViewTrackSource;
     friend class CPendingUndoScope;
@@ -1277,4 +1234,5 @@ private:
     friend class COutputCommands;
     friend class CSavedViewCommands;
     friend class CSizeFieldCommands;
+    friend class CToolCommands;
 };

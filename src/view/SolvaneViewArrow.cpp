@@ -6,6 +6,7 @@
 // area labels.
 
 #include "view/SolvaneView.h"
+#include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
 #include "view/PendingUndoScope.h"
 
@@ -1056,17 +1057,17 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
 
 // ---- Select All, Select None ------------------------------------------------------------------------
 
-void CSolvaneView::OnSelectAll()
+void CEditCommands::OnSelectAll()
 {
-    if (m_bEditing) {
-        m_edit.SelectAll();
+    if (m_view.m_bEditing) {
+        m_view.m_edit.SelectAll();
         return;
     }
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.GetActiveLayer();
     if (!layer)
         return;
-    PushUndo(0);
-    const bool hideText = m_pDocument->m_hideText != 0;
+    m_view.PushUndo(0);
+    const bool hideText = m_view.m_pDocument->m_hideText != 0;
     // Into the memory the last large selection let go of, if any: a whole
     // drawing's list is megabytes, each of whose fresh pages costs a fault.
     std::vector<CVQShape*> all;
@@ -1078,63 +1079,63 @@ void CSolvaneView::OnSelectAll()
             continue;
         all.push_back(shape);
     }
-    m_selection.AssignHeldBy(std::move(all), layer->m_shapes);
-    InvalidateSelection();
-    ResetDuplicateOffset();
+    m_view.m_selection.AssignHeldBy(std::move(all), layer->m_shapes);
+    m_view.InvalidateSelection();
+    m_view.ResetDuplicateOffset();
 }
 
-void CSolvaneView::OnSelectNone()
+void CEditCommands::OnSelectNone()
 {
-    if (m_bEditing) {
+    if (m_view.m_bEditing) {
         // The text selection collapses at the caret.
-        const int caret = m_edit.GetCaret();
-        m_edit.SetSelection(caret, caret, caret);
-        m_edit.Refresh(false);
+        const int caret = m_view.m_edit.GetCaret();
+        m_view.m_edit.SetSelection(caret, caret, caret);
+        m_view.m_edit.Refresh(false);
         return;
     }
-    PushUndo(kUndoReselect);
-    DeselectAll();
+    m_view.PushUndo(kUndoReselect);
+    m_view.DeselectAll();
 }
 
-void CSolvaneView::OnUpdateNeedsObjects(CCmdUI* ui)
+void CEditCommands::OnUpdateNeedsObjects(CCmdUI* ui)
 {
-    const CLayer* layer = GetActiveLayer();
-    ui->Enable(m_currentTool != kToolDatumEdit && layer && layer->m_shapes.GetSize() > 0);
+    const CLayer* layer = m_view.GetActiveLayer();
+    ui->Enable(m_view.m_currentTool != kToolDatumEdit && layer && layer->m_shapes.GetSize() > 0);
 }
 
 // ---- datum editing ----------------------------------------------------------------------------------
 
-void CSolvaneView::OnEditDatum()
+void CEditCommands::OnEditDatum()
 {
-    if (m_currentTool == kToolDatumEdit) {
-        if (!m_selection.Empty()) {
-            m_selection.Front()->SetDatumCode(kCentreDatum);
-            InvalidateShape(m_selection.Front(), true);
+    if (m_view.m_currentTool == kToolDatumEdit) {
+        if (!m_view.m_selection.Empty()) {
+            m_view.m_selection.Front()->SetDatumCode(kCentreDatum);
+            m_view.InvalidateShape(m_view.m_selection.Front(), true);
         }
         return;
     }
-    PushUndo(0);
-    m_mistakes.Reset();
-    BeginToolChange(true);
-    ForgetDatumEditShape();
-    EndModeTool();
-    m_currentTool = kToolDatumEdit;
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    SetCursorHint(kHintBlank);
-    EndToolChange();
-    if (!m_selection.Empty())
-        InvalidateShape(m_selection.Front(), true);
+    m_view.PushUndo(0);
+    m_view.m_mistakes.Reset();
+    m_view.BeginToolChange(true);
+    m_view.ForgetDatumEditShape();
+    m_view.EndModeTool();
+    m_view.m_currentTool = kToolDatumEdit;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.SetCursorHint(kHintBlank);
+    m_view.EndToolChange();
+    if (!m_view.m_selection.Empty())
+        m_view.InvalidateShape(m_view.m_selection.Front(), true);
 }
 
-void CSolvaneView::OnUpdateEditDatum(CCmdUI* ui)
+void CEditCommands::OnUpdateEditDatum(CCmdUI* ui)
 {
-    if (m_currentTool == kToolDatumEdit) {
+    if (m_view.m_currentTool == kToolDatumEdit) {
         ui->SetText(LoadQString(kCenterDatumText));
-        ui->Enable(!m_selection.Empty());
+        ui->Enable(!m_view.m_selection.Empty());
         return;
     }
     ui->SetText(LoadQString(kEditDatumText));
-    ui->Enable(m_selection.Size() == 1 && !m_selection.Front()->m_locked && !IsAreaLabel(m_selection.Front()));
+    ui->Enable(m_view.m_selection.Size() == 1 && !m_view.m_selection.Front()->m_locked && !IsAreaLabel(m_view.m_selection.Front()));
 }
 
 void CSolvaneView::OnDatumEditPress()
@@ -1182,48 +1183,48 @@ bool CanShowArea(const CVQShape* shape)
 
 }  // namespace
 
-void CSolvaneView::OnShowArea()
+void CEditCommands::OnShowArea()
 {
     // The labels are new objects of the drawing: what could be redone
     // before no longer fits it.
-    PushUndo(0);
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    m_view.PushUndo(0);
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection)
         if (CanShowArea(shape))
-            shape->ShowAreaLabel(true, *this);
-    m_pDocument->SetModifiedFlag();
+            shape->ShowAreaLabel(true, m_view);
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnUpdateShowArea(CCmdUI* ui)
+void CEditCommands::OnUpdateShowArea(CCmdUI* ui)
 {
-    ui->Enable(std::any_of(m_selection.begin(), m_selection.end(), CanShowArea));
+    ui->Enable(std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), CanShowArea));
 }
 
-void CSolvaneView::OnHideArea()
+void CEditCommands::OnHideArea()
 {
-    PushUndo(0);
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    m_view.PushUndo(0);
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection)
-        if (IsShapeSelected(shape) && shape->HasAreaLabel())
-            shape->ShowAreaLabel(false, *this);
-    m_pDocument->SetModifiedFlag();
+        if (m_view.IsShapeSelected(shape) && shape->HasAreaLabel())
+            shape->ShowAreaLabel(false, m_view);
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::OnUpdateHideArea(CCmdUI* ui)
+void CEditCommands::OnUpdateHideArea(CCmdUI* ui)
 {
-    ui->Enable(std::any_of(m_selection.begin(), m_selection.end(), [](const CVQShape* s) { return s->HasAreaLabel(); }));
+    ui->Enable(std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), [](const CVQShape* s) { return s->HasAreaLabel(); }));
 }
 
-void CSolvaneView::OnToggleArea()
+void CEditCommands::OnToggleArea()
 {
-    if (std::any_of(m_selection.begin(), m_selection.end(), CanShowArea))
+    if (std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), CanShowArea))
         OnShowArea();
     else
         OnHideArea();
 }
 
-void CSolvaneView::OnUpdateToggleArea(CCmdUI* ui)
+void CEditCommands::OnUpdateToggleArea(CCmdUI* ui)
 {
-    ui->Enable(std::any_of(m_selection.begin(), m_selection.end(),
+    ui->Enable(std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                            [](const CVQShape* s) { return s->HasArea() || s->HasAreaLabel(); }));
 }

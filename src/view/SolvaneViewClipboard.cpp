@@ -3,6 +3,9 @@
 // other programs get the selection as SVG and PNG pictures.
 
 #include "view/SolvaneView.h"
+#include "view/commands/ToolCommands.h"
+#include "view/commands/EditCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "dims/VQArea.h"
 #include "document/DocumentPrompts.h"
@@ -516,113 +519,95 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
 
 // ---- commands ----------------------------------------------------------------------------
 
-void CSolvaneView::OnEditCut()
+void CEditCommands::OnEditCut()
 {
-    if (m_bEditing) {
-        m_edit.Cut();
+    if (m_view.m_bEditing) {
+        m_view.m_edit.Cut();
         return;
     }
-    PushUndo(kUndoCut);
-    if (CopySelectionToClipboard())
-        DeleteSelection();
+    m_view.PushUndo(kUndoCut);
+    if (m_view.CopySelectionToClipboard())
+        m_view.DeleteSelection();
 }
 
-void CSolvaneView::OnEditCopy()
+void CEditCommands::OnEditCopy()
 {
-    if (m_bEditing) {
-        m_edit.Copy();
+    if (m_view.m_bEditing) {
+        m_view.m_edit.Copy();
         return;
     }
-    CopySelectionToClipboard();
+    m_view.CopySelectionToClipboard();
 }
 
-void CSolvaneView::OnEditPaste()
+void CEditCommands::OnEditPaste()
 {
-    if (m_bEditing) {
-        m_edit.Paste();
+    if (m_view.m_bEditing) {
+        m_view.m_edit.Paste();
         return;
     }
-    PasteFromClipboard(false, nullptr);
+    m_view.PasteFromClipboard(false, nullptr);
 }
 
-void CSolvaneView::OnEditPasteUnscaled()
+void CEditCommands::OnEditPasteUnscaled()
 {
-    if (m_bEditing)
+    if (m_view.m_bEditing)
         return;
-    PasteFromClipboard(true, nullptr);
+    m_view.PasteFromClipboard(true, nullptr);
 }
 
-void CSolvaneView::OnEditClear()
+void CEditCommands::OnEditClear()
 {
-    if (m_bEditing) {
-        m_edit.DeleteForward();
+    if (m_view.m_bEditing) {
+        m_view.m_edit.DeleteForward();
         return;
     }
-    PushUndo(kUndoDelete);
-    DeleteSelection();
+    m_view.PushUndo(kUndoDelete);
+    m_view.DeleteSelection();
 }
 
-void CSolvaneView::OnEditRepeatedPaste()
+void CEditCommands::OnEditRepeatedPaste()
 {
     // A tool selection like the tool command's: editing and any mode end.
-    OnToolCommand(kToolRepeatedPaste);
+    m_view.m_toolCommands->OnToolCommand(kToolRepeatedPaste);
 }
 
-void CSolvaneView::OnUpdateEditCut(CCmdUI* ui)
+void CEditCommands::OnUpdateEditCut(CCmdUI* ui)
 {
-    if (m_bEditing) {
-        ui->Enable(m_edit.HasSelection());
+    if (m_view.m_bEditing) {
+        ui->Enable(m_view.m_edit.HasSelection());
         return;
     }
-    ui->Enable(m_currentTool != kToolDatumEdit && HasMovableSelection());
+    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.HasMovableSelection());
 }
 
-void CSolvaneView::OnUpdateNeedsSelection(CCmdUI* ui)
+void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
 {
-    if (m_bEditing) {
-        ui->Enable(m_edit.HasSelection());
+    if (m_view.m_bEditing) {
+        ui->Enable(m_view.m_edit.HasSelection());
         return;
     }
-    ui->Enable(m_currentTool != kToolDatumEdit && m_modeTool == 0
-               && std::any_of(m_selection.begin(), m_selection.end(),
+    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0
+               && std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                               [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
 }
 
-void CSolvaneView::OnUpdateEditPaste(CCmdUI* ui)
+void CEditCommands::OnUpdateEditPaste(CCmdUI* ui)
 {
-    if (m_bEditing) {
+    if (m_view.m_bEditing) {
         ui->Enable(CInplaceEdit::CanPaste());
         return;
     }
     // A picture only counts alone: with a shape list, the list is what a
     // paste takes, and a mode tool holds it back.
     const bool shapes = ClipboardHasShapeList();
-    ui->Enable(shapes ? m_modeTool == 0 : ClipboardHasPicture() || ClipboardHasText());
+    ui->Enable(shapes ? m_view.m_modeTool == 0 : ClipboardHasPicture() || ClipboardHasText());
 }
 
-void CSolvaneView::OnUpdateEditPasteUnscaled(CCmdUI* ui)
+void CEditCommands::OnUpdateEditPasteUnscaled(CCmdUI* ui)
 {
-    ui->Enable(!m_bEditing && m_modeTool == 0 && (ClipboardHasShapeList() || ClipboardHasPicture()));
+    ui->Enable(!m_view.m_bEditing && m_view.m_modeTool == 0 && (ClipboardHasShapeList() || ClipboardHasPicture()));
 }
 
-const CCommandMap& CSolvaneView::ClipboardCommandMap()
-{
-    using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap()
-        .Command(kCmdEditCut, &V::OnEditCut)
-        .Update(kCmdEditCut, &V::OnUpdateEditCut)
-        .Command(kCmdEditCopy, &V::OnEditCopy)
-        .Update(kCmdEditCopy, &V::OnUpdateNeedsSelection)
-        .Command(kCmdEditPaste, &V::OnEditPaste)
-        .Update(kCmdEditPaste, &V::OnUpdateEditPaste)
-        .Command(kCmdPasteOptions, &V::OnEditPasteUnscaled)
-        .Update(kCmdPasteOptions, &V::OnUpdateEditPasteUnscaled)
-        .Command(kCmdEditClear, &V::OnEditClear)
-        .Update(kCmdEditClear, &V::OnUpdateEditCut)
-        .Command(kCmdRepeatedPaste, &V::OnEditRepeatedPaste)
-        .Update(kCmdRepeatedPaste, &V::OnUpdateEditPaste);
-    return map;
-}
 
 bool CSolvaneView::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before)
 {

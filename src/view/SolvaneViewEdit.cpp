@@ -274,20 +274,41 @@ bool CSolvaneView::GetSelectionDatum(LongPoint& out)
 
 // ---- the command map ----------------------------------------------------------------------------------
 
-const CCommandMap& CSolvaneView::EditCommandMap()
-{
-    using V = CSolvaneView;
-    static const CCommandMap map = CCommandMap(&ClipboardCommandMap())
-        .Command(kModeToolLink, &V::OnLinkTool)
-        .Command(kModeToolUnlink, &V::OnUnlinkTool)
-        .Command(kCmdUnlinkAll, &V::OnMultiUnlink);
-    return map;
-}
 
 const CCommandMap& CEditCommands::CommandMap()
 {
     using C = CEditCommands;
     static const CCommandMap map = CCommandMap()
+        .Command(kCmdEditUndo, &C::OnEditUndo)
+        .Update(kCmdEditUndo, &C::OnUpdateEditUndo)
+        .Command(kCmdEditRedo, &C::OnEditRedo)
+        .Update(kCmdEditRedo, &C::OnUpdateEditRedo)
+        .Command(kCmdSelectAll, &C::OnSelectAll)
+        .Update(kCmdSelectAll, &C::OnUpdateNeedsObjects)
+        .Command(kCmdSelectNone, &C::OnSelectNone)
+        .Update(kCmdSelectNone, &C::OnUpdateNeedsObjects)
+        .Update(kModeToolLink, &C::OnUpdateNeedsObjects)
+        .Update(kModeToolUnlink, &C::OnUpdateNeedsObjects)
+        .Command(kCmdEditDatum, &C::OnEditDatum)
+        .Update(kCmdEditDatum, &C::OnUpdateEditDatum)
+        .Command(kCmdShowArea, &C::OnShowArea)
+        .Update(kCmdShowArea, &C::OnUpdateShowArea)
+        .Command(kCmdHideArea, &C::OnHideArea)
+        .Update(kCmdHideArea, &C::OnUpdateHideArea)
+        .Command(kCmdToggleArea, &C::OnToggleArea)
+        .Update(kCmdToggleArea, &C::OnUpdateToggleArea)
+        .Command(kCmdEditCut, &C::OnEditCut)
+        .Update(kCmdEditCut, &C::OnUpdateEditCut)
+        .Command(kCmdEditCopy, &C::OnEditCopy)
+        .Update(kCmdEditCopy, &CViewCommands::OnUpdateNeedsSelection)
+        .Command(kCmdEditPaste, &C::OnEditPaste)
+        .Update(kCmdEditPaste, &C::OnUpdateEditPaste)
+        .Command(kCmdPasteOptions, &C::OnEditPasteUnscaled)
+        .Update(kCmdPasteOptions, &C::OnUpdateEditPasteUnscaled)
+        .Command(kCmdEditClear, &C::OnEditClear)
+        .Update(kCmdEditClear, &C::OnUpdateEditCut)
+        .Command(kCmdRepeatedPaste, &C::OnEditRepeatedPaste)
+        .Update(kCmdRepeatedPaste, &C::OnUpdateEditPaste)
         .Command(kCmdDuplicate, &C::OnEditDuplicate)
         .Update(kCmdDuplicate, &CViewCommands::OnUpdateNeedsSelection)
         .Command(kCmdSmooth, &C::OnEditSmooth)

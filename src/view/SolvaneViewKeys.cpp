@@ -4,6 +4,7 @@
 
 #include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
+#include "view/commands/ToolCommands.h"
 
 #include "platform/CodePage.h"
 #include "platform/DispatchGuard.h"
@@ -95,7 +96,7 @@ void CSolvaneView::OnKeyDown(UINT key, bool repeat)
         break;
     case VK_SPACE:
         if (m_currentTool == kToolArrow)
-            OnToolCommand(kToolHand);
+            m_toolCommands->OnToolCommand(kToolHand);
         break;
     case VK_LEFT:
         NudgeSelection(-1, 0);

@@ -5,6 +5,7 @@
 // Also the rulers' origin drag and the zoom-in box of Zoom In 4X and 2X.
 
 #include "view/SolvaneView.h"
+#include "view/commands/ToolCommands.h"
 #include "view/commands/EditCommands.h"
 
 #include "reports/ShapeSelectedNotify.h"
@@ -53,33 +54,33 @@ bool Held(UINT vk)
 
 // ---- tying vertices by hand ------------------------------------------------------------------
 
-void CSolvaneView::OnLinkTool()
+void CToolCommands::OnLinkTool()
 {
-    BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
+    m_view.BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
 }
 
-void CSolvaneView::OnUnlinkTool()
+void CToolCommands::OnUnlinkTool()
 {
-    BeginModeTool(kModeToolUnlink, 0, PointSnapMode::Off);
+    m_view.BeginModeTool(kModeToolUnlink, 0, PointSnapMode::Off);
 }
 
-void CSolvaneView::OnMultiUnlink()
+void CToolCommands::OnMultiUnlink()
 {
     MessageBeep(MB_ICONERROR);
-    if (!Held(VK_MENU) && !ConfirmMultipleUnlink(this))
+    if (!Held(VK_MENU) && !ConfirmMultipleUnlink(&m_view))
         return;
     // The ties go for good: no undo step, and what could be redone no
     // longer follows from the drawing.
-    PushUndo(0);
-    EndModeTool();
-    CLayer* layer = GetActiveLayer();
+    m_view.PushUndo(0);
+    m_view.EndModeTool();
+    CLayer* layer = m_view.GetActiveLayer();
     if (!layer)
         return;
     const size_t before = layer->m_links.GetCount();
-    for (CVQShape* shape : m_selection.Items())
+    for (CVQShape* shape : m_view.m_selection.Items())
         shape->RemoveLinks(layer->m_links);
     if (layer->m_links.GetCount() != before)
-        m_pDocument->SetModifiedFlag();
+        m_view.m_pDocument->SetModifiedFlag();
 }
 
 // ---- mode tools ------------------------------------------------------------------------------
@@ -517,20 +518,20 @@ bool CSolvaneView::TrackOriginTool(POINT client, LongPoint& placed)
 
 // ---- Tool Options ----------------------------------------------------------------------------
 
-void CSolvaneView::OnToolOptions()
+void CToolCommands::OnToolOptions()
 {
-    const UINT tool = m_currentTool;
+    const UINT tool = m_view.m_currentTool;
     if (tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast) {
-        CRegularPolyDlg dialog(m_polygonSides, this);
+        CRegularPolyDlg dialog(m_view.m_polygonSides, &m_view);
         if (RunToolOptionsDialog(dialog) == QDialog::Accepted)
-            m_polygonSides = dialog.m_sides;
+            m_view.m_polygonSides = dialog.m_sides;
         return;
     }
     if (tool == kToolStar || tool == kToolStarSecond) {
-        CStarDialog dialog(m_starPoints, m_starSecond, this);
+        CStarDialog dialog(m_view.m_starPoints, m_view.m_starSecond, &m_view);
         if (RunToolOptionsDialog(dialog) == QDialog::Accepted) {
-            m_starPoints = dialog.m_points;
-            m_starSecond = dialog.m_thickness;
+            m_view.m_starPoints = dialog.m_points;
+            m_view.m_starSecond = dialog.m_thickness;
         }
         return;
     }
@@ -539,23 +540,23 @@ void CSolvaneView::OnToolOptions()
         return;
     }
     if (tool == kToolApplyAttributes)
-        m_editCommands->OnEditAttributeOptions();
+        m_view.m_editCommands->OnEditAttributeOptions();
 }
 
-void CSolvaneView::OnParallelToolOptions()
+void CToolCommands::OnParallelToolOptions()
 {
     std::vector<CVQShape*> targets;
-    for (CVQShape* shape : m_selection)
+    for (CVQShape* shape : m_view.m_selection)
         if (!shape->m_locked && shape->IsParallel())
             targets.push_back(shape);
     if (targets.empty()) {
         // The dialog sets up the next parallel tool: the drawing's current
         // band settings, which are saved with it.
-        PushUndo(0);
-        const ParallelAttr before = m_pDocument->m_parallelAttr;
-        CParallelLineDlg dialog(&m_pDocument->m_parallelAttr, m_pDocument, this);
-        if (RunToolOptionsDialog(dialog) == QDialog::Accepted && !(m_pDocument->m_parallelAttr == before))
-            m_pDocument->SetModifiedFlag();
+        m_view.PushUndo(0);
+        const ParallelAttr before = m_view.m_pDocument->m_parallelAttr;
+        CParallelLineDlg dialog(&m_view.m_pDocument->m_parallelAttr, m_view.m_pDocument, &m_view);
+        if (RunToolOptionsDialog(dialog) == QDialog::Accepted && !(m_view.m_pDocument->m_parallelAttr == before))
+            m_view.m_pDocument->SetModifiedFlag();
         return;
     }
     std::vector<const ParallelAttr*> records;
@@ -563,15 +564,15 @@ void CSolvaneView::OnParallelToolOptions()
     for (const CVQShape* shape : targets)
         records.push_back(&shape->GetParallelAttr());
     ParallelAttr chosen = MergeParallelAttrs(records);
-    CParallelLineDlg dialog(&chosen, m_pDocument, this);
+    CParallelLineDlg dialog(&chosen, m_view.m_pDocument, &m_view);
     if (RunToolOptionsDialog(dialog) != QDialog::Accepted)
         return;
-    PushUndo(kUndoParallelAttributes);
+    m_view.PushUndo(kUndoParallelAttributes);
     for (CVQShape* shape : targets) {
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         shape->SetParallelAttr(TakeChosenParallelSettings(shape->GetParallelAttr(), chosen));
         shape->UpdateExtents();
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }

@@ -4,6 +4,7 @@
 // refusals; the tool commands; the right button and the double click.
 
 #include "view/SolvaneView.h"
+#include "view/commands/ToolCommands.h"
 #include "view/commands/TransformCommands.h"
 
 #include "app/SolvaneApp.h"
@@ -193,78 +194,107 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
 {
     const UINT tool = m_currentTool;
     const ToolInfo& info = FindToolInfo(tool);
-    const bool alt = AltHeld();
-    switch (tool) {
-    case kToolArrow:
-        OnArrowPress(pressFlags, page);
-        return;
-    case kToolMarquee:
-    case kToolTouchMarquee:
-        TrackMarquee(page, tool == kToolTouchMarquee, false);
-        return;
-    case kToolMarker:
-        if (alt)
-            SelectArrowTool();
-        else
-            OnMarkerPress();
-        return;
-    case kToolHand: {
-        const POINT origin = GetScrollOrigin(true);
-        TrackHandTool(POINT{page.x - origin.x, page.y - origin.y});
-        return;
-    }
-    case kToolApplyAttributes:
-        OnApplyAttributesPress(page);
-        return;
-    case kToolCentreMark:
-        OnCentreMarkPress(page);
-        return;
-    case kToolEditHandles:
-        OnEditHandlesPress(page);
-        return;
-    case kToolRepeatedPaste:
-        if (alt)
-            SelectArrowTool();
-        else
-            PasteFromClipboard(false, &page);
-        return;
-    case kToolPlaceSymbol:
-        OnPlaceSymbolPress(page);
-        return;
-    case kToolDatumEdit:
-        if (alt || m_selection.Empty())
-            SelectArrowTool();
-        else
-            OnDatumEditPress();
-        return;
-    case kToolText:
-        if (m_pDocument->m_hideText) {
-            SelectArrowTool();
-            return;
-        }
-        // A text under the press is edited where it stands.
-        if (CLayer* layer = GetActiveLayer()) {
-            CVQShape* shape = layer->FindShapeAt(page, m_viewport.Mapper(), false, false, nullptr);
-            if (shape && !shape->m_locked && IsShapeOfClass(*shape, "CVQText")) {
-                SelectShape(shape, false, false);
-                BeginTextEdit(shape);
-                if (m_bEditing) {
-                    std::unique_ptr<TrackSource> source = CaptureMouse();
-                    m_edit.TrackSelection(page, *source);
-                }
-                return;
+    // The view's part in a press, as the tool's row names it: true when it
+    // took the press.
+    using Press = bool (*)(CSolvaneView& view, UINT tool, UINT flags, POINT page);
+    static constexpr Press kPresses[] = {
+        // None
+        nullptr,
+        // Arrow
+        [](CSolvaneView& v, UINT, UINT flags, POINT page) {
+            v.OnArrowPress(flags, page);
+            return true;
+        },
+        // Marquee
+        [](CSolvaneView& v, UINT tool, UINT, POINT page) {
+            v.TrackMarquee(page, tool == kToolTouchMarquee, false);
+            return true;
+        },
+        // Marker
+        [](CSolvaneView& v, UINT, UINT, POINT) {
+            if (AltHeld())
+                v.SelectArrowTool();
+            else
+                v.OnMarkerPress();
+            return true;
+        },
+        // Hand
+        [](CSolvaneView& v, UINT, UINT, POINT page) {
+            const POINT origin = v.GetScrollOrigin(true);
+            v.TrackHandTool(POINT{page.x - origin.x, page.y - origin.y});
+            return true;
+        },
+        // ApplyAttributes
+        [](CSolvaneView& v, UINT, UINT, POINT page) {
+            v.OnApplyAttributesPress(page);
+            return true;
+        },
+        // CentreMark
+        [](CSolvaneView& v, UINT, UINT, POINT page) {
+            v.OnCentreMarkPress(page);
+            return true;
+        },
+        // EditHandles
+        [](CSolvaneView& v, UINT, UINT, POINT page) {
+            v.OnEditHandlesPress(page);
+            return true;
+        },
+        // RepeatedPaste
+        [](CSolvaneView& v, UINT, UINT, POINT page) {
+            if (AltHeld())
+                v.SelectArrowTool();
+            else
+                v.PasteFromClipboard(false, &page);
+            return true;
+        },
+        // PlaceSymbol
+        [](CSolvaneView& v, UINT, UINT, POINT page) {
+            v.OnPlaceSymbolPress(page);
+            return true;
+        },
+        // DatumEdit
+        [](CSolvaneView& v, UINT, UINT, POINT) {
+            if (AltHeld() || v.m_selection.Empty())
+                v.SelectArrowTool();
+            else
+                v.OnDatumEditPress();
+            return true;
+        },
+        // Zoom
+        [](CSolvaneView& v, UINT, UINT, POINT page) {
+            if (KeyState().IsDown(VK_CONTROL))
+                v.SelectArrowTool();
+            else
+                v.OnZoomToolPress(page);
+            return true;
+        },
+        // Text
+        [](CSolvaneView& v, UINT, UINT, POINT page) {
+            if (v.m_pDocument->m_hideText) {
+                v.SelectArrowTool();
+                return true;
             }
-        }
-        break;
-    case kToolZoom:
-        if (KeyState().IsDown(VK_CONTROL))
-            SelectArrowTool();
-        else
-            OnZoomToolPress(page);
+            // A text under the press is edited where it stands.
+            if (CLayer* layer = v.GetActiveLayer()) {
+                CVQShape* shape = layer->FindShapeAt(page, v.m_viewport.Mapper(), false, false, nullptr);
+                if (shape && !shape->m_locked && IsShapeOfClass(*shape, "CVQText")) {
+                    v.SelectShape(shape, false, false);
+                    v.BeginTextEdit(shape);
+                    if (v.m_bEditing) {
+                        std::unique_ptr<TrackSource> source = v.CaptureMouse();
+                        v.m_edit.TrackSelection(page, *source);
+                    }
+                    return true;
+                }
+            }
+            return false;
+        },
+        // DimensionChain: the view runs the tool after the pick (below)
+        nullptr,
+    };
+    static_assert(std::size(kPresses) == size_t(ViewPress::Count));
+    if (const Press press = kPresses[size_t(info.press)]; press && press(*this, tool, pressFlags, page))
         return;
-    default:
-        break;
-    }
     if (info.kind != ToolKind::Sketcher || !Tools().IsTool(tool))
         return;
 
@@ -281,7 +311,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
         return;
-    if (IsLineDimensionTool(tool) && !m_pToolRunner) {
+    if (info.press == ViewPress::DimensionChain && !m_pToolRunner) {
         RunLineDimensionTool(tool, target, page);
         return;
     }
@@ -636,70 +666,70 @@ bool CSolvaneView::IsToolAvailable(UINT toolId)
     return FindToolInfo(toolId).kind == ToolKind::Sketcher && Tools().IsTool(toolId);
 }
 
-void CSolvaneView::OnToolCommand(UINT id)
+void CToolCommands::OnToolCommand(UINT id)
 {
-    m_mistakes.Reset();
+    m_view.m_mistakes.Reset();
     const bool alt = AltHeld();
     if (id == kToolArrow && alt) {
-        Invalidate();
+        m_view.Invalidate();
         return;
     }
-    BeginToolChange(id != kToolText);
-    if (m_currentTool == kToolDatumEdit || id == kToolDatumEdit)
-        ForgetDatumEditShape();
-    EndModeTool();
-    m_currentTool = id;
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.BeginToolChange(id != kToolText);
+    if (m_view.m_currentTool == kToolDatumEdit || id == kToolDatumEdit)
+        m_view.ForgetDatumEditShape();
+    m_view.EndModeTool();
+    m_view.m_currentTool = id;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     UINT hint = 0;
     UINT command = 0;
     if (id == kToolArrow && KeyState().IsDown(VK_SHIFT)) {
-        m_currentTool = kToolZoom;
+        m_view.m_currentTool = kToolZoom;
     } else {
         const ToolInfo& info = FindToolInfo(id);
         if (info.altCommand != 0 && alt) {
             command = info.altCommand;
         } else {
-            m_pointSnapMode = info.snapMode;
+            m_view.m_pointSnapMode = info.snapMode;
             hint = info.hint;
         }
     }
-    SetCursorHint(hint);
-    EndToolChange();
+    m_view.SetCursorHint(hint);
+    m_view.EndToolChange();
     if (command != 0)
-        RunCommand(command);
+        m_view.RunCommand(command);
 }
 
-void CSolvaneView::OnUpdateToolCommand(CCmdUI* ui)
+void CToolCommands::OnUpdateToolCommand(CCmdUI* ui)
 {
     const UINT id = ui->m_nID;
-    ui->Enable(IsToolAvailable(id) && !(id == kToolRotate && m_currentTool == kToolDatumEdit));
-    ui->SetRadio(id == m_currentTool || (id == kToolRepeatedPaste && m_currentTool == kToolPlaceSymbol));
+    ui->Enable(m_view.IsToolAvailable(id) && !(id == kToolRotate && m_view.m_currentTool == kToolDatumEdit));
+    ui->SetRadio(id == m_view.m_currentTool || (id == kToolRepeatedPaste && m_view.m_currentTool == kToolPlaceSymbol));
 }
 
-void CSolvaneView::OnRotateTool()
+void CToolCommands::OnRotateTool()
 {
     if (AltHeld()) {
-        RunCommand(kCmdRotateOptions);
+        m_view.RunCommand(kCmdRotateOptions);
         return;
     }
-    m_mistakes.Reset();
-    BeginToolChange(true);
-    if (m_currentTool == kToolDatumEdit)
-        ForgetDatumEditShape();
-    EndModeTool();
-    m_currentTool = kToolRotate;
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    SetCursorHint(0);
-    EndToolChange();
+    m_view.m_mistakes.Reset();
+    m_view.BeginToolChange(true);
+    if (m_view.m_currentTool == kToolDatumEdit)
+        m_view.ForgetDatumEditShape();
+    m_view.EndModeTool();
+    m_view.m_currentTool = kToolRotate;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.SetCursorHint(0);
+    m_view.EndToolChange();
 }
 
-void CSolvaneView::OnUpdateRotateTool(CCmdUI* ui)
+void CToolCommands::OnUpdateRotateTool(CCmdUI* ui)
 {
-    const bool movable = HasMovableSelection();
-    if (m_currentTool == kToolRotate && !movable)
-        SelectArrowTool();
-    ui->Enable(movable && m_currentTool != kToolDatumEdit && IsToolAvailable(kToolRotate));
-    ui->SetRadio(m_currentTool == kToolRotate);
+    const bool movable = m_view.HasMovableSelection();
+    if (m_view.m_currentTool == kToolRotate && !movable)
+        m_view.SelectArrowTool();
+    ui->Enable(movable && m_view.m_currentTool != kToolDatumEdit && m_view.IsToolAvailable(kToolRotate));
+    ui->SetRadio(m_view.m_currentTool == kToolRotate);
 }
 
 void CSolvaneView::SelectArrowTool()
@@ -760,4 +790,19 @@ void CSolvaneView::EndModeTool()
     SetCursorHint(m_savedHintId);
     m_pointSnapMode = m_savedSnapMode;
     EndToolChange();
+}
+
+const CCommandMap& CToolCommands::CommandMap()
+{
+    using C = CToolCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdToolOptions, &C::OnToolOptions)
+        .Command(kModeToolLink, &C::OnLinkTool)
+        .Command(kModeToolUnlink, &C::OnUnlinkTool)
+        .Command(kCmdUnlinkAll, &C::OnMultiUnlink)
+        .Command(kToolRotate, &C::OnRotateTool)
+        .Update(kToolRotate, &C::OnUpdateRotateTool)
+        .CommandRange(kToolFirst, kToolLast, &C::OnToolCommand)
+        .UpdateRange(kToolFirst, kToolLast, &C::OnUpdateToolCommand);
+    return map;
 }

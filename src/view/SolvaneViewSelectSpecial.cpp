@@ -3,6 +3,7 @@
 // fields of the selected objects).
 
 #include "view/SolvaneView.h"
+#include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
 
 #include "app/FillWnd.h"
@@ -70,7 +71,7 @@ void CDataCommands::OnSelectSpecial()
 
 void CDataCommands::OnUpdateSelectSpecial(CCmdUI* ui)
 {
-    m_view.OnUpdateNeedsObjects(ui);
+    m_view.m_editCommands->OnUpdateNeedsObjects(ui);
 }
 
 void CDataCommands::OnEditObjectInfo()

@@ -3,6 +3,7 @@
 // with an object selected, and the keys and input method while editing.
 
 #include "view/SolvaneView.h"
+#include "view/commands/ToolCommands.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -308,7 +309,7 @@ void CSolvaneView::StartTypingText()
     }
     if (!m_bEditing)
         return;
-    OnToolCommand(kToolText);
+    m_toolCommands->OnToolCommand(kToolText);
     m_edit.MoveToEnd(KeyState().IsDown(VK_SHIFT));
 }
 

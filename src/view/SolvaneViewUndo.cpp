@@ -10,6 +10,7 @@
 // holding the same bytes share (SnapshotChunks.h).
 
 #include "view/SolvaneView.h"
+#include "view/commands/EditCommands.h"
 #include "view/DeferredPieces.h"
 #include "view/DrawingAside.h"
 #include "view/PendingUndoScope.h"
@@ -1033,34 +1034,34 @@ void CSolvaneView::PutBackAfterFailure(const DispatchMark& mark)
 
 // ---- the Edit menu ----------------------------------------------------------------------------
 
-void CSolvaneView::OnEditUndo()
+void CEditCommands::OnEditUndo()
 {
-    if (m_bEditing) {
-        m_edit.Undo();
+    if (m_view.m_bEditing) {
+        m_view.m_edit.Undo();
         return;
     }
-    UndoAction();
+    m_view.UndoAction();
 }
 
-void CSolvaneView::OnEditRedo()
+void CEditCommands::OnEditRedo()
 {
-    EndTextEdit();
-    RedoAction();
+    m_view.EndTextEdit();
+    m_view.RedoAction();
 }
 
-void CSolvaneView::OnUpdateEditUndo(CCmdUI* ui)
+void CEditCommands::OnUpdateEditUndo(CCmdUI* ui)
 {
-    if (m_bEditing) {
+    if (m_view.m_bEditing) {
         // The editor's own one step, undone and redone in turn.
-        const int id = m_edit.GetUndoTextId();
+        const int id = m_view.m_edit.GetUndoTextId();
         ui->SetText(LoadQString(id != 0 ? UINT(id) : UINT(kCantUndoString)) + kUndoShortcut);
         ui->Enable(id != 0);
         return;
     }
-    const int below = m_undoPosition >= 1 && m_undoPosition <= int(m_undoItems.size())
-        ? m_undoItems[size_t(m_undoPosition - 1)]->m_actionStringId
+    const int below = m_view.m_undoPosition >= 1 && m_view.m_undoPosition <= int(m_view.m_undoItems.size())
+        ? m_view.m_undoItems[size_t(m_view.m_undoPosition - 1)]->m_actionStringId
         : 0;
-    if (below < 1 || m_modeTool == kModeToolFillet) {
+    if (below < 1 || m_view.m_modeTool == kModeToolFillet) {
         ui->SetText(LoadQString(kCantUndoString) + kUndoShortcut);
         ui->Enable(false);
         return;
@@ -1072,12 +1073,12 @@ void CSolvaneView::OnUpdateEditUndo(CCmdUI* ui)
     ui->Enable(true);
 }
 
-void CSolvaneView::OnUpdateEditRedo(CCmdUI* ui)
+void CEditCommands::OnUpdateEditRedo(CCmdUI* ui)
 {
-    const int at = m_undoPosition >= 0 && m_undoPosition < int(m_undoItems.size()) - 1
-        ? m_undoItems[size_t(m_undoPosition)]->m_actionStringId
+    const int at = m_view.m_undoPosition >= 0 && m_view.m_undoPosition < int(m_view.m_undoItems.size()) - 1
+        ? m_view.m_undoItems[size_t(m_view.m_undoPosition)]->m_actionStringId
         : 0;
-    if (at < 1 || m_modeTool == kModeToolFillet) {
+    if (at < 1 || m_view.m_modeTool == kModeToolFillet) {
         // Nothing to redo: the bare word, greyed.
         ui->SetText(LoadQString(kRedoPrefixString).trimmed() + kRedoShortcut);
         ui->Enable(false);

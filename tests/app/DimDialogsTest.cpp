@@ -26,6 +26,7 @@
 #include "platform/Resources.h"
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -328,7 +329,7 @@ TEST_F(DimCommands, DefaultsAreEditedWithoutUndoOrModifiedMark)
                           {kToolAngleDimension, DimFormat::kAngular}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        m_view->OnToolCommand(c.tool);
+        SendCommand(*m_view, c.tool);
         int shownType = -1;
         m_answer = [&](QDialog& d) {
             auto* dialog = dynamic_cast<CDimFormatDlg*>(&d);

@@ -24,6 +24,7 @@
 #include "platform/File.h"
 #include "view/SolvaneView.h"
 #include "platform/ModalDialog.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -109,7 +110,7 @@ TEST_F(DocumentDialogCommands, ScaleUnitsCancelRollsBackAndOkCannotBeUndone)
     EXPECT_EQ(Bytes(*m_doc), before);
     EXPECT_FALSE(m_view->HasPendingUndo());
 
-    m_view->OnEditUndo();   // a redo step to lose
+    SendCommand(*m_view, kCmdEditUndo);   // a redo step to lose
     ASSERT_EQ(m_view->GetUndoPosition(), 0);
     Answer<CScaleUnitsDlg>([](CScaleUnitsDlg& d) {
         d.OnMetric();
@@ -148,7 +149,7 @@ TEST_F(DocumentDialogCommands, PositionIsOneUndoStepAndDisabledWhenEmpty)
     EXPECT_EQ(extents.top, 0);
     ASSERT_EQ(m_view->GetUndoCount(), 1);
     EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 547);
-    m_view->OnEditUndo();
+    SendCommand(*m_view, kCmdEditUndo);
     m_doc->GetExtents(extents, true);
     EXPECT_EQ(extents.left, 144 * 65536);
 }

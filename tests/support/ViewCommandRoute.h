@@ -20,3 +20,10 @@ inline CCmdUI UpdateCommand(CSolvaneView& view, UINT id)
     EXPECT_TRUE(view.OnCmdMsg(id, CCmdTarget::Code::Update, &ui)) << "no update handler for command " << id;
     return ui;
 }
+
+// The update of the command on a record of the caller's (one that notes
+// what the handler sets, say).
+inline void RunUpdate(CSolvaneView& view, UINT id, CCmdUI& ui)
+{
+    EXPECT_TRUE(view.OnCmdMsg(id, CCmdTarget::Code::Update, &ui)) << "no update handler for command " << id;
+}

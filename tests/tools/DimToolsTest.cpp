@@ -18,6 +18,7 @@
 #include "model/VQEllipse.h"
 #include "platform/Resources.h"
 #include "tools/DimSketchers.h"
+#include "support/ViewCommandRoute.h"
 
 #include <functional>
 #include <string>
@@ -58,7 +59,7 @@ public:
         m_script.SetCursorPos(c);
         m_view->OnLButtonDown(MK_LBUTTON, c);
     }
-    void ChooseTool(UINT tool) { m_view->OnToolCommand(tool); }
+    void ChooseTool(UINT tool) { SendCommand(*m_view, tool); }
 
     std::vector<CVQAssocDim*> Dimensions()
     {

@@ -12,6 +12,7 @@
 #include "model/VQText.h"
 #include "platform/Font.h"
 #include "view/InplaceEdit.h"
+#include "support/ViewCommandRoute.h"
 
 #include <array>
 
@@ -68,7 +69,7 @@ TEST_F(TextTool, AClickMakesAnAutoSizedTextAndADragAFramedOneBothEditedAtOnce)
         const std::vector<int> before = UndoNames();
         const double px = c.press.x / 65536.0, py = c.press.y / 65536.0;
         const double rx = c.release.x / 65536.0, ry = c.release.y / 65536.0;
-        m_view->OnToolCommand(kToolText);
+        SendCommand(*m_view, kToolText);
         MoveTo((px + rx) / 2, (py + ry) / 2);
         MoveTo(rx, ry);
         ReleaseAt(rx, ry);

@@ -8,6 +8,8 @@
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"
 #include "model/VQGroupShape.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include <algorithm>
 #include <map>
@@ -143,7 +145,7 @@ TEST_F(Arrange, UngroupLetsAnAreaLabelGoAndGroupTakesItBack)
 {
     CVQShape* rect = AddRect(100, 100, 160, 140);
     Select({rect});
-    m_view->OnShowArea();
+    SendCommand(*m_view, kCmdShowArea);
     auto* label = dynamic_cast<CVQDimStr*>(rect->GetShownAreaLabel());
     ASSERT_NE(label, nullptr);
     ASSERT_TRUE(Enabled(kCmdUngroup));
@@ -177,7 +179,7 @@ TEST_P(ArrangeGroupedLabel, NeitherTheLabelNorItsObjectIsLeftPointingAtTheOther)
     CVQShape* rect = AddRect(100, 100, 160, 140);
     CVQShape* other = AddRect(300, 100, 360, 140);
     Select({rect});
-    m_view->OnShowArea();
+    SendCommand(*m_view, kCmdShowArea);
     auto* label = dynamic_cast<CVQDimStr*>(rect->GetShownAreaLabel());
     ASSERT_NE(label, nullptr);
     // Ungroup lets the label go from its object, which then can be grouped
@@ -201,7 +203,7 @@ TEST_P(ArrangeGroupedLabel, NeitherTheLabelNorItsObjectIsLeftPointingAtTheOther)
         break;
     case AfterLabelGrouped::kHideArea:
         Select({rect});
-        m_view->OnHideArea();
+        SendCommand(*m_view, kCmdHideArea);
         EXPECT_EQ(rect->GetAttachedLabel(), nullptr);
         break;
     case AfterLabelGrouped::kDeleteGroup:

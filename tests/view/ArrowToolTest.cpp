@@ -13,6 +13,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "tools/ToolTable.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QApplication>
 #include <QTest>
@@ -144,7 +145,7 @@ TEST_F(ArrowTool, MarqueeSelectsWhatItEnclosesOrTouches)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_view->OnToolCommand(c.tool);
+        SendCommand(*m_view, c.tool);
         m_view->DeselectAll();
         MoveTo(150, 170, MK_LBUTTON, c.alt);
         MoveTo(200, 200, MK_LBUTTON, c.alt);
@@ -484,9 +485,9 @@ TEST_F(ArrowTool, EditDatumTwiceCentresTheDatum)
     m_doc.AddShape(square);
     m_view->SelectShape(square, false, false);
     EXPECT_TRUE(Enabled(kCmdEditDatum));
-    m_view->OnEditDatum();
+    SendCommand(*m_view, kCmdEditDatum);
     EXPECT_EQ(m_view->m_currentTool, kToolDatumEdit);
-    m_view->OnEditDatum();
+    SendCommand(*m_view, kCmdEditDatum);
     EXPECT_EQ(square->GetDatum(), P(150, 150));
 }
 
@@ -501,7 +502,7 @@ TEST_F(ArrowTool, AreaLabelCommandsDropTheRedoStates)
     square = dynamic_cast<CVQPolygonShape*>(Layer().m_shapes[0]);
     ASSERT_NE(square, nullptr);
     m_view->SelectShape(square, false, false);
-    m_view->OnShowArea();
+    SendCommand(*m_view, kCmdShowArea);
     ASSERT_TRUE(square->HasAreaLabel());
     EXPECT_EQ(m_view->GetUndoPosition(), m_view->GetUndoCount());
     m_view->RedoAction();

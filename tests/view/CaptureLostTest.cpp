@@ -7,6 +7,7 @@
 
 #include "ids/CommandIds.h"
 #include "tools/ToolTable.h"
+#include "support/ViewCommandRoute.h"
 
 #include <functional>
 
@@ -61,7 +62,7 @@ TEST_F(CaptureLost, TheFeedbackOfEveryDragIsTakenOffThePicture)
         SetUp();
         CVQLineShape* line = NewLine(400, 400, 500, 400);
         m_doc.AddShape(line);
-        m_view->OnToolCommand(c.tool);
+        SendCommand(*m_view, c.tool);
         c.prepare(*this, *line);
         m_view->EndCursorFeedback(false);
         m_view->UpdateWindow();

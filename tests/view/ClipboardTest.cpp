@@ -22,6 +22,7 @@
 #include "view/ShapeList.h"
 
 #include "../support/ArchiveBytes.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -363,7 +364,7 @@ TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
 
     Drawing target;
     Open(target, false, 4, true);
-    target.view->OnEditRepeatedPaste();
+    SendCommand(*target.view, kCmdRepeatedPaste);
     EXPECT_EQ(target.view->m_currentTool, kToolRepeatedPaste);
     // Clicks off the grid paste at the grid point nearest.
     const LongPoint clicks[] = {At(100.3, 200.2), At(300.1, 150.4), At(300.1, 150.4)};
@@ -401,7 +402,7 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     ASSERT_EQ(d.Layer()->m_shapes.GetSize(), 4);
 
     EnableRecorder ui;
-    d.view->OnUpdateEditCut(&ui);
+    RunUpdate(*d.view, kCmdEditCut, ui);
     EXPECT_TRUE(ui.enabled);
     d.view->OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr);
     // The locked line stays and leaves the selection; the others went,
@@ -409,7 +410,7 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     ASSERT_EQ(d.Layer()->m_shapes.GetSize(), 1);
     EXPECT_EQ(d.Layer()->m_shapes.GetAt(0), kept);
     EXPECT_TRUE(d.view->GetSelection().empty());
-    d.view->OnUpdateEditCut(&ui);
+    RunUpdate(*d.view, kCmdEditCut, ui);
     EXPECT_FALSE(ui.enabled);
 
     // Locked objects were copied too.
@@ -472,26 +473,26 @@ TEST_F(Clipboard, UpdateHandlersFollowSelectionAndClipboard)
     EnableRecorder copy;
     EnableRecorder paste;
     EnableRecorder unscaled;
-    d.view->OnUpdateNeedsSelection(&copy);
-    d.view->OnUpdateEditPaste(&paste);
-    d.view->OnUpdateEditPasteUnscaled(&unscaled);
+    RunUpdate(*d.view, kCmdEditCopy, copy);
+    RunUpdate(*d.view, kCmdEditPaste, paste);
+    RunUpdate(*d.view, kCmdPasteOptions, unscaled);
     EXPECT_FALSE(copy.enabled);
     EXPECT_FALSE(paste.enabled);
     EXPECT_FALSE(unscaled.enabled);
 
     CVQLineShape* line = d.Add(Line(0, 0, 10, 0));
     line->m_locked = 1;
-    d.view->OnUpdateNeedsSelection(&copy);
+    RunUpdate(*d.view, kCmdEditCopy, copy);
     EXPECT_TRUE(copy.enabled);   // locked objects are copied too
     d.view->OnCmdMsg(kCmdEditCopy, CCmdTarget::Code::Command, nullptr);
-    d.view->OnUpdateEditPaste(&paste);
-    d.view->OnUpdateEditPasteUnscaled(&unscaled);
+    RunUpdate(*d.view, kCmdEditPaste, paste);
+    RunUpdate(*d.view, kCmdPasteOptions, unscaled);
     EXPECT_TRUE(paste.enabled);
     EXPECT_TRUE(unscaled.enabled);
     // A mode tool takes the presses: nothing is pasted meanwhile.
     d.view->m_modeTool = kModeToolFillet;
-    d.view->OnUpdateEditPaste(&paste);
-    d.view->OnUpdateNeedsSelection(&copy);
+    RunUpdate(*d.view, kCmdEditPaste, paste);
+    RunUpdate(*d.view, kCmdEditCopy, copy);
     EXPECT_FALSE(paste.enabled);
     EXPECT_FALSE(copy.enabled);
     EXPECT_FALSE(d.view->HasMovableSelection());
@@ -889,7 +890,7 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
     auto pasteCommand = [](Drawing& d) { d.view->OnCmdMsg(kCmdEditPaste, CCmdTarget::Code::Command, nullptr); };
     auto unscaledCommand = [](Drawing& d) { d.view->OnCmdMsg(kCmdPasteOptions, CCmdTarget::Code::Command, nullptr); };
     auto repeatedClick = [](Drawing& d) {
-        d.view->OnEditRepeatedPaste();
+        SendCommand(*d.view, kCmdRepeatedPaste);
         ASSERT_EQ(d.view->m_currentTool, kToolRepeatedPaste);
         d.view->OnLButtonDown(MK_LBUTTON, POINT{300, 250});
     };

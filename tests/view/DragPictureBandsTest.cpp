@@ -21,6 +21,8 @@
 #include "model/VQText.h"
 #include "view/DragPictureBands.h"
 #include "support/ShapePoints.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include <algorithm>
 #include <memory>
@@ -272,7 +274,7 @@ TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
     CSolvaneView& view = *drawing.view;
     const int savedMinimum = CVQShapeArray::s_indexMinimum;
     CVQShapeArray::s_indexMinimum = 0;
-    view.OnSelectAll();
+    SendCommand(view, kCmdSelectAll);
     ASSERT_GT(view.GetSelection().size(), 100u);
     {
         RECT oneRect{}, bandsRect{};
@@ -376,7 +378,7 @@ TEST_P(DragPictureBandsTest, PartOfTheDrawingSelectedDrawsTheOneBandPicture)
     // with the other runs taken out.
     const bool fromAll = GetParam() % 2 == 0;
     if (fromAll)
-        view.OnSelectAll();
+        SendCommand(view, kCmdSelectAll);
     bool selecting = true;
     int left = 0;
     for (CVQShape* shape : layer.m_shapes) {

@@ -25,6 +25,7 @@
 #include "app/NumberEdit.h"
 #include "view/FontChoice.h"
 #include "view/InplaceEdit.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,7 +156,7 @@ public:
         group->UpdateExtents();
         add(kGroup, group);
         // The text as the user makes it: a click of the text tool, typing.
-        m_view->OnToolCommand(kToolText);
+        SendCommand(*m_view, kToolText);
         ReleaseAt(400, 400);
         ASSERT_TRUE(Run(kToolText, 400, 400));
         QTest::keyClicks(m_view.get(), "Door");
@@ -163,7 +164,7 @@ public:
         ASSERT_EQ(m_view->GetSelection().size(), 1u);
         m_objects[kText] = m_view->GetSelection()[0];
         ASSERT_NE(dynamic_cast<CVQText*>(m_objects[kText]), nullptr);
-        m_view->OnToolCommand(kToolArrow);
+        SendCommand(*m_view, kToolArrow);
     }
 
     void Select(const std::vector<Obj>& objects)

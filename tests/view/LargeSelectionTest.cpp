@@ -20,6 +20,8 @@
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "platform/RasterOptions.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include <algorithm>
 #include <climits>
@@ -244,7 +246,7 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
     // (known to lie in the layer) with some objects taken out again.
     const bool whole = GetParam() % 2 == 0;
     if (whole) {
-        view.OnSelectAll();
+        SendCommand(view, kCmdSelectAll);
         const std::vector<CVQShape*> all = view.GetSelection();
         for (std::size_t i = 0; i < all.size(); i += 3)
             view.DeselectShape(all[i], false);
@@ -288,7 +290,7 @@ TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
     Make(GetParam());
     CSolvaneView& view = *m_drawing->view;
     const IndexMinimum all(0);
-    view.OnSelectAll();
+    SendCommand(view, kCmdSelectAll);
     const std::vector<CVQShape*> whole = view.GetSelection();
     for (std::size_t i = 0; i < whole.size(); i += 5)
         view.DeselectShape(whole[i], false);
@@ -345,16 +347,16 @@ TEST_P(LargeSelectionPaint, SelectAllAndNoneRepaintWhatChanged)
     CSolvaneView& view = *m_drawing->view;
     const QImage plain = FullPicture();
 
-    view.OnSelectAll();
+    SendCommand(view, kCmdSelectAll);
     const QImage all = UpdatedPicture();
     EXPECT_TRUE(all == FullPicture());
     EXPECT_FALSE(all == plain);
 
-    view.OnSelectNone();
+    SendCommand(view, kCmdSelectNone);
     EXPECT_TRUE(UpdatedPicture() == plain);
 
     // One object in place of all of them.
-    view.OnSelectAll();
+    SendCommand(view, kCmdSelectAll);
     UpdatedPicture();
     CVQShape* one = m_drawing->Shapes()[size_t(GetParam()) % 900];
     view.SelectShape(one, false, false);
@@ -455,7 +457,7 @@ TEST_P(LargeSelectionPaint, DragPictureOfWidePensAndFillsIsThePaintersPicture)
             filled->m_fill.m_value = std::int32_t(random() & 0x00FFFFFF);
         }
     }
-    view.OnSelectAll();
+    SendCommand(view, kCmdSelectAll);
     const IndexMinimum all(0);
     for (const int level : {-2, 1}) {
         m_drawing->doc.m_zoomLevel = level;

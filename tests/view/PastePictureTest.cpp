@@ -11,6 +11,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "view/ShapeList.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -186,8 +188,8 @@ TEST_F(PastePicture, APictureBecomesABitmapAtThePastePoint)
     PutOnClipboard(PngOf(image));
 
     EnableRecorder paste, unscaled;
-    m_view->OnUpdateEditPaste(&paste);
-    m_view->OnUpdateEditPasteUnscaled(&unscaled);
+    RunUpdate(*m_view, kCmdEditPaste, paste);
+    RunUpdate(*m_view, kCmdPasteOptions, unscaled);
     EXPECT_TRUE(paste.enabled);
     EXPECT_TRUE(unscaled.enabled);
 
@@ -256,8 +258,8 @@ TEST_F(PastePicture, WithoutAPictureOrShapesPasteIsNotOffered)
     mime->setData(QStringLiteral("application/octet-stream"), "bytes");
     QGuiApplication::clipboard()->setMimeData(mime);
     EnableRecorder paste, unscaled;
-    m_view->OnUpdateEditPaste(&paste);
-    m_view->OnUpdateEditPasteUnscaled(&unscaled);
+    RunUpdate(*m_view, kCmdEditPaste, paste);
+    RunUpdate(*m_view, kCmdPasteOptions, unscaled);
     EXPECT_FALSE(paste.enabled);
     EXPECT_FALSE(unscaled.enabled);
 }

@@ -11,6 +11,8 @@
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include <algorithm>
 #include <memory>
@@ -134,7 +136,7 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
     RandomDrawing d(seed, 200);
     std::mt19937 random(seed + 17u);
 
-    d.view->OnSelectAll();
+    SendCommand(*d.view, kCmdSelectAll);
     std::vector<CVQShape*> expected = d.Shapes();
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(d.view->GetSelection(), expected);
@@ -168,7 +170,7 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
         d.view->SelectShapesInRect(rect, touch);
         EXPECT_EQ(d.view->GetSelection(), reference) << "round " << round;
     }
-    d.view->OnSelectNone();
+    SendCommand(*d.view, kCmdSelectNone);
     EXPECT_TRUE(d.view->GetSelection().empty());
 }
 

@@ -11,6 +11,8 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "view/InplaceEdit.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,7 +52,7 @@ public:
     // A click of the text tool at a drawing point.
     void ClickText(double x, double y)
     {
-        m_view->OnToolCommand(kToolText);
+        SendCommand(*m_view, kToolText);
         ReleaseAt(x, y);
         ASSERT_TRUE(Run(kToolText, x, y));
     }
@@ -96,17 +98,17 @@ TEST_F(TextEdit, AClickStartsATextThatTakesWhatIsTypedAsOneUndoStep)
 
     // Undo takes the edit back as a whole, and with it the text the click
     // placed: no empty text is left behind. Redo brings the text back.
-    m_view->OnEditUndo();
+    SendCommand(*m_view, kCmdEditUndo);
     EXPECT_EQ(Layer().m_shapes.GetSize(), 0);
     EXPECT_TRUE(m_view->GetSelection().empty());
-    m_view->OnEditRedo();
+    SendCommand(*m_view, kCmdEditRedo);
     ASSERT_EQ(Layer().m_shapes.GetSize(), 1);
     EXPECT_EQ(CharsOf(static_cast<CVQText*>(Layer().m_shapes[0])->GetBody()), "Hi there\nx");
 }
 
 TEST_F(TextEdit, ADragMakesAFixedFrameWithACreationStep)
 {
-    m_view->OnToolCommand(kToolText);
+    SendCommand(*m_view, kToolText);
     MoveTo(200, 160);
     ReleaseAt(200, 160);
     ASSERT_TRUE(Run(kToolText, 100, 100));
@@ -129,7 +131,7 @@ TEST_F(TextEdit, SelectingByKeysAndMouseStylingAndTheEditorsUndo)
     ASSERT_NE(text, nullptr);
     const auto undoBefore = UndoNames();
     // The second click of the arrow tool on the selected text edits it.
-    m_view->OnToolCommand(kToolArrow);
+    SendCommand(*m_view, kToolArrow);
     m_view->SelectShape(text, false, false);
     const LongPoint c0 = text->GetShapePoint(0);
     const double x = c0.x / 65536.0 + 4;
@@ -160,10 +162,10 @@ TEST_F(TextEdit, SelectingByKeysAndMouseStylingAndTheEditorsUndo)
     EXPECT_EQ(CharsOf(edit.GetText()), "Hello there");
     // One Undo takes back the whole run of typing; the next one redoes it.
     EXPECT_EQ(edit.GetUndoTextId(), 501);
-    m_view->OnEditUndo();
+    SendCommand(*m_view, kCmdEditUndo);
     EXPECT_EQ(CharsOf(edit.GetText()), "Hello world");
     EXPECT_EQ(edit.GetUndoTextId(), 502);
-    m_view->OnEditUndo();
+    SendCommand(*m_view, kCmdEditUndo);
     EXPECT_EQ(CharsOf(edit.GetText()), "Hello there");
 
     // A drag with the scripted mouse selects from the press to the release.
@@ -214,12 +216,12 @@ TEST_F(TextEdit, CopyAndPasteInsideTheTextAndDamagedStyledTextRefusedWhole)
     m_view->BeginTextEdit(text);
     CInplaceEdit& edit = m_view->GetInplaceEdit();
     edit.SetSelection(0, 5, 5);
-    m_view->OnEditCopy();
+    SendCommand(*m_view, kCmdEditCopy);
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime && mime->hasFormat(kStyledTextMimeType));
     EXPECT_EQ(mime->text(), QStringLiteral("Hello"));
     edit.SetSelection(11, 11, 11);
-    m_view->OnEditPaste();
+    SendCommand(*m_view, kCmdEditPaste);
     EXPECT_EQ(CharsOf(edit.GetText()), "Hello worldHello");
 
     // A styled text whose second index names a style the table lacks.
@@ -241,19 +243,19 @@ TEST_F(TextEdit, CopyAndPasteInsideTheTextAndDamagedStyledTextRefusedWhole)
         bad->setData(kStyledTextMimeType, bytes);
         bad->setText(QStringLiteral("plain"));
         QGuiApplication::clipboard()->setMimeData(bad);
-        m_view->OnEditPaste();
+        SendCommand(*m_view, kCmdEditPaste);
         EXPECT_EQ(CharsOf(edit.GetText()), "Hello worldHello") << "nothing of a damaged text is inserted";
     }
     // The same bytes with a sound index are taken.
     auto* good = new QMimeData;
     good->setData(kStyledTextMimeType, damaged(0, 2));
     QGuiApplication::clipboard()->setMimeData(good);
-    m_view->OnEditPaste();
+    SendCommand(*m_view, kCmdEditPaste);
     EXPECT_EQ(CharsOf(edit.GetText()), "Hello worldHelloab");
 
     // Plain text: carriage returns dropped.
     QGuiApplication::clipboard()->setText(QStringLiteral("1\r\n2"));
-    m_view->OnEditPaste();
+    SendCommand(*m_view, kCmdEditPaste);
     EXPECT_EQ(CharsOf(edit.GetText()), "Hello worldHelloab1\n2");
     m_view->EndTextEdit();
 }
@@ -272,7 +274,7 @@ TEST_F(TextEdit, AnEmptiedTextGoesAloneAndComesBackWithUndo)
     m_view->EndTextEdit();
     ASSERT_EQ(Layer().m_shapes.GetSize(), 1);
     EXPECT_EQ(Layer().m_shapes[0], line);
-    m_view->OnEditUndo();
+    SendCommand(*m_view, kCmdEditUndo);
     ASSERT_EQ(Layer().m_shapes.GetSize(), 2);
 }
 
@@ -301,7 +303,7 @@ TEST_F(TextEdit, PlainTextFromAnotherProgramBecomesANewText)
 // edit ends with the object where it was.
 TEST_F(TextEdit, TheEditorFollowsAScrollAndAZoom)
 {
-    m_view->OnToolCommand(kToolText);
+    SendCommand(*m_view, kToolText);
     MoveTo(200, 160);
     ReleaseAt(200, 160);
     ASSERT_TRUE(Run(kToolText, 100, 100));

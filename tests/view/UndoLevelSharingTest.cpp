@@ -16,6 +16,8 @@
 #include "view/DeferredPieces.h"
 #include "view/SnapshotBlocks.h"
 #include "view/SnapshotChunks.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include <algorithm>
 #include <functional>
@@ -696,7 +698,7 @@ const std::vector<Step>& Steps()
                  d.AddRandomShape();
          }},
         {"back to the first layer", [](RandomDrawing& d) { d.doc.SetActiveLayer(0); }},
-        {"select all", [](RandomDrawing& d) { d.view->OnSelectAll(); }},
+        {"select all", [](RandomDrawing& d) { SendCommand(*d.view, kCmdSelectAll); }},
         {"a report", [](RandomDrawing& d) { d.doc.AddReport(); }},
         {"lock some",
          [](RandomDrawing& d) {
@@ -802,7 +804,7 @@ TEST_F(ViewFixture, TheRedoLevelOfAnUndoneMoveOfEverythingIsWhole)
             for (int i = 0; i < 2000; ++i)
                 d.AddRandomShape();
         }
-        d.view->OnSelectAll();
+        SendCommand(*d.view, kCmdSelectAll);
         d.view->PushUndo(kMoveString);
         const QByteArray before = Snapshot(*d.view);
         d.doc.OffsetAllShapes(LongPoint{Pt(4), Pt(-3)});

@@ -213,7 +213,7 @@ const std::vector<Step>& Steps()
     static const std::vector<Step> steps = {
         {"select some", [](Drawing& d) { d.SelectSome(); }},
         {"select some more", [](Drawing& d) { d.SelectSome(); }},
-        {"select all", [](Drawing& d) { d.view->OnSelectAll(); }},
+        {"select all", [](Drawing& d) { SendCommand(*d.view, kCmdSelectAll); }},
         {"select none", [](Drawing& d) { d.view->ClearSelectionList(); }},
         {"nothing", [](Drawing&) {}},
         {"delete the selection", [](Drawing& d) { d.view->DeleteSelection(); }},
@@ -473,7 +473,7 @@ class UndoSameDrawingDiffers : public ViewFixture, public ::testing::WithParamIn
 TEST_P(UndoSameDrawingDiffers, ALevelWithAnotherDrawingIsRebuilt)
 {
     Drawing d(23, 40);
-    d.view->OnSelectAll();
+    SendCommand(*d.view, kCmdSelectAll);
     const QByteArray recorded = SnapshotOf(*d.view);
     const std::size_t recordedSelection = d.view->GetSelection().size();
     d.view->PushUndo(kMoveString);

@@ -16,6 +16,7 @@
 #include "platform/CmdUI.h"
 #include "platform/File.h"
 #include "view/UndoPatch.h"
+#include "support/ViewCommandRoute.h"
 
 #include <cstring>
 
@@ -343,7 +344,7 @@ TEST_F(Undo, LargeSelectionSnapshotsWriteEachReferenceAsAlone)
         return Contents(file);
     };
     const auto& shapes = Active()->m_shapes;
-    m_view->OnSelectAll();
+    SendCommand(*m_view, kCmdSelectAll);
     ASSERT_EQ(m_view->GetSelection().size(), size_t(kShapes));
     EXPECT_TRUE(snapshot() == plain());
     for (int i = 0; i < kShapes; i += 7)

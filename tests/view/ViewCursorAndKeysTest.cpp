@@ -9,6 +9,7 @@
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 #include "platform/Cursors.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QTest>
 
@@ -69,12 +70,12 @@ TEST_F(ViewCursor, FeedbackSnapsUnlessCtrlIsHeldAndReadsOutThePositionFromTheOri
     KeyState().SetDown(VK_CONTROL, false);
     EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
     // A picking tool's feedback is not snapped at all.
-    m_view->OnToolCommand(kToolConcentricCircle);
+    SendCommand(*m_view, kToolConcentricCircle);
     m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
     EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
     // Without the position the title shows.
     app.m_appDefaults.showCursorPosition = 0;
-    m_view->OnToolCommand(kToolLine);
+    SendCommand(*m_view, kToolLine);
     m_view->UpdateCursorFeedback(ClientOf(200, 200), false);
     EXPECT_EQ(m_view->GetTitleFieldText(), QStringLiteral("Plan"));
 }
@@ -137,7 +138,7 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     m_doc.GetActiveLayer()->m_gridIndex = 5;
     Show();
     const QImage before = Picture().copy();
-    m_view->OnToolCommand(kToolLine);
+    SendCommand(*m_view, kToolLine);
     ASSERT_TRUE(m_view->UsesCrossHairGuides());
     m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
     const POINT snapped = ClientOf(108, 72);
@@ -155,7 +156,7 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     m_view->UpdateCursorFeedback(ClientOf(200, 150), false);
     m_view->Invalidate();
     m_view->UpdateWindow();
-    m_view->OnToolCommand(kToolRectangle);
+    SendCommand(*m_view, kToolRectangle);
     m_view->UpdateCursorFeedback(ClientOf(300, 300), false);
     m_view->OnMouseLeave();
     EXPECT_EQ(m_view->GetGuideShowCount(), 0);
@@ -188,7 +189,7 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
 TEST_F(ViewCursor, TheHintIsTheToolsCursorWithTheText)
 {
     Show();
-    m_view->OnToolCommand(kToolTangentFromCircle);
+    SendCommand(*m_view, kToolTangentFromCircle);
     const QImage& hint = m_view->GetCursorHintImage();
     ASSERT_FALSE(hint.isNull());
     EXPECT_GE(hint.height(), 32);
@@ -225,7 +226,7 @@ TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
     m_view->OnKeyDown(VK_SPACE, false);
     EXPECT_EQ(m_view->m_currentTool, 41101u);
     // Space with another tool does nothing.
-    m_view->OnToolCommand(kToolLine);
+    SendCommand(*m_view, kToolLine);
     m_view->OnKeyDown(VK_SPACE, false);
     EXPECT_EQ(m_view->m_currentTool, 41004u);
     // Esc ends a mode, and only a mode.
@@ -241,7 +242,7 @@ TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
     m_view->m_bEditing = false;
     m_view->EndModeTool();
     // Real key events reach the table.
-    m_view->OnToolCommand(kToolArrow);
+    SendCommand(*m_view, kToolArrow);
     QTest::keyClick(m_view.get(), Qt::Key_Space);
     EXPECT_EQ(m_view->m_currentTool, 41101u);
     m_view->BeginModeTool(kModeToolVertexPick, 0, 2);
@@ -252,7 +253,7 @@ TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
 TEST_F(ViewCursor, ModifierKeysRefreshTheCursorAtOnce)
 {
     Show();
-    m_view->OnToolCommand(kToolZoom);
+    SendCommand(*m_view, kToolZoom);
     const POINT p = ClientOf(100, 100);
     QCursor::setPos(m_view->mapToGlobal(QPoint(p.x, p.y)));
     if (!m_view->underMouse())

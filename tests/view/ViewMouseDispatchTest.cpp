@@ -12,6 +12,7 @@
 #include "model/VQLineShape.h"
 #include "platform/CmdUI.h"
 #include "platform/Resources.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -129,14 +130,14 @@ TEST_F(ViewMouse, ToolsWithoutATrackingToolInThisBuildDoNothingAndStayDisabled)
         EXPECT_TRUE(m_tools.m_runs.empty());
         EXPECT_EQ(m_view->m_currentTool, tool);
         CCmdUI ui(tool);
-        m_view->OnUpdateToolCommand(&ui);
+        RunUpdate(*m_view, ui.m_nID, ui);
         EXPECT_FALSE(ui.m_bEnabled);
         EXPECT_EQ(ui.m_nCheck, 1);
     }
     EXPECT_EQ(m_dialogs.m_beeps, 0);
     for (UINT tool : {41000u, 41004u}) {
         CCmdUI ui(tool);
-        m_view->OnUpdateToolCommand(&ui);
+        RunUpdate(*m_view, ui.m_nID, ui);
         EXPECT_TRUE(ui.m_bEnabled) << tool;
         EXPECT_EQ(ui.m_nCheck, 0) << tool;
     }
@@ -554,7 +555,7 @@ TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
     // Repeated paste shows as chosen while a symbol is being placed.
     m_view->m_currentTool = kToolPlaceSymbol;
     CCmdUI ui(kToolRepeatedPaste);
-    m_view->OnUpdateToolCommand(&ui);
+    RunUpdate(*m_view, ui.m_nID, ui);
     EXPECT_TRUE(ui.m_bRadio);
     EXPECT_EQ(ui.m_nCheck, 1);
 }
@@ -567,10 +568,10 @@ TEST_F(ViewMouse, RepeatedPastePastesAtEachPressUntilAltReturnsToTheArrow)
     ShowScripted();
     m_view->SelectShape(line, false, false);
     ASSERT_TRUE(m_view->CopySelectionToClipboard());
-    m_view->OnEditRepeatedPaste();
+    SendCommand(*m_view, kCmdRepeatedPaste);
     EXPECT_EQ(m_view->m_currentTool, 41050u);
     CCmdUI ui(kToolRepeatedPaste);
-    m_view->OnUpdateToolCommand(&ui);
+    RunUpdate(*m_view, ui.m_nID, ui);
     EXPECT_TRUE(ui.m_bEnabled);
     EXPECT_EQ(ui.m_nCheck, 1);
     PressAt(200, 200);
@@ -592,7 +593,7 @@ TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
     PickShape* free = AddPickShape();
     ShowScripted();
     m_view->SelectShape(locked, false, false);
-    m_view->OnRotateTool();
+    SendCommand(*m_view, kToolRotate);
     EXPECT_EQ(m_view->m_currentTool, 41001u);
     CCmdUI ui(kToolRotate);
     EXPECT_TRUE(m_view->OnCmdMsg(kToolRotate, CCmdTarget::Code::Update, &ui));

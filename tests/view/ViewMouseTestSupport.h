@@ -14,6 +14,8 @@
 #include "platform/ScriptedTrackSource.h"
 #include "tools/FigureToolDlgs.h"
 #include "tools/ToolTable.h"
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
 
 #include <set>
 #include <vector>
@@ -176,7 +178,7 @@ protected:
     {
         m_view->OnLButtonDown(flags, ClientOf(x, y));
     }
-    void Choose(UINT tool) { m_view->OnToolCommand(tool); }
+    void Choose(UINT tool) { SendCommand(*m_view, tool); }
 
     RecordingTools m_tools;
     DialogRecorder m_dialogs;

@@ -6,6 +6,7 @@
 
 #include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
+#include "support/ViewCommandRoute.h"
 
 #include <QTest>
 
@@ -58,7 +59,7 @@ public:
 
 TEST_F(ViewToolPress, PressMoveAndReleaseDrawOneLineAndKeepTheTool)
 {
-    m_view->OnToolCommand(kToolLine);
+    SendCommand(*m_view, kToolLine);
     MoveTo(200, 150);
     ReleaseAt(200, 150);
     Press(100, 100);
@@ -94,7 +95,7 @@ TEST_F(ViewToolPress, EscARightPressOrNoDragDrawNothingAndReturnToTheArrow)
     };
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.name);
-        m_view->OnToolCommand(kToolLine);
+        SendCommand(*m_view, kToolLine);
         g.script(*this);
         Press(100, 100);
         EXPECT_EQ(Lines(), 0);

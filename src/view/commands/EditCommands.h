@@ -1,6 +1,7 @@
 #pragma once
-// The Edit commands of a drawing view that work on the selected objects:
-// Duplicate, Smooth and Unsmooth, Copy and Apply Attributes.
+// The Edit commands of a drawing view: Undo and Redo, the clipboard's Cut,
+// Copy, Paste and Clear, Select All and None, Duplicate, Smooth and
+// Unsmooth, Copy and Apply Attributes, the datum and the area labels.
 
 #include "view/commands/ViewCommands.h"
 
@@ -20,6 +21,32 @@ public:
     void OnEditCopyAttributes();
     void OnEditApplyAttributes();
     void OnEditAttributeOptions();
+    void OnSelectAll();
+    void OnSelectNone();
+    void OnUpdateNeedsObjects(CCmdUI* ui);
+    void OnEditDatum();
+    void OnUpdateEditDatum(CCmdUI* ui);
+    void OnShowArea();
+    void OnUpdateShowArea(CCmdUI* ui);
+    void OnHideArea();
+    void OnUpdateHideArea(CCmdUI* ui);
+    void OnToggleArea();
+    void OnUpdateToggleArea(CCmdUI* ui);
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditPasteUnscaled();
+    void OnEditClear();
+    void OnEditRepeatedPaste();
+    // Cut and Clear.
+    void OnUpdateEditCut(CCmdUI* ui);
+    // Paste and Repeated Paste.
+    void OnUpdateEditPaste(CCmdUI* ui);
+    void OnUpdateEditPasteUnscaled(CCmdUI* ui);
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* ui);
+    void OnUpdateEditRedo(CCmdUI* ui);
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }

@@ -15,8 +15,3 @@ void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
 {
     ui->Enable(false);
 }
-
-void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
-{
-    m_view.OnUpdateNeedsSelection(ui);
-}
