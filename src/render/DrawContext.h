@@ -261,6 +261,9 @@ public:
     bool m_bInPath = false;
     // Outlines are traced as bare lines (into a path for a fill region).
     bool m_bPlainOutline = false;
+    // The open path is an outline the DC strokes with the context's pen, not
+    // a region: what cannot reach the clip box may be left out of it.
+    bool m_bStrokingPath = false;
 
 private:
     POINT ToDevice(const LongPoint& p) const;

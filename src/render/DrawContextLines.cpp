@@ -514,6 +514,7 @@ void CDrawContext::DrawRoundRect(const LongPoint& pivot, const LongPoint& opposi
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    m_bStrokingPath = m_bStrokingPath || bracket;
     const LongPoint cornerRadii{ax, ay};
     for (int side = 0; side < 4; ++side) {
         const LongPoint& start = p[side * 3];
@@ -525,6 +526,7 @@ void CDrawContext::DrawRoundRect(const LongPoint& pivot, const LongPoint& opposi
     }
     if (bracket) {
         m_bInPath = false;
+        m_bStrokingPath = false;
         if (m_pDC->EndPath())
             m_pDC->StrokePath();
     } else {
@@ -538,9 +540,11 @@ void CDrawContext::DrawEllipse(const LongPoint& centre, const LongPoint& radii, 
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    m_bStrokingPath = m_bStrokingPath || bracket;
     m_prim.DrawEllipse(*this, centre, radii.x, radii.y, rotation);
     if (bracket) {
         m_bInPath = false;
+        m_bStrokingPath = false;
         m_pDC->CloseFigure();
         if (m_pDC->EndPath())
             m_pDC->StrokePath();
@@ -562,9 +566,11 @@ void CDrawContext::StrokeArc(const LongPoint& centre, const LongPoint& radii, co
 {
     if (marksOnly == 0 || m_bGreyed) {
         const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+        m_bStrokingPath = m_bStrokingPath || bracket;
         m_prim.DrawArc(*this, centre, radii.x, radii.y, start, end, rotation, direction, penPositionFlag);
         if (bracket) {
             m_bInPath = false;
+            m_bStrokingPath = false;
             if (m_pDC->EndPath())
                 m_pDC->StrokePath();
         }
@@ -616,12 +622,14 @@ void CDrawContext::DrawEdgeList(const CEdgeList& edges, bool closed)
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    m_bStrokingPath = m_bStrokingPath || bracket;
     for (const auto& edge : edges)
         edge->Draw(*this);
     if (bracket) {
         if (closed)
             m_pDC->CloseFigure();
         m_bInPath = false;
+        m_bStrokingPath = false;
         if (m_pDC->EndPath())
             m_pDC->StrokePath();
     } else if (closed && !edges.empty()) {
