@@ -116,14 +116,16 @@ void CVQShape::Serialize(CArchive& ar)
 
 std::unique_ptr<CVQShape> CVQShape::CreateCopy() const
 {
-    CMemFile file(1024);
+    // Buffers of a size most shapes fit: a copy is made for each object of a
+    // duplication, a rotation or a measurement, so they stay small.
+    CMemFile file(512);
     {
-        CArchive ar(&file, CArchive::store, 4096);
+        CArchive ar(&file, CArchive::store, 512);
         ar.WriteObject(this);
         ar.Close();
     }
     file.SeekToBegin();
-    CArchive ar(&file, CArchive::load, 4096);
+    CArchive ar(&file, CArchive::load, 512);
     std::unique_ptr<CVQShape> copy(ar.ReadObject<CVQShape>());
     ar.Close();
     // The label was read as a reference, so nothing owns it yet: it goes with

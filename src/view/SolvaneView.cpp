@@ -137,6 +137,9 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled, true);
     // Pictures dropped from the file manager land where they are dropped.
     setAcceptDrops(true);
+    // Selecting and deselecting repaint the handles over the drawing's kept
+    // picture, not every object under them.
+    KeepPicture(true);
     CreateChildControls();
     if (document) {
         document->AddView(this);
