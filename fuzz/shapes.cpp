@@ -165,14 +165,16 @@ void ExerciseEdges(const CVQShape& shape)
         LongRect bounds;
         copy->GetBounds(bounds);
         std::unique_ptr<CVQShape> made(copy->CreateShape());
+        // Small buffers: an edge's record straddles refills, and no
+        // archive's 4 KB is made and filled for every edge.
         CMemFile file;
         {
-            CArchive ar(&file, CArchive::store);
+            CArchive ar(&file, CArchive::store, 64);
             ar << static_cast<const CObject*>(copy.get());
             ar.Close();
         }
         file.SeekToBegin();
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(&file, CArchive::load, 64);
         std::unique_ptr<CEdge> back(ar.ReadObject<CEdge>());
         ar.Close();
         if (!back || !back->IsEqual(*copy))

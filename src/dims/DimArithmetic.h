@@ -1,23 +1,13 @@
 #pragma once
 // Integer arithmetic the dimension geometry shares: sums of coordinates wrap
-// at 32 bits as every model coordinate does, halves are arithmetic shifts,
-// and magnitudes saturate instead of overflowing.
+// at 32 bits as every model coordinate does (WrapAdd, WrapSub), halves are
+// arithmetic shifts, and magnitudes saturate instead of overflowing.
 
 #include "model/FixedMath.h"
 
 #include <cstdint>
 
 namespace dimmath {
-
-inline Fixed Add(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-inline Fixed Sub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
 
 // |a - b| without overflow, saturated at the largest Fixed.
 inline Fixed Distance(Fixed a, Fixed b)
@@ -38,7 +28,7 @@ inline LongPoint Midpoint(const LongPoint& a, const LongPoint& b)
 // the centre turned about it.
 inline LongPoint PointAt(const LongPoint& centre, Fixed distance, Fixed angle)
 {
-    return RotatePointAbout(LongPoint{Add(centre.x, distance), centre.y}, angle, centre);
+    return RotatePointAbout(LongPoint{WrapAdd(centre.x, distance), centre.y}, angle, centre);
 }
 
 // Directions above a quarter turn and up to three quarters turned by half a
@@ -46,7 +36,7 @@ inline LongPoint PointAt(const LongPoint& centre, Fixed distance, Fixed angle)
 inline Fixed Upright(Fixed angle)
 {
     if (angle > kAngle90 && angle <= kAngle270)
-        return NormalizeFixedAngle(Sub(angle, kAngle180));
+        return NormalizeFixedAngle(WrapSub(angle, kAngle180));
     return angle;
 }
 

@@ -17,8 +17,6 @@ IMPLEMENT_SERIAL(CVQAngularDim, CVQAssocDim, 1)
 
 namespace {
 
-using dimmath::Add;
-using dimmath::Sub;
 
 // The two turning senses of the arc from D1 to D2.
 constexpr std::int32_t kIncreasing = 1;   // toward larger angles, counterclockwise
@@ -75,24 +73,24 @@ void CalcAngularDimPoints(bool smallAngle, AngularDimGeometry& g, const CMapper&
     // arc passes within the gap.
     auto witness = [&](Fixed rn, Fixed an, LongPoint& start, LongPoint& end) {
         const bool inside = r <= rn;
-        start = dimmath::PointAt(c, inside ? Sub(rn, gap) : Add(rn, gap), an);
+        start = dimmath::PointAt(c, inside ? WrapSub(rn, gap) : WrapAdd(rn, gap), an);
         if (dimmath::Distance(rn, r) <= gap)
             end = start;
         else
-            end = dimmath::PointAt(c, inside ? Sub(r, extension) : Add(r, extension), an);
+            end = dimmath::PointAt(c, inside ? WrapSub(r, extension) : WrapAdd(r, extension), an);
     };
     witness(r1, a1, g.m_witness1Start, g.m_witness1End);
     witness(r2, a2, g.m_witness2Start, g.m_witness2End);
 
-    const Fixed ta1 = NormalizeFixedAngle(Sub(a1, ta));
-    const Fixed ta2 = NormalizeFixedAngle(Sub(a2, ta));
+    const Fixed ta1 = NormalizeFixedAngle(WrapSub(a1, ta));
+    const Fixed ta2 = NormalizeFixedAngle(WrapSub(a2, ta));
     if ((g.m_direction == kDecreasing) != (ta2 < ta1)) {
         g.m_extensionEnd = g.m_dimEnd;
     } else {
         // Text outside the angle: the arc goes on from its end nearer the
         // text to the text's direction.
         g.m_extensionEnd = dimmath::PointAt(c, r, ta);
-        const bool exchange = g.m_direction == kDecreasing ? ta2 > Sub(kAngle360, ta1) : Sub(kAngle360, ta2) > ta1;
+        const bool exchange = g.m_direction == kDecreasing ? ta2 > WrapSub(kAngle360, ta1) : WrapSub(kAngle360, ta2) > ta1;
         if (exchange) {
             std::swap(g.m_dimStart, g.m_dimEnd);
             g.m_direction = g.m_direction == kDecreasing ? kIncreasing : kDecreasing;
@@ -256,8 +254,8 @@ bool CVQAngularDim::HitTestOutline(const POINT& point, const CMapper& mapper) co
         return false;
     // Within the sweep from D1 to L.
     const Fixed a = VectorToFixedAngle(LongPoint{Fixed(std::clamp(dx, -1.0e9, 1.0e9)), Fixed(std::clamp(dy, -1.0e9, 1.0e9))});
-    const Fixed d1 = NormalizeFixedAngle(Sub(VectorToFixedAngle(g.m_dimStart - g.m_vertex), a));
-    const Fixed dL = NormalizeFixedAngle(Sub(VectorToFixedAngle(g.m_extensionEnd - g.m_vertex), a));
+    const Fixed d1 = NormalizeFixedAngle(WrapSub(VectorToFixedAngle(g.m_dimStart - g.m_vertex), a));
+    const Fixed dL = NormalizeFixedAngle(WrapSub(VectorToFixedAngle(g.m_extensionEnd - g.m_vertex), a));
     return g.m_direction == kDecreasing ? d1 < dL : d1 >= dL;
 }
 

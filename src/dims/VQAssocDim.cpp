@@ -136,8 +136,8 @@ void CVQAssocDim::InflateForPen(LongRect& rect) const
         const EndMarkEntry& entry =
             EndMarkEntries()[size_t(FindEndmarkEntry(std::int16_t(style), m_pen.m_widthCode & 0x1F))];
         const Fixed h = IntToFixed(entry.length);
-        rect.UnionRect({dimmath::Sub(p.x, h), dimmath::Sub(p.y, h), dimmath::Add(dimmath::Add(p.x, h), kFixedOne),
-                        dimmath::Add(dimmath::Add(p.y, h), kFixedOne)});
+        rect.UnionRect({WrapSub(p.x, h), WrapSub(p.y, h), WrapAdd(WrapAdd(p.x, h), kFixedOne),
+                        WrapAdd(WrapAdd(p.y, h), kFixedOne)});
     };
     growForMark(m_startMark, geometry->m_dimStart);
     growForMark(m_endMark, geometry->m_dimEnd);
@@ -147,10 +147,10 @@ void CVQAssocDim::InflateForPen(LongRect& rect) const
     if (m_standard.m_metric)
         inches /= kMillimetresPerInch;
     const Fixed d = TruncateToInt(inches * kOutsideUnitsPerInch * 65536.0 + 0.5);
-    rect.left = dimmath::Sub(rect.left, d);
-    rect.top = dimmath::Sub(rect.top, d);
-    rect.right = dimmath::Add(rect.right, d);
-    rect.bottom = dimmath::Add(rect.bottom, d);
+    rect.left = WrapSub(rect.left, d);
+    rect.top = WrapSub(rect.top, d);
+    rect.right = WrapAdd(rect.right, d);
+    rect.bottom = WrapAdd(rect.bottom, d);
 }
 
 void CVQAssocDim::UpdateExtents()
@@ -351,8 +351,8 @@ CVQAssocDim::DimTexts CVQAssocDim::LengthTexts(IShapeViewServices& view, Fixed m
         Fixed lower = 0;
         view.GetMapper().ValueToFixed(upper, m_format.m_tolerance1);
         view.GetMapper().ValueToFixed(lower, m_format.m_tolerance2);
-        texts.tolerance1 = length(dimmath::Add(measured, upper));
-        texts.tolerance2 = length(dimmath::Sub(measured, lower));
+        texts.tolerance1 = length(WrapAdd(measured, upper));
+        texts.tolerance2 = length(WrapSub(measured, lower));
         break;
     }
     default:
@@ -385,8 +385,8 @@ CVQAssocDim::DimTexts CVQAssocDim::AngleTexts(IShapeViewServices& view, Fixed an
         texts.tolerance2 = CString("-") + format(t2);
         break;
     case DimFormat::kToleranceLimits:
-        texts.tolerance1 = format(dimmath::Add(angle, t1));
-        texts.tolerance2 = format(dimmath::Sub(angle, t2));
+        texts.tolerance1 = format(WrapAdd(angle, t1));
+        texts.tolerance2 = format(WrapSub(angle, t2));
         break;
     default:
         texts.value = format(angle);

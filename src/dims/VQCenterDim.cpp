@@ -16,8 +16,6 @@ IMPLEMENT_SERIAL(CVQCenterDim, CVQAssocDim, VERSIONABLE_SCHEMA | 2)
 
 namespace {
 
-using dimmath::Add;
-using dimmath::Sub;
 
 // The schema that added the three lengths.
 constexpr UINT kSchemaWithLengths = 2;
@@ -58,16 +56,16 @@ std::vector<std::pair<LongPoint, LongPoint>> CVQCenterDim::Segments() const
 {
     const LongPoint& c = m_centre;
     const Fixed h = m_crossLength >> 1;
-    const Fixed inner = Add(h, m_gap);
+    const Fixed inner = WrapAdd(h, m_gap);
     std::vector<std::pair<LongPoint, LongPoint>> segments;
     if (m_crossLength > 0) {
-        segments.push_back({{Sub(c.x, h), c.y}, {Add(c.x, h), c.y}});
-        segments.push_back({{c.x, Sub(c.y, h)}, {c.x, Add(c.y, h)}});
+        segments.push_back({{WrapSub(c.x, h), c.y}, {WrapAdd(c.x, h), c.y}});
+        segments.push_back({{c.x, WrapSub(c.y, h)}, {c.x, WrapAdd(c.y, h)}});
     }
-    segments.push_back({{Add(c.x, inner), c.y}, {Add(Add(c.x, m_rx), m_extension), c.y}});
-    segments.push_back({{Sub(c.x, inner), c.y}, {Sub(Sub(c.x, m_rx), m_extension), c.y}});
-    segments.push_back({{c.x, Sub(c.y, inner)}, {c.x, Sub(Sub(c.y, m_ry), m_extension)}});
-    segments.push_back({{c.x, Add(c.y, inner)}, {c.x, Add(Add(c.y, m_ry), m_extension)}});
+    segments.push_back({{WrapAdd(c.x, inner), c.y}, {WrapAdd(WrapAdd(c.x, m_rx), m_extension), c.y}});
+    segments.push_back({{WrapSub(c.x, inner), c.y}, {WrapSub(WrapSub(c.x, m_rx), m_extension), c.y}});
+    segments.push_back({{c.x, WrapSub(c.y, inner)}, {c.x, WrapSub(WrapSub(c.y, m_ry), m_extension)}});
+    segments.push_back({{c.x, WrapAdd(c.y, inner)}, {c.x, WrapAdd(WrapAdd(c.y, m_ry), m_extension)}});
     if (m_rotation != 0) {
         for (auto& [a, b] : segments) {
             a = RotatePointAbout(a, m_rotation, c);
@@ -87,8 +85,8 @@ LongPoint CVQCenterDim::GetCenterPoint() const
 LongRect CVQCenterDim::CalcExtents() const
 {
     const LongPoint& c = m_centre;
-    return {Sub(Sub(c.x, m_extension), m_rx), Sub(Sub(c.y, m_extension), m_ry), Add(Add(c.x, m_extension), m_rx),
-            Add(Add(c.y, m_extension), m_ry)};
+    return {WrapSub(WrapSub(c.x, m_extension), m_rx), WrapSub(WrapSub(c.y, m_extension), m_ry), WrapAdd(WrapAdd(c.x, m_extension), m_rx),
+            WrapAdd(WrapAdd(c.y, m_extension), m_ry)};
 }
 
 int CVQCenterDim::GetNumShapePoints() const
@@ -116,10 +114,10 @@ LongPoint CVQCenterDim::GetHandle(int index) const
     const LongPoint& c = m_centre;
     LongPoint p = c;
     switch (index) {
-    case 1: p = {c.x, Sub(c.y, m_ry)}; break;
-    case 2: p = {Add(c.x, m_rx), c.y}; break;
-    case 3: p = {c.x, Add(c.y, m_ry)}; break;
-    case 4: p = {Sub(c.x, m_rx), c.y}; break;
+    case 1: p = {c.x, WrapSub(c.y, m_ry)}; break;
+    case 2: p = {WrapAdd(c.x, m_rx), c.y}; break;
+    case 3: p = {c.x, WrapAdd(c.y, m_ry)}; break;
+    case 4: p = {WrapSub(c.x, m_rx), c.y}; break;
     default: return c;
     }
     return m_rotation != 0 ? RotatePointAbout(p, m_rotation, c) : p;
@@ -147,10 +145,10 @@ bool CVQCenterDim::HitTestOutline(const POINT& point, const CMapper& mapper) con
     Fixed extension = 0;
     mapper.ValueToFixed(extension, m_standard.m_circleCenterExtension);
     const LongPoint& c = m_centre;
-    LongPoint ends[4] = {{Sub(Sub(c.x, m_rx), extension), c.y},
-                         {Add(Add(c.x, m_rx), extension), c.y},
-                         {c.x, Sub(Sub(c.y, m_ry), extension)},
-                         {c.x, Add(Add(c.y, m_ry), extension)}};
+    LongPoint ends[4] = {{WrapSub(WrapSub(c.x, m_rx), extension), c.y},
+                         {WrapAdd(WrapAdd(c.x, m_rx), extension), c.y},
+                         {c.x, WrapSub(WrapSub(c.y, m_ry), extension)},
+                         {c.x, WrapAdd(WrapAdd(c.y, m_ry), extension)}};
     if (m_rotation != 0)
         for (LongPoint& p : ends)
             p = RotatePointAbout(p, m_rotation, c);

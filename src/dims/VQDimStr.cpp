@@ -56,30 +56,28 @@ void CVQDimStr::GetTexts(CString& value, CString& tolerance1, CString& tolerance
 void CVQDimStr::UpdateCorners()
 {
     // Sums wrap at 32 bits, as the model's coordinates do.
-    auto add = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) + std::uint32_t(b)); };
-    auto sub = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) - std::uint32_t(b)); };
     const Fixed w = m_size.x;
     const Fixed h = m_size.y;
     const Fixed hw = w >> 1;
     const Fixed hh = h >> 1;
     const Fixed x = m_anchor.x;
     const Fixed y = m_anchor.y;
-    LongRect box{sub(x, hw), sub(y, hh), add(x, hw), add(y, hh)};
+    LongRect box{WrapSub(x, hw), WrapSub(y, hh), WrapAdd(x, hw), WrapAdd(y, hh)};
     switch (m_alignment) {
     case kAlignRight:
         box.left = x;
-        box.right = add(x, w);
+        box.right = WrapAdd(x, w);
         break;
     case kAlignLeft:
-        box.left = sub(x, w);
+        box.left = WrapSub(x, w);
         box.right = x;
         break;
     case kAlignBelow:
         box.top = y;
-        box.bottom = add(y, h);
+        box.bottom = WrapAdd(y, h);
         break;
     case kAlignAbove:
-        box.top = sub(y, h);
+        box.top = WrapSub(y, h);
         box.bottom = y;
         break;
     default:

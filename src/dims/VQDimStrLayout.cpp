@@ -21,12 +21,6 @@ constexpr int kCornerMargin = 5;
 // Added to the height of the texts.
 constexpr Fixed kBoxHeightMargin = 4 * kFixedOne;
 
-// Sizes wrap at 32 bits like every coordinate (only absurd fonts reach that).
-Fixed Add(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
 } // namespace
 
 TextParams CVQDimStr::FontParams() const
@@ -57,13 +51,12 @@ void CVQDimStr::Layout(CDrawContext& dc)
         // Stacked tolerances are spread apart by half the extra of the space scale.
         for (LongPoint* tolerance : {&tolerance1, &tolerance2}) {
             const Fixed h = tolerance->y;
-            tolerance->y = Add(h, Fixed(std::uint32_t(MulDiv(h, standard->m_toleranceSpaceScale, 100)) -
-                                        std::uint32_t(h)) >> 1);
+            tolerance->y = WrapAdd(h, WrapSub(MulDiv(h, standard->m_toleranceSpaceScale, 100), h) >> 1);
         }
         dc.GetMapper()->ValueToFixed(gap, standard->m_dimensionTextGap);
     }
-    m_size.x = Add(Add(value.x, Add(gap, gap)), std::max(tolerance1.x, tolerance2.x));
-    m_size.y = Add(std::max(value.y, Add(tolerance1.y, tolerance2.y)), kBoxHeightMargin);
+    m_size.x = WrapAdd(WrapAdd(value.x, WrapAdd(gap, gap)), std::max(tolerance1.x, tolerance2.x));
+    m_size.y = WrapAdd(std::max(value.y, WrapAdd(tolerance1.y, tolerance2.y)), kBoxHeightMargin);
 }
 
 std::unique_ptr<CRgn> CVQDimStr::CreateTextRegion(CDrawContext& dc) const

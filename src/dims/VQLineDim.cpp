@@ -15,8 +15,6 @@ IMPLEMENT_SERIAL(CVQLineDim, CVQAssocDim, 1)
 
 namespace {
 
-using dimmath::Add;
-using dimmath::Sub;
 
 // Cursors of the text drag with Shift held: the text slides along a
 // horizontal or a vertical dimension line.
@@ -66,11 +64,11 @@ bool Construct(LineDimGeometry& g, const CMapper& mapper, bool vertical)
         const std::int64_t at = across(anchor);
         const std::int64_t to = across(t);
         if (to < at - gap) {
-            across(start) = Sub(across(anchor), gap);
-            across(end) = Sub(across(dim), extension);
+            across(start) = WrapSub(across(anchor), gap);
+            across(end) = WrapSub(across(dim), extension);
         } else if (at + gap < to) {
-            across(start) = Add(across(anchor), gap);
-            across(end) = Add(across(dim), extension);
+            across(start) = WrapAdd(across(anchor), gap);
+            across(end) = WrapAdd(across(dim), extension);
         } else {
             across(start) = across(end) = across(t);
         }
@@ -110,10 +108,10 @@ void PlaceTextAlongLine(DimGeometry& g, short textDisplay)
     g.m_textAlign = CVQDimStr::kAlignCentred;
     if (textDisplay == DimFormat::kAbove) {
         g.m_textAlign = CVQDimStr::kAlignAbove;
-        g.m_textAnchor.y = Sub(g.m_textAnchor.y, kTextOffset);
+        g.m_textAnchor.y = WrapSub(g.m_textAnchor.y, kTextOffset);
     } else if (textDisplay == DimFormat::kBelow) {
         g.m_textAlign = CVQDimStr::kAlignBelow;
-        g.m_textAnchor.y = Add(g.m_textAnchor.y, kTextOffset);
+        g.m_textAnchor.y = WrapAdd(g.m_textAnchor.y, kTextOffset);
     }
     g.m_textAnchor = RotatePointAbout(g.m_textAnchor, g.m_textAngle, t);
 }
@@ -133,7 +131,7 @@ bool CalcLineDimPoints(int kind, Fixed angle, LineDimGeometry& g, const CMapper&
         const LongPoint pivot = g.m_p0;
         const LongPoint placedB = g.m_anchor2;
         const LongPoint placedT = g.m_location;
-        const Fixed back = NormalizeFixedAngle(Sub(0, angle));
+        const Fixed back = NormalizeFixedAngle(WrapSub(0, angle));
         const Fixed forth = NormalizeFixedAngle(angle);
         g.m_anchor2 = RotatePointAbout(g.m_anchor2, back, pivot);
         g.m_location = RotatePointAbout(g.m_location, back, pivot);
@@ -185,10 +183,10 @@ bool CalcLineDimPoints(int kind, Fixed angle, LineDimGeometry& g, const CMapper&
             mapper.ValueToFixed(length, g.m_pStandard->m_leaderLength);
         if (format.m_leader == DimFormat::kLeaderRight) {
             g.m_textAlign = CVQDimStr::kAlignLeft;
-            g.m_leaderEnd.x = Sub(g.m_leaderEnd.x, length);
+            g.m_leaderEnd.x = WrapSub(g.m_leaderEnd.x, length);
         } else {
             g.m_textAlign = CVQDimStr::kAlignRight;
-            g.m_leaderEnd.x = Add(g.m_leaderEnd.x, length);
+            g.m_leaderEnd.x = WrapAdd(g.m_leaderEnd.x, length);
         }
         g.m_textAnchor = g.m_leaderEnd;
         return swapped;
@@ -346,7 +344,7 @@ void CVQLineDim::Rotate(Fixed angle, std::int16_t pivotKind, const LongPoint& pi
 {
     CVQAssocDim::Rotate(angle, pivotKind, pivot);
     if (m_kind == kParallel || m_kind == kPerpendicular)
-        m_angle = NormalizeFixedAngle(Add(m_angle, NormalizeFixedAngle(angle)));
+        m_angle = NormalizeFixedAngle(WrapAdd(m_angle, NormalizeFixedAngle(angle)));
     else
         m_rotation = 0;
 }
@@ -355,7 +353,7 @@ void CVQLineDim::MirrorAboutLine(const LongPoint& a, const LongPoint& b)
 {
     if (m_kind == kParallel || m_kind == kPerpendicular) {
         const Fixed axis = VectorToFixedAngle(b - a);
-        m_angle = NormalizeFixedAngle(Sub(Add(axis, axis), m_angle));
+        m_angle = NormalizeFixedAngle(WrapSub(WrapAdd(axis, axis), m_angle));
     }
     CVQAssocDim::MirrorAboutLine(a, b);
 }
@@ -363,7 +361,7 @@ void CVQLineDim::MirrorAboutLine(const LongPoint& a, const LongPoint& b)
 void CVQLineDim::Flip(bool vertical, const LongPoint* doubledCentre)
 {
     CVQAssocDim::Flip(vertical, doubledCentre);
-    m_angle = NormalizeFixedAngle(Sub(vertical ? kAngle180 : 0, m_angle));
+    m_angle = NormalizeFixedAngle(WrapSub(vertical ? kAngle180 : 0, m_angle));
 }
 
 // ---- text and format ------------------------------------------------------------------------------
@@ -459,7 +457,7 @@ std::unique_ptr<CTrackContext> CVQLineDim::CreateTrackContext(int handle, const 
         for (LongPoint* p : {&g.m_p0, &g.m_anchor2, &g.m_location})
             *p = RotatePointAbout(*p, transform->angle, pivot);
         if (m_kind == kParallel || m_kind == kPerpendicular)
-            track->m_angle = NormalizeFixedAngle(Add(track->m_angle, transform->angle));
+            track->m_angle = NormalizeFixedAngle(WrapAdd(track->m_angle, transform->angle));
     }
     if (CalcLineDimPoints(m_kind, track->m_angle, g, mapper)) {
         track->m_ownFlag ^= 1;
@@ -592,7 +590,7 @@ void CVQLineDim::ApplyResizeInfo(const ResizeInfo& info, int handle)
     const Fixed length = info.m_slots[0].length;
     const Fixed direction = VectorToFixedAngle(g.m_dimEnd - g.m_dimStart);
     if (handle == 0) {
-        const LongPoint d1 = RotatePointAbout(LongPoint{Sub(g.m_dimEnd.x, length), g.m_dimEnd.y}, direction, g.m_dimEnd);
+        const LongPoint d1 = RotatePointAbout(LongPoint{WrapSub(g.m_dimEnd.x, length), g.m_dimEnd.y}, direction, g.m_dimEnd);
         g.m_p0 += d1 - g.m_dimStart;
     } else {
         const LongPoint d2 = dimmath::PointAt(g.m_dimStart, length, direction);
@@ -613,7 +611,7 @@ void CVQLineDim::UpdateFromLinkedShape(IShapeViewServices* view, int vertex, CVQ
         return;
     const LongPoint a = moved->GetShapePoint(vertexA);
     const LongPoint b = moved->GetShapePoint(vertexB);
-    m_angle = NormalizeFixedAngle(Add(VectorToFixedAngle(b - a), kAngle90));
+    m_angle = NormalizeFixedAngle(WrapAdd(VectorToFixedAngle(b - a), kAngle90));
     std::unique_ptr<CTrackContext> track = CreateTrackContext(vertex, nullptr, view->GetMapper());
     track->m_pView = view;
     TrackMove(a.x, a.y, *track);

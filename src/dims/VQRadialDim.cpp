@@ -15,8 +15,6 @@ IMPLEMENT_SERIAL(CVQRadialDim, CVQAssocDim, 1)
 
 namespace {
 
-using dimmath::Add;
-using dimmath::Sub;
 
 // The radius and diameter symbols: before a diameter and a radius
 // ("Leading"), after a diameter and a radius ("Trailing").
@@ -45,7 +43,7 @@ void CalcRadialDimPoints(int kind, RadialDimGeometry& g, const CMapper& mapper)
     g.m_dimStart = c;
     g.m_dimEnd = dimmath::PointAt(c, g.m_radius, direction);
     if (kind == CVQRadialDim::kDiameter)
-        g.m_dimStart = RotatePointAbout(LongPoint{Sub(c.x, g.m_radius), c.y}, direction, c);
+        g.m_dimStart = RotatePointAbout(LongPoint{WrapSub(c.x, g.m_radius), c.y}, direction, c);
     g.m_extensionEnd = g.m_radius < FixedVectorLength(g.m_location - c) ? g.m_location : g.m_dimEnd;
 
     const DimFormat& format = g.m_pFormat ? *g.m_pFormat : DefaultFormat();
@@ -80,10 +78,10 @@ void CalcRadialDimPoints(int kind, RadialDimGeometry& g, const CMapper& mapper)
             mapper.ValueToFixed(length, g.m_pStandard->m_leaderLength);
         if (format.m_leader == DimFormat::kLeaderRight) {
             g.m_textAlign = CVQDimStr::kAlignLeft;
-            g.m_leaderEnd.x = Sub(g.m_leaderEnd.x, length);
+            g.m_leaderEnd.x = WrapSub(g.m_leaderEnd.x, length);
         } else {
             g.m_textAlign = CVQDimStr::kAlignRight;
-            g.m_leaderEnd.x = Add(g.m_leaderEnd.x, length);
+            g.m_leaderEnd.x = WrapAdd(g.m_leaderEnd.x, length);
         }
     } else {
         // From the outline back toward the far end: text outside on the
@@ -150,7 +148,7 @@ void CVQRadialDim::RadiusFromShape(RadialDimGeometry& g, const CVQShape& shape)
     // The point of the ellipse in the direction of the text, found through
     // the circle the ellipse is a squeezed copy of.
     const Fixed rotation = shape.m_rotation;
-    const Fixed direction = Sub(VectorToFixedAngle(g.m_location - g.m_p0), rotation);
+    const Fixed direction = WrapSub(VectorToFixedAngle(g.m_location - g.m_p0), rotation);
     const LongPoint v = RotateVector(LongPoint{256, 0}, direction);
     const Fixed t = EllipseVectorAngle(v, radii.x, radii.y);
     LongPoint p{RoundHalfAway(radii.x * FixedCos(t)), RoundHalfAway(radii.y * FixedSin(t))};
@@ -266,10 +264,10 @@ void CVQRadialDim::Scale(const ScalePair& scale, double factor)
 
 void CVQRadialDim::MapRect(const LongRect& source, const LongRect& destination, CVQShape*& replacement)
 {
-    const Fixed W = Sub(destination.right, destination.left);
-    const Fixed H = Sub(destination.bottom, destination.top);
-    const Fixed w = Sub(source.right, source.left);
-    const Fixed h = Sub(source.bottom, source.top);
+    const Fixed W = WrapSub(destination.right, destination.left);
+    const Fixed H = WrapSub(destination.bottom, destination.top);
+    const Fixed w = WrapSub(source.right, source.left);
+    const Fixed h = WrapSub(source.bottom, source.top);
     LongPoint v = RotateVector(LongPoint{m_geometry.m_radius, 0}, VectorToFixedAngle(m_geometry.m_location - m_geometry.m_p0));
     v.x = MulDiv(v.x, W, w);
     v.y = MulDiv(v.y, H, h);
@@ -296,7 +294,7 @@ void CVQRadialDim::Rotate(Fixed angle, std::int16_t pivotKind, const LongPoint& 
 
 CVQAssocDim::DimTexts CVQRadialDim::RadialTexts(IShapeViewServices& view, Fixed radius) const
 {
-    const Fixed measured = m_kind == kDiameter ? Add(radius, radius) : radius;
+    const Fixed measured = m_kind == kDiameter ? WrapAdd(radius, radius) : radius;
     DimTexts texts = LengthTexts(view, measured);
     if (m_format.m_showLabel || m_format.m_toleranceKind == DimFormat::kToleranceLimits || texts.value.empty())
         return texts;
@@ -436,13 +434,13 @@ void CVQRadialDim::TrackMove(Fixed x, Fixed y, CTrackContext& base)
         if (track.m_handle == 1)
             g.m_location = dimmath::PointAt(g.m_p0, distance, direction);
         else
-            g.m_location = RotatePointAbout(LongPoint{Sub(g.m_p0.x, distance), g.m_p0.y}, direction, g.m_p0);
+            g.m_location = RotatePointAbout(LongPoint{WrapSub(g.m_p0.x, distance), g.m_p0.y}, direction, g.m_p0);
         if (linked) {
             RadiusFromShape(g, *linked);
         } else if (m_kind == kDiameter) {
             // The end opposite the drag stays; the centre moves half way.
             const LongPoint fixedEnd =
-                RotatePointAbout(LongPoint{Sub(g.m_p0.x, g.m_radius), g.m_p0.y}, direction, g.m_p0);
+                RotatePointAbout(LongPoint{WrapSub(g.m_p0.x, g.m_radius), g.m_p0.y}, direction, g.m_p0);
             g.m_p0 = dimmath::Midpoint(fixedEnd, p);
             g.m_radius = FixedVectorLength(p - g.m_p0);
         } else {
@@ -485,7 +483,7 @@ const SizeFieldsDescriptor* CVQRadialDim::GetSizeFieldsDescriptor() const
 void CVQRadialDim::GetResizeInfo(ResizeInfo& info, int& handle) const
 {
     CVQAssocDim::GetResizeInfo(info, handle);
-    info.m_slots[0].length = m_kind == kDiameter ? Add(m_geometry.m_radius, m_geometry.m_radius) : m_geometry.m_radius;
+    info.m_slots[0].length = m_kind == kDiameter ? WrapAdd(m_geometry.m_radius, m_geometry.m_radius) : m_geometry.m_radius;
 }
 
 void CVQRadialDim::ApplyResizeInfo(const ResizeInfo& info, int handle)

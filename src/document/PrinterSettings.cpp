@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <tuple>
 
 IMPLEMENT_SERIAL(CPrinterSettings, CObject, 1)
 
@@ -467,9 +470,30 @@ void CPrinterSettings::SetFromPrinter(const QPrinter& printer)
 
 SIZE CPrinterSettings::GetPrintableSizeMM() const
 {
+    // A QPrinter asks the print system for its default printer as it is
+    // made, which costs more than most saves. The answer depends only on the
+    // printer found and the paper, so each pair is measured once; the printer
+    // is looked for every time, so one installed meanwhile is met.
+    const QPrinterInfo info = FindPrinter();
+    using Key = std::tuple<QString, int, int, int, int>;
+    const Key key{info.isNull() ? QString() : info.printerName(), GetPaperSize(), GetPaperWidth(), GetPaperLength(),
+                  GetOrientation()};
+    static std::mutex lock;
+    static std::map<Key, SIZE> measured;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (const auto it = measured.find(key); it != measured.end())
+            return it->second;
+    }
     QPrinter printer(QPrinter::HighResolution);
-    if (FindPrinter().isNull())
+    if (info.isNull())
         printer.setOutputFormat(QPrinter::PdfFormat);
     ApplyTo(printer);
-    return SIZE{printer.widthMM(), printer.heightMM()};
+    const SIZE size{printer.widthMM(), printer.heightMM()};
+    const std::lock_guard<std::mutex> hold(lock);
+    // Files may name any paper size: the kept answers stay few.
+    if (measured.size() >= 64)
+        measured.clear();
+    measured.emplace(key, size);
+    return size;
 }

@@ -40,6 +40,18 @@ const std::array<FactoryPattern, kFactoryPatternCount>& FactoryPatterns()
     return patterns;
 }
 
+// The factory gradients, made once likewise.
+const std::array<CGradientPack, kFactoryGradientCount>& FactoryGradients()
+{
+    static const std::array<CGradientPack, kFactoryGradientCount> gradients = [] {
+        std::array<CGradientPack, kFactoryGradientCount> made;
+        for (int i = 0; i < kFactoryGradientCount; ++i)
+            made[size_t(i)] = FactoryGradient(i);
+        return made;
+    }();
+    return gradients;
+}
+
 } // namespace
 
 CSolvaneDoc::CSolvaneDoc()
@@ -75,8 +87,9 @@ void CSolvaneDoc::SetFactoryTables()
         m_patternHashes[size_t(m_patternCount)] = pattern.hash;
         ++m_patternCount;
     }
-    for (int i = 0; i < kFactoryGradientCount; ++i)
-        AddGradient(FactoryGradient(i));
+    for (const CGradientPack& gradient : FactoryGradients())
+        AddGradient(gradient);
+    m_packedItems.reserve(size_t(m_patternCount + m_gradientCount));
     AppendMissingPackedItems();
 
     m_dashTable = FactoryDashTable();

@@ -27,6 +27,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CArchive;
@@ -36,6 +38,7 @@ class CSavedView;
 class CVQReport;
 class CVQShape;
 class DocumentDefaultsSource;
+class IShapeViewServices;
 class QString;
 struct GridEntry;
 struct GridStep;
@@ -78,6 +81,46 @@ struct ScaleUnitsSettings {
     const int* customRatio = nullptr;
 };
 
+// What a file reader hands over once the whole drawing has been read; every
+// part it holds passes to the document (the lists are left empty).
+struct ReadDrawingParts {
+    // Out of line, so that readers need not know the saved view and report
+    // classes.
+    ReadDrawingParts();
+    ~ReadDrawingParts();
+    ReadDrawingParts(const ReadDrawingParts&) = delete;
+    ReadDrawingParts& operator=(const ReadDrawingParts&) = delete;
+
+    // With replaceLayers the document's layers go first; without, the read
+    // layers follow those the document has.
+    bool replaceLayers = false;
+    std::vector<std::unique_ptr<CLayer>> layers;
+    std::vector<std::unique_ptr<CSavedView>> savedViews;
+    std::vector<std::unique_ptr<CVQReport>> reports;
+    // The file's active layer, brought into the layer list; nothing without
+    // layers.
+    std::optional<int> activeLayer;
+    // A hidden active layer is shown for as long as it stays active.
+    bool showHiddenActiveLayer = true;
+    // The four names of the information fields 1 to 4, when the file has them.
+    std::optional<std::array<CString, 4>> fieldNames;
+};
+
+// How the views are told once a read drawing is in the document.
+struct ReadDrawingFinish {
+    // The zoom kept within what the drawing's width allows.
+    bool limitZoom = true;
+    // Measured texts (lengths, areas) computed again with the first drawing
+    // view, whose mapper they measure in.
+    bool measureTexts = true;
+    // Attributes, layers and display settings shown again.
+    bool refreshAttributes = true;
+    // The views zoom again and scroll to this point.
+    std::optional<POINT> scroll;
+    // The drawing counts as changed (an import into a new drawing).
+    bool modified = false;
+};
+
 class CSolvaneDoc : public CVersionDoc {
 public:
     // The drawing area is capped at this many points across and down.
@@ -106,6 +149,30 @@ public:
     void SetFactoryTables();
     // A palette of these entries in place of the current one.
     void SetPaletteEntries(const PALETTEENTRY* entries, int count);
+
+    // ---- a drawing read from a file
+    // Readers build the drawing aside and give it to the document only once
+    // all of it has been read, in these steps: the views let go of their
+    // selection (and, with deleteLayers, the document of its layers) before
+    // the format's own tables are taken; the read parts are taken; the views
+    // are told. A file that failed to read never reaches the first step.
+    void BeginReadDrawing(bool deleteLayers);
+    void TakeReadDrawing(ReadDrawingParts& parts);
+    void FinishReadDrawing(const ReadDrawingFinish& finish);
+
+    // ---- the drawing views on this document
+    // A drawing view signs on with its services as it attaches and off as it
+    // goes, so that the document reaches the first of them without knowing
+    // the view class: measured texts are computed with it, and files store
+    // where it is scrolled.
+    void AttachViewServices(CView* view, IShapeViewServices* services);
+    void DetachViewServices(CView* view);
+    // The services of the first view in the document's list that signed on,
+    // or null.
+    IShapeViewServices* FirstViewServices() const;
+    // Where the first drawing view is scrolled, ruler margin included, as
+    // files store it; 0, 0 without a drawing view.
+    POINT FirstViewScroll() const;
 
     // ---- layers
     // Appends a new layer and makes it active. With a name, a name in use is
@@ -369,6 +436,8 @@ private:
     // Takes every member the archive carries from a document that was read.
     void TakeArchivedMembers(CSolvaneDoc& loaded);
     void HideTempShownActiveLayer();
+    // The drawing views signed on with their services; not owned.
+    std::vector<std::pair<CView*, IShapeViewServices*>> m_viewServices;
     CString UnusedLayerName(int counter) const;
     void FreeLayer(CLayer* layer);
 };

@@ -148,7 +148,8 @@ bool CSolvaneDoc::OnOpenDocument(const QString& path, const DocumentDefaultsSour
         for (CLayer* layer : m_layers)
             layer->m_links.DeleteAll();
     }
-    // The zoom a file stored stays within what its drawing width allows.
-    LimitZoomToDrawingSize();
+    // The zoom a file stored stays within what its drawing width allows; the
+    // views that open with the drawing start from it, so nothing else is told.
+    FinishReadDrawing(ReadDrawingFinish{.measureTexts = false, .refreshAttributes = false});
     return true;
 }

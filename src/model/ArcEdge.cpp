@@ -14,16 +14,6 @@ IMPLEMENT_SERIAL(CArcEdge, CEdge, 1)
 
 namespace {
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 Fixed Negate(Fixed v)
 {
     return Fixed(0u - std::uint32_t(v));
@@ -376,7 +366,7 @@ void CArcEdge::MirrorAboutLine(const LongPoint& a, const LongPoint& b)
     m_direction = m_direction == kClockwise ? kAnticlockwise : kClockwise;
     if (!IsCircular()) {
         const Fixed axis = VectorToFixedAngle(b - a);
-        m_rotation = NormalizeFixedAngle(Fixed(2u * std::uint32_t(axis) - std::uint32_t(m_rotation)));
+        m_rotation = NormalizeFixedAngle(WrapSub(WrapShiftLeft(axis, 1), m_rotation));
     }
 }
 

@@ -18,16 +18,6 @@ namespace {
 // one point-in-outline test or outline split run one after another.
 std::int16_t g_pendingSide = 0;
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 // v x factor, nearest with halves away from zero.
 Fixed ScaleByFactor(Fixed v, double factor)
 {

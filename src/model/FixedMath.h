@@ -64,12 +64,30 @@ std::int32_t RoundPlusHalf(double v);
 // -1). Turns model values into pixels and tenths of a degree.
 std::int32_t FixedToWholeUnits(Fixed v);
 
+constexpr double FixedToDouble(Fixed v) { return v / 65536.0; }
+
+// Sums, differences and doublings of Fixed values wrap at 32 bits, as the
+// model's integers always have: a coordinate pushed past the edge of the
+// plane comes back from the other side instead of being undefined.
+constexpr Fixed WrapAdd(Fixed a, Fixed b)
+{
+    return Fixed(std::uint32_t(a) + std::uint32_t(b));
+}
+constexpr Fixed WrapSub(Fixed a, Fixed b)
+{
+    return Fixed(std::uint32_t(a) - std::uint32_t(b));
+}
+// a shifted left by the given count of bits (0..31), wrapping: 1 doubles.
+constexpr Fixed WrapShiftLeft(Fixed a, int bits)
+{
+    return Fixed(std::uint32_t(a) << bits);
+}
+
 // A plain integer amount of whole units as a Fixed (shift left by 16).
 constexpr Fixed IntToFixed(std::int32_t units)
 {
-    return Fixed(std::uint32_t(units) << 16);
+    return WrapShiftLeft(units, 16);
 }
-constexpr double FixedToDouble(Fixed v) { return v / 65536.0; }
 
 // v x 65536, nearest with halves away.
 Fixed DoubleToFixed(double v);
@@ -87,17 +105,15 @@ struct LongPoint {
 
     friend constexpr LongPoint operator+(LongPoint a, LongPoint b)
     {
-        return {Fixed(std::uint32_t(a.x) + std::uint32_t(b.x)),
-                Fixed(std::uint32_t(a.y) + std::uint32_t(b.y))};
+        return {WrapAdd(a.x, b.x), WrapAdd(a.y, b.y)};
     }
     friend constexpr LongPoint operator-(LongPoint a, LongPoint b)
     {
-        return {Fixed(std::uint32_t(a.x) - std::uint32_t(b.x)),
-                Fixed(std::uint32_t(a.y) - std::uint32_t(b.y))};
+        return {WrapSub(a.x, b.x), WrapSub(a.y, b.y)};
     }
     friend constexpr LongPoint operator-(LongPoint a)
     {
-        return {Fixed(0u - std::uint32_t(a.x)), Fixed(0u - std::uint32_t(a.y))};
+        return {WrapSub(0, a.x), WrapSub(0, a.y)};
     }
     constexpr LongPoint& operator+=(LongPoint b) { return *this = *this + b; }
     constexpr LongPoint& operator-=(LongPoint b) { return *this = *this - b; }

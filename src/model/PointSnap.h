@@ -7,9 +7,11 @@
 #include "ids/CursorIds.h"
 #include "platform/KeyState.h"
 
-// The view's cursor-snap mode (kept as an int by the view).
+// The view's cursor-snap mode. A plain enumeration in a scope of its own, so
+// that a mode reads as PointSnapMode::Off and still compares with the numbers
+// the tools and the view's state were written with.
 struct PointSnapMode {
-    enum : int {
+    enum Value : int {
         Off = 0,             // the cursor display is not snapped
         Objects = 1,         // object points when Snap To Object is on
         ObjectsOrGrid = 2,   // object points, else the grid

@@ -26,16 +26,6 @@ constexpr int kLabelRadius = 4;
 // The smallest radius the Resize palette takes: one point.
 constexpr Fixed kMinRadius = kFixedOne;
 
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
 // Minus an angle, brought into 0 .. 360 so that quarter turns stay exact.
 Fixed Unturn(Fixed angle)
 {

@@ -17,16 +17,6 @@ namespace {
 constexpr int kLabelX = 1;
 constexpr int kLabelY = 2;
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 // Pixel counts and coordinates from a file can be anything: sums and
 // negations are taken in 64 bits and brought back into the int range.
 std::int32_t ClampInt(std::int64_t v)

@@ -21,16 +21,6 @@ namespace {
 constexpr int kLabelDiameter = 3;
 constexpr int kLabelRadius = 4;
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 std::int16_t ClampToInt16(int v)
 {
     return std::int16_t(std::clamp(v, -32768, 32767));

@@ -72,7 +72,7 @@ std::unique_ptr<CEdge> CVQEllipse::CreateEdge(int index) const
         return nullptr;
     const LongPoint c = CentreOf(m_corners);
     const LongPoint r = RadiiOf(m_corners);
-    const LongPoint start{Fixed(std::uint32_t(c.x) + std::uint32_t(r.x)), c.y};
+    const LongPoint start{WrapAdd(c.x, r.x), c.y};
     return std::make_unique<CArcEdge>(c, r, start, start, CArcEdge::kClockwise, m_rotation);
 }
 
@@ -123,7 +123,7 @@ std::unique_ptr<CTrackContext> CVQEllipse::CreateTrackContext(int handle, const 
         return nullptr;
     Fixed rotation = m_rotation;
     if (handle == CTrackContext::kRotatedShape && transform)
-        rotation = NormalizeFixedAngle(Fixed(std::uint32_t(rotation) + std::uint32_t(transform->angle)));
+        rotation = NormalizeFixedAngle(WrapAdd(rotation, transform->angle));
     return std::make_unique<CEllipseTrackContext>(handle, transform,
                                                   static_cast<CRectTrackContext&>(*base).m_corners, rotation);
 }

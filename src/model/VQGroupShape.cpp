@@ -26,16 +26,6 @@ namespace {
 constexpr int kLabelX = 1;
 constexpr int kLabelY = 2;
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 LongPoint Midway(const LongPoint& a, const LongPoint& b)
 {
     return {WrapAdd(a.x, WrapSub(b.x, a.x) >> 1), WrapAdd(a.y, WrapSub(b.y, a.y) >> 1)};

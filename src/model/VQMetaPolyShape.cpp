@@ -21,16 +21,6 @@ constexpr int kLabelY = 2;
 // testing against the edges (which hit within a few pixels).
 constexpr int kHitMargin = 8;
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 // Whether a rectangle can be mapped from: a width and a height that are not
 // 0 (the mapping divides by both).
 bool CanMapFrom(const LongRect& r)

@@ -33,11 +33,6 @@ constexpr int kLabelXB = 6;
 constexpr unsigned int kMarkerA = 294;
 constexpr unsigned int kMarkerB = 295;
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
 Fixed Weighted(Fixed v, int weight)
 {
     return MulDiv(v, weight, 0x10000);

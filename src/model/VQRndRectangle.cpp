@@ -23,16 +23,6 @@ constexpr int kLabelRadius = 4;
 constexpr int kLabelXRadius = 5;
 constexpr int kLabelYRadius = 6;
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 Fixed Unturn(Fixed angle)
 {
     return NormalizeFixedAngle(Fixed(0u - std::uint32_t(angle)));

@@ -26,17 +26,6 @@ IMPLEMENT_SERIAL(CVQShape, CObject, 1)
 
 namespace {
 
-// Coordinates wrap at 32 bits, as the model's integers always have.
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 // The records the base answers for attributes it does not have. Built on
 // first use; callers only read them.
 const FillModel& NoFill()
@@ -129,14 +118,16 @@ void CVQShape::Serialize(CArchive& ar)
 
 std::unique_ptr<CVQShape> CVQShape::CreateCopy() const
 {
-    CMemFile file(1024);
+    // Buffers of a size most shapes fit: a copy is made for each object of a
+    // duplication, a rotation or a measurement, so they stay small.
+    CMemFile file(512);
     {
-        CArchive ar(&file, CArchive::store, 4096);
+        CArchive ar(&file, CArchive::store, 512);
         ar.WriteObject(this);
         ar.Close();
     }
     file.SeekToBegin();
-    CArchive ar(&file, CArchive::load, 4096);
+    CArchive ar(&file, CArchive::load, 512);
     std::unique_ptr<CVQShape> copy(ar.ReadObject<CVQShape>());
     ar.Close();
     // The label was read as a reference, so nothing owns it yet: it goes with

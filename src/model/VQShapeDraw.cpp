@@ -26,9 +26,7 @@ void CVQShape::InflateForEndMarks(LongRect& rect) const
             return;
         const EndMarkEntry& entry = EndMarkEntries()[size_t(FindEndmarkEntry(std::int16_t(style), m_pen.m_widthCode & 0x1F))];
         const Fixed h = IntToFixed(entry.length);
-        auto add = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) + std::uint32_t(b)); };
-        auto sub = [](Fixed a, Fixed b) { return Fixed(std::uint32_t(a) - std::uint32_t(b)); };
-        rect.UnionRect({sub(p.x, h), sub(p.y, h), add(add(p.x, h), kFixedOne), add(add(p.y, h), kFixedOne)});
+        rect.UnionRect({WrapSub(p.x, h), WrapSub(p.y, h), WrapAdd(WrapAdd(p.x, h), kFixedOne), WrapAdd(WrapAdd(p.y, h), kFixedOne)});
     };
     if (GetNumShapePoints() == 0)
         return;

@@ -17,7 +17,7 @@ namespace {
 // The width or height of an extents rectangle, wrapping at 32 bits.
 Fixed Span(Fixed low, Fixed high)
 {
-    return Fixed(std::uint32_t(high) - std::uint32_t(low));
+    return WrapSub(high, low);
 }
 
 // The decimal value of a field made only of digits and blanks, as atoi reads

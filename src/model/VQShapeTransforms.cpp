@@ -12,18 +12,6 @@
 
 namespace {
 
-// Sums and differences of coordinates wrap at 32 bits, as the model's
-// integers always have.
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 // The reflection of a point in the line through a and b. A foot that falls
 // outside the int range leaves the point where it is.
 LongPoint ReflectAboutLine(const LongPoint& p, const LongPoint& a, const LongPoint& b)
@@ -197,7 +185,7 @@ void CVQShape::Rotate(Fixed angle, std::int16_t pivotKind, const LongPoint& pivo
 void CVQShape::MirrorAboutLine(const LongPoint& a, const LongPoint& b)
 {
     const Fixed axis = VectorToFixedAngle(b - a);
-    m_rotation = NormalizeFixedAngle(Fixed(2u * std::uint32_t(axis) - std::uint32_t(m_rotation)));
+    m_rotation = NormalizeFixedAngle(WrapSub(WrapShiftLeft(axis, 1), m_rotation));
     const int n = GetNumShapePoints();
     for (int i = 0; i < n; ++i)
         SetShapePoint(i, ReflectAboutLine(GetShapePoint(i), a, b));

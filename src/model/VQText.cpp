@@ -20,16 +20,6 @@ namespace {
 constexpr int kLabelX = 1;
 constexpr int kLabelY = 2;
 
-Fixed WrapAdd(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 // Minus an angle, brought into 0 .. 360 so that quarter turns stay exact.
 Fixed Unturn(Fixed angle)
 {

@@ -44,7 +44,24 @@ RECT CBackBufferWnd::GetClientRect() const
     return RECT{0, 0, width(), height()};
 }
 
+void CBackBufferWnd::AddInvalid(QRegion& region, const QRect& area)
+{
+    region += area;
+    if (region.rectCount() > kMaxInvalidRects)
+        region = QRegion(region.boundingRect());
+}
+
 void CBackBufferWnd::InvalidateRect(const RECT* rect)
+{
+    if (m_bKeepPicture) {
+        const QRect area = rect ? toQRect(*rect).intersected(QRect(0, 0, width(), height())) : QRect(0, 0, width(), height());
+        if (!area.isEmpty())
+            AddInvalid(m_pictureStale, area);
+    }
+    InvalidateOverlay(rect);
+}
+
+void CBackBufferWnd::InvalidateOverlay(const RECT* rect)
 {
     const QRect all(0, 0, width(), height());
     const QRect area = rect ? toQRect(*rect).intersected(all) : all;
@@ -59,6 +76,15 @@ void CBackBufferWnd::InvalidateRect(const RECT* rect)
     update(area);
 }
 
+void CBackBufferWnd::KeepPicture(bool keep)
+{
+    m_bKeepPicture = keep;
+    m_picture = QImage();
+    m_pictureStale = QRegion();
+    m_invalid = QRegion(m_buffer.rect());
+    update();
+}
+
 RECT CBackBufferWnd::GetInvalidBounds() const
 {
     if (m_invalid.isEmpty())
@@ -66,15 +92,10 @@ RECT CBackBufferWnd::GetInvalidBounds() const
     return toRect(m_invalid.boundingRect());
 }
 
-void CBackBufferWnd::Render()
+namespace {
+
+void SelectArea(CDC& dc, const QRegion& area)
 {
-    if (m_invalid.isEmpty() || m_buffer.isNull())
-        return;
-    // The part is taken first: rendering may invalidate again (a layer that
-    // asks for another paint), which then waits for the next round.
-    const QRegion area = m_invalid;
-    m_invalid = QRegion();
-    CDC dc(m_buffer);
     CRgn clip;
     bool first = true;
     for (const QRect& r : area) {
@@ -88,7 +109,69 @@ void CBackBufferWnd::Render()
         clip.CombineRgn(&clip, &part, RGN_OR);
     }
     dc.SelectClipRgn(&clip);
+}
+
+// Moves the pixels of source (a rectangle of the image) by (dx, dy).
+void MovePixels(QImage& image, const QRect& source, int dx, int dy)
+{
+    const QImage moved = image.copy(source);
+    const QRect target = source.translated(dx, dy);
+    const int bytesPerPixel = image.depth() / 8;
+    for (int y = 0; y < target.height(); ++y) {
+        std::memcpy(image.scanLine(target.top() + y) + target.left() * bytesPerPixel, moved.constScanLine(y),
+                    size_t(target.width() * bytesPerPixel));
+    }
+}
+
+} // namespace
+
+void CBackBufferWnd::Render()
+{
+    if (m_invalid.isEmpty() || m_buffer.isNull())
+        return;
+    // The part is taken first: rendering may invalidate again (a layer that
+    // asks for another paint), which then waits for the next round.
+    const QRegion area = m_invalid;
+    m_invalid = QRegion();
+    if (m_bKeepPicture) {
+        RenderKept(area);
+        return;
+    }
+    CDC dc(m_buffer);
+    SelectArea(dc, area);
     OnPaint(dc);
+}
+
+void CBackBufferWnd::RenderKept(const QRegion& area)
+{
+    if (m_picture.size() != m_buffer.size() || m_picture.format() != m_buffer.format()) {
+        // What a rendering leaves alone (a part the window does not paint
+        // yet, as before its first update) stays as the buffer has it.
+        m_picture = m_buffer.copy();
+        m_pictureStale = QRegion(m_picture.rect());
+    }
+    const QRegion stale = m_pictureStale.intersected(area);
+    if (!stale.isEmpty()) {
+        // Taken first too; given back if the rendering fails.
+        m_pictureStale -= stale;
+        try {
+            CDC dc(m_picture);
+            SelectArea(dc, stale);
+            OnPaintPicture(dc);
+        } catch (...) {
+            m_pictureStale += stale;
+            throw;
+        }
+    }
+    const int bytesPerPixel = m_buffer.depth() / 8;
+    for (const QRect& r : area.intersected(m_buffer.rect())) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(m_buffer.scanLine(y) + r.left() * bytesPerPixel,
+                        m_picture.constScanLine(y) + r.left() * bytesPerPixel, size_t(r.width() * bytesPerPixel));
+    }
+    CDC dc(m_buffer);
+    SelectArea(dc, area);
+    OnPaintOverlay(dc);
 }
 
 void CBackBufferWnd::UpdateWindow()
@@ -109,14 +192,11 @@ void CBackBufferWnd::ScrollWindow(int dx, int dy, const RECT& scroll, const RECT
         return;
     // The pixels that stay inside the bounds after the move.
     const QRect source = bounds.translated(-dx, -dy).intersected(bounds);
+    const bool picture = m_bKeepPicture && m_picture.size() == m_buffer.size();
     if (!source.isEmpty()) {
-        const QImage moved = m_buffer.copy(source);
-        const QRect target = source.translated(dx, dy);
-        const int bytesPerPixel = m_buffer.depth() / 8;
-        for (int y = 0; y < target.height(); ++y) {
-            std::memcpy(m_buffer.scanLine(target.top() + y) + target.left() * bytesPerPixel,
-                        moved.constScanLine(y), size_t(target.width() * bytesPerPixel));
-        }
+        MovePixels(m_buffer, source, dx, dy);
+        if (picture)
+            MovePixels(m_picture, source, dx, dy);
     }
     // An out-of-date part moves with the pixels, and so does the part that
     // child windows cover (the picture there is not shown, so it is not
@@ -127,10 +207,15 @@ void CBackBufferWnd::ScrollWindow(int dx, int dy, const RECT& scroll, const RECT
         if (child && child->isVisible() && !child->isWindow())
             covered += child->geometry();
     }
-    m_invalid += covered.intersected(bounds);
-    const QRegion inside = m_invalid.intersected(bounds);
-    m_invalid = m_invalid.subtracted(QRegion(bounds)) + inside.translated(dx, dy).intersected(bounds);
-    m_invalid += QRegion(bounds).subtracted(QRegion(source.translated(dx, dy)));
+    const auto move = [&](QRegion& region) {
+        region += covered.intersected(bounds);
+        const QRegion inside = region.intersected(bounds);
+        region = region.subtracted(QRegion(bounds)) + inside.translated(dx, dy).intersected(bounds);
+        region += QRegion(bounds).subtracted(QRegion(source.translated(dx, dy)));
+    };
+    move(m_invalid);
+    if (picture)
+        move(m_pictureStale);
     update(bounds);
 }
 
@@ -168,5 +253,7 @@ void CBackBufferWnd::resizeEvent(QResizeEvent* event)
     // The layout of what the window shows may follow its size: it is all
     // rendered again.
     m_invalid = QRegion(m_buffer.rect());
+    m_picture = QImage();
+    m_pictureStale = QRegion();
     update();
 }

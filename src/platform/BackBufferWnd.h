@@ -34,6 +34,9 @@ public:
     // it is rendered again before it is next shown.
     void InvalidateRect(const RECT* rect);
     void Invalidate() { InvalidateRect(nullptr); }
+    // The same for what is drawn over a kept picture only (see KeepPicture):
+    // the picture under the rectangle stays as it is.
+    void InvalidateOverlay(const RECT* rect);
     // Whether some part is out of date, and the bounds of that part (empty
     // when none).
     bool HasInvalidArea() const { return !m_invalid.isEmpty(); }
@@ -55,18 +58,38 @@ public:
     void HoldRendering(bool hold) { m_bHold = hold; }
     bool IsRenderingHeld() const { return m_bHold; }
 
+    // A window that keeps its picture renders in two layers: OnPaintPicture
+    // into a picture of its own, only where InvalidateRect (or a scroll or a
+    // resize) made it out of date, and OnPaintOverlay over a copy of it in
+    // the back buffer wherever anything is rendered. A change that touches
+    // only the overlay (InvalidateOverlay) then costs a copy and the
+    // overlay. Off, OnPaint renders everything.
+    void KeepPicture(bool keep);
+    bool IsPictureKept() const { return m_bKeepPicture; }
+
 protected:
     // Renders the out-of-date part into the back buffer: dc is on the image
     // with that part as its clip region and the viewport origin at (0, 0).
     virtual void OnPaint(CDC& dc) = 0;
+    // The two layers of a window that keeps its picture, each called with
+    // dc as OnPaint is, the first on the picture, the second on the back
+    // buffer after the picture was copied there.
+    virtual void OnPaintPicture(CDC& dc) { OnPaint(dc); }
+    virtual void OnPaintOverlay(CDC&) {}
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Render();
+    void RenderKept(const QRegion& area);
+    void AddInvalid(QRegion& region, const QRect& area);
 
     QImage m_buffer;
     QRegion m_invalid;
     bool m_bHold = false;
+    bool m_bKeepPicture = false;
+    QImage m_picture;
+    // Where the picture is out of date.
+    QRegion m_pictureStale;
 };

@@ -110,6 +110,7 @@ inline QRgb evalRop3(BYTE table, QRgb p, QRgb s, QRgb dst)
     case 0x55: return ~dst;
     case 0x66: return s ^ dst;
     case 0x5A: return p ^ dst;
+    case 0x6A: return dst ^ (p & s);
     case 0x88: return s & dst;
     case 0xEE: return s | dst;
     case 0xE2: return ((dst ^ p) & s) ^ dst;
@@ -538,6 +539,15 @@ struct CDC::Impl {
     };
 
     bool samplerFor(const BrushData* bd, PatternSampler& out) const;
+    // The last pattern's tile, for the colours it was made in.
+    struct TileCache {
+        std::shared_ptr<BitmapData> pattern;
+        qint64 key = 0;
+        QRgb text = 0;
+        QRgb back = 0;
+        QImage tile;
+    };
+    mutable TileCache tileCache;
 
     // Applies a raster operation to the device pixels of a rectangle, within
     // the clip; source(x, y) gives the source colour at a device pixel.

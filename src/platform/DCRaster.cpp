@@ -17,7 +17,19 @@ bool CDC::Impl::samplerFor(const BrushData* bd, PatternSampler& out) const
     }
     if (!bd->pattern)
         return false;
-    out.tile = patternImage(*bd->pattern).convertToFormat(QImage::Format_RGB32);
+    // Handles and hairline dashes blit the same small pattern in the same
+    // colours many times a paint: its 32-bit tile is made once.
+    TileCache& cache = tileCache;
+    const QRgb text = resolve(textColor), back = resolve(bkColor);
+    if (cache.pattern != bd->pattern || cache.key != bd->pattern->image.cacheKey() || cache.text != text ||
+        cache.back != back) {
+        cache.tile = patternImage(*bd->pattern).convertToFormat(QImage::Format_RGB32);
+        cache.pattern = bd->pattern;
+        cache.key = bd->pattern->image.cacheKey();
+        cache.text = text;
+        cache.back = back;
+    }
+    out.tile = cache.tile;
     return !out.tile.isNull();
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -136,6 +137,25 @@ DibHandle CopyDibSection(DibHandle handle)
 
 BitmapPixels GetBitmapPixels(const Dib& dib)
 {
+    // A plain 32-bit bitmap (every pattern tile a drawing holds) is read as
+    // it lies: its colour is the low three bytes of each pixel, whatever the
+    // fourth, as its picture shows it.
+    const int w = dib.Width();
+    const int h = dib.Height();
+    if (dib.BitCount() == 32 && dib.header.biCompression == BI_RGB && w > 0 && h > 0 &&
+        std::int64_t(w) * h <= (std::int64_t(1) << 28) && std::int64_t(dib.bits.size()) >= dib.Stride() * h) {
+        BitmapPixels result;
+        result.width = w;
+        result.height = h;
+        result.pixels.resize(size_t(w) * size_t(h));
+        DWORD* out = result.pixels.data();
+        for (int row = h - 1; row >= 0; --row) {
+            const BYTE* in = dib.ScanLine(row);
+            for (int x = 0; x < w; ++x, in += 4)
+                *out++ = DWORD(in[0]) | (DWORD(in[1]) << 8) | (DWORD(in[2]) << 16) | 0xFF000000u;
+        }
+        return result;
+    }
     const QImage image = dib.ToImage();
     if (image.isNull())
         return {};

@@ -28,6 +28,7 @@
 #include <optional>
 
 class CDC;
+class CHandleSquares;
 class CMapper;
 class CSolvaneDoc;
 class CVersionDoc;
@@ -168,6 +169,9 @@ public:
 
     // A 5 x 5 inverted square, checkered when locked.
     void DrawHandle(const LongPoint& p, bool locked);
+    // While set, DrawHandle gathers its squares there (HandleSquares.h);
+    // null draws them at once again.
+    void GatherHandles(CHandleSquares* squares) { m_pHandleSquares = squares; }
     // The 7 x 9 bitmap resource inverted at the point.
     void DrawMarkerBitmap(const LongPoint& p, unsigned int bitmapId);
     bool IsRectVisible(const LongRect& rect) const;
@@ -257,6 +261,9 @@ public:
     bool m_bInPath = false;
     // Outlines are traced as bare lines (into a path for a fill region).
     bool m_bPlainOutline = false;
+    // The open path is an outline the DC strokes with the context's pen, not
+    // a region: what cannot reach the clip box may be left out of it.
+    bool m_bStrokingPath = false;
 
 private:
     POINT ToDevice(const LongPoint& p) const;
@@ -296,6 +303,7 @@ private:
     std::optional<Gdiplus::Pen> m_gdiplusPen;
     CSolvaneDoc* m_pDoc;
     CVersionDoc* m_pPatternDoc;
+    CHandleSquares* m_pHandleSquares = nullptr;
     // What the GDI pen, its brush and the translucent pen were last made
     // from by a colour pen: the next colour pen that makes the same ones
     // keeps them, so that objects drawn with equal pens do not make them

@@ -3,6 +3,7 @@
 // parallel lines, paths, handles, markers and the lines of dimensions.
 
 #include "render/DrawContext.h"
+#include "render/HandleSquares.h"
 
 #include "dims/DimFormat.h"
 #include "dims/DimGeometry.h"
@@ -513,6 +514,7 @@ void CDrawContext::DrawRoundRect(const LongPoint& pivot, const LongPoint& opposi
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    m_bStrokingPath = m_bStrokingPath || bracket;
     const LongPoint cornerRadii{ax, ay};
     for (int side = 0; side < 4; ++side) {
         const LongPoint& start = p[side * 3];
@@ -524,6 +526,7 @@ void CDrawContext::DrawRoundRect(const LongPoint& pivot, const LongPoint& opposi
     }
     if (bracket) {
         m_bInPath = false;
+        m_bStrokingPath = false;
         if (m_pDC->EndPath())
             m_pDC->StrokePath();
     } else {
@@ -537,9 +540,11 @@ void CDrawContext::DrawEllipse(const LongPoint& centre, const LongPoint& radii, 
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    m_bStrokingPath = m_bStrokingPath || bracket;
     m_prim.DrawEllipse(*this, centre, radii.x, radii.y, rotation);
     if (bracket) {
         m_bInPath = false;
+        m_bStrokingPath = false;
         m_pDC->CloseFigure();
         if (m_pDC->EndPath())
             m_pDC->StrokePath();
@@ -561,9 +566,11 @@ void CDrawContext::StrokeArc(const LongPoint& centre, const LongPoint& radii, co
 {
     if (marksOnly == 0 || m_bGreyed) {
         const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+        m_bStrokingPath = m_bStrokingPath || bracket;
         m_prim.DrawArc(*this, centre, radii.x, radii.y, start, end, rotation, direction, penPositionFlag);
         if (bracket) {
             m_bInPath = false;
+            m_bStrokingPath = false;
             if (m_pDC->EndPath())
                 m_pDC->StrokePath();
         }
@@ -615,12 +622,14 @@ void CDrawContext::DrawEdgeList(const CEdgeList& edges, bool closed)
     CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
+    m_bStrokingPath = m_bStrokingPath || bracket;
     for (const auto& edge : edges)
         edge->Draw(*this);
     if (bracket) {
         if (closed)
             m_pDC->CloseFigure();
         m_bInPath = false;
+        m_bStrokingPath = false;
         if (m_pDC->EndPath())
             m_pDC->StrokePath();
     } else if (closed && !edges.empty()) {
@@ -738,6 +747,10 @@ bool CDrawContext::EndPathAsUnion(CRgn* region)
 
 void CDrawContext::DrawHandle(const LongPoint& p, bool locked)
 {
+    if (m_pHandleSquares) {
+        m_pHandleSquares->Toggle(ToDevice(p), locked);
+        return;
+    }
     CGDIBackColor back(m_pDC, RGB(255, 255, 255));
     CGDITextColor text(m_pDC, locked ? RGB(0, 0, 0) : RGB(255, 255, 255));
     CGDIObject<CBrush> halftone(m_pDC, CDC::GetHalftoneBrush());

@@ -16,10 +16,13 @@
 #include "render/DrawingPreferences.h"
 #include "render/GDI.h"
 #include "render/Mapper.h"
+#include "render/RenderOptions.h"
 #include "render/VQFiloPoly.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,7 +59,88 @@ bool isWholeEllipse(const ArcOutlineParams& p)
     return p.startAngle == 0 && p.endAngle == kAngle360 && p.startPoint == p.endPoint;
 }
 
+// How far beyond the clip box, besides the pen's own reach, a stroked
+// curve's points are all kept.
+constexpr std::int64_t kCurveCutMargin = 64;
+
+// The points of a stroked polyline less those that cannot change a pixel of
+// the clip box. A run of points all beyond one side of the box grown by the
+// pen's reach is stood for by its first and last point: the chord between
+// them lies beyond that side as the run does, so their strokes lie there
+// too, the stroke's outline winds around every pixel of the box as before,
+// and the joins at the two points kept are out of reach. At a high zoom a
+// curve's walk has hundreds of points far off the picture, which the
+// painter's stroker would otherwise outline one by one.
+class ClippedPolyline {
+public:
+    ClippedPolyline(const RECT& box, std::int64_t reach)
+        : m_left(std::int64_t(box.left) - reach), m_top(std::int64_t(box.top) - reach),
+          m_right(std::int64_t(box.right) + reach), m_bottom(std::int64_t(box.bottom) + reach)
+    {
+    }
+
+    // Hands out(point, first) each point kept, in order; the first point
+    // added is always kept, and the last once Finish is called.
+    template <class Out>
+    void Add(POINT q, Out&& out)
+    {
+        const unsigned sides = Sides(q);
+        if (!m_started) {
+            m_started = true;
+            m_run = sides;
+            out(q, true);
+            return;
+        }
+        if (m_run & sides) {
+            // Beyond a side that every point since the last one kept is beyond.
+            m_held = q;
+            m_heldSides = sides;
+            m_holding = true;
+            m_run &= sides;
+            return;
+        }
+        if (m_holding) {
+            out(m_held, false);
+            m_holding = false;
+            m_run = m_heldSides;
+            if (m_run & sides) {
+                m_held = q;
+                m_heldSides = sides;
+                m_holding = true;
+                m_run &= sides;
+                return;
+            }
+        }
+        out(q, false);
+        m_run = sides;
+    }
+
+    template <class Out>
+    void Finish(Out&& out)
+    {
+        if (m_holding)
+            out(m_held, false);
+        m_holding = false;
+    }
+
+private:
+    unsigned Sides(POINT q) const
+    {
+        return (q.x < m_left ? 1u : 0u) | (q.x > m_right ? 2u : 0u) | (q.y < m_top ? 4u : 0u) |
+               (q.y > m_bottom ? 8u : 0u);
+    }
+
+    std::int64_t m_left, m_top, m_right, m_bottom;
+    bool m_started = false;
+    unsigned m_run = 0;   // the sides shared by the points since the last kept, that one included
+    POINT m_held{};
+    unsigned m_heldSides = 0;
+    bool m_holding = false;
+};
+
 } // namespace
+
+bool RenderOptions::cutCurvesToClip = true;
 
 void CDrawPrim::DrawArc(CDrawContext& ctx, const LongPoint& centre, Fixed radiusX, Fixed radiusY,
                         const LongPoint& start, const LongPoint& end, Fixed rotation, int direction,
@@ -88,7 +172,7 @@ void CDrawPrim::DrawEllipse(CDrawContext& ctx, const LongPoint& centre, Fixed ra
     if (radiusX < 0 || radiusY < 0)
         return;
     ArcOutlineParams p = paramsFor(ctx, centre, radiusX, radiusY, rotation);
-    const LongPoint onAxis{Fixed(std::uint32_t(centre.x) + std::uint32_t(radiusX)), centre.y};
+    const LongPoint onAxis{WrapAdd(centre.x, radiusX), centre.y};
     p.startPoint = p.endPoint = RotatePointAbout(onAxis, rotation, centre);
     p.startAngle = 0;
     p.endAngle = kAngle360;
@@ -125,13 +209,33 @@ void CDrawPrim::DrawArcPolyline(CDrawContext& ctx, const ArcOutlineParams& p)
     const std::int64_t step = ArcStepForRadius(float(std::max(p.radiusX, p.radiusY)));
     const bool centred = p.penPosition == kPenCentred;
 
-    auto addPoint = [&](POINT q, bool first) {
+    auto put = [&](POINT q, bool first) {
         if (translucent)
             points.push_back(q);
         else if (first)
             moveDeviceTo(dc, q);
         else
             dc->LineTo(q);
+    };
+    // Only lines stroked as they are drawn are cut to the clip box: a path
+    // that becomes a region keeps every point, since its bounds place the
+    // paint that fills it.
+    std::optional<ClippedPolyline> cut;
+    if (RenderOptions::cutCurvesToClip &&
+        (translucent || (ctx.m_bStrokingPath && ctx.m_bInPath && !ctx.m_bPlainOutline))) {
+        RECT box;
+        dc->GetClipBox(&box);
+        // A stroke reaches half the pen beyond its line, a join or a square
+        // end at most twice that.
+        cut.emplace(box, kCurveCutMargin + 2 * std::int64_t(std::max<int>(p.penWidth, 1)));
+    }
+    POINT previous{};
+    auto addPoint = [&](POINT q, bool first) {
+        previous = q;
+        if (cut)
+            cut->Add(q, put);
+        else
+            put(q, first);
     };
     auto at = [&](std::int64_t a) { return p.PointAt(Fixed(a), p.radiusX, p.radiusY); };
 
@@ -143,17 +247,19 @@ void CDrawPrim::DrawArcPolyline(CDrawContext& ctx, const ArcOutlineParams& p)
         addPoint(at(a), false);
     }
     const POINT last = centred ? mapper.ToDevice(p.endPoint) : EllipsePointAt(p, Fixed(endAngle));
+    // Lines end at the last point unless the walk has just reached it; the
+    // translucent pen's polyline always takes it.
+    if (translucent || !(previous == last))
+        addPoint(last, false);
+    if (cut)
+        cut->Finish(put);
     if (translucent) {
-        points.push_back(last);
         Gdiplus::Graphics g(dc);
         if (isWholeEllipse(p))
             g.DrawPolygon(ctx.GetGdiplusPen(), points.data(), int(points.size()));
         else
             g.DrawLines(ctx.GetGdiplusPen(), points.data(), int(points.size()));
-        return;
     }
-    if (!(dc->GetCurrentPosition() == last))
-        dc->LineTo(last);
 }
 
 void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, bool penPositionFlag)
@@ -372,13 +478,41 @@ void CDrawPrim::DrawBezier(CDrawContext& ctx, POINT q0, POINT q1, POINT q2, POIN
 void DrawBezierSteps(CDrawPrim& prim, CDrawContext& ctx, const POINT q[4], int steps)
 {
     const int stride = BezierRowStride(steps);
+    // The pieces of a solid pen that the segment drawer fills as bands (each
+    // band and its joins painted by itself), or that go into a stroked
+    // outline, are cut to the clip box; a dash pattern runs along every
+    // piece, and a path that becomes a region keeps every point.
+    std::optional<ClippedPolyline> cut;
+    const PenModel& pen = ctx.GetPenModel();
+    const int width = ctx.GetMapper()->PenWidthPixels(pen.m_widthCode);
+    const bool bands = !ctx.m_bInPath && !ctx.m_bPlainOutline && !(width == 1 && pen.m_kind == kPaintColor);
+    const bool stroked = ctx.m_bStrokingPath && ctx.m_bInPath && !ctx.m_bPlainOutline;
+    if (RenderOptions::cutCurvesToClip && !ctx.IsPenDashed() && (bands || stroked)) {
+        RECT box;
+        ctx.GetDC()->GetClipBox(&box);
+        cut.emplace(box, kCurveCutMargin + 2 * std::int64_t(std::max(width, 1)));
+    }
+    POINT drawn = q[0];
+    auto put = [&](POINT p, bool first) {
+        if (first)
+            return;
+        prim.DrawSegment(ctx, drawn, p, false);
+        drawn = p;
+    };
+    if (cut)
+        cut->Add(q[0], put);
     POINT prev = q[0];
     for (int j = 1; j * stride < 128; ++j) {
         const POINT p = BezierCurvePoint(q, j * stride - 1);
         if (p == prev)
             continue;
-        prim.DrawSegment(ctx, prev, p, false);
         prev = p;
+        if (cut)
+            cut->Add(p, put);
+        else
+            put(p, false);
     }
-    prim.DrawSegment(ctx, prev, q[3], false);
+    if (cut)
+        cut->Finish(put);
+    prim.DrawSegment(ctx, drawn, q[3], false);
 }

@@ -473,6 +473,10 @@ void CDrawPrim::AdjustLineEndsForPen(const CMapper& mapper, const PenModel& pen,
         e = -e;
     else if (position == 3)
         e = Fixed(std::clamp<std::int64_t>(std::int64_t(e) * 2, INT32_MIN, INT32_MAX));
+    // No shift (a pen of a pixel or less): the ends stay, without the
+    // direction's trigonometry, which most lines of a drawing would pay.
+    if (e == 0)
+        return;
     const DirectionTerms terms = termsOf(double(start.x) - double(end.x), double(start.y) - double(end.y));
     const Fixed c = terms.c & ~1;
     const Fixed s = terms.s & ~1;

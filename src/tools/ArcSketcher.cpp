@@ -30,7 +30,7 @@ Fixed Angle(const LongPoint& from, const LongPoint& to)
 
 Fixed SubAngles(Fixed a, Fixed b)
 {
-    return NormalizeFixedAngle(Fixed(std::uint32_t(a) - std::uint32_t(b)));
+    return NormalizeFixedAngle(WrapSub(a, b));
 }
 
 Fixed AbsDistance(Fixed a, Fixed b)
@@ -40,8 +40,8 @@ Fixed AbsDistance(Fixed a, Fixed b)
 
 LongRect BoxAbout(const LongPoint& centre, Fixed rx, Fixed ry)
 {
-    return LongRect{Fixed(std::uint32_t(centre.x) - std::uint32_t(rx)), Fixed(std::uint32_t(centre.y) - std::uint32_t(ry)),
-                    Fixed(std::uint32_t(centre.x) + std::uint32_t(rx)), Fixed(std::uint32_t(centre.y) + std::uint32_t(ry))};
+    return LongRect{WrapSub(centre.x, rx), WrapSub(centre.y, ry),
+                    WrapAdd(centre.x, rx), WrapAdd(centre.y, ry)};
 }
 
 }  // namespace
@@ -251,8 +251,8 @@ bool CArcSketcher::Complete(CDC* dc, const LongPoint& point)
     arc->SetShapePoint(1, p1);
     arc->SetShapePoint(2, p2);
     if (m_mode == kElliptic)
-        arc->SetShapePoint(3, LongPoint{Fixed(std::uint32_t(p0.x) + std::uint32_t(rx)),
-                                        Fixed(std::uint32_t(p0.y) + std::uint32_t(ry))});
+        arc->SetShapePoint(3, LongPoint{WrapAdd(p0.x, rx),
+                                        WrapAdd(p0.y, ry)});
     CSolvaneDoc* doc = m_pView->GetDocument();
     arc->SetPenModel(doc->m_pen);
     arc->SetFillModel(FillModel());

@@ -15,7 +15,7 @@ constexpr int kRadiusLabel = 4;     // "R = "
 
 Fixed Half(Fixed a, Fixed b)
 {
-    return Fixed(std::uint32_t(a) + std::uint32_t(Fixed(std::uint32_t(b) - std::uint32_t(a)) >> 1));
+    return WrapAdd(a, WrapSub(b, a) >> 1);
 }
 
 }  // namespace
@@ -72,25 +72,25 @@ void CCircleSketcher::Draw(CDC* dc)
     LongRect box;
     switch (m_mode) {
     case kDiameter: {
-        const LongPoint low{Fixed(std::uint32_t(Half(p0.x, m_points[1].x)) - std::uint32_t(r >> 1)),
-                            Fixed(std::uint32_t(Half(p0.y, m_points[1].y)) - std::uint32_t(r >> 1))};
-        box = LongRect{low.x, low.y, Fixed(std::uint32_t(low.x) + std::uint32_t(r)),
-                       Fixed(std::uint32_t(low.y) + std::uint32_t(r))};
+        const LongPoint low{WrapSub(Half(p0.x, m_points[1].x), r >> 1),
+                            WrapSub(Half(p0.y, m_points[1].y), r >> 1)};
+        box = LongRect{low.x, low.y, WrapAdd(low.x, r),
+                       WrapAdd(low.y, r)};
         break;
     }
     case kCentreRadius:
-        box = LongRect{Fixed(std::uint32_t(p0.x) - std::uint32_t(r)), Fixed(std::uint32_t(p0.y) - std::uint32_t(r)),
-                       Fixed(std::uint32_t(p0.x) + std::uint32_t(r)), Fixed(std::uint32_t(p0.y) + std::uint32_t(r))};
+        box = LongRect{WrapSub(p0.x, r), WrapSub(p0.y, r),
+                       WrapAdd(p0.x, r), WrapAdd(p0.y, r)};
         break;
     default: {
         LongPoint centre;
         Fixed radius = 0;
         circle = m_count > 0 && CircleThrough3Points(centre, radius, m_points[0], m_points[1], m_points[2]);
         if (circle)
-            box = LongRect{Fixed(std::uint32_t(centre.x) - std::uint32_t(radius)),
-                           Fixed(std::uint32_t(centre.y) - std::uint32_t(radius)),
-                           Fixed(std::uint32_t(centre.x) + std::uint32_t(radius)),
-                           Fixed(std::uint32_t(centre.y) + std::uint32_t(radius))};
+            box = LongRect{WrapSub(centre.x, radius),
+                           WrapSub(centre.y, radius),
+                           WrapAdd(centre.x, radius),
+                           WrapAdd(centre.y, radius)};
         break;
     }
     }

@@ -121,7 +121,7 @@ CLineDimSketcher::CLineDimSketcher(const DimStandard& standard, const DimFormat&
         // The tool may outlive the pick (a chain), so it keeps its own copy.
         m_pEdge = edge->Clone();
         const LongPoint v = edge->m_end - edge->m_start;
-        m_angle = NormalizeFixedAngle(Fixed(std::uint32_t(VectorToFixedAngle(v)) + std::uint32_t(kAngle90)));
+        m_angle = NormalizeFixedAngle(WrapAdd(VectorToFixedAngle(v), kAngle90));
     }
 }
 
@@ -147,7 +147,7 @@ void CLineDimSketcher::Begin(CDC* dc, const LongPoint& start)
     m_chainFirst = start;
     m_p2 = start;
     if (m_kind == kPerpendicular)
-        m_pView->SetPointSnapMode(2);
+        m_pView->SetPointSnapMode(PointSnapMode::ObjectsOrGrid);
 }
 
 SketchEvent CLineDimSketcher::ClassifyEvent()
@@ -584,8 +584,8 @@ void CAngularDimSketcher::Draw(CDC* dc)
     DrawSegment(dc, mapper, g.m_witness1Start, g.m_witness1End);
     DrawSegment(dc, mapper, g.m_witness2Start, g.m_witness2End);
     const Fixed radius = FixedVectorLength(g.m_dimStart - g.m_vertex);
-    const LongRect box{dimmath::Sub(g.m_vertex.x, radius), dimmath::Sub(g.m_vertex.y, radius),
-                       dimmath::Add(g.m_vertex.x, radius), dimmath::Add(g.m_vertex.y, radius)};
+    const LongRect box{WrapSub(g.m_vertex.x, radius), WrapSub(g.m_vertex.y, radius),
+                       WrapAdd(g.m_vertex.x, radius), WrapAdd(g.m_vertex.y, radius)};
     RECT square;
     mapper.LPtoDPRect(square, box);
     const int oldDirection = dc->SetArcDirection(AD_COUNTERCLOCKWISE);

@@ -46,7 +46,7 @@ void COffsetArcSketcher::Update(const LongPoint& point)
     m_radius = FixedVectorLength(point - m_centre);
     m_pView->SnapValueToGrid(m_radius);
     m_pView->SetSizeField(0, kRadiusLabel, m_radius);
-    const LongPoint east{Fixed(std::uint32_t(m_centre.x) + std::uint32_t(m_radius)), m_centre.y};
+    const LongPoint east{WrapAdd(m_centre.x, m_radius), m_centre.y};
     const int count = std::min(m_pArc->GetNumShapePoints(), kCircularArcPoints);
     for (int i = 0; i < count; ++i) {
         const LongPoint old = m_pArc->GetShapePoint(i);
@@ -60,10 +60,10 @@ void COffsetArcSketcher::Draw(CDC* dc)
     const CMapper& mapper = m_pView->GetMapper();
     const Fixed r = FixedVectorLength(m_points[2] - m_centre);
     RECT box;
-    mapper.LPtoDPRect(box, LongRect{Fixed(std::uint32_t(m_centre.x) - std::uint32_t(r)),
-                                    Fixed(std::uint32_t(m_centre.y) - std::uint32_t(r)),
-                                    Fixed(std::uint32_t(m_centre.x) + std::uint32_t(r)),
-                                    Fixed(std::uint32_t(m_centre.y) + std::uint32_t(r))});
+    mapper.LPtoDPRect(box, LongRect{WrapSub(m_centre.x, r),
+                                    WrapSub(m_centre.y, r),
+                                    WrapAdd(m_centre.x, r),
+                                    WrapAdd(m_centre.y, r)});
     POINT from;
     POINT to;
     mapper.LPtoDPPoint(from, m_points[m_pArc->m_kind == CVQArcShape::kRadial ? 1 : 0]);

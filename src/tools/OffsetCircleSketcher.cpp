@@ -64,10 +64,10 @@ void COffsetCircleSketcher::Draw(CDC* dc)
     dc->LineTo(current);
     const Fixed r = FixedVectorLength(m_current - m_centre);
     RECT box;
-    mapper.LPtoDPRect(box, LongRect{Fixed(std::uint32_t(m_centre.x) - std::uint32_t(r)),
-                                    Fixed(std::uint32_t(m_centre.y) - std::uint32_t(r)),
-                                    Fixed(std::uint32_t(m_centre.x) + std::uint32_t(r)),
-                                    Fixed(std::uint32_t(m_centre.y) + std::uint32_t(r))});
+    mapper.LPtoDPRect(box, LongRect{WrapSub(m_centre.x, r),
+                                    WrapSub(m_centre.y, r),
+                                    WrapAdd(m_centre.x, r),
+                                    WrapAdd(m_centre.y, r)});
     dc->Ellipse(box);
 }
 
@@ -96,7 +96,7 @@ bool COffsetCircleSketcher::Complete(CDC* dc, const LongPoint& point)
     } else {
         // Each point keeps its direction from the centre on the new radius.
         const Fixed r = FixedVectorLength(m_current - m_centre);
-        const LongPoint east{Fixed(std::uint32_t(m_centre.x) + std::uint32_t(r)), m_centre.y};
+        const LongPoint east{WrapAdd(m_centre.x, r), m_centre.y};
         for (int f = 0; f < 3; ++f)
             circle->SetShapePoint(
                 f, RotatePointAbout(east, FixedAngleBetweenPoints(m_centre, m_pCircle->m_points[size_t(f)]), m_centre));

@@ -60,8 +60,8 @@ void CRectSketcher::Update(const LongPoint& point)
     TrackCorner(point, width, height);
     if (m_mode == kFromCentre) {
         // The anchor is the middle: the box is twice the drag.
-        width = Fixed(std::uint32_t(width) << 1);
-        height = Fixed(std::uint32_t(height) << 1);
+        width = WrapShiftLeft(width, 1);
+        height = WrapShiftLeft(height, 1);
     }
     m_pView->SetSizeField(0, kWidthLabel, width);
     m_pView->SetSizeField(1, kHeightLabel, height);

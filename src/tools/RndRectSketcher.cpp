@@ -43,8 +43,8 @@ void CRndRectSketcher::Draw(CDC* dc)
     GetPixelCorners(a, b);
     const RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
     const CMapper& mapper = m_pView->GetMapper();
-    dc->RoundRect(r, mapper.LPtoDPLength(Fixed(std::uint32_t(m_radiusX) << 1)),
-                  mapper.LPtoDPLength(Fixed(std::uint32_t(m_radiusY) << 1)));
+    dc->RoundRect(r, mapper.LPtoDPLength(WrapShiftLeft(m_radiusX, 1)),
+                  mapper.LPtoDPLength(WrapShiftLeft(m_radiusY, 1)));
 }
 
 bool CRndRectSketcher::Complete(CDC* dc, const LongPoint& point)

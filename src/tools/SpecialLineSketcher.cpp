@@ -63,8 +63,8 @@ bool CSpecialLineSketcher::TangentPoint(const LongPoint& centre, Fixed radius, c
     // The angle at the centre between the pointer and the tangent point.
     const Fixed b = ScreenDirection(r, std::sqrt(dd * dd - r * r));
     const Fixed c = VectorToFixedAngle(point - centre);
-    const Fixed angle = Fixed(other ? std::uint32_t(c) + std::uint32_t(b) : std::uint32_t(c) - std::uint32_t(b));
-    out = RotatePointAbout(LongPoint{Fixed(std::uint32_t(centre.x) + std::uint32_t(radius)), centre.y}, angle, centre);
+    const Fixed angle = other ? WrapAdd(c, b) : WrapSub(c, b);
+    out = RotatePointAbout(LongPoint{WrapAdd(centre.x, radius), centre.y}, angle, centre);
     return true;
 }
 

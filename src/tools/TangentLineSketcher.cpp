@@ -16,11 +16,6 @@ namespace {
 // "A tangent does not exist as requested."
 constexpr UINT kNoTangentMessage = 1025;
 
-Fixed AddAngles(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) + std::uint32_t(b));
-}
-
 }  // namespace
 
 bool CTangentLineSketcher::TangentOfCircles(const LongPoint& c1, Fixed r1, const LongPoint& c2, Fixed r2,
@@ -36,9 +31,9 @@ bool CTangentLineSketcher::TangentOfCircles(const LongPoint& c1, Fixed r1, const
     const bool firstLarger = r1 >= r2;
     const Fixed o = DirectionToFixedAngle(firstLarger ? c1 - c2 : c2 - c1);
     // Which side of the line between the centres each click lies on.
-    const bool f1 = NormalizeFixedAngle(Fixed(std::uint32_t(DirectionToFixedAngle(p1 - c1)) - std::uint32_t(o)))
+    const bool f1 = NormalizeFixedAngle(WrapSub(DirectionToFixedAngle(p1 - c1), o))
                     >= kAngle180;
-    const bool f2 = NormalizeFixedAngle(Fixed(std::uint32_t(DirectionToFixedAngle(p2 - c2)) - std::uint32_t(o)))
+    const bool f2 = NormalizeFixedAngle(WrapSub(DirectionToFixedAngle(p2 - c2), o))
                     >= kAngle180;
     std::int64_t x = difference;
     if (f1 != f2) {
@@ -52,17 +47,17 @@ bool CTangentLineSketcher::TangentOfCircles(const LongPoint& c1, Fixed r1, const
     Fixed a1;
     Fixed a2;
     if (f1 == f2) {
-        a1 = f1 ? AddAngles(o, -(kAngle90 + b)) : AddAngles(o, kAngle90 + b);
+        a1 = f1 ? WrapAdd(o, -(kAngle90 + b)) : WrapAdd(o, kAngle90 + b);
         a2 = a1;
     } else if (f1) {
-        a1 = firstLarger ? AddAngles(o, -kAngle90 - b) : AddAngles(o, -kAngle90 + b);
-        a2 = firstLarger ? AddAngles(o, kAngle90 - b) : AddAngles(o, kAngle90 + b);
+        a1 = firstLarger ? WrapAdd(o, -kAngle90 - b) : WrapAdd(o, -kAngle90 + b);
+        a2 = firstLarger ? WrapAdd(o, kAngle90 - b) : WrapAdd(o, kAngle90 + b);
     } else {
-        a1 = firstLarger ? AddAngles(o, kAngle90 + b) : AddAngles(o, kAngle90 - b);
-        a2 = firstLarger ? AddAngles(o, -kAngle90 + b) : AddAngles(o, -kAngle90 - b);
+        a1 = firstLarger ? WrapAdd(o, kAngle90 + b) : WrapAdd(o, kAngle90 - b);
+        a2 = firstLarger ? WrapAdd(o, -kAngle90 + b) : WrapAdd(o, -kAngle90 - b);
     }
-    t1 = RotatePointAbout(LongPoint{AddAngles(c1.x, r1), c1.y}, a1, c1);
-    t2 = RotatePointAbout(LongPoint{AddAngles(c2.x, r2), c2.y}, a2, c2);
+    t1 = RotatePointAbout(LongPoint{WrapAdd(c1.x, r1), c1.y}, a1, c1);
+    t2 = RotatePointAbout(LongPoint{WrapAdd(c2.x, r2), c2.y}, a2, c2);
     return true;
 }
 

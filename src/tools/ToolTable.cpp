@@ -91,7 +91,7 @@ constexpr ToolInfo Picking(UINT first, UINT last, ToolPick pick, UINT noObject, 
     t.edgeMessage = edge;
     t.resetsMistakes = reset;
     t.hintAfter = hintAfter;
-    t.snapMode = 0;
+    t.snapMode = PointSnapMode::Off;
     t.hint = hint;
     t.cursor = cursor;
     return t;
@@ -142,7 +142,7 @@ const auto& Table()
             t.last = kToolTouchMarquee;
             t.kind = ToolKind::View;
             t.press = ViewPress::Marquee;
-            t.snapMode = 0;
+            t.snapMode = PointSnapMode::Off;
             t.hint = kHintBlank;
             t.crossHairGuides = true;
             t.cursor = kCursorCross;

@@ -8,6 +8,7 @@
 // with them does nothing. A new tool is one row here and its class.
 
 #include "ids/CommandIds.h"
+#include "model/PointSnap.h"
 #include "platform/Win32.h"
 
 #include <memory>
@@ -83,7 +84,7 @@ struct ToolInfo {
     bool keptWhenCancelled = false;   // a cancelled use leaves the tool current
     bool snapsWhileTracking = false;  // grid snapping on while it tracks, off after
     // Choosing the tool.
-    int snapMode = 2;
+    PointSnapMode::Value snapMode = PointSnapMode::ObjectsOrGrid;
     UINT hint = 0;
     UINT altCommand = 0;        // with Alt the command runs instead
     // Its guides and cursor.

@@ -5,6 +5,7 @@
 // an undo step and the program's settings a tool reads. The drawing view
 // implements it; tools never see the view's own class nor the application.
 
+#include "model/PointSnap.h"
 #include "model/ShapeViewServices.h"
 
 class CEdge;
@@ -17,8 +18,8 @@ public:
     virtual void SnapLengthToGrid(const LongPoint& from, LongPoint& to) = 0;
     // The view's cursor-snap mode (PointSnap.h): what the hint and the
     // position read-out snap to while a tool tracks.
-    virtual int GetPointSnapMode() = 0;
-    virtual void SetPointSnapMode(int mode) = 0;
+    virtual PointSnapMode::Value GetPointSnapMode() = 0;
+    virtual void SetPointSnapMode(PointSnapMode::Value mode) = 0;
     // Records an undo step named by the string id: the drawing as it is now.
     virtual void RecordUndoStep(int actionStringId) = 0;
     // The program's idle work (the command states) after a tracked point

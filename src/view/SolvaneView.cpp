@@ -137,13 +137,23 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled, true);
     // Pictures dropped from the file manager land where they are dropped.
     setAcceptDrops(true);
+    // Selecting and deselecting repaint the handles over the drawing's kept
+    // picture, not every object under them.
+    KeepPicture(true);
     CreateChildControls();
-    if (document)
+    if (document) {
         document->AddView(this);
+        document->AttachViewServices(this, this);
+    }
 }
 
-// The view leaves its document's list as a view (CView).
-CSolvaneView::~CSolvaneView() = default;
+// The view leaves its document's list as a view (CView); the services it
+// signed on with go first, unless the document went before the view.
+CSolvaneView::~CSolvaneView()
+{
+    if (m_pDocument && CView::GetDocument() == m_pDocument)
+        m_pDocument->DetachViewServices(this);
+}
 
 // ---- the command route ----------------------------------------------------------------
 
@@ -377,7 +387,7 @@ void CSolvaneView::ResetDuplicateOffset()
     const std::int32_t n = m_gridStep.numerator;
     const std::int32_t d = m_gridStep.denominator;
     const std::int32_t points = (n == 0 || d == 0) ? 1 : n / d;
-    m_duplicateOffset = LongPoint{Fixed(std::uint32_t(points) << 16), Fixed(std::uint32_t(points) << 16)};
+    m_duplicateOffset = LongPoint{IntToFixed(points), IntToFixed(points)};
 }
 
 bool CSolvaneView::SnapValueToGrid(Fixed& value)

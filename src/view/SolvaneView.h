@@ -58,9 +58,11 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,23 @@ public:
     // objects one rectangle round them all, which is what the window keeps
     // for that many anyway, measured in one pass.
     void InvalidateShapes(const std::vector<CVQShape*>& shapes, bool thick);
+    // While one lives, the view's repaints of objects are of what is drawn
+    // over the drawing only (the handles): for a command that changes the
+    // selection and nothing of the drawing, whose repaint then copies the
+    // drawing's kept picture instead of drawing every object again.
+    // Selections of more objects than this gather their handle squares
+    // (HandleSquares.h); the benchmarks compare with each drawn alone.
+    static std::size_t s_handlesGatheredFrom;
+    class CSelectionOnlyRepaint {
+    public:
+        explicit CSelectionOnlyRepaint(CSolvaneView& view) : m_view(view) { ++m_view.m_selectionOnlyRepaints; }
+        ~CSelectionOnlyRepaint() { --m_view.m_selectionOnlyRepaints; }
+        CSelectionOnlyRepaint(const CSelectionOnlyRepaint&) = delete;
+        CSelectionOnlyRepaint& operator=(const CSelectionOnlyRepaint&) = delete;
+
+    private:
+        CSolvaneView& m_view;
+    };
     // The grid quantities at a major spacing: the spacing of the dots of
     // the major lines and of the subdivision rows (both before the rule
     // that places a spacing of 9 at 6).
@@ -365,8 +384,8 @@ public:
     void EndCursorFeedback(bool restoreArrow) override;
 
     // ---- IToolViewServices
-    int GetPointSnapMode() override { return m_pointSnapMode; }
-    void SetPointSnapMode(int mode) override { m_pointSnapMode = mode; }
+    PointSnapMode::Value GetPointSnapMode() override { return m_pointSnapMode; }
+    void SetPointSnapMode(PointSnapMode::Value mode) override { m_pointSnapMode = mode; }
     void RecordUndoStep(int actionStringId) override { PushUndo(actionStringId, nullptr); }
     void RunIdleWork() override;
     bool ClickStartsLines() override;
@@ -411,7 +430,7 @@ public:
     void SelectArrowTool();
     // A temporary tool that takes the next presses, with its hint and
     // snapping; ending it puts back the hint and snapping of before.
-    void BeginModeTool(UINT toolId, UINT hintId, int snapMode);
+    void BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value snapMode);
     void EndModeTool();
     // The pick-an-object mode: the next press on an object of the active
     // layer tells the receiver which one and ends the mode; a press beside
@@ -844,12 +863,22 @@ public:
     // Where Paste puts the clipboard, in page pixels.
     POINT m_pastePoint{0, 0};
     // 2 snap to objects and the grid, 1 objects only, 0 none.
-    int m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    PointSnapMode::Value m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     BYTE m_handleDragActive = 0;
+    // CSelectionOnlyRepaint's depth.
+    int m_selectionOnlyRepaints = 0;
+    // The DC's attributes where the overlay began in the paint that made the
+    // picture: the overlay starts from them when drawn alone.
+    struct OverlayAttributes;
+    std::shared_ptr<OverlayAttributes> m_overlayAttributes;
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
     void OnPaint(CDC& dc) override;
+    // The drawing's picture (background, rulers, grid, layers) and what is
+    // drawn over it (handles, the edited text, marks of the tools).
+    void OnPaintPicture(CDC& dc) override;
+    void OnPaintOverlay(CDC& dc) override;
     // The event handlers below run their work guarded (DispatchGuard.h): an
     // exception stops inside them, before it would cross the toolkit's own
     // frames, which are not built to be unwound.
@@ -1065,12 +1094,24 @@ private:
 
     void PaintBackground(CDC* dc);
     void OnDraw(CDC* dc);
+    // OnDraw's two layers; the picture's false when it drew nothing of the
+    // drawing (no overlay either).
+    bool DrawPicture(CDC* dc);
+    void DrawOverlay(CDC* dc);
+    // The invalidations of objects, for the drawing or for the overlay only.
+    void InvalidateObjectRect(const RECT& rect);
     void DrawRulers(CDC* dc, CRgn* paintClip);
     void DrawLayerButtons(CDC* dc);
     void DrawGrid(CDC* dc, int originX, int originY);
     void DrawPageBreaks(CDC* dc, int originX, int originY);
     void DrawLayers(CDC* dc);
+    // What the tools draw over the layers: the fillet candidates, the datum mark.
+    void DrawToolMarks(CDC* dc);
     void DrawSelectionHandles(CDC* dc);
+    // Calls draw with each selected object whose handles may show in the
+    // context's visible part, in selection order.
+    template <class Draw>
+    void DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw);
     CLayer* GetActiveLayer() const;
     void LayoutCommand(BYTE& setting, long hint);
     // Presses.
@@ -1162,7 +1203,7 @@ private:
     std::unique_ptr<CSketcher> m_pChainTool;
     CMistakeCounter m_mistakes{3};
     UINT m_savedHintId = 0;
-    int m_savedSnapMode = PointSnapMode::ObjectsOrGrid;
+    PointSnapMode::Value m_savedSnapMode = PointSnapMode::ObjectsOrGrid;
     QImage m_hintImage;
     // What of the inverting feedback is on the screen now, and where.
     bool m_bGuideLinesDrawn = false;

@@ -551,7 +551,7 @@ Fixed AxisShift(Fixed target, Fixed source)
 {
     if (target == CSolvaneView::kUnsetAxis || source == CSolvaneView::kUnsetAxis)
         return 0;
-    return Fixed(std::int32_t(std::uint32_t(target) - std::uint32_t(source)));
+    return WrapSub(target, source);
 }
 
 }  // namespace
@@ -743,7 +743,7 @@ void CArrangeCommands::DistributeSelection(bool byDatum, bool vertical)
 
 void CArrangeCommands::OnArrangeDistributeOnLine()
 {
-    m_view.BeginModeTool(kModeToolDistribute, 0, 0);
+    m_view.BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
 }
 
 const CCommandMap& CArrangeCommands::CommandMap()

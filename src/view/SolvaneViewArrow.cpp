@@ -376,11 +376,15 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         const bool hideText = m_pDocument->m_hideText != 0;
         CVQShape* top = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, nullptr);
         if (top && top != body) {
-            SelectShape(top, shift, false);
+            {
+                const CSelectionOnlyRepaint selectionOnly(*this);
+                SelectShape(top, shift, false);
+            }
             UpdateWindow();
             return;
         }
         if (shift) {
+            const CSelectionOnlyRepaint selectionOnly(*this);
             DeselectShape(body, true);
             return;
         }
@@ -394,7 +398,10 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         // Clicks cycle down through the objects stacked under the point.
         CVQShape* below = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, body);
         if (below && below != body) {
-            SelectShape(below, false, false);
+            {
+                const CSelectionOnlyRepaint selectionOnly(*this);
+                SelectShape(below, false, false);
+            }
             UpdateWindow();
         }
         return;
@@ -456,6 +463,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
     if (!KeyDown(VK_SHIFT)) {
         if (!m_bEditing) {
             PushUndo(kUndoReselect);
+            const CSelectionOnlyRepaint selectionOnly(*this);
             DeselectAll();
         }
     }
@@ -1079,6 +1087,7 @@ void CEditCommands::OnSelectAll()
             continue;
         all.push_back(shape);
     }
+    const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
     m_view.m_selection.AssignHeldBy(std::move(all), layer->m_shapes);
     m_view.InvalidateSelection();
     m_view.ResetDuplicateOffset();
@@ -1094,6 +1103,7 @@ void CEditCommands::OnSelectNone()
         return;
     }
     m_view.PushUndo(kUndoReselect);
+    const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
     m_view.DeselectAll();
 }
 

@@ -69,13 +69,6 @@ bool IsText(const CVQShape& shape)
     return IsShapeOfClass(shape, "CVQText");
 }
 
-// A fixed-point difference that wraps as the drawing's coordinates do,
-// whatever a pasted reference point holds.
-Fixed WrapSub(Fixed a, Fixed b)
-{
-    return Fixed(std::uint32_t(a) - std::uint32_t(b));
-}
-
 bool ClipboardHasShapeList()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();

@@ -163,7 +163,7 @@ void CSolvaneView::BeginPickShape(IShapeSelectedNotify* notify, QObject* receive
     m_pPickNotify = notify;
     m_pickReceiverWindow = receiverWindow;
     m_bPickGuarded = receiverWindow != nullptr;
-    BeginModeTool(kModeToolObjectPick, 0, 0);
+    BeginModeTool(kModeToolObjectPick, 0, PointSnapMode::Off);
 }
 
 void CSolvaneView::LinkVerticesAt(POINT page, bool link, bool beep)

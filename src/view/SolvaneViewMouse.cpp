@@ -551,7 +551,7 @@ void CSolvaneView::OnLayerButtonPress(POINT client)
         if (m_modeTool == kModeToolLayerPick)
             EndModeTool();
         else
-            BeginModeTool(kModeToolLayerPick, 0, 0);
+            BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
     }
 }
 
@@ -744,7 +744,7 @@ void CSolvaneView::SelectArrowTool()
     EndToolChange();
 }
 
-void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, int snapMode)
+void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value snapMode)
 {
     BeginToolChange(true);
     EndModeTool();

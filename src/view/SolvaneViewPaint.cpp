@@ -11,14 +11,19 @@
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "model/ShapeSlotMap.h"
+#include "model/VQBezierShape.h"
+#include "model/VQPolygonShape.h"
 #include "model/VQShape.h"
+#include "model/VQText.h"
 #include "platform/DC.h"
 #include "platform/Font.h"
+#include "platform/Palette.h"
 #include "platform/Pen.h"
 #include "platform/Rgn.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Parallel.h"
 #include "render/DrawContext.h"
+#include "render/HandleSquares.h"
 #include "view/DragPictureBands.h"
 
 #include <QImage>
@@ -26,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
@@ -284,6 +290,59 @@ void CSolvaneView::OnPaint(CDC& dc)
     RedrawFeedbackIn(dc);
 }
 
+// The drawing attributes a DC has where the overlay begins (the objects
+// selected, colours, modes, current position), carried from the paint that
+// made the picture to those that draw only the overlay over it.
+struct CSolvaneView::OverlayAttributes {
+    HGDIOBJ pen, brush, font;
+    COLORREF textColor = 0, bkColor = 0;
+    int bkMode = OPAQUE, rop2 = R2_COPYPEN, arcDirection = AD_COUNTERCLOCKWISE, polyFillMode = ALTERNATE;
+    int textCodePage = 0;
+    UINT textAlign = 0;
+    POINT current{};
+
+    explicit OverlayAttributes(CDC& dc)
+        : pen(dc.GetCurrentPen()), brush(dc.GetCurrentBrush()), font(dc.GetCurrentFont()),
+          textColor(dc.GetTextColor()), bkColor(dc.GetBkColor()), bkMode(dc.GetBkMode()), rop2(dc.GetROP2()),
+          arcDirection(dc.GetArcDirection()), polyFillMode(dc.GetPolyFillMode()), textAlign(dc.GetTextAlign()),
+          current(dc.GetCurrentPosition())
+    {
+        textCodePage = dc.SetTextCodePage(0);
+        dc.SetTextCodePage(textCodePage);
+    }
+    void ApplyTo(CDC& dc, CPalette& palette) const
+    {
+        for (const HGDIOBJ* handle : {&pen, &brush, &font})
+            if (*handle)
+                dc.SelectGdiObject(*handle);
+        dc.SelectPalette(&palette, false);
+        dc.SetTextColor(textColor);
+        dc.SetBkColor(bkColor);
+        dc.SetBkMode(bkMode);
+        dc.SetROP2(rop2);
+        dc.SetArcDirection(arcDirection);
+        dc.SetPolyFillMode(polyFillMode);
+        dc.SetTextAlign(textAlign);
+        dc.SetTextCodePage(textCodePage);
+        dc.MoveTo(current.x, current.y);
+    }
+};
+
+void CSolvaneView::OnPaintPicture(CDC& dc)
+{
+    PaintBackground(&dc);
+    if (DrawPicture(&dc))
+        m_overlayAttributes = std::make_shared<OverlayAttributes>(dc);
+}
+
+void CSolvaneView::OnPaintOverlay(CDC& dc)
+{
+    if (m_overlayAttributes && m_pDocument)
+        m_overlayAttributes->ApplyTo(dc, m_pDocument->m_palette);
+    DrawOverlay(&dc);
+    RedrawFeedbackIn(dc);
+}
+
 void CSolvaneView::PaintBackground(CDC* dc)
 {
     const RECT D = GetDrawingAreaRect();
@@ -329,12 +388,18 @@ void CSolvaneView::PaintBackground(CDC* dc)
 
 void CSolvaneView::OnDraw(CDC* dc)
 {
+    if (DrawPicture(dc))
+        DrawOverlay(dc);
+}
+
+bool CSolvaneView::DrawPicture(CDC* dc)
+{
     if (!m_bDrawingEnabled || !m_pDocument)
-        return;
+        return false;
     RECT box;
     dc->GetClipBox(&box);
     if (IsRectEmpty(box))
-        return;
+        return false;
     CRgn paintClip;
     if (!dc->GetClipRgn(paintClip))
         paintClip.CreateRectRgn(0, 0, width(), height());
@@ -363,8 +428,28 @@ void CSolvaneView::OnDraw(CDC* dc)
     dc->SetBkColor(oldBk);
     dc->SelectClipRgn(&paintClip);
 
-    if (m_pDocument->m_layersDrawable) {
+    if (m_pDocument->m_layersDrawable)
         DrawLayers(dc);
+    dc->SetViewportOrg(0, 0);
+    dc->SelectClipRgn(&paintClip);
+    return true;
+}
+
+void CSolvaneView::DrawOverlay(CDC* dc)
+{
+    if (!m_bDrawingEnabled || !m_pDocument)
+        return;
+    // The clip and origin the layers were drawn with.
+    CRgn paintClip;
+    if (!dc->GetClipRgn(paintClip))
+        paintClip.CreateRectRgn(0, 0, width(), height());
+    if (m_pDocument->m_layersDrawable) {
+        const POINT O = GetScrollOrigin(true);
+        dc->SetViewportOrg(-O.x, -O.y);
+        RECT area = GetDrawingAreaRect();
+        OffsetRect(area, O.x, O.y);
+        dc->IntersectClipRect(area);
+        DrawToolMarks(dc);
         DrawSelectionHandles(dc);
         if (m_bEditing) {
             CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
@@ -702,6 +787,17 @@ void CSolvaneView::DrawLayers(CDC* dc)
         if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
             break;
     }
+}
+
+void CSolvaneView::DrawToolMarks(CDC* dc)
+{
+    CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+    // Greyed as the last layer drawn left the layers' context.
+    for (int i = 0; i < m_pDocument->GetLayerCount(); ++i) {
+        const CLayer* layer = m_pDocument->GetLayer(i);
+        if (!layer->m_hidden)
+            context.m_bGreyed = layer->m_grayed && i != m_pDocument->m_activeLayer;
+    }
     // The fillet candidates wait over the drawing for the user's pick.
     if (m_modeTool == kModeToolFillet)
         m_filletContext.DrawCandidates(&context);
@@ -717,9 +813,60 @@ void CSolvaneView::DrawLayers(CDC* dc)
     }
 }
 
+std::size_t CSolvaneView::s_handlesGatheredFrom = 64;
+
+namespace {
+
+// Whether an object's handles are squares and nothing else: a Bézier's and
+// a poly-spline's control polygons run between their handles, and a text
+// of fixed size shows its dotted frame with them.
+bool DrawsHandleSquaresOnly(const CVQShape& shape)
+{
+    if (shape.IsKindOf(RUNTIME_CLASS(CVQBezierShape)))
+        return false;
+    if (shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape)))
+        return static_cast<const CVQPolygonShape&>(shape).GetKind() != CVQPolygonShape::kPolySpline;
+    if (shape.IsKindOf(RUNTIME_CLASS(CVQText)))
+        return static_cast<const CVQText&>(shape).IsAutoResizing();
+    return true;
+}
+
+} // namespace
+
 void CSolvaneView::DrawSelectionHandles(CDC* dc)
 {
     CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+    // Past a few handles the squares are gathered and drawn in one pass over
+    // the window (HandleSquares.h), flushed before an object that draws
+    // lines among its handles so that those lines come after the squares
+    // before them, as one by one.
+    std::optional<CHandleSquares> squares;
+    if (m_selection.Size() > s_handlesGatheredFrom) {
+        RECT clip;
+        dc->GetClipBox(&clip);
+        squares.emplace(clip);
+        context.GatherHandles(&*squares);
+    }
+    const auto draw = [&](const CVQShape* shape) {
+        if (squares && !DrawsHandleSquaresOnly(*shape)) {
+            squares->Flush(*dc);
+            context.GatherHandles(nullptr);
+            shape->DrawHandles(context);
+            context.GatherHandles(&*squares);
+            return;
+        }
+        shape->DrawHandles(context);
+    };
+    DrawSelectionHandlesWith(context, draw);
+    if (squares) {
+        context.GatherHandles(nullptr);
+        squares->Flush(*dc);
+    }
+}
+
+template <class Draw>
+void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw)
+{
     // A large selection: the objects the layer's index files away from the
     // visible part have no handle there (their handles, and the lines
     // between them, lie within their points and extents), so only the rest
@@ -744,7 +891,7 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
                 // Every selected object is in the layer: those that draw
                 // here are among the near ones, put in selection order.
                 for (const CVQShape* shape : m_selection.SelectedAmong(near, false))
-                    shape->DrawHandles(context);
+                    draw(shape);
                 return;
             }
             ShapeSlotMap shown;
@@ -753,12 +900,12 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
                 shown.InsertNew(shape);
             for (const CVQShape* shape : m_selection)
                 if (shown.Contains(shape) || !layer->m_shapes.IndexFiles(shape))
-                    shape->DrawHandles(context);
+                    draw(shape);
             return;
         }
     }
     for (const CVQShape* shape : m_selection)
-        shape->DrawHandles(context);
+        draw(shape);
 }
 
 // ---- repainting --------------------------------------------------------------------------
@@ -883,7 +1030,15 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     if (!any)
         return;
     RECT all = windowRectOf(least, most);
-    InvalidateRect(&all);
+    InvalidateObjectRect(all);
+}
+
+void CSolvaneView::InvalidateObjectRect(const RECT& rect)
+{
+    if (m_selectionOnlyRepaints > 0)
+        InvalidateOverlay(&rect);
+    else
+        InvalidateRect(&rect);
 }
 
 void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
@@ -893,7 +1048,7 @@ void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
     RECT r = ShapeInvalidRect(*shape, m_viewport.Mapper(), thick);
     const POINT O = GetScrollOrigin(true);
     OffsetRect(r, -O.x, -O.y);
-    InvalidateRect(&r);
+    InvalidateObjectRect(r);
 }
 
 void CSolvaneView::InvalidateSelection()

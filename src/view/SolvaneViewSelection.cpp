@@ -21,7 +21,10 @@ bool CSolvaneView::SelectAt(int x, int y, bool extend, CVQShape* after)
     CVQShape* shape = layer->FindShapeAt(POINT{x, y}, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, after);
     if (!shape)
         return false;
-    SelectShape(shape, extend, false);
+    {
+        const CSelectionOnlyRepaint selectionOnly(*this);
+        SelectShape(shape, extend, false);
+    }
     UpdateWindow();
     return true;
 }
@@ -54,6 +57,7 @@ void CSolvaneView::SelectShapesInRect(const LongRect& rect, bool touch)
     CLayer* layer = GetActiveLayer();
     if (!layer)
         return;
+    const CSelectionOnlyRepaint selectionOnly(*this);
     const bool hideText = m_pDocument->m_hideText != 0;
     for (int i = layer->m_shapes.GetSize() - 1; i >= 0; --i) {
         CVQShape* shape = layer->m_shapes[i];

@@ -459,19 +459,6 @@ void ExpectSameShapes(const CLayer& a, const CLayer& b)
     }
 }
 
-// Equal bytes, or the first offset at which they differ.
-void ExpectSameBytes(const Bytes& actual, const Bytes& expected)
-{
-    EXPECT_EQ(actual.size(), expected.size());
-    const std::size_t n = std::min(actual.size(), expected.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (actual[i] != expected[i]) {
-            ADD_FAILURE() << "bytes differ first at " << i << ": " << int(actual[i]) << " for " << int(expected[i]);
-            return;
-        }
-    }
-}
-
 class S55RoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override { SetInterfaceLanguage(UiLanguage::English); }

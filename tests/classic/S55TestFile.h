@@ -1,13 +1,12 @@
 #pragma once
-// Builds .s55 drawings byte by byte from the layouts (big-endian numbers,
-// points vertical half first, the 42-byte record head, the layer list and
-// the resource trailer), and takes written drawings apart again by the same
-// layouts, without the program's own reader.
+// Builds .s55 drawings byte by byte from the layouts (the 42-byte record
+// head, the pen with its opacity, the 520-byte file header, layers and the
+// field names), on the container's layouts both classic formats share
+// (support/ClassicTestFile.h).
 
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
-#include "platform/File.h"
-#include "platform/FileProblem.h"
+#include "support/ClassicTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,66 +14,27 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct ByteWriter {
-    Bytes b;
-    ByteWriter& u8(unsigned v)
-    {
-        b.push_back(std::uint8_t(v));
-        return *this;
-    }
-    ByteWriter& be16(unsigned v)
-    {
-        b.push_back(std::uint8_t(v >> 8));
-        b.push_back(std::uint8_t(v));
-        return *this;
-    }
-    ByteWriter& be32(std::uint32_t v)
-    {
-        be16(v >> 16);
-        return be16(v & 0xFFFF);
-    }
-    // A LongPoint: vertical half first.
-    ByteWriter& point(std::int32_t x, std::int32_t y)
-    {
-        be32(std::uint32_t(y));
-        return be32(std::uint32_t(x));
-    }
-    // A flagged point: 0, the flag, the point.
-    ByteWriter& fpt(unsigned flag, std::int32_t x, std::int32_t y)
-    {
-        u8(0).u8(flag);
-        return point(x, y);
-    }
-    ByteWriter& zeros(std::size_t n)
-    {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    ByteWriter& bytes(const Bytes& more)
-    {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
-    ByteWriter& pascal(const std::string& text, std::size_t slot)
-    {
-        u8(unsigned(text.size()));
-        b.insert(b.end(), text.begin(), text.end());
-        return zeros(slot - 1 - text.size());
-    }
-};
-
-inline std::uint16_t BE16(const Bytes& b, std::size_t at)
-{
-    return std::uint16_t((b.at(at) << 8) | b.at(at + 1));
-}
-inline std::uint32_t BE32(const Bytes& b, std::size_t at)
-{
-    return (std::uint32_t(BE16(b, at)) << 16) | BE16(b, at + 2);
-}
-
-constexpr std::int32_t kOne = 0x10000;   // 1.0 in 16.16
+using classictest::AppendLayer;
+using classictest::AppendResources;
+using classictest::BE16;
+using classictest::BE32;
+using classictest::Bytes;
+using classictest::ByteWriter;
+using classictest::Code;
+using classictest::ExpectSameBytes;
+using classictest::ExtraResource;
+using classictest::FindResource;
+using classictest::Framed;
+using classictest::kOne;
+using classictest::LayerEntry;
+using classictest::LayerListHead;
+using classictest::LayerRecords;
+using classictest::Layers;
+using classictest::NewDrawing;
+using classictest::ResourceEntry;
+using classictest::ResourceEntryBytes;
+using classictest::Resources;
+using classictest::Trailer;
 
 // The pen of a record head: width, position + 1, kind 1 (colour), flags,
 // palette number, opacity.
@@ -94,111 +54,10 @@ inline Bytes Head(std::uint32_t id, unsigned kind, const Bytes& pen, std::int32_
     return w.b;
 }
 
-// A record with its 16-bit length in front.
-inline Bytes Framed(const Bytes& record)
-{
-    ByteWriter w;
-    w.be16(unsigned(record.size())).bytes(record);
-    return w.b;
-}
-
 // The written bytes of a document.
 inline Bytes WriteToBytes(CSolvaneDoc& doc)
 {
-    CMemFile file;
-    WriteS55(doc, file);
-    const QByteArray bytes = file.Detach();
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-// A factory drawing with one empty layer.
-inline void NewDrawing(CSolvaneDoc& doc)
-{
-    ASSERT_TRUE(doc.OnNewDocument(nullptr));
-    ASSERT_EQ(doc.GetLayerCount(), 1);
-}
-
-// ---- taking a file apart
-
-struct ResourceEntry {
-    std::uint32_t type;
-    std::int16_t id;
-    std::size_t dataOffset;
-    std::size_t dataSize;
-};
-
-struct LayerEntry {
-    std::string name;
-    std::uint16_t flags;
-    std::int16_t scale;
-    std::int16_t gridLess1;
-    std::uint32_t count;
-    std::uint32_t offset;
-    std::uint32_t length;
-};
-
-constexpr std::uint32_t Code(const char (&c)[5])
-{
-    return (std::uint32_t(std::uint8_t(c[0])) << 24) | (std::uint32_t(std::uint8_t(c[1])) << 16)
-           | (std::uint32_t(std::uint8_t(c[2])) << 8) | std::uint32_t(std::uint8_t(c[3]));
-}
-
-// The resources by the trailer's block length.
-inline std::vector<ResourceEntry> Resources(const Bytes& file)
-{
-    std::vector<ResourceEntry> out;
-    const std::size_t trailer = file.size() - 28;
-    const std::uint32_t length = BE32(file, trailer + 4);
-    std::size_t at = trailer - length;
-    while (at < trailer) {
-        const std::uint32_t entry = BE32(file, at);
-        const std::uint32_t data = BE32(file, at + 4);
-        const unsigned nameLength = file.at(at + 15);
-        out.push_back({BE32(file, at + 8), std::int16_t(BE16(file, at + 12)), at + 16 + nameLength, data});
-        if (entry == 0)
-            break;
-        at += entry;
-    }
-    return out;
-}
-
-inline const ResourceEntry* FindResource(const std::vector<ResourceEntry>& all, std::uint32_t type, std::int16_t id)
-{
-    for (const ResourceEntry& e : all) {
-        if (e.type == type && e.id == id)
-            return &e;
-    }
-    return nullptr;
-}
-
-inline std::vector<LayerEntry> Layers(const Bytes& file)
-{
-    const auto all = Resources(file);
-    const ResourceEntry* list = FindResource(all, Code("LAYI"), 0);
-    std::vector<LayerEntry> out;
-    if (!list)
-        return out;
-    const unsigned count = BE16(file, list->dataOffset + 6);
-    for (unsigned i = 0; i < count; ++i) {
-        const std::size_t e = list->dataOffset + 30 + 34 * i;
-        LayerEntry layer;
-        layer.name = std::string(reinterpret_cast<const char*>(&file[e]));
-        layer.flags = BE16(file, e + 16);
-        layer.scale = std::int16_t(BE16(file, e + 18));
-        layer.gridLess1 = std::int16_t(BE16(file, e + 20));
-        layer.count = BE32(file, e + 22);
-        layer.offset = BE32(file, e + 26);
-        layer.length = BE32(file, e + 30);
-        out.push_back(layer);
-    }
-    return out;
-}
-
-// The bytes of a layer's block after its count.
-inline Bytes LayerRecords(const Bytes& file, std::size_t layer)
-{
-    const LayerEntry e = Layers(file).at(layer);
-    return Bytes(file.begin() + e.offset + 4, file.begin() + e.offset + e.length);
+    return classictest::WrittenBytes(&WriteS55, doc);
 }
 
 // ---- building a file
@@ -212,34 +71,9 @@ struct LayerBlock {
     std::string name = "Layer-1";
 };
 
-struct ExtraResource {
-    std::uint32_t type;
-    std::int16_t id;
-    Bytes data;
-};
-
 inline Bytes FactoryHeader()
 {
-    CSolvaneDoc doc;
-    NewDrawing(doc);
-    const Bytes file = WriteToBytes(doc);
-    return Bytes(file.begin(), file.begin() + 520);
-}
-
-inline Bytes ResourceEntryBytes(std::uint32_t type, std::int16_t id, const Bytes& data)
-{
-    ByteWriter w;
-    w.be32(std::uint32_t(data.size() + 16)).be32(std::uint32_t(data.size())).be32(type).be16(std::uint16_t(id));
-    w.u8(0).u8(0).bytes(data);
-    return w.b;
-}
-
-inline Bytes Trailer(std::uint32_t blockLength)
-{
-    ByteWriter w;
-    w.be32(blockLength + 28).be32(blockLength).be32(Code("RSRC")).be32(0x00010000).be32(28);
-    w.be32(Code("RBAL")).be32(Code("RPH "));
-    return w.b;
+    return classictest::FactoryHeaderOf(&WriteS55, 520);
 }
 
 inline Bytes BuildDrawing(const std::vector<LayerBlock>& layers, const std::vector<ExtraResource>& extra = {},
@@ -247,23 +81,12 @@ inline Bytes BuildDrawing(const std::vector<LayerBlock>& layers, const std::vect
 {
     ByteWriter file;
     file.bytes(FactoryHeader());
-    ByteWriter list;
-    list.be16(0).be32(0).be16(unsigned(layers.size())).be32(34).be32(0).be32(34).be16(0).be16(16).be16(0).be32(0);
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        const std::uint32_t offset = std::uint32_t(file.b.size());
-        file.be32(layers[i].count).bytes(layers[i].records);
-        Bytes name(16, 0);
-        std::copy(layers[i].name.begin(), layers[i].name.end(), name.begin());
-        list.bytes(name).be16(0x2C | 0x10 | 0x02 | (i == 0 ? 1 : 0)).be16(4).be16(0);
-        list.be32(layers[i].count).be32(offset).be32(std::uint32_t(file.b.size()) - offset);
-    }
+    ByteWriter list = LayerListHead(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        AppendLayer(file, list, layers[i].records, layers[i].count, layers[i].name, i == 0);
     for (std::size_t i = 0; i < 4; ++i)
         file.pascal(i < fieldNames.size() ? fieldNames[i] : std::string(), 32);
-    ByteWriter block;
-    block.bytes(ResourceEntryBytes(Code("LAYI"), 0, list.b));
-    for (const ExtraResource& r : extra)
-        block.bytes(ResourceEntryBytes(r.type, r.id, r.data));
-    file.bytes(block.b).bytes(Trailer(std::uint32_t(block.b.size())));
+    AppendResources(file, list, extra);
     return file.b;
 }
 

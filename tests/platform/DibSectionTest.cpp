@@ -417,6 +417,11 @@ TEST_F(DibSectionTest, PixelsAreBottomUpWithOpaqueAlpha)
     std::memcpy(topDown.ScanLine(1), Same32().ScanLine(1), 12);
     EXPECT_EQ(GetBitmapPixels(topDown).pixels, expected);
 
+    // Rows cut short give no pixels rather than bytes past the end.
+    Dib cut = Same32();
+    cut.bits.resize(cut.bits.size() - 1);
+    EXPECT_TRUE(GetBitmapPixels(cut).IsEmpty());
+
     DWORD hash = 0;
     for (DWORD p : expected)
         hash ^= p;

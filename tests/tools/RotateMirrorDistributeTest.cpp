@@ -400,7 +400,7 @@ public:
         m_script.SetCursorPos(ClientOf(x1, y1));
         MoveTo(x2, y2, 0, alt);
         ReleaseAt(x2, y2);
-        m_view->BeginModeTool(kModeToolDistribute, 0, 0);
+        m_view->BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
         m_view->OnDistributeModePress(PageOf(x1, y1));
     }
     std::vector<CVQShape*> m_rects;
@@ -466,7 +466,7 @@ TEST_F(DistributeOnLine, ATiedLockedObjectPutsTheDrawingBackWith6118AndCancelCha
     m_script.SetCursorPos(ClientOf(100, 100));
     MoveTo(300, 200);
     Key(VK_ESCAPE, true);
-    m_view->BeginModeTool(kModeToolDistribute, 0, 0);
+    m_view->BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
     m_view->OnDistributeModePress(PageOf(100, 100));
     EXPECT_EQ(DocBytes(), before);
     EXPECT_EQ(m_view->GetUndoPosition(), 0);
@@ -484,7 +484,7 @@ public:
         if (x1 != x2 || y1 != y2)
             MoveTo(x2, y2);
         ReleaseAt(x2, y2);
-        m_view->BeginModeTool(kModeToolMirror, 0, 2);
+        m_view->BeginModeTool(kModeToolMirror, 0, PointSnapMode::ObjectsOrGrid);
         m_view->OnMirrorModePress(PageOf(x1, y1));
     }
 };
@@ -557,7 +557,7 @@ TEST_F(MirrorTool, ExtendReachesALineTheUserDraws)
             MoveTo(x2, y2);
         ReleaseAt(x2, y2);
         m_view->m_bExtendToReference = true;
-        m_view->BeginModeTool(kModeToolExtend, 0, 2);
+        m_view->BeginModeTool(kModeToolExtend, 0, PointSnapMode::ObjectsOrGrid);
         m_view->OnExtendModePress(PageOf(x1, y1));
     };
     extend(200, 200, 200, 200);

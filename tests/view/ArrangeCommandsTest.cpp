@@ -411,7 +411,7 @@ TEST_F(Align, LeavingTheButtonsModeWithoutAClickLeavesTheOptions)
         {"Esc", [](CSolvaneView& v) { v.OnKeyDown(VK_ESCAPE, false); }},
         {"another tool", [](CSolvaneView& v) { v.OnCmdMsg(kToolMarquee, CCmdTarget::Code::Command, nullptr); }},
         {"the arrow tool", [](CSolvaneView& v) { v.SelectArrowTool(); }},
-        {"another mode", [](CSolvaneView& v) { v.BeginModeTool(kModeToolLink, 0, 0); }},
+        {"another mode", [](CSolvaneView& v) { v.BeginModeTool(kModeToolLink, 0, PointSnapMode::Off); }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);

@@ -385,7 +385,7 @@ TEST_F(ModeToolPress, LinkingTiesTheHandlesUnderTheClickAndUnlinkingFreesThem)
     CVQLineShape* a = AddLine(100, 100, 200, 200);
     CVQLineShape* b = AddLine(200, 200, 300, 100);
     AddLine(400, 400, 500, 400);
-    m_view->BeginModeTool(kModeToolLink, 0, 0);
+    m_view->BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
     PressAt(200, 200);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     std::vector<const CLinkVertex*> links(Layer().m_links.begin(), Layer().m_links.end());
@@ -398,12 +398,12 @@ TEST_F(ModeToolPress, LinkingTiesTheHandlesUnderTheClickAndUnlinkingFreesThem)
     EXPECT_EQ(Undos(), 0);
 
     // One handle alone: a beep and no link.
-    m_view->BeginModeTool(kModeToolLink, 0, 0);
+    m_view->BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
     PressAt(400, 400);
     EXPECT_EQ(m_dialogs.m_beeps, 1);
     EXPECT_EQ(Layer().m_links.GetCount(), 2u);
 
-    m_view->BeginModeTool(kModeToolUnlink, 0, 0);
+    m_view->BeginModeTool(kModeToolUnlink, 0, PointSnapMode::Off);
     PressAt(200, 200);
     EXPECT_EQ(Layer().m_links.GetCount(), 0u);
     EXPECT_EQ(m_view->m_modeTool, 0u);
@@ -512,7 +512,7 @@ TEST_F(ModeToolPress, TheLayerPickMakesTheClickedObjectsLayerActive)
     m_doc.SetActiveLayer(1);
     AddLine(100, 100, 300, 100);
     m_doc.SetActiveLayer(0);
-    m_view->BeginModeTool(kModeToolLayerPick, 0, 0);
+    m_view->BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
     PressAt(200, 100);
     EXPECT_EQ(m_doc.m_activeLayer, 1);
     EXPECT_EQ(m_view->m_modeTool, 0u);

@@ -120,7 +120,7 @@ TEST_F(SizeFields, NothingIsEditedForALockedObjectOrInFilletMode)
     rect->m_locked = 0;
     ASSERT_EQ(ShownFields(), 2);
 
-    m_view->BeginModeTool(kModeToolFillet, 0, 2);
+    m_view->BeginModeTool(kModeToolFillet, 0, PointSnapMode::ObjectsOrGrid);
     EXPECT_EQ(ShownFields(), 0);
     EXPECT_EQ(Control(kCmdResizeTitle).m_strText, "");
     m_view->EndModeTool();

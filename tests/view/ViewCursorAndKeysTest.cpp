@@ -230,12 +230,12 @@ TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
     m_view->OnKeyDown(VK_SPACE, false);
     EXPECT_EQ(m_view->m_currentTool, 41004u);
     // Esc ends a mode, and only a mode.
-    m_view->BeginModeTool(kModeToolVertexPick, 0, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
     m_view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_view->m_currentTool, 41004u);
     // While editing text the keys are the editor's.
-    m_view->BeginModeTool(kModeToolVertexPick, 0, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
     m_view->m_bEditing = true;
     m_view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_EQ(m_view->m_modeTool, 41173u);
@@ -245,7 +245,7 @@ TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
     SendCommand(*m_view, kToolArrow);
     QTest::keyClick(m_view.get(), Qt::Key_Space);
     EXPECT_EQ(m_view->m_currentTool, 41101u);
-    m_view->BeginModeTool(kModeToolVertexPick, 0, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 0, PointSnapMode::ObjectsOrGrid);
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
     EXPECT_EQ(m_view->m_modeTool, 0u);
 }

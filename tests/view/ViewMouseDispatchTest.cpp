@@ -494,23 +494,23 @@ TEST_F(ViewMouse, AModeToolTakesThePressAndEndingItRestoresHintAndSnapping)
     Choose(kToolTangentFromCircle);
     EXPECT_EQ(m_view->m_cursorHintId, 695u);
     EXPECT_EQ(m_view->m_pointSnapMode, 0);
-    m_view->BeginModeTool(kModeToolVertexPick, 681, 2);
+    m_view->BeginModeTool(kModeToolVertexPick, 681, PointSnapMode::ObjectsOrGrid);
     EXPECT_EQ(m_view->m_modeTool, 41173u);
     EXPECT_EQ(m_view->m_cursorHintId, 681u);
     EXPECT_EQ(m_view->m_pointSnapMode, 2);
     // A mode replaces a mode, keeping what was before the first.
-    m_view->BeginModeTool(kModeToolObjectPick, 0, 1);
+    m_view->BeginModeTool(kModeToolObjectPick, 0, PointSnapMode::Objects);
     m_view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_view->m_cursorHintId, 695u);
     EXPECT_EQ(m_view->m_pointSnapMode, 0);
     // The press goes to the mode, not to the tool.
-    m_view->BeginModeTool(kModeToolLayerPick, 0, 0);
+    m_view->BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
     PressAt(150, 150);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_TRUE(m_tools.m_runs.empty());
     // A tool change ends the mode; counts stay paired.
-    m_view->BeginModeTool(kModeToolAlignObject, 0, 0);
+    m_view->BeginModeTool(kModeToolAlignObject, 0, PointSnapMode::Off);
     Choose(kToolLine);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_view->GetGuideShowCount(), 0);
@@ -627,7 +627,7 @@ TEST_F(ViewMouse, TheRightButtonLeavesAToolFirstAndThenShowsTheMenu)
     EXPECT_EQ(items[1].id, 57634u);
     EXPECT_EQ(items[2].id, 57637u);
     // A mode tool also ends at the right button without a menu.
-    m_view->BeginModeTool(kModeToolAlignObject, 0, 0);
+    m_view->BeginModeTool(kModeToolAlignObject, 0, PointSnapMode::Off);
     m_view->OnRButtonDown(MK_RBUTTON, ClientOf(300, 300));
     EXPECT_EQ(m_view->m_modeTool, 0u);
     EXPECT_EQ(m_dialogs.m_menus.size(), 1u);

@@ -83,14 +83,6 @@ void LayOutLabel(CSolvaneDoc& doc, CVQDimStr& label, const CString& value)
     label.SetTexts(context, value, CString(), CString());
 }
 
-void ExpectSameBytes(const Bytes& actual, const Bytes& expected)
-{
-    EXPECT_EQ(actual.size(), expected.size());
-    const auto [x, y] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    if (x != actual.end() && y != expected.end())
-        ADD_FAILURE() << "bytes differ first at " << (x - actual.begin());
-}
-
 void Add(CLayer& layer, CVQShape* shape)
 {
     shape->UpdateExtents();

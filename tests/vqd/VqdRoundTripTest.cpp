@@ -185,18 +185,6 @@ void ExpectSameShapes(const CLayer& a, const CLayer& b)
     }
 }
 
-void ExpectSameBytes(const Bytes& actual, const Bytes& expected)
-{
-    EXPECT_EQ(actual.size(), expected.size());
-    const std::size_t n = std::min(actual.size(), expected.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (actual[i] != expected[i]) {
-            ADD_FAILURE() << "bytes differ first at " << i << ": " << int(actual[i]) << " for " << int(expected[i]);
-            return;
-        }
-    }
-}
-
 class VqdRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override { SetInterfaceLanguage(UiLanguage::English); }

@@ -1,13 +1,12 @@
 #pragma once
-// Builds .vqd and .osv files byte by byte from their layouts (big-endian
-// classic container with 40-byte record heads; little-endian .osv with its
-// offset tables), and takes written .vqd files apart again by the same
-// layouts, without the program's own reader.
+// Builds .vqd files byte by byte from their layouts (40-byte record heads,
+// the 8-byte pen, the 506-byte file header), on the container's layouts
+// both classic formats share (support/ClassicTestFile.h); the .osv tests
+// build their little-endian files with the same writer.
 
 #include "document/SolvaneDoc.h"
 #include "formats/vqd/VqdFile.h"
-#include "platform/File.h"
-#include "platform/FileProblem.h"
+#include "support/ClassicTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,88 +16,27 @@
 
 namespace vqdtest {
 
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::int32_t kOne = 0x10000;   // 1.0 in 16.16
-
-struct ByteWriter {
-    Bytes b;
-    ByteWriter& u8(unsigned v)
-    {
-        b.push_back(std::uint8_t(v));
-        return *this;
-    }
-    ByteWriter& be16(unsigned v)
-    {
-        b.push_back(std::uint8_t(v >> 8));
-        b.push_back(std::uint8_t(v));
-        return *this;
-    }
-    ByteWriter& be32(std::uint32_t v)
-    {
-        be16(v >> 16);
-        return be16(v & 0xFFFF);
-    }
-    ByteWriter& le16(unsigned v)
-    {
-        b.push_back(std::uint8_t(v));
-        b.push_back(std::uint8_t(v >> 8));
-        return *this;
-    }
-    ByteWriter& le32(std::uint32_t v)
-    {
-        le16(v & 0xFFFF);
-        return le16(v >> 16);
-    }
-    // A classic LongPoint: vertical half first.
-    ByteWriter& point(std::int32_t x, std::int32_t y)
-    {
-        be32(std::uint32_t(y));
-        return be32(std::uint32_t(x));
-    }
-    // A flagged point: 0, the flag, the point.
-    ByteWriter& fpt(unsigned flag, std::int32_t x, std::int32_t y)
-    {
-        u8(0).u8(flag);
-        return point(x, y);
-    }
-    // An .osv point: x, then y, little-endian.
-    ByteWriter& lept(std::int32_t x, std::int32_t y)
-    {
-        le32(std::uint32_t(x));
-        return le32(std::uint32_t(y));
-    }
-    ByteWriter& zeros(std::size_t n)
-    {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    ByteWriter& bytes(const Bytes& more)
-    {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
-    ByteWriter& text(const std::string& s)
-    {
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-};
-
-inline std::uint16_t BE16(const Bytes& b, std::size_t at)
-{
-    return std::uint16_t((b.at(at) << 8) | b.at(at + 1));
-}
-inline std::uint32_t BE32(const Bytes& b, std::size_t at)
-{
-    return (std::uint32_t(BE16(b, at)) << 16) | BE16(b, at + 2);
-}
-
-constexpr std::uint32_t Code(const char (&c)[5])
-{
-    return (std::uint32_t(std::uint8_t(c[0])) << 24) | (std::uint32_t(std::uint8_t(c[1])) << 16)
-           | (std::uint32_t(std::uint8_t(c[2])) << 8) | std::uint32_t(std::uint8_t(c[3]));
-}
+using classictest::AppendLayer;
+using classictest::AppendResources;
+using classictest::BE16;
+using classictest::BE32;
+using classictest::Bytes;
+using classictest::ByteWriter;
+using classictest::Code;
+using classictest::ExpectSameBytes;
+using classictest::ExtraResource;
+using classictest::FindResource;
+using classictest::Framed;
+using classictest::kOne;
+using classictest::LayerEntry;
+using classictest::LayerListHead;
+using classictest::LayerRecords;
+using classictest::Layers;
+using classictest::NewDrawing;
+using classictest::ResourceEntry;
+using classictest::ResourceEntryBytes;
+using classictest::Resources;
+using classictest::Trailer;
 
 // The 8-byte classic pen: width, position + 1, kind 1 (colour), flags,
 // palette number.
@@ -117,23 +55,9 @@ inline Bytes Head(std::uint32_t id, unsigned kind, const Bytes& pen, std::int32_
     return w.b;
 }
 
-inline Bytes Framed(const Bytes& record)
-{
-    return ByteWriter().be16(unsigned(record.size())).bytes(record).b;
-}
-
 inline Bytes WriteToBytes(CSolvaneDoc& doc)
 {
-    CMemFile file;
-    WriteVQD(doc, file);
-    const QByteArray bytes = file.Detach();
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-inline void NewDrawing(CSolvaneDoc& doc)
-{
-    ASSERT_TRUE(doc.OnNewDocument(nullptr));
-    ASSERT_EQ(doc.GetLayerCount(), 1);
+    return classictest::WrittenBytes(&WriteVQD, doc);
 }
 
 inline bool ReadBytes(CSolvaneDoc& doc, const Bytes& bytes, FileProblem& problem)
@@ -141,104 +65,11 @@ inline bool ReadBytes(CSolvaneDoc& doc, const Bytes& bytes, FileProblem& problem
     return ReadVQD(doc, std::span<const BYTE>(bytes.data(), bytes.size()), false, problem);
 }
 
-// ---- taking a written file apart
-
-struct ResourceEntry {
-    std::uint32_t type;
-    std::int16_t id;
-    std::size_t dataOffset;
-    std::size_t dataSize;
-};
-
-inline std::vector<ResourceEntry> Resources(const Bytes& file)
-{
-    std::vector<ResourceEntry> out;
-    const std::size_t trailer = file.size() - 28;
-    const std::uint32_t length = BE32(file, trailer + 4);
-    std::size_t at = trailer - length;
-    while (at < trailer) {
-        const std::uint32_t entry = BE32(file, at);
-        out.push_back({BE32(file, at + 8), std::int16_t(BE16(file, at + 12)), at + 16 + file.at(at + 15),
-                       BE32(file, at + 4)});
-        if (entry == 0)
-            break;
-        at += entry;
-    }
-    return out;
-}
-
-inline const ResourceEntry* FindResource(const std::vector<ResourceEntry>& all, std::uint32_t type, std::int16_t id)
-{
-    for (const ResourceEntry& e : all) {
-        if (e.type == type && e.id == id)
-            return &e;
-    }
-    return nullptr;
-}
-
-struct LayerEntry {
-    std::string name;
-    std::uint16_t flags;
-    std::int16_t scale;
-    std::uint32_t count;
-    std::uint32_t offset;
-    std::uint32_t length;
-};
-
-inline std::vector<LayerEntry> Layers(const Bytes& file)
-{
-    const auto all = Resources(file);
-    const ResourceEntry* list = FindResource(all, Code("LAYI"), 0);
-    std::vector<LayerEntry> out;
-    if (!list)
-        return out;
-    const unsigned count = BE16(file, list->dataOffset + 6);
-    for (unsigned i = 0; i < count; ++i) {
-        const std::size_t e = list->dataOffset + 30 + 34 * i;
-        out.push_back({std::string(reinterpret_cast<const char*>(&file[e])), BE16(file, e + 16),
-                       std::int16_t(BE16(file, e + 18)), BE32(file, e + 22), BE32(file, e + 26),
-                       BE32(file, e + 30)});
-    }
-    return out;
-}
-
-// The bytes of a layer's block after its count.
-inline Bytes LayerRecords(const Bytes& file, std::size_t layer)
-{
-    const LayerEntry e = Layers(file).at(layer);
-    return Bytes(file.begin() + e.offset + 4, file.begin() + e.offset + e.length);
-}
-
 // ---- building a file
-
-struct ExtraResource {
-    std::uint32_t type;
-    std::int16_t id;
-    Bytes data;
-};
 
 inline Bytes FactoryHeader()
 {
-    CSolvaneDoc doc;
-    NewDrawing(doc);
-    const Bytes file = WriteToBytes(doc);
-    return Bytes(file.begin(), file.begin() + 506);
-}
-
-inline Bytes ResourceEntryBytes(std::uint32_t type, std::int16_t id, const Bytes& data)
-{
-    ByteWriter w;
-    w.be32(std::uint32_t(data.size() + 16)).be32(std::uint32_t(data.size())).be32(type).be16(std::uint16_t(id));
-    w.u8(0).u8(0).bytes(data);
-    return w.b;
-}
-
-inline Bytes Trailer(std::uint32_t blockLength)
-{
-    ByteWriter w;
-    w.be32(blockLength + 28).be32(blockLength).be32(Code("RSRC")).be32(0x00010000).be32(28);
-    w.be32(Code("RBAL")).be32(Code("RPH "));
-    return w.b;
+    return classictest::FactoryHeaderOf(&WriteVQD, 506);
 }
 
 // A drawing of one layer holding the given framed records (count of them)
@@ -249,21 +80,10 @@ inline Bytes BuildDrawing(const Bytes& records, std::uint32_t count, const std::
 {
     ByteWriter file;
     file.bytes(FactoryHeader());
-    ByteWriter list;
-    list.be16(0).be32(0).be16(1).be32(34).be32(0).be32(34).be16(0).be16(16).be16(0).be32(0);
-    const std::uint32_t offset = std::uint32_t(file.b.size());
-    file.be32(count).bytes(records);
-    Bytes name(16, 0);
-    const std::string layerName = "Plan";
-    std::copy(layerName.begin(), layerName.end(), name.begin());
-    list.bytes(name).be16(0x2C | 0x10 | 0x02 | 0x01).be16(4).be16(0);
-    list.be32(count).be32(offset).be32(std::uint32_t(file.b.size()) - offset);
+    ByteWriter list = LayerListHead(1);
+    AppendLayer(file, list, records, count, "Plan", true);
     file.zeros(128).bytes(afterNames);
-    ByteWriter block;
-    block.bytes(ResourceEntryBytes(Code("LAYI"), 0, list.b));
-    for (const ExtraResource& r : extra)
-        block.bytes(ResourceEntryBytes(r.type, r.id, r.data));
-    file.bytes(block.b).bytes(Trailer(std::uint32_t(block.b.size())));
+    AppendResources(file, list, extra);
     return file.b;
 }
 

@@ -112,10 +112,10 @@ void PutClassicDimension(ClassicWriteContext& context, const CVQAssocDim& dim, R
         const std::size_t values = at + kAngularValuesAt;
         record.Put32(values, std::uint32_t(FixedVectorLength(dim.GetShapePoint(2) - c)));
         record.Put32(values + 4, std::uint32_t(a1));
-        record.Put32(values + 8, std::uint32_t(a2) - std::uint32_t(a1));
+        record.Put32(values + 8, std::uint32_t(WrapSub(a2, a1)));
         record.Put16(values + 12, 0);
         record.Put32(values + 14, std::uint32_t(a2));
-        record.Put32(values + 18, std::uint32_t(a5) - std::uint32_t(a2));
+        record.Put32(values + 18, std::uint32_t(WrapSub(a5, a2)));
         record.Put16(values + 22, 0);
         break;
     }

@@ -1,7 +1,9 @@
 #pragma once
-// The writer and reader functions of each object kind, which the tables of
-// NativeRecords.cpp list. Writers answer the number of records written;
-// readers make the object of a record whose head has been converted.
+// The writer and reader functions of the object kinds .s55 lays out its own
+// way, which the tables of NativeRecords.cpp list beside the kinds it
+// shares with .vqd (ClassicShapeRecords.h). Writers answer the number of
+// records written; readers make the object of a record whose head has been
+// converted.
 
 #include "formats/classic/NativeRecords.h"
 
@@ -19,29 +21,6 @@ int WriteNativeRecord(ClassicWriteContext& context, const CVQShape& shape, Recor
 
 // Objects that write no record (the bases of the object classes).
 int WriteNothing(const CVQShape& shape, ClassicWriteContext& context);
-
-// Drawing objects.
-int WriteLine(const CVQShape& shape, ClassicWriteContext& context);
-int WritePolygon(const CVQShape& shape, ClassicWriteContext& context);
-int WriteBezier(const CVQShape& shape, ClassicWriteContext& context);
-int WriteRectangle(const CVQShape& shape, ClassicWriteContext& context);
-int WriteRoundedRectangle(const CVQShape& shape, ClassicWriteContext& context);
-int WriteEllipse(const CVQShape& shape, ClassicWriteContext& context);
-int WriteCircle(const CVQShape& shape, ClassicWriteContext& context);
-int WriteArc(const CVQShape& shape, ClassicWriteContext& context);
-
-std::unique_ptr<CVQShape> ReadLine(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadPolygon(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadSmoothedPolygon(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadBezier(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadRectangle(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadRoundedRectangle(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadEllipse(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadCircle(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadArc(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadEllipticArc(NativeRecordReader& reader);
-int WriteCubicSpline(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadCubicSpline(NativeRecordReader& reader);
 
 // Parallel lines and polygons, and compound outlines with their parts.
 int WriteParallelLine(const CVQShape& shape, ClassicWriteContext& context);

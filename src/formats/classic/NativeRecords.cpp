@@ -1,5 +1,7 @@
 #include "formats/classic/NativeRecords.h"
 
+#include "formats/classic/ClassicShapeRecords.h"
+#include "formats/classic/ClassicWriteContext.h"
 #include "formats/classic/NativeKindRecords.h"
 #include "model/VQShape.h"
 
@@ -7,6 +9,45 @@
 #include <unordered_map>
 
 namespace {
+
+// The records .s55 lays out as .vqd does, written through .s55's head and
+// fill.
+class S55RecordOut final : public ClassicRecordOut {
+public:
+    explicit S55RecordOut(ClassicWriteContext& context) : ClassicRecordOut(kS55Layout), m_context(context) {}
+
+    void PutHead(const CVQShape& shape, RecordImage& record, std::uint16_t kind) override
+    {
+        m_context.WriteNativeHead(shape, record, kind);
+    }
+    void PutFill(const CVQShape& shape, RecordImage& record) override
+    {
+        m_context.ExportNativeFill(shape.GetFillModel(), record, Layout().headSize);
+    }
+    void SwapHead(ByteSwapCursor& cursor) override { cursor.SwapNativeShapeHeader(); }
+    void Finish(const CVQShape& shape, const RecordImage& record) override
+    {
+        m_context.WriteRecord(record);
+        m_context.ExportNativeCommon(shape);
+    }
+
+private:
+    ClassicWriteContext& m_context;
+};
+
+template <int (*Write)(const CVQShape&, ClassicRecordOut&)>
+int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
+{
+    S55RecordOut out(context);
+    return Write(shape, out);
+}
+
+template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
+std::unique_ptr<CVQShape> ReadShared(NativeRecordReader& reader)
+{
+    ClassicRecordIn in{kS55Layout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation};
+    return Read(in);
+}
 
 struct NativeWriterRow {
     const char* className;
@@ -18,18 +59,18 @@ struct NativeWriterRow {
 constexpr NativeWriterRow kWriters[] = {
     {"CVQShape", &WriteNothing},
     {"CVQFillShape", &WriteNothing},
-    {"CVQLineShape", &WriteLine},
-    {"CVQPolygonShape", &WritePolygon},
-    {"CVQBezierShape", &WriteBezier},
-    {"CVQCubicShape", &WriteCubicSpline},
+    {"CVQLineShape", &WriteShared<&ClassicShapes::WriteLine>},
+    {"CVQPolygonShape", &WriteShared<&ClassicShapes::WritePolygon>},
+    {"CVQBezierShape", &WriteShared<&ClassicShapes::WriteBezier>},
+    {"CVQCubicShape", &WriteShared<&ClassicShapes::WriteCubicSpline>},
     {"CVQParallelPolygon", &WriteParallelPolygon},
     {"CVQParallelLine", &WriteParallelLine},
     {"CVQMetaPolyShape", &WriteCompoundOutline},
-    {"CVQRectangle", &WriteRectangle},
-    {"CVQRndRectangle", &WriteRoundedRectangle},
-    {"CVQEllipse", &WriteEllipse},
-    {"CVQCircle", &WriteCircle},
-    {"CVQArcShape", &WriteArc},
+    {"CVQRectangle", &WriteShared<&ClassicShapes::WriteRectangle>},
+    {"CVQRndRectangle", &WriteShared<&ClassicShapes::WriteRoundedRectangle>},
+    {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
+    {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
+    {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
     {"CVQDimStr", &WriteDimensionText},
     {"CVQArea", &WriteAreaLabel},
     {"CVQDimLine", &WriteDimensionLine},
@@ -44,24 +85,24 @@ constexpr NativeWriterRow kWriters[] = {
 
 // Which record kinds make which objects.
 constexpr NativeReaderRow kReaders[] = {
-    {NativeKind::kPolyline, &ReadPolygon},
-    {NativeKind::kPolygon, &ReadPolygon},
-    {NativeKind::kRectangleCentred, &ReadRectangle},
-    {NativeKind::kRectangle, &ReadRectangle},
-    {NativeKind::kRoundedRectangle, &ReadRoundedRectangle},
-    {NativeKind::kFreeSpline, &ReadSmoothedPolygon},
-    {NativeKind::kPolySpline, &ReadSmoothedPolygon},
-    {NativeKind::kCircle, &ReadCircle},
-    {NativeKind::kArc, &ReadArc},
-    {NativeKind::kEllipticArc, &ReadEllipticArc},
-    {NativeKind::kThreePointArc, &ReadArc},
-    {NativeKind::kEllipse, &ReadEllipse},
-    {NativeKind::kBezier, &ReadBezier},
-    {NativeKind::kCubicSpline, &ReadCubicSpline},
+    {NativeKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
+    {NativeKind::kPolygon, &ReadShared<&ClassicShapes::ReadPolygon>},
+    {NativeKind::kRectangleCentred, &ReadShared<&ClassicShapes::ReadRectangle>},
+    {NativeKind::kRectangle, &ReadShared<&ClassicShapes::ReadRectangle>},
+    {NativeKind::kRoundedRectangle, &ReadShared<&ClassicShapes::ReadRoundedRectangle>},
+    {NativeKind::kFreeSpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
+    {NativeKind::kPolySpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
+    {NativeKind::kCircle, &ReadShared<&ClassicShapes::ReadCircle>},
+    {NativeKind::kArc, &ReadShared<&ClassicShapes::ReadArc>},
+    {NativeKind::kEllipticArc, &ReadShared<&ClassicShapes::ReadEllipticArc>},
+    {NativeKind::kThreePointArc, &ReadShared<&ClassicShapes::ReadArc>},
+    {NativeKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
+    {NativeKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
+    {NativeKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
     {NativeKind::kCompoundOutline, &ReadCompoundOutline},
     {NativeKind::kParallelPolygon, &ReadParallelPolygon},
     {NativeKind::kDimensionText, &ReadDimensionText},
-    {NativeKind::kLine, &ReadLine},
+    {NativeKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
     {NativeKind::kAreaLabel, &ReadAreaLabel},
     {NativeKind::kParallelLine, &ReadParallelLine},
     {NativeKind::kDimensionLine, &ReadDimensionLine},
@@ -81,6 +122,11 @@ constexpr NativeReaderRow kReaders[] = {
 };
 
 } // namespace
+
+int WriteNothing(const CVQShape&, ClassicWriteContext&)
+{
+    return 0;
+}
 
 NativeShapeHead NativeShapeHead::From(const RecordImage& record)
 {

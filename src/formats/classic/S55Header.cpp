@@ -8,8 +8,6 @@
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicWriteContext.h"
-#include "model/ShapeViewServices.h"
-#include "platform/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,16 +61,6 @@ bool IsKnownUnitCode(std::int16_t code)
     }
 }
 
-// The first view's scroll origin with its margin, when there is a view.
-POINT FirstViewScroll(CSolvaneDoc& doc)
-{
-    for (CView* view : doc.GetViews()) {
-        if (auto* services = dynamic_cast<IShapeViewServices*>(view))
-            return services->GetScrollOrigin(true);
-    }
-    return POINT{0, 0};
-}
-
 void PutStandards(RecordImage& h, std::size_t englishAt, std::size_t metricAt, std::size_t englishFormatsAt,
                   std::size_t metricFormatsAt, const CSolvaneDoc& doc)
 {
@@ -115,7 +103,7 @@ void BuildNativeFileHeader(CSolvaneDoc& doc, ClassicWriteContext& context, Recor
     h.PutByte(39, 2);
 
     h.Put16(136, std::uint16_t(EncodeZoomCode(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor)));
-    const POINT scroll = FirstViewScroll(doc);
+    const POINT scroll = doc.FirstViewScroll();
     h.Put16(138, std::uint16_t(scroll.x));
     h.Put16(140, std::uint16_t(scroll.y));
     h.Put16(142, std::uint16_t(doc.m_pagesAcross));

@@ -26,7 +26,6 @@
 #include "formats/classic/NativeRecords.h"
 #include "formats/classic/S55Header.h"
 #include "model/LinkVertex.h"
-#include "model/ShapeViewServices.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQFillShape.h"
@@ -38,7 +37,6 @@
 #include "platform/CodePage.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
-#include "platform/View.h"
 #include "platform/WholeFile.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
@@ -704,8 +702,7 @@ void LayOutLabels(S55Drawing& d, CSolvaneDoc& doc)
 
 void Apply(S55Drawing& d, CSolvaneDoc& doc)
 {
-    doc.UpdateAllViews(nullptr, kHintDropSelection, nullptr);
-    doc.DeleteAllLayers();
+    doc.BeginReadDrawing(true);
     ApplyNativeFileHeader(d.header, doc);
     if (d.dashes)
         doc.m_dashTable = *d.dashes;
@@ -719,37 +716,16 @@ void Apply(S55Drawing& d, CSolvaneDoc& doc)
         doc.m_gradientCount = int(d.gradients->size());
     }
     TakeItems(d, doc);
-    for (auto& view : d.views)
-        doc.m_savedViews.push_back(view.release());
-    for (auto& report : d.reports)
-        doc.m_reports.push_back(report.release());
-
-    for (auto& layer : d.layers)
-        doc.m_layers.push_back(layer.release());
-    d.layers.clear();
-    doc.m_activeLayer = std::clamp(d.activeLayer, 0, doc.GetLayerCount() - 1);
-    doc.m_activeLayerTempShown = 0;
-    if (CLayer* active = doc.GetActiveLayer(); active && active->m_hidden) {
-        active->m_hidden = 0;
-        doc.m_activeLayerTempShown = 1;
-    }
-    if (d.fieldNames) {
-        for (std::size_t i = 0; i < 4; ++i)
-            doc.m_fieldNames[i + 1] = (*d.fieldNames)[i];
-    }
+    ReadDrawingParts parts;
+    parts.savedViews = std::move(d.views);
+    parts.reports = std::move(d.reports);
+    parts.layers = std::move(d.layers);
+    parts.activeLayer = d.activeLayer;
+    parts.fieldNames = d.fieldNames;
+    doc.TakeReadDrawing(parts);
     LayOutLabels(d, doc);
 
-    doc.LimitZoomToDrawingSize();
-    for (CView* view : doc.GetViews()) {
-        if (auto* services = dynamic_cast<IShapeViewServices*>(view)) {
-            for (CLayer* layer : doc.m_layers)
-                layer->UpdateMeasureTexts(*services);
-            break;
-        }
-    }
-    doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
-    POINT scroll = d.scroll;
-    doc.UpdateAllViews(nullptr, kHintZoom, &scroll);
+    doc.FinishReadDrawing(ReadDrawingFinish{.scroll = d.scroll});
 }
 
 } // namespace

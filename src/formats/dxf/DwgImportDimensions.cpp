@@ -17,7 +17,6 @@
 #include "model/VQCubicShape.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
-#include "platform/View.h"
 #include "render/DocMapper.h"
 
 #include <cmath>
@@ -170,11 +169,8 @@ CVQShape* COpenDWGio::ConvertDimension(const cad::Dimension& e)
     }
     CDocMapper mapper(m_pDoc);
     made->ApplyDimFormat(mapper);
-    const std::vector<CView*>& views = m_pDoc->GetViews();
-    if (!views.empty()) {
-        if (auto* view = dynamic_cast<IShapeViewServices*>(views.front()))
-            made->UpdateMeasureText(*view);
-    }
+    if (IShapeViewServices* view = m_pDoc->FirstViewServices())
+        made->UpdateMeasureText(*view);
     return made.release();
 }
 

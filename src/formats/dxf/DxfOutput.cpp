@@ -714,7 +714,7 @@ void BezierSegmentPoints(std::vector<LongPoint>& points, const LongPoint& p0, co
         // Whole units, kept inside the 16.16 range.
         const std::int64_t x = std::clamp<std::int64_t>(baseX + (sx >> 15), -32768, 32767);
         const std::int64_t y = std::clamp<std::int64_t>(baseY + (sy >> 15), -32768, 32767);
-        points.push_back(LongPoint{Fixed(std::uint32_t(x) << 16), Fixed(std::uint32_t(y) << 16)});
+        points.push_back(LongPoint{IntToFixed(std::int32_t(x)), IntToFixed(std::int32_t(y))});
     }
     points.push_back(p3);
 }

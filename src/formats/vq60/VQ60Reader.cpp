@@ -1160,8 +1160,14 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
     if (!staged.palette.empty())
         doc.SetPaletteEntries(staged.palette.data(), int(staged.palette.size()));
 
-    for (auto& report : staged.reports)
-        doc.m_reports.push_back(report.release());
+    {
+        // The reports and field names; the layers are taken below, into the
+        // document's own layers where it has them.
+        ReadDrawingParts parts;
+        parts.reports = std::move(staged.reports);
+        parts.fieldNames = staged.fieldNames;
+        doc.TakeReadDrawing(parts);
+    }
 
     int active = 0;
     for (std::size_t index = 0; index < staged.layers.size(); ++index) {
@@ -1227,9 +1233,6 @@ void Apply(StagedDrawing& staged, CSolvaneDoc& doc, VQ60Archive& full)
             doc.UpdateAllViews(nullptr, kHintPageGrid);
         }
     }
-    if (staged.fieldNames)
-        for (std::size_t i = 0; i < 4; ++i)
-            doc.m_fieldNames[i + 1] = (*staged.fieldNames)[i];
 }
 
 } // namespace

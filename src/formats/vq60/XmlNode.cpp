@@ -116,7 +116,7 @@ void CopyText(const char* start, const char* end, CString& target, const XmlPars
     }
     if (start == end)
         return;
-    if (!info.escape) {
+    if (!info.escape || !std::memchr(start, info.escape, std::size_t(end - start))) {
         target.assign(start, end);
         return;
     }
@@ -134,9 +134,20 @@ void CopyText(const char* start, const char* end, CString& target, const XmlPars
     target = std::move(out);
 }
 
+// Whether a reference of the table could start in the text: most values
+// hold none and are left as they are, uncopied.
+bool MayHoldReference(const XmlEntities& entities, std::string_view text)
+{
+    for (const XmlEntity& e : entities) {
+        if (e.length <= 0 || text.find(e.reference[0]) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 void Decode(CString& value, const XmlParseInfo& info)
 {
-    if (info.decodeReferences && info.entities)
+    if (info.decodeReferences && info.entities && MayHoldReference(*info.entities, value))
         value = XmlDecodeReferences(*info.entities, value);
 }
 
@@ -206,6 +217,8 @@ CString XmlDecodeReferences(const XmlEntities& entities, std::string_view text)
     while (i < text.size()) {
         const XmlEntity* found = nullptr;
         for (const XmlEntity& e : entities) {
+            if (e.length > 0 && text[i] != e.reference[0])
+                continue;
             if (text.substr(i).starts_with(std::string_view(e.reference, std::size_t(e.length)))) {
                 found = &e;
                 break;
@@ -299,11 +312,16 @@ const char* XmlNode::ParseElement(const char* pos, ParseState& state)
         p = end;
     }
 
+    // A closing tag, or a comment within the element, leaves the node made
+    // for it nameless and empty: it serves the next child.
+    std::unique_ptr<XmlNode> child;
     while (*p) {
-        auto child = std::make_unique<XmlNode>();
-        child->m_kind = m_kind;
-        child->m_pParent = this;
-        child->m_pDocument = m_pDocument;
+        if (!child) {
+            child = std::make_unique<XmlNode>();
+            child->m_kind = m_kind;
+            child->m_pParent = this;
+            child->m_pDocument = m_pDocument;
+        }
         ++state.depth;
         const char* next = child->ParseElement(p, state);
         --state.depth;

@@ -673,7 +673,7 @@ void OsvParser::ReadPatterns()
 
 void Apply(OsvDrawing& d, CSolvaneDoc& doc)
 {
-    doc.UpdateAllViews(nullptr, kHintDropSelection, nullptr);
+    doc.BeginReadDrawing(false);
     doc.m_pageWidth = int(d.pageWidth);
     doc.m_pageHeight = int(d.pageHeight);
     doc.m_pagesAcross = int(d.pagesAcross);
@@ -731,15 +731,19 @@ void Apply(OsvDrawing& d, CSolvaneDoc& doc)
     RemapPattern(PaintRef{doc.m_fill.m_kind, doc.m_fill.m_value}, doc, map);
     RemapPattern(PaintRef{doc.m_pen.m_kind, doc.m_pen.m_value}, doc, map);
 
-    doc.DeleteAllLayers();
+    ReadDrawingParts parts;
+    parts.replaceLayers = true;
     for (OsvLayer& read : d.layers) {
         for (int i = 0; i < read.layer->m_shapes.GetSize(); ++i)
             read.layer->m_shapes[i]->RemapPatterns(doc, map);
-        doc.m_layers.push_back(read.layer.release());
+        parts.layers.push_back(std::move(read.layer));
     }
-    doc.m_activeLayer = std::clamp(d.activeLayer, 0, doc.GetLayerCount() - 1);
-    doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
-    doc.SetModifiedFlag(true);
+    parts.activeLayer = d.activeLayer;
+    // A hidden active layer stays hidden: the importer shows what the file says.
+    parts.showHiddenActiveLayer = false;
+    doc.TakeReadDrawing(parts);
+    // An imported drawing has no file of its own yet: it counts as changed.
+    doc.FinishReadDrawing(ReadDrawingFinish{.limitZoom = false, .measureTexts = false, .modified = true});
 }
 
 } // namespace

@@ -8,8 +8,6 @@
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdRecords.h"
-#include "model/ShapeViewServices.h"
-#include "platform/View.h"
 
 #include <algorithm>
 
@@ -53,15 +51,6 @@ bool IsKnownUnitCode(std::int16_t code)
     default:
         return false;
     }
-}
-
-POINT FirstViewScroll(CSolvaneDoc& doc)
-{
-    for (CView* view : doc.GetViews()) {
-        if (auto* services = dynamic_cast<IShapeViewServices*>(view))
-            return services->GetScrollOrigin(true);
-    }
-    return POINT{0, 0};
 }
 
 } // namespace
@@ -109,7 +98,7 @@ void BuildVqdFileHeader(CSolvaneDoc& doc, VqdWriteState& state, RecordImage& h)
     h.PutByte(39, 2);
 
     h.Put16(136, std::uint16_t(EncodeZoomCode(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor)));
-    const POINT scroll = FirstViewScroll(doc);
+    const POINT scroll = doc.FirstViewScroll();
     h.Put16(138, std::uint16_t(scroll.x));
     h.Put16(140, std::uint16_t(scroll.y));
     h.Put16(142, std::uint16_t(doc.m_pagesAcross));

@@ -29,7 +29,6 @@
 #include "formats/vqd/VqdRecords.h"
 #include "model/LinkVertex.h"
 #include "model/PatternRefs.h"
-#include "model/ShapeViewServices.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQBitmap.h"
@@ -41,7 +40,6 @@
 #include "model/VQText.h"
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
-#include "platform/View.h"
 #include "platform/WholeFile.h"
 #include "reports/VQReport.h"
 #include "document/SavedView.h"
@@ -694,43 +692,23 @@ void TakePatterns(VqdDrawing& d, CSolvaneDoc& doc)
 
 void Apply(VqdDrawing& d, CSolvaneDoc& doc)
 {
-    doc.UpdateAllViews(nullptr, kHintDropSelection, nullptr);
-    doc.DeleteAllLayers();
+    doc.BeginReadDrawing(true);
     ApplyNativeFileHeader(d.header, doc);
     if (d.dashes)
         doc.m_dashTable = *d.dashes;
     if (d.palette)
         doc.SetPaletteEntries(d.palette->data(), int(d.palette->size()));
     TakePatterns(d, doc);
-    for (auto& view : d.views)
-        doc.m_savedViews.push_back(view.release());
-    for (auto& report : d.reports)
-        doc.m_reports.push_back(report.release());
-
-    for (auto& layer : d.layers)
-        doc.m_layers.push_back(layer.release());
-    d.layers.clear();
+    ReadDrawingParts parts;
+    parts.savedViews = std::move(d.views);
+    parts.reports = std::move(d.reports);
+    parts.layers = std::move(d.layers);
+    parts.activeLayer = d.activeLayer;
+    parts.fieldNames = d.fieldNames;
+    doc.TakeReadDrawing(parts);
     LayOutClassicTexts(d.texts, doc);
-    doc.m_activeLayer = std::clamp(d.activeLayer, 0, doc.GetLayerCount() - 1);
-    doc.m_activeLayerTempShown = 0;
-    if (CLayer* active = doc.GetActiveLayer(); active && active->m_hidden) {
-        active->m_hidden = 0;
-        doc.m_activeLayerTempShown = 1;
-    }
-    for (std::size_t i = 0; i < 4; ++i)
-        doc.m_fieldNames[i + 1] = d.fieldNames[i];
 
-    doc.LimitZoomToDrawingSize();
-    for (CView* view : doc.GetViews()) {
-        if (auto* services = dynamic_cast<IShapeViewServices*>(view)) {
-            for (CLayer* layer : doc.m_layers)
-                layer->UpdateMeasureTexts(*services);
-            break;
-        }
-    }
-    doc.UpdateAllViews(nullptr, kHintAttributes, nullptr);
-    POINT scroll = d.scroll;
-    doc.UpdateAllViews(nullptr, kHintZoom, &scroll);
+    doc.FinishReadDrawing(ReadDrawingFinish{.scroll = d.scroll});
 }
 
 bool StartsWith(std::span<const BYTE> bytes, const char (&text)[5])

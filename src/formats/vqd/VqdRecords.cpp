@@ -7,6 +7,7 @@
 
 #include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
+#include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdKindRecords.h"
 #include "model/LinkVertex.h"
@@ -59,6 +60,45 @@ void SetPaint(Model& model, BYTE kind, std::int32_t value)
     model.m_value = value;
 }
 
+// The records .vqd lays out as .s55 does, written through .vqd's head and
+// fill.
+class VqdRecordOut final : public ClassicRecordOut {
+public:
+    explicit VqdRecordOut(VqdWriteState& state) : ClassicRecordOut(kVqdLayout), m_state(state) {}
+
+    void PutHead(const CVQShape& shape, RecordImage& record, std::uint16_t kind) override
+    {
+        m_state.PutHead(shape, record, kind);
+    }
+    void PutFill(const CVQShape& shape, RecordImage& record) override
+    {
+        m_state.PutFill(shape.GetFillModel(), record, Layout().headSize);
+    }
+    void SwapHead(ByteSwapCursor& cursor) override { cursor.SwapShapeHeader(); }
+    void Finish(const CVQShape& shape, const RecordImage& record) override
+    {
+        m_state.Context().WriteRecord(record);
+        shape.WriteVQDExtraData(m_state.Context());
+    }
+
+private:
+    VqdWriteState& m_state;
+};
+
+template <int (*Write)(const CVQShape&, ClassicRecordOut&)>
+int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
+{
+    VqdRecordOut out(VqdWriteState::Of(context));
+    return Write(shape, out);
+}
+
+template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
+std::unique_ptr<CVQShape> ReadShared(VqdRecordReader& reader)
+{
+    ClassicRecordIn in{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation};
+    return Read(in);
+}
+
 struct VqdWriterRow {
     const char* className;
     int (*write)(const CVQShape& shape, ClassicWriteContext& context);
@@ -69,15 +109,15 @@ struct VqdWriterRow {
 constexpr VqdWriterRow kWriters[] = {
     {"CVQShape", &WriteVqdNothing},
     {"CVQFillShape", &WriteVqdNothing},
-    {"CVQLineShape", &WriteVqdLine},
-    {"CVQPolygonShape", &WriteVqdPolygon},
-    {"CVQBezierShape", &WriteVqdBezier},
-    {"CVQCubicShape", &WriteVqdCubic},
-    {"CVQRectangle", &WriteVqdRectangle},
-    {"CVQRndRectangle", &WriteVqdRoundedRectangle},
-    {"CVQEllipse", &WriteVqdEllipse},
-    {"CVQCircle", &WriteVqdCircle},
-    {"CVQArcShape", &WriteVqdArc},
+    {"CVQLineShape", &WriteShared<&ClassicShapes::WriteLine>},
+    {"CVQPolygonShape", &WriteShared<&ClassicShapes::WritePolygon>},
+    {"CVQBezierShape", &WriteShared<&ClassicShapes::WriteBezier>},
+    {"CVQCubicShape", &WriteShared<&ClassicShapes::WriteCubicSpline>},
+    {"CVQRectangle", &WriteShared<&ClassicShapes::WriteRectangle>},
+    {"CVQRndRectangle", &WriteShared<&ClassicShapes::WriteRoundedRectangle>},
+    {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
+    {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
+    {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
     {"CVQParallelLine", &WriteVqdParallelLine},
     {"CVQParallelPolygon", &WriteVqdParallelPolygon},
     {"CVQGroupShape", &WriteVqdGroup},
@@ -93,24 +133,35 @@ constexpr VqdWriterRow kWriters[] = {
     {"CVQText", &WriteVqdText},
 };
 
+// The kinds both formats lay out alike carry the same numbers.
+static_assert(VqdKind::kLine == NativeKind::kLine && VqdKind::kPolyline == NativeKind::kPolyline
+              && VqdKind::kPolygon == NativeKind::kPolygon && VqdKind::kFreeSpline == NativeKind::kFreeSpline
+              && VqdKind::kPolySpline == NativeKind::kPolySpline && VqdKind::kBezier == NativeKind::kBezier
+              && VqdKind::kCubicSpline == NativeKind::kCubicSpline && VqdKind::kRectangle == NativeKind::kRectangle
+              && VqdKind::kRectangleCentred == NativeKind::kRectangleCentred
+              && VqdKind::kRoundedRectangle == NativeKind::kRoundedRectangle && VqdKind::kEllipse == NativeKind::kEllipse
+              && VqdKind::kCircle == NativeKind::kCircle && VqdKind::kArc == NativeKind::kArc
+              && VqdKind::kThreePointArc == NativeKind::kThreePointArc
+              && VqdKind::kEllipticArc == NativeKind::kEllipticArc);
+
 constexpr VqdReaderRow kReaders[] = {
-    {VqdKind::kPolyline, &ReadVqdPolygon},
-    {VqdKind::kPolygon, &ReadVqdPolygon},
-    {VqdKind::kRectangleCentred, &ReadVqdRectangle},
-    {VqdKind::kRectangle, &ReadVqdRectangle},
-    {VqdKind::kRoundedRectangle, &ReadVqdRoundedRectangle},
-    {VqdKind::kFreeSpline, &ReadVqdSmoothedPolygon},
-    {VqdKind::kPolySpline, &ReadVqdSmoothedPolygon},
-    {VqdKind::kCircle, &ReadVqdCircle},
-    {VqdKind::kArc, &ReadVqdArc},
-    {VqdKind::kEllipticArc, &ReadVqdEllipticArc},
-    {VqdKind::kThreePointArc, &ReadVqdArc},
-    {VqdKind::kEllipse, &ReadVqdEllipse},
-    {VqdKind::kBezier, &ReadVqdBezier},
-    {VqdKind::kCubicSpline, &ReadVqdCubic},
+    {VqdKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
+    {VqdKind::kPolygon, &ReadShared<&ClassicShapes::ReadPolygon>},
+    {VqdKind::kRectangleCentred, &ReadShared<&ClassicShapes::ReadRectangle>},
+    {VqdKind::kRectangle, &ReadShared<&ClassicShapes::ReadRectangle>},
+    {VqdKind::kRoundedRectangle, &ReadShared<&ClassicShapes::ReadRoundedRectangle>},
+    {VqdKind::kFreeSpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
+    {VqdKind::kPolySpline, &ReadShared<&ClassicShapes::ReadSmoothedPolygon>},
+    {VqdKind::kCircle, &ReadShared<&ClassicShapes::ReadCircle>},
+    {VqdKind::kArc, &ReadShared<&ClassicShapes::ReadArc>},
+    {VqdKind::kEllipticArc, &ReadShared<&ClassicShapes::ReadEllipticArc>},
+    {VqdKind::kThreePointArc, &ReadShared<&ClassicShapes::ReadArc>},
+    {VqdKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
+    {VqdKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
+    {VqdKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
     {VqdKind::kBitmap, &ReadVqdBitmap},
     {VqdKind::kParallelPolygon, &ReadVqdParallelPolygon},
-    {VqdKind::kLine, &ReadVqdLine},
+    {VqdKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
     {VqdKind::kGroup, &ReadVqdGroup},
     {VqdKind::kParallelLine, &ReadVqdParallelLine},
     {VqdKind::kText, &ReadVqdText, false},

@@ -1,0 +1,826 @@
+// The records both classic formats lay out alike: lines, polygons and
+// smoothed polygons, Bézier curves, cubic splines, rectangles, rounded
+// rectangles, ellipses, circles and arcs. Each kind's field set lists the
+// fields after the head (and the fill) in file order, one line per field.
+
+#include "formats/classic/ClassicShapeRecords.h"
+
+#include "formats/classic/ClassicCurveChains.h"
+#include "formats/classic/NativeRecords.h"
+#include "model/VQArcShape.h"
+#include "model/VQBezierShape.h"
+#include "model/VQCircle.h"
+#include "model/VQCubicShape.h"
+#include "model/VQEllipse.h"
+#include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
+#include "model/VQRndRectangle.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Flags of the flagged points.
+constexpr BYTE kVertex = 0x81;
+constexpr BYTE kOnCurve = 0x01;
+constexpr BYTE kNoVertex = 0x00;
+
+// .s55 flags a smoothed polygon's chain by position: each segment's start
+// a vertex, its controls 0x01.
+BYTE S55ChainFlag(bool, bool, std::size_t i, std::size_t)
+{
+    return i % 3 == 0 ? kVertex : kOnCurve;
+}
+
+// .vqd flags the points on the curve 0x01 and the controls 0x00, but an
+// open free spline starts with its first vertex twice (the start and its
+// first control) and ends with its last twice, each a vertex.
+BYTE VqdChainFlag(bool free, bool closed, std::size_t i, std::size_t count)
+{
+    if (free && !closed && (i < 2 || i + 2 >= count))
+        return kVertex;
+    return i % 3 == 0 ? kOnCurve : kNoVertex;
+}
+
+} // namespace
+
+const ClassicLayout kS55Layout{42, 6, &S55ChainFlag};
+const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag};
+
+namespace {
+
+// ---- walking the fields
+
+// Every point of a run flagged alike.
+struct Flag {
+    BYTE flag;
+    BYTE operator()(std::size_t) const { return flag; }
+};
+
+// A run of points whose length a field before it counts: the object's own
+// points (or points made for the record) while writing, taken from the
+// record in place while reading.
+struct PointRun {
+    std::vector<LongPoint> made;
+    std::span<const LongPoint> items;
+    const RecordImage* record = nullptr;
+    std::size_t at = 0;
+
+    LongPoint operator[](std::size_t i) const { return record ? record->GetFlaggedPoint(at + 10 * i) : items[i]; }
+};
+
+// A count the record's 16-bit field can hold; a larger object cannot be
+// written.
+std::uint16_t Count16(std::size_t count)
+{
+    if (count > 0xFFFF)
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(count) + " points)",
+                                ClassicLimit::kObjectSize);
+    return std::uint16_t(count);
+}
+
+// Measures the fields, before anything is put.
+class FieldSizer {
+public:
+    std::size_t Size() const { return m_size; }
+    std::size_t Offset() const { return m_size; }
+
+    void Byte(BYTE&, std::size_t pad = 0) { m_size += 1 + pad; }
+    template <class T>
+    void Short(T&)
+    {
+        m_size += 2;
+    }
+    void Longs(std::span<std::int32_t> values) { m_size += 4 * values.size(); }
+    void Point(LongPoint&) { m_size += 8; }
+    template <class F>
+    void FlaggedPoints(std::span<LongPoint> points, F&&)
+    {
+        m_size += 10 * points.size();
+    }
+    template <class F>
+    void FlaggedPoints(PointRun&, std::size_t count, F&&)
+    {
+        m_size += 10 * count;
+    }
+
+private:
+    std::size_t m_size = 0;
+};
+
+// Puts each field in memory order and turns it to file order.
+class FieldWriter {
+public:
+    FieldWriter(RecordImage& record, ByteSwapCursor& cursor) : m_record(record), m_cursor(cursor) {}
+    std::size_t Offset() const { return m_cursor.Offset(); }
+
+    void Byte(BYTE& v, std::size_t pad = 0)
+    {
+        m_record.PutByte(Offset(), v);
+        m_cursor.Skip(1 + pad);
+    }
+    template <class T>
+    void Short(T& v)
+    {
+        m_record.Put16(Offset(), std::uint16_t(v));
+        m_cursor.SwapShorts(1);
+    }
+    void Longs(std::span<std::int32_t> values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            m_record.Put32(Offset() + 4 * i, std::uint32_t(values[i]));
+        m_cursor.SwapLongs(int(values.size()));
+    }
+    void Point(LongPoint& p)
+    {
+        m_record.PutPoint(Offset(), p);
+        m_cursor.SwapLongPoints(1);
+    }
+    template <class F>
+    void FlaggedPoints(std::span<LongPoint> points, F&& flag)
+    {
+        Put(points, flag);
+    }
+    template <class F>
+    void FlaggedPoints(PointRun& run, std::size_t count, F&& flag)
+    {
+        Put(run.items.first(count), flag);
+    }
+
+private:
+    template <class F>
+    void Put(std::span<const LongPoint> points, F& flag)
+    {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            m_record.PutFlaggedPoint(Offset() + 10 * i, flag(i), points[i]);
+        m_cursor.SwapFlaggedPoints(int(points.size()));
+    }
+
+    RecordImage& m_record;
+    ByteSwapCursor& m_cursor;
+};
+
+// Turns each field back to memory order and takes its value. A field past
+// the record's end raises the damage error.
+class FieldReader {
+public:
+    FieldReader(RecordImage& record, ByteSwapCursor& cursor) : m_record(record), m_cursor(cursor) {}
+    std::size_t Offset() const { return m_cursor.Offset(); }
+
+    void Byte(BYTE& v, std::size_t pad = 0)
+    {
+        const std::size_t at = Offset();
+        m_cursor.Skip(1 + pad);
+        v = m_record.GetByte(at);
+    }
+    template <class T>
+    void Short(T& v)
+    {
+        v = T(m_cursor.SwapShort());
+    }
+    void Longs(std::span<std::int32_t> values)
+    {
+        const std::size_t at = Offset();
+        m_cursor.SwapLongs(int(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = m_record.GetS32(at + 4 * i);
+    }
+    void Point(LongPoint& p)
+    {
+        const std::size_t at = Offset();
+        m_cursor.SwapLongPoints(1);
+        p = m_record.GetPoint(at);
+    }
+    template <class F>
+    void FlaggedPoints(std::span<LongPoint> points, F&&)
+    {
+        Take(points);
+    }
+    // The count is checked against the record before anything is made of it.
+    template <class F>
+    void FlaggedPoints(PointRun& run, std::size_t count, F&&)
+    {
+        run.record = &m_record;
+        run.at = Offset();
+        m_record.Require(run.at, 10 * count);
+        m_cursor.SwapFlaggedPoints(int(count));
+    }
+
+private:
+    void Take(std::span<LongPoint> points)
+    {
+        const std::size_t at = Offset();
+        m_cursor.SwapFlaggedPoints(int(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i)
+            points[i] = m_record.GetFlaggedPoint(at + 10 * i);
+    }
+
+    RecordImage& m_record;
+    ByteSwapCursor& m_cursor;
+};
+
+// One record of the fields after the head (and, with fill, the fill).
+template <class Fields>
+int WriteFields(ClassicRecordOut& out, const CVQShape& shape, std::uint16_t kind, bool fill, Fields& fields)
+{
+    const ClassicLayout& layout = out.Layout();
+    FieldSizer sizer;
+    fields.Visit(sizer);
+    const std::size_t size = layout.headSize + (fill ? layout.fillSize : 0) + sizer.Size();
+    if (size > 0xFFFF)
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(size) + " bytes)",
+                                ClassicLimit::kObjectSize);
+    RecordImage record(size);
+    out.PutHead(shape, record, kind);
+    if (fill)
+        out.PutFill(shape, record);
+    ByteSwapCursor cursor(record);
+    out.SwapHead(cursor);
+    if (fill)
+        cursor.SwapShorts(int(layout.fillSize / 2));
+    FieldWriter writer(record, cursor);
+    fields.Visit(writer);
+    out.Finish(shape, record);
+    return 1;
+}
+
+// The fields of a record whose head has been converted; the fill, when the
+// kind has one, is converted here and left for the format to take.
+template <class Fields>
+void ReadFields(ClassicRecordIn& in, bool fill, Fields& fields)
+{
+    if (fill)
+        in.cursor.SwapShorts(int(in.layout.fillSize / 2));
+    FieldReader reader(in.record, in.cursor);
+    fields.Visit(reader);
+}
+
+// The file's angle of a point about a centre: clockwise from straight up.
+Fixed FileAngle(const LongPoint& point, const LongPoint& centre)
+{
+    return NormalizeFixedAngle(kAngle90 - VectorToFixedAngle(point - centre));
+}
+
+// ---- the field sets
+
+struct LineFields {
+    std::int16_t angleLock = 0;
+    std::array<LongPoint, 2> ends{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Short(angleLock);
+        io.FlaggedPoints(ends, Flag{kVertex});
+    }
+};
+
+// Polylines and polygons (kinds 3 and 4), Bézier curves and cubic splines:
+// closed, a count, then the points. What the count counts is the kind's:
+// points, segments of three points (plus the end), or anchors.
+struct PointListFields {
+    enum class Counts { Points, Segments };
+    Counts counts = Counts::Points;
+    BYTE closed = 0;
+    std::uint16_t count = 0;
+    PointRun points;
+
+    std::size_t PointCount() const { return counts == Counts::Points ? count : 3 * std::size_t(count) + 1; }
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Byte(closed, 1);
+        io.Short(count);
+        io.FlaggedPoints(points, PointCount(), Flag{kVertex});
+    }
+};
+
+// A smoothed polygon: closed, the number of Bézier segments of its outline,
+// their chain, then its vertices (as many as the segments give: as many
+// closed, one more for an open free spline, two more for an open poly
+// spline).
+struct SmoothedFields {
+    const ClassicLayout* layout = nullptr;
+    bool free = false;
+    BYTE closed = 0;
+    std::uint16_t segments = 0;
+    PointRun points;   // the chain, then the vertices
+
+    std::size_t ChainCount() const { return 3 * std::size_t(segments) + 1; }
+    std::size_t VertexCount() const
+    {
+        return closed ? segments : free ? std::size_t(segments) + 1 : std::size_t(segments) + 2;
+    }
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Byte(closed, 1);
+        io.Short(segments);
+        const std::size_t chain = ChainCount();
+        io.FlaggedPoints(points, chain + VertexCount(), [&](std::size_t i) {
+            return i < chain ? layout->smoothedChainFlag(free, closed != 0, i, chain) : kVertex;
+        });
+    }
+};
+
+struct RectangleFields {
+    std::array<LongPoint, 4> corners{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.FlaggedPoints(corners, Flag{kVertex});
+    }
+};
+
+// The corners as the rectangle stands unturned (the turn is the head's),
+// the corner mode (3 - the object's) and the corners' oval, twice the radii.
+struct RoundedRectangleFields {
+    std::array<LongPoint, 4> corners{};
+    BYTE mode = 0;
+    std::size_t modeAt = 0;
+    LongPoint oval;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.FlaggedPoints(corners, Flag{kVertex});
+        modeAt = io.Offset();
+        io.Byte(mode, 3);
+        io.Point(oval);
+    }
+};
+
+// The centre and radii of an ellipse unturned (the turn is the head's).
+struct EllipseFields {
+    BYTE cornerDrawn = 0;
+    std::array<LongPoint, 1> centre{};
+    std::array<std::int32_t, 2> radii{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Byte(cornerDrawn, 1);
+        io.FlaggedPoints(centre, Flag{kVertex});
+        io.Longs(radii);
+    }
+};
+
+// The mode (0 centre and a point, 1 two points of a diameter, 2 three
+// points), the centre and the radius, which reading does not use, and the
+// points the mode uses.
+struct CircleFields {
+    BYTE mode = 0;
+    std::size_t modeAt = 0;
+    std::array<LongPoint, 1> centre{};
+    std::array<std::int32_t, 1> radius{};
+    std::array<LongPoint, 3> points{};
+    std::size_t used = 0;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        modeAt = io.Offset();
+        io.Byte(mode, 1);
+        io.FlaggedPoints(centre, Flag{kVertex});
+        io.Longs(radius);
+        io.FlaggedPoints(points, [&](std::size_t i) { return i < used ? kVertex : kNoVertex; });
+    }
+};
+
+// A circular arc: the mode (0 centre and two points, 2 three points), the
+// centre, the radius, the start and end angles and the two ends, then the
+// middle point of a three-point arc.
+struct ArcFields {
+    BYTE mode = 0;
+    std::size_t modeAt = 0;
+    std::array<LongPoint, 1> centre{};
+    std::array<std::int32_t, 3> radiusAndAngles{};
+    std::array<LongPoint, 3> points{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        modeAt = io.Offset();
+        io.Byte(mode, 1);
+        io.FlaggedPoints(centre, Flag{kVertex});
+        io.Longs(radiusAndAngles);
+        io.FlaggedPoints(points, [&](std::size_t i) { return i < 2 || mode == 2 ? kVertex : kNoVertex; });
+    }
+};
+
+// An elliptic arc: mode 3, the centre, both radii, the start and end
+// angles, the ends from the start to the end, and the arc's middle point.
+struct EllipticArcFields {
+    BYTE mode = 3;
+    std::array<LongPoint, 1> centre{};
+    std::array<std::int32_t, 4> radiiAndAngles{};
+    std::array<LongPoint, 3> points{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Byte(mode, 1);
+        io.FlaggedPoints(centre, Flag{kVertex});
+        io.Longs(radiiAndAngles);
+        io.FlaggedPoints(points, Flag{kVertex});
+    }
+};
+
+// The polygon record of kinds 3 and 4: the vertices as they stand.
+int WritePlainPolygon(const CVQPolygonShape& polygon, ClassicRecordOut& out, std::uint16_t kind)
+{
+    const std::vector<LongPoint>& points = polygon.Points();
+    PointListFields f;
+    f.closed = polygon.IsClosed() ? 1 : 0;
+    f.count = Count16(points.size());
+    f.points.items = points;
+    return WriteFields(out, polygon, kind, true, f);
+}
+
+// A smoothed polygon. The segment count follows from the vertices, since
+// the reader takes the vertex count from it.
+int WriteSmoothedPolygon(const CVQPolygonShape& polygon, ClassicRecordOut& out)
+{
+    const std::vector<LongPoint>& points = polygon.Points();
+    const std::size_t n = points.size();
+    const bool closed = polygon.IsClosed();
+    const bool free = polygon.GetKind() == CVQPolygonShape::kFreeSpline;
+    const std::ptrdiff_t s = closed ? std::ptrdiff_t(n) : free ? std::ptrdiff_t(n) - 1 : std::ptrdiff_t(n) - 2;
+    // Too few vertices for the record to count them: the plain record keeps
+    // the points.
+    if (s < 0)
+        return WritePlainPolygon(polygon, out, NativeKind::kPolygon);
+    SmoothedFields f;
+    f.layout = &out.Layout();
+    f.free = free;
+    f.closed = closed ? 1 : 0;
+    f.segments = Count16(std::size_t(s));
+    f.points.made = SmoothedPolygonChain(polygon.GetKind(), points, closed, std::size_t(s));
+    f.points.made.insert(f.points.made.end(), points.begin(), points.end());
+    f.points.items = f.points.made;
+    return WriteFields(out, polygon, free ? NativeKind::kFreeSpline : NativeKind::kPolySpline, true, f);
+}
+
+} // namespace
+
+namespace ClassicShapes {
+
+// ---- line
+
+int WriteLine(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& line = static_cast<const CVQLineShape&>(shape);
+    LineFields f;
+    f.angleLock = std::int16_t(line.m_angleLock);
+    f.ends = {line.m_ends[0], line.m_ends[1]};
+    return WriteFields(out, line, NativeKind::kLine, false, f);
+}
+
+std::unique_ptr<CVQShape> ReadLine(ClassicRecordIn& in)
+{
+    LineFields f;
+    ReadFields(in, false, f);
+    return std::make_unique<CVQLineShape>(f.ends[0], f.ends[1], f.angleLock);
+}
+
+// ---- polygons
+
+int WritePolygon(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& polygon = static_cast<const CVQPolygonShape&>(shape);
+    switch (polygon.GetKind()) {
+    case CVQPolygonShape::kFreehand:
+        return WritePlainPolygon(polygon, out, NativeKind::kPolyline);
+    case CVQPolygonShape::kPolygon:
+        return WritePlainPolygon(polygon, out, NativeKind::kPolygon);
+    case CVQPolygonShape::kFreeSpline:
+    case CVQPolygonShape::kPolySpline:
+        return WriteSmoothedPolygon(polygon, out);
+    default:
+        // Curves, splines and parallel polygons are written by their own
+        // classes; a plain polygon of their kind writes nothing.
+        return 0;
+    }
+}
+
+std::unique_ptr<CVQShape> ReadPolygon(ClassicRecordIn& in)
+{
+    PointListFields f;
+    ReadFields(in, true, f);
+    const std::int32_t kind = in.kind == NativeKind::kPolyline ? CVQPolygonShape::kFreehand : CVQPolygonShape::kPolygon;
+    auto polygon = std::make_unique<CVQPolygonShape>(kind, int(f.count), f.closed != 0);
+    for (std::size_t i = 0; i < f.count; ++i)
+        polygon->SetShapePoint(int(i), f.points[i]);
+    return polygon;
+}
+
+std::unique_ptr<CVQShape> ReadSmoothedPolygon(ClassicRecordIn& in)
+{
+    SmoothedFields f;
+    f.layout = &in.layout;
+    f.free = in.kind == NativeKind::kFreeSpline;
+    ReadFields(in, true, f);
+    const std::size_t n = f.VertexCount();
+    auto polygon = std::make_unique<CVQPolygonShape>(
+        f.free ? CVQPolygonShape::kFreeSpline : CVQPolygonShape::kPolySpline, int(n), f.closed != 0);
+    const std::size_t vertices = f.ChainCount();
+    for (std::size_t i = 0; i < n; ++i)
+        polygon->SetShapePoint(int(i), f.points[vertices + i]);
+    return polygon;
+}
+
+// ---- Bézier curves
+
+int WriteBezier(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& curve = static_cast<const CVQBezierShape&>(shape);
+    const std::vector<LongPoint>& points = curve.Points();
+    if (points.empty())
+        return 0;
+    PointListFields f;
+    f.counts = PointListFields::Counts::Segments;
+    f.closed = curve.IsClosed() ? 1 : 0;
+    f.count = Count16((points.size() - 1) / 3);
+    f.points.items = points;
+    return WriteFields(out, curve, NativeKind::kBezier, true, f);
+}
+
+std::unique_ptr<CVQShape> ReadBezier(ClassicRecordIn& in)
+{
+    PointListFields f;
+    f.counts = PointListFields::Counts::Segments;
+    ReadFields(in, true, f);
+    const std::size_t n = f.PointCount();
+    auto curve = std::make_unique<CVQBezierShape>(int(n));
+    // The closed byte is read back, so that a closed curve stays closed.
+    curve->SetClosed(f.closed != 0);
+    for (std::size_t i = 0; i < n; ++i)
+        curve->SetShapePoint(int(i), f.points[i]);
+    return curve;
+}
+
+// ---- cubic splines
+
+// The spline as Bézier segments from its first vertex on (its anchors: as
+// many as its points closed, one fewer open), each vertex with the controls
+// leaving it and entering the next, as the curve draws them.
+int WriteCubicSpline(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& spline = static_cast<const CVQCubicShape&>(shape);
+    const std::vector<LongPoint>& points = spline.Points();
+    if (points.empty())
+        return 0;
+    const bool closed = spline.IsClosed();
+    PointListFields f;
+    f.counts = PointListFields::Counts::Segments;
+    f.closed = closed ? 1 : 0;
+    f.count = Count16(closed ? points.size() : points.size() - 1);
+    f.points.made = CubicSplineChain(points, closed);
+    f.points.items = f.points.made;
+    return WriteFields(out, spline, NativeKind::kCubicSpline, true, f);
+}
+
+std::unique_ptr<CVQShape> ReadCubicSpline(ClassicRecordIn& in)
+{
+    PointListFields f;
+    f.counts = PointListFields::Counts::Segments;
+    ReadFields(in, true, f);
+    // The vertices are every third point; a closed spline's last one is its
+    // first again. A closed spline of no segment has no point to stand on:
+    // it is no object (none is ever written, and one kept would go at the
+    // next save).
+    const bool closed = f.closed != 0;
+    const std::size_t n = closed ? f.count : std::size_t(f.count) + 1;
+    if (n == 0)
+        return nullptr;
+    auto spline = std::make_unique<CVQCubicShape>(int(n), closed);
+    for (std::size_t i = 0; i < n; ++i)
+        spline->SetShapePoint(int(i), f.points[3 * i]);
+    return spline;
+}
+
+// ---- rectangles
+
+int WriteRectangle(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& rect = static_cast<const CVQRectangle&>(shape);
+    RectangleFields f;
+    std::copy(std::begin(rect.m_corners), std::end(rect.m_corners), f.corners.begin());
+    return WriteFields(out, rect,
+                       rect.m_kind == CVQRectangle::kCentreDrawn ? NativeKind::kRectangleCentred : NativeKind::kRectangle,
+                       true, f);
+}
+
+std::unique_ptr<CVQShape> ReadRectangle(ClassicRecordIn& in)
+{
+    RectangleFields f;
+    ReadFields(in, true, f);
+    auto rect = std::make_unique<CVQRectangle>(in.kind == NativeKind::kRectangleCentred ? CVQRectangle::kCentreDrawn
+                                                                                         : CVQRectangle::kCornerDrawn);
+    for (int i = 0; i < 4; ++i)
+        rect->SetShapePoint(i, f.corners[std::size_t(i)]);
+    return rect;
+}
+
+int WriteRoundedRectangle(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& rect = static_cast<const CVQRndRectangle&>(shape);
+    RoundedRectangleFields f;
+    const LongPoint middle = MidPoint(rect.m_corners[1], rect.m_corners[3]);
+    for (std::size_t i = 0; i < 4; ++i)
+        f.corners[i] = RotatePointAbout(rect.m_corners[i], -rect.m_rotation, middle);
+    f.mode = BYTE(3 - std::clamp(rect.m_cornerMode, 0, 2));
+    f.oval = LongPoint{WrapShiftLeft(rect.m_radii.x, 1), WrapShiftLeft(rect.m_radii.y, 1)};
+    return WriteFields(out, rect, NativeKind::kRoundedRectangle, true, f);
+}
+
+std::unique_ptr<CVQShape> ReadRoundedRectangle(ClassicRecordIn& in)
+{
+    RoundedRectangleFields f;
+    ReadFields(in, true, f);
+    if (f.mode < 1 || f.mode > 3)
+        throw ClassicFileDamaged(in.record.FileOffset() + f.modeAt);
+    auto rect = std::make_unique<CVQRndRectangle>(3 - f.mode);
+    const LongPoint middle = MidPoint(f.corners[1], f.corners[3]);
+    for (int i = 0; i < 4; ++i)
+        rect->SetShapePoint(i, RotatePointAbout(f.corners[std::size_t(i)], in.rotation, middle));
+    rect->m_radii = LongPoint{f.oval.x / 2, f.oval.y / 2};
+    return rect;
+}
+
+// ---- ellipses
+
+int WriteEllipse(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& ellipse = static_cast<const CVQEllipse&>(shape);
+    EllipseFields f;
+    f.cornerDrawn = ellipse.m_kind != 0 ? 1 : 0;
+    f.centre[0] = ellipse.GetRadialCenter();
+    const LongPoint radii = ellipse.GetRadii();
+    f.radii = {radii.x, radii.y};
+    return WriteFields(out, ellipse, NativeKind::kEllipse, true, f);
+}
+
+std::unique_ptr<CVQShape> ReadEllipse(ClassicRecordIn& in)
+{
+    EllipseFields f;
+    ReadFields(in, true, f);
+    auto ellipse =
+        std::make_unique<CVQEllipse>(f.cornerDrawn != 0 ? CVQRectangle::kCornerDrawn : CVQRectangle::kCentreDrawn);
+    const Fixed rx = f.radii[0];
+    const Fixed ry = f.radii[1];
+    const Fixed nx = WrapSub(0, rx);
+    const Fixed ny = WrapSub(0, ry);
+    const LongPoint offsets[4] = {{nx, ny}, {rx, ny}, {rx, ry}, {nx, ry}};
+    for (int i = 0; i < 4; ++i)
+        ellipse->SetShapePoint(i, f.centre[0] + RotateVector(offsets[i], in.rotation));
+    return ellipse;
+}
+
+// ---- circles and arcs
+
+int WriteCircle(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& circle = static_cast<const CVQCircle&>(shape);
+    CircleFields f;
+    switch (circle.m_kind) {
+    case CVQCircle::kDiameter:
+        f.mode = 1;
+        f.used = 2;
+        f.points = {circle.m_points[0], circle.m_points[1], LongPoint{}};
+        break;
+    case CVQCircle::kThreePoint:
+        f.mode = 2;
+        f.used = 3;
+        f.points = {circle.m_points[0], circle.m_points[1], circle.m_points[2]};
+        break;
+    default:
+        f.mode = 0;
+        f.used = 1;
+        f.points = {circle.m_points[1], LongPoint{}, LongPoint{}};
+        break;
+    }
+    f.centre[0] = circle.GetRadialCenter();
+    f.radius[0] = circle.GetRadius();
+    return WriteFields(out, circle, NativeKind::kCircle, true, f);
+}
+
+std::unique_ptr<CVQShape> ReadCircle(ClassicRecordIn& in)
+{
+    CircleFields f;
+    ReadFields(in, true, f);
+    switch (f.mode) {
+    case 0: {
+        // Centre and one point; the stored radius is not used.
+        auto circle = std::make_unique<CVQCircle>(CVQCircle::kCentreRadius);
+        circle->SetShapePoint(0, f.centre[0]);
+        circle->SetShapePoint(1, f.points[0]);
+        return circle;
+    }
+    case 1: {
+        auto circle = std::make_unique<CVQCircle>(CVQCircle::kDiameter);
+        circle->SetShapePoint(0, f.points[0]);
+        circle->SetShapePoint(1, f.points[1]);
+        return circle;
+    }
+    case 2: {
+        auto circle = std::make_unique<CVQCircle>(CVQCircle::kThreePoint);
+        for (int i = 0; i < 3; ++i)
+            circle->SetShapePoint(i, f.points[std::size_t(i)]);
+        return circle;
+    }
+    default:
+        // No circle of a settled kind: the record is refused rather than
+        // made into an object of a guessed kind.
+        throw ClassicFileDamaged(in.record.FileOffset() + f.modeAt);
+    }
+}
+
+int WriteArc(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& arc = static_cast<const CVQArcShape&>(shape);
+    const bool reversed = arc.m_direction == CVQArcShape::kClockwise;
+    const LongPoint centre = arc.GetRadialCenter();
+    const LongPoint radii = arc.GetRadii();
+    if (arc.m_kind == CVQArcShape::kElliptic) {
+        EllipticArcFields f;
+        const LongPoint p1 = arc.m_points[reversed ? 2 : 1];
+        const LongPoint p2 = arc.m_points[reversed ? 1 : 2];
+        const auto angle = [&](const LongPoint& p) {
+            return NormalizeFixedAngle(kAngle90 - EllipsePointAngle(radii.x, radii.y, p, centre));
+        };
+        const Fixed a1 = angle(p1);
+        const Fixed a2 = angle(p2);
+        const Fixed a = WrapAdd(a1, NormalizeFixedAngle(a2 - a1) / 2);
+        const LongPoint middle{RoundHalfAway(radii.x * FixedCos(a)), RoundHalfAway(radii.y * FixedSin(a))};
+        f.centre[0] = centre;
+        f.radiiAndAngles = {radii.x, radii.y, a1, a2};
+        f.points = {p1, p2, RotatePointAbout(centre + middle, arc.m_rotation, centre)};
+        return WriteFields(out, arc, NativeKind::kEllipticArc, true, f);
+    }
+    const bool threePoint = arc.m_kind == CVQArcShape::kThreePoint;
+    const LongPoint p1 = arc.m_points[threePoint ? 0 : 1];
+    const LongPoint p2 = arc.m_points[2];
+    ArcFields f;
+    f.mode = threePoint ? 2 : 0;
+    f.centre[0] = centre;
+    f.radiusAndAngles = {radii.x, FileAngle(reversed ? p2 : p1, centre), FileAngle(reversed ? p1 : p2, centre)};
+    f.points = {p1, p2, threePoint ? arc.m_points[1] : LongPoint{}};
+    return WriteFields(out, arc, threePoint ? NativeKind::kThreePointArc : NativeKind::kArc, true, f);
+}
+
+std::unique_ptr<CVQShape> ReadArc(ClassicRecordIn& in)
+{
+    ArcFields f;
+    ReadFields(in, true, f);
+    const LongPoint centre = f.centre[0];
+    const LongPoint p1 = f.points[0];
+    const LongPoint p2 = f.points[1];
+    std::unique_ptr<CVQArcShape> arc;
+    switch (f.mode) {
+    case 0:
+        arc = std::make_unique<CVQArcShape>(CVQArcShape::kRadial);
+        arc->SetShapePoint(0, centre);
+        arc->SetShapePoint(1, p1);
+        arc->SetShapePoint(2, p2);
+        break;
+    case 2:
+        arc = std::make_unique<CVQArcShape>(CVQArcShape::kThreePoint);
+        arc->SetShapePoint(0, p1);
+        arc->SetShapePoint(1, f.points[2]);
+        arc->SetShapePoint(2, p2);
+        break;
+    default:
+        throw ClassicFileDamaged(in.record.FileOffset() + f.modeAt);
+    }
+    // The stored start angle is the end point's when the arc runs clockwise.
+    const std::int64_t difference = std::int64_t(f.radiusAndAngles[1]) - FileAngle(p1, centre);
+    arc->m_direction = std::llabs(difference) > kPointTolerance ? CVQArcShape::kClockwise : CVQArcShape::kCounterClockwise;
+    return arc;
+}
+
+std::unique_ptr<CVQShape> ReadEllipticArc(ClassicRecordIn& in)
+{
+    EllipticArcFields f;
+    ReadFields(in, true, f);
+    const LongPoint centre = f.centre[0];
+    auto arc = std::make_unique<CVQArcShape>(CVQArcShape::kElliptic);
+    arc->SetShapePoint(0, centre);
+    arc->SetShapePoint(1, f.points[0]);
+    arc->SetShapePoint(2, f.points[1]);
+    arc->SetShapePoint(3, centre + RotateVector(LongPoint{f.radiiAndAngles[0], f.radiiAndAngles[1]}, in.rotation));
+    // The ends were stored from the start to the end whatever the direction.
+    arc->m_direction = CVQArcShape::kCounterClockwise;
+    return arc;
+}
+
+} // namespace ClassicShapes

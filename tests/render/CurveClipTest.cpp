@@ -1,0 +1,157 @@
+// A curve drawn as an outline leaves out the points of its walk that cannot
+// reach the clip box; its pixels must be those of the whole walk drawn.
+// Ellipses plain and turned, arcs both ways with an end in the picture,
+// rounded rectangles' corners, and Bézier curves' pieces along their length
+// and at their end, under a hairline and wide, round-ended and translucent
+// pens, the picture placed on the curve and on either edge of its stroke at
+// places all round it, at zooms from 1 to 16384, with and without a clip.
+
+#include "Canvas.h"
+
+#include "render/FactorMapper.h"
+#include "render/RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 48;
+constexpr int kHeight = 40;
+
+struct Scene {
+    std::string name;
+    double zoom;
+    PenModel pen;
+    LongPoint focus;   // the drawing point the picture is centred on
+    bool clipped;
+    std::function<void(CDrawContext&)> draw;
+};
+
+QImage Paint(const Scene& scene, bool cut)
+{
+    RenderOptions::cutCurvesToClip = cut;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(kWhitePixel);
+    {
+        CDC dc(image);
+        CFactorMapper mapper(scene.zoom, LongPoint{});
+        POINT focus;
+        mapper.LPtoDPPoint(focus, scene.focus);
+        const POINT origin{kWidth / 2 - focus.x, kHeight / 2 - focus.y};
+        dc.SetViewportOrg(origin);
+        if (scene.clipped)
+            dc.IntersectClipRect(RECT{5 - origin.x, 7 - origin.y, 40 - origin.x, 33 - origin.y});
+        CDrawContext ctx(&dc, &mapper, nullptr);
+        ctx.SetPenModel(scene.pen);
+        scene.draw(ctx);
+    }
+    RenderOptions::cutCurvesToClip = true;
+    return image;
+}
+
+LongPoint Drawing(double x, double y)
+{
+    return LongPoint{Fixed(std::lround(x * 65536.0)), Fixed(std::lround(y * 65536.0))};
+}
+
+struct PenKind {
+    int code;
+    BYTE flags;
+    int opacity;
+};
+
+std::vector<Scene> Scenes()
+{
+    std::vector<Scene> scenes;
+    for (double zoom : {1.0, 16.0, 256.0, 16384.0}) {
+        // A radius of thousands of pixels (the walk's finest step): at the
+        // least zoom its points lie tens of pixels apart, at the others far
+        // more than the picture's size.
+        const double r = zoom == 1.0 ? 4000.0 : std::max(6.0, 100000.0 / zoom);
+        const CFactorMapper mapper(zoom, LongPoint{});
+        // A hairline; pens of 3 points and of the thinnest fraction, with
+        // flat ends, round ends, and translucent.
+        for (const PenKind kind : {PenKind{0, 0x10, 255}, PenKind{3, 0x10, 255}, PenKind{3, 0x50, 255},
+                                   PenKind{3, 0x10, 128}, PenKind{129, 0x10, 255}, PenKind{129, 0x50, 255}}) {
+            PenModel pen = ColorPen(RGB(20, 60, 200), kind.code, kind.flags);
+            pen.m_opacity = kind.opacity;
+            // On the curve and on either edge of its stroke, in drawing units.
+            const double edge = std::max(1, mapper.PenWidthPixels(std::int16_t(kind.code))) / 2.0 / zoom;
+            for (double degrees : {3.0, 94.0, 228.0, 301.0}) {
+                const double a = degrees * std::numbers::pi / 180.0;
+                const double c = std::cos(a), s = std::sin(a);
+                const bool clipped = int(degrees) % 2 == 0;
+                for (double offset : {0.0, edge, -edge}) {
+                    std::ostringstream name;
+                    name << "zoom " << zoom << ", pen " << kind.code << " flags " << int(kind.flags) << " opacity "
+                         << kind.opacity << ", at " << degrees << " degrees, offset " << offset
+                         << (clipped ? ", clipped" : "");
+                    auto add = [&](const char* what, LongPoint focus, std::function<void(CDrawContext&)> draw) {
+                        scenes.push_back({name.str() + ": " + what, zoom, pen, focus, clipped, std::move(draw)});
+                    };
+                    const double rx = r, ry = r * 0.6;
+                    add("ellipse", Drawing((rx + offset) * c, (ry + offset) * s),
+                        [=](CDrawContext& ctx) { ctx.DrawEllipse(Drawing(0, 0), Drawing(rx, ry), 0); });
+                    // Turned, its walk starts elsewhere.
+                    add("turned circle", Drawing((r + offset) * c, (r + offset) * s),
+                        [=](CDrawContext& ctx) { ctx.DrawEllipse(Drawing(0, 0), Drawing(r, r), 0x1E0000); });
+                    for (int direction : {kArcCounterClockwise, kArcClockwise}) {
+                        const double from = a + (direction == kArcClockwise ? 1.1 : -1.1);
+                        add("arc ending in the picture", Drawing((r + offset) * c, (r + offset) * s),
+                            [=](CDrawContext& ctx) {
+                                ctx.DrawArc(Drawing(0, 0), Drawing(r, r),
+                                            Drawing(r * std::cos(from), r * std::sin(from)), Drawing(r * c, r * s),
+                                            direction, 0);
+                            });
+                    }
+                    // The top right corner's arc passes through the picture.
+                    const double corner = r / 2;
+                    const double mid = (-45.0 + degrees / 10.0) * std::numbers::pi / 180.0;
+                    add("rounded rectangle",
+                        Drawing(r - corner + (corner + offset) * std::cos(mid),
+                                corner - r + (corner + offset) * std::sin(mid)),
+                        [=](CDrawContext& ctx) {
+                            ctx.DrawRoundRect(Drawing(-r, -r), Drawing(r, r), Drawing(corner, corner), 0);
+                        });
+                    // A Bézier curve at a point along it and at its end.
+                    const LongPoint b[4] = {Drawing(-r, 0), Drawing(-r, -r), Drawing(r, -r), Drawing(r * c, r * s)};
+                    const double t = degrees / 360.0, u = 1 - t;
+                    const double w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+                    double x = 0, y = offset;
+                    for (int k = 0; k < 4; ++k) {
+                        x += w[k] * b[k].x / 65536.0;
+                        y += w[k] * b[k].y / 65536.0;
+                    }
+                    auto bezier = [=](CDrawContext& ctx) { ctx.DrawBezier(b[0], b[1], b[2], b[3], 0, 0); };
+                    add("Bezier curve", Drawing(x, y), bezier);
+                    add("Bezier curve's end", b[3], bezier);
+                }
+            }
+        }
+    }
+    return scenes;
+}
+
+TEST(CurveClip, CutCurvesPaintTheWholeWalksPixels)
+{
+    const std::vector<Scene> scenes = Scenes();
+    int edges = 0;   // pictures that show where the stroke ends
+    for (const Scene& scene : scenes) {
+        const QImage whole = Paint(scene, false);
+        const QImage cut = Paint(scene, true);
+        const int ink = CountInk(whole);
+        edges += ink > 0 && ink < kWidth * kHeight;
+        ASSERT_EQ(CountDifferingPixels(whole, cut), 0) << scene.name;
+    }
+    // Most pictures must show the stroke's edge, or they prove little.
+    EXPECT_GT(edges, int(scenes.size()) / 2) << edges << " of " << scenes.size();
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// The drawing view's repaints over its kept picture and its gathered handle
+// squares: a large selection's handles gathered and drawn in one pass give
+// the pixels of each handle drawn alone (objects that draw lines among
+// their handles included); a repaint after a change of the selection alone
+// copies the kept picture (it draws no object again) and shows what a
+// whole new rendering shows; a change of the drawing, a scroll and a zoom
+// bring the picture up to date.
+
+#include "ViewTestSupport.h"
+
+#include "ids/CommandIds.h"
+#include "support/ViewCommandRoute.h"
+
+#include "model/VQBezierShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQText.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+LongPoint Spot(double x, double y)
+{
+    return LongPoint{Pt(x), Pt(y)};
+}
+
+class HandlesGatheredFrom {
+public:
+    explicit HandlesGatheredFrom(std::size_t from) : m_saved(CSolvaneView::s_handlesGatheredFrom)
+    {
+        CSolvaneView::s_handlesGatheredFrom = from;
+    }
+    ~HandlesGatheredFrom() { CSolvaneView::s_handlesGatheredFrom = m_saved; }
+
+private:
+    std::size_t m_saved;
+};
+
+// Objects of every kind whose handles draw differently, crowded so that
+// their handle squares overlap: lines and polygons (some locked, some at
+// the same points), Béziers and poly-splines (their control polygons run
+// between the handles), texts of fixed size (a dotted frame) and
+// auto-resizing ones.
+void AddCrowd(CSolvaneDoc& doc, unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    const auto coordinate = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    for (int i = 0; i < count; ++i) {
+        const double x = coordinate(20, 300), y = coordinate(20, 300);
+        CVQShape* shape = nullptr;
+        switch (i % 6) {
+        case 0:
+        case 1:
+            shape = MakeBoxPolygonOrLine(i % 2 == 1, x, y, coordinate(1, 12), coordinate(1, 12));
+            break;
+        case 2: {
+            auto* bezier = new CVQBezierShape(4);
+            for (int k = 0; k < 4; ++k)
+                bezier->SetShapePoint(k, Spot(x + coordinate(0, 20), y + coordinate(0, 20)));
+            shape = bezier;
+            break;
+        }
+        case 3: {
+            auto* spline = new CVQPolygonShape(CVQPolygonShape::kPolySpline, 4, i % 4 == 3);
+            for (int k = 0; k < 4; ++k)
+                spline->SetShapePoint(k, Spot(x + coordinate(0, 20), y + coordinate(0, 20)));
+            spline->m_fill.m_kind = kPaintNone;
+            shape = spline;
+            break;
+        }
+        default: {
+            auto* text = new CVQText(i % 12 == 4 ? CVQText::kFixedFrame : CVQText::kAutoResize);
+            const double w = coordinate(4, 30), h = coordinate(4, 14);
+            const LongPoint corners[4] = {Spot(x, y), Spot(x + w, y), Spot(x + w, y + h), Spot(x, y + h)};
+            for (int k = 0; k < 4; ++k)
+                text->SetShapePoint(k, corners[k]);
+            shape = text;
+            break;
+        }
+        }
+        shape->m_locked = random() % 5 == 0 ? 1 : 0;
+        shape->UpdateExtents();
+        doc.AddShape(shape);
+        // Now and then a copy on the same points: its squares cancel the first's.
+        if (i % 7 == 0 && (i % 6 == 0 || i % 6 == 1)) {
+            CVQShape* twin = MakeBoxPolygonOrLine(i % 2 == 1, 0, 0, 1, 1);
+            for (int k = 0; k < shape->GetNumShapePoints(); ++k)
+                twin->SetShapePoint(k, shape->GetShapePoint(k));
+            twin->m_locked = shape->m_locked;
+            twin->UpdateExtents();
+            doc.AddShape(twin);
+        }
+    }
+}
+
+class KeptPicture : public ViewFixture {
+protected:
+    void Make(unsigned seed, int count)
+    {
+        MakeMetricDrawing(m_doc);
+        AddCrowd(m_doc, seed, count);
+        Show(640, 480);
+    }
+    // The whole window rendered from nothing without a kept picture; then
+    // the picture kept again and made, so that what follows starts from it.
+    QImage Fresh()
+    {
+        m_view->KeepPicture(false);
+        m_view->UpdateWindow();
+        const QImage fresh = Shown();
+        m_view->KeepPicture(true);
+        m_view->UpdateWindow();
+        return fresh;
+    }
+    QImage Updated()
+    {
+        m_view->UpdateWindow();
+        return Shown();
+    }
+    // The back buffer as the window shows it: what lies under the child
+    // windows (scroll bars, the status fields) is never shown, nor rendered
+    // again by a paint, so it keeps whatever an earlier paint left there.
+    QImage Shown() const
+    {
+        QImage shown = m_view->BackBuffer().copy();
+        QPainter painter(&shown);
+        for (QObject* child : m_view->children()) {
+            const auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && widget->isVisible() && !widget->isWindow())
+                painter.fillRect(widget->geometry(), Qt::magenta);
+        }
+        return shown;
+    }
+    void Zoom(bool fit)
+    {
+        if (fit) {
+            const POINT size = m_view->GetViewportSize();
+            m_doc.m_zoomFactor = m_doc.GetFitFactor(SIZE{size.x, size.y});
+        } else {
+            m_doc.m_zoomFactor = 0.0;
+            m_doc.m_zoomLevel = 2;
+        }
+        m_doc.UpdateAllViews(nullptr, kHintZoom);
+        m_view->UpdateWindow();
+    }
+};
+
+class KeptPictureSeeds : public KeptPicture, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(KeptPictureSeeds, GatheredHandlesHaveThePixelsOfEachDrawnAlone)
+{
+    {
+        Make(GetParam(), 400);
+        for (const bool fit : {false, true}) {
+            SCOPED_TRACE(fit ? "fit zoom" : "4x");
+            Zoom(fit);
+            SendCommand(*m_view, kCmdSelectAll);
+            // Some of the selection taken out, so that the layer's order and
+            // the selection's differ.
+            const std::vector<CVQShape*> all = m_view->GetSelection();
+            for (std::size_t i = 0; i < all.size(); i += 9)
+                m_view->DeselectShape(all[i], false);
+            ASSERT_GT(m_view->GetSelection().size(), 300u);
+            QImage gathered, alone;
+            {
+                const HandlesGatheredFrom from(0);
+                gathered = Fresh();
+            }
+            {
+                const HandlesGatheredFrom from(SIZE_MAX);
+                alone = Fresh();
+            }
+            EXPECT_TRUE(gathered == alone);
+            m_view->DeselectAll();
+            EXPECT_FALSE(Fresh() == gathered) << "the handles show";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KeptPictureSeeds, ::testing::Values(3u, 4u));
+
+// A small selection, below the gathering, and one of a single object that
+// draws lines among its handles, each beside its one-by-one pixels.
+TEST_F(KeptPicture, SmallSelectionsAndLinedHandlesDrawAsAlone)
+{
+    Make(5, 60);
+    const std::vector<CVQShape*> shapes(m_doc.GetActiveLayer()->m_shapes.begin(),
+                                        m_doc.GetActiveLayer()->m_shapes.end());
+    for (const std::size_t count : {std::size_t(1), std::size_t(2), std::size_t(7), shapes.size()}) {
+        SCOPED_TRACE(count);
+        m_view->DeselectAll();
+        for (std::size_t i = 0; i < count; ++i)
+            m_view->SelectShape(shapes[(i * 5 + 2) % shapes.size()], true, true);
+        QImage gathered, alone;
+        {
+            const HandlesGatheredFrom from(0);
+            gathered = Fresh();
+        }
+        {
+            const HandlesGatheredFrom from(SIZE_MAX);
+            alone = Fresh();
+        }
+        EXPECT_TRUE(gathered == alone);
+    }
+}
+
+// Each selection command, then the repaint it asks for: the window shows
+// what a whole new rendering shows.
+TEST_F(KeptPicture, SelectionCommandsShowWhatAWholeRenderingShows)
+{
+    Make(7, 300);
+    struct Step {
+        const char* name;
+        std::function<void(CSolvaneView&, const std::vector<CVQShape*>&)> run;
+    };
+    const std::vector<Step> steps = {
+        {"Select All", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectAll); }},
+        {"Select None", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectNone); }},
+        {"a marquee", [](CSolvaneView& v, const auto&) { v.SelectShapesInRect(LongRect{Pt(40), Pt(40), Pt(200), Pt(220)}, true); }},
+        {"one object added", [](CSolvaneView& v, const auto& s) { v.SelectShape(s[17], true, false); }},
+        {"one object taken out", [](CSolvaneView& v, const auto& s) { v.DeselectShape(s[17], true); }},
+        {"another in place of all", [](CSolvaneView& v, const auto& s) { v.SelectShape(s[30], false, false); }},
+        {"Select All again", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectAll); }},
+        {"deselected", [](CSolvaneView& v, const auto&) { v.DeselectAll(); }},
+    };
+    const std::vector<CVQShape*> shapes(m_doc.GetActiveLayer()->m_shapes.begin(),
+                                        m_doc.GetActiveLayer()->m_shapes.end());
+    for (const bool fit : {true, false}) {
+        Zoom(fit);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(::testing::Message() << step.name << (fit ? ", fit zoom" : ", 4x"));
+            step.run(*m_view, shapes);
+            const QImage shown = Updated();
+            EXPECT_TRUE(shown == Fresh());
+        }
+    }
+}
+
+// A change of the selection alone does not draw the objects again: an
+// object moved without telling the view stays where the picture has it
+// through Select All and Select None, and shows moved once the view is
+// told of its change.
+TEST_F(KeptPicture, SelectionChangesCopyThePictureAndDrawingChangesRenderIt)
+{
+    MakeMetricDrawing(m_doc);
+    auto* rect = new SolidRect(100, 100, 140, 130, RGB(200, 0, 0));
+    m_doc.AddShape(rect);
+    Show(640, 480);
+    const POINT before = ClientOf(120, 115);
+    const POINT after = ClientOf(320, 115);
+    ASSERT_EQ(PixelAt(Updated(), before.x, before.y), RGB(200, 0, 0));
+
+    rect->m_points[0] = Spot(300, 100);
+    rect->m_points[1] = Spot(340, 130);
+    rect->UpdateExtents();
+    SendCommand(*m_view, kCmdSelectAll);
+    SendCommand(*m_view, kCmdSelectNone);
+    QImage shown = Updated();
+    EXPECT_EQ(PixelAt(shown, before.x, before.y), RGB(200, 0, 0)) << "the kept picture";
+    EXPECT_EQ(PixelAt(shown, after.x, after.y), kWhite);
+
+    // Without the kept picture the same commands draw it where it is now.
+    m_view->KeepPicture(false);
+    m_view->UpdateWindow();
+    SendCommand(*m_view, kCmdSelectAll);
+    SendCommand(*m_view, kCmdSelectNone);
+    shown = Updated();
+    EXPECT_EQ(PixelAt(shown, after.x, after.y), RGB(200, 0, 0));
+    EXPECT_EQ(PixelAt(shown, before.x, before.y), kWhite);
+
+    // With it again, a change the view is told of (the old place and the
+    // new) shows, whatever selection change comes with it.
+    m_view->KeepPicture(true);
+    m_view->UpdateWindow();
+    m_view->InvalidateShape(rect, true);
+    rect->m_points[0] = Spot(100, 100);
+    rect->m_points[1] = Spot(140, 130);
+    rect->UpdateExtents();
+    m_view->InvalidateShape(rect, true);
+    SendCommand(*m_view, kCmdSelectAll);
+    shown = Updated();
+    EXPECT_EQ(PixelAt(shown, before.x, before.y), RGB(200, 0, 0));
+    EXPECT_EQ(PixelAt(shown, after.x, after.y), kWhite);
+    EXPECT_TRUE(shown == Fresh());
+}
+
+// Scrolls move the kept picture with the window's pixels and zooms render
+// it again: after each, a change of the selection shows what a whole new
+// rendering shows.
+TEST_F(KeptPicture, ScrollsAndZoomsKeepThePictureTrue)
+{
+    Make(9, 300);
+    Zoom(false);
+    const POINT moves[] = {{37, 0}, {0, -23}, {-180, 95}, {900, 700}, {-5, -5}};
+    for (const POINT& by : moves) {
+        SCOPED_TRACE(::testing::Message() << by.x << "," << by.y);
+        m_view->ScrollTo(m_view->GetHorizontalPosition() + by.x, m_view->GetVerticalPosition() + by.y);
+        m_view->UpdateWindow();
+        SendCommand(*m_view, kCmdSelectAll);
+        EXPECT_TRUE(Updated() == Fresh());
+        SendCommand(*m_view, kCmdSelectNone);
+        EXPECT_TRUE(Updated() == Fresh());
+    }
+    for (const bool fit : {true, false}) {
+        Zoom(fit);
+        SendCommand(*m_view, kCmdSelectAll);
+        EXPECT_TRUE(Updated() == Fresh());
+        SendCommand(*m_view, kCmdSelectNone);
+        EXPECT_TRUE(Updated() == Fresh());
+    }
+}
+
+} // namespace
