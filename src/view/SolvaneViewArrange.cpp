@@ -426,16 +426,7 @@ void CArrangeCommands::OnUpdateArrangeUnlock(CCmdUI* ui)
 
 void CArrangeCommands::OnArrangeRotate()
 {
-    // The rotate tool, chosen as a tool command chooses it.
-    m_view.m_mistakes.Reset();
-    m_view.BeginToolChange(true);
-    if (m_view.m_currentTool == kToolDatumEdit)
-        m_view.ForgetDatumEditShape();
-    m_view.EndModeTool();
-    m_view.m_currentTool = kToolRotate;
-    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    m_view.SetCursorHint(0);
-    m_view.EndToolChange();
+    ChooseRotateTool();
 }
 
 bool CSolvaneView::RotateSelection(Fixed angle, int pivotMode, const LongPoint* pivot)

@@ -712,15 +712,7 @@ void CToolCommands::OnRotateTool()
         m_view.RunCommand(kCmdRotateOptions);
         return;
     }
-    m_view.m_mistakes.Reset();
-    m_view.BeginToolChange(true);
-    if (m_view.m_currentTool == kToolDatumEdit)
-        m_view.ForgetDatumEditShape();
-    m_view.EndModeTool();
-    m_view.m_currentTool = kToolRotate;
-    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    m_view.SetCursorHint(0);
-    m_view.EndToolChange();
+    ChooseRotateTool();
 }
 
 void CToolCommands::OnUpdateRotateTool(CCmdUI* ui)

@@ -15,3 +15,16 @@ void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
 {
     ui->Enable(false);
 }
+
+void CViewCommands::ChooseRotateTool()
+{
+    m_view.m_mistakes.Reset();
+    m_view.BeginToolChange(true);
+    if (m_view.m_currentTool == kToolDatumEdit)
+        m_view.ForgetDatumEditShape();
+    m_view.EndModeTool();
+    m_view.m_currentTool = kToolRotate;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.SetCursorHint(0);
+    m_view.EndToolChange();
+}

@@ -23,5 +23,9 @@ public:
     void OnUpdateNeedsSelection(CCmdUI* ui);
 
 protected:
+    // Makes the rotate tool the current one, as choosing any tool does
+    // (the Arrange menu's Rotate and the rotate tool's own button).
+    void ChooseRotateTool();
+
     CSolvaneView& m_view;
 };
