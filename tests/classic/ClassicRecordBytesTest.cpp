@@ -8,6 +8,7 @@
 // writes and reads now (for a change that means to change the bytes).
 
 #include "S55TestFile.h"
+#include "support/EveryKindDrawing.h"
 
 #include "document/Layer.h"
 #include "formats/vqd/VqdFile.h"
@@ -342,6 +343,9 @@ const KeptDrawing kDrawings[] = {
     {"generated-1", [](CSolvaneDoc& doc) { Generated(doc, 1); }},
     {"generated-2", [](CSolvaneDoc& doc) { Generated(doc, 2); }},
     {"generated-3", [](CSolvaneDoc& doc) { Generated(doc, 3); }},
+    // Texts, dimensions, area labels, bitmaps and nested groups beside the
+    // rest, with links, a saved view and a report.
+    {"full-drawing", &classicdrawing::FillEveryKind},
 };
 
 bool Updating()
