@@ -8,7 +8,7 @@
 #include "view/SolvaneView.h"
 #include "view/commands/TransformCommands.h"
 
-#include "app/EndmarksMenu.h"
+#include "widgets/EndmarksMenu.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"

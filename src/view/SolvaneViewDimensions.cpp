@@ -5,9 +5,9 @@
 #include "view/SolvaneView.h"
 #include "view/commands/DimensionCommands.h"
 
-#include "app/DimFormatDlgs.h"
-#include "app/EndmarksMenu.h"
-#include "app/EndmarksWnd.h"
+#include "widgets/DimFormatDlgs.h"
+#include "widgets/EndmarksMenu.h"
+#include "widgets/EndmarksWnd.h"
 #include "dims/VQAssocDim.h"
 #include "dims/VQCenterDim.h"
 #include "document/SolvaneDoc.h"

@@ -5,7 +5,7 @@
 
 #include "view/SolvaneView.h"
 
-#include "app/AttributeOptionsDlg.h"
+#include "widgets/AttributeOptionsDlg.h"
 #include "app/SolvaneApp.h"
 #include "dims/VQArea.h"
 #include "dims/VQDimStr.h"
