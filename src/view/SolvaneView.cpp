@@ -18,10 +18,8 @@
 #include "view/commands/ZoomCommands.h"
 #include "view/DrawingAside.h"
 
-#include "app/AppSettings.h"
 #include "widgets/FillWnd.h"
 #include "widgets/LineStyleWnd.h"
-#include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertexList.h"
@@ -86,21 +84,14 @@ QWidget* MakeBox(QWidget* parent, COLORREF color, bool framed)
     return box;
 }
 
-const CSolvaneApp* App()
+bool ShowCursorPositionIsOn(const IViewSettings* settings)
 {
-    return GetSolvaneApp();
+    return settings && settings->ShowCursorPosition();
 }
 
-bool ShowCursorPositionIsOn()
+bool OpenAtCenterIsOn(const IViewSettings* settings)
 {
-    const CSolvaneApp* app = App();
-    return app && app->m_appDefaults.showCursorPosition != 0;
-}
-
-bool OpenAtCenterIsOn()
-{
-    const CSolvaneApp* app = App();
-    return app && app->m_docDefaults[DocDefault::OpenAtCenter] != 0;
+    return settings && settings->OpenAtCenter();
 }
 
 // A 16.16 step of n / d points, rounded half away from zero.
@@ -113,9 +104,10 @@ Fixed StepAsFixed(const ScalePair& step)
 
 }  // namespace
 
-CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
+CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent, IViewSettings* settings)
     : CBackBufferWnd(parent),
       m_pDocument(document),
+      m_pSettings(settings),
       m_viewport(*this, document),
       m_editCommands(std::make_unique<CEditCommands>(*this)),
       m_transformCommands(std::make_unique<CTransformCommands>(*this)),
@@ -214,8 +206,8 @@ void CSolvaneView::CreateChildControls()
     connect(m_pFillSwatch, &CFillWnd::clicked, this, [this] { OnCmdMsg(kFillSwatchId, Code::Command, nullptr); });
     connect(m_pLineStyleSample, &CLineStyleWnd::clicked, this,
             [this] { OnCmdMsg(kLineStyleSampleId, Code::Command, nullptr); });
-    if (CSolvaneApp* app = GetSolvaneApp())
-        app->GetRouter().AddControl(m_pLineStyleSample, [this](const CCommandRouter&) { OnIdleUpdateCmdUI(); });
+    if (m_pSettings)
+        m_pSettings->Router().AddControl(m_pLineStyleSample, [this](const CCommandRouter&) { OnIdleUpdateCmdUI(); });
 
     m_pTitleField = new ClickField(this, [this] { OnCmdMsg(kTitleFieldId, Code::Command, nullptr); });
     m_pZoomField = new ClickField(this, [this] { OnCmdMsg(kZoomFieldId, Code::Command, nullptr); });
@@ -264,9 +256,9 @@ void CSolvaneView::OnInitialUpdate()
     m_pEditedText = nullptr;
     m_bEditing = false;
     UpdateZoomField();
-    if (!ShowCursorPositionIsOn())
+    if (!ShowCursorPositionIsOn(m_pSettings))
         m_pTitleField->setText(m_pDocument ? m_pDocument->GetTitle() : QString());
-    if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn() && !KeyState().IsDown(VK_MENU)) {
+    if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn(m_pSettings) && !KeyState().IsDown(VK_MENU)) {
         const POINT view = GetViewportSize();
         ScrollTo(std::max(0, (m_viewport.Extent().cx - view.x) >> 1), std::max(0, (m_viewport.Extent().cy - view.y) >> 1));
     }

@@ -92,6 +92,7 @@ class CVQAssocDim;
 class CViewCommands;
 class CViewOptionCommands;
 class CZoomCommands;
+class IViewSettings;
 class QMimeData;
 struct CircularDupParams;
 struct TrackRotation;
@@ -142,10 +143,16 @@ public:
     // The vertical request of the wheel: a move by the given amount.
     static constexpr UINT kScrollRelative = 16;
 
-    explicit CSolvaneView(CSolvaneDoc* document, QWidget* parent = nullptr);
+    // settings: what the view asks of the program (see IViewSettings); null
+    // for a view on its own.
+    explicit CSolvaneView(CSolvaneDoc* document, QWidget* parent = nullptr, IViewSettings* settings = nullptr);
     ~CSolvaneView() override;
 
     CSolvaneDoc* GetDocument() const { return m_pDocument; }
+    IViewSettings* GetSettings() const { return m_pSettings; }
+    // Hands in the program's settings after creation (a view made before
+    // the program, as in tests).
+    void SetSettings(IViewSettings* settings) { m_pSettings = settings; }
 
     // ---- life cycle
     // Binds the mapper, sizes the scroll range, sets the grid of the active
@@ -1155,6 +1162,7 @@ private:
     void ScrollPicture(int dx, int dy);
 
     CSolvaneDoc* m_pDocument;
+    IViewSettings* m_pSettings = nullptr;
     // Where the drawing lies in the window: the mapper, the scroll extent
     // and the scroll origin the bars hold.
     CViewport m_viewport;

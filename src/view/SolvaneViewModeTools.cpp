@@ -10,8 +10,6 @@
 
 #include "reports/ShapeSelectedNotify.h"
 
-#include "app/AppSettings.h"
-#include "app/SolvaneApp.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"
 #include "document/Layer.h"
@@ -263,12 +261,11 @@ void CSolvaneView::OnApplyAttributesPress(POINT page)
     CLayer* layer = GetActiveLayer();
     CVQShape* shape = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, true, nullptr)
                             : nullptr;
-    CSolvaneApp* app = GetSolvaneApp();
     if (Held(VK_MENU)) {
         if (!shape)
             SelectArrowTool();
-        else if (app)
-            app->m_copiedAttributes.CopyFromShape(*shape);
+        else if (m_pSettings)
+            m_pSettings->CopiedAttributes().CopyFromShape(*shape);
         return;
     }
     if (!shape) {
@@ -420,8 +417,7 @@ void CSolvaneView::OnCentreMarkPress(POINT page)
     mark->UpdateExtents();
     doc.AddShape(mark);
     SelectShape(mark, false, false);
-    const CSolvaneApp* app = GetSolvaneApp();
-    if (!app || app->m_appDefaults.linkedDimensions != 0)
+    if (!m_pSettings || m_pSettings->LinkedDimensions())
         LinkDimensionToShape(shape, mark);
 }
 

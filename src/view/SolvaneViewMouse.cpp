@@ -7,7 +7,6 @@
 #include "view/commands/ToolCommands.h"
 #include "view/commands/TransformCommands.h"
 
-#include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -612,8 +611,8 @@ void CSolvaneView::OnRButtonDown(UINT, POINT client)
 
 void CSolvaneView::RunCommand(UINT id)
 {
-    if (CSolvaneApp* app = GetSolvaneApp())
-        app->GetRouter().Execute(id);
+    if (m_pSettings)
+        m_pSettings->Router().Execute(id);
     else
         OnCmdMsg(id, Code::Command, nullptr);
 }

@@ -5,7 +5,6 @@
 #include "view/SolvaneView.h"
 #include "view/commands/TransformCommands.h"
 
-#include "app/SolvaneApp.h"
 #include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "document/SolvaneDoc.h"
@@ -138,8 +137,7 @@ bool CSolvaneView::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode
 
 bool CSolvaneView::GetMirrorCopySetting() const
 {
-    const CSolvaneApp* app = GetSolvaneApp();
-    return app && app->m_mirrorCopy != 0;
+    return m_pSettings && m_pSettings->MirrorCopy() != 0;
 }
 
 void CTransformCommands::OnMirror()
@@ -149,8 +147,8 @@ void CTransformCommands::OnMirror()
         CMirrorSetupDlg dialog(&m_view);
         dialog.SetValue(m_view.GetMirrorCopySetting() ? CMirrorSetupDlg::kMirrorCopies : CMirrorSetupDlg::kMirrorObjects);
         if (RunModalDialog(dialog) == QDialog::Accepted) {
-            if (CSolvaneApp* app = GetSolvaneApp())
-                app->m_mirrorCopy = dialog.m_nMirror;
+            if (IViewSettings* settings = m_view.GetSettings())
+                settings->SetMirrorCopy(dialog.m_nMirror);
         }
         return;
     }

@@ -13,7 +13,6 @@
 #include "view/commands/ViewOptionCommands.h"
 #include "view/commands/ZoomCommands.h"
 
-#include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
 #include "platform/CommandRouter.h"
@@ -533,7 +532,7 @@ constexpr PositionItem kPositionMenu[] = {
 
 void CZoomCommands::OnTitleFieldCommand()
 {
-    CSolvaneApp* app = GetSolvaneApp();
+    IViewSettings* settings = m_view.GetSettings();
     std::vector<PopupMenuItem> items;
     for (const PositionItem& entry : kPositionMenu) {
         PopupMenuItem item;
@@ -546,9 +545,9 @@ void CZoomCommands::OnTitleFieldCommand()
         }
         // Checked as its menu item would be: a palette that is shown, the
         // current tool.
-        if (app) {
+        if (settings) {
             CCmdUI state(entry.command);
-            app->GetRouter().RouteUpdate(state);
+            settings->Router().RouteUpdate(state);
             item.checked = state.m_nCheck == 1;
         }
         items.push_back(item);
@@ -562,19 +561,19 @@ void CZoomCommands::OnTitleFieldCommand()
 
 void CZoomCommands::OnShowCursorPosition()
 {
-    CSolvaneApp* app = GetSolvaneApp();
-    if (!app)
+    IViewSettings* settings = m_view.GetSettings();
+    if (!settings)
         return;
-    int& on = app->m_appDefaults.showCursorPosition;
-    on = on ? 0 : 1;
+    const bool on = !settings->ShowCursorPosition();
+    settings->SetShowCursorPosition(on);
     if (!on)
         m_view.m_pTitleField->setText(m_view.m_pDocument->GetTitle());
 }
 
 void CZoomCommands::OnUpdateShowCursorPosition(CCmdUI* ui)
 {
-    const CSolvaneApp* app = GetSolvaneApp();
-    ui->SetCheck(app && app->m_appDefaults.showCursorPosition ? 1 : 0);
+    const IViewSettings* settings = m_view.GetSettings();
+    ui->SetCheck(settings && settings->ShowCursorPosition() ? 1 : 0);
 }
 
 // ---- the command map -----------------------------------------------------------------------------

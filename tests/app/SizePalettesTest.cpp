@@ -455,7 +455,7 @@ TEST(PaletteCommands, TheMainWindowFloatsThePalettesHiddenAndTogglesThem)
         EXPECT_EQ(after.m_nCheck, 1);
         if (command == kCmdShowSizePalette) {
             CSolvaneDoc doc;
-            CSolvaneView view(&doc);
+            CSolvaneView view(&doc, nullptr, app->GetViewSettings());
             EXPECT_TRUE(view.IsSizeReadoutVisible());
             router.Execute(command);
             EXPECT_FALSE(view.IsSizeReadoutVisible());

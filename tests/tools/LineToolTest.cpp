@@ -6,6 +6,7 @@
 #include "ToolTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "support/ScopedViewSettings.h"
 #include "ids/CommandIds.h"
 #include "platform/Pen.h"
 
@@ -335,6 +336,7 @@ TEST_F(LineTool, SnapKeysShowTheirCursorsAndSnapToTheObjectUnderThePointer)
 TEST_F(LineTool, WithClickToStartPolyAClickStartsTheLineAndASecondClickEndsIt)
 {
     CSolvaneApp app;
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     app.m_appDefaults.clickToStartPoly = 1;
     ReleaseAt(100, 100);
     MoveTo(250, 180);

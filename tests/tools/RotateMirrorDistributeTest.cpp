@@ -7,6 +7,7 @@
 #include "ToolTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "support/ScopedViewSettings.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
 #include "ids/StringIds.h"
@@ -525,6 +526,7 @@ TEST_F(MirrorTool, ObjectsAreReflectedAboutTheDrawnAxis)
 TEST_F(MirrorTool, WithTheCopySettingACopyIsMirroredAndTheObjectStays)
 {
     CSolvaneApp app;
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     app.m_mirrorCopy = 1;
     CVQShape* rect = AddRect(100, 100, 140, 120);
     CVQShape* locked = AddRect(150, 100, 160, 110);
@@ -603,6 +605,7 @@ TEST_F(MirrorTool, AnAxisWithoutLengthChangesNothingAndEndsTheMode)
 TEST_F(MirrorTool, TheCommandEntersTheModeOrRefusesAndAltSetsTheCopyChoice)
 {
     CSolvaneApp app;
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     // Nothing movable: message 1024.
     SendCommand(*m_view, kModeToolMirror);
     EXPECT_EQ(m_view->m_modeTool, 0u);

@@ -89,6 +89,7 @@ public:
     {
         ToolFixture::SetUp();
         m_app = std::make_unique<CSolvaneApp>();
+        m_view->SetSettings(m_app->GetViewSettings());
         m_router.SetActiveRouteSource([this] { return ActiveRoute{m_view.get(), &m_doc, nullptr}; });
         m_oldBox = SetMessageBoxHandler([this](const QString& text, UINT) {
             m_boxes.push_back(text);

@@ -6,6 +6,7 @@
 #include "ViewMouseTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "support/ScopedViewSettings.h"
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 #include "platform/Cursors.h"
@@ -55,6 +56,7 @@ TEST_F(ViewCursor, TheGridSnapsToTheNearestLineCountedFromItsOrigin)
 TEST_F(ViewCursor, FeedbackSnapsUnlessCtrlIsHeldAndReadsOutThePositionFromTheOrigin)
 {
     CSolvaneApp app;
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     app.m_appDefaults.showCursorPosition = 1;
     m_doc.GetActiveLayer()->m_gridIndex = 5;   // a quarter inch
     m_doc.m_origin = LongPoint{Pt(36), Pt(0)};

@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "view/ViewSettings.h"
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 
@@ -303,6 +304,7 @@ protected:
     {
         ViewState::SetUp();
         m_app = std::make_unique<CSolvaneApp>();
+        m_view->SetSettings(m_app->GetViewSettings());
     }
     void TearDown() override
     {
