@@ -610,8 +610,7 @@ public:
     // ---- undo and redo
     // The history belongs to this view (undo/UndoHistory.h); these are its
     // entries for the operations and windows that record or step.
-    CUndoHistory& UndoHistory() { return *m_undo; }
-    const CUndoHistory& UndoHistory() const { return *m_undo; }
+    CUndoHistory& UndoHistory() const { return *m_undo; }
     // Records an action (CUndoHistory::PushUndo).
     void PushUndo(int actionStringId, CMemFile* snapshot = nullptr);
     void UndoAction();
