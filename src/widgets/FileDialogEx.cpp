@@ -10,6 +10,17 @@ namespace {
 constexpr UINT kAlreadyExists = 248;   // "%s already exists.\nDo you want to replace it?"
 }  // namespace
 
+QString QtNameFilter(const QString& name, const QString& patterns)
+{
+    QStringList list;
+    for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString pattern = p.trimmed();
+        if (!pattern.isEmpty())
+            list.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    return QStringLiteral("%1 (%2)").arg(name, list.join(QLatin1Char(' ')));
+}
+
 QString PatternExtension(const QString& pattern)
 {
     const QString first = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts).value(0).trimmed();

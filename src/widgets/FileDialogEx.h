@@ -8,6 +8,11 @@
 
 #include <QFileDialog>
 
+// A filter of the Open dialog in the form the file dialog reads: the name as
+// it stands, and the patterns (separated by ";") after it in parentheses;
+// "*.*" stands for every file.
+QString QtNameFilter(const QString& name, const QString& patterns);
+
 class CFileDialogEx : public QFileDialog {
     Q_OBJECT
 public:
