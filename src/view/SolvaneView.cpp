@@ -16,6 +16,7 @@
 #include "view/commands/TransformCommands.h"
 #include "view/commands/ViewOptionCommands.h"
 #include "view/commands/ZoomCommands.h"
+#include "view/ViewSettings.h"
 #include "undo/UndoHistory.h"
 
 #include "widgets/FillWnd.h"

@@ -8,6 +8,7 @@
 // them keeps them whole and erasing never leaves a ghost.
 
 #include "view/SolvaneView.h"
+#include "view/ViewSettings.h"
 
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"

@@ -27,6 +27,7 @@
 #include "view/commands/EditCommands.h"
 #include "view/commands/TextCommands.h"
 #include "view/commands/TransformCommands.h"
+#include "view/ViewSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -32,6 +32,7 @@
 #include "tools/Sketcher.h"
 #include "tools/ViewingSketchers.h"
 #include "view/MultiUnlinkDlg.h"
+#include "view/ViewSettings.h"
 
 #include <QTimer>
 

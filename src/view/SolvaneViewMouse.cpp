@@ -6,6 +6,7 @@
 #include "view/SolvaneView.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/TransformCommands.h"
+#include "view/ViewSettings.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"

@@ -5,6 +5,7 @@
 #include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
+#include "view/ViewSettings.h"
 
 #include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"

@@ -12,6 +12,7 @@
 #include "view/commands/SizeFieldCommands.h"
 #include "view/commands/ViewOptionCommands.h"
 #include "view/commands/ZoomCommands.h"
+#include "view/ViewSettings.h"
 
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
