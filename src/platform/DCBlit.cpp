@@ -78,6 +78,44 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     return true;
 }
 
+void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t* rows, int words)
+{
+    if (width <= 0 || height <= 0 || words <= 0 || !rows || !d->direct32())
+        return;
+    BrushData* bd = d->brushData();
+    if (!bd || bd->style == BS_NULL)
+        return;
+    Impl::PatternSampler sampler;
+    if (!d->samplerFor(bd, sampler))
+        return;
+    const QRect deviceArea = QRect(x, y, width, height).translated(d->vporg.x, d->vporg.y);
+    const int left = deviceArea.left(), top = deviceArea.top();
+    uchar* bits = d->image->bits();
+    const qsizetype stride = d->image->bytesPerLine();
+    for (const QRect& c : d->visibleRects()) {
+        const QRect r = c.intersected(deviceArea);
+        if (r.isEmpty())
+            continue;
+        // The mask's columns of the part, and its words that hold them.
+        const int from = r.left() - left, to = r.right() - left;
+        for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            const std::uint64_t* row = rows + std::size_t(yy - top) * std::size_t(words);
+            auto* drow = reinterpret_cast<QRgb*>(bits + stride * yy);
+            for (int k = from >> 6; k <= to >> 6; ++k) {
+                std::uint64_t w = row[k];
+                while (w) {
+                    const int column = k * 64 + __builtin_ctzll(w);
+                    w &= w - 1;
+                    if (column < from || column > to)
+                        continue;
+                    const int xx = left + column;
+                    drow[xx] = DCPrivate::kOpaque | ((drow[xx] ^ sampler.at(xx, yy)) & 0xFFFFFFu);
+                }
+            }
+        }
+    }
+}
+
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop)
 {
     const BYTE table = BYTE(rop >> 16);
