@@ -88,6 +88,16 @@ void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t
     Impl::PatternSampler sampler;
     if (!d->samplerFor(bd, sampler))
         return;
+    // The pattern's tile read straight from its rows (the sampler asks the
+    // image for its sizes and rows at every pixel).
+    const QImage& tile = sampler.tile;
+    const int tileWidth = tile.isNull() ? 1 : tile.width(), tileHeight = tile.isNull() ? 1 : tile.height();
+    const uchar* tileBits = tile.isNull() ? nullptr : tile.constBits();
+    const qsizetype tileStride = tile.isNull() ? 0 : tile.bytesPerLine();
+    const auto wrap = [](int v, int n) {
+        const int m = v % n;
+        return m < 0 ? m + n : m;
+    };
     const QRect deviceArea = QRect(x, y, width, height).translated(d->vporg.x, d->vporg.y);
     const int left = deviceArea.left(), top = deviceArea.top();
     uchar* bits = d->image->bits();
@@ -101,6 +111,8 @@ void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             const std::uint64_t* row = rows + std::size_t(yy - top) * std::size_t(words);
             auto* drow = reinterpret_cast<QRgb*>(bits + stride * yy);
+            const QRgb* tileRow =
+                tileBits ? reinterpret_cast<const QRgb*>(tileBits + tileStride * wrap(yy, tileHeight)) : nullptr;
             for (int k = from >> 6; k <= to >> 6; ++k) {
                 std::uint64_t w = row[k];
                 while (w) {
@@ -109,7 +121,8 @@ void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t
                     if (column < from || column > to)
                         continue;
                     const int xx = left + column;
-                    drow[xx] = DCPrivate::kOpaque | ((drow[xx] ^ sampler.at(xx, yy)) & 0xFFFFFFu);
+                    const QRgb pattern = tileRow ? tileRow[wrap(xx, tileWidth)] : sampler.solid;
+                    drow[xx] = DCPrivate::kOpaque | ((drow[xx] ^ pattern) & 0xFFFFFFu);
                 }
             }
         }
