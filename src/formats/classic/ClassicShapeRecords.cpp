@@ -1,18 +1,33 @@
 // The records both classic formats lay out alike: lines, polygons and
 // smoothed polygons, Bézier curves, cubic splines, rectangles, rounded
-// rectangles, ellipses, circles and arcs. Each kind's field set lists the
-// fields after the head (and the fill) in file order, one line per field.
+// rectangles, ellipses, circles and arcs, groups and placed bitmaps. Each
+// kind's field set lists the fields after the head (and the fill) in file
+// order, one line per field. Parallel lines and polygons place their fields
+// by the layout and convert them with one list of steps for both formats.
 
 #include "formats/classic/ClassicShapeRecords.h"
 
+#include "dims/VQArea.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQDimStr.h"
 #include "formats/classic/ClassicCurveChains.h"
+#include "formats/classic/ClassicEncodings.h"
+#include "formats/classic/ClassicReadContext.h"
+#include "formats/classic/ClassicWriteContext.h"
 #include "formats/classic/NativeRecords.h"
+#include "model/Edge.h"
+#include "model/ParallelBand.h"
 #include "model/VQArcShape.h"
+#include "model/VQBitmap.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
 #include "model/VQCubicShape.h"
 #include "model/VQEllipse.h"
+#include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
@@ -20,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +46,7 @@ namespace {
 constexpr BYTE kVertex = 0x81;
 constexpr BYTE kOnCurve = 0x01;
 constexpr BYTE kNoVertex = 0x00;
+constexpr BYTE kSidePoint = 0x90;
 
 // .s55 flags a smoothed polygon's chain by position: each segment's start
 // a vertex, its controls 0x01.
@@ -50,8 +67,8 @@ BYTE VqdChainFlag(bool free, bool closed, std::size_t i, std::size_t count)
 
 } // namespace
 
-const ClassicLayout kS55Layout{42, 6, &S55ChainFlag};
-const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag};
+const ClassicLayout kS55Layout{42, 6, &S55ChainFlag, 2, true, true, false, false};
+const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag, 0, false, false, true, true};
 
 namespace {
 
@@ -85,6 +102,25 @@ std::uint16_t Count16(std::size_t count)
     return std::uint16_t(count);
 }
 
+// A count the record's 16-bit field can hold, refused in the layout's way
+// when it is larger: by what it counts, or as Count16 does.
+std::uint16_t CountFor(const ClassicLayout& layout, std::size_t count, const char* what, ClassicLimit limit)
+{
+    if (count > 0xFFFF && layout.namedCountLimits)
+        throw ClassicWriteLimit(what, limit);
+    return Count16(count);
+}
+
+// The record size of fixed bytes and points, checked before anything is
+// built: the 16-bit length cannot hold more.
+std::size_t RecordSize(std::size_t size)
+{
+    if (size > 0xFFFF)
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(size) + " bytes)",
+                                ClassicLimit::kObjectSize);
+    return size;
+}
+
 // Measures the fields, before anything is put.
 class FieldSizer {
 public:
@@ -97,8 +133,12 @@ public:
     {
         m_size += 2;
     }
+    void Shorts(std::span<std::int16_t> values) { m_size += 2 * values.size(); }
     void Longs(std::span<std::int32_t> values) { m_size += 4 * values.size(); }
     void Point(LongPoint&) { m_size += 8; }
+    void Skip(std::size_t n) { m_size += n; }
+    void Text(CString&, std::size_t slot) { m_size += slot; }
+    void CheckRun(std::size_t, std::size_t) {}
     template <class F>
     void FlaggedPoints(std::span<LongPoint> points, F&&)
     {
@@ -131,6 +171,12 @@ public:
         m_record.Put16(Offset(), std::uint16_t(v));
         m_cursor.SwapShorts(1);
     }
+    void Shorts(std::span<std::int16_t> values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            m_record.Put16(Offset() + 2 * i, std::uint16_t(values[i]));
+        m_cursor.SwapShorts(int(values.size()));
+    }
     void Longs(std::span<std::int32_t> values)
     {
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -142,6 +188,14 @@ public:
         m_record.PutPoint(Offset(), p);
         m_cursor.SwapLongPoints(1);
     }
+    void Skip(std::size_t n) { m_cursor.Skip(n); }
+    // A text in its Pascal-string slot, which stays as it is.
+    void Text(CString& value, std::size_t slot)
+    {
+        PutPascalString(m_record, Offset(), slot, value);
+        m_cursor.Skip(slot);
+    }
+    void CheckRun(std::size_t, std::size_t) {}
     template <class F>
     void FlaggedPoints(std::span<LongPoint> points, F&& flag)
     {
@@ -184,6 +238,13 @@ public:
     {
         v = T(m_cursor.SwapShort());
     }
+    void Shorts(std::span<std::int16_t> values)
+    {
+        const std::size_t at = Offset();
+        m_cursor.SwapShorts(int(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = m_record.GetS16(at + 2 * i);
+    }
     void Longs(std::span<std::int32_t> values)
     {
         const std::size_t at = Offset();
@@ -197,6 +258,16 @@ public:
         m_cursor.SwapLongPoints(1);
         p = m_record.GetPoint(at);
     }
+    void Skip(std::size_t n) { m_cursor.Skip(n); }
+    void Text(CString& value, std::size_t slot)
+    {
+        const std::size_t at = Offset();
+        m_cursor.Skip(slot);
+        value = GetPascalString(m_record, at, slot);
+    }
+    // Checks that the record holds size bytes from at, before the fields up
+    // to there are converted.
+    void CheckRun(std::size_t at, std::size_t size) { m_record.Require(at, size); }
     template <class F>
     void FlaggedPoints(std::span<LongPoint> points, F&&)
     {
@@ -227,7 +298,8 @@ private:
 
 // One record of the fields after the head (and, with fill, the fill).
 template <class Fields>
-int WriteFields(ClassicRecordOut& out, const CVQShape& shape, std::uint16_t kind, bool fill, Fields& fields)
+int WriteFields(ClassicRecordOut& out, const CVQShape& shape, std::uint16_t kind, bool fill, Fields& fields,
+                const std::uint32_t* id = nullptr)
 {
     const ClassicLayout& layout = out.Layout();
     FieldSizer sizer;
@@ -237,7 +309,10 @@ int WriteFields(ClassicRecordOut& out, const CVQShape& shape, std::uint16_t kind
         throw ClassicWriteLimit("an object too large for its record (" + std::to_string(size) + " bytes)",
                                 ClassicLimit::kObjectSize);
     RecordImage record(size);
-    out.PutHead(shape, record, kind);
+    if (id)
+        out.PutHeadAs(shape, record, kind, *id);
+    else
+        out.PutHead(shape, record, kind);
     if (fill)
         out.PutFill(shape, record);
     ByteSwapCursor cursor(record);
@@ -434,6 +509,226 @@ struct EllipticArcFields {
         io.FlaggedPoints(points, Flag{kVertex});
     }
 };
+
+// A group: the number of members listed, then the id of each.
+struct GroupFields {
+    std::uint16_t count = 0;
+    std::vector<std::int32_t> ids;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Short(count);
+        ids.resize(count);
+        io.Longs(ids);
+    }
+};
+
+// A placed bitmap: the destination's corners (from the top left, clockwise),
+// the source's pixel rectangle (top, left, bottom, right) and the number of
+// the bitmap block.
+struct BitmapFields {
+    bool checkAhead = false;
+    std::array<LongPoint, 4> corners{};
+    std::array<std::int16_t, 4> source{};
+    std::uint16_t number = 0;
+    std::size_t numberAt = 0;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.FlaggedPoints(corners, Flag{kNoVertex});
+        if (checkAhead)
+            io.CheckRun(io.Offset(), 10);
+        io.Shorts(source);
+        numberAt = io.Offset();
+        io.Short(number);
+    }
+};
+
+// A compound outline: the point its path starts from, closed (and a
+// byte), the number of parts, a word left 0, the number again and the id of
+// each part.
+struct OutlineFields {
+    bool checkAtCount = false;
+    LongPoint start;
+    BYTE closed = 0;
+    std::uint16_t count = 0;
+    std::array<std::int16_t, 2> zeroAndCount{};
+    std::vector<std::int32_t> ids;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Point(start);
+        io.Byte(closed, 1);
+        io.Short(count);
+        if (checkAtCount)
+            io.CheckRun(io.Offset() + 4, 4 * std::size_t(count));
+        io.Shorts(zeroAndCount);
+        ids.resize(count);
+        io.Longs(ids);
+    }
+};
+
+// A dimension line: the angle lock, the ends, the flags word (whether the
+// line shows an area label, and its text's style), 12 bytes left as they
+// are, and the id of its text.
+struct DimensionLineFields {
+    std::int16_t angleLock = 0;
+    std::array<LongPoint, 2> ends{};
+    std::uint16_t flags = 0;
+    std::array<std::int32_t, 1> text{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Short(angleLock);
+        io.FlaggedPoints(ends, Flag{kVertex});
+        io.Short(flags);
+        io.Skip(12);
+        io.Longs(text);
+    }
+};
+
+// The bits of a dimension line's flags word.
+constexpr std::uint16_t kDimLineShownLabel = 0x01;
+constexpr std::uint16_t kDimLineAlways = 0x02;
+constexpr std::uint16_t kDimLineStyleMask = 0x18;
+constexpr std::uint16_t kDimLineStyleAlong = 0x10;
+constexpr std::uint16_t kDimLineStyleAbove = 0x18;
+
+// A label's text record (after its fill): the text kind, the font number
+// and size, the position as two points to add, the owner's id and the
+// value in a slot of 24 bytes. Text kinds: 2 (+ attached) for a dimension
+// line's text, 6 (+ attached) for an area label's.
+constexpr std::uint16_t kDimensionTextKind = 2;
+constexpr std::uint16_t kAreaTextKind = 6;
+constexpr std::size_t kValueSlot = 24;
+
+struct LabelTextFields {
+    // The text kind, the font number and the size.
+    std::array<std::int16_t, 3> kindFontSize{};
+    std::array<LongPoint, 2> position{};
+    std::array<std::int32_t, 1> owner{};
+    CString value;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Shorts(kindFontSize);
+        io.FlaggedPoints(position, Flag{kVertex});
+        io.Longs(owner);
+        io.Text(value, kValueSlot);
+    }
+};
+
+// An area label's own record: its attached flag in the fill's place, 12
+// bytes left as they are, the id of the object it measures and that of its
+// text record.
+struct AreaLabelFields {
+    std::int16_t attached = 0;
+    std::array<std::int32_t, 2> ownerAndText{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Short(attached);
+        io.Skip(12);
+        io.Longs(ownerAndText);
+    }
+};
+
+// The text record of a label under the given identifier, owned by owner.
+void WriteLabelText(ClassicRecordOut& out, const CVQDimStr& text, std::uint32_t id, std::uint16_t textKind,
+                    std::uint32_t owner)
+{
+    LabelTextFields f;
+    const ClassicTextStyle style = out.Context().ExportTextStyle(text.m_font);
+    f.kindFontSize = {std::int16_t(textKind + (text.m_attached ? 1 : 0)), std::int16_t(style.fontNumber),
+                      std::int16_t(style.size)};
+    f.position = {text.m_anchor, LongPoint{}};
+    f.owner[0] = std::int32_t(owner);
+    f.value = text.m_value;
+    WriteFields(out, text, NativeKind::kDimensionText, true, f, &id);
+}
+
+// ---- parallel lines and polygons
+
+// The band block: the band's fill, its width and its flags.
+std::size_t BandSize(const ClassicLayout& layout)
+{
+    return layout.fillSize + 6;
+}
+
+// Where a parallel line's points stand: after the band and two bytes.
+std::size_t ParallelLinePointsAt(const ClassicLayout& layout)
+{
+    return layout.headSize + BandSize(layout) + 2;
+}
+
+// Where a parallel polygon's fields stand: the fill, the band, closed (and
+// a byte), the vertex count, then the vertices, the side points of side A
+// and those of side B.
+struct ParallelPolygonPlaces {
+    std::size_t band, closed, count, points;
+
+    explicit ParallelPolygonPlaces(const ClassicLayout& layout)
+        : band(layout.headSize + layout.fillSize), closed(band + BandSize(layout)), count(closed + 2),
+          points(count + 2)
+    {
+    }
+};
+
+// In .s55 these steps do not line up with all the fields (the band's width
+// straddles a 32-bit and a 16-bit step, the points lie two bytes off their
+// steps): its files hold what the steps make of the memory layout, and
+// reading applies the same steps before it takes the fields at their
+// memory offsets.
+
+// The steps of a parallel line's record after its head.
+void SwapParallelLine(ByteSwapCursor& c, const ClassicLayout& layout)
+{
+    c.SwapShorts(2);
+    c.SwapLongs(1);
+    c.SwapShorts(2);
+    c.SwapFlaggedPoints(6);
+    if (layout.bandStepsLag)
+        c.Skip(layout.bandStepsLag);
+}
+
+// The steps of a parallel polygon's record after its head, up to its
+// vertex count (which they convert where the band block is 10 bytes); the
+// last step's value.
+std::uint16_t SwapParallelPolygonHead(ByteSwapCursor& c, const ClassicLayout& layout)
+{
+    c.SwapShorts(int(layout.fillSize / 2));
+    c.SwapShorts(2);
+    c.SwapLongs(1);
+    c.SwapShorts(1);
+    c.Skip(2);
+    return c.SwapShort();
+}
+
+// The steps after it: the vertices and both sides of n vertices.
+void SwapParallelPolygonPoints(ByteSwapCursor& c, const ClassicLayout& layout, std::size_t n)
+{
+    c.SwapFlaggedPoints(int(3 * n));
+    if (layout.bandStepsLag)
+        c.Skip(layout.bandStepsLag);
+}
+
+// A record whose fields are in place, converted by the steps given after
+// its head and written.
+template <class Steps>
+int WriteStepped(ClassicRecordOut& out, const CVQShape& shape, RecordImage& record, Steps&& steps)
+{
+    ByteSwapCursor cursor(record);
+    out.SwapHead(cursor);
+    steps(cursor);
+    out.Finish(shape, record);
+    return 1;
+}
 
 // The polygon record of kinds 3 and 4: the vertices as they stand.
 int WritePlainPolygon(const CVQPolygonShape& polygon, ClassicRecordOut& out, std::uint16_t kind)
@@ -821,6 +1116,304 @@ std::unique_ptr<CVQShape> ReadEllipticArc(ClassicRecordIn& in)
     // The ends were stored from the start to the end whatever the direction.
     arc->m_direction = CVQArcShape::kCounterClockwise;
     return arc;
+}
+
+// ---- parallel lines and polygons
+
+int WriteParallelLine(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& line = static_cast<const CVQParallelLine&>(shape);
+    const ClassicLayout& layout = out.Layout();
+    const std::size_t at = ParallelLinePointsAt(layout);
+    RecordImage record(at + 60);
+    out.PutHead(line, record, NativeKind::kParallelLine);
+    out.PutBand(line.m_parallel, record, layout.headSize);
+    // Each end, then the side points beside it: side A's, then side B's.
+    const BandSides sides = BandSidesOf(line.m_ends[0], line.m_ends[1], line.m_parallel);
+    const LongPoint points[6] = {line.m_ends[0], sides.a0, sides.b0, line.m_ends[1], sides.a1, sides.b1};
+    for (std::size_t i = 0; i < 6; ++i)
+        record.PutFlaggedPoint(at + 10 * i, i % 3 == 0 ? kVertex : kSidePoint, points[i]);
+    return WriteStepped(out, line, record, [&](ByteSwapCursor& c) { SwapParallelLine(c, layout); });
+}
+
+std::unique_ptr<CVQShape> ReadParallelLine(ClassicRecordIn& in)
+{
+    SwapParallelLine(in.cursor, in.layout);
+    ParallelAttr band(kPaintColor);
+    in.takeBand(in.record, in.layout.headSize, band);
+    const std::size_t at = ParallelLinePointsAt(in.layout);
+    return std::make_unique<CVQParallelLine>(in.record.GetFlaggedPoint(at), in.record.GetFlaggedPoint(at + 30), band);
+}
+
+int WriteParallelPolygon(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& polygon = static_cast<const CVQParallelPolygon&>(shape);
+    const ClassicLayout& layout = out.Layout();
+    const ParallelPolygonPlaces at(layout);
+    const std::vector<LongPoint>& points = polygon.Points();
+    const std::size_t n = CountFor(layout, points.size(), "an object too large for its record", ClassicLimit::kObjectSize);
+    RecordImage record(RecordSize(at.points + 30 * n));
+    std::vector<LongPoint> sideA, sideB;
+    polygon.ComputeSides(sideA, sideB);
+    out.PutHead(polygon, record, NativeKind::kParallelPolygon);
+    out.PutFill(polygon, record);
+    out.PutBand(polygon.m_parallel, record, at.band);
+    record.PutByte(at.closed, polygon.IsClosed() ? 1 : 0);
+    record.Put16(at.count, std::uint16_t(n));
+    // The sides have a point for each vertex (below two vertices, the
+    // vertices themselves).
+    const auto side = [&](const std::vector<LongPoint>& of, std::size_t i) { return i < of.size() ? of[i] : points[i]; };
+    for (std::size_t i = 0; i < n; ++i) {
+        record.PutFlaggedPoint(at.points + 10 * i, kVertex, points[i]);
+        record.PutFlaggedPoint(at.points + 10 * (n + i), kSidePoint, side(sideA, i));
+        record.PutFlaggedPoint(at.points + 10 * (2 * n + i), kSidePoint, side(sideB, i));
+    }
+    return WriteStepped(out, polygon, record, [&](ByteSwapCursor& c) {
+        SwapParallelPolygonHead(c, layout);
+        SwapParallelPolygonPoints(c, layout, n);
+    });
+}
+
+std::unique_ptr<CVQShape> ReadParallelPolygon(ClassicRecordIn& in)
+{
+    const ClassicLayout& layout = in.layout;
+    const ParallelPolygonPlaces at(layout);
+    RecordImage& r = in.record;
+    std::size_t n = 0;
+    if (layout.bandCountInPlace) {
+        n = r.Get16(at.count);
+        r.Require(at.points, 30 * n);
+    }
+    const std::uint16_t converted = SwapParallelPolygonHead(in.cursor, layout);
+    if (!layout.bandCountInPlace) {
+        n = converted;
+        r.Require(at.points, 30 * n);
+    }
+    SwapParallelPolygonPoints(in.cursor, layout, n);
+    ParallelAttr band(kPaintColor);
+    in.takeBand(r, at.band, band);
+    auto polygon = std::make_unique<CVQParallelPolygon>(int(n), r.GetByte(at.closed) != 0, band);
+    for (std::size_t i = 0; i < n; ++i)
+        polygon->SetShapePoint(int(i), r.GetFlaggedPoint(at.points + 10 * i));
+    return polygon;
+}
+
+// ---- groups
+
+int WriteGroup(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& group = static_cast<const CVQGroupShape&>(shape);
+    ClassicWriteContext& context = out.Context();
+    // The members stand like a layer's objects, from the back (the list's
+    // tail) to the front; the group's list follows the same order and leaves
+    // out members that wrote nothing.
+    const auto previous = context.SetEnclosing(context.ShapeId(&group), false);
+    GroupFields f;
+    int records = 0;
+    const std::vector<CVQShape*>& members = group.GetMembers();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        if (!*it)
+            continue;
+        const int written = out.WriteMember(**it);
+        if (written > 0) {
+            f.ids.push_back(std::int32_t(context.ShapeId(*it)));
+            records += written;
+        }
+    }
+    context.RestoreEnclosing(previous);
+    // A group of nothing written is no object in the file.
+    if (f.ids.empty())
+        return 0;
+    f.count = CountFor(out.Layout(), f.ids.size(), "a group of more members than its record counts",
+                       ClassicLimit::kGroupMembers);
+    return records + WriteFields(out, group, NativeKind::kGroup, false, f);
+}
+
+std::unique_ptr<CVQShape> ReadGroup(ClassicRecordIn& in)
+{
+    GroupFields f;
+    ReadFields(in, false, f);
+    return std::make_unique<CVQGroupShape>();
+}
+
+// ---- placed bitmaps
+
+int WriteBitmap(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& bitmap = static_cast<const CVQBitmap&>(shape);
+    const ClassicLayout& layout = out.Layout();
+    const RECT& source = bitmap.m_source;
+    const auto fits = [](LONG v) {
+        return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+    };
+    if (layout.checkedBitmapSource
+        && (!fits(source.left) || !fits(source.top) || !fits(source.right) || !fits(source.bottom)))
+        throw ClassicWriteLimit("a bitmap larger than the format's pixel rectangles", ClassicLimit::kPictureSize);
+    BitmapFields f;
+    for (int i = 0; i < 4; ++i)
+        f.corners[std::size_t(i)] = bitmap.m_destination.GetCorner(i);
+    f.source = {std::int16_t(source.top), std::int16_t(source.left), std::int16_t(source.bottom),
+                std::int16_t(source.right)};
+    const int number = out.Context().AddBitmap(bitmap.GetImage());
+    f.number = CountFor(layout, std::size_t(number), "more bitmaps than a bitmap record numbers", ClassicLimit::kPictures);
+    return WriteFields(out, bitmap, NativeKind::kBitmap, true, f);
+}
+
+ClassicBitmapPlacement ReadBitmap(ClassicRecordIn& in)
+{
+    BitmapFields f;
+    f.checkAhead = in.layout.runsCheckedAhead;
+    ReadFields(in, true, f);
+    ClassicBitmapPlacement placed;
+    placed.corners = f.corners;
+    placed.top = f.source[0];
+    placed.left = f.source[1];
+    placed.bottom = f.source[2];
+    placed.right = f.source[3];
+    placed.number = f.number;
+    placed.numberAt = f.numberAt;
+    return placed;
+}
+
+// ---- compound outlines
+
+// The parts are made for the write only and live until it ends, so that
+// their identifiers stay their own.
+int WriteCompoundOutline(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& outline = static_cast<const CVQMetaPolyShape&>(shape);
+    const ClassicLayout& layout = out.Layout();
+    ClassicWriteContext& context = out.Context();
+    const CEdgeList& edges = outline.Edges();
+    const std::size_t m = edges.size();
+    if (m > 0xFFFF && layout.namedCountLimits)
+        throw ClassicWriteLimit("an object too large for its record", ClassicLimit::kObjectSize);
+    RecordSize(layout.headSize + layout.fillSize + 16 + 4 * m);
+    std::vector<CVQShape*> parts;
+    parts.reserve(m);
+    for (const auto& edge : edges) {
+        std::unique_ptr<CVQShape> part(edge->CreateShape());
+        part->CopyPenModelFrom(outline.GetPenModel());
+        part->UpdateExtents();
+        part->SetDatumCode(CVQShape::kDatumDefault);
+        parts.push_back(part.get());
+        context.KeepPart(std::move(part));
+    }
+    OutlineFields f;
+    f.start = m > 0 ? edges.front()->m_start : LongPoint{};
+    f.closed = outline.IsClosed() ? 1 : 0;
+    f.count = std::uint16_t(m);
+    f.zeroAndCount = {0, std::int16_t(m)};
+    // The outline takes its identifier before its parts do.
+    context.ShapeId(&outline);
+    for (CVQShape* part : parts)
+        f.ids.push_back(std::int32_t(context.ShapeId(part)));
+    // The outline's record first: its parts' follow it.
+    int written = WriteFields(out, outline, NativeKind::kCompoundOutline, true, f);
+    const auto previous = context.SetEnclosing(context.ShapeId(&outline), true);
+    for (CVQShape* part : parts)
+        written += out.WriteMember(*part);
+    context.RestoreEnclosing(previous);
+    return written;
+}
+
+std::unique_ptr<CVQShape> ReadCompoundOutline(ClassicRecordIn& in, LongPoint& start)
+{
+    OutlineFields f;
+    f.checkAtCount = in.layout.runsCheckedAhead;
+    ReadFields(in, true, f);
+    start = f.start;
+    // The parts name the outline; its list of them is not needed to find
+    // them.
+    return std::make_unique<CVQMetaPolyShape>();
+}
+
+// ---- dimension lines
+//
+// The line's text style travels in its own record's flags (0x10 for a
+// text along the line, 0x18 above it), where every file has it, and is
+// read back from there; a style below the line has no bits and reads as
+// an upright text. The angle lock is read back as a line's is.
+
+int WriteDimensionLine(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& line = static_cast<const CVQDimLine&>(shape);
+    DimensionLineFields f;
+    f.angleLock = std::int16_t(line.m_angleLock);
+    f.ends = {line.m_ends[0], line.m_ends[1]};
+    f.flags = kDimLineAlways;
+    if (line.GetShownAreaLabel())
+        f.flags |= kDimLineShownLabel;
+    if (line.m_textStyle == CVQDimLine::kAlong)
+        f.flags |= kDimLineStyleAlong;
+    else if (line.m_textStyle == CVQDimLine::kAbove)
+        f.flags |= kDimLineStyleAbove;
+    // The line takes its identifier before its text does.
+    ClassicWriteContext& context = out.Context();
+    context.ShapeId(&line);
+    f.text[0] = std::int32_t(context.ShapeId(line.GetAttachedLabel()));
+    return WriteFields(out, line, NativeKind::kDimensionLine, false, f);
+}
+
+std::unique_ptr<CVQShape> ReadDimensionLine(ClassicRecordIn& in)
+{
+    DimensionLineFields f;
+    ReadFields(in, false, f);
+    std::int16_t style = CVQDimLine::kUnrotated;
+    if ((f.flags & kDimLineStyleMask) == kDimLineStyleAbove)
+        style = CVQDimLine::kAbove;
+    else if ((f.flags & kDimLineStyleMask) == kDimLineStyleAlong)
+        style = CVQDimLine::kAlong;
+    auto line = std::make_unique<CVQDimLine>(f.ends[0], f.ends[1], style);
+    line->m_angleLock = f.angleLock;
+    return line;
+}
+
+// ---- dimension texts and area labels
+
+int WriteDimensionText(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& text = static_cast<const CVQDimStr&>(shape);
+    ClassicWriteContext& context = out.Context();
+    const std::uint32_t id = context.ShapeId(&text);
+    WriteLabelText(out, text, id, kDimensionTextKind, context.ShapeId(text.m_pOwner));
+    return 1;
+}
+
+int WriteAreaLabel(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& label = static_cast<const CVQArea&>(shape);
+    ClassicWriteContext& context = out.Context();
+    const std::uint32_t id = context.ShapeId(&label);
+    AreaLabelFields f;
+    f.attached = label.m_attached ? 1 : 0;
+    f.ownerAndText = {std::int32_t(context.ShapeId(label.m_pOwner)), std::int32_t(id + 1)};
+    WriteFields(out, label, NativeKind::kAreaLabel, false, f);
+    WriteLabelText(out, label, id + 1, kAreaTextKind, id);
+    return 2;
+}
+
+ClassicLabelText ReadLabelText(ClassicRecordIn& in)
+{
+    auto f = std::make_shared<LabelTextFields>();
+    ReadFields(in, true, *f);
+    ClassicLabelText text;
+    text.textKind = std::uint16_t(f->kindFontSize[0]);
+    text.owner = std::uint32_t(f->owner[0]);
+    const ClassicReadContext* classic = in.classic;
+    text.fill = [f, classic](CVQDimStr& label, CString& value) {
+        classic->ImportTextStyle(f->kindFontSize[1], f->kindFontSize[2], 0, label.m_font);
+        label.SetShapePoint(0, f->position[0] + f->position[1]);
+        value = f->value;
+    };
+    return text;
+}
+
+ClassicAreaLabel ReadAreaLabel(ClassicRecordIn& in)
+{
+    AreaLabelFields f;
+    ReadFields(in, false, f);
+    return ClassicAreaLabel{(f.attached & 1) != 0, std::uint32_t(f.ownerAndText[0])};
 }
 
 } // namespace ClassicShapes

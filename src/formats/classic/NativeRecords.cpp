@@ -1,5 +1,7 @@
 #include "formats/classic/NativeRecords.h"
 
+#include "formats/classic/ClassicLayerFiling.h"
+#include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/classic/NativeKindRecords.h"
@@ -20,6 +22,10 @@ public:
     {
         m_context.WriteNativeHead(shape, record, kind);
     }
+    void PutHeadAs(const CVQShape& shape, RecordImage& record, std::uint16_t kind, std::uint32_t id) override
+    {
+        m_context.WriteNativeHeadAs(shape, record, kind, id);
+    }
     void PutFill(const CVQShape& shape, RecordImage& record) override
     {
         m_context.ExportNativeFill(shape.GetFillModel(), record, Layout().headSize);
@@ -30,6 +36,12 @@ public:
         m_context.WriteRecord(record);
         m_context.ExportNativeCommon(shape);
     }
+    void PutBand(const ParallelAttr& band, RecordImage& record, std::size_t at) override
+    {
+        m_context.ExportNativeParallel(band, record, at);
+    }
+    int WriteMember(const CVQShape& member) override { return ExportNativeRecords(member, m_context); }
+    ClassicWriteContext& Context() override { return m_context; }
 
 private:
     ClassicWriteContext& m_context;
@@ -45,8 +57,16 @@ int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
 template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
 std::unique_ptr<CVQShape> ReadShared(NativeRecordReader& reader)
 {
-    ClassicRecordIn in{kS55Layout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation};
+    ClassicRecordIn in = SharedRecordIn(reader);
     return Read(in);
+}
+
+// The shared kinds whose objects wait in the layer's state.
+template <std::unique_ptr<CVQShape> (*File)(NativeRecordReader&, ClassicRecordIn&)>
+std::unique_ptr<CVQShape> ReadFiled(NativeRecordReader& reader)
+{
+    ClassicRecordIn in = SharedRecordIn(reader);
+    return File(reader, in);
 }
 
 struct NativeWriterRow {
@@ -63,19 +83,19 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQPolygonShape", &WriteShared<&ClassicShapes::WritePolygon>},
     {"CVQBezierShape", &WriteShared<&ClassicShapes::WriteBezier>},
     {"CVQCubicShape", &WriteShared<&ClassicShapes::WriteCubicSpline>},
-    {"CVQParallelPolygon", &WriteParallelPolygon},
-    {"CVQParallelLine", &WriteParallelLine},
-    {"CVQMetaPolyShape", &WriteCompoundOutline},
+    {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
+    {"CVQParallelLine", &WriteShared<&ClassicShapes::WriteParallelLine>},
+    {"CVQMetaPolyShape", &WriteShared<&ClassicShapes::WriteCompoundOutline>},
     {"CVQRectangle", &WriteShared<&ClassicShapes::WriteRectangle>},
     {"CVQRndRectangle", &WriteShared<&ClassicShapes::WriteRoundedRectangle>},
     {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
     {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
     {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
-    {"CVQDimStr", &WriteDimensionText},
-    {"CVQArea", &WriteAreaLabel},
-    {"CVQDimLine", &WriteDimensionLine},
-    {"CVQGroupShape", &WriteGroup},
-    {"CVQBitmap", &WriteBitmap},
+    {"CVQDimStr", &WriteShared<&ClassicShapes::WriteDimensionText>},
+    {"CVQArea", &WriteShared<&ClassicShapes::WriteAreaLabel>},
+    {"CVQDimLine", &WriteShared<&ClassicShapes::WriteDimensionLine>},
+    {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
+    {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
     {"CVQLineDim", &WriteLinearDimension},
     {"CVQCenterDim", &WriteCentreMark},
     {"CVQRadialDim", &WriteRadialDimension},
@@ -99,13 +119,13 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
     {NativeKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
     {NativeKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
-    {NativeKind::kCompoundOutline, &ReadCompoundOutline},
-    {NativeKind::kParallelPolygon, &ReadParallelPolygon},
-    {NativeKind::kDimensionText, &ReadDimensionText},
+    {NativeKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline<NativeRecordReader>>},
+    {NativeKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
+    {NativeKind::kDimensionText, &ReadFiled<&FileLabelText<NativeRecordReader>>},
     {NativeKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {NativeKind::kAreaLabel, &ReadAreaLabel},
-    {NativeKind::kParallelLine, &ReadParallelLine},
-    {NativeKind::kDimensionLine, &ReadDimensionLine},
+    {NativeKind::kAreaLabel, &ReadFiled<&FileAreaLabel<NativeRecordReader>>},
+    {NativeKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
+    {NativeKind::kDimensionLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
     {NativeKind::kGroup, &ReadGroup},
     {NativeKind::kBitmap, &ReadBitmap},
     {NativeKind::kLinearDimension, &ReadLinearDimension, false, false, true},
@@ -126,6 +146,16 @@ constexpr NativeReaderRow kReaders[] = {
 int WriteNothing(const CVQShape&, ClassicWriteContext&)
 {
     return 0;
+}
+
+ClassicRecordIn SharedRecordIn(NativeRecordReader& reader)
+{
+    const ClassicReadContext& context = reader.Context();
+    return ClassicRecordIn{kS55Layout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
+                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
+                               context.ImportNativeParallel(record, at, band);
+                           },
+                           &context};
 }
 
 NativeShapeHead NativeShapeHead::From(const RecordImage& record)

@@ -7,6 +7,7 @@
 
 #include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
+#include "formats/classic/ClassicLayerFiling.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdKindRecords.h"
@@ -70,6 +71,13 @@ public:
     {
         m_state.PutHead(shape, record, kind);
     }
+    // The head names the object's own identifier; the identifier given
+    // replaces it.
+    void PutHeadAs(const CVQShape& shape, RecordImage& record, std::uint16_t kind, std::uint32_t id) override
+    {
+        m_state.PutHead(shape, record, kind);
+        record.Put32(0, id);
+    }
     void PutFill(const CVQShape& shape, RecordImage& record) override
     {
         m_state.PutFill(shape.GetFillModel(), record, Layout().headSize);
@@ -80,6 +88,12 @@ public:
         m_state.Context().WriteRecord(record);
         shape.WriteVQDExtraData(m_state.Context());
     }
+    void PutBand(const ParallelAttr& band, RecordImage& record, std::size_t at) override
+    {
+        m_state.PutParallel(band, record, at);
+    }
+    int WriteMember(const CVQShape& member) override { return member.ExportVQD(m_state.Context()); }
+    ClassicWriteContext& Context() override { return m_state.Context(); }
 
 private:
     VqdWriteState& m_state;
@@ -92,11 +106,50 @@ int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
     return Write(shape, out);
 }
 
+ClassicRecordIn SharedRecordIn(VqdRecordReader& reader)
+{
+    const VqdReadContext& context = reader.Context();
+    return ClassicRecordIn{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
+                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
+                               context.ImportParallel(record, at, band);
+                           },
+                           &context.m_classic};
+}
+
 template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
 std::unique_ptr<CVQShape> ReadShared(VqdRecordReader& reader)
 {
-    ClassicRecordIn in{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation};
+    ClassicRecordIn in = SharedRecordIn(reader);
     return Read(in);
+}
+
+// The shared kinds whose objects wait in the layer's state.
+template <std::unique_ptr<CVQShape> (*File)(VqdRecordReader&, ClassicRecordIn&)>
+std::unique_ptr<CVQShape> ReadFiled(VqdRecordReader& reader)
+{
+    ClassicRecordIn in = SharedRecordIn(reader);
+    return File(reader, in);
+}
+
+// A group is made empty: its members join it when the layer has been read.
+std::unique_ptr<CVQShape> ReadGroup(VqdRecordReader& reader)
+{
+    ClassicRecordIn in = SharedRecordIn(reader);
+    return ClassicShapes::ReadGroup(in);
+}
+
+// No object: the bitmap's placement waits in reader.m_bitmap for the caller
+// to make the object with the image of the bitmap block it names.
+std::unique_ptr<CVQShape> ReadBitmap(VqdRecordReader& reader)
+{
+    ClassicRecordIn in = SharedRecordIn(reader);
+    const ClassicBitmapPlacement read = ClassicShapes::ReadBitmap(in);
+    VqdRecordReader::BitmapRecord placed;
+    placed.destination = LongRect{read.corners[0].x, read.corners[0].y, read.corners[2].x, read.corners[2].y};
+    placed.source = RECT{read.left, read.top, read.right, read.bottom};
+    placed.index = read.number;
+    reader.m_bitmap = placed;
+    return nullptr;
 }
 
 struct VqdWriterRow {
@@ -118,14 +171,14 @@ constexpr VqdWriterRow kWriters[] = {
     {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
     {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
     {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
-    {"CVQParallelLine", &WriteVqdParallelLine},
-    {"CVQParallelPolygon", &WriteVqdParallelPolygon},
-    {"CVQGroupShape", &WriteVqdGroup},
-    {"CVQBitmap", &WriteVqdBitmap},
-    {"CVQMetaPolyShape", &WriteVqdCompoundOutline},
-    {"CVQDimStr", &WriteVqdDimensionText},
-    {"CVQArea", &WriteVqdAreaLabel},
-    {"CVQDimLine", &WriteVqdDimensionLine},
+    {"CVQParallelLine", &WriteShared<&ClassicShapes::WriteParallelLine>},
+    {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
+    {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
+    {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
+    {"CVQMetaPolyShape", &WriteShared<&ClassicShapes::WriteCompoundOutline>},
+    {"CVQDimStr", &WriteShared<&ClassicShapes::WriteDimensionText>},
+    {"CVQArea", &WriteShared<&ClassicShapes::WriteAreaLabel>},
+    {"CVQDimLine", &WriteShared<&ClassicShapes::WriteDimensionLine>},
     {"CVQLineDim", &WriteVqdDimension},
     {"CVQRadialDim", &WriteVqdDimension},
     {"CVQAngularDim", &WriteVqdDimension},
@@ -142,7 +195,12 @@ static_assert(VqdKind::kLine == NativeKind::kLine && VqdKind::kPolyline == Nativ
               && VqdKind::kRoundedRectangle == NativeKind::kRoundedRectangle && VqdKind::kEllipse == NativeKind::kEllipse
               && VqdKind::kCircle == NativeKind::kCircle && VqdKind::kArc == NativeKind::kArc
               && VqdKind::kThreePointArc == NativeKind::kThreePointArc
-              && VqdKind::kEllipticArc == NativeKind::kEllipticArc);
+              && VqdKind::kEllipticArc == NativeKind::kEllipticArc && VqdKind::kBitmap == NativeKind::kBitmap
+              && VqdKind::kParallelPolygon == NativeKind::kParallelPolygon && VqdKind::kGroup == NativeKind::kGroup
+              && VqdKind::kParallelLine == NativeKind::kParallelLine
+              && VqdKind::kCompoundOutline == NativeKind::kCompoundOutline
+              && VqdKind::kDimensionText == NativeKind::kDimensionText && VqdKind::kAreaLabel == NativeKind::kAreaLabel
+              && VqdKind::kDimLine == NativeKind::kDimensionLine);
 
 constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
@@ -159,16 +217,16 @@ constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
     {VqdKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
     {VqdKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
-    {VqdKind::kBitmap, &ReadVqdBitmap},
-    {VqdKind::kParallelPolygon, &ReadVqdParallelPolygon},
+    {VqdKind::kBitmap, &ReadBitmap},
+    {VqdKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
     {VqdKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {VqdKind::kGroup, &ReadVqdGroup},
-    {VqdKind::kParallelLine, &ReadVqdParallelLine},
+    {VqdKind::kGroup, &ReadGroup},
+    {VqdKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
     {VqdKind::kText, &ReadVqdText, false},
-    {VqdKind::kCompoundOutline, &ReadVqdCompoundOutline},
-    {VqdKind::kDimensionText, &ReadVqdDimensionText},
-    {VqdKind::kAreaLabel, &ReadVqdAreaLabel},
-    {VqdKind::kDimLine, &ReadVqdDimensionLine},
+    {VqdKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline<VqdRecordReader>>},
+    {VqdKind::kDimensionText, &ReadFiled<&FileLabelText<VqdRecordReader>>},
+    {VqdKind::kAreaLabel, &ReadFiled<&FileAreaLabel<VqdRecordReader>>},
+    {VqdKind::kDimLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
     {VqdKind::kLinearDimFirst, &ReadVqdDimension, true, false, true},
     {VqdKind::kLinearDimFirst + 1, &ReadVqdDimension, true, false, true},
     {VqdKind::kLinearDimFirst + 2, &ReadVqdDimension, true, false, true},
@@ -180,6 +238,11 @@ constexpr VqdReaderRow kReaders[] = {
 };
 
 } // namespace
+
+int WriteVqdNothing(const CVQShape&, ClassicWriteContext&)
+{
+    return 0;
+}
 
 // ---- the shape base's part
 
