@@ -27,6 +27,7 @@
 #include "model/PointSnap.h"
 #include "model/StepSnap.h"
 #include "model/VQShape.h"
+#include "platform/CommandRouter.h"
 #include "platform/DC.h"
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"

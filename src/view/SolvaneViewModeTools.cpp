@@ -17,6 +17,7 @@
 #include "ids/CommandIds.h"
 #include "ids/CursorIds.h"
 #include "ids/StringIds.h"
+#include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/Paint.h"
@@ -277,7 +278,7 @@ void CSolvaneView::OnApplyAttributesPress(POINT page)
         SetTrackingCursor(kCursorApplyLocked);
         return;
     }
-    AttributeSet set = app ? app->m_copiedAttributes : AttributeSet();
+    AttributeSet set = m_pSettings ? m_pSettings->CopiedAttributes() : AttributeSet();
     // With Shift the parts to apply are chosen first, on a copy of the set;
     // Cancel ends the press.
     if (Held(VK_SHIFT) && !ChooseAttributeParts(set, true))

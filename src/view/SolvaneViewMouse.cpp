@@ -16,6 +16,7 @@
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 #include "model/VQShape.h"
+#include "platform/CommandRouter.h"
 #include "platform/DC.h"
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
