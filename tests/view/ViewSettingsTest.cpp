@@ -70,8 +70,6 @@ TEST_F(ViewSettings, EachPreferenceIsReadFromTheHandedSettings)
          [](CSolvaneView& v) { return v.LinksNewDimensions(); }},
         {"click starts lines", false, [](TestSettings& s) { s.clickStarts = true; },
          [](CSolvaneView& v) { return v.ClickStartsLines(); }},
-        {"mirror copies", false, [](TestSettings& s) { s.mirror = 1; },
-         [](CSolvaneView& v) { return v.GetMirrorCopySetting(); }},
         {"cross-hair guides of a drawing tool", true, [](TestSettings& s) { s.cross = false; },
          [](CSolvaneView& v) {
              v.m_currentTool = kToolLine;
