@@ -304,7 +304,16 @@ protected:
     {
         ViewState::SetUp();
         m_app = std::make_unique<CSolvaneApp>();
-        m_view->SetSettings(m_app->GetViewSettings());
+    }
+    // The fixture's view, made with the program's settings handed in.
+    void Show(int width = 800, int height = 600, bool initialUpdate = true)
+    {
+        m_view = std::make_unique<CSolvaneView>(&m_doc, nullptr, m_app->GetViewSettings());
+        m_view->resize(width, height);
+        m_view->show();
+        if (initialUpdate)
+            m_view->OnInitialUpdate();
+        m_view->UpdateWindow();
     }
     void TearDown() override
     {
