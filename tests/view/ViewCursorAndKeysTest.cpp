@@ -56,12 +56,12 @@ TEST_F(ViewCursor, TheGridSnapsToTheNearestLineCountedFromItsOrigin)
 TEST_F(ViewCursor, FeedbackSnapsUnlessCtrlIsHeldAndReadsOutThePositionFromTheOrigin)
 {
     CSolvaneApp app;
-    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     app.m_appDefaults.showCursorPosition = 1;
     m_doc.GetActiveLayer()->m_gridIndex = 5;   // a quarter inch
     m_doc.m_origin = LongPoint{Pt(36), Pt(0)};
     m_doc.SetTitle("Plan");
     Show();
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
     EXPECT_EQ(m_view->m_cursorPoint, (LongPoint{Pt(108), Pt(72)}));
     const QString position = m_view->GetTitleFieldText();
