@@ -27,17 +27,6 @@ int WriteNothing(const CVQShape& shape, ClassicWriteContext& context);
 // A record being read, as the shared kinds' readers take it.
 ClassicRecordIn SharedRecordIn(NativeRecordReader& reader);
 
-// Compound outlines with their parts.
-int WriteCompoundOutline(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadCompoundOutline(NativeRecordReader& reader);
-
-// Dimension texts and area labels.
-int WriteDimensionText(const CVQShape& shape, ClassicWriteContext& context);
-int WriteAreaLabel(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadAreaLabel(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader);
-int WriteDimensionLine(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadDimensionLine(NativeRecordReader& reader);
 
 // Associative dimensions.
 int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context);
@@ -62,6 +51,8 @@ std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader);
 // only passed over). Both raise the damage error for a block or body that
 // does not hold what it announces.
 int WriteText(const CVQShape& shape, ClassicWriteContext& context);
+// The text's record and blocks, through the shared table.
+void WriteNativeTextRecord(const CVQShape& text, ClassicWriteContext& context);
 std::unique_ptr<CVQShape> ReadText(NativeRecordReader& reader);
 std::vector<BYTE> ReadRunCharSets(std::span<const BYTE> block, ULONGLONG offset);
 void ReadTextBody(std::span<const BYTE> file, std::size_t& pos, std::size_t end, const ClassicReadContext& context,
