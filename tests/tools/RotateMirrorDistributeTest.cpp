@@ -82,7 +82,7 @@ public:
     POINT PageOf(double x, double y) const
     {
         const POINT c = ClientOf(x, y);
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         return POINT{c.x + o.x, c.y + o.y};
     }
     // Tracks a sketcher from a press at the drawing point, as the view does.
@@ -91,7 +91,7 @@ public:
         const POINT c = ClientOf(x, y);
         m_script.SetCursorPos(c);
         const POINT page = PageOf(x, y);
-        const RECT clip = m_view->GetDrawingAreaRect();
+        const RECT clip = m_view->Services().GetDrawingAreaRect();
         return tool.Track(m_view.get(), &page, &clip, flags);
     }
     // A point at a distance and angle (degrees, counterclockwise on the
@@ -226,7 +226,7 @@ TEST_F(RotateDial, TheSingleObjectsOwnRotationIsTakenOffAndThePivotLiesBehindThe
         RecordedRotation rec;
         CRotateSketcher tool(Degrees(90), true, nullptr, rec);
         Fixed behind = 0;
-        m_view->GetMapper().DPtoLPLength(behind, 20);
+        m_view->Services().GetMapper().DPtoLPLength(behind, 20);
         ReleaseAt(400, 300);
         EXPECT_TRUE(Track(tool, 400, 300, TrackFlags::NoAutoScroll | TrackFlags::NoSnap));
         EXPECT_NEAR(tool.m_ptPivot.x, P(400, 300).x, 1);
@@ -283,7 +283,7 @@ class RotateInView : public RotateFixture {};
 TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
 {
     CVQLineShape* line = AddLine(300, 300, 400, 300);
-    m_view->SelectShape(line, false, false);
+    m_view->Services().SelectShape(line, false, false);
     const QByteArray before = DocBytes();
     KeyState().SetDown(VK_MENU, true);
     const auto [x, y] = Polar(300, 300, 200, 90.0);
@@ -291,7 +291,7 @@ TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
     ReleaseAt(x, y);
     const POINT c = ClientOf(300, 300);
     m_script.SetCursorPos(c);
-    const RECT clip = m_view->GetDrawingAreaRect();
+    const RECT clip = m_view->Services().GetDrawingAreaRect();
     EXPECT_TRUE(m_view->RunRotateTool(PageOf(300, 300), &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap));
     // A quarter turn counterclockwise about (300, 300): the far end goes up.
     EXPECT_EQ(line->m_ends[0], P(300, 300));
@@ -310,14 +310,14 @@ TEST_F(RotateInView, ATiedLockedObjectPutsTheDrawingBackWith6118)
     CVQLineShape* locked = AddLine(400, 300, 400, 400);
     locked->m_locked = 1;
     Tie(line, 1, locked, 0);
-    m_view->SelectShape(line, false, false);
+    m_view->Services().SelectShape(line, false, false);
     const QByteArray before = DocBytes();
     KeyState().SetDown(VK_MENU, true);
     const auto [x, y] = Polar(300, 300, 200, 90.0);
     MoveTo(x, y, 0, true);
     ReleaseAt(x, y);
     m_script.SetCursorPos(ClientOf(300, 300));
-    const RECT clip = m_view->GetDrawingAreaRect();
+    const RECT clip = m_view->Services().GetDrawingAreaRect();
     EXPECT_TRUE(m_view->RunRotateTool(PageOf(300, 300), &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap));
     EXPECT_EQ(DocBytes(), before);
     EXPECT_EQ(m_view->GetUndoPosition(), 0);
@@ -380,7 +380,7 @@ public:
         m_rects = {AddRect(50, 400, 70, 430), AddRect(500, 80, 540, 90), AddRect(200, 600, 230, 660)};
         for (CVQShape* r : m_rects) {
             r->SetDatumPoint(LongPoint{r->m_extents.left, r->m_extents.top});
-            m_view->SelectShape(r, true, false);
+            m_view->Services().SelectShape(r, true, false);
         }
     }
     CVQShape* AddRect(double l, double t, double r, double b)
@@ -505,7 +505,7 @@ TEST_F(MirrorTool, ObjectsAreReflectedAboutTheDrawnAxis)
         SCOPED_TRACE(c.x1);
         RemoveAll();
         CVQShape* rect = AddRect(100, 100, 140, 120);
-        m_view->SelectShape(rect, false, false);
+        m_view->Services().SelectShape(rect, false, false);
         const QByteArray before = DocBytes();
         const int steps = m_view->GetUndoPosition();
         DrawAxis(c.x1, c.y1, c.x2, c.y2);
@@ -529,8 +529,8 @@ TEST_F(MirrorTool, WithTheCopySettingACopyIsMirroredAndTheObjectStays)
     CVQShape* rect = AddRect(100, 100, 140, 120);
     CVQShape* locked = AddRect(150, 100, 160, 110);
     locked->m_locked = 1;
-    m_view->SelectShape(rect, false, false);
-    m_view->SelectShape(locked, true, false);
+    m_view->Services().SelectShape(rect, false, false);
+    m_view->Services().SelectShape(locked, true, false);
     const LongRect before = rect->m_extents;
     DrawAxis(200, 50, 200, 400);
     EXPECT_EQ(rect->m_extents, before);
@@ -549,7 +549,7 @@ TEST_F(MirrorTool, WithTheCopySettingACopyIsMirroredAndTheObjectStays)
 TEST_F(MirrorTool, ExtendReachesALineTheUserDraws)
 {
     CVQLineShape* line = AddLine(100, 100, 140, 100);
-    m_view->SelectShape(line, false, false);
+    m_view->Services().SelectShape(line, false, false);
     const QByteArray before = DocBytes();
     auto extend = [&](double x1, double y1, double x2, double y2) {
         m_script.SetCursorPos(ClientOf(x1, y1));
@@ -578,7 +578,7 @@ TEST_F(MirrorTool, ATiedLockedObjectPutsTheDrawingBackWith6118)
     CVQShape* locked = AddRect(140, 120, 160, 140);
     locked->m_locked = 1;
     Tie(rect, 2, locked, 0);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     const QByteArray before = DocBytes();
     DrawAxis(200, 50, 200, 400);
     EXPECT_EQ(DocBytes(), before);
@@ -592,7 +592,7 @@ TEST_F(MirrorTool, ATiedLockedObjectPutsTheDrawingBackWith6118)
 TEST_F(MirrorTool, AnAxisWithoutLengthChangesNothingAndEndsTheMode)
 {
     CVQShape* rect = AddRect(100, 100, 140, 120);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     const QByteArray before = DocBytes();
     DrawAxis(200, 200, 200, 200);
     EXPECT_EQ(DocBytes(), before);
@@ -609,7 +609,7 @@ TEST_F(MirrorTool, TheCommandEntersTheModeOrRefusesAndAltSetsTheCopyChoice)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgSelectionIncompatible).toStdString());
     CVQShape* rect = AddRect(100, 100, 140, 120);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     SendCommand(*m_view, kModeToolMirror);
     EXPECT_EQ(m_view->m_modeTool, kModeToolMirror);
     m_view->EndModeTool();

@@ -195,7 +195,7 @@ TEST_F(SpecialLineTool, InsideTheCircleThereIsNothingToDrawOrClick)
     // Nothing was drawn in the drawing while the pointer was inside (the
     // pointer's marks in the rulers follow it).
     ASSERT_GE(pictures.size(), 4u);
-    const RECT area = m_view->GetDrawingAreaRect();
+    const RECT area = m_view->Services().GetDrawingAreaRect();
     const QRect drawn(area.left, area.top, area.right - area.left, area.bottom - area.top);
     EXPECT_EQ(pictures[2].copy(drawn), painted.copy(drawn));
     EXPECT_EQ(pictures[3].copy(drawn), painted.copy(drawn));

@@ -52,7 +52,7 @@ protected:
         m_view->UpdateWindow();
         ASSERT_FALSE(m_view->HasInvalidArea());
         for (CVQShape* shape : shapes)
-            m_view->InvalidateShape(shape, thick);
+            m_view->Services().InvalidateShape(shape, thick);
         const RECT each = m_view->GetInvalidBounds();
         m_view->UpdateWindow();
         m_view->InvalidateShapes(shapes, thick);
@@ -295,11 +295,11 @@ TEST_F(ViewPaint, SelectionHandlesInvertTheCorners)
     m_doc.AddShape(shape);
     Show();
     EXPECT_EQ(AtDrawing(100, 100), RGB(0, 0, 255));
-    m_view->SelectShape(shape, false, false);
+    m_view->Services().SelectShape(shape, false, false);
     EXPECT_TRUE(m_view->HasInvalidArea());
     EXPECT_EQ(AtDrawing(100, 100), RGB(255, 255, 0));
     EXPECT_EQ(AtDrawing(150, 150), RGB(0, 0, 255));
-    EXPECT_TRUE(m_view->DeselectShape(shape, false));
+    EXPECT_TRUE(m_view->Services().DeselectShape(shape, false));
     EXPECT_EQ(AtDrawing(100, 100), RGB(0, 0, 255));
 }
 
@@ -335,19 +335,19 @@ TEST_F(ViewPaint, OneObjectIsRepaintedWithinItsExtentsAndMargin)
     m_doc.AddShape(shape);
     Show();
     EXPECT_FALSE(m_view->HasInvalidArea());
-    m_view->InvalidateShape(shape, true);
+    m_view->Services().InvalidateShape(shape, true);
     const POINT a = ClientOf(100, 100);
     const POINT b = ClientOf(200, 200);
     // 13 points round the extents, then 3 pixels.
     EXPECT_EQ(m_view->GetInvalidBounds(), (RECT{a.x - 16, a.y - 16, b.x + 16, b.y + 16}));
     m_view->UpdateWindow();
-    m_view->InvalidateShape(shape, false);
+    m_view->Services().InvalidateShape(shape, false);
     EXPECT_EQ(m_view->GetInvalidBounds(), (RECT{a.x - 14, a.y - 14, b.x + 14, b.y + 14}));
     // At twice the size the margin doubles.
     m_view->UpdateWindow();
     m_doc.ZoomBy(2.0, 1, 0, 0);
     m_view->UpdateWindow();
-    m_view->InvalidateShape(shape, true);
+    m_view->Services().InvalidateShape(shape, true);
     const POINT c = ClientOf(100, 100);
     EXPECT_EQ(m_view->GetInvalidBounds().left, c.x - 26 - 3);
 }

@@ -56,7 +56,7 @@ TEST_F(ViewScroll, ABarIsNeededOnceTheDrawingAndItsMarginsOverflow)
         SCOPED_TRACE(extra);
         MakeInchDrawing(m_doc);
         Show(900, 1400);
-        const POINT view = m_view->GetViewportSize();
+        const POINT view = m_view->Services().GetViewportSize();
         m_doc.m_pageWidth = view.x - 100 + extra;
         m_doc.UpdateAllViews(nullptr, kHintPageGrid);
         bool needed[2];
@@ -79,7 +79,7 @@ TEST_F(ViewScroll, PositionsRunFromTheMarginToTheFarMargin)
 {
     MakeInchDrawing(m_doc, 3, 3);
     Show();
-    const POINT view = m_view->GetViewportSize();
+    const POINT view = m_view->Services().GetViewportSize();
     const SIZE extent = m_view->GetScrollExtent();
     EXPECT_EQ(m_view->GetHorizontalLimit(), extent.cx + 100 - view.x);
     EXPECT_EQ(m_view->GetVerticalLimit(), extent.cy + 100 - view.y);
@@ -173,7 +173,7 @@ TEST_F(ViewScroll, ScrollToPutsAZoomedPixelAtTheViewportCorner)
     MakeInchDrawing(m_doc, 3, 3);
     Show();
     m_view->ScrollTo(300, 500);
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     EXPECT_EQ(o.x, 300);
     EXPECT_EQ(o.y, 500);
     EXPECT_EQ(ClientOf(300, 500).x, 18);
@@ -181,8 +181,8 @@ TEST_F(ViewScroll, ScrollToPutsAZoomedPixelAtTheViewportCorner)
     // A hint with a point scrolls there once the sizes are new.
     POINT to{40, 60};
     m_doc.UpdateAllViews(nullptr, kHintZoom, &to);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, 40);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, 60);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, 40);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, 60);
 }
 
 TEST(ZoomField, ShowsTheMagnification)
@@ -252,15 +252,15 @@ TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
     m_doc.m_zoomLevel = 1;
     Show();
     m_view->ScrollTo(3000, 2000);
-    const POINT view = m_view->GetViewportSize();
+    const POINT view = m_view->Services().GetViewportSize();
     LongPoint centre;
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     m_doc.DeviceToDocPoint(centre, POINT{o.x + view.x / 2, o.y + view.y / 2});
     Command(kCmdZoomOut2X);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("1x"));
     LongPoint after;
-    const POINT o2 = m_view->GetScrollOrigin(true);
+    const POINT o2 = m_view->Services().GetScrollOrigin(true);
     m_doc.DeviceToDocPoint(after, POINT{o2.x + view.x / 2, o2.y + view.y / 2});
     EXPECT_NEAR(after.x / 65536.0, centre.x / 65536.0, 2.0);
     EXPECT_NEAR(after.y / 65536.0, centre.y / 65536.0, 2.0);
@@ -279,8 +279,8 @@ TEST_F(ViewScroll, HomeViewGoesBackToActualSizeAtTheTopLeft)
     Command(kCmdHomeView);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
     EXPECT_EQ(m_doc.m_zoomFactor, 0.0);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, 0);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, 0);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, 0);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, 0);
 }
 
 TEST_F(ViewScroll, RestoringThePreviousZoomTwiceComesBack)
@@ -291,15 +291,15 @@ TEST_F(ViewScroll, RestoringThePreviousZoomTwiceComesBack)
     Command(kCmdZoomOut2X);
     ASSERT_EQ(m_doc.m_zoomLevel, -1);
     m_view->ScrollTo(123, 77);
-    const POINT zoomedOut = m_view->GetScrollOrigin(true);
+    const POINT zoomedOut = m_view->Services().GetScrollOrigin(true);
     Command(kCmdRestorePreviousZoom);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, 600);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, 400);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, 600);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, 400);
     Command(kCmdRestorePreviousZoom);
     EXPECT_EQ(m_doc.m_zoomLevel, -1);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, zoomedOut.x);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, zoomedOut.y);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, zoomedOut.x);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, zoomedOut.y);
 }
 
 TEST_F(ViewScroll, ZoomingInBringsTheRectangleAtThePointToTheViewportCorner)
@@ -307,17 +307,17 @@ TEST_F(ViewScroll, ZoomingInBringsTheRectangleAtThePointToTheViewportCorner)
     MakeInchDrawing(m_doc, 4, 4);
     m_doc.m_rulersShown = 0;
     Show();
-    const POINT view = m_view->GetViewportSize();
+    const POINT view = m_view->Services().GetViewportSize();
     const POINT at{400, 300};
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     // The rectangle half the viewport's size centred on the point.
     LongPoint corner;
     m_doc.DeviceToDocPoint(corner, POINT{at.x + o.x - (view.x >> 1) / 2, at.y + o.y - (view.y >> 1) / 2});
     EXPECT_TRUE(m_view->ZoomInAt(at, 2.0, 1));
     EXPECT_EQ(m_doc.m_zoomLevel, 1);
     POINT p;
-    m_view->GetMapper().LPtoDPPoint(p, corner);
-    const POINT o2 = m_view->GetScrollOrigin(true);
+    m_view->Services().GetMapper().LPtoDPPoint(p, corner);
+    const POINT o2 = m_view->Services().GetScrollOrigin(true);
     EXPECT_EQ(p.x - o2.x, 0);
     EXPECT_EQ(p.y - o2.y, 0);
 }
