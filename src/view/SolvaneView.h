@@ -100,6 +100,7 @@ class FillModel;
 class TextParams;
 class CVQShape;
 struct SelectSpecialCriteria;
+class IRotateSelectionServices;
 class IShapeSelectedNotify;
 struct PrintJob;
 class PenModel;
@@ -708,10 +709,6 @@ public:
     // DC's current pen and mix: locked objects, and dimensions that follow an
     // object which is not selected, are left out.
     void DrawSelectionTrack(CDC* dc, const TrackRotation* transform);
-    // A press of the rotate tool: the dial from the page point, feedback
-    // clipped to clip, with the tool's tracking flags; true when the
-    // selection was turned (or the turn was refused), false when cancelled.
-    bool RunRotateTool(POINT page, const RECT* clip, int flags);
     // The press of Mirror's mode: the axis, then the selection (or copies
     // of it) mirrored about it.
     void OnMirrorModePress(POINT page);
@@ -1147,6 +1144,10 @@ private:
     void ShowCursorBriefly(UINT cursorId);
     void OnCurrentToolPress(UINT flags, POINT page);
     bool PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge);
+    // What the rotate tool turns: the selection, when something of it can
+    // move, with the view's part in the turn (m_pRotateServices).
+    void PickRotateTarget(RotateTarget& out);
+    std::unique_ptr<IRotateSelectionServices> m_pRotateServices;
     bool RunTool(UINT toolId, const ToolTarget& target, POINT page, const RECT* clip, int flags);
     ToolRunner& Tools();
     // The tool change of a command or of the arrow: hint and guides hidden,

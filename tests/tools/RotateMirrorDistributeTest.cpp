@@ -278,7 +278,38 @@ TEST_F(RotateDial, CancelTurnsNothingAndARefusedTurnIsPutBackWith6118)
 
 // ---- the rotate tool in the view --------------------------------------------------------------
 
-class RotateInView : public RotateFixture {};
+class RotateInView : public RotateFixture {
+public:
+    // The program's tools as the table alone builds them, answering what
+    // the last run did.
+    struct TableTools : CSolvaneView::ToolRunner {
+        bool IsTool(UINT toolId) override { return IsSketcherTool(toolId); }
+        bool Run(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,
+                 int flags) override
+        {
+            ++runs;
+            flagsSeen = flags;
+            result = RunSketcherTool(toolId, view.Services(), target, pressed, clip, flags);
+            return result;
+        }
+        int runs = 0;
+        int flagsSeen = -1;
+        bool result = false;
+    };
+    // A press of the rotate tool at the drawing point, as the user makes it:
+    // true when the tool ran once and turned (or refused to turn) the selection.
+    bool PressRotateAt(double x, double y)
+    {
+        m_view->m_currentTool = kToolRotate;
+        m_view->SetToolRunner(&m_tools);
+        m_script.SetCursorPos(ClientOf(x, y));
+        m_view->OnLButtonDown(MK_LBUTTON, ClientOf(x, y));
+        m_view->SetToolRunner(nullptr);
+        EXPECT_EQ(m_tools.flagsSeen, TrackFlags::NoAutoScroll | TrackFlags::NoSnap);
+        return m_tools.runs == 1 && m_tools.result;
+    }
+    TableTools m_tools;
+};
 
 TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
 {
@@ -289,10 +320,7 @@ TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
     const auto [x, y] = Polar(300, 300, 200, 90.0);
     MoveTo(x, y, 0, true);
     ReleaseAt(x, y);
-    const POINT c = ClientOf(300, 300);
-    m_script.SetCursorPos(c);
-    const RECT clip = m_view->Services().GetDrawingAreaRect();
-    EXPECT_TRUE(m_view->RunRotateTool(PageOf(300, 300), &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap));
+    EXPECT_TRUE(PressRotateAt(300, 300));
     // A quarter turn counterclockwise about (300, 300): the far end goes up.
     EXPECT_EQ(line->m_ends[0], P(300, 300));
     EXPECT_NEAR(line->m_ends[1].x, P(300, 300).x, 2);
@@ -302,6 +330,26 @@ TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
     EXPECT_FALSE(m_view->HasPendingUndo());
     m_view->UndoAction();
     EXPECT_EQ(DocBytes(), before);
+}
+
+// Nothing movable selected: the press still reaches the tool runner, whose
+// tool then makes nothing, and the tool stays chosen.
+TEST_F(RotateInView, APressWithNothingMovableSelectedTurnsNothing)
+{
+    CVQLineShape* locked = AddLine(300, 300, 400, 300);
+    locked->m_locked = 1;
+    for (const bool select : {false, true}) {
+        SCOPED_TRACE(select);
+        m_tools.runs = 0;
+        if (select)
+            m_view->Services().SelectShape(locked, false, false);
+        const QByteArray before = DocBytes();
+        EXPECT_FALSE(PressRotateAt(300, 300));
+        EXPECT_EQ(m_tools.runs, 1);
+        EXPECT_EQ(DocBytes(), before);
+        EXPECT_EQ(m_view->m_currentTool, UINT(kToolRotate));
+        EXPECT_EQ(m_view->GetUndoPosition(), 0);
+    }
 }
 
 TEST_F(RotateInView, ATiedLockedObjectPutsTheDrawingBackWith6118)
@@ -316,9 +364,7 @@ TEST_F(RotateInView, ATiedLockedObjectPutsTheDrawingBackWith6118)
     const auto [x, y] = Polar(300, 300, 200, 90.0);
     MoveTo(x, y, 0, true);
     ReleaseAt(x, y);
-    m_script.SetCursorPos(ClientOf(300, 300));
-    const RECT clip = m_view->Services().GetDrawingAreaRect();
-    EXPECT_TRUE(m_view->RunRotateTool(PageOf(300, 300), &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap));
+    EXPECT_TRUE(PressRotateAt(300, 300));
     EXPECT_EQ(DocBytes(), before);
     EXPECT_EQ(m_view->GetUndoPosition(), 0);
     EXPECT_FALSE(m_view->HasPendingUndo());
