@@ -31,7 +31,8 @@
 #include "platform/ScriptedTrackSource.h"
 #include "platform/TrackSource.h"
 #include "view/SolvaneView.h"
-#include "view/UndoPatch.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoPatch.h"
 
 #include <QImage>
 #include <QPainter>
@@ -266,8 +267,8 @@ void BM_DeleteBaseline(benchmark::State& state)
 void BM_MemcpyBaseline(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    SharedScene(objects).view->TakeSnapshot(&file);
+    CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+    SharedScene(objects).view->UndoHistory().TakeSnapshot(&file);
     std::vector<BYTE> copy(size_t(file.GetLength()));
     double seconds = 0;
     for (auto _ : state) {
@@ -344,7 +345,7 @@ void BM_MarqueeAll(benchmark::State& state)
 // half-transparent picture of the selection around the drawing area.
 QImage DragStartPicture(CSolvaneView& view)
 {
-    view.BeginDeferredPendingUndo();
+    view.UndoHistory().BeginDeferredPendingUndo();
     RECT rect{};
     const RECT within = CSolvaneView::DragPictureRect(view.DragShownRect(0, 0));
     return view.RenderSelectionImage(rect, 0.5, 0, false, &within);
@@ -548,7 +549,7 @@ void BM_PressDragAndDrop(benchmark::State& state)
         firstMoveSeconds += std::chrono::duration<double>(stamps[1] - start).count();
         dropSeconds += std::chrono::duration<double>(end - stamps[1]).count();
         view.UndoAction();
-        view.FinishDrawingAside();
+        view.UndoHistory().FinishDrawingAside();
         state.ResumeTiming();
     }
     // The steps recorded go.
@@ -637,13 +638,13 @@ void BM_ClearCommand(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         scene.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
         seconds += Seconds(start);
-        scene.view->FinishDrawingAside();
+        scene.view->UndoHistory().FinishDrawingAside();
         readySeconds += Seconds(start);
         state.PauseTiming();
         if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0 || scene.view->GetUndoCount() != 1)
             state.SkipWithError("objects were left, or no undo level was recorded");
         else
-            levelBytes = scene.view->GetUndoItem(0).PackedBytes();
+            levelBytes = scene.view->UndoHistory().GetUndoItem(0).PackedBytes();
         scene.view.reset();
         scene.doc.reset();
         state.ResumeTiming();
@@ -695,8 +696,8 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         CSolvaneView& view = *scene.view;
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         const QByteArray original = [&] {
-            CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-            view.TakeSnapshot(&file);
+            CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+            view.UndoHistory().TakeSnapshot(&file);
             return file.Detach().left(qsizetype(file.GetLength()));
         }();
         malloc_trim(0);
@@ -708,7 +709,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             view.OnKeyDown(VK_RIGHT, false);
             const double step = Seconds(start);
             // The level's pieces compressed meanwhile, before its memory is read.
-            view.FinishDrawingAside();
+            view.UndoHistory().FinishDrawingAside();
             nudgeReadySeconds += Seconds(start);
             nudgeSeconds += step;
             worstNudge = std::max(worstNudge, step);
@@ -720,15 +721,15 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             view.UndoAction();
             const double step = Seconds(start);
-            view.FinishDrawingAside();
+            view.UndoHistory().FinishDrawingAside();
             undoReadySeconds += Seconds(start);
             undoSeconds += step;
             worstUndo = std::max(worstUndo, step);
         }
         state.PauseTiming();
         {
-            CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-            view.TakeSnapshot(&file);
+            CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+            view.UndoHistory().TakeSnapshot(&file);
             wrong = wrong || file.Detach().left(qsizetype(file.GetLength())) != original;
         }
         malloc_trim(0);
@@ -742,7 +743,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             redoSeconds += step;
             worstRedo = std::max(worstRedo, step);
         }
-        view.FinishDrawingAside();
+        view.UndoHistory().FinishDrawingAside();
         state.PauseTiming();
         steps += kNudgeLevels;
         scene.view.reset();
@@ -783,7 +784,7 @@ void BM_RecordUndoLevel(benchmark::State& state)
         view.PushUndo(kUndoMoveString);
         seconds += Seconds(start);
     }
-    const CSolvaneView::CUndoItem& level = view.GetUndoItem(view.GetUndoCount() - 1);
+    const CUndoHistory::CUndoItem& level = view.UndoHistory().GetUndoItem(view.GetUndoCount() - 1);
     state.counters["level_bytes"] = double(level.PackedBytes());
     state.counters["snapshot_bytes"] = double(level.SnapshotBytes());
     view.PushUndo(0);
@@ -812,7 +813,7 @@ void BM_UndoStep(benchmark::State& state)
     }
     std::size_t levelBytes = 0;
     for (int i = 0; i < view.GetUndoCount(); ++i)
-        levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
+        levelBytes = std::max(levelBytes, view.UndoHistory().GetUndoItem(i).PackedBytes());
     state.counters["level_bytes"] = double(levelBytes);
     if (view.GetSelection().size() != size_t(objects))
         state.SkipWithError("the selection did not come back");
@@ -858,11 +859,11 @@ void BM_RecordSmallEditLevel(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         view.PushUndo(kUndoMoveString);
         seconds += Seconds(start);
-        levelBytes = std::max(levelBytes, view.GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
+        levelBytes = std::max(levelBytes, view.UndoHistory().GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
     }
     state.counters["level_bytes"] = double(levelBytes);
-    state.counters["first_level_bytes"] = double(view.GetUndoItem(0).PackedBytes());
-    state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
+    state.counters["first_level_bytes"] = double(view.UndoHistory().GetUndoItem(0).PackedBytes());
+    state.counters["cache_bytes"] = double(view.UndoHistory().GetSnapshotCacheBytes());
     view.PushUndo(0);
     Report(state, objects, seconds, "memcpy");
 }
@@ -901,7 +902,7 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     if (levelBefore)
         view.PushUndo(kUndoMoveString);
     const std::size_t appliedBefore = CSnapshotLayout::AppliedCount();
-    const std::size_t asideBefore = CSolvaneView::SetAsideCount();
+    const std::size_t asideBefore = CUndoHistory::SetAsideCount();
     // The fastest step: after the first, whose memory is all fresh, the
     // steps of a drawing being worked on.
     double fastest = 0;
@@ -923,19 +924,19 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
         view.UndoAction();
         const double step = Seconds(start);
         cpuSteps.push_back(ThreadCpuSeconds() - cpuBefore);
-        view.FinishDrawingAside();
+        view.UndoHistory().FinishDrawingAside();
         readySteps.push_back(Seconds(start));
         faults = MinorFaults() - faultsBefore;
         seconds += step;
         fastest = fastest == 0 ? step : std::min(fastest, step);
         steps.push_back(step);
         for (int i = levelBefore ? 1 : 0; i < view.GetUndoCount(); ++i)
-            levelBytes = std::max(levelBytes, view.GetUndoItem(i).PackedBytes());
-        editLevelBytes = std::max(editLevelBytes, view.GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
+            levelBytes = std::max(levelBytes, view.UndoHistory().GetUndoItem(i).PackedBytes());
+        editLevelBytes = std::max(editLevelBytes, view.UndoHistory().GetUndoItem(view.GetUndoCount() - 1).PackedBytes());
     }
     state.counters["level_bytes"] = double(levelBytes);
     state.counters["edit_level_bytes"] = double(editLevelBytes);
-    state.counters["cache_bytes"] = double(view.GetSnapshotCacheBytes());
+    state.counters["cache_bytes"] = double(view.UndoHistory().GetSnapshotCacheBytes());
     state.counters["fastest_ms"] = fastest * 1000.0;
     if (!steps.empty())
         state.counters["first_ms"] = steps.front() * 1000.0;
@@ -959,7 +960,7 @@ void MeasureUndoAfter(benchmark::State& state, void (*edit)(CSolvaneDoc&), bool 
     // rebuilding the drawing.
     state.counters["in_place"] = double(CSnapshotLayout::AppliedCount() - appliedBefore);
     // How many set the drawing aside.
-    state.counters["set_aside"] = double(CSolvaneView::SetAsideCount() - asideBefore);
+    state.counters["set_aside"] = double(CUndoHistory::SetAsideCount() - asideBefore);
     scene.view.reset();
     scene.doc.reset();
     Report(state, objects, seconds, "memcpy");

@@ -11,9 +11,10 @@
 #include "platform/HeapPages.h"
 #include "platform/File.h"
 #include "platform/KeyState.h"
-#include "view/DeferredPieces.h"
-#include "view/SnapshotChunks.h"
+#include "undo/DeferredPieces.h"
+#include "undo/SnapshotChunks.h"
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 
 #include <QApplication>
 
@@ -89,8 +90,8 @@ void BM_TakeSnapshot(benchmark::State& state)
         state.PauseTiming();
         file.reset();
         state.ResumeTiming();
-        file = std::make_unique<CMemFile>(CSolvaneView::kSnapshotGrowBytes);
-        view.TakeSnapshot(file.get());
+        file = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
+        view.UndoHistory().TakeSnapshot(file.get());
         benchmark::DoNotOptimize(file->GetData());
     }
     SetFigures(state, *file);
@@ -100,10 +101,10 @@ BENCHMARK(BM_TakeSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RestoreSnapshot(benchmark::State& state)
 {
     CSolvaneView& view = *TheScene().view;
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    view.TakeSnapshot(&file);
+    CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+    view.UndoHistory().TakeSnapshot(&file);
     for (auto _ : state) {
-        view.RestoreSnapshot(&file);
+        view.UndoHistory().RestoreSnapshot(&file);
         benchmark::DoNotOptimize(view.GetSelection().data());
     }
     if (view.GetSelection().size() != size_t(kSelected))
@@ -114,8 +115,8 @@ BENCHMARK(BM_RestoreSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemcpyBaseline(benchmark::State& state)
 {
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    TheScene().view->TakeSnapshot(&file);
+    CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+    TheScene().view->UndoHistory().TakeSnapshot(&file);
     std::vector<BYTE> copy(size_t(file.GetLength()));
     for (auto _ : state) {
         std::memcpy(copy.data(), file.GetData(), copy.size());
@@ -132,8 +133,8 @@ double Seconds(std::chrono::steady_clock::time_point start)
 
 QByteArray DocumentSnapshot(CSolvaneView& view)
 {
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    view.TakeSnapshot(&file);
+    CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+    view.UndoHistory().TakeSnapshot(&file);
     const qsizetype length = qsizetype(file.GetLength());
     return file.Detach().left(length);
 }

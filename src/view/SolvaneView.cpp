@@ -16,7 +16,7 @@
 #include "view/commands/TransformCommands.h"
 #include "view/commands/ViewOptionCommands.h"
 #include "view/commands/ZoomCommands.h"
-#include "view/DrawingAside.h"
+#include "undo/UndoHistory.h"
 
 #include "app/AppSettings.h"
 #include "app/FillWnd.h"
@@ -118,6 +118,7 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
     : CBackBufferWnd(parent),
       m_pDocument(document),
       m_viewport(*this, document),
+      m_undo(std::make_unique<CUndoHistory>(static_cast<IUndoHost&>(*this), m_pDocument)),
       m_editCommands(std::make_unique<CEditCommands>(*this)),
       m_transformCommands(std::make_unique<CTransformCommands>(*this)),
       m_arrangeCommands(std::make_unique<CArrangeCommands>(*this)),

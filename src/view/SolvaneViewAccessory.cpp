@@ -6,6 +6,7 @@
 // (SolvaneViewLineOps.cpp).
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
 
 #include "app/EndmarksMenu.h"
@@ -28,7 +29,7 @@
 #include "tools/OutlineSubtract.h"
 #include "platform/ModalDialog.h"
 #include "tools/ExtendLineDlg.h"
-#include "view/PendingUndoScope.h"
+#include "undo/PendingUndoScope.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -72,7 +73,7 @@ __int128 SquaredDistance(const LongPoint& a, const LongPoint& b)
 void CTransformCommands::OnRotate90()
 {
     m_view.EndTextEdit();
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     m_view.EndModeTool();
     m_view.PruneSelection(1);
     const bool turnable = std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
@@ -197,7 +198,7 @@ void CTransformCommands::OnExtend()
     }
     LongRect before;
     m_view.m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     for (CVQShape* line : lines) {
         const LongPoint a = line->GetShapePoint(0);
         const LongPoint b = line->GetShapePoint(1);
@@ -294,7 +295,7 @@ void CTransformCommands::OnAdd()
 {
     m_view.EndTextEdit();
     m_view.EndModeTool();
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     m_view.PruneSelection(1);
     // The area labels go as Hide Area takes them away, inside this
     // command's own undo step.
@@ -348,7 +349,7 @@ void CTransformCommands::OnSubtract()
 {
     m_view.EndTextEdit();
     m_view.EndModeTool();
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     m_view.PruneSelection(1);
     std::vector<CVQShape*> targets;
     m_view.GetSortedSelection(targets, true);

@@ -5,6 +5,7 @@
 // walk of the active layer where the stacking order changes.
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
 
 #include "dims/VQArea.h"
@@ -24,7 +25,7 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
-#include "view/PendingUndoScope.h"
+#include "undo/PendingUndoScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -451,7 +452,7 @@ bool CSolvaneView::RotateSelection(Fixed angle, int pivotMode, const LongPoint* 
 
 void CArrangeCommands::OnArrangeRotateToZero()
 {
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     m_view.PruneSelection(1);
     const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     // An object tied to another selected object cannot turn back alone.
@@ -482,7 +483,7 @@ void CArrangeCommands::OnArrangeRotateToZero()
 void CArrangeCommands::FlipSelection(bool vertical)
 {
     m_view.EndModeTool();
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     m_view.PruneSelection(1);
     for (CVQShape* shape : m_view.m_selection) {
         m_view.InvalidateShape(shape, true);
@@ -551,7 +552,7 @@ void CArrangeCommands::AlignSelectionTo(const LongPoint* target)
 {
     CSolvaneView::AlignmentSettings& settings = CSolvaneView::Alignment();
     {
-        CPendingUndoScope pending(m_view);
+        CPendingUndoScope pending(m_view.UndoHistory());
         m_view.PruneSelection(1);
         for (CVQShape* shape : m_view.m_selection) {
             const LongPoint S = FlaggedPoint(*shape, settings.selectedFlags);
@@ -684,7 +685,7 @@ void CArrangeCommands::OnUpdateDistributableSelection(CCmdUI* ui)
 void CArrangeCommands::DistributeSelection(bool byDatum, bool vertical)
 {
     m_view.ShowCursorHint(false);
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     const CLinkVertexList* links = m_view.GetActiveLinkList();
     std::optional<ShapeSlotMap> linked;
     std::vector<CVQShape*> shapes;

@@ -6,9 +6,10 @@
 // area labels.
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
-#include "view/PendingUndoScope.h"
+#include "undo/PendingUndoScope.h"
 
 #include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
@@ -331,7 +332,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         CVQShape* partner = nullptr;
         if (dynamic_cast<CVQAssocDim*>(handleOwner) && FindActiveLayerLink(handleOwner, handle, partner))
             return;
-        CPendingUndoScope pending(*this);
+        CPendingUndoScope pending(UndoHistory());
         const RECT clip = GetDrawingAreaRect();
         if (!handleOwner->TrackHandleDrag(handle, page, *this, &clip)) {
             pending.Discard(false);
@@ -349,7 +350,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
 
     if (body) {
         // The snapshot waits for the drag to move something (see TrackSelectionDrag).
-        CPendingUndoScope pending(*this, true);
+        CPendingUndoScope pending(UndoHistory(), true);
         if (shift && (!m_selection.Contains(body) || m_selection.Back() != body)) {
             // The selection's order is part of the snapshot.
             TakeDeferredPendingSnapshot();
@@ -424,7 +425,7 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         CVQShape* b = m_selection[1];
         onlyLast = (IsAreaLabel(a) && b->GetShownAreaLabel() == a) || (IsAreaLabel(b) && a->GetShownAreaLabel() == b);
     }
-    CPendingUndoScope pending(*this, true);
+    CPendingUndoScope pending(UndoHistory(), true);
     if (!TrackSelectionDrag(page.x, page.y, onlyLast)) {
         pending.Discard(false);
         return;
@@ -1046,7 +1047,7 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
 {
     if (!HasMovableSelection())
         return;
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     PruneSelection(1);
     Fixed step = 0;
     if (!KeyDown(VK_CONTROL) && m_gridStep.numerator != 0 && m_gridStep.denominator != 0)

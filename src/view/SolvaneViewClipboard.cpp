@@ -3,6 +3,7 @@
 // other programs get the selection as SVG and PNG pictures.
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/EditCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -455,7 +456,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     // before is kept aside until then. A list that is refused or holds no
     // object, or a picture that cannot be placed, leaves the history, the
     // selection and the drawing alone.
-    auto before = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    auto before = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
     TakeSnapshot(before.get());
     const POINT point = at ? *at : m_pastePoint;
     if (mime->hasFormat(kShapeListMimeType)) {

@@ -3,6 +3,7 @@
 // dimensions, the chain mode list, and Dimension Format).
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/DimensionCommands.h"
 
 #include "app/DimFormatDlgs.h"
@@ -16,7 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "tools/DimSketchers.h"
-#include "view/PendingUndoScope.h"
+#include "undo/PendingUndoScope.h"
 #include "tools/ToolTable.h"
 
 #include <QAbstractItemView>
@@ -188,7 +189,7 @@ void CDimensionCommands::OnDimFormat()
         RunModalDialog(dialog);
         return;
     }
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     CVQAssocDim* first = found.front();
     CEditDimFormatDlg dialog(&first->m_format, &first->m_standard, &doc, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.GetChangeMask() == 0) {

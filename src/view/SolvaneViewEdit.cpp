@@ -4,6 +4,7 @@
 // attribute and preference commands.
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 
 #include "app/AttributeOptionsDlg.h"
 #include "app/SolvaneApp.h"
@@ -21,7 +22,7 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
-#include "view/PendingUndoScope.h"
+#include "undo/PendingUndoScope.h"
 #include "view/commands/ArrangeCommands.h"
 #include "view/commands/AttributeCommands.h"
 #include "view/commands/EditCommands.h"
@@ -188,7 +189,7 @@ void CSolvaneView::ScaleSelection(double xFactor, double yFactor, bool contract)
         return;
     LongRect before;
     m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     LongRect box{0x7FFFFFFF, 0x7FFFFFFF, Fixed(0x80000001u), Fixed(0x80000001u)};
     bool any = false;
     for (const CVQShape* shape : m_selection) {

@@ -3,6 +3,7 @@
 // the File menu imports, each a bitmap object on the active layer.
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 
 #include "library/LibraryDragDrop.h"
 #include "library/LibraryItem.h"
@@ -128,7 +129,7 @@ bool CSolvaneView::ChangeAsOneStep(int actionStringId, const std::function<int()
 {
     if (!m_pDocument)
         return false;
-    auto before = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    auto before = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
     TakeSnapshot(before.get());
     const int result = change();
     if (result > 0) {

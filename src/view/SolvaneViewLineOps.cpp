@@ -5,6 +5,7 @@
 // make to the drawing and files the undo step.
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
 #include "view/commands/TransformCommands.h"
 
@@ -29,7 +30,7 @@
 #include "tools/FilletSetupDlg.h"
 #include "tools/MoveObjectDlg.h"
 #include "tools/TrimSetupDlg.h"
-#include "view/PendingUndoScope.h"
+#include "undo/PendingUndoScope.h"
 
 #include <unordered_set>
 
@@ -107,7 +108,7 @@ void CSolvaneView::ApplyFillet(int candidate)
 {
     LongRect before;
     m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     CVQShape* lines[2] = {m_filletContext.m_pLine1, m_filletContext.m_pLine2};
     CLayer* layer = GetActiveLayer();
     for (CVQShape* line : lines) {
@@ -179,7 +180,7 @@ void CSolvaneView::MakeChamferFromContext()
 {
     LongRect before;
     m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     CVQShape* lines[2] = {m_chamferContext.m_pLine1, m_chamferContext.m_pLine2};
     for (CVQShape* line : lines)
         InvalidateShape(line, true);
@@ -264,7 +265,7 @@ void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
 {
     LongRect before;
     m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     const std::vector<CVQShape*> selection = m_selection.Items();
     for (CVQShape* shape : selection)
         if (IsPlainLineShape(shape))
@@ -335,7 +336,7 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
         target = active;
     LongRect before;
     m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     PruneSelection(1);
     const std::vector<CVQShape*> selection = m_selection.Items();
 

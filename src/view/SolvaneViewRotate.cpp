@@ -3,6 +3,7 @@
 // point or a line the user picks.
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
 
 #include "app/SolvaneApp.h"
@@ -23,7 +24,7 @@
 #include "tools/RefPointSketcher.h"
 #include "tools/RotateOptionsDlg.h"
 #include "tools/RotateSketcher.h"
-#include "view/PendingUndoScope.h"
+#include "undo/PendingUndoScope.h"
 
 #include <memory>
 #include <vector>
@@ -123,7 +124,7 @@ void CTransformCommands::OnArrangeRotateOptions()
 
 bool CSolvaneView::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot)
 {
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     PruneSelection(1);
     Fixed turn = NormalizeFixedAngle(clockwise ? Fixed(0u - std::uint32_t(angle)) : angle);
     // One object: the typed angle is its new rotation; several: the turn.
@@ -181,7 +182,7 @@ bool CSolvaneView::MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, 
         return false;
     // Kept pending, like the other operations that move tied objects: when
     // one of them is locked the drawing goes back as it was.
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     PruneSelection(1);
     const CMapper& mapper = m_viewport.Mapper();
     const std::vector<CVQShape*> selection = m_selection.Items();
@@ -226,7 +227,7 @@ bool CSolvaneView::MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, 
 
 void CSolvaneView::OnDistributeModePress(POINT page)
 {
-    CPendingUndoScope pending(*this);
+    CPendingUndoScope pending(UndoHistory());
     PruneSelection(1);
     m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     // The tool walks a list of its own: nothing it does may disturb it.

@@ -3,6 +3,7 @@
 // fields of the selected objects).
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
 
@@ -16,7 +17,7 @@
 #include "platform/ModalDialog.h"
 #include "view/SelectSpecial.h"
 #include "view/ObjectInfoDlg.h"
-#include "view/PendingUndoScope.h"
+#include "undo/PendingUndoScope.h"
 #include "view/SelectSpecialDlg.h"
 
 namespace {
@@ -82,7 +83,7 @@ void CDataCommands::OnEditObjectInfo()
         return;
     // One undo step when a field changed, so that Redo never brings back a
     // drawing without the typed values.
-    CPendingUndoScope pending(m_view);
+    CPendingUndoScope pending(m_view.UndoHistory());
     if (!dialog.Apply()) {
         pending.Discard(false);
         return;

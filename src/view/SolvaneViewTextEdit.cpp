@@ -3,6 +3,7 @@
 // with an object selected, and the keys and input method while editing.
 
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "view/commands/ToolCommands.h"
 
 #include "document/Layer.h"
@@ -132,7 +133,7 @@ void CSolvaneView::BeginTextEdit(CVQShape* shape)
     EndTextEdit();
     // The redo steps go; the drawing as it is now is the edit's undo step.
     PushUndo(0);
-    m_pEditSnapshot = std::make_unique<CMemFile>(kSnapshotGrowBytes);
+    m_pEditSnapshot = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
     // A text still empty was just placed by a click, which records no step of
     // its own: the edit's step is the drawing without it, so that Undo does
     // not bring back an empty text.

@@ -26,6 +26,7 @@
 #include "platform/Resources.h"
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "support/ViewCommandRoute.h"
 
 #include <QCheckBox>
@@ -378,7 +379,7 @@ TEST_F(DimCommands, FormatOnASelectionChangesTheSameTypeAndRecordsOneStep)
     second->GetDimStr()->GetTexts(value, t1, t2);
     EXPECT_FALSE(t1.empty());
     ASSERT_EQ(m_view->GetUndoCount(), undo + 1);
-    EXPECT_EQ(m_view->GetUndoItem(undo).m_actionStringId, kUndoDimensionFormat);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(undo).m_actionStringId, kUndoDimensionFormat);
     EXPECT_TRUE(m_doc->IsModified());
 
     // Cancel, and OK without a change: no step.
@@ -447,7 +448,7 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
     }
     EXPECT_TRUE(line->m_pen == linePen);
     EXPECT_EQ(m_doc->m_dimEndMarks, drawingMarks);
-    EXPECT_EQ(m_view->GetUndoItem(m_view->GetUndoCount() - 1).m_actionStringId, kUndoEndmark);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoCount() - 1).m_actionStringId, kUndoEndmark);
 
     // Only locked dimensions: the drawing's marks (end column).
     a->m_locked = true;

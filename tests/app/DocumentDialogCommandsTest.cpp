@@ -23,6 +23,7 @@
 #include "platform/CmdUI.h"
 #include "platform/File.h"
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "platform/ModalDialog.h"
 #include "support/ViewCommandRoute.h"
 
@@ -148,7 +149,7 @@ TEST_F(DocumentDialogCommands, PositionIsOneUndoStepAndDisabledWhenEmpty)
     EXPECT_EQ(extents.left, 0);
     EXPECT_EQ(extents.top, 0);
     ASSERT_EQ(m_view->GetUndoCount(), 1);
-    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 547);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 547);
     SendCommand(*m_view, kCmdEditUndo);
     m_doc->GetExtents(extents, true);
     EXPECT_EQ(extents.left, 144 * 65536);

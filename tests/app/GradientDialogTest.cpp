@@ -18,6 +18,7 @@
 #include "platform/SystemMetrics.h"
 #include "platform/TrackSource.h"
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 #include "support/ViewCommandRoute.h"
 
 #include <QCheckBox>
@@ -550,7 +551,7 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
             EXPECT_EQ(fill.m_kind, kPaintPattern);
             EXPECT_EQ(fill.m_value, std::int32_t(m_doc->m_packedItems.size()) - 1);
             ASSERT_EQ(m_view->GetUndoPosition(), undoBefore + 1);
-            EXPECT_EQ(m_view->GetUndoItem(undoBefore).m_actionStringId, kUndoFillChange);
+            EXPECT_EQ(m_view->UndoHistory().GetUndoItem(undoBefore).m_actionStringId, kUndoFillChange);
             SendCommand(*m_view, kCmdEditUndo);
             EXPECT_TRUE(OnlyShape()->GetFillModel() == fillBefore);
         } else {

@@ -17,6 +17,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
 #include "view/SolvaneView.h"
+#include "undo/UndoHistory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -574,7 +575,7 @@ TEST_F(SaveDrawing, TextTypedInPlaceIsSavedAndAskedAbout)
     EXPECT_FALSE(view->IsEditingText());
     EXPECT_FALSE(doc->IsModified());
     ASSERT_EQ(view->GetUndoPosition(), steps + 1);
-    EXPECT_EQ(view->GetUndoItem(steps).m_actionStringId, kUndoTyping);
+    EXPECT_EQ(view->UndoHistory().GetUndoItem(steps).m_actionStringId, kUndoTyping);
     CSolvaneDoc read;
     read.OnNewDocument(nullptr);
     FileProblem problem;

@@ -3,6 +3,7 @@
 
 #include "app/TransparencyBar.h"
 #include "view/ViewTestSupport.h"
+#include "undo/UndoHistory.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,7 +57,7 @@ TEST_F(TransparencyBarTest, OneDragOfThePenOpacityIsOneUndoStep)
     for (int p : {80, 50, 20, 0})
         m_bar->GetSlider()->setValue(p);
     EXPECT_EQ(m_view->GetUndoCount(), 1);
-    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 516);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 516);
     EXPECT_FALSE(m_bar->IsNewChange());
 
     // Clicking elsewhere hides the bar; the next movement is a new step.
@@ -95,7 +96,7 @@ TEST_F(TransparencyBarTest, OneDragOfAFillOpacityIsOneStepOfItsFill)
             m_bar->GetSlider()->setValue(p);
         EXPECT_FALSE(m_bar->IsNewChange());
         EXPECT_EQ(m_view->GetUndoCount(), steps + 1);
-        EXPECT_EQ(m_view->GetUndoItem(steps).m_actionStringId, c.undoName);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(steps).m_actionStringId, c.undoName);
         const int opacity = c.target == CTransparencyBar::kFillOpacity ? m_doc.m_fill.m_opacity
                                                                        : m_doc.m_parallelAttr.m_fill.m_opacity;
         EXPECT_EQ(opacity, CTransparencyBar::OpacityForPosition(20));

@@ -7,8 +7,12 @@
 
 #include "document/Layer.h"
 #include "formats/vqd/VqdFile.h"
+#include "model/VQBitmap.h"
+#include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
+#include "platform/BitmapTable.h"
+#include "platform/Dib.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
 
@@ -18,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -141,6 +147,59 @@ TEST(ClassicLimitsMessageTest, RefusedSaveKeepsTheFileAndNamesTheLimit)
             EXPECT_TRUE(text.contains("plan.s55")) << text.toStdString();
         }
         SetInterfaceLanguage(UiLanguage::English);
+    }
+}
+
+// Where the two formats keep different limits on the same record: a group's
+// member count (.s55 names the members, .vqd an object too large for its
+// record) and a bitmap's pixel rectangle past the 16-bit fields (.vqd
+// refuses it, .s55 keeps the low 16 bits).
+TEST(ClassicLimitsKindTest, EachFormatKeepsItsOwnLimitsOnGroupsAndBitmaps)
+{
+    const auto largeGroup = [](CSolvaneDoc& doc) {
+        NewDrawing(doc);
+        auto* group = new CVQGroupShape;
+        for (int i = 0; i < 0x10000; ++i) {
+            auto* line = new CVQLineShape(LongPoint{0, i * 16}, LongPoint{kOne, i * 16}, 0);
+            line->UpdateExtents();
+            group->AddMember(line);
+        }
+        group->UpdateExtents();
+        doc.GetLayer(0)->m_shapes.Add(group);
+    };
+    const auto wideBitmap = [](CSolvaneDoc& doc) {
+        NewDrawing(doc);
+        LongRect placed;
+        placed.SetFromPoints(LongPoint{0, 0}, LongPoint{8 * kOne, 4 * kOne});
+        auto* bitmap = new CVQBitmap(RECT{0, 0, 40000, 2}, placed, BitmapTable::Add(Dib::Create(3, 2, 32)));
+        bitmap->UpdateExtents();
+        doc.GetLayer(0)->m_shapes.Add(bitmap);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CSolvaneDoc&)> make;
+        unsigned s55Refused;   // the limit's text, or 0 where the drawing is written
+        unsigned vqdRefused;
+    };
+    const Case cases[] = {
+        {"group", largeGroup, 62158, 62151},
+        {"bitmap", wideBitmap, 0, 62164},
+    };
+    for (const Case& c : cases) {
+        CSolvaneDoc doc;
+        c.make(doc);
+        for (const auto& [format, write, refused] :
+             {std::tuple{"s55", &WriteS55, c.s55Refused}, std::tuple{"vqd", &WriteVQD, c.vqdRefused}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + format);
+            CMemFile file;
+            try {
+                write(doc, file);
+                EXPECT_EQ(refused, 0u) << "written";
+                EXPECT_GT(file.GetLength(), 0u);
+            } catch (const UnwritableContent& e) {
+                EXPECT_EQ(e.m_kindText, refused) << e.what();
+            }
+        }
     }
 }
 

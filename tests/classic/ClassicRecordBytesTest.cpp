@@ -8,6 +8,7 @@
 // writes and reads now (for a change that means to change the bytes).
 
 #include "S55TestFile.h"
+#include "support/EveryKindDrawing.h"
 
 #include "document/Layer.h"
 #include "formats/vqd/VqdFile.h"
@@ -227,6 +228,11 @@ void EveryKind(CSolvaneDoc& doc)
     band.m_alignment = ParallelAttr::kAlignCentred;
     auto* bandPolygon = new CVQParallelPolygon(4, true, band);
     add(WithPoints(bandPolygon, {P(0, 0), P(10, 0), P(12, 7), P(-2, 9)}), second);
+    band.m_alignment = ParallelAttr::kAlignRight;
+    band.m_lineJoints = 1;
+    add(WithPoints(new CVQParallelPolygon(3, false, band), {P(0, 0), P(10, 0), P(10, 10)}), second);
+    // Too few vertices for the band to give side points.
+    add(WithPoints(new CVQParallelPolygon(1, false, band), {P(4, -6)}), second);
     CEdgeList edges;
     edges.push_back(std::make_unique<CEdge>(P(0, 0), P(10, 0)));
     edges.push_back(std::make_unique<CArcEdge>(P(10, 5), P(5, 5), P(10, 0), P(10, 10), CArcEdge::kAnticlockwise, 0));
@@ -342,6 +348,9 @@ const KeptDrawing kDrawings[] = {
     {"generated-1", [](CSolvaneDoc& doc) { Generated(doc, 1); }},
     {"generated-2", [](CSolvaneDoc& doc) { Generated(doc, 2); }},
     {"generated-3", [](CSolvaneDoc& doc) { Generated(doc, 3); }},
+    // Texts, dimensions, area labels, bitmaps and nested groups beside the
+    // rest, with links, a saved view and a report.
+    {"full-drawing", &classicdrawing::FillEveryKind},
 };
 
 bool Updating()

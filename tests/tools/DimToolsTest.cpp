@@ -19,6 +19,7 @@
 #include "platform/Resources.h"
 #include "tools/DimSketchers.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <functional>
 #include <string>
@@ -166,7 +167,7 @@ TEST_F(DimTool, EveryToolGivesItsDimensionValueAndTies)
         EXPECT_TRUE(m_view->IsShapeSelected(dim));
         EXPECT_TRUE(m_script.AtEnd());
         ASSERT_EQ(m_view->GetUndoCount(), undoBefore + 1);
-        EXPECT_EQ(m_view->GetUndoItem(undoBefore).m_actionStringId, kUndoCreation);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(undoBefore).m_actionStringId, kUndoCreation);
         switch (c.ties) {
         case Ties::Vertices:
             EXPECT_TRUE(Tied(dim, 0, slanted));

@@ -15,6 +15,7 @@
 #include "platform/ModalDialog.h"
 #include "tools/Duplication.h"
 #include "tools/DuplicationDlgs.h"
+#include "undo/UndoHistory.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -407,7 +408,7 @@ TEST_F(DuplicationCommands, LinearCopiesGoInFrontSelectedAndUndoTakesThemAway)
     }
     EXPECT_EQ(m_view->GetSelection().size(), 8u);
     ASSERT_EQ(m_view->GetUndoPosition(), 1);
-    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, kUndoDuplicate);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, kUndoDuplicate);
     m_view->UndoAction();
     EXPECT_EQ(DocBytes(), before);
 }
@@ -449,7 +450,7 @@ TEST_F(DuplicationCommands, CircularCopiesLieOnTheCircleTurnedByTheirAngle)
             // Rotate Copies: each copy turned by its angle.
             EXPECT_NEAR(std::remainder(copy->m_rotation - Deg(c.expected[k]), Deg(360)), 0, 2) << k;
         }
-        EXPECT_EQ(m_view->GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoDuplicate);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoDuplicate);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "tools/ExtrudeSketcher.h"
+#include "undo/UndoHistory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,7 @@ TEST_F(ExtrudeTool, PullsATabOffTheEdgeOfClosedAndOpenObjects)
             EXPECT_EQ(made[i]->GetPenModel().m_widthCode, 6);
             EXPECT_TRUE(m_view->IsShapeSelected(made[i], false));
         }
-        EXPECT_EQ(m_view->GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoExtrude);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoExtrude);
         m_view->UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }

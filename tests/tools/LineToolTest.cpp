@@ -8,6 +8,7 @@
 #include "app/SolvaneApp.h"
 #include "ids/CommandIds.h"
 #include "platform/Pen.h"
+#include "undo/UndoHistory.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ TEST_F(LineTool, PressDragReleaseMakesOneSelectedLineWithTheDocumentsPen)
 
     // One undo step "Creation", holding the drawing without the line.
     ASSERT_EQ(m_view->GetUndoCount(), 1);
-    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 505);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
     EXPECT_EQ(m_view->GetUndoPosition(), 1);
     m_view->UndoAction();
     EXPECT_EQ(Layer().m_shapes.GetSize(), 0);

@@ -22,6 +22,7 @@
 #include "tools/RefLineSketcher.h"
 #include "tools/RefPointSketcher.h"
 #include "tools/RotateSketcher.h"
+#include "undo/UndoHistory.h"
 
 #include <QRadioButton>
 
@@ -326,7 +327,7 @@ TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
     EXPECT_NEAR(line->m_ends[1].x, P(300, 300).x, 2);
     EXPECT_NEAR(line->m_ends[1].y, P(300, 200).y, 2);
     ASSERT_EQ(m_view->GetUndoPosition(), 1);
-    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, kUndoRotate);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, kUndoRotate);
     EXPECT_FALSE(m_view->HasPendingUndo());
     m_view->UndoAction();
     EXPECT_EQ(DocBytes(), before);
@@ -469,7 +470,7 @@ TEST_F(DistributeOnLine, CentresOrDatumsGoToTheStartMiddleAndEnd)
         }
         EXPECT_EQ(m_view->m_modeTool, 0u);
         ASSERT_EQ(m_view->GetUndoPosition(), steps + 1);
-        EXPECT_EQ(m_view->GetUndoItem(steps).m_actionStringId, kUndoDistribute);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(steps).m_actionStringId, kUndoDistribute);
         m_view->UndoAction();
         EXPECT_EQ(DocBytes(), before);
         KeyState().Reset();
@@ -562,7 +563,7 @@ TEST_F(MirrorTool, ObjectsAreReflectedAboutTheDrawnAxis)
         EXPECT_NEAR(e.bottom, Pt(c.bottom), 2);
         EXPECT_EQ(m_view->m_modeTool, 0u);
         ASSERT_EQ(m_view->GetUndoPosition(), steps + 1);
-        EXPECT_EQ(m_view->GetUndoItem(steps).m_actionStringId, kUndoMirror);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(steps).m_actionStringId, kUndoMirror);
         m_view->UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }

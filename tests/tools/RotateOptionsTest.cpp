@@ -17,6 +17,7 @@
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 #include "tools/RotateOptionsDlg.h"
+#include "undo/UndoHistory.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -209,7 +210,7 @@ TEST_F(RotateOptions, OneObjectTakesTheTypedRotationSeveralTurnByIt)
         EXPECT_NEAR(a->m_rotation, Deg(c.rotationAfter), 2);
         if (c.both)
             EXPECT_NEAR(b->m_rotation, Deg(c.rotationAfter), 2);
-        EXPECT_EQ(m_view->GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoRotate);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoRotate);
         m_view->UndoAction();
         EXPECT_EQ(DocBytes(), before);
     }

@@ -8,6 +8,7 @@
 #include "model/FillModel.h"
 #include "model/Paint.h"
 #include "model/PenModel.h"
+#include "undo/UndoHistory.h"
 
 #include <cstdlib>
 
@@ -46,7 +47,7 @@ public:
         ASSERT_EQ(m_view->GetSelection().size(), 1u);
         EXPECT_EQ(m_view->GetSelection()[0], shape);
         ASSERT_EQ(m_view->GetUndoCount(), 1);
-        EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 505);
+        EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
         // The default datum.
         EXPECT_EQ(shape->m_datumCode, shape->GetDefaultDatumCode());
         EXPECT_TRUE(m_doc.IsModified());

@@ -8,6 +8,7 @@
 #include "model/Edge.h"
 #include "model/VQArcShape.h"
 #include "tools/SpecialLineSketcher.h"
+#include "undo/UndoHistory.h"
 
 #include <cmath>
 
@@ -234,7 +235,7 @@ TEST_F(SpecialLineTool, ParallelLinesCopyTheEdgeThroughThePointerWithItsObjectsP
     EXPECT_NEAR(cross, 0.0, 0.5);
     EXPECT_EQ(copy->GetPenModel(), own);
     ASSERT_EQ(m_view->GetUndoCount(), 1);
-    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 505);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
     EXPECT_TRUE(readOut.startsWith(QStringLiteral("Perpn = ")));
 
     // An edge that belongs to no object on the layer: the line keeps the

@@ -8,6 +8,7 @@
 #include "model/VQEllipse.h"
 #include "platform/MessageBox.h"
 #include "tools/TangentLineSketcher.h"
+#include "undo/UndoHistory.h"
 
 #include <cmath>
 
@@ -189,7 +190,7 @@ TEST_F(TangentLineTool, TheSecondCircleEndsTheToolWithTheTangent)
     EXPECT_EQ(m_mistakes.resets, 1);
     EXPECT_TRUE(m_mistakes.counted.empty());
     ASSERT_EQ(m_view->GetUndoCount(), 1);
-    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 505);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
     EXPECT_TRUE(m_messages.empty());
     ExpectAidsBalanced();
 }

@@ -13,6 +13,7 @@
 #include "platform/Font.h"
 #include "view/InplaceEdit.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <array>
 
@@ -35,7 +36,7 @@ public:
     {
         std::vector<int> names;
         for (int i = 0; i < m_view->GetUndoPosition(); ++i)
-            names.push_back(m_view->GetUndoItem(i).m_actionStringId);
+            names.push_back(m_view->UndoHistory().GetUndoItem(i).m_actionStringId);
         return names;
     }
 };

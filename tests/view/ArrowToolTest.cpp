@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "tools/ToolTable.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <QApplication>
 #include <QTest>
@@ -78,7 +79,7 @@ public:
     {
         std::vector<int> names;
         for (int i = 0; i < m_view->GetUndoPosition(); ++i)
-            names.push_back(m_view->GetUndoItem(i).m_actionStringId);
+            names.push_back(m_view->UndoHistory().GetUndoItem(i).m_actionStringId);
         return names;
     }
     bool Enabled(UINT command)
@@ -280,7 +281,7 @@ TEST_F(ArrowTool, AnExceptionInADragLeavesNoSnapshotForTheNextDrag)
 QByteArray SnapshotBytes(CSolvaneView& view)
 {
     CMemFile file;
-    view.TakeSnapshot(&file);
+    view.UndoHistory().TakeSnapshot(&file);
     return QByteArray(reinterpret_cast<const char*>(file.GetData()), qsizetype(file.GetLength()));
 }
 
@@ -301,7 +302,7 @@ TEST_P(DeferredDragSnapshot, IsTakenOnlyBeforeTheFirstChangeAndUndoGivesTheSameB
     m_view->Services().SelectShape(newer, true, false);
     const QByteArray before = SnapshotBytes(*m_view);
     std::vector<bool> taken;
-    m_view->m_onWait = [&] { taken.push_back(m_view->HasPendingSnapshot()); };
+    m_view->m_onWait = [&] { taken.push_back(m_view->UndoHistory().HasPendingSnapshot()); };
     MoveTo(180, 150, MK_LBUTTON);
     if (c.cancelled)
         Key(VK_ESCAPE, true);

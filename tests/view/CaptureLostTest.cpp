@@ -8,6 +8,7 @@
 #include "ids/CommandIds.h"
 #include "tools/ToolTable.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <functional>
 
@@ -92,7 +93,7 @@ TEST_F(CaptureLost, TheFeedbackOfEveryDragIsTakenOffThePicture)
         EXPECT_EQ(line->m_ends[0], P(400, 400));
         EXPECT_EQ(line->m_ends[1], P(500, 400));
         for (int i = 0; i < m_view->GetUndoCount(); ++i)
-            EXPECT_EQ(m_view->GetUndoItem(i).m_actionStringId, 504);
+            EXPECT_EQ(m_view->UndoHistory().GetUndoItem(i).m_actionStringId, 504);
         EXPECT_FALSE(m_view->HasPendingUndo());
 
         // Once the pointer's marks go, the picture is the drawing again.

@@ -23,6 +23,7 @@
 
 #include "../support/ArchiveBytes.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -453,9 +454,9 @@ TEST_F(Clipboard, CutPasteAndClearAreUndoSteps)
     ASSERT_EQ(count(), 0);
 
     ASSERT_EQ(d.view->GetUndoCount(), 3);
-    EXPECT_EQ(d.view->GetUndoItem(0).m_actionStringId, 512);
-    EXPECT_EQ(d.view->GetUndoItem(1).m_actionStringId, 514);
-    EXPECT_EQ(d.view->GetUndoItem(2).m_actionStringId, 506);
+    EXPECT_EQ(d.view->UndoHistory().GetUndoItem(0).m_actionStringId, 512);
+    EXPECT_EQ(d.view->UndoHistory().GetUndoItem(1).m_actionStringId, 514);
+    EXPECT_EQ(d.view->UndoHistory().GetUndoItem(2).m_actionStringId, 506);
     // Each undo brings back the drawing as the step found it.
     d.view->UndoAction();
     EXPECT_EQ(Saved(d.doc), afterPaste);

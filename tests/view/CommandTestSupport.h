@@ -14,6 +14,7 @@
 #include "platform/File.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
+#include "undo/UndoHistory.h"
 
 #include <initializer_list>
 #include <vector>
@@ -90,7 +91,7 @@ protected:
     int LastUndoId() const
     {
         const int n = m_view->GetUndoPosition();
-        return n > 0 ? m_view->GetUndoItem(n - 1).m_actionStringId : 0;
+        return n > 0 ? m_view->UndoHistory().GetUndoItem(n - 1).m_actionStringId : 0;
     }
 
     std::vector<QString> m_boxes;

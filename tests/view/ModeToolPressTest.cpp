@@ -21,6 +21,7 @@
 #include "platform/ModalDialog.h"
 #include "reports/ShapeSelectedNotify.h"
 #include "view/MultiUnlinkDlg.h"
+#include "undo/UndoHistory.h"
 
 #include <cmath>
 #include <vector>
@@ -89,7 +90,7 @@ public:
         return line;
     }
     int Undos() { return m_view->GetUndoCount(); }
-    int LastUndo() { return m_view->GetUndoItem(Undos() - 1).m_actionStringId; }
+    int LastUndo() { return m_view->UndoHistory().GetUndoItem(Undos() - 1).m_actionStringId; }
     static double X(const LongPoint& p) { return p.x / 65536.0; }
     static double Y(const LongPoint& p) { return p.y / 65536.0; }
 

@@ -13,6 +13,7 @@
 #include "platform/File.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <algorithm>
 #include <memory>
@@ -191,7 +192,7 @@ TEST_P(SelectionOperationsRandom, UndoAndRedoThroughCompressedLevelsRestoreTheBy
     const QByteArray after = DocBytes(d.doc);
 
     ASSERT_EQ(d.view->GetUndoCount(), 1);
-    const CSolvaneView::CUndoItem& level = d.view->GetUndoItem(0);
+    const CUndoHistory::CUndoItem& level = d.view->UndoHistory().GetUndoItem(0);
     EXPECT_GT(level.SnapshotBytes(), size_t(before.size()));
     EXPECT_LT(level.PackedBytes(), level.SnapshotBytes() / 2);
 

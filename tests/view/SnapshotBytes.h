@@ -5,15 +5,16 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "view/SolvaneView.h"
-#include "view/UndoPatch.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoPatch.h"
 
 #include <QByteArray>
 
 // The drawing and its selection as an undo step stores them.
 inline QByteArray SnapshotOf(CSolvaneView& view)
 {
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    view.TakeSnapshot(&file);
+    CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+    view.UndoHistory().TakeSnapshot(&file);
     return file.GetBytes().left(qsizetype(file.GetLength()));
 }
 

@@ -3,7 +3,7 @@
 // first differs, and must share the expected bytes (taking no memory of its
 // own) only when exactly those were written.
 
-#include "view/SnapshotOverFile.h"
+#include "undo/SnapshotOverFile.h"
 
 #include <gtest/gtest.h>
 

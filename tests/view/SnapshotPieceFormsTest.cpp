@@ -5,8 +5,8 @@
 // follow one another, are those found byte by byte.
 
 #include "platform/Exceptions.h"
-#include "view/MaskedDifference.h"
-#include "view/SnapshotChunks.h"
+#include "undo/MaskedDifference.h"
+#include "undo/SnapshotChunks.h"
 
 #include <gtest/gtest.h>
 

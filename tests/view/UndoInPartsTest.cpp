@@ -15,6 +15,7 @@
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "undo/UndoHistory.h"
 
 #include <algorithm>
 #include <random>
@@ -27,7 +28,7 @@ constexpr int kMoveString = 517;
 
 // The parts a snapshot notes, for the time of a test.
 struct ElementsPerPart : ScopedValue<DWORD> {
-    explicit ElementsPerPart(DWORD elements) : ScopedValue(CSolvaneView::s_snapshotElementsPerPart, elements) {}
+    explicit ElementsPerPart(DWORD elements) : ScopedValue(CUndoHistory::s_snapshotElementsPerPart, elements) {}
 };
 
 // What a history left after each step, and how many levels noted parts.
@@ -72,7 +73,7 @@ History RunHistory(unsigned seed, DWORD elementsPerPart, bool labels, bool pendi
     view->UndoAction();
     note();
     for (int i = 0; i < view->GetUndoCount(); ++i)
-        history.levelsWithParts += view->GetUndoItem(i).Parts().empty() ? 0 : 1;
+        history.levelsWithParts += view->UndoHistory().GetUndoItem(i).Parts().empty() ? 0 : 1;
     return history;
 }
 

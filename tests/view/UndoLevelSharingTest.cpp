@@ -13,11 +13,12 @@
 #include "platform/Exceptions.h"
 #include "platform/File.h"
 #include "reports/VQReport.h"
-#include "view/DeferredPieces.h"
-#include "view/SnapshotBlocks.h"
-#include "view/SnapshotChunks.h"
+#include "undo/DeferredPieces.h"
+#include "undo/SnapshotBlocks.h"
+#include "undo/SnapshotChunks.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <algorithm>
 #include <functional>
@@ -607,8 +608,8 @@ TEST(SnapshotChunkReferences, DamagedPiecesAreRefused)
 
 QByteArray Snapshot(CSolvaneView& view)
 {
-    CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-    view.TakeSnapshot(&file);
+    CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+    view.UndoHistory().TakeSnapshot(&file);
     const qsizetype length = qsizetype(file.GetLength());
     return file.Detach().left(length);
 }
@@ -746,7 +747,7 @@ TEST_P(UndoLevelSharing, UndoAndRedoGiveBackTheWholeSnapshotOfEachState)
     }
     // Every level, expanded on its own, holds its state's bytes.
     for (int i = 0; i < d.view->GetUndoCount(); ++i)
-        EXPECT_EQ(Bytes(*d.view->GetUndoItem(i).Unpack()), states[size_t(i)]) << "level " << i;
+        EXPECT_EQ(Bytes(*d.view->UndoHistory().GetUndoItem(i).Unpack()), states[size_t(i)]) << "level " << i;
     // Back half way, and a new step drops the redo states but keeps the rest.
     for (int at = last - 1; at >= last / 2; --at)
         d.view->UndoAction();
@@ -776,8 +777,8 @@ TEST_F(ViewFixture, ALevelCostsWhatItsStepChanged)
     const QByteArray after = Snapshot(*d.view);
     ASSERT_NE(before, after);
 
-    const std::size_t whole = d.view->GetUndoItem(0).PackedBytes();
-    const std::size_t small = d.view->GetUndoItem(1).PackedBytes();
+    const std::size_t whole = d.view->UndoHistory().GetUndoItem(0).PackedBytes();
+    const std::size_t small = d.view->UndoHistory().GetUndoItem(1).PackedBytes();
     EXPECT_GT(whole, std::size_t(before.size()) / 20);
     EXPECT_LT(small * 20, whole);
 
@@ -816,10 +817,10 @@ TEST_F(ViewFixture, TheRedoLevelOfAnUndoneMoveOfEverythingIsWhole)
         d.view->UndoAction();
         ASSERT_EQ(Snapshot(*d.view), before);
         ASSERT_EQ(d.view->GetUndoCount(), 2);
-        const CSolvaneView::CUndoItem& redo = d.view->GetUndoItem(1);
+        const CUndoHistory::CUndoItem& redo = d.view->UndoHistory().GetUndoItem(1);
         EXPECT_EQ(Bytes(*redo.Unpack()), after);
         CSnapshotChunkCache cache;
-        cache.Store(Bytes(*d.view->GetUndoItem(0).Unpack()));
+        cache.Store(Bytes(*d.view->UndoHistory().GetUndoItem(0).Unpack()));
         std::size_t added = 0;
         const CSnapshotChunkList chunks = cache.Store(after, &added);
         EXPECT_GT(added, 0u);

@@ -12,8 +12,8 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Parallel.h"
-#include "view/SnapshotOverFile.h"
-#include "view/UndoPatch.h"
+#include "undo/SnapshotOverFile.h"
+#include "undo/UndoPatch.h"
 
 #include <functional>
 #include <memory>

@@ -30,7 +30,8 @@
 #include "platform/Archive.h"
 #include "platform/Exceptions.h"
 #include "platform/File.h"
-#include "view/UndoPatch.h"
+#include "undo/UndoPatch.h"
+#include "undo/UndoHistory.h"
 
 #include <algorithm>
 #include <functional>
@@ -181,7 +182,7 @@ void ExpectAsRebuiltFrom(CMemFile& level, Drawing& d, Drawing& rebuilt)
     rebuilt.doc.m_zoomFactor = d.doc.m_zoomFactor;
     rebuilt.doc.m_rulersShown = d.doc.m_rulersShown;
     rebuilt.doc.m_hideFills = d.doc.m_hideFills;
-    rebuilt.view->RestoreSnapshot(&level);
+    rebuilt.view->UndoHistory().RestoreSnapshot(&level);
     ASSERT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
     const std::vector<CVQShape*> selected = d.view->GetSelection();
     const std::vector<CVQShape*> expected = rebuilt.view->GetSelection();
@@ -320,7 +321,7 @@ TEST_P(UndoSameDrawing, EveryStepLeavesWhatAFullRebuildLeaves)
         SCOPED_TRACE(std::string(undo ? "undo" : "redo") + " at move " + std::to_string(move));
         ASSERT_EQ(d.view->GetUndoPosition(), target);
 
-        const std::unique_ptr<CMemFile> level = d.view->GetUndoItem(target).Unpack();
+        const std::unique_ptr<CMemFile> level = d.view->UndoHistory().GetUndoItem(target).Unpack();
         const QByteArray levelBytes = level->GetBytes().left(qsizetype(level->GetLength()));
         if (levelBytes.startsWith(liveDrawing)) {
             ++sameDrawingSteps;
@@ -379,7 +380,7 @@ TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
     d.view->UndoAction();
 
     EXPECT_EQ(d.AllObjects(), before) << "the drawing did not change and need not be rebuilt";
-    rebuilt.view->RestoreSnapshot(d.view->GetUndoItem(0).Unpack().get());
+    rebuilt.view->UndoHistory().RestoreSnapshot(d.view->UndoHistory().GetUndoItem(0).Unpack().get());
     EXPECT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
     ASSERT_EQ(d.view->GetSelection().size(), 1u);
     EXPECT_EQ(d.Layer().m_shapes.Find(d.view->GetSelection()[0]), 3);
@@ -439,8 +440,8 @@ TEST_P(UndoUnchangedStep, TheLevelsSelectionComesBackAsALoadGivesIt)
 
     EXPECT_EQ(d.AllObjects(), before) << "nothing changed: the live objects stay";
     EXPECT_EQ(d.view->GetSelection(), expected);
-    const std::unique_ptr<CMemFile> level = d.view->GetUndoItem(0).Unpack();
-    rebuilt.view->RestoreSnapshot(level.get());
+    const std::unique_ptr<CMemFile> level = d.view->UndoHistory().GetUndoItem(0).Unpack();
+    rebuilt.view->UndoHistory().RestoreSnapshot(level.get());
     EXPECT_EQ(SnapshotOf(*d.view), SnapshotOf(*rebuilt.view));
 
     d.view->RedoAction();
@@ -622,7 +623,7 @@ TEST_P(UndoInPlace, OnlyStandaloneObjectsAreReplaced)
             });
             EXPECT_EQ(kept, stayed);
         }
-        ExpectAsRebuiltFrom(*d.view->GetUndoItem(d.view->GetUndoPosition()).Unpack(), d, rebuilt);
+        ExpectAsRebuiltFrom(*d.view->UndoHistory().GetUndoItem(d.view->GetUndoPosition()).Unpack(), d, rebuilt);
     }
 }
 

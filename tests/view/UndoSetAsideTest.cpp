@@ -15,7 +15,8 @@
 
 #include "ids/CommandIds.h"
 #include "model/VQShapeArray.h"
-#include "view/UndoPatch.h"
+#include "undo/UndoPatch.h"
+#include "undo/UndoHistory.h"
 
 #include <algorithm>
 #include <limits>
@@ -32,7 +33,7 @@ constexpr int kObjects = 300;
 // Setting aside on for drawings of any size, or off.
 struct SetAside : ScopedValue<std::size_t> {
     explicit SetAside(bool on)
-        : ScopedValue(CSolvaneView::s_setAsideMinimum, on ? 0 : std::numeric_limits<std::size_t>::max())
+        : ScopedValue(CUndoHistory::s_setAsideMinimum, on ? 0 : std::numeric_limits<std::size_t>::max())
     {
     }
 };
@@ -129,13 +130,13 @@ History RunHistory(unsigned seed, bool aside, bool labels, bool pending)
         history.selections.push_back(SelectedPlaces(*scene.view, scene.Layer()));
     };
     note();
-    const std::size_t before = CSolvaneView::SetAsideCount();
+    const std::size_t before = CUndoHistory::SetAsideCount();
     scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
     note();
     scene.view->UndoAction();
-    history.setAside = CSolvaneView::SetAsideCount() - before;
+    history.setAside = CUndoHistory::SetAsideCount() - before;
     note();
-    const CSolvaneView::CUndoItem& redo = scene.view->GetUndoItem(scene.view->GetUndoCount() - 1);
+    const CUndoHistory::CUndoItem& redo = scene.view->UndoHistory().GetUndoItem(scene.view->GetUndoCount() - 1);
     const std::unique_ptr<CMemFile> bytes = redo.Unpack();
     history.redoLevel = bytes->GetBytes().left(qsizetype(redo.SnapshotBytes()));
     scene.view->RedoAction();
@@ -230,9 +231,9 @@ TEST(UndoSetAsideTest, AFewObjectsOrASmallDrawingTakeTheUsualStep)
             scene.EditRecorded(Edit::kMove, kObjects, false);
         const QByteArray start = SnapshotOf(*scene.view);
         scene.EditRecorded(c.edit, c.count, c.pending);
-        const std::size_t before = CSolvaneView::SetAsideCount();
+        const std::size_t before = CUndoHistory::SetAsideCount();
         scene.view->UndoAction();
-        EXPECT_EQ(CSolvaneView::SetAsideCount() - before, c.setsAside ? 1u : 0u);
+        EXPECT_EQ(CUndoHistory::SetAsideCount() - before, c.setsAside ? 1u : 0u);
         EXPECT_EQ(SnapshotOf(*scene.view), start);
     }
 }
@@ -256,9 +257,9 @@ TEST(UndoSetAsideTest, TheHistoryWaitsForTheLevelSetAside)
         scene.EditRecorded(Scene::Edit::kMove, kObjects, pending);
         const QByteArray twice = SnapshotOf(*scene.view);
         ASSERT_EQ(scene.view->GetUndoCount(), 2);
-        const std::size_t before = CSolvaneView::SetAsideCount();
+        const std::size_t before = CUndoHistory::SetAsideCount();
         scene.view->UndoAction();
-        EXPECT_EQ(CSolvaneView::SetAsideCount() - before, 1u);
+        EXPECT_EQ(CUndoHistory::SetAsideCount() - before, 1u);
         EXPECT_EQ(SnapshotOf(*scene.view), moved);
         scene.view->UndoAction();
         EXPECT_EQ(SnapshotOf(*scene.view), start);
@@ -306,7 +307,7 @@ TEST(UndoSetAsideTest, LevelsCompressedAsideAreThoseCompressedAtOnce)
         out.snapshots.push_back(SnapshotOf(*scene.view));
         scene.view->UndoAction();
         out.snapshots.push_back(SnapshotOf(*scene.view));
-        const CSolvaneView::CUndoItem& level = scene.view->GetUndoItem(0);
+        const CUndoHistory::CUndoItem& level = scene.view->UndoHistory().GetUndoItem(0);
         out.levelMemory = level.PackedBytes();
         out.level = level.Unpack()->GetBytes().left(qsizetype(level.SnapshotBytes()));
         return out;

@@ -15,8 +15,9 @@
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
 #include "platform/File.h"
-#include "view/UndoPatch.h"
+#include "undo/UndoPatch.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <cstring>
 
@@ -63,7 +64,7 @@ protected:
     {
         std::vector<int> ids;
         for (int i = 0; i < m_view->GetUndoCount(); ++i)
-            ids.push_back(m_view->GetUndoItem(i).m_actionStringId);
+            ids.push_back(m_view->UndoHistory().GetUndoItem(i).m_actionStringId);
         return ids;
     }
     void ExpectMenu(const char* undoText, bool undoEnabled, const char* redoText, bool redoEnabled)
@@ -278,8 +279,8 @@ TEST_F(Undo, SnapshotsAfterUndoAndRedoHaveTheExpectedBytes)
     m_view->Services().SelectShape(second, false, true);
     m_view->Services().SelectShape(first, true, true);
 
-    CMemFile before(CSolvaneView::kSnapshotGrowBytes);
-    m_view->TakeSnapshot(&before);
+    CMemFile before(CUndoHistory::kSnapshotGrowBytes);
+    m_view->UndoHistory().TakeSnapshot(&before);
     EXPECT_EQ(before.GetPosition(), before.GetLength());
     const QByteArray beforeBytes = Contents(before);
     const QByteArray drawing = DrawingSnapshotBytes(m_doc);
@@ -301,19 +302,19 @@ TEST_F(Undo, SnapshotsAfterUndoAndRedoHaveTheExpectedBytes)
     m_doc.DeleteShape(second);
     m_view->ClearSelectionList();
     CMemFile after;
-    m_view->TakeSnapshot(&after);
+    m_view->UndoHistory().TakeSnapshot(&after);
     const QByteArray afterBytes = Contents(after);
 
     m_view->UndoAction();
     CMemFile undone;
-    m_view->TakeSnapshot(&undone);
+    m_view->UndoHistory().TakeSnapshot(&undone);
     EXPECT_EQ(Contents(undone), beforeBytes);
-    EXPECT_EQ(Contents(*m_view->GetUndoItem(0).Unpack()), beforeBytes);
-    EXPECT_EQ(Contents(*m_view->GetUndoItem(1).Unpack()), afterBytes);
+    EXPECT_EQ(Contents(*m_view->UndoHistory().GetUndoItem(0).Unpack()), beforeBytes);
+    EXPECT_EQ(Contents(*m_view->UndoHistory().GetUndoItem(1).Unpack()), afterBytes);
 
     m_view->RedoAction();
     CMemFile redone;
-    m_view->TakeSnapshot(&redone);
+    m_view->UndoHistory().TakeSnapshot(&redone);
     EXPECT_EQ(Contents(redone), afterBytes);
 }
 
@@ -339,8 +340,8 @@ TEST_F(Undo, LargeSelectionSnapshotsWriteEachReferenceAsAlone)
         return file.Detach();
     };
     const auto snapshot = [this] {
-        CMemFile file(CSolvaneView::kSnapshotGrowBytes);
-        m_view->TakeSnapshot(&file);
+        CMemFile file(CUndoHistory::kSnapshotGrowBytes);
+        m_view->UndoHistory().TakeSnapshot(&file);
         return Contents(file);
     };
     const auto& shapes = Active()->m_shapes;
@@ -478,7 +479,7 @@ TEST_F(Undo, ADamagedSnapshotFailsCleanly)
     AddLine(10, 10);
     m_view->Services().SelectShape(Active()->m_shapes[0], false, true);
     CMemFile snapshot;
-    m_view->TakeSnapshot(&snapshot);
+    m_view->UndoHistory().TakeSnapshot(&snapshot);
     // The damage is met after the drawing was read (in the selection) and
     // inside it.
     for (qsizetype cut : {qsizetype(3), qsizetype(snapshot.GetLength() / 2)}) {
@@ -488,7 +489,7 @@ TEST_F(Undo, ADamagedSnapshotFailsCleanly)
         CVQShape* const line = Active()->m_shapes[0];
         m_doc.m_zoomLevel = 1;
         const QByteArray before = DrawingSnapshotBytes(m_doc);
-        EXPECT_THROW(m_view->RestoreSnapshot(&damaged), CArchiveException);
+        EXPECT_THROW(m_view->UndoHistory().RestoreSnapshot(&damaged), CArchiveException);
         EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
         ASSERT_EQ(Active()->m_shapes.GetSize(), 1);
         EXPECT_EQ(Active()->m_shapes[0], line);

@@ -7,6 +7,7 @@
 #include "ids/CommandIds.h"
 #include "model/VQLineShape.h"
 #include "support/ViewCommandRoute.h"
+#include "undo/UndoHistory.h"
 
 #include <QTest>
 
@@ -69,7 +70,7 @@ TEST_F(ViewToolPress, PressMoveAndReleaseDrawOneLineAndKeepTheTool)
     EXPECT_EQ(line->GetShapePoint(1), (LongPoint{Pt(198), Pt(144)}));
     EXPECT_EQ(m_view->GetSelection(), std::vector<CVQShape*>{m_doc.GetActiveLayer()->m_shapes[0]});
     ASSERT_EQ(m_view->GetUndoCount(), 1);
-    EXPECT_EQ(m_view->GetUndoItem(0).m_actionStringId, 505);
+    EXPECT_EQ(m_view->UndoHistory().GetUndoItem(0).m_actionStringId, 505);
     EXPECT_EQ(m_view->m_currentTool, 41004u);
 }
 

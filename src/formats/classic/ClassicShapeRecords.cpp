@@ -1,18 +1,26 @@
 // The records both classic formats lay out alike: lines, polygons and
 // smoothed polygons, Bézier curves, cubic splines, rectangles, rounded
-// rectangles, ellipses, circles and arcs. Each kind's field set lists the
-// fields after the head (and the fill) in file order, one line per field.
+// rectangles, ellipses, circles and arcs, groups and placed bitmaps. Each
+// kind's field set lists the fields after the head (and the fill) in file
+// order, one line per field. Parallel lines and polygons place their fields
+// by the layout and convert them with one list of steps for both formats.
 
 #include "formats/classic/ClassicShapeRecords.h"
 
 #include "formats/classic/ClassicCurveChains.h"
+#include "formats/classic/ClassicWriteContext.h"
 #include "formats/classic/NativeRecords.h"
+#include "model/ParallelBand.h"
 #include "model/VQArcShape.h"
+#include "model/VQBitmap.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCircle.h"
 #include "model/VQCubicShape.h"
 #include "model/VQEllipse.h"
+#include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
+#include "model/VQParallelLine.h"
+#include "model/VQParallelPolygon.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
@@ -20,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +39,7 @@ namespace {
 constexpr BYTE kVertex = 0x81;
 constexpr BYTE kOnCurve = 0x01;
 constexpr BYTE kNoVertex = 0x00;
+constexpr BYTE kSidePoint = 0x90;
 
 // .s55 flags a smoothed polygon's chain by position: each segment's start
 // a vertex, its controls 0x01.
@@ -50,8 +60,8 @@ BYTE VqdChainFlag(bool free, bool closed, std::size_t i, std::size_t count)
 
 } // namespace
 
-const ClassicLayout kS55Layout{42, 6, &S55ChainFlag};
-const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag};
+const ClassicLayout kS55Layout{42, 6, &S55ChainFlag, 2, true, true, false};
+const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag, 0, false, false, true};
 
 namespace {
 
@@ -85,6 +95,25 @@ std::uint16_t Count16(std::size_t count)
     return std::uint16_t(count);
 }
 
+// A count the record's 16-bit field can hold, refused in the layout's way
+// when it is larger: by what it counts, or as Count16 does.
+std::uint16_t CountFor(const ClassicLayout& layout, std::size_t count, const char* what, ClassicLimit limit)
+{
+    if (count > 0xFFFF && layout.namedCountLimits)
+        throw ClassicWriteLimit(what, limit);
+    return Count16(count);
+}
+
+// The record size of fixed bytes and points, checked before anything is
+// built: the 16-bit length cannot hold more.
+std::size_t RecordSize(std::size_t size)
+{
+    if (size > 0xFFFF)
+        throw ClassicWriteLimit("an object too large for its record (" + std::to_string(size) + " bytes)",
+                                ClassicLimit::kObjectSize);
+    return size;
+}
+
 // Measures the fields, before anything is put.
 class FieldSizer {
 public:
@@ -97,6 +126,7 @@ public:
     {
         m_size += 2;
     }
+    void Shorts(std::span<std::int16_t> values) { m_size += 2 * values.size(); }
     void Longs(std::span<std::int32_t> values) { m_size += 4 * values.size(); }
     void Point(LongPoint&) { m_size += 8; }
     template <class F>
@@ -130,6 +160,12 @@ public:
     {
         m_record.Put16(Offset(), std::uint16_t(v));
         m_cursor.SwapShorts(1);
+    }
+    void Shorts(std::span<std::int16_t> values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            m_record.Put16(Offset() + 2 * i, std::uint16_t(values[i]));
+        m_cursor.SwapShorts(int(values.size()));
     }
     void Longs(std::span<std::int32_t> values)
     {
@@ -183,6 +219,13 @@ public:
     void Short(T& v)
     {
         v = T(m_cursor.SwapShort());
+    }
+    void Shorts(std::span<std::int16_t> values)
+    {
+        const std::size_t at = Offset();
+        m_cursor.SwapShorts(int(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = m_record.GetS16(at + 2 * i);
     }
     void Longs(std::span<std::int32_t> values)
     {
@@ -434,6 +477,116 @@ struct EllipticArcFields {
         io.FlaggedPoints(points, Flag{kVertex});
     }
 };
+
+// A group: the number of members listed, then the id of each.
+struct GroupFields {
+    std::uint16_t count = 0;
+    std::vector<std::int32_t> ids;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Short(count);
+        ids.resize(count);
+        io.Longs(ids);
+    }
+};
+
+// A placed bitmap: the destination's corners (from the top left, clockwise),
+// the source's pixel rectangle (top, left, bottom, right) and the number of
+// the bitmap block.
+struct BitmapFields {
+    std::array<LongPoint, 4> corners{};
+    std::array<std::int16_t, 4> source{};
+    std::uint16_t number = 0;
+    std::size_t numberAt = 0;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.FlaggedPoints(corners, Flag{kNoVertex});
+        io.Shorts(source);
+        numberAt = io.Offset();
+        io.Short(number);
+    }
+};
+
+// ---- parallel lines and polygons
+
+// The band block: the band's fill, its width and its flags.
+std::size_t BandSize(const ClassicLayout& layout)
+{
+    return layout.fillSize + 6;
+}
+
+// Where a parallel line's points stand: after the band and two bytes.
+std::size_t ParallelLinePointsAt(const ClassicLayout& layout)
+{
+    return layout.headSize + BandSize(layout) + 2;
+}
+
+// Where a parallel polygon's fields stand: the fill, the band, closed (and
+// a byte), the vertex count, then the vertices, the side points of side A
+// and those of side B.
+struct ParallelPolygonPlaces {
+    std::size_t band, closed, count, points;
+
+    explicit ParallelPolygonPlaces(const ClassicLayout& layout)
+        : band(layout.headSize + layout.fillSize), closed(band + BandSize(layout)), count(closed + 2),
+          points(count + 2)
+    {
+    }
+};
+
+// In .s55 these steps do not line up with all the fields (the band's width
+// straddles a 32-bit and a 16-bit step, the points lie two bytes off their
+// steps): its files hold what the steps make of the memory layout, and
+// reading applies the same steps before it takes the fields at their
+// memory offsets.
+
+// The steps of a parallel line's record after its head.
+void SwapParallelLine(ByteSwapCursor& c, const ClassicLayout& layout)
+{
+    c.SwapShorts(2);
+    c.SwapLongs(1);
+    c.SwapShorts(2);
+    c.SwapFlaggedPoints(6);
+    if (layout.bandStepsLag)
+        c.Skip(layout.bandStepsLag);
+}
+
+// The steps of a parallel polygon's record after its head, up to its
+// vertex count (which they convert where the band block is 10 bytes); the
+// last step's value.
+std::uint16_t SwapParallelPolygonHead(ByteSwapCursor& c, const ClassicLayout& layout)
+{
+    c.SwapShorts(int(layout.fillSize / 2));
+    c.SwapShorts(2);
+    c.SwapLongs(1);
+    c.SwapShorts(1);
+    c.Skip(2);
+    return c.SwapShort();
+}
+
+// The steps after it: the vertices and both sides of n vertices.
+void SwapParallelPolygonPoints(ByteSwapCursor& c, const ClassicLayout& layout, std::size_t n)
+{
+    c.SwapFlaggedPoints(int(3 * n));
+    if (layout.bandStepsLag)
+        c.Skip(layout.bandStepsLag);
+}
+
+// A record whose fields are in place, converted by the steps given after
+// its head and written.
+template <class Steps>
+int WriteStepped(ClassicRecordOut& out, const CVQShape& shape, RecordImage& record, Steps&& steps)
+{
+    ByteSwapCursor cursor(record);
+    out.SwapHead(cursor);
+    steps(cursor);
+    out.Finish(shape, record);
+    return 1;
+}
 
 // The polygon record of kinds 3 and 4: the vertices as they stand.
 int WritePlainPolygon(const CVQPolygonShape& polygon, ClassicRecordOut& out, std::uint16_t kind)
@@ -821,6 +974,162 @@ std::unique_ptr<CVQShape> ReadEllipticArc(ClassicRecordIn& in)
     // The ends were stored from the start to the end whatever the direction.
     arc->m_direction = CVQArcShape::kCounterClockwise;
     return arc;
+}
+
+// ---- parallel lines and polygons
+
+int WriteParallelLine(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& line = static_cast<const CVQParallelLine&>(shape);
+    const ClassicLayout& layout = out.Layout();
+    const std::size_t at = ParallelLinePointsAt(layout);
+    RecordImage record(at + 60);
+    out.PutHead(line, record, NativeKind::kParallelLine);
+    out.PutBand(line.m_parallel, record, layout.headSize);
+    // Each end, then the side points beside it: side A's, then side B's.
+    const BandSides sides = BandSidesOf(line.m_ends[0], line.m_ends[1], line.m_parallel);
+    const LongPoint points[6] = {line.m_ends[0], sides.a0, sides.b0, line.m_ends[1], sides.a1, sides.b1};
+    for (std::size_t i = 0; i < 6; ++i)
+        record.PutFlaggedPoint(at + 10 * i, i % 3 == 0 ? kVertex : kSidePoint, points[i]);
+    return WriteStepped(out, line, record, [&](ByteSwapCursor& c) { SwapParallelLine(c, layout); });
+}
+
+std::unique_ptr<CVQShape> ReadParallelLine(ClassicRecordIn& in)
+{
+    SwapParallelLine(in.cursor, in.layout);
+    ParallelAttr band(kPaintColor);
+    in.takeBand(in.record, in.layout.headSize, band);
+    const std::size_t at = ParallelLinePointsAt(in.layout);
+    return std::make_unique<CVQParallelLine>(in.record.GetFlaggedPoint(at), in.record.GetFlaggedPoint(at + 30), band);
+}
+
+int WriteParallelPolygon(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& polygon = static_cast<const CVQParallelPolygon&>(shape);
+    const ClassicLayout& layout = out.Layout();
+    const ParallelPolygonPlaces at(layout);
+    const std::vector<LongPoint>& points = polygon.Points();
+    const std::size_t n = CountFor(layout, points.size(), "an object too large for its record", ClassicLimit::kObjectSize);
+    RecordImage record(RecordSize(at.points + 30 * n));
+    std::vector<LongPoint> sideA, sideB;
+    polygon.ComputeSides(sideA, sideB);
+    out.PutHead(polygon, record, NativeKind::kParallelPolygon);
+    out.PutFill(polygon, record);
+    out.PutBand(polygon.m_parallel, record, at.band);
+    record.PutByte(at.closed, polygon.IsClosed() ? 1 : 0);
+    record.Put16(at.count, std::uint16_t(n));
+    // The sides have a point for each vertex (below two vertices, the
+    // vertices themselves).
+    const auto side = [&](const std::vector<LongPoint>& of, std::size_t i) { return i < of.size() ? of[i] : points[i]; };
+    for (std::size_t i = 0; i < n; ++i) {
+        record.PutFlaggedPoint(at.points + 10 * i, kVertex, points[i]);
+        record.PutFlaggedPoint(at.points + 10 * (n + i), kSidePoint, side(sideA, i));
+        record.PutFlaggedPoint(at.points + 10 * (2 * n + i), kSidePoint, side(sideB, i));
+    }
+    return WriteStepped(out, polygon, record, [&](ByteSwapCursor& c) {
+        SwapParallelPolygonHead(c, layout);
+        SwapParallelPolygonPoints(c, layout, n);
+    });
+}
+
+std::unique_ptr<CVQShape> ReadParallelPolygon(ClassicRecordIn& in)
+{
+    const ClassicLayout& layout = in.layout;
+    const ParallelPolygonPlaces at(layout);
+    RecordImage& r = in.record;
+    std::size_t n = 0;
+    if (layout.bandCountInPlace) {
+        n = r.Get16(at.count);
+        r.Require(at.points, 30 * n);
+    }
+    const std::uint16_t converted = SwapParallelPolygonHead(in.cursor, layout);
+    if (!layout.bandCountInPlace) {
+        n = converted;
+        r.Require(at.points, 30 * n);
+    }
+    SwapParallelPolygonPoints(in.cursor, layout, n);
+    ParallelAttr band(kPaintColor);
+    in.takeBand(r, at.band, band);
+    auto polygon = std::make_unique<CVQParallelPolygon>(int(n), r.GetByte(at.closed) != 0, band);
+    for (std::size_t i = 0; i < n; ++i)
+        polygon->SetShapePoint(int(i), r.GetFlaggedPoint(at.points + 10 * i));
+    return polygon;
+}
+
+// ---- groups
+
+int WriteGroup(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& group = static_cast<const CVQGroupShape&>(shape);
+    ClassicWriteContext& context = out.Context();
+    // The members stand like a layer's objects, from the back (the list's
+    // tail) to the front; the group's list follows the same order and leaves
+    // out members that wrote nothing.
+    const auto previous = context.SetEnclosing(context.ShapeId(&group), false);
+    GroupFields f;
+    int records = 0;
+    const std::vector<CVQShape*>& members = group.GetMembers();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        if (!*it)
+            continue;
+        const int written = out.WriteMember(**it);
+        if (written > 0) {
+            f.ids.push_back(std::int32_t(context.ShapeId(*it)));
+            records += written;
+        }
+    }
+    context.RestoreEnclosing(previous);
+    // A group of nothing written is no object in the file.
+    if (f.ids.empty())
+        return 0;
+    f.count = CountFor(out.Layout(), f.ids.size(), "a group of more members than its record counts",
+                       ClassicLimit::kGroupMembers);
+    return records + WriteFields(out, group, NativeKind::kGroup, false, f);
+}
+
+std::unique_ptr<CVQShape> ReadGroup(ClassicRecordIn& in)
+{
+    GroupFields f;
+    ReadFields(in, false, f);
+    return std::make_unique<CVQGroupShape>();
+}
+
+// ---- placed bitmaps
+
+int WriteBitmap(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& bitmap = static_cast<const CVQBitmap&>(shape);
+    const ClassicLayout& layout = out.Layout();
+    const RECT& source = bitmap.m_source;
+    const auto fits = [](LONG v) {
+        return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+    };
+    if (layout.checkedBitmapSource
+        && (!fits(source.left) || !fits(source.top) || !fits(source.right) || !fits(source.bottom)))
+        throw ClassicWriteLimit("a bitmap larger than the format's pixel rectangles", ClassicLimit::kPictureSize);
+    BitmapFields f;
+    for (int i = 0; i < 4; ++i)
+        f.corners[std::size_t(i)] = bitmap.m_destination.GetCorner(i);
+    f.source = {std::int16_t(source.top), std::int16_t(source.left), std::int16_t(source.bottom),
+                std::int16_t(source.right)};
+    const int number = out.Context().AddBitmap(bitmap.GetImage());
+    f.number = CountFor(layout, std::size_t(number), "more bitmaps than a bitmap record numbers", ClassicLimit::kPictures);
+    return WriteFields(out, bitmap, NativeKind::kBitmap, true, f);
+}
+
+ClassicBitmapPlacement ReadBitmap(ClassicRecordIn& in)
+{
+    BitmapFields f;
+    ReadFields(in, true, f);
+    ClassicBitmapPlacement placed;
+    placed.corners = f.corners;
+    placed.top = f.source[0];
+    placed.left = f.source[1];
+    placed.bottom = f.source[2];
+    placed.right = f.source[3];
+    placed.number = f.number;
+    placed.numberAt = f.numberAt;
+    return placed;
 }
 
 } // namespace ClassicShapes

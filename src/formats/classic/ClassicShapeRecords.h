@@ -11,16 +11,26 @@
 // the reader walks the same list to turn each field back and take its value.
 // The format is the layout it is given and, for writing, the object that
 // puts its head and fill.
+//
+// The kinds each format once laid out its own way (parallel lines and
+// polygons, groups, placed bitmaps) are here too: their fields stand alike
+// after the head and fill, and where the two formats truly differ (the
+// longer band block of .s55, a count's limit, the checks on a bitmap's
+// pixel rectangle) the layout names the difference.
 
 #include "formats/classic/ByteSwapCursor.h"
 #include "formats/classic/ClassicBytes.h"
 #include "model/FixedMath.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CVQShape;
+class ClassicWriteContext;
+class ParallelAttr;
 
 // What one classic format puts before the fields and how it flags the
 // points of a smoothed polygon's outline.
@@ -33,6 +43,24 @@ struct ClassicLayout {
     // The flag of point i of a smoothed polygon's chain of count points (its
     // segments' points, before its vertices).
     BYTE (*smoothedChainFlag)(bool free, bool closed, std::size_t i, std::size_t count);
+    // The conversion steps of the parallel records are laid for a band
+    // block whose fill is two 16-bit fields (.vqd's, 10 bytes). .s55 keeps
+    // the same steps over its band block of 12 bytes, so that they run this
+    // many bytes ahead of its fields and end by passing over as many bytes
+    // at the record's end.
+    std::size_t bandStepsLag;
+    // Whether a parallel polygon's vertex count is taken where it stands
+    // before anything is converted (.s55: its steps pass over the count,
+    // which the file keeps in memory order); otherwise it is converted by
+    // the steps before it.
+    bool bandCountInPlace;
+    // A count too large for its 16-bit field is refused by what it counts
+    // (.s55: group members, bitmaps) or as an object too large for its
+    // record that names the count (.vqd).
+    bool namedCountLimits;
+    // Whether a bitmap's pixel rectangle must fit the record's 16-bit fields
+    // (.vqd refuses a larger one; .s55 keeps their low 16 bits).
+    bool checkedBitmapSource;
 };
 
 extern const ClassicLayout kS55Layout;
@@ -56,6 +84,11 @@ public:
     virtual void SwapHead(ByteSwapCursor& cursor) = 0;
     // Writes the record, now in file order, and the blocks that follow it.
     virtual void Finish(const CVQShape& shape, const RecordImage& record) = 0;
+    // A parallel object's band (its fill, width and flags), in memory order.
+    virtual void PutBand(const ParallelAttr& band, RecordImage& record, std::size_t at) = 0;
+    // The records of one member of a group, through the format's tables.
+    virtual int WriteMember(const CVQShape& member) = 0;
+    virtual ClassicWriteContext& Context() = 0;
 
 private:
     const ClassicLayout& m_layout;
@@ -69,6 +102,22 @@ struct ClassicRecordIn {
     ByteSwapCursor& cursor;
     std::uint16_t kind;
     Fixed rotation;
+    // Takes a parallel object's band from the record, in the format's form.
+    std::function<void(const RecordImage& record, std::size_t at, ParallelAttr& band)> takeBand = {};
+};
+
+// A placed bitmap's record as it stands: the destination's corners, the
+// source's pixel rectangle and the number of the bitmap block it shows.
+// Each format makes the object its own way.
+struct ClassicBitmapPlacement {
+    std::array<LongPoint, 4> corners{};
+    std::int16_t top = 0;
+    std::int16_t left = 0;
+    std::int16_t bottom = 0;
+    std::int16_t right = 0;
+    std::uint16_t number = 0;
+    // Where the number stands in the record.
+    std::size_t numberAt = 0;
 };
 
 // The kinds both formats lay out alike. Writers answer the number of
@@ -84,6 +133,13 @@ int WriteRoundedRectangle(const CVQShape& shape, ClassicRecordOut& out);
 int WriteEllipse(const CVQShape& shape, ClassicRecordOut& out);
 int WriteCircle(const CVQShape& shape, ClassicRecordOut& out);
 int WriteArc(const CVQShape& shape, ClassicRecordOut& out);
+int WriteParallelLine(const CVQShape& shape, ClassicRecordOut& out);
+int WriteParallelPolygon(const CVQShape& shape, ClassicRecordOut& out);
+// The members first, from the back to the front, each naming the group in
+// its head, then the group's list of the members that wrote a record; a
+// group of nothing written writes nothing.
+int WriteGroup(const CVQShape& shape, ClassicRecordOut& out);
+int WriteBitmap(const CVQShape& shape, ClassicRecordOut& out);
 
 std::unique_ptr<CVQShape> ReadLine(ClassicRecordIn& in);
 std::unique_ptr<CVQShape> ReadPolygon(ClassicRecordIn& in);
@@ -96,4 +152,11 @@ std::unique_ptr<CVQShape> ReadEllipse(ClassicRecordIn& in);
 std::unique_ptr<CVQShape> ReadCircle(ClassicRecordIn& in);
 std::unique_ptr<CVQShape> ReadArc(ClassicRecordIn& in);
 std::unique_ptr<CVQShape> ReadEllipticArc(ClassicRecordIn& in);
+// The side points follow from the vertices and the band.
+std::unique_ptr<CVQShape> ReadParallelLine(ClassicRecordIn& in);
+std::unique_ptr<CVQShape> ReadParallelPolygon(ClassicRecordIn& in);
+// An empty group: its members name it as their enclosing object, and the
+// list here says nothing more.
+std::unique_ptr<CVQShape> ReadGroup(ClassicRecordIn& in);
+ClassicBitmapPlacement ReadBitmap(ClassicRecordIn& in);
 } // namespace ClassicShapes

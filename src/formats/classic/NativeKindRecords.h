@@ -1,10 +1,12 @@
 #pragma once
 // The writer and reader functions of the object kinds .s55 lays out its own
 // way, which the tables of NativeRecords.cpp list beside the kinds it
-// shares with .vqd (ClassicShapeRecords.h). Writers answer the number of
+// shares with .vqd (ClassicShapeRecords.h), and the .s55 side of the shared
+// kinds whose objects each format makes its own way. Writers answer the number of
 // records written; readers make the object of a record whose head has been
 // converted.
 
+#include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/NativeRecords.h"
 
 #include <memory>
@@ -22,12 +24,11 @@ int WriteNativeRecord(ClassicWriteContext& context, const CVQShape& shape, Recor
 // Objects that write no record (the bases of the object classes).
 int WriteNothing(const CVQShape& shape, ClassicWriteContext& context);
 
-// Parallel lines and polygons, and compound outlines with their parts.
-int WriteParallelLine(const CVQShape& shape, ClassicWriteContext& context);
-int WriteParallelPolygon(const CVQShape& shape, ClassicWriteContext& context);
+// A record being read, as the shared kinds' readers take it.
+ClassicRecordIn SharedRecordIn(NativeRecordReader& reader);
+
+// Compound outlines with their parts.
 int WriteCompoundOutline(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadParallelLine(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadParallelPolygon(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadCompoundOutline(NativeRecordReader& reader);
 
 // Dimension texts and area labels.
@@ -48,9 +49,9 @@ std::unique_ptr<CVQShape> ReadAngularDimension(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadLinearDimension(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadCentreMark(NativeRecordReader& reader);
 
-// Groups and placed bitmaps.
-int WriteGroup(const CVQShape& shape, ClassicWriteContext& context);
-int WriteBitmap(const CVQShape& shape, ClassicWriteContext& context);
+// Groups (gathered with their members when the layer has been read) and
+// placed bitmaps (with the picture of the bitmap block they name), through
+// the shared fields.
 std::unique_ptr<CVQShape> ReadGroup(NativeRecordReader& reader);
 std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader);
 

@@ -1,5 +1,6 @@
 #include "formats/classic/NativeRecords.h"
 
+#include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/classic/NativeKindRecords.h"
@@ -30,6 +31,12 @@ public:
         m_context.WriteRecord(record);
         m_context.ExportNativeCommon(shape);
     }
+    void PutBand(const ParallelAttr& band, RecordImage& record, std::size_t at) override
+    {
+        m_context.ExportNativeParallel(band, record, at);
+    }
+    int WriteMember(const CVQShape& member) override { return ExportNativeRecords(member, m_context); }
+    ClassicWriteContext& Context() override { return m_context; }
 
 private:
     ClassicWriteContext& m_context;
@@ -45,7 +52,7 @@ int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
 template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
 std::unique_ptr<CVQShape> ReadShared(NativeRecordReader& reader)
 {
-    ClassicRecordIn in{kS55Layout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation};
+    ClassicRecordIn in = SharedRecordIn(reader);
     return Read(in);
 }
 
@@ -63,8 +70,8 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQPolygonShape", &WriteShared<&ClassicShapes::WritePolygon>},
     {"CVQBezierShape", &WriteShared<&ClassicShapes::WriteBezier>},
     {"CVQCubicShape", &WriteShared<&ClassicShapes::WriteCubicSpline>},
-    {"CVQParallelPolygon", &WriteParallelPolygon},
-    {"CVQParallelLine", &WriteParallelLine},
+    {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
+    {"CVQParallelLine", &WriteShared<&ClassicShapes::WriteParallelLine>},
     {"CVQMetaPolyShape", &WriteCompoundOutline},
     {"CVQRectangle", &WriteShared<&ClassicShapes::WriteRectangle>},
     {"CVQRndRectangle", &WriteShared<&ClassicShapes::WriteRoundedRectangle>},
@@ -74,8 +81,8 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQDimStr", &WriteDimensionText},
     {"CVQArea", &WriteAreaLabel},
     {"CVQDimLine", &WriteDimensionLine},
-    {"CVQGroupShape", &WriteGroup},
-    {"CVQBitmap", &WriteBitmap},
+    {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
+    {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
     {"CVQLineDim", &WriteLinearDimension},
     {"CVQCenterDim", &WriteCentreMark},
     {"CVQRadialDim", &WriteRadialDimension},
@@ -100,11 +107,11 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
     {NativeKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
     {NativeKind::kCompoundOutline, &ReadCompoundOutline},
-    {NativeKind::kParallelPolygon, &ReadParallelPolygon},
+    {NativeKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
     {NativeKind::kDimensionText, &ReadDimensionText},
     {NativeKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
     {NativeKind::kAreaLabel, &ReadAreaLabel},
-    {NativeKind::kParallelLine, &ReadParallelLine},
+    {NativeKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
     {NativeKind::kDimensionLine, &ReadDimensionLine},
     {NativeKind::kGroup, &ReadGroup},
     {NativeKind::kBitmap, &ReadBitmap},
@@ -126,6 +133,15 @@ constexpr NativeReaderRow kReaders[] = {
 int WriteNothing(const CVQShape&, ClassicWriteContext&)
 {
     return 0;
+}
+
+ClassicRecordIn SharedRecordIn(NativeRecordReader& reader)
+{
+    const ClassicReadContext& context = reader.Context();
+    return ClassicRecordIn{kS55Layout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
+                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
+                               context.ImportNativeParallel(record, at, band);
+                           }};
 }
 
 NativeShapeHead NativeShapeHead::From(const RecordImage& record)

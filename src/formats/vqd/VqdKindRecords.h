@@ -14,10 +14,6 @@
 class CVQText;
 
 int WriteVqdNothing(const CVQShape& shape, ClassicWriteContext& context);
-int WriteVqdParallelLine(const CVQShape& shape, ClassicWriteContext& context);
-int WriteVqdParallelPolygon(const CVQShape& shape, ClassicWriteContext& context);
-int WriteVqdGroup(const CVQShape& shape, ClassicWriteContext& context);
-int WriteVqdBitmap(const CVQShape& shape, ClassicWriteContext& context);
 int WriteVqdCompoundOutline(const CVQShape& shape, ClassicWriteContext& context);
 int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context);
 int WriteVqdDimensionText(const CVQShape& shape, ClassicWriteContext& context);
@@ -26,13 +22,6 @@ int WriteVqdDimensionLine(const CVQShape& shape, ClassicWriteContext& context);
 // Nothing for a text without characters.
 int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context);
 
-std::unique_ptr<CVQShape> ReadVqdParallelLine(VqdRecordReader& reader);
-std::unique_ptr<CVQShape> ReadVqdParallelPolygon(VqdRecordReader& reader);
-// An empty group; its members join it when the layer has been read.
-std::unique_ptr<CVQShape> ReadVqdGroup(VqdRecordReader& reader);
-// No object: the record's placement into reader.m_bitmap, for the caller
-// to make the object with the image of the bitmap block it names.
-std::unique_ptr<CVQShape> ReadVqdBitmap(VqdRecordReader& reader);
 // An empty outline; its parts join it when the layer has been read.
 std::unique_ptr<CVQShape> ReadVqdCompoundOutline(VqdRecordReader& reader);
 // The dimensions of every kind; their texts are laid out once the drawing

@@ -80,6 +80,12 @@ public:
         m_state.Context().WriteRecord(record);
         shape.WriteVQDExtraData(m_state.Context());
     }
+    void PutBand(const ParallelAttr& band, RecordImage& record, std::size_t at) override
+    {
+        m_state.PutParallel(band, record, at);
+    }
+    int WriteMember(const CVQShape& member) override { return member.ExportVQD(m_state.Context()); }
+    ClassicWriteContext& Context() override { return m_state.Context(); }
 
 private:
     VqdWriteState& m_state;
@@ -92,11 +98,41 @@ int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
     return Write(shape, out);
 }
 
+ClassicRecordIn SharedRecordIn(VqdRecordReader& reader)
+{
+    const VqdReadContext& context = reader.Context();
+    return ClassicRecordIn{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
+                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
+                               context.ImportParallel(record, at, band);
+                           }};
+}
+
 template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
 std::unique_ptr<CVQShape> ReadShared(VqdRecordReader& reader)
 {
-    ClassicRecordIn in{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation};
+    ClassicRecordIn in = SharedRecordIn(reader);
     return Read(in);
+}
+
+// A group is made empty: its members join it when the layer has been read.
+std::unique_ptr<CVQShape> ReadGroup(VqdRecordReader& reader)
+{
+    ClassicRecordIn in = SharedRecordIn(reader);
+    return ClassicShapes::ReadGroup(in);
+}
+
+// No object: the bitmap's placement waits in reader.m_bitmap for the caller
+// to make the object with the image of the bitmap block it names.
+std::unique_ptr<CVQShape> ReadBitmap(VqdRecordReader& reader)
+{
+    ClassicRecordIn in = SharedRecordIn(reader);
+    const ClassicBitmapPlacement read = ClassicShapes::ReadBitmap(in);
+    VqdRecordReader::BitmapRecord placed;
+    placed.destination = LongRect{read.corners[0].x, read.corners[0].y, read.corners[2].x, read.corners[2].y};
+    placed.source = RECT{read.left, read.top, read.right, read.bottom};
+    placed.index = read.number;
+    reader.m_bitmap = placed;
+    return nullptr;
 }
 
 struct VqdWriterRow {
@@ -118,10 +154,10 @@ constexpr VqdWriterRow kWriters[] = {
     {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
     {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
     {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
-    {"CVQParallelLine", &WriteVqdParallelLine},
-    {"CVQParallelPolygon", &WriteVqdParallelPolygon},
-    {"CVQGroupShape", &WriteVqdGroup},
-    {"CVQBitmap", &WriteVqdBitmap},
+    {"CVQParallelLine", &WriteShared<&ClassicShapes::WriteParallelLine>},
+    {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
+    {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
+    {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
     {"CVQMetaPolyShape", &WriteVqdCompoundOutline},
     {"CVQDimStr", &WriteVqdDimensionText},
     {"CVQArea", &WriteVqdAreaLabel},
@@ -142,7 +178,9 @@ static_assert(VqdKind::kLine == NativeKind::kLine && VqdKind::kPolyline == Nativ
               && VqdKind::kRoundedRectangle == NativeKind::kRoundedRectangle && VqdKind::kEllipse == NativeKind::kEllipse
               && VqdKind::kCircle == NativeKind::kCircle && VqdKind::kArc == NativeKind::kArc
               && VqdKind::kThreePointArc == NativeKind::kThreePointArc
-              && VqdKind::kEllipticArc == NativeKind::kEllipticArc);
+              && VqdKind::kEllipticArc == NativeKind::kEllipticArc && VqdKind::kBitmap == NativeKind::kBitmap
+              && VqdKind::kParallelPolygon == NativeKind::kParallelPolygon && VqdKind::kGroup == NativeKind::kGroup
+              && VqdKind::kParallelLine == NativeKind::kParallelLine);
 
 constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
@@ -159,11 +197,11 @@ constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
     {VqdKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
     {VqdKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
-    {VqdKind::kBitmap, &ReadVqdBitmap},
-    {VqdKind::kParallelPolygon, &ReadVqdParallelPolygon},
+    {VqdKind::kBitmap, &ReadBitmap},
+    {VqdKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
     {VqdKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {VqdKind::kGroup, &ReadVqdGroup},
-    {VqdKind::kParallelLine, &ReadVqdParallelLine},
+    {VqdKind::kGroup, &ReadGroup},
+    {VqdKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
     {VqdKind::kText, &ReadVqdText, false},
     {VqdKind::kCompoundOutline, &ReadVqdCompoundOutline},
     {VqdKind::kDimensionText, &ReadVqdDimensionText},
@@ -180,6 +218,11 @@ constexpr VqdReaderRow kReaders[] = {
 };
 
 } // namespace
+
+int WriteVqdNothing(const CVQShape&, ClassicWriteContext&)
+{
+    return 0;
+}
 
 // ---- the shape base's part
 

@@ -6,13 +6,13 @@
 // restored from it. Either way no later operation finds a stale snapshot
 // and files it as its own.
 
-class CSolvaneView;
+class CUndoHistory;
 
 class CPendingUndoScope {
 public:
     // With deferred, the snapshot is taken only when the operation calls
-    // the view's TakeDeferredPendingSnapshot before its first change.
-    explicit CPendingUndoScope(CSolvaneView& view, bool deferred = false);
+    // the history's TakeDeferredPendingSnapshot before its first change.
+    explicit CPendingUndoScope(CUndoHistory& history, bool deferred = false);
     ~CPendingUndoScope();
     CPendingUndoScope(const CPendingUndoScope&) = delete;
     CPendingUndoScope& operator=(const CPendingUndoScope&) = delete;
@@ -25,7 +25,7 @@ public:
     bool IsClosed() const { return m_closed; }
 
 private:
-    CSolvaneView& m_view;
+    CUndoHistory& m_history;
     // The exceptions under way when the scope began.
     int m_exceptions;
     bool m_closed = false;

@@ -1,6 +1,6 @@
 // Bringing back an undo level by changing the few objects it differs in.
 
-#include "view/UndoPatch.h"
+#include "undo/UndoPatch.h"
 
 #include "document/ArchivedViewFields.h"
 #include "document/Layer.h"

@@ -1,9 +1,9 @@
 // Pieces of undo snapshots, cut by content and shared between levels.
 
-#include "view/SnapshotChunks.h"
-#include "view/SnapshotBlocks.h"
-#include "view/DeferredPieces.h"
-#include "view/MaskedDifference.h"
+#include "undo/SnapshotChunks.h"
+#include "undo/SnapshotBlocks.h"
+#include "undo/DeferredPieces.h"
+#include "undo/MaskedDifference.h"
 
 #include "platform/Exceptions.h"
 #include "platform/LargeBlock.h"

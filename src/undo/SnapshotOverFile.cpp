@@ -1,4 +1,4 @@
-#include "view/SnapshotOverFile.h"
+#include "undo/SnapshotOverFile.h"
 
 // The base file owns a QFile when it opens one by path.
 #include <QFile>

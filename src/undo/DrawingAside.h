@@ -15,12 +15,11 @@
 // touches nothing the window's thread uses: the redo level it fills is
 // read, and the snapshot cache used, only after it is joined.
 
-#include "view/SolvaneView.h"
-
 #include "document/SolvaneDoc.h"
 #include "platform/File.h"
-#include "view/DeferredPieces.h"
-#include "view/SnapshotChunks.h"
+#include "undo/DeferredPieces.h"
+#include "undo/SnapshotChunks.h"
+#include "undo/UndoHistory.h"
 
 #include <QByteArray>
 
@@ -29,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-struct CSolvaneView::CDrawingAside {
+struct CUndoHistory::CDrawingAside {
     // The drawing replaced, with the values its archive holds.
     std::unique_ptr<CSolvaneDoc> doc;
     // The objects selected in it, in the selection's order.

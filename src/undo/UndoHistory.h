@@ -1,0 +1,212 @@
+#pragma once
+// The undo history of a drawing window: its levels, the pending snapshot of
+// an operation under way, the compressed pieces the levels share, the
+// levels compressed or written on other threads, and the putting back of a
+// command that failed halfway. The window owns one and reaches its drawing
+// and selection through IUndoHost.
+//
+// Every edit is undone by whole-state snapshots: before an operation
+// changes the drawing, the document and the selection are stored in a
+// memory file filed under the action's name (a string id).
+
+#include "platform/ArchiveParts.h"
+#include "platform/File.h"
+#include "platform/Win32.h"
+#include "undo/SnapshotChunks.h"
+#include "undo/UndoHost.h"
+#include "undo/UndoPatch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CSolvaneDoc;
+
+class CUndoHistory {
+public:
+    // document: the owner's pointer to its drawing, followed as it changes.
+    CUndoHistory(IUndoHost& host, CSolvaneDoc* const& document);
+    ~CUndoHistory();
+    CUndoHistory(const CUndoHistory&) = delete;
+    CUndoHistory& operator=(const CUndoHistory&) = delete;
+
+    // Snapshot files grow in steps of this many bytes, so that a large
+    // drawing is written with few reallocations.
+    static constexpr UINT kSnapshotGrowBytes = 0x40000;
+    // A snapshot notes where every this many elements of a long array
+    // start (a power of two), so that bringing it back reads the parts on
+    // several threads.
+    static DWORD s_snapshotElementsPerPart;
+    // One history entry: the state immediately before the action named by
+    // the id (the entry the first Undo appends holds the state after it).
+    // The snapshot is kept losslessly as compressed pieces shared with the
+    // other entries holding the same bytes: an entry costs what its step
+    // changed.
+    struct CUndoItem {
+        int m_actionStringId = 0;
+        // The recording that made the level, counted from 1 in this view;
+        // 0 for the redo levels of Undo. A failed command finds the levels
+        // it recorded by this.
+        std::uint64_t m_recording = 0;
+        // Takes the snapshot's bytes, sharing the pieces the cache holds.
+        void Pack(const CMemFile& snapshot, CSnapshotChunkCache& cache);
+        // The snapshot's bytes again, in a memory file at its start; through
+        // the cache, pieces it holds are copied rather than expanded.
+        std::unique_ptr<CMemFile> Unpack(CSnapshotChunkCache& cache) const;
+        std::unique_ptr<CMemFile> Unpack() const;
+        // The memory this entry added when it was stored: the pieces it
+        // brought and its list of pieces.
+        std::size_t PackedBytes() const;
+        std::size_t SnapshotBytes() const { return m_snapshotBytes; }
+        const CSnapshotChunkList& Chunks() const { return m_chunks; }
+        // Where the long arrays of the snapshot's bytes lie, when this view
+        // wrote them (none for bytes from elsewhere): bringing the level
+        // back reads those apart.
+        void SetParts(CArchivePartsList parts) { m_parts = std::move(parts); }
+        const CArchivePartsList& Parts() const { return m_parts; }
+
+    private:
+        CSnapshotChunkList m_chunks;
+        CArchivePartsList m_parts;
+        std::size_t m_snapshotBytes = 0;
+        std::size_t m_addedBytes = 0;
+    };
+    // Records an action: the redo states go, then, unless the id is 0, an
+    // entry with the snapshot given (the view takes it over) or, without
+    // one, a snapshot of the present state.
+    void PushUndo(int actionStringId, CMemFile* snapshot = nullptr);
+    // The document and the selection into the file, which is left at its end.
+    void TakeSnapshot(CMemFile* file);
+    // The document and the selection from the file; the zoom, the rulers
+    // and hide-fills stay as the user has them now. With the parts the file
+    // was written with, its long arrays are read on several threads.
+    // aside, when given, takes the drawing replaced (TakeDrawingAside)
+    // instead of letting it be freed.
+    void RestoreSnapshot(CMemFile* file, const CArchivePartsList* parts = nullptr,
+                         std::unique_ptr<CSolvaneDoc>* aside = nullptr);
+    void UndoAction();
+    void RedoAction();
+    // What a snapshot of the live state tells beyond its bytes.
+    struct CLiveSnapshot;
+    // The objects a drawing needs before a step sets it aside (tests set
+    // fewer).
+    static std::size_t s_setAsideMinimum;
+    // How many steps set the drawing aside in this program (for tests and
+    // benchmarks).
+    static std::size_t SetAsideCount();
+    // The redo level being written from a drawing set aside, if any.
+    struct CDrawingAside;
+    // Waits until the redo level of the last step that set its drawing aside
+    // is written; a level that could not be written is dropped, and what
+    // failed is thrown. Everything that reads or changes the history or the
+    // snapshot cache calls this first.
+    void FinishDrawingAside();
+    // The snapshot of an operation that may be cancelled or change nothing:
+    // taken before it, filed under a name when it changed something, else
+    // thrown away (restoring the drawing from it on request).
+    // A pending snapshot already opened lazily is taken at once.
+    void BeginPendingUndo();
+    // Opens the pending snapshot of an operation that changes nothing until
+    // it is done (a drag, which only draws feedback while it runs): the
+    // snapshot is taken by TakeDeferredPendingSnapshot just before the first
+    // change, so that a drag of a large selection starts at once and a drag
+    // that is cancelled never copies the drawing. Committing one that was
+    // never taken records the present state, which is still the state the
+    // operation began from; discarding it has nothing to restore.
+    void BeginDeferredPendingUndo();
+    void TakeDeferredPendingSnapshot();
+    void CommitPendingUndo(int actionStringId);
+    void DiscardPendingUndo(bool restore);
+    bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr || m_pendingDeferred; }
+    // Whether the pending snapshot has been taken (a deferred one may not be yet).
+    bool HasPendingSnapshot() const { return m_pPendingSnapshot != nullptr; }
+    int GetUndoCount() const { return int(m_undoItems.size()); }
+    int GetUndoPosition() const { return m_undoPosition; }
+    const CUndoItem& GetUndoItem(int index) const
+    {
+        WaitForDrawingAside();
+        return *m_undoItems[size_t(index)];
+    }
+    // The action a level is filed under, without waiting for its pieces
+    // (the name is there from the start): what the Edit menu shows.
+    int ActionOfLevel(int index) const { return m_undoItems[size_t(index)]->m_actionStringId; }
+    // The memory of the last snapshot's bytes, kept to share its pieces.
+    std::size_t GetSnapshotCacheBytes() const
+    {
+        WaitForDrawingAside();
+        return m_snapshotCache.CachedBytes();
+    }
+    // A command or an event that failed: the drawing goes back to what the
+    // pending snapshot or the first level the handler recorded holds, and
+    // the levels it recorded go.
+    void BeginDispatch() noexcept;
+    void EndDispatch(bool failed) noexcept;
+
+private:
+    // Brings back the level the position has just moved to, from the
+    // present state just taken (present, with live).
+    void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive,
+                   std::unique_ptr<CSolvaneDoc>* aside = nullptr);
+    // Undo and Redo: brings back the level, first keeping the present state
+    // for Redo when the level is the newest action's.
+    void StepTo(const CUndoItem& target, bool newest);
+    // Where the level stands in the history, or -1 when it is not there.
+    int LevelPlace(const CUndoItem* level) const;
+    // Takes the level out of the history (if it is there), the position
+    // following the levels below it.
+    void DropLevel(const CUndoItem* level);
+    // Undo of the newest action when it changed most of a large drawing:
+    // the level is rebuilt at once, and the drawing it replaces is set
+    // aside whole, to be written as the redo level on another thread after
+    // the step (while the window repaints) instead of before it.
+    void StepBackSettingAside(const CUndoItem& target);
+    // Whether the live drawing changed so much since its last snapshot that
+    // an undo step would rebuild it whatever it found: at least
+    // s_setAsideMinimum objects, and at least one in
+    // CSnapshotLayout::kMaxReplacedShare of them moved or reshaped, or of
+    // the objects sampled with the snapshot changed.
+    bool WidelyChanged() const;
+    // The live drawing is what the snapshot just taken holds: the changes
+    // from here on are counted, and sampled, anew. Throws nothing.
+    void NoteLiveSnapshot() noexcept;
+    // The same for readers that only look (the history's counts and sizes):
+    // waits, and leaves a failure for FinishDrawingAside.
+    void WaitForDrawingAside() const;
+
+    IUndoHost& m_host;
+    CSolvaneDoc* const& m_pDocument;
+    // The undo history, oldest first; the entries below the position are
+    // the undoable states, those at and above it the redo states.
+    std::vector<std::unique_ptr<CUndoItem>> m_undoItems;
+    int m_undoPosition = 0;
+    // The snapshot stored or brought back last, whose pieces the next one shares.
+    CSnapshotChunkCache m_snapshotCache;
+    std::unique_ptr<CMemFile> m_pPendingSnapshot;
+    // Where the long arrays of the pending snapshot lie.
+    CArchivePartsList m_pendingParts;
+    // A pending snapshot opened but not taken yet (BeginDeferredPendingUndo).
+    bool m_pendingDeferred = false;
+    // The drawing the last step set aside, being written as its redo level.
+    mutable std::unique_ptr<CDrawingAside> m_pAside;
+    // Objects sampled with the last snapshot of the live drawing.
+    CDrawingSample m_drawingSample;
+    // The recordings made so far (CUndoItem::m_recording).
+    std::uint64_t m_recordings = 0;
+    // The state each dispatch under way began from, outermost first.
+    // The operations put back by their pending snapshot as an exception
+    // left them (CPendingUndoScope).
+    std::uint64_t m_failedOperations = 0;
+    struct DispatchMark {
+        std::uint64_t recordings;
+        std::uint64_t failedOperations;
+        bool pending;
+        bool modified;
+    };
+    std::vector<DispatchMark> m_dispatchMarks;
+    // Dispatches begun without room for their mark: they put nothing back.
+    std::size_t m_unnotedDispatches = 0;
+    void PutBackAfterFailure(const DispatchMark& mark);
+
+    friend class CPendingUndoScope;
+};
