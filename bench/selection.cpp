@@ -409,7 +409,7 @@ struct PressAtFourTimes {
 
     explicit PressAtFourTimes(Scene& s)
         : scene(s), zoomFactor(s.doc->m_zoomFactor), zoomLevel(s.doc->m_zoomLevel),
-          scrolled{s.view->GetHorizontalPosition(), s.view->GetVerticalPosition()}
+          scrolled{s.view->Viewport().HorizontalPosition(), s.view->Viewport().VerticalPosition()}
     {
         CSolvaneDoc& doc = *scene.doc;
         ScriptedPressView& view = *scene.view;

@@ -158,8 +158,6 @@ public:
     void OnInitialUpdate() override;
     // The document's news (UpdateHint).
     void OnUpdate(CView* sender, long hint, void* object) override;
-    // Losing activation ends in-place text editing.
-    void OnActivateView(bool activate);
     // Set once the initial update is done; before it the view paints only
     // its background.
     bool IsDrawingEnabled() const { return m_bDrawingEnabled; }
@@ -206,15 +204,9 @@ public:
     void OnIdleUpdateCmdUI();
 
     // ---- coordinates and scrolling
-    // (r, r, cw - sx, ch - sy).
-    RECT GetViewportRect();
-    // The zoomed drawing size.
-    SIZE GetScrollExtent() const { return m_viewport.Extent(); }
-    // After a change of the window size, the rulers or the extent.
-    void UpdateScrollBars();
-    // The scroll bars' needs, the drawing's overflow over the viewport and
-    // the scroll origin kept in range, for a viewport of that size.
-    void ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2], POINT& origin);
+    // Where the drawing lies in the window: the zoomed drawing size (the
+    // scroll extent), the viewport, the scroll bars and their positions.
+    const CViewport& Viewport() const { return m_viewport; }
     // Moves the scroll bars so that the scroll origin becomes (x, y), as far
     // as they go.
     void ScrollTo(int x, int y);
@@ -228,13 +220,6 @@ public:
     // The time the pacing of auto-scrolling and the tracking loops read.
     const TrackClock& Clock() const { return *m_pClock; }
     void SetClock(const TrackClock& clock) { m_pClock = &clock; }
-    int GetHorizontalPosition() const;
-    int GetVerticalPosition() const;
-    bool IsHorizontalBarEnabled() const;
-    bool IsVerticalBarEnabled() const;
-    // The last position a bar takes: its range maximum less its page plus 1.
-    int GetHorizontalLimit() const;
-    int GetVerticalLimit() const;
 
     // ---- zoom
     void ZoomKeepingCentre(double factor, int levelStep);
@@ -601,8 +586,6 @@ public:
     // alignment, 8 spacing, 16 case) into the unlocked selected objects that
     // carry them, or into the drawing's current settings.
     void ApplyTextParams(const TextParams& params, int mask);
-    // The editor's, the one unlocked selected object's or the drawing's.
-    void GetCurrentTextParams(TextParams& out, int mask);
     // The opacity the percentage of a target shows (1 fill, 2 band, 3 pen):
     // the common opacity of the selection, the drawing's current one with
     // nothing selected, -1 when the selected objects differ or the paint is
@@ -816,6 +799,12 @@ protected:
 
 private:
     // ---- what the view's own parts and its command groups call
+    // Losing activation ends in-place text editing.
+    void OnActivateView(bool activate);
+    // After a change of the window size, the rulers or the extent.
+    void UpdateScrollBars();
+    // The editor's, the one unlocked selected object's or the drawing's.
+    void GetCurrentTextParams(TextParams& out, int mask);
     bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
     // Applies the enabled parts of the set to one object.
     void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set);

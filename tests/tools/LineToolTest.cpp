@@ -355,12 +355,12 @@ TEST_F(LineTool, WithClickToStartPolyAClickStartsTheLineAndASecondClickEndsIt)
 TEST_F(LineTool, TheLoopWaitsAndScrollsOnlyOnTheTicksOfItsTimer)
 {
     m_view->OnScrollBy(SIZE{200, 200}, true);
-    const int startX = m_view->GetHorizontalPosition();
+    const int startX = m_view->Viewport().HorizontalPosition();
     const POINT size = m_view->Services().GetViewportSize();
     const POINT r = m_view->Services().GetRulerOffset();
     const POINT outside{r.x + size.x + 10, r.y + 100};
     std::vector<int> positions;
-    m_view->m_onWait = [&] { positions.push_back(m_view->GetHorizontalPosition()); };
+    m_view->m_onWait = [&] { positions.push_back(m_view->Viewport().HorizontalPosition()); };
 
     // The pointer leaves the viewport to the right and stays there 180 ms.
     m_script.Add(TrackEvent::Move(outside.x, outside.y, MK_LBUTTON), 10);
@@ -371,7 +371,7 @@ TEST_F(LineTool, TheLoopWaitsAndScrollsOnlyOnTheTicksOfItsTimer)
     // One step for the move itself, then one for each tick at 50, 100 and
     // 150 ms; the move posted after each step is taken without scrolling.
     const int step = 36;
-    EXPECT_EQ(m_view->GetHorizontalPosition(), startX + 4 * step);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), startX + 4 * step);
     // Handed out: the move, three ticks, three posted moves, Escape.
     EXPECT_EQ(m_script.Handed(), 8);
     EXPECT_FALSE(m_script.TimerRunning());
@@ -405,14 +405,14 @@ TEST_F(LineTool, ThePointerBackInsideStopsTheTimer)
 
     // With NoAutoScroll the view never scrolls and no timer runs.
     Remove(OnlyLine());
-    const int x = m_view->GetHorizontalPosition();
+    const int x = m_view->Viewport().HorizontalPosition();
     runningOutside = false;
     m_script.Add(TrackEvent::Move(r.x + size.x + 10, r.y + 100, MK_LBUTTON), 10);
     m_script.Wait(200);
     m_script.Add(TrackEvent::Key(VK_ESCAPE, true), 0);
     EXPECT_FALSE(Run(kToolLine, 300, 300, {}, TrackFlags::NoAutoScroll));
     EXPECT_FALSE(runningOutside);
-    EXPECT_EQ(m_view->GetHorizontalPosition(), x);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), x);
 }
 
 TEST_F(LineTool, RealMouseEventsDrawTheLineThroughTheViewsOwnSource)

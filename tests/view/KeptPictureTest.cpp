@@ -300,7 +300,7 @@ TEST_F(KeptPicture, ScrollsAndZoomsKeepThePictureTrue)
     const POINT moves[] = {{37, 0}, {0, -23}, {-180, 95}, {900, 700}, {-5, -5}};
     for (const POINT& by : moves) {
         SCOPED_TRACE(::testing::Message() << by.x << "," << by.y);
-        m_view->ScrollTo(m_view->GetHorizontalPosition() + by.x, m_view->GetVerticalPosition() + by.y);
+        m_view->ScrollTo(m_view->Viewport().HorizontalPosition() + by.x, m_view->Viewport().VerticalPosition() + by.y);
         m_view->UpdateWindow();
         SendCommand(*m_view, kCmdSelectAll);
         EXPECT_TRUE(Updated() == Fresh());

@@ -215,16 +215,16 @@ TEST_F(ModeToolPress, TheHandleToolAddsAHandleOnAnEdgeAndAltDeletesOne)
 TEST_F(ModeToolPress, TheHandScrollsByThePointersMoves)
 {
     m_view->ScrollTo(200, 200);
-    const int h = m_view->GetHorizontalPosition();
-    const int v = m_view->GetVerticalPosition();
+    const int h = m_view->Viewport().HorizontalPosition();
+    const int v = m_view->Viewport().VerticalPosition();
     Choose(kToolHand);
     const POINT start = ClientOf(300, 300);
     MoveToClient(POINT{start.x - 30, start.y - 20}, MK_LBUTTON);
     MoveToClient(POINT{start.x - 50, start.y - 20}, MK_LBUTTON);
     ReleaseAtClient(POINT{start.x - 50, start.y - 20});
     m_view->OnLButtonDown(0, start);
-    EXPECT_EQ(m_view->GetHorizontalPosition(), h + 50);
-    EXPECT_EQ(m_view->GetVerticalPosition(), v + 20);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), h + 50);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), v + 20);
     EXPECT_EQ(m_view->m_currentTool, kToolHand);
 }
 

@@ -449,18 +449,18 @@ TEST_F(ViewPaint, ScrollingMovesThePictureAsRenderingItAfreshWould)
     m_doc.AddShape(new SolidRect(100, 100, 700, 900, RGB(0, 0, 255)));
     m_doc.AddShape(new SolidRect(300, 300, 400, 1000, RGB(255, 0, 0)));
     Show();
-    ASSERT_TRUE(m_view->IsVerticalBarEnabled());
-    ASSERT_TRUE(m_view->IsHorizontalBarEnabled());
+    ASSERT_TRUE(m_view->Viewport().VerticalBarEnabled());
+    ASSERT_TRUE(m_view->Viewport().HorizontalBarEnabled());
     m_view->OnScroll(0xFF00 | CSolvaneView::SB_PAGEDOWN, 0, true);
     m_view->OnScroll(0x00FF | (CSolvaneView::SB_PAGEDOWN << 8), 0, true);
     m_view->OnScroll(0x00FF | (CSolvaneView::SB_LINEUP << 8), 0, true);
     m_view->OnMouseWheel(-240);
     const QImage scrolled = Picture().copy();
-    const POINT position{m_view->GetHorizontalPosition(), m_view->GetVerticalPosition()};
+    const POINT position{m_view->Viewport().HorizontalPosition(), m_view->Viewport().VerticalPosition()};
     m_view->Invalidate();
     const QImage fresh = Picture().copy();
-    EXPECT_EQ(position.x, m_view->GetHorizontalPosition());
-    EXPECT_EQ(position.y, m_view->GetVerticalPosition());
+    EXPECT_EQ(position.x, m_view->Viewport().HorizontalPosition());
+    EXPECT_EQ(position.y, m_view->Viewport().VerticalPosition());
     // What the child windows cover is not shown.
     QRegion shown(m_view->rect());
     for (QObject* object : m_view->children()) {

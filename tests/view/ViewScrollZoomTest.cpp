@@ -24,8 +24,8 @@ TEST_F(ViewScroll, AWideDrawingStartsFiftyPixelsIntoTheViewport)
 {
     MakeInchDrawing(m_doc, 3, 3);
     Show();
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 0);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 0);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 0);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 0);
     const POINT corner = ClientOf(0, 0);
     EXPECT_EQ(corner.x, 68);
     EXPECT_EQ(corner.y, 68);
@@ -62,16 +62,16 @@ TEST_F(ViewScroll, ABarIsNeededOnceTheDrawingAndItsMarginsOverflow)
         bool needed[2];
         int overflow[2];
         POINT origin;
-        m_view->ComputeScrollState(view.x, view.y, needed, overflow, origin);
+        m_view->Viewport().ComputeScrollState(view.x, view.y, needed, overflow, origin);
         EXPECT_EQ(overflow[0], m_doc.m_pageWidth - view.x);
         EXPECT_EQ(needed[0], extra > 0);
-        EXPECT_EQ(m_view->IsHorizontalBarEnabled(), extra > 0);
+        EXPECT_EQ(m_view->Viewport().HorizontalBarEnabled(), extra > 0);
         if (extra <= 0) {
             EXPECT_EQ(origin.x, -100);
         }
         // Vertically the drawing is far shorter than the window.
         EXPECT_FALSE(needed[1]);
-        EXPECT_FALSE(m_view->IsVerticalBarEnabled());
+        EXPECT_FALSE(m_view->Viewport().VerticalBarEnabled());
     }
 }
 
@@ -80,11 +80,11 @@ TEST_F(ViewScroll, PositionsRunFromTheMarginToTheFarMargin)
     MakeInchDrawing(m_doc, 3, 3);
     Show();
     const POINT view = m_view->Services().GetViewportSize();
-    const SIZE extent = m_view->GetScrollExtent();
-    EXPECT_EQ(m_view->GetHorizontalLimit(), extent.cx + 100 - view.x);
-    EXPECT_EQ(m_view->GetVerticalLimit(), extent.cy + 100 - view.y);
+    const SIZE extent = m_view->Viewport().Extent();
+    EXPECT_EQ(m_view->Viewport().HorizontalLimit(), extent.cx + 100 - view.x);
+    EXPECT_EQ(m_view->Viewport().VerticalLimit(), extent.cy + 100 - view.y);
     m_view->OnScroll(0x00FF | (CSolvaneView::SB_BOTTOM << 8), 0, true);
-    EXPECT_EQ(m_view->GetVerticalPosition(), m_view->GetVerticalLimit());
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), m_view->Viewport().VerticalLimit());
     // The drawing's far edge then stands 50 pixels before the viewport's.
     EXPECT_EQ(ClientOf(0, 3 * 792).y, 18 + view.y - 50);
 }
@@ -93,8 +93,8 @@ TEST_F(ViewScroll, ScrollRequestsMoveByLinesPagesAndThumb)
 {
     MakeInchDrawing(m_doc, 3, 3);
     Show();
-    const int hLimit = m_view->GetHorizontalLimit();
-    const int vLimit = m_view->GetVerticalLimit();
+    const int hLimit = m_view->Viewport().HorizontalLimit();
+    const int vLimit = m_view->Viewport().VerticalLimit();
     struct Case {
         UINT code;
         int pos;
@@ -123,12 +123,12 @@ TEST_F(ViewScroll, ScrollRequestsMoveByLinesPagesAndThumb)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        m_view->OnScrollBy(SIZE{100 - m_view->GetHorizontalPosition(), 400 - m_view->GetVerticalPosition()}, true);
-        ASSERT_EQ(m_view->GetHorizontalPosition(), 100);
-        ASSERT_EQ(m_view->GetVerticalPosition(), 400);
+        m_view->OnScrollBy(SIZE{100 - m_view->Viewport().HorizontalPosition(), 400 - m_view->Viewport().VerticalPosition()}, true);
+        ASSERT_EQ(m_view->Viewport().HorizontalPosition(), 100);
+        ASSERT_EQ(m_view->Viewport().VerticalPosition(), 400);
         m_view->OnScroll(c.code, c.pos, true);
-        EXPECT_EQ(m_view->GetHorizontalPosition(), c.h);
-        EXPECT_EQ(m_view->GetVerticalPosition(), c.v);
+        EXPECT_EQ(m_view->Viewport().HorizontalPosition(), c.h);
+        EXPECT_EQ(m_view->Viewport().VerticalPosition(), c.v);
     }
 }
 
@@ -138,10 +138,10 @@ TEST_F(ViewScroll, ScrollByStopsAtTheEndsAndCanOnlyAsk)
     Show();
     EXPECT_FALSE(m_view->OnScrollBy(SIZE{-10, -10}, true));
     EXPECT_TRUE(m_view->OnScrollBy(SIZE{10, 0}, false));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 0);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 0);
     EXPECT_TRUE(m_view->OnScrollBy(SIZE{1000000, 1000000}, true));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), m_view->GetHorizontalLimit());
-    EXPECT_EQ(m_view->GetVerticalPosition(), m_view->GetVerticalLimit());
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), m_view->Viewport().HorizontalLimit());
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), m_view->Viewport().VerticalLimit());
     // Nothing moves, nothing is repainted.
     m_view->UpdateWindow();
     m_view->ScrollViewBy(0, 0);
@@ -154,18 +154,18 @@ TEST_F(ViewScroll, AWheelNotchScrollsSixtyPixelsVertically)
     Show();
     m_view->OnScrollBy(SIZE{200, 200}, true);
     m_view->OnMouseWheel(120);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 140);
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 200);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 140);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 200);
     m_view->OnMouseWheel(-240);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 260);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 260);
     // A disabled bar keeps its position.
     MakeInchDrawing(m_doc);
     m_doc.m_pageHeight = 100;
     m_doc.UpdateAllViews(nullptr, kHintPageGrid);
-    ASSERT_FALSE(m_view->IsVerticalBarEnabled());
-    const int before = m_view->GetVerticalPosition();
+    ASSERT_FALSE(m_view->Viewport().VerticalBarEnabled());
+    const int before = m_view->Viewport().VerticalPosition();
     m_view->OnMouseWheel(-120);
-    EXPECT_EQ(m_view->GetVerticalPosition(), before);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), before);
 }
 
 TEST_F(ViewScroll, ScrollToPutsAZoomedPixelAtTheViewportCorner)

@@ -119,7 +119,7 @@ TEST_F(ViewState, TheDrawingAreaIsWhereTheRectanglesMeet)
     const RECT area = m_view->Services().GetDrawingAreaRect();
     EXPECT_EQ(area.left, 68);
     EXPECT_EQ(area.top, 68);
-    EXPECT_EQ(area.right, m_view->GetViewportRect().right);
+    EXPECT_EQ(area.right, m_view->Viewport().ViewportRect().right);
     EXPECT_TRUE(m_view->Services().IsInDrawing(LongPoint{Pt(0), Pt(0)}));
     EXPECT_TRUE(m_view->Services().IsInDrawing(LongPoint{Pt(1836), Pt(2376)}));
     EXPECT_FALSE(m_view->Services().IsInDrawing(LongPoint{Pt(1836.6), Pt(10)}));
@@ -333,14 +333,14 @@ TEST_F(ViewWithApp, ANewDrawingOpensAtItsCentreWhenTheDefaultsSaySo)
         Show();
         KeyState().SetDown(VK_MENU, false);
         const POINT view = m_view->Services().GetViewportSize();
-        const SIZE extent = m_view->GetScrollExtent();
+        const SIZE extent = m_view->Viewport().Extent();
         const POINT o = m_view->Services().GetScrollOrigin(true);
         if (c.centred) {
             EXPECT_EQ(o.x, (extent.cx - view.x) / 2);
             EXPECT_EQ(o.y, (extent.cy - view.y) / 2);
         } else {
-            EXPECT_EQ(m_view->GetHorizontalPosition(), 0);
-            EXPECT_EQ(m_view->GetVerticalPosition(), 0);
+            EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 0);
+            EXPECT_EQ(m_view->Viewport().VerticalPosition(), 0);
         }
     }
 }

@@ -43,20 +43,20 @@ TEST_F(ViewTracking, AutoScrollStepsTowardThePointerAtMostEveryFiftyMilliseconds
     clock.Advance(50);
     // Left of the viewport (the ruler band counts as outside): one line step.
     EXPECT_TRUE(m_view->Services().AutoScroll(10, 300, true));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 164);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 200);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 164);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 200);
     // Too soon: refused, and the next redrawing call is refused as well.
     clock.Advance(49);
     EXPECT_FALSE(m_view->Services().AutoScroll(10, 300, true));
     clock.Advance(10);
     EXPECT_FALSE(m_view->Services().AutoScroll(10, 300, true));
     EXPECT_TRUE(m_view->Services().AutoScroll(10, 300, true));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 128);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 128);
     // Below and right at once.
     clock.Advance(50);
     EXPECT_TRUE(m_view->Services().AutoScroll(18 + view.x + 5, 18 + view.y + 5, true));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 164);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 236);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 164);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 236);
     // With redraw the window is rendered at once.
     EXPECT_FALSE(m_view->HasInvalidArea());
 }
