@@ -7,9 +7,15 @@
 
 #include "formats/classic/ClassicShapeRecords.h"
 
+#include "dims/VQArea.h"
+#include "dims/VQDimLine.h"
+#include "dims/VQDimStr.h"
 #include "formats/classic/ClassicCurveChains.h"
+#include "formats/classic/ClassicEncodings.h"
+#include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/classic/NativeRecords.h"
+#include "model/Edge.h"
 #include "model/ParallelBand.h"
 #include "model/VQArcShape.h"
 #include "model/VQBitmap.h"
@@ -19,6 +25,7 @@
 #include "model/VQEllipse.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"
+#include "model/VQMetaPolyShape.h"
 #include "model/VQParallelLine.h"
 #include "model/VQParallelPolygon.h"
 #include "model/VQPolygonShape.h"
@@ -60,8 +67,8 @@ BYTE VqdChainFlag(bool free, bool closed, std::size_t i, std::size_t count)
 
 } // namespace
 
-const ClassicLayout kS55Layout{42, 6, &S55ChainFlag, 2, true, true, false};
-const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag, 0, false, false, true};
+const ClassicLayout kS55Layout{42, 6, &S55ChainFlag, 2, true, true, false, false};
+const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag, 0, false, false, true, true};
 
 namespace {
 
@@ -129,6 +136,9 @@ public:
     void Shorts(std::span<std::int16_t> values) { m_size += 2 * values.size(); }
     void Longs(std::span<std::int32_t> values) { m_size += 4 * values.size(); }
     void Point(LongPoint&) { m_size += 8; }
+    void Skip(std::size_t n) { m_size += n; }
+    void Text(CString&, std::size_t slot) { m_size += slot; }
+    void CheckRun(std::size_t, std::size_t) {}
     template <class F>
     void FlaggedPoints(std::span<LongPoint> points, F&&)
     {
@@ -178,6 +188,14 @@ public:
         m_record.PutPoint(Offset(), p);
         m_cursor.SwapLongPoints(1);
     }
+    void Skip(std::size_t n) { m_cursor.Skip(n); }
+    // A text in its Pascal-string slot, which stays as it is.
+    void Text(CString& value, std::size_t slot)
+    {
+        PutPascalString(m_record, Offset(), slot, value);
+        m_cursor.Skip(slot);
+    }
+    void CheckRun(std::size_t, std::size_t) {}
     template <class F>
     void FlaggedPoints(std::span<LongPoint> points, F&& flag)
     {
@@ -240,6 +258,16 @@ public:
         m_cursor.SwapLongPoints(1);
         p = m_record.GetPoint(at);
     }
+    void Skip(std::size_t n) { m_cursor.Skip(n); }
+    void Text(CString& value, std::size_t slot)
+    {
+        const std::size_t at = Offset();
+        m_cursor.Skip(slot);
+        value = GetPascalString(m_record, at, slot);
+    }
+    // Checks that the record holds size bytes from at, before the fields up
+    // to there are converted.
+    void CheckRun(std::size_t at, std::size_t size) { m_record.Require(at, size); }
     template <class F>
     void FlaggedPoints(std::span<LongPoint> points, F&&)
     {
@@ -270,7 +298,8 @@ private:
 
 // One record of the fields after the head (and, with fill, the fill).
 template <class Fields>
-int WriteFields(ClassicRecordOut& out, const CVQShape& shape, std::uint16_t kind, bool fill, Fields& fields)
+int WriteFields(ClassicRecordOut& out, const CVQShape& shape, std::uint16_t kind, bool fill, Fields& fields,
+                const std::uint32_t* id = nullptr)
 {
     const ClassicLayout& layout = out.Layout();
     FieldSizer sizer;
@@ -280,7 +309,10 @@ int WriteFields(ClassicRecordOut& out, const CVQShape& shape, std::uint16_t kind
         throw ClassicWriteLimit("an object too large for its record (" + std::to_string(size) + " bytes)",
                                 ClassicLimit::kObjectSize);
     RecordImage record(size);
-    out.PutHead(shape, record, kind);
+    if (id)
+        out.PutHeadAs(shape, record, kind, *id);
+    else
+        out.PutHead(shape, record, kind);
     if (fill)
         out.PutFill(shape, record);
     ByteSwapCursor cursor(record);
@@ -496,6 +528,7 @@ struct GroupFields {
 // the source's pixel rectangle (top, left, bottom, right) and the number of
 // the bitmap block.
 struct BitmapFields {
+    bool checkAhead = false;
     std::array<LongPoint, 4> corners{};
     std::array<std::int16_t, 4> source{};
     std::uint16_t number = 0;
@@ -505,11 +538,120 @@ struct BitmapFields {
     void Visit(Io& io)
     {
         io.FlaggedPoints(corners, Flag{kNoVertex});
+        if (checkAhead)
+            io.CheckRun(io.Offset(), 10);
         io.Shorts(source);
         numberAt = io.Offset();
         io.Short(number);
     }
 };
+
+// A compound outline: the point its path starts from, closed (and a
+// byte), the number of parts, a word left 0, the number again and the id of
+// each part.
+struct OutlineFields {
+    bool checkAtCount = false;
+    LongPoint start;
+    BYTE closed = 0;
+    std::uint16_t count = 0;
+    std::array<std::int16_t, 2> zeroAndCount{};
+    std::vector<std::int32_t> ids;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Point(start);
+        io.Byte(closed, 1);
+        io.Short(count);
+        if (checkAtCount)
+            io.CheckRun(io.Offset() + 4, 4 * std::size_t(count));
+        io.Shorts(zeroAndCount);
+        ids.resize(count);
+        io.Longs(ids);
+    }
+};
+
+// A dimension line: the angle lock, the ends, the flags word (whether the
+// line shows an area label, and its text's style), 12 bytes left as they
+// are, and the id of its text.
+struct DimensionLineFields {
+    std::int16_t angleLock = 0;
+    std::array<LongPoint, 2> ends{};
+    std::uint16_t flags = 0;
+    std::array<std::int32_t, 1> text{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Short(angleLock);
+        io.FlaggedPoints(ends, Flag{kVertex});
+        io.Short(flags);
+        io.Skip(12);
+        io.Longs(text);
+    }
+};
+
+// The bits of a dimension line's flags word.
+constexpr std::uint16_t kDimLineShownLabel = 0x01;
+constexpr std::uint16_t kDimLineAlways = 0x02;
+constexpr std::uint16_t kDimLineStyleMask = 0x18;
+constexpr std::uint16_t kDimLineStyleAlong = 0x10;
+constexpr std::uint16_t kDimLineStyleAbove = 0x18;
+
+// A label's text record (after its fill): the text kind, the font number
+// and size, the position as two points to add, the owner's id and the
+// value in a slot of 24 bytes. Text kinds: 2 (+ attached) for a dimension
+// line's text, 6 (+ attached) for an area label's.
+constexpr std::uint16_t kDimensionTextKind = 2;
+constexpr std::uint16_t kAreaTextKind = 6;
+constexpr std::size_t kValueSlot = 24;
+
+struct LabelTextFields {
+    // The text kind, the font number and the size.
+    std::array<std::int16_t, 3> kindFontSize{};
+    std::array<LongPoint, 2> position{};
+    std::array<std::int32_t, 1> owner{};
+    CString value;
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Shorts(kindFontSize);
+        io.FlaggedPoints(position, Flag{kVertex});
+        io.Longs(owner);
+        io.Text(value, kValueSlot);
+    }
+};
+
+// An area label's own record: its attached flag in the fill's place, 12
+// bytes left as they are, the id of the object it measures and that of its
+// text record.
+struct AreaLabelFields {
+    std::int16_t attached = 0;
+    std::array<std::int32_t, 2> ownerAndText{};
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Short(attached);
+        io.Skip(12);
+        io.Longs(ownerAndText);
+    }
+};
+
+// The text record of a label under the given identifier, owned by owner.
+void WriteLabelText(ClassicRecordOut& out, const CVQDimStr& text, std::uint32_t id, std::uint16_t textKind,
+                    std::uint32_t owner)
+{
+    LabelTextFields f;
+    const ClassicTextStyle style = out.Context().ExportTextStyle(text.m_font);
+    f.kindFontSize = {std::int16_t(textKind + (text.m_attached ? 1 : 0)), std::int16_t(style.fontNumber),
+                      std::int16_t(style.size)};
+    f.position = {text.m_anchor, LongPoint{}};
+    f.owner[0] = std::int32_t(owner);
+    f.value = text.m_value;
+    WriteFields(out, text, NativeKind::kDimensionText, true, f, &id);
+}
 
 // ---- parallel lines and polygons
 
@@ -1120,6 +1262,7 @@ int WriteBitmap(const CVQShape& shape, ClassicRecordOut& out)
 ClassicBitmapPlacement ReadBitmap(ClassicRecordIn& in)
 {
     BitmapFields f;
+    f.checkAhead = in.layout.runsCheckedAhead;
     ReadFields(in, true, f);
     ClassicBitmapPlacement placed;
     placed.corners = f.corners;
@@ -1130,6 +1273,147 @@ ClassicBitmapPlacement ReadBitmap(ClassicRecordIn& in)
     placed.number = f.number;
     placed.numberAt = f.numberAt;
     return placed;
+}
+
+// ---- compound outlines
+
+// The parts are made for the write only and live until it ends, so that
+// their identifiers stay their own.
+int WriteCompoundOutline(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& outline = static_cast<const CVQMetaPolyShape&>(shape);
+    const ClassicLayout& layout = out.Layout();
+    ClassicWriteContext& context = out.Context();
+    const CEdgeList& edges = outline.Edges();
+    const std::size_t m = edges.size();
+    if (m > 0xFFFF && layout.namedCountLimits)
+        throw ClassicWriteLimit("an object too large for its record", ClassicLimit::kObjectSize);
+    RecordSize(layout.headSize + layout.fillSize + 16 + 4 * m);
+    std::vector<CVQShape*> parts;
+    parts.reserve(m);
+    for (const auto& edge : edges) {
+        std::unique_ptr<CVQShape> part(edge->CreateShape());
+        part->CopyPenModelFrom(outline.GetPenModel());
+        part->UpdateExtents();
+        part->SetDatumCode(CVQShape::kDatumDefault);
+        parts.push_back(part.get());
+        context.KeepPart(std::move(part));
+    }
+    OutlineFields f;
+    f.start = m > 0 ? edges.front()->m_start : LongPoint{};
+    f.closed = outline.IsClosed() ? 1 : 0;
+    f.count = std::uint16_t(m);
+    f.zeroAndCount = {0, std::int16_t(m)};
+    // The outline takes its identifier before its parts do.
+    context.ShapeId(&outline);
+    for (CVQShape* part : parts)
+        f.ids.push_back(std::int32_t(context.ShapeId(part)));
+    // The outline's record first: its parts' follow it.
+    int written = WriteFields(out, outline, NativeKind::kCompoundOutline, true, f);
+    const auto previous = context.SetEnclosing(context.ShapeId(&outline), true);
+    for (CVQShape* part : parts)
+        written += out.WriteMember(*part);
+    context.RestoreEnclosing(previous);
+    return written;
+}
+
+std::unique_ptr<CVQShape> ReadCompoundOutline(ClassicRecordIn& in, LongPoint& start)
+{
+    OutlineFields f;
+    f.checkAtCount = in.layout.runsCheckedAhead;
+    ReadFields(in, true, f);
+    start = f.start;
+    // The parts name the outline; its list of them is not needed to find
+    // them.
+    return std::make_unique<CVQMetaPolyShape>();
+}
+
+// ---- dimension lines
+//
+// The line's text style travels in its own record's flags (0x10 for a
+// text along the line, 0x18 above it), where every file has it, and is
+// read back from there; a style below the line has no bits and reads as
+// an upright text. The angle lock is read back as a line's is.
+
+int WriteDimensionLine(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& line = static_cast<const CVQDimLine&>(shape);
+    DimensionLineFields f;
+    f.angleLock = std::int16_t(line.m_angleLock);
+    f.ends = {line.m_ends[0], line.m_ends[1]};
+    f.flags = kDimLineAlways;
+    if (line.GetShownAreaLabel())
+        f.flags |= kDimLineShownLabel;
+    if (line.m_textStyle == CVQDimLine::kAlong)
+        f.flags |= kDimLineStyleAlong;
+    else if (line.m_textStyle == CVQDimLine::kAbove)
+        f.flags |= kDimLineStyleAbove;
+    // The line takes its identifier before its text does.
+    ClassicWriteContext& context = out.Context();
+    context.ShapeId(&line);
+    f.text[0] = std::int32_t(context.ShapeId(line.GetAttachedLabel()));
+    return WriteFields(out, line, NativeKind::kDimensionLine, false, f);
+}
+
+std::unique_ptr<CVQShape> ReadDimensionLine(ClassicRecordIn& in)
+{
+    DimensionLineFields f;
+    ReadFields(in, false, f);
+    std::int16_t style = CVQDimLine::kUnrotated;
+    if ((f.flags & kDimLineStyleMask) == kDimLineStyleAbove)
+        style = CVQDimLine::kAbove;
+    else if ((f.flags & kDimLineStyleMask) == kDimLineStyleAlong)
+        style = CVQDimLine::kAlong;
+    auto line = std::make_unique<CVQDimLine>(f.ends[0], f.ends[1], style);
+    line->m_angleLock = f.angleLock;
+    return line;
+}
+
+// ---- dimension texts and area labels
+
+int WriteDimensionText(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& text = static_cast<const CVQDimStr&>(shape);
+    ClassicWriteContext& context = out.Context();
+    const std::uint32_t id = context.ShapeId(&text);
+    WriteLabelText(out, text, id, kDimensionTextKind, context.ShapeId(text.m_pOwner));
+    return 1;
+}
+
+int WriteAreaLabel(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& label = static_cast<const CVQArea&>(shape);
+    ClassicWriteContext& context = out.Context();
+    const std::uint32_t id = context.ShapeId(&label);
+    AreaLabelFields f;
+    f.attached = label.m_attached ? 1 : 0;
+    f.ownerAndText = {std::int32_t(context.ShapeId(label.m_pOwner)), std::int32_t(id + 1)};
+    WriteFields(out, label, NativeKind::kAreaLabel, false, f);
+    WriteLabelText(out, label, id + 1, kAreaTextKind, id);
+    return 2;
+}
+
+ClassicLabelText ReadLabelText(ClassicRecordIn& in)
+{
+    auto f = std::make_shared<LabelTextFields>();
+    ReadFields(in, true, *f);
+    ClassicLabelText text;
+    text.textKind = std::uint16_t(f->kindFontSize[0]);
+    text.owner = std::uint32_t(f->owner[0]);
+    const ClassicReadContext* classic = in.classic;
+    text.fill = [f, classic](CVQDimStr& label, CString& value) {
+        classic->ImportTextStyle(f->kindFontSize[1], f->kindFontSize[2], 0, label.m_font);
+        label.SetShapePoint(0, f->position[0] + f->position[1]);
+        value = f->value;
+    };
+    return text;
+}
+
+ClassicAreaLabel ReadAreaLabel(ClassicRecordIn& in)
+{
+    AreaLabelFields f;
+    ReadFields(in, false, f);
+    return ClassicAreaLabel{(f.attached & 1) != 0, std::uint32_t(f.ownerAndText[0])};
 }
 
 } // namespace ClassicShapes

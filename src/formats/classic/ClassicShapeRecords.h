@@ -28,7 +28,10 @@
 #include <functional>
 #include <memory>
 
+class CString;
+class CVQDimStr;
 class CVQShape;
+class ClassicReadContext;
 class ClassicWriteContext;
 class ParallelAttr;
 
@@ -61,6 +64,12 @@ struct ClassicLayout {
     // Whether a bitmap's pixel rectangle must fit the record's 16-bit fields
     // (.vqd refuses a larger one; .s55 keeps their low 16 bits).
     bool checkedBitmapSource;
+    // Whether some runs of fields are checked against the record as a whole
+    // before they are converted (.vqd: a compound outline's list of parts as
+    // soon as its count is read, a bitmap's source rectangle together with
+    // its number), so that a record cut short names the run's first byte;
+    // otherwise each field is checked as it is converted (.s55).
+    bool runsCheckedAhead;
 };
 
 extern const ClassicLayout kS55Layout;
@@ -78,6 +87,9 @@ public:
 
     // The head (which numbers the record), in memory order.
     virtual void PutHead(const CVQShape& shape, RecordImage& record, std::uint16_t kind) = 0;
+    // The head of a further record of the object under the identifier given
+    // (an area label's text record), in the format's way.
+    virtual void PutHeadAs(const CVQShape& shape, RecordImage& record, std::uint16_t kind, std::uint32_t id) = 0;
     // The object's fill, in memory order, right after the head.
     virtual void PutFill(const CVQShape& shape, RecordImage& record) = 0;
     // Turns the head to file order; the cursor is left after it.
@@ -104,6 +116,26 @@ struct ClassicRecordIn {
     Fixed rotation;
     // Takes a parallel object's band from the record, in the format's form.
     std::function<void(const RecordImage& record, std::size_t at, ParallelAttr& band)> takeBand = {};
+    // The drawing's fonts, for the texts of labels.
+    const ClassicReadContext* classic = nullptr;
+};
+
+// A dimension line's or an area label's text record as it stands: the
+// text kind (its low bit: the text is attached), the owner's identifier,
+// and the label's text; each format files it with its layer's labels.
+struct ClassicLabelText {
+    std::uint16_t textKind = 0;
+    std::uint32_t owner = 0;
+    // The font and size into the label, the position (the first stored
+    // point plus the second) and the value.
+    std::function<void(CVQDimStr& label, CString& value)> fill;
+};
+
+// An area label's own record: whether it is attached, and the identifier
+// of the object it measures.
+struct ClassicAreaLabel {
+    bool attached = false;
+    std::uint32_t owner = 0;
 };
 
 // A placed bitmap's record as it stands: the destination's corners, the
@@ -140,6 +172,15 @@ int WriteParallelPolygon(const CVQShape& shape, ClassicRecordOut& out);
 // group of nothing written writes nothing.
 int WriteGroup(const CVQShape& shape, ClassicRecordOut& out);
 int WriteBitmap(const CVQShape& shape, ClassicRecordOut& out);
+// The outline's record, then one part per edge (a line, an arc or a Bézier
+// curve with the outline's pen), each naming the outline as its container.
+int WriteCompoundOutline(const CVQShape& shape, ClassicRecordOut& out);
+int WriteDimensionLine(const CVQShape& shape, ClassicRecordOut& out);
+// A dimension line's text: one record naming its owner.
+int WriteDimensionText(const CVQShape& shape, ClassicRecordOut& out);
+// An area label: its own record naming the object it measures, then a text
+// record whose identifier is the label's + 1 and which names the label.
+int WriteAreaLabel(const CVQShape& shape, ClassicRecordOut& out);
 
 std::unique_ptr<CVQShape> ReadLine(ClassicRecordIn& in);
 std::unique_ptr<CVQShape> ReadPolygon(ClassicRecordIn& in);
@@ -159,4 +200,10 @@ std::unique_ptr<CVQShape> ReadParallelPolygon(ClassicRecordIn& in);
 // list here says nothing more.
 std::unique_ptr<CVQShape> ReadGroup(ClassicRecordIn& in);
 ClassicBitmapPlacement ReadBitmap(ClassicRecordIn& in);
+// An empty outline (its parts join it when the layer has been read) and
+// the point its path starts from.
+std::unique_ptr<CVQShape> ReadCompoundOutline(ClassicRecordIn& in, LongPoint& start);
+std::unique_ptr<CVQShape> ReadDimensionLine(ClassicRecordIn& in);
+ClassicLabelText ReadLabelText(ClassicRecordIn& in);
+ClassicAreaLabel ReadAreaLabel(ClassicRecordIn& in);
 } // namespace ClassicShapes

@@ -27,17 +27,6 @@ int WriteNothing(const CVQShape& shape, ClassicWriteContext& context);
 // A record being read, as the shared kinds' readers take it.
 ClassicRecordIn SharedRecordIn(NativeRecordReader& reader);
 
-// Compound outlines with their parts.
-int WriteCompoundOutline(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadCompoundOutline(NativeRecordReader& reader);
-
-// Dimension texts and area labels.
-int WriteDimensionText(const CVQShape& shape, ClassicWriteContext& context);
-int WriteAreaLabel(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadAreaLabel(NativeRecordReader& reader);
-std::unique_ptr<CVQShape> ReadDimensionText(NativeRecordReader& reader);
-int WriteDimensionLine(const CVQShape& shape, ClassicWriteContext& context);
-std::unique_ptr<CVQShape> ReadDimensionLine(NativeRecordReader& reader);
 
 // Associative dimensions.
 int WriteLinearDimension(const CVQShape& shape, ClassicWriteContext& context);

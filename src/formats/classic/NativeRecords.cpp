@@ -1,5 +1,6 @@
 #include "formats/classic/NativeRecords.h"
 
+#include "formats/classic/ClassicLayerFiling.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
@@ -20,6 +21,10 @@ public:
     void PutHead(const CVQShape& shape, RecordImage& record, std::uint16_t kind) override
     {
         m_context.WriteNativeHead(shape, record, kind);
+    }
+    void PutHeadAs(const CVQShape& shape, RecordImage& record, std::uint16_t kind, std::uint32_t id) override
+    {
+        m_context.WriteNativeHeadAs(shape, record, kind, id);
     }
     void PutFill(const CVQShape& shape, RecordImage& record) override
     {
@@ -56,6 +61,14 @@ std::unique_ptr<CVQShape> ReadShared(NativeRecordReader& reader)
     return Read(in);
 }
 
+// The shared kinds whose objects wait in the layer's state.
+template <std::unique_ptr<CVQShape> (*File)(NativeRecordReader&, ClassicRecordIn&)>
+std::unique_ptr<CVQShape> ReadFiled(NativeRecordReader& reader)
+{
+    ClassicRecordIn in = SharedRecordIn(reader);
+    return File(reader, in);
+}
+
 struct NativeWriterRow {
     const char* className;
     int (*write)(const CVQShape& shape, ClassicWriteContext& context);
@@ -72,15 +85,15 @@ constexpr NativeWriterRow kWriters[] = {
     {"CVQCubicShape", &WriteShared<&ClassicShapes::WriteCubicSpline>},
     {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
     {"CVQParallelLine", &WriteShared<&ClassicShapes::WriteParallelLine>},
-    {"CVQMetaPolyShape", &WriteCompoundOutline},
+    {"CVQMetaPolyShape", &WriteShared<&ClassicShapes::WriteCompoundOutline>},
     {"CVQRectangle", &WriteShared<&ClassicShapes::WriteRectangle>},
     {"CVQRndRectangle", &WriteShared<&ClassicShapes::WriteRoundedRectangle>},
     {"CVQEllipse", &WriteShared<&ClassicShapes::WriteEllipse>},
     {"CVQCircle", &WriteShared<&ClassicShapes::WriteCircle>},
     {"CVQArcShape", &WriteShared<&ClassicShapes::WriteArc>},
-    {"CVQDimStr", &WriteDimensionText},
-    {"CVQArea", &WriteAreaLabel},
-    {"CVQDimLine", &WriteDimensionLine},
+    {"CVQDimStr", &WriteShared<&ClassicShapes::WriteDimensionText>},
+    {"CVQArea", &WriteShared<&ClassicShapes::WriteAreaLabel>},
+    {"CVQDimLine", &WriteShared<&ClassicShapes::WriteDimensionLine>},
     {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
     {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
     {"CVQLineDim", &WriteLinearDimension},
@@ -106,13 +119,13 @@ constexpr NativeReaderRow kReaders[] = {
     {NativeKind::kEllipse, &ReadShared<&ClassicShapes::ReadEllipse>},
     {NativeKind::kBezier, &ReadShared<&ClassicShapes::ReadBezier>},
     {NativeKind::kCubicSpline, &ReadShared<&ClassicShapes::ReadCubicSpline>},
-    {NativeKind::kCompoundOutline, &ReadCompoundOutline},
+    {NativeKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline<NativeRecordReader>>},
     {NativeKind::kParallelPolygon, &ReadShared<&ClassicShapes::ReadParallelPolygon>},
-    {NativeKind::kDimensionText, &ReadDimensionText},
+    {NativeKind::kDimensionText, &ReadFiled<&FileLabelText<NativeRecordReader>>},
     {NativeKind::kLine, &ReadShared<&ClassicShapes::ReadLine>},
-    {NativeKind::kAreaLabel, &ReadAreaLabel},
+    {NativeKind::kAreaLabel, &ReadFiled<&FileAreaLabel<NativeRecordReader>>},
     {NativeKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
-    {NativeKind::kDimensionLine, &ReadDimensionLine},
+    {NativeKind::kDimensionLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
     {NativeKind::kGroup, &ReadGroup},
     {NativeKind::kBitmap, &ReadBitmap},
     {NativeKind::kLinearDimension, &ReadLinearDimension, false, false, true},
@@ -141,7 +154,8 @@ ClassicRecordIn SharedRecordIn(NativeRecordReader& reader)
     return ClassicRecordIn{kS55Layout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
                            [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
                                context.ImportNativeParallel(record, at, band);
-                           }};
+                           },
+                           &context};
 }
 
 NativeShapeHead NativeShapeHead::From(const RecordImage& record)

@@ -14,25 +14,13 @@
 class CVQText;
 
 int WriteVqdNothing(const CVQShape& shape, ClassicWriteContext& context);
-int WriteVqdCompoundOutline(const CVQShape& shape, ClassicWriteContext& context);
 int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context);
-int WriteVqdDimensionText(const CVQShape& shape, ClassicWriteContext& context);
-int WriteVqdAreaLabel(const CVQShape& shape, ClassicWriteContext& context);
-int WriteVqdDimensionLine(const CVQShape& shape, ClassicWriteContext& context);
 // Nothing for a text without characters.
 int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context);
 
-// An empty outline; its parts join it when the layer has been read.
-std::unique_ptr<CVQShape> ReadVqdCompoundOutline(VqdRecordReader& reader);
 // The dimensions of every kind; their texts are laid out once the drawing
 // is in its document.
 std::unique_ptr<CVQShape> ReadVqdDimension(VqdRecordReader& reader);
-// No object: the area label waits for its text record.
-std::unique_ptr<CVQShape> ReadVqdAreaLabel(VqdRecordReader& reader);
-// An area label's text (the area label itself) or a dimension line's text;
-// owners are found when the layer has been read.
-std::unique_ptr<CVQShape> ReadVqdDimensionText(VqdRecordReader& reader);
-std::unique_ptr<CVQShape> ReadVqdDimensionLine(VqdRecordReader& reader);
 // The text's frame and settings; its body follows the record's blocks and
 // is read by ReadVqdTextBody.
 std::unique_ptr<CVQShape> ReadVqdText(VqdRecordReader& reader);

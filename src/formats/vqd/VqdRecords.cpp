@@ -7,6 +7,7 @@
 
 #include "dims/VQArea.h"
 #include "document/SolvaneDoc.h"
+#include "formats/classic/ClassicLayerFiling.h"
 #include "formats/classic/ClassicShapeRecords.h"
 #include "formats/classic/ClassicWriteContext.h"
 #include "formats/vqd/VqdKindRecords.h"
@@ -70,6 +71,13 @@ public:
     {
         m_state.PutHead(shape, record, kind);
     }
+    // The head names the object's own identifier; the identifier given
+    // replaces it.
+    void PutHeadAs(const CVQShape& shape, RecordImage& record, std::uint16_t kind, std::uint32_t id) override
+    {
+        m_state.PutHead(shape, record, kind);
+        record.Put32(0, id);
+    }
     void PutFill(const CVQShape& shape, RecordImage& record) override
     {
         m_state.PutFill(shape.GetFillModel(), record, Layout().headSize);
@@ -104,7 +112,8 @@ ClassicRecordIn SharedRecordIn(VqdRecordReader& reader)
     return ClassicRecordIn{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
                            [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
                                context.ImportParallel(record, at, band);
-                           }};
+                           },
+                           &context.m_classic};
 }
 
 template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
@@ -112,6 +121,14 @@ std::unique_ptr<CVQShape> ReadShared(VqdRecordReader& reader)
 {
     ClassicRecordIn in = SharedRecordIn(reader);
     return Read(in);
+}
+
+// The shared kinds whose objects wait in the layer's state.
+template <std::unique_ptr<CVQShape> (*File)(VqdRecordReader&, ClassicRecordIn&)>
+std::unique_ptr<CVQShape> ReadFiled(VqdRecordReader& reader)
+{
+    ClassicRecordIn in = SharedRecordIn(reader);
+    return File(reader, in);
 }
 
 // A group is made empty: its members join it when the layer has been read.
@@ -158,10 +175,10 @@ constexpr VqdWriterRow kWriters[] = {
     {"CVQParallelPolygon", &WriteShared<&ClassicShapes::WriteParallelPolygon>},
     {"CVQGroupShape", &WriteShared<&ClassicShapes::WriteGroup>},
     {"CVQBitmap", &WriteShared<&ClassicShapes::WriteBitmap>},
-    {"CVQMetaPolyShape", &WriteVqdCompoundOutline},
-    {"CVQDimStr", &WriteVqdDimensionText},
-    {"CVQArea", &WriteVqdAreaLabel},
-    {"CVQDimLine", &WriteVqdDimensionLine},
+    {"CVQMetaPolyShape", &WriteShared<&ClassicShapes::WriteCompoundOutline>},
+    {"CVQDimStr", &WriteShared<&ClassicShapes::WriteDimensionText>},
+    {"CVQArea", &WriteShared<&ClassicShapes::WriteAreaLabel>},
+    {"CVQDimLine", &WriteShared<&ClassicShapes::WriteDimensionLine>},
     {"CVQLineDim", &WriteVqdDimension},
     {"CVQRadialDim", &WriteVqdDimension},
     {"CVQAngularDim", &WriteVqdDimension},
@@ -180,7 +197,10 @@ static_assert(VqdKind::kLine == NativeKind::kLine && VqdKind::kPolyline == Nativ
               && VqdKind::kThreePointArc == NativeKind::kThreePointArc
               && VqdKind::kEllipticArc == NativeKind::kEllipticArc && VqdKind::kBitmap == NativeKind::kBitmap
               && VqdKind::kParallelPolygon == NativeKind::kParallelPolygon && VqdKind::kGroup == NativeKind::kGroup
-              && VqdKind::kParallelLine == NativeKind::kParallelLine);
+              && VqdKind::kParallelLine == NativeKind::kParallelLine
+              && VqdKind::kCompoundOutline == NativeKind::kCompoundOutline
+              && VqdKind::kDimensionText == NativeKind::kDimensionText && VqdKind::kAreaLabel == NativeKind::kAreaLabel
+              && VqdKind::kDimLine == NativeKind::kDimensionLine);
 
 constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kPolyline, &ReadShared<&ClassicShapes::ReadPolygon>},
@@ -203,10 +223,10 @@ constexpr VqdReaderRow kReaders[] = {
     {VqdKind::kGroup, &ReadGroup},
     {VqdKind::kParallelLine, &ReadShared<&ClassicShapes::ReadParallelLine>},
     {VqdKind::kText, &ReadVqdText, false},
-    {VqdKind::kCompoundOutline, &ReadVqdCompoundOutline},
-    {VqdKind::kDimensionText, &ReadVqdDimensionText},
-    {VqdKind::kAreaLabel, &ReadVqdAreaLabel},
-    {VqdKind::kDimLine, &ReadVqdDimensionLine},
+    {VqdKind::kCompoundOutline, &ReadFiled<&FileCompoundOutline<VqdRecordReader>>},
+    {VqdKind::kDimensionText, &ReadFiled<&FileLabelText<VqdRecordReader>>},
+    {VqdKind::kAreaLabel, &ReadFiled<&FileAreaLabel<VqdRecordReader>>},
+    {VqdKind::kDimLine, &ReadShared<&ClassicShapes::ReadDimensionLine>},
     {VqdKind::kLinearDimFirst, &ReadVqdDimension, true, false, true},
     {VqdKind::kLinearDimFirst + 1, &ReadVqdDimension, true, false, true},
     {VqdKind::kLinearDimFirst + 2, &ReadVqdDimension, true, false, true},
