@@ -259,9 +259,10 @@ TEST(ToolTable, EveryLineToolHasASketcherAndNoOtherIdDoes)
         EXPECT_TRUE(IsSketcherTool(id)) << id;
     for (UINT id = kToolClosedPolygon; id <= kToolClosedParallelPolygon; ++id)
         EXPECT_TRUE(IsSketcherTool(id)) << id;
-    for (UINT id : {kToolStar, kToolStarSecond, kToolText})
+    // So does the rotate tool, whose sketcher turns the view's selection.
+    for (UINT id : {kToolStar, kToolStarSecond, kToolText, kToolRotate})
         EXPECT_TRUE(IsSketcherTool(id)) << id;
-    for (UINT id : {kToolArrow, kToolRotate, kToolTouchMarquee, kToolZoom, 0u})
+    for (UINT id : {kToolArrow, kToolTouchMarquee, kToolZoom, 0u})
         EXPECT_FALSE(IsSketcherTool(id)) << id;
 }
 
