@@ -31,6 +31,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
+#include "model/VQText.h"
 
 #include <algorithm>
 #include <array>
@@ -67,8 +68,8 @@ BYTE VqdChainFlag(bool free, bool closed, std::size_t i, std::size_t count)
 
 } // namespace
 
-const ClassicLayout kS55Layout{42, 6, &S55ChainFlag, 2, true, true, false, false};
-const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag, 0, false, false, true, true};
+const ClassicLayout kS55Layout{42, 6, &S55ChainFlag, 2, true, true, false, false, 36};
+const ClassicLayout kVqdLayout{40, 4, &VqdChainFlag, 0, false, false, true, true, 34};
 
 namespace {
 
@@ -313,6 +314,8 @@ int WriteFields(ClassicRecordOut& out, const CVQShape& shape, std::uint16_t kind
         out.PutHeadAs(shape, record, kind, *id);
     else
         out.PutHead(shape, record, kind);
+    if constexpr (requires { fields.AdjustHead(record, layout); })
+        fields.AdjustHead(record, layout);
     if (fill)
         out.PutFill(shape, record);
     ByteSwapCursor cursor(record);
@@ -636,6 +639,46 @@ struct AreaLabelFields {
         io.Short(attached);
         io.Skip(12);
         io.Longs(ownerAndText);
+    }
+};
+
+// A text: the head announces the property block (its runs' character
+// sets) and keeps the vertical alignment in its flags 0x0400 (middle) and
+// 0x0800 (bottom), where other kinds keep the pen's style; after the fill
+// come the frame's mode, 8 bytes and a word left 0, the line spacing, the
+// justification and the frame's corners.
+constexpr std::uint16_t kAlignMiddle = 0x0400;
+constexpr std::uint16_t kAlignBottom = 0x0800;
+
+struct TextFields {
+    std::int16_t vJustify = TextParams::kJustifyTop;
+    BYTE mode = 0;
+    std::array<std::int32_t, 2> unused{};
+    std::int16_t unusedWord = 0;
+    BYTE lineSpacing = 0;
+    std::int16_t justification = 0;
+    std::array<LongPoint, 4> corners{};
+
+    void AdjustHead(RecordImage& record, const ClassicLayout& layout) const
+    {
+        record.Put32(14, 1);
+        std::uint16_t flags = std::uint16_t(record.Get16(layout.headFlagsAt) & ~(kAlignMiddle | kAlignBottom));
+        if (vJustify == TextParams::kJustifyMiddle)
+            flags |= kAlignMiddle;
+        else if (vJustify == TextParams::kJustifyBottom)
+            flags |= kAlignBottom;
+        record.Put16(layout.headFlagsAt, flags);
+    }
+
+    template <class Io>
+    void Visit(Io& io)
+    {
+        io.Byte(mode, 1);
+        io.Longs(unused);
+        io.Short(unusedWord);
+        io.Byte(lineSpacing, 1);
+        io.Short(justification);
+        io.FlaggedPoints(corners, Flag{kNoVertex});
     }
 };
 
@@ -1414,6 +1457,28 @@ ClassicAreaLabel ReadAreaLabel(ClassicRecordIn& in)
     AreaLabelFields f;
     ReadFields(in, false, f);
     return ClassicAreaLabel{(f.attached & 1) != 0, std::uint32_t(f.ownerAndText[0])};
+}
+
+// ---- texts
+
+void WriteTextRecord(const CVQShape& shape, ClassicRecordOut& out)
+{
+    const auto& text = static_cast<const CVQText&>(shape);
+    const TextParams& params = text.GetTextParams();
+    TextFields f;
+    f.vJustify = params.m_vJustify;
+    f.mode = text.GetMode() == CVQText::kFixedFrame ? 1 : 0;
+    f.lineSpacing = ClassicLineSpacing(params.m_lineSpacing);
+    f.justification = std::int16_t(ClassicJustification(params.m_hJustify));
+    f.corners = text.m_corners;
+    WriteFields(out, text, NativeKind::kText, true, f);
+}
+
+ClassicTextRecord ReadTextRecord(ClassicRecordIn& in)
+{
+    TextFields f;
+    ReadFields(in, true, f);
+    return ClassicTextRecord{f.mode, f.lineSpacing, f.justification, f.corners};
 }
 
 } // namespace ClassicShapes

@@ -70,6 +70,9 @@ struct ClassicLayout {
     // its number), so that a record cut short names the run's first byte;
     // otherwise each field is checked as it is converted (.s55).
     bool runsCheckedAhead;
+    // Where the head keeps its flags word (a text's vertical alignment is
+    // there).
+    std::size_t headFlagsAt;
 };
 
 extern const ClassicLayout kS55Layout;
@@ -131,6 +134,17 @@ struct ClassicLabelText {
     std::function<void(CVQDimStr& label, CString& value)> fill;
 };
 
+// A text's record as it stands: the frame's mode byte, the line spacing and
+// justification in the file's codes, and the frame's corners. Each format
+// makes the object its own way; the characters and their runs follow the
+// record's blocks.
+struct ClassicTextRecord {
+    BYTE mode = 0;
+    BYTE lineSpacing = 0;
+    std::int16_t justification = 0;
+    std::array<LongPoint, 4> corners{};
+};
+
 // An area label's own record: whether it is attached, and the identifier
 // of the object it measures.
 struct ClassicAreaLabel {
@@ -181,6 +195,10 @@ int WriteDimensionText(const CVQShape& shape, ClassicRecordOut& out);
 // An area label: its own record naming the object it measures, then a text
 // record whose identifier is the label's + 1 and which names the label.
 int WriteAreaLabel(const CVQShape& shape, ClassicRecordOut& out);
+// A text's record, the characters and runs left to the format: it writes
+// them after the record and its blocks, and announces the runs' fonts and
+// character sets before the record (its property block carries them).
+void WriteTextRecord(const CVQShape& shape, ClassicRecordOut& out);
 
 std::unique_ptr<CVQShape> ReadLine(ClassicRecordIn& in);
 std::unique_ptr<CVQShape> ReadPolygon(ClassicRecordIn& in);
@@ -206,4 +224,5 @@ std::unique_ptr<CVQShape> ReadCompoundOutline(ClassicRecordIn& in, LongPoint& st
 std::unique_ptr<CVQShape> ReadDimensionLine(ClassicRecordIn& in);
 ClassicLabelText ReadLabelText(ClassicRecordIn& in);
 ClassicAreaLabel ReadAreaLabel(ClassicRecordIn& in);
+ClassicTextRecord ReadTextRecord(ClassicRecordIn& in);
 } // namespace ClassicShapes

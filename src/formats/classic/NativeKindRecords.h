@@ -51,6 +51,8 @@ std::unique_ptr<CVQShape> ReadBitmap(NativeRecordReader& reader);
 // only passed over). Both raise the damage error for a block or body that
 // does not hold what it announces.
 int WriteText(const CVQShape& shape, ClassicWriteContext& context);
+// The text's record and blocks, through the shared table.
+void WriteNativeTextRecord(const CVQShape& text, ClassicWriteContext& context);
 std::unique_ptr<CVQShape> ReadText(NativeRecordReader& reader);
 std::vector<BYTE> ReadRunCharSets(std::span<const BYTE> block, ULONGLONG offset);
 void ReadTextBody(std::span<const BYTE> file, std::size_t& pos, std::size_t end, const ClassicReadContext& context,

@@ -148,6 +148,12 @@ int WriteNothing(const CVQShape&, ClassicWriteContext&)
     return 0;
 }
 
+void WriteNativeTextRecord(const CVQShape& text, ClassicWriteContext& context)
+{
+    S55RecordOut out(context);
+    ClassicShapes::WriteTextRecord(text, out);
+}
+
 ClassicRecordIn SharedRecordIn(NativeRecordReader& reader)
 {
     const ClassicReadContext& context = reader.Context();

@@ -1,8 +1,8 @@
-// The .s55 record of text objects. The record (kind 40) holds the frame's
-// four corners and the paragraph settings; its blocks follow it, the
-// property block carrying the character set of each style run; then comes
-// the body: a head, the characters (line breaks as 13) and one style record
-// per run.
+// The .s55 text objects. The record (kind 40, laid out as .vqd's in
+// ClassicShapeRecords.cpp) holds the frame's four corners and the paragraph
+// settings; its blocks follow it, the property block carrying the character
+// set of each style run; then comes the body: a head, the characters (line
+// breaks as 13) and one style record per run.
 //
 // The head's flags 0x0400 and 0x0800, the pen style of every other kind,
 // hold a text's vertical alignment (middle and bottom). A text's pen style
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr std::size_t kTextRecordSize = 104;
 constexpr std::size_t kBodyHeadSize = 22;
 constexpr std::size_t kRunRecordSize = 20;
 constexpr std::uint16_t kAlignMiddle = 0x0400;
@@ -38,17 +37,6 @@ constexpr std::uint16_t kFirstRunCharSetCode = 600;
 constexpr std::uint16_t kLastRunCharSetCode = 699;
 constexpr std::size_t kMaxRunCharSets = 400;
 constexpr std::size_t kPropertyEntrySize = 6;
-
-void SwapTextRecord(ByteSwapCursor& c)
-{
-    c.SwapShorts(3);
-    c.Skip(2);
-    c.SwapLongs(2);
-    c.SwapShorts(1);
-    c.Skip(2);
-    c.SwapShorts(1);
-    c.SwapFlaggedPoints(4);
-}
 
 // The colour of a run as the file keeps it: a palette colour by the RGB of
 // its entry (the whole index: palettes grow past 256 entries).
@@ -83,26 +71,9 @@ int WriteText(const CVQShape& shape, ClassicWriteContext& context)
                                     + " characters)",
                                 ClassicLimit::kTextLength);
 
-    const TextParams& params = text.GetTextParams();
-    RecordImage record(kTextRecordSize);
-    context.WriteNativeHead(text, record, NativeKind::kText);
-    // A text always announces its property block (its runs' character sets).
-    record.Put32(14, 1);
-    std::uint16_t flags = std::uint16_t(record.Get16(36) & ~kAlignBits);
-    if (params.m_vJustify == TextParams::kJustifyMiddle)
-        flags |= kAlignMiddle;
-    else if (params.m_vJustify == TextParams::kJustifyBottom)
-        flags |= kAlignBottom;
-    record.Put16(36, flags);
-    context.ExportNativeFill(text.GetFillModel(), record, 42);
-    record.PutByte(48, text.GetMode() == CVQText::kFixedFrame ? 1 : 0);
-    record.PutByte(60, ClassicLineSpacing(params.m_lineSpacing));
-    record.Put16(62, std::uint16_t(ClassicJustification(params.m_hJustify)));
-    for (int i = 0; i < 4; ++i)
-        record.PutFlaggedPoint(64 + 10 * std::size_t(i), 0, text.GetShapePoint(i));
-
-    // The runs: their character sets go into the property block that follows
-    // the record, their style records after the characters.
+    // The runs, before the record: their character sets go into the
+    // property block that follows it, their style records after the
+    // characters.
     std::vector<BYTE> runs;
     std::size_t runCount = 0;
     CString run;
@@ -133,7 +104,7 @@ int WriteText(const CVQShape& shape, ClassicWriteContext& context)
         ++runCount;
     }
 
-    WriteNativeRecord(context, text, record, &SwapTextRecord);
+    WriteNativeTextRecord(text, context);
 
     // The body: where the text stood in pixels at the document's zoom (none
     // for a turned text), the characters and the runs.
@@ -167,14 +138,14 @@ int WriteText(const CVQShape& shape, ClassicWriteContext& context)
 
 std::unique_ptr<CVQShape> ReadText(NativeRecordReader& reader)
 {
-    SwapTextRecord(reader.Cursor());
-    const RecordImage& r = reader.Record();
-    auto text = std::make_unique<CVQText>(r.GetByte(48) != 0 ? CVQText::kFixedFrame : CVQText::kAutoResize);
+    ClassicRecordIn in = SharedRecordIn(reader);
+    const ClassicTextRecord record = ClassicShapes::ReadTextRecord(in);
+    auto text = std::make_unique<CVQText>(record.mode != 0 ? CVQText::kFixedFrame : CVQText::kAutoResize);
     for (int i = 0; i < 4; ++i)
-        text->SetShapePoint(i, r.GetFlaggedPoint(64 + 10 * std::size_t(i)));
+        text->SetShapePoint(i, record.corners[std::size_t(i)]);
     TextParams params;
-    params.m_hJustify = HJustifyFromClassic(r.GetS16(62));
-    params.m_lineSpacing = LineSpacingFromClassic(r.GetByte(60));
+    params.m_hJustify = HJustifyFromClassic(record.justification);
+    params.m_lineSpacing = LineSpacingFromClassic(record.lineSpacing);
     const std::uint16_t align = reader.Head().flags & kAlignBits;
     params.m_vJustify = align == kAlignMiddle   ? TextParams::kJustifyMiddle
                         : align == kAlignBottom ? TextParams::kJustifyBottom

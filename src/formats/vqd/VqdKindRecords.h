@@ -5,6 +5,7 @@
 // the number of records written; readers make the object of a record whose
 // head has been converted.
 
+#include "formats/classic/ClassicShapeRecords.h"
 #include "formats/vqd/VqdRecords.h"
 
 #include <memory>
@@ -17,6 +18,10 @@ int WriteVqdNothing(const CVQShape& shape, ClassicWriteContext& context);
 int WriteVqdDimension(const CVQShape& shape, ClassicWriteContext& context);
 // Nothing for a text without characters.
 int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context);
+// The text's record and blocks, through the shared table.
+void WriteVqdTextRecord(const CVQShape& text, ClassicWriteContext& context);
+// A record being read, as the shared kinds' readers take it.
+ClassicRecordIn SharedRecordIn(VqdRecordReader& reader);
 
 // The dimensions of every kind; their texts are laid out once the drawing
 // is in its document.

@@ -106,16 +106,6 @@ int WriteShared(const CVQShape& shape, ClassicWriteContext& context)
     return Write(shape, out);
 }
 
-ClassicRecordIn SharedRecordIn(VqdRecordReader& reader)
-{
-    const VqdReadContext& context = reader.Context();
-    return ClassicRecordIn{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
-                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
-                               context.ImportParallel(record, at, band);
-                           },
-                           &context.m_classic};
-}
-
 template <std::unique_ptr<CVQShape> (*Read)(ClassicRecordIn&)>
 std::unique_ptr<CVQShape> ReadShared(VqdRecordReader& reader)
 {
@@ -242,6 +232,22 @@ constexpr VqdReaderRow kReaders[] = {
 int WriteVqdNothing(const CVQShape&, ClassicWriteContext&)
 {
     return 0;
+}
+
+ClassicRecordIn SharedRecordIn(VqdRecordReader& reader)
+{
+    const VqdReadContext& context = reader.Context();
+    return ClassicRecordIn{kVqdLayout, reader.Record(), reader.Cursor(), reader.Head().kind, reader.Head().rotation,
+                           [&context](const RecordImage& record, std::size_t at, ParallelAttr& band) {
+                               context.ImportParallel(record, at, band);
+                           },
+                           &context.m_classic};
+}
+
+void WriteVqdTextRecord(const CVQShape& text, ClassicWriteContext& context)
+{
+    VqdRecordOut out(VqdWriteState::Of(context));
+    ClassicShapes::WriteTextRecord(text, out);
 }
 
 // ---- the shape base's part

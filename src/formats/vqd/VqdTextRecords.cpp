@@ -1,5 +1,6 @@
-// The .vqd record of text objects (kind 40, 100 bytes): the fill, the mode,
-// line spacing and justification, the four corners of the frame; the head
+// The .vqd text objects. The record (kind 40, 100 bytes, laid out as .s55's
+// in formats/classic/ClassicShapeRecords.cpp): the fill, the mode, line
+// spacing and justification, the four corners of the frame; the head
 // carries the vertical justification in its flags (0x0400 middle, 0x0800
 // bottom) where other kinds keep the pen's style. After the information
 // and property blocks (the property block holds the character set of every
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr std::size_t kTextRecordSize = 100;
 constexpr std::size_t kBodyHeadSize = 22;
 constexpr std::size_t kRunSize = 20;
 constexpr std::uint16_t kMiddle = 0x0400;
@@ -28,17 +28,6 @@ constexpr std::uint16_t kBottom = 0x0800;
 constexpr std::uint16_t kRunCharSetTag = 600;
 constexpr char kFileLineBreak = 13;
 constexpr char kLineBreak = 10;
-
-void SwapText(ByteSwapCursor& c)
-{
-    c.SwapShorts(2);
-    c.Skip(2);
-    c.SwapLongs(2);
-    c.SwapShorts(1);
-    c.Skip(2);
-    c.SwapShorts(1);
-    c.SwapFlaggedPoints(4);
-}
 
 std::uint16_t Pixels16(int v)
 {
@@ -73,23 +62,6 @@ int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context)
         runs.push_back(run);
     }
 
-    VqdWriteState& state = VqdWriteState::Of(context);
-    RecordImage record(kTextRecordSize);
-    state.PutHead(text, record, VqdKind::kText);
-    record.Put32(14, 1);
-    std::uint16_t flags = std::uint16_t(record.Get16(34) & ~(kMiddle | kBottom));
-    if (text.m_textParams.m_vJustify == TextParams::kJustifyMiddle)
-        flags |= kMiddle;
-    else if (text.m_textParams.m_vJustify == TextParams::kJustifyBottom)
-        flags |= kBottom;
-    record.Put16(34, flags);
-    state.PutFill(text.GetFillModel(), record, 40);
-    record.PutByte(44, text.GetMode() == CVQText::kFixedFrame ? 1 : 0);
-    record.PutByte(56, ClassicLineSpacing(text.m_textParams.m_lineSpacing));
-    record.Put16(58, std::uint16_t(ClassicJustification(text.m_textParams.m_hJustify)));
-    for (std::size_t i = 0; i < 4; ++i)
-        record.PutFlaggedPoint(60 + 10 * i, 0x00, text.m_corners[i]);
-
     // The run table, whose fonts join the font table and whose character
     // sets go into the property block.
     std::vector<BYTE> table;
@@ -119,7 +91,7 @@ int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context)
         AppendBE16(table, std::uint16_t(GetBValue(color) * 256));
     }
 
-    WriteVqdRecord(state, text, record, &SwapText);
+    WriteVqdTextRecord(text, context);
 
     std::vector<BYTE> out;
     out.reserve(kBodyHeadSize + std::size_t(length) + table.size());
@@ -148,14 +120,13 @@ int WriteVqdText(const CVQShape& shape, ClassicWriteContext& context)
 
 std::unique_ptr<CVQShape> ReadVqdText(VqdRecordReader& reader)
 {
-    SwapText(reader.Cursor());
-    const RecordImage& r = reader.Record();
-    auto text = std::make_unique<CVQText>(r.GetByte(44) == 1 ? CVQText::kFixedFrame : CVQText::kAutoResize);
-    for (std::size_t i = 0; i < 4; ++i)
-        text->m_corners[i] = r.GetFlaggedPoint(60 + 10 * i);
+    ClassicRecordIn in = SharedRecordIn(reader);
+    const ClassicTextRecord record = ClassicShapes::ReadTextRecord(in);
+    auto text = std::make_unique<CVQText>(record.mode == 1 ? CVQText::kFixedFrame : CVQText::kAutoResize);
+    text->m_corners = record.corners;
     TextParams& params = text->m_textParams;
-    params.m_lineSpacing = LineSpacingFromClassic(r.GetByte(56));
-    params.m_hJustify = HJustifyFromClassic(r.GetS16(58));
+    params.m_lineSpacing = LineSpacingFromClassic(record.lineSpacing);
+    params.m_hJustify = HJustifyFromClassic(record.justification);
     const std::uint16_t flags = reader.Head().flags;
     params.m_vJustify = (flags & kBottom) ? TextParams::kJustifyBottom
                         : (flags & kMiddle) ? TextParams::kJustifyMiddle
