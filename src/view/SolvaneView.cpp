@@ -32,6 +32,7 @@
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "platform/SystemMetrics.h"
+#include "tools/RotateSketcher.h"
 
 #include <QFocusEvent>
 #include <QLabel>

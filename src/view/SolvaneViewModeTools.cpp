@@ -321,7 +321,7 @@ void CSolvaneView::ShowCursorBriefly(UINT cursorId)
 static void ScrollPointToClient(CSolvaneView& view, const LongPoint& point, POINT client)
 {
     POINT z;
-    view.GetMapper().LPtoDPPoint(z, point);
+    view.Services().GetMapper().LPtoDPPoint(z, point);
     view.ScrollTo(std::max(0, z.x - client.x), std::max(0, z.y - client.y));
 }
 

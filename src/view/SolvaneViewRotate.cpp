@@ -69,10 +69,10 @@ CVQShape* AreaLabelOf(const CVQShape* shape)
 
 // ---- the rotate tool ------------------------------------------------------------------------
 
-bool CSolvaneView::RunRotateTool(POINT page, const RECT* clip, int flags)
+void CSolvaneView::PickRotateTarget(RotateTarget& out)
 {
     if (!HasMovableSelection())
-        return false;
+        return;
     const std::vector<CVQShape*> selection = m_selection.Items();
     const Fixed initial = selection.size() == 1 ? selection.front()->m_rotation : 0;
     // A dimension that no link ties to an object turns with the others about
@@ -87,9 +87,13 @@ bool CSolvaneView::RunRotateTool(POINT page, const RECT* clip, int flags)
     }
     const LongPoint centre{Fixed(box.left + ((std::int64_t(box.right) - box.left) >> 1)),
                            Fixed(box.top + ((std::int64_t(box.bottom) - box.top) >> 1))};
-    ViewRotateServices services(*this);
-    CRotateSketcher tool(initial, !Held(VK_MENU), freeDimension ? &centre : nullptr, services);
-    return tool.Track(this, &page, clip, flags);
+    if (!m_pRotateServices)
+        m_pRotateServices = std::make_unique<ViewRotateServices>(*this);
+    out.selection = m_pRotateServices.get();
+    out.initialAngle = initial;
+    out.pivotBehind = !Held(VK_MENU);
+    out.aboutCentre = freeDimension;
+    out.centre = centre;
 }
 
 // ---- Rotate Options -------------------------------------------------------------------------

@@ -67,11 +67,6 @@ POINT CSolvaneView::GetViewportSize()
     return m_viewport.ViewportSize();
 }
 
-RECT CSolvaneView::GetViewportRect()
-{
-    return m_viewport.ViewportRect();
-}
-
 POINT CSolvaneView::GetScrollOrigin(bool withMargin)
 {
     return m_viewport.ScrollOrigin(withMargin);
@@ -87,36 +82,6 @@ SIZE CSolvaneView::GetClientSize()
     return SIZE{width(), height()};
 }
 
-int CSolvaneView::GetHorizontalPosition() const
-{
-    return m_viewport.HorizontalBar()->value();
-}
-
-int CSolvaneView::GetVerticalPosition() const
-{
-    return m_viewport.VerticalBar()->value();
-}
-
-bool CSolvaneView::IsHorizontalBarEnabled() const
-{
-    return m_viewport.HorizontalBar()->isEnabled();
-}
-
-bool CSolvaneView::IsVerticalBarEnabled() const
-{
-    return m_viewport.VerticalBar()->isEnabled();
-}
-
-int CSolvaneView::GetHorizontalLimit() const
-{
-    return CViewport::ScrollLimit(m_viewport.HorizontalBar());
-}
-
-int CSolvaneView::GetVerticalLimit() const
-{
-    return CViewport::ScrollLimit(m_viewport.VerticalBar());
-}
-
 // ---- the scroll bars ----------------------------------------------------------------------
 
 void CSolvaneView::RecalcScrollSizes()
@@ -128,19 +93,13 @@ void CSolvaneView::RecalcScrollSizes()
     BuildPageBreakBitmaps();
 }
 
-void CSolvaneView::ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2],
-                                      POINT& origin)
-{
-    m_viewport.ComputeScrollState(viewWidth, viewHeight, needed, overflow, origin);
-}
-
 void CSolvaneView::UpdateScrollBars()
 {
     const POINT view = GetViewportSize();
     bool needed[2];
     int overflow[2];
     POINT origin;
-    ComputeScrollState(view.x, view.y, needed, overflow, origin);
+    m_viewport.ComputeScrollState(view.x, view.y, needed, overflow, origin);
     ScrollTo(origin.x, origin.y);
     QScrollBar* bars[2] = {m_viewport.HorizontalBar(), m_viewport.VerticalBar()};
     const SIZE extent = m_viewport.Extent();

@@ -33,7 +33,7 @@ protected:
     CVQShape* MakeText()
     {
         const POINT at = ClientOf(100, 200);
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         EXPECT_TRUE(m_view->PasteTextAt(QStringLiteral("Hi"), POINT{at.x + o.x, at.y + o.y}, nullptr));
         return m_view->GetSelection().front();
     }
