@@ -67,9 +67,9 @@ TEST_F(ViewSettings, EachPreferenceIsReadFromTheHandedSettings)
     };
     const Case cases[] = {
         {"linked dimensions", true, [](TestSettings& s) { s.linked = false; },
-         [](CSolvaneView& v) { return v.LinksNewDimensions(); }},
+         [](CSolvaneView& v) { return v.Services().LinksNewDimensions(); }},
         {"click starts lines", false, [](TestSettings& s) { s.clickStarts = true; },
-         [](CSolvaneView& v) { return v.ClickStartsLines(); }},
+         [](CSolvaneView& v) { return v.Services().ClickStartsLines(); }},
         {"cross-hair guides of a drawing tool", true, [](TestSettings& s) { s.cross = false; },
          [](CSolvaneView& v) {
              v.m_currentTool = kToolLine;
@@ -119,11 +119,11 @@ TEST_F(ViewSettings, CopyAndApplyAttributesUseTheHandedSet)
     fill.m_value = kPalette + 7;
     source->SetFillModel(fill);
     ASSERT_NE(target->GetFillModel(), fill);
-    m_view->SelectShape(source, false, false);
+    m_view->Services().SelectShape(source, false, false);
     Run(kCmdCopyAttributes);
     EXPECT_EQ(settings.copied.m_fill.m_value, fill.m_value);
     m_view->ClearSelectionList();
-    m_view->SelectShape(target, false, false);
+    m_view->Services().SelectShape(target, false, false);
     Run(kCmdApplyAttributes);
     EXPECT_EQ(target->GetFillModel(), fill);
 }
