@@ -6,6 +6,7 @@
 // (SolvaneViewLineOps.cpp).
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
 
@@ -107,7 +108,7 @@ void CTransformCommands::OnSeparate()
     m_view.EndModeTool();
     m_view.PushUndo(kUndoBreak);
     m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     const std::vector<CVQShape*> selection = m_view.m_selection.TakeAll();
     m_view.ResetDuplicateOffset();
     // Each object that breaks up gives its parts in its place, all in one
@@ -210,7 +211,7 @@ void CTransformCommands::OnExtend()
         line->UpdateExtents();
         m_view.InvalidateShape(line, true);
     }
-    m_view.CommitExtend(pending, before);
+    m_view.m_impl->CommitExtend(pending, before);
 }
 
 // ---- end marks ------------------------------------------------------------------------------------------
@@ -287,7 +288,7 @@ void CTransformCommands::OnAttach()
 void CTransformCommands::OnUpdateAdd(CCmdUI* ui)
 {
     std::vector<CVQShape*> others = m_view.m_selection.Items();
-    const CVQShape* first = TakeFrontmost(m_view.GetActiveLayer(), others);
+    const CVQShape* first = TakeFrontmost(m_view.m_impl->GetActiveLayer(), others);
     ui->Enable(first && CAddContext::CanUnite(*first, others));
 }
 
@@ -304,7 +305,7 @@ void CTransformCommands::OnAdd()
         if (shape->HasAreaLabel())
             shape->ShowAreaLabel(false, m_view);
     std::vector<CVQShape*> candidates = m_view.m_selection.Items();
-    CVQShape* first = TakeFrontmost(m_view.GetActiveLayer(), candidates);
+    CVQShape* first = TakeFrontmost(m_view.m_impl->GetActiveLayer(), candidates);
     std::vector<std::unique_ptr<CVQShape>> results;
     if (first) {
         std::unique_ptr<CVQShape> copy = first->CreateCopy();
@@ -340,7 +341,7 @@ void CTransformCommands::OnAdd()
 void CTransformCommands::OnUpdateSubtract(CCmdUI* ui)
 {
     std::vector<CVQShape*> sorted;
-    m_view.GetSortedSelection(sorted, true);
+    m_view.m_impl->GetSortedSelection(sorted, true);
     ui->Enable(!sorted.empty()
                && CSubContext::CanSubtract(*sorted.front(), std::vector<CVQShape*>(sorted.begin() + 1, sorted.end())));
 }
@@ -352,7 +353,7 @@ void CTransformCommands::OnSubtract()
     CPendingUndoScope pending(m_view.UndoHistory());
     m_view.PruneSelection(1);
     std::vector<CVQShape*> targets;
-    m_view.GetSortedSelection(targets, true);
+    m_view.m_impl->GetSortedSelection(targets, true);
     std::vector<std::unique_ptr<CVQShape>> results;
     CVQShape* cutter = targets.empty() ? nullptr : targets.front();
     if (cutter) {

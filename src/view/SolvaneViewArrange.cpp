@@ -5,6 +5,7 @@
 // walk of the active layer where the stacking order changes.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
 
@@ -139,7 +140,7 @@ void CArrangeCommands::OnArrangeBringToFront()
 {
     m_view.PushUndo(kUndoBringToFront);
     m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     // The selected objects in front of every other, each group in its order.
@@ -159,7 +160,7 @@ void CArrangeCommands::OnArrangeSendToBack()
 {
     m_view.PushUndo(kUndoSendToBack);
     m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     std::vector<CVQShape*> selected;
@@ -207,7 +208,7 @@ void CArrangeCommands::OnArrangeMoveForward()
 {
     m_view.PushUndo(kUndoMoveForward);
     m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     const std::vector<CVQShape*> order = MoveSelectedForwardOne(
@@ -223,7 +224,7 @@ void CArrangeCommands::OnArrangeMoveBack()
 {
     m_view.PushUndo(kUndoMoveBack);
     m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     // Moving back one is moving forward one in the order seen from the back.
@@ -267,7 +268,7 @@ void CArrangeCommands::OnArrangeGroup()
         }
     }
     m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     // One walk from the front: the selected objects of the layer leave the
@@ -313,7 +314,7 @@ void CArrangeCommands::OnArrangeUngroup()
 {
     m_view.PushUndo(kUndoUngroup);
     m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     const std::vector<CVQShape*> selection = m_view.m_selection.TakeAll();
     // The groups of the active layer give their members in their place, in
     // one walk of the layer.
@@ -585,7 +586,7 @@ void CSolvaneView::OnAlignModePress(POINT page, bool toObject)
 {
     LongPoint target;
     if (toObject) {
-        CLayer* layer = GetActiveLayer();
+        CLayer* layer = m_impl->GetActiveLayer();
         const bool intoGroups = KeyState().IsDown(VK_MENU);
         CVQShape* reference = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0,
                                                          intoGroups, nullptr)

@@ -6,6 +6,7 @@
 // colour go to the editor.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/AttributeCommands.h"
 #include "view/commands/TextCommands.h"
 
@@ -73,11 +74,11 @@ bool CSolvaneView::ApplyPenAttributes(const PenModel& pen, int mask)
     return all;
 }
 
-void CSolvaneView::ApplyFillAttributes(const FillModel& fill, bool parallel)
+void CSolvaneView::Impl::ApplyFillAttributes(const FillModel& fill, bool parallel)
 {
-    PushUndo(parallel ? kUndoParallelFill : kUndoFillChange);
+    m_view.PushUndo(parallel ? kUndoParallelFill : kUndoFillChange);
     bool changed = false;
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked)
             continue;
         if (!parallel) {
@@ -89,19 +90,19 @@ void CSolvaneView::ApplyFillAttributes(const FillModel& fill, bool parallel)
             attr.m_fill.CopyMasked(fill, 1);
             shape->SetParallelAttr(attr);
         }
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         changed = true;
     }
     if (!changed) {
         if (!parallel) {
-            m_pDocument->m_fill.CopyMasked(fill, 1);
-            if (m_pFillSwatch)
-                m_pFillSwatch->SetFillModel(m_pDocument->m_fill);
+            m_view.m_pDocument->m_fill.CopyMasked(fill, 1);
+            if (m_view.m_pFillSwatch)
+                m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
         } else {
-            m_pDocument->m_parallelAttr.m_fill = fill;
+            m_view.m_pDocument->m_parallelAttr.m_fill = fill;
         }
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 void CSolvaneView::ApplyTextParams(const TextParams& params, int mask)
@@ -246,7 +247,7 @@ void CTextCommands::OnUpdateTextCase(CCmdUI* ui)
 
 void CTextCommands::OnSelectAllText()
 {
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return;
     m_view.PushUndo(0);
@@ -268,7 +269,7 @@ void CTextCommands::OnUpdateSelectAllText(CCmdUI* ui)
 {
     // The layer keeps its count of texts, so that this idle question does
     // not walk a large layer.
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     ui->Enable(layer && m_view.m_pDocument->m_hideText == 0 && !m_view.m_bEditing && layer->m_shapes.GetTextCount() > 0);
 }
 
@@ -301,7 +302,7 @@ void CAttributeCommands::OnAttributeItem(UINT id)
         const bool colour = base == kCmdFillColorBase || base == kCmdBandColorBase;
         fill.m_kind = BYTE(none ? kPaintNone : colour ? kPaintColor : kPaintPattern);
         fill.m_value = none ? 0 : colour ? kPaletteFlag + item : item;
-        m_view.ApplyFillAttributes(fill, base == kCmdBandPatternBase || base == kCmdBandColorBase);
+        m_view.m_impl->ApplyFillAttributes(fill, base == kCmdBandPatternBase || base == kCmdBandColorBase);
         return;
     }
     m_view.PushUndo(kUndoPenChange);

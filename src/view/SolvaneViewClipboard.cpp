@@ -3,6 +3,7 @@
 // other programs get the selection as SVG and PNG pictures.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/EditCommands.h"
@@ -120,9 +121,9 @@ private:
 
 // ---- what is selected -------------------------------------------------------------------
 
-void CSolvaneView::GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const
+void CSolvaneView::Impl::GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const
 {
-    out = m_selection.Items();
+    out = m_view.m_selection.Items();
     if (CLayer* layer = GetActiveLayer())
         layer->SortByStackingOrder(out, skipLocked);
     else
@@ -167,7 +168,7 @@ void CSolvaneView::DeleteSelection()
         const std::size_t& reached;
         ~DeleteAtEnd()
         {
-            view.m_pDeferredDeletes = nullptr;
+            view.m_impl->m_pDeferredDeletes = nullptr;
             if (reached == taken.size())
                 view.InvalidateShapes(taken, true);
             else
@@ -176,7 +177,7 @@ void CSolvaneView::DeleteSelection()
         }
     } deleteAtEnd{*this, deleted, taken, reached};
     deleted.reserve(taken.size());
-    m_pDeferredDeletes = &deleted;
+    m_impl->m_pDeferredDeletes = &deleted;
     std::size_t next = 0;
     try {
         for (; next < taken.size(); ++next) {
@@ -205,15 +206,15 @@ QByteArray CSolvaneView::BuildShapeList(bool extentsCorner)
     return WriteShapeList(*m_pDocument, m_selection.Items(), extentsCorner);
 }
 
-CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
+CSolvaneView::SelectionPicture CSolvaneView::Impl::BuildSelectionPicture()
 {
     SelectionPicture picture;
-    if (!m_pDocument || m_selection.Empty())
+    if (!m_view.m_pDocument || m_view.m_selection.Empty())
         return picture;
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
 
     LongRect bounds = kEmptyStartLongRect;
-    for (const CVQShape* shape : m_selection) {
+    for (const CVQShape* shape : m_view.m_selection) {
         LongRect r = shape->CalcExtents();
         shape->InflateForPen(r);
         bounds.UnionRect(r);
@@ -245,7 +246,7 @@ CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
     SetZoomLineWeights(true);
 
     RECT rect;
-    m_viewport.Mapper().LPtoDPRect(rect, bounds);
+    m_view.m_viewport.Mapper().LPtoDPRect(rect, bounds);
     InflateRect(rect, 1, 1);
     const std::int64_t width = std::int64_t(rect.right) - rect.left;
     const std::int64_t height = std::int64_t(rect.bottom) - rect.top;
@@ -260,7 +261,7 @@ CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
         dc.IntersectClipRect(rect);
         dc.FillSolidRect(rect, RGB(255, 255, 255));
         dc.SelectPalette(&doc.m_palette, false);
-        CDrawContext context(&dc, &m_viewport.Mapper(), &doc, nullptr);
+        CDrawContext context(&dc, &m_view.m_viewport.Mapper(), &doc, nullptr);
         for (const CVQShape* shape : backToFront)
             shape->Draw(context);
     };
@@ -292,7 +293,7 @@ bool CSolvaneView::CopySelectionToClipboard()
     } catch (const CException&) {
         return false;
     }
-    SelectionPicture picture = BuildSelectionPicture();
+    SelectionPicture picture = m_impl->BuildSelectionPicture();
     auto* mime = new QMimeData;
     mime->setData(kShapeListMimeType, list);
     if (!picture.svg.isEmpty())
@@ -313,7 +314,7 @@ bool CSolvaneView::CopySelectionToClipboard()
 bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POINT* at, bool atIsOffset)
 {
     CSolvaneDoc* doc = m_pDocument;
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!doc || !layer)
         return false;
     doc->m_archiveVersion = 2;
@@ -457,7 +458,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     // object, or a picture that cannot be placed, leaves the history, the
     // selection and the drawing alone.
     auto before = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
-    TakeSnapshot(before.get());
+    m_impl->TakeSnapshot(before.get());
     const POINT point = at ? *at : m_pastePoint;
     if (mime->hasFormat(kShapeListMimeType)) {
         if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
@@ -492,7 +493,7 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     LongRect frame;
     const int width = picture.Width();
     const int height = picture.Height();
-    if (!m_pDocument || !GetActiveLayer())
+    if (!m_pDocument || !m_impl->GetActiveLayer())
         return true;
     if (!PlacedImageFrame(corner, width, height, frame)) {
         AfxMessageBox(kPictureDoesNotFit, MB_OK);
@@ -605,7 +606,7 @@ void CEditCommands::OnUpdateEditPasteUnscaled(CCmdUI* ui)
 
 bool CSolvaneView::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before)
 {
-    if (!m_pDocument || !GetActiveLayer())
+    if (!m_pDocument || !m_impl->GetActiveLayer())
         return false;
     // Tabs become blanks, line ends single breaks; double-byte characters
     // stay whole.

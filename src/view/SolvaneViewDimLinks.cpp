@@ -2,6 +2,7 @@
 // so that it follows when the measured object moves or changes.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "dims/VQAssocDim.h"
 #include "document/Layer.h"
@@ -28,7 +29,7 @@ bool NextLinkKey(CLayer& layer, std::int32_t& key)
 
 void CSolvaneView::LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer || !dim || !edge)
         return;
     int first = -1;
@@ -50,7 +51,7 @@ void CSolvaneView::LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEd
 
 void CSolvaneView::LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     std::int32_t key = 0;
     if (!layer || !shape || !dim || !NextLinkKey(*layer, key))
         return;

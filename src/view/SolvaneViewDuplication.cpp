@@ -2,6 +2,7 @@
 // selected objects laid out along one or two directions or round a centre.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/TransformCommands.h"
 
 #include "dims/VQArea.h"
@@ -101,7 +102,7 @@ void CSolvaneView::DuplicateSelectionLinear(int n1, int n2, const LongPoint& ste
     // Backmost first: each object's copies go in front of everything, so the
     // copies keep the stacking order of the objects they copy.
     std::vector<CVQShape*> order;
-    GetSortedSelection(order, false);
+    m_impl->GetSortedSelection(order, false);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         for (const LongPoint& offset : offsets) {
             std::unique_ptr<CVQShape> copy = UnlockedCopy(**it);
@@ -128,7 +129,7 @@ void CSolvaneView::DuplicateSelectionCircular(const CircularDupParams& params, c
     PushUndo(kUndoDuplicate);
     const CMapper& mapper = m_viewport.Mapper();
     std::vector<CVQShape*> order;
-    GetSortedSelection(order, false);
+    m_impl->GetSortedSelection(order, false);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         for (const CircularPlacement& place : placements) {
             std::unique_ptr<CVQShape> copy = UnlockedCopy(**it);

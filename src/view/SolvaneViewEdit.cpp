@@ -4,6 +4,7 @@
 // attribute and preference commands.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 
 #include "widgets/AttributeOptionsDlg.h"
@@ -80,7 +81,7 @@ void CEditCommands::OnEditDuplicate()
     m_view.m_pDocument->RecalcPages(true);
     // The paste reset the offset; the next Duplicate repeats this one.
     m_view.m_duplicateOffset = offset;
-    m_view.m_duplicateOffsetSet = 1;
+    m_view.m_impl->m_duplicateOffsetSet = 1;
 }
 
 // ---- Smooth, Unsmooth -------------------------------------------------------------------------------
@@ -155,7 +156,7 @@ void CEditCommands::OnEditApplyAttributes()
     // With Shift the parts to apply are chosen first, on a working copy of
     // the set; Cancel ends the command.
     AttributeSet set = settings->CopiedAttributes();
-    if (Held(VK_SHIFT) && !m_view.ChooseAttributeParts(set, true))
+    if (Held(VK_SHIFT) && !m_view.m_impl->ChooseAttributeParts(set, true))
         return;
     m_view.PruneSelection(1);
     if (m_view.m_selection.Empty())
@@ -164,12 +165,12 @@ void CEditCommands::OnEditApplyAttributes()
     // state outlives the change.
     m_view.PushUndo(kUndoEyeDropper);
     for (CVQShape* shape : m_view.m_selection)
-        m_view.ApplyAttributeSet(shape, set);
+        m_view.m_impl->ApplyAttributeSet(shape, set);
 }
 
-bool CSolvaneView::ChooseAttributeParts(AttributeSet& set, bool applyMode)
+bool CSolvaneView::Impl::ChooseAttributeParts(AttributeSet& set, bool applyMode)
 {
-    CAttributeOptionsDlg dialog(m_pDocument, set, applyMode, this);
+    CAttributeOptionsDlg dialog(m_view.m_pDocument, set, applyMode, &m_view);
     return RunModalDialog(dialog) == QDialog::Accepted;
 }
 
@@ -177,14 +178,14 @@ void CEditCommands::OnEditAttributeOptions()
 {
     // The parts Apply Attributes applies, chosen on the set itself.
     if (IViewSettings* settings = m_view.GetSettings())
-        m_view.ChooseAttributeParts(settings->CopiedAttributes(), false);
+        m_view.m_impl->ChooseAttributeParts(settings->CopiedAttributes(), false);
 }
 
 // ---- Contract and Expand ------------------------------------------------------------------------------
 
 void CSolvaneView::ScaleSelection(double xFactor, double yFactor, bool contract)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer || xFactor <= 0 || yFactor <= 0)
         return;
     LongRect before;
@@ -256,10 +257,10 @@ void CSolvaneView::ScaleSelection(double xFactor, double yFactor, bool contract)
     m_pDocument->SetModifiedFlag();
 }
 
-bool CSolvaneView::GetSelectionDatum(LongPoint& out)
+bool CSolvaneView::Impl::GetSelectionDatum(LongPoint& out)
 {
     bool found = false;
-    for (const CVQShape* shape : m_selection) {
+    for (const CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked || shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
             continue;
         const LongPoint d = shape->GetDatum();
@@ -268,8 +269,8 @@ bool CSolvaneView::GetSelectionDatum(LongPoint& out)
         found = true;
     }
     if (found)
-        out = LongPoint{Fixed(std::int64_t(out.x) - m_pDocument->m_origin.x),
-                        Fixed(std::int64_t(out.y) - m_pDocument->m_origin.y)};
+        out = LongPoint{Fixed(std::int64_t(out.x) - m_view.m_pDocument->m_origin.x),
+                        Fixed(std::int64_t(out.y) - m_view.m_pDocument->m_origin.y)};
     return found;
 }
 

@@ -3,6 +3,7 @@
 // the File menu imports, each a bitmap object on the active layer.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 
 #include "library/LibraryDragDrop.h"
@@ -73,7 +74,7 @@ LongPoint CSolvaneView::PastePointInDrawing() const
 
 bool CSolvaneView::PlacePictures(std::vector<PictureToPlace>& pictures, const LongPoint& at, bool asStep)
 {
-    if (!m_pDocument || !GetActiveLayer())
+    if (!m_pDocument || !m_impl->GetActiveLayer())
         return false;
     // The frames first, so that nothing changes when no picture fits.
     std::vector<LongRect> frames(pictures.size());
@@ -130,14 +131,14 @@ bool CSolvaneView::ChangeAsOneStep(int actionStringId, const std::function<int()
     if (!m_pDocument)
         return false;
     auto before = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
-    TakeSnapshot(before.get());
+    m_impl->TakeSnapshot(before.get());
     const int result = change();
     if (result > 0) {
         PushUndo(actionStringId, before.release());
         return true;
     }
     if (result < 0) {
-        RestoreSnapshot(before.get());
+        m_impl->RestoreSnapshot(before.get());
         m_pDocument->UpdateAllViews(nullptr, kHintLayout);
     }
     return false;
@@ -146,14 +147,14 @@ bool CSolvaneView::ChangeAsOneStep(int actionStringId, const std::function<int()
 bool CSolvaneView::TakesLibraryItem(const QMimeData* data, const QObject* source)
 {
     // Never back onto the view it was dragged out of.
-    return source != this && m_pDocument && GetActiveLayer() && CLibraryDragDrop::IsOwnItem(data, source);
+    return source != this && m_pDocument && m_impl->GetActiveLayer() && CLibraryDragDrop::IsOwnItem(data, source);
 }
 
 bool CSolvaneView::DropLibraryItem(const QMimeData* data, const QObject* source, POINT client, bool keepSize)
 {
     if (!TakesLibraryItem(data, source))
         return false;
-    return OnLibraryItemDrop(client, CLibraryDragDrop::TakeItem(data, source), keepSize);
+    return m_impl->OnLibraryItemDrop(client, CLibraryDragDrop::TakeItem(data, source), keepSize);
 }
 
 void CSolvaneView::dragEnterEvent(QDragEnterEvent* event)

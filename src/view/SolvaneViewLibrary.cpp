@@ -3,6 +3,7 @@
 // view, and the selection dragged out as a library item.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -33,41 +34,41 @@ void CSolvaneView::BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled)
             break;
         }
     }
-    m_placeSymbol = shapeList;
-    m_bPlaceSymbolUnscaled = unscaled;
+    m_impl->m_placeSymbol = shapeList;
+    m_impl->m_bPlaceSymbolUnscaled = unscaled;
     m_mistakes.Reset();
-    BeginToolChange(true);
+    m_impl->BeginToolChange(true);
     if (m_currentTool == kToolDatumEdit)
-        ForgetDatumEditShape();
+        m_impl->ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = kToolPlaceSymbol;
     m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     SetCursorHint(0);
-    EndToolChange();
+    m_impl->EndToolChange();
 }
 
-void CSolvaneView::OnPlaceSymbolPress(POINT page)
+void CSolvaneView::Impl::OnPlaceSymbolPress(POINT page)
 {
-    if (!m_pDocument || m_placeSymbol.isEmpty() || !GetActiveLayer())
+    if (!m_view.m_pDocument || m_placeSymbol.isEmpty() || !GetActiveLayer())
         return;
     // One step that Undo takes back; a symbol the reader refuses leaves the
     // drawing, the selection and the history as they were.
-    ChangeAsOneStep(kUndoPaste, [&] {
-        DeselectAll();
-        if (!PasteShapes(m_placeSymbol, m_bPlaceSymbolUnscaled, &page, false))
+    m_view.ChangeAsOneStep(kUndoPaste, [&] {
+        m_view.DeselectAll();
+        if (!m_view.PasteShapes(m_placeSymbol, m_bPlaceSymbolUnscaled, &page, false))
             return 0;
-        if (m_pDocument->RecalcPages(true))
+        if (m_view.m_pDocument->RecalcPages(true))
             RecalcScrollSizes();
         return 1;
     });
-    Invalidate();
+    m_view.Invalidate();
 }
 
 // ---- library items
 
-bool CSolvaneView::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize)
+bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize)
 {
-    if (!item || !m_pDocument || !GetActiveLayer())
+    if (!item || !m_view.m_pDocument || !GetActiveLayer())
         return false;
     if (!item->GetDrawing()) {
         try {
@@ -105,27 +106,27 @@ bool CSolvaneView::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem>
     if (list.size() < 16)
         return false;
     std::memset(list.data() + 8, 0, 8);
-    const POINT o = GetScrollOrigin(true);
+    const POINT o = m_view.GetScrollOrigin(true);
     const POINT page{client.x + o.x, client.y + o.y};
-    if (!PasteShapes(list, keepSize, &page, false)) {
+    if (!m_view.PasteShapes(list, keepSize, &page, false)) {
         AfxMessageBox(kStrItemDropRefused, MB_OK | MB_ICONERROR);
         return false;
     }
-    ResetDuplicateOffset();
-    if (m_pDocument->RecalcPages(true))
+    m_view.ResetDuplicateOffset();
+    if (m_view.m_pDocument->RecalcPages(true))
         RecalcScrollSizes();
-    m_pDocument->SetModifiedFlag(true);
-    Invalidate();
-    UpdateWindow();
-    setFocus();
-    if (QWidget* top = window())
+    m_view.m_pDocument->SetModifiedFlag(true);
+    m_view.Invalidate();
+    m_view.UpdateWindow();
+    m_view.setFocus();
+    if (QWidget* top = m_view.window())
         top->activateWindow();
     return true;
 }
 
 std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!m_pDocument || !layer || m_selection.Empty())
         return nullptr;
     RECT rect;
@@ -174,15 +175,15 @@ std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
     return item;
 }
 
-bool CSolvaneView::CreateSelectionLibraryItem(POINT page)
+bool CSolvaneView::Impl::CreateSelectionLibraryItem(POINT page)
 {
-    std::unique_ptr<CLibraryItem> item = MakeSelectionLibraryItem();
+    std::unique_ptr<CLibraryItem> item = m_view.MakeSelectionLibraryItem();
     if (!item)
         return false;
     // The hot spot in the picture's own pixels.
     const QPoint spot(page.x - item->m_imageRect.left, page.y - item->m_imageRect.top);
     item->m_imageRect = RECT{0, 0, item->m_imageRect.right - item->m_imageRect.left,
                              item->m_imageRect.bottom - item->m_imageRect.top};
-    CLibraryDragDrop::DragItem(this, std::move(item), spot);
+    CLibraryDragDrop::DragItem(&m_view, std::move(item), spot);
     return true;
 }

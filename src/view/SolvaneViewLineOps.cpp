@@ -5,6 +5,7 @@
 // make to the drawing and files the undo step.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
 #include "view/commands/TransformCommands.h"
@@ -54,29 +55,29 @@ void CTransformCommands::OnTrim()
 {
     m_view.EndModeTool();
     if (AltHeld()) {
-        CTrimSetupDlg dialog(&m_view.m_trimContext, &m_view);
+        CTrimSetupDlg dialog(&m_view.m_impl->m_trimContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
-    if (!m_view.m_trimContext.PrepareFromSelection(m_view.m_selection.Items())) {
+    if (!m_view.m_impl->m_trimContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesTrim, MB_OK);
         return;
     }
     m_view.PushUndo(kUndoTrim);
-    if (CLayer* layer = m_view.GetActiveLayer()) {
-        m_view.m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
-        m_view.m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
+    if (CLayer* layer = m_view.m_impl->GetActiveLayer()) {
+        m_view.m_impl->m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
+        m_view.m_impl->m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
     }
-    m_view.InvalidateShape(m_view.m_trimContext.m_pLine1, true);
-    m_view.InvalidateShape(m_view.m_trimContext.m_pLine2, true);
-    m_view.m_trimContext.TrimBoth();
-    for (CVQShape* piece : {m_view.m_trimContext.m_pPiece1, m_view.m_trimContext.m_pPiece2}) {
+    m_view.InvalidateShape(m_view.m_impl->m_trimContext.m_pLine1, true);
+    m_view.InvalidateShape(m_view.m_impl->m_trimContext.m_pLine2, true);
+    m_view.m_impl->m_trimContext.TrimBoth();
+    for (CVQShape* piece : {m_view.m_impl->m_trimContext.m_pPiece1, m_view.m_impl->m_trimContext.m_pPiece2}) {
         if (!piece)
             continue;
         m_view.m_pDocument->AddShape(piece);
         m_view.SelectShape(piece, true, false);
     }
-    m_view.m_trimContext.m_pPiece1 = m_view.m_trimContext.m_pPiece2 = nullptr;
+    m_view.m_impl->m_trimContext.m_pPiece1 = m_view.m_impl->m_trimContext.m_pPiece2 = nullptr;
     m_view.Invalidate();
     m_view.m_pDocument->SetModifiedFlag();
 }
@@ -87,32 +88,32 @@ void CTransformCommands::OnFillet()
 {
     m_view.EndModeTool();
     if (AltHeld()) {
-        CFilletSetupDlg dialog(m_view.m_pDocument, &m_view.m_filletContext, &m_view);
+        CFilletSetupDlg dialog(m_view.m_pDocument, &m_view.m_impl->m_filletContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
-    if (!m_view.m_filletContext.PrepareFromSelection(m_view.m_selection.Items())) {
+    if (!m_view.m_impl->m_filletContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesFillet, MB_OK);
         return;
     }
-    const int n = m_view.m_filletContext.BuildCandidates();
+    const int n = m_view.m_impl->m_filletContext.BuildCandidates();
     if (n > 0) {
-        m_view.ApplyFillet(n - 1);
+        m_view.m_impl->ApplyFillet(n - 1);
     } else if (n < 0) {
         m_view.BeginModeTool(kModeToolFillet, 0, PointSnapMode::Off);
         m_view.Invalidate();
     }
 }
 
-void CSolvaneView::ApplyFillet(int candidate)
+void CSolvaneView::Impl::ApplyFillet(int candidate)
 {
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
     CVQShape* lines[2] = {m_filletContext.m_pLine1, m_filletContext.m_pLine2};
     CLayer* layer = GetActiveLayer();
     for (CVQShape* line : lines) {
-        InvalidateShape(line, true);
+        m_view.InvalidateShape(line, true);
         if (layer)
             line->RemoveLinks(layer->m_links);
     }
@@ -121,19 +122,19 @@ void CSolvaneView::ApplyFillet(int candidate)
         pending.Discard(true);
         return;
     }
-    m_pDocument->AddShape(arc);
-    SelectShape(arc, true, false);
+    m_view.m_pDocument->AddShape(arc);
+    m_view.SelectShape(arc, true, false);
     for (CVQShape* piece : {m_filletContext.m_pPiece1, m_filletContext.m_pPiece2}) {
         if (!piece)
             continue;
-        m_pDocument->AddShape(piece);
-        SelectShape(piece, true, false);
+        m_view.m_pDocument->AddShape(piece);
+        m_view.SelectShape(piece, true, false);
     }
     m_filletContext.m_pPiece1 = m_filletContext.m_pPiece2 = nullptr;
     for (CVQShape* line : lines)
-        InvalidateShape(line, true);
-    m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->KeptInsidePages(before)) {
+        m_view.InvalidateShape(line, true);
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgFilletOutside, MB_OK);
         return;
@@ -141,18 +142,18 @@ void CSolvaneView::ApplyFillet(int candidate)
     pending.Commit(kUndoFillet);
 }
 
-void CSolvaneView::OnFilletModePress(UINT flags, POINT page)
+void CSolvaneView::Impl::OnFilletModePress(UINT flags, POINT page)
 {
     LongPoint click;
-    m_viewport.Mapper().DPtoLPPoint(click, page);
+    m_view.m_viewport.Mapper().DPtoLPPoint(click, page);
     const int candidate = m_filletContext.FindCandidateAt(click);
     if (candidate < 0) {
-        EndModeTool();
+        m_view.EndModeTool();
         OnCurrentToolPress(flags, page);
         return;
     }
     ApplyFillet(candidate);
-    EndModeTool();
+    m_view.EndModeTool();
 }
 
 // ---- Chamfer ------------------------------------------------------------------------------------------
@@ -161,7 +162,7 @@ void CTransformCommands::OnChamfer()
 {
     m_view.EndModeTool();
     if (AltHeld()) {
-        CChamferSetupDlg dialog(m_view.m_pDocument, &m_view.m_chamferContext, &m_view);
+        CChamferSetupDlg dialog(m_view.m_pDocument, &m_view.m_impl->m_chamferContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
@@ -169,21 +170,21 @@ void CTransformCommands::OnChamfer()
         m_view.BeginModeTool(kModeToolChamfer, 0, PointSnapMode::Off);
         return;
     }
-    if (!m_view.m_chamferContext.PrepareFromSelection(m_view.m_selection.Items())) {
+    if (!m_view.m_impl->m_chamferContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesChamfer, MB_OK);
         return;
     }
-    m_view.MakeChamferFromContext();
+    m_view.m_impl->MakeChamferFromContext();
 }
 
-void CSolvaneView::MakeChamferFromContext()
+void CSolvaneView::Impl::MakeChamferFromContext()
 {
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
     CVQShape* lines[2] = {m_chamferContext.m_pLine1, m_chamferContext.m_pLine2};
     for (CVQShape* line : lines)
-        InvalidateShape(line, true);
+        m_view.InvalidateShape(line, true);
     CVQLineShape* chamfer = m_chamferContext.MakeChamfer();
     if (!chamfer) {
         // A refused chamfer changed nothing: no undo step for it.
@@ -193,19 +194,19 @@ void CSolvaneView::MakeChamferFromContext()
     if (CLayer* layer = GetActiveLayer())
         for (CVQShape* line : lines)
             line->RemoveLinks(layer->m_links);
-    m_pDocument->AddShape(chamfer);
-    SelectShape(chamfer, true, false);
+    m_view.m_pDocument->AddShape(chamfer);
+    m_view.SelectShape(chamfer, true, false);
     for (CVQShape* piece : {m_chamferContext.m_pPiece1, m_chamferContext.m_pPiece2}) {
         if (!piece)
             continue;
-        m_pDocument->AddShape(piece);
-        SelectShape(piece, true, false);
+        m_view.m_pDocument->AddShape(piece);
+        m_view.SelectShape(piece, true, false);
     }
     m_chamferContext.m_pPiece1 = m_chamferContext.m_pPiece2 = nullptr;
     for (CVQShape* line : lines)
-        InvalidateShape(line, true);
-    m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->KeptInsidePages(before)) {
+        m_view.InvalidateShape(line, true);
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgChamferOutside, MB_OK);
         return;
@@ -213,26 +214,26 @@ void CSolvaneView::MakeChamferFromContext()
     pending.Commit(kUndoChamfer);
 }
 
-void CSolvaneView::OnChamferModePress(UINT flags, POINT page)
+void CSolvaneView::Impl::OnChamferModePress(UINT flags, POINT page)
 {
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
-        layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
+        layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
     if (!shape) {
-        EndModeTool();
+        m_view.EndModeTool();
         OnCurrentToolPress(flags, page);
         return;
     }
     if (!shape->IsKindOf(RUNTIME_CLASS(CVQLineShape))) {
-        m_mistakes.CountMistake(kMsgSelectLinesChamfer);
+        m_view.m_mistakes.CountMistake(kMsgSelectLinesChamfer);
         return;
     }
-    m_mistakes.Reset();
-    SelectShape(shape, true, false);
-    if (m_selection.Size() == 1)
+    m_view.m_mistakes.Reset();
+    m_view.SelectShape(shape, true, false);
+    if (m_view.m_selection.Size() == 1)
         return;
-    EndModeTool();
-    m_transformCommands->OnChamfer();
+    m_view.EndModeTool();
+    m_view.m_transformCommands->OnChamfer();
 }
 
 // ---- Extend to a line -----------------------------------------------------------------------------------
@@ -249,7 +250,7 @@ void CSolvaneView::OnExtendModePress(POINT page)
         EndModeTool();
         return;
     }
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     const CMapper& mapper = m_viewport.Mapper();
     CVQShape* shape = layer ? layer->FindShapeAt(page, mapper, m_pDocument->m_hideText != 0, true, nullptr) : nullptr;
     if (!shape)
@@ -272,21 +273,21 @@ void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
             InvalidateShape(shape, true);
     for (CVQShape* shape : CTrimContext::ExtendLinesTo(selection, a, b))
         InvalidateShape(shape, true);
-    if (!CommitExtend(pending, before))
+    if (!m_impl->CommitExtend(pending, before))
         return;
     m_pResizeShape = nullptr;
     Invalidate();
 }
 
-bool CSolvaneView::CommitExtend(CPendingUndoScope& pending, const LongRect& before)
+bool CSolvaneView::Impl::CommitExtend(CPendingUndoScope& pending, const LongRect& before)
 {
-    m_pDocument->SetModifiedFlag();
-    if (!PropagateSelectionLinks(false)) {
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.PropagateSelectionLinks(false)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return false;
     }
-    if (!m_pDocument->KeptInsidePages(before)) {
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotExtendOutside, MB_OK);
         return false;
@@ -314,10 +315,10 @@ void CTransformCommands::OnArrangeAlignmentOptions()
 void CTransformCommands::OnEditMove()
 {
     LongPoint datum;
-    if (!m_view.GetSelectionDatum(datum))
+    if (!m_view.m_impl->GetSelectionDatum(datum))
         return;
     CMoveObjectDlg::Actions actions;
-    actions.getSelectionDatum = [this](LongPoint& out) { return m_view.GetSelectionDatum(out); };
+    actions.getSelectionDatum = [this](LongPoint& out) { return m_view.m_impl->GetSelectionDatum(out); };
     actions.moveSelection = [this](const LongPoint& offset, bool copy, int layer) {
         m_view.MoveSelection(offset, copy, layer);
     };
@@ -328,7 +329,7 @@ void CTransformCommands::OnEditMove()
 
 void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
 {
-    CLayer* active = GetActiveLayer();
+    CLayer* active = m_impl->GetActiveLayer();
     if (!active)
         return;
     CLayer* target = m_pDocument->GetLayer(targetLayer);

@@ -4,6 +4,7 @@
 // and the Layout menu's display switches.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/ViewOptionCommands.h"
 
 #include "dims/DimUnit.h"
@@ -256,38 +257,38 @@ int CSolvaneView::RulerLabelPrecision(int unitCode, int scaleIndex, bool english
 
 // ---- pattern bitmaps ------------------------------------------------------------------------
 
-void CSolvaneView::BuildGridBitmaps()
+void CSolvaneView::Impl::BuildGridBitmaps()
 {
     m_gridRow.DeleteObject();
     m_gridColumn.DeleteObject();
     m_gridSubdivision.DeleteObject();
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
-    const int resolution = m_pDocument->m_resolution;
-    const int major = m_pDocument->ZoomValue(resolution == 28 ? 2 * resolution : resolution);
+    const int resolution = m_view.m_pDocument->m_resolution;
+    const int major = m_view.m_pDocument->ZoomValue(resolution == 28 ? 2 * resolution : resolution);
     const GridMetrics m = ComputeGridMetrics(resolution, major);
     if (m.major <= 0 || m.dots <= 0)
         return;
-    const std::int64_t across = std::int64_t(m_viewport.Extent().cx) + 2 * std::int64_t(m.major) + 1;
-    const std::int64_t down = std::int64_t(m_viewport.Extent().cy) + 2 * std::int64_t(m.major) + 1;
+    const std::int64_t across = std::int64_t(m_view.m_viewport.Extent().cx) + 2 * std::int64_t(m.major) + 1;
+    const std::int64_t down = std::int64_t(m_view.m_viewport.Extent().cy) + 2 * std::int64_t(m.major) + 1;
     BuildDotPattern(m_gridRow, across, PlacedSpacing(m.dots), false);
     BuildDotPattern(m_gridColumn, down, PlacedSpacing(m.dots), true);
     BuildDotPattern(m_gridSubdivision, across, PlacedSpacing(m.subdivision), false);
 }
 
-void CSolvaneView::BuildPageBreakBitmaps()
+void CSolvaneView::Impl::BuildPageBreakBitmaps()
 {
-    BuildDotPattern(m_pageBreakRow, std::int64_t(m_viewport.Extent().cx) + 1, 2, false);
-    BuildDotPattern(m_pageBreakColumn, std::int64_t(m_viewport.Extent().cy) + 1, 2, true);
+    BuildDotPattern(m_pageBreakRow, std::int64_t(m_view.m_viewport.Extent().cx) + 1, 2, false);
+    BuildDotPattern(m_pageBreakColumn, std::int64_t(m_view.m_viewport.Extent().cy) + 1, 2, true);
 }
 
 // ---- painting ----------------------------------------------------------------------------
 
 void CSolvaneView::OnPaint(CDC& dc)
 {
-    PaintBackground(&dc);
-    OnDraw(&dc);
-    RedrawFeedbackIn(dc);
+    m_impl->PaintBackground(&dc);
+    m_impl->OnDraw(&dc);
+    m_impl->RedrawFeedbackIn(dc);
 }
 
 // The drawing attributes a DC has where the overlay begins (the objects
@@ -330,33 +331,33 @@ struct CSolvaneView::OverlayAttributes {
 
 void CSolvaneView::OnPaintPicture(CDC& dc)
 {
-    PaintBackground(&dc);
-    if (DrawPicture(&dc))
-        m_overlayAttributes = std::make_shared<OverlayAttributes>(dc);
+    m_impl->PaintBackground(&dc);
+    if (m_impl->DrawPicture(&dc))
+        m_impl->m_overlayAttributes = std::make_shared<OverlayAttributes>(dc);
 }
 
 void CSolvaneView::OnPaintOverlay(CDC& dc)
 {
-    if (m_overlayAttributes && m_pDocument)
-        m_overlayAttributes->ApplyTo(dc, m_pDocument->m_palette);
-    DrawOverlay(&dc);
-    RedrawFeedbackIn(dc);
+    if (m_impl->m_overlayAttributes && m_pDocument)
+        m_impl->m_overlayAttributes->ApplyTo(dc, m_pDocument->m_palette);
+    m_impl->DrawOverlay(&dc);
+    m_impl->RedrawFeedbackIn(dc);
 }
 
-void CSolvaneView::PaintBackground(CDC* dc)
+void CSolvaneView::Impl::PaintBackground(CDC* dc)
 {
-    const RECT D = GetDrawingAreaRect();
+    const RECT D = m_view.GetDrawingAreaRect();
     RECT C;
     dc->GetClipBox(&C);
     // The drawing's far edges are part of it: the last page breaks run there.
-    const POINT O = GetScrollOrigin(true);
-    const int r = GetRulerOffset().x;
-    const RECT V = m_viewport.ViewportRect();
+    const POINT O = m_view.GetScrollOrigin(true);
+    const int r = m_view.GetRulerOffset().x;
+    const RECT V = m_view.m_viewport.ViewportRect();
     RECT white = D;
     if (!IsRectEmpty(D)) {
-        if (r - O.x + m_viewport.Extent().cx < V.right)
+        if (r - O.x + m_view.m_viewport.Extent().cx < V.right)
             white.right += 1;
-        if (r - O.y + m_viewport.Extent().cy < V.bottom)
+        if (r - O.y + m_view.m_viewport.Extent().cy < V.bottom)
             white.bottom += 1;
         FillClipped(dc, white, C, RGB(255, 255, 255));
     }
@@ -386,15 +387,15 @@ void CSolvaneView::PaintBackground(CDC* dc)
     }
 }
 
-void CSolvaneView::OnDraw(CDC* dc)
+void CSolvaneView::Impl::OnDraw(CDC* dc)
 {
     if (DrawPicture(dc))
         DrawOverlay(dc);
 }
 
-bool CSolvaneView::DrawPicture(CDC* dc)
+bool CSolvaneView::Impl::DrawPicture(CDC* dc)
 {
-    if (!m_bDrawingEnabled || !m_pDocument)
+    if (!m_view.m_bDrawingEnabled || !m_view.m_pDocument)
         return false;
     RECT box;
     dc->GetClipBox(&box);
@@ -402,69 +403,69 @@ bool CSolvaneView::DrawPicture(CDC* dc)
         return false;
     CRgn paintClip;
     if (!dc->GetClipRgn(paintClip))
-        paintClip.CreateRectRgn(0, 0, width(), height());
+        paintClip.CreateRectRgn(0, 0, m_view.width(), m_view.height());
 
-    if (m_pDocument->m_rulersShown)
+    if (m_view.m_pDocument->m_rulersShown)
         DrawRulers(dc, &paintClip);
     DrawLayerButtons(dc);
 
-    dc->SelectPalette(&m_pDocument->m_palette, false);
-    const int r = GetRulerOffset().x;
-    const POINT view = GetViewportSize();
+    dc->SelectPalette(&m_view.m_pDocument->m_palette, false);
+    const int r = m_view.GetRulerOffset().x;
+    const POINT view = m_view.GetViewportSize();
     // The viewport and the row and column after it, short of the layer
     // buttons' column and the scroll bars.
-    dc->IntersectClipRect(RECT{r, r, std::min(r + view.x + 1, width() - m_viewport.BarWidth()), std::min(r + view.y + 1, height() - m_viewport.BarHeight())});
-    const POINT O = GetScrollOrigin(true);
+    dc->IntersectClipRect(RECT{r, r, std::min(r + view.x + 1, m_view.width() - m_view.m_viewport.BarWidth()), std::min(r + view.y + 1, m_view.height() - m_view.m_viewport.BarHeight())});
+    const POINT O = m_view.GetScrollOrigin(true);
     dc->SetViewportOrg(-O.x, -O.y);
     // The patterns' dots take the text colour and their gaps the background
     // colour: black dots on the white drawing.
     const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
     const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
-    if (!m_pDocument->m_hideGridLines)
+    if (!m_view.m_pDocument->m_hideGridLines)
         DrawGrid(dc, O.x, O.y);
-    if (!m_pDocument->m_hidePageBreaks)
+    if (!m_view.m_pDocument->m_hidePageBreaks)
         DrawPageBreaks(dc, O.x, O.y);
     dc->SetTextColor(oldText);
     dc->SetBkColor(oldBk);
     dc->SelectClipRgn(&paintClip);
 
-    if (m_pDocument->m_layersDrawable)
+    if (m_view.m_pDocument->m_layersDrawable)
         DrawLayers(dc);
     dc->SetViewportOrg(0, 0);
     dc->SelectClipRgn(&paintClip);
     return true;
 }
 
-void CSolvaneView::DrawOverlay(CDC* dc)
+void CSolvaneView::Impl::DrawOverlay(CDC* dc)
 {
-    if (!m_bDrawingEnabled || !m_pDocument)
+    if (!m_view.m_bDrawingEnabled || !m_view.m_pDocument)
         return;
     // The clip and origin the layers were drawn with.
     CRgn paintClip;
     if (!dc->GetClipRgn(paintClip))
-        paintClip.CreateRectRgn(0, 0, width(), height());
-    if (m_pDocument->m_layersDrawable) {
-        const POINT O = GetScrollOrigin(true);
+        paintClip.CreateRectRgn(0, 0, m_view.width(), m_view.height());
+    if (m_view.m_pDocument->m_layersDrawable) {
+        const POINT O = m_view.GetScrollOrigin(true);
         dc->SetViewportOrg(-O.x, -O.y);
-        RECT area = GetDrawingAreaRect();
+        RECT area = m_view.GetDrawingAreaRect();
         OffsetRect(area, O.x, O.y);
         dc->IntersectClipRect(area);
         DrawToolMarks(dc);
         DrawSelectionHandles(dc);
-        if (m_bEditing) {
-            CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
-            m_edit.Draw(context);
+        if (m_view.m_bEditing) {
+            CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+            m_view.m_edit.Draw(context);
         }
     }
     dc->SetViewportOrg(0, 0);
     dc->SelectClipRgn(&paintClip);
-    if (m_bEditing && m_edit.IsCaretShown())
-        dc->InvertRect(m_edit.GetCaretRect());
+    if (m_view.m_bEditing && m_view.m_edit.IsCaretShown())
+        dc->InvertRect(m_view.m_edit.GetCaretRect());
 }
 
-void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
+void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
 {
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     const bool scaleRulers = !doc.m_standardRulers;
     CDimUnit units;
     ScalePair scale;
@@ -498,9 +499,9 @@ void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
 
     const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
     dc->FillSolidRect(RECT{0, 0, kRuler, kRuler}, RGB(255, 255, 255));
-    const POINT O = GetScrollOrigin(true);
-    const int Wv = width() - m_viewport.BarWidth();
-    const int Hv = height() - m_viewport.BarHeight();
+    const POINT O = m_view.GetScrollOrigin(true);
+    const int Wv = m_view.width() - m_view.m_viewport.BarWidth();
+    const int Hv = m_view.height() - m_view.m_viewport.BarHeight();
 
     CFont horizontalFont;
     CFont verticalFont;
@@ -640,10 +641,10 @@ void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
     dc->SetBkColor(oldBk);
 }
 
-void CSolvaneView::DrawLayerButtons(CDC* dc)
+void CSolvaneView::Impl::DrawLayerButtons(CDC* dc)
 {
-    const int cw = width();
-    const int sx = m_viewport.BarWidth();
+    const int cw = m_view.width();
+    const int sx = m_view.m_viewport.BarWidth();
     dc->FillSolidRect(RECT{cw - sx + 1, 0, cw, kLayerButtonsHeight}, RGB(255, 255, 255));
     const COLORREF edge = GetSysColor(COLOR_SCROLLBAR);
     dc->FillSolidRect(RECT{cw - sx, 0, cw - sx + 1, kLayerButtonsHeight}, edge);
@@ -669,31 +670,31 @@ void CSolvaneView::DrawLayerButtons(CDC* dc)
     images.CreateCompatibleDC(dc);
     const HGDIOBJ old = images.SelectObject(&m_layerButtonImages);
     const int x = cw + (sx - kButtonCell) / 2 - sx + 1;
-    const int active = m_pDocument->m_activeLayer;
-    const bool oneVisible = m_pDocument->CountVisibleLayers() == 1;
+    const int active = m_view.m_pDocument->m_activeLayer;
+    const bool oneVisible = m_view.m_pDocument->CountVisibleLayers() == 1;
     auto draw = [&](int image, int y, int height, int firstRow) {
         dc->BitBlt(x, y, kButtonCell, height, &images, image * kButtonCell, firstRow, SRCCOPY);
     };
-    draw(active == m_pDocument->GetLastVisibleLayer() ? 5 : 4, 0, 9, 9);
-    draw(active == m_pDocument->GetFirstVisibleLayer() ? 7 : 6, 10, 9, 9);
+    draw(active == m_view.m_pDocument->GetLastVisibleLayer() ? 5 : 4, 0, 9, 9);
+    draw(active == m_view.m_pDocument->GetFirstVisibleLayer() ? 7 : 6, 10, 9, 9);
     draw(oneVisible ? 3 : 2, 22, 13, 5);
     draw(oneVisible ? 1 : 0, 39, 18, 0);
-    if (m_modeTool == kModeToolLayerPick)
+    if (m_view.m_modeTool == kModeToolLayerPick)
         dc->InvertRect(RECT{x, 39, x + kButtonCell, 39 + 18});
     images.SelectGdiObject(old);
 }
 
-void CSolvaneView::DrawGrid(CDC* dc, int Ox, int Oy)
+void CSolvaneView::Impl::DrawGrid(CDC* dc, int Ox, int Oy)
 {
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     const int resolution = doc.m_resolution;
     const GridMetrics m = ComputeGridMetrics(resolution, doc.ZoomValue(resolution == 28 ? 2 * resolution : resolution));
     const int G = m.major;
     if (G <= 0 || !m_gridRow.GetSafeHandle() || !m_gridColumn.GetSafeHandle())
         return;
-    const int r = GetRulerOffset().x;
-    const int W = m_viewport.Extent().cx;
-    const int H = m_viewport.Extent().cy;
+    const int r = m_view.GetRulerOffset().x;
+    const int W = m_view.m_viewport.Extent().cx;
+    const int H = m_view.m_viewport.Extent().cy;
     const int ox = doc.DocToDeviceLength(doc.m_origin.x);
     const int oy = doc.DocToDeviceLength(doc.m_origin.y);
     RECT visible;
@@ -741,17 +742,17 @@ void CSolvaneView::DrawGrid(CDC* dc, int Ox, int Oy)
     patterns.SelectGdiObject(old);
 }
 
-void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
+void CSolvaneView::Impl::DrawPageBreaks(CDC* dc, int Ox, int Oy)
 {
     if (!m_pageBreakRow.GetSafeHandle() || !m_pageBreakColumn.GetSafeHandle())
         return;
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     SIZE page;
     doc.GetZoomedPageSize(page);
-    const int r = GetRulerOffset().x;
-    const int W = m_viewport.Extent().cx;
-    const int H = m_viewport.Extent().cy;
-    const POINT view = GetViewportSize();
+    const int r = m_view.GetRulerOffset().x;
+    const int W = m_view.m_viewport.Extent().cx;
+    const int H = m_view.m_viewport.Extent().cy;
+    const POINT view = m_view.GetViewportSize();
     RECT visible;
     dc->GetClipBox(&visible);
     CDC patterns;
@@ -775,35 +776,35 @@ void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
     patterns.SelectGdiObject(old);
 }
 
-void CSolvaneView::DrawLayers(CDC* dc)
+void CSolvaneView::Impl::DrawLayers(CDC* dc)
 {
-    CSolvaneDoc& doc = *m_pDocument;
-    CDrawContext context(dc, &m_viewport.Mapper(), &doc, nullptr);
-    const POINT O = GetScrollOrigin(true);
-    RECT area = GetDrawingAreaRect();
+    CSolvaneDoc& doc = *m_view.m_pDocument;
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), &doc, nullptr);
+    const POINT O = m_view.GetScrollOrigin(true);
+    RECT area = m_view.GetDrawingAreaRect();
     OffsetRect(area, O.x, O.y);
     dc->IntersectClipRect(area);
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
-        if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
+        if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_view.m_pEditedText))
             break;
     }
 }
 
-void CSolvaneView::DrawToolMarks(CDC* dc)
+void CSolvaneView::Impl::DrawToolMarks(CDC* dc)
 {
-    CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
     // Greyed as the last layer drawn left the layers' context.
-    for (int i = 0; i < m_pDocument->GetLayerCount(); ++i) {
-        const CLayer* layer = m_pDocument->GetLayer(i);
+    for (int i = 0; i < m_view.m_pDocument->GetLayerCount(); ++i) {
+        const CLayer* layer = m_view.m_pDocument->GetLayer(i);
         if (!layer->m_hidden)
-            context.m_bGreyed = layer->m_grayed && i != m_pDocument->m_activeLayer;
+            context.m_bGreyed = layer->m_grayed && i != m_view.m_pDocument->m_activeLayer;
     }
     // The fillet candidates wait over the drawing for the user's pick.
-    if (m_modeTool == kModeToolFillet)
+    if (m_view.m_modeTool == kModeToolFillet)
         m_filletContext.DrawCandidates(&context);
-    if (m_currentTool == kToolDatumEdit && !m_selection.Empty()) {
+    if (m_view.m_currentTool == kToolDatumEdit && !m_view.m_selection.Empty()) {
         POINT p;
-        m_viewport.Mapper().LPtoDPPoint(p, m_selection.Front()->GetDatum());
+        m_view.m_viewport.Mapper().LPtoDPPoint(p, m_view.m_selection.Front()->GetDatum());
         const int oldRop = dc->SetROP2(R2_NOT);
         dc->MoveTo(p.x - 4, p.y - 4);
         dc->LineTo(p.x + 5, p.y + 5);
@@ -863,10 +864,10 @@ bool DrawsHandleSquaresOnly(const CVQShape& shape)
 
 } // namespace
 
-void CSolvaneView::DrawSelectionHandles(CDC* dc)
+void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
 {
-    CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
-    if (m_selection.Size() <= s_handlesGatheredFrom) {
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+    if (m_view.m_selection.Size() <= s_handlesGatheredFrom) {
         DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shape->DrawHandles(context); });
         return;
     }
@@ -881,7 +882,7 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
     dc->GetClipBox(&clip);
     CHandleSquares squares(clip);
     DocDeviceScale scale;
-    const bool maps = DocMapperScale(m_viewport.Mapper(), scale);
+    const bool maps = DocMapperScale(m_view.m_viewport.Mapper(), scale);
     if (maps)
         squares.MapWith(scale);
     context.GatherHandles(&squares);
@@ -896,7 +897,7 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
             RunInParts(threads, threads, [&](std::size_t part, unsigned) {
                 CHandleSquares& batch = batches[part].emplace(clip);
                 batch.MapWith(scale);
-                CDrawContext own(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+                CDrawContext own(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
                 own.GatherHandles(&batch);
                 const std::size_t n = run.size();
                 for (std::size_t i = n * part / threads; i < n * (part + 1) / threads; ++i)
@@ -925,7 +926,7 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
 }
 
 template <class Draw>
-void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw)
+void CSolvaneView::Impl::DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw)
 {
     // A large selection: the objects the layer's index files away from the
     // visible part have no handle there (their handles, and the lines
@@ -936,10 +937,10 @@ void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& d
     CLayer* layer = GetActiveLayer();
     LongRect visible;
     std::vector<CVQShape*> near;
-    if (m_selection.Size() > kAllDrawn && layer && context.GetVisibleDrawingRect(visible)) {
+    if (m_view.m_selection.Size() > kAllDrawn && layer && context.GetVisibleDrawingRect(visible)) {
         // The handle squares and a pixel's rounding past their points.
         Fixed margin = 0;
-        m_viewport.Mapper().DPtoLPLength(margin, 4);
+        m_view.m_viewport.Mapper().DPtoLPLength(margin, 4);
         margin = std::max<Fixed>(margin, 0);
         const auto grow = [](Fixed v, std::int64_t by) {
             return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + by, INT_MIN, INT_MAX));
@@ -947,10 +948,10 @@ void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& d
         const LongRect around{grow(visible.left, -margin), grow(visible.top, -margin), grow(visible.right, margin),
                               grow(visible.bottom, margin)};
         if (layer->m_shapes.QueryRect(around, near)) {
-            if (m_selection.KnownHeldBy(layer->m_shapes)) {
+            if (m_view.m_selection.KnownHeldBy(layer->m_shapes)) {
                 // Every selected object is in the layer: those that draw
                 // here are among the near ones, put in selection order.
-                for (const CVQShape* shape : m_selection.SelectedAmong(near, false))
+                for (const CVQShape* shape : m_view.m_selection.SelectedAmong(near, false))
                     draw(shape);
                 return;
             }
@@ -958,13 +959,13 @@ void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& d
             shown.Reserve(near.size());
             for (const CVQShape* shape : near)
                 shown.InsertNew(shape);
-            for (const CVQShape* shape : m_selection)
+            for (const CVQShape* shape : m_view.m_selection)
                 if (shown.Contains(shape) || !layer->m_shapes.IndexFiles(shape))
                     draw(shape);
             return;
         }
     }
-    for (const CVQShape* shape : m_selection)
+    for (const CVQShape* shape : m_view.m_selection)
         draw(shape);
 }
 
@@ -1090,15 +1091,15 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     if (!any)
         return;
     RECT all = windowRectOf(least, most);
-    InvalidateObjectRect(all);
+    m_impl->InvalidateObjectRect(all);
 }
 
-void CSolvaneView::InvalidateObjectRect(const RECT& rect)
+void CSolvaneView::Impl::InvalidateObjectRect(const RECT& rect)
 {
-    if (m_selectionOnlyRepaints > 0)
-        InvalidateOverlay(&rect);
+    if (m_view.m_selectionOnlyRepaints > 0)
+        m_view.InvalidateOverlay(&rect);
     else
-        InvalidateRect(&rect);
+        m_view.InvalidateRect(&rect);
 }
 
 void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
@@ -1108,7 +1109,7 @@ void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
     RECT r = ShapeInvalidRect(*shape, m_viewport.Mapper(), thick);
     const POINT O = GetScrollOrigin(true);
     OffsetRect(r, -O.x, -O.y);
-    InvalidateObjectRect(r);
+    m_impl->InvalidateObjectRect(r);
 }
 
 void CSolvaneView::InvalidateSelection()
@@ -1118,16 +1119,16 @@ void CSolvaneView::InvalidateSelection()
 
 // ---- Layout commands ------------------------------------------------------------------------
 
-void CSolvaneView::LayoutCommand(BYTE& setting, long hint)
+void CSolvaneView::Impl::LayoutCommand(BYTE& setting, long hint)
 {
     setting = setting ? 0 : 1;
-    m_pDocument->SetModifiedFlag();
-    m_pDocument->UpdateAllViews(nullptr, hint);
+    m_view.m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->UpdateAllViews(nullptr, hint);
 }
 
 void CViewOptionCommands::OnShowRulers()
 {
-    m_view.LayoutCommand(m_view.m_pDocument->m_rulersShown, kHintLayout);
+    m_view.m_impl->LayoutCommand(m_view.m_pDocument->m_rulersShown, kHintLayout);
 }
 
 void CViewOptionCommands::OnUpdateShowRulers(CCmdUI* ui)
@@ -1161,7 +1162,7 @@ void CViewOptionCommands::OnUpdateStandardRulers(CCmdUI* ui)
 
 void CViewOptionCommands::OnSnapToObject()
 {
-    m_view.LayoutCommand(m_view.m_pDocument->m_snapToObject, kHintAttributes);
+    m_view.m_impl->LayoutCommand(m_view.m_pDocument->m_snapToObject, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateSnapToObject(CCmdUI* ui)
@@ -1171,7 +1172,7 @@ void CViewOptionCommands::OnUpdateSnapToObject(CCmdUI* ui)
 
 void CViewOptionCommands::OnHideGridLines()
 {
-    m_view.LayoutCommand(m_view.m_pDocument->m_hideGridLines, kHintAttributes);
+    m_view.m_impl->LayoutCommand(m_view.m_pDocument->m_hideGridLines, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateHideGridLines(CCmdUI* ui)
@@ -1181,7 +1182,7 @@ void CViewOptionCommands::OnUpdateHideGridLines(CCmdUI* ui)
 
 void CViewOptionCommands::OnHidePageBreaks()
 {
-    m_view.LayoutCommand(m_view.m_pDocument->m_hidePageBreaks, kHintAttributes);
+    m_view.m_impl->LayoutCommand(m_view.m_pDocument->m_hidePageBreaks, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateHidePageBreaks(CCmdUI* ui)
@@ -1191,7 +1192,7 @@ void CViewOptionCommands::OnUpdateHidePageBreaks(CCmdUI* ui)
 
 void CViewOptionCommands::OnSetGrid(UINT id)
 {
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return;
     layer->m_gridIndex = int(id) - int(kCmdGridNone);
@@ -1202,7 +1203,7 @@ void CViewOptionCommands::OnSetGrid(UINT id)
 
 void CViewOptionCommands::OnUpdateSetGrid(CCmdUI* ui)
 {
-    const CLayer* layer = m_view.GetActiveLayer();
+    const CLayer* layer = m_view.m_impl->GetActiveLayer();
     ui->Enable(layer != nullptr);
     ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - int(kCmdGridNone) ? 1 : 0);
 }

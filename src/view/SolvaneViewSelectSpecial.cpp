@@ -3,6 +3,7 @@
 // fields of the selected objects).
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
@@ -28,7 +29,7 @@ constexpr int kUndoObjectInfo = 569;  // "Object Info"
 
 void CSolvaneView::SelectSpecial(const SelectSpecialCriteria& criteria)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer)
         return;
     // The text being edited is finished first: the selection it is edited

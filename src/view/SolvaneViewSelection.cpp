@@ -3,6 +3,7 @@
 // rectangle holds, and asking whether an object counts as selected.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
@@ -15,7 +16,7 @@
 
 bool CSolvaneView::SelectAt(int x, int y, bool extend, CVQShape* after)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer)
         return false;
     CVQShape* shape = layer->FindShapeAt(POINT{x, y}, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, after);
@@ -54,7 +55,7 @@ void CSolvaneView::PruneSelection(int flags)
 
 void CSolvaneView::SelectShapesInRect(const LongRect& rect, bool touch)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer)
         return;
     const CSelectionOnlyRepaint selectionOnly(*this);
@@ -91,7 +92,7 @@ bool CSolvaneView::IsShapeSelected(const CVQShape* shape, bool inGroups) const
 bool CSolvaneView::IsDimensionMovable(CVQShape* dimension)
 {
     CVQShape* partner = nullptr;
-    if (!FindActiveLayerLink(dimension, -1, partner) || !partner)
+    if (!m_impl->FindActiveLayerLink(dimension, -1, partner) || !partner)
         return true;
     return IsShapeSelected(partner, true);
 }

@@ -1,6 +1,7 @@
 // The wireframe of the selection that the rotate tool turns with its dial.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "dims/VQAssocDim.h"
 #include "model/TrackContext.h"
@@ -23,7 +24,7 @@ void CSolvaneView::DrawSelectionTrack(CDC* dc, const TrackRotation* transform)
         // object, not the selection.
         if (dynamic_cast<CVQAssocDim*>(shape)) {
             CVQShape* partner = nullptr;
-            if (FindActiveLayerLink(shape, -1, partner) && partner && !IsShapeSelected(partner, true))
+            if (m_impl->FindActiveLayerLink(shape, -1, partner) && partner && !IsShapeSelected(partner, true))
                 continue;
         }
         std::unique_ptr<CTrackContext> track = shape->CreateTrackContext(CTrackContext::kRotatedShape, transform, mapper);

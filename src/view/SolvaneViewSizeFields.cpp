@@ -4,6 +4,7 @@
 // opacity slider sets, and whether the Show Size palette is on screen.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/SizeFieldCommands.h"
 
 #include "dims/DimUnit.h"
@@ -121,9 +122,9 @@ void CSolvaneView::SetResizePaletteFocus(std::function<void()> focus)
     ResizePaletteFocus() = std::move(focus);
 }
 
-void CSolvaneView::FocusResizePalette()
+void CSolvaneView::Impl::FocusResizePalette()
 {
-    if (m_pResizeShape && ResizePaletteFocus())
+    if (m_view.m_pResizeShape && ResizePaletteFocus())
         ResizePaletteFocus()();
 }
 
@@ -147,37 +148,37 @@ const CCommandMap& CSizeFieldCommands::CommandMap()
     return map;
 }
 
-void CSolvaneView::ChooseResizeShape()
+void CSolvaneView::Impl::ChooseResizeShape()
 {
-    if (m_modeTool == kModeToolFillet) {
-        m_pResizeShape = nullptr;
+    if (m_view.m_modeTool == kModeToolFillet) {
+        m_view.m_pResizeShape = nullptr;
         return;
     }
     CVQShape* chosen = nullptr;
-    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
+    for (auto it = m_view.m_selection.rbegin(); it != m_view.m_selection.rend(); ++it) {
         if (*it && !IsDimensionText(*it)) {
             chosen = *it;
             break;
         }
     }
     if (!chosen || chosen->m_locked || !chosen->GetSizeFieldsDescriptor()) {
-        m_pResizeShape = nullptr;
+        m_view.m_pResizeShape = nullptr;
         return;
     }
     // The same object keeps its record: it may hold typed values.
-    if (chosen == m_pResizeShape)
+    if (chosen == m_view.m_pResizeShape)
         return;
-    m_pResizeShape = chosen;
-    m_pickedPoint = -1;
-    m_resizeInfo = ResizeInfo();
-    chosen->GetResizeInfo(m_resizeInfo, m_pickedPoint);
+    m_view.m_pResizeShape = chosen;
+    m_view.m_pickedPoint = -1;
+    m_view.m_resizeInfo = ResizeInfo();
+    chosen->GetResizeInfo(m_view.m_resizeInfo, m_view.m_pickedPoint);
 }
 
 void CSizeFieldCommands::OnUpdateEditFields(CCmdUI* ui)
 {
     if (!m_view.m_pDocument)
         return;
-    m_view.ChooseResizeShape();
+    m_view.m_impl->ChooseResizeShape();
     const UINT id = ui->m_nID;
     const SizeFieldsDescriptor* descriptor = m_view.m_pResizeShape ? m_view.m_pResizeShape->GetSizeFieldsDescriptor() : nullptr;
     const std::span<const SizeFieldsEntry> fields = SizeFields(descriptor);
@@ -364,14 +365,14 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
         return;
     }
     CVQShape* shape = m_view.m_pResizeShape;
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!shape || !layer || !m_view.m_pDocument)
         return;
     // A linked dimension measures its objects: its measured values are not
     // typed.
     if (shape->IsKindOf(RUNTIME_CLASS(CVQRadialDim)) || shape->IsKindOf(RUNTIME_CLASS(CVQAngularDim))) {
         CVQShape* partner = nullptr;
-        if (m_view.FindActiveLayerLink(shape, -1, partner)) {
+        if (m_view.m_impl->FindActiveLayerLink(shape, -1, partner)) {
             ResizeInfo now;
             now.m_slots[2].integer = m_view.m_resizeInfo.m_slots[2].integer;
             int picked = m_view.m_pickedPoint;
@@ -409,15 +410,15 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
     AfxMessageBox(propagated ? kMsgCannotResizeOutside : kMsgTiedToLocked, MB_OK);
 }
 
-void CSolvaneView::PickResizePoint(POINT page)
+void CSolvaneView::Impl::PickResizePoint(POINT page)
 {
-    CVQShape* shape = m_pResizeShape;
+    CVQShape* shape = m_view.m_pResizeShape;
     if (!shape)
         return;
-    m_pickedPoint = shape->FindHandleAtPoint(page, m_viewport.Mapper());
+    m_view.m_pickedPoint = shape->FindHandleAtPoint(page, m_view.m_viewport.Mapper());
     const SizeFieldsDescriptor* descriptor = shape->GetSizeFieldsDescriptor();
-    if (m_pickedPoint >= 0 && descriptor && descriptor[0].id == kEditCoordinatesTitle)
-        shape->GetResizeInfo(m_resizeInfo, m_pickedPoint);
+    if (m_view.m_pickedPoint >= 0 && descriptor && descriptor[0].id == kEditCoordinatesTitle)
+        shape->GetResizeInfo(m_view.m_resizeInfo, m_view.m_pickedPoint);
 }
 
 void CSolvaneView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)

@@ -5,6 +5,7 @@
 
 #include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -40,12 +41,12 @@ public:
     {
         if (view.GetDocument())
             Keep(static_cast<const void*>(view.GetDocument()));
-        if (m_view.m_trackingLoops++ == 0)
+        if (m_view.m_impl->m_trackingLoops++ == 0)
             m_view.HoldRendering(true);
     }
     ~CViewTrackSource() override
     {
-        if (--m_view.m_trackingLoops == 0) {
+        if (--m_view.m_impl->m_trackingLoops == 0) {
             m_view.HoldRendering(false);
             m_view.update();
         }
@@ -131,7 +132,7 @@ void CSolvaneView::SnapPoint(LongPoint& point, bool keySnap)
 
 bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer)
         return false;
     if (mode == int(SnapKey::Centre)) {
