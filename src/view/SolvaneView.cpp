@@ -113,6 +113,9 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent, IViewSettings
       m_pDocument(document),
       m_pSettings(settings),
       m_impl(std::make_unique<Impl>(*this)),
+      m_selecting(std::make_unique<CSelectionOperations>(*this)),
+      m_clipboard(std::make_unique<CClipboardOperations>(*this)),
+      m_attributes(std::make_unique<CAttributeOperations>(*this)),
       m_viewport(*this, document),
       m_undo(std::make_unique<CUndoHistory>(static_cast<IUndoHost&>(*this), m_pDocument)),
       m_editCommands(std::make_unique<CEditCommands>(*this)),
@@ -392,6 +395,8 @@ void CSolvaneView::ResetDuplicateOffset()
     m_duplicateOffset = LongPoint{IntToFixed(points), IntToFixed(points)};
 }
 
+// The value rounded to the nearest multiple of the grid step counted
+// from 0, a half step upward; false, unchanged, without a grid.
 bool CSolvaneView::SnapValueToGrid(Fixed& value)
 {
     const std::int64_t n = m_gridStep.numerator;
@@ -416,6 +421,8 @@ void CSolvaneView::SnapValueToStep(Fixed& value, const ScalePair& step)
     ::SnapValueToStep(value, step);
 }
 
+// The point moved along its direction from the start so that the
+// length becomes a multiple of the grid step.
 void CSolvaneView::SnapLengthToGrid(const LongPoint& from, LongPoint& to)
 {
     const Fixed angle = VectorToFixedAngle(LongPoint{to.x - from.x, to.y - from.y});
@@ -481,6 +488,7 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     return false;
 }
 
+// Whether the point, rounded to whole points, lies on the pages.
 bool CSolvaneView::IsInDrawing(const LongPoint& point)
 {
     if (!m_pDocument)
@@ -508,9 +516,9 @@ bool CSolvaneView::Impl::FindActiveLayerLink(CVQShape* shape, int vertex, CVQSha
 
 // ---- selection -------------------------------------------------------------------------
 
-bool CSolvaneView::IsShapeSelected(const CVQShape* shape) const
+bool CSolvaneView::CSelectionOperations::IsShapeSelected(const CVQShape* shape) const
 {
-    return m_selection.Contains(shape);
+    return m_view.m_selection.Contains(shape);
 }
 
 void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
@@ -518,17 +526,17 @@ void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
     if (!shape)
         return;
     if (!extend) {
-        InvalidateShapes(m_selection.TakeAll(), true);
-    } else if (IsShapeSelected(shape)) {
+        Selecting().InvalidateShapes(m_selection.TakeAll(), true);
+    } else if (Selecting().IsShapeSelected(shape)) {
         return;
     }
-    if (!IsShapeSelected(shape)) {
+    if (!Selecting().IsShapeSelected(shape)) {
         m_selection.Add(shape);
         InvalidateShape(shape, true);
     }
     if (!withoutLabel) {
         CVQShape* label = shape->GetShownAreaLabel();
-        if (label && !IsShapeSelected(label)) {
+        if (label && !Selecting().IsShapeSelected(label)) {
             m_selection.Add(label);
             InvalidateShape(label, true);
         }
@@ -552,19 +560,19 @@ bool CSolvaneView::DeselectShape(CVQShape* shape, bool withLabel)
 void CSolvaneView::OnIdleUpdateCmdUI()
 {
     if (m_pDocument)
-        m_pLineStyleSample->SetPenModel(GetSelectionPen());
+        m_pLineStyleSample->SetPenModel(Selecting().GetSelectionPen());
 }
 
-const PenModel& CSolvaneView::GetSelectionPen() const
+const PenModel& CSolvaneView::CSelectionOperations::GetSelectionPen() const
 {
-    if (m_selection.Empty())
-        return m_pDocument->m_pen;
-    const auto width = m_selection.Front()->GetPenModel().m_widthCode;
-    for (const CVQShape* shape : m_selection) {
+    if (m_view.m_selection.Empty())
+        return m_view.m_pDocument->m_pen;
+    const auto width = m_view.m_selection.Front()->GetPenModel().m_widthCode;
+    for (const CVQShape* shape : m_view.m_selection) {
         if (shape->GetPenModel().m_widthCode != width)
-            return m_pDocument->m_pen;
+            return m_view.m_pDocument->m_pen;
     }
-    return m_selection.Back()->GetPenModel();
+    return m_view.m_selection.Back()->GetPenModel();
 }
 
 // ---- services of the document the view shows ---------------------------------------------

@@ -259,21 +259,21 @@ CSolvaneView* DrawingViewAt(POINT screen)
 
 // ---- the press --------------------------------------------------------------------------------------
 
-bool CSolvaneView::SelectedNear(POINT page, std::vector<CVQShape*>& out) const
+bool CSolvaneView::CSelectionOperations::SelectedNear(POINT page, std::vector<CVQShape*>& out) const
 {
     // A small selection is walked: the index costs more than it saves.
     constexpr std::size_t kWalked = 256;
     out.clear();
-    CLayer* layer = m_impl->GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     LongRect around;
     std::vector<CVQShape*> buffer;
-    if (m_selection.Size() <= kWalked || !layer || !m_selection.KnownHeldBy(layer->m_shapes) ||
-        !CLayer::HitSearchRect(page, m_viewport.Mapper(), CLayer::kHitSearchPixels, around))
+    if (m_view.m_selection.Size() <= kWalked || !layer || !m_view.m_selection.KnownHeldBy(layer->m_shapes) ||
+        !CLayer::HitSearchRect(page, m_view.m_viewport.Mapper(), CLayer::kHitSearchPixels, around))
         return false;
     const std::vector<CVQShape*>* near = layer->ShapesNear(around, buffer);
     if (!near)
         return false;
-    out = m_selection.SelectedAmong(*near, true);
+    out = m_view.m_selection.SelectedAmong(*near, true);
     return true;
 }
 
@@ -312,7 +312,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
         return false;
     };
     std::vector<CVQShape*> near;
-    if (m_view.SelectedNear(page, near)) {
+    if (m_view.Selecting().SelectedNear(page, near)) {
         for (CVQShape* shape : near)
             if (meets(shape))
                 break;
@@ -339,7 +339,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
             pending.Discard(false);
             return;
         }
-        if (!m_view.PropagateShapeLinks(handleOwner)) {
+        if (!m_view.Selecting().PropagateShapeLinks(handleOwner)) {
             tiedToLocked(pending);
             return;
         }
@@ -358,7 +358,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
             m_view.m_selection.MoveToBack(body);
         }
         if (!body->m_locked && TrackSelectionDrag(page.x, page.y, shift)) {
-            if (!(shift ? m_view.PropagateShapeLinks(body) : m_view.PropagateSelectionLinks(true))) {
+            if (!(shift ? m_view.Selecting().PropagateShapeLinks(body) : m_view.Selecting().PropagateSelectionLinks(true))) {
                 tiedToLocked(pending);
                 return;
             }
@@ -415,7 +415,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
         return;
     }
 
-    if (!m_view.SelectAt(page.x, page.y, shift, nullptr)) {
+    if (!m_view.Selecting().SelectAt(page.x, page.y, shift, nullptr)) {
         TrackMarquee(page, alt, true);
         return;
     }
@@ -431,7 +431,7 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
         pending.Discard(false);
         return;
     }
-    if (!m_view.PropagateSelectionLinks(true)) {
+    if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         tiedToLocked(pending);
         return;
     }
@@ -466,12 +466,12 @@ void CSolvaneView::Impl::TrackMarquee(POINT page, bool touch, bool fromArrowTool
         if (!m_view.m_bEditing) {
             m_view.PushUndo(kUndoReselect);
             const CSelectionOnlyRepaint selectionOnly(m_view);
-            m_view.DeselectAll();
+            m_view.Selecting().DeselectAll();
         }
     }
     LongPoint at;
     m_view.m_viewport.Mapper().DPtoLPPoint(at, page);
-    m_view.SelectShapesInRect(LongRect{at.x, at.y, at.x, at.y}, touch);
+    m_view.Selecting().SelectShapesInRect(LongRect{at.x, at.y, at.x, at.y}, touch);
     m_view.UpdateWindow();
 
     // The corner stays on the drawing.
@@ -593,47 +593,47 @@ void CSolvaneView::Impl::TrackMarquee(POINT page, bool touch, bool fromArrowTool
     if (released && drawn) {
         LongRect rect;
         m_view.m_viewport.Mapper().DPtoLPRect(rect, NormalizedRect(page, corner));
-        m_view.SelectShapesInRect(rect, touch);
+        m_view.Selecting().SelectShapesInRect(rect, touch);
     }
 }
 
 // ---- the selection drag -------------------------------------------------------------------------------
 
 
-QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
+QImage CSolvaneView::CSelectionOperations::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
 {
     // The objects to draw, back to front as the layer paints them, and the
     // union of their extents grown by their pens when already found.
     std::vector<CVQShape*> ordered;
     LongRect bounds;
     bool bounded = false;
-    CLayer* layer = m_impl->GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     bool gathered = false;
-    if (within && !onlyLast && layer && m_selection.Size() > 1) {
+    if (within && !onlyLast && layer && m_view.m_selection.Size() > 1) {
         // A part of a large selection: the layer's index names the objects
         // that reach into it, and the rest leave no pixel there. Selected
         // objects the layer does not hold come last, in selection order.
         LongRect area;
-        m_viewport.Mapper().DPtoLPRect(area, *within);
+        m_view.m_viewport.Mapper().DPtoLPRect(area, *within);
         std::vector<CVQShape*> buffer;
         if (const std::vector<CVQShape*>* near = layer->ShapesNear(area, buffer)) {
-            const unsigned threads = DragPictureBands::ThreadsFor(m_selection.Size());
+            const unsigned threads = DragPictureBands::ThreadsFor(m_view.m_selection.Size());
             if (threads > 1) {
                 // The same walks in parts on several threads, which only
                 // read the selection (its order settled first) and the index.
-                const std::vector<CVQShape*>& items = m_selection.Items();
+                const std::vector<CVQShape*>& items = m_view.m_selection.Items();
                 bool any = false;
                 // A selection known to lie in the layer and as large as it
                 // is every object of the layer: none is looked up.
-                const bool whole = m_selection.KnownHeldBy(layer->m_shapes) &&
-                                   m_selection.Size() == std::size_t(layer->m_shapes.GetSize());
+                const bool whole = m_view.m_selection.KnownHeldBy(layer->m_shapes) &&
+                                   m_view.m_selection.Size() == std::size_t(layer->m_shapes.GetSize());
                 GatherInParts(threads, *near, true,
-                              [this, whole](const CVQShape* shape) { return whole || m_selection.Contains(shape); },
+                              [this, whole](const CVQShape* shape) { return whole || m_view.m_selection.Contains(shape); },
                               ordered, bounds, any, true);
                 // The index names each object once: when it named every
                 // selected object, the layer holds them all.
                 const CVQShapeArray& stack = layer->m_shapes;
-                if (ordered.size() != items.size() && !m_selection.KnownHeldBy(stack))
+                if (ordered.size() != items.size() && !m_view.m_selection.KnownHeldBy(stack))
                     GatherInParts(threads, items, false,
                                   [&stack](const CVQShape* shape) { return !stack.IndexFiles(shape); }, ordered,
                                   bounds, any);
@@ -642,10 +642,10 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
                 bounded = true;
             } else {
                 for (auto it = near->rbegin(); it != near->rend(); ++it)
-                    if (m_selection.Contains(*it))
+                    if (m_view.m_selection.Contains(*it))
                         ordered.push_back(*it);
-                if (!m_selection.KnownHeldBy(layer->m_shapes)) {
-                    for (CVQShape* shape : m_selection)
+                if (!m_view.m_selection.KnownHeldBy(layer->m_shapes)) {
+                    for (CVQShape* shape : m_view.m_selection)
                         if (!layer->m_shapes.IndexFiles(shape))
                             ordered.push_back(shape);
                 }
@@ -654,19 +654,19 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
         }
     }
     if (!gathered) {
-        if (onlyLast && !m_selection.Empty())
-            ordered = {m_selection.Back()};
-        else if (layer && m_selection.Size() > 1)
-            bounded = SelectedBackToFront(m_selection, layer->m_shapes, ordered, bounds);
+        if (onlyLast && !m_view.m_selection.Empty())
+            ordered = {m_view.m_selection.Back()};
+        else if (layer && m_view.m_selection.Size() > 1)
+            bounded = SelectedBackToFront(m_view.m_selection, layer->m_shapes, ordered, bounds);
         else
-            ordered = m_selection.Items();
+            ordered = m_view.m_selection.Items();
     }
     if (!bounded)
         bounds = UnionOfExtents(ordered, true);
     constexpr std::int64_t kMargin = 3 * 65536;
     bounds = LongRect{Clamped(std::int64_t(bounds.left) - kMargin), Clamped(std::int64_t(bounds.top) - kMargin),
                       Clamped(std::int64_t(bounds.right) + kMargin), Clamped(std::int64_t(bounds.bottom) + kMargin)};
-    m_viewport.Mapper().LPtoDPRect(rect, bounds);
+    m_view.m_viewport.Mapper().LPtoDPRect(rect, bounds);
     rect.right += 1;
     rect.bottom += 1;
     if (within) {
@@ -686,7 +686,7 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
     if (image.isNull())
         return image;
     DragPictureBands::DrawPicture(image, POINT{-rect.left + inflate / 2, -rect.top + inflate / 2},
-                                  m_viewport.Mapper(), m_pDocument, ordered,
+                                  m_view.m_viewport.Mapper(), m_view.m_pDocument, ordered,
                                   std::clamp(int(opacity * 255.0), 0, 255));
     return image;
 }
@@ -701,15 +701,15 @@ LONG Shifted(LONG v, std::int64_t by)
 
 }  // namespace
 
-RECT CSolvaneView::DragShownRect(std::int64_t shiftX, std::int64_t shiftY)
+RECT CSolvaneView::CSelectionOperations::DragShownRect(std::int64_t shiftX, std::int64_t shiftY)
 {
-    const RECT area = GetDrawingAreaRect();
-    const POINT o = GetScrollOrigin(true);
+    const RECT area = m_view.GetDrawingAreaRect();
+    const POINT o = m_view.GetScrollOrigin(true);
     const std::int64_t dx = std::int64_t(o.x) - shiftX, dy = std::int64_t(o.y) - shiftY;
     return RECT{Shifted(area.left, dx), Shifted(area.top, dy), Shifted(area.right, dx), Shifted(area.bottom, dy)};
 }
 
-RECT CSolvaneView::DragPictureRect(const RECT& shown)
+RECT CSolvaneView::CSelectionOperations::DragPictureRect(const RECT& shown)
 {
     const std::int64_t mx = (std::int64_t(shown.right) - shown.left) / 4 + 1;
     const std::int64_t my = (std::int64_t(shown.bottom) - shown.top) / 4 + 1;
@@ -740,12 +740,12 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
     RECT imageWithin{};   // the page pixels the picture stands for, at no movement
     QImage image;
     auto pictureFor = [&](std::int64_t shiftX, std::int64_t shiftY) {
-        const RECT need = m_view.DragShownRect(shiftX, shiftY);
+        const RECT need = m_view.Selecting().DragShownRect(shiftX, shiftY);
         if (!image.isNull() && need.left >= imageWithin.left && need.top >= imageWithin.top &&
             need.right <= imageWithin.right && need.bottom <= imageWithin.bottom)
             return;
-        imageWithin = DragPictureRect(need);
-        image = m_view.RenderSelectionImage(imageRect, 0.5, 0, onlyLast, &imageWithin);
+        imageWithin = CSelectionOperations::DragPictureRect(need);
+        image = m_view.Selecting().RenderSelectionImage(imageRect, 0.5, 0, onlyLast, &imageWithin);
     };
     pictureFor(0, 0);
 
@@ -857,10 +857,10 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
     if (done) {
         const LongPoint offset = Difference(d, p0);
         TakeDeferredPendingSnapshot();
-        m_view.MoveSelectionBy(offset, onlyLast);
+        m_view.Selecting().MoveSelectionBy(offset, onlyLast);
         if (m_duplicateOffsetSet)
             m_view.m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_view.m_duplicateOffset.x) + offset.x),
-                                          Clamped(std::int64_t(m_view.m_duplicateOffset.y) + offset.y)};
+                                                 Clamped(std::int64_t(m_view.m_duplicateOffset.y) + offset.y)};
     }
     source.reset();
     m_view.SetTrackingCursor(kCursorArrow);
@@ -929,19 +929,19 @@ bool CSolvaneView::Impl::TrackSelectionOutline(int x, int y, bool onlyLast)
         m_view.m_viewport.Mapper().DPtoLPLength(moveBy.x, current.x - start.x);
         m_view.m_viewport.Mapper().DPtoLPLength(moveBy.y, current.y - start.y);
         if (copy) {
-            const QByteArray list = m_view.BuildShapeList(false);
-            m_view.DeselectAll();
+            const QByteArray list = m_view.Clipboard().BuildShapeList(false);
+            m_view.Selecting().DeselectAll();
             const POINT offset{current.x - start.x, current.y - start.y};
-            m_view.PasteShapes(list, false, &offset, true);
+            m_view.Clipboard().PasteShapes(list, false, &offset, true);
         } else {
-            m_view.MoveSelectionBy(moveBy, onlyLast);
+            m_view.Selecting().MoveSelectionBy(moveBy, onlyLast);
         }
         if (m_duplicateOffsetSet)
             m_view.m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_view.m_duplicateOffset.x) + moveBy.x),
-                                          Clamped(std::int64_t(m_view.m_duplicateOffset.y) + moveBy.y)};
+                                                 Clamped(std::int64_t(m_view.m_duplicateOffset.y) + moveBy.y)};
     } else if (target) {
         const QPoint corner = frame->mapToGlobal(QPoint(outline.left + 1, outline.top + 1));
-        target->m_impl->DropShapeListAt(m_view.BuildShapeList(true), POINT{corner.x(), corner.y()});
+        target->m_impl->DropShapeListAt(m_view.Clipboard().BuildShapeList(true), POINT{corner.x(), corner.y()});
     }
     return true;
 }
@@ -949,11 +949,11 @@ bool CSolvaneView::Impl::TrackSelectionOutline(int x, int y, bool onlyLast)
 void CSolvaneView::Impl::DropShapeListAt(const QByteArray& block, POINT screen)
 {
     m_view.PushUndo(kUndoDuplicate);
-    m_view.DeselectAll();
+    m_view.Selecting().DeselectAll();
     const QPoint client = m_view.mapFromGlobal(QPoint(screen.x, screen.y));
     const POINT o = m_view.GetScrollOrigin(true);
     const POINT page{client.x() + o.x, client.y() + o.y};
-    m_view.PasteShapes(block, KeyDown(VK_SHIFT), &page, false);
+    m_view.Clipboard().PasteShapes(block, KeyDown(VK_SHIFT), &page, false);
     if (m_view.m_pDocument->RecalcPages(true))
         RecalcScrollSizes();
     m_view.Invalidate();
@@ -961,31 +961,31 @@ void CSolvaneView::Impl::DropShapeListAt(const QByteArray& block, POINT screen)
 
 // ---- moving and links -----------------------------------------------------------------------------------
 
-void CSolvaneView::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
+void CSolvaneView::CSelectionOperations::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
 {
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
         CVQShape* shape = *it;
         const bool skip =
             shape->m_locked || (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape));
         if (!skip) {
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
             shape->MoveBy(offset);
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
         }
         if (onlyLast)
             break;
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-bool CSolvaneView::PropagateShapeLinks(CVQShape* shape)
+bool CSolvaneView::CSelectionOperations::PropagateShapeLinks(CVQShape* shape)
 {
-    CLinkVertexList* links = GetActiveLinkList();
+    CLinkVertexList* links = m_view.GetActiveLinkList();
     if (!shape || !links)
         return true;
     try {
-        CLinkVertexContext context(links, this);
+        CLinkVertexContext context(links, &m_view);
         shape->CollectShapes(context.m_shapes);
         shape->PropagateLinks(context);
     } catch (CUserException&) {
@@ -994,13 +994,13 @@ bool CSolvaneView::PropagateShapeLinks(CVQShape* shape)
     return true;
 }
 
-bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
+bool CSolvaneView::CSelectionOperations::PropagateSelectionLinks(bool wholeSelection)
 {
-    CLinkVertexList* links = GetActiveLinkList();
+    CLinkVertexList* links = m_view.GetActiveLinkList();
     if (!links || links->GetCount() == 0)
         return true;
     try {
-        const std::vector<CVQShape*> selection = m_selection.Items();
+        const std::vector<CVQShape*> selection = m_view.m_selection.Items();
         // The objects the links name. Following a vertex may renumber links
         // but never adds, removes or re-aims one, so the set holds
         // throughout.
@@ -1012,7 +1012,7 @@ bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
         // The moved objects, which stay where the move put them: the whole
         // selection, or the selection up to the object passing its movement
         // on. Each propagation starts from them alone.
-        CLinkVertexContext context(links, this);
+        CLinkVertexContext context(links, &m_view);
         std::size_t collected = 0;
         if (wholeSelection) {
             for (CVQShape* shape : selection)
@@ -1046,17 +1046,17 @@ bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
 
 void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
 {
-    if (!m_view.HasMovableSelection())
+    if (!m_view.Selecting().HasMovableSelection())
         return;
     CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     Fixed step = 0;
     if (!KeyDown(VK_CONTROL) && m_view.m_gridStep.numerator != 0 && m_view.m_gridStep.denominator != 0)
         step = Clamped(std::int64_t(m_view.m_gridStep.numerator) * 65536 / m_view.m_gridStep.denominator);
     else
         m_view.m_viewport.Mapper().DPtoLPLength(step, 1);
-    m_view.MoveSelectionBy(LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
-    if (!m_view.PropagateSelectionLinks(true)) {
+    m_view.Selecting().MoveSelectionBy(LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
+    if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);
         return;
@@ -1091,7 +1091,7 @@ void CEditCommands::OnSelectAll()
     }
     const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
     m_view.m_selection.AssignHeldBy(std::move(all), layer->m_shapes);
-    m_view.InvalidateSelection();
+    m_view.Selecting().InvalidateSelection();
     m_view.ResetDuplicateOffset();
 }
 
@@ -1106,7 +1106,7 @@ void CEditCommands::OnSelectNone()
     }
     m_view.PushUndo(kUndoReselect);
     const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
-    m_view.DeselectAll();
+    m_view.Selecting().DeselectAll();
 }
 
 void CEditCommands::OnUpdateNeedsObjects(CCmdUI* ui)
@@ -1217,7 +1217,7 @@ void CEditCommands::OnHideArea()
     m_view.PushUndo(0);
     const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection)
-        if (m_view.IsShapeSelected(shape) && shape->HasAreaLabel())
+        if (m_view.Selecting().IsShapeSelected(shape) && shape->HasAreaLabel())
             shape->ShowAreaLabel(false, m_view);
     m_view.m_pDocument->SetModifiedFlag();
 }

@@ -206,7 +206,7 @@ void CAttributeCommands::OnLineStyleSampleClicked()
     OnAttributePopup(KeyState().IsDown(VK_MENU) ? kCmdLineStyleMenu : kCmdLineWeightMenu);
 }
 
-int CSolvaneView::GetShownOpacity(int target) const
+int CSolvaneView::CAttributeOperations::GetShownOpacity(int target) const
 {
     auto paintOf = [target](const CVQShape& shape) -> std::pair<int, int> {
         if (target == CTransparencyBar::kPenOpacity)
@@ -216,14 +216,14 @@ int CSolvaneView::GetShownOpacity(int target) const
         return {fill.m_kind, fill.m_opacity};
     };
     std::pair<int, int> paint;
-    const std::vector<CVQShape*>& selection = m_selection.Items();
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
     if (selection.empty()) {
         if (target == CTransparencyBar::kPenOpacity)
-            paint = {m_pDocument->m_pen.m_kind, m_pDocument->m_pen.m_opacity};
+            paint = {m_view.m_pDocument->m_pen.m_kind, m_view.m_pDocument->m_pen.m_opacity};
         else if (target == CTransparencyBar::kParallelFillOpacity)
-            paint = {m_pDocument->m_parallelAttr.m_fill.m_kind, m_pDocument->m_parallelAttr.m_fill.m_opacity};
+            paint = {m_view.m_pDocument->m_parallelAttr.m_fill.m_kind, m_view.m_pDocument->m_parallelAttr.m_fill.m_opacity};
         else
-            paint = {m_pDocument->m_fill.m_kind, m_pDocument->m_fill.m_opacity};
+            paint = {m_view.m_pDocument->m_fill.m_kind, m_view.m_pDocument->m_fill.m_opacity};
     } else {
         const std::pair<int, int> last = paintOf(*selection.back());
         for (const CVQShape* shape : selection)
@@ -241,7 +241,7 @@ void CSolvaneView::Impl::ShowOpacityBar(int target)
     m_view.m_pOpacityBar->SetTarget(target);
     // The slider starts where the percentage stands; a mixed or empty
     // percentage reads as 0.
-    const int opacity = m_view.GetShownOpacity(target);
+    const int opacity = m_view.Attributes().GetShownOpacity(target);
     m_view.m_pOpacityBar->SetPosition(opacity < 0 ? 0 : int(std::floor(double(opacity) * 100.0 / 255.0 + 0.5)));
     m_view.m_pOpacityBar->SetView(&m_view);
     m_view.m_pOpacityBar->ShowAt(QCursor::pos());
@@ -254,7 +254,7 @@ void CAttributeCommands::OnUpdateOpacity(CCmdUI* ui)
                                                       : CTransparencyBar::kFillOpacity;
     ui->Enable(true);
     if (auto* percent = qobject_cast<CAttribSettingsWnd*>(ui->m_pOther))
-        percent->SetOpacity(m_view.GetShownOpacity(target));
+        percent->SetOpacity(m_view.Attributes().GetShownOpacity(target));
 }
 
 namespace {
@@ -358,7 +358,7 @@ void CAttributeCommands::OnUpdateAttributeButton(CCmdUI* ui)
 void CAttributeCommands::OnUpdateLineWeightSample(CCmdUI* ui)
 {
     ui->Enable(true);
-    const PenModel& pen = m_view.GetSelectionPen();
+    const PenModel& pen = m_view.Selecting().GetSelectionPen();
     if (auto* sample = qobject_cast<CLineWidthWnd*>(ui->m_pOther))
         sample->UpdateLineWidth(pen.m_kind == kPaintNone || pen.m_value == -1, pen.m_widthCode);
 }

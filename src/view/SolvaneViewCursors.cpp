@@ -140,6 +140,8 @@ void CSolvaneView::SetCursorHint(UINT stringId)
     ShowCursorHint(true);
 }
 
+// Counted show and hide of the cursor hint and the guides; the hint's
+// text; the cursor feedback (the position in the title field).
 void CSolvaneView::ShowCursorHint(bool show)
 {
     m_hintShowCount = std::int16_t(m_hintShowCount + (show ? 1 : -1));

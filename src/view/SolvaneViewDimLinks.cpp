@@ -27,6 +27,10 @@ bool NextLinkKey(CLayer& layer, std::int32_t& key)
 
 } // namespace
 
+// Ties a point of a dimension to an edge of the active layer's object
+// that owns it: a group of a new negative key with the dimension's
+// point, then the edge's end the point does not lie on, then the other.
+// Nothing when no object of the layer has the edge.
 void CSolvaneView::LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd)
 {
     CLayer* layer = m_impl->GetActiveLayer();
@@ -49,6 +53,8 @@ void CSolvaneView::LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEd
     add(shape, otherEnd ? first : second);
 }
 
+// Ties a radial dimension or centre mark to the whole object it measures:
+// a group of a new positive key, the object then the dimension.
 void CSolvaneView::LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim)
 {
     CLayer* layer = m_impl->GetActiveLayer();

@@ -120,10 +120,10 @@ void CDimensionCommands::OnUpdateDimChainType(CCmdUI* ui)
 void CDimensionCommands::OnDimEndmarks()
 {
     CEndmarksMenu menu;
-    m_view.ApplyDimEndmarkChoice(menu.ChooseAtCursor(&m_view));
+    m_view.Attributes().ApplyDimEndmarkChoice(menu.ChooseAtCursor(&m_view));
 }
 
-void CSolvaneView::ApplyDimEndmarkChoice(int choice)
+void CSolvaneView::CAttributeOperations::ApplyDimEndmarkChoice(int choice)
 {
     if (choice < 0 || choice >= kEndmarkStyles * 3)
         return;
@@ -131,29 +131,29 @@ void CSolvaneView::ApplyDimEndmarkChoice(int choice)
     const int column = choice % 3;
     const bool start = column == 0 || column == 1;
     const bool end = column == 1 || column == 2;
-    PushUndo(kUndoEndmark);
+    m_view.PushUndo(kUndoEndmark);
     bool changed = false;
-    for (CVQShape* shape : m_selection.Items()) {
+    for (CVQShape* shape : m_view.m_selection.Items()) {
         auto* dim = dynamic_cast<CVQAssocDim*>(shape);
         if (!dim || dim->m_locked)
             continue;
-        InvalidateShape(dim, true);
+        m_view.InvalidateShape(dim, true);
         if (start)
             dim->m_startMark = style;
         if (end)
             dim->m_endMark = style;
         dim->UpdateExtents();
-        InvalidateShape(dim, true);
+        m_view.InvalidateShape(dim, true);
         changed = true;
     }
     // With no dimension to change, the marks are those of dimensions drawn later.
     if (!changed) {
         if (start)
-            m_pDocument->m_dimEndMarks[0] = style;
+            m_view.m_pDocument->m_dimEndMarks[0] = style;
         if (end)
-            m_pDocument->m_dimEndMarks[1] = style;
+            m_view.m_pDocument->m_dimEndMarks[1] = style;
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 void CDimensionCommands::OnUpdateDimEndmarks(CCmdUI* ui)

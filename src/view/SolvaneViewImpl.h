@@ -5,6 +5,10 @@
 // view through SolvaneView.h alone.
 
 #include "view/SolvaneView.h"
+#include "view/AttributeOperations.h"
+#include "view/ClipboardOperations.h"
+#include "view/RulerMetrics.h"
+#include "view/SelectionOperations.h"
 
 #include "platform/Bitmap.h"
 #include "tools/ChamferContext.h"
@@ -23,6 +27,23 @@ struct CSolvaneView::Impl {
 
     // The view these parts belong to.
     CSolvaneView& m_view;
+
+    // The zoom and ruler band the editor's pixels were laid out at, and the
+    // frame and anchor it was given there with the same in drawing units:
+    // a zoom made while editing places the editor from these, so repeated
+    // zooms do not move it by the pixels' rounding.
+    struct EditorPlacement {
+        int zoomLevel = 0;
+        double zoomFactor = 0.0;
+        BYTE rulers = 0;
+        BYTE justification = 0;
+        RECT frame{0, 0, 0, 0};
+        POINT anchor{0, 0};
+        LongRect inner;
+    };
+    // The DC's attributes where the overlay began in the paint that made the
+    // picture: the overlay starts from them when drawn alone.
+    struct OverlayAttributes;
 
     // ---- what the view's own parts and its command groups call
     // Losing activation ends in-place text editing.
@@ -131,7 +152,7 @@ struct CSolvaneView::Impl {
     void MoveGuidesTo(POINT client);
     void MoveRulerMarksTo(POINT client);
     void OnKeyUp(UINT key);
-    SelectionPicture BuildSelectionPicture();
+    CClipboardOperations::SelectionPicture BuildSelectionPicture();
     // The selected objects in stacking order, front first, without locked ones
     // on request.
     void GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const;

@@ -24,27 +24,27 @@
 
 #include <cstring>
 
-void CSolvaneView::BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled)
+void CSolvaneView::CClipboardOperations::BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled)
 {
-    if (QWidget* frame = window())
+    if (QWidget* frame = m_view.window())
         frame->activateWindow();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget* w = m_view.parentWidget(); w; w = w->parentWidget()) {
         if (w->inherits("QMdiSubWindow")) {
             w->setFocus();
             break;
         }
     }
-    m_impl->m_placeSymbol = shapeList;
-    m_impl->m_bPlaceSymbolUnscaled = unscaled;
-    m_mistakes.Reset();
-    m_impl->BeginToolChange(true);
-    if (m_currentTool == kToolDatumEdit)
-        m_impl->ForgetDatumEditShape();
-    EndModeTool();
-    m_currentTool = kToolPlaceSymbol;
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    SetCursorHint(0);
-    m_impl->EndToolChange();
+    m_view.m_impl->m_placeSymbol = shapeList;
+    m_view.m_impl->m_bPlaceSymbolUnscaled = unscaled;
+    m_view.m_mistakes.Reset();
+    m_view.m_impl->BeginToolChange(true);
+    if (m_view.m_currentTool == kToolDatumEdit)
+        m_view.m_impl->ForgetDatumEditShape();
+    m_view.EndModeTool();
+    m_view.m_currentTool = kToolPlaceSymbol;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.SetCursorHint(0);
+    m_view.m_impl->EndToolChange();
 }
 
 void CSolvaneView::Impl::OnPlaceSymbolPress(POINT page)
@@ -54,8 +54,8 @@ void CSolvaneView::Impl::OnPlaceSymbolPress(POINT page)
     // One step that Undo takes back; a symbol the reader refuses leaves the
     // drawing, the selection and the history as they were.
     m_view.ChangeAsOneStep(kUndoPaste, [&] {
-        m_view.DeselectAll();
-        if (!m_view.PasteShapes(m_placeSymbol, m_bPlaceSymbolUnscaled, &page, false))
+        m_view.Selecting().DeselectAll();
+        if (!m_view.Clipboard().PasteShapes(m_placeSymbol, m_bPlaceSymbolUnscaled, &page, false))
             return 0;
         if (m_view.m_pDocument->RecalcPages(true))
             RecalcScrollSizes();
@@ -108,7 +108,7 @@ bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibrar
     std::memset(list.data() + 8, 0, 8);
     const POINT o = m_view.GetScrollOrigin(true);
     const POINT page{client.x + o.x, client.y + o.y};
-    if (!m_view.PasteShapes(list, keepSize, &page, false)) {
+    if (!m_view.Clipboard().PasteShapes(list, keepSize, &page, false)) {
         AfxMessageBox(kStrItemDropRefused, MB_OK | MB_ICONERROR);
         return false;
     }
@@ -124,10 +124,10 @@ bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibrar
     return true;
 }
 
-std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
+std::unique_ptr<CLibraryItem> CSolvaneView::CSelectionOperations::MakeSelectionLibraryItem()
 {
-    CLayer* layer = m_impl->GetActiveLayer();
-    if (!m_pDocument || !layer || m_selection.Empty())
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
+    if (!m_view.m_pDocument || !layer || m_view.m_selection.Empty())
         return nullptr;
     RECT rect;
     QImage picture = RenderSelectionImage(rect, 1.0, 0);
@@ -136,15 +136,15 @@ std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
     auto drawing = std::make_unique<CSolvaneDoc>();
     drawing->m_pageSizeFromPrinter = 0;
     drawing->OnNewDocument(nullptr);
-    drawing->m_unitCode = m_pDocument->m_unitCode;
-    drawing->m_resolution = m_pDocument->m_resolution;
+    drawing->m_unitCode = m_view.m_pDocument->m_unitCode;
+    drawing->m_resolution = m_view.m_pDocument->m_resolution;
     CLayer* target = drawing->GetLayer(0);
     if (!target)
         return nullptr;
     target->m_scaleIndex = layer->m_scaleIndex;
     target->m_gridIndex = layer->m_gridIndex;
     target->m_name = layer->m_name;
-    std::vector<CVQShape*> ordered = m_selection.Items();
+    std::vector<CVQShape*> ordered = m_view.m_selection.Items();
     layer->SortByStackingOrder(ordered, false);
     // Backmost first, as the layer holds them.
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
@@ -153,7 +153,7 @@ std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
         std::unique_ptr<CVQShape> copy = (*it)->CreateCopy();
         if (!copy)
             continue;
-        copy->CopyPatternsTo(*drawing, *m_pDocument);
+        copy->CopyPatternsTo(*drawing, *m_view.m_pDocument);
         copy->UpdateExtents();
         drawing->AddShape(copy.release());
     }
@@ -177,7 +177,7 @@ std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
 
 bool CSolvaneView::Impl::CreateSelectionLibraryItem(POINT page)
 {
-    std::unique_ptr<CLibraryItem> item = m_view.MakeSelectionLibraryItem();
+    std::unique_ptr<CLibraryItem> item = m_view.Selecting().MakeSelectionLibraryItem();
     if (!item)
         return false;
     // The hot spot in the picture's own pixels.

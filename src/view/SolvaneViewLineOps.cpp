@@ -238,51 +238,51 @@ void CSolvaneView::Impl::OnChamferModePress(UINT flags, POINT page)
 
 // ---- Extend to a line -----------------------------------------------------------------------------------
 
-void CSolvaneView::OnExtendModePress(POINT page)
+void CSolvaneView::CSelectionOperations::OnExtendModePress(POINT page)
 {
-    if (m_bExtendToReference) {
+    if (m_view.m_bExtendToReference) {
         // The boundary is a line the user draws from the press; a line of
         // no length extends nothing.
         CRefLineSketcher boundary;
-        const RECT clip = GetDrawingAreaRect();
-        if (boundary.Track(this, &page, &clip, 0) && boundary.m_start != boundary.m_end)
+        const RECT clip = m_view.GetDrawingAreaRect();
+        if (boundary.Track(&m_view, &page, &clip, 0) && boundary.m_start != boundary.m_end)
             ExtendSelectionTo(boundary.m_start, boundary.m_end);
-        EndModeTool();
+        m_view.EndModeTool();
         return;
     }
-    CLayer* layer = m_impl->GetActiveLayer();
-    const CMapper& mapper = m_viewport.Mapper();
-    CVQShape* shape = layer ? layer->FindShapeAt(page, mapper, m_pDocument->m_hideText != 0, true, nullptr) : nullptr;
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
+    const CMapper& mapper = m_view.m_viewport.Mapper();
+    CVQShape* shape = layer ? layer->FindShapeAt(page, mapper, m_view.m_pDocument->m_hideText != 0, true, nullptr) : nullptr;
     if (!shape)
         return;
     const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(page, mapper);
     if (!edge || edge->m_kind != CEdge::kStraight)
         return;
     ExtendSelectionTo(edge->m_start, edge->m_end);
-    EndModeTool();
+    m_view.EndModeTool();
 }
 
-void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
+void CSolvaneView::CSelectionOperations::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
 {
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection)
         if (IsPlainLineShape(shape))
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
     for (CVQShape* shape : CTrimContext::ExtendLinesTo(selection, a, b))
-        InvalidateShape(shape, true);
-    if (!m_impl->CommitExtend(pending, before))
+        m_view.InvalidateShape(shape, true);
+    if (!m_view.m_impl->CommitExtend(pending, before))
         return;
-    m_pResizeShape = nullptr;
-    Invalidate();
+    m_view.m_pResizeShape = nullptr;
+    m_view.Invalidate();
 }
 
 bool CSolvaneView::Impl::CommitExtend(CPendingUndoScope& pending, const LongRect& before)
 {
     m_view.m_pDocument->SetModifiedFlag();
-    if (!m_view.PropagateSelectionLinks(false)) {
+    if (!m_view.Selecting().PropagateSelectionLinks(false)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return false;
@@ -300,7 +300,7 @@ bool CSolvaneView::Impl::CommitExtend(CPendingUndoScope& pending, const LongRect
 
 void CTransformCommands::OnArrangeAlignmentOptions()
 {
-    CSolvaneView::AlignmentSettings& settings = CSolvaneView::Alignment();
+    CSolvaneView::CSelectionOperations::AlignmentSettings& settings = CSolvaneView::CSelectionOperations::Alignment();
     CAlignmentOptionsDlg dialog(settings.mode, settings.selectedFlags, settings.referenceFlags, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
@@ -320,26 +320,26 @@ void CTransformCommands::OnEditMove()
     CMoveObjectDlg::Actions actions;
     actions.getSelectionDatum = [this](LongPoint& out) { return m_view.m_impl->GetSelectionDatum(out); };
     actions.moveSelection = [this](const LongPoint& offset, bool copy, int layer) {
-        m_view.MoveSelection(offset, copy, layer);
+        m_view.Selecting().MoveSelection(offset, copy, layer);
     };
     CMoveObjectDlg dialog(m_view.m_pDocument, datum, std::move(actions), &m_view);
     if (RunModalDialog(dialog) == QDialog::Accepted)
-        m_view.MoveSelection(dialog.m_offset, dialog.m_bCopy != 0, dialog.m_nLayer);
+        m_view.Selecting().MoveSelection(dialog.m_offset, dialog.m_bCopy != 0, dialog.m_nLayer);
 }
 
-void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
+void CSolvaneView::CSelectionOperations::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
 {
-    CLayer* active = m_impl->GetActiveLayer();
+    CLayer* active = m_view.m_impl->GetActiveLayer();
     if (!active)
         return;
-    CLayer* target = m_pDocument->GetLayer(targetLayer);
+    CLayer* target = m_view.m_pDocument->GetLayer(targetLayer);
     if (!target)
         target = active;
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
     PruneSelection(1);
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
 
     // The ties among the objects that travel (groups' members included),
     // without the groups left with a single partner: copies and objects
@@ -367,19 +367,19 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
             twin->MoveBy(offset);
             twin->UpdateExtents();
             target->m_shapes.InsertAt(0, twin);
-            InvalidateShape(twin, true);
+            m_view.InvalidateShape(twin, true);
             copies.push_back(twin);
         }
         if (target == active)
-            m_selection.Assign(std::move(copies));
+            m_view.m_selection.Assign(std::move(copies));
     } else if (target != active) {
         const std::unordered_set<const CVQShape*> moving(selection.begin(), selection.end());
         active->m_shapes.RemoveIf([&](const CVQShape* shape) { return moving.count(shape) != 0; });
-        m_selection.Clear();
-        ResetDuplicateOffset();
+        m_view.m_selection.Clear();
+        m_view.ResetDuplicateOffset();
         for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
             CVQShape* shape = *it;
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
             if (shape->RemoveLinks(active->m_links))
                 tiedToLocked = true;
             shape->MoveBy(offset);
@@ -393,8 +393,8 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
             return;
         }
     }
-    m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->KeptInsidePages(before)) {
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotMoveOutside, MB_OK);
         return;
@@ -405,7 +405,7 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
     if (tiedToLocked)
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
     pending.Commit(kUndoMove);
-    Invalidate();
+    m_view.Invalidate();
 }
 
 // ---- Contract and Expand ------------------------------------------------------------------------------
@@ -416,7 +416,7 @@ void CTransformCommands::OnEditContract()
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const ContractExpandFactors& factors = ContractExpandSettings();
-    m_view.ScaleSelection(factors.x, factors.y, true);
+    m_view.Selecting().ScaleSelection(factors.x, factors.y, true);
 }
 
 void CTransformCommands::OnEditExpand()
@@ -426,5 +426,5 @@ void CTransformCommands::OnEditExpand()
         return;
     const ContractExpandFactors& factors = ContractExpandSettings();
     if (factors.x != 0 && factors.y != 0)
-        m_view.ScaleSelection(factors.x, factors.y, false);
+        m_view.Selecting().ScaleSelection(factors.x, factors.y, false);
 }

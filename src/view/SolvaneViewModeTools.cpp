@@ -118,16 +118,16 @@ void CSolvaneView::Impl::OnModeToolPress(UINT flags, POINT page)
         return;
     case kModeToolAlignObject:
     case kModeToolAlignPoint:
-        m_view.OnAlignModePress(page, m_view.m_modeTool == kModeToolAlignObject);
+        m_view.Selecting().OnAlignModePress(page, m_view.m_modeTool == kModeToolAlignObject);
         return;
     case kModeToolMirror:
-        m_view.OnMirrorModePress(page);
+        m_view.Selecting().OnMirrorModePress(page);
         return;
     case kModeToolDistribute:
-        m_view.OnDistributeModePress(page);
+        m_view.Selecting().OnDistributeModePress(page);
         return;
     case kModeToolExtend:
-        m_view.OnExtendModePress(page);
+        m_view.Selecting().OnExtendModePress(page);
         return;
     case kModeToolFillet:
         OnFilletModePress(flags, page);
@@ -167,6 +167,8 @@ void CSolvaneView::BeginPickShape(IShapeSelectedNotify* notify, QObject* receive
     BeginModeTool(kModeToolObjectPick, 0, PointSnapMode::Off);
 }
 
+// Links (or, link false, unlinks) the handles of the active layer's
+// objects under the page point; fewer than two beep when beep is set.
 void CSolvaneView::LinkVerticesAt(POINT page, bool link, bool beep)
 {
     CLayer* layer = m_impl->GetActiveLayer();
@@ -428,7 +430,7 @@ void CSolvaneView::Impl::OnCentreMarkPress(POINT page)
 
 void CSolvaneView::Impl::OnEditHandlesPress(POINT page)
 {
-    if (!m_view.SelectAt(page.x, page.y, false, nullptr) || m_view.m_selection.Empty())
+    if (!m_view.Selecting().SelectAt(page.x, page.y, false, nullptr) || m_view.m_selection.Empty())
         return;
     CVQShape* shape = m_view.m_selection.Front();
     if (!shape || shape->m_locked)

@@ -243,7 +243,7 @@ void CSolvaneView::Impl::OnCurrentToolPress(UINT pressFlags, POINT page)
             if (AltHeld())
                 v.SelectArrowTool();
             else
-                v.PasteFromClipboard(false, &page);
+                v.Clipboard().PasteFromClipboard(false, &page);
             return true;
         },
         // PlaceSymbol
@@ -419,7 +419,7 @@ bool CSolvaneView::Impl::PickToolTarget(UINT toolId, POINT page, ToolTarget& tar
         // offered to break it up into plain polylines instead.
         if (shape->IsParallel()) {
             if (AskToBreakUpParallel(&m_view)) {
-                m_view.DeselectAll();
+                m_view.Selecting().DeselectAll();
                 m_view.SelectShape(shape, false, false);
                 m_view.m_transformCommands->OnSeparate();
             }
@@ -721,7 +721,7 @@ void CToolCommands::OnRotateTool()
 
 void CToolCommands::OnUpdateRotateTool(CCmdUI* ui)
 {
-    const bool movable = m_view.HasMovableSelection();
+    const bool movable = m_view.Selecting().HasMovableSelection();
     if (m_view.m_currentTool == kToolRotate && !movable)
         m_view.SelectArrowTool();
     ui->Enable(movable && m_view.m_currentTool != kToolDatumEdit && m_view.IsToolAvailable(kToolRotate));
@@ -774,7 +774,7 @@ void CSolvaneView::EndModeTool()
     // However an align mode ends, the one-shot align buttons leave the
     // user's alignment choices as they were.
     if (m_modeTool == kModeToolAlignObject || m_modeTool == kModeToolAlignPoint)
-        Alignment().RestoreSaved();
+        CSelectionOperations::Alignment().RestoreSaved();
     if (m_modeTool == kModeToolLayerPick) {
         const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);

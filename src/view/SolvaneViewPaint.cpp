@@ -146,7 +146,7 @@ LOGFONTA RulerFont(bool vertical)
 
 // ---- metrics ------------------------------------------------------------------------
 
-CSolvaneView::GridMetrics CSolvaneView::ComputeGridMetrics(int resolution, int major)
+CSolvaneView::CRulerMetrics::GridMetrics CSolvaneView::CRulerMetrics::ComputeGridMetrics(int resolution, int major)
 {
     GridMetrics m;
     m.major = major;
@@ -168,7 +168,7 @@ CSolvaneView::GridMetrics CSolvaneView::ComputeGridMetrics(int resolution, int m
     return m;
 }
 
-void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, int tickLength[10], double z,
+void CSolvaneView::CRulerMetrics::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, int tickLength[10], double z,
                                  bool english)
 {
     const int c = unit;
@@ -241,7 +241,7 @@ void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, i
     }
 }
 
-int CSolvaneView::RulerLabelPrecision(int unitCode, int scaleIndex, bool english)
+int CSolvaneView::CRulerMetrics::RulerLabelPrecision(int unitCode, int scaleIndex, bool english)
 {
     const int t = english ? 4 : 5;
     const int i = scaleIndex;
@@ -266,7 +266,7 @@ void CSolvaneView::Impl::BuildGridBitmaps()
         return;
     const int resolution = m_view.m_pDocument->m_resolution;
     const int major = m_view.m_pDocument->ZoomValue(resolution == 28 ? 2 * resolution : resolution);
-    const GridMetrics m = ComputeGridMetrics(resolution, major);
+    const CRulerMetrics::GridMetrics m = CRulerMetrics::ComputeGridMetrics(resolution, major);
     if (m.major <= 0 || m.dots <= 0)
         return;
     const std::int64_t across = std::int64_t(m_view.m_viewport.Extent().cx) + 2 * std::int64_t(m.major) + 1;
@@ -294,7 +294,7 @@ void CSolvaneView::OnPaint(CDC& dc)
 // The drawing attributes a DC has where the overlay begins (the objects
 // selected, colours, modes, current position), carried from the paint that
 // made the picture to those that draw only the overlay over it.
-struct CSolvaneView::OverlayAttributes {
+struct CSolvaneView::Impl::OverlayAttributes {
     HGDIOBJ pen, brush, font;
     COLORREF textColor = 0, bkColor = 0;
     int bkMode = OPAQUE, rop2 = R2_COPYPEN, arcDirection = AD_COUNTERCLOCKWISE, polyFillMode = ALTERNATE;
@@ -333,7 +333,7 @@ void CSolvaneView::OnPaintPicture(CDC& dc)
 {
     m_impl->PaintBackground(&dc);
     if (m_impl->DrawPicture(&dc))
-        m_impl->m_overlayAttributes = std::make_shared<OverlayAttributes>(dc);
+        m_impl->m_overlayAttributes = std::make_shared<Impl::OverlayAttributes>(dc);
 }
 
 void CSolvaneView::OnPaintOverlay(CDC& dc)
@@ -478,7 +478,7 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
         int unitCode = doc.m_unitCode;
         if (unitCode == CDimUnit::kCodeFeetDecimalInches && index > 9)
             unitCode = CDimUnit::kCodeFeetFractionalInches;
-        units.SetUnits(short(unitCode), false, short(RulerLabelPrecision(unitCode, index, doc.m_englishUnits != 0)),
+        units.SetUnits(short(unitCode), false, short(CRulerMetrics::RulerLabelPrecision(unitCode, index, doc.m_englishUnits != 0)),
                        doc.m_resolution, 0, 0);
     }
     const int ox = doc.DocToDeviceLength(doc.m_origin.x);
@@ -489,7 +489,7 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
     int n = 0;
     int tickLength[10];
     const double z = doc.m_zoomFactor != 0.0 ? doc.m_zoomFactor : std::ldexp(1.0, doc.m_zoomLevel);
-    GetRulerSteps(U, labelStep, n, tickLength, z, doc.m_englishUnits != 0);
+    CRulerMetrics::GetRulerSteps(U, labelStep, n, tickLength, z, doc.m_englishUnits != 0);
     if (scaleRulers)
         labelStep = int(std::int64_t(labelStep) * doc.m_resolution * 65536);
     // A drawing that names no unit of its own has no ruler to draw.
@@ -688,7 +688,7 @@ void CSolvaneView::Impl::DrawGrid(CDC* dc, int Ox, int Oy)
 {
     CSolvaneDoc& doc = *m_view.m_pDocument;
     const int resolution = doc.m_resolution;
-    const GridMetrics m = ComputeGridMetrics(resolution, doc.ZoomValue(resolution == 28 ? 2 * resolution : resolution));
+    const CRulerMetrics::GridMetrics m = CRulerMetrics::ComputeGridMetrics(resolution, doc.ZoomValue(resolution == 28 ? 2 * resolution : resolution));
     const int G = m.major;
     if (G <= 0 || !m_gridRow.GetSafeHandle() || !m_gridColumn.GetSafeHandle())
         return;
@@ -999,12 +999,12 @@ RECT ShapeInvalidRect(const CVQShape& shape, const CMapper& mapper, bool thick)
 
 } // namespace
 
-void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool thick)
+void CSolvaneView::CSelectionOperations::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool thick)
 {
     constexpr std::size_t kOneByOne = 32;
     if (shapes.size() <= kOneByOne) {
         for (CVQShape* shape : shapes)
-            InvalidateShape(shape, thick);
+            m_view.InvalidateShape(shape, thick);
         return;
     }
     // The union of the objects' window rectangles. The view's mapper maps
@@ -1013,11 +1013,11 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     // coordinates of the objects are among those of their least and
     // greatest drawing coordinates: the objects are gathered in drawing
     // units and only the extremes are mapped.
-    const CDocMapper& mapper = m_viewport.Mapper();
+    const CDocMapper& mapper = m_view.m_viewport.Mapper();
     LongRect least{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
     LongRect most{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
     const int by = thick ? 3 : 1;
-    const POINT O = GetScrollOrigin(true);
+    const POINT O = m_view.GetScrollOrigin(true);
     // The window rectangle of objects whose extremes are lo and hi.
     const auto windowRectOf = [&](const LongRect& lo, const LongRect& hi) {
         RECT a, b;
@@ -1035,7 +1035,7 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     // on several threads (reading extents and pens only), each part
     // stopping once it, or any other, covers the window.
     constexpr std::size_t kCoverCheckEvery = 4096;
-    const RECT client = GetClientRect();
+    const RECT client = m_view.GetClientRect();
     const auto covers = [&](const RECT& r) {
         return r.left <= client.left && r.top <= client.top && r.right >= client.right && r.bottom >= client.bottom;
     };
@@ -1091,7 +1091,7 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     if (!any)
         return;
     RECT all = windowRectOf(least, most);
-    m_impl->InvalidateObjectRect(all);
+    m_view.m_impl->InvalidateObjectRect(all);
 }
 
 void CSolvaneView::Impl::InvalidateObjectRect(const RECT& rect)
@@ -1102,6 +1102,7 @@ void CSolvaneView::Impl::InvalidateObjectRect(const RECT& rect)
         m_view.InvalidateRect(&rect);
 }
 
+// Asks for the repaint of the object's painted area.
 void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
 {
     if (!shape)
@@ -1112,9 +1113,9 @@ void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
     m_impl->InvalidateObjectRect(r);
 }
 
-void CSolvaneView::InvalidateSelection()
+void CSolvaneView::CSelectionOperations::InvalidateSelection()
 {
-    InvalidateShapes(m_selection.Items(), true);
+    InvalidateShapes(m_view.m_selection.Items(), true);
 }
 
 // ---- Layout commands ------------------------------------------------------------------------

@@ -43,14 +43,14 @@ public:
     explicit ViewRotateServices(CSolvaneView& view) : m_view(view) {}
     void DrawSelectionTrack(CDC* dc, const TrackRotation* transform) override
     {
-        m_view.DrawSelectionTrack(dc, transform);
+        m_view.Selecting().DrawSelectionTrack(dc, transform);
     }
     void BeginPendingUndo() override { m_view.BeginPendingUndo(); }
     void CommitPendingUndo(int actionStringId) override { m_view.CommitPendingUndo(actionStringId); }
     void DiscardPendingUndo(bool restore) override { m_view.DiscardPendingUndo(restore); }
     bool RotateSelection(Fixed angle, int pivotCode, const LongPoint* pivot) override
     {
-        return m_view.RotateSelection(angle, pivotCode, pivot);
+        return m_view.Selecting().RotateSelection(angle, pivotCode, pivot);
     }
     void ClearResizeShape() override { m_view.m_pResizeShape = nullptr; }
 
@@ -72,7 +72,7 @@ CVQShape* AreaLabelOf(const CVQShape* shape)
 
 void CSolvaneView::Impl::PickRotateTarget(RotateTarget& out)
 {
-    if (!m_view.HasMovableSelection())
+    if (!m_view.Selecting().HasMovableSelection())
         return;
     const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     const Fixed initial = selection.size() == 1 ? selection.front()->m_rotation : 0;
@@ -126,12 +126,12 @@ void CTransformCommands::OnArrangeRotateOptions()
 bool CSolvaneView::Impl::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot)
 {
     CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     Fixed turn = NormalizeFixedAngle(clockwise ? Fixed(0u - std::uint32_t(angle)) : angle);
     // One object: the typed angle is its new rotation; several: the turn.
     if (m_view.m_selection.Size() == 1)
         turn = NormalizeFixedAngle(Fixed(std::int64_t(turn) - m_view.m_selection.Front()->m_rotation));
-    if (!m_view.RotateSelection(turn, pivotCode, pivot)) {
+    if (!m_view.Selecting().RotateSelection(turn, pivotCode, pivot)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return false;
@@ -159,21 +159,21 @@ void CTransformCommands::OnMirror()
         }
         return;
     }
-    if (!m_view.HasMovableSelection()) {
+    if (!m_view.Selecting().HasMovableSelection()) {
         AfxMessageBox(kMsgSelectionIncompatible, MB_OK);
         return;
     }
     m_view.BeginModeTool(kModeToolMirror, 0, m_view.m_pointSnapMode);
 }
 
-void CSolvaneView::OnMirrorModePress(POINT page)
+void CSolvaneView::CSelectionOperations::OnMirrorModePress(POINT page)
 {
     CRefLineSketcher axis;
-    const RECT clip = GetDrawingAreaRect();
-    const bool drawn = axis.Track(this, &page, &clip, 0);
+    const RECT clip = m_view.GetDrawingAreaRect();
+    const bool drawn = axis.Track(&m_view, &page, &clip, 0);
     if (drawn)
-        m_impl->MirrorSelectionAbout(axis.m_start, axis.m_end, m_impl->GetMirrorCopySetting());
-    EndModeTool();
+        m_view.m_impl->MirrorSelectionAbout(axis.m_start, axis.m_end, m_view.m_impl->GetMirrorCopySetting());
+    m_view.EndModeTool();
 }
 
 bool CSolvaneView::Impl::MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, bool copies)
@@ -183,7 +183,7 @@ bool CSolvaneView::Impl::MirrorSelectionAbout(const LongPoint& a, const LongPoin
     // Kept pending, like the other operations that move tied objects: when
     // one of them is locked the drawing goes back as it was.
     CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     const CMapper& mapper = m_view.m_viewport.Mapper();
     const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection) {
@@ -211,7 +211,7 @@ bool CSolvaneView::Impl::MirrorSelectionAbout(const LongPoint& a, const LongPoin
         mirrored->ApplyDimFormat(mapper);
         mirrored->UpdateMeasureText(m_view);
         m_view.InvalidateShape(mirrored, true);
-        if (!m_view.PropagateShapeLinks(mirrored)) {
+        if (!m_view.Selecting().PropagateShapeLinks(mirrored)) {
             pending.Discard(true);
             AfxMessageBox(kMsgTiedToLocked, MB_OK);
             return false;
@@ -225,27 +225,27 @@ bool CSolvaneView::Impl::MirrorSelectionAbout(const LongPoint& a, const LongPoin
 
 // ---- Distribute On Line ---------------------------------------------------------------------
 
-void CSolvaneView::OnDistributeModePress(POINT page)
+void CSolvaneView::CSelectionOperations::OnDistributeModePress(POINT page)
 {
-    CPendingUndoScope pending(UndoHistory());
+    CPendingUndoScope pending(m_view.UndoHistory());
     PruneSelection(1);
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     // The tool walks a list of its own: nothing it does may disturb it.
-    const std::vector<CVQShape*> shapes = m_selection.Items();
+    const std::vector<CVQShape*> shapes = m_view.m_selection.Items();
     CDistributeSketcher tool(shapes, Held(VK_MENU));
-    const RECT clip = GetDrawingAreaRect();
-    if (!tool.Track(this, &page, &clip, 0)) {
+    const RECT clip = m_view.GetDrawingAreaRect();
+    if (!tool.Track(&m_view, &page, &clip, 0)) {
         pending.Discard(false);
-        EndModeTool();
+        m_view.EndModeTool();
         return;
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
     if (PropagateSelectionLinks(false)) {
         pending.Commit(kUndoDistribute);
-        m_pResizeShape = nullptr;
+        m_view.m_pResizeShape = nullptr;
     } else {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
     }
-    EndModeTool();
+    m_view.EndModeTool();
 }

@@ -57,22 +57,26 @@ QString FormatNumber(UINT id, int value)
 
 // ---- derived quantities ----------------------------------------------------------------
 
+// (r, r): the ruler band on both axes.
 POINT CSolvaneView::GetRulerOffset()
 {
     const int r = m_viewport.RulerBand();
     return POINT{r, r};
 }
 
+// The client size less the scroll bars and the ruler band.
 POINT CSolvaneView::GetViewportSize()
 {
     return m_viewport.ViewportSize();
 }
 
+// (h, v), or with the margin (h - mx, v - 50).
 POINT CSolvaneView::GetScrollOrigin(bool withMargin)
 {
     return m_viewport.ScrollOrigin(withMargin);
 }
 
+// The viewport and the drawing's rectangle in client pixels, intersected.
 RECT CSolvaneView::GetDrawingAreaRect()
 {
     return m_viewport.DrawingAreaRect();
@@ -346,7 +350,7 @@ bool CSolvaneView::ZoomInAt(const POINT& client, double factor, int levelStep)
     return true;
 }
 
-QString CSolvaneView::ZoomFieldText(int level, double factor)
+QString CSolvaneView::CRulerMetrics::ZoomFieldText(int level, double factor)
 {
     QString text;
     if (factor == 0.0) {
@@ -359,7 +363,7 @@ QString CSolvaneView::ZoomFieldText(int level, double factor)
     return text + LoadQString(kZoomSuffix);
 }
 
-std::vector<CSolvaneView::ZoomMenuItem> CSolvaneView::ZoomMenuItems(int level, double factor, int maxLevel)
+std::vector<CSolvaneView::CRulerMetrics::ZoomMenuItem> CSolvaneView::CRulerMetrics::ZoomMenuItems(int level, double factor, int maxLevel)
 {
     std::vector<ZoomMenuItem> items;
     for (int i = CSolvaneDoc::kMinZoomLevel; i <= maxLevel; ++i) {
@@ -372,7 +376,7 @@ std::vector<CSolvaneView::ZoomMenuItem> CSolvaneView::ZoomMenuItems(int level, d
 void CSolvaneView::Impl::UpdateZoomField()
 {
     if (m_view.m_pDocument)
-        m_pZoomField->setText(ZoomFieldText(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor));
+        m_pZoomField->setText(CRulerMetrics::ZoomFieldText(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor));
 }
 
 QString CSolvaneView::GetZoomFieldText() const
@@ -457,8 +461,8 @@ void CZoomCommands::OnZoomFieldCommand()
     if (!m_view.m_pDocument)
         return;
     QMenu menu(&m_view);
-    for (const CSolvaneView::ZoomMenuItem& item : CSolvaneView::ZoomMenuItems(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor,
-                                                  m_view.m_pDocument->m_maxZoomLevel)) {
+    for (const CSolvaneView::CRulerMetrics::ZoomMenuItem& item : CSolvaneView::CRulerMetrics::ZoomMenuItems(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor,
+                                                                                                            m_view.m_pDocument->m_maxZoomLevel)) {
         QAction* action = menu.addAction(item.text);
         action->setData(item.id);
         action->setCheckable(item.checked);

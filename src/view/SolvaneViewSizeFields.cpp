@@ -128,6 +128,8 @@ void CSolvaneView::Impl::FocusResizePalette()
         ResizePaletteFocus()();
 }
 
+// Whether the Show Size palette is on screen, as the main window
+// answers it (false without a main window).
 bool CSolvaneView::IsSizeReadoutVisible()
 {
     const std::function<bool()>& query = SizeReadoutQuery();
@@ -394,7 +396,7 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
     shape->UpdateMeasureText(m_view);
     m_view.m_pDocument->SetModifiedFlag();
 
-    const bool propagated = m_view.PropagateShapeLinks(shape);
+    const bool propagated = m_view.Selecting().PropagateShapeLinks(shape);
     const bool inside = propagated && m_view.m_pDocument->KeptInsidePages(before);
     if (inside) {
         m_view.CommitPendingUndo(kUndoResize);
@@ -421,15 +423,15 @@ void CSolvaneView::Impl::PickResizePoint(POINT page)
         shape->GetResizeInfo(m_view.m_resizeInfo, m_view.m_pickedPoint);
 }
 
-void CSolvaneView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
+void CSolvaneView::CAttributeOperations::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
     opacity = std::clamp(opacity, 0, 255);
     if (recordUndo)
-        PushUndo(parallel ? kUndoParallelFill : kUndoFillChange, nullptr);
+        m_view.PushUndo(parallel ? kUndoParallelFill : kUndoFillChange, nullptr);
     bool changed = false;
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked)
             continue;
         if (parallel) {
@@ -441,17 +443,17 @@ void CSolvaneView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
         } else {
             shape->SetFillOpacity(opacity);
         }
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         changed = true;
     }
     if (!changed) {
         if (parallel) {
-            m_pDocument->m_parallelAttr.m_fill.m_opacity = opacity;
+            m_view.m_pDocument->m_parallelAttr.m_fill.m_opacity = opacity;
         } else {
-            m_pDocument->m_fill.m_opacity = opacity;
-            if (m_pFillSwatch)
-                m_pFillSwatch->SetFillModel(m_pDocument->m_fill);
+            m_view.m_pDocument->m_fill.m_opacity = opacity;
+            if (m_view.m_pFillSwatch)
+                m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
         }
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }

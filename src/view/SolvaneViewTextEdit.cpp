@@ -126,6 +126,7 @@ void CSolvaneView::Impl::FollowViewWithEditor()
     m_view.Invalidate();
 }
 
+// Opens the in-place editor on a text object of the drawing.
 void CSolvaneView::BeginTextEdit(CVQShape* shape)
 {
     CVQText* text = AsText(shape);

@@ -514,7 +514,7 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         m_doc->GetLayer(0)->DeleteAllShapes();
         AddSelectedRect();
         const int undoBefore = m_view->GetUndoPosition();

@@ -170,7 +170,7 @@ public:
 
     void Select(const std::vector<Obj>& objects)
     {
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (Obj o : objects)
             m_view->Services().SelectShape(m_objects[o], true, false);
     }

@@ -37,7 +37,7 @@ struct PartsDrawing {
         view->OnInitialUpdate();
         Add(objects, labelled);
         if (grouped) {
-            view->ClearSelectionList();
+            view->Selecting().ClearSelectionList();
             CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
             for (int i = 3; i < shapes.GetSize() && i < 40; i += 3)
                 if (!shapes[i]->GetAttachedLabel())
@@ -49,7 +49,7 @@ struct PartsDrawing {
             doc.SetActiveLayer(doc.GetLayerCount() - 1);
             Add(objects / 2, labelled);
         }
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
     }
     void Add(int objects, bool labelled)
     {

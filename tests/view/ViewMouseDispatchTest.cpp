@@ -567,7 +567,7 @@ TEST_F(ViewMouse, RepeatedPastePastesAtEachPressUntilAltReturnsToTheArrow)
     m_doc.AddShape(line);
     ShowScripted();
     m_view->Services().SelectShape(line, false, false);
-    ASSERT_TRUE(m_view->CopySelectionToClipboard());
+    ASSERT_TRUE(m_view->Clipboard().CopySelectionToClipboard());
     SendCommand(*m_view, kCmdRepeatedPaste);
     EXPECT_EQ(m_view->m_currentTool, 41050u);
     CCmdUI ui(kToolRepeatedPaste);

@@ -9,7 +9,7 @@ void CViewCommands::OnUpdateEditableSelection(CCmdUI* ui)
 {
     // While the fillet candidates wait for their click, nothing that edits
     // the selection runs.
-    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool != kModeToolFillet && m_view.HasMovableSelection());
+    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool != kModeToolFillet && m_view.Selecting().HasMovableSelection());
 }
 
 void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
