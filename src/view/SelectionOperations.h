@@ -13,6 +13,21 @@
 #include <memory>
 #include <vector>
 
+// While one lives, the view's repaints of objects are of what is drawn over
+// the drawing only (the handles): for a command that changes the selection
+// and nothing of the drawing, whose repaint then copies the drawing's kept
+// picture instead of drawing every object again.
+class CSolvaneView::CSelectionOnlyRepaint {
+public:
+    explicit CSelectionOnlyRepaint(CSolvaneView& view) : m_view(view) { ++m_view.m_selectionOnlyRepaints; }
+    ~CSelectionOnlyRepaint() { --m_view.m_selectionOnlyRepaints; }
+    CSelectionOnlyRepaint(const CSelectionOnlyRepaint&) = delete;
+    CSelectionOnlyRepaint& operator=(const CSelectionOnlyRepaint&) = delete;
+
+private:
+    CSolvaneView& m_view;
+};
+
 class CSolvaneView::CSelectionOperations {
 public:
     explicit CSelectionOperations(CSolvaneView& view) : m_view(view) {}

@@ -236,23 +236,11 @@ public:
     QString GetZoomFieldText() const;
     QString GetTitleFieldText() const;
 
-    // While one lives, the view's repaints of objects are of what is drawn
-    // over the drawing only (the handles): for a command that changes the
-    // selection and nothing of the drawing, whose repaint then copies the
-    // drawing's kept picture instead of drawing every object again.
     // Selections of more objects than this gather their handle squares
     // (HandleSquares.h); the benchmarks compare with each drawn alone.
     static std::size_t s_handlesGatheredFrom;
-    class CSelectionOnlyRepaint {
-    public:
-        explicit CSelectionOnlyRepaint(CSolvaneView& view) : m_view(view) { ++m_view.m_selectionOnlyRepaints; }
-        ~CSelectionOnlyRepaint() { --m_view.m_selectionOnlyRepaints; }
-        CSelectionOnlyRepaint(const CSelectionOnlyRepaint&) = delete;
-        CSelectionOnlyRepaint& operator=(const CSelectionOnlyRepaint&) = delete;
-
-    private:
-        CSolvaneView& m_view;
-    };
+    // A guard for repaints of the handles alone (SelectionOperations.h).
+    class CSelectionOnlyRepaint;
 
     // ---- IShapeViewServices
     CSolvaneDoc* GetDocument() override { return m_pDocument; }
