@@ -16,6 +16,7 @@
 #include "undo/SnapshotBlocks.h"
 #include "undo/SnapshotOverFile.h"
 #include "undo/UndoPatch.h"
+#include "undo/MoveLevel.h"
 
 #include "document/Layer.h"
 #include "document/LayerDisposal.h"
@@ -338,6 +339,39 @@ void DropStrays(IUndoHost& selection, std::vector<CObject*>& strays)
     strays.clear();
 }
 
+// The places of the objects in the list, in the objects' order; false when
+// one is not at the list's top. Objects in the list's order are found in one
+// walk; others by a sorted copy of the list.
+bool PlacesOf(const CVQShapeArray& shapes, const std::vector<CVQShape*>& objects, std::vector<int>& places)
+{
+    places.clear();
+    places.reserve(objects.size());
+    const int size = shapes.GetSize();
+    int at = 0;
+    for (const CVQShape* object : objects) {
+        while (at < size && shapes.GetAt(at) != object)
+            ++at;
+        if (at == size)
+            break;
+        places.push_back(at++);
+    }
+    if (places.size() == objects.size())
+        return true;
+    places.clear();
+    std::vector<std::pair<const CVQShape*, int>> sorted;
+    sorted.reserve(std::size_t(size));
+    for (int i = 0; i < size; ++i)
+        sorted.emplace_back(shapes.GetAt(i), i);
+    std::sort(sorted.begin(), sorted.end());
+    for (const CVQShape* object : objects) {
+        const auto found = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(object, 0));
+        if (found == sorted.end() || found->first != object)
+            return false;
+        places.push_back(found->second);
+    }
+    return true;
+}
+
 }  // namespace
 
 DWORD CUndoHistory::s_snapshotElementsPerPart = CArchiveArrayParts::kElementsPerPart;
@@ -615,7 +649,15 @@ void CUndoHistory::UndoAction()
     FinishDrawingAside();
     if (m_undoPosition <= 0)
         return;
-    StepTo(*m_undoItems[size_t(m_undoPosition - 1)], m_undoPosition == int(m_undoItems.size()));
+    CUndoItem& target = *m_undoItems[size_t(m_undoPosition - 1)];
+    if (target.m_moveToNext) {
+        StepByMove(m_undoPosition - 1, false);
+        return;
+    }
+    // Redo comes back to the state left here through its bytes.
+    if (m_undoPosition < int(m_undoItems.size()) && !m_undoItems[size_t(m_undoPosition)]->HasBytes())
+        GiveBytes(*m_undoItems[size_t(m_undoPosition)]);
+    StepTo(target, m_undoPosition == int(m_undoItems.size()));
 }
 
 void CUndoHistory::RedoAction()
@@ -623,7 +665,131 @@ void CUndoHistory::RedoAction()
     FinishDrawingAside();
     if (m_undoPosition >= int(m_undoItems.size()) - 1)
         return;
-    StepTo(*m_undoItems[size_t(m_undoPosition + 1)], false);
+    const CUndoItem& from = *m_undoItems[size_t(m_undoPosition)];
+    const CUndoItem& target = *m_undoItems[size_t(m_undoPosition + 1)];
+    if (from.m_moveToNext && !target.HasBytes()) {
+        StepByMove(m_undoPosition, true);
+        return;
+    }
+    StepTo(target, false);
+}
+
+// ---- levels that record a move ----------------------------------------------------------------
+
+bool CUndoHistory::s_recordMoves = true;
+
+bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, std::vector<int>& places) const
+{
+    if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
+        return false;
+    return PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, places);
+}
+
+std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const std::vector<CVQShape*>& moving,
+                                                                const std::vector<CVQShape*>& selection) const
+{
+    if (!s_recordMoves || HasPendingUndo() || moving.empty())
+        return nullptr;
+    for (const CVQShape* shape : moving)
+        if (!shape || !movelevel::MovesBackExactly(*shape))
+            return nullptr;
+    auto move = std::make_shared<CUndoItem::CMove>();
+    move->layer = layer;
+    auto level = std::make_unique<CUndoItem>();
+    if (!SelectionPlaces(layer, moving, move->moved) || !SelectionPlaces(layer, selection, level->m_selection))
+        return nullptr;
+    level->m_selectionLayer = layer;
+    level->m_selectionKnown = true;
+    level->m_hasBytes = false;
+    level->m_moveToNext = std::move(move);
+    return level;
+}
+
+void CUndoHistory::PushMove(int actionStringId, std::unique_ptr<CUndoItem> level, const LongPoint& offset)
+{
+    FinishDrawingAside();
+    while (int(m_undoItems.size()) > m_undoPosition)
+        m_undoItems.pop_back();
+    if (actionStringId == 0 || !level || !level->m_moveToNext)
+        return;
+    auto move = std::make_shared<CUndoItem::CMove>(*level->m_moveToNext);
+    move->offset = offset;
+    level->m_moveToNext = std::move(move);
+    level->m_actionStringId = actionStringId;
+    level->m_recording = ++m_recordings;
+    m_undoItems.push_back(std::move(level));
+    m_undoPosition = int(m_undoItems.size());
+}
+
+void CUndoHistory::GiveBytes(CUndoItem& level)
+{
+    std::vector<CVQShape*> selected;
+    if (level.m_selectionKnown) {
+        const CVQShapeArray& shapes = m_pDocument->GetLayer(level.m_selectionLayer)->m_shapes;
+        selected.reserve(level.m_selection.size());
+        for (const int place : level.m_selection)
+            selected.push_back(shapes.GetAt(place));
+    } else {
+        selected = m_host.SelectedShapes();
+    }
+    auto file = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), selected.size());
+    CArchivePartsList parts;
+    WriteSnapshot(file.get(), *m_pDocument, selected, nullptr, &parts);
+    level.Pack(*file, m_snapshotCache);
+    level.SetParts(std::move(parts));
+    level.m_hasBytes = true;
+    GiveBackSnapshotBlock(file->Detach());
+}
+
+void CUndoHistory::StepByMove(int at, bool forward)
+{
+    CUndoItem& level = *m_undoItems[size_t(at)];
+    const CUndoItem::CMove& move = *level.m_moveToNext;
+    const bool newest = !forward && m_undoPosition == int(m_undoItems.size());
+    if (move.layer < 0 || move.layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(move.layer))
+        throw CInvalidArgException();
+    CVQShapeArray& shapes = m_pDocument->GetLayer(move.layer)->m_shapes;
+    const CUndoItem& target = forward ? *m_undoItems[size_t(at + 1)] : level;
+    for (const int place : move.moved)
+        if (place < 0 || place >= shapes.GetSize())
+            throw CInvalidArgException();
+    if (!target.m_selectionKnown || target.m_selectionLayer < 0
+        || target.m_selectionLayer >= m_pDocument->GetLayerCount())
+        throw CInvalidArgException();
+    const CVQShapeArray& selectionShapes = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes;
+    std::vector<CVQShape*> selected;
+    selected.reserve(target.m_selection.size());
+    for (const int place : target.m_selection) {
+        if (place < 0 || place >= selectionShapes.GetSize())
+            throw CInvalidArgException();
+        selected.push_back(selectionShapes.GetAt(place));
+    }
+    if (newest) {
+        // The state after the move, for Redo: its selection as places, or
+        // its bytes when the selection is not all in one layer's top.
+        auto redo = std::make_unique<CUndoItem>();
+        redo->m_actionStringId = level.m_actionStringId;
+        if (SelectionPlaces(move.layer, m_host.SelectedShapes(), redo->m_selection)) {
+            redo->m_selectionLayer = move.layer;
+            redo->m_selectionKnown = true;
+            redo->m_hasBytes = false;
+        } else {
+            GiveBytes(*redo);
+        }
+        m_undoItems.push_back(std::move(redo));
+    }
+    const LongPoint offset = forward ? move.offset : -move.offset;
+    m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintBeforeRestore, nullptr);
+    m_host.ClearSelection();
+    m_host.ForgetReplacedObjects();
+    m_pDocument->m_pCurrentReport = nullptr;
+    for (const int place : move.moved)
+        shapes.GetAt(place)->MoveBy(offset);
+    m_undoPosition = forward ? at + 1 : at;
+    m_host.AssignSelection(std::move(selected));
+    m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAfterRestore, nullptr);
+    m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintZoom, nullptr);
+    m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAttributes, nullptr);
 }
 
 void CUndoHistory::StepTo(const CUndoItem& target, bool newest)
@@ -1053,7 +1219,18 @@ void CUndoHistory::PutBackAfterFailure(const DispatchMark& mark)
                                             [&mark](const std::unique_ptr<CUndoItem>& item) {
                                                 return item->m_recording > mark.recordings;
                                             });
-            if (first != m_undoItems.end()) {
+            if (first != m_undoItems.end() && !(*first)->HasBytes()) {
+                // A recorded move: stepped back through the levels the
+                // handler recorded.
+                const int at = int(first - m_undoItems.begin());
+                const LayerDisposal::Deferral freeLater;
+                while (m_undoPosition > at)
+                    UndoAction();
+                m_undoItems.erase(m_undoItems.begin() + at, m_undoItems.end());
+                m_undoPosition = std::min(m_undoPosition, at);
+                NoteLiveSnapshot();
+                putBack = true;
+            } else if (first != m_undoItems.end()) {
                 const int at = int(first - m_undoItems.begin());
                 const LayerDisposal::Deferral freeLater;
                 m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintBeforeRestore, nullptr);

@@ -15,6 +15,7 @@
 #include "undo/SnapshotChunks.h"
 #include "undo/UndoHost.h"
 #include "undo/UndoPatch.h"
+#include "model/FixedMath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class CSolvaneDoc;
+class CVQShape;
 
 class CUndoHistory {
 public:
@@ -66,7 +68,31 @@ public:
         void SetParts(CArchivePartsList parts) { m_parts = std::move(parts); }
         const CArchivePartsList& Parts() const { return m_parts; }
 
+        // A move of objects of one layer by an offset: what the action filed
+        // under this level did (the level holds the state before it).
+        struct CMove {
+            int layer = 0;
+            // The objects moved, as places in the layer's list.
+            std::vector<int> moved;
+            LongPoint offset;
+        };
+        // The step from this level to the next one moves objects and does
+        // nothing else: Undo into this level and Redo out of it move them
+        // back or again in place, without the bytes.
+        std::shared_ptr<const CMove> m_moveToNext;
+        // The level holds its state's bytes. A level whose state is reached
+        // only by moves holds none until a step leaves that state otherwise;
+        // it has its selection as places (m_selection) instead.
+        bool HasBytes() const { return m_hasBytes; }
+        // The selection of the level's state as places in one layer, when
+        // known (a level next to a move).
+        int m_selectionLayer = -1;
+        std::vector<int> m_selection;
+        bool m_selectionKnown = false;
+
     private:
+        friend class CUndoHistory;
+        bool m_hasBytes = true;
         CSnapshotChunkList m_chunks;
         CArchivePartsList m_parts;
         std::size_t m_snapshotBytes = 0;
@@ -87,6 +113,21 @@ public:
                          std::unique_ptr<CSolvaneDoc>* aside = nullptr);
     void UndoAction();
     void RedoAction();
+    // Off: every level holds its state's bytes, moves too (the plain path
+    // the move levels are checked against).
+    static bool s_recordMoves;
+    // A move about to be made: the objects of the layer (at its top) that
+    // will move, each of a kind a move back gives back exactly, the
+    // selection before it; empty when the move must be recorded by bytes
+    // (a pending snapshot open, an object or a selected one elsewhere, links
+    // to follow are the caller's to rule out).
+    // The level comes back unrecorded, holding the move (offset still 0) and
+    // the selection.
+    std::unique_ptr<CUndoItem> PlanMove(int layer, const std::vector<CVQShape*>& moving,
+                                        const std::vector<CVQShape*>& selection) const;
+    // Records the move planned, made since by offset: the level holds no
+    // bytes, only the move and the selection before it.
+    void PushMove(int actionStringId, std::unique_ptr<CUndoItem> level, const LongPoint& offset);
     // What a snapshot of the live state tells beyond its bytes.
     struct CLiveSnapshot;
     // The objects a drawing needs before a step sets it aside (tests set
@@ -144,6 +185,13 @@ public:
     void EndDispatch(bool failed) noexcept;
 
 private:
+    // The selection as places in the layer, or false.
+    bool SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, std::vector<int>& places) const;
+    // The live state written into the level, which holds it (a level left
+    // by a step that cannot come back to it by a move).
+    void GiveBytes(CUndoItem& level);
+    // Undo or Redo through the move of the level at from (forward: Redo).
+    void StepByMove(int level, bool forward);
     // Brings back the level the position has just moved to, from the
     // present state just taken (present, with live).
     void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive,

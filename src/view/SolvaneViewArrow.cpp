@@ -1047,14 +1047,39 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
 {
     if (!HasMovableSelection())
         return;
-    CPendingUndoScope pending(UndoHistory());
-    PruneSelection(1);
     Fixed step = 0;
     if (!KeyDown(VK_CONTROL) && m_gridStep.numerator != 0 && m_gridStep.denominator != 0)
         step = Clamped(std::int64_t(m_gridStep.numerator) * 65536 / m_gridStep.denominator);
     else
         m_viewport.Mapper().DPtoLPLength(step, 1);
-    MoveSelectionBy(LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
+    const LongPoint offset{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)};
+    // A move of objects that a move back gives back exactly is recorded as
+    // the move, not as the drawing's bytes.
+    // Links followed after the move would change more than the move.
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    if (const CLinkVertexList* links = GetActiveLinkList(); !links || links->GetCount() == 0) {
+        // What MoveSelectionBy moves once the locked objects leave the selection.
+        std::vector<CVQShape*> moving;
+        moving.reserve(m_selection.Items().size());
+        for (CVQShape* shape : m_selection) {
+            if (shape->m_locked)
+                continue;
+            if (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape))
+                continue;
+            moving.push_back(shape);
+        }
+        level = UndoHistory().PlanMove(m_pDocument->m_activeLayer, moving, m_selection.Items());
+    }
+    if (level) {
+        PruneSelection(1);
+        MoveSelectionBy(offset, false);
+        UndoHistory().PushMove(kUndoMove, std::move(level), offset);
+        m_pResizeShape = nullptr;
+        return;
+    }
+    CPendingUndoScope pending(UndoHistory());
+    PruneSelection(1);
+    MoveSelectionBy(offset, false);
     if (!PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);
