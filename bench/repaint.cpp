@@ -9,6 +9,8 @@
 //   - Select All and Select None through their commands, then the repaint
 //     they cause, over the drawing's kept picture or drawing every object
 //     again as without it;
+//   - the overlay alone shown again over the kept picture, with nothing and
+//     with everything selected;
 // each beside raw QPainter drawing the same objects with the same pens at
 // the same scale into an image of the window's size in the same run.
 // Then single thick and dashed segments through the drawing context beside
@@ -322,6 +324,41 @@ void BM_SelectAndRepaint(benchmark::State& state)
     state.SetLabel(what + ", " + kDensityNames[density] + " " + kZoomNames[zoom]);
 }
 
+// range: objects, density, zoom, selected: the overlay alone shown again
+// over the kept picture (what a change that moves no object costs to show),
+// with nothing (0) or everything (1) selected.
+void BM_OverlayRepaint(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const auto density = Density(state.range(1));
+    const auto zoom = Zoom(state.range(2));
+    const bool selected = state.range(3) != 0;
+    Scene& s = TheScene(objects, density, zoom);
+    CSolvaneView& view = *s.view;
+    if (selected)
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+    view.UpdateWindow();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        view.InvalidateOverlay(nullptr);
+        view.UpdateWindow();
+        seconds += Seconds(start);
+    }
+    seconds /= double(state.iterations());
+    view.DeselectAll();
+    view.PushUndo(0);
+    RepaintAll(view);
+    const std::string what = selected ? "overlay, all selected" : "overlay, none selected";
+    Report(state, Key(what.c_str(), objects, density, zoom), seconds, Key("raw", objects, density, zoom));
+    if (selected) {
+        const auto none = g_seconds.find(Key("overlay, none selected", objects, density, zoom));
+        if (none != g_seconds.end() && none->second > 0)
+            state.counters["x_none"] = seconds / none->second;
+    }
+    state.SetLabel(what + ", " + kDensityNames[density] + " " + kZoomNames[zoom]);
+}
+
 void Register(int objects)
 {
     const bool million = objects >= 1000000;
@@ -339,6 +376,10 @@ void Register(int objects)
                     timed(benchmark::RegisterBenchmark("BM_SelectAndRepaint", BM_SelectAndRepaint)
                               ->Args({objects, density, zoom, command, kept}),
                           3);
+            for (int selected : {0, 1})
+                timed(benchmark::RegisterBenchmark("BM_OverlayRepaint", BM_OverlayRepaint)
+                          ->Args({objects, density, zoom, selected}),
+                      5);
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "app/AppPrompts.h"
 
-#include "app/DialogText.h"
+#include "widgets/DialogText.h"
 #include "app/RenameDlg.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "app/ArrowButton.h"
 
-#include "app/WidgetPaint.h"
+#include "widgets/WidgetPaint.h"
 #include "platform/DC.h"
 #include "platform/SystemMetrics.h"
 

@@ -1,6 +1,6 @@
 #include "app/CustomMiniDockFrameWnd.h"
 
-#include "app/MiniFrameCaption.h"
+#include "widgets/MiniFrameCaption.h"
 #include "platform/DC.h"
 #include "platform/Profile.h"
 #include "platform/SystemMetrics.h"

@@ -9,7 +9,7 @@
 // writes where it stands and whether it is shown into the settings section
 // "<profile>-Bar<id>" of the palette's control id, and reads it back.
 
-#include "app/MiniFrameDrag.h"
+#include "widgets/MiniFrameDrag.h"
 #include "platform/BackBufferWnd.h"
 #include "platform/Win32.h"
 

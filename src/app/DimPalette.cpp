@@ -1,7 +1,7 @@
 #include "app/DimPalette.h"
 
 #include "app/CustomMiniDockFrameWnd.h"
-#include "app/EndmarksWnd.h"
+#include "widgets/EndmarksWnd.h"
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 #include "platform/CommandRouter.h"

@@ -1,7 +1,7 @@
 #include "app/EditPatternDlg.h"
 
-#include "app/ColorMenu.h"
-#include "app/DialogText.h"
+#include "widgets/ColorMenu.h"
+#include "widgets/DialogText.h"
 #include "app/PatternEdit.h"
 #include "app/PatternOnlyMenu.h"
 #include "app/PreferenceDlgs.h"

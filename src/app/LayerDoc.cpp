@@ -1,6 +1,6 @@
 #include "app/LayerDoc.h"
 
-#include "app/DialogText.h"
+#include "widgets/DialogText.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"

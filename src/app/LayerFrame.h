@@ -6,7 +6,7 @@
 // window and each idle pass while it is shown and not active rebind it.
 // Closing only hides it.
 
-#include "app/CustomMiniFrameWnd.h"
+#include "widgets/CustomMiniFrameWnd.h"
 #include "app/LayerDoc.h"
 
 class CLayerListView;

@@ -1,7 +1,7 @@
 #include "app/LoadLayerDlg.h"
 
-#include "app/DialogText.h"
-#include "app/NameChooser.h"
+#include "widgets/DialogText.h"
+#include "widgets/NameChooser.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"

@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
+#include "app/DrawingImport.h"
 #include "app/SolvaneApp.h"
 #include "app/ViewTemplate.h"
 #include "document/SolvaneDoc.h"
@@ -140,6 +141,7 @@ void CMainFrame::OnReportFormats()
     if (!doc)
         return;
     CReportFormatsDlg dialog(doc, this);
+    dialog.SetSourceReader(ReadSourceDrawing);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     OpenReportEditor(*doc, dialog.GetChosenIndex());

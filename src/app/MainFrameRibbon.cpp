@@ -3,7 +3,7 @@
 
 #include "app/MainFrame.h"
 
-#include "app/LineStyleMenu.h"
+#include "widgets/LineStyleMenu.h"
 #include "app/RibbonBar.h"
 #include "app/RibbonProperties.h"
 #include "app/ShellMenuBar.h"

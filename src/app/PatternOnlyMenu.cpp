@@ -1,6 +1,6 @@
 #include "app/PatternOnlyMenu.h"
 
-#include "app/MenuCells.h"
+#include "widgets/MenuCells.h"
 #include "render/PackedDIB.h"
 
 void CPatternOnlyMenu::Create(CPackedDIB* table, int entryCount, UINT titleId, UINT firstId)

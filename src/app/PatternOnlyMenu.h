@@ -5,7 +5,7 @@
 //
 // Item ids: the first id is the none cell, first + 1 + i entry i.
 
-#include "app/SwatchGridMenu.h"
+#include "widgets/SwatchGridMenu.h"
 
 class CPackedDIB;
 

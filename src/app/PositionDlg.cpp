@@ -1,6 +1,6 @@
 #include "app/PositionDlg.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
 #include "platform/Resources.h"
 

@@ -1,6 +1,6 @@
 #include "app/PreferenceDlgs.h"
 
-#include "app/DialogText.h"
+#include "widgets/DialogText.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 

@@ -1,6 +1,6 @@
 #include "app/RenameDlg.h"
 
-#include "app/DialogText.h"
+#include "widgets/DialogText.h"
 #include "ids/StringIds.h"
 #include "platform/Resources.h"
 

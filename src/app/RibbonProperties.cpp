@@ -1,9 +1,9 @@
 #include "app/RibbonProperties.h"
 #include "platform/FontQt.h"
 
-#include "app/AttribSettingsWnd.h"
-#include "app/EndmarksWnd.h"
-#include "app/LineWidthWnd.h"
+#include "widgets/AttribSettingsWnd.h"
+#include "widgets/EndmarksWnd.h"
+#include "widgets/LineWidthWnd.h"
 #include "app/RibbonBar.h"
 #include "app/ShowBmpWnd.h"
 #include "ids/CommandIds.h"

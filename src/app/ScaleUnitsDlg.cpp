@@ -1,6 +1,6 @@
 #include "app/ScaleUnitsDlg.h"
 
-#include "app/DimFormatDlgs.h"
+#include "widgets/DimFormatDlgs.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"

@@ -2,7 +2,7 @@
 // A framed sample that shows a bitmap handed to it: the drawing view's dash
 // sample and the Layer Setup dialog's previews.
 
-#include "app/LineWnd.h"
+#include "widgets/LineWnd.h"
 #include "platform/Bitmap.h"
 
 class CShowBmpWnd : public CLineWnd {

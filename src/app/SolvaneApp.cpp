@@ -27,12 +27,14 @@
 #include "platform/SingleInstance.h"
 #include "render/DrawingPreferences.h"
 #include "view/SolvaneView.h"
+#include "widgets/MenuCells.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -80,9 +82,20 @@ CSolvaneDoc* GetActiveDrawingDoc()
     return child ? child->GetDocument() : nullptr;
 }
 
+namespace {
+// The screen the popup menus fit themselves on: the main window's.
+const QScreen* MainWindowScreen()
+{
+    const CSolvaneApp* app = GetSolvaneApp();
+    const CMainFrame* main = app ? app->GetMainFrame() : nullptr;
+    return main ? main->screen() : nullptr;
+}
+}
+
 CSolvaneApp::CSolvaneApp() : m_readers(DefaultDrawingReaders()), m_writers(DefaultDrawingWriters())
 {
     g_app = this;
+    SetMenuScreenSource(&MainWindowScreen);
     // Each document-defaults section in its archive form.
     for (int i = 0; i < DocumentDefaultsSection::kCount; ++i) {
         const auto section = DocumentDefaultsSection::Kind(i);
@@ -110,8 +123,10 @@ CSolvaneApp::~CSolvaneApp()
     m_pInstance.reset();
     if (m_pPrompts)
         DocumentPrompts::Install(m_pPreviousPrompts);
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        SetMenuScreenSource(nullptr);
+    }
     if (g_drawingPreferencesOwner == this) {
         SetHideLineStyles(false);
         SetZoomLineWeights(false);

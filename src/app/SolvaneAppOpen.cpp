@@ -76,17 +76,6 @@ OpenKind OpenKindForPath(const QString& fullPath)
     return OpenKind::Template;
 }
 
-QString QtNameFilter(const QString& name, const QString& patterns)
-{
-    QStringList list;
-    for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString pattern = p.trimmed();
-        if (!pattern.isEmpty())
-            list.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
-    }
-    return QStringLiteral("%1 (%2)").arg(name, list.join(QLatin1Char(' ')));
-}
-
 std::vector<std::pair<QString, QString>> CSolvaneApp::OpenDialogFilters() const
 {
     std::vector<std::pair<QString, QString>> out;

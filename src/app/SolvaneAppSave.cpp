@@ -4,7 +4,7 @@
 #include "app/SolvaneApp.h"
 
 #include "app/ChildFrame.h"
-#include "app/FileDialogEx.h"
+#include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "platform/ModalDialog.h"

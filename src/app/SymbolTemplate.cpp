@@ -1,7 +1,7 @@
 #include "app/SymbolTemplate.h"
 
 #include "app/ChildFrame.h"
-#include "app/FileDialogEx.h"
+#include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "app/SolvaneApp.h"
 #include "app/SymbolFrame.h"

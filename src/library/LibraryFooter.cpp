@@ -1,6 +1,6 @@
 #include "library/LibraryFooter.h"
 
-#include "app/SearchBox.h"
+#include "widgets/SearchBox.h"
 #include "ids/LibraryIds.h"
 #include "library/LibraryListView.h"
 #include "platform/ActionCmdUI.h"

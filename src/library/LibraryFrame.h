@@ -5,7 +5,7 @@
 // it. Its commands, run from the footer's menu: New Library... and Open
 // Library... (each through the folder picker), and Rename Item.
 
-#include "app/CustomMiniFrameWnd.h"
+#include "widgets/CustomMiniFrameWnd.h"
 #include "platform/CmdTarget.h"
 
 #include <memory>

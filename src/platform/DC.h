@@ -19,6 +19,7 @@
 #include "platform/Font.h"
 #include "platform/Gdi.h"
 
+#include <cstdint>
 #include <memory>
 
 class CBitmap;
@@ -161,6 +162,12 @@ public:
     void FillSolidRect(const RECT& rect, COLORREF color);
     void InvertRect(const RECT& rect);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    // PATINVERT with the selected brush over the pixels of a rectangle whose
+    // bits are set: a row of words 64-bit words per pixel row from (x, y)
+    // down, the leftmost pixel in bit 0 of the first word. The pixels of a
+    // PatBlt of each such pixel alone, at the cost of the set bits; only
+    // where raster operations work (SupportsRasterOps).
+    void PatInvertMask(int x, int y, int width, int height, const std::uint64_t* rows, int words);
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop);
     // SRCCOPY only; negative extents mirror.
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,

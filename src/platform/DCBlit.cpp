@@ -78,6 +78,57 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     return true;
 }
 
+void CDC::PatInvertMask(int x, int y, int width, int height, const std::uint64_t* rows, int words)
+{
+    if (width <= 0 || height <= 0 || words <= 0 || !rows || !d->direct32())
+        return;
+    BrushData* bd = d->brushData();
+    if (!bd || bd->style == BS_NULL)
+        return;
+    Impl::PatternSampler sampler;
+    if (!d->samplerFor(bd, sampler))
+        return;
+    // The pattern's tile read straight from its rows (the sampler asks the
+    // image for its sizes and rows at every pixel).
+    const QImage& tile = sampler.tile;
+    const int tileWidth = tile.isNull() ? 1 : tile.width(), tileHeight = tile.isNull() ? 1 : tile.height();
+    const uchar* tileBits = tile.isNull() ? nullptr : tile.constBits();
+    const qsizetype tileStride = tile.isNull() ? 0 : tile.bytesPerLine();
+    const auto wrap = [](int v, int n) {
+        const int m = v % n;
+        return m < 0 ? m + n : m;
+    };
+    const QRect deviceArea = QRect(x, y, width, height).translated(d->vporg.x, d->vporg.y);
+    const int left = deviceArea.left(), top = deviceArea.top();
+    uchar* bits = d->image->bits();
+    const qsizetype stride = d->image->bytesPerLine();
+    for (const QRect& c : d->visibleRects()) {
+        const QRect r = c.intersected(deviceArea);
+        if (r.isEmpty())
+            continue;
+        // The mask's columns of the part, and its words that hold them.
+        const int from = r.left() - left, to = r.right() - left;
+        for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            const std::uint64_t* row = rows + std::size_t(yy - top) * std::size_t(words);
+            auto* drow = reinterpret_cast<QRgb*>(bits + stride * yy);
+            const QRgb* tileRow =
+                tileBits ? reinterpret_cast<const QRgb*>(tileBits + tileStride * wrap(yy, tileHeight)) : nullptr;
+            for (int k = from >> 6; k <= to >> 6; ++k) {
+                std::uint64_t w = row[k];
+                while (w) {
+                    const int column = k * 64 + __builtin_ctzll(w);
+                    w &= w - 1;
+                    if (column < from || column > to)
+                        continue;
+                    const int xx = left + column;
+                    const QRgb pattern = tileRow ? tileRow[wrap(xx, tileWidth)] : sampler.solid;
+                    drow[xx] = DCPrivate::kOpaque | ((drow[xx] ^ pattern) & 0xFFFFFFu);
+                }
+            }
+        }
+    }
+}
+
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop)
 {
     const BYTE table = BYTE(rop >> 16);

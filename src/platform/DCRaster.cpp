@@ -420,6 +420,46 @@ bool CDC::Impl::fillPolygonDirectOf(int count, Corner corner, Qt::FillRule rule,
         qint64 x;
         int winding;
     };
+    // A polygon that turns back in y only twice (a band, a quadrilateral, any
+    // convex figure) has on every row one edge going down and one going up:
+    // their two crossings, without the search among every edge and the sort
+    // (the same crossings, so the same pixels).
+    int turns = 0;
+    for (int i = 0; i < edgeCount; ++i)
+        turns += edges[i].winding != edges[i + 1 == edgeCount ? 0 : i + 1].winding;
+    if (turns == 2) {
+        const Edge* down[kMaxPoints];
+        const Edge* up[kMaxPoints];
+        int downs = 0, ups = 0;
+        for (int i = 0; i < edgeCount; ++i)
+            (edges[i].winding > 0 ? down[downs++] : up[ups++]) = &edges[i];
+        const auto byTop = [](const Edge* a, const Edge* b) { return a->top < b->top; };
+        std::sort(down, down + downs, byTop);
+        std::sort(up, up + ups, byTop);
+        for (const QRect& clip : visible) {
+            const qint64 firstRow = std::max<qint64>(minRow, clip.top());
+            const qint64 lastRow = std::min<qint64>(maxRow, clip.bottom());
+            const qint64 clipLeft = clip.left(), clipRight = qint64(clip.right()) + 1;
+            int a = 0, b = 0;
+            for (qint64 y = firstRow; y <= lastRow; ++y) {
+                while (a + 1 < downs && y > down[a]->bottom)
+                    ++a;
+                while (b + 1 < ups && y > up[b]->bottom)
+                    ++b;
+                const Edge& ea = *down[a];
+                const Edge& eb = *up[b];
+                const qint64 xa = (ea.x0 + ea.slope * (y - ea.y0)) >> 16;
+                const qint64 xb = (eb.x0 + eb.slope * (y - eb.y0)) >> 16;
+                const qint64 left = std::max(std::min(xa, xb), clipLeft);
+                const qint64 right = std::min(std::max(xa, xb), clipRight);
+                if (left < right) {
+                    auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
+                    std::fill(row + left, row + right, color);
+                }
+            }
+        }
+        return true;
+    }
     Crossing crossings[kMaxPoints];
     for (const QRect& clip : visible) {
         const qint64 firstRow = std::max<qint64>(minRow, clip.top());

@@ -1,9 +1,7 @@
 #include "platform/InvertSquares.h"
 
-#include "platform/Bitmap.h"
 #include "platform/DC.h"
 
-#include <QImage>
 
 #include <algorithm>
 
@@ -85,47 +83,6 @@ void PatInvertSquares(CDC& dc, const CInvertSquares& squares)
     std::vector<std::uint64_t> rows;
     int words = 0, width = 0, height = 0;
     squares.Coverage(rows, words, width, height);
-    // The coverage as a picture, white where odd, over the rows and columns
-    // that hold any of it.
-    int top = height, bottom = -1, left = width, right = -1;
-    for (int y = 0; y < height; ++y) {
-        const std::uint64_t* row = rows.data() + std::size_t(y) * std::size_t(words);
-        for (int k = 0; k < words; ++k) {
-            if (!row[k])
-                continue;
-            top = std::min(top, y);
-            bottom = y;
-            left = std::min(left, k * 64 + __builtin_ctzll(row[k]));
-            right = std::max(right, std::min(width - 1, k * 64 + 63 - __builtin_clzll(row[k])));
-        }
-    }
-    if (bottom < 0 || right < left)
-        return;
-    QImage mask(right - left + 1, bottom - top + 1, QImage::Format_RGB32);
-    mask.fill(0xFF000000u);
-    for (int y = top; y <= bottom; ++y) {
-        const std::uint64_t* row = rows.data() + std::size_t(y) * std::size_t(words);
-        auto* pixels = reinterpret_cast<QRgb*>(mask.scanLine(y - top));
-        for (int k = left >> 6; k <= right >> 6; ++k) {
-            std::uint64_t w = row[k];
-            while (w) {
-                const int x = k * 64 + __builtin_ctzll(w);
-                w &= w - 1;
-                if (x >= left && x <= right)
-                    pixels[x - left] = 0xFFFFFFFFu;
-            }
-        }
-    }
-    CBitmap bitmap;
-    if (!bitmap.CreateFromImage(mask))
-        return;
-    CDC source;
-    source.CreateCompatibleDC(&dc);
-    const HGDIOBJ old = source.SelectObject(&bitmap);
     const RECT bounds = squares.Bounds();
-    // Destination XOR (pattern AND source): the pattern where the coverage is.
-    constexpr DWORD kPatternAndSourceInvert = 0x006A0000;
-    dc.BitBlt(bounds.left + left, bounds.top + top, mask.width(), mask.height(), &source, 0, 0,
-              kPatternAndSourceInvert);
-    source.SelectGdiObject(old);
+    dc.PatInvertMask(bounds.left, bounds.top, width, height, rows.data(), words);
 }

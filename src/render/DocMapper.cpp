@@ -18,33 +18,10 @@ namespace {
 // them. Lengths are the document's own (ZoomedLength), and the pixels its
 // pixels (the tests compare them).
 
-// What a document's zoom and rulers make of drawing coordinates.
-struct DeviceScale {
-    double factor;
-    int level;
-    int offset;
-
+struct DeviceScale : DocDeviceScale {
     explicit DeviceScale(const CSolvaneDoc& doc)
-        : factor(doc.m_zoomFactor), level(doc.m_zoomLevel), offset(doc.m_rulersShown ? CSolvaneDoc::kRulerSize : 0)
+        : DocDeviceScale{doc.m_zoomFactor, doc.m_zoomLevel, doc.m_rulersShown ? CSolvaneDoc::kRulerSize : 0}
     {
-    }
-
-    int Length(Fixed v) const { return ZoomedLength(v, factor, level); }
-
-    int Pixel(Fixed v) const
-    {
-        return int(std::clamp<std::int64_t>(std::int64_t(Length(v)) + offset, INT32_MIN, INT32_MAX));
-    }
-
-    // Both pixels of a point in one value: the point is written (or
-    // returned) whole, as its readers load it whole; written a coordinate
-    // at a time, each reader would wait for the two writes to reach memory.
-    POINT Point(const LongPoint& p) const
-    {
-        static_assert(sizeof(POINT) == sizeof(std::uint64_t));
-        const std::uint64_t x = std::uint32_t(Pixel(p.x)), y = std::uint32_t(Pixel(p.y));
-        const std::uint64_t both = std::endian::native == std::endian::little ? x | y << 32 : y | x << 32;
-        return std::bit_cast<POINT>(both);
     }
 };
 
@@ -89,6 +66,15 @@ POINT DocMapperDevicePoint(const CDocMapper& mapper, const LongPoint& p)
     POINT out;
     mapper.CMapper::LPtoDPPoint(out, p);
     return out;
+}
+
+bool DocMapperScale(const CDocMapper& mapper, DocDeviceScale& out)
+{
+    const CSolvaneDoc* doc = mapper.GetDocument();
+    if (!doc)
+        return false;
+    out = DeviceScale(*doc);
+    return true;
 }
 
 int CDocMapper::LPtoDPLength(Fixed length) const

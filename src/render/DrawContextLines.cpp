@@ -748,7 +748,10 @@ bool CDrawContext::EndPathAsUnion(CRgn* region)
 void CDrawContext::DrawHandle(const LongPoint& p, bool locked)
 {
     if (m_pHandleSquares) {
-        m_pHandleSquares->Toggle(ToDevice(p), locked);
+        if (m_pHandleSquares->Maps())
+            m_pHandleSquares->Toggle(p, locked);
+        else
+            m_pHandleSquares->Toggle(ToDevice(p), locked);
         return;
     }
     CGDIBackColor back(m_pDC, RGB(255, 255, 255));

@@ -13,6 +13,7 @@
 
 #include "platform/InvertSquares.h"
 #include "platform/Win32.h"
+#include "render/DocMapperPoints.h"
 
 class CDC;
 
@@ -25,6 +26,16 @@ public:
     {
         (locked ? m_locked : m_plain).Toggle(centre.x - kHalf, centre.y - kHalf);
     }
+    // Handles at drawing points, mapped with a view's scale (MapWith) to
+    // the pixels its mapper gives them: without the call per point.
+    void MapWith(const DocDeviceScale& scale)
+    {
+        m_scale = scale;
+        m_maps = true;
+    }
+    bool Maps() const { return m_maps; }
+    void Toggle(const LongPoint& centre, bool locked) { Toggle(m_scale.Point(centre), locked); }
+
     bool Pending() const { return m_plain.Pending() || m_locked.Pending(); }
     // Takes in what another batch over the same clip box gathered.
     void Merge(const CHandleSquares& other);
@@ -37,4 +48,6 @@ public:
 private:
     CInvertSquares m_plain;
     CInvertSquares m_locked;
+    DocDeviceScale m_scale;
+    bool m_maps = false;
 };

@@ -4,7 +4,7 @@
 
 #include "reports/ReportEditView.h"
 
-#include "app/FileDialogEx.h"
+#include "widgets/FileDialogEx.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
@@ -16,7 +16,7 @@
 #include "platform/Resources.h"
 #include "reports/ReportCells.h"
 #include "reports/VQReport.h"
-#include "view/FontChoice.h"
+#include "widgets/FontChoice.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "reports/ReportEditView.h"
 
-#include "app/WidgetPaint.h"
+#include "widgets/WidgetPaint.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "platform/Brush.h"

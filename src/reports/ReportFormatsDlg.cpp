@@ -1,8 +1,7 @@
 #include "reports/ReportFormatsDlg.h"
 
-#include "app/DialogText.h"
-#include "app/DrawingImport.h"
-#include "app/NameChooser.h"
+#include "widgets/DialogText.h"
+#include "widgets/NameChooser.h"
 #include "document/SolvaneDoc.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
@@ -86,7 +85,7 @@ void CopyReport(const CVQReport& source, CVQReport& target)
 } // namespace
 
 CReportFormatsDlg::CReportFormatsDlg(CSolvaneDoc* document, QWidget* parent)
-    : QDialog(parent), m_pDocument(document), m_chooseFile(ChooseDrawingFile), m_readSource(ReadSourceDrawing)
+    : QDialog(parent), m_pDocument(document), m_chooseFile(ChooseDrawingFile)
 {
     setWindowTitle(LoadQString(kTextReportFormats));
     m_pName = new QLineEdit(this);

@@ -29,8 +29,9 @@ public:
     // The list's selection when the dialog ended with Edit, else -1.
     int GetChosenIndex() const { return m_chosenIndex; }
 
-    // What Load... uses to pick and read the other drawing; by default the
-    // file-open dialog and the program's readers.
+    // What Load... uses to pick and read the other drawing: by default the
+    // file-open dialog, and the reader the application hands in (the
+    // program's readers); without a reader Load... reads nothing.
     void SetFileChooser(ReportFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void SetSourceReader(ReportSourceReader reader) { m_readSource = std::move(reader); }
 

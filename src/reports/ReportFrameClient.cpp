@@ -1,6 +1,6 @@
 #include "reports/ReportFrameClient.h"
 
-#include "app/MacButton.h"
+#include "widgets/MacButton.h"
 #include "platform/SystemMetrics.h"
 
 #include <QMdiArea>

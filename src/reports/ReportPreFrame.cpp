@@ -1,6 +1,6 @@
 #include "reports/ReportPreFrame.h"
 
-#include "app/MacButton.h"
+#include "widgets/MacButton.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"

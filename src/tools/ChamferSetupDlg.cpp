@@ -1,6 +1,6 @@
 #include "tools/ChamferSetupDlg.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "tools/ChamferContext.h"

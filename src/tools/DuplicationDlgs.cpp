@@ -1,6 +1,6 @@
 #include "tools/DuplicationDlgs.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "platform/Resources.h"
 #include "tools/Duplication.h"
 #include "tools/FigureToolDlgs.h"

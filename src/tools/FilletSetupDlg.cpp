@@ -1,6 +1,6 @@
 #include "tools/FilletSetupDlg.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "tools/FilletContext.h"

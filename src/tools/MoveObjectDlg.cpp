@@ -1,6 +1,6 @@
 #include "tools/MoveObjectDlg.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/EditToolIds.h"

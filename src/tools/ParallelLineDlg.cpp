@@ -1,6 +1,6 @@
 #include "tools/ParallelLineDlg.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
 #include "model/ScalePair.h"
 #include "platform/CodePage.h"

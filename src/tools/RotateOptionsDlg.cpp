@@ -1,6 +1,6 @@
 #include "tools/RotateOptionsDlg.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
 #include "platform/Resources.h"
 

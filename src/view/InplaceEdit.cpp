@@ -1,6 +1,6 @@
 #include "view/InplaceEdit.h"
 
-#include "app/KeyboardCharset.h"
+#include "widgets/KeyboardCharset.h"
 #include "document/SolvaneDoc.h"
 #include "model/LongRect.h"
 #include "platform/Archive.h"

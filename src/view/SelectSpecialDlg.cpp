@@ -1,9 +1,9 @@
 #include "view/SelectSpecialDlg.h"
 
-#include "app/BitmapMenu.h"
-#include "app/ColorMenu.h"
-#include "app/LineStyleMenu.h"
-#include "app/PatternMenu.h"
+#include "widgets/BitmapMenu.h"
+#include "widgets/ColorMenu.h"
+#include "widgets/LineStyleMenu.h"
+#include "widgets/PatternMenu.h"
 #include "document/SolvaneDoc.h"
 #include "model/Paint.h"
 #include "platform/CodePage.h"

@@ -19,8 +19,8 @@
 #include "undo/UndoHistory.h"
 
 #include "app/AppSettings.h"
-#include "app/FillWnd.h"
-#include "app/LineStyleWnd.h"
+#include "widgets/FillWnd.h"
+#include "widgets/LineStyleWnd.h"
 #include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"

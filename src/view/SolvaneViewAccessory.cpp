@@ -9,7 +9,7 @@
 #include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
 
-#include "app/EndmarksMenu.h"
+#include "widgets/EndmarksMenu.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"

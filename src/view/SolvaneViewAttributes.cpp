@@ -9,7 +9,7 @@
 #include "view/commands/AttributeCommands.h"
 #include "view/commands/TextCommands.h"
 
-#include "app/FillWnd.h"
+#include "widgets/FillWnd.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -24,7 +24,7 @@
 #include "platform/DC.h"
 #include "render/DrawContext.h"
 #include "tools/FigureToolDlgs.h"
-#include "view/FontChoice.h"
+#include "widgets/FontChoice.h"
 
 #include <algorithm>
 

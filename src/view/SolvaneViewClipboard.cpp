@@ -20,7 +20,7 @@
 #include "model/PatternRefs.h"
 #include "model/VQBitmap.h"
 #include "model/VQText.h"
-#include "app/KeyboardCharset.h"
+#include "widgets/KeyboardCharset.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"

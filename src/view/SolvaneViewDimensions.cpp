@@ -6,9 +6,9 @@
 #include "undo/UndoHistory.h"
 #include "view/commands/DimensionCommands.h"
 
-#include "app/DimFormatDlgs.h"
-#include "app/EndmarksMenu.h"
-#include "app/EndmarksWnd.h"
+#include "widgets/DimFormatDlgs.h"
+#include "widgets/EndmarksMenu.h"
+#include "widgets/EndmarksWnd.h"
 #include "dims/VQAssocDim.h"
 #include "dims/VQCenterDim.h"
 #include "document/SolvaneDoc.h"

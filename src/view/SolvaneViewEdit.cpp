@@ -6,7 +6,7 @@
 #include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
 
-#include "app/AttributeOptionsDlg.h"
+#include "widgets/AttributeOptionsDlg.h"
 #include "app/SolvaneApp.h"
 #include "dims/VQArea.h"
 #include "dims/VQDimStr.h"

@@ -822,13 +822,43 @@ namespace {
 // of fixed size shows its dotted frame with them.
 bool DrawsHandleSquaresOnly(const CVQShape& shape)
 {
-    if (shape.IsKindOf(RUNTIME_CLASS(CVQBezierShape)))
-        return false;
-    if (shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape)))
-        return static_cast<const CVQPolygonShape&>(shape).GetKind() != CVQPolygonShape::kPolySpline;
-    if (shape.IsKindOf(RUNTIME_CLASS(CVQText)))
-        return static_cast<const CVQText&>(shape).IsAutoResizing();
-    return true;
+    // What the object's class says, found once per class (a few classes
+    // alternate in a paint's run of objects): the kind decides for
+    // polygons and texts.
+    enum Kind { kSquares, kLines, kPolygon, kText };
+    struct Known {
+        const CRuntimeClass* runtimeClass = nullptr;
+        Kind kind = kSquares;
+    };
+    constexpr std::size_t kKnown = 8;
+    thread_local Known known[kKnown];
+    thread_local std::size_t next = 0;
+    const CRuntimeClass* runtimeClass = shape.GetRuntimeClass();
+    const Known* found = nullptr;
+    for (const Known& k : known) {
+        if (k.runtimeClass == runtimeClass) {
+            found = &k;
+            break;
+        }
+    }
+    if (!found) {
+        Kind kind = kSquares;
+        if (shape.IsKindOf(RUNTIME_CLASS(CVQBezierShape)))
+            kind = kLines;
+        else if (shape.IsKindOf(RUNTIME_CLASS(CVQPolygonShape)))
+            kind = kPolygon;
+        else if (shape.IsKindOf(RUNTIME_CLASS(CVQText)))
+            kind = kText;
+        known[next] = Known{runtimeClass, kind};
+        found = &known[next];
+        next = (next + 1) % kKnown;
+    }
+    switch (found->kind) {
+    case kLines: return false;
+    case kPolygon: return static_cast<const CVQPolygonShape&>(shape).GetKind() != CVQPolygonShape::kPolySpline;
+    case kText: return static_cast<const CVQText&>(shape).IsAutoResizing();
+    default: return true;
+    }
 }
 
 } // namespace
@@ -836,32 +866,62 @@ bool DrawsHandleSquaresOnly(const CVQShape& shape)
 void CSolvaneView::DrawSelectionHandles(CDC* dc)
 {
     CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+    if (m_selection.Size() <= s_handlesGatheredFrom) {
+        DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shape->DrawHandles(context); });
+        return;
+    }
     // Past a few handles the squares are gathered and drawn in one pass over
     // the window (HandleSquares.h), flushed before an object that draws
     // lines among its handles so that those lines come after the squares
-    // before them, as one by one.
-    std::optional<CHandleSquares> squares;
-    if (m_selection.Size() > s_handlesGatheredFrom) {
-        RECT clip;
-        dc->GetClipBox(&clip);
-        squares.emplace(clip);
-        context.GatherHandles(&*squares);
-    }
-    const auto draw = [&](const CVQShape* shape) {
-        if (squares && !DrawsHandleSquaresOnly(*shape)) {
-            squares->Flush(*dc);
-            context.GatherHandles(nullptr);
-            shape->DrawHandles(context);
-            context.GatherHandles(&*squares);
+    // before them, as one by one. Between two such objects the order of the
+    // squares does not count, so a long run of objects gathers its squares
+    // on a few threads, each into a batch of its own, and the batches are
+    // put together.
+    RECT clip;
+    dc->GetClipBox(&clip);
+    CHandleSquares squares(clip);
+    DocDeviceScale scale;
+    const bool maps = DocMapperScale(m_viewport.Mapper(), scale);
+    if (maps)
+        squares.MapWith(scale);
+    context.GatherHandles(&squares);
+    std::vector<const CVQShape*> run;
+    const auto gatherRun = [&] {
+        const unsigned threads = maps ? DragPictureBands::ThreadsFor(run.size()) : 1;
+        if (threads <= 1) {
+            for (const CVQShape* shape : run)
+                shape->DrawHandles(context);
+        } else {
+            std::vector<std::optional<CHandleSquares>> batches(threads);
+            RunInParts(threads, threads, [&](std::size_t part, unsigned) {
+                CHandleSquares& batch = batches[part].emplace(clip);
+                batch.MapWith(scale);
+                CDrawContext own(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+                own.GatherHandles(&batch);
+                const std::size_t n = run.size();
+                for (std::size_t i = n * part / threads; i < n * (part + 1) / threads; ++i)
+                    run[i]->DrawHandles(own);
+            });
+            for (const std::optional<CHandleSquares>& batch : batches)
+                if (batch)
+                    squares.Merge(*batch);
+        }
+        run.clear();
+    };
+    DrawSelectionHandlesWith(context, [&](const CVQShape* shape) {
+        if (DrawsHandleSquaresOnly(*shape)) {
+            run.push_back(shape);
             return;
         }
-        shape->DrawHandles(context);
-    };
-    DrawSelectionHandlesWith(context, draw);
-    if (squares) {
+        gatherRun();
+        squares.Flush(*dc);
         context.GatherHandles(nullptr);
-        squares->Flush(*dc);
-    }
+        shape->DrawHandles(context);
+        context.GatherHandles(&squares);
+    });
+    gatherRun();
+    context.GatherHandles(nullptr);
+    squares.Flush(*dc);
 }
 
 template <class Draw>

@@ -7,7 +7,7 @@
 #include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
 
-#include "app/FillWnd.h"
+#include "widgets/FillWnd.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"

@@ -20,7 +20,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
-#include "app/FillWnd.h"
+#include "widgets/FillWnd.h"
 
 #include <QWidget>
 

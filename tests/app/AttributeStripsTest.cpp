@@ -1,7 +1,7 @@
 // The strips the line-weight and end-mark popups copy from, drawn by the
 // program's own line and end-mark drawing.
 
-#include "app/AttributeStrips.h"
+#include "widgets/AttributeStrips.h"
 #include "platform/Bitmap.h"
 
 #include <QImage>

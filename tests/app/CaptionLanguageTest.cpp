@@ -7,9 +7,9 @@
 #include "AppTestSupport.h"
 
 #include "app/AboutDlg.h"
-#include "app/AttributeOptionsDlg.h"
+#include "widgets/AttributeOptionsDlg.h"
 #include "app/CustomMiniDockFrameWnd.h"
-#include "app/DimFormatDlgs.h"
+#include "widgets/DimFormatDlgs.h"
 #include "app/DrawingSizeDlg.h"
 #include "app/EditLineStyleDlg.h"
 #include "app/EditPatternDlg.h"

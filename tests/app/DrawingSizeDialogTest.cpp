@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "app/DrawingSizeDlg.h"
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "app/PositionDlg.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQLineShape.h"

@@ -8,7 +8,7 @@
 #include "app/AccPalette.h"
 #include "app/ChildFrame.h"
 #include "app/CustomMiniDockFrameWnd.h"
-#include "app/FileDialogEx.h"
+#include "widgets/FileDialogEx.h"
 #include "app/LayerSetupDlg.h"
 #include "app/MainFrame.h"
 #include "app/ShellMenuBar.h"

@@ -5,7 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/AppPrompts.h"
-#include "app/DialogText.h"
+#include "widgets/DialogText.h"
 #include "app/LayerSetupDlg.h"
 #include "app/LoadLayerDlg.h"
 #include "app/RenameDlg.h"

@@ -3,7 +3,7 @@
 // how angles and lengths are read in the drawing's units and kept in their
 // own range.
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
 #include "view/ViewTestSupport.h"
 

@@ -4,8 +4,8 @@
 
 #include "AppTestSupport.h"
 #include "app/CustomMiniDockFrameWnd.h"
-#include "app/CustomMiniFrameWnd.h"
-#include "app/MiniFrameCaption.h"
+#include "widgets/CustomMiniFrameWnd.h"
+#include "widgets/MiniFrameCaption.h"
 #include "platform/Profile.h"
 #include "platform/SystemMetrics.h"
 

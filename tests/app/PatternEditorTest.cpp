@@ -3,7 +3,7 @@
 
 #include "AppTestSupport.h"
 
-#include "app/DialogText.h"
+#include "widgets/DialogText.h"
 #include "app/EditPatternDlg.h"
 #include "app/MainFrame.h"
 #include "app/PatternEdit.h"

@@ -3,13 +3,13 @@
 // greying that a tracked popup takes from the command handlers, and a few
 // telling pixels of its cells.
 
-#include "app/AttributeStrips.h"
-#include "app/BitmapMenu.h"
-#include "app/ColorMenu.h"
-#include "app/ColorPatternGradientMenu.h"
-#include "app/EndmarksMenu.h"
-#include "app/LineStyleMenu.h"
-#include "app/PatternMenu.h"
+#include "widgets/AttributeStrips.h"
+#include "widgets/BitmapMenu.h"
+#include "widgets/ColorMenu.h"
+#include "widgets/ColorPatternGradientMenu.h"
+#include "widgets/EndmarksMenu.h"
+#include "widgets/LineStyleMenu.h"
+#include "widgets/PatternMenu.h"
 #include "app/PatternOnlyMenu.h"
 #include "app/ToolMenu.h"
 #include "document/FactoryTables.h"

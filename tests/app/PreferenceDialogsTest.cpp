@@ -4,11 +4,11 @@
 
 #include "AppTestSupport.h"
 
-#include "app/AttributeOptionsDlg.h"
+#include "widgets/AttributeOptionsDlg.h"
 #include "app/ChildFrame.h"
-#include "app/FillWnd.h"
-#include "app/LineStyleWnd.h"
-#include "app/DialogText.h"
+#include "widgets/FillWnd.h"
+#include "widgets/LineStyleWnd.h"
+#include "widgets/DialogText.h"
 #include "app/MainFrame.h"
 #include "app/PreferenceDlgs.h"
 #include "document/SolvaneDoc.h"

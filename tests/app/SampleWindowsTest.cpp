@@ -1,11 +1,11 @@
 // The attribute sample windows: what each keeps from the updates it is
 // given, when it repaints, and a few telling pixels of what it shows.
 
-#include "app/AttribSettingsWnd.h"
-#include "app/EndmarksWnd.h"
-#include "app/FillWnd.h"
-#include "app/LineStyleWnd.h"
-#include "app/LineWidthWnd.h"
+#include "widgets/AttribSettingsWnd.h"
+#include "widgets/EndmarksWnd.h"
+#include "widgets/FillWnd.h"
+#include "widgets/LineStyleWnd.h"
+#include "widgets/LineWidthWnd.h"
 #include "app/ShowBmpWnd.h"
 #include "document/SolvaneDoc.h"
 #include "platform/Bitmap.h"

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/FileDialogEx.h"
+#include "widgets/FileDialogEx.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/ChildFrame.h"
-#include "app/FileDialogEx.h"
+#include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"

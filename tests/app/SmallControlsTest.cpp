@@ -2,8 +2,8 @@
 // the search field's button and keys.
 
 #include "app/ArrowButton.h"
-#include "app/MacButton.h"
-#include "app/SearchBox.h"
+#include "widgets/MacButton.h"
+#include "widgets/SearchBox.h"
 #include "platform/SystemMetrics.h"
 
 #include <QApplication>

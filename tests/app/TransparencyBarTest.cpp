@@ -1,7 +1,7 @@
 // The opacity popup: positions to opacities, and the undo steps its
 // movements make between two losses of activation.
 
-#include "app/TransparencyBar.h"
+#include "view/TransparencyBar.h"
 #include "view/ViewTestSupport.h"
 #include "undo/UndoHistory.h"
 

@@ -5,7 +5,7 @@
 
 #include "LibraryTestSupport.h"
 
-#include "app/SearchBox.h"
+#include "widgets/SearchBox.h"
 #include "ids/LibraryIds.h"
 #include "library/FolderFunctions.h"
 #include "library/Library.h"

@@ -1,8 +1,9 @@
 // Opaque polygon fills on 32-bit images are made without the painter; they
 // must give the painter's own pixels. The painter fills the same polygons
 // into a 24-bit image (which it alone draws into) for the comparison:
-// thick-line bands of every direction and width, arrowheads, wedges, and
-// random polygons crossing themselves, under both fill rules, with the
+// thick-line bands of every direction and width, arrowheads, wedges, convex
+// polygons, figures that turn back once up and once down yet cross
+// themselves, and random polygons crossing themselves, under both fill rules, with the
 // viewport origin moved and with rectangular and complex clips.
 
 #include "platform/Brush.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -83,6 +85,27 @@ const Kind kKinds[] = {
          const POINT tip{at(r), at(r)};
          const int l = size(r), h = size(r) / 2;
          return std::vector<POINT>{tip, {tip.x + l, tip.y - h}, {tip.x + l / 3, tip.y}, {tip.x + l, tip.y + h}};
+     }},
+    {"convex polygon",
+     [](std::mt19937& r) {
+         std::uniform_real_distribution<double> at(0, kSize), radius(2, 90), turn(0, 6.283185307179586);
+         std::uniform_int_distribution<int> corners(3, 24);
+         std::vector<double> angles(size_t(corners(r)));
+         for (double& a : angles)
+             a = turn(r);
+         std::sort(angles.begin(), angles.end());
+         const double cx = at(r), cy = at(r), rx = radius(r), ry = radius(r);
+         std::vector<POINT> points;
+         for (double a : angles)
+             points.push_back(POINT{LONG(std::lround(cx + rx * std::cos(a))), LONG(std::lround(cy + ry * std::sin(a)))});
+         return points;
+     }},
+    {"bow tie crossing itself across",
+     [](std::mt19937& r) {
+         std::uniform_int_distribution<int> at(-10, kSize + 10), size(1, 80);
+         const POINT a{at(r), at(r)};
+         const int w = size(r), h = size(r);
+         return std::vector<POINT>{a, {a.x + w, a.y + h}, {a.x - size(r) / 4, a.y + h}, {a.x + w, a.y}};
      }},
     {"random polygon",
      [](std::mt19937& r) {

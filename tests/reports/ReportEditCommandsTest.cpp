@@ -4,7 +4,7 @@
 
 #include "ReportEditorSupport.h"
 
-#include "app/FileDialogEx.h"
+#include "widgets/FileDialogEx.h"
 #include "ids/CommandIds.h"
 #include "ids/ReportCommandIds.h"
 #include "model/VQLineShape.h"
@@ -12,7 +12,7 @@
 #include "platform/CmdUI.h"
 #include "platform/File.h"
 #include "platform/ModalDialog.h"
-#include "view/FontChoice.h"
+#include "widgets/FontChoice.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 
 #include "ReportEditorSupport.h"
 
-#include "app/MacButton.h"
+#include "widgets/MacButton.h"
 #include "platform/WidgetTrackSource.h"
 #include "reports/ReportCells.h"
 #include "reports/ReportEditFrame.h"

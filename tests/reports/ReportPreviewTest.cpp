@@ -1,7 +1,7 @@
 // The report preview: how its rows fall on printed pages, what it draws,
 // its title and hints, and a printed PDF.
 
-#include "app/MacButton.h"
+#include "widgets/MacButton.h"
 #include "document/SolvaneDoc.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/DC.h"

@@ -17,7 +17,7 @@
 #include "tools/ContractExpandDlg.h"
 #include "tools/ExtendLineDlg.h"
 #include "tools/MoveObjectDlg.h"
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

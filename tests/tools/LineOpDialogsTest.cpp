@@ -4,7 +4,7 @@
 
 #include "LineOpTestSupport.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "platform/ModalDialog.h"
 #include "tools/ChamferContext.h"
 #include "tools/ChamferSetupDlg.h"

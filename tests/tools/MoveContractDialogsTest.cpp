@@ -4,7 +4,7 @@
 
 #include "LineOpTestSupport.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "ids/EditToolIds.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"

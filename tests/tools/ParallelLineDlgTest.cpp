@@ -2,7 +2,7 @@
 // objects, taking only the settings chosen, and what the dialog shows and
 // writes back.
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "document/SolvaneDoc.h"
 #include "model/ParallelAttr.h"
 #include "tools/ParallelLineDlg.h"

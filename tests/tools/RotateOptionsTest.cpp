@@ -6,7 +6,7 @@
 
 #include "ToolTestSupport.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "ids/CommandIds.h"
 #include "ids/StringIds.h"
 #include "model/LinkVertex.h"

@@ -5,7 +5,7 @@
 
 #include "CommandTestSupport.h"
 
-#include "app/AttributeOptionsDlg.h"
+#include "widgets/AttributeOptionsDlg.h"
 #include "app/SolvaneApp.h"
 #include "ids/StringIds.h"
 #include "model/FillModel.h"
@@ -16,7 +16,7 @@
 #include "model/VQParallelLine.h"
 #include "platform/KeyState.h"
 #include "platform/ModalDialog.h"
-#include "view/FontChoice.h"
+#include "widgets/FontChoice.h"
 
 #include <QCheckBox>
 

@@ -7,10 +7,10 @@
 
 #include "CommandTestSupport.h"
 
-#include "app/AttribSettingsWnd.h"
-#include "app/LineWidthWnd.h"
+#include "widgets/AttribSettingsWnd.h"
+#include "widgets/LineWidthWnd.h"
 #include "platform/Bitmap.h"
-#include "app/TransparencyBar.h"
+#include "view/TransparencyBar.h"
 #include "ids/StringIds.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"

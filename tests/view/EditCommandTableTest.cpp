@@ -22,8 +22,8 @@
 #include "platform/ModalDialog.h"
 #include "tools/DuplicationDlgs.h"
 #include "tools/MoveObjectDlg.h"
-#include "app/NumberEdit.h"
-#include "view/FontChoice.h"
+#include "widgets/NumberEdit.h"
+#include "widgets/FontChoice.h"
 #include "view/InplaceEdit.h"
 #include "support/ViewCommandRoute.h"
 

@@ -14,6 +14,7 @@
 #include "model/VQBezierShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQText.h"
+#include "view/DragPictureBands.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -40,6 +41,27 @@ public:
 
 private:
     std::size_t m_saved;
+};
+
+// The threads the view's passes over many objects take, and the fewest
+// objects worth them, for a scope.
+class PassThreads {
+public:
+    PassThreads(int threads, int minimumObjects)
+        : m_threads(DragPictureBands::threads), m_minimum(DragPictureBands::minimumObjects)
+    {
+        DragPictureBands::threads = threads;
+        DragPictureBands::minimumObjects = minimumObjects;
+    }
+    ~PassThreads()
+    {
+        DragPictureBands::threads = m_threads;
+        DragPictureBands::minimumObjects = m_minimum;
+    }
+
+private:
+    int m_threads;
+    int m_minimum;
 };
 
 // Objects of every kind whose handles draw differently, crowded so that
@@ -167,16 +189,21 @@ TEST_P(KeptPictureSeeds, GatheredHandlesHaveThePixelsOfEachDrawnAlone)
             for (std::size_t i = 0; i < all.size(); i += 9)
                 m_view->DeselectShape(all[i], false);
             ASSERT_GT(m_view->GetSelection().size(), 300u);
-            QImage gathered, alone;
-            {
-                const HandlesGatheredFrom from(0);
-                gathered = Fresh();
-            }
+            QImage alone;
             {
                 const HandlesGatheredFrom from(SIZE_MAX);
                 alone = Fresh();
             }
-            EXPECT_TRUE(gathered == alone);
+            // Gathered on the calling thread, and on several (each run of
+            // objects between two that draw lines split among them).
+            QImage gathered;
+            for (const int threads : {1, 3}) {
+                SCOPED_TRACE(threads);
+                const PassThreads passes(threads, 1);
+                const HandlesGatheredFrom from(0);
+                gathered = Fresh();
+                EXPECT_TRUE(gathered == alone);
+            }
             m_view->DeselectAll();
             EXPECT_FALSE(Fresh() == gathered) << "the handles show";
         }

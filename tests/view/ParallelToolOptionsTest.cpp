@@ -6,7 +6,7 @@
 
 #include "CommandTestSupport.h"
 
-#include "app/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 #include "ids/StringIds.h"
 #include "model/ParallelAttr.h"
 #include "model/VQParallelLine.h"

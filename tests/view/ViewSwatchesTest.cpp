@@ -3,8 +3,8 @@
 
 #include "ViewTestSupport.h"
 
-#include "app/FillWnd.h"
-#include "app/LineStyleWnd.h"
+#include "widgets/FillWnd.h"
+#include "widgets/LineStyleWnd.h"
 
 namespace {
 
