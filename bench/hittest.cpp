@@ -468,7 +468,7 @@ DenseScene& TheDenseScene(int objects)
 void SetDenseZoom(DenseScene& s, bool fit)
 {
     if (fit) {
-        const POINT view = s.view->GetViewportSize();
+        const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
         s.doc->m_zoomFactor = factor;
         s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
@@ -547,7 +547,7 @@ void BM_DenseClick(benchmark::State& state)
     SetDenseZoom(s, state.range(2) != 0);
     const IndexUse use(state.range(1) != 0);
     CLayer* layer = s.doc->GetActiveLayer();
-    const CMapper& mapper = s.view->GetMapper();
+    const CMapper& mapper = s.view->Services().GetMapper();
     std::vector<POINT> points;
     for (const LongPoint& q : s.queries)
         points.push_back(mapper.ToDevice(q));
@@ -569,7 +569,7 @@ void BM_DenseSnap(benchmark::State& state)
     const double seconds = PerDenseQuery(state, [&] {
         for (const LongPoint& q : s.queries) {
             LongPoint p = q;
-            s.view->SnapPoint(p, false);
+            s.view->Services().SnapPoint(p, false);
             snapped += !(p == q);
         }
     });

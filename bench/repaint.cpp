@@ -109,7 +109,7 @@ RawObject RawOf(const CVQShape& shape, const CMapper& mapper, const CSolvaneDoc&
 void SetZoom(Scene& s, Zoom zoom)
 {
     if (zoom == kFit) {
-        const POINT view = s.view->GetViewportSize();
+        const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
         s.doc->m_zoomFactor = factor;
         s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
@@ -150,7 +150,7 @@ Scene& TheScene(int objects, Density density, Zoom zoom)
         g_zoom = zoom;
         s.raw.clear();
         for (const CVQShape* shape : s.doc->GetActiveLayer()->m_shapes)
-            s.raw.push_back(RawOf(*shape, s.view->GetMapper(), *s.doc));
+            s.raw.push_back(RawOf(*shape, s.view->Services().GetMapper(), *s.doc));
     }
     return s;
 }
@@ -159,8 +159,8 @@ Scene& TheScene(int objects, Density density, Zoom zoom)
 void PaintRaw(Scene& s, QImage& image)
 {
     const double z = s.doc->m_zoomFactor != 0.0 ? s.doc->m_zoomFactor : std::ldexp(1.0, s.doc->m_zoomLevel);
-    const POINT origin = s.view->GetScrollOrigin(true);
-    const POINT rulers = s.view->GetRulerOffset();
+    const POINT origin = s.view->Services().GetScrollOrigin(true);
+    const POINT rulers = s.view->Services().GetRulerOffset();
     image.fill(0xFFFFFFFFu);
     QPainter painter(&image);
     painter.translate(rulers.x - origin.x, rulers.y - origin.y);

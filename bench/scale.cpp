@@ -143,7 +143,7 @@ Scene& TheScene(int objects)
 void SetZoom(Scene& s, bool fit)
 {
     if (fit) {
-        const POINT view = s.view->GetViewportSize();
+        const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
         s.doc->m_zoomFactor = factor;
         s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
@@ -240,7 +240,7 @@ void BM_Click(benchmark::State& state)
     SetZoom(s, false);
     const IndexUse use(indexed);
     CLayer* layer = s.doc->GetActiveLayer();
-    const CMapper& mapper = s.view->GetMapper();
+    const CMapper& mapper = s.view->Services().GetMapper();
     std::vector<POINT> points;
     for (const LongPoint& q : s.queries)
         points.push_back(mapper.ToDevice(q));
@@ -265,7 +265,7 @@ void BM_MouseMoveSnap(benchmark::State& state)
     const double seconds = PerQuery(state, [&] {
         for (const LongPoint& q : s.queries) {
             LongPoint p = q;
-            s.view->SnapPoint(p, false);
+            s.view->Services().SnapPoint(p, false);
             snapped += !(p == q);
         }
     });
@@ -278,8 +278,8 @@ void BM_MouseMoveSnap(benchmark::State& state)
 void PaintRaw(Scene& s, QImage& image)
 {
     const double z = s.doc->m_zoomFactor != 0.0 ? s.doc->m_zoomFactor : std::ldexp(1.0, s.doc->m_zoomLevel);
-    const POINT origin = s.view->GetScrollOrigin(true);
-    const POINT rulers = s.view->GetRulerOffset();
+    const POINT origin = s.view->Services().GetScrollOrigin(true);
+    const POINT rulers = s.view->Services().GetRulerOffset();
     image.fill(0xFFFFFFFFu);
     QPainter painter(&image);
     painter.translate(rulers.x - origin.x, rulers.y - origin.y);

@@ -210,7 +210,7 @@ void BM_PainterBaseline(benchmark::State& state)
     layer.GetExtents(all, false);
     // The size of the picture of the whole selection.
     RECT whole{};
-    scene.view->GetMapper().LPtoDPRect(whole, all);
+    scene.view->Services().GetMapper().LPtoDPRect(whole, all);
     const QSize sample(std::clamp<int>(whole.right - whole.left + 1, 1, 8192),
                        std::clamp<int>(whole.bottom - whole.top + 1, 1, 8192));
     const double sx = double(sample.width()) / std::max(1.0, double(all.right - all.left));
@@ -409,7 +409,7 @@ struct PressAtFourTimes {
 
     explicit PressAtFourTimes(Scene& s)
         : scene(s), zoomFactor(s.doc->m_zoomFactor), zoomLevel(s.doc->m_zoomLevel),
-          scrolled{s.view->GetHorizontalPosition(), s.view->GetVerticalPosition()}
+          scrolled{s.view->Viewport().HorizontalPosition(), s.view->Viewport().VerticalPosition()}
     {
         CSolvaneDoc& doc = *scene.doc;
         ScriptedPressView& view = *scene.view;
@@ -420,8 +420,8 @@ struct PressAtFourTimes {
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.UpdateWindow();
         // A point near the middle of the window on a body and away from handles.
-        const POINT origin = view.GetScrollOrigin(true);
-        const RECT area = view.GetDrawingAreaRect();
+        const POINT origin = view.Services().GetScrollOrigin(true);
+        const RECT area = view.Services().GetDrawingAreaRect();
         const POINT middle{origin.x + (area.left + area.right) / 2, origin.y + (area.top + area.bottom) / 2};
         POINT press{};
         std::vector<CVQShape*> near;
@@ -430,9 +430,9 @@ struct PressAtFourTimes {
             if (!view.SelectedNear(press, near))
                 near.assign(view.GetSelection().rbegin(), view.GetSelection().rend());
             for (const CVQShape* shape : near) {
-                if (shape->FindHandleAt(press, view.GetMapper()) >= 0)
+                if (shape->FindHandleAt(press, view.Services().GetMapper()) >= 0)
                     break;
-                if (shape->HitTest(press, view.GetMapper())) {
+                if (shape->HitTest(press, view.Services().GetMapper())) {
                     found = true;
                     break;
                 }

@@ -99,7 +99,7 @@ std::unique_ptr<Scene> MakeScene(bool framed)
     s->view->show();
     s->view->OnInitialUpdate();
     s->view->UpdateWindow();
-    s->view->BeginTextEdit(text);
+    s->view->Services().BeginTextEdit(text);
     CInplaceEdit& edit = s->view->GetInplaceEdit();
     edit.SetSelection(kCharacters / 2, kCharacters / 2, kCharacters / 2);
     s->view->UpdateWindow();

@@ -69,7 +69,7 @@ Scene& TheScene()
         s.view->OnInitialUpdate();
         const CVQShapeArray& shapes = s.doc->GetActiveLayer()->m_shapes;
         for (int i = 0; i < kSelected; ++i)
-            s.view->SelectShape(shapes[i * (shapes.GetSize() / kSelected)], true, true);
+            s.view->Services().SelectShape(shapes[i * (shapes.GetSize() / kSelected)], true, true);
         return s;
     }();
     return scene;

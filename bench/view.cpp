@@ -86,7 +86,7 @@ void SetZoom(bool fit)
 {
     Scene& s = TheScene();
     if (fit) {
-        const POINT view = s.view->GetViewportSize();
+        const POINT view = s.view->Services().GetViewportSize();
         const double factor = s.doc->GetFitFactor(SIZE{view.x, view.y});
         s.doc->m_zoomFactor = factor;
         s.doc->m_zoomLevel = ZoomFactorToLevel(factor);
@@ -112,8 +112,8 @@ void PaintRaw(QImage& image)
 {
     Scene& s = TheScene();
     const double z = s.doc->m_zoomFactor != 0.0 ? s.doc->m_zoomFactor : std::ldexp(1.0, s.doc->m_zoomLevel);
-    const POINT origin = s.view->GetScrollOrigin(true);
-    const POINT rulers = s.view->GetRulerOffset();
+    const POINT origin = s.view->Services().GetScrollOrigin(true);
+    const POINT rulers = s.view->Services().GetRulerOffset();
     image.fill(0xFFFFFFFFu);
     QPainter painter(&image);
     painter.translate(rulers.x - origin.x, rulers.y - origin.y);

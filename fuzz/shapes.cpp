@@ -255,12 +255,38 @@ void DrawDimensionLines(const CVQShape& shape, CDrawContext& context)
     CVQShape::DeleteCopy(copy.release());
 }
 
-void Exercise(CVQShape& shape)
+// What every shape of an input is exercised with, made once per input: two
+// small images (painted white before each shape, so each starts alike) and
+// the two documents of the pattern references, set back before each shape
+// to what a new document holds (the shapes only append to their tables).
+struct Scratch {
+    QImage plain{32, 32, QImage::Format_RGB32};
+    QImage zoomed{32, 32, QImage::Format_RGB32};
+    CVersionDoc doc;
+    CVersionDoc other;
+    std::vector<int> used = std::vector<int>(CVersionDoc::kTableSize, 0);
+};
+
+void ClearTables(CVersionDoc& doc)
+{
+    for (int i = 0; i < std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize); ++i) {
+        doc.m_patterns[size_t(i)].Free();
+        doc.m_patternHashes[size_t(i)] = 0;
+    }
+    for (int i = 0; i < std::clamp(doc.m_gradientCount, 0, CVersionDoc::kTableSize); ++i)
+        doc.m_gradients[size_t(i)].Empty();
+    doc.m_patternCount = 0;
+    doc.m_gradientCount = 0;
+    doc.m_packedItems.clear();
+}
+
+void Exercise(CVQShape& shape, Scratch& scratch)
 {
     // Drawn and hit on a small image at the identity zoom, wherever the
     // shape lies: fills, outlines and handles.
     {
-        QImage image(32, 32, QImage::Format_RGB32);
+        QImage& image = scratch.plain;
+        image.fill(Qt::white);
         CDC dc(image);
         CMapper mapper;
         CDrawContext context(&dc, &mapper, nullptr);
@@ -283,7 +309,8 @@ void Exercise(CVQShape& shape)
     // And at a zoom that takes the coordinate range near the ends of the
     // device's: what is painted and hit costs by the image, not the shape.
     {
-        QImage image(32, 32, QImage::Format_RGB32);
+        QImage& image = scratch.zoomed;
+        image.fill(Qt::white);
         CDC dc(image);
         CFactorMapper mapper(16384.0, LongPoint{});
         CDrawContext context(&dc, &mapper, nullptr);
@@ -337,7 +364,8 @@ void Exercise(CVQShape& shape)
     AttributeSet attributes;
     attributes.CopyFromShape(shape);
     std::unique_ptr<CVQShape> travelling = shape.CreateCopy();
-    CVersionDoc doc;
+    CVersionDoc& doc = scratch.doc;
+    ClearTables(doc);
     doc.m_patterns[0].SetFromDib(Dib::Create(8, 8, 1));
     doc.m_patternCount = 1;
     doc.m_gradientCount = 1;
@@ -347,7 +375,8 @@ void Exercise(CVQShape& shape)
         item.SetTableEntry(&doc, 0);
         doc.m_packedItems.push_back(std::move(item));
     }
-    std::vector<int> used(CVersionDoc::kTableSize, 0);
+    std::vector<int>& used = scratch.used;
+    std::fill(used.begin(), used.end(), 0);
     travelling->MarkUsedPatterns(doc, used);
     const std::vector<int> map{1, 0, 7};
     travelling->DetachPatterns(doc.m_packedItems, map);
@@ -355,7 +384,8 @@ void Exercise(CVQShape& shape)
     std::vector<CPackedItem> library;
     std::vector<int> attached(3, -1);
     travelling->AttachPatterns(library, doc, attached);
-    CVersionDoc other;
+    CVersionDoc& other = scratch.other;
+    ClearTables(other);
     try {
         travelling->CopyPatternsTo(other, doc);
     } catch (const CInvalidArgException&) {
@@ -692,9 +722,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           againUnowned);
                 if (StoreLayer(again, context, version) != once)
                     __builtin_trap();
+                Scratch scratch;
                 for (CVQShape* shape : layer.shapes)
                     if (shape)
-                        Exercise(*shape);
+                        Exercise(*shape, scratch);
                 // Each shape moved passes it on through the links, as far
                 // as that goes without a view.
                 for (CVQShape* shape : layer.shapes) {

@@ -19,16 +19,28 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
+// Files are written into memory grown in steps of the last one's size, so
+// that a file costs one or two allocations rather than a dozen copies.
+QByteArray Written(const std::function<void(CFile&)>& write, UINT& lastSize)
+{
+    CMemFile file(std::max<UINT>(lastSize, 1024));
+    write(file);
+    QByteArray bytes = file.Detach();
+    lastSize = UINT(std::min<qsizetype>(bytes.size(), qsizetype(1) << 24));
+    return bytes;
+}
+
 QByteArray Write(CSolvaneDoc& doc)
 {
-    CMemFile file;
-    WriteVQ60(doc, file);
-    return file.Detach();
+    static UINT lastSize = 0;
+    return Written([&](CFile& file) { WriteVQ60(doc, file); }, lastSize);
 }
 
 // The whole document in the archive form, item list included: the state a
@@ -36,9 +48,8 @@ QByteArray Write(CSolvaneDoc& doc)
 // format text, no printer query, patterns copied as they are kept).
 QByteArray State(CSolvaneDoc& doc)
 {
-    CMemFile file;
-    doc.WriteArchiveFile(file);
-    return file.Detach();
+    static UINT lastSize = 0;
+    return Written([&](CFile& file) { doc.WriteArchiveFile(file); }, lastSize);
 }
 
 bool Read(CSolvaneDoc& doc, const BYTE* data, std::size_t size)

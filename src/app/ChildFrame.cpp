@@ -1,6 +1,7 @@
 #include "app/ChildFrame.h"
 
 #include "app/MainFrame.h"
+#include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "ids/ReportCommandIds.h"
 #include "platform/CodePage.h"
@@ -13,7 +14,7 @@
 #include <algorithm>
 
 CChildFrame::CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CMainFrame& mainFrame)
-    : m_owner(owner), m_pDocument(&document), m_mainFrame(mainFrame), m_pView(new CSolvaneView(&document))
+    : m_owner(owner), m_pDocument(&document), m_mainFrame(mainFrame), m_pView(new CSolvaneView(&document, nullptr, GetSolvaneApp() ? GetSolvaneApp()->GetViewSettings() : nullptr))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_pView->setMinimumSize(kMinClientWidth, kMinClientHeight + kMenuBarHeight);

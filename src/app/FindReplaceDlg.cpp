@@ -72,8 +72,8 @@ void CentreOnShape(CSolvaneView& view, const CVQShape& shape)
     const LongRect& r = shape.m_extents;
     const LongPoint centre{Fixed((std::int64_t(r.left) + r.right) / 2), Fixed((std::int64_t(r.top) + r.bottom) / 2)};
     POINT p;
-    view.GetMapper().LPtoDPPoint(p, centre);
-    const POINT size = view.GetViewportSize();
+    view.Services().GetMapper().LPtoDPPoint(p, centre);
+    const POINT size = view.Services().GetViewportSize();
     view.ScrollTo(std::max(0, int(p.x - size.x / 2)), std::max(0, int(p.y - size.y / 2)));
 }
 
@@ -307,7 +307,7 @@ void CFindReplaceDlg::OnFindNext()
         if (doc->m_activeLayer != next.layer)
             doc->SetActiveLayer(next.layer);
         CentreOnShape(*m_pView, *next.shape);
-        m_pView->SelectShape(next.shape, false, false);
+        m_pView->Services().SelectShape(next.shape, false, false);
     }
     UpdateStatus();
 }
@@ -360,7 +360,7 @@ void CFindReplaceDlg::ReplaceCurrent()
     } else {
         CLayer* layer = doc->GetActiveLayer();
         view->DeselectAll();
-        view->InvalidateShape(object, true);
+        view->Services().InvalidateShape(object, true);
         if (CVQShape* label = object->GetShownAreaLabel())
             m_gone.insert(label);
         m_gone.insert(object);
@@ -372,7 +372,7 @@ void CFindReplaceDlg::ReplaceCurrent()
         CVQShape* placed = copy.get();
         if (layer && layer->ReplaceShape(object, placed)) {
             copy.release();
-            view->SelectShape(placed, false, false);
+            view->Services().SelectShape(placed, false, false);
         }
     }
     OnFindNext();

@@ -16,6 +16,7 @@
 #include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "view/SolvaneView.h"
+#include "widgets/FileDialogEx.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

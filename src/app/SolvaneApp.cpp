@@ -7,6 +7,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppDocumentDefaults.h"
 #include "app/AppPrompts.h"
+#include "app/AppViewSettings.h"
 #include "app/ChildFrame.h"
 #include "app/CommandLineInfoEx.h"
 #include "app/DrawingTemplate.h"
@@ -27,6 +28,7 @@
 #include "platform/SingleInstance.h"
 #include "render/DrawingPreferences.h"
 #include "view/SolvaneView.h"
+#include "widgets/FileDialogEx.h"
 #include "widgets/MenuCells.h"
 
 #include <QCoreApplication>
@@ -104,6 +106,7 @@ CSolvaneApp::CSolvaneApp() : m_readers(DefaultDrawingReaders()), m_writers(Defau
         });
     }
     m_pDocumentDefaults = std::make_unique<CAppDocumentDefaults>(*this);
+    m_pViewSettings = std::make_unique<CAppViewSettings>(*this);
     // The copied attributes start as a colour fill of the palette's first
     // entry for both fills, and the default pen.
     m_copiedAttributes.m_fill.m_kind = kPaintColor;
@@ -112,6 +115,11 @@ CSolvaneApp::CSolvaneApp() : m_readers(DefaultDrawingReaders()), m_writers(Defau
     m_copiedAttributes.m_parallelFill.m_kind = kPaintColor;
     m_copiedAttributes.m_parallelFill.m_value = std::int32_t(PaletteColor(0));
     m_copiedAttributes.m_parallelFill.m_opacity = 255;
+}
+
+IViewSettings* CSolvaneApp::GetViewSettings()
+{
+    return m_pViewSettings.get();
 }
 
 CSolvaneApp::~CSolvaneApp()

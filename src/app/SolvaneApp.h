@@ -23,6 +23,8 @@
 #include <vector>
 
 class CAppDocumentDefaults;
+class CAppViewSettings;
+class IViewSettings;
 class CAppPrompts;
 class DocumentDefaultsSource;
 class CArchive;
@@ -165,6 +167,8 @@ public:
     // ---- windows and commands
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     CCommandRouter& GetRouter() { return m_router; }
+    // What the drawing views ask of the program; handed to each view made.
+    IViewSettings* GetViewSettings();
     // Shows the window in front of the user's others (a second start's
     // hand-over).
     void BringToFront();
@@ -245,6 +249,7 @@ private:
     DocumentPrompts* m_pPreviousPrompts = nullptr;
     std::array<DefaultsSectionIO, kDocDefaultCount> m_sectionIO;
     std::unique_ptr<CAppDocumentDefaults> m_pDocumentDefaults;
+    std::unique_ptr<CAppViewSettings> m_pViewSettings;
 };
 
 // The application object of the process; null before it is made and after
@@ -261,10 +266,6 @@ QString NormalizeOpenPath(const QString& path);
 
 // How OpenDocumentFile opens a file, decided by the extension (the text
 // from the last "." of the path, in any case).
-// A filter of the Open dialog in the form the file dialog reads: the name as
-// it stands, and the patterns (separated by ";") after it in parentheses;
-// "*.*" stands for every file.
-QString QtNameFilter(const QString& name, const QString& patterns);
 
 enum class OpenKind { Template, DWG, OSV, Stationery, Bitmap, TIFF, VQD, S55, VQ60 };
 OpenKind OpenKindForPath(const QString& fullPath);

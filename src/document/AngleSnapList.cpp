@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -116,7 +117,20 @@ void AngleSnapList::Build()
 
 AngleSnapList::AngleSnapList()
 {
-    Build();
+    // Every drawing starts from the same choices (degrees, snapping off):
+    // built once for the degree sign of the interface language and copied.
+    static std::mutex mutex;
+    static CString builtFor;
+    static std::vector<CString> built;
+    const CString degree = LoadString(kDegreeSignString);
+    const std::lock_guard lock(mutex);
+    if (built.empty() || builtFor != degree) {
+        Build();
+        built = m_choices;
+        builtFor = degree;
+    } else {
+        m_choices = built;
+    }
 }
 
 bool AngleSnapList::Select(int index)

@@ -19,25 +19,28 @@ namespace {
 constexpr UINT kReportLabelString = 1161;
 constexpr UINT kUntitledReportString = 1151;
 
-// The factory patterns as bitmaps with their pixel hashes, made once: every
-// new drawing and every document read starts from them, and hashing goes
-// through the bitmap's pixels in screen form.
+// The factory patterns packed, with their pixel hashes, made once: every new
+// drawing and every document read starts from them. A document's table
+// shares these blocks (nothing writes into a shared block; whatever sets a
+// pattern makes a block of its own), so a new drawing allocates none. Kept
+// for the life of the process, past any document's.
 struct FactoryPattern {
-    Dib dib;
+    CPackedDIB packed;
     DWORD hash = 0;
 };
 
 const std::array<FactoryPattern, kFactoryPatternCount>& FactoryPatterns()
 {
-    static const std::array<FactoryPattern, kFactoryPatternCount> patterns = [] {
-        std::array<FactoryPattern, kFactoryPatternCount> made;
+    static const auto* patterns = [] {
+        auto* made = new std::array<FactoryPattern, kFactoryPatternCount>;
         for (int i = 0; i < kFactoryPatternCount; ++i) {
-            made[size_t(i)].dib = FactoryPatternDib(i);
-            made[size_t(i)].hash = HashBitmapPixels(made[size_t(i)].dib);
+            const Dib dib = FactoryPatternDib(i);
+            (*made)[size_t(i)].packed.SetFromDib(dib);
+            (*made)[size_t(i)].hash = HashBitmapPixels(dib);
         }
         return made;
     }();
-    return patterns;
+    return *patterns;
 }
 
 // The factory gradients, made once likewise.
@@ -72,18 +75,25 @@ void CSolvaneDoc::SetFactoryTables()
 {
     SetPaletteEntries(FactoryPalette().data(), kFactoryPaletteSize);
 
-    for (int i = 0; i < kTableSize; ++i) {
-        m_patterns[size_t(i)].Free();
-        m_patternHashes[size_t(i)] = 0;
-        m_gradients[size_t(i)].Empty();
+    // Only the entries in use are touched: a new document's thousands of
+    // entries are empty already.
+    for (CPackedDIB& pattern : m_patterns) {
+        if (!pattern.IsEmpty())
+            pattern.Free();
+    }
+    m_patternHashes.fill(0);
+    for (CGradientPack& gradient : m_gradients) {
+        if (!gradient.IsEmpty())
+            gradient.Empty();
     }
     m_patternCount = 0;
     m_gradientCount = 0;
     m_packedItems.clear();
     // The entries AddPattern would make, with the hashes already known.
     for (const FactoryPattern& pattern : FactoryPatterns()) {
-        if (!m_patterns[size_t(m_patternCount)].SetFromDib(pattern.dib))
+        if (pattern.packed.IsEmpty())
             break;
+        m_patterns[size_t(m_patternCount)].Share(pattern.packed.GetBlock());
         m_patternHashes[size_t(m_patternCount)] = pattern.hash;
         ++m_patternCount;
     }

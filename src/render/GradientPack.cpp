@@ -37,8 +37,6 @@ double Finite(double v)
 
 } // namespace
 
-CGradientPack::CGradientPack() : m_bRadial(false), m_angle(0.0), m_centerX(0.0), m_centerY(0.0) {}
-
 CGradientPack::CGradientPack(const CGradientPack& other) = default;
 
 CGradientPack& CGradientPack::operator=(const CGradientPack& other)
@@ -53,8 +51,6 @@ CGradientPack& CGradientPack::operator=(const CGradientPack& other)
     }
     return *this;
 }
-
-CGradientPack::~CGradientPack() = default;
 
 bool CGradientPack::IsEqual(const CGradientPack& other) const
 {

@@ -7,6 +7,8 @@
 #include "platform/Gdi.h"
 #include "platform/Win32.h"
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 class CArchive;
@@ -15,11 +17,12 @@ class CFile;
 
 class CGradientPack {
 public:
-    // Linear, without stops, angle 0, centre (0, 0).
-    CGradientPack();
+    // Linear, without stops, angle 0, centre (0, 0). (Made and gone inline:
+    // the document holds thousands of these.)
+    CGradientPack() : m_bRadial(false), m_angle(0.0), m_centerX(0.0), m_centerY(0.0) {}
     CGradientPack(const CGradientPack& other);
     CGradientPack& operator=(const CGradientPack& other);
-    virtual ~CGradientPack();
+    virtual ~CGradientPack() = default;
 
     // The same kind, angles within half a degree, centres within 0.001,
     // the same number of positions and of colours, positions within 0.001
@@ -27,6 +30,13 @@ public:
     bool IsEqual(const CGradientPack& other) const;
     // Back to the new gradient: no stops, linear, angle 0, centre (0, 0).
     void Empty();
+    // Whether it is the new gradient, with no storage kept for stops.
+    bool IsEmpty() const
+    {
+        return !m_bRadial && m_positions.capacity() == 0 && m_colors.capacity() == 0 &&
+               std::bit_cast<std::uint64_t>(m_angle) == 0 && std::bit_cast<std::uint64_t>(m_centerX) == 0 &&
+               std::bit_cast<std::uint64_t>(m_centerY) == 0;
+    }
 
     // The stops that can be used: the smaller of the two arrays.
     int StopCount() const;

@@ -66,20 +66,19 @@ Dib DibFromResourceImage(const QImage& image)
 
 } // namespace
 
-CPackedDIB::CPackedDIB() : m_hBlock(nullptr), m_bOwned(true) {}
-
-CPackedDIB::CPackedDIB(HGLOBAL block, bool owned) : m_hBlock(block), m_bOwned(owned) {}
-
-CPackedDIB::~CPackedDIB()
-{
-    Free();
-}
-
 void CPackedDIB::Free()
 {
     if (m_bOwned && m_hBlock)
         GlobalFree(m_hBlock);
     m_hBlock = nullptr;
+}
+
+void CPackedDIB::Share(HGLOBAL block)
+{
+    if (block != m_hBlock)
+        Free();
+    m_hBlock = block;
+    m_bOwned = false;
 }
 
 void CPackedDIB::Replace(HGLOBAL block)
@@ -130,7 +129,8 @@ bool CPackedDIB::Unpack(Dib& out)
                 const std::int64_t image = Dib::StrideFor(h.biWidth, h.biBitCount) * height;
                 if (image > 0 && image <= std::numeric_limits<DWORD>::max()) {
                     h.biSizeImage = DWORD(image);
-                    std::memcpy(base + kSizeImageOffset, &h.biSizeImage, sizeof h.biSizeImage);
+                    if (m_bOwned)
+                        std::memcpy(base + kSizeImageOffset, &h.biSizeImage, sizeof h.biSizeImage);
                 }
             }
         }

@@ -19,11 +19,16 @@ class CArchive;
 
 class CPackedDIB {
 public:
-    // No block; a block set later is owned.
-    CPackedDIB();
-    CPackedDIB(HGLOBAL block, bool owned);
+    // No block; a block set later is owned. (Inline: the document holds
+    // thousands of these, made and gone with every document.)
+    CPackedDIB() : m_hBlock(nullptr), m_bOwned(true) {}
+    CPackedDIB(HGLOBAL block, bool owned) : m_hBlock(block), m_bOwned(owned) {}
     // Frees the block when it is owned.
-    virtual ~CPackedDIB();
+    virtual ~CPackedDIB()
+    {
+        if (m_bOwned && m_hBlock)
+            GlobalFree(m_hBlock);
+    }
     CPackedDIB(const CPackedDIB&) = delete;
     CPackedDIB& operator=(const CPackedDIB&) = delete;
 
@@ -32,6 +37,11 @@ public:
     bool IsEmpty() const { return m_hBlock == nullptr; }
     // Frees an owned block; the object is left without one.
     void Free();
+    // Refers to a block that outlives the object and that nothing changes
+    // (the factory patterns, packed once per process), in place of the
+    // current one; the object never frees it, and whatever sets a new block
+    // makes one of its own. Nothing here writes into a block it does not own.
+    void Share(HGLOBAL block);
 
     // Bytes of the colour table after the header: for a 40-byte header
     // biClrUsed entries of 4 bytes, else the whole table of a depth of 8 bits
@@ -45,8 +55,8 @@ public:
     HGDIOBJ CreateDDB();
     // A new bitmap of the table with the block's header, colour table and
     // bits; the caller owns it. A header whose biSizeImage is 0 first gets
-    // the bitmap's own image size, in the block itself. kNoDib when the
-    // block holds no bitmap.
+    // the bitmap's own image size, in the block itself when the object owns
+    // it. kNoDib when the block holds no bitmap.
     DibHandle CreateDIBSection();
     // The same conversion into a bitmap of the caller's; false when the
     // block holds no bitmap.

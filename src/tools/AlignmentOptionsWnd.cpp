@@ -1,16 +1,25 @@
 #include "tools/AlignmentOptionsWnd.h"
 
+#include "platform/DC.h"
+#include "platform/Pen.h"
+#include "render/GDI.h"
+
+#include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 
 constexpr int kSize = 61;
 constexpr int kEdgeCells[] = {1, 3, 5, 7};
 
+COLORREF ColorOf(const QColor& color)
+{
+    return RGB(BYTE(color.red()), BYTE(color.green()), BYTE(color.blue()));
+}
+
 }  // namespace
 
-CAlignmentOptionsWnd::CAlignmentOptionsWnd(QWidget* parent) : QWidget(parent)
+CAlignmentOptionsWnd::CAlignmentOptionsWnd(QWidget* parent) : CBackBufferWnd(parent)
 {
     setFixedSize(kSize, kSize);
 }
@@ -42,7 +51,7 @@ void CAlignmentOptionsWnd::SetMask(int mask)
         m_cells[3] = left;
         m_cells[5] = right;
     }
-    update();
+    Invalidate();
 }
 
 void CAlignmentOptionsWnd::GetMask(int& mask) const
@@ -82,7 +91,7 @@ void CAlignmentOptionsWnd::ToggleCell(int cell)
             }
         }
     }
-    update();
+    Invalidate();
     if (m_onChanged)
         m_onChanged();
 }
@@ -103,29 +112,44 @@ int CAlignmentOptionsWnd::CellAt(const QPoint& p)
     return cy * 3 + cx;
 }
 
-void CAlignmentOptionsWnd::paintEvent(QPaintEvent*)
+void CAlignmentOptionsWnd::OnPaint(CDC& dc)
 {
-    QPainter painter(this);
     const bool enabled = isEnabled();
-    const QColor ink = enabled ? palette().color(QPalette::WindowText) : palette().color(QPalette::Mid);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
+    const COLORREF ink = ColorOf(enabled ? palette().color(QPalette::WindowText) : palette().color(QPalette::Mid));
+    dc.FillSolidRect(GetClientRect(), ColorOf(palette().color(QPalette::Base)));
     // The object: a box whose corners, edges and centre the cells stand on.
-    painter.setPen(ink);
-    painter.drawRect(QRect(10, 10, 40, 40));
-    painter.setPen(QPen(ink, 1, Qt::DotLine));
+    {
+        CPen pen(PS_SOLID, 1, ink);
+        CGDIObject<CPen> selectedPen(&dc, &pen);
+        CGDIStockObject hollow(&dc, NULL_BRUSH);
+        dc.Rectangle(RECT{10, 10, 51, 51});
+    }
+    // The cell borders, dotted: every third pixel from the window's edge.
     for (int i = 1; i < 3; ++i) {
-        painter.drawLine(i * kCell, 0, i * kCell, kSize - 1);
-        painter.drawLine(0, i * kCell, kSize - 1, i * kCell);
+        for (int t = 0; t < kSize; t += 3) {
+            dc.SetPixel(i * kCell, t, ink);
+            dc.SetPixel(t, i * kCell, ink);
+        }
     }
     if (!enabled)
         return;
     // A marked cell shows inverted; the pressed cell shows the other way
     // while the pointer stays in it.
+    const COLORREF highlight = ColorOf(palette().color(QPalette::Highlight));
     for (int cell = 0; cell < 9; ++cell) {
         const bool pressed = cell == m_pressed && m_pressInside;
-        if (bool(m_cells[cell]) != pressed)
-            painter.fillRect(PressRect(cell), palette().color(QPalette::Highlight));
+        if (bool(m_cells[cell]) != pressed) {
+            const QRect r = PressRect(cell);
+            dc.FillSolidRect(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, highlight);
+        }
     }
+}
+
+void CAlignmentOptionsWnd::changeEvent(QEvent* event)
+{
+    CBackBufferWnd::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        Invalidate();
 }
 
 void CAlignmentOptionsWnd::mousePressEvent(QMouseEvent* event)
@@ -134,7 +158,7 @@ void CAlignmentOptionsWnd::mousePressEvent(QMouseEvent* event)
         return;
     m_pressed = CellAt(event->position().toPoint());
     m_pressInside = m_pressed >= 0 && PressRect(m_pressed).contains(event->position().toPoint());
-    update();
+    Invalidate();
 }
 
 void CAlignmentOptionsWnd::mouseMoveEvent(QMouseEvent* event)
@@ -144,7 +168,7 @@ void CAlignmentOptionsWnd::mouseMoveEvent(QMouseEvent* event)
     const bool inside = PressRect(m_pressed).contains(event->position().toPoint());
     if (inside != m_pressInside) {
         m_pressInside = inside;
-        update();
+        Invalidate();
     }
 }
 
@@ -159,5 +183,5 @@ void CAlignmentOptionsWnd::mouseReleaseEvent(QMouseEvent* event)
     if (inside)
         ToggleCell(cell);
     else
-        update();
+        Invalidate();
 }

@@ -5,13 +5,13 @@
 // 5 right) and the centre (4). A click toggles a cell; corners and the
 // centre stand alone, edges combine (all four make the centre).
 
-#include <QWidget>
+#include "platform/BackBufferWnd.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
-class CAlignmentOptionsWnd : public QWidget {
+class CAlignmentOptionsWnd : public CBackBufferWnd {
 public:
     // The alignment bits: datum, top, left, bottom, right.
     enum : int { kDatum = 0x01, kTop = 0x02, kLeft = 0x04, kBottom = 0x08, kRight = 0x10, kEdges = 0x1E };
@@ -31,7 +31,8 @@ public:
     std::function<void()> m_onChanged;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void OnPaint(CDC& dc) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

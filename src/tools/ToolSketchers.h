@@ -11,10 +11,24 @@
 class CEdge;
 struct DimFormat;
 struct DimStandard;
+class IRotateSelectionServices;
 class IToolViewServices;
 class CVQShape;
 class IToolMistakes;
 class ParallelAttr;
+
+// What the rotate tool turns, as the view gives it: the view's part in the
+// turn, the single selected object's rotation (else 0), whether the pivot
+// lies behind the dial (Alt not held) and, when a dimension tied to no
+// object is selected, the middle of the selection everything turns about.
+// Without the view's part nothing movable is selected: the tool makes nothing.
+struct RotateTarget {
+    IRotateSelectionServices* selection = nullptr;   // not owned
+    Fixed initialAngle = 0;
+    bool pivotBehind = true;
+    bool aboutCentre = false;
+    LongPoint centre{0, 0};
+};
 
 // What the view picked under the press for a tool that needs an object.
 struct ToolTarget {
@@ -39,6 +53,8 @@ struct ToolTarget {
     const DimStandard* dimStandard = nullptr;
     const DimFormat* dimFormats = nullptr;
     int dimChainMode = 0;
+    // The selection a tool that acts on it turns (ToolPick::Selection).
+    RotateTarget rotate;
 };
 
 // Whether the tool's sketcher is in this build; a tool without one keeps

@@ -22,6 +22,7 @@
 #include "tools/PolySketcher.h"
 #include "tools/RegularFigureSketchers.h"
 #include "tools/RectSketcher.h"
+#include "tools/RotateSketcher.h"
 #include "tools/RndRectSketcher.h"
 #include "tools/SpecialLineSketcher.h"
 #include "tools/TangentLineSketcher.h"
@@ -113,6 +114,17 @@ std::unique_ptr<CSketcher> MakeExtrudeSketcher(UINT id, const ToolTarget& target
                                               target.edge->m_end, target.shape);
 }
 
+// The rotate tool turns what the view gave; nothing when nothing movable
+// is selected.
+std::unique_ptr<CSketcher> MakeRotateSketcher(UINT, const ToolTarget& target)
+{
+    const RotateTarget& rotate = target.rotate;
+    if (!rotate.selection)
+        return nullptr;
+    return std::make_unique<CRotateSketcher>(rotate.initialAngle, rotate.pivotBehind,
+                                             rotate.aboutCentre ? &rotate.centre : nullptr, *rotate.selection);
+}
+
 // The row with its tracking tool.
 constexpr ToolInfo Makes(ToolInfo t, SketcherFactory make)
 {
@@ -129,14 +141,15 @@ const auto& Table()
             t.press = ViewPress::Arrow;
             t.cursor = kCursorArrow;
         }),
-        With({}, [](ToolInfo& t) {
+        Makes(With({}, [](ToolInfo& t) {
             t.first = t.last = kToolRotate;
             t.kind = ToolKind::Sketcher;
+            t.pick = ToolPick::Selection;
             t.trackFlags = kTrackNoAutoScroll | kTrackNoSnap;
             t.keptWhenCancelled = true;
             t.cursor = kCursorRotate;
             t.altCursor = kCursorTarget;
-        }),
+        }), MakeRotateSketcher),
         With({}, [](ToolInfo& t) {
             t.first = kToolMarquee;
             t.last = kToolTouchMarquee;

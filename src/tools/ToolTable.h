@@ -64,6 +64,7 @@ enum class ToolPick : BYTE {
     Arc,               // a circular arc object that is not a chord
     ExtrudeEdge,       // a straight edge of an object that is not radial, wide enough
     RadialObject,      // any radial object
+    Selection,         // nothing under the press: the view gives its selection (RotateTarget)
 };
 
 // Tracking flags.

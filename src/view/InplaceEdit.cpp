@@ -85,10 +85,10 @@ std::unique_ptr<CInplaceEdit::Measure> CInplaceEdit::MakeMeasure() const
     if (!m_pView)
         return nullptr;
     auto m = std::make_unique<Measure>();
-    m->dc = m_pView->GetClientDC();
+    m->dc = m_pView->Services().GetClientDC();
     if (!m->dc)
         return nullptr;
-    m->context = std::make_unique<CDrawContext>(m->dc.get(), m_pMapper ? m_pMapper : &m_pView->GetMapper(),
+    m->context = std::make_unique<CDrawContext>(m->dc.get(), m_pMapper ? m_pMapper : &m_pView->Services().GetMapper(),
                                                 m_pView->GetDocument());
     return m;
 }
@@ -474,7 +474,7 @@ void CInplaceEdit::Refresh(bool caretOnly)
             CalcTextRect(*m->context);
         if (m_autoSize) {
             LongRect doc;
-            (m_pMapper ? m_pMapper : &m_pView->GetMapper())->DPtoLPRect(doc, m_textRect);
+            (m_pMapper ? m_pMapper : &m_pView->Services().GetMapper())->DPtoLPRect(doc, m_textRect);
             if (CSolvaneDoc* d = m_pView->GetDocument())
                 d->ExtendPagesToFit(doc);
         }
@@ -709,7 +709,7 @@ void CInplaceEdit::Draw(CDrawContext& dc)
 
 void CInplaceEdit::GetDocTextRect(LongRect& out)
 {
-    CMapper* mapper = m_pMapper ? m_pMapper : (m_pView ? &m_pView->GetMapper() : nullptr);
+    CMapper* mapper = m_pMapper ? m_pMapper : (m_pView ? &m_pView->Services().GetMapper() : nullptr);
     if (!mapper) {
         out = LongRect{};
         return;

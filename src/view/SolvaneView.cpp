@@ -16,22 +16,23 @@
 #include "view/commands/TransformCommands.h"
 #include "view/commands/ViewOptionCommands.h"
 #include "view/commands/ZoomCommands.h"
+#include "view/ViewSettings.h"
 #include "undo/UndoHistory.h"
 
-#include "app/AppSettings.h"
 #include "widgets/FillWnd.h"
 #include "widgets/LineStyleWnd.h"
-#include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/LinkVertexList.h"
 #include "model/PointSnap.h"
 #include "model/StepSnap.h"
 #include "model/VQShape.h"
+#include "platform/CommandRouter.h"
 #include "platform/DC.h"
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "platform/SystemMetrics.h"
+#include "tools/RotateSketcher.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -86,21 +87,14 @@ QWidget* MakeBox(QWidget* parent, COLORREF color, bool framed)
     return box;
 }
 
-const CSolvaneApp* App()
+bool ShowCursorPositionIsOn(const IViewSettings* settings)
 {
-    return GetSolvaneApp();
+    return settings && settings->ShowCursorPosition();
 }
 
-bool ShowCursorPositionIsOn()
+bool OpenAtCenterIsOn(const IViewSettings* settings)
 {
-    const CSolvaneApp* app = App();
-    return app && app->m_appDefaults.showCursorPosition != 0;
-}
-
-bool OpenAtCenterIsOn()
-{
-    const CSolvaneApp* app = App();
-    return app && app->m_docDefaults[DocDefault::OpenAtCenter] != 0;
+    return settings && settings->OpenAtCenter();
 }
 
 // A 16.16 step of n / d points, rounded half away from zero.
@@ -113,9 +107,10 @@ Fixed StepAsFixed(const ScalePair& step)
 
 }  // namespace
 
-CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent)
+CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent, IViewSettings* settings)
     : CBackBufferWnd(parent),
       m_pDocument(document),
+      m_pSettings(settings),
       m_viewport(*this, document),
       m_undo(std::make_unique<CUndoHistory>(static_cast<IUndoHost&>(*this), m_pDocument)),
       m_editCommands(std::make_unique<CEditCommands>(*this)),
@@ -215,8 +210,8 @@ void CSolvaneView::CreateChildControls()
     connect(m_pFillSwatch, &CFillWnd::clicked, this, [this] { OnCmdMsg(kFillSwatchId, Code::Command, nullptr); });
     connect(m_pLineStyleSample, &CLineStyleWnd::clicked, this,
             [this] { OnCmdMsg(kLineStyleSampleId, Code::Command, nullptr); });
-    if (CSolvaneApp* app = GetSolvaneApp())
-        app->GetRouter().AddControl(m_pLineStyleSample, [this](const CCommandRouter&) { OnIdleUpdateCmdUI(); });
+    if (m_pSettings)
+        m_pSettings->Router().AddControl(m_pLineStyleSample, [this](const CCommandRouter&) { OnIdleUpdateCmdUI(); });
 
     m_pTitleField = new ClickField(this, [this] { OnCmdMsg(kTitleFieldId, Code::Command, nullptr); });
     m_pZoomField = new ClickField(this, [this] { OnCmdMsg(kZoomFieldId, Code::Command, nullptr); });
@@ -265,9 +260,9 @@ void CSolvaneView::OnInitialUpdate()
     m_pEditedText = nullptr;
     m_bEditing = false;
     UpdateZoomField();
-    if (!ShowCursorPositionIsOn())
+    if (!ShowCursorPositionIsOn(m_pSettings))
         m_pTitleField->setText(m_pDocument ? m_pDocument->GetTitle() : QString());
-    if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn() && !KeyState().IsDown(VK_MENU)) {
+    if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn(m_pSettings) && !KeyState().IsDown(VK_MENU)) {
         const POINT view = GetViewportSize();
         ScrollTo(std::max(0, (m_viewport.Extent().cx - view.x) >> 1), std::max(0, (m_viewport.Extent().cy - view.y) >> 1));
     }

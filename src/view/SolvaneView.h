@@ -91,6 +91,7 @@ class CVQAssocDim;
 class CViewCommands;
 class CViewOptionCommands;
 class CZoomCommands;
+class IViewSettings;
 class QMimeData;
 struct CircularDupParams;
 struct TrackRotation;
@@ -99,6 +100,7 @@ class FillModel;
 class TextParams;
 class CVQShape;
 struct SelectSpecialCriteria;
+class IRotateSelectionServices;
 class IShapeSelectedNotify;
 struct PrintJob;
 class PenModel;
@@ -142,10 +144,19 @@ public:
     // The vertical request of the wheel: a move by the given amount.
     static constexpr UINT kScrollRelative = 16;
 
-    explicit CSolvaneView(CSolvaneDoc* document, QWidget* parent = nullptr);
+    // settings: what the view asks of the program (see IViewSettings); null
+    // for a view on its own.
+    explicit CSolvaneView(CSolvaneDoc* document, QWidget* parent = nullptr, IViewSettings* settings = nullptr);
     ~CSolvaneView() override;
 
     CSolvaneDoc* GetDocument() const { return m_pDocument; }
+    IViewSettings* GetSettings() const { return m_pSettings; }
+    // Hands in the program's settings after creation (a view made before
+    // the program, as in tests).
+    void SetSettings(IViewSettings* settings) { m_pSettings = settings; }
+    // The view as the objects and the tools see it (their interfaces'
+    // members are the view's private affair).
+    IToolViewServices& Services() { return *this; }
 
     // ---- life cycle
     // Binds the mapper, sizes the scroll range, sets the grid of the active
@@ -154,8 +165,6 @@ public:
     void OnInitialUpdate() override;
     // The document's news (UpdateHint).
     void OnUpdate(CView* sender, long hint, void* object) override;
-    // Losing activation ends in-place text editing.
-    void OnActivateView(bool activate);
     // Set once the initial update is done; before it the view paints only
     // its background.
     bool IsDrawingEnabled() const { return m_bDrawingEnabled; }
@@ -165,28 +174,14 @@ public:
     void SetGridForLayer(int gridIndex);
     const ScalePair& GetGridStep() const { return m_gridStep; }
     const LongPoint& GetGridOrigin() const { return m_gridOrigin; }
-    // The value rounded to the nearest multiple of the grid step counted
-    // from 0, a half step upward; false, unchanged, without a grid.
-    bool SnapValueToGrid(Fixed& value) override;
     // The same with a step of its own, a half step away from zero.
     static void SnapValueToStep(Fixed& value, const ScalePair& step);
-    // The point moved along its direction from the start so that the
-    // length becomes a multiple of the grid step.
-    void SnapLengthToGrid(const LongPoint& from, LongPoint& to) override;
     // The grid point nearest to the point, the grid passing through the
     // drawing origin.
     void SnapToGrid(LongPoint& point) const;
     // A point of an object of the active layer near the point (within 4
     // pixels before and 5 after on both axes); false when none.
     bool SnapToObjectPoint(LongPoint& point);
-    // Whether the point, rounded to whole points, lies on the pages.
-    bool IsInDrawing(const LongPoint& point) override;
-    // The point clamped into the pages; true when it moved.
-    bool ClampToDrawing(LongPoint& point) override;
-    // With keySnap the held object-snap key (C centre, E end, M middle) is
-    // tried first; then an object point near the point (Snap To Object),
-    // else the grid while grid snapping is on.
-    void SnapPoint(LongPoint& point, bool keySnap) override;
     // Mode 1 the centre of the extents round the point (the nearest), 2 the
     // nearer end of an edge at the point, 3 the middle of a straight or arc
     // edge at the point; false when nothing matched.
@@ -196,18 +191,6 @@ public:
     const LongPoint& GetDuplicateOffset() const { return m_duplicateOffset; }
 
     // ---- links and the active layer
-    CLinkVertexList* GetActiveLinkList() override;
-    // Ties a point of a dimension to an edge of the active layer's object
-    // that owns it: a group of a new negative key with the dimension's
-    // point, then the edge's end the point does not lie on, then the other.
-    // Nothing when no object of the layer has the edge.
-    void LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd) override;
-    // Ties a radial dimension or centre mark to the whole object it measures:
-    // a group of a new positive key, the object then the dimension.
-    void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim) override;
-    // Links (or, link false, unlinks) the handles of the active layer's
-    // objects under the page point; fewer than two beep when beep is set.
-    void LinkVerticesAt(POINT page, bool link, bool beep) override;
     // The box of Zoom In 4X (steps 2) or 2X (steps 1) follows the pointer
     // from the client point until a click zooms onto it; false when
     // cancelled or already at the largest zoom.
@@ -228,24 +211,9 @@ public:
     void OnIdleUpdateCmdUI();
 
     // ---- coordinates and scrolling
-    // (r, r): the ruler band on both axes.
-    POINT GetRulerOffset() override;
-    // The client size less the scroll bars and the ruler band.
-    POINT GetViewportSize() override;
-    // (r, r, cw - sx, ch - sy).
-    RECT GetViewportRect();
-    // (h, v), or with the margin (h - mx, v - 50).
-    POINT GetScrollOrigin(bool withMargin) override;
-    // The viewport and the drawing's rectangle in client pixels, intersected.
-    RECT GetDrawingAreaRect() override;
-    SIZE GetClientSize() override;
-    // The zoomed drawing size.
-    SIZE GetScrollExtent() const { return m_viewport.Extent(); }
-    // After a change of the window size, the rulers or the extent.
-    void UpdateScrollBars();
-    // The scroll bars' needs, the drawing's overflow over the viewport and
-    // the scroll origin kept in range, for a viewport of that size.
-    void ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2], POINT& origin);
+    // Where the drawing lies in the window: the zoomed drawing size (the
+    // scroll extent), the viewport, the scroll bars and their positions.
+    const CViewport& Viewport() const { return m_viewport; }
     // Moves the scroll bars so that the scroll origin becomes (x, y), as far
     // as they go.
     void ScrollTo(int x, int y);
@@ -256,19 +224,9 @@ public:
     bool OnScrollBy(SIZE delta, bool doScroll);
     // One wheel step of delta (120 a notch): half of it, vertically.
     void OnMouseWheel(int delta);
-    // One scroll step toward a client point outside the viewport, at most
-    // one every 50 ms; with redraw the window is repainted at once.
-    bool AutoScroll(int x, int y, bool redraw) override;
     // The time the pacing of auto-scrolling and the tracking loops read.
     const TrackClock& Clock() const { return *m_pClock; }
     void SetClock(const TrackClock& clock) { m_pClock = &clock; }
-    int GetHorizontalPosition() const;
-    int GetVerticalPosition() const;
-    bool IsHorizontalBarEnabled() const;
-    bool IsVerticalBarEnabled() const;
-    // The last position a bar takes: its range maximum less its page plus 1.
-    int GetHorizontalLimit() const;
-    int GetVerticalLimit() const;
 
     // ---- zoom
     void ZoomKeepingCentre(double factor, int levelStep);
@@ -287,8 +245,6 @@ public:
     QString GetTitleFieldText() const;
 
     // ---- painting
-    // Asks for the repaint of the object's painted area.
-    void InvalidateShape(CVQShape* shape, bool thick) override;
     void InvalidateSelection();
     // The same area as InvalidateShape of each object: past a few dozen
     // objects one rectangle round them all, which is what the window keeps
@@ -328,31 +284,8 @@ public:
     static int RulerLabelPrecision(int unitCode, int scaleIndex, bool english);
 
     // ---- IShapeViewServices
-    CMapper& GetMapper() override { return m_viewport.Mapper(); }
     CSolvaneDoc* GetDocument() override { return m_pDocument; }
-    std::unique_ptr<CDC> GetClientDC() override;
-    void SelectShape(CVQShape* shape, bool extend, bool withoutLabel) override;
-    bool DeselectShape(CVQShape* shape, bool withLabel) override;
-    ScalePair GetActiveLayerScale() override;
-    const CDimUnit& GetDimUnit() override;
-    const TextParams& GetCurrentTextParams() override;
-    void AddShape(CVQShape* shape) override;
-    void DeleteShape(CVQShape* shape) override;
-    // The mouse for a tracking loop: while the source lives, the view's
-    // picture is only shown, not rendered, but where the loop asks.
-    std::unique_ptr<TrackSource> CaptureMouse() override;
-    // A device context on the back buffer in client pixels, and showing
-    // what was drawn into it.
-    std::unique_ptr<CDC> GetFeedbackDC() override;
-    void FlushFeedback() override;
-    // The size read-out's four lines: a label (string 820 + kind) and an
-    // angle (kinds below 1) or a length in the drawing's units.
-    void SetSizeField(int line, int labelKind, Fixed value) override;
-    void ClearSizeFields() override;
     const QString& GetSizeLine(int line) const { return m_sizeLines[size_t(line & 3)]; }
-    // Whether the Show Size palette is on screen, as the main window
-    // answers it (false without a main window).
-    bool IsSizeReadoutVisible() override;
     static void SetSizeReadoutQuery(std::function<bool()> query);
     // Moves the keyboard focus to the Resize palette (the Tab key while the
     // palette edits an object); the main window gives it.
@@ -371,25 +304,9 @@ public:
     // the drawing's current fill when none takes it; with parallel the
     // fill of the parallel-line bands. recordUndo files the step first.
     void ApplyFillOpacity(int opacity, bool parallel, bool recordUndo);
-    void SetHandleTracking(bool tracking) override { m_handleDragActive = tracking ? 1 : 0; }
-    void SetTrackingCursor(UINT cursorId) override;
     UINT GetTrackingCursor() const { return m_trackingCursor; }
-    // Counted show and hide of the cursor hint and the guides; the hint's
-    // text; the cursor feedback (the position in the title field).
-    void ShowCursorHint(bool show) override;
-    void ShowCursorHintNoLock(bool show) override;
-    void SetCursorHint(UINT stringId) override;
-    void ShowCursorGuides(bool show, bool both) override;
-    void UpdateCursorFeedback(const POINT& client, bool checkWindow) override;
-    void EndCursorFeedback(bool restoreArrow) override;
 
     // ---- IToolViewServices
-    PointSnapMode::Value GetPointSnapMode() override { return m_pointSnapMode; }
-    void SetPointSnapMode(PointSnapMode::Value mode) override { m_pointSnapMode = mode; }
-    void RecordUndoStep(int actionStringId) override { PushUndo(actionStringId, nullptr); }
-    void RunIdleWork() override;
-    bool ClickStartsLines() override;
-    bool LinksNewDimensions() override;
     int GetCursorHintShowCount() const { return m_hintShowCount; }
     int GetGuideShowCount() const { return m_guideShowCount; }
 
@@ -440,8 +357,6 @@ public:
     // Ends in-place text editing, when it runs: the object takes the edited
     // text, or goes when it was emptied; a change is one undo step.
     void EndTextEdit();
-    // Opens the in-place editor on a text object of the drawing.
-    void BeginTextEdit(CVQShape* text) override;
     // The typed characters of a key or of the input method, in the system
     // code page, while editing (or starting to).
     void OnCharBytes(const std::string& bytes, bool repeat);
@@ -678,8 +593,6 @@ public:
     // alignment, 8 spacing, 16 case) into the unlocked selected objects that
     // carry them, or into the drawing's current settings.
     void ApplyTextParams(const TextParams& params, int mask);
-    // The editor's, the one unlocked selected object's or the drawing's.
-    void GetCurrentTextParams(TextParams& out, int mask);
     // The opacity the percentage of a target shows (1 fill, 2 band, 3 pen):
     // the common opacity of the selection, the drawing's current one with
     // nothing selected, -1 when the selected objects differ or the paint is
@@ -693,10 +606,6 @@ public:
     // DC's current pen and mix: locked objects, and dimensions that follow an
     // object which is not selected, are left out.
     void DrawSelectionTrack(CDC* dc, const TrackRotation* transform);
-    // A press of the rotate tool: the dial from the page point, feedback
-    // clipped to clip, with the tool's tracking flags; true when the
-    // selection was turned (or the turn was refused), false when cancelled.
-    bool RunRotateTool(POINT page, const RECT* clip, int flags);
     // The press of Mirror's mode: the axis, then the selection (or copies
     // of it) mirrored about it.
     void OnMirrorModePress(POINT page);
@@ -779,8 +688,94 @@ public:
     struct OverlayAttributes;
     std::shared_ptr<OverlayAttributes> m_overlayAttributes;
 
+private:
+    // ---- what the objects and the tools reach through their interfaces
+    // (IShapeViewServices, IToolViewServices); outside the view, Services()
+    // The value rounded to the nearest multiple of the grid step counted
+    // from 0, a half step upward; false, unchanged, without a grid.
+    bool SnapValueToGrid(Fixed& value) override;
+    // The point moved along its direction from the start so that the
+    // length becomes a multiple of the grid step.
+    void SnapLengthToGrid(const LongPoint& from, LongPoint& to) override;
+    // Whether the point, rounded to whole points, lies on the pages.
+    bool IsInDrawing(const LongPoint& point) override;
+    // The point clamped into the pages; true when it moved.
+    bool ClampToDrawing(LongPoint& point) override;
+    // With keySnap the held object-snap key (C centre, E end, M middle) is
+    // tried first; then an object point near the point (Snap To Object),
+    // else the grid while grid snapping is on.
+    void SnapPoint(LongPoint& point, bool keySnap) override;
+    CLinkVertexList* GetActiveLinkList() override;
+    // Ties a point of a dimension to an edge of the active layer's object
+    // that owns it: a group of a new negative key with the dimension's
+    // point, then the edge's end the point does not lie on, then the other.
+    // Nothing when no object of the layer has the edge.
+    void LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd) override;
+    // Ties a radial dimension or centre mark to the whole object it measures:
+    // a group of a new positive key, the object then the dimension.
+    void LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim) override;
+    // Links (or, link false, unlinks) the handles of the active layer's
+    // objects under the page point; fewer than two beep when beep is set.
+    void LinkVerticesAt(POINT page, bool link, bool beep) override;
+    // (r, r): the ruler band on both axes.
+    POINT GetRulerOffset() override;
+    // The client size less the scroll bars and the ruler band.
+    POINT GetViewportSize() override;
+    // (h, v), or with the margin (h - mx, v - 50).
+    POINT GetScrollOrigin(bool withMargin) override;
+    // The viewport and the drawing's rectangle in client pixels, intersected.
+    RECT GetDrawingAreaRect() override;
+    SIZE GetClientSize() override;
+    // One scroll step toward a client point outside the viewport, at most
+    // one every 50 ms; with redraw the window is repainted at once.
+    bool AutoScroll(int x, int y, bool redraw) override;
+    // Asks for the repaint of the object's painted area.
+    void InvalidateShape(CVQShape* shape, bool thick) override;
+    CMapper& GetMapper() override { return m_viewport.Mapper(); }
+    std::unique_ptr<CDC> GetClientDC() override;
+    void SelectShape(CVQShape* shape, bool extend, bool withoutLabel) override;
+    bool DeselectShape(CVQShape* shape, bool withLabel) override;
+    ScalePair GetActiveLayerScale() override;
+    const CDimUnit& GetDimUnit() override;
+    const TextParams& GetCurrentTextParams() override;
+    void AddShape(CVQShape* shape) override;
+    void DeleteShape(CVQShape* shape) override;
+    // A device context on the back buffer in client pixels, and showing
+    // what was drawn into it.
+    std::unique_ptr<CDC> GetFeedbackDC() override;
+    void FlushFeedback() override;
+    // The size read-out's four lines: a label (string 820 + kind) and an
+    // angle (kinds below 1) or a length in the drawing's units.
+    void SetSizeField(int line, int labelKind, Fixed value) override;
+    void ClearSizeFields() override;
+    // Whether the Show Size palette is on screen, as the main window
+    // answers it (false without a main window).
+    bool IsSizeReadoutVisible() override;
+    void SetHandleTracking(bool tracking) override { m_handleDragActive = tracking ? 1 : 0; }
+    void SetTrackingCursor(UINT cursorId) override;
+    // Counted show and hide of the cursor hint and the guides; the hint's
+    // text; the cursor feedback (the position in the title field).
+    void ShowCursorHint(bool show) override;
+    void ShowCursorHintNoLock(bool show) override;
+    void SetCursorHint(UINT stringId) override;
+    void ShowCursorGuides(bool show, bool both) override;
+    void UpdateCursorFeedback(const POINT& client, bool checkWindow) override;
+    void EndCursorFeedback(bool restoreArrow) override;
+    PointSnapMode::Value GetPointSnapMode() override { return m_pointSnapMode; }
+    void SetPointSnapMode(PointSnapMode::Value mode) override { m_pointSnapMode = mode; }
+    void RecordUndoStep(int actionStringId) override { PushUndo(actionStringId, nullptr); }
+    void RunIdleWork() override;
+    bool ClickStartsLines() override;
+    bool LinksNewDimensions() override;
+    // Opens the in-place editor on a text object of the drawing.
+    void BeginTextEdit(CVQShape* text) override;
+
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+    // The mouse for a tracking loop: while the source lives, the view's
+    // picture is only shown, not rendered, but where the loop asks. A view
+    // whose mouse a test scripts puts its own in place.
+    std::unique_ptr<TrackSource> CaptureMouse() override;
     void OnPaint(CDC& dc) override;
     // The drawing's picture (background, rulers, grid, layers) and what is
     // drawn over it (handles, the edited text, marks of the tools).
@@ -811,6 +806,12 @@ protected:
 
 private:
     // ---- what the view's own parts and its command groups call
+    // Losing activation ends in-place text editing.
+    void OnActivateView(bool activate);
+    // After a change of the window size, the rulers or the extent.
+    void UpdateScrollBars();
+    // The editor's, the one unlocked selected object's or the drawing's.
+    void GetCurrentTextParams(TextParams& out, int mask);
     bool FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner);
     // Applies the enabled parts of the set to one object.
     void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set);
@@ -1032,6 +1033,10 @@ private:
     void ShowCursorBriefly(UINT cursorId);
     void OnCurrentToolPress(UINT flags, POINT page);
     bool PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge);
+    // What the rotate tool turns: the selection, when something of it can
+    // move, with the view's part in the turn (m_pRotateServices).
+    void PickRotateTarget(RotateTarget& out);
+    std::unique_ptr<IRotateSelectionServices> m_pRotateServices;
     bool RunTool(UINT toolId, const ToolTarget& target, POINT page, const RECT* clip, int flags);
     ToolRunner& Tools();
     // The tool change of a command or of the arrow: hint and guides hidden,
@@ -1048,6 +1053,7 @@ private:
     void ScrollPicture(int dx, int dy);
 
     CSolvaneDoc* m_pDocument;
+    IViewSettings* m_pSettings = nullptr;
     // Where the drawing lies in the window: the mapper, the scroll extent
     // and the scroll origin the bars hold.
     CViewport m_viewport;

@@ -8,9 +8,8 @@
 // them keeps them whole and erasing never leaves a ghost.
 
 #include "view/SolvaneView.h"
+#include "view/ViewSettings.h"
 
-#include "app/AppSettings.h"
-#include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "ids/CursorIds.h"
@@ -36,10 +35,10 @@ namespace {
 constexpr int kHintHotSpot = 13;
 constexpr int kRulerMarkLength = 16;
 
-bool CrossCursorPreference()
+// Without the program the preference's default, the cross-hair, holds.
+bool CrossCursorPreference(const IViewSettings* settings)
 {
-    const CSolvaneApp* app = GetSolvaneApp();
-    return app ? app->m_appDefaults.crossCursor != 0 : ApplicationDefaults{}.crossCursor != 0;
+    return settings ? settings->CrossCursor() : true;
 }
 
 }  // namespace
@@ -171,7 +170,7 @@ bool CSolvaneView::UsesCrossHairGuides()
     } else if (!FindToolInfo(m_currentTool).crossHairGuides) {
         return false;
     }
-    return CrossCursorPreference();
+    return CrossCursorPreference(m_pSettings);
 }
 
 void CSolvaneView::DrawCrossHairGuides(CDC* dc)
@@ -345,8 +344,7 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     }
     if (!(p == m_cursorPoint) || !m_bCursorFeedback) {
         m_cursorPoint = p;
-        const CSolvaneApp* app = GetSolvaneApp();
-        if (app && app->m_appDefaults.showCursorPosition) {
+        if (m_pSettings && m_pSettings->ShowCursorPosition()) {
             const CDimUnit& units = m_pDocument->m_dimUnit;
             const ScalePair scale = GetActiveLayerScale();
             const int ratio[2] = {scale.numerator, scale.denominator};

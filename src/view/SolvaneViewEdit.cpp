@@ -7,7 +7,6 @@
 #include "undo/UndoHistory.h"
 
 #include "widgets/AttributeOptionsDlg.h"
-#include "app/SolvaneApp.h"
 #include "dims/VQArea.h"
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
@@ -28,6 +27,7 @@
 #include "view/commands/EditCommands.h"
 #include "view/commands/TextCommands.h"
 #include "view/commands/TransformCommands.h"
+#include "view/ViewSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,20 +141,20 @@ void CEditCommands::OnEditUnsmooth()
 
 void CEditCommands::OnEditCopyAttributes()
 {
-    CSolvaneApp* app = GetSolvaneApp();
-    if (!app || m_view.m_selection.Empty())
+    IViewSettings* settings = m_view.GetSettings();
+    if (!settings || m_view.m_selection.Empty())
         return;
-    app->m_copiedAttributes.CopyFromShape(*m_view.m_selection.Front());
+    settings->CopiedAttributes().CopyFromShape(*m_view.m_selection.Front());
 }
 
 void CEditCommands::OnEditApplyAttributes()
 {
-    CSolvaneApp* app = GetSolvaneApp();
-    if (!app)
+    IViewSettings* settings = m_view.GetSettings();
+    if (!settings)
         return;
     // With Shift the parts to apply are chosen first, on a working copy of
     // the set; Cancel ends the command.
-    AttributeSet set = app->m_copiedAttributes;
+    AttributeSet set = settings->CopiedAttributes();
     if (Held(VK_SHIFT) && !m_view.ChooseAttributeParts(set, true))
         return;
     m_view.PruneSelection(1);
@@ -176,8 +176,8 @@ bool CSolvaneView::ChooseAttributeParts(AttributeSet& set, bool applyMode)
 void CEditCommands::OnEditAttributeOptions()
 {
     // The parts Apply Attributes applies, chosen on the set itself.
-    if (CSolvaneApp* app = GetSolvaneApp())
-        m_view.ChooseAttributeParts(app->m_copiedAttributes, false);
+    if (IViewSettings* settings = m_view.GetSettings())
+        m_view.ChooseAttributeParts(settings->CopiedAttributes(), false);
 }
 
 // ---- Contract and Expand ------------------------------------------------------------------------------

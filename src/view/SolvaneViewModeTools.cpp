@@ -10,8 +10,6 @@
 
 #include "reports/ShapeSelectedNotify.h"
 
-#include "app/AppSettings.h"
-#include "app/SolvaneApp.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"
 #include "document/Layer.h"
@@ -19,6 +17,7 @@
 #include "ids/CommandIds.h"
 #include "ids/CursorIds.h"
 #include "ids/StringIds.h"
+#include "model/AttributeSet.h"
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/Paint.h"
@@ -34,6 +33,7 @@
 #include "tools/Sketcher.h"
 #include "tools/ViewingSketchers.h"
 #include "view/MultiUnlinkDlg.h"
+#include "view/ViewSettings.h"
 
 #include <QTimer>
 
@@ -263,12 +263,11 @@ void CSolvaneView::OnApplyAttributesPress(POINT page)
     CLayer* layer = GetActiveLayer();
     CVQShape* shape = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, true, nullptr)
                             : nullptr;
-    CSolvaneApp* app = GetSolvaneApp();
     if (Held(VK_MENU)) {
         if (!shape)
             SelectArrowTool();
-        else if (app)
-            app->m_copiedAttributes.CopyFromShape(*shape);
+        else if (m_pSettings)
+            m_pSettings->CopiedAttributes().CopyFromShape(*shape);
         return;
     }
     if (!shape) {
@@ -279,7 +278,7 @@ void CSolvaneView::OnApplyAttributesPress(POINT page)
         SetTrackingCursor(kCursorApplyLocked);
         return;
     }
-    AttributeSet set = app ? app->m_copiedAttributes : AttributeSet();
+    AttributeSet set = m_pSettings ? m_pSettings->CopiedAttributes() : AttributeSet();
     // With Shift the parts to apply are chosen first, on a copy of the set;
     // Cancel ends the press.
     if (Held(VK_SHIFT) && !ChooseAttributeParts(set, true))
@@ -322,7 +321,7 @@ void CSolvaneView::ShowCursorBriefly(UINT cursorId)
 static void ScrollPointToClient(CSolvaneView& view, const LongPoint& point, POINT client)
 {
     POINT z;
-    view.GetMapper().LPtoDPPoint(z, point);
+    view.Services().GetMapper().LPtoDPPoint(z, point);
     view.ScrollTo(std::max(0, z.x - client.x), std::max(0, z.y - client.y));
 }
 
@@ -420,8 +419,7 @@ void CSolvaneView::OnCentreMarkPress(POINT page)
     mark->UpdateExtents();
     doc.AddShape(mark);
     SelectShape(mark, false, false);
-    const CSolvaneApp* app = GetSolvaneApp();
-    if (!app || app->m_appDefaults.linkedDimensions != 0)
+    if (!m_pSettings || m_pSettings->LinkedDimensions())
         LinkDimensionToShape(shape, mark);
 }
 

@@ -6,8 +6,8 @@
 #include "view/SolvaneView.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/TransformCommands.h"
+#include "view/ViewSettings.h"
 
-#include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
@@ -16,6 +16,7 @@
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
 #include "model/VQShape.h"
+#include "platform/CommandRouter.h"
 #include "platform/DC.h"
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
@@ -44,14 +45,11 @@ constexpr ContextItem kContextMenu[] = {{kCmdEditCut, 29900}, {kCmdEditCopy, 299
 // The tools of this build.
 class ProgramTools : public CSolvaneView::ToolRunner {
 public:
-    bool IsTool(UINT toolId) override { return toolId == kToolRotate || IsSketcherTool(toolId); }
+    bool IsTool(UINT toolId) override { return IsSketcherTool(toolId); }
     bool Run(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,
              int flags) override
     {
-        // The rotate tool turns the view's selection: the view builds it.
-        if (toolId == kToolRotate)
-            return view.RunRotateTool(pressed, clip, flags);
-        return RunSketcherTool(toolId, view, target, pressed, clip, flags);
+        return RunSketcherTool(toolId, view.Services(), target, pressed, clip, flags);
     }
 };
 
@@ -341,6 +339,11 @@ bool CSolvaneView::RunTool(UINT toolId, const ToolTarget& target, POINT page, co
 bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge)
 {
     const ToolInfo& info = FindToolInfo(toolId);
+    // A tool that acts on the selection picks nothing under the press.
+    if (info.pick == ToolPick::Selection) {
+        PickRotateTarget(target.rotate);
+        return true;
+    }
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
         layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
@@ -612,8 +615,8 @@ void CSolvaneView::OnRButtonDown(UINT, POINT client)
 
 void CSolvaneView::RunCommand(UINT id)
 {
-    if (CSolvaneApp* app = GetSolvaneApp())
-        app->GetRouter().Execute(id);
+    if (m_pSettings)
+        m_pSettings->Router().Execute(id);
     else
         OnCmdMsg(id, Code::Command, nullptr);
 }

@@ -351,7 +351,7 @@ void CSolvaneView::PaintBackground(CDC* dc)
     // The drawing's far edges are part of it: the last page breaks run there.
     const POINT O = GetScrollOrigin(true);
     const int r = GetRulerOffset().x;
-    const RECT V = GetViewportRect();
+    const RECT V = m_viewport.ViewportRect();
     RECT white = D;
     if (!IsRectEmpty(D)) {
         if (r - O.x + m_viewport.Extent().cx < V.right)

@@ -5,8 +5,8 @@
 #include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
+#include "view/ViewSettings.h"
 
-#include "app/SolvaneApp.h"
 #include "dims/VQArea.h"
 #include "dims/VQAssocDim.h"
 #include "document/SolvaneDoc.h"
@@ -69,10 +69,10 @@ CVQShape* AreaLabelOf(const CVQShape* shape)
 
 // ---- the rotate tool ------------------------------------------------------------------------
 
-bool CSolvaneView::RunRotateTool(POINT page, const RECT* clip, int flags)
+void CSolvaneView::PickRotateTarget(RotateTarget& out)
 {
     if (!HasMovableSelection())
-        return false;
+        return;
     const std::vector<CVQShape*> selection = m_selection.Items();
     const Fixed initial = selection.size() == 1 ? selection.front()->m_rotation : 0;
     // A dimension that no link ties to an object turns with the others about
@@ -87,9 +87,13 @@ bool CSolvaneView::RunRotateTool(POINT page, const RECT* clip, int flags)
     }
     const LongPoint centre{Fixed(box.left + ((std::int64_t(box.right) - box.left) >> 1)),
                            Fixed(box.top + ((std::int64_t(box.bottom) - box.top) >> 1))};
-    ViewRotateServices services(*this);
-    CRotateSketcher tool(initial, !Held(VK_MENU), freeDimension ? &centre : nullptr, services);
-    return tool.Track(this, &page, clip, flags);
+    if (!m_pRotateServices)
+        m_pRotateServices = std::make_unique<ViewRotateServices>(*this);
+    out.selection = m_pRotateServices.get();
+    out.initialAngle = initial;
+    out.pivotBehind = !Held(VK_MENU);
+    out.aboutCentre = freeDimension;
+    out.centre = centre;
 }
 
 // ---- Rotate Options -------------------------------------------------------------------------
@@ -139,8 +143,7 @@ bool CSolvaneView::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode
 
 bool CSolvaneView::GetMirrorCopySetting() const
 {
-    const CSolvaneApp* app = GetSolvaneApp();
-    return app && app->m_mirrorCopy != 0;
+    return m_pSettings && m_pSettings->MirrorCopy() != 0;
 }
 
 void CTransformCommands::OnMirror()
@@ -150,8 +153,8 @@ void CTransformCommands::OnMirror()
         CMirrorSetupDlg dialog(&m_view);
         dialog.SetValue(m_view.GetMirrorCopySetting() ? CMirrorSetupDlg::kMirrorCopies : CMirrorSetupDlg::kMirrorObjects);
         if (RunModalDialog(dialog) == QDialog::Accepted) {
-            if (CSolvaneApp* app = GetSolvaneApp())
-                app->m_mirrorCopy = dialog.m_nMirror;
+            if (IViewSettings* settings = m_view.GetSettings())
+                settings->SetMirrorCopy(dialog.m_nMirror);
         }
         return;
     }

@@ -12,8 +12,8 @@
 #include "view/commands/SizeFieldCommands.h"
 #include "view/commands/ViewOptionCommands.h"
 #include "view/commands/ZoomCommands.h"
+#include "view/ViewSettings.h"
 
-#include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
 #include "platform/CommandRouter.h"
@@ -67,11 +67,6 @@ POINT CSolvaneView::GetViewportSize()
     return m_viewport.ViewportSize();
 }
 
-RECT CSolvaneView::GetViewportRect()
-{
-    return m_viewport.ViewportRect();
-}
-
 POINT CSolvaneView::GetScrollOrigin(bool withMargin)
 {
     return m_viewport.ScrollOrigin(withMargin);
@@ -87,36 +82,6 @@ SIZE CSolvaneView::GetClientSize()
     return SIZE{width(), height()};
 }
 
-int CSolvaneView::GetHorizontalPosition() const
-{
-    return m_viewport.HorizontalBar()->value();
-}
-
-int CSolvaneView::GetVerticalPosition() const
-{
-    return m_viewport.VerticalBar()->value();
-}
-
-bool CSolvaneView::IsHorizontalBarEnabled() const
-{
-    return m_viewport.HorizontalBar()->isEnabled();
-}
-
-bool CSolvaneView::IsVerticalBarEnabled() const
-{
-    return m_viewport.VerticalBar()->isEnabled();
-}
-
-int CSolvaneView::GetHorizontalLimit() const
-{
-    return CViewport::ScrollLimit(m_viewport.HorizontalBar());
-}
-
-int CSolvaneView::GetVerticalLimit() const
-{
-    return CViewport::ScrollLimit(m_viewport.VerticalBar());
-}
-
 // ---- the scroll bars ----------------------------------------------------------------------
 
 void CSolvaneView::RecalcScrollSizes()
@@ -128,19 +93,13 @@ void CSolvaneView::RecalcScrollSizes()
     BuildPageBreakBitmaps();
 }
 
-void CSolvaneView::ComputeScrollState(int viewWidth, int viewHeight, bool needed[2], int overflow[2],
-                                      POINT& origin)
-{
-    m_viewport.ComputeScrollState(viewWidth, viewHeight, needed, overflow, origin);
-}
-
 void CSolvaneView::UpdateScrollBars()
 {
     const POINT view = GetViewportSize();
     bool needed[2];
     int overflow[2];
     POINT origin;
-    ComputeScrollState(view.x, view.y, needed, overflow, origin);
+    m_viewport.ComputeScrollState(view.x, view.y, needed, overflow, origin);
     ScrollTo(origin.x, origin.y);
     QScrollBar* bars[2] = {m_viewport.HorizontalBar(), m_viewport.VerticalBar()};
     const SIZE extent = m_viewport.Extent();
@@ -533,7 +492,7 @@ constexpr PositionItem kPositionMenu[] = {
 
 void CZoomCommands::OnTitleFieldCommand()
 {
-    CSolvaneApp* app = GetSolvaneApp();
+    IViewSettings* settings = m_view.GetSettings();
     std::vector<PopupMenuItem> items;
     for (const PositionItem& entry : kPositionMenu) {
         PopupMenuItem item;
@@ -546,9 +505,9 @@ void CZoomCommands::OnTitleFieldCommand()
         }
         // Checked as its menu item would be: a palette that is shown, the
         // current tool.
-        if (app) {
+        if (settings) {
             CCmdUI state(entry.command);
-            app->GetRouter().RouteUpdate(state);
+            settings->Router().RouteUpdate(state);
             item.checked = state.m_nCheck == 1;
         }
         items.push_back(item);
@@ -562,19 +521,19 @@ void CZoomCommands::OnTitleFieldCommand()
 
 void CZoomCommands::OnShowCursorPosition()
 {
-    CSolvaneApp* app = GetSolvaneApp();
-    if (!app)
+    IViewSettings* settings = m_view.GetSettings();
+    if (!settings)
         return;
-    int& on = app->m_appDefaults.showCursorPosition;
-    on = on ? 0 : 1;
+    const bool on = !settings->ShowCursorPosition();
+    settings->SetShowCursorPosition(on);
     if (!on)
         m_view.m_pTitleField->setText(m_view.m_pDocument->GetTitle());
 }
 
 void CZoomCommands::OnUpdateShowCursorPosition(CCmdUI* ui)
 {
-    const CSolvaneApp* app = GetSolvaneApp();
-    ui->SetCheck(app && app->m_appDefaults.showCursorPosition ? 1 : 0);
+    const IViewSettings* settings = m_view.GetSettings();
+    ui->SetCheck(settings && settings->ShowCursorPosition() ? 1 : 0);
 }
 
 // ---- the command map -----------------------------------------------------------------------------

@@ -3,23 +3,21 @@
 
 #include "view/SolvaneView.h"
 
-#include "app/SolvaneApp.h"
+#include "view/ViewSettings.h"
 
 void CSolvaneView::RunIdleWork()
 {
-    if (CSolvaneApp* app = GetSolvaneApp())
-        app->OnIdle(0);
+    if (m_pSettings)
+        m_pSettings->RunIdleWork();
 }
 
 bool CSolvaneView::ClickStartsLines()
 {
-    const CSolvaneApp* app = GetSolvaneApp();
-    return app && app->m_appDefaults.clickToStartPoly != 0;
+    return m_pSettings && m_pSettings->ClickStartsLines();
 }
 
 bool CSolvaneView::LinksNewDimensions()
 {
     // Without the program (a view on its own) the setting's default holds.
-    const CSolvaneApp* app = GetSolvaneApp();
-    return !app || app->m_appDefaults.linkedDimensions != 0;
+    return !m_pSettings || m_pSettings->LinkedDimensions();
 }

@@ -6,7 +6,6 @@
 #include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
 
-#include "app/SolvaneApp.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"

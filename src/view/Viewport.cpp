@@ -49,6 +49,36 @@ int CViewport::ScrollLimit(const QScrollBar* bar)
     return bar->maximum();
 }
 
+int CViewport::HorizontalPosition() const
+{
+    return m_pHorizontalBar->value();
+}
+
+int CViewport::VerticalPosition() const
+{
+    return m_pVerticalBar->value();
+}
+
+bool CViewport::HorizontalBarEnabled() const
+{
+    return m_pHorizontalBar->isEnabled();
+}
+
+bool CViewport::VerticalBarEnabled() const
+{
+    return m_pVerticalBar->isEnabled();
+}
+
+int CViewport::HorizontalLimit() const
+{
+    return ScrollLimit(m_pHorizontalBar);
+}
+
+int CViewport::VerticalLimit() const
+{
+    return ScrollLimit(m_pVerticalBar);
+}
+
 // ---- frames -------------------------------------------------------------------------------
 
 int CViewport::RulerBand() const

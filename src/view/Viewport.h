@@ -50,6 +50,14 @@ public:
     static int SetScrollPos(QScrollBar* bar, int position);
     // The last position a bar takes.
     static int ScrollLimit(const QScrollBar* bar);
+    // The bars' positions (the scroll origin), whether each is enabled, and
+    // the last position each takes: its range maximum less its page plus 1.
+    int HorizontalPosition() const;
+    int VerticalPosition() const;
+    bool HorizontalBarEnabled() const;
+    bool VerticalBarEnabled() const;
+    int HorizontalLimit() const;
+    int VerticalLimit() const;
 
     // ---- frames
     // r: the ruler band (18 with rulers shown, else 0).

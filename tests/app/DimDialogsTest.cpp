@@ -276,7 +276,7 @@ protected:
         dim->m_geometry.m_p0 = Pt(x1, y);
         dim->m_geometry.m_anchor2 = Pt(x2, y);
         dim->m_geometry.m_location = Pt((x1 + x2) / 2, y - 30);
-        dim->ApplyDimFormat(m_view->GetMapper());
+        dim->ApplyDimFormat(m_view->Services().GetMapper());
         dim->UpdateMeasureText(*m_view);
         m_doc->AddShape(dim);
         return dim;
@@ -285,7 +285,7 @@ protected:
     {
         auto* dim = new CVQRadialDim(m_doc->m_dimStandard, m_doc->m_dimFormats[1], 6, 6, CVQRadialDim::kRadius,
                                      Pt(300, 300), Fixed(40 * 65536), Pt(360, 300));
-        dim->ApplyDimFormat(m_view->GetMapper());
+        dim->ApplyDimFormat(m_view->Services().GetMapper());
         dim->UpdateMeasureText(*m_view);
         m_doc->AddShape(dim);
         return dim;
@@ -302,7 +302,7 @@ protected:
         m_view->ClearSelectionList();
         bool extend = false;
         for (CVQShape* s : shapes) {
-            m_view->SelectShape(s, extend, false);
+            m_view->Services().SelectShape(s, extend, false);
             extend = true;
         }
     }

@@ -164,7 +164,7 @@ TEST_F(ArchiveOpening, ADrawingOpensUnderItsNameWithItsViewStarted)
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("plan.slf"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(ActiveView()->IsDrawingEnabled());
-    EXPECT_EQ(ActiveView()->GetScrollExtent().cx, 3 * doc->m_pageWidth);
+    EXPECT_EQ(ActiveView()->Viewport().Extent().cx, 3 * doc->m_pageWidth);
     EXPECT_TRUE(m_messages.texts.empty());
 }
 
@@ -182,7 +182,7 @@ TEST_F(ArchiveOpening, StationeryOpensUntitledWithItsContents)
     ASSERT_TRUE(doc->GetTitle().startsWith(prefix));
     EXPECT_EQ(doc->GetTitle().mid(prefix.size()).toInt(), next.mid(prefix.size()).toInt() + 1);
     // The view started again on what the stationery brought.
-    EXPECT_EQ(ActiveView()->GetScrollExtent().cx, 3 * doc->m_pageWidth);
+    EXPECT_EQ(ActiveView()->Viewport().Extent().cx, 3 * doc->m_pageWidth);
     EXPECT_EQ(m_app->NewDrawing()->GetTitle().mid(prefix.size()).toInt(), next.mid(prefix.size()).toInt() + 2);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ActionCmdUI.h"
 #include "platform/DocTemplate.h"
 #include "view/SolvaneView.h"
+#include "widgets/FileDialogEx.h"
 
 #include <QAction>
 #include <QCoreApplication>

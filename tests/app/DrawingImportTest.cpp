@@ -110,7 +110,7 @@ TEST_F(DrawingImport, DroppedPicturesLandAtTheSnappedPoint)
     EXPECT_EQ(tiffed->m_destination, (LongRect{snapped.x, snapped.y, snapped.x + 4 * 0x10000, snapped.y + 3 * 0x10000}));
     // Screen size: 40 pixels at the view's zoom.
     Fixed width = 0;
-    m_view->GetMapper().DPtoLPLength(width, 40);
+    m_view->Services().GetMapper().DPtoLPLength(width, 40);
     EXPECT_EQ(bitmap->m_destination.left, snapped.x);
     EXPECT_EQ(bitmap->m_destination.right - bitmap->m_destination.left, width);
     ASSERT_EQ(m_view->GetSelection().size(), 1u);

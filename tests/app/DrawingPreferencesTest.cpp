@@ -54,10 +54,10 @@ protected:
     {
         m_view->UpdateWindow();
         const QImage& shown = m_view->BackBuffer();
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         POINT a, b;
-        m_view->GetMapper().LPtoDPPoint(a, Pt(20, 40));
-        m_view->GetMapper().LPtoDPPoint(b, Pt(120, 40));
+        m_view->Services().GetMapper().LPtoDPPoint(a, Pt(20, 40));
+        m_view->Services().GetMapper().LPtoDPPoint(b, Pt(120, 40));
         auto red = [&](LONG x, LONG y) {
             x -= o.x;
             y -= o.y;

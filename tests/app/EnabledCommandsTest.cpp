@@ -156,8 +156,8 @@ std::string Ids(const std::vector<UINT>& ids)
 
 TEST_F(EnabledCommands, AnEnabledCommandIsAHandledOneWithASelection)
 {
-    m_view->SelectShape(m_lines[0], false, false);
-    m_view->SelectShape(m_lines[1], true, false);
+    m_view->Services().SelectShape(m_lines[0], false, false);
+    m_view->Services().SelectShape(m_lines[1], true, false);
     const std::set<UINT> shown = ShownCommands();
     // The table reaches the commands this test is about.
     for (UINT id : {UINT(kModeToolLink), UINT(kModeToolUnlink), UINT(kCmdUnlinkAll), UINT(kCmdSelectSpecial),
@@ -177,7 +177,7 @@ TEST_F(EnabledCommands, SelectSpecialIsOfferedWithItsDialog)
 {
     for (bool selected : {false, true}) {
         if (selected)
-            m_view->SelectShape(m_lines[0], false, false);
+            m_view->Services().SelectShape(m_lines[0], false, false);
         CCmdUI ui(kCmdSelectSpecial);
         ui.DoUpdate(Router(), true);
         EXPECT_TRUE(ui.m_bEnabled) << selected;

@@ -451,7 +451,7 @@ protected:
             rect->SetShapePoint(i, r.GetCorner(i));
         rect->UpdateExtents();
         m_doc->AddShape(rect);
-        m_view->SelectShape(rect, false, false);
+        m_view->Services().SelectShape(rect, false, false);
         return rect;
     }
     // The only shape of the first layer, looked up again (Undo puts back

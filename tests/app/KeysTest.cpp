@@ -93,8 +93,8 @@ public:
             doc->AddShape(line);
             lines.push_back(line);
         }
-        View()->SelectShape(lines[0], false, false);
-        View()->SelectShape(lines[1], true, false);
+        View()->Services().SelectShape(lines[0], false, false);
+        View()->Services().SelectShape(lines[1], true, false);
         doc->SetModifiedFlag(false);
         Idle();
     }
@@ -148,7 +148,7 @@ public:
     {
         shape->UpdateExtents();
         doc->AddShape(shape);
-        View()->SelectShape(shape, false, false);
+        View()->Services().SelectShape(shape, false, false);
         added = shape;
         return shape;
     }
@@ -253,7 +253,7 @@ const KeyCase kCases[] = {
      }},
     {"Move", Qt::CTRL | Qt::Key_M, {}, [](KeysFixture& k) { EXPECT_TRUE(k.dialogTypes.count(typeid(CMoveObjectDlg))); }},
     {"EditDatum", Qt::CTRL | Qt::Key_E,
-     [](KeysFixture& k) { k.View()->SelectShape(k.lines[2], false, false); },
+     [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[2], false, false); },
      [](KeysFixture& k) { EXPECT_EQ(k.View()->m_currentTool, UINT(kToolDatumEdit)); }},
     // The zoom-in box follows the pointer until a click.
     {"ZoomIn4X", Qt::CTRL | Qt::Key_1, ClickWhileTracking, [](KeysFixture& k) { EXPECT_EQ(k.ZoomLevel(), 2); }},
@@ -276,7 +276,7 @@ const KeyCase kCases[] = {
      [](KeysFixture& k) {
          // The drawing at actual size, its top-left corner at the window's.
          EXPECT_EQ(k.ZoomLevel(), 0);
-         const POINT origin = k.View()->GetScrollOrigin(true);
+         const POINT origin = k.View()->Services().GetScrollOrigin(true);
          EXPECT_LE(origin.x, 0);
          EXPECT_EQ(origin.y, 0);
      }},
@@ -326,15 +326,15 @@ const KeyCase kCases[] = {
      }},
     {"Ungroup", Qt::CTRL | Qt::Key_U, [](KeysFixture& k) { ASSERT_TRUE(k.Run(kCmdGroup)); },
      [](KeysFixture& k) { EXPECT_EQ(k.Objects(), 3); }},
-    {"BringToFront", Qt::CTRL | Qt::Key_F, [](KeysFixture& k) { k.View()->SelectShape(k.lines[0], false, false); },
+    {"BringToFront", Qt::CTRL | Qt::Key_F, [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[0], false, false); },
      [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes.Find(k.lines[0]), 0); }},
-    {"SendToBack", Qt::CTRL | Qt::Key_B, [](KeysFixture& k) { k.View()->SelectShape(k.lines[2], false, false); },
+    {"SendToBack", Qt::CTRL | Qt::Key_B, [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[2], false, false); },
      [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes.Find(k.lines[2]), 2); }},
     {"MoveForward", Qt::CTRL | Qt::SHIFT | Qt::Key_F,
-     [](KeysFixture& k) { k.View()->SelectShape(k.lines[1], false, false); },
+     [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[1], false, false); },
      [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes.Find(k.lines[1]), 0); }},
     {"MoveBack", Qt::CTRL | Qt::SHIFT | Qt::Key_B,
-     [](KeysFixture& k) { k.View()->SelectShape(k.lines[1], false, false); },
+     [](KeysFixture& k) { k.View()->Services().SelectShape(k.lines[1], false, false); },
      [](KeysFixture& k) { EXPECT_EQ(k.doc->GetLayer(k.doc->m_activeLayer)->m_shapes.Find(k.lines[1]), 2); }},
     {"Lock", Qt::CTRL | Qt::Key_L, {},
      [](KeysFixture& k) {

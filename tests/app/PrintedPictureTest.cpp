@@ -112,7 +112,7 @@ protected:
         dim->m_geometry.m_p0 = corners[3];
         dim->m_geometry.m_anchor2 = corners[2];
         dim->m_geometry.m_location = Pt(200, 320);
-        dim->ApplyDimFormat(m_view->GetMapper());
+        dim->ApplyDimFormat(m_view->Services().GetMapper());
         dim->UpdateMeasureText(*m_view);
         m_doc->AddShape(dim);
         m_doc->UpdateAllViews(nullptr);
@@ -127,8 +127,8 @@ protected:
         CSolvaneView* view = m_view;
         p.pixelOf = [view](double x, double y) {
             POINT d;
-            view->GetMapper().LPtoDPPoint(d, Pt(x, y));
-            const POINT o = view->GetScrollOrigin(true);
+            view->Services().GetMapper().LPtoDPPoint(d, Pt(x, y));
+            const POINT o = view->Services().GetScrollOrigin(true);
             // The view shows one pixel per point at this zoom.
             return QPointF(d.x - o.x, d.y - o.y);
         };

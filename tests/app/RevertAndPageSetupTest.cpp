@@ -133,7 +133,7 @@ TEST_F(DrawingFileCommands, RevertAsksThenReadsTheFileAgain)
     EXPECT_TRUE(doc->IsModified());
 
     m_messages.answers = {IDOK};
-    View()->SelectShape(doc->GetActiveLayer()->m_shapes[1], false, false);
+    View()->Services().SelectShape(doc->GetActiveLayer()->m_shapes[1], false, false);
     Run(kCmdRevert);
     EXPECT_EQ(m_messages.texts.size(), 2u);
     EXPECT_EQ(Bytes(*doc), m_saved);
@@ -193,7 +193,7 @@ TEST_F(DrawingFileCommands, RevertWhileTypingEndsTheEdit)
     text->UpdateExtents();
     doc->AddShape(text);
     doc->SetModifiedFlag();
-    View()->BeginTextEdit(text);
+    View()->Services().BeginTextEdit(text);
     QTest::keyClicks(View(), "way");
     ASSERT_TRUE(View()->IsEditingText());
 

@@ -259,7 +259,7 @@ TEST_F(RibbonTest, TheFindAndSelectItemsAreEnabledOnlyWhereTheirHandlersAct)
     doc->AddShape(line);
     EXPECT_TRUE(enabled(kCmdSelectSpecial));
     EXPECT_FALSE(enabled(kCmdEditObjectInfo));
-    Frame().GetActiveDrawingView()->SelectShape(line, false, false);
+    Frame().GetActiveDrawingView()->Services().SelectShape(line, false, false);
     EXPECT_TRUE(enabled(kCmdEditObjectInfo));
 }
 
@@ -668,7 +668,7 @@ TEST_F(RibbonTest, ItemStatesFollowTheSelectionOnIdle)
     auto* line = new CVQLineShape(LongPoint{100 << 16, 100 << 16}, LongPoint{200 << 16, 100 << 16}, 0);
     line->UpdateExtents();
     doc->AddShape(line);
-    view->SelectShape(line, false, false);
+    view->Services().SelectShape(line, false, false);
     Idle();
     EXPECT_TRUE(Bar().GetItem(group, item)->m_bEnabled);
     ASSERT_TRUE(Router().Execute(kCmdSelectNone));

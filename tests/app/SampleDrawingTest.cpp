@@ -116,8 +116,8 @@ TEST(SampleDrawing, StationeryOfRealObjectsOpensAndIsPainted)
     view->UpdateWindow();
     // Inside the first piece of furniture: its palette colour.
     POINT p;
-    view->GetMapper().LPtoDPPoint(p, In(2.3, 2.0));
-    const POINT o = view->GetScrollOrigin(true);
+    view->Services().GetMapper().LPtoDPPoint(p, In(2.3, 2.0));
+    const POINT o = view->Services().GetScrollOrigin(true);
     PALETTEENTRY e{};
     doc->m_palette.GetPaletteEntries(5, 1, &e);
     EXPECT_EQ(view->BackBuffer().pixel(p.x - o.x, p.y - o.y) & 0xFFFFFF,

@@ -562,7 +562,7 @@ TEST_F(SaveDrawing, TextTypedInPlaceIsSavedAndAskedAbout)
     CSolvaneView* view = m_app->GetMainFrame()->GetActiveDrawingView();
     ASSERT_NE(view, nullptr);
     const auto type = [&](const char* keys) {
-        view->BeginTextEdit(text);
+        view->Services().BeginTextEdit(text);
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(view, keys);
         ASSERT_TRUE(view->IsEditingText());

@@ -336,7 +336,7 @@ TEST_F(ShowSizeReadout, EveryDragShowsItsSizesWhileItRunsAndNoneAfter)
          [](ShowSizeReadout& t) {
              CVQLineShape* line = NewLine(100, 100, 200, 100);
              t.m_doc.AddShape(line);
-             t.m_view->SelectShape(line, false, false);
+             t.m_view->Services().SelectShape(line, false, false);
              t.MoveTo(130, 140, MK_LBUTTON);
              t.MoveTo(136, 148, MK_LBUTTON);
              t.ReleaseAt(136, 148);
@@ -351,7 +351,7 @@ TEST_F(ShowSizeReadout, EveryDragShowsItsSizesWhileItRunsAndNoneAfter)
              poly->SetShapePoint(2, P(100, 200));
              poly->UpdateExtents();
              t.m_doc.AddShape(poly);
-             t.m_view->SelectShape(poly, false, false);
+             t.m_view->Services().SelectShape(poly, false, false);
              t.MoveTo(244, 130, MK_LBUTTON);
              t.MoveTo(244, 172, MK_LBUTTON);
              t.ReleaseAt(244, 172);
@@ -398,7 +398,7 @@ TEST_F(ShowSizeReadout, VertexDragMarkersWaitForTheShownPalette)
     auto drag = [this](bool shown) {
         m_view->DeselectAll();
         for (CVQShape* old : m_doc.GetActiveLayer()->m_shapes.Objects())
-            m_view->DeleteShape(old);
+            m_view->Services().DeleteShape(old);
         CSolvaneView::SetSizeReadoutQuery([shown] { return shown; });
         m_view->KeepPictures();
         m_view->m_pictures.clear();
@@ -408,12 +408,12 @@ TEST_F(ShowSizeReadout, VertexDragMarkersWaitForTheShownPalette)
         poly->SetShapePoint(2, P(100, 200));
         poly->UpdateExtents();
         m_doc.AddShape(poly);
-        m_view->SelectShape(poly, false, false);
+        m_view->Services().SelectShape(poly, false, false);
         m_view->UpdateWindow();
         MoveTo(244, 172, MK_LBUTTON);
         ReleaseAt(244, 172);
         PressArrow(244, 100);
-        EXPECT_TRUE(m_view->IsSizeReadoutVisible() == shown);
+        EXPECT_TRUE(m_view->Services().IsSizeReadoutVisible() == shown);
         return m_view->m_pictures.at(1);
     };
     const QImage hidden = drag(false);
@@ -455,10 +455,10 @@ TEST(PaletteCommands, TheMainWindowFloatsThePalettesHiddenAndTogglesThem)
         EXPECT_EQ(after.m_nCheck, 1);
         if (command == kCmdShowSizePalette) {
             CSolvaneDoc doc;
-            CSolvaneView view(&doc);
-            EXPECT_TRUE(view.IsSizeReadoutVisible());
+            CSolvaneView view(&doc, nullptr, app->GetViewSettings());
+            EXPECT_TRUE(view.Services().IsSizeReadoutVisible());
             router.Execute(command);
-            EXPECT_FALSE(view.IsSizeReadoutVisible());
+            EXPECT_FALSE(view.Services().IsSizeReadoutVisible());
         } else {
             router.Execute(command);
         }

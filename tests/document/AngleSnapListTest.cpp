@@ -61,6 +61,25 @@ TEST_F(AngleSnap, DegreeChoicesCarryTheDegreeSign)
     EXPECT_EQ(list.GetChoices()[0], "32");
 }
 
+// A new list has the choices a list built afresh has, whatever lists made
+// before it went through.
+TEST_F(AngleSnap, ANewListIsTheDefaultWhateverCameBefore)
+{
+    AngleSnapList changed;
+    changed.SetAngleFormat(-256);
+    ASSERT_TRUE(changed.Select(0));
+    AngleSnapList rebuilt;
+    rebuilt.SetAngleFormat(-256);
+    rebuilt.SetAngleFormat(0);
+    const AngleSnapList fresh;
+    EXPECT_EQ(Bare(fresh), Bare(rebuilt));
+    EXPECT_EQ(fresh.GetChoices(), rebuilt.GetChoices());
+    EXPECT_EQ(fresh.GetSelection(), -1);
+    EXPECT_EQ(fresh.GetDivisions(), 0);
+    EXPECT_EQ(fresh.GetAngleFormat(), 0);
+    EXPECT_NE(Bare(changed), Bare(fresh));
+}
+
 TEST_F(AngleSnap, SelectingSetsTheDivisions)
 {
     AngleSnapList list;

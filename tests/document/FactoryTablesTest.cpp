@@ -2,12 +2,17 @@
 #include "document/SolvaneDoc.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/GlobalMemory.h"
 
 #include "DocumentTestSupport.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -123,6 +128,68 @@ TEST(FactoryTables, FactoryDocumentTables)
     EXPECT_TRUE(doc.m_gradients[3].IsEqual(FactoryGradient(3)));
     EXPECT_TRUE(doc.m_patterns[71].IsEmpty());
     EXPECT_EQ(doc.m_dashTable, FactoryDashTable());
+}
+
+// New drawings take the factory patterns without a block of their own each;
+// a pattern set in one drawing, or read into it, is that drawing's alone, and
+// a drawing gone leaves the others' patterns whole. Entries left beyond the
+// counts by earlier use are cleared.
+TEST(FactoryTables, NewDrawingsShareTheFactoryPatterns)
+{
+    auto pixelsOf = [](CSolvaneDoc& doc, int i) {
+        Dib dib;
+        EXPECT_TRUE(doc.m_patterns[size_t(i)].Unpack(dib)) << i;
+        return dib;
+    };
+    auto changed = std::make_unique<CSolvaneDoc>();
+    changed->SetFactoryTables();
+    const std::size_t blocks = GlobalBlockCount();
+    CSolvaneDoc untouched;
+    untouched.SetFactoryTables();
+    EXPECT_EQ(GlobalBlockCount(), blocks) << "a new drawing allocates no pattern block";
+
+    Dib own = Dib::Create(8, 8, 1);
+    own.bits.assign(own.bits.size(), 0x5A);
+    ASSERT_TRUE(changed->m_patterns[3].SetFromDib(own));
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << changed->m_patterns[3];
+        ar.Close();
+    }
+    file.SeekToBegin();
+    {
+        CArchive ar(&file, CArchive::load);
+        ar >> changed->m_patterns[4];
+        ar.Close();
+    }
+    changed->m_patterns[5].CopyFrom(changed->m_patterns[3].GetBlock());
+    for (int i : {3, 4, 5})
+        EXPECT_EQ(CompareBitmapPixels(pixelsOf(*changed, i), own), 0) << i;
+    for (int i : {3, 4, 5})
+        EXPECT_EQ(CompareBitmapPixels(pixelsOf(untouched, i), FactoryPatternDib(i)), 0) << i;
+
+    // Again from new over what it held, stale entries beyond the counts too.
+    ASSERT_TRUE(changed->m_patterns[100].SetFromDib(own));
+    changed->m_patternHashes[100] = 7;
+    changed->m_gradients[50] = FactoryGradient(2);
+    changed->SetFactoryTables();
+    EXPECT_TRUE(changed->m_patterns[100].IsEmpty());
+    EXPECT_EQ(changed->m_patternHashes[100], 0u);
+    EXPECT_TRUE(changed->m_gradients[50].IsEmpty());
+    for (int i : {3, 4, 5}) {
+        EXPECT_EQ(CompareBitmapPixels(pixelsOf(*changed, i), FactoryPatternDib(i)), 0) << i;
+        EXPECT_EQ(changed->m_patternHashes[size_t(i)], untouched.m_patternHashes[size_t(i)]) << i;
+    }
+    EXPECT_EQ(GlobalBlockCount(), blocks);
+
+    changed.reset();
+    CSolvaneDoc later;
+    later.SetFactoryTables();
+    for (int i = 0; i < kFactoryPatternCount; ++i) {
+        EXPECT_EQ(CompareBitmapPixels(pixelsOf(untouched, i), FactoryPatternDib(i)), 0) << i;
+        EXPECT_EQ(CompareBitmapPixels(pixelsOf(later, i), FactoryPatternDib(i)), 0) << i;
+    }
 }
 
 TEST(FactoryTables, ItemSwatches)

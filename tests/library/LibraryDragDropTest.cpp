@@ -183,7 +183,7 @@ protected:
         line->SetInfo(name, "", "", "", "");
         line->UpdateExtents();
         m_drawing.AddShape(line);
-        m_view->SelectShape(line, false, false);
+        m_view->Services().SelectShape(line, false, false);
         return line;
     }
     // The library's one item, read from disk.
@@ -213,8 +213,8 @@ TEST_F(LibraryDragDrop, AnItemDraggedFromAGridIntoADrawingPlacesItsObjectsNamedA
     const RECT cell = grid->GetLibrary()->GetItem(0)->m_cellRect;
     const QPoint centre((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
     POINT dropAt{0, 0};
-    m_view->GetMapper().LPtoDPPoint(dropAt, LongPoint{200 * kPt, 300 * kPt});
-    const POINT o = m_view->GetScrollOrigin(true);
+    m_view->Services().GetMapper().LPtoDPPoint(dropAt, LongPoint{200 * kPt, 300 * kPt});
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     dropAt = POINT{dropAt.x - o.x, dropAt.y - o.y};
     drags.drop = [&](QWidget* source, QMimeData* data) {
         // Not back onto the grid it came from.
@@ -237,7 +237,7 @@ TEST_F(LibraryDragDrop, AnItemDraggedFromAGridIntoADrawingPlacesItsObjectsNamedA
     placed->GetInfo(f[0], f[1], f[2], f[3], f[4]);
     EXPECT_EQ(std::string(f[0]), "Chair");
     LongPoint P;
-    m_view->GetMapper().DPtoLPPoint(P, POINT{dropAt.x + o.x, dropAt.y + o.y});
+    m_view->Services().GetMapper().DPtoLPPoint(P, POINT{dropAt.x + o.x, dropAt.y + o.y});
     EXPECT_NEAR(P.x, 200 * kPt, 2 * kPt);
     EXPECT_EQ(placed->GetShapePoint(0), (LongPoint{P.x + 10 * kPt, P.y + 10 * kPt}));
     EXPECT_EQ(placed->GetShapePoint(1), (LongPoint{P.x + 50 * kPt, P.y + 20 * kPt}));

@@ -322,8 +322,8 @@ TEST_F(SymbolWindows, CopyAndPasteBetweenALibraryAndADrawingGiveTheSameObjects)
     auto* box = static_cast<CVQPolygonShape*>(MakeBoxPolygonOrLine(true, 120, 80, 50, 40));
     drawing.AddShape(line);
     drawing.AddShape(box);
-    view.SelectShape(line, false, false);
-    view.SelectShape(box, true, false);
+    view.Services().SelectShape(line, false, false);
+    view.Services().SelectShape(box, true, false);
     ASSERT_TRUE(view.CopySelectionToClipboard());
 
     CSymbolLibraryDoc library;

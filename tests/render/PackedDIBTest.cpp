@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -151,6 +152,51 @@ TEST_F(PackedDIBTest, ZeroImageSizeIsWrittenIntoTheBlock)
     EXPECT_EQ(BitmapTable::Find(second)->bits, BitmapTable::Find(first)->bits);
     BitmapTable::Delete(first);
     BitmapTable::Delete(second);
+}
+
+// A shared block is read as an own one is, but never written into or freed:
+// the image size it lacks is worked out each time, and every way of setting
+// a new block leaves it as it was.
+TEST_F(PackedDIBTest, ASharedBlockIsNeitherWrittenNorFreed)
+{
+    BITMAPINFOHEADER h = Header(3, 2, 24);
+    const QByteArray bits(12 * 2, '\x7F');
+    h.biSizeImage = 0;
+    const QByteArray bytes = Packed(h, {}, bits);
+    HGLOBAL shared = BlockOf(bytes);
+    const QByteArray mono = Store([&](CArchive& ar) { ar << CPackedDIB(BlockOf(MonoBlock()), true); });
+    const std::vector<std::function<void(CPackedDIB&)>> replacements = {
+        [](CPackedDIB& p) { p.Free(); },
+        [](CPackedDIB& p) { p.CopyFrom(p.GetBlock()); },
+        [](CPackedDIB& p) { EXPECT_TRUE(p.SetFromDib(Dib::Create(8, 8, 1))); },
+        [&](CPackedDIB& p) { Load(mono, [&](CArchive& ar) { ar >> p; }); },
+    };
+    for (size_t i = 0; i < replacements.size(); ++i) {
+        {
+            CPackedDIB packed;
+            packed.SetFromDib(Dib::Create(2, 2, 1));
+            packed.Share(shared);
+            EXPECT_FALSE(packed.IsOwned());
+            EXPECT_EQ(GlobalBlockCount(), m_blocks + 1) << "the block it held before is freed";
+            Dib dib;
+            ASSERT_TRUE(packed.Unpack(dib)) << i;
+            EXPECT_EQ(dib.bits, std::vector<BYTE>(24, 0x7F));
+            replacements[i](packed);
+            EXPECT_TRUE(packed.IsEmpty() || packed.IsOwned()) << i;
+            EXPECT_NE(packed.GetBlock(), shared) << i;
+        }
+        EXPECT_EQ(BytesOf(shared), bytes) << i;
+        EXPECT_EQ(GlobalBlockCount(), m_blocks + 1) << i;
+    }
+    {
+        // Shared twice over, then gone with the object.
+        CPackedDIB kept;
+        kept.Share(shared);
+        kept.Share(shared);
+    }
+    EXPECT_EQ(BytesOf(shared), bytes);
+    EXPECT_EQ(GlobalBlockCount(), m_blocks + 1);
+    GlobalFree(shared);
 }
 
 TEST_F(PackedDIBTest, RefusesABlockThatDoesNotHoldItsBitmap)

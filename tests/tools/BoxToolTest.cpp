@@ -306,9 +306,9 @@ TEST_F(BoxTool, TheRubberBandIsADottedFrameAndMakesNothing)
     ReleaseAt(200, 160);
     const POINT c = ClientOf(100, 100);
     m_script.SetCursorPos(c);
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     const POINT pressed{c.x + o.x, c.y + o.y};
-    const RECT clip = m_view->GetDrawingAreaRect();
+    const RECT clip = m_view->Services().GetDrawingAreaRect();
     CRubberBandSketcher band;
     EXPECT_TRUE(band.Track(m_view.get(), &pressed, &clip, 0));
     ExpectNothingMade();

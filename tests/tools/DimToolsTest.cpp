@@ -6,6 +6,7 @@
 #include "ToolTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "support/ScopedViewSettings.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"
 #include "dims/VQDimStr.h"
@@ -200,6 +201,7 @@ TEST_F(DimTool, EveryToolGivesItsDimensionValueAndTies)
 TEST_F(DimTool, WithLinkedDimensionsOffNoLinksAreMade)
 {
     CSolvaneApp app;
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     app.m_appDefaults.linkedDimensions = 0;
     CVQCircle* circle = NewCircle(500, 200, 50);
     m_doc.AddShape(circle);

@@ -384,8 +384,8 @@ TEST_F(DuplicationCommands, LinearCopiesGoInFrontSelectedAndUndoTakesThemAway)
 {
     CVQShape* back = AddRect(100, 100, 120, 110);
     CVQShape* front = AddRect(100, 200, 110, 230);
-    m_view->SelectShape(front, false, false);
-    m_view->SelectShape(back, true, false);
+    m_view->Services().SelectShape(front, false, false);
+    m_view->Services().SelectShape(back, true, false);
     const QByteArray before = DocBytes();
     Answer([](QDialog& d) {
         auto& dialog = dynamic_cast<CLinearDupDlg&>(d);
@@ -430,7 +430,7 @@ TEST_F(DuplicationCommands, CircularCopiesLieOnTheCircleTurnedByTheirAngle)
         SCOPED_TRACE(c.angle);
         RemoveAll();
         CVQShape* rect = AddRect(378, 283, 398, 293);   // centred 100 to the right
-        m_view->SelectShape(rect, false, false);
+        m_view->Services().SelectShape(rect, false, false);
         Answer([&](QDialog& d) {
             auto& dialog = dynamic_cast<CCircleDupDlg&>(d);
             dialog.CountEdit(CCircleDupDlg::kCopies)->setText(QString::number(c.copies));
@@ -457,7 +457,7 @@ TEST_F(DuplicationCommands, CircularCopiesLieOnTheCircleTurnedByTheirAngle)
 TEST_F(DuplicationCommands, ASecondRingLiesFartherOutAndTurnedByTheShift)
 {
     CVQShape* rect = AddRect(390, 295, 410, 305);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     const LongPoint centre = P(300, 300);
     CircularDupParams p;
     p.rings = 2;
@@ -482,7 +482,7 @@ TEST_F(DuplicationCommands, ACopyWhosePointIsTheCentreStaysOnItOrMovesAlongItsAn
     // The object is centred on the centre: every copy turns about its own
     // middle; ring 0 stays exactly in place, ring 1 goes 20 along its angle.
     CVQShape* rect = AddRect(290, 295, 310, 305);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     const LongPoint centre = P(300, 300);
     CircularDupParams p;
     p.rings = 2;
@@ -506,7 +506,7 @@ TEST_F(DuplicationCommands, ACopyWhosePointIsTheCentreStaysOnItOrMovesAlongItsAn
 TEST_F(DuplicationCommands, CountsOfOneMakeNothingAndCancelChangesNothing)
 {
     CVQShape* rect = AddRect(100, 100, 120, 110);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     const QByteArray before = DocBytes();
     m_view->DuplicateSelectionLinear(1, 1, P(10, 0), P(0, 10));
     CircularDupParams p;
@@ -524,7 +524,7 @@ TEST_F(DuplicationCommands, CountsOfOneMakeNothingAndCancelChangesNothing)
 TEST_F(DuplicationCommands, TheCentreIsPickedWithTheNextClickAndEscEndsTheCommand)
 {
     CVQShape* rect = AddRect(390, 295, 410, 305);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     Answer([](QDialog& d) {
         auto& dialog = dynamic_cast<CCircleDupDlg&>(d);
         dialog.CountEdit(CCircleDupDlg::kCopies)->setText("2");

@@ -223,7 +223,7 @@ TEST_F(ExtrudeTool, TheFirstSegmentKeepsOffTheEdgesDirection)
         SCOPED_TRACE(row.name);
         CExtrudeSketcher tool(m_doc.m_parallelAttr, false, edge->m_start, edge->m_end, box);
         tool.m_pView = m_view.get();
-        std::unique_ptr<CDC> dc = m_view->GetFeedbackDC();
+        std::unique_ptr<CDC> dc = m_view->Services().GetFeedbackDC();
         tool.Begin(dc.get(), P(200, 200));
         EXPECT_NEAR(tool.m_tiltLimit / 65536.0, limit, 1e-4);
         KeyState().SetDown(VK_MENU, row.alt);

@@ -6,6 +6,7 @@
 #include "ToolTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "support/ScopedViewSettings.h"
 #include "ids/CommandIds.h"
 #include "platform/Pen.h"
 #include "undo/UndoHistory.h"
@@ -118,7 +119,7 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
         SetUp();
         CVQLineShape* kept = NewLine(400, 400, 500, 450);
         m_doc.AddShape(kept);
-        m_view->SelectShape(kept, false, false);
+        m_view->Services().SelectShape(kept, false, false);
         m_doc.SetModifiedFlag(false);
         m_view->UpdateWindow();
         const QImage before = m_view->BackBuffer().copy();
@@ -136,7 +137,7 @@ TEST_F(LineTool, CancelledOrEmptyDragsCreateNothing)
         // The feedback taken away leaves the picture as it was painted, a
         // lost capture too. The pointer's ruler marks go when the pointer
         // leaves.
-        m_view->EndCursorFeedback(false);
+        m_view->Services().EndCursorFeedback(false);
         m_view->UpdateWindow();
         EXPECT_EQ(m_view->BackBuffer(), before);
     }
@@ -147,7 +148,7 @@ TEST_F(LineTool, FeedbackIsDrawnInvertedAndTakenAwayExactly)
     m_view->KeepPictures();
     const QImage drawing = m_view->BackBuffer().copy();
     // The picture with the pointer's ruler marks at the press.
-    m_view->UpdateCursorFeedback(ClientOf(100, 100), false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(100, 100), false);
     const QImage painted = m_view->BackBuffer().copy();
     MoveTo(300, 100);
     MoveTo(300, 250);
@@ -170,7 +171,7 @@ TEST_F(LineTool, FeedbackIsDrawnInvertedAndTakenAwayExactly)
     EXPECT_EQ(PixelAt(pictures[2], mid2Line.x, mid2Line.y), kBlack);
     // Escape took it away: once the pointer's marks go too, the picture is
     // the painted drawing again.
-    m_view->EndCursorFeedback(false);
+    m_view->Services().EndCursorFeedback(false);
     EXPECT_EQ(m_view->BackBuffer(), drawing);
     m_view->UpdateWindow();
     EXPECT_EQ(m_view->BackBuffer(), drawing);
@@ -336,6 +337,7 @@ TEST_F(LineTool, SnapKeysShowTheirCursorsAndSnapToTheObjectUnderThePointer)
 TEST_F(LineTool, WithClickToStartPolyAClickStartsTheLineAndASecondClickEndsIt)
 {
     CSolvaneApp app;
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     app.m_appDefaults.clickToStartPoly = 1;
     ReleaseAt(100, 100);
     MoveTo(250, 180);
@@ -355,12 +357,12 @@ TEST_F(LineTool, WithClickToStartPolyAClickStartsTheLineAndASecondClickEndsIt)
 TEST_F(LineTool, TheLoopWaitsAndScrollsOnlyOnTheTicksOfItsTimer)
 {
     m_view->OnScrollBy(SIZE{200, 200}, true);
-    const int startX = m_view->GetHorizontalPosition();
-    const POINT size = m_view->GetViewportSize();
-    const POINT r = m_view->GetRulerOffset();
+    const int startX = m_view->Viewport().HorizontalPosition();
+    const POINT size = m_view->Services().GetViewportSize();
+    const POINT r = m_view->Services().GetRulerOffset();
     const POINT outside{r.x + size.x + 10, r.y + 100};
     std::vector<int> positions;
-    m_view->m_onWait = [&] { positions.push_back(m_view->GetHorizontalPosition()); };
+    m_view->m_onWait = [&] { positions.push_back(m_view->Viewport().HorizontalPosition()); };
 
     // The pointer leaves the viewport to the right and stays there 180 ms.
     m_script.Add(TrackEvent::Move(outside.x, outside.y, MK_LBUTTON), 10);
@@ -371,7 +373,7 @@ TEST_F(LineTool, TheLoopWaitsAndScrollsOnlyOnTheTicksOfItsTimer)
     // One step for the move itself, then one for each tick at 50, 100 and
     // 150 ms; the move posted after each step is taken without scrolling.
     const int step = 36;
-    EXPECT_EQ(m_view->GetHorizontalPosition(), startX + 4 * step);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), startX + 4 * step);
     // Handed out: the move, three ticks, three posted moves, Escape.
     EXPECT_EQ(m_script.Handed(), 8);
     EXPECT_FALSE(m_script.TimerRunning());
@@ -390,8 +392,8 @@ TEST_F(LineTool, TheLoopWaitsAndScrollsOnlyOnTheTicksOfItsTimer)
 
 TEST_F(LineTool, ThePointerBackInsideStopsTheTimer)
 {
-    const POINT size = m_view->GetViewportSize();
-    const POINT r = m_view->GetRulerOffset();
+    const POINT size = m_view->Services().GetViewportSize();
+    const POINT r = m_view->Services().GetRulerOffset();
     m_script.Add(TrackEvent::Move(r.x + size.x + 10, r.y + 100, MK_LBUTTON), 10);
     bool runningOutside = false;
     m_view->m_onWait = [&] { runningOutside = runningOutside || m_script.TimerRunning(); };
@@ -405,14 +407,14 @@ TEST_F(LineTool, ThePointerBackInsideStopsTheTimer)
 
     // With NoAutoScroll the view never scrolls and no timer runs.
     Remove(OnlyLine());
-    const int x = m_view->GetHorizontalPosition();
+    const int x = m_view->Viewport().HorizontalPosition();
     runningOutside = false;
     m_script.Add(TrackEvent::Move(r.x + size.x + 10, r.y + 100, MK_LBUTTON), 10);
     m_script.Wait(200);
     m_script.Add(TrackEvent::Key(VK_ESCAPE, true), 0);
     EXPECT_FALSE(Run(kToolLine, 300, 300, {}, TrackFlags::NoAutoScroll));
     EXPECT_FALSE(runningOutside);
-    EXPECT_EQ(m_view->GetHorizontalPosition(), x);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), x);
 }
 
 TEST_F(LineTool, RealMouseEventsDrawTheLineThroughTheViewsOwnSource)

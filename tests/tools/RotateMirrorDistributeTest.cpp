@@ -7,6 +7,7 @@
 #include "ToolTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "support/ScopedViewSettings.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
 #include "ids/StringIds.h"
@@ -83,7 +84,7 @@ public:
     POINT PageOf(double x, double y) const
     {
         const POINT c = ClientOf(x, y);
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         return POINT{c.x + o.x, c.y + o.y};
     }
     // Tracks a sketcher from a press at the drawing point, as the view does.
@@ -92,7 +93,7 @@ public:
         const POINT c = ClientOf(x, y);
         m_script.SetCursorPos(c);
         const POINT page = PageOf(x, y);
-        const RECT clip = m_view->GetDrawingAreaRect();
+        const RECT clip = m_view->Services().GetDrawingAreaRect();
         return tool.Track(m_view.get(), &page, &clip, flags);
     }
     // A point at a distance and angle (degrees, counterclockwise on the
@@ -227,7 +228,7 @@ TEST_F(RotateDial, TheSingleObjectsOwnRotationIsTakenOffAndThePivotLiesBehindThe
         RecordedRotation rec;
         CRotateSketcher tool(Degrees(90), true, nullptr, rec);
         Fixed behind = 0;
-        m_view->GetMapper().DPtoLPLength(behind, 20);
+        m_view->Services().GetMapper().DPtoLPLength(behind, 20);
         ReleaseAt(400, 300);
         EXPECT_TRUE(Track(tool, 400, 300, TrackFlags::NoAutoScroll | TrackFlags::NoSnap));
         EXPECT_NEAR(tool.m_ptPivot.x, P(400, 300).x, 1);
@@ -279,21 +280,49 @@ TEST_F(RotateDial, CancelTurnsNothingAndARefusedTurnIsPutBackWith6118)
 
 // ---- the rotate tool in the view --------------------------------------------------------------
 
-class RotateInView : public RotateFixture {};
+class RotateInView : public RotateFixture {
+public:
+    // The program's tools as the table alone builds them, answering what
+    // the last run did.
+    struct TableTools : CSolvaneView::ToolRunner {
+        bool IsTool(UINT toolId) override { return IsSketcherTool(toolId); }
+        bool Run(UINT toolId, CSolvaneView& view, const ToolTarget& target, POINT pressed, const RECT* clip,
+                 int flags) override
+        {
+            ++runs;
+            flagsSeen = flags;
+            result = RunSketcherTool(toolId, view.Services(), target, pressed, clip, flags);
+            return result;
+        }
+        int runs = 0;
+        int flagsSeen = -1;
+        bool result = false;
+    };
+    // A press of the rotate tool at the drawing point, as the user makes it:
+    // true when the tool ran once and turned (or refused to turn) the selection.
+    bool PressRotateAt(double x, double y)
+    {
+        m_view->m_currentTool = kToolRotate;
+        m_view->SetToolRunner(&m_tools);
+        m_script.SetCursorPos(ClientOf(x, y));
+        m_view->OnLButtonDown(MK_LBUTTON, ClientOf(x, y));
+        m_view->SetToolRunner(nullptr);
+        EXPECT_EQ(m_tools.flagsSeen, TrackFlags::NoAutoScroll | TrackFlags::NoSnap);
+        return m_tools.runs == 1 && m_tools.result;
+    }
+    TableTools m_tools;
+};
 
 TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
 {
     CVQLineShape* line = AddLine(300, 300, 400, 300);
-    m_view->SelectShape(line, false, false);
+    m_view->Services().SelectShape(line, false, false);
     const QByteArray before = DocBytes();
     KeyState().SetDown(VK_MENU, true);
     const auto [x, y] = Polar(300, 300, 200, 90.0);
     MoveTo(x, y, 0, true);
     ReleaseAt(x, y);
-    const POINT c = ClientOf(300, 300);
-    m_script.SetCursorPos(c);
-    const RECT clip = m_view->GetDrawingAreaRect();
-    EXPECT_TRUE(m_view->RunRotateTool(PageOf(300, 300), &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap));
+    EXPECT_TRUE(PressRotateAt(300, 300));
     // A quarter turn counterclockwise about (300, 300): the far end goes up.
     EXPECT_EQ(line->m_ends[0], P(300, 300));
     EXPECT_NEAR(line->m_ends[1].x, P(300, 300).x, 2);
@@ -305,21 +334,39 @@ TEST_F(RotateInView, AltTurnsTheSelectionAboutThePressedPointAndUndoPutsItBack)
     EXPECT_EQ(DocBytes(), before);
 }
 
+// Nothing movable selected: the press still reaches the tool runner, whose
+// tool then makes nothing, and the tool stays chosen.
+TEST_F(RotateInView, APressWithNothingMovableSelectedTurnsNothing)
+{
+    CVQLineShape* locked = AddLine(300, 300, 400, 300);
+    locked->m_locked = 1;
+    for (const bool select : {false, true}) {
+        SCOPED_TRACE(select);
+        m_tools.runs = 0;
+        if (select)
+            m_view->Services().SelectShape(locked, false, false);
+        const QByteArray before = DocBytes();
+        EXPECT_FALSE(PressRotateAt(300, 300));
+        EXPECT_EQ(m_tools.runs, 1);
+        EXPECT_EQ(DocBytes(), before);
+        EXPECT_EQ(m_view->m_currentTool, UINT(kToolRotate));
+        EXPECT_EQ(m_view->GetUndoPosition(), 0);
+    }
+}
+
 TEST_F(RotateInView, ATiedLockedObjectPutsTheDrawingBackWith6118)
 {
     CVQLineShape* line = AddLine(300, 300, 400, 300);
     CVQLineShape* locked = AddLine(400, 300, 400, 400);
     locked->m_locked = 1;
     Tie(line, 1, locked, 0);
-    m_view->SelectShape(line, false, false);
+    m_view->Services().SelectShape(line, false, false);
     const QByteArray before = DocBytes();
     KeyState().SetDown(VK_MENU, true);
     const auto [x, y] = Polar(300, 300, 200, 90.0);
     MoveTo(x, y, 0, true);
     ReleaseAt(x, y);
-    m_script.SetCursorPos(ClientOf(300, 300));
-    const RECT clip = m_view->GetDrawingAreaRect();
-    EXPECT_TRUE(m_view->RunRotateTool(PageOf(300, 300), &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap));
+    EXPECT_TRUE(PressRotateAt(300, 300));
     EXPECT_EQ(DocBytes(), before);
     EXPECT_EQ(m_view->GetUndoPosition(), 0);
     EXPECT_FALSE(m_view->HasPendingUndo());
@@ -381,7 +428,7 @@ public:
         m_rects = {AddRect(50, 400, 70, 430), AddRect(500, 80, 540, 90), AddRect(200, 600, 230, 660)};
         for (CVQShape* r : m_rects) {
             r->SetDatumPoint(LongPoint{r->m_extents.left, r->m_extents.top});
-            m_view->SelectShape(r, true, false);
+            m_view->Services().SelectShape(r, true, false);
         }
     }
     CVQShape* AddRect(double l, double t, double r, double b)
@@ -506,7 +553,7 @@ TEST_F(MirrorTool, ObjectsAreReflectedAboutTheDrawnAxis)
         SCOPED_TRACE(c.x1);
         RemoveAll();
         CVQShape* rect = AddRect(100, 100, 140, 120);
-        m_view->SelectShape(rect, false, false);
+        m_view->Services().SelectShape(rect, false, false);
         const QByteArray before = DocBytes();
         const int steps = m_view->GetUndoPosition();
         DrawAxis(c.x1, c.y1, c.x2, c.y2);
@@ -526,12 +573,13 @@ TEST_F(MirrorTool, ObjectsAreReflectedAboutTheDrawnAxis)
 TEST_F(MirrorTool, WithTheCopySettingACopyIsMirroredAndTheObjectStays)
 {
     CSolvaneApp app;
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     app.m_mirrorCopy = 1;
     CVQShape* rect = AddRect(100, 100, 140, 120);
     CVQShape* locked = AddRect(150, 100, 160, 110);
     locked->m_locked = 1;
-    m_view->SelectShape(rect, false, false);
-    m_view->SelectShape(locked, true, false);
+    m_view->Services().SelectShape(rect, false, false);
+    m_view->Services().SelectShape(locked, true, false);
     const LongRect before = rect->m_extents;
     DrawAxis(200, 50, 200, 400);
     EXPECT_EQ(rect->m_extents, before);
@@ -550,7 +598,7 @@ TEST_F(MirrorTool, WithTheCopySettingACopyIsMirroredAndTheObjectStays)
 TEST_F(MirrorTool, ExtendReachesALineTheUserDraws)
 {
     CVQLineShape* line = AddLine(100, 100, 140, 100);
-    m_view->SelectShape(line, false, false);
+    m_view->Services().SelectShape(line, false, false);
     const QByteArray before = DocBytes();
     auto extend = [&](double x1, double y1, double x2, double y2) {
         m_script.SetCursorPos(ClientOf(x1, y1));
@@ -579,7 +627,7 @@ TEST_F(MirrorTool, ATiedLockedObjectPutsTheDrawingBackWith6118)
     CVQShape* locked = AddRect(140, 120, 160, 140);
     locked->m_locked = 1;
     Tie(rect, 2, locked, 0);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     const QByteArray before = DocBytes();
     DrawAxis(200, 50, 200, 400);
     EXPECT_EQ(DocBytes(), before);
@@ -593,7 +641,7 @@ TEST_F(MirrorTool, ATiedLockedObjectPutsTheDrawingBackWith6118)
 TEST_F(MirrorTool, AnAxisWithoutLengthChangesNothingAndEndsTheMode)
 {
     CVQShape* rect = AddRect(100, 100, 140, 120);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     const QByteArray before = DocBytes();
     DrawAxis(200, 200, 200, 200);
     EXPECT_EQ(DocBytes(), before);
@@ -604,13 +652,14 @@ TEST_F(MirrorTool, AnAxisWithoutLengthChangesNothingAndEndsTheMode)
 TEST_F(MirrorTool, TheCommandEntersTheModeOrRefusesAndAltSetsTheCopyChoice)
 {
     CSolvaneApp app;
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
     // Nothing movable: message 1024.
     SendCommand(*m_view, kModeToolMirror);
     EXPECT_EQ(m_view->m_modeTool, 0u);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgSelectionIncompatible).toStdString());
     CVQShape* rect = AddRect(100, 100, 140, 120);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     SendCommand(*m_view, kModeToolMirror);
     EXPECT_EQ(m_view->m_modeTool, kModeToolMirror);
     m_view->EndModeTool();

@@ -194,9 +194,9 @@ TEST_F(RotateOptions, OneObjectTakesTheTypedRotationSeveralTurnByIt)
         SCOPED_TRACE(int(c.both) * 10 + int(c.clockwise));
         a = Layer().m_shapes[placeA];
         b = Layer().m_shapes[placeB];
-        m_view->SelectShape(a, false, false);
+        m_view->Services().SelectShape(a, false, false);
         if (c.both)
-            m_view->SelectShape(b, true, false);
+            m_view->Services().SelectShape(b, true, false);
         const QByteArray before = DocBytes();
         int shownDegrees = -1;
         Answer([&](CRotateOptionsDlg& d) {
@@ -220,7 +220,7 @@ TEST_F(RotateOptions, APickedPivotAndARefusedTurn)
 {
     m_doc.m_angleSnap.SetAngleFormat(0);
     CVQShape* rect = AddRect(200, 290, 220, 310);
-    m_view->SelectShape(rect, false, false);
+    m_view->Services().SelectShape(rect, false, false);
     Answer([](CRotateOptionsDlg& d) {
         d.Edit(CRotateOptionsDlg::kDegreesEdit)->setText("90");
         d.AboutButton(CRotateOptionsDlg::kAboutPoint)->setChecked(true);

@@ -196,7 +196,7 @@ TEST_F(SpecialLineTool, InsideTheCircleThereIsNothingToDrawOrClick)
     // Nothing was drawn in the drawing while the pointer was inside (the
     // pointer's marks in the rulers follow it).
     ASSERT_GE(pictures.size(), 4u);
-    const RECT area = m_view->GetDrawingAreaRect();
+    const RECT area = m_view->Services().GetDrawingAreaRect();
     const QRect drawn(area.left, area.top, area.right - area.left, area.bottom - area.top);
     EXPECT_EQ(pictures[2].copy(drawn), painted.copy(drawn));
     EXPECT_EQ(pictures[3].copy(drawn), painted.copy(drawn));
@@ -259,9 +259,10 @@ TEST(ToolTable, EveryLineToolHasASketcherAndNoOtherIdDoes)
         EXPECT_TRUE(IsSketcherTool(id)) << id;
     for (UINT id = kToolClosedPolygon; id <= kToolClosedParallelPolygon; ++id)
         EXPECT_TRUE(IsSketcherTool(id)) << id;
-    for (UINT id : {kToolStar, kToolStarSecond, kToolText})
+    // So does the rotate tool, whose sketcher turns the view's selection.
+    for (UINT id : {kToolStar, kToolStarSecond, kToolText, kToolRotate})
         EXPECT_TRUE(IsSketcherTool(id)) << id;
-    for (UINT id : {kToolArrow, kToolRotate, kToolTouchMarquee, kToolZoom, 0u})
+    for (UINT id : {kToolArrow, kToolTouchMarquee, kToolZoom, 0u})
         EXPECT_FALSE(IsSketcherTool(id)) << id;
 }
 

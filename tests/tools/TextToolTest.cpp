@@ -102,7 +102,7 @@ TEST_F(TextTool, AClickMakesAnAutoSizedTextAndADragAFramedOneBothEditedAtOnce)
         EXPECT_EQ(edit.IsAutoSize(), !c.framed);
         EXPECT_EQ(edit.GetCaret(), 0);
         POINT inner;
-        m_view->GetMapper().LPtoDPPoint(inner, c.corners[0] + P(3, 3));
+        m_view->Services().GetMapper().LPtoDPPoint(inner, c.corners[0] + P(3, 3));
         if (c.framed) {
             EXPECT_EQ(edit.GetFrame().left, inner.x);
             EXPECT_EQ(edit.GetFrame().top, inner.y);

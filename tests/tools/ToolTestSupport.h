@@ -144,8 +144,8 @@ public:
     POINT ClientOf(double x, double y) const
     {
         POINT p;
-        m_view->GetMapper().LPtoDPPoint(p, P(x, y));
-        const POINT o = m_view->GetScrollOrigin(true);
+        m_view->Services().GetMapper().LPtoDPPoint(p, P(x, y));
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         return POINT{p.x - o.x, p.y - o.y};
     }
     // Script steps at drawing points.
@@ -175,18 +175,18 @@ public:
     {
         const POINT c = ClientOf(x, y);
         m_script.SetCursorPos(c);
-        m_view->UpdateCursorFeedback(c, false);
+        m_view->Services().UpdateCursorFeedback(c, false);
         m_hintsBefore = m_view->GetCursorHintShowCount();
         m_guidesBefore = m_view->GetGuideShowCount();
-        const POINT o = m_view->GetScrollOrigin(true);
-        const RECT clip = m_view->GetDrawingAreaRect();
+        const POINT o = m_view->Services().GetScrollOrigin(true);
+        const RECT clip = m_view->Services().GetDrawingAreaRect();
         return RunSketcherTool(tool, *m_view, target, POINT{c.x + o.x, c.y + o.y}, &clip, flags);
     }
     // The part of a picture inside the drawing area: the pointer's marks in
     // the rulers follow the pointer and are left out.
     QImage DrawingPart(const QImage& picture) const
     {
-        const RECT area = m_view->GetDrawingAreaRect();
+        const RECT area = m_view->Services().GetDrawingAreaRect();
         return picture.copy(area.left, area.top, area.right - area.left, area.bottom - area.top);
     }
     // The hint and guides are shown and hidden in pairs.
@@ -200,7 +200,7 @@ public:
     // Takes an object out of the selection and the drawing.
     void Remove(CVQShape* shape)
     {
-        m_view->DeselectShape(shape, true);
+        m_view->Services().DeselectShape(shape, true);
         m_doc.DeleteShape(shape);
     }
     void RemoveAll()

@@ -17,8 +17,8 @@ protected:
     // The drawing area in the box's own pixels (the scroll origin added).
     RECT Area() const
     {
-        RECT area = m_view->GetDrawingAreaRect();
-        const POINT o = m_view->GetScrollOrigin(true);
+        RECT area = m_view->Services().GetDrawingAreaRect();
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         OffsetRect(area, o.x, o.y);
         return area;
     }
@@ -30,9 +30,9 @@ protected:
         MoveTo(x, y);
         PressAt(x, y);
         ReleaseAt(x, y);
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         const POINT pressed{c.x + o.x, c.y + o.y};
-        const RECT clip = m_view->GetDrawingAreaRect();
+        const RECT clip = m_view->Services().GetDrawingAreaRect();
         EXPECT_TRUE(box.Track(m_view.get(), &pressed, &clip, 3));
     }
 };
@@ -56,7 +56,7 @@ TEST_F(ZoomInBox, ABoxLargerThanTheDrawingAreaIsCutToIt)
         m_view->resize(c.width, c.height);
         m_view->UpdateWindow();
         const RECT area = Area();
-        const POINT viewport = m_view->GetViewportSize();
+        const POINT viewport = m_view->Services().GetViewportSize();
         for (int steps : {1, 2}) {
             SCOPED_TRACE(steps);
             const POINT half{viewport.x >> (steps + 1), viewport.y >> (steps + 1)};

@@ -40,7 +40,7 @@ protected:
     {
         m_view->DeselectAll();
         for (char c : names)
-            m_view->SelectShape(m_byName[c], true, false);
+            m_view->Services().SelectShape(m_byName[c], true, false);
     }
 
     std::map<const CVQShape*, char> m_names;
@@ -344,7 +344,7 @@ protected:
     POINT PageOf(double x, double y)
     {
         POINT p;
-        m_view->GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
+        m_view->Services().GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
         return p;
     }
 

@@ -298,8 +298,8 @@ TEST_P(DeferredDragSnapshot, IsTakenOnlyBeforeTheFirstChangeAndUndoGivesTheSameB
     const DeferredDragCase c = GetParam();
     CVQLineShape* older = AddLine(100, 100, 200, 100);
     CVQLineShape* newer = AddLine(100, 300, 200, 300);
-    m_view->SelectShape(older, false, false);
-    m_view->SelectShape(newer, true, false);
+    m_view->Services().SelectShape(older, false, false);
+    m_view->Services().SelectShape(newer, true, false);
     const QByteArray before = SnapshotBytes(*m_view);
     std::vector<bool> taken;
     m_view->m_onWait = [&] { taken.push_back(m_view->UndoHistory().HasPendingSnapshot()); };
@@ -365,7 +365,7 @@ TEST_F(ArrowTool, HandleDragsReshapeALineAndAPolygonAsResize)
 
     CVQPolygonShape* square = NewSquare(300, 300, 100);
     m_doc.AddShape(square);
-    m_view->SelectShape(square, false, false);
+    m_view->Services().SelectShape(square, false, false);
     MoveTo(450, 420, MK_LBUTTON);
     ReleaseAt(450, 420);
     Press(400, 400);
@@ -381,10 +381,10 @@ TEST_F(ArrowTool, LinkedVerticesFollowAMoveAndALockedPartnerUndoesIt)
     CVQLineShape* follower = AddLine(200, 100, 200, 300);
     Layer().m_links.AddTail(new CLinkVertex(1, moved, 1));
     Layer().m_links.AddTail(new CLinkVertex(1, follower, 0));
-    m_view->SelectShape(moved, false, false);
+    m_view->Services().SelectShape(moved, false, false);
     m_view->OnKeyDown(VK_DOWN, true);   // one pixel without grid
     Fixed pixel = 0;
-    m_view->GetMapper().DPtoLPLength(pixel, 1);
+    m_view->Services().GetMapper().DPtoLPLength(pixel, 1);
     EXPECT_EQ(moved->m_ends[1], (LongPoint{Pt(200), Pt(100) + pixel}));
     EXPECT_EQ(follower->m_ends[0], moved->m_ends[1]);
     EXPECT_EQ(follower->m_ends[1], P(200, 300));
@@ -410,9 +410,9 @@ TEST_F(ArrowTool, ArrowKeysNudgeByTheGridStepOrOnePixelWithCtrl)
 {
     m_view->SetGrid(ScalePair{10, 1}, LongPoint{0, 0});
     CVQLineShape* line = AddLine(100, 100, 200, 100);
-    m_view->SelectShape(line, false, false);
+    m_view->Services().SelectShape(line, false, false);
     Fixed pixel = 0;
-    m_view->GetMapper().DPtoLPLength(pixel, 1);
+    m_view->Services().GetMapper().DPtoLPLength(pixel, 1);
     struct Step {
         UINT key;
         bool ctrl;
@@ -458,8 +458,8 @@ TEST_F(ArrowTool, CtrlAltDragOfAnObjectDuplicatesItAtTheOffset)
     const POINT to = ClientOf(170, 160);
     Fixed dx = 0;
     Fixed dy = 0;
-    m_view->GetMapper().DPtoLPLength(dx, to.x - from.x);
-    m_view->GetMapper().DPtoLPLength(dy, to.y - from.y);
+    m_view->Services().GetMapper().DPtoLPLength(dx, to.x - from.x);
+    m_view->Services().GetMapper().DPtoLPLength(dy, to.y - from.y);
     EXPECT_EQ(copy->m_ends[0], (LongPoint{Pt(100) + dx, Pt(100) + dy}));
     EXPECT_EQ(UndoNames(), std::vector<int>{kMove});
     m_view->UndoAction();
@@ -484,7 +484,7 @@ TEST_F(ArrowTool, EditDatumTwiceCentresTheDatum)
 {
     CVQPolygonShape* square = NewSquare(100, 100, 100);
     m_doc.AddShape(square);
-    m_view->SelectShape(square, false, false);
+    m_view->Services().SelectShape(square, false, false);
     EXPECT_TRUE(Enabled(kCmdEditDatum));
     SendCommand(*m_view, kCmdEditDatum);
     EXPECT_EQ(m_view->m_currentTool, kToolDatumEdit);
@@ -496,13 +496,13 @@ TEST_F(ArrowTool, AreaLabelCommandsDropTheRedoStates)
 {
     CVQPolygonShape* square = NewSquare(100, 100, 100);
     m_doc.AddShape(square);
-    m_view->SelectShape(square, false, false);
+    m_view->Services().SelectShape(square, false, false);
     ASSERT_TRUE(Enabled(kCmdShowArea));
     m_view->OnKeyDown(VK_RIGHT, false);
     m_view->UndoAction();
     square = dynamic_cast<CVQPolygonShape*>(Layer().m_shapes[0]);
     ASSERT_NE(square, nullptr);
-    m_view->SelectShape(square, false, false);
+    m_view->Services().SelectShape(square, false, false);
     SendCommand(*m_view, kCmdShowArea);
     ASSERT_TRUE(square->HasAreaLabel());
     EXPECT_EQ(m_view->GetUndoPosition(), m_view->GetUndoCount());

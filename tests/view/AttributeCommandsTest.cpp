@@ -7,6 +7,7 @@
 
 #include "widgets/AttributeOptionsDlg.h"
 #include "app/SolvaneApp.h"
+#include "support/ScopedViewSettings.h"
 #include "ids/StringIds.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"
@@ -32,7 +33,7 @@ protected:
     CVQShape* MakeText()
     {
         const POINT at = ClientOf(100, 200);
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         EXPECT_TRUE(m_view->PasteTextAt(QStringLiteral("Hi"), POINT{at.x + o.x, at.y + o.y}, nullptr));
         return m_view->GetSelection().front();
     }
@@ -170,6 +171,7 @@ TEST_F(AttributeCommands, PaletteItemsPastThePaletteAreDisabled)
 TEST_F(AttributeCommands, ApplyAttributesIsOneUndoStepAndDropsTheRedoStates)
 {
     auto app = std::make_unique<CSolvaneApp>();
+    ScopedViewSettings handed(*m_view, app->GetViewSettings());
     CVQShape* source = AddRect(100, 100, 140, 120);
     CVQShape* target = AddRect(200, 100, 240, 120);
     FillModel fill;
@@ -203,6 +205,7 @@ TEST_F(AttributeCommands, ApplyAttributesIsOneUndoStepAndDropsTheRedoStates)
 TEST_F(AttributeCommands, AttributeOptionsChooseThePartsApplied)
 {
     auto app = std::make_unique<CSolvaneApp>();
+    ScopedViewSettings handed(*m_view, app->GetViewSettings());
     CVQShape* source = AddRect(100, 100, 140, 120);
     AddRect(200, 100, 240, 120);
     FillModel fill;

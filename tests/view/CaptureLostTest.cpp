@@ -22,7 +22,7 @@ public:
     {
         const POINT c = ClientOf(x, y);
         script.SetCursorPos(c);
-        m_view->UpdateCursorFeedback(c, false);
+        m_view->Services().UpdateCursorFeedback(c, false);
         m_view->OnLButtonDown(MK_LBUTTON, c);
     }
     void MoveTo(ScriptedTrackSource& script, double x, double y)
@@ -42,7 +42,7 @@ TEST_F(CaptureLost, TheFeedbackOfEveryDragIsTakenOffThePicture)
         double pressX, pressY;
     };
     const auto nothing = [](CaptureLost&, CVQLineShape&) {};
-    const auto selectLine = [](CaptureLost& t, CVQLineShape& line) { t.m_view->SelectShape(&line, false, false); };
+    const auto selectLine = [](CaptureLost& t, CVQLineShape& line) { t.m_view->Services().SelectShape(&line, false, false); };
     const Case cases[] = {
         {"line tool", kToolLine, nothing, 100, 100},
         {"rectangle tool", kToolRectangle, nothing, 100, 100},
@@ -65,7 +65,7 @@ TEST_F(CaptureLost, TheFeedbackOfEveryDragIsTakenOffThePicture)
         m_doc.AddShape(line);
         SendCommand(*m_view, c.tool);
         c.prepare(*this, *line);
-        m_view->EndCursorFeedback(false);
+        m_view->Services().EndCursorFeedback(false);
         m_view->UpdateWindow();
         const QImage before = DrawingPart(m_view->BackBuffer());
 
@@ -97,7 +97,7 @@ TEST_F(CaptureLost, TheFeedbackOfEveryDragIsTakenOffThePicture)
         EXPECT_FALSE(m_view->HasPendingUndo());
 
         // Once the pointer's marks go, the picture is the drawing again.
-        m_view->EndCursorFeedback(false);
+        m_view->Services().EndCursorFeedback(false);
         m_view->UpdateWindow();
         EXPECT_EQ(DrawingPart(m_view->BackBuffer()), before);
     }

@@ -104,7 +104,7 @@ protected:
         T* Add(T* shape)
         {
             doc.AddShape(shape);
-            view->SelectShape(shape, true, false);
+            view->Services().SelectShape(shape, true, false);
             return shape;
         }
     };
@@ -136,7 +136,7 @@ protected:
     static POINT PageOf(Drawing& d, const LongPoint& p)
     {
         POINT out;
-        d.view->GetMapper().LPtoDPPoint(out, p);
+        d.view->Services().GetMapper().LPtoDPPoint(out, p);
         return out;
     }
 
@@ -216,7 +216,7 @@ TEST_F(Clipboard, PastedObjectsKeepTheirOrderAreUnlockedAndSelected)
     Open(target, false, 4);
     CVQLineShape* old = Line(0, 50, 5, 50);
     target.doc.AddShape(old);
-    target.view->SelectShape(old, false, false);
+    target.view->Services().SelectShape(old, false, false);
     ASSERT_TRUE(target.view->PasteFromClipboard(false, nullptr));
 
     const std::vector<CVQShape*> shapes = BackToFront(target.doc);
@@ -378,7 +378,7 @@ TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
     for (size_t i = 0; i < 3; ++i) {
         LongPoint expected;
         const POINT page = PageOf(target, clicks[i]);
-        target.view->GetMapper().DPtoLPPoint(expected, page);
+        target.view->Services().GetMapper().DPtoLPPoint(expected, page);
         target.view->SnapToGrid(expected);
         EXPECT_EQ(shapes[i]->GetDatum().x, expected.x) << i;
         EXPECT_EQ(shapes[i]->GetDatum().y, expected.y) << i;
@@ -428,7 +428,7 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     CVQShape* label = pastedSquare->GetAttachedLabel();
     d.view->InvalidateSelection();
     d.view->ClearSelectionList();
-    d.view->SelectShape(label, false, true);
+    d.view->Services().SelectShape(label, false, true);
     d.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
     EXPECT_EQ(pastedSquare->GetAttachedLabel(), nullptr);
     EXPECT_EQ(d.Layer()->m_shapes.GetSize(), 4);
@@ -920,7 +920,7 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
         selected = static_cast<CVQLineShape*>(d.Layer()->m_shapes.GetAt(0));
         d.view->InvalidateSelection();
         d.view->ClearSelectionList();
-        d.view->SelectShape(selected, false, false);
+        d.view->Services().SelectShape(selected, false, false);
         d.doc.SetModifiedFlag(false);
         const int count = d.view->GetUndoCount();
         const int position = d.view->GetUndoPosition();

@@ -67,7 +67,7 @@ protected:
     {
         m_view->DeselectAll();
         for (CVQShape* shape : shapes)
-            m_view->SelectShape(shape, true, false);
+            m_view->Services().SelectShape(shape, true, false);
     }
     void Run(UINT id) { m_view->OnCmdMsg(id, CCmdTarget::Code::Command, nullptr); }
     CCmdUI Update(UINT id)

@@ -93,7 +93,7 @@ protected:
     template <class T>
     T* AddDimension(T* dim)
     {
-        dim->ApplyDimFormat(m_view->GetMapper());
+        dim->ApplyDimFormat(m_view->Services().GetMapper());
         dim->UpdateMeasureText(*m_view);
         dim->SetDatumCode(CVQShape::kDatumDefault);
         m_doc.AddShape(dim);
@@ -130,7 +130,7 @@ protected:
         auto* dim = new CVQRadialDim(m_doc.m_dimStandard, m_doc.m_dimFormats[1], 6, 6, CVQRadialDim::kDiameter,
                                      measured->GetRadialCenter(), radii.x, text);
         AddDimension(dim);
-        m_view->LinkDimensionToShape(measured, dim);
+        m_view->Services().LinkDimensionToShape(measured, dim);
         return dim;
     }
     CVQEllipse* AddEllipse(const LongRect& box)
@@ -148,11 +148,11 @@ protected:
         const LongPoint radii = measured->GetRadii();
         auto* mark = new CVQCenterDim(m_doc.m_dimStandard, m_doc.m_dimFormats[0], measured->GetRadialCenter(),
                                       radii.x, radii.y);
-        mark->ApplyDimFormat(m_view->GetMapper());
+        mark->ApplyDimFormat(m_view->Services().GetMapper());
         mark->UpdateExtents();
         mark->SetDatumCode(CVQShape::kDatumDefault);
         m_doc.AddShape(mark);
-        m_view->LinkDimensionToShape(measured, mark);
+        m_view->Services().LinkDimensionToShape(measured, mark);
         return mark;
     }
     // A perpendicular dimension from the edge's first end to a point, tied
@@ -168,7 +168,7 @@ protected:
         dim->m_geometry.m_location = text;
         AddDimension(dim);
         std::unique_ptr<CEdge> edge = reference->CreateEdge(0);
-        m_view->LinkDimensionToEdge(dim, 0, edge.get(), false);
+        m_view->Services().LinkDimensionToEdge(dim, 0, edge.get(), false);
         return dim;
     }
     // An angular dimension between two lines from a common end, each of
@@ -182,9 +182,9 @@ protected:
         dim->m_geometry.m_location = text;
         AddDimension(dim);
         std::unique_ptr<CEdge> edge = first->CreateEdge(0);
-        m_view->LinkDimensionToEdge(dim, 0, edge.get(), false);
+        m_view->Services().LinkDimensionToEdge(dim, 0, edge.get(), false);
         edge = second->CreateEdge(0);
-        m_view->LinkDimensionToEdge(dim, 1, edge.get(), false);
+        m_view->Services().LinkDimensionToEdge(dim, 1, edge.get(), false);
         return dim;
     }
     // Moves the selection as a drag does, its links following.
@@ -197,7 +197,7 @@ protected:
     {
         m_view->ClearSelectionList();
         for (CVQShape* shape : shapes)
-            m_view->SelectShape(shape, true, true);
+            m_view->Services().SelectShape(shape, true, true);
     }
 };
 
@@ -213,19 +213,19 @@ TEST_F(DimensionLinks, EdgeLinksNameTheEndThePointFollowsFirst)
     std::unique_ptr<CEdge> edge = edgeLine->CreateEdge(0);
 
     // The dimension's point lies on the edge's second end: that end first.
-    m_view->LinkDimensionToEdge(dim, 0, edge.get(), false);
+    m_view->Services().LinkDimensionToEdge(dim, 0, edge.get(), false);
     const std::int32_t key = -(before + 1);
     EXPECT_EQ(Layer()->m_lastLinkKey, before + 1);
     EXPECT_EQ(Links(m_doc), (std::vector<LinkRecord>{{key, dim, 0}, {key, edgeLine, 1}, {key, edgeLine, 0}}));
     // Naming the other end, with the point on it, gives the same group.
     Layer()->m_links.DeleteAll();
-    m_view->LinkDimensionToEdge(dim, 0, edge.get(), true);
+    m_view->Services().LinkDimensionToEdge(dim, 0, edge.get(), true);
     EXPECT_EQ(Links(m_doc), (std::vector<LinkRecord>{{key - 1, dim, 0}, {key - 1, edgeLine, 1}, {key - 1, edgeLine, 0}}));
 
     // An edge that no object of the layer has links nothing.
     Layer()->m_links.DeleteAll();
     const CEdge stray(Pos(0, 0), Pos(5, 5), CEdge::kStraight);
-    m_view->LinkDimensionToEdge(dim, 0, &stray, false);
+    m_view->Services().LinkDimensionToEdge(dim, 0, &stray, false);
     EXPECT_TRUE(Links(m_doc).empty());
     EXPECT_EQ(Layer()->m_lastLinkKey, before + 2);
 
@@ -314,7 +314,7 @@ void MoveAll(CSolvaneView& view, const Measured& m)
     view.ClearSelectionList();
     for (CVQShape* shape : std::initializer_list<CVQShape*>{m.line, m.circle, m.ellipse, m.reference, m.sides[0],
                                                             m.sides[1]})
-        view.SelectShape(shape, true, true);
+        view.Services().SelectShape(shape, true, true);
     view.MoveSelectionBy(Pos(30, 20), false);
     ASSERT_TRUE(view.PropagateSelectionLinks(true));
 }
@@ -324,7 +324,7 @@ void Stretch(CSolvaneView& view, const Measured& m)
 {
     const std::tuple<CVQShape*, int, LongPoint> drags[] = {{m.line, 1, Pos(340, 130)}, {m.circle, 1, Pos(270, 300)}};
     for (const auto& [shape, handle, to] : drags) {
-        std::unique_ptr<CTrackContext> track = shape->CreateTrackContext(handle, nullptr, view.GetMapper());
+        std::unique_ptr<CTrackContext> track = shape->CreateTrackContext(handle, nullptr, view.Services().GetMapper());
         ASSERT_TRUE(track);
         track->m_pView = &view;
         shape->TrackMove(to.x, to.y, *track);
@@ -459,8 +459,8 @@ TEST_F(DimensionLinks, CopiedWithTheirObjectsDimensionsStayTied)
 
     // And follow their objects in the new drawing.
     view.ClearSelectionList();
-    view.SelectShape(pastedCircle, false, true);
-    view.SelectShape(pastedEllipse, true, true);
+    view.Services().SelectShape(pastedCircle, false, true);
+    view.Services().SelectShape(pastedEllipse, true, true);
     view.MoveSelectionBy(Pos(15, 25), false);
     ASSERT_TRUE(view.PropagateSelectionLinks(true));
     EXPECT_EQ(pastedDiameter->m_geometry.m_p0, pastedCircle->GetRadialCenter());

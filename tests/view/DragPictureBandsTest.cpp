@@ -186,10 +186,10 @@ struct BandDrawing {
         LongRect all;
         doc.GetActiveLayer()->GetExtents(all, false);
         RECT r{};
-        view->GetMapper().LPtoDPRect(r, all);
+        view->Services().GetMapper().LPtoDPRect(r, all);
         QImage picture(std::clamp<int>(r.right - r.left + 8, 1, 4000), std::clamp<int>(r.bottom - r.top + 8, 1, 4000),
                        QImage::Format_ARGB32_Premultiplied);
-        bands = DragPictureBands::DrawPicture(picture, POINT{-r.left + 4, -r.top + 4}, view->GetMapper(), &doc,
+        bands = DragPictureBands::DrawPicture(picture, POINT{-r.left + 4, -r.top + 4}, view->Services().GetMapper(), &doc,
                                               shapes, alpha);
         return picture;
     }
@@ -387,9 +387,9 @@ TEST_P(DragPictureBandsTest, PartOfTheDrawingSelectedDrawsTheOneBandPicture)
             left = int(random() % 40);
         }
         if (selecting && !fromAll)
-            view.SelectShape(shape, true, true);
+            view.Services().SelectShape(shape, true, true);
         else if (!selecting && fromAll)
-            view.DeselectShape(shape, false);
+            view.Services().DeselectShape(shape, false);
     }
     ASSERT_GT(view.GetSelection().size(), 100u);
     ASSERT_LT(view.GetSelection().size(), layer.m_shapes.GetSize());
@@ -408,7 +408,7 @@ TEST_P(DragPictureBandsTest, PartOfTheDrawingSelectedDrawsTheOneBandPicture)
     };
     for (const bool withElsewhere : {false, true}) {
         if (withElsewhere)
-            view.SelectShape(elsewhere, true, true);
+            view.Services().SelectShape(elsewhere, true, true);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(withElsewhere ? "with an object of another layer" : "of the active layer only");

@@ -89,6 +89,7 @@ public:
     {
         ToolFixture::SetUp();
         m_app = std::make_unique<CSolvaneApp>();
+        m_view->SetSettings(m_app->GetViewSettings());
         m_router.SetActiveRouteSource([this] { return ActiveRoute{m_view.get(), &m_doc, nullptr}; });
         m_oldBox = SetMessageBoxHandler([this](const QString& text, UINT) {
             m_boxes.push_back(text);
@@ -171,7 +172,7 @@ public:
     {
         m_view->DeselectAll();
         for (Obj o : objects)
-            m_view->SelectShape(m_objects[o], true, false);
+            m_view->Services().SelectShape(m_objects[o], true, false);
     }
     bool Execute(UINT id) { return m_router.Execute(id); }
     // The drawing alone in its archive form.
@@ -390,7 +391,7 @@ TEST_F(TextInPlace, EditingAnExistingTextIsOneStepAndMarksTheDrawing)
         m_doc.SetModifiedFlag(false);
         const QByteArray before = DocBytes();
         const int steps = m_view->GetUndoPosition();
-        m_view->BeginTextEdit(Text());
+        m_view->Services().BeginTextEdit(Text());
         ASSERT_TRUE(m_view->IsEditingText());
         if (typing)
             QTest::keyClicks(m_view.get(), "s");
@@ -430,7 +431,7 @@ TEST_F(TextInPlace, EachEditInsideTheTextIsTakenBackByUndo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_view->BeginTextEdit(Text());
+        m_view->Services().BeginTextEdit(Text());
         ASSERT_TRUE(m_view->IsEditingText());
         ASSERT_EQ(Chars(), "Door");
         // "oor" selected.

@@ -162,7 +162,7 @@ protected:
     void Zoom(bool fit)
     {
         if (fit) {
-            const POINT size = m_view->GetViewportSize();
+            const POINT size = m_view->Services().GetViewportSize();
             m_doc.m_zoomFactor = m_doc.GetFitFactor(SIZE{size.x, size.y});
         } else {
             m_doc.m_zoomFactor = 0.0;
@@ -187,7 +187,7 @@ TEST_P(KeptPictureSeeds, GatheredHandlesHaveThePixelsOfEachDrawnAlone)
             // the selection's differ.
             const std::vector<CVQShape*> all = m_view->GetSelection();
             for (std::size_t i = 0; i < all.size(); i += 9)
-                m_view->DeselectShape(all[i], false);
+                m_view->Services().DeselectShape(all[i], false);
             ASSERT_GT(m_view->GetSelection().size(), 300u);
             QImage alone;
             {
@@ -223,7 +223,7 @@ TEST_F(KeptPicture, SmallSelectionsAndLinedHandlesDrawAsAlone)
         SCOPED_TRACE(count);
         m_view->DeselectAll();
         for (std::size_t i = 0; i < count; ++i)
-            m_view->SelectShape(shapes[(i * 5 + 2) % shapes.size()], true, true);
+            m_view->Services().SelectShape(shapes[(i * 5 + 2) % shapes.size()], true, true);
         QImage gathered, alone;
         {
             const HandlesGatheredFrom from(0);
@@ -250,9 +250,9 @@ TEST_F(KeptPicture, SelectionCommandsShowWhatAWholeRenderingShows)
         {"Select All", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectAll); }},
         {"Select None", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectNone); }},
         {"a marquee", [](CSolvaneView& v, const auto&) { v.SelectShapesInRect(LongRect{Pt(40), Pt(40), Pt(200), Pt(220)}, true); }},
-        {"one object added", [](CSolvaneView& v, const auto& s) { v.SelectShape(s[17], true, false); }},
-        {"one object taken out", [](CSolvaneView& v, const auto& s) { v.DeselectShape(s[17], true); }},
-        {"another in place of all", [](CSolvaneView& v, const auto& s) { v.SelectShape(s[30], false, false); }},
+        {"one object added", [](CSolvaneView& v, const auto& s) { v.Services().SelectShape(s[17], true, false); }},
+        {"one object taken out", [](CSolvaneView& v, const auto& s) { v.Services().DeselectShape(s[17], true); }},
+        {"another in place of all", [](CSolvaneView& v, const auto& s) { v.Services().SelectShape(s[30], false, false); }},
         {"Select All again", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectAll); }},
         {"deselected", [](CSolvaneView& v, const auto&) { v.DeselectAll(); }},
     };
@@ -305,11 +305,11 @@ TEST_F(KeptPicture, SelectionChangesCopyThePictureAndDrawingChangesRenderIt)
     // new) shows, whatever selection change comes with it.
     m_view->KeepPicture(true);
     m_view->UpdateWindow();
-    m_view->InvalidateShape(rect, true);
+    m_view->Services().InvalidateShape(rect, true);
     rect->m_points[0] = Spot(100, 100);
     rect->m_points[1] = Spot(140, 130);
     rect->UpdateExtents();
-    m_view->InvalidateShape(rect, true);
+    m_view->Services().InvalidateShape(rect, true);
     SendCommand(*m_view, kCmdSelectAll);
     shown = Updated();
     EXPECT_EQ(PixelAt(shown, before.x, before.y), RGB(200, 0, 0));
@@ -327,7 +327,7 @@ TEST_F(KeptPicture, ScrollsAndZoomsKeepThePictureTrue)
     const POINT moves[] = {{37, 0}, {0, -23}, {-180, 95}, {900, 700}, {-5, -5}};
     for (const POINT& by : moves) {
         SCOPED_TRACE(::testing::Message() << by.x << "," << by.y);
-        m_view->ScrollTo(m_view->GetHorizontalPosition() + by.x, m_view->GetVerticalPosition() + by.y);
+        m_view->ScrollTo(m_view->Viewport().HorizontalPosition() + by.x, m_view->Viewport().VerticalPosition() + by.y);
         m_view->UpdateWindow();
         SendCommand(*m_view, kCmdSelectAll);
         EXPECT_TRUE(Updated() == Fresh());

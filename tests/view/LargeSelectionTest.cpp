@@ -115,7 +115,7 @@ void SelectRandomly(LinkedDrawing& d, std::mt19937& random, double share)
     std::shuffle(shapes.begin(), shapes.end(), random);
     shapes.resize(size_t(double(shapes.size()) * share));
     for (CVQShape* shape : shapes)
-        d.view->SelectShape(shape, true, true);
+        d.view->Services().SelectShape(shape, true, true);
 }
 
 // The movement passed on object by object: each selected object tied to
@@ -249,14 +249,14 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
         SendCommand(view, kCmdSelectAll);
         const std::vector<CVQShape*> all = view.GetSelection();
         for (std::size_t i = 0; i < all.size(); i += 3)
-            view.DeselectShape(all[i], false);
+            view.Services().DeselectShape(all[i], false);
     } else {
         SelectRandomly(*m_drawing, random, 0.7);
     }
     ASSERT_GT(view.GetSelection().size(), 256u);
     for (const bool fit : {false, true}) {
         if (fit) {
-            const POINT size = view.GetViewportSize();
+            const POINT size = view.Services().GetViewportSize();
             m_drawing->doc.m_zoomFactor = m_drawing->doc.GetFitFactor(SIZE{size.x, size.y});
             m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
         }
@@ -275,7 +275,7 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
         view.ClearSelectionList();
         EXPECT_FALSE(FullPicture() == indexed);
         for (CVQShape* shape : selected)
-            view.SelectShape(shape, true, true);
+            view.Services().SelectShape(shape, true, true);
     }
 }
 
@@ -293,16 +293,16 @@ TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
     SendCommand(view, kCmdSelectAll);
     const std::vector<CVQShape*> whole = view.GetSelection();
     for (std::size_t i = 0; i < whole.size(); i += 5)
-        view.DeselectShape(whole[i], false);
+        view.Services().DeselectShape(whole[i], false);
     std::mt19937 random(GetParam() + 9u);
     for (const bool fit : {false, true}) {
         SCOPED_TRACE(fit ? "fit zoom" : "4x");
         if (fit) {
-            const POINT size = view.GetViewportSize();
+            const POINT size = view.Services().GetViewportSize();
             m_drawing->doc.m_zoomFactor = m_drawing->doc.GetFitFactor(SIZE{size.x, size.y});
             m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
         }
-        CMapper& mapper = view.GetMapper();
+        CMapper& mapper = view.Services().GetMapper();
         const std::vector<CVQShape*> selected = view.GetSelection();
         const auto first = [&](const std::vector<CVQShape*>& newestFirst, POINT page) -> const CVQShape* {
             for (const CVQShape* shape : newestFirst)
@@ -315,8 +315,8 @@ TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
                                [&](const CVQShape* shape) { return shape->HitTest(page, mapper); });
         };
         const std::vector<CVQShape*> walked(selected.rbegin(), selected.rend());
-        const POINT o = view.GetScrollOrigin(true);
-        const POINT size = view.GetViewportSize();
+        const POINT o = view.Services().GetScrollOrigin(true);
+        const POINT size = view.Services().GetViewportSize();
         int met = 0;
         for (int k = 0; k < 600; ++k) {
             POINT page;
@@ -359,7 +359,7 @@ TEST_P(LargeSelectionPaint, SelectAllAndNoneRepaintWhatChanged)
     SendCommand(view, kCmdSelectAll);
     UpdatedPicture();
     CVQShape* one = m_drawing->Shapes()[size_t(GetParam()) % 900];
-    view.SelectShape(one, false, false);
+    view.Services().SelectShape(one, false, false);
     const QImage single = UpdatedPicture();
     EXPECT_TRUE(single == FullPicture());
 

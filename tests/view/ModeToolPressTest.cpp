@@ -215,16 +215,16 @@ TEST_F(ModeToolPress, TheHandleToolAddsAHandleOnAnEdgeAndAltDeletesOne)
 TEST_F(ModeToolPress, TheHandScrollsByThePointersMoves)
 {
     m_view->ScrollTo(200, 200);
-    const int h = m_view->GetHorizontalPosition();
-    const int v = m_view->GetVerticalPosition();
+    const int h = m_view->Viewport().HorizontalPosition();
+    const int v = m_view->Viewport().VerticalPosition();
     Choose(kToolHand);
     const POINT start = ClientOf(300, 300);
     MoveToClient(POINT{start.x - 30, start.y - 20}, MK_LBUTTON);
     MoveToClient(POINT{start.x - 50, start.y - 20}, MK_LBUTTON);
     ReleaseAtClient(POINT{start.x - 50, start.y - 20});
     m_view->OnLButtonDown(0, start);
-    EXPECT_EQ(m_view->GetHorizontalPosition(), h + 50);
-    EXPECT_EQ(m_view->GetVerticalPosition(), v + 20);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), h + 50);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), v + 20);
     EXPECT_EQ(m_view->m_currentTool, kToolHand);
 }
 
@@ -242,8 +242,8 @@ TEST_F(ModeToolPress, AZoomClickDoublesAboutThePointAndADragFitsItsRectangle)
     EXPECT_EQ(m_doc.m_zoomFactor, 0.0);
     // The point lies in the middle of the viewport.
     const POINT middle = ClientOf(200, 150);
-    const POINT size = m_view->GetViewportSize();
-    const POINT r = m_view->GetRulerOffset();
+    const POINT size = m_view->Services().GetViewportSize();
+    const POINT r = m_view->Services().GetRulerOffset();
     EXPECT_NEAR(middle.x, r.x + size.x / 2, 2);
     EXPECT_NEAR(middle.y, r.y + size.y / 2, 2);
 
@@ -325,8 +325,8 @@ TEST_F(ModeToolPress, TheZoomInBoxFollowsThePointerUntilAClickAndEscapeCancels)
     EXPECT_EQ(m_doc.m_zoomLevel, level + 2);
     // The point clicked shows near the middle of the view.
     const POINT now = ClientOf(300, 250);
-    const POINT size = m_view->GetViewportSize();
-    const POINT r = m_view->GetRulerOffset();
+    const POINT size = m_view->Services().GetViewportSize();
+    const POINT r = m_view->Services().GetRulerOffset();
     EXPECT_NEAR(now.x, r.x + size.x / 2, 6);
     EXPECT_NEAR(now.y, r.y + size.y / 2, 6);
 }
@@ -335,11 +335,11 @@ TEST_F(ModeToolPress, TheZoomInBoxStaysInsideTheVisibleDrawing)
 {
     // Clicked at the bottom-right corner of the visible drawing: the box is
     // moved in, so that corner stays in sight, at the view's bottom-right.
-    const RECT area = m_view->GetDrawingAreaRect();
+    const RECT area = m_view->Services().GetDrawingAreaRect();
     const POINT corner{area.right - 2, area.bottom - 2};
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     LongPoint d;
-    m_view->GetMapper().DPtoLPPoint(d, POINT{corner.x + o.x, corner.y + o.y});
+    m_view->Services().GetMapper().DPtoLPPoint(d, POINT{corner.x + o.x, corner.y + o.y});
     m_script.Add(TrackEvent::Press(MK_LBUTTON, corner.x, corner.y), 20);
     m_script.Add(TrackEvent::Release(MK_LBUTTON, corner.x, corner.y), 20);
     EXPECT_TRUE(m_view->TrackZoomInBox(corner, 1));
@@ -439,7 +439,7 @@ TEST_F(ModeToolPress, TheLinkCommandsTieVerticesByHandAndUnlinkAllUntiesTheSelec
         ++warnings;
         return answer;
     });
-    m_view->SelectShape(a, false, false);
+    m_view->Services().SelectShape(a, false, false);
     m_doc.SetModifiedFlag(false);
     const int undos = Undos();
     run(kCmdUnlinkAll);
@@ -457,7 +457,7 @@ TEST_F(ModeToolPress, TheLinkCommandsTieVerticesByHandAndUnlinkAllUntiesTheSelec
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(Undos(), undos);
     // With Alt held there is no warning.
-    m_view->SelectShape(c, false, false);
+    m_view->Services().SelectShape(c, false, false);
     KeyState().SetDown(VK_MENU, true);
     run(kCmdUnlinkAll);
     KeyState().SetDown(VK_MENU, false);
@@ -477,8 +477,8 @@ TEST_F(ModeToolPress, AFilletOrChamferPickEndsOnAClickThatGivesItNothing)
     CVQLineShape* level = AddLine(100, 200, 300, 200);
     CVQLineShape* upright = AddLine(200, 200, 200, 300);
     auto run = [this](UINT id) { m_view->OnCmdMsg(id, CCmdTarget::Code::Command, nullptr); };
-    m_view->SelectShape(level, false, false);
-    m_view->SelectShape(upright, true, false);
+    m_view->Services().SelectShape(level, false, false);
+    m_view->Services().SelectShape(upright, true, false);
     run(kModeToolFillet);
     ASSERT_EQ(m_view->m_modeTool, UINT(kModeToolFillet));
     // Above the level line no candidate can be reached.

@@ -170,7 +170,7 @@ protected:
     POINT PageOf(double x, double y)
     {
         POINT out;
-        m_view->GetMapper().LPtoDPPoint(out, LongPoint{Pt(x), Pt(y)});
+        m_view->Services().GetMapper().LPtoDPPoint(out, LongPoint{Pt(x), Pt(y)});
         return out;
     }
 

@@ -39,7 +39,7 @@ inline void AddRandomObjects(CSolvaneDoc& doc, CSolvaneView& view, std::mt19937&
     std::vector<CVQShape*> shapes(doc.GetActiveLayer()->m_shapes.begin(), doc.GetActiveLayer()->m_shapes.end());
     for (CVQShape* shape : shapes)
         if (random() % 4 == 0)
-            view.SelectShape(shape, true, false);
+            view.Services().SelectShape(shape, true, false);
 }
 
 // Where the selected objects stand in the layer, in the selection's order;

@@ -77,8 +77,8 @@ TEST_F(ReadDrawingViews, TheFirstViewsScrollIsStoredAndReadBackIntoTheViews)
         FileProblem problem;
         ASSERT_TRUE(format.read(read, std::span(reinterpret_cast<const BYTE*>(bytes.constData()), size_t(bytes.size())),
                                 problem));
-        EXPECT_EQ(view.GetScrollOrigin(true).x, 300);
-        EXPECT_EQ(view.GetScrollOrigin(true).y, 500);
+        EXPECT_EQ(view.Services().GetScrollOrigin(true).x, 300);
+        EXPECT_EQ(view.Services().GetScrollOrigin(true).y, 500);
     }
 }
 

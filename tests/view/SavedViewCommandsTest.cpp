@@ -118,7 +118,7 @@ TEST_F(SavedViewCommands, GoingToAViewBringsBackItsZoomAndItsCorner)
     m_doc.ZoomBy(4.0, 2, 0, 0);
     ASSERT_EQ(m_doc.m_zoomLevel, 2);
     m_view->ScrollTo(900, 700);
-    const POINT saved = m_view->GetScrollOrigin(true);
+    const POINT saved = m_view->Services().GetScrollOrigin(true);
     SaveView("close up");
     ASSERT_EQ(m_doc.m_savedViews.size(), 1u);
     EXPECT_EQ(m_doc.m_savedViews[0]->m_shortcut, 1);
@@ -129,8 +129,8 @@ TEST_F(SavedViewCommands, GoingToAViewBringsBackItsZoomAndItsCorner)
     Run(kCmdSavedViewFirst);
     EXPECT_EQ(m_doc.m_zoomLevel, 2);
     EXPECT_EQ(m_doc.m_zoomFactor, 0.0);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, saved.x);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, saved.y);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, saved.x);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, saved.y);
 
     // Its shortcut, Ctrl+5, does the same; Ctrl+7 names no view.
     m_doc.ZoomBy(0.5, -1, 0, 0);
@@ -139,7 +139,7 @@ TEST_F(SavedViewCommands, GoingToAViewBringsBackItsZoomAndItsCorner)
     EXPECT_EQ(m_doc.m_zoomLevel, 1);
     Run(kCmdSavedViewKeyFirst);
     EXPECT_EQ(m_doc.m_zoomLevel, 2);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, saved.y);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, saved.y);
 }
 
 TEST_F(SavedViewCommands, MoreViewsGoesToTheViewChosenFromTheList)
@@ -147,7 +147,7 @@ TEST_F(SavedViewCommands, MoreViewsGoesToTheViewChosenFromTheList)
     m_view->ScrollTo(100, 100);
     SaveView("a");
     m_view->ScrollTo(400, 300);
-    const POINT b = m_view->GetScrollOrigin(true);
+    const POINT b = m_view->Services().GetScrollOrigin(true);
     SaveView("b");
     {
         CSelectViewDlg dialog(m_doc);
@@ -163,8 +163,8 @@ TEST_F(SavedViewCommands, MoreViewsGoesToTheViewChosenFromTheList)
         return int(QDialog::Accepted);
     });
     Run(kCmdMoreViews);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, b.x);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, b.y);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, b.x);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, b.y);
 }
 
 TEST_F(SavedViewCommands, DeletingAViewFreesItsShortcutAndDeleteAllAsksFirst)

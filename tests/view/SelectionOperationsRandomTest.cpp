@@ -80,7 +80,7 @@ void SelectRandomly(RandomDrawing& d, std::mt19937& random)
     std::shuffle(shapes.begin(), shapes.end(), random);
     const size_t count = std::uniform_int_distribution<size_t>(0, shapes.size())(random);
     for (size_t i = 0; i < count; ++i)
-        d.view->SelectShape(shapes[i], true, random() % 2 == 0);
+        d.view->Services().SelectShape(shapes[i], true, random() % 2 == 0);
 }
 
 class SelectionOperationsRandom : public ViewFixture, public ::testing::WithParamInterface<unsigned> {};
@@ -107,10 +107,10 @@ TEST_P(SelectionOperationsRandom, DeleteLeavesTheDrawingOfOneByOneDeletion)
     const std::vector<CVQShape*> selected = view.GetSelection();
     for (CVQShape* shape : selected)
         if (shape->m_locked)
-            view.DeselectShape(shape, false);
+            view.Services().DeselectShape(shape, false);
     while (!view.GetSelection().empty()) {
         CVQShape* shape = view.GetSelection().front();
-        view.DeselectShape(shape, false);
+        view.Services().DeselectShape(shape, false);
         if (IsLabel(shape)) {
             auto* label = static_cast<CVQDimStr*>(shape);
             if (label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label)

@@ -27,7 +27,7 @@ public:
     POINT PageOf(double x, double y)
     {
         POINT p;
-        m_view->GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
+        m_view->Services().GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
         return p;
     }
     // Any black pixel within a pixel of the drawing point.
@@ -93,7 +93,7 @@ TEST_F(SelectionTrack, TheCommandsAreEnabledForWhatTheyCanChange)
         SCOPED_TRACE(c.selection.size());
         m_view->DeselectAll();
         for (CVQShape* s : c.selection)
-            m_view->SelectShape(s, true, false);
+            m_view->Services().SelectShape(s, true, false);
         EXPECT_EQ(Enabled(kCmdLinearDuplication), c.duplicate);
         EXPECT_EQ(Enabled(kCmdCircularDuplication), c.duplicate);
         EXPECT_EQ(Enabled(kCmdRotateOptions), c.rotate);

@@ -189,7 +189,7 @@ protected:
                     at = Near(shape->GetShapePoint(Int(0, shape->GetNumShapePoints() - 1)), 3);
             }
             POINT p;
-            m_view->GetMapper().LPtoDPPoint(p, at);
+            m_view->Services().GetMapper().LPtoDPPoint(p, at);
             points.push_back(p);
         }
         return points;
@@ -200,7 +200,7 @@ protected:
     std::vector<const CVQShape*> Clicks(const std::vector<POINT>& points)
     {
         std::vector<const CVQShape*> found;
-        const CMapper& mapper = m_view->GetMapper();
+        const CMapper& mapper = m_view->Services().GetMapper();
         for (const POINT& p : points) {
             for (bool intoGroups : {false, true}) {
                 CVQShape* shape = Layer().FindShapeAt(p, mapper, false, intoGroups, nullptr);
@@ -221,7 +221,7 @@ protected:
         std::vector<LongPoint> snapped;
         for (const POINT& d : points) {
             LongPoint p;
-            m_view->GetMapper().DPtoLPPoint(p, d);
+            m_view->Services().GetMapper().DPtoLPPoint(p, d);
             LongPoint q = p;
             snapped.push_back(m_view->SnapToObjectPoint(q) ? q : LongPoint{-1, -1});
             for (SnapKey key : {SnapKey::Centre, SnapKey::End, SnapKey::Middle}) {
@@ -393,7 +393,7 @@ TEST_F(SpatialIndex, FollowsAnObjectBetweenQueries)
     auto* line = new CVQLineShape(LongPoint{Pt(300), Pt(300)}, LongPoint{Pt(340), Pt(300)}, 0);
     line->UpdateExtents();
     Layer().m_shapes.InsertAt(0, line);
-    const CMapper& mapper = m_view->GetMapper();
+    const CMapper& mapper = m_view->Services().GetMapper();
     auto click = [&](double x, double y) {
         POINT p;
         mapper.LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});

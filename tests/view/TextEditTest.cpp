@@ -133,7 +133,7 @@ TEST_F(TextEdit, SelectingByKeysAndMouseStylingAndTheEditorsUndo)
     const auto undoBefore = UndoNames();
     // The second click of the arrow tool on the selected text edits it.
     SendCommand(*m_view, kToolArrow);
-    m_view->SelectShape(text, false, false);
+    m_view->Services().SelectShape(text, false, false);
     const LongPoint c0 = text->GetShapePoint(0);
     const double x = c0.x / 65536.0 + 4;
     const double y = c0.y / 65536.0 + 10;
@@ -170,7 +170,7 @@ TEST_F(TextEdit, SelectingByKeysAndMouseStylingAndTheEditorsUndo)
     EXPECT_EQ(CharsOf(edit.GetText()), "Hello there");
 
     // A drag with the scripted mouse selects from the press to the release.
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     const RECT bounds = edit.GetBounds();
     const int mid = int(bounds.top + bounds.bottom) / 2;
     m_script.Add(TrackEvent::Move(bounds.right - 1 - o.x, mid - o.y), 10);
@@ -202,7 +202,7 @@ TEST_F(TextEdit, AnEditThatChangesNothingRecordsNothing)
     const auto corners = text->m_corners;
     const auto names = UndoNames();
     m_doc.SetModifiedFlag(false);
-    m_view->BeginTextEdit(text);
+    m_view->Services().BeginTextEdit(text);
     QTest::keyClick(m_view.get(), Qt::Key_Right);
     m_view->EndTextEdit();
     EXPECT_EQ(UndoNames(), names);
@@ -214,7 +214,7 @@ TEST_F(TextEdit, CopyAndPasteInsideTheTextAndDamagedStyledTextRefusedWhole)
 {
     CVQText* text = HelloWorld();
     ASSERT_NE(text, nullptr);
-    m_view->BeginTextEdit(text);
+    m_view->Services().BeginTextEdit(text);
     CInplaceEdit& edit = m_view->GetInplaceEdit();
     edit.SetSelection(0, 5, 5);
     SendCommand(*m_view, kCmdEditCopy);
@@ -267,9 +267,9 @@ TEST_F(TextEdit, AnEmptiedTextGoesAloneAndComesBackWithUndo)
     ASSERT_NE(text, nullptr);
     CVQLineShape* line = NewLine(300, 300, 400, 300);
     m_doc.AddShape(line);
-    m_view->BeginTextEdit(text);
+    m_view->Services().BeginTextEdit(text);
     // Another object joins the selection while the edit runs.
-    m_view->SelectShape(line, true, false);
+    m_view->Services().SelectShape(line, true, false);
     m_view->GetInplaceEdit().SelectAll();
     QTest::keyClick(m_view.get(), Qt::Key_Delete);
     m_view->EndTextEdit();
@@ -283,7 +283,7 @@ TEST_F(TextEdit, PlainTextFromAnotherProgramBecomesANewText)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc"));
     const POINT at = ClientOf(150, 150);
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     const POINT page{at.x + o.x, at.y + o.y};
     m_view->PasteFromClipboard(false, &page);
     CVQText* text = OnlyText();
@@ -292,7 +292,7 @@ TEST_F(TextEdit, PlainTextFromAnotherProgramBecomesANewText)
     EXPECT_TRUE(text->IsAutoResizing());
     // At the grid-snapped paste point, 3 points outside the text.
     LongPoint snapped;
-    m_view->GetMapper().DPtoLPPoint(snapped, page);
+    m_view->Services().GetMapper().DPtoLPPoint(snapped, page);
     m_view->SnapToGrid(snapped);
     EXPECT_EQ(text->GetShapePoint(0), snapped - P(3, 3));
     EXPECT_EQ(UndoNames(), std::vector<int>{kUndoPaste});
@@ -316,7 +316,7 @@ TEST_F(TextEdit, TheEditorFollowsAScrollAndAZoom)
     // The frame less its margins, in client pixels, and the caret after "c".
     const auto frameInClient = [&] {
         const RECT f = edit.GetFrame();
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         return RECT{f.left - o.x, f.top - o.y, f.right - o.x, f.bottom - o.y};
     };
     const auto expectOnText = [&](const char* when) {
@@ -334,16 +334,16 @@ TEST_F(TextEdit, TheEditorFollowsAScrollAndAZoom)
         const RECT caret = edit.GetCaretRect();
         EXPECT_EQ(caret.top, f.top);
         EXPECT_GT(caret.left, f.left);
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         EXPECT_EQ(edit.HitTest(POINT{caret.left + o.x, caret.top + 2 + o.y}), 3);
     };
     expectOnText("as opened");
     const RECT caretBefore = edit.GetCaretRect();
 
     // Scrolled: the same text moves on the screen with the drawing.
-    const POINT before = m_view->GetScrollOrigin(true);
+    const POINT before = m_view->Services().GetScrollOrigin(true);
     ASSERT_TRUE(m_view->OnScrollBy(SIZE{40, 30}, true));
-    const POINT after = m_view->GetScrollOrigin(true);
+    const POINT after = m_view->Services().GetScrollOrigin(true);
     ASSERT_NE(after.x - before.x, 0);
     const RECT caretScrolled = edit.GetCaretRect();
     EXPECT_EQ(caretScrolled.left, caretBefore.left - (after.x - before.x));

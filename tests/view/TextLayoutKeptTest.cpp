@@ -72,7 +72,7 @@ protected:
         text->GetBody() = body;
         text->UpdateExtents();
         m_doc.GetLayer(0)->m_shapes.Add(text);
-        m_view->BeginTextEdit(text);
+        m_view->Services().BeginTextEdit(text);
         m_view->UpdateWindow();
         return m_view->GetInplaceEdit();
     }
@@ -83,7 +83,7 @@ protected:
     {
         CInplaceEdit fresh;
         fresh.SetView(m_view.get());
-        fresh.SetMapper(&m_view->GetMapper());
+        fresh.SetMapper(&m_view->Services().GetMapper());
         if (edit.IsAutoSize())
             fresh.SetAnchor(edit.GetAnchor());
         else
@@ -131,7 +131,7 @@ protected:
     // The rows of the lines in client pixels.
     std::vector<std::pair<int, int>> Rows(CInplaceEdit& edit)
     {
-        const int top = int(edit.GetTextRect().top - m_view->GetScrollOrigin(true).y);
+        const int top = int(edit.GetTextRect().top - m_view->Services().GetScrollOrigin(true).y);
         std::vector<std::pair<int, int>> rows;
         for (const CInplaceEdit::Line& l : edit.GetLayout())
             rows.emplace_back(top + l.top, top + l.baseline + l.descent);

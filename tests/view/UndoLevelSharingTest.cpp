@@ -658,7 +658,7 @@ struct RandomDrawing {
         const size_t count = std::uniform_int_distribution<size_t>(0, shapes.size() / 3)(random);
         view->ClearSelectionList();
         for (size_t i = 0; i < count; ++i)
-            view->SelectShape(shapes[i], true, random() % 2 == 0);
+            view->Services().SelectShape(shapes[i], true, random() % 2 == 0);
     }
 
     std::mt19937 random;

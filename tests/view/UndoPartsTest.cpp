@@ -41,7 +41,7 @@ struct PartsDrawing {
             CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
             for (int i = 3; i < shapes.GetSize() && i < 40; i += 3)
                 if (!shapes[i]->GetAttachedLabel())
-                    view->SelectShape(shapes[i], true, false);
+                    view->Services().SelectShape(shapes[i], true, false);
             SendCommand(*view, kCmdGroup);
         }
         if (twoLayers) {

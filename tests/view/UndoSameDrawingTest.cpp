@@ -110,7 +110,7 @@ struct Drawing {
         const size_t count = std::uniform_int_distribution<size_t>(0, shapes.size() / 3)(random);
         view->ClearSelectionList();
         for (size_t i = 0; i < count; ++i)
-            view->SelectShape(shapes[i], true, random() % 2 == 0);
+            view->Services().SelectShape(shapes[i], true, random() % 2 == 0);
     }
     CVQShape* AnyShape()
     {
@@ -251,7 +251,7 @@ const std::vector<Step>& Steps()
              d.view->ClearSelectionList();
              for (std::size_t i = 0; i < shapes.size() && i < 6; ++i)
                  if (!shapes[i]->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
-                     d.view->SelectShape(shapes[i], true, false);
+                     d.view->Services().SelectShape(shapes[i], true, false);
              SendCommand(*d.view, kCmdGroup);
          }},
         {"ungroup the selection", [](Drawing& d) { SendCommand(*d.view, kCmdUngroup); }},
@@ -369,8 +369,8 @@ TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
         d.doc.AddShape(d.MakeShape(c.polygonDrawing));
     CVQShape* kept = d.Shapes()[3];
     std::unique_ptr<CVQShape> stray(d.MakeShape(c.strayPolygon));
-    d.view->SelectShape(kept, true, false);
-    d.view->SelectShape(stray.get(), true, false);
+    d.view->Services().SelectShape(kept, true, false);
+    d.view->Services().SelectShape(stray.get(), true, false);
     ASSERT_EQ(d.view->GetSelection().size(), 2u);
     d.view->PushUndo(kUndoReselect);
     d.view->ClearSelectionList();
@@ -420,13 +420,13 @@ TEST_P(UndoUnchangedStep, TheLevelsSelectionComesBackAsALoadGivesIt)
     const std::vector<CVQShape*> shapes = d.Shapes();
     const int selected = std::min<int>(c.selectedFromBack, int(shapes.size()));
     for (int i = 0; i < selected; ++i)
-        d.view->SelectShape(shapes[shapes.size() - 1 - size_t(i)], true, false);
+        d.view->Services().SelectShape(shapes[shapes.size() - 1 - size_t(i)], true, false);
     std::unique_ptr<CVQShape> strayLine(c.strayLine ? d.MakeShape(false) : nullptr);
     std::unique_ptr<CVQShape> strayRectangle(
         c.strayRectangle ? new CVQRectangle(CVQRectangle::kCornerDrawn) : nullptr);
     for (CVQShape* stray : {strayLine.get(), strayRectangle.get()})
         if (stray)
-            d.view->SelectShape(stray, true, false);
+            d.view->Services().SelectShape(stray, true, false);
     // What a load leaves: the selection in its order, without the objects
     // outside the drawing.
     std::vector<CVQShape*> expected;
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UndoSameDrawingDiffers,
     ::testing::Values(DifferCase{"FirstObjectDeleted",
                                  [](Drawing& d) {
-                                     d.view->SelectShape(d.Layer().m_shapes[0], false, false);
+                                     d.view->Services().SelectShape(d.Layer().m_shapes[0], false, false);
                                      d.view->DeleteSelection();
                                  }},
                       DifferCase{"LastObjectLocked", [](Drawing& d) { d.Shapes().back()->m_locked = 1; }},
@@ -657,8 +657,8 @@ INSTANTIATE_TEST_SUITE_P(
                     -1,
                     [](Drawing& d) {
                         d.view->ClearSelectionList();
-                        d.view->SelectShape(PlainLine(d, 0), true, false);
-                        d.view->SelectShape(PlainLine(d, 1), true, false);
+                        d.view->Services().SelectShape(PlainLine(d, 0), true, false);
+                        d.view->Services().SelectShape(PlainLine(d, 1), true, false);
                         SendCommand(*d.view, kCmdGroup);
                     }},
         // Snapshots declare every class first: a record names its class
@@ -716,7 +716,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.view->ClearSelectionList();
                         const std::vector<CVQShape*> shapes = d.Shapes();
                         for (const int place : {0, 10, 11, 30, 59})
-                            d.view->SelectShape(shapes[std::size_t(place)], true, false);
+                            d.view->Services().SelectShape(shapes[std::size_t(place)], true, false);
                         d.view->DeleteSelection();
                     },
                     5, [](Drawing& d) { AddLines(d, 60); }},
@@ -725,7 +725,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.view->ClearSelectionList();
                         const std::vector<CVQShape*> shapes = d.Shapes();
                         for (int place = 100; place < 140; ++place)
-                            d.view->SelectShape(shapes[std::size_t(place)], true, false);
+                            d.view->Services().SelectShape(shapes[std::size_t(place)], true, false);
                         d.view->DeleteSelection();
                     },
                     40, [](Drawing& d) { AddLines(d, 200); }},
@@ -786,7 +786,7 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"ObjectDeleted", 60,
                     [](Drawing& d) {
                         d.view->ClearSelectionList();
-                        d.view->SelectShape(PlainLine(d), true, false);
+                        d.view->Services().SelectShape(PlainLine(d), true, false);
                         d.view->DeleteSelection();
                     },
                     1},
@@ -834,8 +834,8 @@ TEST_F(ViewFixture, ALayoutKnowsWhatEveryIndexNames)
         for (const int objects : {120, 40, 300}) {
             Drawing d(unsigned(objects), objects);
             d.view->ClearSelectionList();
-            d.view->SelectShape(PlainLine(d, 0), true, false);
-            d.view->SelectShape(PlainLine(d, 1), true, false);
+            d.view->Services().SelectShape(PlainLine(d, 0), true, false);
+            d.view->Services().SelectShape(PlainLine(d, 1), true, false);
             SendCommand(*d.view, kCmdGroup);
             d.Layer().m_links.AddTail(new CLinkVertex(1, PlainLine(d, 2), 0));
             CMemFile file;

@@ -238,8 +238,8 @@ TEST_F(Undo, RestoreRebuildsTheSelectionOnTheReloadedShapes)
     polygon->SetAttachedLabel(label);
     AddLine(300, 300);
 
-    m_view->SelectShape(polygon, false, false);
-    m_view->SelectShape(first, true, false);
+    m_view->Services().SelectShape(polygon, false, false);
+    m_view->Services().SelectShape(first, true, false);
     ASSERT_EQ(m_view->GetSelection(), (std::vector<CVQShape*>{polygon, label, first}));
     std::vector<int> indices;
     for (CVQShape* shape : m_view->GetSelection())
@@ -248,7 +248,7 @@ TEST_F(Undo, RestoreRebuildsTheSelectionOnTheReloadedShapes)
 
     m_view->PushUndo(kMove);
     MoveAll(25);
-    m_view->SelectShape(Active()->m_shapes[0], false, true);
+    m_view->Services().SelectShape(Active()->m_shapes[0], false, true);
 
     m_view->UndoAction();
     EXPECT_EQ(DrawingSnapshotBytes(m_doc), before);
@@ -276,8 +276,8 @@ TEST_F(Undo, SnapshotsAfterUndoAndRedoHaveTheExpectedBytes)
 {
     CVQLineShape* first = AddLine(10, 10);
     CVQLineShape* second = AddLine(60, 60);
-    m_view->SelectShape(second, false, true);
-    m_view->SelectShape(first, true, true);
+    m_view->Services().SelectShape(second, false, true);
+    m_view->Services().SelectShape(first, true, true);
 
     CMemFile before(CUndoHistory::kSnapshotGrowBytes);
     m_view->UndoHistory().TakeSnapshot(&before);
@@ -349,11 +349,11 @@ TEST_F(Undo, LargeSelectionSnapshotsWriteEachReferenceAsAlone)
     ASSERT_EQ(m_view->GetSelection().size(), size_t(kShapes));
     EXPECT_TRUE(snapshot() == plain());
     for (int i = 0; i < kShapes; i += 7)
-        m_view->DeselectShape(shapes[i], false);
+        m_view->Services().DeselectShape(shapes[i], false);
     EXPECT_TRUE(snapshot() == plain());
     m_view->ClearSelectionList();
     for (int i = 0; i < kShapes; ++i)
-        m_view->SelectShape(shapes[int((std::int64_t(i) * 7919) % kShapes)], true, true);
+        m_view->Services().SelectShape(shapes[int((std::int64_t(i) * 7919) % kShapes)], true, true);
     ASSERT_EQ(m_view->GetSelection().size(), size_t(kShapes));
     EXPECT_TRUE(snapshot() == plain());
 }
@@ -364,7 +364,7 @@ protected:
     {
         Undo::SetUp();
         AddLine(10, 10);
-        m_view->SelectShape(Active()->m_shapes[0], false, true);
+        m_view->Services().SelectShape(Active()->m_shapes[0], false, true);
         m_before = DrawingSnapshotBytes(m_doc);
         m_view->BeginPendingUndo();
         MoveAll(20);
@@ -461,8 +461,8 @@ TEST_F(Undo, OtherViewsOfTheDrawingDropTheirSelection)
     CVQLineShape* line = AddLine(10, 10);
     CSolvaneView other(&m_doc);
     other.OnInitialUpdate();
-    other.SelectShape(line, false, true);
-    m_view->SelectShape(line, false, true);
+    other.Services().SelectShape(line, false, true);
+    m_view->Services().SelectShape(line, false, true);
     m_view->PushUndo(kMove);
     MoveAll(10);
     m_view->UndoAction();
@@ -477,7 +477,7 @@ TEST_F(Undo, OtherViewsOfTheDrawingDropTheirSelection)
 TEST_F(Undo, ADamagedSnapshotFailsCleanly)
 {
     AddLine(10, 10);
-    m_view->SelectShape(Active()->m_shapes[0], false, true);
+    m_view->Services().SelectShape(Active()->m_shapes[0], false, true);
     CMemFile snapshot;
     m_view->UndoHistory().TakeSnapshot(&snapshot);
     // The damage is met after the drawing was read (in the selection) and
@@ -512,7 +512,7 @@ TEST_F(Undo, ALargeDrawingReplacedByAStepComesBackWhole)
         line->UpdateExtents();
         layer->m_shapes.Add(line);
     }
-    m_view->SelectShape(layer->m_shapes[7], false, true);
+    m_view->Services().SelectShape(layer->m_shapes[7], false, true);
     const QByteArray before = DrawingSnapshotBytes(m_doc);
     std::vector<CVQShape*> found;
     ASSERT_TRUE(layer->m_shapes.QueryRect(LongRect{Pt(0), Pt(0), Pt(10), Pt(10)}, found));

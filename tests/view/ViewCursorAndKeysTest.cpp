@@ -6,6 +6,7 @@
 #include "ViewMouseTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "support/ScopedViewSettings.h"
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 #include "platform/Cursors.h"
@@ -60,23 +61,24 @@ TEST_F(ViewCursor, FeedbackSnapsUnlessCtrlIsHeldAndReadsOutThePositionFromTheOri
     m_doc.m_origin = LongPoint{Pt(36), Pt(0)};
     m_doc.SetTitle("Plan");
     Show();
-    m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
+    ScopedViewSettings handed(*m_view, app.GetViewSettings());
+    m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
     EXPECT_EQ(m_view->m_cursorPoint, (LongPoint{Pt(108), Pt(72)}));
     const QString position = m_view->GetTitleFieldText();
     EXPECT_TRUE(position.startsWith(QStringLiteral("1.00"))) << position.toStdString();
     EXPECT_TRUE(position.contains(QStringLiteral(" , 1.00"))) << position.toStdString();
     KeyState().SetDown(VK_CONTROL, true);
-    m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
     KeyState().SetDown(VK_CONTROL, false);
     EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
     // A picking tool's feedback is not snapped at all.
     SendCommand(*m_view, kToolConcentricCircle);
-    m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
     EXPECT_NEAR(m_view->m_cursorPoint.x, Pt(110), Pt(1));
     // Without the position the title shows.
     app.m_appDefaults.showCursorPosition = 0;
     SendCommand(*m_view, kToolLine);
-    m_view->UpdateCursorFeedback(ClientOf(200, 200), false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(200, 200), false);
     EXPECT_EQ(m_view->GetTitleFieldText(), QStringLiteral("Plan"));
 }
 
@@ -127,10 +129,10 @@ TEST_F(ViewCursor, EachToolAndKeyHasItsCursor)
     EXPECT_EQ(m_view->GetShownCursor(), 176u);
     // While a handle is dragged the arrow tool shows the cross.
     m_view->m_currentTool = kToolArrow;
-    m_view->SetHandleTracking(true);
+    m_view->Services().SetHandleTracking(true);
     EXPECT_EQ(m_view->GetToolCursor(true), 176u);
     EXPECT_TRUE(m_view->UsesCrossHairGuides());
-    m_view->SetHandleTracking(false);
+    m_view->Services().SetHandleTracking(false);
 }
 
 TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
@@ -140,24 +142,24 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     const QImage before = Picture().copy();
     SendCommand(*m_view, kToolLine);
     ASSERT_TRUE(m_view->UsesCrossHairGuides());
-    m_view->UpdateCursorFeedback(ClientOf(110, 75), false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
     const POINT snapped = ClientOf(108, 72);
     EXPECT_EQ(m_view->m_guidePosition.x, snapped.x);
     EXPECT_EQ(m_view->m_guidePosition.y, snapped.y);
     const QImage& shown = m_view->BackBuffer();
     // The lines cross the drawing and the rulers; a pixel off them is as it was.
-    const RECT area = m_view->GetDrawingAreaRect();
+    const RECT area = m_view->Services().GetDrawingAreaRect();
     int changed = 0;
     for (int x = 0; x < area.right; ++x)
         changed += shown.pixel(x, snapped.y) != before.pixel(x, snapped.y);
     EXPECT_GT(changed, (area.right - area.left) / 3);
     EXPECT_EQ(shown.pixel(snapped.x + 7, snapped.y + 9), before.pixel(snapped.x + 7, snapped.y + 9));
     // Moving, a repaint under them, a tool change and leaving: nothing stays.
-    m_view->UpdateCursorFeedback(ClientOf(200, 150), false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(200, 150), false);
     m_view->Invalidate();
     m_view->UpdateWindow();
     SendCommand(*m_view, kToolRectangle);
-    m_view->UpdateCursorFeedback(ClientOf(300, 300), false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(300, 300), false);
     m_view->OnMouseLeave();
     EXPECT_EQ(m_view->GetGuideShowCount(), 0);
     EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
@@ -170,7 +172,7 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
     const QImage before = Picture().copy();
     EXPECT_FALSE(m_view->UsesCrossHairGuides());
     const POINT p = ClientOf(100, 100);
-    m_view->UpdateCursorFeedback(p, false);
+    m_view->Services().UpdateCursorFeedback(p, false);
     EXPECT_TRUE(m_view->IsCursorFeedbackOn());
     // A mark in each ruler, none in the drawing.
     int rulerChanged = 0;
@@ -180,8 +182,8 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
     EXPECT_GT(rulerChanged, 0);
     for (int x = g.x - 30; x < g.x + 30; ++x)
         EXPECT_EQ(m_view->BackBuffer().pixel(x, g.y), before.pixel(x, g.y));
-    m_view->UpdateCursorFeedback(ClientOf(150, 120), false);
-    m_view->UpdateCursorFeedback(POINT{2, 2}, false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(150, 120), false);
+    m_view->Services().UpdateCursorFeedback(POINT{2, 2}, false);
     EXPECT_FALSE(m_view->IsCursorFeedbackOn());
     EXPECT_EQ(Picture(), before);
 }
@@ -205,12 +207,12 @@ TEST_F(ViewCursor, TheHintIsTheToolsCursorWithTheText)
     }
     EXPECT_GT(inked, 20);
     // The arrow has none; feedback shows and hides it in pairs.
-    m_view->UpdateCursorFeedback(ClientOf(100, 100), false);
+    m_view->Services().UpdateCursorFeedback(ClientOf(100, 100), false);
     EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
     m_view->SelectArrowTool();
     EXPECT_TRUE(m_view->GetCursorHintImage().isNull());
     EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
-    m_view->EndCursorFeedback(true);
+    m_view->Services().EndCursorFeedback(true);
     EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
 }
 
@@ -290,7 +292,7 @@ namespace {
 TEST_F(ViewCursor, TheSizePalettesFieldsShowTheSizeLines)
 {
     Show();
-    m_view->SetSizeField(2, 4, Pt(36));
+    m_view->Services().SetSizeField(2, 4, Pt(36));
     CCmdUI ui(41167);
     EXPECT_TRUE(m_view->OnCmdMsg(41167, CCmdTarget::Code::Update, &ui));
     EXPECT_EQ(ui.m_strText, m_view->GetSizeLine(2));

@@ -48,11 +48,11 @@ TEST_F(ViewMouse, ADrawingToolRunsFromThePressWithTheDrawingAreaAsClipAndStaysAf
     ASSERT_EQ(m_tools.m_runs.size(), 1u);
     const auto& run = m_tools.m_runs[0];
     EXPECT_EQ(run.tool, 41004u);
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     EXPECT_EQ(run.pressed.x, client.x + o.x);
     EXPECT_EQ(run.pressed.y, client.y + o.y);
     EXPECT_TRUE(run.clipped);
-    const RECT area = m_view->GetDrawingAreaRect();
+    const RECT area = m_view->Services().GetDrawingAreaRect();
     EXPECT_EQ(run.clip.left, area.left);
     EXPECT_EQ(run.clip.top, area.top);
     EXPECT_EQ(run.clip.right, area.right);
@@ -392,7 +392,7 @@ TEST_F(ViewMouse, PressesOffTheDrawingAreaOrOnTheRulersNeverReachTheTool)
     ShowScripted(1200, 1100);
     Choose(kToolLine);
     // The margin round the page.
-    const RECT area = m_view->GetDrawingAreaRect();
+    const RECT area = m_view->Services().GetDrawingAreaRect();
     m_view->OnLButtonDown(0, POINT{area.left - 5, area.top + 20});
     // The horizontal ruler moves the origin's x to the grid line nearest
     // the press; the vertical one its y.
@@ -566,7 +566,7 @@ TEST_F(ViewMouse, RepeatedPastePastesAtEachPressUntilAltReturnsToTheArrow)
     line->UpdateExtents();
     m_doc.AddShape(line);
     ShowScripted();
-    m_view->SelectShape(line, false, false);
+    m_view->Services().SelectShape(line, false, false);
     ASSERT_TRUE(m_view->CopySelectionToClipboard());
     SendCommand(*m_view, kCmdRepeatedPaste);
     EXPECT_EQ(m_view->m_currentTool, 41050u);
@@ -592,7 +592,7 @@ TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
     m_doc.AddShape(locked);
     PickShape* free = AddPickShape();
     ShowScripted();
-    m_view->SelectShape(locked, false, false);
+    m_view->Services().SelectShape(locked, false, false);
     SendCommand(*m_view, kToolRotate);
     EXPECT_EQ(m_view->m_currentTool, 41001u);
     CCmdUI ui(kToolRotate);
@@ -600,7 +600,7 @@ TEST_F(ViewMouse, TheRotateToolNeedsSomethingThatCanTurn)
     EXPECT_FALSE(ui.m_bEnabled);
     // Nothing that can turn while rotating: back to the arrow.
     EXPECT_EQ(m_view->m_currentTool, 41000u);
-    m_view->SelectShape(free, true, false);
+    m_view->Services().SelectShape(free, true, false);
     CCmdUI again(kToolRotate);
     m_view->OnCmdMsg(kToolRotate, CCmdTarget::Code::Update, &again);
     EXPECT_TRUE(again.m_bEnabled);
@@ -641,14 +641,14 @@ TEST_F(ViewMouse, RealMouseEventsReachTheHandlers)
     QTest::mousePress(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x, client.y));
     QTest::mouseRelease(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x, client.y));
     ASSERT_EQ(m_tools.m_runs.size(), 1u);
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     EXPECT_EQ(m_tools.m_runs[0].pressed.x, client.x + o.x);
     EXPECT_EQ(m_tools.m_runs[0].pressed.y, client.y + o.y);
     // The paste point is the last snapped cursor point, in page pixels.
     QTest::mouseMove(m_view.get(), QPoint(client.x + 3, client.y + 2));
     QTest::mousePress(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x + 3, client.y + 2));
     POINT expected;
-    m_view->GetMapper().LPtoDPPoint(expected, m_view->m_cursorPoint);
+    m_view->Services().GetMapper().LPtoDPPoint(expected, m_view->m_cursorPoint);
     EXPECT_EQ(m_view->m_pastePoint.x, expected.x);
     EXPECT_EQ(m_view->m_pastePoint.y, expected.y);
     EXPECT_EQ(m_tools.m_runs.size(), 2u);

@@ -52,7 +52,7 @@ protected:
         m_view->UpdateWindow();
         ASSERT_FALSE(m_view->HasInvalidArea());
         for (CVQShape* shape : shapes)
-            m_view->InvalidateShape(shape, thick);
+            m_view->Services().InvalidateShape(shape, thick);
         const RECT each = m_view->GetInvalidBounds();
         m_view->UpdateWindow();
         m_view->InvalidateShapes(shapes, thick);
@@ -295,11 +295,11 @@ TEST_F(ViewPaint, SelectionHandlesInvertTheCorners)
     m_doc.AddShape(shape);
     Show();
     EXPECT_EQ(AtDrawing(100, 100), RGB(0, 0, 255));
-    m_view->SelectShape(shape, false, false);
+    m_view->Services().SelectShape(shape, false, false);
     EXPECT_TRUE(m_view->HasInvalidArea());
     EXPECT_EQ(AtDrawing(100, 100), RGB(255, 255, 0));
     EXPECT_EQ(AtDrawing(150, 150), RGB(0, 0, 255));
-    EXPECT_TRUE(m_view->DeselectShape(shape, false));
+    EXPECT_TRUE(m_view->Services().DeselectShape(shape, false));
     EXPECT_EQ(AtDrawing(100, 100), RGB(0, 0, 255));
 }
 
@@ -335,19 +335,19 @@ TEST_F(ViewPaint, OneObjectIsRepaintedWithinItsExtentsAndMargin)
     m_doc.AddShape(shape);
     Show();
     EXPECT_FALSE(m_view->HasInvalidArea());
-    m_view->InvalidateShape(shape, true);
+    m_view->Services().InvalidateShape(shape, true);
     const POINT a = ClientOf(100, 100);
     const POINT b = ClientOf(200, 200);
     // 13 points round the extents, then 3 pixels.
     EXPECT_EQ(m_view->GetInvalidBounds(), (RECT{a.x - 16, a.y - 16, b.x + 16, b.y + 16}));
     m_view->UpdateWindow();
-    m_view->InvalidateShape(shape, false);
+    m_view->Services().InvalidateShape(shape, false);
     EXPECT_EQ(m_view->GetInvalidBounds(), (RECT{a.x - 14, a.y - 14, b.x + 14, b.y + 14}));
     // At twice the size the margin doubles.
     m_view->UpdateWindow();
     m_doc.ZoomBy(2.0, 1, 0, 0);
     m_view->UpdateWindow();
-    m_view->InvalidateShape(shape, true);
+    m_view->Services().InvalidateShape(shape, true);
     const POINT c = ClientOf(100, 100);
     EXPECT_EQ(m_view->GetInvalidBounds().left, c.x - 26 - 3);
 }
@@ -449,18 +449,18 @@ TEST_F(ViewPaint, ScrollingMovesThePictureAsRenderingItAfreshWould)
     m_doc.AddShape(new SolidRect(100, 100, 700, 900, RGB(0, 0, 255)));
     m_doc.AddShape(new SolidRect(300, 300, 400, 1000, RGB(255, 0, 0)));
     Show();
-    ASSERT_TRUE(m_view->IsVerticalBarEnabled());
-    ASSERT_TRUE(m_view->IsHorizontalBarEnabled());
+    ASSERT_TRUE(m_view->Viewport().VerticalBarEnabled());
+    ASSERT_TRUE(m_view->Viewport().HorizontalBarEnabled());
     m_view->OnScroll(0xFF00 | CSolvaneView::SB_PAGEDOWN, 0, true);
     m_view->OnScroll(0x00FF | (CSolvaneView::SB_PAGEDOWN << 8), 0, true);
     m_view->OnScroll(0x00FF | (CSolvaneView::SB_LINEUP << 8), 0, true);
     m_view->OnMouseWheel(-240);
     const QImage scrolled = Picture().copy();
-    const POINT position{m_view->GetHorizontalPosition(), m_view->GetVerticalPosition()};
+    const POINT position{m_view->Viewport().HorizontalPosition(), m_view->Viewport().VerticalPosition()};
     m_view->Invalidate();
     const QImage fresh = Picture().copy();
-    EXPECT_EQ(position.x, m_view->GetHorizontalPosition());
-    EXPECT_EQ(position.y, m_view->GetVerticalPosition());
+    EXPECT_EQ(position.x, m_view->Viewport().HorizontalPosition());
+    EXPECT_EQ(position.y, m_view->Viewport().VerticalPosition());
     // What the child windows cover is not shown.
     QRegion shown(m_view->rect());
     for (QObject* object : m_view->children()) {

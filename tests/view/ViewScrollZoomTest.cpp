@@ -24,8 +24,8 @@ TEST_F(ViewScroll, AWideDrawingStartsFiftyPixelsIntoTheViewport)
 {
     MakeInchDrawing(m_doc, 3, 3);
     Show();
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 0);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 0);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 0);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 0);
     const POINT corner = ClientOf(0, 0);
     EXPECT_EQ(corner.x, 68);
     EXPECT_EQ(corner.y, 68);
@@ -56,22 +56,22 @@ TEST_F(ViewScroll, ABarIsNeededOnceTheDrawingAndItsMarginsOverflow)
         SCOPED_TRACE(extra);
         MakeInchDrawing(m_doc);
         Show(900, 1400);
-        const POINT view = m_view->GetViewportSize();
+        const POINT view = m_view->Services().GetViewportSize();
         m_doc.m_pageWidth = view.x - 100 + extra;
         m_doc.UpdateAllViews(nullptr, kHintPageGrid);
         bool needed[2];
         int overflow[2];
         POINT origin;
-        m_view->ComputeScrollState(view.x, view.y, needed, overflow, origin);
+        m_view->Viewport().ComputeScrollState(view.x, view.y, needed, overflow, origin);
         EXPECT_EQ(overflow[0], m_doc.m_pageWidth - view.x);
         EXPECT_EQ(needed[0], extra > 0);
-        EXPECT_EQ(m_view->IsHorizontalBarEnabled(), extra > 0);
+        EXPECT_EQ(m_view->Viewport().HorizontalBarEnabled(), extra > 0);
         if (extra <= 0) {
             EXPECT_EQ(origin.x, -100);
         }
         // Vertically the drawing is far shorter than the window.
         EXPECT_FALSE(needed[1]);
-        EXPECT_FALSE(m_view->IsVerticalBarEnabled());
+        EXPECT_FALSE(m_view->Viewport().VerticalBarEnabled());
     }
 }
 
@@ -79,12 +79,12 @@ TEST_F(ViewScroll, PositionsRunFromTheMarginToTheFarMargin)
 {
     MakeInchDrawing(m_doc, 3, 3);
     Show();
-    const POINT view = m_view->GetViewportSize();
-    const SIZE extent = m_view->GetScrollExtent();
-    EXPECT_EQ(m_view->GetHorizontalLimit(), extent.cx + 100 - view.x);
-    EXPECT_EQ(m_view->GetVerticalLimit(), extent.cy + 100 - view.y);
+    const POINT view = m_view->Services().GetViewportSize();
+    const SIZE extent = m_view->Viewport().Extent();
+    EXPECT_EQ(m_view->Viewport().HorizontalLimit(), extent.cx + 100 - view.x);
+    EXPECT_EQ(m_view->Viewport().VerticalLimit(), extent.cy + 100 - view.y);
     m_view->OnScroll(0x00FF | (CSolvaneView::SB_BOTTOM << 8), 0, true);
-    EXPECT_EQ(m_view->GetVerticalPosition(), m_view->GetVerticalLimit());
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), m_view->Viewport().VerticalLimit());
     // The drawing's far edge then stands 50 pixels before the viewport's.
     EXPECT_EQ(ClientOf(0, 3 * 792).y, 18 + view.y - 50);
 }
@@ -93,8 +93,8 @@ TEST_F(ViewScroll, ScrollRequestsMoveByLinesPagesAndThumb)
 {
     MakeInchDrawing(m_doc, 3, 3);
     Show();
-    const int hLimit = m_view->GetHorizontalLimit();
-    const int vLimit = m_view->GetVerticalLimit();
+    const int hLimit = m_view->Viewport().HorizontalLimit();
+    const int vLimit = m_view->Viewport().VerticalLimit();
     struct Case {
         UINT code;
         int pos;
@@ -123,12 +123,12 @@ TEST_F(ViewScroll, ScrollRequestsMoveByLinesPagesAndThumb)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        m_view->OnScrollBy(SIZE{100 - m_view->GetHorizontalPosition(), 400 - m_view->GetVerticalPosition()}, true);
-        ASSERT_EQ(m_view->GetHorizontalPosition(), 100);
-        ASSERT_EQ(m_view->GetVerticalPosition(), 400);
+        m_view->OnScrollBy(SIZE{100 - m_view->Viewport().HorizontalPosition(), 400 - m_view->Viewport().VerticalPosition()}, true);
+        ASSERT_EQ(m_view->Viewport().HorizontalPosition(), 100);
+        ASSERT_EQ(m_view->Viewport().VerticalPosition(), 400);
         m_view->OnScroll(c.code, c.pos, true);
-        EXPECT_EQ(m_view->GetHorizontalPosition(), c.h);
-        EXPECT_EQ(m_view->GetVerticalPosition(), c.v);
+        EXPECT_EQ(m_view->Viewport().HorizontalPosition(), c.h);
+        EXPECT_EQ(m_view->Viewport().VerticalPosition(), c.v);
     }
 }
 
@@ -138,10 +138,10 @@ TEST_F(ViewScroll, ScrollByStopsAtTheEndsAndCanOnlyAsk)
     Show();
     EXPECT_FALSE(m_view->OnScrollBy(SIZE{-10, -10}, true));
     EXPECT_TRUE(m_view->OnScrollBy(SIZE{10, 0}, false));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 0);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 0);
     EXPECT_TRUE(m_view->OnScrollBy(SIZE{1000000, 1000000}, true));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), m_view->GetHorizontalLimit());
-    EXPECT_EQ(m_view->GetVerticalPosition(), m_view->GetVerticalLimit());
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), m_view->Viewport().HorizontalLimit());
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), m_view->Viewport().VerticalLimit());
     // Nothing moves, nothing is repainted.
     m_view->UpdateWindow();
     m_view->ScrollViewBy(0, 0);
@@ -154,18 +154,18 @@ TEST_F(ViewScroll, AWheelNotchScrollsSixtyPixelsVertically)
     Show();
     m_view->OnScrollBy(SIZE{200, 200}, true);
     m_view->OnMouseWheel(120);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 140);
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 200);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 140);
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 200);
     m_view->OnMouseWheel(-240);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 260);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 260);
     // A disabled bar keeps its position.
     MakeInchDrawing(m_doc);
     m_doc.m_pageHeight = 100;
     m_doc.UpdateAllViews(nullptr, kHintPageGrid);
-    ASSERT_FALSE(m_view->IsVerticalBarEnabled());
-    const int before = m_view->GetVerticalPosition();
+    ASSERT_FALSE(m_view->Viewport().VerticalBarEnabled());
+    const int before = m_view->Viewport().VerticalPosition();
     m_view->OnMouseWheel(-120);
-    EXPECT_EQ(m_view->GetVerticalPosition(), before);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), before);
 }
 
 TEST_F(ViewScroll, ScrollToPutsAZoomedPixelAtTheViewportCorner)
@@ -173,7 +173,7 @@ TEST_F(ViewScroll, ScrollToPutsAZoomedPixelAtTheViewportCorner)
     MakeInchDrawing(m_doc, 3, 3);
     Show();
     m_view->ScrollTo(300, 500);
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     EXPECT_EQ(o.x, 300);
     EXPECT_EQ(o.y, 500);
     EXPECT_EQ(ClientOf(300, 500).x, 18);
@@ -181,8 +181,8 @@ TEST_F(ViewScroll, ScrollToPutsAZoomedPixelAtTheViewportCorner)
     // A hint with a point scrolls there once the sizes are new.
     POINT to{40, 60};
     m_doc.UpdateAllViews(nullptr, kHintZoom, &to);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, 40);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, 60);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, 40);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, 60);
 }
 
 TEST(ZoomField, ShowsTheMagnification)
@@ -252,15 +252,15 @@ TEST_F(ViewScroll, ZoomingOutKeepsTheCentre)
     m_doc.m_zoomLevel = 1;
     Show();
     m_view->ScrollTo(3000, 2000);
-    const POINT view = m_view->GetViewportSize();
+    const POINT view = m_view->Services().GetViewportSize();
     LongPoint centre;
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     m_doc.DeviceToDocPoint(centre, POINT{o.x + view.x / 2, o.y + view.y / 2});
     Command(kCmdZoomOut2X);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
     EXPECT_EQ(m_view->GetZoomFieldText(), QStringLiteral("1x"));
     LongPoint after;
-    const POINT o2 = m_view->GetScrollOrigin(true);
+    const POINT o2 = m_view->Services().GetScrollOrigin(true);
     m_doc.DeviceToDocPoint(after, POINT{o2.x + view.x / 2, o2.y + view.y / 2});
     EXPECT_NEAR(after.x / 65536.0, centre.x / 65536.0, 2.0);
     EXPECT_NEAR(after.y / 65536.0, centre.y / 65536.0, 2.0);
@@ -279,8 +279,8 @@ TEST_F(ViewScroll, HomeViewGoesBackToActualSizeAtTheTopLeft)
     Command(kCmdHomeView);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
     EXPECT_EQ(m_doc.m_zoomFactor, 0.0);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, 0);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, 0);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, 0);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, 0);
 }
 
 TEST_F(ViewScroll, RestoringThePreviousZoomTwiceComesBack)
@@ -291,15 +291,15 @@ TEST_F(ViewScroll, RestoringThePreviousZoomTwiceComesBack)
     Command(kCmdZoomOut2X);
     ASSERT_EQ(m_doc.m_zoomLevel, -1);
     m_view->ScrollTo(123, 77);
-    const POINT zoomedOut = m_view->GetScrollOrigin(true);
+    const POINT zoomedOut = m_view->Services().GetScrollOrigin(true);
     Command(kCmdRestorePreviousZoom);
     EXPECT_EQ(m_doc.m_zoomLevel, 0);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, 600);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, 400);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, 600);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, 400);
     Command(kCmdRestorePreviousZoom);
     EXPECT_EQ(m_doc.m_zoomLevel, -1);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).x, zoomedOut.x);
-    EXPECT_EQ(m_view->GetScrollOrigin(true).y, zoomedOut.y);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).x, zoomedOut.x);
+    EXPECT_EQ(m_view->Services().GetScrollOrigin(true).y, zoomedOut.y);
 }
 
 TEST_F(ViewScroll, ZoomingInBringsTheRectangleAtThePointToTheViewportCorner)
@@ -307,17 +307,17 @@ TEST_F(ViewScroll, ZoomingInBringsTheRectangleAtThePointToTheViewportCorner)
     MakeInchDrawing(m_doc, 4, 4);
     m_doc.m_rulersShown = 0;
     Show();
-    const POINT view = m_view->GetViewportSize();
+    const POINT view = m_view->Services().GetViewportSize();
     const POINT at{400, 300};
-    const POINT o = m_view->GetScrollOrigin(true);
+    const POINT o = m_view->Services().GetScrollOrigin(true);
     // The rectangle half the viewport's size centred on the point.
     LongPoint corner;
     m_doc.DeviceToDocPoint(corner, POINT{at.x + o.x - (view.x >> 1) / 2, at.y + o.y - (view.y >> 1) / 2});
     EXPECT_TRUE(m_view->ZoomInAt(at, 2.0, 1));
     EXPECT_EQ(m_doc.m_zoomLevel, 1);
     POINT p;
-    m_view->GetMapper().LPtoDPPoint(p, corner);
-    const POINT o2 = m_view->GetScrollOrigin(true);
+    m_view->Services().GetMapper().LPtoDPPoint(p, corner);
+    const POINT o2 = m_view->Services().GetScrollOrigin(true);
     EXPECT_EQ(p.x - o2.x, 0);
     EXPECT_EQ(p.y - o2.y, 0);
 }

@@ -24,7 +24,7 @@ protected:
     POINT PageOf(double x, double y)
     {
         POINT p;
-        m_view->GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
+        m_view->Services().GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
         return p;
     }
     std::vector<CVQShape*> Selection() const { return m_view->GetSelection(); }
@@ -53,8 +53,8 @@ TEST_F(ViewSelection, SelectAtTakesTheFrontmostAndBelowAnObjectTheNextOne)
 TEST_F(ViewSelection, DeselectAllAndPruneRepaintWhatTheyTakeOut)
 {
     m_back->m_locked = 1;
-    m_view->SelectShape(m_back, false, false);
-    m_view->SelectShape(m_front, true, false);
+    m_view->Services().SelectShape(m_back, false, false);
+    m_view->Services().SelectShape(m_front, true, false);
     m_view->UpdateWindow();
     m_view->PruneSelection(1);
     EXPECT_EQ(Selection(), std::vector<CVQShape*>{m_front});
@@ -92,7 +92,7 @@ TEST_F(ViewSelection, ARectangleSelectsWhatItTouchesOrEncloses)
     }
     // The selection is extended, never cleared.
     m_view->DeselectAll();
-    m_view->SelectShape(m_far, false, false);
+    m_view->Services().SelectShape(m_far, false, false);
     m_view->SelectShapesInRect(LongRect{Pt(90), Pt(90), Pt(210), Pt(210)}, false);
     EXPECT_EQ(Selection(), (std::vector<CVQShape*>{m_far, m_back}));
     EXPECT_TRUE(m_view->IsShapeSelected(m_back, true));

@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "app/SolvaneApp.h"
+#include "view/ViewSettings.h"
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
 
@@ -45,7 +46,7 @@ TEST_F(ViewState, ValuesRoundToTheGridHalfAStepUpward)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         Fixed v = Pt(c.value);
-        EXPECT_TRUE(m_view->SnapValueToGrid(v));
+        EXPECT_TRUE(m_view->Services().SnapValueToGrid(v));
         EXPECT_EQ(v, Pt(c.grid));
         Fixed w = Pt(c.value);
         CSolvaneView::SnapValueToStep(w, ScalePair{18, 1});
@@ -55,7 +56,7 @@ TEST_F(ViewState, ValuesRoundToTheGridHalfAStepUpward)
     m_doc.GetActiveLayer()->m_gridIndex = 0;
     m_view->SetGridForLayer(0);
     Fixed v = Pt(8.9);
-    EXPECT_FALSE(m_view->SnapValueToGrid(v));
+    EXPECT_FALSE(m_view->Services().SnapValueToGrid(v));
     EXPECT_EQ(v, Pt(8.9));
 }
 
@@ -116,14 +117,14 @@ TEST_F(ViewState, TheDrawingAreaIsWhereTheRectanglesMeet)
 {
     MakeInchDrawing(m_doc, 3, 3);
     Show();
-    const RECT area = m_view->GetDrawingAreaRect();
+    const RECT area = m_view->Services().GetDrawingAreaRect();
     EXPECT_EQ(area.left, 68);
     EXPECT_EQ(area.top, 68);
-    EXPECT_EQ(area.right, m_view->GetViewportRect().right);
-    EXPECT_TRUE(m_view->IsInDrawing(LongPoint{Pt(0), Pt(0)}));
-    EXPECT_TRUE(m_view->IsInDrawing(LongPoint{Pt(1836), Pt(2376)}));
-    EXPECT_FALSE(m_view->IsInDrawing(LongPoint{Pt(1836.6), Pt(10)}));
-    EXPECT_FALSE(m_view->IsInDrawing(LongPoint{-1, Pt(10)}));
+    EXPECT_EQ(area.right, m_view->Viewport().ViewportRect().right);
+    EXPECT_TRUE(m_view->Services().IsInDrawing(LongPoint{Pt(0), Pt(0)}));
+    EXPECT_TRUE(m_view->Services().IsInDrawing(LongPoint{Pt(1836), Pt(2376)}));
+    EXPECT_FALSE(m_view->Services().IsInDrawing(LongPoint{Pt(1836.6), Pt(10)}));
+    EXPECT_FALSE(m_view->Services().IsInDrawing(LongPoint{-1, Pt(10)}));
 }
 
 TEST_F(ViewState, HintsRepaintAsLittleAsTheyCan)
@@ -134,8 +135,8 @@ TEST_F(ViewState, HintsRepaintAsLittleAsTheyCan)
     m_doc.AddShape(a);
     m_doc.AddShape(b);
     Show();
-    m_view->SelectShape(a, false, false);
-    m_view->SelectShape(b, true, false);
+    m_view->Services().SelectShape(a, false, false);
+    m_view->Services().SelectShape(b, true, false);
     m_view->UpdateWindow();
 
     // Hint 6 only empties the selection.
@@ -159,7 +160,7 @@ TEST_F(ViewState, HintsRepaintAsLittleAsTheyCan)
     m_view->UpdateWindow();
 
     // Hint 5 empties the selection and repaints everything.
-    m_view->SelectShape(a, false, false);
+    m_view->Services().SelectShape(a, false, false);
     m_view->UpdateWindow();
     m_doc.UpdateAllViews(nullptr, kHintActiveLayer);
     EXPECT_TRUE(m_view->GetSelection().empty());
@@ -188,17 +189,17 @@ TEST_F(ViewState, SelectionPrimitivesKeepOrderAndRepaint)
     m_doc.AddShape(a);
     m_doc.AddShape(b);
     Show();
-    m_view->SelectShape(a, false, false);
-    m_view->SelectShape(b, true, false);
-    m_view->SelectShape(a, true, false);
+    m_view->Services().SelectShape(a, false, false);
+    m_view->Services().SelectShape(b, true, false);
+    m_view->Services().SelectShape(a, true, false);
     EXPECT_EQ(m_view->GetSelection(), (std::vector<CVQShape*>{a, b}));
     m_view->UpdateWindow();
     // Without extend the old selection goes, and is repainted.
-    m_view->SelectShape(b, false, false);
+    m_view->Services().SelectShape(b, false, false);
     EXPECT_EQ(m_view->GetSelection(), (std::vector<CVQShape*>{b}));
     EXPECT_TRUE(m_view->IsInvalid(ClientOf(150, 150).x, ClientOf(150, 150).y));
-    EXPECT_FALSE(m_view->DeselectShape(a, true));
-    EXPECT_TRUE(m_view->DeselectShape(b, true));
+    EXPECT_FALSE(m_view->Services().DeselectShape(a, true));
+    EXPECT_TRUE(m_view->Services().DeselectShape(b, true));
     EXPECT_TRUE(m_view->GetSelection().empty());
 }
 
@@ -211,8 +212,8 @@ TEST_F(ViewState, TheSelectionPenIsSharedOrTheDocumentsOwn)
     m_doc.AddShape(b);
     Show();
     EXPECT_EQ(&m_view->GetSelectionPen(), &m_doc.m_pen);
-    m_view->SelectShape(a, false, false);
-    m_view->SelectShape(b, true, false);
+    m_view->Services().SelectShape(a, false, false);
+    m_view->Services().SelectShape(b, true, false);
     EXPECT_EQ(&m_view->GetSelectionPen(), &b->GetPenModel());
     b->m_pen.m_widthCode = 2;
     EXPECT_EQ(&m_view->GetSelectionPen(), &m_doc.m_pen);
@@ -244,7 +245,7 @@ TEST_F(ViewState, LayoutSwitchesChangeTheDrawingAndRepaint)
         EXPECT_EQ(Update(c.id).m_nCheck, before ? 0 : 1);
     }
     // Rulers hidden: the drawing area starts at the client's corner.
-    EXPECT_EQ(m_view->GetRulerOffset().x, 0);
+    EXPECT_EQ(m_view->Services().GetRulerOffset().x, 0);
 
     Command(kCmdStandardRulers);
     EXPECT_EQ(m_doc.m_standardRulers, 1);
@@ -304,6 +305,16 @@ protected:
         ViewState::SetUp();
         m_app = std::make_unique<CSolvaneApp>();
     }
+    // The fixture's view, made with the program's settings handed in.
+    void Show(int width = 800, int height = 600, bool initialUpdate = true)
+    {
+        m_view = std::make_unique<CSolvaneView>(&m_doc, nullptr, m_app->GetViewSettings());
+        m_view->resize(width, height);
+        m_view->show();
+        if (initialUpdate)
+            m_view->OnInitialUpdate();
+        m_view->UpdateWindow();
+    }
     void TearDown() override
     {
         KeyState().SetDown(VK_MENU, false);
@@ -332,15 +343,15 @@ TEST_F(ViewWithApp, ANewDrawingOpensAtItsCentreWhenTheDefaultsSaySo)
         KeyState().SetDown(VK_MENU, c.alt);
         Show();
         KeyState().SetDown(VK_MENU, false);
-        const POINT view = m_view->GetViewportSize();
-        const SIZE extent = m_view->GetScrollExtent();
-        const POINT o = m_view->GetScrollOrigin(true);
+        const POINT view = m_view->Services().GetViewportSize();
+        const SIZE extent = m_view->Viewport().Extent();
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         if (c.centred) {
             EXPECT_EQ(o.x, (extent.cx - view.x) / 2);
             EXPECT_EQ(o.y, (extent.cy - view.y) / 2);
         } else {
-            EXPECT_EQ(m_view->GetHorizontalPosition(), 0);
-            EXPECT_EQ(m_view->GetVerticalPosition(), 0);
+            EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 0);
+            EXPECT_EQ(m_view->Viewport().VerticalPosition(), 0);
         }
     }
 }

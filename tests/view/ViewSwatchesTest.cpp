@@ -44,7 +44,7 @@ TEST_F(ViewSwatches, TheLineStyleSampleFollowsTheSelectionsPen)
     CLineStyleWnd* sample = m_view->GetLineStyleSample();
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->GetPenModel().m_widthCode, m_doc.m_pen.m_widthCode);
-    m_view->SelectShape(shape, false, false);
+    m_view->Services().SelectShape(shape, false, false);
     m_view->OnIdleUpdateCmdUI();
     EXPECT_EQ(sample->GetPenModel().m_widthCode, 6);
     m_view->ClearSelectionList();

@@ -138,8 +138,8 @@ protected:
     POINT ClientOf(double x, double y) const
     {
         POINT p;
-        m_view->GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
-        const POINT o = m_view->GetScrollOrigin(true);
+        m_view->Services().GetMapper().LPtoDPPoint(p, LongPoint{Pt(x), Pt(y)});
+        const POINT o = m_view->Services().GetScrollOrigin(true);
         return POINT{p.x - o.x, p.y - o.y};
     }
     COLORREF At(int x, int y) { return PixelAt(Picture(), x, y); }

@@ -24,7 +24,7 @@ protected:
     void SnapWith(UINT key, LongPoint& p)
     {
         KeyState().SetDown(key, true);
-        m_view->SnapPoint(p, true);
+        m_view->Services().SnapPoint(p, true);
         KeyState().SetDown(key, false);
     }
 };
@@ -36,27 +36,27 @@ TEST_F(ViewTracking, AutoScrollStepsTowardThePointerAtMostEveryFiftyMilliseconds
     ManualTrackClock clock(1000);
     m_view->SetClock(clock);
     m_view->OnScrollBy(SIZE{200, 200}, true);
-    const POINT view = m_view->GetViewportSize();
+    const POINT view = m_view->Services().GetViewportSize();
 
     // Inside the viewport nothing scrolls.
-    EXPECT_FALSE(m_view->AutoScroll(300, 300, true));
+    EXPECT_FALSE(m_view->Services().AutoScroll(300, 300, true));
     clock.Advance(50);
     // Left of the viewport (the ruler band counts as outside): one line step.
-    EXPECT_TRUE(m_view->AutoScroll(10, 300, true));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 164);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 200);
+    EXPECT_TRUE(m_view->Services().AutoScroll(10, 300, true));
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 164);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 200);
     // Too soon: refused, and the next redrawing call is refused as well.
     clock.Advance(49);
-    EXPECT_FALSE(m_view->AutoScroll(10, 300, true));
+    EXPECT_FALSE(m_view->Services().AutoScroll(10, 300, true));
     clock.Advance(10);
-    EXPECT_FALSE(m_view->AutoScroll(10, 300, true));
-    EXPECT_TRUE(m_view->AutoScroll(10, 300, true));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 128);
+    EXPECT_FALSE(m_view->Services().AutoScroll(10, 300, true));
+    EXPECT_TRUE(m_view->Services().AutoScroll(10, 300, true));
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 128);
     // Below and right at once.
     clock.Advance(50);
-    EXPECT_TRUE(m_view->AutoScroll(18 + view.x + 5, 18 + view.y + 5, true));
-    EXPECT_EQ(m_view->GetHorizontalPosition(), 164);
-    EXPECT_EQ(m_view->GetVerticalPosition(), 236);
+    EXPECT_TRUE(m_view->Services().AutoScroll(18 + view.x + 5, 18 + view.y + 5, true));
+    EXPECT_EQ(m_view->Viewport().HorizontalPosition(), 164);
+    EXPECT_EQ(m_view->Viewport().VerticalPosition(), 236);
     // With redraw the window is rendered at once.
     EXPECT_FALSE(m_view->HasInvalidArea());
 }
@@ -76,7 +76,7 @@ TEST_F(ViewTracking, PointsAreClampedToThePages)
     };
     for (const Case& c : cases) {
         LongPoint p{Pt(c.x), Pt(c.y)};
-        EXPECT_EQ(m_view->ClampToDrawing(p), c.moved) << c.x << "," << c.y;
+        EXPECT_EQ(m_view->Services().ClampToDrawing(p), c.moved) << c.x << "," << c.y;
         EXPECT_EQ(p, (LongPoint{Pt(c.cx), Pt(c.cy)}));
     }
 }
@@ -110,7 +110,7 @@ TEST_F(ViewTracking, HeldKeysSnapToCentresEndsAndMiddles)
     m_view->SetGridForLayer(0);
     KeyState().SetDown('C', true);
     p = LongPoint{Pt(430), Pt(420)};
-    m_view->SnapPoint(p, false);
+    m_view->Services().SnapPoint(p, false);
     EXPECT_EQ(p, (LongPoint{Pt(430), Pt(420)}));
 }
 
@@ -122,15 +122,15 @@ TEST_F(ViewTracking, ObjectPointsThenTheGridAreSnappedTo)
     m_doc.AddShape(new SolidRect(101, 101, 150, 150, RGB(0, 0, 255)));
     Show();
     LongPoint p{Pt(103), Pt(99)};
-    m_view->SnapPoint(p, true);
+    m_view->Services().SnapPoint(p, true);
     EXPECT_EQ(p, (LongPoint{Pt(101), Pt(101)}));
     p = LongPoint{Pt(130), Pt(40)};
-    m_view->SnapPoint(p, true);
+    m_view->Services().SnapPoint(p, true);
     EXPECT_EQ(p, (LongPoint{Pt(126), Pt(36)}));
     // Object snapping off: the grid alone.
     m_doc.m_snapToObject = 0;
     p = LongPoint{Pt(103), Pt(99)};
-    m_view->SnapPoint(p, true);
+    m_view->Services().SnapPoint(p, true);
     EXPECT_EQ(p, (LongPoint{Pt(108), Pt(108)}));
 }
 
@@ -138,13 +138,13 @@ TEST_F(ViewTracking, SizeLinesCarryTheLabelAndTheValueInTheDrawingsUnits)
 {
     MakeInchDrawing(m_doc);
     Show();
-    m_view->SetSizeField(0, 1, Pt(72));
-    m_view->SetSizeField(1, 4, Pt(36));
-    m_view->SetSizeField(2, -1, Fixed(90 << 16));
+    m_view->Services().SetSizeField(0, 1, Pt(72));
+    m_view->Services().SetSizeField(1, 4, Pt(36));
+    m_view->Services().SetSizeField(2, -1, Fixed(90 << 16));
     EXPECT_TRUE(m_view->GetSizeLine(0).startsWith(QStringLiteral("X = 1")));
     EXPECT_TRUE(m_view->GetSizeLine(1).startsWith(QStringLiteral("R = 0.5")));
     EXPECT_TRUE(m_view->GetSizeLine(2).startsWith(QString::fromUtf8("A° = 90")));
-    m_view->ClearSizeFields();
+    m_view->Services().ClearSizeFields();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(m_view->GetSizeLine(i).isEmpty());
 }
@@ -155,13 +155,13 @@ TEST_F(ViewTracking, FeedbackDrawnTwiceIsGoneAndRenderingWaitsForTheLoop)
     Show();
     const QImage before = Picture().copy();
     {
-        std::unique_ptr<TrackSource> source = m_view->CaptureMouse();
+        std::unique_ptr<TrackSource> source = m_view->Services().CaptureMouse();
         EXPECT_TRUE(m_view->IsRenderingHeld());
-        std::unique_ptr<CDC> dc = m_view->GetFeedbackDC();
+        std::unique_ptr<CDC> dc = m_view->Services().GetFeedbackDC();
         dc->SetROP2(R2_NOT);
         dc->MoveTo(100, 100);
         dc->LineTo(400, 300);
-        m_view->FlushFeedback();
+        m_view->Services().FlushFeedback();
         EXPECT_NE(m_view->BackBuffer(), before);
         // A change meanwhile waits: the picture is only shown.
         m_view->Invalidate();
@@ -180,13 +180,13 @@ TEST_F(ViewTracking, CursorFeedbackShowsThePositionAndCountsItsParts)
     m_doc.SetTitle("Plan");
     Show();
     const POINT inside = ClientOf(100, 100);
-    m_view->UpdateCursorFeedback(inside, false);
+    m_view->Services().UpdateCursorFeedback(inside, false);
     EXPECT_EQ(m_view->GetGuideShowCount(), 1);
     EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
     EXPECT_EQ(m_view->GetTitleFieldText(), QStringLiteral("Plan"));
     // Leaving the drawing area ends it, once.
-    m_view->UpdateCursorFeedback(POINT{2, 2}, false);
-    m_view->EndCursorFeedback(true);
+    m_view->Services().UpdateCursorFeedback(POINT{2, 2}, false);
+    m_view->Services().EndCursorFeedback(true);
     EXPECT_EQ(m_view->GetGuideShowCount(), 0);
     EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
 }

@@ -270,6 +270,58 @@ TEST(PageFormat, WhatTheReaderFallsBackOn)
     EXPECT_EQ(v.scale, 100);
 }
 
+// Texts read again, in turns longer and shorter than the answers kept, give
+// each its own answer; values the caller set beforehand are read over as
+// without the kept answers; a text that does not parse stays refused.
+TEST(PageFormat, TextsReadAgainGiveTheirOwnAnswers)
+{
+    struct Case {
+        int paperSize;
+        int orientation;
+        int scale;
+        const char* paperName;
+    };
+    const Case cases[] = {{9, 1, 100, "a4"}, {8, 2, 50, "a3"}, {1, 1, 150, "letter"}, {5, 2, 100, "legal"},
+                          {11, 1, 75, "a5"}, {3, 2, 200, "Tabloid"}, {13, 1, 100, "b5"}};
+    const CString templateText = LoadPageFormatTemplate();
+    std::vector<CString> texts;
+    for (const Case& c : cases) {
+        PageFormatSettings settings;
+        settings.paperSize = c.paperSize;
+        settings.orientation = c.orientation;
+        settings.scale = c.scale;
+        texts.push_back(MakePageFormatText(templateText, settings));
+    }
+    for (size_t turn : {1u, 2u, 3u, 7u}) {
+        for (size_t round = 0; round < 3; ++round) {
+            for (size_t i = 0; i < turn; ++i) {
+                const size_t k = (i * 5 + round) % turn;
+                PageFormatValues v;
+                ASSERT_TRUE(ReadPageFormatText(texts[k].c_str(), v)) << turn << " " << k;
+                EXPECT_EQ(v.paperName, cases[k].paperName) << turn << " " << k;
+                EXPECT_EQ(v.orientation, cases[k].orientation) << turn << " " << k;
+                EXPECT_EQ(v.scale, cases[k].scale) << turn << " " << k;
+                PageFormatValues refused;
+                EXPECT_FALSE(ReadPageFormatText("<plist><array/></plist>", refused));
+                EXPECT_EQ(refused.scale, 100);
+                EXPECT_TRUE(refused.paperName.empty());
+            }
+        }
+    }
+    // A caller's own starting values: the top dict's name is looked for only
+    // when the paper has none, and a name already there stands.
+    const CString bare = "<plist><dict></dict></plist>";
+    PageFormatValues plain;
+    ASSERT_TRUE(ReadPageFormatText(bare.c_str(), plain));
+    PageFormatValues named;
+    named.paperName = "mine";
+    named.orientation = 2;
+    ASSERT_TRUE(ReadPageFormatText(bare.c_str(), named));
+    EXPECT_EQ(named.paperName, "mine");
+    EXPECT_EQ(named.orientation, 2);
+    EXPECT_TRUE(plain.paperName.empty());
+}
+
 TEST(PageFormat, TypedLookupsCheckTheValueElement)
 {
     XmlDocument doc;

@@ -9,6 +9,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -245,7 +248,9 @@ CString MakePageFormatText(const CString& templateText, const PageFormatSettings
     return doc.Write();
 }
 
-bool ReadPageFormatText(const char* text, PageFormatValues& values)
+namespace {
+
+bool ParsePageFormatText(const char* text, PageFormatValues& values)
 {
     XmlDocument doc;
     if (!doc.Load(text))
@@ -275,4 +280,52 @@ bool ReadPageFormatText(const char* text, PageFormatValues& values)
     if (PlistGetInteger(top, kOrientationKey, orientation))
         values.orientation = orientation;
     return true;
+}
+
+// The texts read last, with what they gave from the default values: drawings
+// saved alike carry the same text, and each read would parse it again.
+struct ReadPageFormat {
+    CString text;
+    bool parsed = false;
+    PageFormatValues values;
+};
+
+bool IsDefault(const PageFormatValues& values)
+{
+    const PageFormatValues defaults;
+    return values.paperName == defaults.paperName && values.scale == defaults.scale &&
+           values.orientation == defaults.orientation;
+}
+
+} // namespace
+
+bool ReadPageFormatText(const char* text, PageFormatValues& values)
+{
+    if (!text || !IsDefault(values))
+        return ParsePageFormatText(text, values);
+    constexpr std::size_t kKept = 4;
+    static std::mutex mutex;
+    static std::deque<ReadPageFormat> kept;
+    const std::string_view wanted(text);
+    {
+        const std::lock_guard lock(mutex);
+        for (const ReadPageFormat& read : kept) {
+            if (read.text == wanted) {
+                if (read.parsed)
+                    values = read.values;
+                return read.parsed;
+            }
+        }
+    }
+    ReadPageFormat read;
+    read.text.assign(wanted.data(), wanted.size());
+    read.parsed = ParsePageFormatText(text, read.values);
+    const bool parsed = read.parsed;
+    if (parsed)
+        values = read.values;
+    const std::lock_guard lock(mutex);
+    kept.push_front(std::move(read));
+    if (kept.size() > kKept)
+        kept.pop_back();
+    return parsed;
 }

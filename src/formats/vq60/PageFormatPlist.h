@@ -60,5 +60,6 @@ struct PageFormatValues {
     int orientation = -1;
 };
 // False when the text does not parse or lacks the plist's dict; the values
-// then keep their defaults.
+// then keep their defaults. The last few texts read from the defaults are
+// kept with their answers (drawings saved alike carry the same text).
 bool ReadPageFormatText(const char* text, PageFormatValues& values);
