@@ -340,20 +340,34 @@ void DropStrays(IUndoHost& selection, std::vector<CObject*>& strays)
 }
 
 // The places of the objects in the list, in the objects' order; false when
-// one is not at the list's top. Objects in the list's order are found in one
-// walk; others by a sorted copy of the list.
+// one is not at the list's top. Objects in the list's order, or in its
+// reverse order (a selection of everything lists the front first), are found
+// in one walk; others by a sorted copy of the list.
 bool PlacesOf(const CVQShapeArray& shapes, const std::vector<CVQShape*>& objects, std::vector<int>& places)
 {
     places.clear();
     places.reserve(objects.size());
     const int size = shapes.GetSize();
-    int at = 0;
-    for (const CVQShape* object : objects) {
-        while (at < size && shapes.GetAt(at) != object)
-            ++at;
-        if (at == size)
-            break;
-        places.push_back(at++);
+    if (objects.empty())
+        return true;
+    if (size > 0 && shapes.GetAt(size - 1) == objects.front()) {
+        int at = size - 1;
+        for (const CVQShape* object : objects) {
+            while (at >= 0 && shapes.GetAt(at) != object)
+                --at;
+            if (at < 0)
+                break;
+            places.push_back(at--);
+        }
+    } else {
+        int at = 0;
+        for (const CVQShape* object : objects) {
+            while (at < size && shapes.GetAt(at) != object)
+                ++at;
+            if (at == size)
+                break;
+            places.push_back(at++);
+        }
     }
     if (places.size() == objects.size())
         return true;
@@ -391,7 +405,9 @@ void CUndoHistory::PushUndo(int actionStringId, CMemFile* snapshot)
     // Where the long arrays of the level's bytes lie, when those are a
     // snapshot this view wrote; bytes from elsewhere have none.
     CArchivePartsList parts;
+    bool pendingExact = false;
     if (snapshot && snapshot == m_pPendingSnapshot.get()) {
+        pendingExact = m_pendingExact;
         (void)m_pPendingSnapshot.release();
         parts = std::move(m_pendingParts);
         m_pendingParts.clear();
@@ -404,6 +420,18 @@ void CUndoHistory::PushUndo(int actionStringId, CMemFile* snapshot)
     if (actionStringId == 0)
         return;
 
+    // The level written from a drawing changed since it was the state of the
+    // position (a change no level recorded): a move below no longer leads to
+    // it, and a level that holds its own bytes is stepped to by them.
+    bool exact = false;
+    if (!given) {
+        exact = LiveIsPositionState();
+    } else if (pendingExact) {
+        exact = true;
+    }
+    if (!exact && m_undoPosition > 0 && m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext
+        && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
+        m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext.reset();
     if (!given) {
         given = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_host.SelectedCount());
         WriteSnapshot(given.get(), *m_pDocument, m_host.SelectedShapes(), nullptr, &parts);
@@ -642,6 +670,25 @@ void CUndoHistory::DropLevel(const CUndoItem* level)
     m_undoItems.erase(m_undoItems.begin() + at);
     if (m_undoPosition > at)
         --m_undoPosition;
+    // A level that reached the state dropped by a move no longer can: one
+    // with bytes of its own is stepped to by them from now on, one without
+    // goes too (and so on down the levels that followed from it).
+    for (int k = at - 1; k >= 0 && m_undoItems[size_t(k)]->m_moveToNext; --k) {
+        CUndoItem& below = *m_undoItems[size_t(k)];
+        if (below.HasBytes()) {
+            below.m_moveToNext.reset();
+            break;
+        }
+        m_undoItems.erase(m_undoItems.begin() + k);
+        if (m_undoPosition > k)
+            --m_undoPosition;
+    }
+    // Levels above reached only through it go with it.
+    const auto bytesless = std::find_if(m_undoItems.begin() + std::min<std::ptrdiff_t>(at, std::ptrdiff_t(m_undoItems.size())),
+                                        m_undoItems.end(),
+                                        [](const std::unique_ptr<CUndoItem>& item) { return !item->HasBytes(); });
+    m_undoItems.erase(bytesless, m_undoItems.end());
+    m_undoPosition = std::min(m_undoPosition, int(m_undoItems.size()));
 }
 
 void CUndoHistory::UndoAction()
@@ -650,14 +697,23 @@ void CUndoHistory::UndoAction()
     if (m_undoPosition <= 0)
         return;
     CUndoItem& target = *m_undoItems[size_t(m_undoPosition - 1)];
-    if (target.m_moveToNext) {
+    // Moved back in place while the drawing is the state the move led to;
+    // after a change no level recorded, the level's bytes (taken before
+    // that change) bring it back as they would any other level.
+    if (target.m_moveToNext && (LiveIsPositionState() || !target.HasBytes())) {
         StepByMove(m_undoPosition - 1, false);
         return;
     }
     // Redo comes back to the state left here through its bytes.
     if (m_undoPosition < int(m_undoItems.size()) && !m_undoItems[size_t(m_undoPosition)]->HasBytes())
         GiveBytes(*m_undoItems[size_t(m_undoPosition)]);
+    // The drawing changed since it was the state here (a change no level
+    // recorded), and the state left is kept as it is now: the move no longer
+    // leads there, and both ways go by bytes from now on.
+    if (!LiveIsPositionState())
+        target.m_moveToNext.reset();
     StepTo(target, m_undoPosition == int(m_undoItems.size()));
+    m_liveStamp = m_pDocument->ChangeStamp();
 }
 
 void CUndoHistory::RedoAction()
@@ -667,11 +723,12 @@ void CUndoHistory::RedoAction()
         return;
     const CUndoItem& from = *m_undoItems[size_t(m_undoPosition)];
     const CUndoItem& target = *m_undoItems[size_t(m_undoPosition + 1)];
-    if (from.m_moveToNext && !target.HasBytes()) {
+    if (from.m_moveToNext && target.m_selectionKnown && (LiveIsPositionState() || !target.HasBytes())) {
         StepByMove(m_undoPosition, true);
         return;
     }
     StepTo(target, false);
+    m_liveStamp = m_pDocument->ChangeStamp();
 }
 
 // ---- levels that record a move ----------------------------------------------------------------
@@ -688,7 +745,7 @@ bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& sele
 std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const std::vector<CVQShape*>& moving,
                                                                 const std::vector<CVQShape*>& selection) const
 {
-    if (!s_recordMoves || HasPendingUndo() || moving.empty())
+    if (!s_recordMoves || HasPendingSnapshot() || m_pendingMove || moving.empty())
         return nullptr;
     for (const CVQShape* shape : moving)
         if (!shape || !movelevel::MovesBackExactly(*shape))
@@ -696,11 +753,17 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const
     auto move = std::make_shared<CUndoItem::CMove>();
     move->layer = layer;
     auto level = std::make_unique<CUndoItem>();
-    if (!SelectionPlaces(layer, moving, move->moved) || !SelectionPlaces(layer, selection, level->m_selection))
+    if (!SelectionPlaces(layer, moving, move->moved))
+        return nullptr;
+    // Mostly the objects moved are the selection: their places serve both.
+    if (moving == selection)
+        level->m_selection = move->moved;
+    else if (!SelectionPlaces(layer, selection, level->m_selection))
         return nullptr;
     level->m_selectionLayer = layer;
     level->m_selectionKnown = true;
     level->m_hasBytes = false;
+    level->m_plannedOnPositionState = LiveIsPositionState();
     level->m_moveToNext = std::move(move);
     return level;
 }
@@ -712,6 +775,11 @@ void CUndoHistory::PushMove(int actionStringId, std::unique_ptr<CUndoItem> level
         m_undoItems.pop_back();
     if (actionStringId == 0 || !level || !level->m_moveToNext)
         return;
+    // As for a level of bytes (PushUndo): a move below leads to the state
+    // before this one only when nothing changed it since.
+    if (!level->m_plannedOnPositionState && m_undoPosition > 0
+        && m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
+        m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext.reset();
     auto move = std::make_shared<CUndoItem::CMove>(*level->m_moveToNext);
     move->offset = offset;
     level->m_moveToNext = std::move(move);
@@ -719,6 +787,81 @@ void CUndoHistory::PushMove(int actionStringId, std::unique_ptr<CUndoItem> level
     level->m_recording = ++m_recordings;
     m_undoItems.push_back(std::move(level));
     m_undoPosition = int(m_undoItems.size());
+    m_liveStamp = m_pDocument->ChangeStamp();
+}
+
+bool CUndoHistory::LiveIsPositionState() const
+{
+    return m_pDocument->ChangeStamp() == m_liveStamp;
+}
+
+void CUndoHistory::ShiftInPlace(const CUndoItem::CMove& move, const LongPoint& offset)
+{
+    if (move.layer < 0 || move.layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(move.layer))
+        throw CInvalidArgException();
+    CVQShapeArray& shapes = m_pDocument->GetLayer(move.layer)->m_shapes;
+    for (const int place : move.moved)
+        if (place < 0 || place >= shapes.GetSize())
+            throw CInvalidArgException();
+    for (const int place : move.moved)
+        shapes.GetAt(place)->MoveBy(offset);
+}
+
+void CUndoHistory::SettleMoves() noexcept
+{
+    try {
+        FinishDrawingAside();
+    } catch (...) {
+        // The level that failed is gone; the others are as they were.
+    }
+    // A drawing changed since it was last the position's state holds no
+    // state a level could be written from (a change that did not say so
+    // first): the levels go on following it.
+    if (!LiveIsPositionState())
+        return;
+    const int size = int(m_undoItems.size());
+    // The moves made to reach each level, undone in reverse whatever happens.
+    std::vector<std::pair<const CUndoItem::CMove*, LongPoint>> made;
+    const auto moveBack = [&]() {
+        for (auto m = made.rbegin(); m != made.rend(); ++m)
+            ShiftInPlace(*m->first, -m->second);
+        made.clear();
+    };
+    try {
+        // Down: levels left by a move back from the live drawing, up to the
+        // first that holds its bytes (those below follow from it).
+        for (int k = m_undoPosition - 1; k >= 0 && m_undoItems[size_t(k)]->m_moveToNext; --k) {
+            CUndoItem& level = *m_undoItems[size_t(k)];
+            if (level.HasBytes())
+                break;
+            const LongPoint back = -level.m_moveToNext->offset;
+            made.emplace_back(level.m_moveToNext.get(), back);
+            ShiftInPlace(*level.m_moveToNext, back);
+            GiveBytes(level);
+        }
+        moveBack();
+        // Up: the live drawing's own level, then those a move again reaches.
+        if (m_undoPosition < size && !m_undoItems[size_t(m_undoPosition)]->HasBytes())
+            GiveBytes(*m_undoItems[size_t(m_undoPosition)]);
+        for (int k = m_undoPosition; k + 1 < size && m_undoItems[size_t(k)]->m_moveToNext
+                                     && !m_undoItems[size_t(k + 1)]->HasBytes();
+             ++k) {
+            const CUndoItem::CMove& move = *m_undoItems[size_t(k)]->m_moveToNext;
+            made.emplace_back(&move, move.offset);
+            ShiftInPlace(move, move.offset);
+            GiveBytes(*m_undoItems[size_t(k + 1)]);
+        }
+        moveBack();
+    } catch (...) {
+        // Memory short: the drawing comes back to the live state, and the
+        // history, which could no longer be followed exactly, goes.
+        try {
+            moveBack();
+        } catch (...) {
+        }
+        m_undoItems.clear();
+        m_undoPosition = 0;
+    }
 }
 
 void CUndoHistory::GiveBytes(CUndoItem& level)
@@ -786,6 +929,7 @@ void CUndoHistory::StepByMove(int at, bool forward)
     for (const int place : move.moved)
         shapes.GetAt(place)->MoveBy(offset);
     m_undoPosition = forward ? at + 1 : at;
+    m_liveStamp = m_pDocument->ChangeStamp();
     m_host.AssignSelection(std::move(selected));
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAfterRestore, nullptr);
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintZoom, nullptr);
@@ -1073,6 +1217,7 @@ void CUndoHistory::BeginPendingUndo()
     CArchivePartsList parts;
     WriteSnapshot(file.get(), *m_pDocument, m_host.SelectedShapes(), nullptr, &parts);
     NoteLiveSnapshot();
+    m_pendingExact = LiveIsPositionState();
     m_pPendingSnapshot = std::move(file);
     m_pendingParts = std::move(parts);
     m_pendingDeferred = false;
@@ -1087,12 +1232,40 @@ void CUndoHistory::BeginDeferredPendingUndo()
 
 void CUndoHistory::TakeDeferredPendingSnapshot()
 {
+    if (m_pendingMove) {
+        // Moved already: the snapshot holds the drawing before the move.
+        const std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
+        CUndoItem::CMove move = *level->m_moveToNext;
+        move.offset = m_pendingMoveOffset;
+        ShiftInPlace(move, -move.offset);
+        try {
+            BeginPendingUndo();
+        } catch (...) {
+            ShiftInPlace(move, move.offset);
+            throw;
+        }
+        ShiftInPlace(move, move.offset);
+        return;
+    }
     if (m_pendingDeferred)
         BeginPendingUndo();
 }
 
+void CUndoHistory::HoldPendingMove(std::unique_ptr<CUndoItem> level, const LongPoint& offset)
+{
+    if (!level || !level->m_moveToNext || !m_pendingDeferred || m_pPendingSnapshot)
+        return;
+    m_pendingMove = std::move(level);
+    m_pendingMoveOffset = offset;
+}
+
 void CUndoHistory::CommitPendingUndo(int actionStringId)
 {
+    if (m_pendingMove) {
+        m_pendingDeferred = false;
+        PushMove(actionStringId, std::move(m_pendingMove), m_pendingMoveOffset);
+        return;
+    }
     // Nothing has changed since a deferred snapshot was opened, or it would
     // have been taken: the present state is the one to go back to.
     TakeDeferredPendingSnapshot();
@@ -1104,6 +1277,15 @@ void CUndoHistory::DiscardPendingUndo(bool restore)
 {
     // A deferred snapshot never taken: nothing changed, nothing to restore.
     m_pendingDeferred = false;
+    if (m_pendingMove) {
+        // The move held instead: undone in place.
+        const std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
+        if (restore) {
+            ShiftInPlace(*level->m_moveToNext, -m_pendingMoveOffset);
+            m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAttributes, nullptr);
+        }
+        return;
+    }
     if (!m_pPendingSnapshot)
         return;
     // Gone from the view even when the restore fails.

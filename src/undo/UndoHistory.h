@@ -93,6 +93,9 @@ public:
     private:
         friend class CUndoHistory;
         bool m_hasBytes = true;
+        // A planned move: planned while the drawing was the state of the
+        // position.
+        bool m_plannedOnPositionState = false;
         CSnapshotChunkList m_chunks;
         CArchivePartsList m_parts;
         std::size_t m_snapshotBytes = 0;
@@ -119,8 +122,9 @@ public:
     // A move about to be made: the objects of the layer (at its top) that
     // will move, each of a kind a move back gives back exactly, the
     // selection before it; empty when the move must be recorded by bytes
-    // (a pending snapshot open, an object or a selected one elsewhere, links
-    // to follow are the caller's to rule out).
+    // (a pending snapshot taken, an object or a selected one elsewhere,
+    // links to follow are the caller's to rule out; a deferred pending
+    // snapshot is the caller's to hold the move for, HoldPendingMove).
     // The level comes back unrecorded, holding the move (offset still 0) and
     // the selection.
     std::unique_ptr<CUndoItem> PlanMove(int layer, const std::vector<CVQShape*>& moving,
@@ -128,6 +132,12 @@ public:
     // Records the move planned, made since by offset: the level holds no
     // bytes, only the move and the selection before it.
     void PushMove(int actionStringId, std::unique_ptr<CUndoItem> level, const LongPoint& offset);
+    // Before a change of the drawing that no level records (the document
+    // says so, or PushUndo(0)): the levels whose state follows from the live
+    // drawing by moves take their bytes, so that stepping to them gives what
+    // their bytes would have, the change undone with the rest. Nothing is
+    // thrown: a history that cannot be kept exact goes.
+    void SettleMoves() noexcept;
     // What a snapshot of the live state tells beyond its bytes.
     struct CLiveSnapshot;
     // The objects a drawing needs before a step sets it aside (tests set
@@ -157,6 +167,12 @@ public:
     // operation began from; discarding it has nothing to restore.
     void BeginDeferredPendingUndo();
     void TakeDeferredPendingSnapshot();
+    // The drop of a drag under a deferred pending snapshot never taken: the
+    // move planned (PlanMove) and made by offset stands for the snapshot;
+    // committing records it as the move, discarding with restore moves the
+    // objects back, and taking the snapshot after all takes it of the
+    // drawing before the move.
+    void HoldPendingMove(std::unique_ptr<CUndoItem> level, const LongPoint& offset);
     void CommitPendingUndo(int actionStringId);
     void DiscardPendingUndo(bool restore);
     bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr || m_pendingDeferred; }
@@ -192,6 +208,11 @@ private:
     void GiveBytes(CUndoItem& level);
     // Undo or Redo through the move of the level at from (forward: Redo).
     void StepByMove(int level, bool forward);
+    // Whether the drawing has not changed since it was last known to be the
+    // state of the position (the document's change stamp has not moved).
+    bool LiveIsPositionState() const;
+    // The move's objects moved by the offset, nothing else told.
+    void ShiftInPlace(const CUndoItem::CMove& move, const LongPoint& offset);
     // Brings back the level the position has just moved to, from the
     // present state just taken (present, with live).
     void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive,
@@ -235,12 +256,20 @@ private:
     CArchivePartsList m_pendingParts;
     // A pending snapshot opened but not taken yet (BeginDeferredPendingUndo).
     bool m_pendingDeferred = false;
+    // The pending snapshot was taken of the state of the position.
+    bool m_pendingExact = false;
+    // The move standing for it after a drop (HoldPendingMove), and by how much.
+    std::unique_ptr<CUndoItem> m_pendingMove;
+    LongPoint m_pendingMoveOffset;
     // The drawing the last step set aside, being written as its redo level.
     mutable std::unique_ptr<CDrawingAside> m_pAside;
     // Objects sampled with the last snapshot of the live drawing.
     CDrawingSample m_drawingSample;
     // The recordings made so far (CUndoItem::m_recording).
     std::uint64_t m_recordings = 0;
+    // The document's change stamp when the live drawing was last the state
+    // of the position (a step, a record, a snapshot of it).
+    std::uint64_t m_liveStamp = 0;
     // The state each dispatch under way began from, outermost first.
     // The operations put back by their pending snapshot as an exception
     // left them (CPendingUndoScope).

@@ -361,8 +361,8 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
                 tiedToLocked(pending);
                 return;
             }
-            pending.Commit(kUndoMove);
             m_pDocument->SetModifiedFlag();
+            pending.Commit(kUndoMove);
             m_pResizeShape = nullptr;
             return;
         }
@@ -434,8 +434,8 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         tiedToLocked(pending);
         return;
     }
-    pending.Commit(kUndoMove);
     m_pDocument->SetModifiedFlag();
+    pending.Commit(kUndoMove);
     m_pResizeShape = nullptr;
 }
 
@@ -698,6 +698,38 @@ LONG Shifted(LONG v, std::int64_t by)
     return LONG(std::clamp<std::int64_t>(std::int64_t(v) + by, INT32_MIN / 4, INT32_MAX / 4));
 }
 
+// What a move of the selection moves (MoveSelectionBy): all of it but the
+// objects that stay, or only its last object unless that one stays.
+template <class Stays>
+std::vector<CVQShape*> MovedBySelectionMove(const std::vector<CVQShape*>& selection, bool onlyLast, Stays stays)
+{
+    std::vector<CVQShape*> moving;
+    if (onlyLast) {
+        if (!selection.empty() && !stays(selection.back()))
+            moving.push_back(selection.back());
+        return moving;
+    }
+    moving.reserve(selection.size());
+    for (CVQShape* shape : selection)
+        if (!stays(shape))
+            moving.push_back(shape);
+    return moving;
+}
+
+// The level recording a move of the selection as the move, or null when it
+// must be recorded by the drawing's bytes.
+template <class Stays>
+std::unique_ptr<CUndoHistory::CUndoItem> PlanSelectionMove(CUndoHistory& history, int layer,
+                                                           const CLinkVertexList* links,
+                                                           const std::vector<CVQShape*>& selection, bool onlyLast,
+                                                           Stays stays)
+{
+    // Links followed after the move would change more than the move.
+    if (links && links->GetCount() != 0)
+        return nullptr;
+    return history.PlanMove(layer, MovedBySelectionMove(selection, onlyLast, stays), selection);
+}
+
 }  // namespace
 
 RECT CSolvaneView::DragShownRect(std::int64_t shiftX, std::int64_t shiftY)
@@ -855,8 +887,20 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     const bool done = released && moved;
     if (done) {
         const LongPoint offset = Difference(d, p0);
-        TakeDeferredPendingSnapshot();
+        // Under a deferred snapshot still to be taken, the drop is held as
+        // the move where it can be recorded so; else the snapshot is taken.
+        std::unique_ptr<CUndoHistory::CUndoItem> level;
+        if (UndoHistory().HasPendingUndo() && !UndoHistory().HasPendingSnapshot())
+            level = PlanSelectionMove(UndoHistory(), m_pDocument->m_activeLayer, GetActiveLinkList(),
+                                      m_selection.Items(), onlyLast, [this](CVQShape* shape) {
+                                          return shape->m_locked || (dynamic_cast<CVQAssocDim*>(shape)
+                                                                     && !IsDimensionMovable(shape));
+                                      });
+        if (!level)
+            TakeDeferredPendingSnapshot();
         MoveSelectionBy(offset, onlyLast);
+        if (level)
+            UndoHistory().HoldPendingMove(std::move(level), offset);
         if (m_duplicateOffsetSet)
             m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_duplicateOffset.x) + offset.x),
                                           Clamped(std::int64_t(m_duplicateOffset.y) + offset.y)};
@@ -1055,21 +1099,13 @@ void CSolvaneView::NudgeSelection(int dx, int dy)
     const LongPoint offset{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)};
     // A move of objects that a move back gives back exactly is recorded as
     // the move, not as the drawing's bytes.
-    // Links followed after the move would change more than the move.
     std::unique_ptr<CUndoHistory::CUndoItem> level;
-    if (const CLinkVertexList* links = GetActiveLinkList(); !links || links->GetCount() == 0) {
-        // What MoveSelectionBy moves once the locked objects leave the selection.
-        std::vector<CVQShape*> moving;
-        moving.reserve(m_selection.Items().size());
-        for (CVQShape* shape : m_selection) {
-            if (shape->m_locked)
-                continue;
-            if (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape))
-                continue;
-            moving.push_back(shape);
-        }
-        level = UndoHistory().PlanMove(m_pDocument->m_activeLayer, moving, m_selection.Items());
-    }
+    if (!UndoHistory().HasPendingUndo())
+        level = PlanSelectionMove(UndoHistory(), m_pDocument->m_activeLayer, GetActiveLinkList(), m_selection.Items(),
+                                  false, [this](CVQShape* shape) {
+                                      return shape->m_locked
+                                             || (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape));
+                                  });
     if (level) {
         PruneSelection(1);
         MoveSelectionBy(offset, false);

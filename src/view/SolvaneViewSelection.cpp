@@ -49,6 +49,9 @@ void CSolvaneView::PruneSelection(int flags)
         else
             kept.push_back(shape);
     }
+    // Nothing pruned: a large selection is not filed again.
+    if (kept.size() == m_selection.Items().size())
+        return;
     m_selection.Assign(std::move(kept));
 }
 
