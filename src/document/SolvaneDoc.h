@@ -58,7 +58,6 @@ enum UpdateHint : long {
     kHintReportRemoved = 21,     // the CVQReport going away
     kHintBeforeRestore = 50,     // none: remember reports by their unique id
     kHintAfterRestore = 51,      // none: find the reports again
-    kHintBeforeUnrecorded = 54,  // none: a change no undo level records comes next
     kHintApplyNewestItem = 1002, // none: fill the selection with the newest item
 };
 
@@ -189,9 +188,9 @@ public:
     // False when the index is already active.
     bool SetActiveLayer(int index);
     // Before a change of what the drawing saves that no undo level records
-    // (the active layer, the layers' settings): the views' undo levels that
-    // follow the live drawing take their own bytes first, as every other
-    // level holds them, and the change stamp moves.
+    // (the active layer, the layers' settings): the undo levels that follow
+    // the live drawing take their own bytes first, as every other level
+    // holds them (unrecordedchange::Tell), and the change stamp moves.
     void BeforeUnrecordedChange();
     void SelectNextLayer();
     void SelectPreviousLayer();

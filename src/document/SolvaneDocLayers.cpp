@@ -2,6 +2,7 @@
 // and moving layers.
 
 #include "document/SolvaneDoc.h"
+#include "document/UnrecordedChange.h"
 
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
@@ -55,7 +56,7 @@ void CSolvaneDoc::HideTempShownActiveLayer()
 
 void CSolvaneDoc::BeforeUnrecordedChange()
 {
-    UpdateAllViews(nullptr, kHintBeforeUnrecorded, nullptr);
+    unrecordedchange::Tell(*this);
     NoteChange();
 }
 

@@ -19,6 +19,7 @@
 #include "undo/MoveLevel.h"
 
 #include "document/Layer.h"
+#include "document/UnrecordedChange.h"
 #include "document/LayerDisposal.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQShape.h"
@@ -390,10 +391,19 @@ bool PlacesOf(const CVQShapeArray& shapes, const std::vector<CVQShape*>& objects
 
 DWORD CUndoHistory::s_snapshotElementsPerPart = CArchiveArrayParts::kElementsPerPart;
 
-CUndoHistory::CUndoHistory(IUndoHost& host, CSolvaneDoc* const& document) : m_host(host), m_pDocument(document) {}
+CUndoHistory::CUndoHistory(IUndoHost& host, CSolvaneDoc* const& document)
+    : m_host(host), m_pDocument(document), m_listening(unrecordedchange::Listen([this](CSolvaneDoc& drawing) {
+          if (&drawing == m_pDocument)
+              SettleMoves();
+      }))
+{
+}
 
 // A level still being written or compressed on another thread is waited for.
-CUndoHistory::~CUndoHistory() = default;
+CUndoHistory::~CUndoHistory()
+{
+    unrecordedchange::Stop(m_listening);
+}
 
 // ---- recording --------------------------------------------------------------------------------
 

@@ -133,7 +133,7 @@ public:
     // bytes, only the move and the selection before it.
     void PushMove(int actionStringId, std::unique_ptr<CUndoItem> level, const LongPoint& offset);
     // Before a change of the drawing that no level records (the document
-    // says so, or PushUndo(0)): the levels whose state follows from the live
+    // says so: CSolvaneDoc::BeforeUnrecordedChange): the levels whose state follows from the live
     // drawing by moves take their bytes, so that stepping to them gives what
     // their bytes would have, the change undone with the rest. Nothing is
     // thrown: a history that cannot be kept exact goes.
@@ -245,6 +245,8 @@ private:
 
     IUndoHost& m_host;
     CSolvaneDoc* const& m_pDocument;
+    // Hears of the changes no level records (unrecordedchange::Listen).
+    std::size_t m_listening = 0;
     // The undo history, oldest first; the entries below the position are
     // the undoable states, those at and above it the redo states.
     std::vector<std::unique_ptr<CUndoItem>> m_undoItems;

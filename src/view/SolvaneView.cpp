@@ -312,9 +312,6 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
         m_pDocument->NoteChange();
         PushUndo(0, nullptr);
         break;
-    case kHintBeforeUnrecorded:
-        UndoHistory().SettleMoves();
-        break;
     case kHintAfterRestore:
         // Another view of the drawing restored a snapshot: the shapes this
         // one pointed at are gone.
