@@ -129,7 +129,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CSolvaneDoc doc;
-    const QByteArray empty = Store(doc);
+    // Every input starts from the same document, whose archive is stored
+    // once.
+    static const QByteArray empty = Store(doc);
     CMemFile file(data, size);
     bool loaded = false;
     try {

@@ -45,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     CSolvaneDoc doc;
     doc.OnNewDocument(nullptr);
-    const QByteArray before = Write(doc);
+    // Every input starts from the same new drawing, whose file is written
+    // once.
+    static const QByteArray before = Write(doc);
     FileProblem problem;
     if (!ReadOSV(doc, std::span<const BYTE>(data, size), problem)) {
         if (Write(doc) != before || doc.IsModified())

@@ -281,7 +281,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     CSolvaneDoc doc;
     doc.OnNewDocument(nullptr);
-    const QByteArray before = Write(doc);
+    // Every input starts from the same new drawing, whose file is written
+    // once.
+    static const QByteArray before = Write(doc);
     if (!Read(doc, data, size)) {
         if (Write(doc) != before)
             std::abort();

@@ -680,6 +680,21 @@ void WriteSeeds(const std::string& folder)
         CVersionDoc doc;
         doc.m_archiveVersion = version ? version : 2;
         const QByteArray bytes = StoreLayer(layer, version ? &doc : nullptr, version);
+        // And each object alone with its label, unlinked: an input of one
+        // object runs many times faster than the whole layer, so the
+        // search of one kind's records goes that much further.
+        if (version == 2) {
+            for (int i = 0; i < layer.shapes.GetSize(); ++i) {
+                Layer alone;
+                alone.shapes.Add(layer.shapes[i]);
+                const QByteArray one = StoreLayer(alone, &doc, version);
+                alone.shapes.RemoveAll();
+                char name[96];
+                std::snprintf(name, sizeof name, "alone-%02d-%s", i,
+                              layer.shapes[i]->GetRuntimeClass()->m_lpszClassName);
+                WriteSeed(folder, name, one);
+            }
+        }
         plain->DeleteAttachedLabel();
         const std::string name = "layer-" + std::string(version ? "version" + std::to_string(version) : "no-document");
         WriteSeed(folder, name.c_str(), bytes);

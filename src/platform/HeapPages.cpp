@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #if defined(__linux__) && defined(__GLIBC__)
+#include <fcntl.h>
 #include <gnu/libc-version.h>
 #include <unistd.h>
 #endif
@@ -19,11 +19,20 @@ constexpr const char* kHeapPages = "glibc.malloc.hugetlb";
 
 // Whether the system gives large pages to memory that asks for them, and
 // only to that: with "always" the allocator's memory has them already.
+// Read with the system's calls alone: the launcher links no stream library,
+// whose set-up would cost more than all the rest of what it does.
 bool LargePagesOnRequest()
 {
-    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string line;
-    return std::getline(mode, line) && line.find("[madvise]") != std::string::npos;
+    const int file = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char text[256];
+    const ssize_t length = read(file, text, sizeof text - 1);
+    close(file);
+    if (length <= 0)
+        return false;
+    text[length] = '\0';
+    return std::strstr(text, "[madvise]") != nullptr;
 }
 
 // The allocator asks for large pages from version 2.35 of the library on.
