@@ -119,8 +119,11 @@ TEST(DialogPictures, ThePageGridShowsThePagesChosen)
         grid.SetPages(c.across, c.down);
         EXPECT_TRUE(SamePixels(Shown(grid), PageGridReference(grid)));
     }
-    // A choice made with the mouse repaints too.
     grid.SetPage(612, 792);
+    (void)Shown(grid);
+    // A new choice alone repaints, and so does a choice made with the mouse.
+    grid.SetPages(2, 2);
+    EXPECT_TRUE(SamePixels(Shown(grid), PageGridReference(grid)));
     const QPointF at(5.5 * grid.CellWidth(), 2.5 * grid.CellHeight());
     QMouseEvent press(QEvent::MouseButtonPress, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
