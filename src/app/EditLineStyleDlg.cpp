@@ -42,11 +42,11 @@ COLORREF ColorOf(const QColor& color)
     return RGB(BYTE(color.red()), BYTE(color.green()), BYTE(color.blue()));
 }
 
-// A vertical line of one pixel from row top to row bottom, both included.
-void VerticalLine(CDC& dc, int x, int top, int bottom)
+// A mark rising from the base line up to row top, both rows included.
+void VerticalLine(CDC& dc, int x, int top, int base)
 {
-    dc.MoveTo(x, bottom);
-    dc.LineTo(x, top < bottom ? top - 1 : top + 1);
+    dc.MoveTo(x, base);
+    dc.LineTo(x, top - 1);
 }
 
 // The ruler at the editor's scale: inches (a mark every 1/16 inch, labelled
