@@ -247,6 +247,10 @@ void CLayerListView::OnDraw(CDC& dc)
     near.noWrap = true;
     Gdiplus::StringFormat far = near;
     far.alignment = Gdiplus::StringAlignment::Far;
+    // The rows leave the line above the first one alone: it shows the
+    // rows' ground rather than what an earlier picture left there.
+    if (scroll == 0)
+        g.FillRectangle(Gdiplus::SolidBrush(ArgbOf(pal.color(QPalette::Base))), 0, 0, width, 1);
     for (int r = 0; r < count; ++r) {
         const int y = r * kRowHeight - scroll;
         if (y + kRowHeight < 0 || y > height)

@@ -109,6 +109,10 @@ QImage ListReference(CLayerListView& list, CLayerDoc& doc, bool dragPending)
     const int scaleLeft = 2 * kMark + nameWidth;
     const int countLeft = scaleLeft + CLayerListView::kScaleColumn;
     p.setFont(Gdiplus::Font("Segoe UI", float(kRow - 8)).GetFont());
+    // The painter left the line above the first row as it found it; it
+    // now shows the rows' ground.
+    if (scroll == 0)
+        p.fillRect(0, 0, width, 1, pal.color(QPalette::Base));
     const QPen gridPen(pal.color(QPalette::Midlight), 1);
     for (int r = 0; r < count; ++r) {
         const int y = r * kRow - scroll;
@@ -229,14 +233,17 @@ TEST_F(LayerListPaint, ScrolledAndWithTheDropLine)
         m_list->verticalScrollBar()->setValue(scroll);
         EXPECT_TRUE(SamePixels(Shown(*m_list), ListReference(*m_list, Doc(), false)));
     }
-    // A press on a selected row drags it: the line shows where it would go.
+    // A press on a selected row drags it: the line shows where it would go,
+    // and goes with the release that moves the row.
     m_list->verticalScrollBar()->setValue(0);
+    const int countX = m_list->viewport()->width() - 10;
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, RowPoint(1, 120));
     QTest::mousePress(m_list->viewport(), Qt::LeftButton, {}, RowPoint(1, 120));
-    QTest::mouseMove(m_list->viewport(), RowPoint(4, 120));
+    QTest::mouseMove(m_list->viewport(), RowPoint(4, countX));
     ASSERT_EQ(m_list->GetDropTarget(), 4);
     EXPECT_TRUE(SamePixels(Shown(*m_list), ListReference(*m_list, Doc(), true)));
-    QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, RowPoint(4, 120));
+    QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, RowPoint(4, countX));
+    EXPECT_EQ(Doc().GetSelection(), std::vector<int>{3});
     EXPECT_TRUE(SamePixels(Shown(*m_list), ListReference(*m_list, Doc(), false)));
 }
 
