@@ -255,10 +255,10 @@ void DrawDimensionLines(const CVQShape& shape, CDrawContext& context)
     CVQShape::DeleteCopy(copy.release());
 }
 
-// What every shape of an input is exercised with, made once per input: two
-// small images (painted white before each shape, so each starts alike) and
-// the two documents of the pattern references, set back before each shape
-// to what a new document holds (the shapes only append to their tables).
+// What every shape is exercised with, made once per process: two small
+// images (painted white before each shape, so each starts alike) and the two
+// documents of the pattern references, set back before each shape to what a
+// new document holds (the shapes only append to their tables).
 struct Scratch {
     QImage plain{32, 32, QImage::Format_RGB32};
     QImage zoomed{32, 32, QImage::Format_RGB32};
@@ -699,9 +699,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The documents live outside the stack, made once: a document's tables
+    // take some 200 KB, and with frames that deep every exception thrown (a
+    // refused input throws several) has the sanitizer clear the shadow of
+    // the whole stack by remapping it. The document an input is read under
+    // gives the records only its archive version, set from the input's
+    // first byte whenever the document is used.
+    static CVersionDoc doc;
+    static Scratch scratch;
     const size_t bitmaps = BitmapTable::Count();
     {
-        CVersionDoc doc;
         std::vector<CObject*> unowned;
         {
             Layer layer;
@@ -722,7 +729,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           againUnowned);
                 if (StoreLayer(again, context, version) != once)
                     __builtin_trap();
-                Scratch scratch;
                 for (CVQShape* shape : layer.shapes)
                     if (shape)
                         Exercise(*shape, scratch);
