@@ -1,10 +1,15 @@
 // Start-up to the first painted window, as the user waits for it: a new
 // process from its start to the end of its first window's first paint.
-//   - the program as it starts (main's own steps: the start again for the
-//     allocator's large pages where the system asks for it, the application,
-//     its main window and the first drawing window);
-//   - the same with the allocator's setting already in the environment, so
-//     that it does not start again: what that second start costs;
+//   - the program started through its launcher, as the desktop entry and
+//     scripts/run start it (bench_startup_launcher: the launcher built to
+//     start this executable; it gives the allocator's setting and executes
+//     the program, which then goes through main's own steps: the
+//     application, its main window and the first drawing window);
+//   - the program started directly, which starts itself again for the
+//     allocator's large pages where the system asks for them;
+//   - the program with the setting already in the environment, so that it
+//     does not start again (what the launcher adds to it is the difference
+//     to the first);
 //   - a minimal Qt Widgets program (bench_startup_minimal: a main window with
 //     a menu and a label), the baseline.
 // The program runs here as a child of this benchmark, in this executable
@@ -112,10 +117,11 @@ std::string SelfPath()
     return path;
 }
 
-std::string MinimalPath()
+// A program built beside this one.
+std::string Beside(const char* name)
 {
     const std::string self = SelfPath();
-    return self.substr(0, self.rfind('/') + 1) + "bench_startup_minimal";
+    return self.substr(0, self.rfind('/') + 1) + name;
 }
 
 // Starts a program and answers the seconds to its first painted window (or
@@ -174,8 +180,9 @@ double TimeToFirstPaint(const std::string& program, bool child, const std::map<s
 QTemporaryDir* g_home = nullptr;
 std::map<std::string, double> g_seconds;
 
-// range(0): 0 the minimal program, 1 the program as it starts, 2 the program
-// with the allocator's setting already given.
+enum Start { kMinimal, kDirectly, kSettingGiven, kLauncher };
+
+// range(0): a Start.
 void BM_FirstPaint(benchmark::State& state)
 {
     const int what = int(state.range(0));
@@ -185,21 +192,23 @@ void BM_FirstPaint(benchmark::State& state)
         {"XDG_DATA_HOME", (g_home->path() + "/data").toStdString()},
         {"XDG_CACHE_HOME", (g_home->path() + "/cache").toStdString()},
     };
-    if (what == 2) {
+    if (what == kSettingGiven) {
         // What the start again would set; whoever gives it is not overruled.
         const char* present = std::getenv("GLIBC_TUNABLES");
         const std::optional<std::string> settings = HeapPagesSettings(present, true, true);
         extra["GLIBC_TUNABLES"] = settings ? *settings : std::string(present ? present : "");
     }
-    const std::string program = what == 0 ? MinimalPath() : SelfPath();
+    const std::string program = what == kMinimal    ? Beside("bench_startup_minimal")
+                                : what == kLauncher ? Beside("bench_startup_launcher")
+                                                    : SelfPath();
     // A first start writes the settings and the file types: not timed.
-    if (TimeToFirstPaint(program, what != 0, extra) < 0) {
+    if (TimeToFirstPaint(program, what != kMinimal, extra) < 0) {
         state.SkipWithError("the program did not paint");
         return;
     }
     double seconds = 0;
     for (auto _ : state) {
-        const double s = TimeToFirstPaint(program, what != 0, extra);
+        const double s = TimeToFirstPaint(program, what != kMinimal, extra);
         if (s < 0) {
             state.SkipWithError("the program did not paint");
             return;
@@ -208,15 +217,16 @@ void BM_FirstPaint(benchmark::State& state)
         seconds += s;
     }
     seconds /= double(state.iterations());
-    const char* names[] = {"minimal Qt Widgets program", "as it starts", "allocator's setting given, no second start"};
+    const char* names[] = {"minimal Qt Widgets program", "started directly (starts again)",
+                           "allocator's setting given, no second start", "through the launcher"};
     g_seconds[names[what]] = seconds;
     state.counters["ms"] = seconds * 1000.0;
-    if (what != 0 && g_seconds[names[0]] > 0)
-        state.counters["x_minimal"] = seconds / g_seconds[names[0]];
+    if (what != kMinimal && g_seconds[names[kMinimal]] > 0)
+        state.counters["x_minimal"] = seconds / g_seconds[names[kMinimal]];
     state.SetLabel(names[what]);
 }
 
-BENCHMARK(BM_FirstPaint)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstPaint)->Arg(kMinimal)->Arg(kLauncher)->Arg(kDirectly)->Arg(kSettingGiven)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -116,7 +116,7 @@ bool HasControlCharacter(const QString& text)
 ShellRegistrationPlace ShellRegistrationPlace::FromEnvironment()
 {
     ShellRegistrationPlace place;
-    place.programPath = QCoreApplication::applicationFilePath();
+    place.programPath = ProgramToStart(QCoreApplication::applicationFilePath());
     if (QStandardPaths::isTestModeEnabled()) {
         place.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         return place;
@@ -145,6 +145,13 @@ QString MimeTypeForTypeId(const QString& typeId)
     QString name = typeId.toLower();
     name.replace(QLatin1Char('.'), QLatin1Char('-'));
     return QStringLiteral("application/x-") + name;
+}
+
+QString ProgramToStart(const QString& programFile)
+{
+    const QFileInfo program(programFile);
+    const QFileInfo launcher(program.absolutePath() + QStringLiteral("/solvane-launcher"));
+    return launcher.isFile() && launcher.isExecutable() ? launcher.absoluteFilePath() : programFile;
 }
 
 QString DesktopExecForProgram(const QString& programPath)

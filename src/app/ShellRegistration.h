@@ -58,6 +58,12 @@ QString MimeTypeForTypeId(const QString& typeId);
 ShellRegistrationResult RegisterShellFileTypes(const ShellRegistrationPlace& place,
                                                const ShellToolRunner& runTool = RunShellToolWhenPresent);
 
+// The file the desktop entry starts for the program file given: the
+// launcher in the program's folder (solvane-launcher), which starts it at
+// once with its heap settings, when that is there and may be run; otherwise
+// the program itself.
+QString ProgramToStart(const QString& programFile);
+
 // The Exec value of a desktop entry for a program path: quoted where the
 // desktop entry form asks for it.
 QString DesktopExecForProgram(const QString& programPath);

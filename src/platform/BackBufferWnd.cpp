@@ -81,7 +81,7 @@ void CBackBufferWnd::KeepPicture(bool keep)
     m_bKeepPicture = keep;
     m_picture = QImage();
     m_pictureStale = QRegion();
-    m_invalid = QRegion(m_buffer.rect());
+    m_invalid = QRegion(QRect(QPoint(0, 0), m_bufferSize));
     update();
 }
 
@@ -127,7 +127,7 @@ void MovePixels(QImage& image, const QRect& source, int dx, int dy)
 
 void CBackBufferWnd::Render()
 {
-    if (m_invalid.isEmpty() || m_buffer.isNull())
+    if (m_invalid.isEmpty() || BackBuffer().isNull())
         return;
     // The part is taken first: rendering may invalidate again (a layer that
     // asks for another paint), which then waits for the next round.
@@ -185,7 +185,9 @@ void CBackBufferWnd::UpdateWindow()
 
 void CBackBufferWnd::ScrollWindow(int dx, int dy, const RECT& scroll, const RECT& clip)
 {
-    if (m_buffer.isNull() || (dx == 0 && dy == 0))
+    // A buffer not made since the last resize holds nothing to move: all of
+    // it is out of date already.
+    if (m_bBufferStale || m_buffer.isNull() || (dx == 0 && dy == 0))
         return;
     const QRect bounds = toQRect(scroll).intersected(toQRect(clip)).intersected(m_buffer.rect());
     if (bounds.isEmpty())
@@ -235,25 +237,35 @@ void CBackBufferWnd::paintEvent(QPaintEvent* event)
     // it succeeds, and that must not make a repeated failure be told again.
     if (!m_bHold)
         RunGuarded(DispatchKind::Paint, &m_buffer, [this] { Render(); });
+    const QImage& buffer = BackBuffer();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region())
-        painter.drawImage(r.topLeft(), m_buffer, r);
+        painter.drawImage(r.topLeft(), buffer, r);
 }
 
 void CBackBufferWnd::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QSize size = event->size().expandedTo(QSize(1, 1));
-    if (m_buffer.size() == size)
+    if (m_bufferSize == size)
         return;
-    QImage grown(size, QImage::Format_RGB32);
-    grown.fill(0xFFFFFFFFu);
-    m_buffer = std::move(grown);
+    // The new buffer waits until it is needed; the old one goes now.
+    m_bufferSize = size;
+    m_buffer = QImage();
+    m_bBufferStale = true;
     // The layout of what the window shows may follow its size: it is all
     // rendered again.
-    m_invalid = QRegion(m_buffer.rect());
+    m_invalid = QRegion(QRect(QPoint(0, 0), size));
     m_picture = QImage();
     m_pictureStale = QRegion();
     update();
+}
+
+void CBackBufferWnd::MakeBackBuffer() const
+{
+    QImage made(m_bufferSize, QImage::Format_RGB32);
+    made.fill(0xFFFFFFFFu);
+    m_buffer = std::move(made);
+    m_bBufferStale = false;
 }

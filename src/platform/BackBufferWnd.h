@@ -25,9 +25,21 @@ public:
     explicit CBackBufferWnd(QWidget* parent = nullptr);
     ~CBackBufferWnd() override;
 
-    // The image the window shows; the window's size.
-    QImage& BackBuffer() { return m_buffer; }
-    const QImage& BackBuffer() const { return m_buffer; }
+    // The image the window shows; the window's size. Made when it is first
+    // asked for after a resize (by a paint, mostly), not at each resize: a
+    // window is laid out several times before it is first shown.
+    QImage& BackBuffer()
+    {
+        if (m_bBufferStale)
+            MakeBackBuffer();
+        return m_buffer;
+    }
+    const QImage& BackBuffer() const
+    {
+        if (m_bBufferStale)
+            MakeBackBuffer();
+        return m_buffer;
+    }
     RECT GetClientRect() const;
 
     // Marks the rectangle, or with null the whole window, as out of date:
@@ -84,8 +96,15 @@ private:
     void Render();
     void RenderKept(const QRegion& area);
     void AddInvalid(QRegion& region, const QRect& area);
+    // A white buffer of the window's present size.
+    void MakeBackBuffer() const;
 
-    QImage m_buffer;
+    // Made on demand, through the const accessor too.
+    mutable QImage m_buffer;
+    // The size the buffer has, or takes when it is next made.
+    QSize m_bufferSize{0, 0};
+    // The window was resized since the buffer was made.
+    mutable bool m_bBufferStale = false;
     QRegion m_invalid;
     bool m_bHold = false;
     bool m_bKeepPicture = false;

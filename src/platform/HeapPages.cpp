@@ -53,6 +53,21 @@ std::optional<std::string> HeapPagesSettings(const char* present, bool pagesOnRe
     return settings;
 }
 
+std::optional<std::string> LargeHeapPagesSettings()
+{
+#if defined(__linux__) && defined(__GLIBC__)
+    return HeapPagesSettings(std::getenv(kSettings), LargePagesOnRequest(), LibraryCanAsk());
+#else
+    return std::nullopt;
+#endif
+}
+
+bool SetLargeHeapPagesSettings()
+{
+    const std::optional<std::string> settings = LargeHeapPagesSettings();
+    return settings && setenv(kSettings, settings->c_str(), 1) == 0;
+}
+
 void RestartWithLargeHeapPages(char** argv)
 {
 #if defined(__linux__) && defined(__GLIBC__)
@@ -60,9 +75,7 @@ void RestartWithLargeHeapPages(char** argv)
         return;
     const char* found = std::getenv(kSettings);
     const std::optional<std::string> present = found ? std::optional<std::string>(found) : std::nullopt;
-    const std::optional<std::string> settings =
-        HeapPagesSettings(found, LargePagesOnRequest(), LibraryCanAsk());
-    if (!settings || setenv(kSettings, settings->c_str(), 1) != 0)
+    if (!SetLargeHeapPagesSettings())
         return;
     // By the program's own path, so that it keeps its name among the
     // system's processes (the link's name would be "exe").

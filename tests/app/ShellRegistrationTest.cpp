@@ -228,4 +228,48 @@ TEST(ShellRegistrationExecTest, QuotesTheProgramPathAsTheDesktopEntryFormAsks)
         EXPECT_EQ(DesktopExecForProgram(QString::fromUtf8(c.path)).toStdString(), c.exec) << c.path;
 }
 
+// The desktop entry starts the launcher beside the program when it can run:
+// a file there that cannot (not executable, a folder) leaves the program.
+TEST(ShellRegistrationExecTest, StartsTheLauncherBesideTheProgramWhenItCanRun)
+{
+    enum class Beside { Nothing, Launcher, NotExecutable, Folder };
+    const struct {
+        const char* name;
+        Beside beside;
+        bool launcherStarts;
+    } cases[] = {
+        {"no launcher", Beside::Nothing, false},
+        {"the launcher", Beside::Launcher, true},
+        {"a launcher that may not run", Beside::NotExecutable, false},
+        {"a folder of that name", Beside::Folder, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString program = dir.path() + QStringLiteral("/bin/solvane");
+        const QString launcher = dir.path() + QStringLiteral("/bin/solvane-launcher");
+        WriteText(program, "program");
+        QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A launcher in another folder is never the one.
+        WriteText(dir.path() + QStringLiteral("/solvane-launcher"), "elsewhere");
+        QFile(dir.path() + QStringLiteral("/solvane-launcher")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        switch (c.beside) {
+        case Beside::Nothing:
+            break;
+        case Beside::Launcher:
+        case Beside::NotExecutable:
+            WriteText(launcher, "launcher");
+            QFile(launcher).setPermissions(c.beside == Beside::Launcher
+                                               ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                               : QFile::ReadOwner | QFile::WriteOwner);
+            break;
+        case Beside::Folder:
+            ASSERT_TRUE(QDir().mkpath(launcher));
+            break;
+        }
+        EXPECT_EQ(ProgramToStart(program), c.launcherStarts ? launcher : program);
+    }
+}
+
 } // namespace
