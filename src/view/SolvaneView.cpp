@@ -316,6 +316,9 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
         if (object)
             SetGridForLayer(static_cast<CLayer*>(object)->m_gridIndex);
         Invalidate();
+        // The layers have changed already: nothing a level holds may be
+        // written from them now.
+        m_pDocument->NoteChange();
         PushUndo(0, nullptr);
         break;
     case kHintAfterRestore:

@@ -362,8 +362,8 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
                 tiedToLocked(pending);
                 return;
             }
-            pending.Commit(kUndoMove);
             m_view.m_pDocument->SetModifiedFlag();
+            pending.Commit(kUndoMove);
             m_view.m_pResizeShape = nullptr;
             return;
         }
@@ -435,8 +435,8 @@ void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
         tiedToLocked(pending);
         return;
     }
-    pending.Commit(kUndoMove);
     m_view.m_pDocument->SetModifiedFlag();
+    pending.Commit(kUndoMove);
     m_view.m_pResizeShape = nullptr;
 }
 
@@ -699,6 +699,38 @@ LONG Shifted(LONG v, std::int64_t by)
     return LONG(std::clamp<std::int64_t>(std::int64_t(v) + by, INT32_MIN / 4, INT32_MAX / 4));
 }
 
+// What a move of the selection moves (MoveSelectionBy): all of it but the
+// objects that stay, or only its last object unless that one stays.
+template <class Stays>
+std::vector<CVQShape*> MovedBySelectionMove(const std::vector<CVQShape*>& selection, bool onlyLast, Stays stays)
+{
+    std::vector<CVQShape*> moving;
+    if (onlyLast) {
+        if (!selection.empty() && !stays(selection.back()))
+            moving.push_back(selection.back());
+        return moving;
+    }
+    moving.reserve(selection.size());
+    for (CVQShape* shape : selection)
+        if (!stays(shape))
+            moving.push_back(shape);
+    return moving;
+}
+
+// The level recording a move of the selection as the move, or null when it
+// must be recorded by the drawing's bytes.
+template <class Stays>
+std::unique_ptr<CUndoHistory::CUndoItem> PlanSelectionMove(CUndoHistory& history, int layer,
+                                                           const CLinkVertexList* links,
+                                                           const std::vector<CVQShape*>& selection, bool onlyLast,
+                                                           Stays stays)
+{
+    // Links followed after the move would change more than the move.
+    if (links && links->GetCount() != 0)
+        return nullptr;
+    return history.PlanMove(layer, MovedBySelectionMove(selection, onlyLast, stays), selection);
+}
+
 }  // namespace
 
 RECT CSolvaneView::CSelectionOperations::DragShownRect(std::int64_t shiftX, std::int64_t shiftY)
@@ -856,8 +888,22 @@ bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
     const bool done = released && moved;
     if (done) {
         const LongPoint offset = Difference(d, p0);
-        TakeDeferredPendingSnapshot();
+        // Under a deferred snapshot still to be taken, the drop is held as
+        // the move where it can be recorded so; else the snapshot is taken.
+        std::unique_ptr<CUndoHistory::CUndoItem> level;
+        if (m_view.UndoHistory().HasPendingUndo() && !m_view.UndoHistory().HasPendingSnapshot())
+            level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer,
+                                      m_view.GetActiveLinkList(), m_view.m_selection.Items(), onlyLast,
+                                      [this](CVQShape* shape) {
+                                          return shape->m_locked
+                                                 || (dynamic_cast<CVQAssocDim*>(shape)
+                                                     && !m_view.Selecting().IsDimensionMovable(shape));
+                                      });
+        if (!level)
+            TakeDeferredPendingSnapshot();
         m_view.Selecting().MoveSelectionBy(offset, onlyLast);
+        if (level)
+            m_view.UndoHistory().HoldPendingMove(std::move(level), offset);
         if (m_duplicateOffsetSet)
             m_view.m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_view.m_duplicateOffset.x) + offset.x),
                                                  Clamped(std::int64_t(m_view.m_duplicateOffset.y) + offset.y)};
@@ -1048,14 +1094,32 @@ void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
 {
     if (!m_view.Selecting().HasMovableSelection())
         return;
-    CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.Selecting().PruneSelection(1);
     Fixed step = 0;
     if (!KeyDown(VK_CONTROL) && m_view.m_gridStep.numerator != 0 && m_view.m_gridStep.denominator != 0)
         step = Clamped(std::int64_t(m_view.m_gridStep.numerator) * 65536 / m_view.m_gridStep.denominator);
     else
         m_view.m_viewport.Mapper().DPtoLPLength(step, 1);
-    m_view.Selecting().MoveSelectionBy(LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
+    const LongPoint offset{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)};
+    // A move of objects that a move back gives back exactly is recorded as
+    // the move, not as the drawing's bytes.
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    if (!m_view.UndoHistory().HasPendingUndo())
+        level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer, m_view.GetActiveLinkList(),
+                                  m_view.m_selection.Items(), false, [this](CVQShape* shape) {
+                                      return shape->m_locked
+                                             || (dynamic_cast<CVQAssocDim*>(shape)
+                                                 && !m_view.Selecting().IsDimensionMovable(shape));
+                                  });
+    if (level) {
+        m_view.Selecting().PruneSelection(1);
+        m_view.Selecting().MoveSelectionBy(offset, false);
+        m_view.UndoHistory().PushMove(kUndoMove, std::move(level), offset);
+        m_view.m_pResizeShape = nullptr;
+        return;
+    }
+    CPendingUndoScope pending(m_view.UndoHistory());
+    m_view.Selecting().PruneSelection(1);
+    m_view.Selecting().MoveSelectionBy(offset, false);
     if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);

@@ -72,6 +72,7 @@ void CToolCommands::OnMultiUnlink()
         return;
     // The ties go for good: no undo step, and what could be redone no
     // longer follows from the drawing.
+    m_view.m_pDocument->BeforeUnrecordedChange();
     m_view.PushUndo(0);
     m_view.EndModeTool();
     CLayer* layer = m_view.m_impl->GetActiveLayer();
@@ -94,6 +95,7 @@ void CSolvaneView::Impl::OnModeToolPress(UINT flags, POINT page)
     case kModeToolUnlink:
         // Linking keeps no undo step of its own, but what could be redone
         // no longer follows from the drawing.
+        m_view.m_pDocument->BeforeUnrecordedChange();
         m_view.PushUndo(0);
         m_view.LinkVerticesAt(page, m_view.m_modeTool == kModeToolLink, true);
         m_view.EndModeTool();
@@ -553,6 +555,7 @@ void CToolCommands::OnParallelToolOptions()
     if (targets.empty()) {
         // The dialog sets up the next parallel tool: the drawing's current
         // band settings, which are saved with it.
+        m_view.m_pDocument->BeforeUnrecordedChange();
         m_view.PushUndo(0);
         const ParallelAttr before = m_view.m_pDocument->m_parallelAttr;
         CParallelLineDlg dialog(&m_view.m_pDocument->m_parallelAttr, m_view.m_pDocument, &m_view);

@@ -886,41 +886,60 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
     if (maps)
         squares.MapWith(scale);
     context.GatherHandles(&squares);
-    std::vector<const CVQShape*> run;
-    const auto gatherRun = [&] {
-        const unsigned threads = maps ? DragPictureBands::ThreadsFor(run.size()) : 1;
-        if (threads <= 1) {
-            for (const CVQShape* shape : run)
-                shape->DrawHandles(context);
-        } else {
-            std::vector<std::optional<CHandleSquares>> batches(threads);
-            RunInParts(threads, threads, [&](std::size_t part, unsigned) {
-                CHandleSquares& batch = batches[part].emplace(clip);
-                batch.MapWith(scale);
-                CDrawContext own(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
-                own.GatherHandles(&batch);
-                const std::size_t n = run.size();
-                for (std::size_t i = n * part / threads; i < n * (part + 1) / threads; ++i)
-                    run[i]->DrawHandles(own);
-            });
-            for (const std::optional<CHandleSquares>& batch : batches)
-                if (batch)
-                    squares.Merge(*batch);
-        }
-        run.clear();
-    };
-    DrawSelectionHandlesWith(context, [&](const CVQShape* shape) {
-        if (DrawsHandleSquaresOnly(*shape)) {
-            run.push_back(shape);
+    // The objects whose handles show, in selection order; then which of them
+    // draw lines among their squares, found on the threads that gather.
+    std::vector<const CVQShape*> shown;
+    shown.reserve(m_view.m_selection.Size());
+    DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shown.push_back(shape); });
+    const unsigned threads = maps ? DragPictureBands::ThreadsFor(shown.size()) : 1;
+    std::vector<std::size_t> drawnAlone;
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (!DrawsHandleSquaresOnly(*shown[i]))
+                drawnAlone.push_back(i);
+    } else {
+        std::vector<std::vector<std::size_t>> found(threads);
+        RunInParts(threads, threads, [&](std::size_t part, unsigned) {
+            const std::size_t n = shown.size();
+            for (std::size_t i = n * part / threads; i < n * (part + 1) / threads; ++i)
+                if (!DrawsHandleSquaresOnly(*shown[i]))
+                    found[part].push_back(i);
+        });
+        for (const std::vector<std::size_t>& part : found)
+            drawnAlone.insert(drawnAlone.end(), part.begin(), part.end());
+    }
+    // The squares of shown[begin, end), all squares-only objects.
+    const auto gatherRun = [&](std::size_t begin, std::size_t end) {
+        const std::size_t count = end - begin;
+        const unsigned runThreads = maps ? DragPictureBands::ThreadsFor(count) : 1;
+        if (runThreads <= 1) {
+            for (std::size_t i = begin; i < end; ++i)
+                shown[i]->DrawHandles(context);
             return;
         }
-        gatherRun();
+        std::vector<std::optional<CHandleSquares>> batches(runThreads);
+        RunInParts(runThreads, runThreads, [&](std::size_t part, unsigned) {
+            CHandleSquares& batch = batches[part].emplace(clip);
+            batch.MapWith(scale);
+            CDrawContext own(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+            own.GatherHandles(&batch);
+            for (std::size_t i = begin + count * part / runThreads; i < begin + count * (part + 1) / runThreads; ++i)
+                shown[i]->DrawHandles(own);
+        });
+        for (const std::optional<CHandleSquares>& batch : batches)
+            if (batch)
+                squares.Merge(*batch);
+    };
+    std::size_t begin = 0;
+    for (const std::size_t alone : drawnAlone) {
+        gatherRun(begin, alone);
         squares.Flush(*dc);
         context.GatherHandles(nullptr);
-        shape->DrawHandles(context);
+        shown[alone]->DrawHandles(context);
         context.GatherHandles(&squares);
-    });
-    gatherRun();
+        begin = alone + 1;
+    }
+    gatherRun(begin, shown.size());
     context.GatherHandles(nullptr);
     squares.Flush(*dc);
 }

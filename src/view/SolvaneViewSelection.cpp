@@ -50,6 +50,9 @@ void CSolvaneView::CSelectionOperations::PruneSelection(int flags)
         else
             kept.push_back(shape);
     }
+    // Nothing pruned: a large selection is not filed again.
+    if (kept.size() == m_view.m_selection.Items().size())
+        return;
     m_view.m_selection.Assign(std::move(kept));
 }
 
