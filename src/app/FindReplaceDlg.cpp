@@ -8,6 +8,7 @@
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/SelectionOperations.h"
 #include "view/SolvaneView.h"
 
 #include <QCheckBox>

@@ -28,6 +28,7 @@
 #include "document/SavedView.h"
 #include "reports/ReportEditView.h"
 #include "reports/ReportPreView.h"
+#include "view/ClipboardOperations.h"
 #include "view/SolvaneView.h"
 
 #include <QCloseEvent>

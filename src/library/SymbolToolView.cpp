@@ -7,6 +7,7 @@
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/Resources.h"
+#include "view/ClipboardOperations.h"
 #include "view/SolvaneView.h"
 
 #include <QCheckBox>

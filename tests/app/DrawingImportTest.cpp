@@ -15,6 +15,7 @@
 #include "model/VQLineShape.h"
 #include "platform/ModalDialog.h"
 #include "view/SolvaneView.h"
+#include "view/ClipboardOperations.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

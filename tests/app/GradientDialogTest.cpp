@@ -20,6 +20,7 @@
 #include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
 #include "support/ViewCommandRoute.h"
+#include "view/SelectionOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>

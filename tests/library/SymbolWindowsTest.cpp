@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "support/ShapePoints.h"
 #include "view/ShapeList.h"
+#include "view/ClipboardOperations.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -21,6 +21,7 @@
 #include "tools/DimSketchers.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <functional>
 #include <string>

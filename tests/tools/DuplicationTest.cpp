@@ -16,6 +16,7 @@
 #include "tools/Duplication.h"
 #include "tools/DuplicationDlgs.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -14,6 +14,7 @@
 #include "platform/File.h"
 #include "tools/ExtrudeSketcher.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <cmath>

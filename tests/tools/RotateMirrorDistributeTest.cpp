@@ -24,6 +24,7 @@
 #include "tools/RefPointSketcher.h"
 #include "tools/RotateSketcher.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <QRadioButton>
 

@@ -15,6 +15,7 @@
 #include "tools/ToolTable.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <QApplication>
 #include <QTest>

@@ -17,6 +17,7 @@
 #include "model/PenModel.h"
 #include "model/VQParallelLine.h"
 #include "platform/OwnerDrawMenu.h"
+#include "view/AttributeOperations.h"
 
 #include <QSlider>
 #include <QTest>

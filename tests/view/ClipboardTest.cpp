@@ -24,6 +24,8 @@
 #include "../support/ArchiveBytes.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
+#include "view/ClipboardOperations.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -19,6 +19,8 @@
 #include "model/VQLineShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "view/SelectionOperations.h"
+#include "view/ClipboardOperations.h"
 
 #include <cmath>
 #include <functional>

@@ -26,6 +26,7 @@
 #include "widgets/FontChoice.h"
 #include "view/InplaceEdit.h"
 #include "support/ViewCommandRoute.h"
+#include "view/SelectionOperations.h"
 
 #include <QApplication>
 #include <QCheckBox>

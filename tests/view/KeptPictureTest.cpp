@@ -15,6 +15,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQText.h"
 #include "view/DragPictureBands.h"
+#include "view/SelectionOperations.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -13,6 +13,7 @@
 #include "view/ShapeList.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
+#include "view/ClipboardOperations.h"
 
 #include <QBuffer>
 #include <QClipboard>

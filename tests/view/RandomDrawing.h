@@ -6,6 +6,7 @@
 #include "ViewTestSupport.h"
 
 #include "model/VQGroupShape.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <random>

@@ -12,6 +12,7 @@
 #include "model/PenModel.h"
 #include "model/VQGroupShape.h"
 #include "model/VQPolygonShape.h"
+#include "view/AttributeOperations.h"
 
 #include <QApplication>
 #include <QLabel>

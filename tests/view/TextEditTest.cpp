@@ -14,6 +14,7 @@
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/ClipboardOperations.h"
 
 #include <QApplication>
 #include <QClipboard>

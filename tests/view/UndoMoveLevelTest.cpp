@@ -28,6 +28,7 @@ using namespace classictest;
 #include "undo/DeferredPieces.h"
 #include "undo/MoveLevel.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ struct EveryKindView {
         view = std::make_unique<CSolvaneView>(&doc);
         view->resize(800, 600);
         view->OnInitialUpdate();
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
     }
     CSolvaneDoc doc;
     std::unique_ptr<CSolvaneView> view;
@@ -121,7 +122,7 @@ void SameDrawing(EveryKindView& a, EveryKindView& b)
         CMemFile file;
         file.Write(bytes.constData(), UINT(bytes.size()));
         d->view->UndoHistory().RestoreSnapshot(&file);
-        d->view->ClearSelectionList();
+        d->view->Selecting().ClearSelectionList();
     }
 }
 
@@ -167,7 +168,7 @@ void Step(EveryKindView& d, unsigned what, unsigned pick)
     case 0:
     case 1: {
         // Some objects selected, in a shuffled order.
-        view.ClearSelectionList();
+        view.Selecting().ClearSelectionList();
         std::mt19937 order(pick);
         for (int i = 0; i < shapes.GetSize(); ++i)
             if (order() % 3 == 0)

@@ -14,6 +14,7 @@
 #include "platform/Parallel.h"
 #include "undo/SnapshotOverFile.h"
 #include "undo/UndoPatch.h"
+#include "view/SelectionOperations.h"
 
 #include <functional>
 #include <memory>

@@ -32,6 +32,7 @@
 #include "platform/File.h"
 #include "undo/UndoPatch.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <functional>

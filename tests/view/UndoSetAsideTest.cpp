@@ -17,6 +17,7 @@
 #include "model/VQShapeArray.h"
 #include "undo/UndoPatch.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <limits>

@@ -18,6 +18,7 @@
 #include "undo/UndoPatch.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <cstring>
 

@@ -13,6 +13,7 @@
 #include "platform/CmdUI.h"
 #include "platform/Resources.h"
 #include "support/ViewCommandRoute.h"
+#include "view/ClipboardOperations.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

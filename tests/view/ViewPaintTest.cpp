@@ -6,6 +6,7 @@
 
 #include "platform/SystemMetrics.h"
 #include "view/DragPictureBands.h"
+#include "view/SelectionOperations.h"
 
 #include <QRegion>
 

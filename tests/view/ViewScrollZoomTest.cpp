@@ -6,6 +6,7 @@
 
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
+#include "view/RulerMetrics.h"
 
 namespace {
 

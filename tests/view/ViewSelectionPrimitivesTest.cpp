@@ -3,6 +3,7 @@
 // rectangle touches or encloses.
 
 #include "ViewMouseTestSupport.h"
+#include "view/SelectionOperations.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "widgets/FillWnd.h"
 #include "widgets/LineStyleWnd.h"
+#include "view/SelectionOperations.h"
 
 namespace {
 
