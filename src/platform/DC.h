@@ -213,6 +213,12 @@ public:
     // 32-bit picture, a few corners within reach); false, with nothing
     // drawn, elsewhere.
     bool FillPolygonDirect(const POINT* points, int count, int fillMode, ARGB color);
+    // Polygons with fractional corners (count each, logical, pixel centres
+    // on whole coordinates), as one area under the alternate rule, filled
+    // with an opaque colour where the pixels can be set directly: the pixels
+    // GDI+ fills for a region made of them. False, with nothing drawn,
+    // elsewhere.
+    bool FillPolygonsDirect(const POINTF* points, int polygons, int count, ARGB color);
     // A polygon with fractional corners under the alternate rule.
     void FillPolygonTranslucent(const POINTF* points, int count, ARGB color);
     void DrawLineTranslucent(POINT from, POINT to, ARGB color, float width);

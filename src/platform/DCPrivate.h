@@ -206,6 +206,19 @@ struct CDC::Impl {
         std::vector<QRect> rects;
     };
     FrameScratch frameScratch;
+    // The edges of fillFractionalPolygons, kept between calls: a paint
+    // fills the dashes of thousands of segments.
+    struct ScanEdge {
+        qint64 x;       // 16.16 crossing at row top
+        qint64 slope;   // 16.16 per row
+        int top, bottom;
+    };
+    struct ScanScratch {
+        std::vector<ScanEdge> edges;
+        std::vector<const ScanEdge*> active;
+        std::vector<qint64> crossings;
+    };
+    ScanScratch scanScratch;
     // The points of a figure StrokePath strokes as a polyline, kept between
     // calls.
     QPolygonF figurePoints;
@@ -598,6 +611,14 @@ struct CDC::Impl {
     // not a whole pixel or is far out).
     template <class Corner>
     bool fillPolygonDirectOf(int count, Corner corner, Qt::FillRule rule, QRgb color);
+    // Polygons with fractional corners (count each, logical, pixel centres
+    // on whole coordinates) as one area under the alternate rule, filled
+    // with an opaque colour on a 32-bit image without the painter: the
+    // painter's pixels for the path of them, found as its raster engine
+    // finds them (corners rounded to 1/64 pixel, pixel centres inside, rows
+    // stepped in 16.16). False, with nothing drawn, for another target or
+    // corners far out.
+    bool fillFractionalPolygons(const POINTF* points, int polygons, int count, QRgb color);
     // The points of a region's outline when it is one figure of straight
     // lines with whole-pixel corners, as fillPolygonDirect takes them (at
     // most max of them); 0 for any other outline.

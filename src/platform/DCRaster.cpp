@@ -525,6 +525,199 @@ bool CDC::Impl::fillPolygonDirectOf(int count, Corner corner, Qt::FillRule rule,
     return true;
 }
 
+namespace {
+
+using ScanEdge = CDC::Impl::ScanEdge;
+
+// A coordinate in the engine's 1/64 pixels, rounded half away from zero.
+qint64 toSixtyFourths(double v)
+{
+    const double d = v * 64.0;
+    return d >= 0.0 ? qint64(d + 0.5) : qint64(d - 0.5);
+}
+
+// The rows of an edge that lie beyond one side of the filled box cross at
+// that side, as the engine clips an edge: split off where its 16.16 step
+// says the edge meets the side (found in floating point). True when nothing
+// of the edge is left beyond what was split off.
+bool clipEdgeToSide(std::vector<ScanEdge>& edges, qint64& x, int& top, int& bottom, qint64 slope, qint64 side,
+                    bool right)
+{
+    if (x == side) {
+        if ((slope > 0) != right)
+            return false;
+        edges.push_back({side, 0, top, bottom});
+        return true;
+    }
+    const qint64 last = x + slope * (bottom - top);
+    if (last == side) {
+        if ((slope < 0) != right)
+            return false;
+        edges.push_back({side, 0, top, bottom});
+        return true;
+    }
+    if ((last < side) != (x < side)) {
+        const qint64 rows = qint64(int(double(side - x) / (double(slope) / 65536.0)));
+        if ((x < side) != right) {
+            // The first rows lie beyond.
+            const int height = int((rows + 1) >> 16);
+            const int middle = top + height;
+            edges.push_back({side, 0, top, std::min(middle, bottom)});
+            if (middle >= bottom)
+                return true;
+            x += slope * (height + 1);
+            top = middle + 1;
+        } else {
+            // The last rows lie beyond.
+            const int middle = top + int(rows >> 16);
+            if (middle < bottom)
+                edges.push_back({side, 0, middle + 1, bottom});
+            bottom = std::min(middle, bottom);
+        }
+        return false;
+    }
+    if ((x < side) != right) {
+        edges.push_back({side, 0, top, bottom});
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CDC::Impl::fillFractionalPolygons(const POINTF* points, int polygons, int count, QRgb color)
+{
+    if (!RasterOptions::directPolygonFills || !direct32() || qAlpha(color) != 255 || !points || polygons < 1 ||
+        count < 3)
+        return false;
+    // The corners in device 1/64 pixels, as the painter maps and rounds
+    // them: the half pixel of the centre, then the origin, then the
+    // rounding. Far corners are the painter's (its 16.16 steps would not
+    // hold them).
+    constexpr double kReach = 16383.0;
+    const std::size_t corners = std::size_t(polygons) * std::size_t(count);
+    const double originX = vporg.x, originY = vporg.y;
+    for (std::size_t i = 0; i < corners; ++i) {
+        const double x = double(points[i].x) + 0.5 + originX;
+        const double y = double(points[i].y) + 0.5 + originY;
+        if (!(x >= -kReach && x <= kReach && y >= -kReach && y <= kReach))
+            return false;
+    }
+    const QRect box = visibleDeviceRegion().boundingRect();
+    if (box.isEmpty())
+        return true;
+    const qint64 left = qint64(box.left()) << 16;
+    const qint64 right = (qint64(box.right()) + 1) << 16;
+
+    std::vector<ScanEdge>& edges = scanScratch.edges;
+    edges.clear();
+    for (int k = 0; k < polygons; ++k) {
+        const POINTF* polygon = points + std::size_t(k) * std::size_t(count);
+        for (int i = 0; i < count; ++i) {
+            const POINTF& pa = polygon[i];
+            const POINTF& pb = polygon[i + 1 == count ? 0 : i + 1];
+            qint64 ax = toSixtyFourths(double(pa.x) + 0.5 + originX), ay = toSixtyFourths(double(pa.y) + 0.5 + originY);
+            qint64 bx = toSixtyFourths(double(pb.x) + 0.5 + originX), by = toSixtyFourths(double(pb.y) + 0.5 + originY);
+            if (ay > by) {
+                std::swap(ax, bx);
+                std::swap(ay, by);
+            }
+            // The rows whose centres the edge spans, a centre on its top end
+            // left out and one on its bottom end taken.
+            int top = std::max(box.top(), int((ay + 32) >> 6));
+            int bottom = std::min(box.bottom(), int((by - 32) >> 6));
+            if (top > bottom)
+                continue;
+            const qint64 start = 32768 + (ax << 10);
+            if (ax == bx) {
+                edges.push_back({std::clamp(start, left, right), 0, top, bottom});
+                continue;
+            }
+            const double step = double(bx - ax) / double(by - ay) * 65536.0;
+            // A step the engine's 16.16 cannot hold: its pixels are its own.
+            if (!(step > -1073741824.0 && step < 1073741824.0))
+                return false;
+            const qint64 slope = qint64(int(step));
+            qint64 x = start + ((slope * ((qint64(top) << 16) + 32768 - (ay << 10))) >> 16);
+            if (clipEdgeToSide(edges, x, top, bottom, slope, left, false) ||
+                clipEdgeToSide(edges, x, top, bottom, slope, right, true))
+                continue;
+            edges.push_back({x, slope, top, bottom});
+        }
+    }
+    if (edges.empty())
+        return true;
+
+    // Row by row, the crossings of the edges that span it in order, filled
+    // between the first and second, the third and fourth... The edges in
+    // play stay in the order of their crossings from one row to the next
+    // (edges meet seldom), so each row's sort has little to do. The edges
+    // themselves are never written while the rows are filled: a crossing is
+    // worked out afresh each row, so that no read of an edge waits for the
+    // pixels written before it.
+    std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.top < b.top; });
+    std::vector<const ScanEdge*>& active = scanScratch.active;
+    std::vector<qint64>& crossings = scanScratch.crossings;
+    active.clear();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const std::vector<QRect>& visible = visibleRects();
+    const bool oneRect = visible.size() == 1;
+    const qint64 clipLeft = box.left(), clipRight = qint64(box.right()) + 1;
+    std::size_t next = 0;
+    for (int y = edges.front().top; next < edges.size() || !active.empty(); ++y) {
+        while (next < edges.size() && edges[next].top == y)
+            active.push_back(&edges[next++]);
+        const std::size_t n = active.size();
+        if (crossings.size() < n)
+            crossings.resize(n);
+        qint64* xs = crossings.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const ScanEdge* e = active[i];
+            xs[i] = e->x + e->slope * (y - e->top);
+        }
+        for (std::size_t i = 1; i < n; ++i) {
+            const qint64 x = xs[i];
+            if (x >= xs[i - 1])
+                continue;
+            const ScanEdge* e = active[i];
+            std::size_t k = i;
+            do {
+                xs[k] = xs[k - 1];
+                active[k] = active[k - 1];
+                --k;
+            } while (k > 0 && x < xs[k - 1]);
+            xs[k] = x;
+            active[k] = e;
+        }
+        auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+            const qint64 a = xs[i] >> 16, b = xs[i + 1] >> 16;
+            if (oneRect) {
+                const qint64 from = std::max(a, clipLeft), to = std::min(b, clipRight);
+                for (qint64 x = from; x < to; ++x)
+                    row[x] = color;
+                continue;
+            }
+            for (const QRect& c : visible) {
+                if (y < c.top() || y > c.bottom())
+                    continue;
+                const qint64 from = std::max<qint64>(a, c.left());
+                const qint64 to = std::min<qint64>(b, qint64(c.right()) + 1);
+                for (qint64 x = from; x < to; ++x)
+                    row[x] = color;
+            }
+        }
+        // Edges that end on this row leave.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (active[i]->bottom > y)
+                active[kept++] = active[i];
+        active.resize(kept);
+    }
+    return true;
+}
+
 int CDC::Impl::straightFigureOf(const QPainterPath& path, QPointF* out, int max)
 {
     const int n = path.elementCount();

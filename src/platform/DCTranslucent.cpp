@@ -34,6 +34,12 @@ bool CDC::FillPolygonDirect(const POINT* points, int count, int fillMode, ARGB c
            d->fillPolygonDirect(points, count, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill, QRgb(color));
 }
 
+bool CDC::FillPolygonsDirect(const POINTF* points, int polygons, int count, ARGB color)
+{
+    return (color >> 24) == 0xFF && d->direct32() && d->p() &&
+           d->fillFractionalPolygons(points, polygons, count, QRgb(color));
+}
+
 void CDC::FillPolygonRgnTranslucent(const POINT* points, int count, int fillMode, ARGB color)
 {
     if (FillPolygonDirect(points, count, fillMode, color))

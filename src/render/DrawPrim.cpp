@@ -471,15 +471,22 @@ void CDrawPrim::DrawDashedSegment(CDrawContext& ctx, POINT to, const DashStyle& 
     } else {
         RECT clip;
         dc->GetClipBox(&clip);
-        if (ctx.GetPenModel().m_kind == kPaintColor) {
+        const PenModel& pen = ctx.GetPenModel();
+        if (pen.m_kind == kPaintColor) {
             // The segment's dashes in one fill: they never overlap, so its
             // pixels are those of filling each dash on its own, at a fraction
-            // of the cost.
-            std::vector<POINTF> corners;
+            // of the cost. An opaque colour is set straight into the picture
+            // where the device takes it, with the pixels of the region fill.
+            thread_local std::vector<POINTF> corners;
+            corners.clear();
             WalkWideDashes(clip, to, pattern, w,
                            [&](const POINTF* dash) { corners.insert(corners.end(), dash, dash + 4); });
-            if (!corners.empty())
-                ctx.FillWithPenPaint(Gdiplus::Region::FromPolygons(corners.data(), int(corners.size() / 4), 4));
+            const int dashes = int(corners.size() / 4);
+            LOGBRUSH lb;
+            if (dashes > 0 &&
+                !(pen.m_opacity >= 255 && ctx.GetPenBrush()->GetLogBrush(lb) && lb.lbStyle != BS_NULL &&
+                  dc->FillPolygonsDirect(corners.data(), dashes, 4, MakeARGB(255, ctx.ResolveColor(lb.lbColor)))))
+                ctx.FillWithPenPaint(Gdiplus::Region::FromPolygons(corners.data(), dashes, 4));
         } else {
             WalkWideDashes(clip, to, pattern, w, [&](const POINTF* corners) {
                 ctx.FillWithPenPaint(Gdiplus::Region::FromPolygon(corners, 4));

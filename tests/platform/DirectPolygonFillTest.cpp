@@ -4,10 +4,13 @@
 // thick-line bands of every direction and width, arrowheads, wedges, convex
 // polygons, figures that turn back once up and once down yet cross
 // themselves, and random polygons crossing themselves, under both fill rules, with the
-// viewport origin moved and with rectangular and complex clips.
+// viewport origin moved and with rectangular and complex clips. Polygons with
+// fractional corners (the dashes of wide lines) are filled as GDI+ fills the
+// region made of them.
 
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/GdiPlus.h"
 #include "platform/RasterOptions.h"
 #include "platform/Rgn.h"
 
@@ -373,6 +376,226 @@ TEST(DirectPolygonFill, PolygonCallsTheDirectFillDoesNotTakeGiveTheRegionsPixels
                                        Source::kPolygonRegion, Operation::kTranslucent);
         ASSERT_EQ(differing(call, region), 0) << "round " << round;
         EXPECT_LT(countOf(call, kBackground), kSize * kSize) << "round " << round;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Polygons with fractional corners filled as one area: the direct fill on a
+// 32-bit image against the painter's fill of the region made of them (on a
+// 24-bit image, which only the painter draws into).
+using FractionalMaker = std::function<std::vector<POINTF>(std::mt19937&, int& polygons)>;
+
+struct FractionalKind {
+    const char* name;
+    int count;   // corners of each polygon
+    FractionalMaker make;
+};
+
+// The quadrilateral of a piece of a wide line from a to b, w across.
+void addQuad(std::vector<POINTF>& out, double ax, double ay, double bx, double by, double w)
+{
+    const double len = std::max(1e-9, std::hypot(bx - ax, by - ay));
+    const double ox = w / 2 * -(by - ay) / len, oy = w / 2 * (bx - ax) / len;
+    out.push_back({float(ax + ox), float(ay + oy)});
+    out.push_back({float(ax - ox), float(ay - oy)});
+    out.push_back({float(bx - ox), float(by - oy)});
+    out.push_back({float(bx + ox), float(by + oy)});
+}
+
+const FractionalKind kFractionalKinds[] = {
+    {"dashes of a wide line", 4,
+     [](std::mt19937& r, int& polygons) {
+         // As a dashed line lays them: whole steps along its major axis,
+         // the minor one fractional, a gap of a step or more between.
+         std::uniform_int_distribution<int> at(-20, kSize + 20), reach(-150, 150), dash(1, 14), gap(1, 4);
+         std::uniform_real_distribution<double> width(1.5, 12);
+         const int ax = at(r), ay = at(r), dx = reach(r), dy = reach(r);
+         const double w = width(r);
+         const bool xMajor = std::abs(dx) >= std::abs(dy);
+         const int steps = std::max(1, std::max(std::abs(dx), std::abs(dy)));
+         auto position = [&](int j, double& x, double& y) {
+             const double major = (xMajor ? ax : ay) + double(j) * ((xMajor ? dx : dy) < 0 ? -1 : 1);
+             const double minor = (xMajor ? ay : ax) + 0.5 + double(j) * (xMajor ? dy : dx) / steps;
+             x = xMajor ? major : minor;
+             y = xMajor ? minor : major;
+         };
+         std::vector<POINTF> out;
+         for (int j = 0; j < steps;) {
+             const int end = std::min(steps, j + dash(r));
+             double x0, y0, x1, y1;
+             position(j, x0, y0);
+             position(end, x1, y1);
+             addQuad(out, x0, y0, x1, y1, w);
+             j = end + gap(r);
+         }
+         polygons = int(out.size() / 4);
+         return out;
+     }},
+    {"long shallow bands across the clip's sides", 4,
+     [](std::mt19937& r, int& polygons) {
+         std::uniform_real_distribution<double> y(0, kSize), rise(-12, 12), width(1.5, 6);
+         std::vector<POINTF> out;
+         polygons = 1 + int(r() % 3);
+         for (int k = 0; k < polygons; ++k) {
+             const double y0 = y(r);
+             if (r() % 2)
+                 addQuad(out, -15, y0, kSize + 15, y0 + rise(r), width(r));
+             else
+                 addQuad(out, y0, -15, y0 + rise(r), kSize + 15, width(r));
+         }
+         return out;
+     }},
+    {"corners on half and 1/128 pixels, some below zero", 4,
+     [](std::mt19937& r, int& polygons) {
+         // Halves of the engine's 1/64 pixel are where its rounding shows.
+         std::uniform_int_distribution<int> at(-12 * 128, (kSize + 10) * 128), near(-8 * 128, 8 * 128);
+         const int grid = r() % 2 ? 64 : 1;
+         std::vector<POINTF> out;
+         polygons = 1 + int(r() % 4);
+         for (int k = 0; k < polygons; ++k) {
+             const int cx = at(r), cy = at(r);
+             for (int i = 0; i < 4; ++i)
+                 out.push_back({float((cx + near(r)) / grid * grid) / 128.0f,
+                                float((cy + near(r)) / grid * grid) / 128.0f});
+         }
+         return out;
+     }},
+    {"random polygons crossing each other", 5,
+     [](std::mt19937& r, int& polygons) {
+         std::uniform_real_distribution<double> at(-30, kSize + 30);
+         std::vector<POINTF> out;
+         polygons = 1 + int(r() % 3);
+         for (int i = 0; i < polygons * 5; ++i)
+             out.push_back({float(at(r)), float(at(r))});
+         return out;
+     }},
+    {"small figures", 3,
+     [](std::mt19937& r, int& polygons) {
+         std::uniform_real_distribution<double> at(0, kSize), near(-2.5, 2.5);
+         std::vector<POINTF> out;
+         polygons = 1 + int(r() % 8);
+         for (int k = 0; k < polygons; ++k) {
+             const double cx = at(r), cy = at(r);
+             for (int i = 0; i < 3; ++i)
+                 out.push_back({float(cx + near(r)), float(cy + near(r))});
+         }
+         return out;
+     }},
+};
+
+QImage fillFractional(QImage::Format format, const Clip& clip, POINT origin, const std::vector<POINTF>& points,
+                      int polygons, int count, ARGB colour, bool* direct = nullptr)
+{
+    QImage image(kSize, kSize, format);
+    image.fill(kBackground);
+    {
+        CDC dc(image);
+        dc.SetViewportOrg(origin.x, origin.y);
+        clip.apply(dc);
+        const bool filled = dc.FillPolygonsDirect(points.data(), polygons, count, colour);
+        if (direct)
+            *direct = filled;
+        if (!filled) {
+            Gdiplus::Graphics g(&dc);
+            g.FillRegion(Gdiplus::SolidBrush(colour), Gdiplus::Region::FromPolygons(points.data(), polygons, count));
+        }
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(DirectPolygonFill, FractionalPolygonsGiveThePaintersPixels)
+{
+    std::mt19937 random(3812);
+    for (const FractionalKind& kind : kFractionalKinds) {
+        for (const Clip& clip : kClips) {
+            int painted = 0;
+            for (int round = 0; round < 50; ++round) {
+                int polygons = 0;
+                const std::vector<POINTF> points = kind.make(random, polygons);
+                const POINT origin{round % 7 - 3, round % 5 - 2};
+                const ARGB colour = 0xFF000000u | (random() & 0x00FFFFFFu) | 0x10;
+                bool direct = false;
+                const QImage mine = fillFractional(QImage::Format_RGB32, clip, origin, points, polygons, kind.count,
+                                                   colour, &direct);
+                const QImage painter =
+                    fillFractional(QImage::Format_RGB888, clip, origin, points, polygons, kind.count, colour);
+                ASSERT_TRUE(direct) << kind.name << ", " << clip.name << ", round " << round;
+                ASSERT_EQ(differing(mine, painter), 0) << kind.name << ", " << clip.name << ", round " << round;
+                painted += countOf(mine, kBackground) < kSize * kSize;
+            }
+            EXPECT_GE(painted, 25) << kind.name << ", " << clip.name;
+        }
+    }
+}
+
+// Where a band reaches past the right side of the clip the engine splits
+// its edges there at a row found in floating point; a few bands end up with
+// the pixel beside the side filled (or left) by that row alone.
+TEST(DirectPolygonFill, FractionalBandsSplitAtTheClipsSideAsThePainterSplitsThem)
+{
+    struct Case {
+        POINTF corners[4];   // the pixel centres' coordinates
+        RECT clip;
+    };
+    const Case cases[] = {
+        {{{12.9479494f, 59.3202629f}, {12.855113f, 57.4316177f}, {66.002594f, 54.8191452f}, {66.0954285f, 56.7077904f}},
+         {4, 0, 30, 64}},
+        {{{21.1121788f, 38.451664f}, {20.9888458f, 35.7093811f}, {63.3558502f, 33.8039322f}, {63.4791832f, 36.5462151f}},
+         {2, 0, 26, 64}},
+        {{{6.7317524f, 41.6513138f}, {6.54225302f, 36.7571068f}, {64.4645233f, 34.5144081f}, {64.6540222f, 39.4086189f}},
+         {10, 0, 37, 64}},
+        {{{14.3587627f, 6.79454041f}, {14.2579355f, 4.26865673f}, {65.6876831f, 2.2157104f}, {65.7885132f, 4.74159384f}},
+         {10, 0, 34, 64}},
+    };
+    for (const Case& c : cases) {
+        std::vector<POINTF> points;
+        for (const POINTF& p : c.corners)
+            points.push_back({p.x - 0.5f, p.y - 0.5f});
+        const Clip clip{"rectangle", [&](CDC& dc) { dc.IntersectClipRect(c.clip); }};
+        bool direct = false;
+        const QImage mine = fillFractional(QImage::Format_RGB32, clip, POINT{0, 0}, points, 1, 4, 0xFF2040E0u, &direct);
+        const QImage painter = fillFractional(QImage::Format_RGB888, clip, POINT{0, 0}, points, 1, 4, 0xFF2040E0u);
+        ASSERT_TRUE(direct);
+        EXPECT_LT(countOf(mine, kBackground), kSize * kSize);
+        EXPECT_EQ(differing(mine, painter), 0) << "clip right " << c.clip.right;
+    }
+}
+
+// What the direct fill leaves to the painter: translucent colours, another
+// target, corners too far out for its steps. It draws nothing itself.
+TEST(DirectPolygonFill, FractionalPolygonsItDoesNotTakeAreLeftUndrawn)
+{
+    const std::vector<POINTF> dash = {{10.3f, 20.7f}, {12.1f, 18.2f}, {60.5f, 50.25f}, {58.7f, 52.75f}};
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        ARGB colour;
+        POINTF far;   // replaces the third corner when not zero
+        POINT origin;
+    };
+    const Case cases[] = {
+        {"translucent", QImage::Format_RGB32, 0x80FF0000u, {0, 0}, {0, 0}},
+        {"24-bit target", QImage::Format_RGB888, 0xFFFF0000u, {0, 0}, {0, 0}},
+        {"far corner", QImage::Format_RGB32, 0xFFFF0000u, {40000.0f, 50.0f}, {0, 0}},
+        {"far by the origin", QImage::Format_RGB32, 0xFFFF0000u, {0, 0}, {3, 16400}},
+    };
+    for (const Case& c : cases) {
+        std::vector<POINTF> points = dash;
+        if (c.far.x != 0)
+            points[2] = c.far;
+        QImage image(kSize, kSize, c.format);
+        image.fill(kBackground);
+        bool filled = true;
+        {
+            CDC dc(image);
+            dc.SetViewportOrg(c.origin.x, c.origin.y);
+            filled = dc.FillPolygonsDirect(points.data(), 1, 4, c.colour);
+        }
+        EXPECT_FALSE(filled) << c.name;
+        EXPECT_EQ(countOf(image.convertToFormat(QImage::Format_RGB32), kBackground), kSize * kSize) << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Canvas.h"
 
 #include "platform/RasterOptions.h"
+#include "platform/Rgn.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,80 @@ TEST(StrokePixels, DirectFillsGiveThePaintersPixels)
                 ASSERT_GT(CountInk(direct), 200) << name;
                 ASSERT_EQ(CountDifferingPixels(direct, painter), 0) << name;
             }
+}
+
+// Wide dashed segments drawn one by one, each with a pen of its own (as a
+// drawing of many lines is): a star of directions (the axes, the diagonals,
+// and runs a step off an axis), every dash style, pens 2 to 9 points, at
+// fractional zooms, moved origins and under clips that cut dashes. Dashes
+// filled straight into the picture must be the pixels of the painter's
+// fill of their region. A short polyline of single segments after the star
+// carries the dash phase from one segment to the next.
+TEST(StrokePixels, DashedSingleSegmentsGiveThePaintersPixels)
+{
+    struct Setting {
+        const char* name;
+        const Zoom& zoom;
+        POINT origin;
+        int clip;   // 0 none, 1 a rectangle, 2 two rectangles and an ellipse
+    };
+    const Setting settings[] = {{"1x", kZooms[1], {0, 0}, 0},           {"1.37x, clipped", kZooms[3], {0, 0}, 1},
+                                {"4x, moved", kZooms[2], {-230, -170}, 0}, {"1/2, complex clip", kZooms[0], {0, 0}, 2},
+                                {"1x, moved, clipped", kZooms[1], {13, -8}, 2}};
+    std::vector<std::pair<double, double>> runs;
+    for (int k = 0; k < 40; ++k) {
+        const double a = k * 3.141592653589793 / 20;
+        runs.emplace_back(std::cos(a) * 52, std::sin(a) * 52);
+    }
+    for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{{1, 60}, {60, 1}, {-1, 59}, {59, -1.3}})
+        runs.emplace_back(dx, dy);
+    auto draw = [&](const Setting& s, int width, BYTE shape, bool direct) {
+        RasterOptions::directPolygonFills = direct;
+        Canvas c(320, 240);
+        c.dc->SetViewportOrg(s.origin.x, s.origin.y);
+        if (s.clip == 1) {
+            c.dc->IntersectClipRect(RECT{37, 29, 251, 203});
+        } else if (s.clip == 2) {
+            CRgn a, b, ab, all;
+            a.CreateRectRgn(10, 10, 150, 110);
+            b.CreateRectRgn(120, 90, 300, 230);
+            ab.CreateRectRgn(0, 0, 0, 0);
+            ab.CombineRgn(&a, &b, RGN_OR);
+            CRgn e;
+            e.CreateEllipticRgnIndirect(RECT{30, 120, 160, 235});
+            all.CreateRectRgn(0, 0, 0, 0);
+            all.CombineRgn(&ab, &e, RGN_OR);
+            c.dc->SelectClipRgn(&all);
+        }
+        c.doc.m_zoomLevel = s.zoom.level;
+        c.doc.m_zoomFactor = s.zoom.factor;
+        int index = 0;
+        for (const auto& [dx, dy] : runs) {
+            const BYTE style = BYTE(1 + index % 15);
+            const COLORREF colour = RGB(40 + index * 5 % 200, 200 - index * 3 % 150, 30 + index * 7 % 220);
+            c.ctx->SetPenModel(ColorPen(colour, width, BYTE(shape | style)));
+            const double x = 80.3 + (index % 3) * 0.37, y = 75.6 + (index % 5) * 0.21;
+            c.ctx->MoveTo(Pt(x + dx * 0.1, y + dy * 0.1));
+            c.ctx->LineTo(Pt(x + dx, y + dy));
+            ++index;
+        }
+        c.ctx->SetPenModel(ColorPen(RGB(0, 90, 200), width, BYTE(shape | 3)));
+        c.ctx->MoveTo(Pt(150, 20));
+        for (const LongPoint& p : {Pt(197.5, 31), Pt(160, 62.25), Pt(210, 140), Pt(230, 40)})
+            c.ctx->LineTo(p);
+        RasterOptions::directPolygonFills = true;
+        return c.image;
+    };
+    int index = 0;
+    for (const Setting& s : settings)
+        for (int width : {2, 3, 4, 6, 9}) {
+            const BYTE shape = kPenShapes[index++ % std::size(kPenShapes)];
+            const QImage direct = draw(s, width, shape, true);
+            const QImage painter = draw(s, width, shape, false);
+            const std::string name = std::string(s.name) + ", width " + std::to_string(width);
+            ASSERT_GT(CountInk(direct), 1500) << name;
+            ASSERT_EQ(CountDifferingPixels(direct, painter), 0) << name;
+        }
 }
 
 // Wide segments of the same run and rise at many places, each band found
