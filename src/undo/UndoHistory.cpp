@@ -867,7 +867,7 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanDelete(int layer, con
     d->layer = layer;
     if (!SelectionPlaces(layer, selection, level->m_selection))
         return nullptr;
-    if (deleting == selection)
+    if (&deleting == &selection || deleting == selection)
         d->places = level->m_selection;
     else if (!SelectionPlaces(layer, deleting, d->places))
         return nullptr;
