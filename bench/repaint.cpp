@@ -35,6 +35,7 @@
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
+#include "view/SelectionOperations.h"
 
 #include <QImage>
 #include <QPainter>
@@ -265,7 +266,7 @@ void BM_Repaint(benchmark::State& state)
         seconds += Seconds(start);
     }
     seconds /= double(state.iterations());
-    s.view->DeselectAll();
+    s.view->Selecting().DeselectAll();
     RepaintAll(*s.view);
     const char* names[] = {"none selected", "all selected", "all selected, handles one by one"};
     Report(state, Key(names[what], objects, density, zoom), seconds, Key("raw", objects, density, zoom));
@@ -296,7 +297,7 @@ void BM_SelectAndRepaint(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         if (selectAll)
-            view.DeselectAll();
+            view.Selecting().DeselectAll();
         else
             view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         view.UpdateWindow();
@@ -313,7 +314,7 @@ void BM_SelectAndRepaint(benchmark::State& state)
     }
     seconds /= double(state.iterations());
     repaint /= double(state.iterations());
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     view.PushUndo(0);
     if (!kept)
         view.KeepPicture(true);
@@ -346,7 +347,7 @@ void BM_OverlayRepaint(benchmark::State& state)
         seconds += Seconds(start);
     }
     seconds /= double(state.iterations());
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     view.PushUndo(0);
     RepaintAll(view);
     const std::string what = selected ? "overlay, all selected" : "overlay, none selected";

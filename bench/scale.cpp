@@ -30,6 +30,7 @@
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
+#include "view/SelectionOperations.h"
 
 #include <QApplication>
 #include <QImage>
@@ -354,7 +355,7 @@ void BM_PaintSelected(benchmark::State& state)
             s.view->UpdateWindow();
         });
     }
-    s.view->DeselectAll();
+    s.view->Selecting().DeselectAll();
     s.view->PushUndo(0);
     state.SetLabel(indexed ? "all selected, indexed 4x" : "all selected, walking 4x");
     Report(state, indexed ? "paint selected 4x" : "paint selected walk 4x", objects, seconds, "paint raw 4x");

@@ -31,6 +31,7 @@
 #include "platform/ScriptedTrackSource.h"
 #include "platform/TrackSource.h"
 #include "view/SolvaneView.h"
+#include "view/SelectionOperations.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoPatch.h"
 
@@ -290,7 +291,7 @@ void BM_SelectAll(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        view.DeselectAll();
+        view.Selecting().DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
@@ -298,7 +299,7 @@ void BM_SelectAll(benchmark::State& state)
     }
     if (view.GetSelection().size() != size_t(objects))
         state.SkipWithError("Select All missed objects");
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     Report(state, objects, seconds, "walk");
 }
 
@@ -328,15 +329,15 @@ void BM_MarqueeAll(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        scene.view->DeselectAll();
+        scene.view->Selecting().DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        scene.view->SelectShapesInRect(all, false);
+        scene.view->Selecting().SelectShapesInRect(all, false);
         seconds += Seconds(start);
     }
     if (scene.view->GetSelection().size() != size_t(objects))
         state.SkipWithError("the marquee missed objects");
-    scene.view->DeselectAll();
+    scene.view->Selecting().DeselectAll();
     Report(state, objects, seconds, "walk");
 }
 
@@ -347,8 +348,8 @@ QImage DragStartPicture(CSolvaneView& view)
 {
     view.UndoHistory().BeginDeferredPendingUndo();
     RECT rect{};
-    const RECT within = CSolvaneView::DragPictureRect(view.DragShownRect(0, 0));
-    return view.RenderSelectionImage(rect, 0.5, 0, false, &within);
+    const RECT within = CSolvaneView::CSelectionOperations::DragPictureRect(view.Selecting().DragShownRect(0, 0));
+    return view.Selecting().RenderSelectionImage(rect, 0.5, 0, false, &within);
 }
 
 void BM_DragStart(benchmark::State& state)
@@ -366,7 +367,7 @@ void BM_DragStart(benchmark::State& state)
         view.DiscardPendingUndo(false);
         state.ResumeTiming();
     }
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     Report(state, objects, seconds, "painter");
 }
 
@@ -377,7 +378,7 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        view.DeselectAll();
+        view.Selecting().DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
@@ -388,7 +389,7 @@ void BM_SelectAllAndDragStart(benchmark::State& state)
         view.DiscardPendingUndo(false);
         state.ResumeTiming();
     }
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     Report(state, objects, seconds, "painter");
 }
 
@@ -427,7 +428,7 @@ struct PressAtFourTimes {
         std::vector<CVQShape*> near;
         for (int dx = 0; dx < 400 && !found; ++dx) {
             press = POINT{middle.x + dx, middle.y};
-            if (!view.SelectedNear(press, near))
+            if (!view.Selecting().SelectedNear(press, near))
                 near.assign(view.GetSelection().rbegin(), view.GetSelection().rend());
             for (const CVQShape* shape : near) {
                 if (shape->FindHandleAt(press, view.Services().GetMapper()) >= 0)
@@ -439,7 +440,7 @@ struct PressAtFourTimes {
             }
         }
         client = POINT{press.x - origin.x, press.y - origin.y};
-        view.DeselectAll();
+        view.Selecting().DeselectAll();
         view.UpdateWindow();
     }
     ~PressAtFourTimes()
@@ -447,7 +448,7 @@ struct PressAtFourTimes {
         ScriptedPressView& view = *scene.view;
         view.m_script = nullptr;
         view.m_stamps = nullptr;
-        view.DeselectAll();
+        view.Selecting().DeselectAll();
         scene.doc->m_zoomFactor = zoomFactor;
         scene.doc->m_zoomLevel = zoomLevel;
         scene.doc->UpdateAllViews(nullptr, kHintZoom);
@@ -481,7 +482,7 @@ void BM_PressAndDragStart(benchmark::State& state)
     bool wrong = false;
     for (auto _ : state) {
         state.PauseTiming();
-        view.DeselectAll();
+        view.Selecting().DeselectAll();
         view.UpdateWindow();
         stamps.clear();
         state.ResumeTiming();
@@ -529,7 +530,7 @@ void BM_PressDragAndDrop(benchmark::State& state)
     bool wrong = false;
     for (auto _ : state) {
         state.PauseTiming();
-        view.DeselectAll();
+        view.Selecting().DeselectAll();
         view.UpdateWindow();
         stamps.clear();
         const int levels = view.GetUndoPosition();
@@ -581,7 +582,7 @@ void BM_SelectAllAndDragStartScattered(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        view.DeselectAll();
+        view.Selecting().DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
@@ -592,7 +593,7 @@ void BM_SelectAllAndDragStartScattered(benchmark::State& state)
         view.DiscardPendingUndo(false);
         state.ResumeTiming();
     }
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     // Views before their documents, and this drawing gone before the next size's.
     it->second.view.reset();
     scenes.clear();
@@ -609,7 +610,7 @@ void BM_DeleteAll(benchmark::State& state)
         scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        scene.view->DeleteSelection();
+        scene.view->Selecting().DeleteSelection();
         seconds += Seconds(start);
         state.PauseTiming();
         if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0)
@@ -788,7 +789,7 @@ void BM_RecordUndoLevel(benchmark::State& state)
     state.counters["level_bytes"] = double(level.PackedBytes());
     state.counters["snapshot_bytes"] = double(level.SnapshotBytes());
     view.PushUndo(0);
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     Report(state, objects, seconds, "memcpy");
 }
 

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "view/SelectSpecial.h"
 #include "view/SolvaneView.h"
+#include "view/SelectionOperations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,15 +104,15 @@ void SelectSpecialRun(benchmark::State& state, const SelectSpecialCriteria& crit
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        view.DeselectAll();
+        view.Selecting().DeselectAll();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        view.SelectSpecial(criteria);
+        view.Selecting().SelectSpecial(criteria);
         seconds += Seconds(start);
     }
     SetMessageBeepHandler(oldBeep);
     state.counters["selected"] = double(view.GetSelection().size());
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     const double perIteration = seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["ms"] = perIteration * 1000.0;
     if (const auto it = WalkBaseline().find(objects); it != WalkBaseline().end() && it->second > 0)

@@ -13,6 +13,7 @@
 #include "platform/FileProblem.h"
 #include "platform/MessageBox.h"
 #include "view/SolvaneView.h"
+#include "view/ClipboardOperations.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -119,10 +120,10 @@ void DropFilesOnView(CSolvaneView& view, POINT client, const QStringList& paths)
     if (!view.rect().contains(QPoint(client.x, client.y)))
         return;
     const LongPoint at = view.ClientToDrawing(client, true);
-    std::vector<CSolvaneView::PictureToPlace> pictures;
+    std::vector<CSolvaneView::CClipboardOperations::PictureToPlace> pictures;
     for (const QString& path : paths) {
         const QString extension = Extension(path);
-        CSolvaneView::PictureToPlace picture;
+        CSolvaneView::CClipboardOperations::PictureToPlace picture;
         if (extension == QLatin1String("bmp")) {
             if (!LoadBitmapFile(path, picture.picture))
                 continue;
@@ -136,18 +137,18 @@ void DropFilesOnView(CSolvaneView& view, POINT client, const QStringList& paths)
         pictures.push_back(std::move(picture));
     }
     if (!pictures.empty())
-        view.PlacePictures(pictures, at);
+        view.Clipboard().PlacePictures(pictures, at);
 }
 
 bool ImportPictureFile(CSolvaneView& view, const QString& path)
 {
-    std::vector<CSolvaneView::PictureToPlace> pictures(1);
+    std::vector<CSolvaneView::CClipboardOperations::PictureToPlace> pictures(1);
     FileProblem problem;
     if (!LoadWithPictureLibrary(path, pictures[0].picture, problem)) {
         ShowFileFailure(FileAction::Open, path, problem);
         return false;
     }
-    if (!view.PlacePictures(pictures, view.PastePointInDrawing())) {
+    if (!view.Clipboard().PlacePictures(pictures, view.Clipboard().PastePointInDrawing())) {
         ShowFileFailure(FileAction::Open, path, FileProblem(FileProblem::Cause::PictureTooLarge));
         return false;
     }
@@ -162,7 +163,7 @@ bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChoos
     const QString extension = Extension(path);
     const QString title = QFileInfo(path).completeBaseName();
     if (extension == QLatin1String("bmp") || IsTiff(extension)) {
-        std::vector<CSolvaneView::PictureToPlace> pictures(1);
+        std::vector<CSolvaneView::CClipboardOperations::PictureToPlace> pictures(1);
         if (extension == QLatin1String("bmp")) {
             if (!LoadBitmapFile(path, pictures[0].picture))
                 return false;
@@ -174,7 +175,7 @@ bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChoos
         return view.ChangeAsOneStep(kUndoPaste, [&] {
             if (!doc->AddLayer(title.toUtf8().constData()))
                 return 0;
-            if (!view.PlacePictures(pictures, LongPoint{0, 0}, false))
+            if (!view.Clipboard().PlacePictures(pictures, LongPoint{0, 0}, false))
                 return -1;
             doc->OnLayersChanged();
             return 1;

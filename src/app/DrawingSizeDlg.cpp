@@ -1,6 +1,7 @@
 #include "app/DrawingSizeDlg.h"
 
 #include "document/SolvaneDoc.h"
+#include "platform/DC.h"
 #include "platform/Resources.h"
 #include "platform/Win32.h"
 
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -49,9 +49,8 @@ QString DrawingSizeCentimetres(int pagesAcross, int pageWidth, int pagesDown, in
     return QString::asprintf("%.2f x %.2f cm", w * 2.54 * (1.0 / 72), h * 2.54 * (1.0 / 72));
 }
 
-CDrawingSizeWnd::CDrawingSizeWnd(QWidget* parent) : QWidget(parent)
+CDrawingSizeWnd::CDrawingSizeWnd(QWidget* parent) : CBackBufferWnd(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CDrawingSizeWnd::SetPage(int width, int height)
@@ -67,7 +66,7 @@ void CDrawingSizeWnd::SetPages(int across, int down)
 {
     m_pagesAcross = across;
     m_pagesDown = down;
-    update();
+    Invalidate();
 }
 
 void CDrawingSizeWnd::SetMinimumPages(int across, int down)
@@ -85,11 +84,12 @@ void CDrawingSizeWnd::Layout(int width, int height)
     m_cellHeight = std::max(1, MulDiv(height - kMargin, m_pageHeight, kMaxHeight));
     m_columns = CeilDiv(kMaxWidth, m_pageWidth);
     m_rows = CeilDiv(kMaxHeight, m_pageHeight);
+    Invalidate();
 }
 
 void CDrawingSizeWnd::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    CBackBufferWnd::resizeEvent(event);
     Layout(width(), height());
 }
 
@@ -103,24 +103,27 @@ void CDrawingSizeWnd::SetPagesFromPoint(int x, int y)
         return;
     m_pagesAcross = across;
     m_pagesDown = down;
-    update();
+    Invalidate();
     emit PagesChanged();
 }
 
-void CDrawingSizeWnd::paintEvent(QPaintEvent*)
+void CDrawingSizeWnd::OnPaint(CDC& dc)
 {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(192, 192, 192));
+    dc.FillSolidRect(GetClientRect(), RGB(192, 192, 192));
     const int gridWidth = m_columns * m_cellWidth;
     const int gridHeight = m_rows * m_cellHeight;
-    p.fillRect(0, 0, gridWidth, gridHeight, Qt::white);
-    p.setPen(Qt::black);
-    for (int k = 1; k <= m_columns; ++k)
-        p.drawLine(k * m_cellWidth, 0, k * m_cellWidth, gridHeight);
-    for (int k = 1; k <= m_rows; ++k)
-        p.drawLine(0, k * m_cellHeight, gridWidth, k * m_cellHeight);
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.fillRect(0, 0, m_pagesAcross * m_cellWidth, m_pagesDown * m_cellHeight, Qt::white);
+    dc.FillSolidRect(RECT{0, 0, gridWidth, gridHeight}, RGB(255, 255, 255));
+    // The page borders with the DC's own pen (black, one pixel).
+    for (int k = 1; k <= m_columns; ++k) {
+        dc.MoveTo(k * m_cellWidth, 0);
+        dc.LineTo(k * m_cellWidth, gridHeight);
+    }
+    for (int k = 1; k <= m_rows; ++k) {
+        dc.MoveTo(0, k * m_cellHeight);
+        dc.LineTo(gridWidth, k * m_cellHeight);
+    }
+    // The chosen pages show dark.
+    dc.InvertRect(RECT{0, 0, m_pagesAcross * m_cellWidth, m_pagesDown * m_cellHeight});
 }
 
 void CDrawingSizeWnd::mousePressEvent(QMouseEvent* event)

@@ -4,8 +4,9 @@
 // resulting size in inches and centimetres, the page numbering order and
 // two print options. The caller fills it and applies what it gives back.
 
+#include "platform/BackBufferWnd.h"
+
 #include <QDialog>
-#include <QWidget>
 
 class QCheckBox;
 class QLabel;
@@ -13,7 +14,7 @@ class QRadioButton;
 
 // The page grid: columns × rows cells, each a page at the window's scale,
 // the chosen ones inverted.
-class CDrawingSizeWnd : public QWidget {
+class CDrawingSizeWnd : public CBackBufferWnd {
     Q_OBJECT
 public:
     explicit CDrawingSizeWnd(QWidget* parent = nullptr);
@@ -41,7 +42,7 @@ signals:
     void PagesChanged();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void OnPaint(CDC& dc) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class CPaintedWnd;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -26,7 +27,9 @@ public:
     const DashWorkingCopy& GetWorkingCopy() const { return m_working; }
     CEditLineStyleWnd* GetEditor() const { return m_pEditor; }
     QPushButton* GetRevert() const { return m_pRevert; }
-    QWidget* GetRuler() const { return m_pRuler; }
+    CPaintedWnd* GetRuler() const { return m_pRuler; }
+    CPaintedWnd* GetTicks() const { return m_pTicks; }
+    CPaintedWnd* GetSample() const { return m_pSample; }
     int GetUnits() const { return m_units; }
     QRadioButton* m_pInch;
     QRadioButton* m_pCentimetre;
@@ -39,8 +42,8 @@ private:
     DashWorkingCopy m_working{};
     int m_units = 0;
     CEditLineStyleWnd* m_pEditor;
-    QWidget* m_pRuler;
-    QWidget* m_pTicks;
-    QWidget* m_pSample;
+    CPaintedWnd* m_pRuler;
+    CPaintedWnd* m_pTicks;
+    CPaintedWnd* m_pSample;
     QPushButton* m_pRevert;
 };

@@ -1,7 +1,11 @@
 #include "app/EditLineStyleWnd.h"
 
+#include "platform/DC.h"
+#include "platform/Pen.h"
+#include "render/GDI.h"
+
+#include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -88,7 +92,7 @@ DashWorkingCopy RebuildDashStyle(const DashWorkingCopy& press, int pressPosition
     return W;
 }
 
-CEditLineStyleWnd::CEditLineStyleWnd(DashWorkingCopy& style, QWidget* parent) : QWidget(parent), m_style(style)
+CEditLineStyleWnd::CEditLineStyleWnd(DashWorkingCopy& style, QWidget* parent) : CBackBufferWnd(parent), m_style(style)
 {
     setMouseTracking(true);
     RecalcTotal();
@@ -99,31 +103,43 @@ void CEditLineStyleWnd::RecalcTotal()
     m_total = DashTotal(m_style);
 }
 
-void CEditLineStyleWnd::paintEvent(QPaintEvent*)
+void CEditLineStyleWnd::OnPaint(CDC& dc)
 {
-    QPainter p(this);
-    const int h = height();
-    p.fillRect(rect(), palette().color(QPalette::Button));
+    const RECT client = GetClientRect();
+    const int h = client.bottom;
+    const QColor face = palette().color(QPalette::Button);
+    dc.FillSolidRect(client, RGB(face.red(), face.green(), face.blue()));
+    // The pattern: black, with the gaps white inside a one-pixel black rim.
     const int k = kPixelsPerPoint;
-    p.fillRect(QRect(QPoint(0, h / 2 - 3), QPoint(k * m_total + 1, h / 2 + 3)), Qt::black);
+    dc.FillSolidRect(RECT{0, h / 2 - 3, k * m_total + 1, h / 2 + 3}, RGB(0, 0, 0));
     int sum = 0;
     for (int i = 1; i <= DashCount(m_style); ++i) {
         const int length = m_style[size_t(i)];
         if (i % 2 == 0)
-            p.fillRect(QRect(QPoint(k * sum, h / 2 - 2), QPoint(k * (sum + length), h / 2 + 2)), Qt::white);
+            dc.FillSolidRect(RECT{k * sum, h / 2 - 2, k * (sum + length), h / 2 + 2}, RGB(255, 255, 255));
         sum += length;
     }
+    // The cursor: a line in the half the pointer is in, with a knob on it
+    // reaching three pixels past the line's middle (white above, black
+    // below).
     const int x = k * m_position;
-    p.setPen(Qt::black);
-    if (m_bUpperHalf) {
-        p.drawLine(x, 3, x, h / 2 - 5);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRect(QPoint(x - 3, 3), QPoint(x + 4, (3 + h / 2 - 5) / 2 + 3)), 4, 5);
-    } else {
-        p.drawLine(x, h / 2 + 5, x, h - 3);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(QRect(QPoint(x - 3, (h / 2 + 5 + h - 3) / 2 - 3), QPoint(x + 4, h - 3)), 4, 5);
-    }
+    const int top = m_bUpperHalf ? 3 : h / 2 + 5;
+    const int bottom = m_bUpperHalf ? h / 2 - 5 : h - 3;
+    const int middle = (top + bottom) / 2;
+    dc.MoveTo(x, top);
+    dc.LineTo(x, bottom);
+    CGDIStockObject knob(&dc, m_bUpperHalf ? WHITE_BRUSH : BLACK_BRUSH);
+    if (m_bUpperHalf)
+        dc.RoundRect(RECT{x - 3, top, x + 4, middle + 3}, 8, 10);
+    else
+        dc.RoundRect(RECT{x - 3, middle - 3, x + 4, bottom}, 8, 10);
+}
+
+void CEditLineStyleWnd::changeEvent(QEvent* event)
+{
+    CBackBufferWnd::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Invalidate();
 }
 
 void CEditLineStyleWnd::PointerAt(int x, int y)
@@ -139,13 +155,13 @@ void CEditLineStyleWnd::PointerAt(int x, int y)
             if (m_onStyleChanged)
                 m_onStyleChanged();
         }
-        update();
+        Invalidate();
     }
     if (!m_bDragging) {
         const bool upper = y < height() / 2;
         if (upper != m_bUpperHalf) {
             m_bUpperHalf = upper;
-            update();
+            Invalidate();
         }
     }
     if (m_onLabels)
@@ -173,7 +189,7 @@ void CEditLineStyleWnd::Release()
         m_style[15] = kEnd;
     }
     RecalcTotal();
-    update();
+    Invalidate();
     if (m_onStyleChanged)
         m_onStyleChanged();
     if (m_onLabels)

@@ -4,9 +4,8 @@
 // inserts length at the press point, a dash in the lower half and a gap in
 // the upper half; dragging left deletes length.
 
+#include "platform/BackBufferWnd.h"
 #include "render/DashStyle.h"
-
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -25,7 +24,7 @@ int DashTotal(const DashWorkingCopy& style);
 // The number of lengths, within what the copy can hold.
 int DashCount(const DashWorkingCopy& style);
 
-class CEditLineStyleWnd : public QWidget {
+class CEditLineStyleWnd : public CBackBufferWnd {
     Q_OBJECT
 public:
     static constexpr int kPixelsPerPoint = 3;
@@ -51,7 +50,8 @@ public:
     void Release();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void OnPaint(CDC& dc) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

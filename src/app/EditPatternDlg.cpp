@@ -2,10 +2,14 @@
 
 #include "widgets/ColorMenu.h"
 #include "widgets/DialogText.h"
+#include "widgets/PaintedWnd.h"
+#include "widgets/WidgetPaint.h"
 #include "app/PatternEdit.h"
 #include "app/PatternOnlyMenu.h"
 #include "app/PreferenceDlgs.h"
 #include "document/SolvaneDoc.h"
+#include "platform/Bitmap.h"
+#include "platform/DC.h"
 #include "platform/KeyState.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
@@ -17,7 +21,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -40,30 +43,10 @@ constexpr UINT kColourMenuFirst = 47000;
 constexpr UINT kPatternMenuFirst = 42000;
 constexpr int kSides[] = {8, 16, 32};
 
-// A child that paints through a function and runs one on a click.
-class Painted : public QWidget {
-public:
-    Painted(std::function<void(QPainter&, const QRect&)> paint, std::function<void()> click, QWidget* parent)
-        : QWidget(parent), m_paint(std::move(paint)), m_click(std::move(click))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        m_paint(p, rect());
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (m_click && event->button() == Qt::LeftButton)
-            m_click();
-    }
-
-private:
-    std::function<void(QPainter&, const QRect&)> m_paint;
-    std::function<void()> m_click;
-};
+COLORREF ColorOf(QRgb c)
+{
+    return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c)));
+}
 
 QRgb Opaque(QRgb c)
 {
@@ -74,7 +57,7 @@ QRgb Opaque(QRgb c)
 
 // ---- the grid --------------------------------------------------------------------------------
 
-CEditPatternWnd::CEditPatternWnd(CEditPatternDlg& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
+CEditPatternWnd::CEditPatternWnd(CEditPatternDlg& dialog, QWidget* parent) : CBackBufferWnd(parent), m_dialog(dialog)
 {
     setFixedSize(192, 192);
     m_carried = dialog.GetCurrentColour();
@@ -100,15 +83,20 @@ QPoint CEditPatternWnd::CellAt(QPoint at) const
     return QPoint(at.x() >= 0 ? at.x() / pitch : -1, at.y() >= 0 ? at.y() / pitch : -1);
 }
 
-void CEditPatternWnd::paintEvent(QPaintEvent*)
+void CEditPatternWnd::OnPaint(CDC& dc)
 {
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
+    const QColor face = palette().color(QPalette::Button);
+    dc.FillSolidRect(GetClientRect(), RGB(face.red(), face.green(), face.blue()));
+    // Each pixel a cell, a line of the background between cells.
     const QImage& pattern = m_dialog.GetPattern();
     const int size = CellSize();
-    for (int j = 0; j < pattern.height(); ++j)
-        for (int i = 0; i < pattern.width(); ++i)
-            p.fillRect(i * (size + 1), j * (size + 1), size, size, QColor(pattern.pixel(i, j)));
+    for (int j = 0; j < pattern.height(); ++j) {
+        for (int i = 0; i < pattern.width(); ++i) {
+            const int x = i * (size + 1);
+            const int y = j * (size + 1);
+            dc.FillSolidRect(RECT{x, y, x + size, y + size}, ColorOf(pattern.pixel(i, j)));
+        }
+    }
 }
 
 bool CEditPatternWnd::ApplyTool(QPoint cell, Qt::KeyboardModifiers modifiers, bool atPress)
@@ -226,11 +214,12 @@ CEditPatternDlg::CEditPatternDlg(const QImage& pattern, CSolvaneDoc* doc, QWidge
     m_pScale->setChecked(true);
     auto* clear = new QPushButton(LoadQString(kTextClear), this);
     auto* fill = new QPushButton(LoadQString(kTextFill), this);
-    auto* icon = new Painted([](QPainter& p, const QRect& r) {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
+    auto* icon = new CPaintedWnd([this](CDC& dc, const RECT& r) {
+        dc.FillSolidRect(r, ColorOf(palette().color(QPalette::Window).rgb()));
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
                 if ((x + y) % 3 == 0)
-                    p.fillRect(x, y, 1, 1, Qt::black);
+                    dc.SetPixel(x, y, RGB(0, 0, 0));
     }, [this] { OnPatternIcon(); }, this);
     icon->setFixedSize(16, 15);
     auto* invert = new QPushButton(QStringLiteral("\u25D0"), this);
@@ -246,12 +235,15 @@ CEditPatternDlg::CEditPatternDlg(const QImage& pattern, CSolvaneDoc* doc, QWidge
     }
     toolButtons[0]->setChecked(true);
     m_pBlackAndWhite = new QPushButton(LoadQString(kTextBAndW), this);
-    m_pSwatch = new Painted([this](QPainter& p, const QRect& r) { p.fillRect(r, QColor(m_colour)); },
-                            [this] { OnSwatch(); }, this);
+    m_pSwatch = new CPaintedWnd([this](CDC& dc, const RECT& r) { dc.FillSolidRect(r, ColorOf(m_colour)); },
+                                [this] { OnSwatch(); }, this);
     m_pSwatch->setFixedSize(26, 22);
     auto* other = new QPushButton(LoadQString(kTextOther), this);
-    m_pPreview = new Painted([this](QPainter& p, const QRect& r) {
-        p.fillRect(r, QBrush(m_working.convertToFormat(QImage::Format_RGB32)));
+    // The pattern repeated from the top-left corner.
+    m_pPreview = new CPaintedWnd([this](CDC& dc, const RECT& r) {
+        CBitmap tile;
+        if (tile.CreateFromImage(m_working.convertToFormat(QImage::Format_RGB32)))
+            TileBitmap(dc, r, tile);
     }, {}, this);
     m_pPreview->setFixedSize(50, 48);
     m_pEditor = new CEditPatternWnd(*this, this);
@@ -311,7 +303,7 @@ bool CEditPatternDlg::IsScaleChecked() const
 void CEditPatternDlg::SetCurrentColour(QRgb colour)
 {
     m_colour = Opaque(colour);
-    m_pSwatch->update();
+    m_pSwatch->Invalidate();
 }
 
 void CEditPatternDlg::SetTool(int tool)
@@ -333,8 +325,8 @@ void CEditPatternDlg::RefreshFromPattern()
     for (int i = 0; i < 3; ++i)
         m_pSize[i]->setChecked(m_working.width() == kSides[i]);
     m_pBlackAndWhite->setEnabled(!IsMonochromePattern(m_working));
-    m_pPreview->update();
-    m_pEditor->update();
+    m_pPreview->Invalidate();
+    m_pEditor->Invalidate();
 }
 
 void CEditPatternDlg::Apply(const QImage& changed)

@@ -6,15 +6,16 @@
 // palette or the colour chooser, a tiled preview, one level of undo (which
 // toggles) and revert.
 
+#include "platform/BackBufferWnd.h"
 #include "platform/Win32.h"
 
 #include <QDialog>
 #include <QImage>
-#include <QWidget>
 
 #include <optional>
 
 class CEditPatternDlg;
+class CPaintedWnd;
 class CSolvaneDoc;
 class QAbstractButton;
 class QCheckBox;
@@ -22,7 +23,7 @@ class QPushButton;
 class QRadioButton;
 
 // The pixel grid: cells of 23, 11 or 5 pixels a pitch of one more apart.
-class CEditPatternWnd : public QWidget {
+class CEditPatternWnd : public CBackBufferWnd {
     Q_OBJECT
 public:
     enum { kPencil = 1112, kFinger = 1113, kFloodFill = 1114, kHand = 1115 };
@@ -39,7 +40,7 @@ public:
     void ResetCarriedColour();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void OnPaint(CDC& dc) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -88,6 +89,8 @@ public:
     void OnRevert();
 
     CEditPatternWnd* GetEditor() const { return m_pEditor; }
+    CPaintedWnd* GetPreview() const { return m_pPreview; }
+    CPaintedWnd* GetSwatch() const { return m_pSwatch; }
     QRadioButton* m_pSize[3];
     QCheckBox* m_pScale;
     QPushButton* m_pBlackAndWhite;
@@ -110,6 +113,6 @@ private:
     QRgb m_colour = 0xFF000000;
     int m_tool = CEditPatternWnd::kPencil;
     CEditPatternWnd* m_pEditor;
-    QWidget* m_pPreview;
-    QWidget* m_pSwatch;
+    CPaintedWnd* m_pPreview;
+    CPaintedWnd* m_pSwatch;
 };

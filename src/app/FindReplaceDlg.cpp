@@ -8,6 +8,7 @@
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "view/SelectionOperations.h"
 #include "view/SolvaneView.h"
 
 #include <QCheckBox>
@@ -302,7 +303,7 @@ void CFindReplaceDlg::OnFindNext()
         const FoundObject& next = m_found[size_t(m_current)];
         // An edit in place ends before the selection moves on.
         m_pView->EndTextEdit();
-        m_pView->DeselectAll();
+        m_pView->Selecting().DeselectAll();
         CSolvaneDoc* doc = m_pView->GetDocument();
         if (doc->m_activeLayer != next.layer)
             doc->SetActiveLayer(next.layer);
@@ -359,7 +360,7 @@ void CFindReplaceDlg::ReplaceCurrent()
         object->SetInfoArray(values);
     } else {
         CLayer* layer = doc->GetActiveLayer();
-        view->DeselectAll();
+        view->Selecting().DeselectAll();
         view->Services().InvalidateShape(object, true);
         if (CVQShape* label = object->GetShownAreaLabel())
             m_gone.insert(label);

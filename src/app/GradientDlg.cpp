@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -114,10 +113,8 @@ QString AngleText(double angle)
 // ---- the stop strip -----------------------------------------------------------------------------
 
 CGradientEditWnd::CGradientEditWnd(CGradientDlg& dialog, QWidget* parent)
-    : QWidget(parent), m_dialog(dialog), m_pClock(&SystemClock())
+    : CBackBufferWnd(parent), m_dialog(dialog), m_pClock(&SystemClock())
 {
-    // The buffer covers every pixel: nothing to erase first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CGradientEditWnd::SetClock(const TrackClock* clock)
@@ -301,7 +298,16 @@ void CGradientEditWnd::Render()
     if (m_buffer.size() != size())
         m_buffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     CDC dc(m_buffer);
-    const RECT client{0, 0, m_buffer.width(), m_buffer.height()};
+    Paint(dc, RECT{0, 0, m_buffer.width(), m_buffer.height()});
+}
+
+void CGradientEditWnd::OnPaint(CDC& dc)
+{
+    Paint(dc, GetClientRect());
+}
+
+void CGradientEditWnd::Paint(CDC& dc, const RECT& client) const
+{
     dc.FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
     const int m = Margin();
     const CGradientPack& gradient = m_dialog.Current();
@@ -316,13 +322,6 @@ void CGradientEditWnd::Render()
         dc.SelectGdiObject(oldPen);
         dc.SelectGdiObject(oldBrush);
     }
-}
-
-void CGradientEditWnd::paintEvent(QPaintEvent*)
-{
-    Render();
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_buffer);
 }
 
 void CGradientEditWnd::mousePressEvent(QMouseEvent* event)
@@ -344,9 +343,8 @@ void CGradientEditWnd::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- the preview --------------------------------------------------------------------------------
 
-CGradientPreviewWnd::CGradientPreviewWnd(CGradientDlg& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
+CGradientPreviewWnd::CGradientPreviewWnd(CGradientDlg& dialog, QWidget* parent) : CBackBufferWnd(parent), m_dialog(dialog)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CGradientPreviewWnd::SetCentreFromPoint(int x, int y)
@@ -388,16 +386,20 @@ void CGradientPreviewWnd::OnLButtonUp(POINT p)
 QImage CGradientPreviewWnd::Render() const
 {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(Qt::white);
     CDC dc(image);
-    m_dialog.Current().FillRectOnDC(&dc, RECT{0, 0, image.width(), image.height()}, 255);
+    Paint(dc, RECT{0, 0, image.width(), image.height()});
     return image;
 }
 
-void CGradientPreviewWnd::paintEvent(QPaintEvent*)
+void CGradientPreviewWnd::OnPaint(CDC& dc)
 {
-    QPainter painter(this);
-    painter.drawImage(0, 0, Render());
+    Paint(dc, GetClientRect());
+}
+
+void CGradientPreviewWnd::Paint(CDC& dc, const RECT& client) const
+{
+    dc.FillSolidRect(client, RGB(255, 255, 255));
+    m_dialog.Current().FillRectOnDC(&dc, client, 255);
 }
 
 void CGradientPreviewWnd::mousePressEvent(QMouseEvent* event)
@@ -479,8 +481,8 @@ CGradientDlg::CGradientDlg(CSolvaneDoc* doc, CGradientPack* target, bool existin
 void CGradientDlg::OnGradientChanged()
 {
     m_pStrip->Render();
-    m_pStrip->update();
-    m_pPreview->update();
+    m_pStrip->Invalidate();
+    m_pPreview->Invalidate();
     if (m_bPreviewing && m_pDoc)
         m_pDoc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
 }
@@ -510,8 +512,8 @@ void CGradientDlg::OnPreview(bool on)
         m_bPreviewing = false;
     }
     m_pStrip->Render();
-    m_pStrip->update();
-    m_pPreview->update();
+    m_pStrip->Invalidate();
+    m_pPreview->Invalidate();
     if (m_pDoc)
         m_pDoc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
 }
@@ -563,8 +565,8 @@ void CGradientDlg::reject()
     m_pCurrent = &m_working;
     m_bPreviewing = false;
     m_pStrip->Render();
-    m_pStrip->update();
-    m_pPreview->update();
+    m_pStrip->Invalidate();
+    m_pPreview->Invalidate();
     if (m_pDoc)
         m_pDoc->UpdateAllViews(nullptr, kHintAttributes, nullptr);
     QDialog::reject();

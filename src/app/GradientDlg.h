@@ -11,12 +11,12 @@
 // Preview is on (gradients already in the drawing); Cancel puts back what
 // the target held when the dialog opened.
 
+#include "platform/BackBufferWnd.h"
 #include "platform/Win32.h"
 #include "render/GradientPack.h"
 
 #include <QDialog>
 #include <QImage>
-#include <QWidget>
 
 class CGradientDlg;
 class CSolvaneDoc;
@@ -29,7 +29,7 @@ class TrackClock;
 
 // The stop strip: the band painted with the gradient from its first stop at
 // the left end to its last at the right end, over a row of markers.
-class CGradientEditWnd : public QWidget {
+class CGradientEditWnd : public CBackBufferWnd {
     Q_OBJECT
 public:
     // A press released sooner than this counts as a click (the colour
@@ -73,13 +73,14 @@ public:
     void SetClock(const TrackClock* clock);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void OnPaint(CDC& dc) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int MarkerCentre(int index) const;
+    void Paint(CDC& dc, const RECT& client) const;
 
     CGradientDlg& m_dialog;
     const TrackClock* m_pClock;
@@ -93,7 +94,7 @@ private:
 
 // The preview: the gradient under edit over the whole window; a press or
 // drag in it moves the centre of a radial gradient.
-class CGradientPreviewWnd : public QWidget {
+class CGradientPreviewWnd : public CBackBufferWnd {
     Q_OBJECT
 public:
     explicit CGradientPreviewWnd(CGradientDlg& dialog, QWidget* parent = nullptr);
@@ -110,12 +111,14 @@ public:
     QImage Render() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void OnPaint(CDC& dc) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void Paint(CDC& dc, const RECT& client) const;
+
     CGradientDlg& m_dialog;
     bool m_bCapture = false;
 };

@@ -110,6 +110,7 @@ void CLayerDoc::Changed()
 void CLayerDoc::ActivateLayer(int row)
 {
     CLayer* layer = LayerOf(m_pDrawing, row);
+    m_pDrawing->BeforeUnrecordedChange();
     m_pDrawing->SetActiveLayer(row);
     layer->m_hidden = 0;
     layer->m_grayed = 0;
@@ -122,6 +123,7 @@ void CLayerDoc::ActivateLayer(int row)
 void CLayerDoc::CycleLayerState(int row)
 {
     CLayer* layer = LayerOf(m_pDrawing, row);
+    m_pDrawing->BeforeUnrecordedChange();
     if (!IsInactiveLayer(row)) {
         layer->m_hidden = 0;
         layer->m_grayed = 0;
@@ -147,6 +149,7 @@ bool CLayerDoc::RenameLayer(int row, const QString& name)
         AfxMessageBox(kMsgNameTaken, MB_OK);
         return false;
     }
+    m_pDrawing->BeforeUnrecordedChange();
     layer->m_name = CString(utf8.constData(), size_t(utf8.size()));
     m_pDrawing->OnLayersChanged();
     Changed();
@@ -155,6 +158,7 @@ bool CLayerDoc::RenameLayer(int row, const QString& name)
 
 void CLayerDoc::SetLayerScale(int row, int scaleIndex)
 {
+    m_pDrawing->BeforeUnrecordedChange();
     LayerOf(m_pDrawing, row)->m_scaleIndex = scaleIndex;
     m_pDrawing->OnLayersChanged();
     Changed();
@@ -165,6 +169,7 @@ void CLayerDoc::MoveSelection(int target)
     if (!m_pDrawing || m_selection.empty() || target < 0 || target > GetLayerCount())
         return;
     std::sort(m_selection.begin(), m_selection.end());
+    m_pDrawing->BeforeUnrecordedChange();
     m_pDrawing->MoveLayers(m_selection, target);
     m_pDrawing->UpdateAllViews(nullptr, kHintActiveLayer, m_pDrawing->GetActiveLayer());
     m_pDrawing->SetModifiedFlag();
@@ -175,6 +180,7 @@ void CLayerDoc::OnNewLayer()
 {
     if (!m_pDrawing)
         return;
+    m_pDrawing->BeforeUnrecordedChange();
     m_pDrawing->AddLayer();
     m_pDrawing->OnLayersChanged();
     Changed();
@@ -199,6 +205,7 @@ void CLayerDoc::OnDeleteLayers()
         AfxMessageBox(kMsgLastLayer, MB_OK | MB_ICONERROR);
         return;
     }
+    m_pDrawing->BeforeUnrecordedChange();
     m_bMessageBoxUp = true;
     for (int i = 0; i < GetLayerCount() && GetLayerCount() > 1;) {
         if (!IsSelected(i)) {
@@ -248,6 +255,7 @@ void CLayerDoc::OnMergeLayers()
     m_bMessageBoxUp = false;
     if (!confirmed)
         return;
+    m_pDrawing->BeforeUnrecordedChange();
     m_pDrawing->MergeLayers(int(rows.size()), rows.data());
     m_pDrawing->OnLayersChanged();
     m_selection.clear();
@@ -267,6 +275,7 @@ void CLayerDoc::SetSelectedState(BYTE hidden, BYTE grayed, bool includeActive)
     if (!m_pDrawing)
         return;
     ClipSelection();
+    m_pDrawing->BeforeUnrecordedChange();
     for (int row : m_selection) {
         if (!includeActive && !IsInactiveLayer(row))
             continue;

@@ -3,6 +3,8 @@
 #include "app/LayerDoc.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
+#include "platform/DC.h"
+#include "platform/GdiPlus.h"
 #include "platform/Resources.h"
 
 #include <QAbstractItemView>
@@ -11,8 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -22,71 +22,116 @@ namespace {
 constexpr int kScrollTimerMs = 300;
 constexpr int kScrollRepeatMs = 250;
 // The background of the two mark columns.
-const QColor kMarkBackground(243, 243, 244);
+constexpr ARGB kMarkBackground = 0xFFF3F3F4;
 
-// The marks of the first two columns, drawn in a 21-pixel cell.
-void DrawActiveMark(QPainter& p, const QRect& cell, bool active)
+ARGB ArgbOf(const QColor& color)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = QRectF(cell).center();
-    if (active) {
-        QPen pen(QColor(40, 160, 60), 2.5);
-        p.setPen(pen);
-        QPainterPath tick;
-        tick.moveTo(c.x() - 6, c.y());
-        tick.lineTo(c.x() - 2, c.y() + 4);
-        tick.lineTo(c.x() + 6, c.y() - 5);
-        p.drawPath(tick);
-    } else {
-        // A padlock: shackle and body.
-        p.setPen(QPen(QColor(110, 110, 110), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(c.x() - 4, c.y() - 8, 8, 9), 0, 180 * 16);
-        p.setBrush(QColor(110, 110, 110));
-        p.drawRect(QRectF(c.x() - 5.5, c.y() - 3, 11, 9));
-    }
-    p.restore();
+    return ARGB(color.rgba()) | 0xFF000000u;
 }
 
-void DrawStateMark(QPainter& p, const QRect& cell, CLayerDoc::LayerDisplayState state)
+// The marks are drawn as figures with soft edges, with pens whose ends are
+// square and whose corners are bevelled.
+Gdiplus::Pen MarkPen(ARGB color, float width)
+{
+    return Gdiplus::Pen{color, width, Gdiplus::LineCap::Square, Gdiplus::LineJoin::Bevel};
+}
+
+// The middle of a cell: a pixel's centre, or between two.
+POINTF CentreOf(const RECT& cell)
+{
+    return POINTF{cell.left + (cell.right - cell.left - 1) / 2.0f, cell.top + (cell.bottom - cell.top - 1) / 2.0f};
+}
+
+POINTF At(POINTF c, float dx, float dy)
+{
+    return POINTF{c.x + dx, c.y + dy};
+}
+
+void DrawLineF(Gdiplus::Graphics& g, const Gdiplus::Pen& pen, POINTF from, POINTF to)
+{
+    Gdiplus::GraphicsPath line;
+    line.AddLine(from, to);
+    g.DrawPath(pen, line);
+}
+
+// A quadratic curve from start to end pulled towards the control, as the
+// cubic curve that traces it.
+void AddQuadratic(Gdiplus::GraphicsPath& path, POINTF start, POINTF control, POINTF end)
+{
+    const auto third = [](POINTF from, POINTF towards) {
+        return POINTF{from.x + 2 * (towards.x - from.x) / 3, from.y + 2 * (towards.y - from.y) / 3};
+    };
+    path.AddBezier(start, third(start, control), third(end, control), end);
+}
+
+// The marks of the first two columns, drawn in a 21-pixel cell: a green
+// tick for the active layer, a padlock for the others.
+void DrawActiveMark(Gdiplus::Graphics& g, const RECT& cell, bool active)
+{
+    const POINTF c = CentreOf(cell);
+    if (active) {
+        Gdiplus::GraphicsPath tick;
+        tick.AddLine(At(c, -6, 0), At(c, -2, 4));
+        tick.AddLine(At(c, -2, 4), At(c, 6, -5));
+        g.DrawPath(MarkPen(0xFF28A03C, 2.5f), tick);
+    } else {
+        // Shackle and body.
+        const ARGB grey = 0xFF6E6E6E;
+        const Gdiplus::Pen pen = MarkPen(grey, 1.5f);
+        Gdiplus::GraphicsPath shackle;
+        shackle.AddArc(Gdiplus::RectF{c.x - 4, c.y - 8, 8, 9}, 0, -180);
+        g.DrawPath(pen, shackle);
+        Gdiplus::GraphicsPath body;
+        body.AddRectangle(Gdiplus::RectF{c.x - 5.5f, c.y - 3, 11, 9});
+        g.FillPath(Gdiplus::SolidBrush(grey), body);
+        g.DrawPath(pen, body);
+    }
+}
+
+// An eye, dark for a normal layer and grey for a grayed one; nothing for a
+// hidden one.
+void DrawStateMark(Gdiplus::Graphics& g, const RECT& cell, CLayerDoc::LayerDisplayState state)
 {
     if (state == CLayerDoc::kHidden)
         return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = state == CLayerDoc::kNormal ? QColor(40, 40, 40) : QColor(170, 170, 170);
-    const QPointF c = QRectF(cell).center();
-    QPainterPath eye;
-    eye.moveTo(c.x() - 8, c.y());
-    eye.quadTo(c.x(), c.y() - 8, c.x() + 8, c.y());
-    eye.quadTo(c.x(), c.y() + 8, c.x() - 8, c.y());
-    p.setPen(QPen(ink, 1.5));
-    p.drawPath(eye);
-    p.setBrush(ink);
-    p.drawEllipse(c, 2.5, 2.5);
-    p.restore();
+    const ARGB ink = state == CLayerDoc::kNormal ? 0xFF282828 : 0xFFAAAAAA;
+    const Gdiplus::Pen pen = MarkPen(ink, 1.5f);
+    const POINTF c = CentreOf(cell);
+    Gdiplus::GraphicsPath eye;
+    AddQuadratic(eye, At(c, -8, 0), At(c, 0, -8), At(c, 8, 0));
+    AddQuadratic(eye, At(c, 8, 0), At(c, 0, 8), At(c, -8, 0));
+    g.DrawPath(pen, eye);
+    Gdiplus::GraphicsPath pupil;
+    pupil.AddEllipse(Gdiplus::RectF{c.x - 2.5f, c.y - 2.5f, 5, 5});
+    g.FillPath(Gdiplus::SolidBrush(ink), pupil);
+    g.DrawPath(pen, pupil);
 }
 
-void DrawChevron(QPainter& p, const QRect& cell)
+// The drop-down mark near the scale cell's bottom-right corner.
+void DrawChevron(Gdiplus::Graphics& g, const RECT& cell)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(90, 90, 90), 1.5));
-    const QPointF c(cell.right() - 8, cell.bottom() - 8);
-    p.drawLine(QPointF(c.x() - 4, c.y() - 2), c + QPointF(0, 2));
-    p.drawLine(c + QPointF(0, 2), QPointF(c.x() + 4, c.y() - 2));
-    p.restore();
+    const Gdiplus::Pen pen = MarkPen(0xFF5A5A5A, 1.5f);
+    const POINTF c{cell.right - 9.5f, cell.bottom - 9.5f};
+    DrawLineF(g, pen, At(c, -4, -2), At(c, 0, 2));
+    DrawLineF(g, pen, At(c, 0, 2), At(c, 4, -2));
 }
 
 }  // namespace
 
+CLayerListViewport::CLayerListViewport(CLayerListView& list) : CBackBufferWnd(nullptr), m_list(list) {}
+
+void CLayerListViewport::OnPaint(CDC& dc)
+{
+    m_list.OnDraw(dc);
+}
+
 CLayerListView::CLayerListView(CLayerDoc& doc, QWidget* parent) : QAbstractScrollArea(parent), m_doc(doc)
 {
+    m_pViewport = new CLayerListViewport(*this);
+    setViewport(m_pViewport);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameShape(QFrame::NoFrame);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     QFont font(QStringLiteral("Segoe UI"));
     font.setPointSize(11);
     m_pEdit = new QLineEdit(viewport());
@@ -137,8 +182,33 @@ void CLayerListView::RefreshRows()
         rows.append(m_doc.GetLayerRowKey(r));
     if (rows != m_shownRows) {
         m_shownRows = std::move(rows);
-        viewport()->update();
+        Repaint();
     }
+}
+
+void CLayerListView::Repaint()
+{
+    m_pViewport->Invalidate();
+}
+
+bool CLayerListView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+        // The viewport shows its own picture.
+        return false;
+    case QEvent::Resize:
+        // The list lays itself out and the viewport sizes its picture.
+        QAbstractScrollArea::viewportEvent(event);
+        return false;
+    default:
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+}
+
+void CLayerListView::scrollContentsBy(int, int)
+{
+    Repaint();
 }
 
 void CLayerListView::resizeEvent(QResizeEvent* event)
@@ -156,59 +226,72 @@ int CLayerListView::BandAt(int viewportY) const
     return band <= m_doc.GetLayerCount() ? band : -1;
 }
 
-void CLayerListView::paintEvent(QPaintEvent*)
+void CLayerListView::OnDraw(CDC& dc)
 {
-    QPainter p(viewport());
+    Gdiplus::Graphics g(&dc);
+    if (!g.IsValid())
+        return;
     const QPalette& pal = palette();
     const int width = viewport()->width();
+    const int height = viewport()->height();
     const int count = m_doc.GetLayerCount();
     const int scroll = ScrollY();
     const int nameWidth = NameColumnWidth();
     const int scaleLeft = 2 * kMarkColumn + nameWidth;
     const int countLeft = scaleLeft + kScaleColumn;
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPixelSize(kRowHeight - 8);
-    p.setFont(font);
-    const QPen gridPen(pal.color(QPalette::Midlight), 1);
+    const Gdiplus::Font font("Segoe UI", float(kRowHeight - 8));
+    // Text sits on the bottom of its cell, cut short with an ellipsis.
+    Gdiplus::StringFormat near;
+    near.lineAlignment = Gdiplus::StringAlignment::Far;
+    near.trimming = Gdiplus::StringTrimming::EllipsisCharacter;
+    near.noWrap = true;
+    Gdiplus::StringFormat far = near;
+    far.alignment = Gdiplus::StringAlignment::Far;
+    // The rows leave the line above the first one alone: it shows the
+    // rows' ground rather than what an earlier picture left there.
+    if (scroll == 0)
+        g.FillRectangle(Gdiplus::SolidBrush(ArgbOf(pal.color(QPalette::Base))), 0, 0, width, 1);
     for (int r = 0; r < count; ++r) {
         const int y = r * kRowHeight - scroll;
-        if (y + kRowHeight < 0 || y > viewport()->height())
+        if (y + kRowHeight < 0 || y > height)
             continue;
         const bool selected = m_doc.IsSelected(r);
-        p.fillRect(0, y + 1, width, kRowHeight - 1, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-        p.setPen(selected ? pal.color(QPalette::HighlightedText) : QColor(Qt::black));
-        const QRect markCell(0, y + 1, kMarkColumn, kRowHeight - 1);
-        p.fillRect(markCell, kMarkBackground);
-        DrawActiveMark(p, markCell, !m_doc.IsInactiveLayer(r));
-        const QRect stateCell(kMarkColumn, y + 1, kMarkColumn, kRowHeight - 1);
-        p.fillRect(stateCell, kMarkBackground);
-        DrawStateMark(p, stateCell, m_doc.GetLayerState(r));
-        p.setPen(selected ? pal.color(QPalette::HighlightedText) : QColor(Qt::black));
-        const auto text = [&](const QRect& cell, const QString& s, Qt::Alignment align) {
-            p.drawText(cell.adjusted(2, 0, -2, -2), int(align | Qt::AlignBottom),
-                       p.fontMetrics().elidedText(s, Qt::ElideRight, std::max(0, cell.width() - 4)));
+        g.FillRectangle(Gdiplus::SolidBrush(ArgbOf(selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base))),
+                        0, y + 1, width, kRowHeight - 1);
+        const RECT markCell{0, y + 1, kMarkColumn, y + kRowHeight};
+        g.FillRectangle(Gdiplus::SolidBrush(kMarkBackground), 0, y + 1, kMarkColumn, kRowHeight - 1);
+        const RECT stateCell{kMarkColumn, y + 1, 2 * kMarkColumn, y + kRowHeight};
+        g.FillRectangle(Gdiplus::SolidBrush(kMarkBackground), kMarkColumn, y + 1, kMarkColumn, kRowHeight - 1);
+        g.SetSmoothingMode(Gdiplus::SmoothingMode::HighQuality);
+        DrawActiveMark(g, markCell, !m_doc.IsInactiveLayer(r));
+        DrawStateMark(g, stateCell, m_doc.GetLayerState(r));
+        g.SetSmoothingMode(Gdiplus::SmoothingMode::None);
+        const ARGB ink = selected ? ArgbOf(pal.color(QPalette::HighlightedText)) : 0xFF000000u;
+        // Each text two pixels in from its cell's sides and above its bottom.
+        const auto text = [&](int left, int cellWidth, const QString& s, const Gdiplus::StringFormat& format) {
+            g.DrawString(s, font, Gdiplus::RectF{float(left + 2), float(y), float(std::max(0, cellWidth - 4)), float(kRowHeight - 2)},
+                         &format, ink);
         };
-        text(QRect(2 * kMarkColumn, y, nameWidth, kRowHeight), m_doc.GetLayerName(r), Qt::AlignLeft);
-        const QRect scaleCell(scaleLeft, y, kScaleColumn, kRowHeight);
-        text(scaleCell.adjusted(0, 0, -12, 0), m_doc.GetLayerScaleName(r), Qt::AlignLeft);
-        DrawChevron(p, scaleCell);
-        text(QRect(countLeft, y, kCountColumn, kRowHeight), m_doc.GetLayerObjectCountText(r), Qt::AlignRight);
+        text(2 * kMarkColumn, nameWidth, m_doc.GetLayerName(r), near);
+        text(scaleLeft, kScaleColumn - 12, m_doc.GetLayerScaleName(r), near);
+        g.SetSmoothingMode(Gdiplus::SmoothingMode::HighQuality);
+        DrawChevron(g, RECT{scaleLeft, y, scaleLeft + kScaleColumn, y + kRowHeight});
+        g.SetSmoothingMode(Gdiplus::SmoothingMode::None);
+        text(countLeft, kCountColumn, m_doc.GetLayerObjectCountText(r), far);
     }
-    const int bottom = count * kRowHeight - scroll;
-    if (bottom < viewport()->height())
-        p.fillRect(0, std::max(0, bottom), width, viewport()->height() - std::max(0, bottom), pal.color(QPalette::Button));
+    const int bottom = std::max(0, count * kRowHeight - scroll);
+    if (bottom < height)
+        g.FillRectangle(Gdiplus::SolidBrush(ArgbOf(pal.color(QPalette::Button))), 0, bottom, width, height - bottom);
+    const Gdiplus::Pen gridPen{ArgbOf(pal.color(QPalette::Midlight)), 1.0f};
     for (int r = 0; r <= count; ++r) {
         const int y = r * kRowHeight - scroll;
         if (r < count) {
-            p.setPen(gridPen);
             for (int x : {kMarkColumn, 2 * kMarkColumn, scaleLeft, countLeft})
-                p.drawLine(x - 1, y, x - 1, y + kRowHeight);
-            p.drawLine(0, y + kRowHeight, width, y + kRowHeight);
+                g.DrawLine(gridPen, POINT{x - 1, y}, POINT{x - 1, y + kRowHeight});
+            g.DrawLine(gridPen, POINT{0, y + kRowHeight}, POINT{width, y + kRowHeight});
         }
-        if (m_bDragPending && r == m_dropTarget) {
-            p.setPen(QPen(pal.color(QPalette::Highlight), 1));
-            p.drawLine(0, y, width, y);
-        }
+        if (m_bDragPending && r == m_dropTarget)
+            g.DrawLine(Gdiplus::Pen{ArgbOf(pal.color(QPalette::Highlight)), 1.0f}, POINT{0, y}, POINT{width, y});
     }
 }
 
@@ -222,12 +305,12 @@ void CLayerListView::mousePressEvent(QMouseEvent* event)
     if (band >= 0 && band < m_doc.GetLayerCount()) {
         if (at.x() < kMarkColumn) {
             m_doc.ActivateLayer(band);
-            viewport()->update();
+            Repaint();
             return;
         }
         if (at.x() < 2 * kMarkColumn) {
             m_doc.CycleLayerState(band);
-            viewport()->update();
+            Repaint();
             return;
         }
         m_clickedRow = band;
@@ -253,19 +336,19 @@ void CLayerListView::DragTo(const QPoint& at)
             m_dropTarget = pointer;
             m_lastScroll.restart();
             m_scrollTimer.start();
-            viewport()->update();
+            Repaint();
         } else if (m_lastScroll.elapsed() > kScrollRepeatMs) {
             QScrollBar* bar = verticalScrollBar();
             bar->setValue(bar->value() + (atTop ? -kRowHeight : kRowHeight));
             m_lastScroll.restart();
-            viewport()->update();
+            Repaint();
         }
         return;
     }
     if (pointer != m_dropTarget) {
         m_scrollTimer.stop();
         m_dropTarget = pointer;
-        viewport()->update();
+        Repaint();
     }
 }
 
@@ -328,7 +411,7 @@ void CLayerListView::mouseReleaseEvent(QMouseEvent* event)
     }
     if (m_onSelectionChanged)
         m_onSelectionChanged();
-    viewport()->update();
+    Repaint();
 }
 
 void CLayerListView::BeginRename(int row)
@@ -355,7 +438,7 @@ void CLayerListView::CommitRename()
         BeginRename(row);
         return;
     }
-    viewport()->update();
+    Repaint();
 }
 
 void CLayerListView::BeginScaleEdit(int row)
@@ -389,7 +472,7 @@ void CLayerListView::CommitScaleEdit()
         return;
     if (item >= 0 && item + 1 != m_doc.GetLayerScaleIndex(row))
         m_doc.SetLayerScale(row, item + 1);
-    viewport()->update();
+    Repaint();
 }
 
 bool CLayerListView::eventFilter(QObject* watched, QEvent* event)

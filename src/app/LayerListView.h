@@ -7,6 +7,7 @@
 // place, or, released at once over the name or the scale, edits it in
 // place.
 
+#include "platform/BackBufferWnd.h"
 #include "platform/Win32.h"
 
 #include <QAbstractScrollArea>
@@ -14,8 +15,22 @@
 #include <QTimer>
 
 class CLayerDoc;
+class CLayerListView;
 class QComboBox;
 class QLineEdit;
+
+// The list's viewport: its picture rendered by the list through a device
+// context.
+class CLayerListViewport : public CBackBufferWnd {
+public:
+    explicit CLayerListViewport(CLayerListView& list);
+
+protected:
+    void OnPaint(CDC& dc) override;
+
+private:
+    CLayerListView& m_list;
+};
 
 class CLayerListView : public QAbstractScrollArea {
     Q_OBJECT
@@ -49,12 +64,17 @@ public:
     QLineEdit* GetEditBox() const { return m_pEdit; }
     QComboBox* GetComboBox() const { return m_pCombo; }
     int GetDropTarget() const { return m_dropTarget; }
+    CLayerListViewport* GetViewport() const { return m_pViewport; }
+
+    // Paints the viewport's client area (viewport pixels).
+    void OnDraw(CDC& dc);
 
     // Run after a click changed the selection (the header's buttons follow).
     std::function<void()> m_onSelectionChanged;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -66,7 +86,10 @@ private:
     void OnScrollTick();
     int ScrollY() const;
 
+    void Repaint();
+
     CLayerDoc& m_doc;
+    CLayerListViewport* m_pViewport = nullptr;
     int m_lastCount = -1;
     QStringList m_shownRows;
     int m_anchor = -1;

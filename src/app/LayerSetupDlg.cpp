@@ -5,6 +5,8 @@
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "ids/StringIds.h"
+#include "platform/DC.h"
+#include "platform/GdiPlus.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
@@ -15,11 +17,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QCursor>
+#include <QIcon>
+#include <QPixmap>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,21 +47,37 @@ void SetCheckState(QCheckBox* box, Qt::CheckState state)
         box->setCheckState(state);
 }
 
+}  // namespace
+
+QImage LayerSetupMark(bool active)
+{
+    QImage image(9, 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    CDC dc(image);
+    Gdiplus::Graphics g(&dc);
+    g.SetSmoothingMode(Gdiplus::SmoothingMode::HighQuality);
+    const Gdiplus::Pen pen{0xFF000000u, 1.5f, Gdiplus::LineCap::Square, Gdiplus::LineJoin::Bevel};
+    if (active) {
+        Gdiplus::GraphicsPath dot;
+        dot.AddEllipse(Gdiplus::RectF{1, 0.5f, 5, 5});
+        g.FillPath(Gdiplus::SolidBrush(0xFF000000u), dot);
+        g.DrawPath(pen, dot);
+    } else {
+        // The check's two strokes, each with its own square ends.
+        for (const auto& [from, to] : {std::pair{POINTF{0, 3.5f}, POINTF{2.5f, 6}}, std::pair{POINTF{2.5f, 6}, POINTF{8, 0}}}) {
+            Gdiplus::GraphicsPath stroke;
+            stroke.AddLine(from, to);
+            g.DrawPath(pen, stroke);
+        }
+    }
+    return image;
+}
+
+namespace {
+
 QIcon Mark(bool active)
 {
-    QPixmap pixmap(9, 8);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
-    if (active) {
-        p.setBrush(Qt::black);
-        p.drawEllipse(QRectF(1.5, 1, 5, 5));
-    } else {
-        p.drawLine(QPointF(0.5, 4), QPointF(3, 6.5));
-        p.drawLine(QPointF(3, 6.5), QPointF(8.5, 0.5));
-    }
-    return QIcon(pixmap);
+    return QIcon(QPixmap::fromImage(LayerSetupMark(active)));
 }
 
 Qt::CheckState StateOf(int value)

@@ -14,10 +14,15 @@
 
 class CSolvaneDoc;
 class QCheckBox;
+class QImage;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+// The mark beside a layer's name, 9 x 8 pixels with soft edges on a clear
+// ground: a dot for the active layer, a check for another visible one.
+QImage LayerSetupMark(bool active);
 
 class CLayerSetupDlg : public QDialog {
     Q_OBJECT

@@ -28,6 +28,7 @@
 #include "document/SavedView.h"
 #include "reports/ReportEditView.h"
 #include "reports/ReportPreView.h"
+#include "view/ClipboardOperations.h"
 #include "view/SolvaneView.h"
 
 #include <QCloseEvent>
@@ -135,7 +136,7 @@ CMainFrame::CMainFrame(CSolvaneApp& app) : m_app(app)
     setAcceptDrops(true);
     // Pictures dropped on a drawing are placed in it; drawings dropped
     // anywhere are opened.
-    CSolvaneView::SetFileDropHandler(DropFilesOnView);
+    CSolvaneView::CClipboardOperations::SetFileDropHandler(DropFilesOnView);
     setWindowTitle(LoadQString(kAppTitle));
     // The window paints its own caption and borders.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);

@@ -268,7 +268,9 @@ void CMainFrame::OnSetScaleUnits()
     CSolvaneDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return;
-    // Whatever the dialog changes before it closes can be rolled back.
+    // Whatever the dialog changes before it closes can be rolled back; it
+    // records no level when accepted.
+    doc->BeforeUnrecordedChange();
     view->BeginPendingUndo();
     CScaleUnitsDlg dialog(*doc, false, this);
     if (RunModalDialog(dialog) != QDialog::Accepted) {

@@ -1,6 +1,5 @@
 #include "app/PatternEdit.h"
 
-#include <QPainter>
 
 #include <algorithm>
 #include <vector>

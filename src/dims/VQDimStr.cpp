@@ -55,6 +55,11 @@ void CVQDimStr::GetTexts(CString& value, CString& tolerance1, CString& tolerance
 
 void CVQDimStr::UpdateCorners()
 {
+    m_corners = CornersFromAnchor();
+}
+
+std::array<LongPoint, 4> CVQDimStr::CornersFromAnchor() const
+{
     // Sums wrap at 32 bits, as the model's coordinates do.
     const Fixed w = m_size.x;
     const Fixed h = m_size.y;
@@ -84,8 +89,10 @@ void CVQDimStr::UpdateCorners()
         // Centred, and any alignment only a damaged file holds.
         break;
     }
+    std::array<LongPoint, 4> corners;
     for (int i = 0; i < 4; ++i)
-        m_corners[size_t(i)] = RotatePointAbout(box.GetCorner(i), m_rotation, m_anchor);
+        corners[size_t(i)] = RotatePointAbout(box.GetCorner(i), m_rotation, m_anchor);
+    return corners;
 }
 
 LongRect CVQDimStr::CalcExtents() const

@@ -50,6 +50,9 @@ public:
     void Layout(CDrawContext& dc);
     // The corners from anchor, size, alignment and rotation.
     void UpdateCorners();
+    // The corners UpdateCorners would set; a label read from a file may hold
+    // others, which a move by the anchor would not give back.
+    std::array<LongPoint, 4> CornersFromAnchor() const;
     // The box as a region for the dimensions to keep their lines out of;
     // null when the label paints its own background (a fill of any kind).
     std::unique_ptr<CRgn> CreateTextRegion(CDrawContext& dc) const;

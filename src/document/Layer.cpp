@@ -266,6 +266,7 @@ bool CLayer::Draw(CDrawContext* dc, bool active, bool skipText, const CVQShape* 
     LongRect inside;
     const bool hasInside = LayerDrawOptions::skipVisibilityInsideClip && surelyVisibleRect(*dc, inside);
     int sinceCheck = 0;
+    const CDrawContext::KeptPenSelection keptPen(*dc);
     for (auto it = shapes->rbegin(); it != shapes->rend(); ++it) {
         const CVQShape* shape = *it;
         if (sinceCheck-- == 0) {

@@ -187,6 +187,11 @@ public:
     void DeleteAllLayers();
     // False when the index is already active.
     bool SetActiveLayer(int index);
+    // Before a change of what the drawing saves that no undo level records
+    // (the active layer, the layers' settings): the undo levels that follow
+    // the live drawing take their own bytes first, as every other level
+    // holds them (unrecordedchange::Tell), and the change stamp moves.
+    void BeforeUnrecordedChange();
     void SelectNextLayer();
     void SelectPreviousLayer();
     int GetFirstVisibleLayer() const;

@@ -2,6 +2,7 @@
 // and moving layers.
 
 #include "document/SolvaneDoc.h"
+#include "document/UnrecordedChange.h"
 
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
@@ -53,6 +54,12 @@ void CSolvaneDoc::HideTempShownActiveLayer()
     m_activeLayerTempShown = 0;
 }
 
+void CSolvaneDoc::BeforeUnrecordedChange()
+{
+    unrecordedchange::Tell(*this);
+    NoteChange();
+}
+
 bool CSolvaneDoc::IsLayerNameUnused(const char* name) const
 {
     return std::none_of(m_layers.begin(), m_layers.end(),
@@ -70,6 +77,7 @@ CString CSolvaneDoc::UnusedLayerName(int counter) const
 
 CLayer* CSolvaneDoc::AddLayer(const char* name)
 {
+    BeforeUnrecordedChange();
     HideTempShownActiveLayer();
     auto* layer = new CLayer;
     if (name) {
@@ -97,6 +105,7 @@ CLayer* CSolvaneDoc::AddLayer(const char* name)
 
 CLayer* CSolvaneDoc::InsertLayerSorted(const char* name)
 {
+    BeforeUnrecordedChange();
     HideTempShownActiveLayer();
     auto* layer = new CLayer;
     CString chosen(name ? name : "");
@@ -126,6 +135,7 @@ void CSolvaneDoc::FreeLayer(CLayer* layer)
 
 void CSolvaneDoc::DeleteLayer(int index)
 {
+    BeforeUnrecordedChange();
     CLayer* layer = GetLayer(index);
     UpdateAllViews(nullptr, kHintEndTextEdit, nullptr);
     m_layers.erase(m_layers.begin() + index);
@@ -158,6 +168,7 @@ bool CSolvaneDoc::SetActiveLayer(int index)
 {
     if (index == m_activeLayer)
         return false;
+    BeforeUnrecordedChange();
     CLayer* layer = GetLayer(index);
     HideTempShownActiveLayer();
     m_activeLayer = index;
@@ -217,6 +228,7 @@ int CSolvaneDoc::CountVisibleLayers() const
 
 void CSolvaneDoc::MoveLayer(int from, int to)
 {
+    BeforeUnrecordedChange();
     CLayer* layer = GetLayer(from);
     if (to < 0 || size_t(to) >= m_layers.size())
         throw CInvalidArgException();
@@ -236,6 +248,7 @@ void CSolvaneDoc::MoveLayer(int from, int to)
 
 void CSolvaneDoc::MoveLayers(std::vector<int>& indices, int target)
 {
+    BeforeUnrecordedChange();
     for (int index : indices)
         GetLayer(index);
     CLayer* active = GetActiveLayer();
@@ -264,6 +277,7 @@ void CSolvaneDoc::MoveLayers(std::vector<int>& indices, int target)
 
 void CSolvaneDoc::MergeLayers(int count, const int* indices)
 {
+    BeforeUnrecordedChange();
     if (count < 1)
         return;
     for (int i = 0; i < count; ++i)

@@ -7,6 +7,7 @@
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/Resources.h"
+#include "view/ClipboardOperations.h"
 #include "view/SolvaneView.h"
 
 #include <QCheckBox>
@@ -114,6 +115,6 @@ bool CSymbolToolView::OnPlace()
     if (!view || !entry || !entry->m_pObject)
         return false;
     // The fills' gradients go along with the symbol, as a copy takes them.
-    view->BeginPlaceSymbol(WriteSymbolShapeList(m_library, *entry), m_pUnscaled->isChecked());
+    view->Clipboard().BeginPlaceSymbol(WriteSymbolShapeList(m_library, *entry), m_pUnscaled->isChecked());
     return true;
 }

@@ -125,19 +125,25 @@ HGDIOBJ CDC::SelectStockObject(int id)
 
 HGDIOBJ CDC::SelectGdiObject(const HGDIOBJ& handle)
 {
+    return SelectGdiObject(HGDIOBJ(handle));
+}
+
+HGDIOBJ CDC::SelectGdiObject(HGDIOBJ&& handle)
+{
     if (!handle)
         return nullptr;
     switch (handle->kind) {
-    case GdiObjectData::Kind::Pen: return std::exchange(d->pen, handle);
-    case GdiObjectData::Kind::Brush: return std::exchange(d->brush, handle);
-    case GdiObjectData::Kind::Palette: return std::exchange(d->palette, handle);
-    case GdiObjectData::Kind::Font: return std::exchange(d->font, handle);
+    case GdiObjectData::Kind::Pen: return std::exchange(d->pen, std::move(handle));
+    case GdiObjectData::Kind::Brush: return std::exchange(d->brush, std::move(handle));
+    case GdiObjectData::Kind::Palette: return std::exchange(d->palette, std::move(handle));
+    case GdiObjectData::Kind::Font: return std::exchange(d->font, std::move(handle));
     case GdiObjectData::Kind::Bitmap: {
         // Only a memory device context takes a bitmap.
         if (d->target != Impl::Target::Memory)
             return nullptr;
-        HGDIOBJ previous = std::exchange(d->bitmap, handle);
-        d->setImageTarget(&static_cast<BitmapData*>(handle.get())->image);
+        auto* image = &static_cast<BitmapData*>(handle.get())->image;
+        HGDIOBJ previous = std::exchange(d->bitmap, std::move(handle));
+        d->setImageTarget(image);
         return previous;
     }
     case GdiObjectData::Kind::Region: return nullptr;

@@ -64,6 +64,9 @@ public:
     HGDIOBJ SelectObject(CBitmap* bitmap);
     HGDIOBJ SelectStockObject(int id);
     HGDIOBJ SelectGdiObject(const HGDIOBJ& handle);
+    // The same, taking over the caller's reference: a guard putting back
+    // what it saved hands its handle over instead of copying it.
+    HGDIOBJ SelectGdiObject(HGDIOBJ&& handle);
     HGDIOBJ SelectPalette(CPalette* palette, BOOL forceBackground);
     const HGDIOBJ& GetCurrentPen() const;
     const HGDIOBJ& GetCurrentBrush() const;

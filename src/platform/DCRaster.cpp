@@ -116,7 +116,40 @@ void CDC::Impl::rasterThinLine(POINT from, POINT to)
 
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
-    for (const QRect& c : visibleRects()) {
+    const std::vector<QRect>& rects = visibleRects();
+    if (plain) {
+        // Most lines of a paint lie wholly inside one rectangle of the clip
+        // (the window, mostly), and most are a few pixels long: those are
+        // drawn from their first pixel without the clip's narrowing and
+        // tests. The rectangles do not overlap, so no other one holds any
+        // of the line's pixels.
+        const qint64 x1 = x0 + dx, y1 = y0 + dy;
+        const qint64 left = std::min(x0, x1), right = std::max(x0, x1);
+        const qint64 top = std::min(y0, y1), bottom = std::max(y0, y1);
+        for (const QRect& c : rects) {
+            if (left < c.left() || right > c.right() || top < c.top() || bottom > c.bottom())
+                continue;
+            const qint64 twoN = 2 * n;
+            const qint64 twoDMinor = 2 * dMinor;
+            const qint64 minorStep = dMinor < 0 ? -1 : 1;
+            const qint64 pixelStep = (xMajor ? 4 : stride) * majorStep;
+            const qint64 minorPixelStep = (xMajor ? stride : 4) * minorStep;
+            // minor(0) = minor0 + floor(n / 2n): the remainder starts at n.
+            qint64 r = n;
+            uchar* at = bits + (xMajor ? (minor0 * stride + major0 * 4) : (major0 * stride + minor0 * 4));
+            for (qint64 j = 0; j < n; ++j) {
+                *reinterpret_cast<QRgb*>(at) = solid;
+                at += pixelStep;
+                r += twoDMinor;
+                if (r >= twoN || r < 0) {
+                    r -= minorStep * twoN;
+                    at += minorPixelStep;
+                }
+            }
+            return;
+        }
+    }
+    for (const QRect& c : rects) {
         const qint64 cMajor0 = xMajor ? c.left() : c.top();
         const qint64 cMajor1 = xMajor ? c.right() : c.bottom();
         const qint64 cMinor0 = xMajor ? c.top() : c.left();

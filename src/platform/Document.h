@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class CView;
@@ -26,7 +27,16 @@ public:
     virtual void SetTitle(const QString& title) { m_strTitle = title; }
 
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    void SetModifiedFlag(bool modified = true)
+    {
+        m_bModified = modified;
+        ++m_changeStamp;
+    }
+    // Moves with every change of what the document saves, recorded for undo
+    // or not (SetModifiedFlag, NoteChange): who kept the value knows whether
+    // the document is still as it was then.
+    std::uint64_t ChangeStamp() const { return m_changeStamp; }
+    void NoteChange() { ++m_changeStamp; }
 
     // ---- views
     // Attaches a view (taking it from another document first) and tells the
@@ -47,6 +57,7 @@ protected:
     QString m_strPathName;   // native path, UTF-8 on disk
     QString m_strTitle;
     bool m_bModified = false;
+    std::uint64_t m_changeStamp = 0;
 
 private:
     std::vector<CView*> m_views;   // not owned

@@ -39,9 +39,27 @@ QPolygon polygonOf(const POINT* points, int count)
 // corner.
 constexpr double kCentre = 0.5;
 
+Qt::PenCapStyle capOf(LineCap cap)
+{
+    switch (cap) {
+    case LineCap::Square: return Qt::SquareCap;
+    case LineCap::Round: return Qt::RoundCap;
+    default: return Qt::FlatCap;
+    }
+}
+
+Qt::PenJoinStyle joinOf(LineJoin join)
+{
+    switch (join) {
+    case LineJoin::Bevel: return Qt::BevelJoin;
+    case LineJoin::Round: return Qt::RoundJoin;
+    default: return Qt::MiterJoin;
+    }
+}
+
 QPen qpenOf(const Pen& pen)
 {
-    QPen q(colorOf(pen.color), std::max(pen.width, 1.0f), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen q(colorOf(pen.color), std::max(pen.width, 1.0f), Qt::SolidLine, capOf(pen.lineCap), joinOf(pen.lineJoin));
     if (pen.width <= 1.0f) {
         q.setWidth(0);
         q.setCosmetic(true);
@@ -51,6 +69,99 @@ QPen qpenOf(const Pen& pen)
 }
 
 } // namespace
+
+// --- GraphicsPath ----------------------------------------------------------------------------
+
+struct GraphicsPath::Data {
+    QPainterPath path;   // painter coordinates (logical + the half pixel)
+    bool figureOpen = false;
+};
+
+namespace {
+
+QPointF painterPoint(POINTF p)
+{
+    return QPointF(p.x + kCentre, p.y + kCentre);
+}
+
+QRectF painterRect(const RectF& r)
+{
+    return QRectF(r.X + kCentre, r.Y + kCentre, r.Width, r.Height);
+}
+
+} // namespace
+
+GraphicsPath::GraphicsPath() : m_data(std::make_unique<Data>()) {}
+GraphicsPath::~GraphicsPath() = default;
+GraphicsPath::GraphicsPath(const GraphicsPath& other) : m_data(std::make_unique<Data>(*other.m_data)) {}
+
+GraphicsPath& GraphicsPath::operator=(const GraphicsPath& other)
+{
+    if (this != &other)
+        *m_data = *other.m_data;
+    return *this;
+}
+
+void GraphicsPath::StartFigure()
+{
+    m_data->figureOpen = false;
+}
+
+void GraphicsPath::CloseFigure()
+{
+    if (m_data->figureOpen)
+        m_data->path.closeSubpath();
+    m_data->figureOpen = false;
+}
+
+// Joins the open figure to a point with a line, or begins a figure there.
+static void continueFigure(GraphicsPath::Data& d, QPointF p)
+{
+    if (!d.figureOpen)
+        d.path.moveTo(p);
+    else if (d.path.currentPosition() != p)
+        d.path.lineTo(p);
+    d.figureOpen = true;
+}
+
+void GraphicsPath::AddLine(POINTF from, POINTF to)
+{
+    continueFigure(*m_data, painterPoint(from));
+    m_data->path.lineTo(painterPoint(to));
+}
+
+void GraphicsPath::AddBezier(POINTF start, POINTF control1, POINTF control2, POINTF end)
+{
+    continueFigure(*m_data, painterPoint(start));
+    m_data->path.cubicTo(painterPoint(control1), painterPoint(control2), painterPoint(end));
+}
+
+void GraphicsPath::AddArc(const RectF& rect, float startAngle, float sweepAngle)
+{
+    // The painter's angles run counterclockwise on the screen.
+    const QRectF r = painterRect(rect);
+    QPainterPath arc;
+    arc.arcMoveTo(r, -startAngle);
+    continueFigure(*m_data, arc.currentPosition());
+    m_data->path.arcTo(r, -startAngle, -sweepAngle);
+}
+
+void GraphicsPath::AddEllipse(const RectF& rect)
+{
+    m_data->path.addEllipse(painterRect(rect));
+    m_data->figureOpen = false;
+}
+
+void GraphicsPath::AddRectangle(const RectF& rect)
+{
+    m_data->path.addRect(painterRect(rect));
+    m_data->figureOpen = false;
+}
+
+bool GraphicsPath::IsEmpty() const
+{
+    return m_data->path.isEmpty();
+}
 
 // --- Region --------------------------------------------------------------------------------
 
@@ -285,6 +396,23 @@ void Graphics::DrawEllipse(const Pen& pen, int x, int y, int width, int height)
     m_painter->drawEllipse(QRectF(x + kCentre, y + kCentre, width, height));
 }
 
+void Graphics::DrawPath(const Pen& pen, const GraphicsPath& path)
+{
+    if (!m_painter || path.IsEmpty())
+        return;
+    m_painter->setPen(qpenOf(pen));
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawPath(path.m_data->path);
+}
+
+void Graphics::FillPath(const Brush& brush, const GraphicsPath& path)
+{
+    if (!m_painter || path.IsEmpty())
+        return;
+    applyBrush(brush);
+    m_painter->drawPath(path.m_data->path);
+}
+
 void Graphics::DrawImage(const QImage& image, const RECT& destination, const RECT& source, int opacity)
 {
     if (!m_painter || image.isNull() || opacity <= 0)
@@ -426,7 +554,11 @@ void Graphics::DrawString(const QString& text, const Font& font, const RectF& la
     const QRectF rect = qrectOf(layout);
     if (!rect.isEmpty())
         m_painter->setClipRect(rect, Qt::IntersectClip);
-    m_painter->drawText(rect, alignmentFlags(format), text);
+    // Text that does not fit the width ends in an ellipsis.
+    const bool ellipsis = format && format->trimming == StringTrimming::EllipsisCharacter && rect.width() > 0;
+    m_painter->drawText(rect, alignmentFlags(format),
+                        ellipsis ? QFontMetrics(font.GetFont()).elidedText(text, Qt::ElideRight, int(rect.width()))
+                                 : text);
     m_painter->restore();
 }
 

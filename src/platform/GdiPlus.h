@@ -26,10 +26,17 @@ enum class SmoothingMode { None, HighQuality };
 enum class InterpolationMode { Default, HighQualityBicubic };
 enum class CompositingMode { SourceOver, SourceCopy };
 
-// A pen of a colour with alpha and a width in pixels.
+enum class LineCap { Flat, Square, Round };
+enum class LineJoin { Miter, Bevel, Round };
+
+// A pen of a colour with alpha and a width in pixels, with the shape of its
+// line ends (both ends alike) and of its corners, for pens wider than a
+// pixel.
 struct Pen {
     ARGB color = 0xFF000000u;
     float width = 1.0f;
+    LineCap lineCap = LineCap::Flat;
+    LineJoin lineJoin = LineJoin::Miter;
 };
 
 class Brush {
@@ -80,6 +87,36 @@ struct RectF {
     float Height = 0;
 };
 
+// Figures of lines, arcs and Bézier curves with fractional coordinates,
+// stroked or filled at once (a pixel's centre on whole coordinates).
+// Lines, arcs and curves continue the open figure, joined to it by a line
+// from its last point; an ellipse or a rectangle is a closed figure of its
+// own.
+class GraphicsPath {
+public:
+    GraphicsPath();
+    ~GraphicsPath();
+    GraphicsPath(const GraphicsPath&);
+    GraphicsPath& operator=(const GraphicsPath&);
+
+    // The next line, arc or curve begins a new figure.
+    void StartFigure();
+    // Closes the open figure with a line back to its start.
+    void CloseFigure();
+    void AddLine(POINTF from, POINTF to);
+    // A cubic Bézier curve from start to end pulled by the two controls.
+    void AddBezier(POINTF start, POINTF control1, POINTF control2, POINTF end);
+    // Part of the ellipse in the rectangle, from startAngle through
+    // sweepAngle degrees, clockwise on the screen from the positive x axis.
+    void AddArc(const RectF& rect, float startAngle, float sweepAngle);
+    void AddEllipse(const RectF& rect);
+    void AddRectangle(const RectF& rect);
+    bool IsEmpty() const;
+
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
 // A bitmap of 32-bit pixels with alpha.
 class Bitmap {
 public:
@@ -112,7 +149,7 @@ private:
 };
 
 enum class StringAlignment { Near, Center, Far };
-enum class StringTrimming { None, Word };
+enum class StringTrimming { None, Word, EllipsisCharacter };
 
 struct StringFormat {
     StringAlignment alignment = StringAlignment::Near;
@@ -164,6 +201,9 @@ public:
     void DrawLine(const Pen& pen, POINT from, POINT to);
     void DrawLines(const Pen& pen, const POINT* points, int count);
     void DrawEllipse(const Pen& pen, int x, int y, int width, int height);
+    void DrawPath(const Pen& pen, const GraphicsPath& path);
+    // Alternate rule.
+    void FillPath(const Brush& brush, const GraphicsPath& path);
     // The source part of the image stretched onto the destination, at an
     // opacity from 0 to 255 (the alpha factor of a colour matrix).
     void DrawImage(const QImage& image, const RECT& destination, const RECT& source, int opacity = 255);

@@ -186,7 +186,47 @@ bool CDrawContext::MakeItemPattern(CBitmap& target, CVersionDoc* doc, int index,
     return made;
 }
 
+CDrawContext::KeptPenSelection::KeptPenSelection(CDrawContext& context) : m_context(context)
+{
+    if (context.m_pKeptSelection)
+        return;
+    m_outermost = true;
+    m_pen = context.m_pDC->GetCurrentPen();
+    m_brush = context.m_pDC->GetCurrentBrush();
+    context.m_pKeptSelection = this;
+    context.KeepPenSelected();
+}
+
+CDrawContext::KeptPenSelection::~KeptPenSelection()
+{
+    if (!m_outermost)
+        return;
+    m_context.m_pKeptSelection = nullptr;
+    CDC* dc = m_context.m_pDC;
+    if (m_pen && dc->GetCurrentPen() != m_pen)
+        dc->SelectGdiObject(std::move(m_pen));
+    if (m_brush && dc->GetCurrentBrush() != m_brush)
+        dc->SelectGdiObject(std::move(m_brush));
+}
+
+void CDrawContext::KeepPenSelected()
+{
+    const HGDIOBJ& pen = m_gdiPen.HasHandle() ? m_gdiPen.GetSafeHandle() : m_pKeptSelection->m_pen;
+    if (pen && m_pDC->GetCurrentPen() != pen)
+        m_pDC->SelectGdiObject(pen);
+    const HGDIOBJ& brush = m_penBrush.HasHandle() ? m_penBrush.GetSafeHandle() : m_pKeptSelection->m_brush;
+    if (brush && m_pDC->GetCurrentBrush() != brush)
+        m_pDC->SelectGdiObject(brush);
+}
+
 void CDrawContext::SetPenModel(const PenModel& pen)
+{
+    MakePen(pen);
+    if (m_pKeptSelection)
+        KeepPenSelected();
+}
+
+void CDrawContext::MakePen(const PenModel& pen)
 {
     m_bJoinPending = false;
     m_bPlainOutline = false;
@@ -263,6 +303,13 @@ void CDrawContext::SetPenModel(const PenModel& pen)
 
 void CDrawContext::SetFillModel(const FillModel& fill)
 {
+    MakeFill(fill);
+    if (m_pKeptSelection)
+        KeepPenSelected();
+}
+
+void CDrawContext::MakeFill(const FillModel& fill)
+{
     m_colourPenKey.reset();
     m_gdiPen.DeleteObject();
     m_gdiPen.Attach(ThreadStockObject(BLACK_PEN));
@@ -316,6 +363,8 @@ void CDrawContext::SetDottedPen()
     m_penBrush.DeleteObject();
     m_fillBrush.DeleteObject();
     m_gdiPen.CreatePen(int(PS_DOT), 1, RGB(0, 0, 0));
+    if (m_pKeptSelection)
+        KeepPenSelected();
 }
 
 void CDrawContext::SetTextParams(const TextParams& params)

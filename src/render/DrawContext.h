@@ -8,7 +8,8 @@
 // export or tracking step.
 //
 // Every drawing operation restores the DC's selections before it returns,
-// except a font chosen with SelectFont, which RestoreFont gives back.
+// except a font chosen with SelectFont, which RestoreFont gives back, and the
+// pen and its brush while a KeptPenSelection scope lives.
 
 #include "model/Edge.h"
 #include "model/FillModel.h"
@@ -72,6 +73,27 @@ public:
     // The document whose item list the fill uses: the pattern document, else doc.
     CVersionDoc* GetPatternDocument() const { return m_pPatternDoc; }
     CDrawPrim& GetPrim() { return m_prim; }
+
+    // For its life the context's pen and pen brush stay selected in the DC
+    // from one drawing operation to the next, instead of being selected and
+    // put back by each (selecting costs the handles' shared counts, and a
+    // layer's objects mostly share one pen); whatever the DC had comes back
+    // when it ends. Drawing on the DC directly meanwhile meets the context's
+    // pen. Scopes nest: the outermost one counts.
+    class KeptPenSelection {
+    public:
+        explicit KeptPenSelection(CDrawContext& context);
+        ~KeptPenSelection();
+        KeptPenSelection(const KeptPenSelection&) = delete;
+        KeptPenSelection& operator=(const KeptPenSelection&) = delete;
+
+    private:
+        friend class CDrawContext;
+        CDrawContext& m_context;
+        bool m_outermost = false;
+        HGDIOBJ m_pen;
+        HGDIOBJ m_brush;
+    };
 
     // --- attributes -------------------------------------------------------
     void SetPenModel(const PenModel& pen);
@@ -266,6 +288,11 @@ public:
     bool m_bStrokingPath = false;
 
 private:
+    void MakePen(const PenModel& pen);
+    void MakeFill(const FillModel& fill);
+    // Under a KeptPenSelection: the pen and pen brush selected in the DC, or
+    // the scope's own where the context has none.
+    void KeepPenSelected();
     POINT ToDevice(const LongPoint& p) const;
     void MoveDeviceTo(POINT p);
     std::int16_t ResolveMark(std::int16_t mark, bool start) const;
@@ -304,6 +331,7 @@ private:
     CSolvaneDoc* m_pDoc;
     CVersionDoc* m_pPatternDoc;
     CHandleSquares* m_pHandleSquares = nullptr;
+    KeptPenSelection* m_pKeptSelection = nullptr;
     // What the GDI pen, its brush and the translucent pen were last made
     // from by a colour pen: the next colour pen that makes the same ones
     // keeps them, so that objects drawn with equal pens do not make them

@@ -497,11 +497,14 @@ void CDrawContext::DrawRoundRect(const LongPoint& pivot, const LongPoint& opposi
 
     // Three points per side, clockwise: the side's start and end and the
     // centre of the corner arc that follows.
+    // Coordinates wrap at the plane's edge, as every point of the drawing does.
+    const Fixed left = WrapAdd(r.left, ax), right = WrapSub(r.right, ax);
+    const Fixed top = WrapAdd(r.top, ay), bottom = WrapSub(r.bottom, ay);
     LongPoint p[12] = {
-        {r.left + ax, r.top},     {r.right - ax, r.top},    {r.right - ax, r.top + ay},
-        {r.right, r.top + ay},    {r.right, r.bottom - ay}, {r.right - ax, r.bottom - ay},
-        {r.right - ax, r.bottom}, {r.left + ax, r.bottom},  {r.left + ax, r.bottom - ay},
-        {r.left, r.bottom - ay},  {r.left, r.top + ay},     {r.left + ax, r.top + ay},
+        {left, r.top},     {right, r.top},    {right, top},
+        {r.right, top},    {r.right, bottom}, {right, bottom},
+        {right, r.bottom}, {left, r.bottom},  {left, bottom},
+        {r.left, bottom},  {r.left, top},     {left, top},
     };
     if (rotation != 0)
         for (LongPoint& q : p)
@@ -847,12 +850,12 @@ void CDrawContext::DrawDimLines(const DimGeometry* geometry, std::int16_t startM
             m_pMapper->ValueToFixed(stub, geometry->m_pStandard->m_outsideLineLength);
         const Fixed angle = FixedAngleBetweenPoints(start, end);
         if (startMark != 0) {
-            const LongPoint away = RotatePointAbout(LongPoint{start.x - stub, start.y}, angle, start);
+            const LongPoint away = RotatePointAbout(LongPoint{WrapSub(start.x, stub), start.y}, angle, start);
             StrokeLineTo(away, startMark, 0, 0);
         }
         MoveTo(end);
         if (end == leader1 && endMark != 0) {
-            const LongPoint beyond = RotatePointAbout(LongPoint{end.x + stub, end.y}, angle, end);
+            const LongPoint beyond = RotatePointAbout(LongPoint{WrapAdd(end.x, stub), end.y}, angle, end);
             StrokeLineTo(beyond, endMark, 0, 0);
             MoveTo(end);
         }

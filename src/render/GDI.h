@@ -5,6 +5,8 @@
 
 #include "platform/DC.h"
 
+#include <utility>
+
 class CGDI {
 public:
     virtual ~CGDI() { m_dc = nullptr; }
@@ -102,7 +104,7 @@ public:
     ~CGDIStockObject() override
     {
         if (m_dc && m_saved)
-            m_dc->SelectGdiObject(m_saved);
+            m_dc->SelectGdiObject(std::move(m_saved));
         m_saved.reset();
     }
 
@@ -110,24 +112,45 @@ private:
     HGDIOBJ m_saved;
 };
 
-// Selects a pen, brush or bitmap. Nothing is selected, and nothing restored,
-// when the object is null or has no handle: drawing then uses what the DC
-// already has.
+// Selects a pen, brush, bitmap or font. Nothing is selected, and nothing
+// restored, when the object is null or has no handle: drawing then uses what
+// the DC already has. An object that is already the DC's is not selected
+// again (guards nest around every figure an object draws, and each select
+// and restore costs the handles' shared counts); should the block select
+// something else and leave it, the object is put back at the block's end,
+// as a restore would.
 template <class T>
 class CGDIObject : public CGDI {
 public:
     CGDIObject(CDC* dc, T* object) : CGDI(dc)
     {
-        if (object && object->HasHandle())
+        if (!object || !object->HasHandle())
+            return;
+        if (current(*dc, object) == object->GetSafeHandle()) {
+            m_kept = object;
+            m_keptHandle = object->GetSafeHandle().get();
+        } else {
             m_saved = dc->SelectObject(object);
+        }
     }
     ~CGDIObject() override
     {
-        if (m_dc && m_saved)
-            m_dc->SelectGdiObject(m_saved);
+        if (m_dc && m_saved) {
+            m_dc->SelectGdiObject(std::move(m_saved));
+        } else if (m_dc && m_kept && current(*m_dc, m_kept).get() != m_keptHandle &&
+                   m_kept->GetSafeHandle().get() == m_keptHandle) {
+            m_dc->SelectObject(m_kept);
+        }
         m_saved.reset();
     }
 
 private:
+    static const HGDIOBJ& current(const CDC& dc, const CPen*) { return dc.GetCurrentPen(); }
+    static const HGDIOBJ& current(const CDC& dc, const CBrush*) { return dc.GetCurrentBrush(); }
+    static const HGDIOBJ& current(const CDC& dc, const CBitmap*) { return dc.GetCurrentBitmap(); }
+    static const HGDIOBJ& current(const CDC& dc, const CFont*) { return dc.GetCurrentFont(); }
+
     HGDIOBJ m_saved;
+    T* m_kept = nullptr;
+    const void* m_keptHandle = nullptr;
 };

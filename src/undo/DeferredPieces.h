@@ -10,6 +10,7 @@
 // load on its thread of the very pieces cached before the store shares the
 // bytes it keeps of them instead of expanding them.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -34,6 +35,10 @@ public:
     // one among them); callable once, from any one thread. Throws what
     // compressing throws.
     void Finish(unsigned workers);
+    // Tests: while above zero, each Finish that has pieces to compress
+    // throws std::bad_alloc instead and counts one down, as memory running
+    // short there would.
+    static std::atomic<int> s_failures;
     // Once Finish is done: adds the memory the pieces take to the total
     // named, on the thread that made this (the total's owner may have gone
     // meanwhile: then this is not called).

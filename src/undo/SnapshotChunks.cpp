@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -697,12 +698,17 @@ void CDeferredPieces::AddSizeTo(std::size_t* total)
     m_state->total = total;
 }
 
+std::atomic<int> CDeferredPieces::s_failures{0};
+
 void CDeferredPieces::Finish(unsigned workers)
 {
     State& state = *m_state;
     if (!state.holds || state.finished)
         return;
     state.finished = true;
+    for (int left = s_failures.load(); left > 0;)
+        if (s_failures.compare_exchange_weak(left, left - 1))
+            throw std::bad_alloc();
     state.added = CompressPieces(state.pieces, state.data.constData(), state.cached.constData(), workers);
 }
 

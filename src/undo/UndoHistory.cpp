@@ -16,8 +16,10 @@
 #include "undo/SnapshotBlocks.h"
 #include "undo/SnapshotOverFile.h"
 #include "undo/UndoPatch.h"
+#include "undo/MoveLevel.h"
 
 #include "document/Layer.h"
+#include "document/UnrecordedChange.h"
 #include "document/LayerDisposal.h"
 #include "document/SolvaneDoc.h"
 #include "model/VQShape.h"
@@ -338,14 +340,70 @@ void DropStrays(IUndoHost& selection, std::vector<CObject*>& strays)
     strays.clear();
 }
 
+// The places of the objects in the list, in the objects' order; false when
+// one is not at the list's top. Objects in the list's order, or in its
+// reverse order (a selection of everything lists the front first), are found
+// in one walk; others by a sorted copy of the list.
+bool PlacesOf(const CVQShapeArray& shapes, const std::vector<CVQShape*>& objects, std::vector<int>& places)
+{
+    places.clear();
+    places.reserve(objects.size());
+    const int size = shapes.GetSize();
+    if (objects.empty())
+        return true;
+    if (size > 0 && shapes.GetAt(size - 1) == objects.front()) {
+        int at = size - 1;
+        for (const CVQShape* object : objects) {
+            while (at >= 0 && shapes.GetAt(at) != object)
+                --at;
+            if (at < 0)
+                break;
+            places.push_back(at--);
+        }
+    } else {
+        int at = 0;
+        for (const CVQShape* object : objects) {
+            while (at < size && shapes.GetAt(at) != object)
+                ++at;
+            if (at == size)
+                break;
+            places.push_back(at++);
+        }
+    }
+    if (places.size() == objects.size())
+        return true;
+    places.clear();
+    std::vector<std::pair<const CVQShape*, int>> sorted;
+    sorted.reserve(std::size_t(size));
+    for (int i = 0; i < size; ++i)
+        sorted.emplace_back(shapes.GetAt(i), i);
+    std::sort(sorted.begin(), sorted.end());
+    for (const CVQShape* object : objects) {
+        const auto found = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(object, 0));
+        if (found == sorted.end() || found->first != object)
+            return false;
+        places.push_back(found->second);
+    }
+    return true;
+}
+
 }  // namespace
 
 DWORD CUndoHistory::s_snapshotElementsPerPart = CArchiveArrayParts::kElementsPerPart;
 
-CUndoHistory::CUndoHistory(IUndoHost& host, CSolvaneDoc* const& document) : m_host(host), m_pDocument(document) {}
+CUndoHistory::CUndoHistory(IUndoHost& host, CSolvaneDoc* const& document)
+    : m_host(host), m_pDocument(document), m_listening(unrecordedchange::Listen([this](CSolvaneDoc& drawing) {
+          if (&drawing == m_pDocument)
+              SettleMoves();
+      }))
+{
+}
 
 // A level still being written or compressed on another thread is waited for.
-CUndoHistory::~CUndoHistory() = default;
+CUndoHistory::~CUndoHistory()
+{
+    unrecordedchange::Stop(m_listening);
+}
 
 // ---- recording --------------------------------------------------------------------------------
 
@@ -357,7 +415,9 @@ void CUndoHistory::PushUndo(int actionStringId, CMemFile* snapshot)
     // Where the long arrays of the level's bytes lie, when those are a
     // snapshot this view wrote; bytes from elsewhere have none.
     CArchivePartsList parts;
+    bool pendingExact = false;
     if (snapshot && snapshot == m_pPendingSnapshot.get()) {
+        pendingExact = m_pendingExact;
         (void)m_pPendingSnapshot.release();
         parts = std::move(m_pendingParts);
         m_pendingParts.clear();
@@ -370,6 +430,18 @@ void CUndoHistory::PushUndo(int actionStringId, CMemFile* snapshot)
     if (actionStringId == 0)
         return;
 
+    // The level written from a drawing changed since it was the state of the
+    // position (a change no level recorded): a move below no longer leads to
+    // it, and a level that holds its own bytes is stepped to by them.
+    bool exact = false;
+    if (!given) {
+        exact = LiveIsPositionState();
+    } else if (pendingExact) {
+        exact = true;
+    }
+    if (!exact && m_undoPosition > 0 && m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext
+        && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
+        m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext.reset();
     if (!given) {
         given = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_host.SelectedCount());
         WriteSnapshot(given.get(), *m_pDocument, m_host.SelectedShapes(), nullptr, &parts);
@@ -608,6 +680,25 @@ void CUndoHistory::DropLevel(const CUndoItem* level)
     m_undoItems.erase(m_undoItems.begin() + at);
     if (m_undoPosition > at)
         --m_undoPosition;
+    // A level that reached the state dropped by a move no longer can: one
+    // with bytes of its own is stepped to by them from now on, one without
+    // goes too (and so on down the levels that followed from it).
+    for (int k = at - 1; k >= 0 && m_undoItems[size_t(k)]->m_moveToNext; --k) {
+        CUndoItem& below = *m_undoItems[size_t(k)];
+        if (below.HasBytes()) {
+            below.m_moveToNext.reset();
+            break;
+        }
+        m_undoItems.erase(m_undoItems.begin() + k);
+        if (m_undoPosition > k)
+            --m_undoPosition;
+    }
+    // Levels above reached only through it go with it.
+    const auto bytesless = std::find_if(m_undoItems.begin() + std::min<std::ptrdiff_t>(at, std::ptrdiff_t(m_undoItems.size())),
+                                        m_undoItems.end(),
+                                        [](const std::unique_ptr<CUndoItem>& item) { return !item->HasBytes(); });
+    m_undoItems.erase(bytesless, m_undoItems.end());
+    m_undoPosition = std::min(m_undoPosition, int(m_undoItems.size()));
 }
 
 void CUndoHistory::UndoAction()
@@ -615,7 +706,24 @@ void CUndoHistory::UndoAction()
     FinishDrawingAside();
     if (m_undoPosition <= 0)
         return;
-    StepTo(*m_undoItems[size_t(m_undoPosition - 1)], m_undoPosition == int(m_undoItems.size()));
+    CUndoItem& target = *m_undoItems[size_t(m_undoPosition - 1)];
+    // Moved back in place while the drawing is the state the move led to;
+    // after a change no level recorded, the level's bytes (taken before
+    // that change) bring it back as they would any other level.
+    if (target.m_moveToNext && (LiveIsPositionState() || !target.HasBytes())) {
+        StepByMove(m_undoPosition - 1, false);
+        return;
+    }
+    // Redo comes back to the state left here through its bytes.
+    if (m_undoPosition < int(m_undoItems.size()) && !m_undoItems[size_t(m_undoPosition)]->HasBytes())
+        GiveBytes(*m_undoItems[size_t(m_undoPosition)]);
+    // The drawing changed since it was the state here (a change no level
+    // recorded), and the state left is kept as it is now: the move no longer
+    // leads there, and both ways go by bytes from now on.
+    if (!LiveIsPositionState())
+        target.m_moveToNext.reset();
+    StepTo(target, m_undoPosition == int(m_undoItems.size()));
+    m_liveStamp = m_pDocument->ChangeStamp();
 }
 
 void CUndoHistory::RedoAction()
@@ -623,7 +731,219 @@ void CUndoHistory::RedoAction()
     FinishDrawingAside();
     if (m_undoPosition >= int(m_undoItems.size()) - 1)
         return;
-    StepTo(*m_undoItems[size_t(m_undoPosition + 1)], false);
+    const CUndoItem& from = *m_undoItems[size_t(m_undoPosition)];
+    const CUndoItem& target = *m_undoItems[size_t(m_undoPosition + 1)];
+    if (from.m_moveToNext && target.m_selectionKnown && (LiveIsPositionState() || !target.HasBytes())) {
+        StepByMove(m_undoPosition, true);
+        return;
+    }
+    StepTo(target, false);
+    m_liveStamp = m_pDocument->ChangeStamp();
+}
+
+// ---- levels that record a move ----------------------------------------------------------------
+
+bool CUndoHistory::s_recordMoves = true;
+
+bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, std::vector<int>& places) const
+{
+    if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
+        return false;
+    return PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, places);
+}
+
+std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const std::vector<CVQShape*>& moving,
+                                                                const std::vector<CVQShape*>& selection) const
+{
+    if (!s_recordMoves || HasPendingSnapshot() || m_pendingMove || moving.empty())
+        return nullptr;
+    for (const CVQShape* shape : moving)
+        if (!shape || !movelevel::MovesBackExactly(*shape))
+            return nullptr;
+    auto move = std::make_shared<CUndoItem::CMove>();
+    move->layer = layer;
+    auto level = std::make_unique<CUndoItem>();
+    if (!SelectionPlaces(layer, moving, move->moved))
+        return nullptr;
+    // Mostly the objects moved are the selection: their places serve both.
+    if (moving == selection)
+        level->m_selection = move->moved;
+    else if (!SelectionPlaces(layer, selection, level->m_selection))
+        return nullptr;
+    level->m_selectionLayer = layer;
+    level->m_selectionKnown = true;
+    level->m_hasBytes = false;
+    level->m_plannedOnPositionState = LiveIsPositionState();
+    level->m_moveToNext = std::move(move);
+    return level;
+}
+
+void CUndoHistory::PushMove(int actionStringId, std::unique_ptr<CUndoItem> level, const LongPoint& offset)
+{
+    FinishDrawingAside();
+    while (int(m_undoItems.size()) > m_undoPosition)
+        m_undoItems.pop_back();
+    if (actionStringId == 0 || !level || !level->m_moveToNext)
+        return;
+    // As for a level of bytes (PushUndo): a move below leads to the state
+    // before this one only when nothing changed it since.
+    if (!level->m_plannedOnPositionState && m_undoPosition > 0
+        && m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
+        m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext.reset();
+    auto move = std::make_shared<CUndoItem::CMove>(*level->m_moveToNext);
+    move->offset = offset;
+    level->m_moveToNext = std::move(move);
+    level->m_actionStringId = actionStringId;
+    level->m_recording = ++m_recordings;
+    m_undoItems.push_back(std::move(level));
+    m_undoPosition = int(m_undoItems.size());
+    m_liveStamp = m_pDocument->ChangeStamp();
+}
+
+bool CUndoHistory::LiveIsPositionState() const
+{
+    return m_pDocument->ChangeStamp() == m_liveStamp;
+}
+
+void CUndoHistory::ShiftInPlace(const CUndoItem::CMove& move, const LongPoint& offset)
+{
+    if (move.layer < 0 || move.layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(move.layer))
+        throw CInvalidArgException();
+    CVQShapeArray& shapes = m_pDocument->GetLayer(move.layer)->m_shapes;
+    for (const int place : move.moved)
+        if (place < 0 || place >= shapes.GetSize())
+            throw CInvalidArgException();
+    for (const int place : move.moved)
+        shapes.GetAt(place)->MoveBy(offset);
+}
+
+void CUndoHistory::SettleMoves() noexcept
+{
+    try {
+        FinishDrawingAside();
+    } catch (...) {
+        // The level that failed is gone; the others are as they were.
+    }
+    // A drawing changed since it was last the position's state holds no
+    // state a level could be written from (a change that did not say so
+    // first): the levels go on following it.
+    if (!LiveIsPositionState())
+        return;
+    const int size = int(m_undoItems.size());
+    // The moves made to reach each level, undone in reverse whatever happens.
+    std::vector<std::pair<const CUndoItem::CMove*, LongPoint>> made;
+    const auto moveBack = [&]() {
+        for (auto m = made.rbegin(); m != made.rend(); ++m)
+            ShiftInPlace(*m->first, -m->second);
+        made.clear();
+    };
+    try {
+        // Down: levels left by a move back from the live drawing, up to the
+        // first that holds its bytes (those below follow from it).
+        for (int k = m_undoPosition - 1; k >= 0 && m_undoItems[size_t(k)]->m_moveToNext; --k) {
+            CUndoItem& level = *m_undoItems[size_t(k)];
+            if (level.HasBytes())
+                break;
+            const LongPoint back = -level.m_moveToNext->offset;
+            made.emplace_back(level.m_moveToNext.get(), back);
+            ShiftInPlace(*level.m_moveToNext, back);
+            GiveBytes(level);
+        }
+        moveBack();
+        // Up: the live drawing's own level, then those a move again reaches.
+        if (m_undoPosition < size && !m_undoItems[size_t(m_undoPosition)]->HasBytes())
+            GiveBytes(*m_undoItems[size_t(m_undoPosition)]);
+        for (int k = m_undoPosition; k + 1 < size && m_undoItems[size_t(k)]->m_moveToNext
+                                     && !m_undoItems[size_t(k + 1)]->HasBytes();
+             ++k) {
+            const CUndoItem::CMove& move = *m_undoItems[size_t(k)]->m_moveToNext;
+            made.emplace_back(&move, move.offset);
+            ShiftInPlace(move, move.offset);
+            GiveBytes(*m_undoItems[size_t(k + 1)]);
+        }
+        moveBack();
+    } catch (...) {
+        // Memory short: the drawing comes back to the live state, and the
+        // history, which could no longer be followed exactly, goes.
+        try {
+            moveBack();
+        } catch (...) {
+        }
+        m_undoItems.clear();
+        m_undoPosition = 0;
+    }
+}
+
+void CUndoHistory::GiveBytes(CUndoItem& level)
+{
+    std::vector<CVQShape*> selected;
+    if (level.m_selectionKnown) {
+        const CVQShapeArray& shapes = m_pDocument->GetLayer(level.m_selectionLayer)->m_shapes;
+        selected.reserve(level.m_selection.size());
+        for (const int place : level.m_selection)
+            selected.push_back(shapes.GetAt(place));
+    } else {
+        selected = m_host.SelectedShapes();
+    }
+    auto file = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), selected.size());
+    CArchivePartsList parts;
+    WriteSnapshot(file.get(), *m_pDocument, selected, nullptr, &parts);
+    level.Pack(*file, m_snapshotCache);
+    level.SetParts(std::move(parts));
+    level.m_hasBytes = true;
+    GiveBackSnapshotBlock(file->Detach());
+}
+
+void CUndoHistory::StepByMove(int at, bool forward)
+{
+    CUndoItem& level = *m_undoItems[size_t(at)];
+    const CUndoItem::CMove& move = *level.m_moveToNext;
+    const bool newest = !forward && m_undoPosition == int(m_undoItems.size());
+    if (move.layer < 0 || move.layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(move.layer))
+        throw CInvalidArgException();
+    CVQShapeArray& shapes = m_pDocument->GetLayer(move.layer)->m_shapes;
+    const CUndoItem& target = forward ? *m_undoItems[size_t(at + 1)] : level;
+    for (const int place : move.moved)
+        if (place < 0 || place >= shapes.GetSize())
+            throw CInvalidArgException();
+    if (!target.m_selectionKnown || target.m_selectionLayer < 0
+        || target.m_selectionLayer >= m_pDocument->GetLayerCount())
+        throw CInvalidArgException();
+    const CVQShapeArray& selectionShapes = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes;
+    std::vector<CVQShape*> selected;
+    selected.reserve(target.m_selection.size());
+    for (const int place : target.m_selection) {
+        if (place < 0 || place >= selectionShapes.GetSize())
+            throw CInvalidArgException();
+        selected.push_back(selectionShapes.GetAt(place));
+    }
+    if (newest) {
+        // The state after the move, for Redo: its selection as places, or
+        // its bytes when the selection is not all in one layer's top.
+        auto redo = std::make_unique<CUndoItem>();
+        redo->m_actionStringId = level.m_actionStringId;
+        if (SelectionPlaces(move.layer, m_host.SelectedShapes(), redo->m_selection)) {
+            redo->m_selectionLayer = move.layer;
+            redo->m_selectionKnown = true;
+            redo->m_hasBytes = false;
+        } else {
+            GiveBytes(*redo);
+        }
+        m_undoItems.push_back(std::move(redo));
+    }
+    const LongPoint offset = forward ? move.offset : -move.offset;
+    m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintBeforeRestore, nullptr);
+    m_host.ClearSelection();
+    m_host.ForgetReplacedObjects();
+    m_pDocument->m_pCurrentReport = nullptr;
+    for (const int place : move.moved)
+        shapes.GetAt(place)->MoveBy(offset);
+    m_undoPosition = forward ? at + 1 : at;
+    m_liveStamp = m_pDocument->ChangeStamp();
+    m_host.AssignSelection(std::move(selected));
+    m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAfterRestore, nullptr);
+    m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintZoom, nullptr);
+    m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAttributes, nullptr);
 }
 
 void CUndoHistory::StepTo(const CUndoItem& target, bool newest)
@@ -907,6 +1227,7 @@ void CUndoHistory::BeginPendingUndo()
     CArchivePartsList parts;
     WriteSnapshot(file.get(), *m_pDocument, m_host.SelectedShapes(), nullptr, &parts);
     NoteLiveSnapshot();
+    m_pendingExact = LiveIsPositionState();
     m_pPendingSnapshot = std::move(file);
     m_pendingParts = std::move(parts);
     m_pendingDeferred = false;
@@ -921,12 +1242,40 @@ void CUndoHistory::BeginDeferredPendingUndo()
 
 void CUndoHistory::TakeDeferredPendingSnapshot()
 {
+    if (m_pendingMove) {
+        // Moved already: the snapshot holds the drawing before the move.
+        const std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
+        CUndoItem::CMove move = *level->m_moveToNext;
+        move.offset = m_pendingMoveOffset;
+        ShiftInPlace(move, -move.offset);
+        try {
+            BeginPendingUndo();
+        } catch (...) {
+            ShiftInPlace(move, move.offset);
+            throw;
+        }
+        ShiftInPlace(move, move.offset);
+        return;
+    }
     if (m_pendingDeferred)
         BeginPendingUndo();
 }
 
+void CUndoHistory::HoldPendingMove(std::unique_ptr<CUndoItem> level, const LongPoint& offset)
+{
+    if (!level || !level->m_moveToNext || !m_pendingDeferred || m_pPendingSnapshot)
+        return;
+    m_pendingMove = std::move(level);
+    m_pendingMoveOffset = offset;
+}
+
 void CUndoHistory::CommitPendingUndo(int actionStringId)
 {
+    if (m_pendingMove) {
+        m_pendingDeferred = false;
+        PushMove(actionStringId, std::move(m_pendingMove), m_pendingMoveOffset);
+        return;
+    }
     // Nothing has changed since a deferred snapshot was opened, or it would
     // have been taken: the present state is the one to go back to.
     TakeDeferredPendingSnapshot();
@@ -938,6 +1287,15 @@ void CUndoHistory::DiscardPendingUndo(bool restore)
 {
     // A deferred snapshot never taken: nothing changed, nothing to restore.
     m_pendingDeferred = false;
+    if (m_pendingMove) {
+        // The move held instead: undone in place.
+        const std::unique_ptr<CUndoItem> level = std::move(m_pendingMove);
+        if (restore) {
+            ShiftInPlace(*level->m_moveToNext, -m_pendingMoveOffset);
+            m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAttributes, nullptr);
+        }
+        return;
+    }
     if (!m_pPendingSnapshot)
         return;
     // Gone from the view even when the restore fails.
@@ -1053,7 +1411,18 @@ void CUndoHistory::PutBackAfterFailure(const DispatchMark& mark)
                                             [&mark](const std::unique_ptr<CUndoItem>& item) {
                                                 return item->m_recording > mark.recordings;
                                             });
-            if (first != m_undoItems.end()) {
+            if (first != m_undoItems.end() && !(*first)->HasBytes()) {
+                // A recorded move: stepped back through the levels the
+                // handler recorded.
+                const int at = int(first - m_undoItems.begin());
+                const LayerDisposal::Deferral freeLater;
+                while (m_undoPosition > at)
+                    UndoAction();
+                m_undoItems.erase(m_undoItems.begin() + at, m_undoItems.end());
+                m_undoPosition = std::min(m_undoPosition, at);
+                NoteLiveSnapshot();
+                putBack = true;
+            } else if (first != m_undoItems.end()) {
                 const int at = int(first - m_undoItems.begin());
                 const LayerDisposal::Deferral freeLater;
                 m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintBeforeRestore, nullptr);

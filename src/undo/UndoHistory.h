@@ -15,6 +15,7 @@
 #include "undo/SnapshotChunks.h"
 #include "undo/UndoHost.h"
 #include "undo/UndoPatch.h"
+#include "model/FixedMath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class CSolvaneDoc;
+class CVQShape;
 
 class CUndoHistory {
 public:
@@ -66,7 +68,34 @@ public:
         void SetParts(CArchivePartsList parts) { m_parts = std::move(parts); }
         const CArchivePartsList& Parts() const { return m_parts; }
 
+        // A move of objects of one layer by an offset: what the action filed
+        // under this level did (the level holds the state before it).
+        struct CMove {
+            int layer = 0;
+            // The objects moved, as places in the layer's list.
+            std::vector<int> moved;
+            LongPoint offset;
+        };
+        // The step from this level to the next one moves objects and does
+        // nothing else: Undo into this level and Redo out of it move them
+        // back or again in place, without the bytes.
+        std::shared_ptr<const CMove> m_moveToNext;
+        // The level holds its state's bytes. A level whose state is reached
+        // only by moves holds none until a step leaves that state otherwise;
+        // it has its selection as places (m_selection) instead.
+        bool HasBytes() const { return m_hasBytes; }
+        // The selection of the level's state as places in one layer, when
+        // known (a level next to a move).
+        int m_selectionLayer = -1;
+        std::vector<int> m_selection;
+        bool m_selectionKnown = false;
+
     private:
+        friend class CUndoHistory;
+        bool m_hasBytes = true;
+        // A planned move: planned while the drawing was the state of the
+        // position.
+        bool m_plannedOnPositionState = false;
         CSnapshotChunkList m_chunks;
         CArchivePartsList m_parts;
         std::size_t m_snapshotBytes = 0;
@@ -87,6 +116,28 @@ public:
                          std::unique_ptr<CSolvaneDoc>* aside = nullptr);
     void UndoAction();
     void RedoAction();
+    // Off: every level holds its state's bytes, moves too (the plain path
+    // the move levels are checked against).
+    static bool s_recordMoves;
+    // A move about to be made: the objects of the layer (at its top) that
+    // will move, each of a kind a move back gives back exactly, the
+    // selection before it; empty when the move must be recorded by bytes
+    // (a pending snapshot taken, an object or a selected one elsewhere,
+    // links to follow are the caller's to rule out; a deferred pending
+    // snapshot is the caller's to hold the move for, HoldPendingMove).
+    // The level comes back unrecorded, holding the move (offset still 0) and
+    // the selection.
+    std::unique_ptr<CUndoItem> PlanMove(int layer, const std::vector<CVQShape*>& moving,
+                                        const std::vector<CVQShape*>& selection) const;
+    // Records the move planned, made since by offset: the level holds no
+    // bytes, only the move and the selection before it.
+    void PushMove(int actionStringId, std::unique_ptr<CUndoItem> level, const LongPoint& offset);
+    // Before a change of the drawing that no level records (the document
+    // says so: CSolvaneDoc::BeforeUnrecordedChange): the levels whose state follows from the live
+    // drawing by moves take their bytes, so that stepping to them gives what
+    // their bytes would have, the change undone with the rest. Nothing is
+    // thrown: a history that cannot be kept exact goes.
+    void SettleMoves() noexcept;
     // What a snapshot of the live state tells beyond its bytes.
     struct CLiveSnapshot;
     // The objects a drawing needs before a step sets it aside (tests set
@@ -116,6 +167,12 @@ public:
     // operation began from; discarding it has nothing to restore.
     void BeginDeferredPendingUndo();
     void TakeDeferredPendingSnapshot();
+    // The drop of a drag under a deferred pending snapshot never taken: the
+    // move planned (PlanMove) and made by offset stands for the snapshot;
+    // committing records it as the move, discarding with restore moves the
+    // objects back, and taking the snapshot after all takes it of the
+    // drawing before the move.
+    void HoldPendingMove(std::unique_ptr<CUndoItem> level, const LongPoint& offset);
     void CommitPendingUndo(int actionStringId);
     void DiscardPendingUndo(bool restore);
     bool HasPendingUndo() const { return m_pPendingSnapshot != nullptr || m_pendingDeferred; }
@@ -144,6 +201,18 @@ public:
     void EndDispatch(bool failed) noexcept;
 
 private:
+    // The selection as places in the layer, or false.
+    bool SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, std::vector<int>& places) const;
+    // The live state written into the level, which holds it (a level left
+    // by a step that cannot come back to it by a move).
+    void GiveBytes(CUndoItem& level);
+    // Undo or Redo through the move of the level at from (forward: Redo).
+    void StepByMove(int level, bool forward);
+    // Whether the drawing has not changed since it was last known to be the
+    // state of the position (the document's change stamp has not moved).
+    bool LiveIsPositionState() const;
+    // The move's objects moved by the offset, nothing else told.
+    void ShiftInPlace(const CUndoItem::CMove& move, const LongPoint& offset);
     // Brings back the level the position has just moved to, from the
     // present state just taken (present, with live).
     void BringBack(const CUndoItem& level, const CMemFile& present, const CLiveSnapshot& live, bool cacheIsLive,
@@ -176,6 +245,8 @@ private:
 
     IUndoHost& m_host;
     CSolvaneDoc* const& m_pDocument;
+    // Hears of the changes no level records (unrecordedchange::Listen).
+    std::size_t m_listening = 0;
     // The undo history, oldest first; the entries below the position are
     // the undoable states, those at and above it the redo states.
     std::vector<std::unique_ptr<CUndoItem>> m_undoItems;
@@ -187,12 +258,20 @@ private:
     CArchivePartsList m_pendingParts;
     // A pending snapshot opened but not taken yet (BeginDeferredPendingUndo).
     bool m_pendingDeferred = false;
+    // The pending snapshot was taken of the state of the position.
+    bool m_pendingExact = false;
+    // The move standing for it after a drop (HoldPendingMove), and by how much.
+    std::unique_ptr<CUndoItem> m_pendingMove;
+    LongPoint m_pendingMoveOffset;
     // The drawing the last step set aside, being written as its redo level.
     mutable std::unique_ptr<CDrawingAside> m_pAside;
     // Objects sampled with the last snapshot of the live drawing.
     CDrawingSample m_drawingSample;
     // The recordings made so far (CUndoItem::m_recording).
     std::uint64_t m_recordings = 0;
+    // The document's change stamp when the live drawing was last the state
+    // of the position (a step, a record, a snapshot of it).
+    std::uint64_t m_liveStamp = 0;
     // The state each dispatch under way began from, outermost first.
     // The operations put back by their pending snapshot as an exception
     // left them (CPendingUndoScope).

@@ -3,6 +3,7 @@
 // selection primitives that the drawing objects use.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/ArrangeCommands.h"
 #include "view/commands/AttributeCommands.h"
 #include "view/commands/DataCommands.h"
@@ -111,6 +112,10 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent, IViewSettings
     : CBackBufferWnd(parent),
       m_pDocument(document),
       m_pSettings(settings),
+      m_impl(std::make_unique<Impl>(*this)),
+      m_selecting(std::make_unique<CSelectionOperations>(*this)),
+      m_clipboard(std::make_unique<CClipboardOperations>(*this)),
+      m_attributes(std::make_unique<CAttributeOperations>(*this)),
       m_viewport(*this, document),
       m_undo(std::make_unique<CUndoHistory>(static_cast<IUndoHost&>(*this), m_pDocument)),
       m_editCommands(std::make_unique<CEditCommands>(*this)),
@@ -142,6 +147,10 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent, IViewSettings
         document->AttachViewServices(this, this);
     }
 }
+
+CSolvaneView::Impl::Impl(CSolvaneView& view) : m_view(view) {}
+
+CSolvaneView::Impl::~Impl() = default;
 
 // The view leaves its document's list as a view (CView); the services it
 // signed on with go first, unless the document went before the view.
@@ -201,7 +210,7 @@ void CSolvaneView::CreateChildControls()
     for (QScrollBar* bar : {vertical, horizontal}) {
         bar->setRange(0, 0);
         bar->setFocusPolicy(Qt::NoFocus);
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnScrollBarAction(bar, action); });
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { m_impl->OnScrollBarAction(bar, action); });
     }
 
     // A click on either sample asks the view for its popup.
@@ -214,25 +223,25 @@ void CSolvaneView::CreateChildControls()
         m_pSettings->Router().AddControl(m_pLineStyleSample, [this](const CCommandRouter&) { OnIdleUpdateCmdUI(); });
 
     m_pTitleField = new ClickField(this, [this] { OnCmdMsg(kTitleFieldId, Code::Command, nullptr); });
-    m_pZoomField = new ClickField(this, [this] { OnCmdMsg(kZoomFieldId, Code::Command, nullptr); });
-    m_pZoomField->setText(QString());
-    m_pCornerBox = MakeBox(this, GetSysColor(COLOR_BTNFACE), false);
+    m_impl->m_pZoomField = new ClickField(this, [this] { OnCmdMsg(kZoomFieldId, Code::Command, nullptr); });
+    m_impl->m_pZoomField->setText(QString());
+    m_impl->m_pCornerBox = MakeBox(this, GetSysColor(COLOR_BTNFACE), false);
 }
 
-void CSolvaneView::LayoutChildControls()
+void CSolvaneView::Impl::LayoutChildControls()
 {
-    const int cx = width();
-    const int cy = height();
-    const int sx = m_viewport.BarWidth();
-    const int sy = m_viewport.BarHeight();
+    const int cx = m_view.width();
+    const int cy = m_view.height();
+    const int sx = m_view.m_viewport.BarWidth();
+    const int sy = m_view.m_viewport.BarHeight();
     auto place = [](QWidget* w, int left, int top, int right, int bottom) {
         w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
     };
-    place(m_viewport.VerticalBar(), cx - sx, kLayerButtonsHeight, cx, cy - sy);
-    place(m_viewport.HorizontalBar(), 15 * sx, cy - sy, cx - sx, cy);
-    place(m_pFillSwatch, -1, cy - sy, sx + 1, cy + 1);
-    place(m_pLineStyleSample, sx, cy - sy, 3 * sx + 1, cy + 1);
-    place(m_pTitleField, 3 * sx, cy - sy, 13 * sx + 1, cy + 1);
+    place(m_view.m_viewport.VerticalBar(), cx - sx, kLayerButtonsHeight, cx, cy - sy);
+    place(m_view.m_viewport.HorizontalBar(), 15 * sx, cy - sy, cx - sx, cy);
+    place(m_view.m_pFillSwatch, -1, cy - sy, sx + 1, cy + 1);
+    place(m_view.m_pLineStyleSample, sx, cy - sy, 3 * sx + 1, cy + 1);
+    place(m_view.m_pTitleField, 3 * sx, cy - sy, 13 * sx + 1, cy + 1);
     place(m_pZoomField, 13 * sx, cy - sy, 15 * sx, cy + 1);
     place(m_pCornerBox, cx - sx, cy - sy, cx, cy);
 }
@@ -241,8 +250,8 @@ void CSolvaneView::resizeEvent(QResizeEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
         CBackBufferWnd::resizeEvent(event);
-        LayoutChildControls();
-        UpdateScrollBars();
+        m_impl->LayoutChildControls();
+        m_impl->UpdateScrollBars();
     });
 }
 
@@ -253,13 +262,13 @@ void CSolvaneView::OnInitialUpdate()
     m_viewport.BindMapper();
     m_pFillSwatch->SetDocument(m_pDocument);
     m_pLineStyleSample->SetDocument(m_pDocument);
-    RecalcScrollSizes();
-    if (CLayer* layer = GetActiveLayer())
+    m_impl->RecalcScrollSizes();
+    if (CLayer* layer = m_impl->GetActiveLayer())
         SetGridForLayer(layer->m_gridIndex);
     ResetDuplicateOffset();
     m_pEditedText = nullptr;
     m_bEditing = false;
-    UpdateZoomField();
+    m_impl->UpdateZoomField();
     if (!ShowCursorPositionIsOn(m_pSettings))
         m_pTitleField->setText(m_pDocument ? m_pDocument->GetTitle() : QString());
     if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn(m_pSettings) && !KeyState().IsDown(VK_MENU)) {
@@ -270,7 +279,7 @@ void CSolvaneView::OnInitialUpdate()
     Invalidate();
 }
 
-void CSolvaneView::OnActivateView(bool activate)
+void CSolvaneView::Impl::OnActivateView(bool activate)
 {
     // Ending in-place editing and refreshing the Layers window come with
     // those parts of the program.
@@ -281,14 +290,14 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
 {
     switch (hint) {
     case kHintLayout:
-        UpdateScrollBars();
+        m_impl->UpdateScrollBars();
         Invalidate();
         break;
     case kHintZoom:
-        UpdateZoomField();
+        m_impl->UpdateZoomField();
         [[fallthrough]];
     case kHintPageGrid:
-        RecalcScrollSizes();
+        m_impl->RecalcScrollSizes();
         if (object) {
             const POINT p = *static_cast<const POINT*>(object);
             ScrollTo(p.x, p.y);
@@ -299,7 +308,7 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
         if (m_pDocument)
             m_pFillSwatch->SetFillModel(m_pDocument->m_fill);
         m_pResizeShape = nullptr;
-        if (CLayer* layer = GetActiveLayer())
+        if (CLayer* layer = m_impl->GetActiveLayer())
             SetGridForLayer(layer->m_gridIndex);
         break;
     case kHintActiveLayer:
@@ -307,6 +316,9 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
         if (object)
             SetGridForLayer(static_cast<CLayer*>(object)->m_gridIndex);
         Invalidate();
+        // The layers have changed already: nothing a level holds may be
+        // written from them now.
+        m_pDocument->NoteChange();
         PushUndo(0, nullptr);
         break;
     case kHintAfterRestore:
@@ -344,7 +356,7 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
             fill.m_kind = BYTE(kPaintPattern);
             fill.m_value = std::int32_t(m_pDocument->m_packedItems.size()) - 1;
             fill.m_opacity = m_pDocument->m_fill.m_opacity;
-            ApplyFillAttributes(fill, false);
+            m_impl->ApplyFillAttributes(fill, false);
         }
         break;
     default:
@@ -352,9 +364,9 @@ void CSolvaneView::OnUpdate(CView* sender, long hint, void* object)
     }
 }
 
-CLayer* CSolvaneView::GetActiveLayer() const
+CLayer* CSolvaneView::Impl::GetActiveLayer() const
 {
-    return m_pDocument ? m_pDocument->GetActiveLayer() : nullptr;
+    return m_view.m_pDocument ? m_view.m_pDocument->GetActiveLayer() : nullptr;
 }
 
 // ---- grid -----------------------------------------------------------------------------
@@ -379,13 +391,15 @@ void CSolvaneView::SetGridForLayer(int gridIndex)
 
 void CSolvaneView::ResetDuplicateOffset()
 {
-    m_duplicateOffsetSet = 0;
+    m_impl->m_duplicateOffsetSet = 0;
     const std::int32_t n = m_gridStep.numerator;
     const std::int32_t d = m_gridStep.denominator;
     const std::int32_t points = (n == 0 || d == 0) ? 1 : n / d;
     m_duplicateOffset = LongPoint{IntToFixed(points), IntToFixed(points)};
 }
 
+// The value rounded to the nearest multiple of the grid step counted
+// from 0, a half step upward; false, unchanged, without a grid.
 bool CSolvaneView::SnapValueToGrid(Fixed& value)
 {
     const std::int64_t n = m_gridStep.numerator;
@@ -410,6 +424,8 @@ void CSolvaneView::SnapValueToStep(Fixed& value, const ScalePair& step)
     ::SnapValueToStep(value, step);
 }
 
+// The point moved along its direction from the start so that the
+// length becomes a multiple of the grid step.
 void CSolvaneView::SnapLengthToGrid(const LongPoint& from, LongPoint& to)
 {
     const Fixed angle = VectorToFixedAngle(LongPoint{to.x - from.x, to.y - from.y});
@@ -450,7 +466,7 @@ void CSolvaneView::SnapToGrid(LongPoint& point) const
 
 bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer || layer->m_shapes.GetSize() == 0)
         return false;
     Fixed before = 0;
@@ -475,6 +491,7 @@ bool CSolvaneView::SnapToObjectPoint(LongPoint& point)
     return false;
 }
 
+// Whether the point, rounded to whole points, lies on the pages.
 bool CSolvaneView::IsInDrawing(const LongPoint& point)
 {
     if (!m_pDocument)
@@ -489,22 +506,22 @@ bool CSolvaneView::IsInDrawing(const LongPoint& point)
 
 CLinkVertexList* CSolvaneView::GetActiveLinkList()
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     return layer ? &layer->m_links : nullptr;
 }
 
-bool CSolvaneView::FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner)
+bool CSolvaneView::Impl::FindActiveLayerLink(CVQShape* shape, int vertex, CVQShape*& partner)
 {
-    CLinkVertexList* links = GetActiveLinkList();
+    CLinkVertexList* links = m_view.GetActiveLinkList();
     partner = nullptr;
     return links && links->FindLinkOf(shape, vertex, &partner);
 }
 
 // ---- selection -------------------------------------------------------------------------
 
-bool CSolvaneView::IsShapeSelected(const CVQShape* shape) const
+bool CSolvaneView::CSelectionOperations::IsShapeSelected(const CVQShape* shape) const
 {
-    return m_selection.Contains(shape);
+    return m_view.m_selection.Contains(shape);
 }
 
 void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
@@ -512,17 +529,17 @@ void CSolvaneView::SelectShape(CVQShape* shape, bool extend, bool withoutLabel)
     if (!shape)
         return;
     if (!extend) {
-        InvalidateShapes(m_selection.TakeAll(), true);
-    } else if (IsShapeSelected(shape)) {
+        Selecting().InvalidateShapes(m_selection.TakeAll(), true);
+    } else if (Selecting().IsShapeSelected(shape)) {
         return;
     }
-    if (!IsShapeSelected(shape)) {
+    if (!Selecting().IsShapeSelected(shape)) {
         m_selection.Add(shape);
         InvalidateShape(shape, true);
     }
     if (!withoutLabel) {
         CVQShape* label = shape->GetShownAreaLabel();
-        if (label && !IsShapeSelected(label)) {
+        if (label && !Selecting().IsShapeSelected(label)) {
             m_selection.Add(label);
             InvalidateShape(label, true);
         }
@@ -546,19 +563,19 @@ bool CSolvaneView::DeselectShape(CVQShape* shape, bool withLabel)
 void CSolvaneView::OnIdleUpdateCmdUI()
 {
     if (m_pDocument)
-        m_pLineStyleSample->SetPenModel(GetSelectionPen());
+        m_pLineStyleSample->SetPenModel(Selecting().GetSelectionPen());
 }
 
-const PenModel& CSolvaneView::GetSelectionPen() const
+const PenModel& CSolvaneView::CSelectionOperations::GetSelectionPen() const
 {
-    if (m_selection.Empty())
-        return m_pDocument->m_pen;
-    const auto width = m_selection.Front()->GetPenModel().m_widthCode;
-    for (const CVQShape* shape : m_selection) {
+    if (m_view.m_selection.Empty())
+        return m_view.m_pDocument->m_pen;
+    const auto width = m_view.m_selection.Front()->GetPenModel().m_widthCode;
+    for (const CVQShape* shape : m_view.m_selection) {
         if (shape->GetPenModel().m_widthCode != width)
-            return m_pDocument->m_pen;
+            return m_view.m_pDocument->m_pen;
     }
-    return m_selection.Back()->GetPenModel();
+    return m_view.m_selection.Back()->GetPenModel();
 }
 
 // ---- services of the document the view shows ---------------------------------------------
@@ -596,8 +613,8 @@ void CSolvaneView::DeleteShape(CVQShape* shape)
     m_selection.Remove(shape);
     if (m_pResizeShape == shape)
         m_pResizeShape = nullptr;
-    if (m_pDeferredDeletes)
-        m_pDeferredDeletes->push_back(shape);
+    if (m_impl->m_pDeferredDeletes)
+        m_impl->m_pDeferredDeletes->push_back(shape);
     else
         m_pDocument->DeleteShape(shape);
 }

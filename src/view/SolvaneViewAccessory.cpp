@@ -6,6 +6,7 @@
 // (SolvaneViewLineOps.cpp).
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
 
@@ -75,7 +76,7 @@ void CTransformCommands::OnRotate90()
     m_view.EndTextEdit();
     CPendingUndoScope pending(m_view.UndoHistory());
     m_view.EndModeTool();
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     const bool turnable = std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                                       [](const CVQShape* shape) { return !shape->IsKindOf(RUNTIME_CLASS(CVQBitmap)); });
     if (!turnable) {
@@ -83,7 +84,7 @@ void CTransformCommands::OnRotate90()
         AfxMessageBox(kMsgSelectionIncompatible, MB_OK);
         return;
     }
-    if (!m_view.RotateSelection(Held(VK_SHIFT) ? kMinus90 : kPlus90, Held(VK_MENU) ? 1 : 0, nullptr)) {
+    if (!m_view.Selecting().RotateSelection(Held(VK_SHIFT) ? kMinus90 : kPlus90, Held(VK_MENU) ? 1 : 0, nullptr)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
@@ -106,8 +107,8 @@ void CTransformCommands::OnSeparate()
 {
     m_view.EndModeTool();
     m_view.PushUndo(kUndoBreak);
-    m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    m_view.Selecting().PruneSelection(1);
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     const std::vector<CVQShape*> selection = m_view.m_selection.TakeAll();
     m_view.ResetDuplicateOffset();
     // Each object that breaks up gives its parts in its place, all in one
@@ -210,16 +211,16 @@ void CTransformCommands::OnExtend()
         line->UpdateExtents();
         m_view.InvalidateShape(line, true);
     }
-    m_view.CommitExtend(pending, before);
+    m_view.m_impl->CommitExtend(pending, before);
 }
 
 // ---- end marks ------------------------------------------------------------------------------------------
 
-void CSolvaneView::ApplyEndmarkChoice(int choice)
+void CSolvaneView::CAttributeOperations::ApplyEndmarkChoice(int choice)
 {
     if (choice < 0)
         return;
-    PushUndo(kUndoEndmark);
+    m_view.PushUndo(kUndoEndmark);
     PenModel pen;
     const int style = (choice / 3) & 0x0F;
     pen.m_endMarks = BYTE(style | (style << 4));
@@ -233,7 +234,7 @@ void CSolvaneView::ApplyEndmarkChoice(int choice)
 void CTransformCommands::OnEndmarksMenu()
 {
     CEndmarksMenu menu;
-    m_view.ApplyEndmarkChoice(menu.ChooseAtCursor(&m_view));
+    m_view.Attributes().ApplyEndmarkChoice(menu.ChooseAtCursor(&m_view));
 }
 
 // ---- Attach, Add and Subtract ---------------------------------------------------------------------
@@ -272,10 +273,10 @@ void CTransformCommands::OnAttach()
     if (!context.CanAttach(m_view.m_selection.Items()))
         return;
     m_view.PushUndo(kUndoAttach);
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     std::unique_ptr<CVQShape> joined = context.CreateShapeFromEdges(nullptr, false);
     const std::vector<CVQShape*> pieces = m_view.m_selection.Items();
-    m_view.DeselectAll();
+    m_view.Selecting().DeselectAll();
     m_view.m_pDocument->DeleteShapes(pieces);
     joined->SetFillModel(m_view.m_pDocument->m_fill);
     joined->SetPenModel(m_view.m_pDocument->m_pen);
@@ -287,7 +288,7 @@ void CTransformCommands::OnAttach()
 void CTransformCommands::OnUpdateAdd(CCmdUI* ui)
 {
     std::vector<CVQShape*> others = m_view.m_selection.Items();
-    const CVQShape* first = TakeFrontmost(m_view.GetActiveLayer(), others);
+    const CVQShape* first = TakeFrontmost(m_view.m_impl->GetActiveLayer(), others);
     ui->Enable(first && CAddContext::CanUnite(*first, others));
 }
 
@@ -296,7 +297,7 @@ void CTransformCommands::OnAdd()
     m_view.EndTextEdit();
     m_view.EndModeTool();
     CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     // The area labels go as Hide Area takes them away, inside this
     // command's own undo step.
     const std::vector<CVQShape*> labelled = m_view.m_selection.Items();
@@ -304,7 +305,7 @@ void CTransformCommands::OnAdd()
         if (shape->HasAreaLabel())
             shape->ShowAreaLabel(false, m_view);
     std::vector<CVQShape*> candidates = m_view.m_selection.Items();
-    CVQShape* first = TakeFrontmost(m_view.GetActiveLayer(), candidates);
+    CVQShape* first = TakeFrontmost(m_view.m_impl->GetActiveLayer(), candidates);
     std::vector<std::unique_ptr<CVQShape>> results;
     if (first) {
         std::unique_ptr<CVQShape> copy = first->CreateCopy();
@@ -321,7 +322,7 @@ void CTransformCommands::OnAdd()
         return;
     }
     pending.Commit(kUndoAdd);
-    m_view.DeselectAll();
+    m_view.Selecting().DeselectAll();
     for (CVQShape* merged : candidates) {
         merged->ShowAreaLabel(false, m_view);
         m_view.m_pDocument->DeleteShape(merged);
@@ -340,7 +341,7 @@ void CTransformCommands::OnAdd()
 void CTransformCommands::OnUpdateSubtract(CCmdUI* ui)
 {
     std::vector<CVQShape*> sorted;
-    m_view.GetSortedSelection(sorted, true);
+    m_view.m_impl->GetSortedSelection(sorted, true);
     ui->Enable(!sorted.empty()
                && CSubContext::CanSubtract(*sorted.front(), std::vector<CVQShape*>(sorted.begin() + 1, sorted.end())));
 }
@@ -350,9 +351,9 @@ void CTransformCommands::OnSubtract()
     m_view.EndTextEdit();
     m_view.EndModeTool();
     CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     std::vector<CVQShape*> targets;
-    m_view.GetSortedSelection(targets, true);
+    m_view.m_impl->GetSortedSelection(targets, true);
     std::vector<std::unique_ptr<CVQShape>> results;
     CVQShape* cutter = targets.empty() ? nullptr : targets.front();
     if (cutter) {
@@ -370,7 +371,7 @@ void CTransformCommands::OnSubtract()
         return;
     }
     pending.Commit(kUndoSubtract);
-    m_view.DeselectAll();
+    m_view.Selecting().DeselectAll();
     std::vector<CVQShape*> shapes;
     for (auto& r : results) {
         r->UpdateExtents();

@@ -5,6 +5,7 @@
 // walk of the active layer where the stacking order changes.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
 
@@ -117,13 +118,13 @@ ShapeSlotMap ShapesTiedInto(const CLinkVertexList* links, const ShapeSlotMap& se
 
 // ---- the alignment settings ----------------------------------------------------------------
 
-CSolvaneView::AlignmentSettings& CSolvaneView::Alignment()
+CSolvaneView::CSelectionOperations::AlignmentSettings& CSolvaneView::CSelectionOperations::Alignment()
 {
     static AlignmentSettings settings;
     return settings;
 }
 
-void CSolvaneView::AlignmentSettings::RestoreSaved()
+void CSolvaneView::CSelectionOperations::AlignmentSettings::RestoreSaved()
 {
     if (!saved)
         return;
@@ -138,39 +139,39 @@ void CSolvaneView::AlignmentSettings::RestoreSaved()
 void CArrangeCommands::OnArrangeBringToFront()
 {
     m_view.PushUndo(kUndoBringToFront);
-    m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    m_view.Selecting().PruneSelection(1);
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     // The selected objects in front of every other, each group in its order.
     std::vector<CVQShape*> selected;
     std::vector<CVQShape*> others;
     for (CVQShape* shape : layer->m_shapes)
-        (m_view.IsShapeSelected(shape) ? selected : others).push_back(shape);
+        (m_view.Selecting().IsShapeSelected(shape) ? selected : others).push_back(shape);
     selected.insert(selected.end(), others.begin(), others.end());
     if (selected == layer->m_shapes.Objects())
         return;
     SetStackingOrder(*layer, selected);
-    m_view.InvalidateSelection();
+    m_view.Selecting().InvalidateSelection();
     m_view.m_pDocument->SetModifiedFlag();
 }
 
 void CArrangeCommands::OnArrangeSendToBack()
 {
     m_view.PushUndo(kUndoSendToBack);
-    m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    m_view.Selecting().PruneSelection(1);
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     std::vector<CVQShape*> selected;
     std::vector<CVQShape*> others;
     for (CVQShape* shape : layer->m_shapes)
-        (m_view.IsShapeSelected(shape) ? selected : others).push_back(shape);
+        (m_view.Selecting().IsShapeSelected(shape) ? selected : others).push_back(shape);
     others.insert(others.end(), selected.begin(), selected.end());
     if (others == layer->m_shapes.Objects())
         return;
     SetStackingOrder(*layer, others);
-    m_view.InvalidateSelection();
+    m_view.Selecting().InvalidateSelection();
     m_view.m_pDocument->SetModifiedFlag();
 }
 
@@ -206,35 +207,35 @@ std::vector<CVQShape*> MoveSelectedForwardOne(const std::vector<CVQShape*>& orde
 void CArrangeCommands::OnArrangeMoveForward()
 {
     m_view.PushUndo(kUndoMoveForward);
-    m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    m_view.Selecting().PruneSelection(1);
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     const std::vector<CVQShape*> order = MoveSelectedForwardOne(
-        layer->m_shapes.Objects(), [this](const CVQShape* shape) { return m_view.IsShapeSelected(shape); });
+        layer->m_shapes.Objects(), [this](const CVQShape* shape) { return m_view.Selecting().IsShapeSelected(shape); });
     if (order == layer->m_shapes.Objects())
         return;
     SetStackingOrder(*layer, order);
-    m_view.InvalidateSelection();
+    m_view.Selecting().InvalidateSelection();
     m_view.m_pDocument->SetModifiedFlag();
 }
 
 void CArrangeCommands::OnArrangeMoveBack()
 {
     m_view.PushUndo(kUndoMoveBack);
-    m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    m_view.Selecting().PruneSelection(1);
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     // Moving back one is moving forward one in the order seen from the back.
     std::vector<CVQShape*> reversed(layer->m_shapes.Objects().rbegin(), layer->m_shapes.Objects().rend());
     std::vector<CVQShape*> order =
-        MoveSelectedForwardOne(reversed, [this](const CVQShape* shape) { return m_view.IsShapeSelected(shape); });
+        MoveSelectedForwardOne(reversed, [this](const CVQShape* shape) { return m_view.Selecting().IsShapeSelected(shape); });
     std::reverse(order.begin(), order.end());
     if (order == layer->m_shapes.Objects())
         return;
     SetStackingOrder(*layer, order);
-    m_view.InvalidateSelection();
+    m_view.Selecting().InvalidateSelection();
     m_view.m_pDocument->SetModifiedFlag();
 }
 
@@ -266,8 +267,8 @@ void CArrangeCommands::OnArrangeGroup()
             }
         }
     }
-    m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    m_view.Selecting().PruneSelection(1);
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || m_view.m_selection.Empty())
         return;
     // One walk from the front: the selected objects of the layer leave the
@@ -306,14 +307,14 @@ void CArrangeCommands::OnUpdateArrangeGroup(CCmdUI* ui)
 {
     const bool oneGroup = m_view.m_selection.Size() == 1 && IsGroup(m_view.m_selection.Front());
     ui->Enable(!m_view.m_selection.Empty() && !oneGroup && m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0
-               && m_view.HasMovableSelection());
+               && m_view.Selecting().HasMovableSelection());
 }
 
 void CArrangeCommands::OnArrangeUngroup()
 {
     m_view.PushUndo(kUndoUngroup);
-    m_view.PruneSelection(1);
-    CLayer* layer = m_view.GetActiveLayer();
+    m_view.Selecting().PruneSelection(1);
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     const std::vector<CVQShape*> selection = m_view.m_selection.TakeAll();
     // The groups of the active layer give their members in their place, in
     // one walk of the layer.
@@ -430,9 +431,9 @@ void CArrangeCommands::OnArrangeRotate()
     ChooseRotateTool();
 }
 
-bool CSolvaneView::RotateSelection(Fixed angle, int pivotMode, const LongPoint* pivot)
+bool CSolvaneView::CSelectionOperations::RotateSelection(Fixed angle, int pivotMode, const LongPoint* pivot)
 {
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     const LongPoint point = pivot ? *pivot : LongPoint{0, 0};
     for (CVQShape* shape : selection) {
         if (shape->m_locked)
@@ -440,12 +441,12 @@ bool CSolvaneView::RotateSelection(Fixed angle, int pivotMode, const LongPoint* 
         // A dimension tied to an object turns only with it.
         if (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape))
             continue;
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         shape->Rotate(angle, std::int16_t(pivotMode), point);
-        shape->ApplyDimFormat(m_viewport.Mapper());
-        shape->UpdateMeasureText(*this);
-        InvalidateShape(shape, true);
-        m_pDocument->SetModifiedFlag();
+        shape->ApplyDimFormat(m_view.m_viewport.Mapper());
+        shape->UpdateMeasureText(m_view);
+        m_view.InvalidateShape(shape, true);
+        m_view.m_pDocument->SetModifiedFlag();
     }
     return PropagateSelectionLinks(false);
 }
@@ -453,7 +454,7 @@ bool CSolvaneView::RotateSelection(Fixed angle, int pivotMode, const LongPoint* 
 void CArrangeCommands::OnArrangeRotateToZero()
 {
     CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     // An object tied to another selected object cannot turn back alone.
     const ShapeSlotMap tied = ShapesTiedInto(m_view.GetActiveLinkList(), SelectedDeep(selection));
@@ -471,7 +472,7 @@ void CArrangeCommands::OnArrangeRotateToZero()
         shape->UpdateMeasureText(m_view);
         m_view.InvalidateShape(shape, true);
     }
-    if (!m_view.PropagateSelectionLinks(true)) {
+    if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
@@ -484,7 +485,7 @@ void CArrangeCommands::FlipSelection(bool vertical)
 {
     m_view.EndModeTool();
     CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     for (CVQShape* shape : m_view.m_selection) {
         m_view.InvalidateShape(shape, true);
         shape->Flip(vertical, nullptr);
@@ -492,7 +493,7 @@ void CArrangeCommands::FlipSelection(bool vertical)
         shape->UpdateMeasureText(m_view);
         m_view.InvalidateShape(shape, true);
     }
-    if (!m_view.PropagateSelectionLinks(true)) {
+    if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
@@ -550,10 +551,10 @@ Fixed AxisShift(Fixed target, Fixed source)
 
 void CArrangeCommands::AlignSelectionTo(const LongPoint* target)
 {
-    CSolvaneView::AlignmentSettings& settings = CSolvaneView::Alignment();
+    CSolvaneView::CSelectionOperations::AlignmentSettings& settings = CSolvaneView::CSelectionOperations::Alignment();
     {
         CPendingUndoScope pending(m_view.UndoHistory());
-        m_view.PruneSelection(1);
+        m_view.Selecting().PruneSelection(1);
         for (CVQShape* shape : m_view.m_selection) {
             const LongPoint S = FlaggedPoint(*shape, settings.selectedFlags);
             LongPoint T;
@@ -571,7 +572,7 @@ void CArrangeCommands::AlignSelectionTo(const LongPoint* target)
             m_view.InvalidateShape(shape, true);
             m_view.m_pDocument->SetModifiedFlag();
         }
-        if (!m_view.PropagateSelectionLinks(true)) {
+        if (!m_view.Selecting().PropagateSelectionLinks(true)) {
             pending.Discard(true);
             AfxMessageBox(kMsgTiedToLocked, MB_OK);
         } else {
@@ -581,30 +582,30 @@ void CArrangeCommands::AlignSelectionTo(const LongPoint* target)
     settings.RestoreSaved();
 }
 
-void CSolvaneView::OnAlignModePress(POINT page, bool toObject)
+void CSolvaneView::CSelectionOperations::OnAlignModePress(POINT page, bool toObject)
 {
     LongPoint target;
     if (toObject) {
-        CLayer* layer = GetActiveLayer();
+        CLayer* layer = m_view.m_impl->GetActiveLayer();
         const bool intoGroups = KeyState().IsDown(VK_MENU);
-        CVQShape* reference = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0,
+        CVQShape* reference = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0,
                                                          intoGroups, nullptr)
                                     : nullptr;
         if (!reference)
             return;
         target = FlaggedPoint(*reference, Alignment().referenceFlags);
     } else {
-        m_viewport.Mapper().DPtoLPPoint(target, page);
+        m_view.m_viewport.Mapper().DPtoLPPoint(target, page);
         if (!KeyState().IsDown(VK_CONTROL))
-            SnapPoint(target, false);
+            m_view.SnapPoint(target, false);
     }
-    m_arrangeCommands->AlignSelectionTo(&target);
-    EndModeTool();
+    m_view.m_arrangeCommands->AlignSelectionTo(&target);
+    m_view.EndModeTool();
 }
 
 void CArrangeCommands::OnArrangeAlignAgain()
 {
-    switch (CSolvaneView::Alignment().mode) {
+    switch (CSolvaneView::CSelectionOperations::Alignment().mode) {
     case 1:
         m_view.BeginModeTool(kModeToolAlignObject, kHintClickReferenceObject, PointSnapMode::Off);
         break;
@@ -621,7 +622,7 @@ void CArrangeCommands::OnArrangeAlignAgain()
 
 void CArrangeCommands::OnUpdateArrangeAlignAgain(CCmdUI* ui)
 {
-    ui->Enable(CSolvaneView::Alignment().mode != 0 && m_view.HasMovableSelection());
+    ui->Enable(CSolvaneView::CSelectionOperations::Alignment().mode != 0 && m_view.Selecting().HasMovableSelection());
 }
 
 void CArrangeCommands::OnAlignDistribute(UINT id)
@@ -633,7 +634,7 @@ void CArrangeCommands::OnAlignDistribute(UINT id)
         return;
     }
     static constexpr int kFlags[] = {4, 16, 2, 8, 2 | 8, 4 | 16};
-    CSolvaneView::AlignmentSettings& settings = CSolvaneView::Alignment();
+    CSolvaneView::CSelectionOperations::AlignmentSettings& settings = CSolvaneView::CSelectionOperations::Alignment();
     // The user's own choices wait in the saved copy until the mode ends.
     if (!settings.saved) {
         settings.savedMode = settings.mode;
@@ -723,7 +724,7 @@ void CArrangeCommands::DistributeSelection(bool byDatum, bool vertical)
         m_view.InvalidateShape(shapes[i], true);
     }
     m_view.m_pDocument->SetModifiedFlag();
-    if (!m_view.PropagateSelectionLinks(false)) {
+    if (!m_view.Selecting().PropagateSelectionLinks(false)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
     } else {

@@ -6,6 +6,7 @@
 // area labels.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
@@ -258,25 +259,25 @@ CSolvaneView* DrawingViewAt(POINT screen)
 
 // ---- the press --------------------------------------------------------------------------------------
 
-bool CSolvaneView::SelectedNear(POINT page, std::vector<CVQShape*>& out) const
+bool CSolvaneView::CSelectionOperations::SelectedNear(POINT page, std::vector<CVQShape*>& out) const
 {
     // A small selection is walked: the index costs more than it saves.
     constexpr std::size_t kWalked = 256;
     out.clear();
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     LongRect around;
     std::vector<CVQShape*> buffer;
-    if (m_selection.Size() <= kWalked || !layer || !m_selection.KnownHeldBy(layer->m_shapes) ||
-        !CLayer::HitSearchRect(page, m_viewport.Mapper(), CLayer::kHitSearchPixels, around))
+    if (m_view.m_selection.Size() <= kWalked || !layer || !m_view.m_selection.KnownHeldBy(layer->m_shapes) ||
+        !CLayer::HitSearchRect(page, m_view.m_viewport.Mapper(), CLayer::kHitSearchPixels, around))
         return false;
     const std::vector<CVQShape*>* near = layer->ShapesNear(around, buffer);
     if (!near)
         return false;
-    out = m_selection.SelectedAmong(*near, true);
+    out = m_view.m_selection.SelectedAmong(*near, true);
     return true;
 }
 
-void CSolvaneView::OnArrowPress(UINT flags, POINT page)
+void CSolvaneView::Impl::OnArrowPress(UINT flags, POINT page)
 {
     CLayer* layer = GetActiveLayer();
     if (!layer)
@@ -295,28 +296,28 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
     // Whether the press is settled by the object.
     const auto meets = [&](CVQShape* shape) {
         if (alt) {
-            altHit = altHit || shape->HitTest(page, m_viewport.Mapper());
+            altHit = altHit || shape->HitTest(page, m_view.m_viewport.Mapper());
             return false;
         }
-        const int h = shape->FindHandleAt(page, m_viewport.Mapper());
+        const int h = shape->FindHandleAt(page, m_view.m_viewport.Mapper());
         if (h >= 0) {
             handleOwner = shape;
             handle = h;
             return true;
         }
-        if (shape->HitTest(page, m_viewport.Mapper())) {
+        if (shape->HitTest(page, m_view.m_viewport.Mapper())) {
             body = shape;
             return true;
         }
         return false;
     };
     std::vector<CVQShape*> near;
-    if (SelectedNear(page, near)) {
+    if (m_view.Selecting().SelectedNear(page, near)) {
         for (CVQShape* shape : near)
             if (meets(shape))
                 break;
     } else {
-        for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it)
+        for (auto it = m_view.m_selection.rbegin(); it != m_view.m_selection.rend(); ++it)
             if (meets(*it))
                 break;
     }
@@ -332,38 +333,38 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         CVQShape* partner = nullptr;
         if (dynamic_cast<CVQAssocDim*>(handleOwner) && FindActiveLayerLink(handleOwner, handle, partner))
             return;
-        CPendingUndoScope pending(UndoHistory());
-        const RECT clip = GetDrawingAreaRect();
-        if (!handleOwner->TrackHandleDrag(handle, page, *this, &clip)) {
+        CPendingUndoScope pending(m_view.UndoHistory());
+        const RECT clip = m_view.GetDrawingAreaRect();
+        if (!handleOwner->TrackHandleDrag(handle, page, m_view, &clip)) {
             pending.Discard(false);
             return;
         }
-        if (!PropagateShapeLinks(handleOwner)) {
+        if (!m_view.Selecting().PropagateShapeLinks(handleOwner)) {
             tiedToLocked(pending);
             return;
         }
         pending.Commit(kUndoResize);
-        m_pResizeShape = nullptr;
-        m_pDocument->SetModifiedFlag();
+        m_view.m_pResizeShape = nullptr;
+        m_view.m_pDocument->SetModifiedFlag();
         return;
     }
 
     if (body) {
         // The snapshot waits for the drag to move something (see TrackSelectionDrag).
-        CPendingUndoScope pending(UndoHistory(), true);
-        if (shift && (!m_selection.Contains(body) || m_selection.Back() != body)) {
+        CPendingUndoScope pending(m_view.UndoHistory(), true);
+        if (shift && (!m_view.m_selection.Contains(body) || m_view.m_selection.Back() != body)) {
             // The selection's order is part of the snapshot.
             TakeDeferredPendingSnapshot();
-            m_selection.MoveToBack(body);
+            m_view.m_selection.MoveToBack(body);
         }
         if (!body->m_locked && TrackSelectionDrag(page.x, page.y, shift)) {
-            if (!(shift ? PropagateShapeLinks(body) : PropagateSelectionLinks(true))) {
+            if (!(shift ? m_view.Selecting().PropagateShapeLinks(body) : m_view.Selecting().PropagateSelectionLinks(true))) {
                 tiedToLocked(pending);
                 return;
             }
+            m_view.m_pDocument->SetModifiedFlag();
             pending.Commit(kUndoMove);
-            m_pDocument->SetModifiedFlag();
-            m_pResizeShape = nullptr;
+            m_view.m_pResizeShape = nullptr;
             return;
         }
         pending.Discard(false);
@@ -371,39 +372,39 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         // the object information of the selection.
         if (KeyDown(VK_MENU)) {
             if (!alt)
-                m_dataCommands->OnEditObjectInfo();
+                m_view.m_dataCommands->OnEditObjectInfo();
             return;
         }
-        const bool hideText = m_pDocument->m_hideText != 0;
-        CVQShape* top = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, nullptr);
+        const bool hideText = m_view.m_pDocument->m_hideText != 0;
+        CVQShape* top = layer->FindShapeAt(page, m_view.m_viewport.Mapper(), hideText, false, nullptr);
         if (top && top != body) {
             {
-                const CSelectionOnlyRepaint selectionOnly(*this);
-                SelectShape(top, shift, false);
+                const CSelectionOnlyRepaint selectionOnly(m_view);
+                m_view.SelectShape(top, shift, false);
             }
-            UpdateWindow();
+            m_view.UpdateWindow();
             return;
         }
         if (shift) {
-            const CSelectionOnlyRepaint selectionOnly(*this);
-            DeselectShape(body, true);
+            const CSelectionOnlyRepaint selectionOnly(m_view);
+            m_view.DeselectShape(body, true);
             return;
         }
         // A second click on a selected text edits it, the caret at the click.
         if (!body->m_locked && !hideText && IsShapeOfClass(*body, "CVQText")) {
-            BeginTextEdit(body);
-            if (m_bEditing)
-                m_edit.SetCaretAt(page);
+            m_view.BeginTextEdit(body);
+            if (m_view.m_bEditing)
+                m_view.m_edit.SetCaretAt(page);
             return;
         }
         // Clicks cycle down through the objects stacked under the point.
-        CVQShape* below = layer->FindShapeAt(page, m_viewport.Mapper(), hideText, false, body);
+        CVQShape* below = layer->FindShapeAt(page, m_view.m_viewport.Mapper(), hideText, false, body);
         if (below && below != body) {
             {
-                const CSelectionOnlyRepaint selectionOnly(*this);
-                SelectShape(below, false, false);
+                const CSelectionOnlyRepaint selectionOnly(m_view);
+                m_view.SelectShape(below, false, false);
             }
-            UpdateWindow();
+            m_view.UpdateWindow();
         }
         return;
     }
@@ -414,39 +415,39 @@ void CSolvaneView::OnArrowPress(UINT flags, POINT page)
         return;
     }
 
-    if (!SelectAt(page.x, page.y, shift, nullptr)) {
+    if (!m_view.Selecting().SelectAt(page.x, page.y, shift, nullptr)) {
         TrackMarquee(page, alt, true);
         return;
     }
     // An object and its own area label: Shift drags the newest alone.
     bool onlyLast = false;
-    if (shift && m_selection.Size() == 2) {
-        CVQShape* a = m_selection[0];
-        CVQShape* b = m_selection[1];
+    if (shift && m_view.m_selection.Size() == 2) {
+        CVQShape* a = m_view.m_selection[0];
+        CVQShape* b = m_view.m_selection[1];
         onlyLast = (IsAreaLabel(a) && b->GetShownAreaLabel() == a) || (IsAreaLabel(b) && a->GetShownAreaLabel() == b);
     }
-    CPendingUndoScope pending(UndoHistory(), true);
+    CPendingUndoScope pending(m_view.UndoHistory(), true);
     if (!TrackSelectionDrag(page.x, page.y, onlyLast)) {
         pending.Discard(false);
         return;
     }
-    if (!PropagateSelectionLinks(true)) {
+    if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         tiedToLocked(pending);
         return;
     }
+    m_view.m_pDocument->SetModifiedFlag();
     pending.Commit(kUndoMove);
-    m_pDocument->SetModifiedFlag();
-    m_pResizeShape = nullptr;
+    m_view.m_pResizeShape = nullptr;
 }
 
-bool CSolvaneView::ActivateLayerAt(POINT page)
+bool CSolvaneView::Impl::ActivateLayerAt(POINT page)
 {
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
         CLayer* layer = doc.GetLayer(i);
         if (!layer || layer->m_hidden)
             continue;
-        if (!layer->FindShapeAt(page, m_viewport.Mapper(), doc.m_hideText != 0, false, nullptr))
+        if (!layer->FindShapeAt(page, m_view.m_viewport.Mapper(), doc.m_hideText != 0, false, nullptr))
             continue;
         if (i == doc.m_activeLayer)
             return false;
@@ -459,38 +460,38 @@ bool CSolvaneView::ActivateLayerAt(POINT page)
 
 // ---- the marquee --------------------------------------------------------------------------------------
 
-void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
+void CSolvaneView::Impl::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 {
     if (!KeyDown(VK_SHIFT)) {
-        if (!m_bEditing) {
-            PushUndo(kUndoReselect);
-            const CSelectionOnlyRepaint selectionOnly(*this);
-            DeselectAll();
+        if (!m_view.m_bEditing) {
+            m_view.PushUndo(kUndoReselect);
+            const CSelectionOnlyRepaint selectionOnly(m_view);
+            m_view.Selecting().DeselectAll();
         }
     }
     LongPoint at;
-    m_viewport.Mapper().DPtoLPPoint(at, page);
-    SelectShapesInRect(LongRect{at.x, at.y, at.x, at.y}, touch);
-    UpdateWindow();
+    m_view.m_viewport.Mapper().DPtoLPPoint(at, page);
+    m_view.Selecting().SelectShapesInRect(LongRect{at.x, at.y, at.x, at.y}, touch);
+    m_view.UpdateWindow();
 
     // The corner stays on the drawing.
-    const int r = GetRulerOffset().x;
-    const int width = std::max<int>(1, m_viewport.Extent().cx);
-    const int height = std::max<int>(1, m_viewport.Extent().cy);
+    const int r = m_view.GetRulerOffset().x;
+    const int width = std::max<int>(1, m_view.m_viewport.Extent().cx);
+    const int height = std::max<int>(1, m_view.m_viewport.Extent().cy);
     auto clampCorner = [&](POINT p) {
         return POINT{std::clamp(p.x, r, r + width - 1), std::clamp(p.y, r, r + height - 1)};
     };
     auto outsideViewport = [&](POINT client) {
-        const POINT size = GetViewportSize();
+        const POINT size = m_view.GetViewportSize();
         return client.x < r || client.y < r || client.x >= r + size.x || client.y >= r + size.y;
     };
 
-    std::unique_ptr<TrackSource> source = CaptureMouse();
-    std::unique_ptr<CDC> dc = GetFeedbackDC();
+    std::unique_ptr<TrackSource> source = m_view.CaptureMouse();
+    std::unique_ptr<CDC> dc = m_view.GetFeedbackDC();
     CRgn clip;
     auto renewClip = [&] {
         clip.DeleteObject();
-        clip.CreateRectRgnIndirect(GetDrawingAreaRect());
+        clip.CreateRectRgnIndirect(m_view.GetDrawingAreaRect());
         dc->SelectClipRgn(&clip);
     };
     renewClip();
@@ -498,18 +499,18 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
     POINT corner = page;
     bool drawn = false;
     auto toggle = [&] {
-        const POINT o = GetScrollOrigin(true);
-        ShowCursorHintNoLock(false);
-        ShowCursorGuides(false, true);
+        const POINT o = m_view.GetScrollOrigin(true);
+        m_view.ShowCursorHintNoLock(false);
+        m_view.ShowCursorGuides(false, true);
         InvertFrame(*dc, OffsetBy(NormalizedRect(page, corner), -o.x, -o.y));
-        FlushFeedback();
-        ShowCursorGuides(true, true);
-        ShowCursorHintNoLock(true);
+        m_view.FlushFeedback();
+        m_view.ShowCursorGuides(true, true);
+        m_view.ShowCursorHintNoLock(true);
     };
     auto setCursor = [&](bool alt) {
         if (fromArrowTool) {
             touch = alt;
-            SetTrackingCursor(touch ? kCursorTouchMarquee : kCursorMarquee);
+            m_view.SetTrackingCursor(touch ? kCursorTouchMarquee : kCursorMarquee);
         }
     };
     setCursor(KeyDown(VK_MENU));
@@ -525,15 +526,15 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
         scrolling = outside;
     };
     auto follow = [&](POINT client) {
-        const POINT o = GetScrollOrigin(true);
+        const POINT o = m_view.GetScrollOrigin(true);
         const POINT next = clampCorner(POINT{client.x + o.x, client.y + o.y});
         if (next.x == corner.x && next.y == corner.y && drawn)
             return;
         if (drawn)
             toggle();
-        if (AutoScroll(client.x, client.y, true))
+        if (m_view.AutoScroll(client.x, client.y, true))
             renewClip();
-        const POINT o2 = GetScrollOrigin(true);
+        const POINT o2 = m_view.GetScrollOrigin(true);
         corner = clampCorner(POINT{client.x + o2.x, client.y + o2.y});
         toggle();
         drawn = true;
@@ -546,7 +547,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
             if (e.type != TrackEventType::MouseMove)
                 break;
             setCursor(e.alt);
-            UpdateCursorFeedback(e.point, false);
+            m_view.UpdateCursorFeedback(e.point, false);
             follow(e.point);
             paceScrolling(e.point);
             break;
@@ -559,7 +560,7 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
             if (drawn)
                 toggle();
             drawn = false;
-            AutoScroll(cursor.x, cursor.y, true);
+            m_view.AutoScroll(cursor.x, cursor.y, true);
             renewClip();
             toggle();
             drawn = true;
@@ -588,51 +589,51 @@ void CSolvaneView::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
     dc.reset();
     source.reset();
     if (fromArrowTool)
-        SetTrackingCursor(kCursorArrow);
+        m_view.SetTrackingCursor(kCursorArrow);
     if (released && drawn) {
         LongRect rect;
-        m_viewport.Mapper().DPtoLPRect(rect, NormalizedRect(page, corner));
-        SelectShapesInRect(rect, touch);
+        m_view.m_viewport.Mapper().DPtoLPRect(rect, NormalizedRect(page, corner));
+        m_view.Selecting().SelectShapesInRect(rect, touch);
     }
 }
 
 // ---- the selection drag -------------------------------------------------------------------------------
 
 
-QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
+QImage CSolvaneView::CSelectionOperations::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
 {
     // The objects to draw, back to front as the layer paints them, and the
     // union of their extents grown by their pens when already found.
     std::vector<CVQShape*> ordered;
     LongRect bounds;
     bool bounded = false;
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     bool gathered = false;
-    if (within && !onlyLast && layer && m_selection.Size() > 1) {
+    if (within && !onlyLast && layer && m_view.m_selection.Size() > 1) {
         // A part of a large selection: the layer's index names the objects
         // that reach into it, and the rest leave no pixel there. Selected
         // objects the layer does not hold come last, in selection order.
         LongRect area;
-        m_viewport.Mapper().DPtoLPRect(area, *within);
+        m_view.m_viewport.Mapper().DPtoLPRect(area, *within);
         std::vector<CVQShape*> buffer;
         if (const std::vector<CVQShape*>* near = layer->ShapesNear(area, buffer)) {
-            const unsigned threads = DragPictureBands::ThreadsFor(m_selection.Size());
+            const unsigned threads = DragPictureBands::ThreadsFor(m_view.m_selection.Size());
             if (threads > 1) {
                 // The same walks in parts on several threads, which only
                 // read the selection (its order settled first) and the index.
-                const std::vector<CVQShape*>& items = m_selection.Items();
+                const std::vector<CVQShape*>& items = m_view.m_selection.Items();
                 bool any = false;
                 // A selection known to lie in the layer and as large as it
                 // is every object of the layer: none is looked up.
-                const bool whole = m_selection.KnownHeldBy(layer->m_shapes) &&
-                                   m_selection.Size() == std::size_t(layer->m_shapes.GetSize());
+                const bool whole = m_view.m_selection.KnownHeldBy(layer->m_shapes) &&
+                                   m_view.m_selection.Size() == std::size_t(layer->m_shapes.GetSize());
                 GatherInParts(threads, *near, true,
-                              [this, whole](const CVQShape* shape) { return whole || m_selection.Contains(shape); },
+                              [this, whole](const CVQShape* shape) { return whole || m_view.m_selection.Contains(shape); },
                               ordered, bounds, any, true);
                 // The index names each object once: when it named every
                 // selected object, the layer holds them all.
                 const CVQShapeArray& stack = layer->m_shapes;
-                if (ordered.size() != items.size() && !m_selection.KnownHeldBy(stack))
+                if (ordered.size() != items.size() && !m_view.m_selection.KnownHeldBy(stack))
                     GatherInParts(threads, items, false,
                                   [&stack](const CVQShape* shape) { return !stack.IndexFiles(shape); }, ordered,
                                   bounds, any);
@@ -641,10 +642,10 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
                 bounded = true;
             } else {
                 for (auto it = near->rbegin(); it != near->rend(); ++it)
-                    if (m_selection.Contains(*it))
+                    if (m_view.m_selection.Contains(*it))
                         ordered.push_back(*it);
-                if (!m_selection.KnownHeldBy(layer->m_shapes)) {
-                    for (CVQShape* shape : m_selection)
+                if (!m_view.m_selection.KnownHeldBy(layer->m_shapes)) {
+                    for (CVQShape* shape : m_view.m_selection)
                         if (!layer->m_shapes.IndexFiles(shape))
                             ordered.push_back(shape);
                 }
@@ -653,19 +654,19 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
         }
     }
     if (!gathered) {
-        if (onlyLast && !m_selection.Empty())
-            ordered = {m_selection.Back()};
-        else if (layer && m_selection.Size() > 1)
-            bounded = SelectedBackToFront(m_selection, layer->m_shapes, ordered, bounds);
+        if (onlyLast && !m_view.m_selection.Empty())
+            ordered = {m_view.m_selection.Back()};
+        else if (layer && m_view.m_selection.Size() > 1)
+            bounded = SelectedBackToFront(m_view.m_selection, layer->m_shapes, ordered, bounds);
         else
-            ordered = m_selection.Items();
+            ordered = m_view.m_selection.Items();
     }
     if (!bounded)
         bounds = UnionOfExtents(ordered, true);
     constexpr std::int64_t kMargin = 3 * 65536;
     bounds = LongRect{Clamped(std::int64_t(bounds.left) - kMargin), Clamped(std::int64_t(bounds.top) - kMargin),
                       Clamped(std::int64_t(bounds.right) + kMargin), Clamped(std::int64_t(bounds.bottom) + kMargin)};
-    m_viewport.Mapper().LPtoDPRect(rect, bounds);
+    m_view.m_viewport.Mapper().LPtoDPRect(rect, bounds);
     rect.right += 1;
     rect.bottom += 1;
     if (within) {
@@ -685,7 +686,7 @@ QImage CSolvaneView::RenderSelectionImage(RECT& rect, double opacity, int inflat
     if (image.isNull())
         return image;
     DragPictureBands::DrawPicture(image, POINT{-rect.left + inflate / 2, -rect.top + inflate / 2},
-                                  m_viewport.Mapper(), m_pDocument, ordered,
+                                  m_view.m_viewport.Mapper(), m_view.m_pDocument, ordered,
                                   std::clamp(int(opacity * 255.0), 0, 255));
     return image;
 }
@@ -698,37 +699,69 @@ LONG Shifted(LONG v, std::int64_t by)
     return LONG(std::clamp<std::int64_t>(std::int64_t(v) + by, INT32_MIN / 4, INT32_MAX / 4));
 }
 
+// What a move of the selection moves (MoveSelectionBy): all of it but the
+// objects that stay, or only its last object unless that one stays.
+template <class Stays>
+std::vector<CVQShape*> MovedBySelectionMove(const std::vector<CVQShape*>& selection, bool onlyLast, Stays stays)
+{
+    std::vector<CVQShape*> moving;
+    if (onlyLast) {
+        if (!selection.empty() && !stays(selection.back()))
+            moving.push_back(selection.back());
+        return moving;
+    }
+    moving.reserve(selection.size());
+    for (CVQShape* shape : selection)
+        if (!stays(shape))
+            moving.push_back(shape);
+    return moving;
+}
+
+// The level recording a move of the selection as the move, or null when it
+// must be recorded by the drawing's bytes.
+template <class Stays>
+std::unique_ptr<CUndoHistory::CUndoItem> PlanSelectionMove(CUndoHistory& history, int layer,
+                                                           const CLinkVertexList* links,
+                                                           const std::vector<CVQShape*>& selection, bool onlyLast,
+                                                           Stays stays)
+{
+    // Links followed after the move would change more than the move.
+    if (links && links->GetCount() != 0)
+        return nullptr;
+    return history.PlanMove(layer, MovedBySelectionMove(selection, onlyLast, stays), selection);
+}
+
 }  // namespace
 
-RECT CSolvaneView::DragShownRect(std::int64_t shiftX, std::int64_t shiftY)
+RECT CSolvaneView::CSelectionOperations::DragShownRect(std::int64_t shiftX, std::int64_t shiftY)
 {
-    const RECT area = GetDrawingAreaRect();
-    const POINT o = GetScrollOrigin(true);
+    const RECT area = m_view.GetDrawingAreaRect();
+    const POINT o = m_view.GetScrollOrigin(true);
     const std::int64_t dx = std::int64_t(o.x) - shiftX, dy = std::int64_t(o.y) - shiftY;
     return RECT{Shifted(area.left, dx), Shifted(area.top, dy), Shifted(area.right, dx), Shifted(area.bottom, dy)};
 }
 
-RECT CSolvaneView::DragPictureRect(const RECT& shown)
+RECT CSolvaneView::CSelectionOperations::DragPictureRect(const RECT& shown)
 {
     const std::int64_t mx = (std::int64_t(shown.right) - shown.left) / 4 + 1;
     const std::int64_t my = (std::int64_t(shown.bottom) - shown.top) / 4 + 1;
     return RECT{Shifted(shown.left, -mx), Shifted(shown.top, -my), Shifted(shown.right, mx), Shifted(shown.bottom, my)};
 }
 
-bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
+bool CSolvaneView::Impl::TrackSelectionDrag(int x, int y, bool onlyLast)
 {
     if (KeyDown(VK_CONTROL)) {
         // The outline drag may copy into another drawing as it goes.
         TakeDeferredPendingSnapshot();
         return TrackSelectionOutline(x, y, onlyLast);
     }
-    UpdateWindow();
+    m_view.UpdateWindow();
 
     LongPoint p0;
-    m_viewport.Mapper().DPtoLPPoint(p0, POINT{x, y});
+    m_view.m_viewport.Mapper().DPtoLPPoint(p0, POINT{x, y});
     LongPoint s0 = p0;
-    if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(s0)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
-        SnapToGrid(s0);
+    if (!(m_view.m_pDocument->m_snapToObject && m_view.SnapToObjectPoint(s0)) && m_view.m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
+        m_view.SnapToGrid(s0);
     const LongPoint snapOffset = Difference(s0, p0);
 
     // The picture of what the drawing area can show while the objects stay
@@ -739,59 +772,59 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     RECT imageWithin{};   // the page pixels the picture stands for, at no movement
     QImage image;
     auto pictureFor = [&](std::int64_t shiftX, std::int64_t shiftY) {
-        const RECT need = DragShownRect(shiftX, shiftY);
+        const RECT need = m_view.Selecting().DragShownRect(shiftX, shiftY);
         if (!image.isNull() && need.left >= imageWithin.left && need.top >= imageWithin.top &&
             need.right <= imageWithin.right && need.bottom <= imageWithin.bottom)
             return;
-        imageWithin = DragPictureRect(need);
-        image = RenderSelectionImage(imageRect, 0.5, 0, onlyLast, &imageWithin);
+        imageWithin = CSelectionOperations::DragPictureRect(need);
+        image = m_view.Selecting().RenderSelectionImage(imageRect, 0.5, 0, onlyLast, &imageWithin);
     };
     pictureFor(0, 0);
 
-    std::unique_ptr<TrackSource> source = CaptureMouse();
-    SetTrackingCursor(kCursorMove);
-    QImage background = BackBuffer().copy();
+    std::unique_ptr<TrackSource> source = m_view.CaptureMouse();
+    m_view.SetTrackingCursor(kCursorMove);
+    QImage background = m_view.BackBuffer().copy();
     source->StartTimer(kDragTimerInterval);
 
     POINT p0Pixels;
-    m_viewport.Mapper().LPtoDPPoint(p0Pixels, p0);
+    m_view.m_viewport.Mapper().LPtoDPPoint(p0Pixels, p0);
     LongPoint last = p0;
     LongPoint d = p0;
     bool moved = false;
     int axis = 0;   // 1 horizontal, 2 vertical while Shift locks it
 
     auto drawAt = [&](const LongPoint& at) {
-        std::unique_ptr<CDC> dc = GetFeedbackDC();
-        const RECT area = GetDrawingAreaRect();
+        std::unique_ptr<CDC> dc = m_view.GetFeedbackDC();
+        const RECT area = m_view.GetDrawingAreaRect();
         Gdiplus::Graphics g(dc.get());
         g.IntersectClip(area);
         g.SetCompositingMode(Gdiplus::CompositingMode::SourceCopy);
         g.DrawImage(background, area, area);
         g.SetCompositingMode(Gdiplus::CompositingMode::SourceOver);
         POINT pixels;
-        m_viewport.Mapper().LPtoDPPoint(pixels, at);
+        m_view.m_viewport.Mapper().LPtoDPPoint(pixels, at);
         pictureFor(std::int64_t(pixels.x) - p0Pixels.x, std::int64_t(pixels.y) - p0Pixels.y);
-        const POINT o = GetScrollOrigin(true);
+        const POINT o = m_view.GetScrollOrigin(true);
         const RECT target = OffsetBy(imageRect, pixels.x - p0Pixels.x - o.x, pixels.y - p0Pixels.y - o.y);
         g.DrawImage(image, target, RECT{0, 0, image.width(), image.height()});
-        FlushFeedback();
+        m_view.FlushFeedback();
     };
 
     auto update = [&](const TrackEvent& e, POINT client) {
-        UpdateCursorFeedback(client, false);
-        const POINT o = GetScrollOrigin(true);
+        m_view.UpdateCursorFeedback(client, false);
+        const POINT o = m_view.GetScrollOrigin(true);
         LongPoint next;
-        m_viewport.Mapper().DPtoLPPoint(next, POINT{client.x + o.x, client.y + o.y});
+        m_view.m_viewport.Mapper().DPtoLPPoint(next, POINT{client.x + o.x, client.y + o.y});
         if (!(e.keyFlags & MK_CONTROL)) {
-            SnapPoint(next, true);
+            m_view.SnapPoint(next, true);
             next = Difference(next, snapOffset);
         }
-        if (!IsInDrawing(next))
+        if (!m_view.IsInDrawing(next))
             return;
         if (const UINT snapCursor = HeldSnapKeyCursor()) {
-            SetTrackingCursor(snapCursor);
+            m_view.SetTrackingCursor(snapCursor);
         } else if (!(e.keyFlags & MK_SHIFT)) {
-            SetTrackingCursor(kCursorMove);
+            m_view.SetTrackingCursor(kCursorMove);
             axis = 0;
         }
         if (e.keyFlags & MK_SHIFT) {
@@ -801,15 +834,15 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
                 axis = dx < dy ? 2 : 1;
             if (axis == 2) {
                 next.x = p0.x;
-                SetTrackingCursor(kCursorVertical);
+                m_view.SetTrackingCursor(kCursorVertical);
             } else if (axis == 1) {
                 next.y = p0.y;
-                SetTrackingCursor(kCursorHorizontal);
+                m_view.SetTrackingCursor(kCursorHorizontal);
             }
         }
         d = next;
-        if (AutoScroll(client.x, client.y, true))
-            background = BackBuffer().copy();
+        if (m_view.AutoScroll(client.x, client.y, true))
+            background = m_view.BackBuffer().copy();
         if (d == last)
             return;
         last = d;
@@ -817,8 +850,8 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
         drawAt(d);
         const LongPoint v = Difference(d, p0);
         const double length = std::hypot(double(v.x), double(v.y));
-        SetSizeField(0, 1, Clamped(std::llround(length)));
-        SetSizeField(1, -1, VectorToFixedAngle(v));
+        m_view.SetSizeField(0, 1, Clamped(std::llround(length)));
+        m_view.SetSizeField(1, -1, VectorToFixedAngle(v));
     };
 
     bool released = false;
@@ -844,58 +877,72 @@ bool CSolvaneView::TrackSelectionDrag(int x, int y, bool onlyLast)
     }
     source->StopTimer();
     if (moved) {
-        std::unique_ptr<CDC> dc = GetFeedbackDC();
-        const RECT area = GetDrawingAreaRect();
+        std::unique_ptr<CDC> dc = m_view.GetFeedbackDC();
+        const RECT area = m_view.GetDrawingAreaRect();
         Gdiplus::Graphics g(dc.get());
         g.IntersectClip(area);
         g.SetCompositingMode(Gdiplus::CompositingMode::SourceCopy);
         g.DrawImage(background, area, area);
     }
-    FlushFeedback();
+    m_view.FlushFeedback();
     const bool done = released && moved;
     if (done) {
         const LongPoint offset = Difference(d, p0);
-        TakeDeferredPendingSnapshot();
-        MoveSelectionBy(offset, onlyLast);
+        // Under a deferred snapshot still to be taken, the drop is held as
+        // the move where it can be recorded so; else the snapshot is taken.
+        std::unique_ptr<CUndoHistory::CUndoItem> level;
+        if (m_view.UndoHistory().HasPendingUndo() && !m_view.UndoHistory().HasPendingSnapshot())
+            level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer,
+                                      m_view.GetActiveLinkList(), m_view.m_selection.Items(), onlyLast,
+                                      [this](CVQShape* shape) {
+                                          return shape->m_locked
+                                                 || (dynamic_cast<CVQAssocDim*>(shape)
+                                                     && !m_view.Selecting().IsDimensionMovable(shape));
+                                      });
+        if (!level)
+            TakeDeferredPendingSnapshot();
+        m_view.Selecting().MoveSelectionBy(offset, onlyLast);
+        if (level)
+            m_view.UndoHistory().HoldPendingMove(std::move(level), offset);
         if (m_duplicateOffsetSet)
-            m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_duplicateOffset.x) + offset.x),
-                                          Clamped(std::int64_t(m_duplicateOffset.y) + offset.y)};
+            m_view.m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_view.m_duplicateOffset.x) + offset.x),
+                                                 Clamped(std::int64_t(m_view.m_duplicateOffset.y) + offset.y)};
     }
     source.reset();
-    SetTrackingCursor(kCursorArrow);
-    ClearSizeFields();
+    m_view.SetTrackingCursor(kCursorArrow);
+    m_view.ClearSizeFields();
     return done;
 }
 
 // ---- the outline drag ---------------------------------------------------------------------------------
 
-bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
+bool CSolvaneView::Impl::TrackSelectionOutline(int x, int y, bool onlyLast)
 {
     const bool copy = KeyDown(VK_MENU);
-    std::vector<CVQShape*> dragged = m_selection.Items();
+    std::vector<CVQShape*> dragged = m_view.m_selection.Items();
     if (onlyLast && !dragged.empty())
         dragged = {dragged.back()};
     if (dragged.empty())
         return false;
-    QWidget* frame = window();
-    const POINT o = GetScrollOrigin(true);
+    QWidget* frame = m_view.window();
+    const POINT o = m_view.GetScrollOrigin(true);
     RECT outline;
-    m_viewport.Mapper().LPtoDPRect(outline, UnionOfExtents(dragged, false));
+    m_view.m_viewport.Mapper().LPtoDPRect(outline, UnionOfExtents(dragged, false));
     outline = RECT{outline.left - 1 - o.x, outline.top - 1 - o.y, outline.right + 1 - o.x, outline.bottom + 1 - o.y};
     // From the view's client area into the main window's.
-    const QPoint shift = mapTo(frame, QPoint(0, 0));
+    const QPoint shift = m_view.mapTo(frame, QPoint(0, 0));
     outline = OffsetBy(outline, shift.x(), shift.y());
     POINT start{x - o.x + shift.x(), y - o.y + shift.y()};
 
-    std::unique_ptr<TrackSource> source = CaptureMouse();
-    SetTrackingCursor(kCursorHand);
+    std::unique_ptr<TrackSource> source = m_view.CaptureMouse();
+    m_view.SetTrackingCursor(kCursorHand);
     CWindowOverlay overlay(frame);
     overlay.InvertFrame(outline);
 
     POINT current = start;
     bool moved = false;
     bool released = false;
-    CSolvaneView* target = this;
+    CSolvaneView* target = &m_view;
     for (bool running = true; running;) {
         const TrackEvent e = source->Next();
         const TrackStep step = ClassifyTrackEvent(e);
@@ -905,7 +952,7 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
             released = true;
             running = false;
         } else if (e.type == TrackEventType::MouseMove) {
-            const QPoint inFrame = mapTo(frame, QPoint(e.point.x, e.point.y));
+            const QPoint inFrame = m_view.mapTo(frame, QPoint(e.point.x, e.point.y));
             const POINT next{inFrame.x(), inFrame.y()};
             if (next.x == current.x && next.y == current.y)
                 continue;
@@ -920,71 +967,71 @@ bool CSolvaneView::TrackSelectionOutline(int x, int y, bool onlyLast)
     }
     overlay.InvertFrame(outline);
     source.reset();
-    SetTrackingCursor(kCursorArrow);
+    m_view.SetTrackingCursor(kCursorArrow);
     if (!released || !moved)
         return false;
-    if (target == this) {
+    if (target == &m_view) {
         LongPoint moveBy;
-        m_viewport.Mapper().DPtoLPLength(moveBy.x, current.x - start.x);
-        m_viewport.Mapper().DPtoLPLength(moveBy.y, current.y - start.y);
+        m_view.m_viewport.Mapper().DPtoLPLength(moveBy.x, current.x - start.x);
+        m_view.m_viewport.Mapper().DPtoLPLength(moveBy.y, current.y - start.y);
         if (copy) {
-            const QByteArray list = BuildShapeList(false);
-            DeselectAll();
+            const QByteArray list = m_view.Clipboard().BuildShapeList(false);
+            m_view.Selecting().DeselectAll();
             const POINT offset{current.x - start.x, current.y - start.y};
-            PasteShapes(list, false, &offset, true);
+            m_view.Clipboard().PasteShapes(list, false, &offset, true);
         } else {
-            MoveSelectionBy(moveBy, onlyLast);
+            m_view.Selecting().MoveSelectionBy(moveBy, onlyLast);
         }
         if (m_duplicateOffsetSet)
-            m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_duplicateOffset.x) + moveBy.x),
-                                          Clamped(std::int64_t(m_duplicateOffset.y) + moveBy.y)};
+            m_view.m_duplicateOffset = LongPoint{Clamped(std::int64_t(m_view.m_duplicateOffset.x) + moveBy.x),
+                                                 Clamped(std::int64_t(m_view.m_duplicateOffset.y) + moveBy.y)};
     } else if (target) {
         const QPoint corner = frame->mapToGlobal(QPoint(outline.left + 1, outline.top + 1));
-        target->DropShapeListAt(BuildShapeList(true), POINT{corner.x(), corner.y()});
+        target->m_impl->DropShapeListAt(m_view.Clipboard().BuildShapeList(true), POINT{corner.x(), corner.y()});
     }
     return true;
 }
 
-void CSolvaneView::DropShapeListAt(const QByteArray& block, POINT screen)
+void CSolvaneView::Impl::DropShapeListAt(const QByteArray& block, POINT screen)
 {
-    PushUndo(kUndoDuplicate);
-    DeselectAll();
-    const QPoint client = mapFromGlobal(QPoint(screen.x, screen.y));
-    const POINT o = GetScrollOrigin(true);
+    m_view.PushUndo(kUndoDuplicate);
+    m_view.Selecting().DeselectAll();
+    const QPoint client = m_view.mapFromGlobal(QPoint(screen.x, screen.y));
+    const POINT o = m_view.GetScrollOrigin(true);
     const POINT page{client.x() + o.x, client.y() + o.y};
-    PasteShapes(block, KeyDown(VK_SHIFT), &page, false);
-    if (m_pDocument->RecalcPages(true))
+    m_view.Clipboard().PasteShapes(block, KeyDown(VK_SHIFT), &page, false);
+    if (m_view.m_pDocument->RecalcPages(true))
         RecalcScrollSizes();
-    Invalidate();
+    m_view.Invalidate();
 }
 
 // ---- moving and links -----------------------------------------------------------------------------------
 
-void CSolvaneView::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
+void CSolvaneView::CSelectionOperations::MoveSelectionBy(const LongPoint& offset, bool onlyLast)
 {
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
         CVQShape* shape = *it;
         const bool skip =
             shape->m_locked || (dynamic_cast<CVQAssocDim*>(shape) && !IsDimensionMovable(shape));
         if (!skip) {
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
             shape->MoveBy(offset);
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
         }
         if (onlyLast)
             break;
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-bool CSolvaneView::PropagateShapeLinks(CVQShape* shape)
+bool CSolvaneView::CSelectionOperations::PropagateShapeLinks(CVQShape* shape)
 {
-    CLinkVertexList* links = GetActiveLinkList();
+    CLinkVertexList* links = m_view.GetActiveLinkList();
     if (!shape || !links)
         return true;
     try {
-        CLinkVertexContext context(links, this);
+        CLinkVertexContext context(links, &m_view);
         shape->CollectShapes(context.m_shapes);
         shape->PropagateLinks(context);
     } catch (CUserException&) {
@@ -993,13 +1040,13 @@ bool CSolvaneView::PropagateShapeLinks(CVQShape* shape)
     return true;
 }
 
-bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
+bool CSolvaneView::CSelectionOperations::PropagateSelectionLinks(bool wholeSelection)
 {
-    CLinkVertexList* links = GetActiveLinkList();
+    CLinkVertexList* links = m_view.GetActiveLinkList();
     if (!links || links->GetCount() == 0)
         return true;
     try {
-        const std::vector<CVQShape*> selection = m_selection.Items();
+        const std::vector<CVQShape*> selection = m_view.m_selection.Items();
         // The objects the links name. Following a vertex may renumber links
         // but never adds, removes or re-aims one, so the set holds
         // throughout.
@@ -1011,7 +1058,7 @@ bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
         // The moved objects, which stay where the move put them: the whole
         // selection, or the selection up to the object passing its movement
         // on. Each propagation starts from them alone.
-        CLinkVertexContext context(links, this);
+        CLinkVertexContext context(links, &m_view);
         std::size_t collected = 0;
         if (wholeSelection) {
             for (CVQShape* shape : selection)
@@ -1043,25 +1090,43 @@ bool CSolvaneView::PropagateSelectionLinks(bool wholeSelection)
     return true;
 }
 
-void CSolvaneView::NudgeSelection(int dx, int dy)
+void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
 {
-    if (!HasMovableSelection())
+    if (!m_view.Selecting().HasMovableSelection())
         return;
-    CPendingUndoScope pending(UndoHistory());
-    PruneSelection(1);
     Fixed step = 0;
-    if (!KeyDown(VK_CONTROL) && m_gridStep.numerator != 0 && m_gridStep.denominator != 0)
-        step = Clamped(std::int64_t(m_gridStep.numerator) * 65536 / m_gridStep.denominator);
+    if (!KeyDown(VK_CONTROL) && m_view.m_gridStep.numerator != 0 && m_view.m_gridStep.denominator != 0)
+        step = Clamped(std::int64_t(m_view.m_gridStep.numerator) * 65536 / m_view.m_gridStep.denominator);
     else
-        m_viewport.Mapper().DPtoLPLength(step, 1);
-    MoveSelectionBy(LongPoint{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)}, false);
-    if (!PropagateSelectionLinks(true)) {
+        m_view.m_viewport.Mapper().DPtoLPLength(step, 1);
+    const LongPoint offset{Clamped(std::int64_t(dx) * step), Clamped(std::int64_t(dy) * step)};
+    // A move of objects that a move back gives back exactly is recorded as
+    // the move, not as the drawing's bytes.
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    if (!m_view.UndoHistory().HasPendingUndo())
+        level = PlanSelectionMove(m_view.UndoHistory(), m_view.m_pDocument->m_activeLayer, m_view.GetActiveLinkList(),
+                                  m_view.m_selection.Items(), false, [this](CVQShape* shape) {
+                                      return shape->m_locked
+                                             || (dynamic_cast<CVQAssocDim*>(shape)
+                                                 && !m_view.Selecting().IsDimensionMovable(shape));
+                                  });
+    if (level) {
+        m_view.Selecting().PruneSelection(1);
+        m_view.Selecting().MoveSelectionBy(offset, false);
+        m_view.UndoHistory().PushMove(kUndoMove, std::move(level), offset);
+        m_view.m_pResizeShape = nullptr;
+        return;
+    }
+    CPendingUndoScope pending(m_view.UndoHistory());
+    m_view.Selecting().PruneSelection(1);
+    m_view.Selecting().MoveSelectionBy(offset, false);
+    if (!m_view.Selecting().PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kTiedToLockedMessage, MB_OK);
         return;
     }
     pending.Commit(kUndoMove);
-    m_pResizeShape = nullptr;
+    m_view.m_pResizeShape = nullptr;
 }
 
 // ---- Select All, Select None ------------------------------------------------------------------------
@@ -1072,7 +1137,7 @@ void CEditCommands::OnSelectAll()
         m_view.m_edit.SelectAll();
         return;
     }
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return;
     m_view.PushUndo(0);
@@ -1090,7 +1155,7 @@ void CEditCommands::OnSelectAll()
     }
     const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
     m_view.m_selection.AssignHeldBy(std::move(all), layer->m_shapes);
-    m_view.InvalidateSelection();
+    m_view.Selecting().InvalidateSelection();
     m_view.ResetDuplicateOffset();
 }
 
@@ -1105,12 +1170,12 @@ void CEditCommands::OnSelectNone()
     }
     m_view.PushUndo(kUndoReselect);
     const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
-    m_view.DeselectAll();
+    m_view.Selecting().DeselectAll();
 }
 
 void CEditCommands::OnUpdateNeedsObjects(CCmdUI* ui)
 {
-    const CLayer* layer = m_view.GetActiveLayer();
+    const CLayer* layer = m_view.m_impl->GetActiveLayer();
     ui->Enable(m_view.m_currentTool != kToolDatumEdit && layer && layer->m_shapes.GetSize() > 0);
 }
 
@@ -1127,13 +1192,13 @@ void CEditCommands::OnEditDatum()
     }
     m_view.PushUndo(0);
     m_view.m_mistakes.Reset();
-    m_view.BeginToolChange(true);
-    m_view.ForgetDatumEditShape();
+    m_view.m_impl->BeginToolChange(true);
+    m_view.m_impl->ForgetDatumEditShape();
     m_view.EndModeTool();
     m_view.m_currentTool = kToolDatumEdit;
     m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     m_view.SetCursorHint(kHintBlank);
-    m_view.EndToolChange();
+    m_view.m_impl->EndToolChange();
     if (!m_view.m_selection.Empty())
         m_view.InvalidateShape(m_view.m_selection.Front(), true);
 }
@@ -1149,38 +1214,38 @@ void CEditCommands::OnUpdateEditDatum(CCmdUI* ui)
     ui->Enable(m_view.m_selection.Size() == 1 && !m_view.m_selection.Front()->m_locked && !IsAreaLabel(m_view.m_selection.Front()));
 }
 
-void CSolvaneView::OnDatumEditPress()
+void CSolvaneView::Impl::OnDatumEditPress()
 {
-    if (m_selection.Empty())
+    if (m_view.m_selection.Empty())
         return;
-    CVQShape* shape = m_selection.Front();
+    CVQShape* shape = m_view.m_selection.Front();
     const LongRect extents = shape->GetExtents();
     RECT box;
-    m_viewport.Mapper().LPtoDPRect(box, extents);
+    m_view.m_viewport.Mapper().LPtoDPRect(box, extents);
     box.right += 1;
     box.bottom += 1;
-    LongPoint point = m_cursorPoint;
+    LongPoint point = m_view.m_cursorPoint;
     POINT pixels;
-    m_viewport.Mapper().LPtoDPPoint(pixels, point);
+    m_view.m_viewport.Mapper().LPtoDPPoint(pixels, point);
     if (!PtInRect(box, pixels))
         return;
     point.x = std::clamp(point.x, extents.left, std::max(extents.left, extents.right));
     point.y = std::clamp(point.y, extents.top, std::max(extents.top, extents.bottom));
     Fixed before = 0;
     Fixed after = 0;
-    m_viewport.Mapper().DPtoLPLength(before, 2);
-    m_viewport.Mapper().DPtoLPLength(after, 3);
+    m_view.m_viewport.Mapper().DPtoLPLength(before, 2);
+    m_view.m_viewport.Mapper().DPtoLPLength(after, 3);
     const LongRect search{Clamped(std::int64_t(point.x) - before), Clamped(std::int64_t(point.y) - before),
                           Clamped(std::int64_t(point.x) + after), Clamped(std::int64_t(point.y) + after)};
     LongPoint found;
     const int index = shape->FindShapePointInRect(found, search, 0);
-    InvalidateShape(shape, true);
+    m_view.InvalidateShape(shape, true);
     if (index < 0)
         shape->SetDatumPoint(point);
     else
         shape->SetDatumCode(std::int16_t(index));
-    m_pResizeShape = nullptr;
-    InvalidateShape(shape, true);
+    m_view.m_pResizeShape = nullptr;
+    m_view.InvalidateShape(shape, true);
 }
 
 // ---- area labels ------------------------------------------------------------------------------------
@@ -1216,7 +1281,7 @@ void CEditCommands::OnHideArea()
     m_view.PushUndo(0);
     const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection)
-        if (m_view.IsShapeSelected(shape) && shape->HasAreaLabel())
+        if (m_view.Selecting().IsShapeSelected(shape) && shape->HasAreaLabel())
             shape->ShowAreaLabel(false, m_view);
     m_view.m_pDocument->SetModifiedFlag();
 }

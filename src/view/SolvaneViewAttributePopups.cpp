@@ -8,6 +8,7 @@
 // with no unlocked object selected, the drawing's current attributes.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/AttributeCommands.h"
 
 #include "widgets/AttribSettingsWnd.h"
@@ -129,13 +130,13 @@ void CAttributeCommands::OnAttributePopup(UINT id)
         both(kPenColorTitle, kCmdPenColorBase, kPenPatternTitle, kCmdPenPatternBase);
         break;
     case kRibbonFillOpacity:
-        m_view.ShowOpacityBar(CTransparencyBar::kFillOpacity);
+        m_view.m_impl->ShowOpacityBar(CTransparencyBar::kFillOpacity);
         break;
     case kRibbonBandOpacity:
-        m_view.ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
+        m_view.m_impl->ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
         break;
     case kRibbonPenOpacity:
-        m_view.ShowOpacityBar(CTransparencyBar::kPenOpacity);
+        m_view.m_impl->ShowOpacityBar(CTransparencyBar::kPenOpacity);
         break;
     case kCmdFillColorButton:
         if (alt)
@@ -162,13 +163,13 @@ void CAttributeCommands::OnAttributePopup(UINT id)
         patterns(kPenPatternTitle, kCmdPenPatternBase);
         break;
     case kCmdFillOpacity:
-        m_view.ShowOpacityBar(CTransparencyBar::kFillOpacity);
+        m_view.m_impl->ShowOpacityBar(CTransparencyBar::kFillOpacity);
         break;
     case kCmdBandOpacity:
-        m_view.ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
+        m_view.m_impl->ShowOpacityBar(CTransparencyBar::kParallelFillOpacity);
         break;
     case kCmdPenOpacity:
-        m_view.ShowOpacityBar(CTransparencyBar::kPenOpacity);
+        m_view.m_impl->ShowOpacityBar(CTransparencyBar::kPenOpacity);
         break;
     case kCmdLineWeightMenu: {
         CBitmapMenu menu(kLineWeightStrip, kLineWeightCount, kCmdLineWeightFirst);
@@ -205,7 +206,7 @@ void CAttributeCommands::OnLineStyleSampleClicked()
     OnAttributePopup(KeyState().IsDown(VK_MENU) ? kCmdLineStyleMenu : kCmdLineWeightMenu);
 }
 
-int CSolvaneView::GetShownOpacity(int target) const
+int CSolvaneView::CAttributeOperations::GetShownOpacity(int target) const
 {
     auto paintOf = [target](const CVQShape& shape) -> std::pair<int, int> {
         if (target == CTransparencyBar::kPenOpacity)
@@ -215,14 +216,14 @@ int CSolvaneView::GetShownOpacity(int target) const
         return {fill.m_kind, fill.m_opacity};
     };
     std::pair<int, int> paint;
-    const std::vector<CVQShape*>& selection = m_selection.Items();
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
     if (selection.empty()) {
         if (target == CTransparencyBar::kPenOpacity)
-            paint = {m_pDocument->m_pen.m_kind, m_pDocument->m_pen.m_opacity};
+            paint = {m_view.m_pDocument->m_pen.m_kind, m_view.m_pDocument->m_pen.m_opacity};
         else if (target == CTransparencyBar::kParallelFillOpacity)
-            paint = {m_pDocument->m_parallelAttr.m_fill.m_kind, m_pDocument->m_parallelAttr.m_fill.m_opacity};
+            paint = {m_view.m_pDocument->m_parallelAttr.m_fill.m_kind, m_view.m_pDocument->m_parallelAttr.m_fill.m_opacity};
         else
-            paint = {m_pDocument->m_fill.m_kind, m_pDocument->m_fill.m_opacity};
+            paint = {m_view.m_pDocument->m_fill.m_kind, m_view.m_pDocument->m_fill.m_opacity};
     } else {
         const std::pair<int, int> last = paintOf(*selection.back());
         for (const CVQShape* shape : selection)
@@ -233,17 +234,17 @@ int CSolvaneView::GetShownOpacity(int target) const
     return paint.first == kPaintNone ? -1 : paint.second;
 }
 
-void CSolvaneView::ShowOpacityBar(int target)
+void CSolvaneView::Impl::ShowOpacityBar(int target)
 {
-    if (!m_pOpacityBar)
-        m_pOpacityBar = new CTransparencyBar(this);
-    m_pOpacityBar->SetTarget(target);
+    if (!m_view.m_pOpacityBar)
+        m_view.m_pOpacityBar = new CTransparencyBar(&m_view);
+    m_view.m_pOpacityBar->SetTarget(target);
     // The slider starts where the percentage stands; a mixed or empty
     // percentage reads as 0.
-    const int opacity = GetShownOpacity(target);
-    m_pOpacityBar->SetPosition(opacity < 0 ? 0 : int(std::floor(double(opacity) * 100.0 / 255.0 + 0.5)));
-    m_pOpacityBar->SetView(this);
-    m_pOpacityBar->ShowAt(QCursor::pos());
+    const int opacity = m_view.Attributes().GetShownOpacity(target);
+    m_view.m_pOpacityBar->SetPosition(opacity < 0 ? 0 : int(std::floor(double(opacity) * 100.0 / 255.0 + 0.5)));
+    m_view.m_pOpacityBar->SetView(&m_view);
+    m_view.m_pOpacityBar->ShowAt(QCursor::pos());
 }
 
 void CAttributeCommands::OnUpdateOpacity(CCmdUI* ui)
@@ -253,7 +254,7 @@ void CAttributeCommands::OnUpdateOpacity(CCmdUI* ui)
                                                       : CTransparencyBar::kFillOpacity;
     ui->Enable(true);
     if (auto* percent = qobject_cast<CAttribSettingsWnd*>(ui->m_pOther))
-        percent->SetOpacity(m_view.GetShownOpacity(target));
+        percent->SetOpacity(m_view.Attributes().GetShownOpacity(target));
 }
 
 namespace {
@@ -357,7 +358,7 @@ void CAttributeCommands::OnUpdateAttributeButton(CCmdUI* ui)
 void CAttributeCommands::OnUpdateLineWeightSample(CCmdUI* ui)
 {
     ui->Enable(true);
-    const PenModel& pen = m_view.GetSelectionPen();
+    const PenModel& pen = m_view.Selecting().GetSelectionPen();
     if (auto* sample = qobject_cast<CLineWidthWnd*>(ui->m_pOther))
         sample->UpdateLineWidth(pen.m_kind == kPaintNone || pen.m_value == -1, pen.m_widthCode);
 }

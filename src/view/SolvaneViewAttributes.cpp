@@ -6,6 +6,7 @@
 // colour go to the editor.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/AttributeCommands.h"
 #include "view/commands/TextCommands.h"
 
@@ -55,29 +56,29 @@ const PenModel* ReferencePen(const std::vector<CVQShape*>& selection, const CSol
 
 // ---- the shared operations ----------------------------------------------------------------------
 
-bool CSolvaneView::ApplyPenAttributes(const PenModel& pen, int mask)
+bool CSolvaneView::CAttributeOperations::ApplyPenAttributes(const PenModel& pen, int mask)
 {
     bool all = true;
     bool changed = false;
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked)
             continue;
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         all = shape->SetPenModelMasked(pen, mask) && all;
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         changed = true;
     }
     if (!changed)
-        m_pDocument->m_pen.CopyMasked(pen, BYTE(mask));
-    m_pDocument->SetModifiedFlag();
+        m_view.m_pDocument->m_pen.CopyMasked(pen, BYTE(mask));
+    m_view.m_pDocument->SetModifiedFlag();
     return all;
 }
 
-void CSolvaneView::ApplyFillAttributes(const FillModel& fill, bool parallel)
+void CSolvaneView::Impl::ApplyFillAttributes(const FillModel& fill, bool parallel)
 {
-    PushUndo(parallel ? kUndoParallelFill : kUndoFillChange);
+    m_view.PushUndo(parallel ? kUndoParallelFill : kUndoFillChange);
     bool changed = false;
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked)
             continue;
         if (!parallel) {
@@ -89,41 +90,41 @@ void CSolvaneView::ApplyFillAttributes(const FillModel& fill, bool parallel)
             attr.m_fill.CopyMasked(fill, 1);
             shape->SetParallelAttr(attr);
         }
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         changed = true;
     }
     if (!changed) {
         if (!parallel) {
-            m_pDocument->m_fill.CopyMasked(fill, 1);
-            if (m_pFillSwatch)
-                m_pFillSwatch->SetFillModel(m_pDocument->m_fill);
+            m_view.m_pDocument->m_fill.CopyMasked(fill, 1);
+            if (m_view.m_pFillSwatch)
+                m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
         } else {
-            m_pDocument->m_parallelAttr.m_fill = fill;
+            m_view.m_pDocument->m_parallelAttr.m_fill = fill;
         }
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::ApplyTextParams(const TextParams& params, int mask)
+void CSolvaneView::CAttributeOperations::ApplyTextParams(const TextParams& params, int mask)
 {
     bool changed = false;
-    if (!m_selection.Empty()) {
-        std::unique_ptr<CDC> dc = GetClientDC();
-        CDrawContext context(dc.get(), &m_viewport.Mapper(), m_pDocument, nullptr);
-        for (CVQShape* shape : m_selection) {
+    if (!m_view.m_selection.Empty()) {
+        std::unique_ptr<CDC> dc = m_view.GetClientDC();
+        CDrawContext context(dc.get(), &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+        for (CVQShape* shape : m_view.m_selection) {
             if (shape->m_locked || !shape->HasTextParams(mask))
                 continue;
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
             shape->ApplyTextParams(params, mask, &context);
-            shape->UpdateMeasureText(*this);
+            shape->UpdateMeasureText(m_view);
             shape->UpdateExtents();
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
             changed = true;
         }
     }
     if (!changed)
-        m_pDocument->m_textParams.CopyMasked(params, BYTE(mask));
-    m_pDocument->SetModifiedFlag();
+        m_view.m_pDocument->m_textParams.CopyMasked(params, BYTE(mask));
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 void CSolvaneView::GetCurrentTextParams(TextParams& out, int mask)
@@ -162,7 +163,7 @@ void CTextCommands::OnTextFont()
     // The font change is a step of its own, so that Undo takes it back and
     // no redo state outlives it.
     m_view.PushUndo(kUndoFont);
-    m_view.ApplyTextParams(params, 1);
+    m_view.Attributes().ApplyTextParams(params, 1);
 }
 
 void CTextCommands::OnTextJustify(UINT id)
@@ -175,7 +176,7 @@ void CTextCommands::OnTextJustify(UINT id)
     m_view.PushUndo(kUndoJustification);
     TextParams params;
     params.m_hJustify = BYTE(justification);
-    m_view.ApplyTextParams(params, 2);
+    m_view.Attributes().ApplyTextParams(params, 2);
 }
 
 void CTextCommands::OnUpdateTextJustify(CCmdUI* ui)
@@ -192,7 +193,7 @@ void CTextCommands::OnTextVerticalAlign(UINT id)
     m_view.PushUndo(kUndoJustification);
     TextParams params;
     params.m_vJustify = BYTE(id - kCmdAlignTextTop);
-    m_view.ApplyTextParams(params, 4);
+    m_view.Attributes().ApplyTextParams(params, 4);
 }
 
 void CTextCommands::OnUpdateTextVerticalAlign(CCmdUI* ui)
@@ -213,7 +214,7 @@ void CTextCommands::OnTextSpacing(UINT id)
     m_view.PushUndo(kUndoSpacing);
     TextParams params;
     params.m_lineSpacing = std::int16_t(spacing);
-    m_view.ApplyTextParams(params, 8);
+    m_view.Attributes().ApplyTextParams(params, 8);
 }
 
 void CTextCommands::OnUpdateTextSpacing(CCmdUI* ui)
@@ -233,7 +234,7 @@ void CTextCommands::OnTextCase(UINT id)
     m_view.PushUndo(kUndoCase);
     TextParams params;
     params.m_case = std::int16_t(kind);
-    m_view.ApplyTextParams(params, 16);
+    m_view.Attributes().ApplyTextParams(params, 16);
 }
 
 void CTextCommands::OnUpdateTextCase(CCmdUI* ui)
@@ -246,13 +247,13 @@ void CTextCommands::OnUpdateTextCase(CCmdUI* ui)
 
 void CTextCommands::OnSelectAllText()
 {
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return;
     m_view.PushUndo(0);
-    m_view.DeselectAll();
+    m_view.Selecting().DeselectAll();
     for (CVQShape* shape : layer->m_shapes) {
-        if (!IsText(*shape) || m_view.IsShapeSelected(shape))
+        if (!IsText(*shape) || m_view.Selecting().IsShapeSelected(shape))
             continue;
         m_view.m_selection.Add(shape);
         m_view.InvalidateShape(shape, true);
@@ -268,7 +269,7 @@ void CTextCommands::OnUpdateSelectAllText(CCmdUI* ui)
 {
     // The layer keeps its count of texts, so that this idle question does
     // not walk a large layer.
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     ui->Enable(layer && m_view.m_pDocument->m_hideText == 0 && !m_view.m_bEditing && layer->m_shapes.GetTextCount() > 0);
 }
 
@@ -301,7 +302,7 @@ void CAttributeCommands::OnAttributeItem(UINT id)
         const bool colour = base == kCmdFillColorBase || base == kCmdBandColorBase;
         fill.m_kind = BYTE(none ? kPaintNone : colour ? kPaintColor : kPaintPattern);
         fill.m_value = none ? 0 : colour ? kPaletteFlag + item : item;
-        m_view.ApplyFillAttributes(fill, base == kCmdBandPatternBase || base == kCmdBandColorBase);
+        m_view.m_impl->ApplyFillAttributes(fill, base == kCmdBandPatternBase || base == kCmdBandColorBase);
         return;
     }
     m_view.PushUndo(kUndoPenChange);
@@ -311,7 +312,7 @@ void CAttributeCommands::OnAttributeItem(UINT id)
         PenModel pen;
         pen.m_kind = BYTE(none ? kPaintNone : kPaintPattern);
         pen.m_value = none ? 0 : item;
-        m_view.ApplyPenAttributes(pen, PenModel::kMaskPaint);
+        m_view.Attributes().ApplyPenAttributes(pen, PenModel::kMaskPaint);
         return;
     }
     if (base == kCmdPenColorBase) {
@@ -326,7 +327,7 @@ void CAttributeCommands::OnAttributeItem(UINT id)
         PenModel pen;
         pen.m_kind = BYTE(none ? kPaintNone : kPaintColor);
         pen.m_value = none ? 0 : kPaletteFlag + item;
-        m_view.ApplyPenAttributes(pen, PenModel::kMaskPaint);
+        m_view.Attributes().ApplyPenAttributes(pen, PenModel::kMaskPaint);
     }
 }
 
@@ -377,7 +378,7 @@ void CAttributeCommands::OnLineStyle(UINT id)
     m_view.PushUndo(kUndoLineStyle);
     PenModel pen;
     pen.m_flags = BYTE((pen.m_flags & 0xF0) | ((id - kCmdLineStyleFirst) & 0x0F));
-    m_view.ApplyPenAttributes(pen, PenModel::kMaskDash);
+    m_view.Attributes().ApplyPenAttributes(pen, PenModel::kMaskDash);
 }
 
 void CAttributeCommands::OnUpdateLineStyle(CCmdUI* ui)
@@ -391,7 +392,7 @@ void CAttributeCommands::OnLineWeight(UINT id)
     m_view.PushUndo(kUndoPenChange);
     PenModel pen;
     pen.m_widthCode = kLineWeights[id - kCmdLineWeightFirst];
-    m_view.ApplyPenAttributes(pen, PenModel::kMaskWidth);
+    m_view.Attributes().ApplyPenAttributes(pen, PenModel::kMaskWidth);
 }
 
 void CAttributeCommands::OnUpdateLineWeight(CCmdUI* ui)
@@ -407,7 +408,7 @@ void CAttributeCommands::OnPenPosition(UINT id)
     m_view.PushUndo(kUndoPenChange);
     PenModel pen;
     pen.m_flags = BYTE((pen.m_flags & ~0x30) | (((id - kCmdPenInside) & 0x03) << 4));
-    m_view.ApplyPenAttributes(pen, PenModel::kMaskPosition);
+    m_view.Attributes().ApplyPenAttributes(pen, PenModel::kMaskPosition);
 }
 
 namespace {
@@ -448,7 +449,7 @@ void CAttributeCommands::OnPenStyle(UINT id)
         pen.SetRoundPen();
     else
         pen.SetBladePen();
-    m_view.ApplyPenAttributes(pen, PenModel::kMaskStyle);
+    m_view.Attributes().ApplyPenAttributes(pen, PenModel::kMaskStyle);
 }
 
 void CAttributeCommands::OnUpdatePenStyle(CCmdUI* ui)

@@ -3,6 +3,7 @@
 // other programs get the selection as SVG and PNG pictures.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/EditCommands.h"
@@ -120,40 +121,40 @@ private:
 
 // ---- what is selected -------------------------------------------------------------------
 
-void CSolvaneView::GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const
+void CSolvaneView::Impl::GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const
 {
-    out = m_selection.Items();
+    out = m_view.m_selection.Items();
     if (CLayer* layer = GetActiveLayer())
         layer->SortByStackingOrder(out, skipLocked);
     else
         out.clear();
 }
 
-bool CSolvaneView::HasMovableSelection() const
+bool CSolvaneView::CSelectionOperations::HasMovableSelection() const
 {
-    if (m_modeTool == kModeToolFillet)
+    if (m_view.m_modeTool == kModeToolFillet)
         return false;
-    return std::any_of(m_selection.begin(), m_selection.end(),
+    return std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
                        [](const CVQShape* shape) { return !shape->m_locked && !IsAreaLabel(shape); });
 }
 
-void CSolvaneView::DeleteSelection()
+void CSolvaneView::CSelectionOperations::DeleteSelection()
 {
     // Locked objects stay, and leave the selection.
     std::vector<CVQShape*> locked;
-    m_selection.RemoveIf([&locked](CVQShape* shape) {
+    m_view.m_selection.RemoveIf([&locked](CVQShape* shape) {
         if (!shape->m_locked)
             return false;
         locked.push_back(shape);
         return true;
     });
     for (CVQShape* shape : locked)
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
     // The selection empties in one step, oldest first as before. A selected
     // area label whose object went first comes up again here, detached, and
     // is listed twice; the drawing deletes each object once. Should a step
     // throw, the objects not reached yet stay selected.
-    const std::vector<CVQShape*> taken = m_selection.TakeAll();
+    const std::vector<CVQShape*> taken = m_view.m_selection.TakeAll();
     // The objects leave the drawing together once the selection is empty,
     // even when a step below throws.
     std::vector<CVQShape*> deleted;
@@ -167,16 +168,16 @@ void CSolvaneView::DeleteSelection()
         const std::size_t& reached;
         ~DeleteAtEnd()
         {
-            view.m_pDeferredDeletes = nullptr;
+            view.m_impl->m_pDeferredDeletes = nullptr;
             if (reached == taken.size())
-                view.InvalidateShapes(taken, true);
+                view.Selecting().InvalidateShapes(taken, true);
             else
-                view.InvalidateShapes(std::vector<CVQShape*>(taken.begin(), taken.begin() + std::ptrdiff_t(reached)), true);
+                view.Selecting().InvalidateShapes(std::vector<CVQShape*>(taken.begin(), taken.begin() + std::ptrdiff_t(reached)), true);
             view.m_pDocument->DeleteShapes(deleted);
         }
-    } deleteAtEnd{*this, deleted, taken, reached};
+    } deleteAtEnd{m_view, deleted, taken, reached};
     deleted.reserve(taken.size());
-    m_pDeferredDeletes = &deleted;
+    m_view.m_impl->m_pDeferredDeletes = &deleted;
     std::size_t next = 0;
     try {
         for (; next < taken.size(); ++next) {
@@ -186,34 +187,34 @@ void CSolvaneView::DeleteSelection()
                 if (label->m_pOwner && label->m_pOwner->GetAttachedLabel() == label)
                     label->m_pOwner->DetachLabel();
             } else {
-                shape->RemoveAreaLabel(*this);
+                shape->RemoveAreaLabel(m_view);
             }
             reached = next + 1;
-            DeleteShape(shape);
+            m_view.DeleteShape(shape);
         }
     } catch (...) {
         for (++next; next < taken.size(); ++next)
-            m_selection.Add(taken[next]);
+            m_view.m_selection.Add(taken[next]);
         throw;
     }
 }
 
 // ---- copy --------------------------------------------------------------------------------
 
-QByteArray CSolvaneView::BuildShapeList(bool extentsCorner)
+QByteArray CSolvaneView::CClipboardOperations::BuildShapeList(bool extentsCorner)
 {
-    return WriteShapeList(*m_pDocument, m_selection.Items(), extentsCorner);
+    return WriteShapeList(*m_view.m_pDocument, m_view.m_selection.Items(), extentsCorner);
 }
 
-CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
+CSolvaneView::CClipboardOperations::SelectionPicture CSolvaneView::Impl::BuildSelectionPicture()
 {
-    SelectionPicture picture;
-    if (!m_pDocument || m_selection.Empty())
+    CClipboardOperations::SelectionPicture picture;
+    if (!m_view.m_pDocument || m_view.m_selection.Empty())
         return picture;
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
 
     LongRect bounds = kEmptyStartLongRect;
-    for (const CVQShape* shape : m_selection) {
+    for (const CVQShape* shape : m_view.m_selection) {
         LongRect r = shape->CalcExtents();
         shape->InflateForPen(r);
         bounds.UnionRect(r);
@@ -245,7 +246,7 @@ CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
     SetZoomLineWeights(true);
 
     RECT rect;
-    m_viewport.Mapper().LPtoDPRect(rect, bounds);
+    m_view.m_viewport.Mapper().LPtoDPRect(rect, bounds);
     InflateRect(rect, 1, 1);
     const std::int64_t width = std::int64_t(rect.right) - rect.left;
     const std::int64_t height = std::int64_t(rect.bottom) - rect.top;
@@ -260,7 +261,7 @@ CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
         dc.IntersectClipRect(rect);
         dc.FillSolidRect(rect, RGB(255, 255, 255));
         dc.SelectPalette(&doc.m_palette, false);
-        CDrawContext context(&dc, &m_viewport.Mapper(), &doc, nullptr);
+        CDrawContext context(&dc, &m_view.m_viewport.Mapper(), &doc, nullptr);
         for (const CVQShape* shape : backToFront)
             shape->Draw(context);
     };
@@ -284,7 +285,7 @@ CSolvaneView::SelectionPicture CSolvaneView::BuildSelectionPicture()
     return picture;
 }
 
-bool CSolvaneView::CopySelectionToClipboard()
+bool CSolvaneView::CClipboardOperations::CopySelectionToClipboard()
 {
     QByteArray list;
     try {
@@ -292,7 +293,7 @@ bool CSolvaneView::CopySelectionToClipboard()
     } catch (const CException&) {
         return false;
     }
-    SelectionPicture picture = BuildSelectionPicture();
+    SelectionPicture picture = m_view.m_impl->BuildSelectionPicture();
     auto* mime = new QMimeData;
     mime->setData(kShapeListMimeType, list);
     if (!picture.svg.isEmpty())
@@ -310,10 +311,10 @@ bool CSolvaneView::CopySelectionToClipboard()
 
 // ---- paste -------------------------------------------------------------------------------
 
-bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POINT* at, bool atIsOffset)
+bool CSolvaneView::CClipboardOperations::PasteShapes(const QByteArray& data, bool unscaled, const POINT* at, bool atIsOffset)
 {
-    CSolvaneDoc* doc = m_pDocument;
-    CLayer* layer = GetActiveLayer();
+    CSolvaneDoc* doc = m_view.m_pDocument;
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!doc || !layer)
         return false;
     doc->m_archiveVersion = 2;
@@ -355,12 +356,12 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     LongPoint offset{0, 0};
     if (at) {
         if (atIsOffset) {
-            m_viewport.Mapper().DPtoLPLength(offset.x, at->x);
-            m_viewport.Mapper().DPtoLPLength(offset.y, at->y);
+            m_view.m_viewport.Mapper().DPtoLPLength(offset.x, at->x);
+            m_view.m_viewport.Mapper().DPtoLPLength(offset.y, at->y);
         } else {
-            m_viewport.Mapper().DPtoLPPoint(offset, *at);
+            m_view.m_viewport.Mapper().DPtoLPPoint(offset, *at);
         }
-        SnapToGrid(offset);
+        m_view.SnapToGrid(offset);
         if (!atIsOffset)
             offset = LongPoint{WrapSub(offset.x, reference.x), WrapSub(offset.y, reference.y)};
     }
@@ -399,8 +400,8 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
         scaleText = DocumentPrompts::Current().AskYesNo(LoadString(kMsgScaleTextQuestion));
 
     // What came replaces the selection, now that something comes.
-    InvalidateSelection();
-    ClearSelectionList();
+    m_view.Selecting().InvalidateSelection();
+    m_view.Selecting().ClearSelectionList();
 
     // Backmost first, each in front of the last: the objects keep their
     // order and lie in front of everything.
@@ -420,10 +421,10 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
             shape->SetAttachedLabel(label);
         }
         shape->m_locked = 0;
-        shape->UpdateMeasureText(*this);
+        shape->UpdateMeasureText(m_view);
         shape->UpdateExtents();
         shape->MoveBy(offset);
-        SelectShape(shape, true, false);
+        m_view.SelectShape(shape, true, false);
     }
 
     // Each group of links gets a fresh key from the layer's counter; a
@@ -447,7 +448,7 @@ bool CSolvaneView::PasteShapes(const QByteArray& data, bool unscaled, const POIN
     return true;
 }
 
-bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
+bool CSolvaneView::CClipboardOperations::PasteFromClipboard(bool unscaled, const POINT* at)
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
@@ -457,21 +458,21 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
     // object, or a picture that cannot be placed, leaves the history, the
     // selection and the drawing alone.
     auto before = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
-    TakeSnapshot(before.get());
-    const POINT point = at ? *at : m_pastePoint;
+    m_view.m_impl->TakeSnapshot(before.get());
+    const POINT point = at ? *at : m_view.m_pastePoint;
     if (mime->hasFormat(kShapeListMimeType)) {
         if (!PasteShapes(mime->data(kShapeListMimeType), unscaled, &point, false))
             return true;
-        PushUndo(kUndoPaste, before.release());
-        ResetDuplicateOffset();
-        m_pDocument->RecalcPages(true);
+        m_view.PushUndo(kUndoPaste, before.release());
+        m_view.ResetDuplicateOffset();
+        m_view.m_pDocument->RecalcPages(true);
         return true;
     }
     // Text of another program becomes a new text object at the grid-snapped
     // paste point.
     if (mime->hasText() && !mime->text().isEmpty()) {
         if (PasteTextAt(mime->text(), point, std::move(before)))
-            ResetDuplicateOffset();
+            m_view.ResetDuplicateOffset();
         return true;
     }
 
@@ -487,27 +488,27 @@ bool CSolvaneView::PasteFromClipboard(bool unscaled, const POINT* at)
         return true;
     }
     LongPoint corner;
-    m_viewport.Mapper().DPtoLPPoint(corner, point);
-    SnapToGrid(corner);
+    m_view.m_viewport.Mapper().DPtoLPPoint(corner, point);
+    m_view.SnapToGrid(corner);
     LongRect frame;
     const int width = picture.Width();
     const int height = picture.Height();
-    if (!m_pDocument || !GetActiveLayer())
+    if (!m_view.m_pDocument || !m_view.m_impl->GetActiveLayer())
         return true;
     if (!PlacedImageFrame(corner, width, height, frame)) {
         AfxMessageBox(kPictureDoesNotFit, MB_OK);
         return true;
     }
-    PushUndo(kUndoPaste, before.release());
-    InvalidateSelection();
-    ClearSelectionList();
-    ResetDuplicateOffset();
+    m_view.PushUndo(kUndoPaste, before.release());
+    m_view.Selecting().InvalidateSelection();
+    m_view.Selecting().ClearSelectionList();
+    m_view.ResetDuplicateOffset();
     auto* bitmap = new CVQBitmap(RECT{0, 0, width, height}, frame, BitmapTable::Add(std::move(picture)));
     bitmap->UpdateExtents();
     bitmap->SetDatumCode(CVQShape::kDatumDefault);
-    m_pDocument->AddShape(bitmap);
-    SelectShape(bitmap, false, false);
-    m_pDocument->RecalcPages(true);
+    m_view.m_pDocument->AddShape(bitmap);
+    m_view.SelectShape(bitmap, false, false);
+    m_view.m_pDocument->RecalcPages(true);
     return true;
 }
 
@@ -520,8 +521,8 @@ void CEditCommands::OnEditCut()
         return;
     }
     m_view.PushUndo(kUndoCut);
-    if (m_view.CopySelectionToClipboard())
-        m_view.DeleteSelection();
+    if (m_view.Clipboard().CopySelectionToClipboard())
+        m_view.Selecting().DeleteSelection();
 }
 
 void CEditCommands::OnEditCopy()
@@ -530,7 +531,7 @@ void CEditCommands::OnEditCopy()
         m_view.m_edit.Copy();
         return;
     }
-    m_view.CopySelectionToClipboard();
+    m_view.Clipboard().CopySelectionToClipboard();
 }
 
 void CEditCommands::OnEditPaste()
@@ -539,14 +540,14 @@ void CEditCommands::OnEditPaste()
         m_view.m_edit.Paste();
         return;
     }
-    m_view.PasteFromClipboard(false, nullptr);
+    m_view.Clipboard().PasteFromClipboard(false, nullptr);
 }
 
 void CEditCommands::OnEditPasteUnscaled()
 {
     if (m_view.m_bEditing)
         return;
-    m_view.PasteFromClipboard(true, nullptr);
+    m_view.Clipboard().PasteFromClipboard(true, nullptr);
 }
 
 void CEditCommands::OnEditClear()
@@ -556,7 +557,7 @@ void CEditCommands::OnEditClear()
         return;
     }
     m_view.PushUndo(kUndoDelete);
-    m_view.DeleteSelection();
+    m_view.Selecting().DeleteSelection();
 }
 
 void CEditCommands::OnEditRepeatedPaste()
@@ -571,7 +572,7 @@ void CEditCommands::OnUpdateEditCut(CCmdUI* ui)
         ui->Enable(m_view.m_edit.HasSelection());
         return;
     }
-    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.HasMovableSelection());
+    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.Selecting().HasMovableSelection());
 }
 
 void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
@@ -603,9 +604,9 @@ void CEditCommands::OnUpdateEditPasteUnscaled(CCmdUI* ui)
 }
 
 
-bool CSolvaneView::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before)
+bool CSolvaneView::CClipboardOperations::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before)
 {
-    if (!m_pDocument || !GetActiveLayer())
+    if (!m_view.m_pDocument || !m_view.m_impl->GetActiveLayer())
         return false;
     // Tabs become blanks, line ends single breaks; double-byte characters
     // stay whole.
@@ -614,7 +615,7 @@ bool CSolvaneView::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<C
     const std::string bytes = CInplaceEdit::PlainTextBytes(unified);
     if (bytes.empty())
         return false;
-    const TextParams& params = GetCurrentTextParams();
+    const TextParams& params = m_view.GetCurrentTextParams();
     CStyledTextStyle style;
     style.m_color = 0;
     style.m_font = params.m_font;
@@ -624,26 +625,26 @@ bool CSolvaneView::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<C
         body.AppendChar(c, style);
 
     LongPoint P;
-    m_viewport.Mapper().DPtoLPPoint(P, at);
-    SnapToGrid(P);
+    m_view.m_viewport.Mapper().DPtoLPPoint(P, at);
+    m_view.SnapToGrid(P);
     RECT measured{};
     {
-        std::unique_ptr<CDC> dc = GetClientDC();
-        CDrawContext context(dc.get(), &m_viewport.Mapper(), m_pDocument, nullptr);
+        std::unique_ptr<CDC> dc = m_view.GetClientDC();
+        CDrawContext context(dc.get(), &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
         context.MeasureStyledText(&body, params, measured, true, 0);
     }
     // The measured box as drawing lengths from the paste point.
     LongRect R;
-    m_viewport.Mapper().DPtoLPLength(R.left, int(measured.left));
-    m_viewport.Mapper().DPtoLPLength(R.top, int(measured.top));
-    m_viewport.Mapper().DPtoLPLength(R.right, int(measured.right));
-    m_viewport.Mapper().DPtoLPLength(R.bottom, int(measured.bottom));
+    m_view.m_viewport.Mapper().DPtoLPLength(R.left, int(measured.left));
+    m_view.m_viewport.Mapper().DPtoLPLength(R.top, int(measured.top));
+    m_view.m_viewport.Mapper().DPtoLPLength(R.right, int(measured.right));
+    m_view.m_viewport.Mapper().DPtoLPLength(R.bottom, int(measured.bottom));
     const Fixed three = CVQText::kMargin;
     const LongRect frame{R.left + P.x - three, R.top + P.y - three, R.right + P.x + three, R.bottom + P.y + three};
 
-    PushUndo(kUndoPaste, before.release());
-    InvalidateSelection();
-    ClearSelectionList();
+    m_view.PushUndo(kUndoPaste, before.release());
+    m_view.Selecting().InvalidateSelection();
+    m_view.Selecting().ClearSelectionList();
     auto* text = new CVQText(CVQText::kAutoResize);
     for (int i = 0; i < 4; ++i)
         text->SetShapePoint(i, frame.GetCorner(i));
@@ -651,8 +652,8 @@ bool CSolvaneView::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<C
     text->SetTextParams(params);
     text->UpdateExtents();
     text->SetDatumCode(CVQShape::kDatumDefault);
-    m_pDocument->AddShape(text);
-    SelectShape(text, false, false);
-    m_pDocument->RecalcPages(true);
+    m_view.m_pDocument->AddShape(text);
+    m_view.SelectShape(text, false, false);
+    m_view.m_pDocument->RecalcPages(true);
     return true;
 }

@@ -8,6 +8,7 @@
 // them keeps them whole and erasing never leaves a ghost.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/ViewSettings.h"
 
 #include "document/SolvaneDoc.h"
@@ -93,19 +94,19 @@ UINT CSolvaneView::GetToolCursor(bool withKeys)
 bool CSolvaneView::OnSetCursor(POINT client)
 {
     m_shownCursor = PtInRect(GetDrawingAreaRect(), client) ? GetToolCursor(true) : IDC_ARROW;
-    ApplyCursor();
+    m_impl->ApplyCursor();
     return true;
 }
 
-void CSolvaneView::ApplyCursor()
+void CSolvaneView::Impl::ApplyCursor()
 {
     // While the hint shows, the cursor is the hint's picture: the tool's
     // cursor with the text beside it.
-    if (!m_hintImage.isNull() && m_hintShowCount > 0) {
-        setCursor(QCursor(QPixmap::fromImage(m_hintImage), kHintHotSpot, kHintHotSpot));
+    if (!m_view.m_hintImage.isNull() && m_view.m_hintShowCount > 0) {
+        m_view.setCursor(QCursor(QPixmap::fromImage(m_view.m_hintImage), kHintHotSpot, kHintHotSpot));
         return;
     }
-    setCursor(LoadCursor(m_shownCursor != 0 ? m_shownCursor : IDC_ARROW));
+    m_view.setCursor(LoadCursor(m_view.m_shownCursor != 0 ? m_view.m_shownCursor : IDC_ARROW));
 }
 
 void CSolvaneView::SetTrackingCursor(UINT cursorId)
@@ -115,14 +116,14 @@ void CSolvaneView::SetTrackingCursor(UINT cursorId)
     setCursor(LoadCursor(cursorId));
 }
 
-void CSolvaneView::RefreshCursor()
+void CSolvaneView::Impl::RefreshCursor()
 {
-    if (!underMouse())
+    if (!m_view.underMouse())
         return;
-    const QPoint p = mapFromGlobal(QCursor::pos());
+    const QPoint p = m_view.mapFromGlobal(QCursor::pos());
     const POINT client{p.x(), p.y()};
-    OnSetCursor(client);
-    UpdateCursorFeedback(client, false);
+    m_view.OnSetCursor(client);
+    m_view.UpdateCursorFeedback(client, false);
 }
 
 // ---- the hint -----------------------------------------------------------------------------
@@ -139,13 +140,15 @@ void CSolvaneView::SetCursorHint(UINT stringId)
     ShowCursorHint(true);
 }
 
+// Counted show and hide of the cursor hint and the guides; the hint's
+// text; the cursor feedback (the position in the title field).
 void CSolvaneView::ShowCursorHint(bool show)
 {
     m_hintShowCount = std::int16_t(m_hintShowCount + (show ? 1 : -1));
     if (m_hintImage.isNull())
         return;
     if ((show && m_hintShowCount == 1) || (!show && m_hintShowCount == 0))
-        ApplyCursor();
+        m_impl->ApplyCursor();
 }
 
 void CSolvaneView::ShowCursorHintNoLock(bool show)
@@ -153,7 +156,7 @@ void CSolvaneView::ShowCursorHintNoLock(bool show)
     if (m_hintImage.isNull() || m_hintShowCount <= 0)
         return;
     if (show)
-        ApplyCursor();
+        m_impl->ApplyCursor();
     else
         setCursor(LoadCursor(m_shownCursor != 0 ? m_shownCursor : IDC_ARROW));
 }
@@ -173,19 +176,19 @@ bool CSolvaneView::UsesCrossHairGuides()
     return CrossCursorPreference(m_pSettings);
 }
 
-void CSolvaneView::DrawCrossHairGuides(CDC* dc)
+void CSolvaneView::Impl::DrawCrossHairGuides(CDC* dc)
 {
-    RECT area = GetDrawingAreaRect();
-    if (m_pDocument && m_pDocument->m_rulersShown) {
+    RECT area = m_view.GetDrawingAreaRect();
+    if (m_view.m_pDocument && m_view.m_pDocument->m_rulersShown) {
         area.left = 0;
         area.top = 0;
     }
-    const POINT p = m_guidePosition;
+    const POINT p = m_view.m_guidePosition;
     if (!PtInRect(area, p))
         return;
     std::unique_ptr<CDC> own;
     if (!dc) {
-        own = GetFeedbackDC();
+        own = m_view.GetFeedbackDC();
         dc = own.get();
     }
     // Black dots XORed leave the picture; the white gaps between them
@@ -205,16 +208,16 @@ void CSolvaneView::DrawCrossHairGuides(CDC* dc)
     dc->SelectGdiObject(oldPen);
 }
 
-void CSolvaneView::DrawRulerMarks(CDC* dc)
+void CSolvaneView::Impl::DrawRulerMarks(CDC* dc)
 {
-    if (!m_pDocument || !m_pDocument->m_rulersShown)
+    if (!m_view.m_pDocument || !m_view.m_pDocument->m_rulersShown)
         return;
-    const POINT p = m_guidePosition;
-    if (!PtInRect(GetDrawingAreaRect(), p))
+    const POINT p = m_view.m_guidePosition;
+    if (!PtInRect(m_view.GetDrawingAreaRect(), p))
         return;
     std::unique_ptr<CDC> own;
     if (!dc) {
-        own = GetFeedbackDC();
+        own = m_view.GetFeedbackDC();
         dc = own.get();
     }
     // Black dots XORed leave the picture; the white gaps between them
@@ -235,28 +238,28 @@ void CSolvaneView::DrawRulerMarks(CDC* dc)
 }
 
 // The lines drawn again at the place they were drawn: on or off.
-void CSolvaneView::ToggleGuideLines()
+void CSolvaneView::Impl::ToggleGuideLines()
 {
-    const POINT keep = m_guidePosition;
+    const POINT keep = m_view.m_guidePosition;
     if (m_bGuideLinesDrawn)
-        m_guidePosition = m_drawnGuidePosition;
+        m_view.m_guidePosition = m_drawnGuidePosition;
     DrawCrossHairGuides(nullptr);
-    FlushFeedback();
+    m_view.FlushFeedback();
     m_bGuideLinesDrawn = !m_bGuideLinesDrawn;
-    m_drawnGuidePosition = m_guidePosition;
-    m_guidePosition = keep;
+    m_drawnGuidePosition = m_view.m_guidePosition;
+    m_view.m_guidePosition = keep;
 }
 
-void CSolvaneView::ToggleRulerMarks()
+void CSolvaneView::Impl::ToggleRulerMarks()
 {
-    const POINT keep = m_guidePosition;
+    const POINT keep = m_view.m_guidePosition;
     if (m_bRulerMarksDrawn)
-        m_guidePosition = m_drawnGuidePosition;
+        m_view.m_guidePosition = m_drawnGuidePosition;
     DrawRulerMarks(nullptr);
-    FlushFeedback();
+    m_view.FlushFeedback();
     m_bRulerMarksDrawn = !m_bRulerMarksDrawn;
-    m_drawnGuidePosition = m_guidePosition;
-    m_guidePosition = keep;
+    m_drawnGuidePosition = m_view.m_guidePosition;
+    m_view.m_guidePosition = keep;
 }
 
 void CSolvaneView::ShowCursorGuides(bool show, bool withRulerMarks)
@@ -265,21 +268,21 @@ void CSolvaneView::ShowCursorGuides(bool show, bool withRulerMarks)
     if (!UsesCrossHairGuides())
         return;
     if (show && m_guideShowCount == 1) {
-        if (withRulerMarks && !m_bRulerMarksDrawn)
-            ToggleRulerMarks();
-        if (!m_bGuideLinesDrawn)
-            ToggleGuideLines();
+        if (withRulerMarks && !m_impl->m_bRulerMarksDrawn)
+            m_impl->ToggleRulerMarks();
+        if (!m_impl->m_bGuideLinesDrawn)
+            m_impl->ToggleGuideLines();
     } else if (!show && m_guideShowCount == 0) {
-        if (m_bGuideLinesDrawn)
-            ToggleGuideLines();
-        if (withRulerMarks && m_bRulerMarksDrawn)
-            ToggleRulerMarks();
+        if (m_impl->m_bGuideLinesDrawn)
+            m_impl->ToggleGuideLines();
+        if (withRulerMarks && m_impl->m_bRulerMarksDrawn)
+            m_impl->ToggleRulerMarks();
     }
 }
 
-void CSolvaneView::MoveGuidesTo(POINT client)
+void CSolvaneView::Impl::MoveGuidesTo(POINT client)
 {
-    if (!UsesCrossHairGuides()) {
+    if (!m_view.UsesCrossHairGuides()) {
         MoveRulerMarksTo(client);
         return;
     }
@@ -289,34 +292,34 @@ void CSolvaneView::MoveGuidesTo(POINT client)
         ToggleGuideLines();
     if (marks)
         ToggleRulerMarks();
-    m_guidePosition = client;
+    m_view.m_guidePosition = client;
     if (marks)
         ToggleRulerMarks();
     if (lines)
         ToggleGuideLines();
 }
 
-void CSolvaneView::MoveRulerMarksTo(POINT client)
+void CSolvaneView::Impl::MoveRulerMarksTo(POINT client)
 {
-    const bool marks = m_bRulerMarksDrawn && m_pDocument && m_pDocument->m_rulersShown;
+    const bool marks = m_bRulerMarksDrawn && m_view.m_pDocument && m_view.m_pDocument->m_rulersShown;
     if (marks)
         ToggleRulerMarks();
-    m_guidePosition = client;
+    m_view.m_guidePosition = client;
     if (marks)
         ToggleRulerMarks();
 }
 
 // A repaint renders the drawing afresh under the guides: they are drawn
 // again where it did.
-void CSolvaneView::RedrawFeedbackIn(CDC& dc)
+void CSolvaneView::Impl::RedrawFeedbackIn(CDC& dc)
 {
-    const POINT keep = m_guidePosition;
-    m_guidePosition = m_drawnGuidePosition;
+    const POINT keep = m_view.m_guidePosition;
+    m_view.m_guidePosition = m_drawnGuidePosition;
     if (m_bRulerMarksDrawn)
         DrawRulerMarks(&dc);
     if (m_bGuideLinesDrawn)
         DrawCrossHairGuides(&dc);
-    m_guidePosition = keep;
+    m_view.m_guidePosition = keep;
 }
 
 // ---- cursor feedback ------------------------------------------------------------------------
@@ -365,15 +368,15 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     snapped.y -= origin.y;
     if (!PtInRect(area, snapped))
         return;
-    m_mousePosition = snapped;
+    m_impl->m_mousePosition = snapped;
     if (m_hintImage.isNull() && !UsesCrossHairGuides() && !m_pDocument->m_rulersShown)
         return;
     if (m_bCursorFeedback) {
         ShowCursorHintNoLock(false);
-        if (m_bGuideLinesDrawn)
-            MoveGuidesTo(snapped);
+        if (m_impl->m_bGuideLinesDrawn)
+            m_impl->MoveGuidesTo(snapped);
         else
-            MoveRulerMarksTo(snapped);
+            m_impl->MoveRulerMarksTo(snapped);
         ShowCursorHintNoLock(true);
         return;
     }
@@ -382,10 +385,10 @@ void CSolvaneView::UpdateCursorFeedback(const POINT& client, bool checkWindow)
     m_guideShowCount = std::int16_t(m_guideShowCount + 1);
     if (m_guideShowCount == 1) {
         if (UsesCrossHairGuides()) {
-            if (!m_bGuideLinesDrawn)
-                ToggleGuideLines();
-        } else if (!m_bRulerMarksDrawn) {
-            ToggleRulerMarks();
+            if (!m_impl->m_bGuideLinesDrawn)
+                m_impl->ToggleGuideLines();
+        } else if (!m_impl->m_bRulerMarksDrawn) {
+            m_impl->ToggleRulerMarks();
         }
     }
     ShowCursorHint(true);
@@ -399,10 +402,10 @@ void CSolvaneView::EndCursorFeedback(bool restoreArrow)
     ShowCursorHint(false);
     m_guideShowCount = std::int16_t(m_guideShowCount - 1);
     if (m_guideShowCount == 0) {
-        if (m_bGuideLinesDrawn)
-            ToggleGuideLines();
-        if (m_bRulerMarksDrawn)
-            ToggleRulerMarks();
+        if (m_impl->m_bGuideLinesDrawn)
+            m_impl->ToggleGuideLines();
+        if (m_impl->m_bRulerMarksDrawn)
+            m_impl->ToggleRulerMarks();
     }
     if (restoreArrow) {
         m_shownCursor = IDC_ARROW;

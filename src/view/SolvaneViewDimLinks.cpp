@@ -2,6 +2,7 @@
 // so that it follows when the measured object moves or changes.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "dims/VQAssocDim.h"
 #include "document/Layer.h"
@@ -26,9 +27,13 @@ bool NextLinkKey(CLayer& layer, std::int32_t& key)
 
 } // namespace
 
+// Ties a point of a dimension to an edge of the active layer's object
+// that owns it: a group of a new negative key with the dimension's
+// point, then the edge's end the point does not lie on, then the other.
+// Nothing when no object of the layer has the edge.
 void CSolvaneView::LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEdge* edge, bool otherEnd)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer || !dim || !edge)
         return;
     int first = -1;
@@ -48,9 +53,11 @@ void CSolvaneView::LinkDimensionToEdge(CVQAssocDim* dim, int dimPoint, const CEd
     add(shape, otherEnd ? first : second);
 }
 
+// Ties a radial dimension or centre mark to the whole object it measures:
+// a group of a new positive key, the object then the dimension.
 void CSolvaneView::LinkDimensionToShape(CVQShape* shape, CVQAssocDim* dim)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     std::int32_t key = 0;
     if (!layer || !shape || !dim || !NextLinkKey(*layer, key))
         return;

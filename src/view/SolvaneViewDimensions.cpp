@@ -3,6 +3,7 @@
 // dimensions, the chain mode list, and Dimension Format).
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/DimensionCommands.h"
 
@@ -39,54 +40,54 @@ constexpr int kEndmarkStyles = 16;
 
 // ---- linear dimension tools and their chains -----------------------------------------------
 
-void CSolvaneView::RunLineDimensionTool(UINT toolId, const ToolTarget& target, POINT page)
+void CSolvaneView::Impl::RunLineDimensionTool(UINT toolId, const ToolTarget& target, POINT page)
 {
     const SketcherFactory make = FindToolInfo(toolId).makeSketcher;
     std::unique_ptr<CSketcher> tool = make ? make(toolId, target) : nullptr;
     if (!tool)
         return;
-    SetCursorHint(m_dimChainType == kChainSingle ? kHintSecondPoint : kHintNextPoint);
-    const RECT clip = GetDrawingAreaRect();
-    const bool done = tool->Track(this, &page, &clip, 0);
+    m_view.SetCursorHint(m_view.m_dimChainType == kChainSingle ? kHintSecondPoint : kHintNextPoint);
+    const RECT clip = m_view.GetDrawingAreaRect();
+    const bool done = tool->Track(&m_view, &page, &clip, 0);
     EndLineDimensionUse(std::move(tool), toolId, done);
 }
 
-void CSolvaneView::ContinueDimensionChain(POINT page)
+void CSolvaneView::Impl::ContinueDimensionChain(POINT page)
 {
     // The kept tool is the loop's own while it runs: nothing that ends the
     // mode meanwhile may delete it under the loop.
-    std::unique_ptr<CSketcher> tool = std::move(m_pChainTool);
+    std::unique_ptr<CSketcher> tool = std::move(m_view.m_pChainTool);
     if (!tool) {
-        EndModeTool();
+        m_view.EndModeTool();
         return;
     }
-    const RECT clip = GetDrawingAreaRect();
-    const bool done = tool->Track(this, &page, &clip, 0);
-    EndLineDimensionUse(std::move(tool), m_currentTool, done);
+    const RECT clip = m_view.GetDrawingAreaRect();
+    const bool done = tool->Track(&m_view, &page, &clip, 0);
+    EndLineDimensionUse(std::move(tool), m_view.m_currentTool, done);
 }
 
-void CSolvaneView::EndLineDimensionUse(std::unique_ptr<CSketcher> tool, UINT toolId, bool done)
+void CSolvaneView::Impl::EndLineDimensionUse(std::unique_ptr<CSketcher> tool, UINT toolId, bool done)
 {
-    const bool inChain = m_modeTool == kModeToolDimensionChain;
+    const bool inChain = m_view.m_modeTool == kModeToolDimensionChain;
     const auto* line = dynamic_cast<const CLineDimSketcher*>(tool.get());
     if (done && line && line->IsContinuingChain()) {
         if (!inChain)
-            BeginModeTool(kModeToolDimensionChain, kHintNextPoint, PointSnapMode::ObjectsOrGrid);
+            m_view.BeginModeTool(kModeToolDimensionChain, kHintNextPoint, PointSnapMode::ObjectsOrGrid);
         else
-            SetCursorHint(kHintNextPoint);
-        m_pChainTool = std::move(tool);
-        m_pResizeShape = nullptr;
+            m_view.SetCursorHint(kHintNextPoint);
+        m_view.m_pChainTool = std::move(tool);
+        m_view.m_pResizeShape = nullptr;
         return;
     }
     tool.reset();
     if (inChain)
-        EndModeTool();
+        m_view.EndModeTool();
     if (done)
-        m_pResizeShape = nullptr;
+        m_view.m_pResizeShape = nullptr;
     if (toolId == kToolEdgeDimension) {
         // The next press picks an edge again.
-        m_pointSnapMode = PointSnapMode::Off;
-        SetCursorHint(kHintClickLineOrEdge);
+        m_view.m_pointSnapMode = PointSnapMode::Off;
+        m_view.SetCursorHint(kHintClickLineOrEdge);
     }
     // A cancelled continuation only ends the chain; the tool stays.
     if (!done && !inChain)
@@ -119,10 +120,10 @@ void CDimensionCommands::OnUpdateDimChainType(CCmdUI* ui)
 void CDimensionCommands::OnDimEndmarks()
 {
     CEndmarksMenu menu;
-    m_view.ApplyDimEndmarkChoice(menu.ChooseAtCursor(&m_view));
+    m_view.Attributes().ApplyDimEndmarkChoice(menu.ChooseAtCursor(&m_view));
 }
 
-void CSolvaneView::ApplyDimEndmarkChoice(int choice)
+void CSolvaneView::CAttributeOperations::ApplyDimEndmarkChoice(int choice)
 {
     if (choice < 0 || choice >= kEndmarkStyles * 3)
         return;
@@ -130,29 +131,29 @@ void CSolvaneView::ApplyDimEndmarkChoice(int choice)
     const int column = choice % 3;
     const bool start = column == 0 || column == 1;
     const bool end = column == 1 || column == 2;
-    PushUndo(kUndoEndmark);
+    m_view.PushUndo(kUndoEndmark);
     bool changed = false;
-    for (CVQShape* shape : m_selection.Items()) {
+    for (CVQShape* shape : m_view.m_selection.Items()) {
         auto* dim = dynamic_cast<CVQAssocDim*>(shape);
         if (!dim || dim->m_locked)
             continue;
-        InvalidateShape(dim, true);
+        m_view.InvalidateShape(dim, true);
         if (start)
             dim->m_startMark = style;
         if (end)
             dim->m_endMark = style;
         dim->UpdateExtents();
-        InvalidateShape(dim, true);
+        m_view.InvalidateShape(dim, true);
         changed = true;
     }
     // With no dimension to change, the marks are those of dimensions drawn later.
     if (!changed) {
         if (start)
-            m_pDocument->m_dimEndMarks[0] = style;
+            m_view.m_pDocument->m_dimEndMarks[0] = style;
         if (end)
-            m_pDocument->m_dimEndMarks[1] = style;
+            m_view.m_pDocument->m_dimEndMarks[1] = style;
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
 void CDimensionCommands::OnUpdateDimEndmarks(CCmdUI* ui)

@@ -2,6 +2,7 @@
 // selected objects laid out along one or two directions or round a centre.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/TransformCommands.h"
 
 #include "dims/VQArea.h"
@@ -60,7 +61,7 @@ void CTransformCommands::OnEditLinearDuplication()
     const LongPoint step1 = LinearDirectionStep(dialog.m_nMode1 == 1, dialog.GetValueA(0), dialog.GetValueB(0));
     const LongPoint step2 =
         two ? LinearDirectionStep(dialog.m_nMode2 == 1, dialog.GetValueA(1), dialog.GetValueB(1)) : LongPoint{0, 0};
-    m_view.DuplicateSelectionLinear(dialog.m_nCount1, two ? dialog.m_nCount2 : 1, step1, step2);
+    m_view.Selecting().DuplicateSelectionLinear(dialog.m_nCount1, two ? dialog.m_nCount2 : 1, step1, step2);
 }
 
 void CTransformCommands::OnEditCircularDuplication()
@@ -87,21 +88,21 @@ void CTransformCommands::OnEditCircularDuplication()
             return;
         centre = pick.m_point;
     }
-    m_view.DuplicateSelectionCircular(params, centre, dialog.m_nBy == 1, dialog.m_bRotateCopies != 0);
+    m_view.Selecting().DuplicateSelectionCircular(params, centre, dialog.m_nBy == 1, dialog.m_bRotateCopies != 0);
 }
 
 // ---- the copies -----------------------------------------------------------------------------
 
-void CSolvaneView::DuplicateSelectionLinear(int n1, int n2, const LongPoint& step1, const LongPoint& step2)
+void CSolvaneView::CSelectionOperations::DuplicateSelectionLinear(int n1, int n2, const LongPoint& step1, const LongPoint& step2)
 {
     const std::vector<LongPoint> offsets = LinearCopyOffsets(n1, n2, step1, step2);
     if (offsets.empty())
         return;
-    PushUndo(kUndoDuplicate);
+    m_view.PushUndo(kUndoDuplicate);
     // Backmost first: each object's copies go in front of everything, so the
     // copies keep the stacking order of the objects they copy.
     std::vector<CVQShape*> order;
-    GetSortedSelection(order, false);
+    m_view.m_impl->GetSortedSelection(order, false);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         for (const LongPoint& offset : offsets) {
             std::unique_ptr<CVQShape> copy = UnlockedCopy(**it);
@@ -109,26 +110,26 @@ void CSolvaneView::DuplicateSelectionLinear(int n1, int n2, const LongPoint& ste
                 break;
             MoveCopy(*copy, offset);
             CVQShape* placed = copy.release();
-            m_pDocument->AddShape(placed);
+            m_view.m_pDocument->AddShape(placed);
             if (CVQShape* label = placed->GetAttachedLabel())
-                m_pDocument->AddShape(label);
-            SelectShape(placed, true, false);
-            InvalidateShape(placed, true);
+                m_view.m_pDocument->AddShape(label);
+            m_view.SelectShape(placed, true, false);
+            m_view.InvalidateShape(placed, true);
         }
     }
-    m_pDocument->RecalcPages(true);
+    m_view.m_pDocument->RecalcPages(true);
 }
 
-void CSolvaneView::DuplicateSelectionCircular(const CircularDupParams& params, const LongPoint& centre, bool byDatum,
-                                              bool rotateCopies)
+void CSolvaneView::CSelectionOperations::DuplicateSelectionCircular(const CircularDupParams& params, const LongPoint& centre, bool byDatum,
+                                                                    bool rotateCopies)
 {
     const std::vector<CircularPlacement> placements = CircularPlacements(params);
     if (placements.empty())
         return;
-    PushUndo(kUndoDuplicate);
-    const CMapper& mapper = m_viewport.Mapper();
+    m_view.PushUndo(kUndoDuplicate);
+    const CMapper& mapper = m_view.m_viewport.Mapper();
     std::vector<CVQShape*> order;
-    GetSortedSelection(order, false);
+    m_view.m_impl->GetSortedSelection(order, false);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         for (const CircularPlacement& place : placements) {
             std::unique_ptr<CVQShape> copy = UnlockedCopy(**it);
@@ -141,16 +142,16 @@ void CSolvaneView::DuplicateSelectionCircular(const CircularDupParams& params, c
                 copy->Rotate(place.angle, byDatum ? CVQShape::kPivotDatum : CVQShape::kPivotPoint, turned);
             MoveCopy(*copy, CircularRadialMove(turned, centre, place.radialOffset, place.angle));
             CVQShape* placed = copy.release();
-            m_pDocument->AddShape(placed);
+            m_view.m_pDocument->AddShape(placed);
             if (CVQShape* label = placed->GetAttachedLabel())
-                m_pDocument->AddShape(label);
+                m_view.m_pDocument->AddShape(label);
             if (rotateCopies) {
                 placed->ApplyDimFormat(mapper);
-                placed->UpdateMeasureText(*this);
+                placed->UpdateMeasureText(m_view);
             }
-            SelectShape(placed, true, false);
-            InvalidateShape(placed, true);
+            m_view.SelectShape(placed, true, false);
+            m_view.InvalidateShape(placed, true);
         }
     }
-    m_pDocument->RecalcPages(true);
+    m_view.m_pDocument->RecalcPages(true);
 }

@@ -4,6 +4,7 @@
 // attribute and preference commands.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 
 #include "widgets/AttributeOptionsDlg.h"
@@ -56,21 +57,21 @@ void CEditCommands::OnEditDuplicate()
     // With Alt the locked objects stay behind; without, they are copied too
     // and the copies come unlocked.
     if (Held(VK_MENU)) {
-        m_view.PruneSelection(1);
+        m_view.Selecting().PruneSelection(1);
         if (m_view.m_selection.Empty()) {
             MessageBeep(MB_ICONERROR);
             return;
         }
     }
-    const QByteArray data = m_view.BuildShapeList(false);
+    const QByteArray data = m_view.Clipboard().BuildShapeList(false);
     const LongPoint offset = m_view.m_duplicateOffset;
-    m_view.DeselectAll();
+    m_view.Selecting().DeselectAll();
     POINT shift{0, 0};
     if (!Held(VK_SHIFT)) {
         shift.x = m_view.m_viewport.Mapper().LPtoDPLength(offset.x);
         shift.y = m_view.m_viewport.Mapper().LPtoDPLength(offset.y);
     }
-    m_view.PasteShapes(data, true, &shift, true);
+    m_view.Clipboard().PasteShapes(data, true, &shift, true);
     for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked) {
             shape->m_locked = 0;
@@ -80,7 +81,7 @@ void CEditCommands::OnEditDuplicate()
     m_view.m_pDocument->RecalcPages(true);
     // The paste reset the offset; the next Duplicate repeats this one.
     m_view.m_duplicateOffset = offset;
-    m_view.m_duplicateOffsetSet = 1;
+    m_view.m_impl->m_duplicateOffsetSet = 1;
 }
 
 // ---- Smooth, Unsmooth -------------------------------------------------------------------------------
@@ -155,21 +156,21 @@ void CEditCommands::OnEditApplyAttributes()
     // With Shift the parts to apply are chosen first, on a working copy of
     // the set; Cancel ends the command.
     AttributeSet set = settings->CopiedAttributes();
-    if (Held(VK_SHIFT) && !m_view.ChooseAttributeParts(set, true))
+    if (Held(VK_SHIFT) && !m_view.m_impl->ChooseAttributeParts(set, true))
         return;
-    m_view.PruneSelection(1);
+    m_view.Selecting().PruneSelection(1);
     if (m_view.m_selection.Empty())
         return;
     // A step of its own, so that Undo takes the attributes back and no redo
     // state outlives the change.
     m_view.PushUndo(kUndoEyeDropper);
     for (CVQShape* shape : m_view.m_selection)
-        m_view.ApplyAttributeSet(shape, set);
+        m_view.m_impl->ApplyAttributeSet(shape, set);
 }
 
-bool CSolvaneView::ChooseAttributeParts(AttributeSet& set, bool applyMode)
+bool CSolvaneView::Impl::ChooseAttributeParts(AttributeSet& set, bool applyMode)
 {
-    CAttributeOptionsDlg dialog(m_pDocument, set, applyMode, this);
+    CAttributeOptionsDlg dialog(m_view.m_pDocument, set, applyMode, &m_view);
     return RunModalDialog(dialog) == QDialog::Accepted;
 }
 
@@ -177,22 +178,22 @@ void CEditCommands::OnEditAttributeOptions()
 {
     // The parts Apply Attributes applies, chosen on the set itself.
     if (IViewSettings* settings = m_view.GetSettings())
-        m_view.ChooseAttributeParts(settings->CopiedAttributes(), false);
+        m_view.m_impl->ChooseAttributeParts(settings->CopiedAttributes(), false);
 }
 
 // ---- Contract and Expand ------------------------------------------------------------------------------
 
-void CSolvaneView::ScaleSelection(double xFactor, double yFactor, bool contract)
+void CSolvaneView::CSelectionOperations::ScaleSelection(double xFactor, double yFactor, bool contract)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer || xFactor <= 0 || yFactor <= 0)
         return;
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
     LongRect box{0x7FFFFFFF, 0x7FFFFFFF, Fixed(0x80000001u), Fixed(0x80000001u)};
     bool any = false;
-    for (const CVQShape* shape : m_selection) {
+    for (const CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked)
             continue;
         const LongRect e = shape->GetExtents();
@@ -213,11 +214,11 @@ void CSolvaneView::ScaleSelection(double xFactor, double yFactor, bool contract)
     const LongRect target{ScaledEdge(cx, box.left, sx), ScaledEdge(cy, box.top, sy), ScaledEdge(cx, box.right, sx),
                           ScaledEdge(cy, box.bottom, sy)};
 
-    std::vector<CVQShape*> selection = m_selection.Items();
+    std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape*& shape : selection) {
         if (shape->m_locked)
             continue;
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         CVQShape* replacement = nullptr;
         shape->MapRect(box, target, replacement);
         CommitShapeReplacements(layer->m_links);
@@ -225,41 +226,41 @@ void CSolvaneView::ScaleSelection(double xFactor, double yFactor, bool contract)
             // A circle stretched unevenly comes back as an ellipse: it takes
             // the circle's place, and the circle's links go with the circle,
             // so that no link names an object that is no more.
-            if (m_pResizeShape == shape)
-                m_pResizeShape = nullptr;
+            if (m_view.m_pResizeShape == shape)
+                m_view.m_pResizeShape = nullptr;
             if (!layer->ReplaceShape(shape, replacement)) {
                 // Not on the active layer: nothing holds the replacement.
                 delete replacement;
-                InvalidateShape(shape, true);
+                m_view.InvalidateShape(shape, true);
                 continue;
             }
             shape = replacement;
-            replacement->UpdateMeasureText(*this);
+            replacement->UpdateMeasureText(m_view);
         } else {
-            shape->UpdateMeasureText(*this);
+            shape->UpdateMeasureText(m_view);
         }
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
     }
     // The replacements stand where their objects stood in the selection.
-    m_selection.Assign(std::move(selection));
+    m_view.m_selection.Assign(std::move(selection));
     if (!PropagateSelectionLinks(true)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return;
     }
-    if (!m_pDocument->KeptInsidePages(before)) {
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotResizeOutside, MB_OK);
         return;
     }
     pending.Commit(contract ? kUndoContract : kUndoExpand);
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-bool CSolvaneView::GetSelectionDatum(LongPoint& out)
+bool CSolvaneView::Impl::GetSelectionDatum(LongPoint& out)
 {
     bool found = false;
-    for (const CVQShape* shape : m_selection) {
+    for (const CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked || shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
             continue;
         const LongPoint d = shape->GetDatum();
@@ -268,8 +269,8 @@ bool CSolvaneView::GetSelectionDatum(LongPoint& out)
         found = true;
     }
     if (found)
-        out = LongPoint{Fixed(std::int64_t(out.x) - m_pDocument->m_origin.x),
-                        Fixed(std::int64_t(out.y) - m_pDocument->m_origin.y)};
+        out = LongPoint{Fixed(std::int64_t(out.x) - m_view.m_pDocument->m_origin.x),
+                        Fixed(std::int64_t(out.y) - m_view.m_pDocument->m_origin.y)};
     return found;
 }
 

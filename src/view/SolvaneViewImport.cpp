@@ -3,6 +3,7 @@
 // the File menu imports, each a bitmap object on the active layer.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 
 #include "library/LibraryDragDrop.h"
@@ -24,9 +25,9 @@
 
 namespace {
 
-CSolvaneView::FileDropHandler& DropHandler()
+CSolvaneView::CClipboardOperations::FileDropHandler& DropHandler()
 {
-    static CSolvaneView::FileDropHandler handler;
+    static CSolvaneView::CClipboardOperations::FileDropHandler handler;
     return handler;
 }
 
@@ -48,7 +49,7 @@ bool HasPictureFiles(const QMimeData* mime)
 
 }  // namespace
 
-void CSolvaneView::SetFileDropHandler(FileDropHandler handler)
+void CSolvaneView::CClipboardOperations::SetFileDropHandler(FileDropHandler handler)
 {
     DropHandler() = std::move(handler);
 }
@@ -64,16 +65,16 @@ LongPoint CSolvaneView::ClientToDrawing(POINT client, bool snap)
     return point;
 }
 
-LongPoint CSolvaneView::PastePointInDrawing() const
+LongPoint CSolvaneView::CClipboardOperations::PastePointInDrawing() const
 {
     LongPoint point;
-    m_viewport.Mapper().DPtoLPPoint(point, m_pastePoint);
+    m_view.m_viewport.Mapper().DPtoLPPoint(point, m_view.m_pastePoint);
     return point;
 }
 
-bool CSolvaneView::PlacePictures(std::vector<PictureToPlace>& pictures, const LongPoint& at, bool asStep)
+bool CSolvaneView::CClipboardOperations::PlacePictures(std::vector<PictureToPlace>& pictures, const LongPoint& at, bool asStep)
 {
-    if (!m_pDocument || !GetActiveLayer())
+    if (!m_view.m_pDocument || !m_view.m_impl->GetActiveLayer())
         return false;
     // The frames first, so that nothing changes when no picture fits.
     std::vector<LongRect> frames(pictures.size());
@@ -86,8 +87,8 @@ bool CSolvaneView::PlacePictures(std::vector<PictureToPlace>& pictures, const Lo
         if (pictures[i].screenSize) {
             // The size the picture has on the screen at this zoom.
             Fixed width = 0, height = 0;
-            m_viewport.Mapper().DPtoLPLength(width, picture.Width());
-            m_viewport.Mapper().DPtoLPLength(height, picture.Height());
+            m_view.m_viewport.Mapper().DPtoLPLength(width, picture.Width());
+            m_view.m_viewport.Mapper().DPtoLPLength(height, picture.Height());
             const std::int64_t right = std::int64_t(at.x) + width;
             const std::int64_t bottom = std::int64_t(at.y) + height;
             if (width <= 0 || height <= 0 || right > INT32_MAX || bottom > INT32_MAX)
@@ -102,9 +103,9 @@ bool CSolvaneView::PlacePictures(std::vector<PictureToPlace>& pictures, const Lo
         return false;
     // The step makes the placing undoable and ends what could be redone.
     if (asStep)
-        PushUndo(kUndoPaste);
-    InvalidateSelection();
-    ClearSelectionList();
+        m_view.PushUndo(kUndoPaste);
+    m_view.Selecting().InvalidateSelection();
+    m_view.Selecting().ClearSelectionList();
     CVQBitmap* last = nullptr;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         Dib& picture = pictures[i].picture;
@@ -115,13 +116,13 @@ bool CSolvaneView::PlacePictures(std::vector<PictureToPlace>& pictures, const Lo
         auto* bitmap = new CVQBitmap(RECT{0, 0, width, height}, frames[i], BitmapTable::Add(std::move(picture)));
         bitmap->UpdateExtents();
         bitmap->SetDatumCode(CVQShape::kDatumDefault);
-        m_pDocument->AddShape(bitmap);
+        m_view.m_pDocument->AddShape(bitmap);
         last = bitmap;
     }
     if (last)
-        SelectShape(last, false, false);
-    m_pDocument->SetModifiedFlag();
-    m_pDocument->RecalcPages(true);
+        m_view.SelectShape(last, false, false);
+    m_view.m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->RecalcPages(true);
     return last != nullptr;
 }
 
@@ -130,36 +131,36 @@ bool CSolvaneView::ChangeAsOneStep(int actionStringId, const std::function<int()
     if (!m_pDocument)
         return false;
     auto before = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
-    TakeSnapshot(before.get());
+    m_impl->TakeSnapshot(before.get());
     const int result = change();
     if (result > 0) {
         PushUndo(actionStringId, before.release());
         return true;
     }
     if (result < 0) {
-        RestoreSnapshot(before.get());
+        m_impl->RestoreSnapshot(before.get());
         m_pDocument->UpdateAllViews(nullptr, kHintLayout);
     }
     return false;
 }
 
-bool CSolvaneView::TakesLibraryItem(const QMimeData* data, const QObject* source)
+bool CSolvaneView::CClipboardOperations::TakesLibraryItem(const QMimeData* data, const QObject* source)
 {
     // Never back onto the view it was dragged out of.
-    return source != this && m_pDocument && GetActiveLayer() && CLibraryDragDrop::IsOwnItem(data, source);
+    return source != &m_view && m_view.m_pDocument && m_view.m_impl->GetActiveLayer() && CLibraryDragDrop::IsOwnItem(data, source);
 }
 
-bool CSolvaneView::DropLibraryItem(const QMimeData* data, const QObject* source, POINT client, bool keepSize)
+bool CSolvaneView::CClipboardOperations::DropLibraryItem(const QMimeData* data, const QObject* source, POINT client, bool keepSize)
 {
     if (!TakesLibraryItem(data, source))
         return false;
-    return OnLibraryItemDrop(client, CLibraryDragDrop::TakeItem(data, source), keepSize);
+    return m_view.m_impl->OnLibraryItemDrop(client, CLibraryDragDrop::TakeItem(data, source), keepSize);
 }
 
 void CSolvaneView::dragEnterEvent(QDragEnterEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
-        if (TakesLibraryItem(event->mimeData(), event->source()))
+        if (Clipboard().TakesLibraryItem(event->mimeData(), event->source()))
             event->acceptProposedAction();
         else if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
             event->acceptProposedAction();
@@ -171,7 +172,7 @@ void CSolvaneView::dragEnterEvent(QDragEnterEvent* event)
 void CSolvaneView::dragMoveEvent(QDragMoveEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
-        if (TakesLibraryItem(event->mimeData(), event->source()))
+        if (Clipboard().TakesLibraryItem(event->mimeData(), event->source()))
             event->acceptProposedAction();
         else if (DropHandler() && m_pDocument && HasPictureFiles(event->mimeData()))
             event->acceptProposedAction();
@@ -183,11 +184,11 @@ void CSolvaneView::dragMoveEvent(QDragMoveEvent* event)
 void CSolvaneView::dropEvent(QDropEvent* event)
 {
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
-        if (TakesLibraryItem(event->mimeData(), event->source())) {
+        if (Clipboard().TakesLibraryItem(event->mimeData(), event->source())) {
             event->acceptProposedAction();
             const QPoint at = event->position().toPoint();
-            DropLibraryItem(event->mimeData(), event->source(), POINT{at.x(), at.y()},
-                            event->modifiers().testFlag(Qt::AltModifier) || KeyState().IsDown(VK_MENU));
+            Clipboard().DropLibraryItem(event->mimeData(), event->source(), POINT{at.x(), at.y()},
+                                        event->modifiers().testFlag(Qt::AltModifier) || KeyState().IsDown(VK_MENU));
             return;
         }
         if (!DropHandler() || !m_pDocument || !HasPictureFiles(event->mimeData())) {
@@ -201,7 +202,7 @@ void CSolvaneView::dropEvent(QDropEvent* event)
                 paths.push_back(url.toLocalFile());
         const QPoint at = event->position().toPoint();
         // A copy: the handler may be replaced while it runs.
-        const FileDropHandler handler = DropHandler();
+        const CClipboardOperations::FileDropHandler handler = DropHandler();
         handler(*this, POINT{at.x(), at.y()}, paths);
     });
 }

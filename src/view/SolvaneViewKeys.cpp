@@ -4,6 +4,7 @@
 
 #include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/ToolCommands.h"
 
 #include "platform/CodePage.h"
@@ -21,7 +22,7 @@ void CSolvaneView::keyPressEvent(QKeyEvent* event)
         KeyState().Observe(event);
         const UINT key = ProgramKeyFromQtKey(event->key());
         const bool ctrlOrAlt = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
-        if (m_bEditing && OnEditingKey(key, *event))
+        if (m_bEditing && m_impl->OnEditingKey(key, *event))
             return;
         // The characters the key types (WM_CHAR): they start or feed the editor.
         // Delete types nothing, though Qt gives it the text DEL: it clears the
@@ -63,7 +64,7 @@ void CSolvaneView::keyReleaseEvent(QKeyEvent* event)
         if (IsSystemKey(key, alt, ctrl))
             OnSysKeyUp(key);
         else
-            OnKeyUp(key);
+            m_impl->OnKeyUp(key);
     });
 }
 
@@ -81,15 +82,15 @@ void CSolvaneView::OnKeyDown(UINT key, bool repeat)
     case VK_BACK:
     case VK_DELETE:
         if (m_currentTool != kToolDatumEdit && m_modeTool == 0)
-            RunCommand(kCmdEditClear);
+            m_impl->RunCommand(kCmdEditClear);
         break;
     case VK_SHIFT:
     case VK_CONTROL:
         if (!repeat)
-            RefreshCursor();
+            m_impl->RefreshCursor();
         break;
     case VK_TAB:
-        FocusResizePalette();
+        m_impl->FocusResizePalette();
         break;
     case VK_ESCAPE:
         EndModeTool();
@@ -99,57 +100,57 @@ void CSolvaneView::OnKeyDown(UINT key, bool repeat)
             m_toolCommands->OnToolCommand(kToolHand);
         break;
     case VK_LEFT:
-        NudgeSelection(-1, 0);
+        m_impl->NudgeSelection(-1, 0);
         break;
     case VK_UP:
-        NudgeSelection(0, -1);
+        m_impl->NudgeSelection(0, -1);
         break;
     case VK_RIGHT:
-        NudgeSelection(1, 0);
+        m_impl->NudgeSelection(1, 0);
         break;
     case VK_DOWN:
-        NudgeSelection(0, 1);
+        m_impl->NudgeSelection(0, 1);
         break;
     default:
         break;
     }
 }
 
-void CSolvaneView::OnKeyUp(UINT key)
+void CSolvaneView::Impl::OnKeyUp(UINT key)
 {
-    if (!m_bEditing && (key == VK_SHIFT || key == VK_CONTROL))
+    if (!m_view.m_bEditing && (key == VK_SHIFT || key == VK_CONTROL))
         RefreshCursor();
 }
 
 void CSolvaneView::OnSysKeyDown(UINT key, bool repeat)
 {
     if (!m_bEditing && key == VK_MENU && !repeat)
-        RefreshCursor();
+        m_impl->RefreshCursor();
 }
 
 void CSolvaneView::OnSysKeyUp(UINT key)
 {
     if (!m_bEditing && key == VK_MENU)
-        RefreshCursor();
+        m_impl->RefreshCursor();
 }
 
-bool CSolvaneView::OnEditingKey(UINT key, const QKeyEvent& event)
+bool CSolvaneView::Impl::OnEditingKey(UINT key, const QKeyEvent& event)
 {
     const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
     const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
     switch (key) {
-    case VK_HOME: m_edit.MoveToStart(shift); return true;
-    case VK_END: m_edit.MoveToEnd(shift); return true;
-    case VK_LEFT: m_edit.MoveLeft(shift, ctrl); return true;
-    case VK_RIGHT: m_edit.MoveRight(shift, ctrl); return true;
-    case VK_UP: m_edit.LineUp(shift); return true;
-    case VK_DOWN: m_edit.LineDown(shift); return true;
-    case VK_DELETE: m_edit.DeleteForward(); return true;
-    case VK_BACK: m_edit.Backspace(); return true;
-    case VK_RETURN: m_edit.NewLine(); return true;
+    case VK_HOME: m_view.m_edit.MoveToStart(shift); return true;
+    case VK_END: m_view.m_edit.MoveToEnd(shift); return true;
+    case VK_LEFT: m_view.m_edit.MoveLeft(shift, ctrl); return true;
+    case VK_RIGHT: m_view.m_edit.MoveRight(shift, ctrl); return true;
+    case VK_UP: m_view.m_edit.LineUp(shift); return true;
+    case VK_DOWN: m_view.m_edit.LineDown(shift); return true;
+    case VK_DELETE: m_view.m_edit.DeleteForward(); return true;
+    case VK_BACK: m_view.m_edit.Backspace(); return true;
+    case VK_RETURN: m_view.m_edit.NewLine(); return true;
     // Escape, tab and space are characters of the text.
-    case VK_ESCAPE: m_edit.TypeChar(27); return true;
-    case VK_TAB: m_edit.TypeChar(9); return true;
+    case VK_ESCAPE: m_view.m_edit.TypeChar(27); return true;
+    case VK_TAB: m_view.m_edit.TypeChar(9); return true;
     default: return false;
     }
 }

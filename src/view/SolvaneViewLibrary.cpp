@@ -3,6 +3,7 @@
 // view, and the selection dragged out as a library item.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -23,51 +24,51 @@
 
 #include <cstring>
 
-void CSolvaneView::BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled)
+void CSolvaneView::CClipboardOperations::BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled)
 {
-    if (QWidget* frame = window())
+    if (QWidget* frame = m_view.window())
         frame->activateWindow();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget* w = m_view.parentWidget(); w; w = w->parentWidget()) {
         if (w->inherits("QMdiSubWindow")) {
             w->setFocus();
             break;
         }
     }
-    m_placeSymbol = shapeList;
-    m_bPlaceSymbolUnscaled = unscaled;
-    m_mistakes.Reset();
-    BeginToolChange(true);
-    if (m_currentTool == kToolDatumEdit)
-        ForgetDatumEditShape();
-    EndModeTool();
-    m_currentTool = kToolPlaceSymbol;
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    SetCursorHint(0);
-    EndToolChange();
+    m_view.m_impl->m_placeSymbol = shapeList;
+    m_view.m_impl->m_bPlaceSymbolUnscaled = unscaled;
+    m_view.m_mistakes.Reset();
+    m_view.m_impl->BeginToolChange(true);
+    if (m_view.m_currentTool == kToolDatumEdit)
+        m_view.m_impl->ForgetDatumEditShape();
+    m_view.EndModeTool();
+    m_view.m_currentTool = kToolPlaceSymbol;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.SetCursorHint(0);
+    m_view.m_impl->EndToolChange();
 }
 
-void CSolvaneView::OnPlaceSymbolPress(POINT page)
+void CSolvaneView::Impl::OnPlaceSymbolPress(POINT page)
 {
-    if (!m_pDocument || m_placeSymbol.isEmpty() || !GetActiveLayer())
+    if (!m_view.m_pDocument || m_placeSymbol.isEmpty() || !GetActiveLayer())
         return;
     // One step that Undo takes back; a symbol the reader refuses leaves the
     // drawing, the selection and the history as they were.
-    ChangeAsOneStep(kUndoPaste, [&] {
-        DeselectAll();
-        if (!PasteShapes(m_placeSymbol, m_bPlaceSymbolUnscaled, &page, false))
+    m_view.ChangeAsOneStep(kUndoPaste, [&] {
+        m_view.Selecting().DeselectAll();
+        if (!m_view.Clipboard().PasteShapes(m_placeSymbol, m_bPlaceSymbolUnscaled, &page, false))
             return 0;
-        if (m_pDocument->RecalcPages(true))
+        if (m_view.m_pDocument->RecalcPages(true))
             RecalcScrollSizes();
         return 1;
     });
-    Invalidate();
+    m_view.Invalidate();
 }
 
 // ---- library items
 
-bool CSolvaneView::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize)
+bool CSolvaneView::Impl::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem> item, bool keepSize)
 {
-    if (!item || !m_pDocument || !GetActiveLayer())
+    if (!item || !m_view.m_pDocument || !GetActiveLayer())
         return false;
     if (!item->GetDrawing()) {
         try {
@@ -105,28 +106,28 @@ bool CSolvaneView::OnLibraryItemDrop(POINT client, std::unique_ptr<CLibraryItem>
     if (list.size() < 16)
         return false;
     std::memset(list.data() + 8, 0, 8);
-    const POINT o = GetScrollOrigin(true);
+    const POINT o = m_view.GetScrollOrigin(true);
     const POINT page{client.x + o.x, client.y + o.y};
-    if (!PasteShapes(list, keepSize, &page, false)) {
+    if (!m_view.Clipboard().PasteShapes(list, keepSize, &page, false)) {
         AfxMessageBox(kStrItemDropRefused, MB_OK | MB_ICONERROR);
         return false;
     }
-    ResetDuplicateOffset();
-    if (m_pDocument->RecalcPages(true))
+    m_view.ResetDuplicateOffset();
+    if (m_view.m_pDocument->RecalcPages(true))
         RecalcScrollSizes();
-    m_pDocument->SetModifiedFlag(true);
-    Invalidate();
-    UpdateWindow();
-    setFocus();
-    if (QWidget* top = window())
+    m_view.m_pDocument->SetModifiedFlag(true);
+    m_view.Invalidate();
+    m_view.UpdateWindow();
+    m_view.setFocus();
+    if (QWidget* top = m_view.window())
         top->activateWindow();
     return true;
 }
 
-std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
+std::unique_ptr<CLibraryItem> CSolvaneView::CSelectionOperations::MakeSelectionLibraryItem()
 {
-    CLayer* layer = GetActiveLayer();
-    if (!m_pDocument || !layer || m_selection.Empty())
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
+    if (!m_view.m_pDocument || !layer || m_view.m_selection.Empty())
         return nullptr;
     RECT rect;
     QImage picture = RenderSelectionImage(rect, 1.0, 0);
@@ -135,15 +136,15 @@ std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
     auto drawing = std::make_unique<CSolvaneDoc>();
     drawing->m_pageSizeFromPrinter = 0;
     drawing->OnNewDocument(nullptr);
-    drawing->m_unitCode = m_pDocument->m_unitCode;
-    drawing->m_resolution = m_pDocument->m_resolution;
+    drawing->m_unitCode = m_view.m_pDocument->m_unitCode;
+    drawing->m_resolution = m_view.m_pDocument->m_resolution;
     CLayer* target = drawing->GetLayer(0);
     if (!target)
         return nullptr;
     target->m_scaleIndex = layer->m_scaleIndex;
     target->m_gridIndex = layer->m_gridIndex;
     target->m_name = layer->m_name;
-    std::vector<CVQShape*> ordered = m_selection.Items();
+    std::vector<CVQShape*> ordered = m_view.m_selection.Items();
     layer->SortByStackingOrder(ordered, false);
     // Backmost first, as the layer holds them.
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
@@ -152,7 +153,7 @@ std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
         std::unique_ptr<CVQShape> copy = (*it)->CreateCopy();
         if (!copy)
             continue;
-        copy->CopyPatternsTo(*drawing, *m_pDocument);
+        copy->CopyPatternsTo(*drawing, *m_view.m_pDocument);
         copy->UpdateExtents();
         drawing->AddShape(copy.release());
     }
@@ -174,15 +175,15 @@ std::unique_ptr<CLibraryItem> CSolvaneView::MakeSelectionLibraryItem()
     return item;
 }
 
-bool CSolvaneView::CreateSelectionLibraryItem(POINT page)
+bool CSolvaneView::Impl::CreateSelectionLibraryItem(POINT page)
 {
-    std::unique_ptr<CLibraryItem> item = MakeSelectionLibraryItem();
+    std::unique_ptr<CLibraryItem> item = m_view.Selecting().MakeSelectionLibraryItem();
     if (!item)
         return false;
     // The hot spot in the picture's own pixels.
     const QPoint spot(page.x - item->m_imageRect.left, page.y - item->m_imageRect.top);
     item->m_imageRect = RECT{0, 0, item->m_imageRect.right - item->m_imageRect.left,
                              item->m_imageRect.bottom - item->m_imageRect.top};
-    CLibraryDragDrop::DragItem(this, std::move(item), spot);
+    CLibraryDragDrop::DragItem(&m_view, std::move(item), spot);
     return true;
 }

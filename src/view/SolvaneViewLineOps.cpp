@@ -5,6 +5,7 @@
 // make to the drawing and files the undo step.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ArrangeCommands.h"
 #include "view/commands/TransformCommands.h"
@@ -54,29 +55,29 @@ void CTransformCommands::OnTrim()
 {
     m_view.EndModeTool();
     if (AltHeld()) {
-        CTrimSetupDlg dialog(&m_view.m_trimContext, &m_view);
+        CTrimSetupDlg dialog(&m_view.m_impl->m_trimContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
-    if (!m_view.m_trimContext.PrepareFromSelection(m_view.m_selection.Items())) {
+    if (!m_view.m_impl->m_trimContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesTrim, MB_OK);
         return;
     }
     m_view.PushUndo(kUndoTrim);
-    if (CLayer* layer = m_view.GetActiveLayer()) {
-        m_view.m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
-        m_view.m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
+    if (CLayer* layer = m_view.m_impl->GetActiveLayer()) {
+        m_view.m_impl->m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
+        m_view.m_impl->m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
     }
-    m_view.InvalidateShape(m_view.m_trimContext.m_pLine1, true);
-    m_view.InvalidateShape(m_view.m_trimContext.m_pLine2, true);
-    m_view.m_trimContext.TrimBoth();
-    for (CVQShape* piece : {m_view.m_trimContext.m_pPiece1, m_view.m_trimContext.m_pPiece2}) {
+    m_view.InvalidateShape(m_view.m_impl->m_trimContext.m_pLine1, true);
+    m_view.InvalidateShape(m_view.m_impl->m_trimContext.m_pLine2, true);
+    m_view.m_impl->m_trimContext.TrimBoth();
+    for (CVQShape* piece : {m_view.m_impl->m_trimContext.m_pPiece1, m_view.m_impl->m_trimContext.m_pPiece2}) {
         if (!piece)
             continue;
         m_view.m_pDocument->AddShape(piece);
         m_view.SelectShape(piece, true, false);
     }
-    m_view.m_trimContext.m_pPiece1 = m_view.m_trimContext.m_pPiece2 = nullptr;
+    m_view.m_impl->m_trimContext.m_pPiece1 = m_view.m_impl->m_trimContext.m_pPiece2 = nullptr;
     m_view.Invalidate();
     m_view.m_pDocument->SetModifiedFlag();
 }
@@ -87,32 +88,32 @@ void CTransformCommands::OnFillet()
 {
     m_view.EndModeTool();
     if (AltHeld()) {
-        CFilletSetupDlg dialog(m_view.m_pDocument, &m_view.m_filletContext, &m_view);
+        CFilletSetupDlg dialog(m_view.m_pDocument, &m_view.m_impl->m_filletContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
-    if (!m_view.m_filletContext.PrepareFromSelection(m_view.m_selection.Items())) {
+    if (!m_view.m_impl->m_filletContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesFillet, MB_OK);
         return;
     }
-    const int n = m_view.m_filletContext.BuildCandidates();
+    const int n = m_view.m_impl->m_filletContext.BuildCandidates();
     if (n > 0) {
-        m_view.ApplyFillet(n - 1);
+        m_view.m_impl->ApplyFillet(n - 1);
     } else if (n < 0) {
         m_view.BeginModeTool(kModeToolFillet, 0, PointSnapMode::Off);
         m_view.Invalidate();
     }
 }
 
-void CSolvaneView::ApplyFillet(int candidate)
+void CSolvaneView::Impl::ApplyFillet(int candidate)
 {
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
     CVQShape* lines[2] = {m_filletContext.m_pLine1, m_filletContext.m_pLine2};
     CLayer* layer = GetActiveLayer();
     for (CVQShape* line : lines) {
-        InvalidateShape(line, true);
+        m_view.InvalidateShape(line, true);
         if (layer)
             line->RemoveLinks(layer->m_links);
     }
@@ -121,19 +122,19 @@ void CSolvaneView::ApplyFillet(int candidate)
         pending.Discard(true);
         return;
     }
-    m_pDocument->AddShape(arc);
-    SelectShape(arc, true, false);
+    m_view.m_pDocument->AddShape(arc);
+    m_view.SelectShape(arc, true, false);
     for (CVQShape* piece : {m_filletContext.m_pPiece1, m_filletContext.m_pPiece2}) {
         if (!piece)
             continue;
-        m_pDocument->AddShape(piece);
-        SelectShape(piece, true, false);
+        m_view.m_pDocument->AddShape(piece);
+        m_view.SelectShape(piece, true, false);
     }
     m_filletContext.m_pPiece1 = m_filletContext.m_pPiece2 = nullptr;
     for (CVQShape* line : lines)
-        InvalidateShape(line, true);
-    m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->KeptInsidePages(before)) {
+        m_view.InvalidateShape(line, true);
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgFilletOutside, MB_OK);
         return;
@@ -141,18 +142,18 @@ void CSolvaneView::ApplyFillet(int candidate)
     pending.Commit(kUndoFillet);
 }
 
-void CSolvaneView::OnFilletModePress(UINT flags, POINT page)
+void CSolvaneView::Impl::OnFilletModePress(UINT flags, POINT page)
 {
     LongPoint click;
-    m_viewport.Mapper().DPtoLPPoint(click, page);
+    m_view.m_viewport.Mapper().DPtoLPPoint(click, page);
     const int candidate = m_filletContext.FindCandidateAt(click);
     if (candidate < 0) {
-        EndModeTool();
+        m_view.EndModeTool();
         OnCurrentToolPress(flags, page);
         return;
     }
     ApplyFillet(candidate);
-    EndModeTool();
+    m_view.EndModeTool();
 }
 
 // ---- Chamfer ------------------------------------------------------------------------------------------
@@ -161,7 +162,7 @@ void CTransformCommands::OnChamfer()
 {
     m_view.EndModeTool();
     if (AltHeld()) {
-        CChamferSetupDlg dialog(m_view.m_pDocument, &m_view.m_chamferContext, &m_view);
+        CChamferSetupDlg dialog(m_view.m_pDocument, &m_view.m_impl->m_chamferContext, &m_view);
         RunModalDialog(dialog);
         return;
     }
@@ -169,21 +170,21 @@ void CTransformCommands::OnChamfer()
         m_view.BeginModeTool(kModeToolChamfer, 0, PointSnapMode::Off);
         return;
     }
-    if (!m_view.m_chamferContext.PrepareFromSelection(m_view.m_selection.Items())) {
+    if (!m_view.m_impl->m_chamferContext.PrepareFromSelection(m_view.m_selection.Items())) {
         AfxMessageBox(kMsgSelectLinesChamfer, MB_OK);
         return;
     }
-    m_view.MakeChamferFromContext();
+    m_view.m_impl->MakeChamferFromContext();
 }
 
-void CSolvaneView::MakeChamferFromContext()
+void CSolvaneView::Impl::MakeChamferFromContext()
 {
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
     CVQShape* lines[2] = {m_chamferContext.m_pLine1, m_chamferContext.m_pLine2};
     for (CVQShape* line : lines)
-        InvalidateShape(line, true);
+        m_view.InvalidateShape(line, true);
     CVQLineShape* chamfer = m_chamferContext.MakeChamfer();
     if (!chamfer) {
         // A refused chamfer changed nothing: no undo step for it.
@@ -193,19 +194,19 @@ void CSolvaneView::MakeChamferFromContext()
     if (CLayer* layer = GetActiveLayer())
         for (CVQShape* line : lines)
             line->RemoveLinks(layer->m_links);
-    m_pDocument->AddShape(chamfer);
-    SelectShape(chamfer, true, false);
+    m_view.m_pDocument->AddShape(chamfer);
+    m_view.SelectShape(chamfer, true, false);
     for (CVQShape* piece : {m_chamferContext.m_pPiece1, m_chamferContext.m_pPiece2}) {
         if (!piece)
             continue;
-        m_pDocument->AddShape(piece);
-        SelectShape(piece, true, false);
+        m_view.m_pDocument->AddShape(piece);
+        m_view.SelectShape(piece, true, false);
     }
     m_chamferContext.m_pPiece1 = m_chamferContext.m_pPiece2 = nullptr;
     for (CVQShape* line : lines)
-        InvalidateShape(line, true);
-    m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->KeptInsidePages(before)) {
+        m_view.InvalidateShape(line, true);
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgChamferOutside, MB_OK);
         return;
@@ -213,80 +214,80 @@ void CSolvaneView::MakeChamferFromContext()
     pending.Commit(kUndoChamfer);
 }
 
-void CSolvaneView::OnChamferModePress(UINT flags, POINT page)
+void CSolvaneView::Impl::OnChamferModePress(UINT flags, POINT page)
 {
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
-        layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
+        layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
     if (!shape) {
-        EndModeTool();
+        m_view.EndModeTool();
         OnCurrentToolPress(flags, page);
         return;
     }
     if (!shape->IsKindOf(RUNTIME_CLASS(CVQLineShape))) {
-        m_mistakes.CountMistake(kMsgSelectLinesChamfer);
+        m_view.m_mistakes.CountMistake(kMsgSelectLinesChamfer);
         return;
     }
-    m_mistakes.Reset();
-    SelectShape(shape, true, false);
-    if (m_selection.Size() == 1)
+    m_view.m_mistakes.Reset();
+    m_view.SelectShape(shape, true, false);
+    if (m_view.m_selection.Size() == 1)
         return;
-    EndModeTool();
-    m_transformCommands->OnChamfer();
+    m_view.EndModeTool();
+    m_view.m_transformCommands->OnChamfer();
 }
 
 // ---- Extend to a line -----------------------------------------------------------------------------------
 
-void CSolvaneView::OnExtendModePress(POINT page)
+void CSolvaneView::CSelectionOperations::OnExtendModePress(POINT page)
 {
-    if (m_bExtendToReference) {
+    if (m_view.m_bExtendToReference) {
         // The boundary is a line the user draws from the press; a line of
         // no length extends nothing.
         CRefLineSketcher boundary;
-        const RECT clip = GetDrawingAreaRect();
-        if (boundary.Track(this, &page, &clip, 0) && boundary.m_start != boundary.m_end)
+        const RECT clip = m_view.GetDrawingAreaRect();
+        if (boundary.Track(&m_view, &page, &clip, 0) && boundary.m_start != boundary.m_end)
             ExtendSelectionTo(boundary.m_start, boundary.m_end);
-        EndModeTool();
+        m_view.EndModeTool();
         return;
     }
-    CLayer* layer = GetActiveLayer();
-    const CMapper& mapper = m_viewport.Mapper();
-    CVQShape* shape = layer ? layer->FindShapeAt(page, mapper, m_pDocument->m_hideText != 0, true, nullptr) : nullptr;
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
+    const CMapper& mapper = m_view.m_viewport.Mapper();
+    CVQShape* shape = layer ? layer->FindShapeAt(page, mapper, m_view.m_pDocument->m_hideText != 0, true, nullptr) : nullptr;
     if (!shape)
         return;
     const std::unique_ptr<CEdge> edge = shape->FindEdgeAt(page, mapper);
     if (!edge || edge->m_kind != CEdge::kStraight)
         return;
     ExtendSelectionTo(edge->m_start, edge->m_end);
-    EndModeTool();
+    m_view.EndModeTool();
 }
 
-void CSolvaneView::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
+void CSolvaneView::CSelectionOperations::ExtendSelectionTo(const LongPoint& a, const LongPoint& b)
 {
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection)
         if (IsPlainLineShape(shape))
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
     for (CVQShape* shape : CTrimContext::ExtendLinesTo(selection, a, b))
-        InvalidateShape(shape, true);
-    if (!CommitExtend(pending, before))
+        m_view.InvalidateShape(shape, true);
+    if (!m_view.m_impl->CommitExtend(pending, before))
         return;
-    m_pResizeShape = nullptr;
-    Invalidate();
+    m_view.m_pResizeShape = nullptr;
+    m_view.Invalidate();
 }
 
-bool CSolvaneView::CommitExtend(CPendingUndoScope& pending, const LongRect& before)
+bool CSolvaneView::Impl::CommitExtend(CPendingUndoScope& pending, const LongRect& before)
 {
-    m_pDocument->SetModifiedFlag();
-    if (!PropagateSelectionLinks(false)) {
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.Selecting().PropagateSelectionLinks(false)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return false;
     }
-    if (!m_pDocument->KeptInsidePages(before)) {
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotExtendOutside, MB_OK);
         return false;
@@ -299,7 +300,7 @@ bool CSolvaneView::CommitExtend(CPendingUndoScope& pending, const LongRect& befo
 
 void CTransformCommands::OnArrangeAlignmentOptions()
 {
-    CSolvaneView::AlignmentSettings& settings = CSolvaneView::Alignment();
+    CSolvaneView::CSelectionOperations::AlignmentSettings& settings = CSolvaneView::CSelectionOperations::Alignment();
     CAlignmentOptionsDlg dialog(settings.mode, settings.selectedFlags, settings.referenceFlags, &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
@@ -314,31 +315,31 @@ void CTransformCommands::OnArrangeAlignmentOptions()
 void CTransformCommands::OnEditMove()
 {
     LongPoint datum;
-    if (!m_view.GetSelectionDatum(datum))
+    if (!m_view.m_impl->GetSelectionDatum(datum))
         return;
     CMoveObjectDlg::Actions actions;
-    actions.getSelectionDatum = [this](LongPoint& out) { return m_view.GetSelectionDatum(out); };
+    actions.getSelectionDatum = [this](LongPoint& out) { return m_view.m_impl->GetSelectionDatum(out); };
     actions.moveSelection = [this](const LongPoint& offset, bool copy, int layer) {
-        m_view.MoveSelection(offset, copy, layer);
+        m_view.Selecting().MoveSelection(offset, copy, layer);
     };
     CMoveObjectDlg dialog(m_view.m_pDocument, datum, std::move(actions), &m_view);
     if (RunModalDialog(dialog) == QDialog::Accepted)
-        m_view.MoveSelection(dialog.m_offset, dialog.m_bCopy != 0, dialog.m_nLayer);
+        m_view.Selecting().MoveSelection(dialog.m_offset, dialog.m_bCopy != 0, dialog.m_nLayer);
 }
 
-void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
+void CSolvaneView::CSelectionOperations::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
 {
-    CLayer* active = GetActiveLayer();
+    CLayer* active = m_view.m_impl->GetActiveLayer();
     if (!active)
         return;
-    CLayer* target = m_pDocument->GetLayer(targetLayer);
+    CLayer* target = m_view.m_pDocument->GetLayer(targetLayer);
     if (!target)
         target = active;
     LongRect before;
-    m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(UndoHistory());
+    m_view.m_pDocument->GetExtents(before, false);
+    CPendingUndoScope pending(m_view.UndoHistory());
     PruneSelection(1);
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
 
     // The ties among the objects that travel (groups' members included),
     // without the groups left with a single partner: copies and objects
@@ -366,19 +367,19 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
             twin->MoveBy(offset);
             twin->UpdateExtents();
             target->m_shapes.InsertAt(0, twin);
-            InvalidateShape(twin, true);
+            m_view.InvalidateShape(twin, true);
             copies.push_back(twin);
         }
         if (target == active)
-            m_selection.Assign(std::move(copies));
+            m_view.m_selection.Assign(std::move(copies));
     } else if (target != active) {
         const std::unordered_set<const CVQShape*> moving(selection.begin(), selection.end());
         active->m_shapes.RemoveIf([&](const CVQShape* shape) { return moving.count(shape) != 0; });
-        m_selection.Clear();
-        ResetDuplicateOffset();
+        m_view.m_selection.Clear();
+        m_view.ResetDuplicateOffset();
         for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
             CVQShape* shape = *it;
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
             if (shape->RemoveLinks(active->m_links))
                 tiedToLocked = true;
             shape->MoveBy(offset);
@@ -392,8 +393,8 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
             return;
         }
     }
-    m_pDocument->SetModifiedFlag();
-    if (!m_pDocument->KeptInsidePages(before)) {
+    m_view.m_pDocument->SetModifiedFlag();
+    if (!m_view.m_pDocument->KeptInsidePages(before)) {
         pending.Discard(true);
         AfxMessageBox(kMsgCannotMoveOutside, MB_OK);
         return;
@@ -404,7 +405,7 @@ void CSolvaneView::MoveSelection(const LongPoint& offset, bool copy, int targetL
     if (tiedToLocked)
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
     pending.Commit(kUndoMove);
-    Invalidate();
+    m_view.Invalidate();
 }
 
 // ---- Contract and Expand ------------------------------------------------------------------------------
@@ -415,7 +416,7 @@ void CTransformCommands::OnEditContract()
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const ContractExpandFactors& factors = ContractExpandSettings();
-    m_view.ScaleSelection(factors.x, factors.y, true);
+    m_view.Selecting().ScaleSelection(factors.x, factors.y, true);
 }
 
 void CTransformCommands::OnEditExpand()
@@ -425,5 +426,5 @@ void CTransformCommands::OnEditExpand()
         return;
     const ContractExpandFactors& factors = ContractExpandSettings();
     if (factors.x != 0 && factors.y != 0)
-        m_view.ScaleSelection(factors.x, factors.y, false);
+        m_view.Selecting().ScaleSelection(factors.x, factors.y, false);
 }

@@ -5,6 +5,7 @@
 // Also the rulers' origin drag and the zoom-in box of Zoom In 4X and 2X.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/EditCommands.h"
 
@@ -71,9 +72,10 @@ void CToolCommands::OnMultiUnlink()
         return;
     // The ties go for good: no undo step, and what could be redone no
     // longer follows from the drawing.
+    m_view.m_pDocument->BeforeUnrecordedChange();
     m_view.PushUndo(0);
     m_view.EndModeTool();
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return;
     const size_t before = layer->m_links.GetCount();
@@ -85,20 +87,21 @@ void CToolCommands::OnMultiUnlink()
 
 // ---- mode tools ------------------------------------------------------------------------------
 
-void CSolvaneView::OnModeToolPress(UINT flags, POINT page)
+void CSolvaneView::Impl::OnModeToolPress(UINT flags, POINT page)
 {
-    const CMapper& mapper = m_viewport.Mapper();
-    switch (m_modeTool) {
+    const CMapper& mapper = m_view.m_viewport.Mapper();
+    switch (m_view.m_modeTool) {
     case kModeToolLink:
     case kModeToolUnlink:
         // Linking keeps no undo step of its own, but what could be redone
         // no longer follows from the drawing.
-        PushUndo(0);
-        LinkVerticesAt(page, m_modeTool == kModeToolLink, true);
-        EndModeTool();
+        m_view.m_pDocument->BeforeUnrecordedChange();
+        m_view.PushUndo(0);
+        m_view.LinkVerticesAt(page, m_view.m_modeTool == kModeToolLink, true);
+        m_view.EndModeTool();
         return;
     case kModeToolLayerPick: {
-        CSolvaneDoc& doc = *m_pDocument;
+        CSolvaneDoc& doc = *m_view.m_pDocument;
         for (int i = 0; i < doc.GetLayerCount(); ++i) {
             CLayer* layer = doc.GetLayer(i);
             if (!layer || layer->m_hidden)
@@ -108,25 +111,25 @@ void CSolvaneView::OnModeToolPress(UINT flags, POINT page)
                 doc.OnLayersChanged();
             }
         }
-        EndModeTool();
+        m_view.EndModeTool();
         return;
     }
     case kModeToolVertexPick:
         PickResizePoint(page);
-        SelectArrowTool();
+        m_view.SelectArrowTool();
         return;
     case kModeToolAlignObject:
     case kModeToolAlignPoint:
-        OnAlignModePress(page, m_modeTool == kModeToolAlignObject);
+        m_view.Selecting().OnAlignModePress(page, m_view.m_modeTool == kModeToolAlignObject);
         return;
     case kModeToolMirror:
-        OnMirrorModePress(page);
+        m_view.Selecting().OnMirrorModePress(page);
         return;
     case kModeToolDistribute:
-        OnDistributeModePress(page);
+        m_view.Selecting().OnDistributeModePress(page);
         return;
     case kModeToolExtend:
-        OnExtendModePress(page);
+        m_view.Selecting().OnExtendModePress(page);
         return;
     case kModeToolFillet:
         OnFilletModePress(flags, page);
@@ -140,18 +143,18 @@ void CSolvaneView::OnModeToolPress(UINT flags, POINT page)
     case kModeToolObjectPick: {
         CLayer* layer = GetActiveLayer();
         CVQShape* shape =
-            layer ? layer->FindShapeAt(page, mapper, m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
+            layer ? layer->FindShapeAt(page, mapper, m_view.m_pDocument->m_hideText != 0, false, nullptr) : nullptr;
         if (!shape)
             return;
         IShapeSelectedNotify* notify = m_pPickNotify;
         const bool receiverGone = m_bPickGuarded && !m_pickReceiverWindow;
-        EndModeTool();
+        m_view.EndModeTool();
         if (notify && !receiverGone)
             notify->OnShapeSelected(shape);
         return;
     }
     default:
-        EndModeTool();
+        m_view.EndModeTool();
         return;
     }
 }
@@ -160,15 +163,17 @@ void CSolvaneView::BeginPickShape(IShapeSelectedNotify* notify, QObject* receive
 {
     if (m_modeTool != 0)
         EndModeTool();
-    m_pPickNotify = notify;
-    m_pickReceiverWindow = receiverWindow;
-    m_bPickGuarded = receiverWindow != nullptr;
+    m_impl->m_pPickNotify = notify;
+    m_impl->m_pickReceiverWindow = receiverWindow;
+    m_impl->m_bPickGuarded = receiverWindow != nullptr;
     BeginModeTool(kModeToolObjectPick, 0, PointSnapMode::Off);
 }
 
+// Links (or, link false, unlinks) the handles of the active layer's
+// objects under the page point; fewer than two beep when beep is set.
 void CSolvaneView::LinkVerticesAt(POINT page, bool link, bool beep)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer)
         return;
     const CMapper& mapper = m_viewport.Mapper();
@@ -199,9 +204,9 @@ void CSolvaneView::LinkVerticesAt(POINT page, bool link, bool beep)
 
 // ---- the marker --------------------------------------------------------------------------------
 
-void CSolvaneView::OnMarkerPress()
+void CSolvaneView::Impl::OnMarkerPress()
 {
-    const LongPoint p = m_cursorPoint;
+    const LongPoint p = m_view.m_cursorPoint;
     PenModel pen;
     pen.m_kind = kPaintColor;
     pen.m_value = 1;
@@ -224,19 +229,19 @@ void CSolvaneView::OnMarkerPress()
         finish(new CVQLineShape(LongPoint{p.x - arm, p.y}, LongPoint{p.x + arm, p.y}, 0), 1),
         finish(new CVQLineShape(LongPoint{p.x, p.y - arm}, LongPoint{p.x, p.y + arm}, 0), 1),
     };
-    PushUndo(kUndoCreation);
+    m_view.PushUndo(kUndoCreation);
     auto* group = new CVQGroupShape(members);
     group->UpdateExtents();
     group->SetDatumCode(kDefaultDatum);
-    m_pDocument->AddShape(group);
-    SelectShape(group, false, false);
+    m_view.m_pDocument->AddShape(group);
+    m_view.SelectShape(group, false, false);
 }
 
 // ---- the hand ----------------------------------------------------------------------------------
 
-void CSolvaneView::TrackHandTool(POINT client)
+void CSolvaneView::Impl::TrackHandTool(POINT client)
 {
-    std::unique_ptr<TrackSource> source = CaptureMouse();
+    std::unique_ptr<TrackSource> source = m_view.CaptureMouse();
     POINT previous = client;
     for (;;) {
         const TrackEvent event = source->Next();
@@ -250,24 +255,24 @@ void CSolvaneView::TrackHandTool(POINT client)
         previous = event.point;
         if (delta.cx == 0 && delta.cy == 0)
             continue;
-        ShowCursorGuides(false, true);
-        OnScrollBy(delta, true);
-        ShowCursorGuides(true, true);
+        m_view.ShowCursorGuides(false, true);
+        m_view.OnScrollBy(delta, true);
+        m_view.ShowCursorGuides(true, true);
     }
 }
 
 // ---- the attribute applicator ------------------------------------------------------------------
 
-void CSolvaneView::OnApplyAttributesPress(POINT page)
+void CSolvaneView::Impl::OnApplyAttributesPress(POINT page)
 {
     CLayer* layer = GetActiveLayer();
-    CVQShape* shape = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, true, nullptr)
+    CVQShape* shape = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, true, nullptr)
                             : nullptr;
     if (Held(VK_MENU)) {
         if (!shape)
-            SelectArrowTool();
-        else if (m_pSettings)
-            m_pSettings->CopiedAttributes().CopyFromShape(*shape);
+            m_view.SelectArrowTool();
+        else if (m_view.m_pSettings)
+            m_view.m_pSettings->CopiedAttributes().CopyFromShape(*shape);
         return;
     }
     if (!shape) {
@@ -275,26 +280,26 @@ void CSolvaneView::OnApplyAttributesPress(POINT page)
         return;
     }
     if (shape->m_locked) {
-        SetTrackingCursor(kCursorApplyLocked);
+        m_view.SetTrackingCursor(kCursorApplyLocked);
         return;
     }
-    AttributeSet set = m_pSettings ? m_pSettings->CopiedAttributes() : AttributeSet();
+    AttributeSet set = m_view.m_pSettings ? m_view.m_pSettings->CopiedAttributes() : AttributeSet();
     // With Shift the parts to apply are chosen first, on a copy of the set;
     // Cancel ends the press.
     if (Held(VK_SHIFT) && !ChooseAttributeParts(set, true))
         return;
-    PushUndo(kUndoEyeDropper);
+    m_view.PushUndo(kUndoEyeDropper);
     ApplyAttributeSet(shape, set);
 }
 
-void CSolvaneView::ApplyAttributeSet(CVQShape* shape, const AttributeSet& set)
+void CSolvaneView::Impl::ApplyAttributeSet(CVQShape* shape, const AttributeSet& set)
 {
     if (!shape)
         return;
     if (set.m_applyFill > 0)
         shape->SetFillModel(set.m_fill);
     if (set.m_applyPen > 0) {
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         shape->SetPenModel(set.m_pen);
     }
     if (set.m_applyInfo)
@@ -304,14 +309,14 @@ void CSolvaneView::ApplyAttributeSet(CVQShape* shape, const AttributeSet& set)
         attr.m_fill = set.m_parallelFill;
         shape->SetParallelAttr(attr);
     }
-    InvalidateShape(shape, true);
-    m_pDocument->SetModifiedFlag();
+    m_view.InvalidateShape(shape, true);
+    m_view.m_pDocument->SetModifiedFlag();
 }
 
-void CSolvaneView::ShowCursorBriefly(UINT cursorId)
+void CSolvaneView::Impl::ShowCursorBriefly(UINT cursorId)
 {
-    SetTrackingCursor(cursorId);
-    QTimer::singleShot(300, this, [this] { SetTrackingCursor(0); });
+    m_view.SetTrackingCursor(cursorId);
+    QTimer::singleShot(300, &m_view, [this] { m_view.SetTrackingCursor(0); });
 }
 
 // ---- the zoom tool -----------------------------------------------------------------------------
@@ -325,29 +330,29 @@ static void ScrollPointToClient(CSolvaneView& view, const LongPoint& point, POIN
     view.ScrollTo(std::max(0, z.x - client.x), std::max(0, z.y - client.y));
 }
 
-void CSolvaneView::CentrePointInViewport(const LongPoint& point)
+void CSolvaneView::Impl::CentrePointInViewport(const LongPoint& point)
 {
-    const POINT r = GetRulerOffset();
-    const POINT view = GetViewportSize();
-    ScrollPointToClient(*this, point, POINT{r.x + view.x / 2, r.y + view.y / 2});
+    const POINT r = m_view.GetRulerOffset();
+    const POINT view = m_view.GetViewportSize();
+    ScrollPointToClient(m_view, point, POINT{r.x + view.x / 2, r.y + view.y / 2});
 }
 
-void CSolvaneView::OnZoomToolPress(POINT page)
+void CSolvaneView::Impl::OnZoomToolPress(POINT page)
 {
-    CSolvaneDoc& doc = *m_pDocument;
-    const CMapper& mapper = m_viewport.Mapper();
+    CSolvaneDoc& doc = *m_view.m_pDocument;
+    const CMapper& mapper = m_view.m_viewport.Mapper();
     if (Held(VK_MENU)) {
         if (doc.m_zoomLevel <= CSolvaneDoc::kMinZoomLevel) {
             MessageBeep(0);
             return;
         }
         CSketcher click;
-        if (!click.Track(this, &page, nullptr, 0))
+        if (!click.Track(&m_view, &page, nullptr, 0))
             return;
-        PushUndo(0);
+        m_view.PushUndo(0);
         LongPoint p;
         mapper.DPtoLPPoint(p, page);
-        const POINT O = GetScrollOrigin(true);
+        const POINT O = m_view.GetScrollOrigin(true);
         doc.ZoomBy(0.5, -1, O.x, O.y);
         CentrePointInViewport(p);
         return;
@@ -357,17 +362,17 @@ void CSolvaneView::OnZoomToolPress(POINT page)
         return;
     }
     CZoomSketcher zoom;
-    const RECT clip = GetDrawingAreaRect();
-    if (!zoom.Track(this, &page, &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap))
+    const RECT clip = m_view.GetDrawingAreaRect();
+    if (!zoom.Track(&m_view, &page, &clip, TrackFlags::NoAutoScroll | TrackFlags::NoSnap))
         return;
-    PushUndo(0);
-    const POINT O = GetScrollOrigin(true);
+    m_view.PushUndo(0);
+    const POINT O = m_view.GetScrollOrigin(true);
     if (zoom.m_hasRect) {
         // The part the zoom shows starts at the viewport's top-left.
         LongPoint p;
         mapper.DPtoLPPoint(p, POINT{zoom.m_result.left, zoom.m_result.top});
         doc.ZoomBy(zoom.m_factor, zoom.m_extraSteps, O.x, O.y);
-        ScrollPointToClient(*this, p, GetRulerOffset());
+        ScrollPointToClient(m_view, p, m_view.GetRulerOffset());
         return;
     }
     LongPoint p;
@@ -398,56 +403,56 @@ bool CSolvaneView::TrackZoomInBox(POINT client, int steps)
 
 // ---- the centre mark ---------------------------------------------------------------------------
 
-void CSolvaneView::OnCentreMarkPress(POINT page)
+void CSolvaneView::Impl::OnCentreMarkPress(POINT page)
 {
     CLayer* layer = GetActiveLayer();
-    CVQShape* shape = layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, true, nullptr)
+    CVQShape* shape = layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, true, nullptr)
                             : nullptr;
     if (!shape || !shape->IsRadial()) {
-        m_mistakes.CountMistake(kMsgClickCircleOrArc);
+        m_view.m_mistakes.CountMistake(kMsgClickCircleOrArc);
         return;
     }
-    PushUndo(kUndoCreation);
-    m_mistakes.Reset();
+    m_view.PushUndo(kUndoCreation);
+    m_view.m_mistakes.Reset();
     const LongPoint radii = shape->GetRadii();
     const LongPoint centre = shape->GetRadialCenter();
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     auto* mark = new CVQCenterDim(doc.m_dimStandard, doc.m_dimFormats[DimFormat::kLinear], centre, radii.x, radii.y);
     if (radii.x != radii.y)
         mark->m_rotation = shape->m_rotation;
-    mark->ApplyDimFormat(m_viewport.Mapper());
+    mark->ApplyDimFormat(m_view.m_viewport.Mapper());
     mark->UpdateExtents();
     doc.AddShape(mark);
-    SelectShape(mark, false, false);
-    if (!m_pSettings || m_pSettings->LinkedDimensions())
-        LinkDimensionToShape(shape, mark);
+    m_view.SelectShape(mark, false, false);
+    if (!m_view.m_pSettings || m_view.m_pSettings->LinkedDimensions())
+        m_view.LinkDimensionToShape(shape, mark);
 }
 
 // ---- the handle tool ---------------------------------------------------------------------------
 
-void CSolvaneView::OnEditHandlesPress(POINT page)
+void CSolvaneView::Impl::OnEditHandlesPress(POINT page)
 {
-    if (!SelectAt(page.x, page.y, false, nullptr) || m_selection.Empty())
+    if (!m_view.Selecting().SelectAt(page.x, page.y, false, nullptr) || m_view.m_selection.Empty())
         return;
-    CVQShape* shape = m_selection.Front();
+    CVQShape* shape = m_view.m_selection.Front();
     if (!shape || shape->m_locked)
         return;
     CLayer* layer = GetActiveLayer();
     if (!layer)
         return;
-    const CMapper& mapper = m_viewport.Mapper();
+    const CMapper& mapper = m_view.m_viewport.Mapper();
     // The replacement takes the object's place in the layer, its links and
     // the head of the selection.
     auto replace = [&](CVQShape* replacement) {
         layer->m_links.ReplaceShape(shape, replacement);
         layer->ReplaceShape(shape, replacement);
         std::vector<CVQShape*> items{replacement};
-        for (CVQShape* s : m_selection.Items())
+        for (CVQShape* s : m_view.m_selection.Items())
             if (s != shape)
                 items.push_back(s);
-        m_selection.Assign(std::move(items));
-        if (m_pResizeShape == shape)
-            m_pResizeShape = replacement;
+        m_view.m_selection.Assign(std::move(items));
+        if (m_view.m_pResizeShape == shape)
+            m_view.m_pResizeShape = replacement;
     };
     if (Held(VK_MENU)) {
         if (!shape->CanDeleteVertex())
@@ -455,8 +460,8 @@ void CSolvaneView::OnEditHandlesPress(POINT page)
         const int handle = shape->FindHandleAt(page, mapper);
         if (handle < 0)
             return;
-        PushUndo(kUndoSubtractHandle);
-        InvalidateShape(shape, true);
+        m_view.PushUndo(kUndoSubtractHandle);
+        m_view.InvalidateShape(shape, true);
         CVQShape* replacement = nullptr;
         shape->DeleteVertex(handle, replacement);
         layer->m_links.OnVerticesDeleted(shape, handle, 1);
@@ -465,49 +470,49 @@ void CSolvaneView::OnEditHandlesPress(POINT page)
                 if (replacement->HasArea())
                     replacement->SetAttachedLabel(shape->DetachLabel());
                 else
-                    shape->ShowAreaLabel(false, *this);
+                    shape->ShowAreaLabel(false, m_view);
             }
             replace(replacement);
-            replacement->UpdateMeasureText(*this);
-            InvalidateShape(replacement, true);
+            replacement->UpdateMeasureText(m_view);
+            m_view.InvalidateShape(replacement, true);
         } else {
-            shape->UpdateMeasureText(*this);
-            InvalidateShape(shape, true);
+            shape->UpdateMeasureText(m_view);
+            m_view.InvalidateShape(shape, true);
         }
-        m_pDocument->SetModifiedFlag();
+        m_view.m_pDocument->SetModifiedFlag();
         return;
     }
     CVQShape* replacement = nullptr;
     if (!shape->PrepareVertexEdit(replacement))
         return;
-    PushUndo(kUndoAddHandle);
+    m_view.PushUndo(kUndoAddHandle);
     CVQShape* edited = replacement ? replacement : shape;
     const int index = edited->FindVertexInsertion(page, mapper);
     if (index < 0) {
         delete replacement;
-        m_pDocument->SetModifiedFlag();
-        m_pResizeShape = nullptr;
+        m_view.m_pDocument->SetModifiedFlag();
+        m_view.m_pResizeShape = nullptr;
         return;
     }
     layer->m_links.ShiftVertexIndices(shape, index, 1);
     if (replacement)
         replace(replacement);
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
     if (!Held(VK_SHIFT)) {
-        const RECT area = GetDrawingAreaRect();
-        edited->TrackHandleDrag(index, page, *this, &area);
+        const RECT area = m_view.GetDrawingAreaRect();
+        edited->TrackHandleDrag(index, page, m_view, &area);
     }
-    InvalidateShape(edited, true);
+    m_view.InvalidateShape(edited, true);
 }
 
 // ---- the rulers' origin ------------------------------------------------------------------------
 
-bool CSolvaneView::TrackOriginTool(POINT client, LongPoint& placed)
+bool CSolvaneView::Impl::TrackOriginTool(POINT client, LongPoint& placed)
 {
-    const POINT O = GetScrollOrigin(true);
+    const POINT O = m_view.GetScrollOrigin(true);
     const POINT start{client.x + O.x, client.y + O.y};
     COriginSketcher origin;
-    if (!origin.Track(this, &start, nullptr, 0))
+    if (!origin.Track(&m_view, &start, nullptr, 0))
         return false;
     const RECT corner{0, 0, kRulerBox, kRulerBox};
     placed = PtInRect(corner, origin.m_releasedAt) ? LongPoint{0, 0} : origin.m_point;
@@ -520,16 +525,16 @@ void CToolCommands::OnToolOptions()
 {
     const UINT tool = m_view.m_currentTool;
     if (tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast) {
-        CRegularPolyDlg dialog(m_view.m_polygonSides, &m_view);
+        CRegularPolyDlg dialog(m_view.m_impl->m_polygonSides, &m_view);
         if (RunToolOptionsDialog(dialog) == QDialog::Accepted)
-            m_view.m_polygonSides = dialog.m_sides;
+            m_view.m_impl->m_polygonSides = dialog.m_sides;
         return;
     }
     if (tool == kToolStar || tool == kToolStarSecond) {
-        CStarDialog dialog(m_view.m_starPoints, m_view.m_starSecond, &m_view);
+        CStarDialog dialog(m_view.m_impl->m_starPoints, m_view.m_impl->m_starSecond, &m_view);
         if (RunToolOptionsDialog(dialog) == QDialog::Accepted) {
-            m_view.m_starPoints = dialog.m_points;
-            m_view.m_starSecond = dialog.m_thickness;
+            m_view.m_impl->m_starPoints = dialog.m_points;
+            m_view.m_impl->m_starSecond = dialog.m_thickness;
         }
         return;
     }
@@ -550,6 +555,7 @@ void CToolCommands::OnParallelToolOptions()
     if (targets.empty()) {
         // The dialog sets up the next parallel tool: the drawing's current
         // band settings, which are saved with it.
+        m_view.m_pDocument->BeforeUnrecordedChange();
         m_view.PushUndo(0);
         const ParallelAttr before = m_view.m_pDocument->m_parallelAttr;
         CParallelLineDlg dialog(&m_view.m_pDocument->m_parallelAttr, m_view.m_pDocument, &m_view);

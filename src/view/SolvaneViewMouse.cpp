@@ -4,6 +4,7 @@
 // refusals; the tool commands; the right button and the double click.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/ToolCommands.h"
 #include "view/commands/TransformCommands.h"
 #include "view/ViewSettings.h"
@@ -112,7 +113,7 @@ void CSolvaneView::mouseDoubleClickEvent(QMouseEvent* event)
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
         KeyState().Observe(event);
         if (event->button() == Qt::LeftButton)
-            OnLButtonDblClk(MouseFlags(*event), ClientPoint(*event));
+            m_impl->OnLButtonDblClk(MouseFlags(*event), ClientPoint(*event));
         else if (event->button() == Qt::RightButton)
             OnRButtonDown(MouseFlags(*event), ClientPoint(*event));
     });
@@ -136,10 +137,10 @@ void CSolvaneView::leaveEvent(QEvent* event)
 
 // ---- the left button --------------------------------------------------------------------------
 
-CSolvaneView::ToolRunner& CSolvaneView::Tools()
+CSolvaneView::ToolRunner& CSolvaneView::Impl::Tools()
 {
     static ProgramTools program;
-    return m_pToolRunner ? *m_pToolRunner : program;
+    return m_view.m_pToolRunner ? *m_view.m_pToolRunner : program;
 }
 
 void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
@@ -157,40 +158,40 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
         }
         EndTextEdit();
     }
-    if (m_pDocument->m_rulersShown && OnRulerClick(client))
+    if (m_pDocument->m_rulersShown && m_impl->OnRulerClick(client))
         return;
     if (client.y < kLayerButtonsHeight && client.x > width() - m_viewport.BarWidth()) {
-        OnLayerButtonPress(client);
+        m_impl->OnLayerButtonPress(client);
         return;
     }
     if (!PtInRect(GetDrawingAreaRect(), client))
         return;
     if (m_modeTool != 0) {
-        OnModeToolPress(flags, page);
+        m_impl->OnModeToolPress(flags, page);
         return;
     }
     // Paste puts the clipboard where the snapped cursor was last.
     m_viewport.Mapper().LPtoDPPoint(m_pastePoint, m_cursorPoint);
-    OnCurrentToolPress(flags, page);
+    m_impl->OnCurrentToolPress(flags, page);
 }
 
-void CSolvaneView::OnLButtonDblClk(UINT, POINT client)
+void CSolvaneView::Impl::OnLButtonDblClk(UINT, POINT client)
 {
     // Only the in-place text editor takes double clicks (word selection);
     // elsewhere the two presses already did what they do.
-    if (!m_bEditing)
+    if (!m_view.m_bEditing)
         return;
-    const POINT origin = GetScrollOrigin(true);
+    const POINT origin = m_view.GetScrollOrigin(true);
     const POINT page{client.x + origin.x, client.y + origin.y};
-    if (!PtInRect(m_edit.GetBounds(), page))
+    if (!PtInRect(m_view.m_edit.GetBounds(), page))
         return;
-    std::unique_ptr<TrackSource> source = CaptureMouse();
-    m_edit.TrackWordSelection(page, *source);
+    std::unique_ptr<TrackSource> source = m_view.CaptureMouse();
+    m_view.m_edit.TrackWordSelection(page, *source);
 }
 
-void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
+void CSolvaneView::Impl::OnCurrentToolPress(UINT pressFlags, POINT page)
 {
-    const UINT tool = m_currentTool;
+    const UINT tool = m_view.m_currentTool;
     const ToolInfo& info = FindToolInfo(tool);
     // The view's part in a press, as the tool's row names it: true when it
     // took the press.
@@ -200,12 +201,12 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         nullptr,
         // Arrow
         [](CSolvaneView& v, UINT, UINT flags, POINT page) {
-            v.OnArrowPress(flags, page);
+            v.m_impl->OnArrowPress(flags, page);
             return true;
         },
         // Marquee
         [](CSolvaneView& v, UINT tool, UINT, POINT page) {
-            v.TrackMarquee(page, tool == kToolTouchMarquee, false);
+            v.m_impl->TrackMarquee(page, tool == kToolTouchMarquee, false);
             return true;
         },
         // Marker
@@ -213,28 +214,28 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
             if (AltHeld())
                 v.SelectArrowTool();
             else
-                v.OnMarkerPress();
+                v.m_impl->OnMarkerPress();
             return true;
         },
         // Hand
         [](CSolvaneView& v, UINT, UINT, POINT page) {
             const POINT origin = v.GetScrollOrigin(true);
-            v.TrackHandTool(POINT{page.x - origin.x, page.y - origin.y});
+            v.m_impl->TrackHandTool(POINT{page.x - origin.x, page.y - origin.y});
             return true;
         },
         // ApplyAttributes
         [](CSolvaneView& v, UINT, UINT, POINT page) {
-            v.OnApplyAttributesPress(page);
+            v.m_impl->OnApplyAttributesPress(page);
             return true;
         },
         // CentreMark
         [](CSolvaneView& v, UINT, UINT, POINT page) {
-            v.OnCentreMarkPress(page);
+            v.m_impl->OnCentreMarkPress(page);
             return true;
         },
         // EditHandles
         [](CSolvaneView& v, UINT, UINT, POINT page) {
-            v.OnEditHandlesPress(page);
+            v.m_impl->OnEditHandlesPress(page);
             return true;
         },
         // RepeatedPaste
@@ -242,12 +243,12 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
             if (AltHeld())
                 v.SelectArrowTool();
             else
-                v.PasteFromClipboard(false, &page);
+                v.Clipboard().PasteFromClipboard(false, &page);
             return true;
         },
         // PlaceSymbol
         [](CSolvaneView& v, UINT, UINT, POINT page) {
-            v.OnPlaceSymbolPress(page);
+            v.m_impl->OnPlaceSymbolPress(page);
             return true;
         },
         // DatumEdit
@@ -255,7 +256,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
             if (AltHeld() || v.m_selection.Empty())
                 v.SelectArrowTool();
             else
-                v.OnDatumEditPress();
+                v.m_impl->OnDatumEditPress();
             return true;
         },
         // Zoom
@@ -263,7 +264,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
             if (KeyState().IsDown(VK_CONTROL))
                 v.SelectArrowTool();
             else
-                v.OnZoomToolPress(page);
+                v.m_impl->OnZoomToolPress(page);
             return true;
         },
         // Text
@@ -273,7 +274,7 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
                 return true;
             }
             // A text under the press is edited where it stands.
-            if (CLayer* layer = v.GetActiveLayer()) {
+            if (CLayer* layer = v.m_impl->GetActiveLayer()) {
                 CVQShape* shape = layer->FindShapeAt(page, v.m_viewport.Mapper(), false, false, nullptr);
                 if (shape && !shape->m_locked && IsShapeOfClass(*shape, "CVQText")) {
                     v.SelectShape(shape, false, false);
@@ -291,52 +292,52 @@ void CSolvaneView::OnCurrentToolPress(UINT pressFlags, POINT page)
         nullptr,
     };
     static_assert(std::size(kPresses) == size_t(ViewPress::Count));
-    if (const Press press = kPresses[size_t(info.press)]; press && press(*this, tool, pressFlags, page))
+    if (const Press press = kPresses[size_t(info.press)]; press && press(m_view, tool, pressFlags, page))
         return;
     if (info.kind != ToolKind::Sketcher || !Tools().IsTool(tool))
         return;
 
     ToolTarget target;
-    m_viewport.Mapper().DPtoLPPoint(target.point, page);
-    target.mistakes = &m_mistakes;
+    m_view.m_viewport.Mapper().DPtoLPPoint(target.point, page);
+    target.mistakes = &m_view.m_mistakes;
     target.polygonSides = m_polygonSides;
     target.starPoints = m_starPoints;
     target.starThickness = m_starSecond;
-    target.parallelAttr = &m_pDocument->m_parallelAttr;
-    target.dimStandard = &m_pDocument->m_dimStandard;
-    target.dimFormats = m_pDocument->m_dimFormats.data();
-    target.dimChainMode = m_dimChainType;
+    target.parallelAttr = &m_view.m_pDocument->m_parallelAttr;
+    target.dimStandard = &m_view.m_pDocument->m_dimStandard;
+    target.dimFormats = m_view.m_pDocument->m_dimFormats.data();
+    target.dimChainMode = m_view.m_dimChainType;
     std::unique_ptr<CEdge> edge;
     if (info.pick != ToolPick::None && !PickToolTarget(tool, page, target, edge))
         return;
-    if (info.press == ViewPress::DimensionChain && !m_pToolRunner) {
+    if (info.press == ViewPress::DimensionChain && !m_view.m_pToolRunner) {
         RunLineDimensionTool(tool, target, page);
         return;
     }
-    RECT clip = GetDrawingAreaRect();
+    RECT clip = m_view.GetDrawingAreaRect();
     const RECT* clipRect = &clip;
     const int flags = info.trackFlags;
     if (info.snapsWhileTracking)
-        m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+        m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     const bool done = RunTool(tool, target, page, clipRect, flags);
     edge.reset();
     if (info.snapsWhileTracking)
-        m_pointSnapMode = PointSnapMode::Off;
+        m_view.m_pointSnapMode = PointSnapMode::Off;
     if (done)
-        m_pResizeShape = nullptr;
+        m_view.m_pResizeShape = nullptr;
     // The next press asks for an object again.
     if (info.hintAfter != 0)
-        SetCursorHint(info.hintAfter);
+        m_view.SetCursorHint(info.hintAfter);
     if (!done && !info.keptWhenCancelled)
         RevertToArrowTool();
 }
 
-bool CSolvaneView::RunTool(UINT toolId, const ToolTarget& target, POINT page, const RECT* clip, int flags)
+bool CSolvaneView::Impl::RunTool(UINT toolId, const ToolTarget& target, POINT page, const RECT* clip, int flags)
 {
-    return Tools().Run(toolId, *this, target, page, clip, flags);
+    return Tools().Run(toolId, m_view, target, page, clip, flags);
 }
 
-bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge)
+bool CSolvaneView::Impl::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, std::unique_ptr<CEdge>& edge)
 {
     const ToolInfo& info = FindToolInfo(toolId);
     // A tool that acts on the selection picks nothing under the press.
@@ -346,12 +347,12 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
     }
     CLayer* layer = GetActiveLayer();
     CVQShape* shape =
-        layer ? layer->FindShapeAt(page, m_viewport.Mapper(), m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
+        layer ? layer->FindShapeAt(page, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, info.intoGroups, nullptr) : nullptr;
     auto refuse = [this](UINT message) {
-        m_mistakes.CountMistake(message);
+        m_view.m_mistakes.CountMistake(message);
         return false;
     };
-    auto edgeAt = [&](const CVQShape& s) { return s.FindEdgeAt(page, m_viewport.Mapper()); };
+    auto edgeAt = [&](const CVQShape& s) { return s.FindEdgeAt(page, m_view.m_viewport.Mapper()); };
 
     switch (info.pick) {
     case ToolPick::None:
@@ -417,10 +418,10 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
         // A band cannot be pulled off a parallel-line object: the user is
         // offered to break it up into plain polylines instead.
         if (shape->IsParallel()) {
-            if (AskToBreakUpParallel(this)) {
-                DeselectAll();
-                SelectShape(shape, false, false);
-                m_transformCommands->OnSeparate();
+            if (AskToBreakUpParallel(&m_view)) {
+                m_view.Selecting().DeselectAll();
+                m_view.SelectShape(shape, false, false);
+                m_view.m_transformCommands->OnSeparate();
             }
             return false;
         }
@@ -429,8 +430,8 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
             return refuse(info.edgeMessage);
         LongPoint p = target.point;
         if (!KeyState().IsDown(VK_CONTROL)) {
-            if (!(m_pDocument->m_snapToObject && SnapToObjectPoint(p)) && m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
-                SnapToGrid(p);
+            if (!(m_view.m_pDocument->m_snapToObject && m_view.SnapToObjectPoint(p)) && m_view.m_pointSnapMode == PointSnapMode::ObjectsOrGrid)
+                m_view.SnapToGrid(p);
         }
         LongPoint foot;
         if (!edge->ProjectPoint(p, foot))
@@ -438,14 +439,14 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
         auto distance = [](const LongPoint& a, const LongPoint& b) {
             return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
         };
-        const double half = double(m_pDocument->m_parallelAttr.m_width) / 2.0;
+        const double half = double(m_view.m_pDocument->m_parallelAttr.m_width) / 2.0;
         if (half > distance(foot, edge->m_start) || half > distance(foot, edge->m_end))
             return refuse(6107);
         break;
     }
     }
     if (info.resetsMistakes)
-        m_mistakes.Reset();
+        m_view.m_mistakes.Reset();
     target.shape = shape;
     target.edge = edge.get();
     return true;
@@ -453,11 +454,11 @@ bool CSolvaneView::PickToolTarget(UINT toolId, POINT page, ToolTarget& target, s
 
 // ---- rulers and layer buttons ---------------------------------------------------------------
 
-bool CSolvaneView::OnRulerClick(POINT client)
+bool CSolvaneView::Impl::OnRulerClick(POINT client)
 {
     const int band = CSolvaneDoc::kRulerSize;
-    const int W = width() - m_viewport.BarWidth() - band;
-    const int H = height() - m_viewport.BarHeight() - band;
+    const int W = m_view.width() - m_view.m_viewport.BarWidth() - band;
+    const int H = m_view.height() - m_view.m_viewport.BarHeight() - band;
     const RECT corner{0, 0, kRulerBox, kRulerBox};
     const RECT horizontal{kRulerBox, 0, W + kRulerBox, kRulerBox};
     const RECT vertical{0, kRulerBox, kRulerBox, H + kRulerBox};
@@ -465,7 +466,7 @@ bool CSolvaneView::OnRulerClick(POINT client)
     const bool onHorizontal = PtInRect(horizontal, client);
     if (!onCorner && !onHorizontal && !PtInRect(vertical, client))
         return false;
-    LongPoint origin = m_pDocument->m_origin;
+    LongPoint origin = m_view.m_pDocument->m_origin;
     if (onCorner) {
         if (!TrackOriginTool(client, origin))
             return true;
@@ -474,30 +475,30 @@ bool CSolvaneView::OnRulerClick(POINT client)
         if (KeyState().IsDown(VK_CONTROL)) {
             coordinate = 0;
         } else {
-            const POINT o = GetScrollOrigin(true);
+            const POINT o = m_view.GetScrollOrigin(true);
             LongPoint p;
-            m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
-            SnapToGrid(p);
+            m_view.m_viewport.Mapper().DPtoLPPoint(p, POINT{client.x + o.x, client.y + o.y});
+            m_view.SnapToGrid(p);
             coordinate = onHorizontal ? p.x : p.y;
         }
     }
-    if (!(origin == m_pDocument->m_origin)) {
-        m_pDocument->m_origin = origin;
-        m_pDocument->SetModifiedFlag();
+    if (!(origin == m_view.m_pDocument->m_origin)) {
+        m_view.m_pDocument->m_origin = origin;
+        m_view.m_pDocument->SetModifiedFlag();
         // The grid runs through the origin.
         if (CLayer* layer = GetActiveLayer())
-            SetGridForLayer(layer->m_gridIndex);
-        Invalidate();
-        UpdateWindow();
+            m_view.SetGridForLayer(layer->m_gridIndex);
+        m_view.Invalidate();
+        m_view.UpdateWindow();
     }
     return true;
 }
 
-void CSolvaneView::OnLayerButtonPress(POINT client)
+void CSolvaneView::Impl::OnLayerButtonPress(POINT client)
 {
-    CSolvaneDoc& doc = *m_pDocument;
-    const int cw = width();
-    const RECT column{cw - m_viewport.BarWidth() + 1, 0, cw, kLayerButtonsHeight};
+    CSolvaneDoc& doc = *m_view.m_pDocument;
+    const int cw = m_view.width();
+    const RECT column{cw - m_view.m_viewport.BarWidth() + 1, 0, cw, kLayerButtonsHeight};
     const int y = client.y;
     if (y < 10) {
         if (doc.m_activeLayer != doc.GetLastVisibleLayer()
@@ -520,9 +521,9 @@ void CSolvaneView::OnLayerButtonPress(POINT client)
     if (y < 38) {
         const RECT button{column.left, 21, column.right, 37};
         {
-            std::unique_ptr<CDC> dc = GetFeedbackDC();
+            std::unique_ptr<CDC> dc = m_view.GetFeedbackDC();
             dc->InvertRect(button);
-            FlushFeedback();
+            m_view.FlushFeedback();
         }
         std::vector<PopupMenuItem> items;
         for (int i = 0; i < doc.GetLayerCount(); ++i) {
@@ -536,29 +537,29 @@ void CSolvaneView::OnLayerButtonPress(POINT client)
             item.columnBreak = i != 0 && i % 20 == 0;
             items.push_back(item);
         }
-        const QPoint at = mapToGlobal(QPoint(column.left, 21));
-        const UINT chosen = TrackPopupMenu(items, at, PopupAlign::Right, this);
+        const QPoint at = m_view.mapToGlobal(QPoint(column.left, 21));
+        const UINT chosen = TrackPopupMenu(items, at, PopupAlign::Right, &m_view);
         {
-            std::unique_ptr<CDC> dc = GetFeedbackDC();
+            std::unique_ptr<CDC> dc = m_view.GetFeedbackDC();
             dc->InvertRect(button);
-            FlushFeedback();
+            m_view.FlushFeedback();
         }
         if (chosen != 0 && int(chosen) - 1 < doc.GetLayerCount()) {
             doc.SetActiveLayer(int(chosen) - 1);
             doc.OnLayersChanged();
         }
-        InvalidateRect(&button);
+        m_view.InvalidateRect(&button);
         return;
     }
     if (TrackImageButton(0, RECT{column.left, 38, column.right, kLayerButtonsHeight}, kButtonCell, 18, 0)) {
-        if (m_modeTool == kModeToolLayerPick)
-            EndModeTool();
+        if (m_view.m_modeTool == kModeToolLayerPick)
+            m_view.EndModeTool();
         else
-            BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
+            m_view.BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
     }
 }
 
-bool CSolvaneView::TrackImageButton(int, const RECT& rect, int, int, int)
+bool CSolvaneView::Impl::TrackImageButton(int, const RECT& rect, int, int, int)
 {
     // The pressed look is the button inverted; it follows the pointer in
     // and out of the button until the release.
@@ -567,11 +568,11 @@ bool CSolvaneView::TrackImageButton(int, const RECT& rect, int, int, int)
         if (down == pressed)
             return;
         pressed = down;
-        std::unique_ptr<CDC> dc = GetFeedbackDC();
+        std::unique_ptr<CDC> dc = m_view.GetFeedbackDC();
         dc->InvertRect(rect);
-        FlushFeedback();
+        m_view.FlushFeedback();
     };
-    std::unique_ptr<TrackSource> source = CaptureMouse();
+    std::unique_ptr<TrackSource> source = m_view.CaptureMouse();
     show(true);
     for (;;) {
         const TrackEvent event = source->Next();
@@ -610,39 +611,39 @@ void CSolvaneView::OnRButtonDown(UINT, POINT client)
     }
     const UINT chosen = TrackPopupMenu(items, mapToGlobal(QPoint(client.x, client.y)), PopupAlign::Center, this);
     if (chosen != 0)
-        RunCommand(chosen);
+        m_impl->RunCommand(chosen);
 }
 
-void CSolvaneView::RunCommand(UINT id)
+void CSolvaneView::Impl::RunCommand(UINT id)
 {
-    if (m_pSettings)
-        m_pSettings->Router().Execute(id);
+    if (m_view.m_pSettings)
+        m_view.m_pSettings->Router().Execute(id);
     else
-        OnCmdMsg(id, Code::Command, nullptr);
+        m_view.OnCmdMsg(id, Code::Command, nullptr);
 }
 
 // ---- choosing tools -----------------------------------------------------------------------------
 
-void CSolvaneView::ForgetDatumEditShape()
+void CSolvaneView::Impl::ForgetDatumEditShape()
 {
-    if (m_selection.Empty())
+    if (m_view.m_selection.Empty())
         return;
-    InvalidateShape(m_selection.Front(), true);
-    m_pResizeShape = nullptr;
+    m_view.InvalidateShape(m_view.m_selection.Front(), true);
+    m_view.m_pResizeShape = nullptr;
 }
 
-void CSolvaneView::BeginToolChange(bool endEditing)
+void CSolvaneView::Impl::BeginToolChange(bool endEditing)
 {
-    ShowCursorHint(false);
-    ShowCursorGuides(false, true);
+    m_view.ShowCursorHint(false);
+    m_view.ShowCursorGuides(false, true);
     if (endEditing)
-        EndTextEdit();
+        m_view.EndTextEdit();
 }
 
-void CSolvaneView::EndToolChange()
+void CSolvaneView::Impl::EndToolChange()
 {
-    ShowCursorGuides(true, true);
-    ShowCursorHint(true);
+    m_view.ShowCursorGuides(true, true);
+    m_view.ShowCursorHint(true);
     ApplyCursor();
 }
 
@@ -662,11 +663,11 @@ bool CSolvaneView::IsToolAvailable(UINT toolId)
     case kToolEditHandles:
         return true;
     case kToolPlaceSymbol:
-        return !m_placeSymbol.isEmpty();
+        return !m_impl->m_placeSymbol.isEmpty();
     default:
         break;
     }
-    return FindToolInfo(toolId).kind == ToolKind::Sketcher && Tools().IsTool(toolId);
+    return FindToolInfo(toolId).kind == ToolKind::Sketcher && m_impl->Tools().IsTool(toolId);
 }
 
 void CToolCommands::OnToolCommand(UINT id)
@@ -677,9 +678,9 @@ void CToolCommands::OnToolCommand(UINT id)
         m_view.Invalidate();
         return;
     }
-    m_view.BeginToolChange(id != kToolText);
+    m_view.m_impl->BeginToolChange(id != kToolText);
     if (m_view.m_currentTool == kToolDatumEdit || id == kToolDatumEdit)
-        m_view.ForgetDatumEditShape();
+        m_view.m_impl->ForgetDatumEditShape();
     m_view.EndModeTool();
     m_view.m_currentTool = id;
     m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
@@ -697,9 +698,9 @@ void CToolCommands::OnToolCommand(UINT id)
         }
     }
     m_view.SetCursorHint(hint);
-    m_view.EndToolChange();
+    m_view.m_impl->EndToolChange();
     if (command != 0)
-        m_view.RunCommand(command);
+        m_view.m_impl->RunCommand(command);
 }
 
 void CToolCommands::OnUpdateToolCommand(CCmdUI* ui)
@@ -712,7 +713,7 @@ void CToolCommands::OnUpdateToolCommand(CCmdUI* ui)
 void CToolCommands::OnRotateTool()
 {
     if (AltHeld()) {
-        m_view.RunCommand(kCmdRotateOptions);
+        m_view.m_impl->RunCommand(kCmdRotateOptions);
         return;
     }
     ChooseRotateTool();
@@ -720,7 +721,7 @@ void CToolCommands::OnRotateTool()
 
 void CToolCommands::OnUpdateRotateTool(CCmdUI* ui)
 {
-    const bool movable = m_view.HasMovableSelection();
+    const bool movable = m_view.Selecting().HasMovableSelection();
     if (m_view.m_currentTool == kToolRotate && !movable)
         m_view.SelectArrowTool();
     ui->Enable(movable && m_view.m_currentTool != kToolDatumEdit && m_view.IsToolAvailable(kToolRotate));
@@ -729,22 +730,22 @@ void CToolCommands::OnUpdateRotateTool(CCmdUI* ui)
 
 void CSolvaneView::SelectArrowTool()
 {
-    BeginToolChange(true);
+    m_impl->BeginToolChange(true);
     if (m_currentTool == kToolDatumEdit)
-        ForgetDatumEditShape();
+        m_impl->ForgetDatumEditShape();
     EndModeTool();
     m_currentTool = kToolArrow;
     m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     SetCursorHint(0);
-    EndToolChange();
+    m_impl->EndToolChange();
 }
 
 void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value snapMode)
 {
-    BeginToolChange(true);
+    m_impl->BeginToolChange(true);
     EndModeTool();
-    m_savedHintId = m_cursorHintId;
-    m_savedSnapMode = m_pointSnapMode;
+    m_impl->m_savedHintId = m_cursorHintId;
+    m_impl->m_savedSnapMode = m_pointSnapMode;
     m_modeTool = toolId;
     if (toolId == kModeToolLayerPick) {
         const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
@@ -752,7 +753,7 @@ void CSolvaneView::BeginModeTool(UINT toolId, UINT hintId, PointSnapMode::Value 
     }
     SetCursorHint(hintId);
     m_pointSnapMode = snapMode;
-    EndToolChange();
+    m_impl->EndToolChange();
 }
 
 void CSolvaneView::EndModeTool()
@@ -760,20 +761,20 @@ void CSolvaneView::EndModeTool()
     if (m_modeTool == 0)
         return;
     if (m_modeTool == kModeToolObjectPick) {
-        m_pPickNotify = nullptr;
-        m_pickReceiverWindow = nullptr;
-        m_bPickGuarded = false;
+        m_impl->m_pPickNotify = nullptr;
+        m_impl->m_pickReceiverWindow = nullptr;
+        m_impl->m_bPickGuarded = false;
     }
-    BeginToolChange(false);
+    m_impl->BeginToolChange(false);
     EndCursorFeedback(false);
     if (m_modeTool == kModeToolFillet) {
-        m_filletContext.ClearCandidates();
+        m_impl->m_filletContext.ClearCandidates();
         Invalidate();
     }
     // However an align mode ends, the one-shot align buttons leave the
     // user's alignment choices as they were.
     if (m_modeTool == kModeToolAlignObject || m_modeTool == kModeToolAlignPoint)
-        Alignment().RestoreSaved();
+        CSelectionOperations::Alignment().RestoreSaved();
     if (m_modeTool == kModeToolLayerPick) {
         const RECT column{width() - m_viewport.BarWidth(), 0, width(), kLayerButtonsHeight};
         InvalidateRect(&column);
@@ -782,9 +783,9 @@ void CSolvaneView::EndModeTool()
     if (m_modeTool == kModeToolDimensionChain)
         m_pChainTool.reset();
     m_modeTool = 0;
-    SetCursorHint(m_savedHintId);
-    m_pointSnapMode = m_savedSnapMode;
-    EndToolChange();
+    SetCursorHint(m_impl->m_savedHintId);
+    m_pointSnapMode = m_impl->m_savedSnapMode;
+    m_impl->EndToolChange();
 }
 
 const CCommandMap& CToolCommands::CommandMap()

@@ -4,6 +4,7 @@
 // and the Layout menu's display switches.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/ViewOptionCommands.h"
 
 #include "dims/DimUnit.h"
@@ -145,7 +146,7 @@ LOGFONTA RulerFont(bool vertical)
 
 // ---- metrics ------------------------------------------------------------------------
 
-CSolvaneView::GridMetrics CSolvaneView::ComputeGridMetrics(int resolution, int major)
+CSolvaneView::CRulerMetrics::GridMetrics CSolvaneView::CRulerMetrics::ComputeGridMetrics(int resolution, int major)
 {
     GridMetrics m;
     m.major = major;
@@ -167,7 +168,7 @@ CSolvaneView::GridMetrics CSolvaneView::ComputeGridMetrics(int resolution, int m
     return m;
 }
 
-void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, int tickLength[10], double z,
+void CSolvaneView::CRulerMetrics::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, int tickLength[10], double z,
                                  bool english)
 {
     const int c = unit;
@@ -240,7 +241,7 @@ void CSolvaneView::GetRulerSteps(int& unit, int& labelStep, int& ticksPerUnit, i
     }
 }
 
-int CSolvaneView::RulerLabelPrecision(int unitCode, int scaleIndex, bool english)
+int CSolvaneView::CRulerMetrics::RulerLabelPrecision(int unitCode, int scaleIndex, bool english)
 {
     const int t = english ? 4 : 5;
     const int i = scaleIndex;
@@ -256,44 +257,44 @@ int CSolvaneView::RulerLabelPrecision(int unitCode, int scaleIndex, bool english
 
 // ---- pattern bitmaps ------------------------------------------------------------------------
 
-void CSolvaneView::BuildGridBitmaps()
+void CSolvaneView::Impl::BuildGridBitmaps()
 {
     m_gridRow.DeleteObject();
     m_gridColumn.DeleteObject();
     m_gridSubdivision.DeleteObject();
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
-    const int resolution = m_pDocument->m_resolution;
-    const int major = m_pDocument->ZoomValue(resolution == 28 ? 2 * resolution : resolution);
-    const GridMetrics m = ComputeGridMetrics(resolution, major);
+    const int resolution = m_view.m_pDocument->m_resolution;
+    const int major = m_view.m_pDocument->ZoomValue(resolution == 28 ? 2 * resolution : resolution);
+    const CRulerMetrics::GridMetrics m = CRulerMetrics::ComputeGridMetrics(resolution, major);
     if (m.major <= 0 || m.dots <= 0)
         return;
-    const std::int64_t across = std::int64_t(m_viewport.Extent().cx) + 2 * std::int64_t(m.major) + 1;
-    const std::int64_t down = std::int64_t(m_viewport.Extent().cy) + 2 * std::int64_t(m.major) + 1;
+    const std::int64_t across = std::int64_t(m_view.m_viewport.Extent().cx) + 2 * std::int64_t(m.major) + 1;
+    const std::int64_t down = std::int64_t(m_view.m_viewport.Extent().cy) + 2 * std::int64_t(m.major) + 1;
     BuildDotPattern(m_gridRow, across, PlacedSpacing(m.dots), false);
     BuildDotPattern(m_gridColumn, down, PlacedSpacing(m.dots), true);
     BuildDotPattern(m_gridSubdivision, across, PlacedSpacing(m.subdivision), false);
 }
 
-void CSolvaneView::BuildPageBreakBitmaps()
+void CSolvaneView::Impl::BuildPageBreakBitmaps()
 {
-    BuildDotPattern(m_pageBreakRow, std::int64_t(m_viewport.Extent().cx) + 1, 2, false);
-    BuildDotPattern(m_pageBreakColumn, std::int64_t(m_viewport.Extent().cy) + 1, 2, true);
+    BuildDotPattern(m_pageBreakRow, std::int64_t(m_view.m_viewport.Extent().cx) + 1, 2, false);
+    BuildDotPattern(m_pageBreakColumn, std::int64_t(m_view.m_viewport.Extent().cy) + 1, 2, true);
 }
 
 // ---- painting ----------------------------------------------------------------------------
 
 void CSolvaneView::OnPaint(CDC& dc)
 {
-    PaintBackground(&dc);
-    OnDraw(&dc);
-    RedrawFeedbackIn(dc);
+    m_impl->PaintBackground(&dc);
+    m_impl->OnDraw(&dc);
+    m_impl->RedrawFeedbackIn(dc);
 }
 
 // The drawing attributes a DC has where the overlay begins (the objects
 // selected, colours, modes, current position), carried from the paint that
 // made the picture to those that draw only the overlay over it.
-struct CSolvaneView::OverlayAttributes {
+struct CSolvaneView::Impl::OverlayAttributes {
     HGDIOBJ pen, brush, font;
     COLORREF textColor = 0, bkColor = 0;
     int bkMode = OPAQUE, rop2 = R2_COPYPEN, arcDirection = AD_COUNTERCLOCKWISE, polyFillMode = ALTERNATE;
@@ -330,33 +331,33 @@ struct CSolvaneView::OverlayAttributes {
 
 void CSolvaneView::OnPaintPicture(CDC& dc)
 {
-    PaintBackground(&dc);
-    if (DrawPicture(&dc))
-        m_overlayAttributes = std::make_shared<OverlayAttributes>(dc);
+    m_impl->PaintBackground(&dc);
+    if (m_impl->DrawPicture(&dc))
+        m_impl->m_overlayAttributes = std::make_shared<Impl::OverlayAttributes>(dc);
 }
 
 void CSolvaneView::OnPaintOverlay(CDC& dc)
 {
-    if (m_overlayAttributes && m_pDocument)
-        m_overlayAttributes->ApplyTo(dc, m_pDocument->m_palette);
-    DrawOverlay(&dc);
-    RedrawFeedbackIn(dc);
+    if (m_impl->m_overlayAttributes && m_pDocument)
+        m_impl->m_overlayAttributes->ApplyTo(dc, m_pDocument->m_palette);
+    m_impl->DrawOverlay(&dc);
+    m_impl->RedrawFeedbackIn(dc);
 }
 
-void CSolvaneView::PaintBackground(CDC* dc)
+void CSolvaneView::Impl::PaintBackground(CDC* dc)
 {
-    const RECT D = GetDrawingAreaRect();
+    const RECT D = m_view.GetDrawingAreaRect();
     RECT C;
     dc->GetClipBox(&C);
     // The drawing's far edges are part of it: the last page breaks run there.
-    const POINT O = GetScrollOrigin(true);
-    const int r = GetRulerOffset().x;
-    const RECT V = m_viewport.ViewportRect();
+    const POINT O = m_view.GetScrollOrigin(true);
+    const int r = m_view.GetRulerOffset().x;
+    const RECT V = m_view.m_viewport.ViewportRect();
     RECT white = D;
     if (!IsRectEmpty(D)) {
-        if (r - O.x + m_viewport.Extent().cx < V.right)
+        if (r - O.x + m_view.m_viewport.Extent().cx < V.right)
             white.right += 1;
-        if (r - O.y + m_viewport.Extent().cy < V.bottom)
+        if (r - O.y + m_view.m_viewport.Extent().cy < V.bottom)
             white.bottom += 1;
         FillClipped(dc, white, C, RGB(255, 255, 255));
     }
@@ -386,15 +387,15 @@ void CSolvaneView::PaintBackground(CDC* dc)
     }
 }
 
-void CSolvaneView::OnDraw(CDC* dc)
+void CSolvaneView::Impl::OnDraw(CDC* dc)
 {
     if (DrawPicture(dc))
         DrawOverlay(dc);
 }
 
-bool CSolvaneView::DrawPicture(CDC* dc)
+bool CSolvaneView::Impl::DrawPicture(CDC* dc)
 {
-    if (!m_bDrawingEnabled || !m_pDocument)
+    if (!m_view.m_bDrawingEnabled || !m_view.m_pDocument)
         return false;
     RECT box;
     dc->GetClipBox(&box);
@@ -402,69 +403,69 @@ bool CSolvaneView::DrawPicture(CDC* dc)
         return false;
     CRgn paintClip;
     if (!dc->GetClipRgn(paintClip))
-        paintClip.CreateRectRgn(0, 0, width(), height());
+        paintClip.CreateRectRgn(0, 0, m_view.width(), m_view.height());
 
-    if (m_pDocument->m_rulersShown)
+    if (m_view.m_pDocument->m_rulersShown)
         DrawRulers(dc, &paintClip);
     DrawLayerButtons(dc);
 
-    dc->SelectPalette(&m_pDocument->m_palette, false);
-    const int r = GetRulerOffset().x;
-    const POINT view = GetViewportSize();
+    dc->SelectPalette(&m_view.m_pDocument->m_palette, false);
+    const int r = m_view.GetRulerOffset().x;
+    const POINT view = m_view.GetViewportSize();
     // The viewport and the row and column after it, short of the layer
     // buttons' column and the scroll bars.
-    dc->IntersectClipRect(RECT{r, r, std::min(r + view.x + 1, width() - m_viewport.BarWidth()), std::min(r + view.y + 1, height() - m_viewport.BarHeight())});
-    const POINT O = GetScrollOrigin(true);
+    dc->IntersectClipRect(RECT{r, r, std::min(r + view.x + 1, m_view.width() - m_view.m_viewport.BarWidth()), std::min(r + view.y + 1, m_view.height() - m_view.m_viewport.BarHeight())});
+    const POINT O = m_view.GetScrollOrigin(true);
     dc->SetViewportOrg(-O.x, -O.y);
     // The patterns' dots take the text colour and their gaps the background
     // colour: black dots on the white drawing.
     const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
     const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
-    if (!m_pDocument->m_hideGridLines)
+    if (!m_view.m_pDocument->m_hideGridLines)
         DrawGrid(dc, O.x, O.y);
-    if (!m_pDocument->m_hidePageBreaks)
+    if (!m_view.m_pDocument->m_hidePageBreaks)
         DrawPageBreaks(dc, O.x, O.y);
     dc->SetTextColor(oldText);
     dc->SetBkColor(oldBk);
     dc->SelectClipRgn(&paintClip);
 
-    if (m_pDocument->m_layersDrawable)
+    if (m_view.m_pDocument->m_layersDrawable)
         DrawLayers(dc);
     dc->SetViewportOrg(0, 0);
     dc->SelectClipRgn(&paintClip);
     return true;
 }
 
-void CSolvaneView::DrawOverlay(CDC* dc)
+void CSolvaneView::Impl::DrawOverlay(CDC* dc)
 {
-    if (!m_bDrawingEnabled || !m_pDocument)
+    if (!m_view.m_bDrawingEnabled || !m_view.m_pDocument)
         return;
     // The clip and origin the layers were drawn with.
     CRgn paintClip;
     if (!dc->GetClipRgn(paintClip))
-        paintClip.CreateRectRgn(0, 0, width(), height());
-    if (m_pDocument->m_layersDrawable) {
-        const POINT O = GetScrollOrigin(true);
+        paintClip.CreateRectRgn(0, 0, m_view.width(), m_view.height());
+    if (m_view.m_pDocument->m_layersDrawable) {
+        const POINT O = m_view.GetScrollOrigin(true);
         dc->SetViewportOrg(-O.x, -O.y);
-        RECT area = GetDrawingAreaRect();
+        RECT area = m_view.GetDrawingAreaRect();
         OffsetRect(area, O.x, O.y);
         dc->IntersectClipRect(area);
         DrawToolMarks(dc);
         DrawSelectionHandles(dc);
-        if (m_bEditing) {
-            CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
-            m_edit.Draw(context);
+        if (m_view.m_bEditing) {
+            CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+            m_view.m_edit.Draw(context);
         }
     }
     dc->SetViewportOrg(0, 0);
     dc->SelectClipRgn(&paintClip);
-    if (m_bEditing && m_edit.IsCaretShown())
-        dc->InvertRect(m_edit.GetCaretRect());
+    if (m_view.m_bEditing && m_view.m_edit.IsCaretShown())
+        dc->InvertRect(m_view.m_edit.GetCaretRect());
 }
 
-void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
+void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
 {
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     const bool scaleRulers = !doc.m_standardRulers;
     CDimUnit units;
     ScalePair scale;
@@ -477,7 +478,7 @@ void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
         int unitCode = doc.m_unitCode;
         if (unitCode == CDimUnit::kCodeFeetDecimalInches && index > 9)
             unitCode = CDimUnit::kCodeFeetFractionalInches;
-        units.SetUnits(short(unitCode), false, short(RulerLabelPrecision(unitCode, index, doc.m_englishUnits != 0)),
+        units.SetUnits(short(unitCode), false, short(CRulerMetrics::RulerLabelPrecision(unitCode, index, doc.m_englishUnits != 0)),
                        doc.m_resolution, 0, 0);
     }
     const int ox = doc.DocToDeviceLength(doc.m_origin.x);
@@ -488,7 +489,7 @@ void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
     int n = 0;
     int tickLength[10];
     const double z = doc.m_zoomFactor != 0.0 ? doc.m_zoomFactor : std::ldexp(1.0, doc.m_zoomLevel);
-    GetRulerSteps(U, labelStep, n, tickLength, z, doc.m_englishUnits != 0);
+    CRulerMetrics::GetRulerSteps(U, labelStep, n, tickLength, z, doc.m_englishUnits != 0);
     if (scaleRulers)
         labelStep = int(std::int64_t(labelStep) * doc.m_resolution * 65536);
     // A drawing that names no unit of its own has no ruler to draw.
@@ -498,9 +499,9 @@ void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
 
     const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
     dc->FillSolidRect(RECT{0, 0, kRuler, kRuler}, RGB(255, 255, 255));
-    const POINT O = GetScrollOrigin(true);
-    const int Wv = width() - m_viewport.BarWidth();
-    const int Hv = height() - m_viewport.BarHeight();
+    const POINT O = m_view.GetScrollOrigin(true);
+    const int Wv = m_view.width() - m_view.m_viewport.BarWidth();
+    const int Hv = m_view.height() - m_view.m_viewport.BarHeight();
 
     CFont horizontalFont;
     CFont verticalFont;
@@ -640,10 +641,10 @@ void CSolvaneView::DrawRulers(CDC* dc, CRgn* paintClip)
     dc->SetBkColor(oldBk);
 }
 
-void CSolvaneView::DrawLayerButtons(CDC* dc)
+void CSolvaneView::Impl::DrawLayerButtons(CDC* dc)
 {
-    const int cw = width();
-    const int sx = m_viewport.BarWidth();
+    const int cw = m_view.width();
+    const int sx = m_view.m_viewport.BarWidth();
     dc->FillSolidRect(RECT{cw - sx + 1, 0, cw, kLayerButtonsHeight}, RGB(255, 255, 255));
     const COLORREF edge = GetSysColor(COLOR_SCROLLBAR);
     dc->FillSolidRect(RECT{cw - sx, 0, cw - sx + 1, kLayerButtonsHeight}, edge);
@@ -669,31 +670,31 @@ void CSolvaneView::DrawLayerButtons(CDC* dc)
     images.CreateCompatibleDC(dc);
     const HGDIOBJ old = images.SelectObject(&m_layerButtonImages);
     const int x = cw + (sx - kButtonCell) / 2 - sx + 1;
-    const int active = m_pDocument->m_activeLayer;
-    const bool oneVisible = m_pDocument->CountVisibleLayers() == 1;
+    const int active = m_view.m_pDocument->m_activeLayer;
+    const bool oneVisible = m_view.m_pDocument->CountVisibleLayers() == 1;
     auto draw = [&](int image, int y, int height, int firstRow) {
         dc->BitBlt(x, y, kButtonCell, height, &images, image * kButtonCell, firstRow, SRCCOPY);
     };
-    draw(active == m_pDocument->GetLastVisibleLayer() ? 5 : 4, 0, 9, 9);
-    draw(active == m_pDocument->GetFirstVisibleLayer() ? 7 : 6, 10, 9, 9);
+    draw(active == m_view.m_pDocument->GetLastVisibleLayer() ? 5 : 4, 0, 9, 9);
+    draw(active == m_view.m_pDocument->GetFirstVisibleLayer() ? 7 : 6, 10, 9, 9);
     draw(oneVisible ? 3 : 2, 22, 13, 5);
     draw(oneVisible ? 1 : 0, 39, 18, 0);
-    if (m_modeTool == kModeToolLayerPick)
+    if (m_view.m_modeTool == kModeToolLayerPick)
         dc->InvertRect(RECT{x, 39, x + kButtonCell, 39 + 18});
     images.SelectGdiObject(old);
 }
 
-void CSolvaneView::DrawGrid(CDC* dc, int Ox, int Oy)
+void CSolvaneView::Impl::DrawGrid(CDC* dc, int Ox, int Oy)
 {
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     const int resolution = doc.m_resolution;
-    const GridMetrics m = ComputeGridMetrics(resolution, doc.ZoomValue(resolution == 28 ? 2 * resolution : resolution));
+    const CRulerMetrics::GridMetrics m = CRulerMetrics::ComputeGridMetrics(resolution, doc.ZoomValue(resolution == 28 ? 2 * resolution : resolution));
     const int G = m.major;
     if (G <= 0 || !m_gridRow.GetSafeHandle() || !m_gridColumn.GetSafeHandle())
         return;
-    const int r = GetRulerOffset().x;
-    const int W = m_viewport.Extent().cx;
-    const int H = m_viewport.Extent().cy;
+    const int r = m_view.GetRulerOffset().x;
+    const int W = m_view.m_viewport.Extent().cx;
+    const int H = m_view.m_viewport.Extent().cy;
     const int ox = doc.DocToDeviceLength(doc.m_origin.x);
     const int oy = doc.DocToDeviceLength(doc.m_origin.y);
     RECT visible;
@@ -741,17 +742,17 @@ void CSolvaneView::DrawGrid(CDC* dc, int Ox, int Oy)
     patterns.SelectGdiObject(old);
 }
 
-void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
+void CSolvaneView::Impl::DrawPageBreaks(CDC* dc, int Ox, int Oy)
 {
     if (!m_pageBreakRow.GetSafeHandle() || !m_pageBreakColumn.GetSafeHandle())
         return;
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     SIZE page;
     doc.GetZoomedPageSize(page);
-    const int r = GetRulerOffset().x;
-    const int W = m_viewport.Extent().cx;
-    const int H = m_viewport.Extent().cy;
-    const POINT view = GetViewportSize();
+    const int r = m_view.GetRulerOffset().x;
+    const int W = m_view.m_viewport.Extent().cx;
+    const int H = m_view.m_viewport.Extent().cy;
+    const POINT view = m_view.GetViewportSize();
     RECT visible;
     dc->GetClipBox(&visible);
     CDC patterns;
@@ -775,35 +776,35 @@ void CSolvaneView::DrawPageBreaks(CDC* dc, int Ox, int Oy)
     patterns.SelectGdiObject(old);
 }
 
-void CSolvaneView::DrawLayers(CDC* dc)
+void CSolvaneView::Impl::DrawLayers(CDC* dc)
 {
-    CSolvaneDoc& doc = *m_pDocument;
-    CDrawContext context(dc, &m_viewport.Mapper(), &doc, nullptr);
-    const POINT O = GetScrollOrigin(true);
-    RECT area = GetDrawingAreaRect();
+    CSolvaneDoc& doc = *m_view.m_pDocument;
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), &doc, nullptr);
+    const POINT O = m_view.GetScrollOrigin(true);
+    RECT area = m_view.GetDrawingAreaRect();
     OffsetRect(area, O.x, O.y);
     dc->IntersectClipRect(area);
     for (int i = 0; i < doc.GetLayerCount(); ++i) {
-        if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_pEditedText))
+        if (doc.GetLayer(i)->Draw(&context, i == doc.m_activeLayer, doc.m_hideText != 0, m_view.m_pEditedText))
             break;
     }
 }
 
-void CSolvaneView::DrawToolMarks(CDC* dc)
+void CSolvaneView::Impl::DrawToolMarks(CDC* dc)
 {
-    CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
     // Greyed as the last layer drawn left the layers' context.
-    for (int i = 0; i < m_pDocument->GetLayerCount(); ++i) {
-        const CLayer* layer = m_pDocument->GetLayer(i);
+    for (int i = 0; i < m_view.m_pDocument->GetLayerCount(); ++i) {
+        const CLayer* layer = m_view.m_pDocument->GetLayer(i);
         if (!layer->m_hidden)
-            context.m_bGreyed = layer->m_grayed && i != m_pDocument->m_activeLayer;
+            context.m_bGreyed = layer->m_grayed && i != m_view.m_pDocument->m_activeLayer;
     }
     // The fillet candidates wait over the drawing for the user's pick.
-    if (m_modeTool == kModeToolFillet)
+    if (m_view.m_modeTool == kModeToolFillet)
         m_filletContext.DrawCandidates(&context);
-    if (m_currentTool == kToolDatumEdit && !m_selection.Empty()) {
+    if (m_view.m_currentTool == kToolDatumEdit && !m_view.m_selection.Empty()) {
         POINT p;
-        m_viewport.Mapper().LPtoDPPoint(p, m_selection.Front()->GetDatum());
+        m_view.m_viewport.Mapper().LPtoDPPoint(p, m_view.m_selection.Front()->GetDatum());
         const int oldRop = dc->SetROP2(R2_NOT);
         dc->MoveTo(p.x - 4, p.y - 4);
         dc->LineTo(p.x + 5, p.y + 5);
@@ -863,10 +864,10 @@ bool DrawsHandleSquaresOnly(const CVQShape& shape)
 
 } // namespace
 
-void CSolvaneView::DrawSelectionHandles(CDC* dc)
+void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
 {
-    CDrawContext context(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
-    if (m_selection.Size() <= s_handlesGatheredFrom) {
+    CDrawContext context(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+    if (m_view.m_selection.Size() <= s_handlesGatheredFrom) {
         DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shape->DrawHandles(context); });
         return;
     }
@@ -881,51 +882,70 @@ void CSolvaneView::DrawSelectionHandles(CDC* dc)
     dc->GetClipBox(&clip);
     CHandleSquares squares(clip);
     DocDeviceScale scale;
-    const bool maps = DocMapperScale(m_viewport.Mapper(), scale);
+    const bool maps = DocMapperScale(m_view.m_viewport.Mapper(), scale);
     if (maps)
         squares.MapWith(scale);
     context.GatherHandles(&squares);
-    std::vector<const CVQShape*> run;
-    const auto gatherRun = [&] {
-        const unsigned threads = maps ? DragPictureBands::ThreadsFor(run.size()) : 1;
-        if (threads <= 1) {
-            for (const CVQShape* shape : run)
-                shape->DrawHandles(context);
-        } else {
-            std::vector<std::optional<CHandleSquares>> batches(threads);
-            RunInParts(threads, threads, [&](std::size_t part, unsigned) {
-                CHandleSquares& batch = batches[part].emplace(clip);
-                batch.MapWith(scale);
-                CDrawContext own(dc, &m_viewport.Mapper(), m_pDocument, nullptr);
-                own.GatherHandles(&batch);
-                const std::size_t n = run.size();
-                for (std::size_t i = n * part / threads; i < n * (part + 1) / threads; ++i)
-                    run[i]->DrawHandles(own);
-            });
-            for (const std::optional<CHandleSquares>& batch : batches)
-                if (batch)
-                    squares.Merge(*batch);
-        }
-        run.clear();
-    };
-    DrawSelectionHandlesWith(context, [&](const CVQShape* shape) {
-        if (DrawsHandleSquaresOnly(*shape)) {
-            run.push_back(shape);
+    // The objects whose handles show, in selection order; then which of them
+    // draw lines among their squares, found on the threads that gather.
+    std::vector<const CVQShape*> shown;
+    shown.reserve(m_view.m_selection.Size());
+    DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shown.push_back(shape); });
+    const unsigned threads = maps ? DragPictureBands::ThreadsFor(shown.size()) : 1;
+    std::vector<std::size_t> drawnAlone;
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (!DrawsHandleSquaresOnly(*shown[i]))
+                drawnAlone.push_back(i);
+    } else {
+        std::vector<std::vector<std::size_t>> found(threads);
+        RunInParts(threads, threads, [&](std::size_t part, unsigned) {
+            const std::size_t n = shown.size();
+            for (std::size_t i = n * part / threads; i < n * (part + 1) / threads; ++i)
+                if (!DrawsHandleSquaresOnly(*shown[i]))
+                    found[part].push_back(i);
+        });
+        for (const std::vector<std::size_t>& part : found)
+            drawnAlone.insert(drawnAlone.end(), part.begin(), part.end());
+    }
+    // The squares of shown[begin, end), all squares-only objects.
+    const auto gatherRun = [&](std::size_t begin, std::size_t end) {
+        const std::size_t count = end - begin;
+        const unsigned runThreads = maps ? DragPictureBands::ThreadsFor(count) : 1;
+        if (runThreads <= 1) {
+            for (std::size_t i = begin; i < end; ++i)
+                shown[i]->DrawHandles(context);
             return;
         }
-        gatherRun();
+        std::vector<std::optional<CHandleSquares>> batches(runThreads);
+        RunInParts(runThreads, runThreads, [&](std::size_t part, unsigned) {
+            CHandleSquares& batch = batches[part].emplace(clip);
+            batch.MapWith(scale);
+            CDrawContext own(dc, &m_view.m_viewport.Mapper(), m_view.m_pDocument, nullptr);
+            own.GatherHandles(&batch);
+            for (std::size_t i = begin + count * part / runThreads; i < begin + count * (part + 1) / runThreads; ++i)
+                shown[i]->DrawHandles(own);
+        });
+        for (const std::optional<CHandleSquares>& batch : batches)
+            if (batch)
+                squares.Merge(*batch);
+    };
+    std::size_t begin = 0;
+    for (const std::size_t alone : drawnAlone) {
+        gatherRun(begin, alone);
         squares.Flush(*dc);
         context.GatherHandles(nullptr);
-        shape->DrawHandles(context);
+        shown[alone]->DrawHandles(context);
         context.GatherHandles(&squares);
-    });
-    gatherRun();
+        begin = alone + 1;
+    }
+    gatherRun(begin, shown.size());
     context.GatherHandles(nullptr);
     squares.Flush(*dc);
 }
 
 template <class Draw>
-void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw)
+void CSolvaneView::Impl::DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw)
 {
     // A large selection: the objects the layer's index files away from the
     // visible part have no handle there (their handles, and the lines
@@ -936,10 +956,10 @@ void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& d
     CLayer* layer = GetActiveLayer();
     LongRect visible;
     std::vector<CVQShape*> near;
-    if (m_selection.Size() > kAllDrawn && layer && context.GetVisibleDrawingRect(visible)) {
+    if (m_view.m_selection.Size() > kAllDrawn && layer && context.GetVisibleDrawingRect(visible)) {
         // The handle squares and a pixel's rounding past their points.
         Fixed margin = 0;
-        m_viewport.Mapper().DPtoLPLength(margin, 4);
+        m_view.m_viewport.Mapper().DPtoLPLength(margin, 4);
         margin = std::max<Fixed>(margin, 0);
         const auto grow = [](Fixed v, std::int64_t by) {
             return Fixed(std::clamp<std::int64_t>(std::int64_t(v) + by, INT_MIN, INT_MAX));
@@ -947,10 +967,10 @@ void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& d
         const LongRect around{grow(visible.left, -margin), grow(visible.top, -margin), grow(visible.right, margin),
                               grow(visible.bottom, margin)};
         if (layer->m_shapes.QueryRect(around, near)) {
-            if (m_selection.KnownHeldBy(layer->m_shapes)) {
+            if (m_view.m_selection.KnownHeldBy(layer->m_shapes)) {
                 // Every selected object is in the layer: those that draw
                 // here are among the near ones, put in selection order.
-                for (const CVQShape* shape : m_selection.SelectedAmong(near, false))
+                for (const CVQShape* shape : m_view.m_selection.SelectedAmong(near, false))
                     draw(shape);
                 return;
             }
@@ -958,13 +978,13 @@ void CSolvaneView::DrawSelectionHandlesWith(CDrawContext& context, const Draw& d
             shown.Reserve(near.size());
             for (const CVQShape* shape : near)
                 shown.InsertNew(shape);
-            for (const CVQShape* shape : m_selection)
+            for (const CVQShape* shape : m_view.m_selection)
                 if (shown.Contains(shape) || !layer->m_shapes.IndexFiles(shape))
                     draw(shape);
             return;
         }
     }
-    for (const CVQShape* shape : m_selection)
+    for (const CVQShape* shape : m_view.m_selection)
         draw(shape);
 }
 
@@ -998,12 +1018,12 @@ RECT ShapeInvalidRect(const CVQShape& shape, const CMapper& mapper, bool thick)
 
 } // namespace
 
-void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool thick)
+void CSolvaneView::CSelectionOperations::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool thick)
 {
     constexpr std::size_t kOneByOne = 32;
     if (shapes.size() <= kOneByOne) {
         for (CVQShape* shape : shapes)
-            InvalidateShape(shape, thick);
+            m_view.InvalidateShape(shape, thick);
         return;
     }
     // The union of the objects' window rectangles. The view's mapper maps
@@ -1012,11 +1032,11 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     // coordinates of the objects are among those of their least and
     // greatest drawing coordinates: the objects are gathered in drawing
     // units and only the extremes are mapped.
-    const CDocMapper& mapper = m_viewport.Mapper();
+    const CDocMapper& mapper = m_view.m_viewport.Mapper();
     LongRect least{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
     LongRect most{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
     const int by = thick ? 3 : 1;
-    const POINT O = GetScrollOrigin(true);
+    const POINT O = m_view.GetScrollOrigin(true);
     // The window rectangle of objects whose extremes are lo and hi.
     const auto windowRectOf = [&](const LongRect& lo, const LongRect& hi) {
         RECT a, b;
@@ -1034,7 +1054,7 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     // on several threads (reading extents and pens only), each part
     // stopping once it, or any other, covers the window.
     constexpr std::size_t kCoverCheckEvery = 4096;
-    const RECT client = GetClientRect();
+    const RECT client = m_view.GetClientRect();
     const auto covers = [&](const RECT& r) {
         return r.left <= client.left && r.top <= client.top && r.right >= client.right && r.bottom >= client.bottom;
     };
@@ -1090,17 +1110,18 @@ void CSolvaneView::InvalidateShapes(const std::vector<CVQShape*>& shapes, bool t
     if (!any)
         return;
     RECT all = windowRectOf(least, most);
-    InvalidateObjectRect(all);
+    m_view.m_impl->InvalidateObjectRect(all);
 }
 
-void CSolvaneView::InvalidateObjectRect(const RECT& rect)
+void CSolvaneView::Impl::InvalidateObjectRect(const RECT& rect)
 {
-    if (m_selectionOnlyRepaints > 0)
-        InvalidateOverlay(&rect);
+    if (m_view.m_selectionOnlyRepaints > 0)
+        m_view.InvalidateOverlay(&rect);
     else
-        InvalidateRect(&rect);
+        m_view.InvalidateRect(&rect);
 }
 
+// Asks for the repaint of the object's painted area.
 void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
 {
     if (!shape)
@@ -1108,26 +1129,26 @@ void CSolvaneView::InvalidateShape(CVQShape* shape, bool thick)
     RECT r = ShapeInvalidRect(*shape, m_viewport.Mapper(), thick);
     const POINT O = GetScrollOrigin(true);
     OffsetRect(r, -O.x, -O.y);
-    InvalidateObjectRect(r);
+    m_impl->InvalidateObjectRect(r);
 }
 
-void CSolvaneView::InvalidateSelection()
+void CSolvaneView::CSelectionOperations::InvalidateSelection()
 {
-    InvalidateShapes(m_selection.Items(), true);
+    InvalidateShapes(m_view.m_selection.Items(), true);
 }
 
 // ---- Layout commands ------------------------------------------------------------------------
 
-void CSolvaneView::LayoutCommand(BYTE& setting, long hint)
+void CSolvaneView::Impl::LayoutCommand(BYTE& setting, long hint)
 {
     setting = setting ? 0 : 1;
-    m_pDocument->SetModifiedFlag();
-    m_pDocument->UpdateAllViews(nullptr, hint);
+    m_view.m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->UpdateAllViews(nullptr, hint);
 }
 
 void CViewOptionCommands::OnShowRulers()
 {
-    m_view.LayoutCommand(m_view.m_pDocument->m_rulersShown, kHintLayout);
+    m_view.m_impl->LayoutCommand(m_view.m_pDocument->m_rulersShown, kHintLayout);
 }
 
 void CViewOptionCommands::OnUpdateShowRulers(CCmdUI* ui)
@@ -1161,7 +1182,7 @@ void CViewOptionCommands::OnUpdateStandardRulers(CCmdUI* ui)
 
 void CViewOptionCommands::OnSnapToObject()
 {
-    m_view.LayoutCommand(m_view.m_pDocument->m_snapToObject, kHintAttributes);
+    m_view.m_impl->LayoutCommand(m_view.m_pDocument->m_snapToObject, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateSnapToObject(CCmdUI* ui)
@@ -1171,7 +1192,7 @@ void CViewOptionCommands::OnUpdateSnapToObject(CCmdUI* ui)
 
 void CViewOptionCommands::OnHideGridLines()
 {
-    m_view.LayoutCommand(m_view.m_pDocument->m_hideGridLines, kHintAttributes);
+    m_view.m_impl->LayoutCommand(m_view.m_pDocument->m_hideGridLines, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateHideGridLines(CCmdUI* ui)
@@ -1181,7 +1202,7 @@ void CViewOptionCommands::OnUpdateHideGridLines(CCmdUI* ui)
 
 void CViewOptionCommands::OnHidePageBreaks()
 {
-    m_view.LayoutCommand(m_view.m_pDocument->m_hidePageBreaks, kHintAttributes);
+    m_view.m_impl->LayoutCommand(m_view.m_pDocument->m_hidePageBreaks, kHintAttributes);
 }
 
 void CViewOptionCommands::OnUpdateHidePageBreaks(CCmdUI* ui)
@@ -1191,7 +1212,7 @@ void CViewOptionCommands::OnUpdateHidePageBreaks(CCmdUI* ui)
 
 void CViewOptionCommands::OnSetGrid(UINT id)
 {
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return;
     layer->m_gridIndex = int(id) - int(kCmdGridNone);
@@ -1202,7 +1223,7 @@ void CViewOptionCommands::OnSetGrid(UINT id)
 
 void CViewOptionCommands::OnUpdateSetGrid(CCmdUI* ui)
 {
-    const CLayer* layer = m_view.GetActiveLayer();
+    const CLayer* layer = m_view.m_impl->GetActiveLayer();
     ui->Enable(layer != nullptr);
     ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - int(kCmdGridNone) ? 1 : 0);
 }

@@ -2,6 +2,7 @@
 // Layer and Slides) and its slide show.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/OutputCommands.h"
 
 #include "document/SolvaneDoc.h"
@@ -21,18 +22,18 @@
 
 #include <algorithm>
 
-bool CSolvaneView::RunPrintJob(const PrintJob& job)
+bool CSolvaneView::Impl::RunPrintJob(const PrintJob& job)
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return false;
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     // The drawing prints on its own printer and paper; what the dialog
     // changes holds for this print only.
     QPrinter printer(QPrinter::HighResolution);
     doc.m_printerSettings.ApplyTo(printer);
     const int pages = PrintPageCount(doc, job);
     printer.setFromTo(0, 0);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, &m_view);
     dialog.setMinMax(1, std::max(1, pages));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
     if (RunModalDialog(dialog) != QDialog::Accepted)
@@ -52,14 +53,14 @@ bool CSolvaneView::RunPrintJob(const PrintJob& job)
 
 void COutputCommands::OnFilePrint()
 {
-    m_view.RunPrintJob(PrintJob{});
+    m_view.m_impl->RunPrintJob(PrintJob{});
 }
 
 void COutputCommands::OnPrintActiveLayer()
 {
     PrintJob job;
     job.mode = PrintJob::kActiveLayer;
-    m_view.RunPrintJob(job);
+    m_view.m_impl->RunPrintJob(job);
 }
 
 void COutputCommands::OnPrintSlides()
@@ -73,7 +74,7 @@ void COutputCommands::OnPrintSlides()
     job.mode = PrintJob::kSlides;
     job.reducedToFit = dialog.GetSize() == 0;
     job.layer1Master = dialog.GetUseMaster();
-    m_view.RunPrintJob(job);
+    m_view.m_impl->RunPrintJob(job);
 }
 
 void COutputCommands::OnUpdatePrint(CCmdUI* ui)

@@ -3,6 +3,7 @@
 // point or a line the user picks.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/TransformCommands.h"
 #include "view/ViewSettings.h"
@@ -42,14 +43,14 @@ public:
     explicit ViewRotateServices(CSolvaneView& view) : m_view(view) {}
     void DrawSelectionTrack(CDC* dc, const TrackRotation* transform) override
     {
-        m_view.DrawSelectionTrack(dc, transform);
+        m_view.Selecting().DrawSelectionTrack(dc, transform);
     }
     void BeginPendingUndo() override { m_view.BeginPendingUndo(); }
     void CommitPendingUndo(int actionStringId) override { m_view.CommitPendingUndo(actionStringId); }
     void DiscardPendingUndo(bool restore) override { m_view.DiscardPendingUndo(restore); }
     bool RotateSelection(Fixed angle, int pivotCode, const LongPoint* pivot) override
     {
-        return m_view.RotateSelection(angle, pivotCode, pivot);
+        return m_view.Selecting().RotateSelection(angle, pivotCode, pivot);
     }
     void ClearResizeShape() override { m_view.m_pResizeShape = nullptr; }
 
@@ -69,11 +70,11 @@ CVQShape* AreaLabelOf(const CVQShape* shape)
 
 // ---- the rotate tool ------------------------------------------------------------------------
 
-void CSolvaneView::PickRotateTarget(RotateTarget& out)
+void CSolvaneView::Impl::PickRotateTarget(RotateTarget& out)
 {
-    if (!HasMovableSelection())
+    if (!m_view.Selecting().HasMovableSelection())
         return;
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     const Fixed initial = selection.size() == 1 ? selection.front()->m_rotation : 0;
     // A dimension that no link ties to an object turns with the others about
     // the middle of them all, so that it keeps its place among them.
@@ -88,7 +89,7 @@ void CSolvaneView::PickRotateTarget(RotateTarget& out)
     const LongPoint centre{Fixed(box.left + ((std::int64_t(box.right) - box.left) >> 1)),
                            Fixed(box.top + ((std::int64_t(box.bottom) - box.top) >> 1))};
     if (!m_pRotateServices)
-        m_pRotateServices = std::make_unique<ViewRotateServices>(*this);
+        m_pRotateServices = std::make_unique<ViewRotateServices>(m_view);
     out.selection = m_pRotateServices.get();
     out.initialAngle = initial;
     out.pivotBehind = !Held(VK_MENU);
@@ -119,18 +120,18 @@ void CTransformCommands::OnArrangeRotateOptions()
         point = pick.m_point;
         pivot = &point;
     }
-    m_view.ApplyRotateOptions(dialog.m_angle, dialog.m_bClockwise != 0, dialog.m_nRotateAbout, pivot);
+    m_view.m_impl->ApplyRotateOptions(dialog.m_angle, dialog.m_bClockwise != 0, dialog.m_nRotateAbout, pivot);
 }
 
-bool CSolvaneView::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot)
+bool CSolvaneView::Impl::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot)
 {
-    CPendingUndoScope pending(UndoHistory());
-    PruneSelection(1);
+    CPendingUndoScope pending(m_view.UndoHistory());
+    m_view.Selecting().PruneSelection(1);
     Fixed turn = NormalizeFixedAngle(clockwise ? Fixed(0u - std::uint32_t(angle)) : angle);
     // One object: the typed angle is its new rotation; several: the turn.
-    if (m_selection.Size() == 1)
-        turn = NormalizeFixedAngle(Fixed(std::int64_t(turn) - m_selection.Front()->m_rotation));
-    if (!RotateSelection(turn, pivotCode, pivot)) {
+    if (m_view.m_selection.Size() == 1)
+        turn = NormalizeFixedAngle(Fixed(std::int64_t(turn) - m_view.m_selection.Front()->m_rotation));
+    if (!m_view.Selecting().RotateSelection(turn, pivotCode, pivot)) {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
         return false;
@@ -141,9 +142,9 @@ bool CSolvaneView::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode
 
 // ---- Mirror ---------------------------------------------------------------------------------
 
-bool CSolvaneView::GetMirrorCopySetting() const
+bool CSolvaneView::Impl::GetMirrorCopySetting() const
 {
-    return m_pSettings && m_pSettings->MirrorCopy() != 0;
+    return m_view.m_pSettings && m_view.m_pSettings->MirrorCopy() != 0;
 }
 
 void CTransformCommands::OnMirror()
@@ -151,40 +152,40 @@ void CTransformCommands::OnMirror()
     m_view.EndModeTool();
     if (Held(VK_MENU)) {
         CMirrorSetupDlg dialog(&m_view);
-        dialog.SetValue(m_view.GetMirrorCopySetting() ? CMirrorSetupDlg::kMirrorCopies : CMirrorSetupDlg::kMirrorObjects);
+        dialog.SetValue(m_view.m_impl->GetMirrorCopySetting() ? CMirrorSetupDlg::kMirrorCopies : CMirrorSetupDlg::kMirrorObjects);
         if (RunModalDialog(dialog) == QDialog::Accepted) {
             if (IViewSettings* settings = m_view.GetSettings())
                 settings->SetMirrorCopy(dialog.m_nMirror);
         }
         return;
     }
-    if (!m_view.HasMovableSelection()) {
+    if (!m_view.Selecting().HasMovableSelection()) {
         AfxMessageBox(kMsgSelectionIncompatible, MB_OK);
         return;
     }
     m_view.BeginModeTool(kModeToolMirror, 0, m_view.m_pointSnapMode);
 }
 
-void CSolvaneView::OnMirrorModePress(POINT page)
+void CSolvaneView::CSelectionOperations::OnMirrorModePress(POINT page)
 {
     CRefLineSketcher axis;
-    const RECT clip = GetDrawingAreaRect();
-    const bool drawn = axis.Track(this, &page, &clip, 0);
+    const RECT clip = m_view.GetDrawingAreaRect();
+    const bool drawn = axis.Track(&m_view, &page, &clip, 0);
     if (drawn)
-        MirrorSelectionAbout(axis.m_start, axis.m_end, GetMirrorCopySetting());
-    EndModeTool();
+        m_view.m_impl->MirrorSelectionAbout(axis.m_start, axis.m_end, m_view.m_impl->GetMirrorCopySetting());
+    m_view.EndModeTool();
 }
 
-bool CSolvaneView::MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, bool copies)
+bool CSolvaneView::Impl::MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, bool copies)
 {
     if (a == b)
         return false;
     // Kept pending, like the other operations that move tied objects: when
     // one of them is locked the drawing goes back as it was.
-    CPendingUndoScope pending(UndoHistory());
-    PruneSelection(1);
-    const CMapper& mapper = m_viewport.Mapper();
-    const std::vector<CVQShape*> selection = m_selection.Items();
+    CPendingUndoScope pending(m_view.UndoHistory());
+    m_view.Selecting().PruneSelection(1);
+    const CMapper& mapper = m_view.m_viewport.Mapper();
+    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection) {
         CVQShape* mirrored = shape;
         if (copies) {
@@ -195,56 +196,56 @@ bool CSolvaneView::MirrorSelectionAbout(const LongPoint& a, const LongPoint& b, 
             CVQDimStr* carried = copy->DetachLabel();
             mirrored = copy.release();
             mirrored->m_locked = 0;
-            m_pDocument->AddShape(mirrored);
+            m_view.m_pDocument->AddShape(mirrored);
             if (carried) {
                 carried->m_locked = 0;
-                m_pDocument->AddShape(carried);
+                m_view.m_pDocument->AddShape(carried);
                 mirrored->SetAttachedLabel(carried);
                 if (label)
                     label->MirrorAboutLine(a, b);
             }
         } else {
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
         }
         mirrored->MirrorAboutLine(a, b);
         mirrored->ApplyDimFormat(mapper);
-        mirrored->UpdateMeasureText(*this);
-        InvalidateShape(mirrored, true);
-        if (!PropagateShapeLinks(mirrored)) {
+        mirrored->UpdateMeasureText(m_view);
+        m_view.InvalidateShape(mirrored, true);
+        if (!m_view.Selecting().PropagateShapeLinks(mirrored)) {
             pending.Discard(true);
             AfxMessageBox(kMsgTiedToLocked, MB_OK);
             return false;
         }
     }
     pending.Commit(kUndoMirror);
-    m_pDocument->SetModifiedFlag();
-    m_pResizeShape = nullptr;
+    m_view.m_pDocument->SetModifiedFlag();
+    m_view.m_pResizeShape = nullptr;
     return true;
 }
 
 // ---- Distribute On Line ---------------------------------------------------------------------
 
-void CSolvaneView::OnDistributeModePress(POINT page)
+void CSolvaneView::CSelectionOperations::OnDistributeModePress(POINT page)
 {
-    CPendingUndoScope pending(UndoHistory());
+    CPendingUndoScope pending(m_view.UndoHistory());
     PruneSelection(1);
-    m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
+    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
     // The tool walks a list of its own: nothing it does may disturb it.
-    const std::vector<CVQShape*> shapes = m_selection.Items();
+    const std::vector<CVQShape*> shapes = m_view.m_selection.Items();
     CDistributeSketcher tool(shapes, Held(VK_MENU));
-    const RECT clip = GetDrawingAreaRect();
-    if (!tool.Track(this, &page, &clip, 0)) {
+    const RECT clip = m_view.GetDrawingAreaRect();
+    if (!tool.Track(&m_view, &page, &clip, 0)) {
         pending.Discard(false);
-        EndModeTool();
+        m_view.EndModeTool();
         return;
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
     if (PropagateSelectionLinks(false)) {
         pending.Commit(kUndoDistribute);
-        m_pResizeShape = nullptr;
+        m_view.m_pResizeShape = nullptr;
     } else {
         pending.Discard(true);
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
     }
-    EndModeTool();
+    m_view.EndModeTool();
 }

@@ -2,6 +2,7 @@
 // by its Ctrl shortcut or from the list, and deleting views.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/SavedViewCommands.h"
 
 #include "document/SolvaneDoc.h"
@@ -44,12 +45,12 @@ void CSavedViewCommands::OnSaveView()
     doc.SetModifiedFlag(true);
 }
 
-void CSolvaneView::GoToSavedView(int index)
+void CSolvaneView::Impl::GoToSavedView(int index)
 {
-    if (!m_pDocument || index < 0 || index >= int(m_pDocument->m_savedViews.size())
-        || !m_pDocument->m_savedViews[size_t(index)])
+    if (!m_view.m_pDocument || index < 0 || index >= int(m_view.m_pDocument->m_savedViews.size())
+        || !m_view.m_pDocument->m_savedViews[size_t(index)])
         return;
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     const CSavedView& view = *doc.m_savedViews[size_t(index)];
     int level = 0;
     double factor = 0;
@@ -61,16 +62,16 @@ void CSolvaneView::GoToSavedView(int index)
     const double current = doc.m_zoomFactor != 0
         ? doc.m_zoomFactor
         : ZoomCodeToFactor(EncodeZoomCode(std::int16_t(doc.m_zoomLevel), 0));
-    const POINT origin = GetScrollOrigin(true);
+    const POINT origin = m_view.GetScrollOrigin(true);
     if (current > 0 && factor > 0)
         doc.ZoomBy(factor / current, level - doc.m_zoomLevel, origin.x, origin.y);
-    ScrollTo(view.m_x, view.m_y);
-    PushUndo(0);
+    m_view.ScrollTo(view.m_x, view.m_y);
+    m_view.PushUndo(0);
 }
 
 void CSavedViewCommands::OnGoToSavedView(UINT id)
 {
-    m_view.GoToSavedView(int(id - kCmdSavedViewFirst));
+    m_view.m_impl->GoToSavedView(int(id - kCmdSavedViewFirst));
 }
 
 void CSavedViewCommands::OnSavedViewKey(UINT id)
@@ -81,7 +82,7 @@ void CSavedViewCommands::OnSavedViewKey(UINT id)
     const auto& views = m_view.m_pDocument->m_savedViews;
     for (size_t i = 0; i < views.size(); ++i) {
         if (views[i] && views[i]->m_shortcut == shortcut) {
-            m_view.GoToSavedView(int(i));
+            m_view.m_impl->GoToSavedView(int(i));
             return;
         }
     }
@@ -93,7 +94,7 @@ void CSavedViewCommands::OnMoreViews()
         return;
     CSelectViewDlg dialog(*m_view.m_pDocument, &m_view);
     if (RunModalDialog(dialog) == QDialog::Accepted)
-        m_view.GoToSavedView(dialog.GetSelected());
+        m_view.m_impl->GoToSavedView(dialog.GetSelected());
 }
 
 void CSavedViewCommands::OnDeleteView(UINT id)

@@ -5,6 +5,7 @@
 
 #include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/DataCommands.h"
 #include "view/commands/DimensionCommands.h"
 #include "view/commands/OutputCommands.h"
@@ -56,22 +57,26 @@ QString FormatNumber(UINT id, int value)
 
 // ---- derived quantities ----------------------------------------------------------------
 
+// (r, r): the ruler band on both axes.
 POINT CSolvaneView::GetRulerOffset()
 {
     const int r = m_viewport.RulerBand();
     return POINT{r, r};
 }
 
+// The client size less the scroll bars and the ruler band.
 POINT CSolvaneView::GetViewportSize()
 {
     return m_viewport.ViewportSize();
 }
 
+// (h, v), or with the margin (h - mx, v - 50).
 POINT CSolvaneView::GetScrollOrigin(bool withMargin)
 {
     return m_viewport.ScrollOrigin(withMargin);
 }
 
+// The viewport and the drawing's rectangle in client pixels, intersected.
 RECT CSolvaneView::GetDrawingAreaRect()
 {
     return m_viewport.DrawingAreaRect();
@@ -84,25 +89,25 @@ SIZE CSolvaneView::GetClientSize()
 
 // ---- the scroll bars ----------------------------------------------------------------------
 
-void CSolvaneView::RecalcScrollSizes()
+void CSolvaneView::Impl::RecalcScrollSizes()
 {
-    m_viewport.RecalcExtent();
+    m_view.m_viewport.RecalcExtent();
     UpdateScrollBars();
-    Invalidate();
+    m_view.Invalidate();
     BuildGridBitmaps();
     BuildPageBreakBitmaps();
 }
 
-void CSolvaneView::UpdateScrollBars()
+void CSolvaneView::Impl::UpdateScrollBars()
 {
-    const POINT view = GetViewportSize();
+    const POINT view = m_view.GetViewportSize();
     bool needed[2];
     int overflow[2];
     POINT origin;
-    m_viewport.ComputeScrollState(view.x, view.y, needed, overflow, origin);
-    ScrollTo(origin.x, origin.y);
-    QScrollBar* bars[2] = {m_viewport.HorizontalBar(), m_viewport.VerticalBar()};
-    const SIZE extent = m_viewport.Extent();
+    m_view.m_viewport.ComputeScrollState(view.x, view.y, needed, overflow, origin);
+    m_view.ScrollTo(origin.x, origin.y);
+    QScrollBar* bars[2] = {m_view.m_viewport.HorizontalBar(), m_view.m_viewport.VerticalBar()};
+    const SIZE extent = m_view.m_viewport.Extent();
     const int extents[2] = {extent.cx, extent.cy};
     const int pages[2] = {view.x, view.y};
     for (int i = 0; i < 2; ++i) {
@@ -132,7 +137,7 @@ void CSolvaneView::ScrollTo(int x, int y)
         newV = CViewport::SetScrollPos(vertical, target.y);
     ScrollViewBy(oldH - newH, oldV - newV);
     // Also after a zoom or a new size that leaves the bars where they were.
-    FollowViewWithEditor();
+    m_impl->FollowViewWithEditor();
 }
 
 void CSolvaneView::ScrollViewBy(int dx, int dy)
@@ -141,26 +146,26 @@ void CSolvaneView::ScrollViewBy(int dx, int dy)
         return;
     // The guides stay where the pointer is: off before the picture moves, on
     // after.
-    const bool lines = m_bGuideLinesDrawn;
-    const bool marks = m_bRulerMarksDrawn;
+    const bool lines = m_impl->m_bGuideLinesDrawn;
+    const bool marks = m_impl->m_bRulerMarksDrawn;
     if (lines)
-        ToggleGuideLines();
+        m_impl->ToggleGuideLines();
     if (marks)
-        ToggleRulerMarks();
-    ScrollPicture(dx, dy);
+        m_impl->ToggleRulerMarks();
+    m_impl->ScrollPicture(dx, dy);
     if (marks)
-        ToggleRulerMarks();
+        m_impl->ToggleRulerMarks();
     if (lines)
-        ToggleGuideLines();
+        m_impl->ToggleGuideLines();
 }
 
-void CSolvaneView::ScrollPicture(int dx, int dy)
+void CSolvaneView::Impl::ScrollPicture(int dx, int dy)
 {
-    const int cw = width();
-    const int right = cw - m_viewport.BarWidth();
-    const int b = height() - m_viewport.BarHeight() + 1;
-    auto scroll = [this](int sx, int sy, const RECT& r) { ScrollWindow(sx, sy, r, r); };
-    if (!m_pDocument || !m_pDocument->m_rulersShown) {
+    const int cw = m_view.width();
+    const int right = cw - m_view.m_viewport.BarWidth();
+    const int b = m_view.height() - m_view.m_viewport.BarHeight() + 1;
+    auto scroll = [this](int sx, int sy, const RECT& r) { m_view.ScrollWindow(sx, sy, r, r); };
+    if (!m_view.m_pDocument || !m_view.m_pDocument->m_rulersShown) {
         scroll(dx, dy, RECT{0, 0, right, b});
         return;
     }
@@ -235,11 +240,11 @@ bool CSolvaneView::OnScrollBy(SIZE delta, bool doScroll)
         CViewport::SetScrollPos(horizontal, newH);
     if (newV != oldV)
         CViewport::SetScrollPos(vertical, newV);
-    FollowViewWithEditor();
+    m_impl->FollowViewWithEditor();
     return true;
 }
 
-void CSolvaneView::OnScrollBarAction(QScrollBar* bar, int action)
+void CSolvaneView::Impl::OnScrollBarAction(QScrollBar* bar, int action)
 {
     // The bar has moved its slider already; the view decides where it goes.
     const int tracked = bar->sliderPosition();
@@ -255,10 +260,10 @@ void CSolvaneView::OnScrollBarAction(QScrollBar* bar, int action)
     case QAbstractSlider::SliderToMaximum: request = SB_BOTTOM; break;
     default: return;
     }
-    if (bar == m_viewport.HorizontalBar())
-        OnScroll(0xFF00 | request, tracked, true);
+    if (bar == m_view.m_viewport.HorizontalBar())
+        m_view.OnScroll(0xFF00 | request, tracked, true);
     else
-        OnScroll((request << 8) | 0xFF, tracked, true);
+        m_view.OnScroll((request << 8) | 0xFF, tracked, true);
 }
 
 void CSolvaneView::OnMouseWheel(int delta)
@@ -303,10 +308,10 @@ void CSolvaneView::ZoomKeepingCentre(double factor, int levelStep)
     ScrollTo(s.x, s.y);
 }
 
-bool CSolvaneView::ZoomInAtCursor(double factor, int levelStep)
+bool CSolvaneView::Impl::ZoomInAtCursor(double factor, int levelStep)
 {
-    const QPoint cursor = mapFromGlobal(QCursor::pos());
-    return ZoomInAt(POINT{cursor.x(), cursor.y()}, factor, levelStep);
+    const QPoint cursor = m_view.mapFromGlobal(QCursor::pos());
+    return m_view.ZoomInAt(POINT{cursor.x(), cursor.y()}, factor, levelStep);
 }
 
 bool CSolvaneView::ZoomInAt(const POINT& client, double factor, int levelStep)
@@ -345,7 +350,7 @@ bool CSolvaneView::ZoomInAt(const POINT& client, double factor, int levelStep)
     return true;
 }
 
-QString CSolvaneView::ZoomFieldText(int level, double factor)
+QString CSolvaneView::CRulerMetrics::ZoomFieldText(int level, double factor)
 {
     QString text;
     if (factor == 0.0) {
@@ -358,7 +363,7 @@ QString CSolvaneView::ZoomFieldText(int level, double factor)
     return text + LoadQString(kZoomSuffix);
 }
 
-std::vector<CSolvaneView::ZoomMenuItem> CSolvaneView::ZoomMenuItems(int level, double factor, int maxLevel)
+std::vector<CSolvaneView::CRulerMetrics::ZoomMenuItem> CSolvaneView::CRulerMetrics::ZoomMenuItems(int level, double factor, int maxLevel)
 {
     std::vector<ZoomMenuItem> items;
     for (int i = CSolvaneDoc::kMinZoomLevel; i <= maxLevel; ++i) {
@@ -368,15 +373,15 @@ std::vector<CSolvaneView::ZoomMenuItem> CSolvaneView::ZoomMenuItems(int level, d
     return items;
 }
 
-void CSolvaneView::UpdateZoomField()
+void CSolvaneView::Impl::UpdateZoomField()
 {
-    if (m_pDocument)
-        m_pZoomField->setText(ZoomFieldText(m_pDocument->m_zoomLevel, m_pDocument->m_zoomFactor));
+    if (m_view.m_pDocument)
+        m_pZoomField->setText(CRulerMetrics::ZoomFieldText(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor));
 }
 
 QString CSolvaneView::GetZoomFieldText() const
 {
-    return m_pZoomField->text();
+    return m_impl->m_pZoomField->text();
 }
 
 QString CSolvaneView::GetTitleFieldText() const
@@ -456,14 +461,14 @@ void CZoomCommands::OnZoomFieldCommand()
     if (!m_view.m_pDocument)
         return;
     QMenu menu(&m_view);
-    for (const CSolvaneView::ZoomMenuItem& item : CSolvaneView::ZoomMenuItems(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor,
-                                                  m_view.m_pDocument->m_maxZoomLevel)) {
+    for (const CSolvaneView::CRulerMetrics::ZoomMenuItem& item : CSolvaneView::CRulerMetrics::ZoomMenuItems(m_view.m_pDocument->m_zoomLevel, m_view.m_pDocument->m_zoomFactor,
+                                                                                                            m_view.m_pDocument->m_maxZoomLevel)) {
         QAction* action = menu.addAction(item.text);
         action->setData(item.id);
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
     }
-    const QAction* chosen = menu.exec(m_view.m_pZoomField->mapToGlobal(m_view.m_pZoomField->rect().topRight()));
+    const QAction* chosen = menu.exec(m_view.m_impl->m_pZoomField->mapToGlobal(m_view.m_impl->m_pZoomField->rect().topRight()));
     if (chosen)
         m_view.ZoomKeepingCentre(0.0, 100 - chosen->data().toInt());
 }
@@ -514,7 +519,7 @@ void CZoomCommands::OnTitleFieldCommand()
     }
     const UINT chosen = TrackPopupMenu(items, m_view.mapToGlobal(m_view.rect().topRight()), PopupAlign::Right, &m_view);
     if (chosen != 0)
-        m_view.RunCommand(chosen);
+        m_view.m_impl->RunCommand(chosen);
 }
 
 // ---- Show Cursor Position ----------------------------------------------------------------------

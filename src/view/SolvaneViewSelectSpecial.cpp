@@ -3,6 +3,7 @@
 // fields of the selected objects).
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/EditCommands.h"
 #include "view/commands/DataCommands.h"
@@ -26,17 +27,17 @@ constexpr int kUndoObjectInfo = 569;  // "Object Info"
 
 } // namespace
 
-void CSolvaneView::SelectSpecial(const SelectSpecialCriteria& criteria)
+void CSolvaneView::CSelectionOperations::SelectSpecial(const SelectSpecialCriteria& criteria)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return;
     // The text being edited is finished first: the selection it is edited
     // through is about to change, and an emptied text must go alone.
-    EndTextEdit();
-    PushUndo(0);
+    m_view.EndTextEdit();
+    m_view.PushUndo(0);
     DeselectAll();
-    const SelectSpecialMatcher matcher(criteria, m_pDocument->m_hideText != 0);
+    const SelectSpecialMatcher matcher(criteria, m_view.m_pDocument->m_hideText != 0);
     std::vector<CVQShape*> found;
     bool labels = false;
     // From the front object to the back one, each with its shown label.
@@ -50,14 +51,14 @@ void CSolvaneView::SelectSpecial(const SelectSpecialCriteria& criteria)
         }
     }
     if (labels)
-        m_selection.Assign(std::move(found));
+        m_view.m_selection.Assign(std::move(found));
     else
-        m_selection.AssignHeldBy(std::move(found), layer->m_shapes);
+        m_view.m_selection.AssignHeldBy(std::move(found), layer->m_shapes);
     InvalidateSelection();
-    ResetDuplicateOffset();
-    if (m_pFillSwatch)
-        m_pFillSwatch->SetFillModel(m_pDocument->m_fill);
-    if (m_selection.Empty())
+    m_view.ResetDuplicateOffset();
+    if (m_view.m_pFillSwatch)
+        m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
+    if (m_view.m_selection.Empty())
         MessageBeep(MB_ICONERROR);
 }
 
@@ -67,7 +68,7 @@ void CDataCommands::OnSelectSpecial()
     CSelectSpecialDlg dialog(*m_view.m_pDocument, SelectSpecialCriteria(), &m_view);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
-    m_view.SelectSpecial(dialog.Criteria());
+    m_view.Selecting().SelectSpecial(dialog.Criteria());
 }
 
 void CDataCommands::OnUpdateSelectSpecial(CCmdUI* ui)

@@ -3,6 +3,7 @@
 // rectangle holds, and asking whether an object counts as selected.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "dims/VQDimStr.h"
 #include "document/Layer.h"
@@ -13,52 +14,55 @@
 
 #include <algorithm>
 
-bool CSolvaneView::SelectAt(int x, int y, bool extend, CVQShape* after)
+bool CSolvaneView::CSelectionOperations::SelectAt(int x, int y, bool extend, CVQShape* after)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return false;
-    CVQShape* shape = layer->FindShapeAt(POINT{x, y}, m_viewport.Mapper(), m_pDocument->m_hideText != 0, false, after);
+    CVQShape* shape = layer->FindShapeAt(POINT{x, y}, m_view.m_viewport.Mapper(), m_view.m_pDocument->m_hideText != 0, false, after);
     if (!shape)
         return false;
     {
-        const CSelectionOnlyRepaint selectionOnly(*this);
-        SelectShape(shape, extend, false);
+        const CSelectionOnlyRepaint selectionOnly(m_view);
+        m_view.SelectShape(shape, extend, false);
     }
-    UpdateWindow();
+    m_view.UpdateWindow();
     return true;
 }
 
-void CSolvaneView::DeselectAll()
+void CSolvaneView::CSelectionOperations::DeselectAll()
 {
-    std::vector<CVQShape*> taken = m_selection.TakeAll();
+    std::vector<CVQShape*> taken = m_view.m_selection.TakeAll();
     InvalidateShapes(taken, true);
     // Its memory serves the next large selection (Select All).
     SpareVector::GiveBack(taken);
 }
 
-void CSolvaneView::PruneSelection(int flags)
+void CSolvaneView::CSelectionOperations::PruneSelection(int flags)
 {
     auto prune = [flags](const CVQShape* shape) {
         return ((flags & 1) && shape->m_locked) || ((flags & 2) && shape->IsKindOf(RUNTIME_CLASS(CVQDimStr)));
     };
     std::vector<CVQShape*> kept;
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (prune(shape))
-            InvalidateShape(shape, true);
+            m_view.InvalidateShape(shape, true);
         else
             kept.push_back(shape);
     }
-    m_selection.Assign(std::move(kept));
+    // Nothing pruned: a large selection is not filed again.
+    if (kept.size() == m_view.m_selection.Items().size())
+        return;
+    m_view.m_selection.Assign(std::move(kept));
 }
 
-void CSolvaneView::SelectShapesInRect(const LongRect& rect, bool touch)
+void CSolvaneView::CSelectionOperations::SelectShapesInRect(const LongRect& rect, bool touch)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!layer)
         return;
-    const CSelectionOnlyRepaint selectionOnly(*this);
-    const bool hideText = m_pDocument->m_hideText != 0;
+    const CSelectionOnlyRepaint selectionOnly(m_view);
+    const bool hideText = m_view.m_pDocument->m_hideText != 0;
     for (int i = layer->m_shapes.GetSize() - 1; i >= 0; --i) {
         CVQShape* shape = layer->m_shapes[i];
         if (hideText && IsShapeOfClass(*shape, "CVQText"))
@@ -68,18 +72,18 @@ void CSolvaneView::SelectShapesInRect(const LongRect& rect, bool touch)
         overlap.IntersectRect(rect);
         const bool take = touch ? !(overlap == kZeroLongRect) : overlap == extents;
         if (take)
-            SelectShape(shape, true, false);
+            m_view.SelectShape(shape, true, false);
     }
 }
 
-bool CSolvaneView::IsShapeSelected(const CVQShape* shape, bool inGroups) const
+bool CSolvaneView::CSelectionOperations::IsShapeSelected(const CVQShape* shape, bool inGroups) const
 {
     if (IsShapeSelected(shape))
         return true;
     if (!inGroups)
         return false;
     std::vector<CVQShape*> members;
-    for (CVQShape* selected : m_selection) {
+    for (CVQShape* selected : m_view.m_selection) {
         members.clear();
         selected->CollectShapes(members);
         if (std::find(members.begin(), members.end(), shape) != members.end())
@@ -88,10 +92,10 @@ bool CSolvaneView::IsShapeSelected(const CVQShape* shape, bool inGroups) const
     return false;
 }
 
-bool CSolvaneView::IsDimensionMovable(CVQShape* dimension)
+bool CSolvaneView::CSelectionOperations::IsDimensionMovable(CVQShape* dimension)
 {
     CVQShape* partner = nullptr;
-    if (!FindActiveLayerLink(dimension, -1, partner) || !partner)
+    if (!m_view.m_impl->FindActiveLayerLink(dimension, -1, partner) || !partner)
         return true;
     return IsShapeSelected(partner, true);
 }

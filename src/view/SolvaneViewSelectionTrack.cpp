@@ -1,6 +1,7 @@
 // The wireframe of the selection that the rotate tool turns with its dial.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "dims/VQAssocDim.h"
 #include "model/TrackContext.h"
@@ -8,28 +9,28 @@
 #include "platform/DC.h"
 #include "render/DrawContext.h"
 
-void CSolvaneView::DrawSelectionTrack(CDC* dc, const TrackRotation* transform)
+void CSolvaneView::CSelectionOperations::DrawSelectionTrack(CDC* dc, const TrackRotation* transform)
 {
     if (!dc)
         return;
-    CMapper& mapper = m_viewport.Mapper();
+    CMapper& mapper = m_view.m_viewport.Mapper();
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CDrawContext context(dc, &mapper, m_pDocument);
+    CDrawContext context(dc, &mapper, m_view.m_pDocument);
     context.UseDefaultPen(false);
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked)
             continue;
         // A dimension tied to an object that stays behind follows that
         // object, not the selection.
         if (dynamic_cast<CVQAssocDim*>(shape)) {
             CVQShape* partner = nullptr;
-            if (FindActiveLayerLink(shape, -1, partner) && partner && !IsShapeSelected(partner, true))
+            if (m_view.m_impl->FindActiveLayerLink(shape, -1, partner) && partner && !IsShapeSelected(partner, true))
                 continue;
         }
         std::unique_ptr<CTrackContext> track = shape->CreateTrackContext(CTrackContext::kRotatedShape, transform, mapper);
         if (!track)
             continue;
-        track->m_pView = this;
+        track->m_pView = &m_view;
         shape->TrackDraw(context, *track);
     }
     dc->SetBkMode(oldMode);

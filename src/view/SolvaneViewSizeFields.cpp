@@ -4,6 +4,7 @@
 // opacity slider sets, and whether the Show Size palette is on screen.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/SizeFieldCommands.h"
 
 #include "dims/DimUnit.h"
@@ -121,12 +122,14 @@ void CSolvaneView::SetResizePaletteFocus(std::function<void()> focus)
     ResizePaletteFocus() = std::move(focus);
 }
 
-void CSolvaneView::FocusResizePalette()
+void CSolvaneView::Impl::FocusResizePalette()
 {
-    if (m_pResizeShape && ResizePaletteFocus())
+    if (m_view.m_pResizeShape && ResizePaletteFocus())
         ResizePaletteFocus()();
 }
 
+// Whether the Show Size palette is on screen, as the main window
+// answers it (false without a main window).
 bool CSolvaneView::IsSizeReadoutVisible()
 {
     const std::function<bool()>& query = SizeReadoutQuery();
@@ -147,37 +150,37 @@ const CCommandMap& CSizeFieldCommands::CommandMap()
     return map;
 }
 
-void CSolvaneView::ChooseResizeShape()
+void CSolvaneView::Impl::ChooseResizeShape()
 {
-    if (m_modeTool == kModeToolFillet) {
-        m_pResizeShape = nullptr;
+    if (m_view.m_modeTool == kModeToolFillet) {
+        m_view.m_pResizeShape = nullptr;
         return;
     }
     CVQShape* chosen = nullptr;
-    for (auto it = m_selection.rbegin(); it != m_selection.rend(); ++it) {
+    for (auto it = m_view.m_selection.rbegin(); it != m_view.m_selection.rend(); ++it) {
         if (*it && !IsDimensionText(*it)) {
             chosen = *it;
             break;
         }
     }
     if (!chosen || chosen->m_locked || !chosen->GetSizeFieldsDescriptor()) {
-        m_pResizeShape = nullptr;
+        m_view.m_pResizeShape = nullptr;
         return;
     }
     // The same object keeps its record: it may hold typed values.
-    if (chosen == m_pResizeShape)
+    if (chosen == m_view.m_pResizeShape)
         return;
-    m_pResizeShape = chosen;
-    m_pickedPoint = -1;
-    m_resizeInfo = ResizeInfo();
-    chosen->GetResizeInfo(m_resizeInfo, m_pickedPoint);
+    m_view.m_pResizeShape = chosen;
+    m_view.m_pickedPoint = -1;
+    m_view.m_resizeInfo = ResizeInfo();
+    chosen->GetResizeInfo(m_view.m_resizeInfo, m_view.m_pickedPoint);
 }
 
 void CSizeFieldCommands::OnUpdateEditFields(CCmdUI* ui)
 {
     if (!m_view.m_pDocument)
         return;
-    m_view.ChooseResizeShape();
+    m_view.m_impl->ChooseResizeShape();
     const UINT id = ui->m_nID;
     const SizeFieldsDescriptor* descriptor = m_view.m_pResizeShape ? m_view.m_pResizeShape->GetSizeFieldsDescriptor() : nullptr;
     const std::span<const SizeFieldsEntry> fields = SizeFields(descriptor);
@@ -364,14 +367,14 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
         return;
     }
     CVQShape* shape = m_view.m_pResizeShape;
-    CLayer* layer = m_view.GetActiveLayer();
+    CLayer* layer = m_view.m_impl->GetActiveLayer();
     if (!shape || !layer || !m_view.m_pDocument)
         return;
     // A linked dimension measures its objects: its measured values are not
     // typed.
     if (shape->IsKindOf(RUNTIME_CLASS(CVQRadialDim)) || shape->IsKindOf(RUNTIME_CLASS(CVQAngularDim))) {
         CVQShape* partner = nullptr;
-        if (m_view.FindActiveLayerLink(shape, -1, partner)) {
+        if (m_view.m_impl->FindActiveLayerLink(shape, -1, partner)) {
             ResizeInfo now;
             now.m_slots[2].integer = m_view.m_resizeInfo.m_slots[2].integer;
             int picked = m_view.m_pickedPoint;
@@ -393,7 +396,7 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
     shape->UpdateMeasureText(m_view);
     m_view.m_pDocument->SetModifiedFlag();
 
-    const bool propagated = m_view.PropagateShapeLinks(shape);
+    const bool propagated = m_view.Selecting().PropagateShapeLinks(shape);
     const bool inside = propagated && m_view.m_pDocument->KeptInsidePages(before);
     if (inside) {
         m_view.CommitPendingUndo(kUndoResize);
@@ -409,26 +412,26 @@ void CSizeFieldCommands::OnEditFieldCommand(UINT id)
     AfxMessageBox(propagated ? kMsgCannotResizeOutside : kMsgTiedToLocked, MB_OK);
 }
 
-void CSolvaneView::PickResizePoint(POINT page)
+void CSolvaneView::Impl::PickResizePoint(POINT page)
 {
-    CVQShape* shape = m_pResizeShape;
+    CVQShape* shape = m_view.m_pResizeShape;
     if (!shape)
         return;
-    m_pickedPoint = shape->FindHandleAtPoint(page, m_viewport.Mapper());
+    m_view.m_pickedPoint = shape->FindHandleAtPoint(page, m_view.m_viewport.Mapper());
     const SizeFieldsDescriptor* descriptor = shape->GetSizeFieldsDescriptor();
-    if (m_pickedPoint >= 0 && descriptor && descriptor[0].id == kEditCoordinatesTitle)
-        shape->GetResizeInfo(m_resizeInfo, m_pickedPoint);
+    if (m_view.m_pickedPoint >= 0 && descriptor && descriptor[0].id == kEditCoordinatesTitle)
+        shape->GetResizeInfo(m_view.m_resizeInfo, m_view.m_pickedPoint);
 }
 
-void CSolvaneView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
+void CSolvaneView::CAttributeOperations::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
 {
-    if (!m_pDocument)
+    if (!m_view.m_pDocument)
         return;
     opacity = std::clamp(opacity, 0, 255);
     if (recordUndo)
-        PushUndo(parallel ? kUndoParallelFill : kUndoFillChange, nullptr);
+        m_view.PushUndo(parallel ? kUndoParallelFill : kUndoFillChange, nullptr);
     bool changed = false;
-    for (CVQShape* shape : m_selection) {
+    for (CVQShape* shape : m_view.m_selection) {
         if (shape->m_locked)
             continue;
         if (parallel) {
@@ -440,17 +443,17 @@ void CSolvaneView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
         } else {
             shape->SetFillOpacity(opacity);
         }
-        InvalidateShape(shape, true);
+        m_view.InvalidateShape(shape, true);
         changed = true;
     }
     if (!changed) {
         if (parallel) {
-            m_pDocument->m_parallelAttr.m_fill.m_opacity = opacity;
+            m_view.m_pDocument->m_parallelAttr.m_fill.m_opacity = opacity;
         } else {
-            m_pDocument->m_fill.m_opacity = opacity;
-            if (m_pFillSwatch)
-                m_pFillSwatch->SetFillModel(m_pDocument->m_fill);
+            m_view.m_pDocument->m_fill.m_opacity = opacity;
+            if (m_view.m_pFillSwatch)
+                m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
         }
     }
-    m_pDocument->SetModifiedFlag();
+    m_view.m_pDocument->SetModifiedFlag();
 }

@@ -3,6 +3,7 @@
 // with an object selected, and the keys and input method while editing.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "undo/UndoHistory.h"
 #include "view/commands/ToolCommands.h"
 
@@ -37,12 +38,12 @@ bool SameText(const CVQText& a, const CVQText& b)
 
 } // namespace
 
-COLORREF CSolvaneView::ResolvedColor(COLORREF color) const
+COLORREF CSolvaneView::Impl::ResolvedColor(COLORREF color) const
 {
-    if ((color & 0xFF000000u) != 0x01000000u || !m_pDocument)
+    if ((color & 0xFF000000u) != 0x01000000u || !m_view.m_pDocument)
         return color & 0xFFFFFFu;
     PALETTEENTRY entry{};
-    if (m_pDocument->m_palette.GetPaletteEntries(color & 0xFFFFu, 1, &entry) != 1)
+    if (m_view.m_pDocument->m_palette.GetPaletteEntries(color & 0xFFFFu, 1, &entry) != 1)
         return 0;
     return RGB(entry.peRed, entry.peGreen, entry.peBlue);
 }
@@ -54,9 +55,9 @@ void CSolvaneView::InvalidateEditorPixels(const RECT& page)
     InvalidateRect(&client);
 }
 
-void CSolvaneView::PlaceEditor(const LongRect& inner, BYTE justification)
+void CSolvaneView::Impl::PlaceEditor(const LongRect& inner, BYTE justification)
 {
-    CMapper& mapper = m_viewport.Mapper();
+    CMapper& mapper = m_view.m_viewport.Mapper();
     POINT a, b;
     mapper.LPtoDPPoint(a, LongPoint{inner.left, inner.top});
     mapper.LPtoDPPoint(b, LongPoint{inner.right, inner.bottom});
@@ -70,36 +71,36 @@ void CSolvaneView::PlaceEditor(const LongRect& inner, BYTE justification)
     placed.anchor = POINT{x, a.y};
     placed.inner = inner;
     placed.justification = justification;
-    placed.zoomLevel = m_pDocument ? m_pDocument->m_zoomLevel : 0;
-    placed.zoomFactor = m_pDocument ? m_pDocument->m_zoomFactor : 0.0;
-    placed.rulers = m_pDocument ? m_pDocument->m_rulersShown : 0;
+    placed.zoomLevel = m_view.m_pDocument ? m_view.m_pDocument->m_zoomLevel : 0;
+    placed.zoomFactor = m_view.m_pDocument ? m_view.m_pDocument->m_zoomFactor : 0.0;
+    placed.rulers = m_view.m_pDocument ? m_view.m_pDocument->m_rulersShown : 0;
 }
 
-void CSolvaneView::FollowViewWithEditor()
+void CSolvaneView::Impl::FollowViewWithEditor()
 {
-    if (!m_bEditing || !m_pDocument)
+    if (!m_view.m_bEditing || !m_view.m_pDocument)
         return;
-    CSolvaneDoc& doc = *m_pDocument;
+    CSolvaneDoc& doc = *m_view.m_pDocument;
     EditorPlacement& placed = m_editPlacement;
     const bool zoomed = doc.m_zoomLevel != placed.zoomLevel || doc.m_zoomFactor != placed.zoomFactor
                         || doc.m_rulersShown != placed.rulers;
-    const POINT scroll = GetScrollOrigin(true);
-    const POINT offset = m_edit.GetScrollOffset();
+    const POINT scroll = m_view.GetScrollOrigin(true);
+    const POINT offset = m_view.m_edit.GetScrollOffset();
     if (!zoomed && scroll.x == offset.x && scroll.y == offset.y)
         return;
     // The caret goes where it was shown, before the offset changes.
-    m_edit.HideCaret();
-    m_edit.SetScrollOffset(scroll);
+    m_view.m_edit.HideCaret();
+    m_view.m_edit.SetScrollOffset(scroll);
     if (!zoomed) {
-        m_edit.ShowCaret();
+        m_view.m_edit.ShowCaret();
         return;
     }
     LongRect inner = placed.inner;
     BYTE justification = placed.justification;
     TextParams params;
-    m_edit.GetParagraphParams(params);
-    const POINT anchor = m_edit.GetAnchor();
-    if (m_edit.IsAutoSize() && (anchor.x != placed.anchor.x || anchor.y != placed.anchor.y)) {
+    m_view.m_edit.GetParagraphParams(params);
+    const POINT anchor = m_view.m_edit.GetAnchor();
+    if (m_view.m_edit.IsAutoSize() && (anchor.x != placed.anchor.x || anchor.y != placed.anchor.y)) {
         // The editor moved its anchor (a new justification): where it stands
         // now, in drawing units at the zoom it was laid out at.
         const int level = doc.m_zoomLevel;
@@ -109,7 +110,7 @@ void CSolvaneView::FollowViewWithEditor()
         doc.m_zoomFactor = placed.zoomFactor;
         doc.m_rulersShown = placed.rulers;
         LongPoint at;
-        m_viewport.Mapper().DPtoLPPoint(at, anchor);
+        m_view.m_viewport.Mapper().DPtoLPPoint(at, anchor);
         doc.m_zoomLevel = level;
         doc.m_zoomFactor = factor;
         doc.m_rulersShown = rulers;
@@ -117,14 +118,15 @@ void CSolvaneView::FollowViewWithEditor()
         justification = params.m_hJustify;
     }
     PlaceEditor(inner, justification);
-    if (m_edit.IsAutoSize())
-        m_edit.SetAnchor(m_editPlacement.anchor);
+    if (m_view.m_edit.IsAutoSize())
+        m_view.m_edit.SetAnchor(m_editPlacement.anchor);
     else
-        m_edit.SetFrame(m_editPlacement.frame);
-    m_edit.Relayout();
-    Invalidate();
+        m_view.m_edit.SetFrame(m_editPlacement.frame);
+    m_view.m_edit.Relayout();
+    m_view.Invalidate();
 }
 
+// Opens the in-place editor on a text object of the drawing.
 void CSolvaneView::BeginTextEdit(CVQShape* shape)
 {
     CVQText* text = AsText(shape);
@@ -133,33 +135,33 @@ void CSolvaneView::BeginTextEdit(CVQShape* shape)
     EndTextEdit();
     // The redo steps go; the drawing as it is now is the edit's undo step.
     PushUndo(0);
-    m_pEditSnapshot = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
+    m_impl->m_pEditSnapshot = std::make_unique<CMemFile>(CUndoHistory::kSnapshotGrowBytes);
     // A text still empty was just placed by a click, which records no step of
     // its own: the edit's step is the drawing without it, so that Undo does
     // not bring back an empty text.
-    CLayer* layer = text->GetBody().IsEmpty() ? GetActiveLayer() : nullptr;
+    CLayer* layer = text->GetBody().IsEmpty() ? m_impl->GetActiveLayer() : nullptr;
     const int place = layer ? layer->m_shapes.Find(text) : -1;
     if (place >= 0) {
         layer->m_shapes.RemoveAt(place);
         try {
-            TakeSnapshot(m_pEditSnapshot.get());
+            m_impl->TakeSnapshot(m_impl->m_pEditSnapshot.get());
         } catch (...) {
             layer->m_shapes.InsertAt(place, text);
             throw;
         }
         layer->m_shapes.InsertAt(place, text);
     } else {
-        TakeSnapshot(m_pEditSnapshot.get());
+        m_impl->TakeSnapshot(m_impl->m_pEditSnapshot.get());
     }
-    m_pEditOriginal = text->CreateCopy();
+    m_impl->m_pEditOriginal = text->CreateCopy();
     m_edit.ClearUndo();
     m_pEditedText = text;
 
     // A turned text is edited unturned.
-    m_editRotation = text->m_rotation;
-    if (m_editRotation != 0) {
+    m_impl->m_editRotation = text->m_rotation;
+    if (m_impl->m_editRotation != 0) {
         InvalidateShape(text, true);
-        text->Rotate(NormalizeFixedAngle(Fixed(0u - std::uint32_t(m_editRotation))), CVQShape::kPivotPoint,
+        text->Rotate(NormalizeFixedAngle(Fixed(0u - std::uint32_t(m_impl->m_editRotation))), CVQShape::kPivotPoint,
                      text->GetExtentsCenter());
     }
 
@@ -168,11 +170,11 @@ void CSolvaneView::BeginTextEdit(CVQShape* shape)
     const LongRect inner{text->m_corners[0].x + three, text->m_corners[0].y + three, text->m_corners[2].x - three,
                          text->m_corners[2].y - three};
     const TextParams& params = text->GetTextParams();
-    PlaceEditor(inner, params.m_hJustify);
+    m_impl->PlaceEditor(inner, params.m_hJustify);
     if (!text->IsAutoResizing())
-        m_edit.SetFrame(m_editPlacement.frame);
+        m_edit.SetFrame(m_impl->m_editPlacement.frame);
     else
-        m_edit.SetAnchor(m_editPlacement.anchor);
+        m_edit.SetAnchor(m_impl->m_editPlacement.anchor);
     m_edit.SetParagraphParams(params);
     m_edit.SetText(text->GetBody());
     m_edit.SetSelection(0, 0, 0);
@@ -181,7 +183,7 @@ void CSolvaneView::BeginTextEdit(CVQShape* shape)
     COLORREF background = 0xFFFFFF;
     const FillModel& fill = text->GetFillModel();
     if (fill.m_kind == kPaintColor)
-        background = ResolvedColor(COLORREF(fill.m_value));
+        background = m_impl->ResolvedColor(COLORREF(fill.m_value));
     else if (fill.m_kind == kPaintNone && text->m_pen.m_kind == kPaintColor
              && COLORREF(text->m_pen.m_value) == 0x01000000u)
         background = 0;
@@ -201,8 +203,8 @@ void CSolvaneView::EndTextEdit()
     m_bEditing = false;
     m_edit.HideCaret();
     CVQText* text = AsText(m_pEditedText);
-    std::unique_ptr<CMemFile> snapshot = std::move(m_pEditSnapshot);
-    std::unique_ptr<CVQShape> original = std::move(m_pEditOriginal);
+    std::unique_ptr<CMemFile> snapshot = std::move(m_impl->m_pEditSnapshot);
+    std::unique_ptr<CVQShape> original = std::move(m_impl->m_pEditOriginal);
     m_pEditedText = nullptr;
     if (!text) {
         Invalidate();
@@ -230,7 +232,7 @@ void CSolvaneView::EndTextEdit()
     if (!text->IsAutoResizing()) {
         // A frame keeps its place exactly, whatever zoom the edit saw: the
         // editor's frame is this rectangle in pixels.
-        box = m_editPlacement.inner;
+        box = m_impl->m_editPlacement.inner;
     } else {
         m_edit.GetDocTextRect(box);
     }
@@ -242,8 +244,8 @@ void CSolvaneView::EndTextEdit()
     m_edit.GetParagraphParams(params);
     text->SetTextParams(params);
     text->UpdateExtents();
-    if (m_editRotation != 0)
-        text->Rotate(m_editRotation, CVQShape::kPivotPoint, text->GetExtentsCenter());
+    if (m_impl->m_editRotation != 0)
+        text->Rotate(m_impl->m_editRotation, CVQShape::kPivotPoint, text->GetExtentsCenter());
 
     if (before && SameText(*text, *before)) {
         // Nothing changed: the object stays exactly as it was.
@@ -261,20 +263,20 @@ void CSolvaneView::EndTextEdit()
     InvalidateShape(text, true);
 }
 
-void CSolvaneView::StartTypingText()
+void CSolvaneView::Impl::StartTypingText()
 {
-    if (m_bEditing || !m_pDocument || m_pDocument->m_hideText || m_selection.Size() != 1)
+    if (m_view.m_bEditing || !m_view.m_pDocument || m_view.m_pDocument->m_hideText || m_view.m_selection.Size() != 1)
         return;
-    CVQShape* selected = m_selection.Front();
+    CVQShape* selected = m_view.m_selection.Front();
     if (CVQText* existing = AsText(selected)) {
         if (existing->m_locked)
             return;
-        BeginTextEdit(existing);
+        m_view.BeginTextEdit(existing);
     } else {
         CLayer* layer = GetActiveLayer();
         if (!layer)
             return;
-        PushUndo(kUndoCreation);
+        m_view.PushUndo(kUndoCreation);
         CVQText* text = nullptr;
         const bool rectangle = dynamic_cast<CVQRectangle*>(selected) != nullptr;
         const LongRect e = selected->GetExtents();
@@ -292,12 +294,12 @@ void CSolvaneView::StartTypingText()
             for (int i = 0; i < 4; ++i)
                 text->SetShapePoint(i, e.GetCorner(0));
         }
-        text->SetPenModel(m_pDocument->m_pen);
-        text->SetTextParams(GetCurrentTextParams());
+        text->SetPenModel(m_view.m_pDocument->m_pen);
+        text->SetTextParams(m_view.GetCurrentTextParams());
         text->UpdateExtents();
         text->SetDatumCode(CVQShape::kDatumDefault);
-        m_pDocument->AddShape(text);
-        SelectShape(text, false, false);
+        m_view.m_pDocument->AddShape(text);
+        m_view.SelectShape(text, false, false);
         if (rectangle) {
             // The text follows the rectangle at its four corners.
             for (int i = 0; i < 4 && layer->m_lastLinkKey < INT32_MAX; ++i) {
@@ -306,12 +308,12 @@ void CSolvaneView::StartTypingText()
                 layer->m_links.AddTail(new CLinkVertex(key, selected, i));
             }
         }
-        BeginTextEdit(text);
+        m_view.BeginTextEdit(text);
     }
-    if (!m_bEditing)
+    if (!m_view.m_bEditing)
         return;
-    m_toolCommands->OnToolCommand(kToolText);
-    m_edit.MoveToEnd(KeyState().IsDown(VK_SHIFT));
+    m_view.m_toolCommands->OnToolCommand(kToolText);
+    m_view.m_edit.MoveToEnd(KeyState().IsDown(VK_SHIFT));
 }
 
 void CSolvaneView::OnCharBytes(const std::string& bytes, bool repeat)
@@ -322,7 +324,7 @@ void CSolvaneView::OnCharBytes(const std::string& bytes, bool repeat)
         const auto first = static_cast<unsigned char>(bytes[0]);
         if (first <= 32 || repeat || KeyState().IsDown(VK_CONTROL) || KeyState().IsDown(VK_MENU))
             return;
-        StartTypingText();
+        m_impl->StartTypingText();
         if (!m_bEditing)
             return;
     }

@@ -2,6 +2,7 @@
 // objects: what the tools would otherwise ask the application.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "view/ViewSettings.h"
 

@@ -5,6 +5,7 @@
 
 #include "ids/CommandIds.h"
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -40,12 +41,12 @@ public:
     {
         if (view.GetDocument())
             Keep(static_cast<const void*>(view.GetDocument()));
-        if (m_view.m_trackingLoops++ == 0)
+        if (m_view.m_impl->m_trackingLoops++ == 0)
             m_view.HoldRendering(true);
     }
     ~CViewTrackSource() override
     {
-        if (--m_view.m_trackingLoops == 0) {
+        if (--m_view.m_impl->m_trackingLoops == 0) {
             m_view.HoldRendering(false);
             m_view.update();
         }
@@ -60,6 +61,8 @@ std::unique_ptr<TrackSource> CSolvaneView::CaptureMouse()
     return std::make_unique<CViewTrackSource>(*this);
 }
 
+// A device context on the back buffer in client pixels, and showing
+// what was drawn into it.
 std::unique_ptr<CDC> CSolvaneView::GetFeedbackDC()
 {
     return std::make_unique<CDC>(BackBuffer());
@@ -72,6 +75,8 @@ void CSolvaneView::FlushFeedback()
 
 // ---- scrolling toward the pointer ---------------------------------------------------------
 
+// One scroll step toward a client point outside the viewport, at most
+// one every 50 ms; with redraw the window is repainted at once.
 bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
 {
     const DWORD now = m_pClock->Now();
@@ -101,6 +106,7 @@ bool CSolvaneView::AutoScroll(int x, int y, bool redraw)
 
 // ---- points -------------------------------------------------------------------------------
 
+// The point clamped into the pages; true when it moved.
 bool CSolvaneView::ClampToDrawing(LongPoint& point)
 {
     if (!m_pDocument)
@@ -116,6 +122,9 @@ bool CSolvaneView::ClampToDrawing(LongPoint& point)
     return !(point == before);
 }
 
+// With keySnap the held object-snap key (C centre, E end, M middle) is
+// tried first; then an object point near the point (Snap To Object),
+// else the grid while grid snapping is on.
 void CSolvaneView::SnapPoint(LongPoint& point, bool keySnap)
 {
     if (keySnap) {
@@ -131,7 +140,7 @@ void CSolvaneView::SnapPoint(LongPoint& point, bool keySnap)
 
 bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
 {
-    CLayer* layer = GetActiveLayer();
+    CLayer* layer = m_impl->GetActiveLayer();
     if (!layer)
         return false;
     if (mode == int(SnapKey::Centre)) {
@@ -195,6 +204,8 @@ bool CSolvaneView::SnapToObjectFeature(LongPoint& point, int mode)
 
 // ---- the size read-out ---------------------------------------------------------------------
 
+// The size read-out's four lines: a label (string 820 + kind) and an
+// angle (kinds below 1) or a length in the drawing's units.
 void CSolvaneView::SetSizeField(int line, int labelKind, Fixed value)
 {
     if (line < 0 || line > 3 || !m_pDocument)

@@ -2,6 +2,7 @@
 // view, and the Edit menu's Undo and Redo.
 
 #include "view/SolvaneView.h"
+#include "view/SolvaneViewImpl.h"
 #include "view/commands/EditCommands.h"
 
 #include "ids/CommandIds.h"
@@ -79,19 +80,19 @@ void CSolvaneView::EndDispatch(bool failed) noexcept
     m_undo->EndDispatch(failed);
 }
 
-void CSolvaneView::TakeSnapshot(CMemFile* file)
+void CSolvaneView::Impl::TakeSnapshot(CMemFile* file)
 {
-    m_undo->TakeSnapshot(file);
+    m_view.m_undo->TakeSnapshot(file);
 }
 
-void CSolvaneView::RestoreSnapshot(CMemFile* file)
+void CSolvaneView::Impl::RestoreSnapshot(CMemFile* file)
 {
-    m_undo->RestoreSnapshot(file);
+    m_view.m_undo->RestoreSnapshot(file);
 }
 
-void CSolvaneView::TakeDeferredPendingSnapshot()
+void CSolvaneView::Impl::TakeDeferredPendingSnapshot()
 {
-    m_undo->TakeDeferredPendingSnapshot();
+    m_view.m_undo->TakeDeferredPendingSnapshot();
 }
 
 // ---- what the history needs of the view -------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "model/PenModel.h"
 #include "platform/Resources.h"
+#include "view/AttributeOperations.h"
 #include "view/SolvaneView.h"
 
 #include <QEvent>
@@ -77,7 +78,7 @@ void CTransparencyBar::OnSliderMoved(int position)
         case kFillOpacity:
         case kParallelFillOpacity:
             // The view records the undo step itself when the change is new.
-            m_pView->ApplyFillOpacity(opacity, m_target == kParallelFillOpacity, m_bNewChange);
+            m_pView->Attributes().ApplyFillOpacity(opacity, m_target == kParallelFillOpacity, m_bNewChange);
             break;
         case kPenOpacity:
         {
@@ -85,7 +86,7 @@ void CTransparencyBar::OnSliderMoved(int position)
                 m_pView->PushUndo(int(kPenChange));
             PenModel pen;
             pen.m_opacity = opacity;
-            m_pView->ApplyPenAttributes(pen, PenModel::kMaskOpacity);
+            m_pView->Attributes().ApplyPenAttributes(pen, PenModel::kMaskOpacity);
             break;
         }
         default:

@@ -26,6 +26,8 @@
 #include "platform/Resources.h"
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
+#include "view/AttributeOperations.h"
+#include "view/SelectionOperations.h"
 #include "undo/UndoHistory.h"
 #include "support/ViewCommandRoute.h"
 
@@ -299,7 +301,7 @@ protected:
     }
     void Select(const std::vector<CVQShape*>& shapes)
     {
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         bool extend = false;
         for (CVQShape* s : shapes) {
             m_view->Services().SelectShape(s, extend, false);
@@ -441,7 +443,7 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
     const auto drawingMarks = m_doc->m_dimEndMarks;
     Select({a, line, b});
     // Style 4, the middle column: both marks of both dimensions.
-    m_view->ApplyDimEndmarkChoice(4 * 3 + 1);
+    m_view->Attributes().ApplyDimEndmarkChoice(4 * 3 + 1);
     for (CVQLineDim* d : {a, b}) {
         EXPECT_EQ(d->m_startMark, 4);
         EXPECT_EQ(d->m_endMark, 4);
@@ -453,7 +455,7 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
     // Only locked dimensions: the drawing's marks (end column).
     a->m_locked = true;
     Select({a});
-    m_view->ApplyDimEndmarkChoice(2 * 3 + 2);
+    m_view->Attributes().ApplyDimEndmarkChoice(2 * 3 + 2);
     EXPECT_EQ(a->m_endMark, 4);
     EXPECT_EQ(m_doc->m_dimEndMarks[0], drawingMarks[0]);
     EXPECT_EQ(m_doc->m_dimEndMarks[1], 2);
@@ -461,7 +463,7 @@ TEST_F(DimCommands, EndMarksGoToTheSelectedDimensionsOrTheDrawing)
     // A cancelled menu: nothing at all.
     m_doc->SetModifiedFlag(false);
     const int undo = m_view->GetUndoCount();
-    m_view->ApplyDimEndmarkChoice(-1);
+    m_view->Attributes().ApplyDimEndmarkChoice(-1);
     EXPECT_EQ(m_view->GetUndoCount(), undo);
     EXPECT_FALSE(m_doc->IsModified());
 }

@@ -15,6 +15,7 @@
 #include "model/VQLineShape.h"
 #include "platform/ModalDialog.h"
 #include "view/SolvaneView.h"
+#include "view/ClipboardOperations.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -142,7 +143,7 @@ TEST_F(DrawingImport, ImportedPictureLandsAtThePastePoint)
     ASSERT_TRUE(ImportPictureFile(*m_view, png));
     const CVQBitmap* bitmap = Front();
     ASSERT_NE(bitmap, nullptr);
-    const LongPoint at = m_view->PastePointInDrawing();
+    const LongPoint at = m_view->Clipboard().PastePointInDrawing();
     EXPECT_EQ(bitmap->m_destination, (LongRect{at.x, at.y, at.x + 7 * 0x10000, at.y + 5 * 0x10000}));
     EXPECT_EQ(bitmap->GetDib()->ToImage().pixel(3, 2), qRgb(10, 200, 30));
 

@@ -20,6 +20,7 @@
 #include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
 #include "support/ViewCommandRoute.h"
+#include "view/SelectionOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -514,7 +515,7 @@ TEST_F(GradientCommands, NewAndDuplicateAddOnOkOrApplyAndApplyFillsTheSelection)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         m_doc->GetLayer(0)->DeleteAllShapes();
         AddSelectedRect();
         const int undoBefore = m_view->GetUndoPosition();

@@ -35,6 +35,7 @@
 #include "model/VQRectangle.h"
 #include "document/SavedView.h"
 #include "view/SolvaneView.h"
+#include "view/SelectionOperations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -348,14 +349,14 @@ const KeyCase kCases[] = {
      [](KeysFixture& k) {
          k.AddSelected(WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn),
                                   {P(300, 300), P(360, 300), P(360, 340), P(300, 340)}));
-         ASSERT_TRUE(k.View()->RotateSelection(Fixed(30 * 65536), 0, nullptr));
+         ASSERT_TRUE(k.View()->Selecting().RotateSelection(Fixed(30 * 65536), 0, nullptr));
          ASSERT_NE(k.added->m_rotation, 0);
      },
      [](KeysFixture& k) { EXPECT_EQ(k.added->m_rotation, 0); }},
-    {"AlignAgain", Qt::CTRL | Qt::Key_T, [](KeysFixture&) { CSolvaneView::Alignment().mode = 1; },
+    {"AlignAgain", Qt::CTRL | Qt::Key_T, [](KeysFixture&) { CSolvaneView::CSelectionOperations::Alignment().mode = 1; },
      [](KeysFixture& k) {
          EXPECT_EQ(k.View()->m_modeTool, UINT(kModeToolAlignObject));
-         CSolvaneView::Alignment().mode = 0;
+         CSolvaneView::CSelectionOperations::Alignment().mode = 0;
      }},
     {"Smooth", Qt::CTRL | Qt::Key_Minus, [](KeysFixture& k) { k.AddSquare(); },
      [](KeysFixture& k) { EXPECT_TRUE(k.added->IsSmoothed()); }},

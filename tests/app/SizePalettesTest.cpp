@@ -370,7 +370,7 @@ TEST_F(ShowSizeReadout, EveryDragShowsItsSizesWhileItRunsAndNoneAfter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_seen.clear();
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         m_view->ClearResizeShape();
         c.drag(*this);
         // Each wait after a move sees that move's lines: the last one,
@@ -396,7 +396,7 @@ TEST_F(ShowSizeReadout, EveryDragShowsItsSizesWhileItRunsAndNoneAfter)
 TEST_F(ShowSizeReadout, VertexDragMarkersWaitForTheShownPalette)
 {
     auto drag = [this](bool shown) {
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (CVQShape* old : m_doc.GetActiveLayer()->m_shapes.Objects())
             m_view->Services().DeleteShape(old);
         CSolvaneView::SetSizeReadoutQuery([shown] { return shown; });

@@ -16,6 +16,8 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "view/SolvaneView.h"
+#include "view/ClipboardOperations.h"
+#include "view/SelectionOperations.h"
 
 #include <QMimeData>
 #include <QScrollBar>
@@ -219,7 +221,7 @@ TEST_F(LibraryDragDrop, AnItemDraggedFromAGridIntoADrawingPlacesItsObjectsNamedA
     drags.drop = [&](QWidget* source, QMimeData* data) {
         // Not back onto the grid it came from.
         EXPECT_FALSE(grid->TakesDrop(data, source));
-        return m_view->DropLibraryItem(data, source, dropAt, false);
+        return m_view->Clipboard().DropLibraryItem(data, source, dropAt, false);
     };
     // A press on the item and a move away start the drag.
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre);
@@ -257,10 +259,10 @@ TEST_F(LibraryDragDrop, ASelectionDroppedOnAGridBecomesANewItemOnDisk)
     auto chairs = Grid(m_chairs);
     drags.drop = [&](QWidget* source, QMimeData* data) {
         // The view it came from and a grid without a library refuse it.
-        EXPECT_FALSE(m_view->TakesLibraryItem(data, source));
+        EXPECT_FALSE(m_view->Clipboard().TakesLibraryItem(data, source));
         return grid->DropItem(data, source);
     };
-    std::unique_ptr<CLibraryItem> item = m_view->MakeSelectionLibraryItem();
+    std::unique_ptr<CLibraryItem> item = m_view->Selecting().MakeSelectionLibraryItem();
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->GetDrawing(), nullptr);
     EXPECT_EQ(item->GetDrawing()->GetLayer(0)->m_shapes.GetSize(), 1);
@@ -307,7 +309,7 @@ TEST_F(LibraryDragDrop, TheTreeTakesAnItemIntoTheLibraryUnderThePointer)
         EXPECT_TRUE(tree.TakesDrop(data, source, overTables));
         return tree.DropData(data, source, overTables);
     };
-    ASSERT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), m_view->MakeSelectionLibraryItem(), QPoint(2, 2)));
+    ASSERT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
     EXPECT_EQ(ItemFolders(m_tables), 1);
     EXPECT_EQ(ItemFolders(m_chairs), 1);
     EXPECT_EQ(tree.currentItem(), tables);

@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "support/ShapePoints.h"
 #include "view/ShapeList.h"
+#include "view/ClipboardOperations.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -324,7 +325,7 @@ TEST_F(SymbolWindows, CopyAndPasteBetweenALibraryAndADrawingGiveTheSameObjects)
     drawing.AddShape(box);
     view.Services().SelectShape(line, false, false);
     view.Services().SelectShape(box, true, false);
-    ASSERT_TRUE(view.CopySelectionToClipboard());
+    ASSERT_TRUE(view.Clipboard().CopySelectionToClipboard());
 
     CSymbolLibraryDoc library;
     CSymbolLibraryView& form = Form(library);
@@ -348,7 +349,7 @@ TEST_F(SymbolWindows, CopyAndPasteBetweenALibraryAndADrawingGiveTheSameObjects)
     targetView.resize(800, 600);
     targetView.OnInitialUpdate();
     const POINT at{300, 300};
-    ASSERT_TRUE(targetView.PasteFromClipboard(false, &at));
+    ASSERT_TRUE(targetView.Clipboard().PasteFromClipboard(false, &at));
     std::vector<CVQShape*> pasted = targetView.GetSelection();
     ASSERT_EQ(pasted.size(), 1u);
     auto* back = dynamic_cast<CVQGroupShape*>(pasted[0]);

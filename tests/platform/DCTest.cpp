@@ -459,41 +459,59 @@ namespace {
 
 TEST(DC, CopiedThinLinesMatchTheGeneralRasteriser)
 {
-    // The copy pen's fast loop and the general one (MERGEPEN over black
+    // The copy pen's fast loops and the general one (MERGEPEN over black
     // gives the pen's colour too) set the same pixels, clipped or not, for
-    // lines in every direction and far outside the image.
-    QImage fast = blank(90, 70, kBlack);
-    QImage general = blank(90, 70, kBlack);
-    CDC a(fast);
-    CDC b(general);
-    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
-    a.SelectObject(&red);
-    b.SelectObject(&red);
-    b.SetROP2(R2_MERGEPEN);
-    CRgn clip;
-    clip.CreateRectRgn(5, 3, 80, 60);
-    CRgn hole;
-    hole.CreateRectRgn(30, 20, 50, 40);
-    clip.CombineRgn(&clip, &hole, RGN_DIFF);
-    a.SelectClipRgn(&clip);
-    b.SelectClipRgn(&clip);
-    unsigned seed = 7;
-    auto next = [&seed](int range) {
-        seed = seed * 1103515245u + 12345u;
-        return int((seed >> 8) % unsigned(2 * range)) - range;
+    // lines in every direction, far outside the image, and short ones wholly
+    // inside a rectangle of the clip.
+    const struct {
+        const char* name;
+        bool clipped;
+        int reach;
+    } cases[] = {
+        {"long, clipped with a hole", true, 120},
+        {"short, clipped with a hole", true, 9},
+        {"short, unclipped", false, 9},
+        {"long, unclipped", false, 120},
     };
-    for (int i = 0; i < 400; ++i) {
-        const int scale = i % 10 == 0 ? 100000 : 120;
-        const POINT from{45 + next(scale), 35 + next(scale)};
-        const POINT to{45 + next(120), 35 + next(120)};
-        a.MoveTo(from);
-        a.LineTo(to);
-        b.MoveTo(from);
-        b.LineTo(to);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage fast = blank(90, 70, kBlack);
+        QImage general = blank(90, 70, kBlack);
+        CDC a(fast);
+        CDC b(general);
+        CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+        a.SelectObject(&red);
+        b.SelectObject(&red);
+        b.SetROP2(R2_MERGEPEN);
+        if (c.clipped) {
+            CRgn clip;
+            clip.CreateRectRgn(5, 3, 80, 60);
+            CRgn hole;
+            hole.CreateRectRgn(30, 20, 50, 40);
+            clip.CombineRgn(&clip, &hole, RGN_DIFF);
+            a.SelectClipRgn(&clip);
+            b.SelectClipRgn(&clip);
+        }
+        unsigned seed = 7;
+        auto next = [&seed](int range) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % unsigned(2 * range)) - range;
+        };
+        for (int i = 0; i < 400; ++i) {
+            const int scale = i % 10 == 0 ? 100000 : 120;
+            const POINT from{45 + next(scale), 35 + next(scale)};
+            const POINT to{from.x + next(c.reach), from.y + next(c.reach)};
+            const POINT longTo{45 + next(120), 35 + next(120)};
+            const POINT end = c.reach >= 120 ? longTo : to;
+            a.MoveTo(from);
+            a.LineTo(end);
+            b.MoveTo(from);
+            b.LineTo(end);
+        }
+        EXPECT_GT(countPixels(fast, kBlack), 0);
+        EXPECT_LT(countPixels(fast, kBlack), 90 * 70);
+        EXPECT_EQ(fast, general);
     }
-    EXPECT_GT(countPixels(fast, kBlack), 0);
-    EXPECT_LT(countPixels(fast, kBlack), 90 * 70);
-    EXPECT_EQ(fast, general);
 }
 
 } // namespace

@@ -46,6 +46,51 @@ TEST_F(Guards, NestedBrushGuardsRestoreInStackOrder)
     EXPECT_EQ(dc.GetCurrentBrush(), original);
 }
 
+TEST_F(Guards, GuardOfTheSelectedObjectLeavesItAsARestoreWould)
+{
+    const HGDIOBJ original = dc.GetCurrentPen();
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
+    const long redUses = red.GetSafeHandle().use_count();
+    {
+        CGDIObject<CPen> outer(&dc, &red);
+        {
+            // Already selected: the inner guard holds no reference of its own.
+            CGDIObject<CPen> again(&dc, &red);
+            EXPECT_EQ(red.GetSafeHandle().use_count(), redUses + 1);
+            // Something selected inside the block and left there is undone.
+            dc.SelectObject(&blue);
+        }
+        EXPECT_EQ(dc.GetCurrentPen(), red.GetSafeHandle());
+        {
+            CGDIObject<CPen> again(&dc, &red);
+            CGDIObject<CPen> other(&dc, &blue);
+            EXPECT_EQ(dc.GetCurrentPen(), blue.GetSafeHandle());
+        }
+        EXPECT_EQ(dc.GetCurrentPen(), red.GetSafeHandle());
+    }
+    EXPECT_EQ(dc.GetCurrentPen(), original);
+    // No reference to either pen is left behind in the DC or a guard.
+    EXPECT_EQ(red.GetSafeHandle().use_count(), redUses);
+    EXPECT_EQ(blue.GetSafeHandle().use_count(), 1);
+}
+
+TEST_F(Guards, SelectingByMovingGivesTheSameStateAsByCopying)
+{
+    CBrush a(RGB(1, 2, 3));
+    CBrush b(RGB(4, 5, 6));
+    dc.SelectObject(&a);
+    HGDIOBJ moved = b.GetSafeHandle();
+    const HGDIOBJ previous = dc.SelectGdiObject(std::move(moved));
+    EXPECT_EQ(previous, a.GetSafeHandle());
+    EXPECT_EQ(dc.GetCurrentBrush(), b.GetSafeHandle());
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(b.GetSafeHandle().use_count(), 2);
+    // An empty handle changes nothing and answers nothing.
+    EXPECT_FALSE(dc.SelectGdiObject(HGDIOBJ()));
+    EXPECT_EQ(dc.GetCurrentBrush(), b.GetSafeHandle());
+}
+
 TEST_F(Guards, StockObjectAndModesComeBack)
 {
     CBrush a(RGB(1, 2, 3));

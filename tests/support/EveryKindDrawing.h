@@ -46,6 +46,8 @@
 
 namespace classicdrawing {
 
+using namespace classictest;
+
 inline LongPoint P(int x, int y)
 {
     return LongPoint{x * kOne, y * kOne};

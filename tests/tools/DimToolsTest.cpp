@@ -21,6 +21,7 @@
 #include "tools/DimSketchers.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <functional>
 #include <string>
@@ -165,7 +166,7 @@ TEST_F(DimTool, EveryToolGivesItsDimensionValueAndTies)
         CVQAssocDim* dim = dims[0];
         EXPECT_STREQ(dim->GetRuntimeClass()->m_lpszClassName, c.kind);
         EXPECT_EQ(ValueText(*dim), c.value(*this));
-        EXPECT_TRUE(m_view->IsShapeSelected(dim));
+        EXPECT_TRUE(m_view->Selecting().IsShapeSelected(dim));
         EXPECT_TRUE(m_script.AtEnd());
         ASSERT_EQ(m_view->GetUndoCount(), undoBefore + 1);
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(undoBefore).m_actionStringId, kUndoCreation);

@@ -16,6 +16,7 @@
 #include "tools/Duplication.h"
 #include "tools/DuplicationDlgs.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -464,7 +465,7 @@ TEST_F(DuplicationCommands, ASecondRingLiesFartherOutAndTurnedByTheShift)
     p.copies = 4;
     p.radius = Pt(20);
     p.shift = Deg(45);
-    m_view->DuplicateSelectionCircular(p, centre, false, false);
+    m_view->Selecting().DuplicateSelectionCircular(p, centre, false, false);
     ASSERT_EQ(Layer().m_shapes.GetSize(), 8);
     // Front first: the last copy made is ring 1's fourth, at 45 + 270.
     for (int k = 0; k < 4; ++k) {
@@ -490,7 +491,7 @@ TEST_F(DuplicationCommands, ACopyWhosePointIsTheCentreStaysOnItOrMovesAlongItsAn
     p.angle = Deg(180);
     p.proportional = false;
     p.radius = Pt(20);
-    m_view->DuplicateSelectionCircular(p, centre, false, false);
+    m_view->Selecting().DuplicateSelectionCircular(p, centre, false, false);
     ASSERT_EQ(Layer().m_shapes.GetSize(), 4);
     // Copies, front first: ring 1 at 180, ring 1 at 0, ring 0 at 180.
     EXPECT_EQ(Layer().m_shapes[2]->GetExtentsCenter(), centre);
@@ -508,9 +509,9 @@ TEST_F(DuplicationCommands, CountsOfOneMakeNothingAndCancelChangesNothing)
     CVQShape* rect = AddRect(100, 100, 120, 110);
     m_view->Services().SelectShape(rect, false, false);
     const QByteArray before = DocBytes();
-    m_view->DuplicateSelectionLinear(1, 1, P(10, 0), P(0, 10));
+    m_view->Selecting().DuplicateSelectionLinear(1, 1, P(10, 0), P(0, 10));
     CircularDupParams p;
-    m_view->DuplicateSelectionCircular(p, P(0, 0), false, true);
+    m_view->Selecting().DuplicateSelectionCircular(p, P(0, 0), false, true);
     EXPECT_EQ(DocBytes(), before);
     EXPECT_EQ(m_view->GetUndoCount(), 0);
 

@@ -14,6 +14,7 @@
 #include "platform/File.h"
 #include "tools/ExtrudeSketcher.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +142,7 @@ TEST_F(ExtrudeTool, PullsATabOffTheEdgeOfClosedAndOpenObjects)
             EXPECT_EQ(Points(*made[i]), row.results[i]);
             EXPECT_EQ(made[i]->IsClosed(), row.closed[i]);
             EXPECT_EQ(made[i]->GetPenModel().m_widthCode, 6);
-            EXPECT_TRUE(m_view->IsShapeSelected(made[i], false));
+            EXPECT_TRUE(m_view->Selecting().IsShapeSelected(made[i], false));
         }
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoExtrude);
         m_view->UndoAction();

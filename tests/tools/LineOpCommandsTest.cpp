@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         SetModalDialogRunner(nullptr);
-        CSolvaneView::Alignment() = CSolvaneView::AlignmentSettings();
+        CSolvaneView::CSelectionOperations::Alignment() = CSolvaneView::CSelectionOperations::AlignmentSettings();
         ContractExpandSettings() = ContractExpandFactors();
         CommandFixture::TearDown();
     }
@@ -78,7 +78,7 @@ TEST_F(LineOpCommands, TrimCutsTheSelectedLinesAndUndoGivesThemBack)
 
     // Manual trim (set up with Alt) leaves all four pieces, the new ones
     // added and selected.
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     a = Layer()->m_shapes[1];
     b = Layer()->m_shapes[0];
     KeyState().SetDown(VK_MENU, true);
@@ -125,7 +125,7 @@ TEST_F(LineOpCommands, FilletOfACornerAddsTheArcAndUndoRemovesIt)
     EXPECT_EQ(arc->GetShapePoint(0), (LongPoint{Pt(118), Pt(118)}));
     ExpectEnds(a, 118, 100, 300, 100);
     ExpectEnds(b, 100, 118, 100, 300);
-    EXPECT_TRUE(m_view->IsShapeSelected(arc, false));
+    EXPECT_TRUE(m_view->Selecting().IsShapeSelected(arc, false));
     EXPECT_EQ(LastUndoId(), kUndoFillet);
     m_view->UndoAction();
     EXPECT_EQ(DocBytes(), before);
@@ -241,7 +241,7 @@ TEST_F(LineOpCommands, WithNothingSelectedChamferPicksTheLinesByClicks)
     CVQShape* a = AddLine(100, 100, 300, 100);
     CVQShape* b = AddLine(100, 100, 100, 300);
     AddRect(150, 150, 190, 190);
-    m_view->DeselectAll();
+    m_view->Selecting().DeselectAll();
     Run(kModeToolChamfer);
     EXPECT_EQ(m_view->m_modeTool, kModeToolChamfer);
     PressAt(150, 170);   // a rectangle's edge, no line: a wrong click
@@ -300,7 +300,7 @@ TEST_F(LineOpCommands, ExtendingPastThePageIsUndoneWithItsMessage)
     const QByteArray before = DocBytes();
     const int undos = m_view->GetUndoPosition();
     // A boundary right of the 612-point page.
-    m_view->ExtendSelectionTo(LongPoint{Pt(700), Pt(0)}, LongPoint{Pt(700), Pt(10)});
+    m_view->Selecting().ExtendSelectionTo(LongPoint{Pt(700), Pt(0)}, LongPoint{Pt(700), Pt(10)});
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], LoadQString(kMsgCannotExtendOutside));
     EXPECT_EQ(DocBytes(), before);
@@ -308,7 +308,7 @@ TEST_F(LineOpCommands, ExtendingPastThePageIsUndoneWithItsMessage)
     // A boundary on the page: the line reaches it, as one undo step.
     a = Layer()->m_shapes[0];
     Select({a});
-    m_view->ExtendSelectionTo(LongPoint{Pt(400), Pt(0)}, LongPoint{Pt(400), Pt(10)});
+    m_view->Selecting().ExtendSelectionTo(LongPoint{Pt(400), Pt(0)}, LongPoint{Pt(400), Pt(10)});
     ExpectEnds(a, 100, 100, 400, 100);
     EXPECT_EQ(LastUndoId(), kUndoExtend);
 }
@@ -327,8 +327,8 @@ TEST_F(LineOpCommands, AlignmentOptionsStoreTheChoiceOnAlignOnly)
         return dialog.result();
     });
     Run(kCmdAlignOptions);
-    EXPECT_EQ(CSolvaneView::Alignment().mode, 0);
-    EXPECT_EQ(CSolvaneView::Alignment().selectedFlags, 0);
+    EXPECT_EQ(CSolvaneView::CSelectionOperations::Alignment().mode, 0);
+    EXPECT_EQ(CSolvaneView::CSelectionOperations::Alignment().selectedFlags, 0);
     Answer([](QDialog& dialog) {
         auto* options = dynamic_cast<CAlignmentOptionsDlg*>(&dialog);
         options->SelectionPicture()->ToggleCell(0);
@@ -338,8 +338,8 @@ TEST_F(LineOpCommands, AlignmentOptionsStoreTheChoiceOnAlignOnly)
     });
     const QByteArray before = DocBytes();
     Run(kCmdAlignOptions);
-    EXPECT_EQ(CSolvaneView::Alignment().mode, 3);
-    EXPECT_EQ(CSolvaneView::Alignment().selectedFlags, CAlignmentOptionsWnd::kTop | CAlignmentOptionsWnd::kLeft);
+    EXPECT_EQ(CSolvaneView::CSelectionOperations::Alignment().mode, 3);
+    EXPECT_EQ(CSolvaneView::CSelectionOperations::Alignment().selectedFlags, CAlignmentOptionsWnd::kTop | CAlignmentOptionsWnd::kLeft);
     // The grid alignment ran at once.
     EXPECT_NE(DocBytes(), before);
     EXPECT_EQ(LastUndoId(), kUndoAlign);

@@ -765,7 +765,7 @@ TEST_F(OutlineCommands, AddReplacesTheFrontObjectByTheUnionAndUndoes)
 
     // Nothing that crosses: the command changes nothing and keeps no step.
     Layer()->DeleteAllShapes();
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     CVQShape* outer = Put(Square(0, 0, 100));
     CVQShape* inner = Put(Square(25, 25, 50));
     Select({outer, inner});
@@ -780,7 +780,7 @@ TEST_F(OutlineCommands, SubtractCutsTheFrontObjectOutOfTheOthersAndUndoes)
 {
     for (bool ctrl : {false, true}) {
         SCOPED_TRACE(ctrl);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         CVQShape* target = Put(Square(0, 0, 100));
         CVQShape* line = Put(Line(-50, 30, 150, 30));
@@ -799,7 +799,7 @@ TEST_F(OutlineCommands, SubtractCutsTheFrontObjectOutOfTheOthersAndUndoes)
         EXPECT_EQ(DocBytes(), before);
     }
     // A cutter inside its target changes nothing.
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     Layer()->DeleteAllShapes();
     CVQShape* outer = Put(Square(0, 0, 100));
     CVQShape* inner = Put(Square(25, 25, 50));

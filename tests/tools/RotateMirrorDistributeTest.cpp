@@ -24,6 +24,7 @@
 #include "tools/RefPointSketcher.h"
 #include "tools/RotateSketcher.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <QRadioButton>
 
@@ -449,7 +450,7 @@ public:
         MoveTo(x2, y2, 0, alt);
         ReleaseAt(x2, y2);
         m_view->BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
-        m_view->OnDistributeModePress(PageOf(x1, y1));
+        m_view->Selecting().OnDistributeModePress(PageOf(x1, y1));
     }
     std::vector<CVQShape*> m_rects;
 };
@@ -515,7 +516,7 @@ TEST_F(DistributeOnLine, ATiedLockedObjectPutsTheDrawingBackWith6118AndCancelCha
     MoveTo(300, 200);
     Key(VK_ESCAPE, true);
     m_view->BeginModeTool(kModeToolDistribute, 0, PointSnapMode::Off);
-    m_view->OnDistributeModePress(PageOf(100, 100));
+    m_view->Selecting().OnDistributeModePress(PageOf(100, 100));
     EXPECT_EQ(DocBytes(), before);
     EXPECT_EQ(m_view->GetUndoPosition(), 0);
     EXPECT_FALSE(m_view->HasPendingUndo());
@@ -533,7 +534,7 @@ public:
             MoveTo(x2, y2);
         ReleaseAt(x2, y2);
         m_view->BeginModeTool(kModeToolMirror, 0, PointSnapMode::ObjectsOrGrid);
-        m_view->OnMirrorModePress(PageOf(x1, y1));
+        m_view->Selecting().OnMirrorModePress(PageOf(x1, y1));
     }
 };
 
@@ -588,7 +589,7 @@ TEST_F(MirrorTool, WithTheCopySettingACopyIsMirroredAndTheObjectStays)
     CVQShape* copy = Layer().m_shapes[0];
     EXPECT_NEAR(copy->m_extents.left, Pt(260), 2);
     EXPECT_NEAR(copy->m_extents.right, Pt(300), 2);
-    EXPECT_FALSE(m_view->IsShapeSelected(copy));
+    EXPECT_FALSE(m_view->Selecting().IsShapeSelected(copy));
     EXPECT_EQ(locked->m_extents, (LongRect{Pt(150), Pt(100), Pt(160), Pt(110)}));
 }
 
@@ -607,7 +608,7 @@ TEST_F(MirrorTool, ExtendReachesALineTheUserDraws)
         ReleaseAt(x2, y2);
         m_view->m_bExtendToReference = true;
         m_view->BeginModeTool(kModeToolExtend, 0, PointSnapMode::ObjectsOrGrid);
-        m_view->OnExtendModePress(PageOf(x1, y1));
+        m_view->Selecting().OnExtendModePress(PageOf(x1, y1));
     };
     extend(200, 200, 200, 200);
     EXPECT_EQ(DocBytes(), before);

@@ -38,7 +38,7 @@ protected:
     }
     void SelectNames(const std::string& names)
     {
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (char c : names)
             m_view->Services().SelectShape(m_byName[c], true, false);
     }
@@ -67,7 +67,7 @@ TEST_F(Arrange, StackingOrderCommands)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.selected) + " " + std::to_string(row.command));
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         m_doc.GetActiveLayer()->DeleteAllShapes();
         m_names.clear();
         m_byName.clear();
@@ -269,7 +269,7 @@ TEST_F(Arrange, FlipTurnsEachObjectOverInItsOwnPlace)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         CVQShape* a = AddLine(110, 110, 150, 130);
         CVQShape* b = AddLine(200, 110, 220, 150);
@@ -317,12 +317,12 @@ protected:
     void SetUp() override
     {
         CommandFixture::SetUp();
-        m_saved = CSolvaneView::Alignment();
+        m_saved = CSolvaneView::CSelectionOperations::Alignment();
         // The user's own choices, which the one-shot buttons must not change.
-        CSolvaneView::Alignment() = CSolvaneView::AlignmentSettings{};
-        CSolvaneView::Alignment().mode = 2;
-        CSolvaneView::Alignment().selectedFlags = 4;
-        CSolvaneView::Alignment().referenceFlags = 16;
+        CSolvaneView::CSelectionOperations::Alignment() = CSolvaneView::CSelectionOperations::AlignmentSettings{};
+        CSolvaneView::CSelectionOperations::Alignment().mode = 2;
+        CSolvaneView::CSelectionOperations::Alignment().selectedFlags = 4;
+        CSolvaneView::CSelectionOperations::Alignment().referenceFlags = 16;
         m_first = AddRect(10, 10, 30, 30);
         m_second = AddRect(50, 40, 80, 60);
         m_reference = AddRect(200, 100, 260, 150);
@@ -330,12 +330,12 @@ protected:
     }
     void TearDown() override
     {
-        CSolvaneView::Alignment() = m_saved;
+        CSolvaneView::CSelectionOperations::Alignment() = m_saved;
         CommandFixture::TearDown();
     }
     void ExpectUserChoices()
     {
-        const CSolvaneView::AlignmentSettings& s = CSolvaneView::Alignment();
+        const CSolvaneView::CSelectionOperations::AlignmentSettings& s = CSolvaneView::CSelectionOperations::Alignment();
         EXPECT_EQ(s.mode, 2);
         EXPECT_EQ(s.selectedFlags, 4);
         EXPECT_EQ(s.referenceFlags, 16);
@@ -348,7 +348,7 @@ protected:
         return p;
     }
 
-    CSolvaneView::AlignmentSettings m_saved;
+    CSolvaneView::CSelectionOperations::AlignmentSettings m_saved;
     CVQShape* m_first = nullptr;
     CVQShape* m_second = nullptr;
     CVQShape* m_reference = nullptr;
@@ -374,7 +374,7 @@ TEST_F(Align, ButtonsAlignOnTheClickedObjectAndLeaveTheOptions)
         ASSERT_TRUE(Enabled(row.command));
         Run(row.command);
         ASSERT_EQ(m_view->m_modeTool, kModeToolAlignObject);
-        m_view->OnAlignModePress(PageOf(200, 125), true);
+        m_view->Selecting().OnAlignModePress(PageOf(200, 125), true);
         EXPECT_EQ(m_view->m_modeTool, 0u);
         for (auto [shape, was] : {std::pair{m_first, firstBefore}, std::pair{m_second, secondBefore}}) {
             const LongRect e = shape->GetExtents();
@@ -418,7 +418,7 @@ TEST_F(Align, LeavingTheButtonsModeWithoutAClickLeavesTheOptions)
         const QByteArray before = DocBytes();
         Run(kCmdAlignBottom);
         ASSERT_EQ(m_view->m_modeTool, kModeToolAlignObject);
-        EXPECT_EQ(CSolvaneView::Alignment().mode, 1);
+        EXPECT_EQ(CSolvaneView::CSelectionOperations::Alignment().mode, 1);
         ending.end(*m_view);
         ExpectUserChoices();
         EXPECT_EQ(DocBytes(), before);
@@ -430,10 +430,10 @@ TEST_F(Align, APressOnEmptySpaceKeepsWaitingForTheReference)
 {
     const QByteArray before = DocBytes();
     Run(kCmdAlignLeft);
-    m_view->OnAlignModePress(PageOf(400, 400), true);
+    m_view->Selecting().OnAlignModePress(PageOf(400, 400), true);
     EXPECT_EQ(m_view->m_modeTool, kModeToolAlignObject);
     EXPECT_EQ(DocBytes(), before);
-    m_view->OnAlignModePress(PageOf(200, 125), true);
+    m_view->Selecting().OnAlignModePress(PageOf(200, 125), true);
     EXPECT_EQ(m_first->GetExtents().left, Pt(200));
     ExpectUserChoices();
 }
@@ -441,8 +441,8 @@ TEST_F(Align, APressOnEmptySpaceKeepsWaitingForTheReference)
 TEST_F(Align, AlignAgainToTheGridPutsEachDatumOnAGridPoint)
 {
     m_view->SetGrid(ScalePair{9, 1}, LongPoint{0, 0});
-    CSolvaneView::Alignment().mode = 3;
-    CSolvaneView::Alignment().selectedFlags = 1;
+    CSolvaneView::CSelectionOperations::Alignment().mode = 3;
+    CSolvaneView::CSelectionOperations::Alignment().selectedFlags = 1;
     ASSERT_TRUE(Enabled(kCmdAlignAgain));
     Run(kCmdAlignAgain);
     for (CVQShape* shape : {m_first, m_second}) {

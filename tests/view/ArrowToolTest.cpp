@@ -15,6 +15,7 @@
 #include "tools/ToolTable.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <QApplication>
 #include <QTest>
@@ -147,7 +148,7 @@ TEST_F(ArrowTool, MarqueeSelectsWhatItEnclosesOrTouches)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SendCommand(*m_view, c.tool);
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         MoveTo(150, 170, MK_LBUTTON, c.alt);
         MoveTo(200, 200, MK_LBUTTON, c.alt);
         const POINT end = ClientOf(200, 200);
@@ -432,7 +433,7 @@ TEST_F(ArrowTool, ArrowKeysNudgeByTheGridStepOrOnePixelWithCtrl)
     KeyState().SetDown(VK_CONTROL, false);
     EXPECT_EQ(UndoNames(), std::vector<int>(6, kMove));
     // Nothing selected: nothing happens.
-    m_view->DeselectAll();
+    m_view->Selecting().DeselectAll();
     m_view->OnKeyDown(VK_RIGHT, false);
     EXPECT_EQ(m_view->GetUndoCount(), 6);
 }

@@ -18,6 +18,8 @@
 #include "platform/KeyState.h"
 #include "platform/ModalDialog.h"
 #include "widgets/FontChoice.h"
+#include "view/ClipboardOperations.h"
+#include "view/AttributeOperations.h"
 
 #include <QCheckBox>
 
@@ -34,7 +36,7 @@ protected:
     {
         const POINT at = ClientOf(100, 200);
         const POINT o = m_view->Services().GetScrollOrigin(true);
-        EXPECT_TRUE(m_view->PasteTextAt(QStringLiteral("Hi"), POINT{at.x + o.x, at.y + o.y}, nullptr));
+        EXPECT_TRUE(m_view->Clipboard().PasteTextAt(QStringLiteral("Hi"), POINT{at.x + o.x, at.y + o.y}, nullptr));
         return m_view->GetSelection().front();
     }
 };
@@ -74,7 +76,7 @@ TEST_F(AttributeCommands, EachCommandChangesTheSelectionAndUndoGivesItBack)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         CVQShape* rect = AddRect(100, 100, 140, 120);
         FillModel fill;
@@ -324,7 +326,7 @@ TEST_F(TextCommands, ParagraphSettingsOfASelectedText)
 
 TEST_F(TextCommands, WithNothingSelectedTheDrawingsTextSettingsChange)
 {
-    m_view->DeselectAll();
+    m_view->Selecting().DeselectAll();
     Run(kCmdAlignTextRight);
     EXPECT_EQ(m_doc.m_textParams.m_hJustify, 2);
     EXPECT_TRUE(Checked(kCmdAlignTextRight));
@@ -380,7 +382,7 @@ TEST_F(TextCommands, SelectAllTextFollowsTheTextsOfTheActiveLayer)
         EXPECT_TRUE(ui.m_bEnabled);
     }
 
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     Layer()->DeleteAllShapes();
     EXPECT_FALSE(Enabled(kCmdSelectAllText));
     (void)rect;
@@ -406,11 +408,11 @@ TEST_F(AttributeCommands, EndMarkColumnsMarkTheStartBothEndsOrTheEnd)
     const Row rows[] = {{3, 1, 0}, {4, 1, 1}, {5, 0, 1}, {7, 2, 2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.choice);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         CVQShape* line = AddLine(100, 100, 200, 100);
         Select({line});
-        m_view->ApplyEndmarkChoice(row.choice);
+        m_view->Attributes().ApplyEndmarkChoice(row.choice);
         EXPECT_EQ(line->GetPenModel().StartMark(), row.start);
         EXPECT_EQ(line->GetPenModel().EndMark(), row.end);
         EXPECT_EQ(LastUndoId(), kUndoEndmark);

@@ -17,6 +17,7 @@
 #include "model/PenModel.h"
 #include "model/VQParallelLine.h"
 #include "platform/OwnerDrawMenu.h"
+#include "view/AttributeOperations.h"
 
 #include <QSlider>
 #include <QTest>
@@ -156,7 +157,7 @@ TEST_F(AttributePopups, EachButtonOpensItsMenuAndTheChoiceIsOneUndoStep)
     ASSERT_GE(m_doc.m_packedItems.size(), 3u);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         CVQShape* rect = AddRect(100, 100, 140, 120);
         CVQShape* parallel = AddParallel(100, 200);
@@ -209,7 +210,7 @@ TEST_F(AttributePopups, ADismissedMenuChangesNothingAndRecordsNoStep)
 
 TEST_F(AttributePopups, WithNothingSelectedTheChoiceSetsTheDrawingsCurrentAttributes)
 {
-    m_view->DeselectAll();
+    m_view->Selecting().DeselectAll();
     {
         MenuAnswer answer(kCmdFillColorBase + 8);
         Run(kCmdFillColorButton);
@@ -244,7 +245,7 @@ TEST_F(AttributePopups, TheOpacityPercentagesOpenTheSliderAtTheShownValue)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         // A closed object for the fill and the pen, a parallel line for the band.
         CVQShape* line = row.target == CTransparencyBar::kParallelFillOpacity
@@ -274,7 +275,7 @@ TEST_F(AttributePopups, TheOpacityPercentagesOpenTheSliderAtTheShownValue)
         EXPECT_EQ(percent.GetPercentText(), QStringLiteral("20"));
 
         Run(row.command);
-        CTransparencyBar* bar = m_view->GetOpacityBar();
+        CTransparencyBar* bar = m_view->Attributes().GetOpacityBar();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->GetTarget(), row.target);
         EXPECT_EQ(bar->GetPosition(), 20);
@@ -299,17 +300,17 @@ TEST_F(AttributePopups, ThePercentageShowsMixedWhenTheSelectionDisagrees)
     fill.m_opacity = 100;
     b->SetFillModel(fill);
     Select({a, b});
-    EXPECT_EQ(m_view->GetShownOpacity(CTransparencyBar::kFillOpacity), -1);
+    EXPECT_EQ(m_view->Attributes().GetShownOpacity(CTransparencyBar::kFillOpacity), -1);
     Run(kCmdFillOpacity);
-    ASSERT_NE(m_view->GetOpacityBar(), nullptr);
-    EXPECT_EQ(m_view->GetOpacityBar()->GetPosition(), 0);
-    m_view->GetOpacityBar()->hide();
+    ASSERT_NE(m_view->Attributes().GetOpacityBar(), nullptr);
+    EXPECT_EQ(m_view->Attributes().GetOpacityBar()->GetPosition(), 0);
+    m_view->Attributes().GetOpacityBar()->hide();
     // A fill of no paint shows no percentage either.
     fill.m_kind = kPaintNone;
     fill.m_opacity = 255;
     a->SetFillModel(fill);
     Select({a});
-    EXPECT_EQ(m_view->GetShownOpacity(CTransparencyBar::kFillOpacity), -1);
+    EXPECT_EQ(m_view->Attributes().GetShownOpacity(CTransparencyBar::kFillOpacity), -1);
 }
 
 // The samples show the paint the selection shares: a bitmap of it (a
@@ -356,7 +357,7 @@ TEST_F(AttributePopups, TheSwatchesShowThePaintTheSelectionShares)
         paint(a, BYTE(row.a[0]), row.a[1], BYTE(row.a[2]), row.a[3]);
         if (row.both)
             paint(b, BYTE(row.b[0]), row.b[1], BYTE(row.b[2]), row.b[3]);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         if (row.both)
             Select({a, b});
         else
@@ -383,7 +384,7 @@ TEST_F(AttributePopups, TheSwatchesShowThePaintTheSelectionShares)
         }
     }
     // Nothing selected: the drawing's current fill.
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     m_doc.m_fill.m_kind = kPaintColor;
     m_doc.m_fill.m_value = 0xFF;
     CAttribSettingsWnd swatch;

@@ -24,6 +24,8 @@
 #include "../support/ArchiveBytes.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
+#include "view/ClipboardOperations.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -151,14 +153,14 @@ TEST_F(Clipboard, PasteBetweenLayerScalesKeepsRealSizes)
     Drawing target;
     Open(target, true, kMetric1To50);
     source.Add(Line(100, 100, 110, 100));
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
-    ASSERT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+    ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
     ASSERT_EQ(target.Layer()->m_shapes.GetSize(), 1);
     EXPECT_EQ(LengthOf(target.Layer()->m_shapes.GetAt(0)), Pt(20));
 
     // Unscaled: the drawing size stays.
-    ASSERT_TRUE(target.view->PasteFromClipboard(true, nullptr));
+    ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(true, nullptr));
     ASSERT_EQ(target.Layer()->m_shapes.GetSize(), 2);
     EXPECT_EQ(LengthOf(target.Layer()->m_shapes.GetAt(0)), Pt(10));
 
@@ -166,7 +168,7 @@ TEST_F(Clipboard, PasteBetweenLayerScalesKeepsRealSizes)
     // the inch over 71.12 to the metric drawing's.
     Drawing inches;
     Open(inches, false, 4);
-    ASSERT_TRUE(inches.view->PasteFromClipboard(true, nullptr));
+    ASSERT_TRUE(inches.view->Clipboard().PasteFromClipboard(true, nullptr));
     ASSERT_EQ(inches.Layer()->m_shapes.GetSize(), 1);
     EXPECT_NEAR(double(LengthOf(inches.Layer()->m_shapes.GetAt(0))) / 65536.0, 10.0 * 72.0 / 71.12, 0.001);
 }
@@ -176,14 +178,14 @@ TEST_F(Clipboard, ReferencePointLandsOnThePastePoint)
     Drawing source;
     Open(source, false, 4);
     CVQLineShape* line = source.Add(Line(50, 60, 90, 60));
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
     Drawing target;
     Open(target, false, 4);
     // One object: its datum on the point.
     const LongPoint point = At(200, 300);
     target.view->m_pastePoint = PageOf(target, point);
-    ASSERT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+    ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
     CVQShape* pasted = target.Layer()->m_shapes.GetAt(0);
     EXPECT_EQ(pasted->GetDatum().x, point.x);
     EXPECT_EQ(pasted->GetDatum().y, point.y);
@@ -192,8 +194,8 @@ TEST_F(Clipboard, ReferencePointLandsOnThePastePoint)
     // Several: the top-left corner of their combined extents.
     source.Add(Line(70, 20, 80, 40));
     ASSERT_EQ(source.view->GetSelection().size(), 2u);
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
-    ASSERT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
+    ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
     ASSERT_EQ(target.Layer()->m_shapes.GetSize(), 3);
     LongRect box = kEmptyStartLongRect;
     for (int i = 0; i < 2; ++i)
@@ -210,14 +212,14 @@ TEST_F(Clipboard, PastedObjectsKeepTheirOrderAreUnlockedAndSelected)
     CVQLineShape* back = source.Add(Line(0, 0, 10, 0));
     CVQLineShape* front = source.Add(Line(0, 20, 30, 20));
     back->m_locked = 1;
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
     Drawing target;
     Open(target, false, 4);
     CVQLineShape* old = Line(0, 50, 5, 50);
     target.doc.AddShape(old);
     target.view->Services().SelectShape(old, false, false);
-    ASSERT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+    ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
 
     const std::vector<CVQShape*> shapes = BackToFront(target.doc);
     ASSERT_EQ(shapes.size(), 3u);
@@ -247,13 +249,13 @@ TEST_F(Clipboard, PatternsAreReusedOrAppendedOnce)
     source.Add(Square(0, 0, 10, ownItem));
     source.Add(Square(20, 0, 10, gradientItem));
     source.Add(Square(40, 0, 10, 24));
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
     const size_t items = target.doc.m_packedItems.size();
     const int patterns = target.doc.m_patternCount;
     const int gradients = target.doc.m_gradientCount;
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+        ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
         EXPECT_EQ(target.doc.m_packedItems.size(), items + 2) << round;
         EXPECT_EQ(target.doc.m_patternCount, patterns + 1) << round;
         EXPECT_EQ(target.doc.m_gradientCount, gradients + 1) << round;
@@ -295,13 +297,13 @@ TEST_F(Clipboard, LinksAmongTheCopiedObjectsGetFreshKeys)
     links.AddTail(new CLinkVertex(-7, b, 1));
     links.AddTail(new CLinkVertex(9, c, 1));
     links.AddTail(new CLinkVertex(9, outside, 0));
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
     Drawing target;
     Open(target, false, 4);
     target.Layer()->m_lastLinkKey = 40;
     for (int round = 0; round < 2; ++round)
-        ASSERT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+        ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
 
     const std::vector<CVQShape*> shapes = BackToFront(target.doc);
     ASSERT_EQ(shapes.size(), 6u);
@@ -334,20 +336,20 @@ TEST_F(Clipboard, AreaLabelTravelsInsideItsObject)
     square->ShowAreaLabel(true, *source.view);
     CVQShape* label = square->GetAttachedLabel();
     ASSERT_NE(label, nullptr);
-    ASSERT_TRUE(source.view->IsShapeSelected(label));
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+    ASSERT_TRUE(source.view->Selecting().IsShapeSelected(label));
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
     Drawing target;
     Open(target, false, 4);
-    ASSERT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+    ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
     // The object and its label, each once, the label in front and attached.
     const std::vector<CVQShape*> shapes = BackToFront(target.doc);
     ASSERT_EQ(shapes.size(), 2u);
     ASSERT_TRUE(shapes[1]->IsKindOf(RUNTIME_CLASS(CVQArea)));
     EXPECT_EQ(shapes[0]->GetAttachedLabel(), shapes[1]);
     EXPECT_EQ(static_cast<CVQArea*>(shapes[1])->m_pOwner, shapes[0]);
-    EXPECT_TRUE(target.view->IsShapeSelected(shapes[0]));
-    EXPECT_TRUE(target.view->IsShapeSelected(shapes[1]));
+    EXPECT_TRUE(target.view->Selecting().IsShapeSelected(shapes[0]));
+    EXPECT_TRUE(target.view->Selecting().IsShapeSelected(shapes[1]));
     // Saved and read back, the layer holds together.
     const QByteArray bytes = Saved(target.doc);
     CSolvaneDoc reread;
@@ -361,7 +363,7 @@ TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
     Drawing source;
     Open(source, false, 4);
     source.Add(Line(10, 10, 40, 10));
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
     Drawing target;
     Open(target, false, 4, true);
@@ -371,7 +373,7 @@ TEST_F(Clipboard, RepeatedPastePutsACopyAtEachClick)
     const LongPoint clicks[] = {At(100.3, 200.2), At(300.1, 150.4), At(300.1, 150.4)};
     for (const LongPoint& click : clicks) {
         POINT page = PageOf(target, click);
-        ASSERT_TRUE(target.view->PasteFromClipboard(false, &page));
+        ASSERT_TRUE(target.view->Clipboard().PasteFromClipboard(false, &page));
     }
     const std::vector<CVQShape*> shapes = BackToFront(target.doc);
     ASSERT_EQ(shapes.size(), 3u);
@@ -415,7 +417,7 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
     EXPECT_FALSE(ui.enabled);
 
     // Locked objects were copied too.
-    ASSERT_TRUE(d.view->PasteFromClipboard(false, nullptr));
+    ASSERT_TRUE(d.view->Clipboard().PasteFromClipboard(false, nullptr));
     EXPECT_EQ(d.Layer()->m_shapes.GetSize(), 5);
     EXPECT_EQ(d.view->GetSelection().size(), 4u);
 
@@ -426,8 +428,8 @@ TEST_F(Clipboard, CutAndClearRemoveTheUnlockedSelection)
             pastedSquare = shape;
     ASSERT_NE(pastedSquare, nullptr);
     CVQShape* label = pastedSquare->GetAttachedLabel();
-    d.view->InvalidateSelection();
-    d.view->ClearSelectionList();
+    d.view->Selecting().InvalidateSelection();
+    d.view->Selecting().ClearSelectionList();
     d.view->Services().SelectShape(label, false, true);
     d.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
     EXPECT_EQ(pastedSquare->GetAttachedLabel(), nullptr);
@@ -496,7 +498,7 @@ TEST_F(Clipboard, UpdateHandlersFollowSelectionAndClipboard)
     RunUpdate(*d.view, kCmdEditCopy, copy);
     EXPECT_FALSE(paste.enabled);
     EXPECT_FALSE(copy.enabled);
-    EXPECT_FALSE(d.view->HasMovableSelection());
+    EXPECT_FALSE(d.view->Selecting().HasMovableSelection());
 }
 
 TEST_F(Clipboard, CopyOffersPicturesForOtherPrograms)
@@ -504,7 +506,7 @@ TEST_F(Clipboard, CopyOffersPicturesForOtherPrograms)
     Drawing d;
     Open(d, false, 4);
     d.Add(Square(10, 10, 20, 0))->m_fill = FillModel{};
-    ASSERT_TRUE(d.view->CopySelectionToClipboard());
+    ASSERT_TRUE(d.view->Clipboard().CopySelectionToClipboard());
     ASSERT_NE(Mime(), nullptr);
     EXPECT_TRUE(Mime()->data(QStringLiteral("image/svg+xml")).contains("<svg"));
     QImage png;
@@ -643,7 +645,7 @@ TEST_F(Clipboard, ListsFromElsewhereAreRefusedWholeAndTheDrawingStays)
         ShapeListData list;
         EXPECT_THROW(ReadShapeList(bytes, &d.doc, list), CArchiveException) << refused.name;
         const POINT at{100, 100};
-        EXPECT_FALSE(d.view->PasteShapes(bytes, false, &at, false)) << refused.name;
+        EXPECT_FALSE(d.view->Clipboard().PasteShapes(bytes, false, &at, false)) << refused.name;
         EXPECT_EQ(Saved(d.doc), before) << refused.name;
         EXPECT_FALSE(d.doc.IsModified()) << refused.name;
     }
@@ -678,7 +680,7 @@ TEST_F(Clipboard, GroupsNestedTooDeepAreNotPastedAndThePasteSaysWhy)
             NoLinks(ar);
         });
         messages.clear();
-        const bool pasted = d.view->PasteShapes(bytes, false, &at, false);
+        const bool pasted = d.view->Clipboard().PasteShapes(bytes, false, &at, false);
         if (levels > kMaxGroupNesting) {
             EXPECT_FALSE(pasted);
             EXPECT_EQ(messages, std::vector<QString>{QString("The objects on the Clipboard cannot be pasted: their "
@@ -754,7 +756,7 @@ TEST_F(Clipboard, PasteAndPlacedCopiesShareOneFindOrAppend)
     std::vector<CVQShape*> squares;
     for (int i = 0; i < 3; ++i)
         squares.push_back(source.Add(Square(20.0 * i, 0, 10, items[i])));
-    ASSERT_TRUE(source.view->CopySelectionToClipboard());
+    ASSERT_TRUE(source.view->Clipboard().CopySelectionToClipboard());
 
     // The fill positions each way gives in the target, in the squares' order.
     const auto placed = [&](CSolvaneDoc& target) {
@@ -767,7 +769,7 @@ TEST_F(Clipboard, PasteAndPlacedCopiesShareOneFindOrAppend)
         return out;
     };
     const auto pasted = [&](Drawing& target) {
-        EXPECT_TRUE(target.view->PasteFromClipboard(false, nullptr));
+        EXPECT_TRUE(target.view->Clipboard().PasteFromClipboard(false, nullptr));
         std::vector<std::int32_t> out;
         for (int i = 0; i < 3; ++i)
             out.push_back(target.Layer()->m_shapes.GetAt(i)->GetFillModel().m_value);
@@ -806,7 +808,7 @@ TEST_F(Clipboard, PatternsThatDoNotFitRefuseThePasteAndLeaveTheTables)
     ASSERT_LT(gradientItem, ownItem);
     source.Add(Square(0, 0, 10, ownItem));
     source.Add(Square(20, 0, 10, gradientItem));
-    const QByteArray bytes = source.view->BuildShapeList(false);
+    const QByteArray bytes = source.view->Clipboard().BuildShapeList(false);
 
     Drawing target;
     Open(target, false, 4);
@@ -816,7 +818,7 @@ TEST_F(Clipboard, PatternsThatDoNotFitRefuseThePasteAndLeaveTheTables)
     const size_t items = target.doc.m_packedItems.size();
     const int gradients = target.doc.m_gradientCount;
     const POINT at{0, 0};
-    EXPECT_FALSE(target.view->PasteShapes(bytes, false, &at, false));
+    EXPECT_FALSE(target.view->Clipboard().PasteShapes(bytes, false, &at, false));
     EXPECT_EQ(target.doc.m_packedItems.size(), items);
     EXPECT_EQ(target.doc.m_gradientCount, gradients);
     EXPECT_EQ(Saved(target.doc), before);
@@ -918,8 +920,8 @@ TEST_F(Clipboard, APasteThatPastesNothingIsNoUndoStepAndKeepsTheSelection)
         d.Add(Line(0, 40, 10, 40));
         d.view->UndoAction();
         selected = static_cast<CVQLineShape*>(d.Layer()->m_shapes.GetAt(0));
-        d.view->InvalidateSelection();
-        d.view->ClearSelectionList();
+        d.view->Selecting().InvalidateSelection();
+        d.view->Selecting().ClearSelectionList();
         d.view->Services().SelectShape(selected, false, false);
         d.doc.SetModifiedFlag(false);
         const int count = d.view->GetUndoCount();

@@ -15,6 +15,7 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <initializer_list>
 #include <vector>
@@ -65,7 +66,7 @@ protected:
     }
     void Select(std::initializer_list<CVQShape*> shapes)
     {
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (CVQShape* shape : shapes)
             m_view->Services().SelectShape(shape, true, false);
     }

@@ -19,6 +19,8 @@
 #include "model/VQLineShape.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "view/SelectionOperations.h"
+#include "view/ClipboardOperations.h"
 
 #include <cmath>
 #include <functional>
@@ -190,12 +192,12 @@ protected:
     // Moves the selection as a drag does, its links following.
     void MoveSelected(const LongPoint& offset)
     {
-        m_view->MoveSelectionBy(offset, false);
-        ASSERT_TRUE(m_view->PropagateSelectionLinks(true));
+        m_view->Selecting().MoveSelectionBy(offset, false);
+        ASSERT_TRUE(m_view->Selecting().PropagateSelectionLinks(true));
     }
     void Select(std::initializer_list<CVQShape*> shapes)
     {
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         for (CVQShape* shape : shapes)
             m_view->Services().SelectShape(shape, true, true);
     }
@@ -311,12 +313,12 @@ TEST_P(DimensionsFollow, TheirObjectsAndUndoRestoresThem)
 
 void MoveAll(CSolvaneView& view, const Measured& m)
 {
-    view.ClearSelectionList();
+    view.Selecting().ClearSelectionList();
     for (CVQShape* shape : std::initializer_list<CVQShape*>{m.line, m.circle, m.ellipse, m.reference, m.sides[0],
                                                             m.sides[1]})
         view.Services().SelectShape(shape, true, true);
-    view.MoveSelectionBy(Pos(30, 20), false);
-    ASSERT_TRUE(view.PropagateSelectionLinks(true));
+    view.Selecting().MoveSelectionBy(Pos(30, 20), false);
+    ASSERT_TRUE(view.Selecting().PropagateSelectionLinks(true));
 }
 
 // The line's end and the circle's rim dragged as a handle drag writes them back.
@@ -329,7 +331,7 @@ void Stretch(CSolvaneView& view, const Measured& m)
         track->m_pView = &view;
         shape->TrackMove(to.x, to.y, *track);
         shape->TrackComplete(*track);
-        ASSERT_TRUE(view.PropagateShapeLinks(shape));
+        ASSERT_TRUE(view.Selecting().PropagateShapeLinks(shape));
     }
 }
 
@@ -338,7 +340,7 @@ void TurnAll(CSolvaneView& view, const Measured& m)
     for (CVQShape* shape : std::initializer_list<CVQShape*>{m.line, m.circle, m.ellipse, m.reference, m.sides[0],
                                                             m.sides[1]}) {
         shape->Rotate(Pt(30), CVQShape::kPivotPoint, Pos(250, 250));
-        ASSERT_TRUE(view.PropagateShapeLinks(shape));
+        ASSERT_TRUE(view.Selecting().PropagateShapeLinks(shape));
     }
 }
 
@@ -363,7 +365,7 @@ TEST_F(DimensionLinks, DeletingTheObjectLeavesAFreeDimension)
 
     m_view->PushUndo(506);
     Select({line, circle});
-    m_view->DeleteSelection();
+    m_view->Selecting().DeleteSelection();
     EXPECT_EQ(Layer()->m_shapes.GetSize(), 2);
     EXPECT_TRUE(Layer()->m_links.IsEmpty());
     EXPECT_EQ(linear->m_geometry.m_p0, kept.m_p0);
@@ -426,7 +428,7 @@ TEST_F(DimensionLinks, CopiedWithTheirObjectsDimensionsStayTied)
     CVQEllipse* ellipse = AddEllipse({Pt(400), Pt(100), Pt(500), Pt(160)});
     CVQCenterDim* mark = AddCentreMark(ellipse);
     Select({circle, diameter, ellipse, mark});
-    const QByteArray list = m_view->BuildShapeList(false);
+    const QByteArray list = m_view->Clipboard().BuildShapeList(false);
 
     CSolvaneDoc target;
     MakeInchDrawing(target, 2, 2);
@@ -434,7 +436,7 @@ TEST_F(DimensionLinks, CopiedWithTheirObjectsDimensionsStayTied)
     view.resize(600, 400);
     view.OnInitialUpdate();
     const POINT at{300, 300};
-    ASSERT_TRUE(view.PasteShapes(list, false, &at, false));
+    ASSERT_TRUE(view.Clipboard().PasteShapes(list, false, &at, false));
     CLayer* layer = target.GetActiveLayer();
     ASSERT_EQ(layer->m_shapes.GetSize(), 4);
     auto* pastedCircle = FindFirst<CVQCircle>(target);
@@ -458,11 +460,11 @@ TEST_F(DimensionLinks, CopiedWithTheirObjectsDimensionsStayTied)
     EXPECT_EQ(pastedMark->m_crossLength, mark->m_crossLength);
 
     // And follow their objects in the new drawing.
-    view.ClearSelectionList();
+    view.Selecting().ClearSelectionList();
     view.Services().SelectShape(pastedCircle, false, true);
     view.Services().SelectShape(pastedEllipse, true, true);
-    view.MoveSelectionBy(Pos(15, 25), false);
-    ASSERT_TRUE(view.PropagateSelectionLinks(true));
+    view.Selecting().MoveSelectionBy(Pos(15, 25), false);
+    ASSERT_TRUE(view.Selecting().PropagateSelectionLinks(true));
     EXPECT_EQ(pastedDiameter->m_geometry.m_p0, pastedCircle->GetRadialCenter());
     EXPECT_EQ(pastedMark->m_centre, pastedEllipse->GetRadialCenter());
 }

@@ -23,6 +23,7 @@
 #include "support/ShapePoints.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <memory>
@@ -168,7 +169,7 @@ struct BandDrawing {
             shape->UpdateExtents();
             doc.AddShape(shape);
         }
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
     }
 
     // The active layer's objects back to front, as the drag picture takes them.
@@ -281,11 +282,11 @@ TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
         QImage one, bands;
         {
             const BandSettings settings(1, 0);
-            one = view.RenderSelectionImage(oneRect, 0.5, 0);
+            one = view.Selecting().RenderSelectionImage(oneRect, 0.5, 0);
         }
         {
             const BandSettings settings(4, 0);
-            bands = view.RenderSelectionImage(bandsRect, 0.5, 0);
+            bands = view.Selecting().RenderSelectionImage(bandsRect, 0.5, 0);
         }
         EXPECT_EQ(oneRect, bandsRect);
         const Difference d = Compare(one, bands);
@@ -296,19 +297,19 @@ TEST_P(DragPictureBandsTest, SelectionDragPictureIsTheOneBandPicture)
         drawing.doc.m_zoomLevel = level;
         drawing.doc.UpdateAllViews(nullptr, kHintZoom);
         const RECT parts[] = {
-            CSolvaneView::DragPictureRect(view.DragShownRect(0, 0)),
-            CSolvaneView::DragPictureRect(view.DragShownRect(-300, 250)),
+            CSolvaneView::CSelectionOperations::DragPictureRect(view.Selecting().DragShownRect(0, 0)),
+            CSolvaneView::CSelectionOperations::DragPictureRect(view.Selecting().DragShownRect(-300, 250)),
         };
         for (const RECT& within : parts) {
             RECT oneRect{}, bandsRect{};
             QImage one, bands;
             {
                 const BandSettings settings(1, 0);
-                one = view.RenderSelectionImage(oneRect, 0.5, 0, false, &within);
+                one = view.Selecting().RenderSelectionImage(oneRect, 0.5, 0, false, &within);
             }
             {
                 const BandSettings settings(4, 0);
-                bands = view.RenderSelectionImage(bandsRect, 0.5, 0, false, &within);
+                bands = view.Selecting().RenderSelectionImage(bandsRect, 0.5, 0, false, &within);
             }
             ASSERT_EQ(oneRect, bandsRect);
             const Difference d = Compare(one, bands);
@@ -414,22 +415,22 @@ TEST_P(DragPictureBandsTest, PartOfTheDrawingSelectedDrawsTheOneBandPicture)
             SCOPED_TRACE(withElsewhere ? "with an object of another layer" : "of the active layer only");
             drawing.doc.m_zoomLevel = c.level;
             drawing.doc.UpdateAllViews(nullptr, kHintZoom);
-            const RECT within = CSolvaneView::DragPictureRect(view.DragShownRect(c.shiftX, c.shiftY));
+            const RECT within = CSolvaneView::CSelectionOperations::DragPictureRect(view.Selecting().DragShownRect(c.shiftX, c.shiftY));
             RECT oneRect{}, bandsRect{};
             QImage one, bands;
             RECT oneRepaint{}, bandsRepaint{};
             {
                 const BandSettings settings(1, 0);
-                one = view.RenderSelectionImage(oneRect, 0.5, 0, false, c.whole ? nullptr : &within);
+                one = view.Selecting().RenderSelectionImage(oneRect, 0.5, 0, false, c.whole ? nullptr : &within);
                 view.UpdateWindow();
-                view.InvalidateSelection();
+                view.Selecting().InvalidateSelection();
                 oneRepaint = view.GetInvalidBounds();
             }
             {
                 const BandSettings settings(3, 0);
-                bands = view.RenderSelectionImage(bandsRect, 0.5, 0, false, c.whole ? nullptr : &within);
+                bands = view.Selecting().RenderSelectionImage(bandsRect, 0.5, 0, false, c.whole ? nullptr : &within);
                 view.UpdateWindow();
-                view.InvalidateSelection();
+                view.Selecting().InvalidateSelection();
                 bandsRepaint = view.GetInvalidBounds();
             }
             ASSERT_EQ(oneRect, bandsRect);

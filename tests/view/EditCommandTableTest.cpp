@@ -26,6 +26,7 @@
 #include "widgets/FontChoice.h"
 #include "view/InplaceEdit.h"
 #include "support/ViewCommandRoute.h"
+#include "view/SelectionOperations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -170,7 +171,7 @@ public:
 
     void Select(const std::vector<Obj>& objects)
     {
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (Obj o : objects)
             m_view->Services().SelectShape(m_objects[o], true, false);
     }

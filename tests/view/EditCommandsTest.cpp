@@ -108,7 +108,7 @@ TEST_F(EditCommands, ContractHalvesAboutTheCentre)
     CVQShape* square = AddRect(100, 100, 140, 140);
     Select({square});
     const QByteArray before = DocBytes();
-    m_view->ScaleSelection(2, 2, true);
+    m_view->Selecting().ScaleSelection(2, 2, true);
     EXPECT_EQ(square->GetExtents(), (LongRect{Pt(110), Pt(110), Pt(130), Pt(130)}));
     EXPECT_EQ(LastUndoId(), kUndoContract);
     m_view->UndoAction();
@@ -127,7 +127,7 @@ TEST_F(EditCommands, AStretchedCircleBecomesAnEllipseAndTakesNoLinkWithIt)
     Layer()->m_links.AddTail(new CLinkVertex(1, line, 0));
     Select({circle});
     const QByteArray before = DocBytes();
-    m_view->ScaleSelection(2, 1, false);
+    m_view->Selecting().ScaleSelection(2, 1, false);
 
     ASSERT_EQ(Layer()->m_shapes.GetSize(), 2);
     CVQShape* replaced = Layer()->m_shapes[1];
@@ -158,7 +158,7 @@ TEST_F(EditCommands, Rotate90TurnsTheSelectionAndRefusesPlacedPicturesAlone)
     m_view->UndoAction();
     EXPECT_EQ(DocBytes(), before);
 
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     Layer()->DeleteAllShapes();
     auto* picture = new CVQBitmap(RECT{0, 0, 4, 4}, LongRect{Pt(100), Pt(100), Pt(140), Pt(120)},
                                   BitmapTable::Add(Dib::Create(4, 4, 24)));
@@ -214,7 +214,7 @@ TEST_F(EditCommands, ExtendMeetsTwoLinesAtTheirCrossing)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         CVQShape* a = AddLine(row.a[0], row.a[1], row.a[2], row.a[3]);
         CVQShape* b = AddLine(row.b[0], row.b[1], row.b[2], row.b[3]);
@@ -249,7 +249,7 @@ TEST_F(EditCommands, ExtendIsOfferedWhenALineIsSelected)
     EXPECT_TRUE(Enabled(kModeToolExtend));
     b->m_locked = 1;
     EXPECT_TRUE(Enabled(kModeToolExtend));
-    m_view->DeselectAll();
+    m_view->Selecting().DeselectAll();
     EXPECT_FALSE(Enabled(kModeToolExtend));
 }
 

@@ -141,7 +141,7 @@ TEST_F(FailedHandler, ACommandThatFailsHalfwayLeavesTheDrawingAsItWas)
     // in the selection, has changed when the faulty one throws.
     for (UINT command : {kCmdSmooth, kCmdRotate90}) {
         SCOPED_TRACE(command);
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (CVQShape* shape : Order())
             m_doc.DeleteShape(shape);
         CVQShape* plain = AddPolygon(10, 10, false);
@@ -222,7 +222,7 @@ TEST_F(FailedHandler, AnUndoLevelThatCannotBeReadLeavesTheDrawingAsItWas)
     // cannot, and says so.
     for (int depth : {kMaxGroupNesting - 1, kMaxArchiveNesting + 20}) {
         SCOPED_TRACE(depth);
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (CVQShape* shape : Order())
             m_doc.DeleteShape(shape);
         m_failures.clear();

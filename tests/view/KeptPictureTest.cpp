@@ -15,6 +15,7 @@
 #include "model/VQPolygonShape.h"
 #include "model/VQText.h"
 #include "view/DragPictureBands.h"
+#include "view/SelectionOperations.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -204,7 +205,7 @@ TEST_P(KeptPictureSeeds, GatheredHandlesHaveThePixelsOfEachDrawnAlone)
                 gathered = Fresh();
                 EXPECT_TRUE(gathered == alone);
             }
-            m_view->DeselectAll();
+            m_view->Selecting().DeselectAll();
             EXPECT_FALSE(Fresh() == gathered) << "the handles show";
         }
     }
@@ -221,7 +222,7 @@ TEST_F(KeptPicture, SmallSelectionsAndLinedHandlesDrawAsAlone)
                                         m_doc.GetActiveLayer()->m_shapes.end());
     for (const std::size_t count : {std::size_t(1), std::size_t(2), std::size_t(7), shapes.size()}) {
         SCOPED_TRACE(count);
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (std::size_t i = 0; i < count; ++i)
             m_view->Services().SelectShape(shapes[(i * 5 + 2) % shapes.size()], true, true);
         QImage gathered, alone;
@@ -249,12 +250,12 @@ TEST_F(KeptPicture, SelectionCommandsShowWhatAWholeRenderingShows)
     const std::vector<Step> steps = {
         {"Select All", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectAll); }},
         {"Select None", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectNone); }},
-        {"a marquee", [](CSolvaneView& v, const auto&) { v.SelectShapesInRect(LongRect{Pt(40), Pt(40), Pt(200), Pt(220)}, true); }},
+        {"a marquee", [](CSolvaneView& v, const auto&) { v.Selecting().SelectShapesInRect(LongRect{Pt(40), Pt(40), Pt(200), Pt(220)}, true); }},
         {"one object added", [](CSolvaneView& v, const auto& s) { v.Services().SelectShape(s[17], true, false); }},
         {"one object taken out", [](CSolvaneView& v, const auto& s) { v.Services().DeselectShape(s[17], true); }},
         {"another in place of all", [](CSolvaneView& v, const auto& s) { v.Services().SelectShape(s[30], false, false); }},
         {"Select All again", [](CSolvaneView& v, const auto&) { SendCommand(v, kCmdSelectAll); }},
-        {"deselected", [](CSolvaneView& v, const auto&) { v.DeselectAll(); }},
+        {"deselected", [](CSolvaneView& v, const auto&) { v.Selecting().DeselectAll(); }},
     };
     const std::vector<CVQShape*> shapes(m_doc.GetActiveLayer()->m_shapes.begin(),
                                         m_doc.GetActiveLayer()->m_shapes.end());

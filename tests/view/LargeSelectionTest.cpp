@@ -22,6 +22,7 @@
 #include "platform/RasterOptions.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <climits>
@@ -97,7 +98,7 @@ struct LinkedDrawing {
                 layer.m_links.AddTail(new CLinkVertex(key, shape, int(random() % unsigned(shape->GetNumShapePoints()))));
             }
         }
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
     }
     std::vector<CVQShape*> Shapes() const
     {
@@ -166,11 +167,11 @@ TEST_P(SelectionLinks, PassOnTheMovementAsObjectByObject)
     SelectRandomly(plain, randomPlain, c.share);
     ASSERT_FALSE(fast.view->GetSelection().empty());
     const LongPoint offset = Spot(7.5, -3.25);
-    fast.view->MoveSelectionBy(offset, false);
-    plain.view->MoveSelectionBy(offset, false);
+    fast.view->Selecting().MoveSelectionBy(offset, false);
+    plain.view->Selecting().MoveSelectionBy(offset, false);
     ASSERT_EQ(DocBytes(fast.doc), DocBytes(plain.doc));
 
-    const bool fastDone = fast.view->PropagateSelectionLinks(c.wholeSelection);
+    const bool fastDone = fast.view->Selecting().PropagateSelectionLinks(c.wholeSelection);
     const bool plainDone = PropagateOneByOne(*plain.view, plain.doc.GetActiveLayer()->m_links, c.wholeSelection);
 
     EXPECT_EQ(fastDone, plainDone);
@@ -185,7 +186,7 @@ TEST_P(SelectionLinks, PassOnTheMovementAsObjectByObject)
     LinkedDrawing untouched(c.seed, 160, c.withLocked);
     std::mt19937 randomUntouched(c.seed * 31u);
     SelectRandomly(untouched, randomUntouched, c.share);
-    untouched.view->MoveSelectionBy(offset, false);
+    untouched.view->Selecting().MoveSelectionBy(offset, false);
     EXPECT_NE(before, DocBytes(untouched.doc));
 }
 
@@ -272,7 +273,7 @@ TEST_P(LargeSelectionPaint, HandlesNearTheViewAreAllThatShow)
         EXPECT_TRUE(indexed == walked) << (fit ? "fit zoom" : "4x");
         // The picture has handles in it: without the selection it differs.
         const std::vector<CVQShape*> selected = view.GetSelection();
-        view.ClearSelectionList();
+        view.Selecting().ClearSelectionList();
         EXPECT_FALSE(FullPicture() == indexed);
         for (CVQShape* shape : selected)
             view.Services().SelectShape(shape, true, true);
@@ -330,7 +331,7 @@ TEST_P(LargeSelectionPaint, APressMeetsWhatTheWalkOfTheSelectionMeets)
                 page = POINT{o.x + int(random() % unsigned(size.x)), o.y + int(random() % unsigned(size.y))};
             }
             std::vector<CVQShape*> near;
-            ASSERT_TRUE(view.SelectedNear(page, near));
+            ASSERT_TRUE(view.Selecting().SelectedNear(page, near));
             const CVQShape* expected = first(walked, page);
             ASSERT_EQ(first(near, page), expected) << page.x << "," << page.y;
             ASSERT_EQ(anyBody(near, page), anyBody(walked, page)) << page.x << "," << page.y;
@@ -363,7 +364,7 @@ TEST_P(LargeSelectionPaint, SelectAllAndNoneRepaintWhatChanged)
     const QImage single = UpdatedPicture();
     EXPECT_TRUE(single == FullPicture());
 
-    view.DeselectAll();
+    view.Selecting().DeselectAll();
     EXPECT_TRUE(UpdatedPicture() == plain);
 }
 
@@ -393,22 +394,22 @@ TEST_P(LargeSelectionPaint, DragPictureOfAPartIsThatPartOfTheWholePicture)
     SelectRandomly(*m_drawing, random, 0.6);
     const IndexMinimum all(0);
     RECT wholeRect{};
-    const QImage whole = view.RenderSelectionImage(wholeRect, 0.5, 0);
+    const QImage whole = view.Selecting().RenderSelectionImage(wholeRect, 0.5, 0);
     ASSERT_LT(whole.width(), 8192);
     ASSERT_LT(whole.height(), 8192);
-    const RECT shown = view.DragShownRect(0, 0);
+    const RECT shown = view.Selecting().DragShownRect(0, 0);
     const RECT farAway{wholeRect.right + 50, wholeRect.bottom + 50, wholeRect.right + 400, wholeRect.bottom + 300};
     const RECT parts[] = {
-        CSolvaneView::DragPictureRect(shown),
-        CSolvaneView::DragPictureRect(view.DragShownRect(700, -450)),
-        CSolvaneView::DragPictureRect(view.DragShownRect(-1500, 900)),
+        CSolvaneView::CSelectionOperations::DragPictureRect(shown),
+        CSolvaneView::CSelectionOperations::DragPictureRect(view.Selecting().DragShownRect(700, -450)),
+        CSolvaneView::CSelectionOperations::DragPictureRect(view.Selecting().DragShownRect(-1500, 900)),
         RECT{wholeRect.left - 100, wholeRect.top - 100, wholeRect.left + 300, wholeRect.top + 200},
         farAway,
     };
     int withObjects = 0;
     for (const RECT& within : parts) {
         RECT rect{};
-        const QImage part = view.RenderSelectionImage(rect, 0.5, 0, false, &within);
+        const QImage part = view.Selecting().RenderSelectionImage(rect, 0.5, 0, false, &within);
         ASSERT_EQ(part.width(), rect.right - rect.left);
         ASSERT_EQ(part.height(), rect.bottom - rect.top);
         EXPECT_GE(rect.left, within.left);
@@ -463,9 +464,9 @@ TEST_P(LargeSelectionPaint, DragPictureOfWidePensAndFillsIsThePaintersPicture)
         m_drawing->doc.m_zoomLevel = level;
         m_drawing->doc.UpdateAllViews(nullptr, kHintZoom);
         RECT directRect{}, painterRect{};
-        const QImage direct = view.RenderSelectionImage(directRect, 1.0, 0);
+        const QImage direct = view.Selecting().RenderSelectionImage(directRect, 1.0, 0);
         RasterOptions::directPolygonFills = false;
-        const QImage painter = view.RenderSelectionImage(painterRect, 1.0, 0);
+        const QImage painter = view.Selecting().RenderSelectionImage(painterRect, 1.0, 0);
         RasterOptions::directPolygonFills = true;
         ASSERT_EQ(directRect, painterRect);
         ASSERT_EQ(direct.size(), painter.size());

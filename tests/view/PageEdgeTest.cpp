@@ -53,13 +53,13 @@ struct EdgeCase {
 void Move(PageEdge& f, double dx, double dy)
 {
     f.Select({f.AddRect(100, 100, 140, 140)});
-    f.m_view->MoveSelection(LongPoint{Pt(dx), Pt(dy)}, false, f.m_doc.m_activeLayer);
+    f.m_view->Selecting().MoveSelection(LongPoint{Pt(dx), Pt(dy)}, false, f.m_doc.m_activeLayer);
 }
 
 void Expand(PageEdge& f, double left)
 {
     f.Select({f.AddRect(left, 100, left + 40, 140)});
-    f.m_view->ScaleSelection(4, 4, false);
+    f.m_view->Selecting().ScaleSelection(4, 4, false);
 }
 
 void Extend(PageEdge& f, double x1, double x2)
@@ -100,7 +100,7 @@ TEST_P(PageEdgeCases, AnEditIsRefusedOnlyForWhatItTakesPastTheEdge)
     const EdgeCase& c = GetParam();
     for (const bool stray : {false, true}) {
         SCOPED_TRACE(stray ? "with stray lines past the edges" : "alone");
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         m_boxes.clear();
         if (stray)

@@ -89,7 +89,7 @@ TEST_F(ParallelToolOptions, OnlyTheSettingsChosenReachEachObject)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_view->ClearSelectionList();
+        m_view->Selecting().ClearSelectionList();
         Layer()->DeleteAllShapes();
         CVQParallelLine* first = AddParallel(100, 0, 3, 9);
         CVQParallelLine* second = AddParallel(200, 0, 1, 12);

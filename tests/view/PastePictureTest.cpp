@@ -13,6 +13,7 @@
 #include "view/ShapeList.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
+#include "view/ClipboardOperations.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -196,7 +197,7 @@ TEST_F(PastePicture, APictureBecomesABitmapAtThePastePoint)
     const POINT at = PageOf(100, 50);
     for (bool unscaledPaste : {false, true}) {
         SCOPED_TRACE(unscaledPaste);
-        ASSERT_TRUE(m_view->PasteFromClipboard(unscaledPaste, &at));
+        ASSERT_TRUE(m_view->Clipboard().PasteFromClipboard(unscaledPaste, &at));
         CLayer* layer = m_doc.GetActiveLayer();
         auto* bitmap = dynamic_cast<CVQBitmap*>(layer->m_shapes[0]);
         ASSERT_NE(bitmap, nullptr);
@@ -218,7 +219,7 @@ TEST_F(PastePicture, APictureTooLargeIsRefusedWithAMessage)
     // The PNG's header states 40000 pixels across; its data is never read.
     PutOnClipboard(WithStatedWidth(PngOf(QImage(7, 5, QImage::Format_RGB32)), 40000));
     const POINT at = PageOf(10, 10);
-    EXPECT_TRUE(m_view->PasteFromClipboard(false, &at));
+    EXPECT_TRUE(m_view->Clipboard().PasteFromClipboard(false, &at));
     EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 0);
     EXPECT_EQ(m_messages, (std::vector<QString>{LoadQString(62130)}));
 
@@ -231,7 +232,7 @@ TEST_F(PastePicture, APictureTooLargeIsRefusedWithAMessage)
     for (const QByteArray& damaged : {whole.left(30), whole.left(whole.size() - 16), garbled}) {
         m_messages.clear();
         PutOnClipboard(damaged);
-        EXPECT_TRUE(m_view->PasteFromClipboard(false, &at));
+        EXPECT_TRUE(m_view->Clipboard().PasteFromClipboard(false, &at));
         EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 0);
         EXPECT_EQ(m_messages, (std::vector<QString>{LoadQString(62478)}));
     }
@@ -243,7 +244,7 @@ TEST_F(PastePicture, APictureAsLargeAsABitmapHoldsIsPasted)
 {
     PutOnClipboard(BlackPng(8192, 8192));
     const POINT at = PageOf(0, 0);
-    EXPECT_TRUE(m_view->PasteFromClipboard(false, &at));
+    EXPECT_TRUE(m_view->Clipboard().PasteFromClipboard(false, &at));
     EXPECT_TRUE(m_messages.empty());
     ASSERT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 1);
     auto* bitmap = dynamic_cast<CVQBitmap*>(m_doc.GetActiveLayer()->m_shapes[0]);

@@ -6,6 +6,7 @@
 #include "ViewTestSupport.h"
 
 #include "model/VQGroupShape.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <random>
@@ -35,7 +36,7 @@ inline void AddRandomObjects(CSolvaneDoc& doc, CSolvaneView& view, std::mt19937&
         if (labels && polygon && random() % 2 == 0)
             shape->ShowAreaLabel(true, view);
     }
-    view.ClearSelectionList();
+    view.Selecting().ClearSelectionList();
     std::vector<CVQShape*> shapes(doc.GetActiveLayer()->m_shapes.begin(), doc.GetActiveLayer()->m_shapes.end());
     for (CVQShape* shape : shapes)
         if (random() % 4 == 0)

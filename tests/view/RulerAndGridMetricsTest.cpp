@@ -2,6 +2,7 @@
 // scale ruler labels, and the grid's spacings.
 
 #include "view/SolvaneView.h"
+#include "view/RulerMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(RulerSteps, FollowTheUnitsAndTheZoom)
         int labelStep = 0;
         int n = 0;
         int ticks[10];
-        CSolvaneView::GetRulerSteps(unit, labelStep, n, ticks, c.zoom, c.english);
+        CSolvaneView::CRulerMetrics::GetRulerSteps(unit, labelStep, n, ticks, c.zoom, c.english);
         EXPECT_EQ(unit, c.unit);
         EXPECT_EQ(labelStep, c.labelStep);
         ASSERT_EQ(n, int(c.ticks.size()));
@@ -74,7 +75,7 @@ TEST(RulerSteps, ScaleRulerLabelsHaveTheirUnitsDecimals)
         {0x404, 1, true, 2},   {0x404, 10, true, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CSolvaneView::RulerLabelPrecision(c.unitCode, c.scale, c.english), c.precision)
+        EXPECT_EQ(CSolvaneView::CRulerMetrics::RulerLabelPrecision(c.unitCode, c.scale, c.english), c.precision)
             << c.unitCode << " " << c.scale;
 }
 
@@ -107,7 +108,7 @@ TEST(GridMetrics, DotsAndSubdivisionsFollowTheMajorSpacing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.resolution << " " << c.major);
-        const auto m = CSolvaneView::ComputeGridMetrics(c.resolution, c.major);
+        const auto m = CSolvaneView::CRulerMetrics::ComputeGridMetrics(c.resolution, c.major);
         EXPECT_EQ(m.dots, c.dots);
         EXPECT_EQ(m.subdivision, c.subdivision);
     }

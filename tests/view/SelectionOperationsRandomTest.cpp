@@ -14,6 +14,7 @@
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <memory>
@@ -63,7 +64,7 @@ struct RandomDrawing {
             if (random() % 7 == 0)
                 shape->m_locked = 1;
         }
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
     }
     CLayer& Layer() { return *doc.GetActiveLayer(); }
     std::vector<CVQShape*> Shapes() { return {Layer().m_shapes.begin(), Layer().m_shapes.end()}; }
@@ -101,7 +102,7 @@ TEST_P(SelectionOperationsRandom, DeleteLeavesTheDrawingOfOneByOneDeletion)
     SelectRandomly(plain, randomPlain);
     ASSERT_EQ(fast.view->GetSelection().size(), plain.view->GetSelection().size());
 
-    fast.view->DeleteSelection();
+    fast.view->Selecting().DeleteSelection();
 
     CSolvaneView& view = *plain.view;
     const std::vector<CVQShape*> selected = view.GetSelection();
@@ -143,7 +144,7 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
     EXPECT_EQ(d.view->GetSelection(), expected);
 
     for (int round = 0; round < 6; ++round) {
-        d.view->DeselectAll();
+        d.view->Selecting().DeselectAll();
         ASSERT_TRUE(d.view->GetSelection().empty());
         SelectRandomly(d, random);
         std::vector<CVQShape*> reference = d.view->GetSelection();
@@ -168,7 +169,7 @@ TEST_P(SelectionOperationsRandom, SelectAllAndTheMarqueeGiveTheOrderOfAPlainWalk
             if (label && !selected(label))
                 reference.push_back(label);
         }
-        d.view->SelectShapesInRect(rect, touch);
+        d.view->Selecting().SelectShapesInRect(rect, touch);
         EXPECT_EQ(d.view->GetSelection(), reference) << "round " << round;
     }
     SendCommand(*d.view, kCmdSelectNone);
@@ -187,7 +188,7 @@ TEST_P(SelectionOperationsRandom, UndoAndRedoThroughCompressedLevelsRestoreTheBy
     const size_t selectedBefore = d.view->GetSelection().size();
 
     d.view->PushUndo(kMoveString);
-    d.view->DeleteSelection();
+    d.view->Selecting().DeleteSelection();
     d.doc.OffsetAllShapes(LongPoint{Pt(3), Pt(-2)});
     const QByteArray after = DocBytes(d.doc);
 

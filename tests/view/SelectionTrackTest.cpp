@@ -21,7 +21,7 @@ public:
         CDC dc(image);
         CPen black(int(PS_SOLID), 1, RGB(0, 0, 0));
         dc.SelectObject(&black);
-        m_view->DrawSelectionTrack(&dc, &rotation);
+        m_view->Selecting().DrawSelectionTrack(&dc, &rotation);
         return image;
     }
     POINT PageOf(double x, double y)
@@ -91,7 +91,7 @@ TEST_F(SelectionTrack, TheCommandsAreEnabledForWhatTheyCanChange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selection.size());
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         for (CVQShape* s : c.selection)
             m_view->Services().SelectShape(s, true, false);
         EXPECT_EQ(Enabled(kCmdLinearDuplication), c.duplicate);

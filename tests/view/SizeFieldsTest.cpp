@@ -12,6 +12,7 @@
 #include "model/PenModel.h"
 #include "model/VQGroupShape.h"
 #include "model/VQPolygonShape.h"
+#include "view/AttributeOperations.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -152,7 +153,7 @@ TEST_F(SizeFields, TypedLengthsReadInTheDrawingsUnitsAndScale)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         m_view->ClearResizeShape();
         if (c.metric)
             MakeMetricDrawing(m_doc);
@@ -211,7 +212,7 @@ TEST_F(SizeFields, APercentageThatDoesNotReadKeepsItsValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         m_view->ClearResizeShape();
         MakeInchDrawing(m_doc);
         auto* member = new CVQRectangle(CVQRectangle::kCornerDrawn);
@@ -288,7 +289,7 @@ TEST_F(SizeFields, RefusedApplyRestoresTheDrawingAndSaysWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         m_view->ClearResizeShape();
         MakeInchDrawing(m_doc);
         CVQLineShape* line = AddLine(100, 100, 172, 100);
@@ -396,7 +397,7 @@ TEST_F(SizeFields, FillOpacityGoesToTheSelectionOrTheDrawingWithItsStep)
     } cases[] = {{false, kUndoFillChange}, {true, kUndoParallelFill}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parallel);
-        m_view->DeselectAll();
+        m_view->Selecting().DeselectAll();
         m_view->ClearResizeShape();
         MakeInchDrawing(m_doc);
         CVQShape* rect = AddRect(100, 100, 172, 136);
@@ -407,15 +408,15 @@ TEST_F(SizeFields, FillOpacityGoesToTheSelectionOrTheDrawingWithItsStep)
         locked->GetFillOpacity(lockedBefore);
 
         // Nothing selected: the drawing's own fill takes it.
-        m_view->ApplyFillOpacity(100, c.parallel, true);
+        m_view->Attributes().ApplyFillOpacity(100, c.parallel, true);
         EXPECT_EQ(c.parallel ? m_doc.m_parallelAttr.m_fill.m_opacity : m_doc.m_fill.m_opacity, 100);
         EXPECT_EQ(m_view->GetUndoPosition(), steps + 1);
         EXPECT_EQ(LastUndoId(), c.undoName);
 
         Select({rect, locked});
         const int docBefore = c.parallel ? m_doc.m_parallelAttr.m_fill.m_opacity : m_doc.m_fill.m_opacity;
-        m_view->ApplyFillOpacity(40, c.parallel, true);
-        m_view->ApplyFillOpacity(30, c.parallel, false);
+        m_view->Attributes().ApplyFillOpacity(40, c.parallel, true);
+        m_view->Attributes().ApplyFillOpacity(30, c.parallel, false);
         EXPECT_EQ(m_view->GetUndoPosition(), steps + 2);
         int opacity = -1;
         locked->GetFillOpacity(opacity);

@@ -14,6 +14,7 @@
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/ClipboardOperations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -285,7 +286,7 @@ TEST_F(TextEdit, PlainTextFromAnotherProgramBecomesANewText)
     const POINT at = ClientOf(150, 150);
     const POINT o = m_view->Services().GetScrollOrigin(true);
     const POINT page{at.x + o.x, at.y + o.y};
-    m_view->PasteFromClipboard(false, &page);
+    m_view->Clipboard().PasteFromClipboard(false, &page);
     CVQText* text = OnlyText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(CharsOf(text->GetBody()), "a b\nc");

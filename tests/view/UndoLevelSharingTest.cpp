@@ -19,6 +19,7 @@
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <functional>
@@ -630,7 +631,7 @@ struct RandomDrawing {
         view->OnInitialUpdate();
         for (int i = 0; i < objects; ++i)
             AddRandomShape();
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
     }
     double Coordinate(double limit) { return std::uniform_real_distribution<double>(10, limit)(random); }
     CVQShape* AddRandomShape()
@@ -656,7 +657,7 @@ struct RandomDrawing {
         std::vector<CVQShape*> shapes = Shapes();
         std::shuffle(shapes.begin(), shapes.end(), random);
         const size_t count = std::uniform_int_distribution<size_t>(0, shapes.size() / 3)(random);
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
         for (size_t i = 0; i < count; ++i)
             view->Services().SelectShape(shapes[i], true, random() % 2 == 0);
     }
@@ -675,7 +676,7 @@ const std::vector<Step>& Steps()
 {
     static const std::vector<Step> steps = {
         {"select some", [](RandomDrawing& d) { d.SelectSome(); }},
-        {"delete the selection", [](RandomDrawing& d) { d.view->DeleteSelection(); }},
+        {"delete the selection", [](RandomDrawing& d) { d.view->Selecting().DeleteSelection(); }},
         {"move everything", [](RandomDrawing& d) { d.doc.OffsetAllShapes(LongPoint{Pt(3), Pt(-2)}); }},
         {"add objects",
          [](RandomDrawing& d) {

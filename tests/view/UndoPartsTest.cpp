@@ -14,6 +14,7 @@
 #include "platform/Parallel.h"
 #include "undo/SnapshotOverFile.h"
 #include "undo/UndoPatch.h"
+#include "view/SelectionOperations.h"
 
 #include <functional>
 #include <memory>
@@ -37,7 +38,7 @@ struct PartsDrawing {
         view->OnInitialUpdate();
         Add(objects, labelled);
         if (grouped) {
-            view->ClearSelectionList();
+            view->Selecting().ClearSelectionList();
             CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
             for (int i = 3; i < shapes.GetSize() && i < 40; i += 3)
                 if (!shapes[i]->GetAttachedLabel())
@@ -49,7 +50,7 @@ struct PartsDrawing {
             doc.SetActiveLayer(doc.GetLayerCount() - 1);
             Add(objects / 2, labelled);
         }
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
     }
     void Add(int objects, bool labelled)
     {

@@ -32,6 +32,7 @@
 #include "platform/File.h"
 #include "undo/UndoPatch.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <functional>
@@ -72,7 +73,7 @@ struct Drawing {
         view->OnInitialUpdate();
         for (int i = 0; i < objects; ++i)
             AddShape(random() % 3 == 0);
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
     }
     double Coordinate(double limit) { return std::uniform_real_distribution<double>(10, limit)(random); }
     CVQShape* MakeShape(bool polygon)
@@ -108,7 +109,7 @@ struct Drawing {
         std::vector<CVQShape*> shapes = Shapes();
         std::shuffle(shapes.begin(), shapes.end(), random);
         const size_t count = std::uniform_int_distribution<size_t>(0, shapes.size() / 3)(random);
-        view->ClearSelectionList();
+        view->Selecting().ClearSelectionList();
         for (size_t i = 0; i < count; ++i)
             view->Services().SelectShape(shapes[i], true, random() % 2 == 0);
     }
@@ -215,9 +216,9 @@ const std::vector<Step>& Steps()
         {"select some", [](Drawing& d) { d.SelectSome(); }},
         {"select some more", [](Drawing& d) { d.SelectSome(); }},
         {"select all", [](Drawing& d) { SendCommand(*d.view, kCmdSelectAll); }},
-        {"select none", [](Drawing& d) { d.view->ClearSelectionList(); }},
+        {"select none", [](Drawing& d) { d.view->Selecting().ClearSelectionList(); }},
         {"nothing", [](Drawing&) {}},
-        {"delete the selection", [](Drawing& d) { d.view->DeleteSelection(); }},
+        {"delete the selection", [](Drawing& d) { d.view->Selecting().DeleteSelection(); }},
         {"move everything", [](Drawing& d) { d.doc.OffsetAllShapes(LongPoint{Pt(3), Pt(-2)}); }},
         {"move one object",
          [](Drawing& d) {
@@ -248,7 +249,7 @@ const std::vector<Step>& Steps()
          [](Drawing& d) {
              std::vector<CVQShape*> shapes = d.Shapes();
              std::shuffle(shapes.begin(), shapes.end(), d.random);
-             d.view->ClearSelectionList();
+             d.view->Selecting().ClearSelectionList();
              for (std::size_t i = 0; i < shapes.size() && i < 6; ++i)
                  if (!shapes[i]->IsKindOf(RUNTIME_CLASS(CVQDimStr)))
                      d.view->Services().SelectShape(shapes[i], true, false);
@@ -373,7 +374,7 @@ TEST_P(UndoSameDrawingStray, ASelectedObjectOutsideTheDrawingLeavesTheSelection)
     d.view->Services().SelectShape(stray.get(), true, false);
     ASSERT_EQ(d.view->GetSelection().size(), 2u);
     d.view->PushUndo(kUndoReselect);
-    d.view->ClearSelectionList();
+    d.view->Selecting().ClearSelectionList();
     stray.reset();
     const std::vector<const CVQShape*> before = d.AllObjects();
 
@@ -498,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DifferCase{"FirstObjectDeleted",
                                  [](Drawing& d) {
                                      d.view->Services().SelectShape(d.Layer().m_shapes[0], false, false);
-                                     d.view->DeleteSelection();
+                                     d.view->Selecting().DeleteSelection();
                                  }},
                       DifferCase{"LastObjectLocked", [](Drawing& d) { d.Shapes().back()->m_locked = 1; }},
                       DifferCase{"PageCountChanged", [](Drawing& d) { d.doc.m_pagesAcross = 3; }}),
@@ -656,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     -1,
                     [](Drawing& d) {
-                        d.view->ClearSelectionList();
+                        d.view->Selecting().ClearSelectionList();
                         d.view->Services().SelectShape(PlainLine(d, 0), true, false);
                         d.view->Services().SelectShape(PlainLine(d, 1), true, false);
                         SendCommand(*d.view, kCmdGroup);
@@ -667,7 +668,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Drawing& d) {
                         CVQShapeArray& shapes = d.Layer().m_shapes;
                         CVQShape* first = shapes[0];
-                        d.view->ClearSelectionList();
+                        d.view->Selecting().ClearSelectionList();
                         shapes.SetAt(0, MakeBoxPolygonOrLine(true, 20, 20, 30, 30));
                         delete first;
                     },
@@ -680,7 +681,7 @@ INSTANTIATE_TEST_SUITE_P(
         // their tags: the tags alone tell them apart.
         InPlaceCase{"ClassesMetFirstSwapped", 60,
                     [](Drawing& d) {
-                        d.view->ClearSelectionList();
+                        d.view->Selecting().ClearSelectionList();
                         for (int place = 0; place < 3; ++place)
                             SwapBoxClass(d.Layer().m_shapes, place);
                     },
@@ -713,20 +714,20 @@ INSTANTIATE_TEST_SUITE_P(
         // The first, two side by side, one alone and the last.
         InPlaceCase{"ScatteredLinesDeleted", 0,
                     [](Drawing& d) {
-                        d.view->ClearSelectionList();
+                        d.view->Selecting().ClearSelectionList();
                         const std::vector<CVQShape*> shapes = d.Shapes();
                         for (const int place : {0, 10, 11, 30, 59})
                             d.view->Services().SelectShape(shapes[std::size_t(place)], true, false);
-                        d.view->DeleteSelection();
+                        d.view->Selecting().DeleteSelection();
                     },
                     5, [](Drawing& d) { AddLines(d, 60); }},
         InPlaceCase{"FortyLinesInARowDeleted", 0,
                     [](Drawing& d) {
-                        d.view->ClearSelectionList();
+                        d.view->Selecting().ClearSelectionList();
                         const std::vector<CVQShape*> shapes = d.Shapes();
                         for (int place = 100; place < 140; ++place)
                             d.view->Services().SelectShape(shapes[std::size_t(place)], true, false);
-                        d.view->DeleteSelection();
+                        d.view->Selecting().DeleteSelection();
                     },
                     40, [](Drawing& d) { AddLines(d, 200); }},
         InPlaceCase{"LabelledPolygonAfterTheNewLine", 0, [](Drawing& d) { d.AddShape(false); }, 1,
@@ -785,9 +786,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The last plain line: no label after it moves.
         InPlaceCase{"ObjectDeleted", 60,
                     [](Drawing& d) {
-                        d.view->ClearSelectionList();
+                        d.view->Selecting().ClearSelectionList();
                         d.view->Services().SelectShape(PlainLine(d), true, false);
-                        d.view->DeleteSelection();
+                        d.view->Selecting().DeleteSelection();
                     },
                     1},
         // The view's values change with a zoom; the level brings back the
@@ -833,7 +834,7 @@ TEST_F(ViewFixture, ALayoutKnowsWhatEveryIndexNames)
     for (const bool declared : {false, true}) {
         for (const int objects : {120, 40, 300}) {
             Drawing d(unsigned(objects), objects);
-            d.view->ClearSelectionList();
+            d.view->Selecting().ClearSelectionList();
             d.view->Services().SelectShape(PlainLine(d, 0), true, false);
             d.view->Services().SelectShape(PlainLine(d, 1), true, false);
             SendCommand(*d.view, kCmdGroup);

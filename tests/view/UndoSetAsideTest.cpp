@@ -17,6 +17,7 @@
 #include "model/VQShapeArray.h"
 #include "undo/UndoPatch.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <algorithm>
 #include <limits>
@@ -79,7 +80,7 @@ struct Scene {
                 return;
             }
             if (edit == Edit::kDelete) {
-                view->ClearSelectionList();
+                view->Selecting().ClearSelectionList();
                 const int size = Layer().GetSize();
                 for (int k = count - 1; k >= 0; --k) {
                     const int at = (2 * k + 1) * size / (2 * count);

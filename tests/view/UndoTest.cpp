@@ -18,6 +18,7 @@
 #include "undo/UndoPatch.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
 
 #include <cstring>
 
@@ -300,7 +301,7 @@ TEST_F(Undo, SnapshotsAfterUndoAndRedoHaveTheExpectedBytes)
 
     m_view->PushUndo(kDelete);
     m_doc.DeleteShape(second);
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     CMemFile after;
     m_view->UndoHistory().TakeSnapshot(&after);
     const QByteArray afterBytes = Contents(after);
@@ -351,7 +352,7 @@ TEST_F(Undo, LargeSelectionSnapshotsWriteEachReferenceAsAlone)
     for (int i = 0; i < kShapes; i += 7)
         m_view->Services().DeselectShape(shapes[i], false);
     EXPECT_TRUE(snapshot() == plain());
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     for (int i = 0; i < kShapes; ++i)
         m_view->Services().SelectShape(shapes[int((std::int64_t(i) * 7919) % kShapes)], true, true);
     ASSERT_EQ(m_view->GetSelection().size(), size_t(kShapes));

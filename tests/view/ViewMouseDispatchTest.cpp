@@ -13,6 +13,7 @@
 #include "platform/CmdUI.h"
 #include "platform/Resources.h"
 #include "support/ViewCommandRoute.h"
+#include "view/ClipboardOperations.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -567,7 +568,7 @@ TEST_F(ViewMouse, RepeatedPastePastesAtEachPressUntilAltReturnsToTheArrow)
     m_doc.AddShape(line);
     ShowScripted();
     m_view->Services().SelectShape(line, false, false);
-    ASSERT_TRUE(m_view->CopySelectionToClipboard());
+    ASSERT_TRUE(m_view->Clipboard().CopySelectionToClipboard());
     SendCommand(*m_view, kCmdRepeatedPaste);
     EXPECT_EQ(m_view->m_currentTool, 41050u);
     CCmdUI ui(kToolRepeatedPaste);

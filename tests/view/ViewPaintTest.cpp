@@ -6,6 +6,7 @@
 
 #include "platform/SystemMetrics.h"
 #include "view/DragPictureBands.h"
+#include "view/SelectionOperations.h"
 
 #include <QRegion>
 
@@ -55,7 +56,7 @@ protected:
             m_view->Services().InvalidateShape(shape, thick);
         const RECT each = m_view->GetInvalidBounds();
         m_view->UpdateWindow();
-        m_view->InvalidateShapes(shapes, thick);
+        m_view->Selecting().InvalidateShapes(shapes, thick);
         EXPECT_EQ(m_view->GetInvalidBounds(), each) << (thick ? "thick" : "thin");
     }
 };

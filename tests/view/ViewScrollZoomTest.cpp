@@ -6,6 +6,7 @@
 
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
+#include "view/RulerMetrics.h"
 
 namespace {
 
@@ -198,13 +199,13 @@ TEST(ZoomField, ShowsTheMagnification)
         {0, 1.5, "1.5x"}, {0, 0.75, "-1.3x"}, {1, 3.0, "3.0x"}, {-2, 0.3, "-3.3x"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CSolvaneView::ZoomFieldText(c.level, c.factor), QString::fromUtf8(c.text)) << c.level << " " << c.factor;
+        EXPECT_EQ(CSolvaneView::CRulerMetrics::ZoomFieldText(c.level, c.factor), QString::fromUtf8(c.text)) << c.level << " " << c.factor;
 }
 
 TEST(ZoomField, PopupListsEveryLevelAndChecksTheCurrentOne)
 {
     SetInterfaceLanguage(UiLanguage::English);
-    const auto items = CSolvaneView::ZoomMenuItems(1, 0.0, 4);
+    const auto items = CSolvaneView::CRulerMetrics::ZoomMenuItems(1, 0.0, 4);
     ASSERT_EQ(items.size(), 8u);
     EXPECT_EQ(items.front().text, QString::fromUtf8("÷ 8"));
     EXPECT_EQ(items[3].text, QString::fromUtf8("x 1"));
@@ -215,7 +216,7 @@ TEST(ZoomField, PopupListsEveryLevelAndChecksTheCurrentOne)
         EXPECT_EQ(100 - int(items[i].id), level - 1);
         EXPECT_EQ(items[i].checked, level == 1);
     }
-    for (const auto& item : CSolvaneView::ZoomMenuItems(1, 1.5, 4))
+    for (const auto& item : CSolvaneView::CRulerMetrics::ZoomMenuItems(1, 1.5, 4))
         EXPECT_FALSE(item.checked);
 }
 

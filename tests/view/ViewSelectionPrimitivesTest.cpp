@@ -3,6 +3,7 @@
 // rectangle touches or encloses.
 
 #include "ViewMouseTestSupport.h"
+#include "view/SelectionOperations.h"
 
 namespace {
 
@@ -37,16 +38,16 @@ protected:
 TEST_F(ViewSelection, SelectAtTakesTheFrontmostAndBelowAnObjectTheNextOne)
 {
     const POINT both = PageOf(175, 175);
-    EXPECT_TRUE(m_view->SelectAt(both.x, both.y, false, nullptr));
+    EXPECT_TRUE(m_view->Selecting().SelectAt(both.x, both.y, false, nullptr));
     EXPECT_EQ(Selection(), std::vector<CVQShape*>{m_front});
-    EXPECT_TRUE(m_view->SelectAt(both.x, both.y, false, m_front));
+    EXPECT_TRUE(m_view->Selecting().SelectAt(both.x, both.y, false, m_front));
     EXPECT_EQ(Selection(), std::vector<CVQShape*>{m_back});
     // Extending keeps what was selected; nothing there selects nothing.
     const POINT far = PageOf(420, 420);
-    EXPECT_TRUE(m_view->SelectAt(far.x, far.y, true, nullptr));
+    EXPECT_TRUE(m_view->Selecting().SelectAt(far.x, far.y, true, nullptr));
     EXPECT_EQ(Selection(), (std::vector<CVQShape*>{m_back, m_far}));
     const POINT empty = PageOf(300, 50);
-    EXPECT_FALSE(m_view->SelectAt(empty.x, empty.y, false, nullptr));
+    EXPECT_FALSE(m_view->Selecting().SelectAt(empty.x, empty.y, false, nullptr));
     EXPECT_EQ(Selection().size(), 2u);
 }
 
@@ -56,15 +57,15 @@ TEST_F(ViewSelection, DeselectAllAndPruneRepaintWhatTheyTakeOut)
     m_view->Services().SelectShape(m_back, false, false);
     m_view->Services().SelectShape(m_front, true, false);
     m_view->UpdateWindow();
-    m_view->PruneSelection(1);
+    m_view->Selecting().PruneSelection(1);
     EXPECT_EQ(Selection(), std::vector<CVQShape*>{m_front});
     const POINT backOnly = ClientOf(110, 110);
     EXPECT_TRUE(m_view->IsInvalid(backOnly.x, backOnly.y));
     // Dimension texts are kept by a locked-only prune and go with flags 2.
-    m_view->PruneSelection(2);
+    m_view->Selecting().PruneSelection(2);
     EXPECT_EQ(Selection().size(), 1u);
     m_view->UpdateWindow();
-    m_view->DeselectAll();
+    m_view->Selecting().DeselectAll();
     EXPECT_TRUE(Selection().empty());
     const POINT frontOnly = ClientOf(240, 240);
     EXPECT_TRUE(m_view->IsInvalid(frontOnly.x, frontOnly.y));
@@ -86,18 +87,18 @@ TEST_F(ViewSelection, ARectangleSelectsWhatItTouchesOrEncloses)
         {LongRect{Pt(260), Pt(260), Pt(390), Pt(390)}, true, {}},
     };
     for (const Case& c : cases) {
-        m_view->DeselectAll();
-        m_view->SelectShapesInRect(c.rect, c.touch);
+        m_view->Selecting().DeselectAll();
+        m_view->Selecting().SelectShapesInRect(c.rect, c.touch);
         EXPECT_EQ(Selection(), c.selected);
     }
     // The selection is extended, never cleared.
-    m_view->DeselectAll();
+    m_view->Selecting().DeselectAll();
     m_view->Services().SelectShape(m_far, false, false);
-    m_view->SelectShapesInRect(LongRect{Pt(90), Pt(90), Pt(210), Pt(210)}, false);
+    m_view->Selecting().SelectShapesInRect(LongRect{Pt(90), Pt(90), Pt(210), Pt(210)}, false);
     EXPECT_EQ(Selection(), (std::vector<CVQShape*>{m_far, m_back}));
-    EXPECT_TRUE(m_view->IsShapeSelected(m_back, true));
-    EXPECT_FALSE(m_view->IsShapeSelected(m_front, true));
-    EXPECT_TRUE(m_view->IsDimensionMovable(m_back));
+    EXPECT_TRUE(m_view->Selecting().IsShapeSelected(m_back, true));
+    EXPECT_FALSE(m_view->Selecting().IsShapeSelected(m_front, true));
+    EXPECT_TRUE(m_view->Selecting().IsDimensionMovable(m_back));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(ViewSettings, CopyAndApplyAttributesUseTheHandedSet)
     m_view->Services().SelectShape(source, false, false);
     Run(kCmdCopyAttributes);
     EXPECT_EQ(settings.copied.m_fill.m_value, fill.m_value);
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     m_view->Services().SelectShape(target, false, false);
     Run(kCmdApplyAttributes);
     EXPECT_EQ(target->GetFillModel(), fill);

@@ -8,6 +8,7 @@
 #include "view/ViewSettings.h"
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
+#include "view/SelectionOperations.h"
 
 namespace {
 
@@ -211,12 +212,12 @@ TEST_F(ViewState, TheSelectionPenIsSharedOrTheDocumentsOwn)
     m_doc.AddShape(a);
     m_doc.AddShape(b);
     Show();
-    EXPECT_EQ(&m_view->GetSelectionPen(), &m_doc.m_pen);
+    EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &m_doc.m_pen);
     m_view->Services().SelectShape(a, false, false);
     m_view->Services().SelectShape(b, true, false);
-    EXPECT_EQ(&m_view->GetSelectionPen(), &b->GetPenModel());
+    EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &b->GetPenModel());
     b->m_pen.m_widthCode = 2;
-    EXPECT_EQ(&m_view->GetSelectionPen(), &m_doc.m_pen);
+    EXPECT_EQ(&m_view->Selecting().GetSelectionPen(), &m_doc.m_pen);
 }
 
 TEST_F(ViewState, LayoutSwitchesChangeTheDrawingAndRepaint)

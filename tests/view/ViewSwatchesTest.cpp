@@ -5,6 +5,7 @@
 
 #include "widgets/FillWnd.h"
 #include "widgets/LineStyleWnd.h"
+#include "view/SelectionOperations.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(ViewSwatches, TheLineStyleSampleFollowsTheSelectionsPen)
     m_view->Services().SelectShape(shape, false, false);
     m_view->OnIdleUpdateCmdUI();
     EXPECT_EQ(sample->GetPenModel().m_widthCode, 6);
-    m_view->ClearSelectionList();
+    m_view->Selecting().ClearSelectionList();
     m_view->OnIdleUpdateCmdUI();
     EXPECT_EQ(sample->GetPenModel().m_widthCode, m_doc.m_pen.m_widthCode);
 }

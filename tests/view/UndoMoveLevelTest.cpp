@@ -1,0 +1,431 @@
+// Nudges recorded as the move rather than as the drawing's bytes: every kind
+// of object comes back byte for byte from a move and the move back, a label
+// whose corners its anchor would not give is refused, and random histories
+// of edits, nudges, selections, undo and redo leave after every step the
+// bytes, selection and index answers the bytes-only history leaves, with
+// changes no level records (a layer activated, a layer's state cycled) among
+// them; a level dropped when its compression fails takes with it the moves
+// that stood on it.
+
+#include "ViewTestSupport.h"
+#include "SnapshotBytes.h"
+#include "support/ClassicTestFile.h"
+using namespace classictest;
+#include "support/EveryKindDrawing.h"
+#include "support/ScopedValue.h"
+
+#include "app/LayerDoc.h"
+
+#include "dims/VQAssocDim.h"
+#include "dims/VQDimStr.h"
+#include "ids/CommandIds.h"
+#include "model/VQGroupShape.h"
+#include "model/VQShapeArray.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
+#include "model/VQLineShape.h"
+#include "platform/ScriptedTrackSource.h"
+#include "undo/DeferredPieces.h"
+#include "undo/MoveLevel.h"
+#include "undo/UndoHistory.h"
+#include "view/SelectionOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Every object of the layers, top-level, with its members and labels.
+void EveryObject(CVQShape* shape, std::vector<CVQShape*>& all)
+{
+    all.push_back(shape);
+    if (auto* group = dynamic_cast<CVQGroupShape*>(shape))
+        for (CVQShape* member : group->GetMembers())
+            EveryObject(member, all);
+    if (auto* dimension = dynamic_cast<CVQAssocDim*>(shape); dimension && dimension->GetDimStr())
+        all.push_back(dimension->GetDimStr());
+}
+
+TEST(MoveLevel, EveryKindComesBackFromAMoveAndTheMoveBack)
+{
+    // Plain offsets, the smallest step, and offsets that carry coordinates
+    // past the edge of the plane and back.
+    const LongPoint offsets[] = {{3 * 65536 + 32768, -7 * 65536 - 16384}, {1, -1}, {0x7FFF0000, 0x7FFF0000},
+                                 {-0x7FFF0000, 0x12345678}};
+    CSolvaneDoc doc;
+    classicdrawing::FillEveryKind(doc);
+    const QByteArray start = DrawingSnapshotBytes(doc);
+    std::vector<CVQShape*> all;
+    for (int l = 0; l < doc.GetLayerCount(); ++l)
+        for (CVQShape* shape : doc.GetLayer(l)->m_shapes)
+            EveryObject(shape, all);
+    ASSERT_GT(all.size(), 30u);
+    for (const LongPoint d : offsets) {
+        for (CVQShape* shape : all) {
+            const char* kind = shape->GetRuntimeClass()->m_lpszClassName;
+            ASSERT_TRUE(movelevel::MovesBackExactly(*shape)) << kind;
+            shape->MoveBy(d);
+            shape->MoveBy(-d);
+            ASSERT_EQ(DrawingSnapshotBytes(doc), start) << kind << " by " << d.x << ", " << d.y;
+        }
+    }
+}
+
+TEST(MoveLevel, ALabelWhoseCornersItsAnchorWouldNotGiveIsRefused)
+{
+    CSolvaneDoc doc;
+    classicdrawing::FillEveryKind(doc);
+    CVQDimStr* label = nullptr;
+    CVQAssocDim* owner = nullptr;
+    for (CVQShape* shape : doc.GetLayer(0)->m_shapes)
+        if (auto* dimension = dynamic_cast<CVQAssocDim*>(shape); dimension && dimension->GetDimStr() && !owner) {
+            owner = dimension;
+            label = dimension->GetDimStr();
+        }
+    ASSERT_NE(owner, nullptr);
+    ASSERT_TRUE(movelevel::MovesBackExactly(*owner));
+    // As a file may hold it: a corner a unit off.
+    label->m_corners[2].x += 65536;
+    const QByteArray before = DrawingSnapshotBytes(doc);
+    EXPECT_FALSE(movelevel::MovesBackExactly(*label));
+    EXPECT_FALSE(movelevel::MovesBackExactly(*owner));
+    // What the refusal guards against: the move back does not give it back.
+    owner->MoveBy(LongPoint{65536, 0});
+    owner->MoveBy(LongPoint{-65536, 0});
+    EXPECT_NE(DrawingSnapshotBytes(doc), before);
+}
+
+// A drawing of every kind with a view over it, the first layer active.
+struct EveryKindView {
+    EveryKindView()
+    {
+        classicdrawing::FillEveryKind(doc);
+        doc.m_activeLayer = 0;
+        view = std::make_unique<CSolvaneView>(&doc);
+        view->resize(800, 600);
+        view->OnInitialUpdate();
+        view->Selecting().ClearSelectionList();
+    }
+    CSolvaneDoc doc;
+    std::unique_ptr<CSolvaneView> view;
+};
+
+// Both drawings read from the first one's bytes, so that values a drawing
+// made in memory holds (a text's measured layout) are alike in both.
+void SameDrawing(EveryKindView& a, EveryKindView& b)
+{
+    const QByteArray bytes = SnapshotOf(*a.view);
+    for (EveryKindView* d : {&a, &b}) {
+        CMemFile file;
+        file.Write(bytes.constData(), UINT(bytes.size()));
+        d->view->UndoHistory().RestoreSnapshot(&file);
+        d->view->Selecting().ClearSelectionList();
+    }
+}
+
+// The places in the active layer of the objects the index gives for some
+// rectangles.
+std::vector<int> IndexPlaces(CSolvaneDoc& doc)
+{
+    std::vector<int> places;
+    for (int l = 0; l < doc.GetLayerCount(); ++l) {
+    const CVQShapeArray& shapes = doc.GetLayer(l)->m_shapes;
+    for (int i = -2; i < 6; ++i) {
+        const LongRect rect{IntToFixed(i * 12), IntToFixed(-10), IntToFixed(i * 12 + 20), IntToFixed(60)};
+        std::vector<CVQShape*> found;
+        if (!shapes.QueryRect(rect, found))
+            places.push_back(-1);
+        for (const CVQShape* shape : found)
+            places.push_back(shapes.Find(shape));
+        places.push_back(-2);
+    }
+    }
+    return places;
+}
+
+std::vector<int> SelectionPlaces(EveryKindView& d)
+{
+    std::vector<int> places;
+    for (const CVQShape* shape : d.view->GetSelection())
+        for (int l = 0; l < d.doc.GetLayerCount(); ++l)
+            if (const int at = d.doc.GetLayer(l)->m_shapes.Find(shape); at >= 0)
+                places.push_back(l * 100000 + at);
+    return places;
+}
+
+// One random step, the same in both drawings for the same draw.
+void Step(EveryKindView& d, unsigned what, unsigned pick)
+{
+    CSolvaneView& view = *d.view;
+    CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+    // The Layers window over the drawing: its changes record no level.
+    CLayerDoc layers;
+    layers.Bind(&d.doc);
+    switch (what % 14) {
+    case 0:
+    case 1: {
+        // Some objects selected, in a shuffled order.
+        view.Selecting().ClearSelectionList();
+        std::mt19937 order(pick);
+        for (int i = 0; i < shapes.GetSize(); ++i)
+            if (order() % 3 == 0)
+                view.Services().SelectShape(shapes.GetAt(int(order() % unsigned(shapes.GetSize()))), true, false);
+        break;
+    }
+    case 2:
+        view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        break;
+    case 3:
+    case 4:
+    case 5: {
+        const UINT keys[] = {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN};
+        view.OnKeyDown(keys[pick % 4], false);
+        break;
+    }
+    case 6:
+        if (pick % 3 == 0)
+            view.OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
+        else
+            view.OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
+        break;
+    case 7:
+    case 8:
+    case 9:
+        view.UndoAction();
+        break;
+    case 10:
+    case 11:
+        view.RedoAction();
+        break;
+    case 12:
+        layers.ActivateLayer(int(pick % unsigned(d.doc.GetLayerCount())));
+        break;
+    default:
+        layers.CycleLayerState(int(pick % unsigned(d.doc.GetLayerCount())));
+        break;
+    }
+}
+
+TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
+{
+    for (const unsigned seed : {1u, 7u, 23u, 101u}) {
+        EveryKindView moves;
+        EveryKindView bytes;
+        SameDrawing(moves, bytes);
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        std::mt19937 random(seed);
+        int moveLevels = 0;
+        for (int step = 0; step < 300; ++step) {
+            const unsigned what = unsigned(random());
+            const unsigned pick = unsigned(random());
+            {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, true);
+                ASSERT_NO_THROW(Step(moves, what, pick)) << seed << " step " << step << " " << what % 14;
+            }
+            {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, false);
+                Step(bytes, what, pick);
+            }
+            const CUndoHistory& history = moves.view->UndoHistory();
+            for (int i = 0; i < history.GetUndoCount(); ++i)
+                moveLevels += !history.GetUndoItem(i).HasBytes() ? 1 : 0;
+            ASSERT_EQ(history.GetUndoPosition(), bytes.view->UndoHistory().GetUndoPosition()) << seed << " " << step;
+            ASSERT_EQ(history.GetUndoCount(), bytes.view->UndoHistory().GetUndoCount()) << seed << " " << step;
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << seed << " step " << step << " " << what % 14;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << seed << " " << step;
+            ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << seed << " " << step;
+        }
+        // The histories did record moves.
+        EXPECT_GT(moveLevels, 20) << seed;
+    }
+}
+
+TEST(MoveLevel, AChangeNoLevelRecordsIsUndoneWithTheMoveAsByBytes)
+{
+    // A nudge, then the active layer changed or a layer's state cycled from
+    // the Layers window: Undo brings back the drawing before both, as the
+    // bytes of the level would, and Redo the drawing after the nudge.
+    for (const bool activate : {true, false}) {
+        EveryKindView moves;
+        EveryKindView bytes;
+        SameDrawing(moves, bytes);
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+            d->view->OnKeyDown(VK_RIGHT, false);
+            d->view->OnKeyDown(VK_DOWN, false);
+            CLayerDoc layers;
+            layers.Bind(&d->doc);
+            if (activate)
+                layers.ActivateLayer(1);
+            else
+                layers.CycleLayerState(1);
+        }
+        // Recorded as moves, whose bytes the change had them write.
+        ASSERT_EQ(moves.view->UndoHistory().GetUndoCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(moves.view->UndoHistory().GetUndoItem(i).m_moveToNext) << i;
+            EXPECT_TRUE(moves.view->UndoHistory().GetUndoItem(i).HasBytes()) << i;
+        }
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        for (int step = 0; step < 5; ++step) {
+            for (EveryKindView* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                if (step < 2 || step == 4)
+                    d->view->UndoAction();
+                else
+                    d->view->RedoAction();
+            }
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << activate << " step " << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << activate << " step " << step;
+        }
+    }
+}
+
+TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheMovesStandingOnIt)
+{
+    // Every recorded level compressed on other threads; the one the Delete
+    // records fails. The nudge's level below it followed from the state that
+    // level held: it goes too, unless it holds bytes of its own (written when
+    // a change no level records came between), which then bring it back.
+    const ScopedValue<std::size_t> aside(CUndoHistory::s_setAsideMinimum, 0);
+    for (const bool withBytes : {false, true}) {
+        EveryKindView moves;
+        EveryKindView bytes;
+        SameDrawing(moves, bytes);
+        const QByteArray start = SnapshotOf(*moves.view);
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+            d->view->OnKeyDown(VK_RIGHT, false);
+            if (withBytes)
+                d->doc.BeforeUnrecordedChange();
+            // The levels recorded so far are compressed: the failure is the
+            // Delete's.
+            (void)d->view->UndoHistory().GetSnapshotCacheBytes();
+            CDeferredPieces::s_failures = 1;
+            d->view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
+            // The failure is told, and the level goes, at the next step.
+            EXPECT_THROW(d->view->UndoAction(), std::bad_alloc);
+            EXPECT_EQ(CDeferredPieces::s_failures, 0);
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        for (int i = 0; i < history.GetUndoCount(); ++i)
+            EXPECT_TRUE(history.GetUndoItem(i).HasBytes()) << i;
+        const QByteArray deleted = SnapshotOf(*bytes.view);
+        ASSERT_EQ(SnapshotOf(*moves.view), deleted);
+        if (withBytes) {
+            ASSERT_EQ(history.GetUndoCount(), bytes.view->UndoHistory().GetUndoCount());
+            for (EveryKindView* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                d->view->UndoAction();
+            }
+            EXPECT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+            EXPECT_NE(SnapshotOf(*moves.view), deleted);
+        } else {
+            // Nothing left to undo: the drawing stays as the Delete left it.
+            EXPECT_EQ(history.GetUndoPosition(), 0);
+            moves.view->UndoAction();
+            EXPECT_EQ(SnapshotOf(*moves.view), deleted);
+        }
+    }
+}
+
+// A view whose drags follow a script.
+class DraggedView : public CSolvaneView {
+public:
+    using CSolvaneView::CSolvaneView;
+    std::unique_ptr<TrackSource> CaptureMouse() override
+    {
+        auto source = std::make_unique<ScriptedTrackSource>(m_clock);
+        source->SetCursorPos(m_from);
+        source->Add(TrackEvent::Move(m_to.x, m_to.y, MK_LBUTTON), 10);
+        source->Add(TrackEvent::Release(MK_LBUTTON, m_to.x, m_to.y), 10);
+        return source;
+    }
+    POINT m_from{};
+    POINT m_to{};
+
+private:
+    ManualTrackClock m_clock{1000};
+};
+
+// Lines across a page, the selection dragged by one of them: the drop is
+// recorded as the move when nothing ties the objects (a level without bytes)
+// and steps back and again as the bytes-only history does; with a link on
+// the layer it is recorded by bytes.
+TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
+{
+    struct Case {
+        const char* name;
+        bool selectAll;
+        bool linked;
+    };
+    for (const Case c : {Case{"everything", true, false}, Case{"one of them", false, false},
+                         Case{"linked", true, true}}) {
+        SCOPED_TRACE(c.name);
+        struct Scene {
+            CSolvaneDoc doc;
+            std::unique_ptr<DraggedView> view;
+        };
+        Scene moves;
+        Scene bytes;
+        for (Scene* d : {&moves, &bytes}) {
+            MakeMetricDrawing(d->doc);
+            for (int i = 0; i < 6; ++i)
+                d->doc.AddShape(new CVQLineShape(LongPoint{IntToFixed(100), IntToFixed(100 + 20 * i)},
+                                                 LongPoint{IntToFixed(300), IntToFixed(110 + 20 * i)}, 0));
+            d->view = std::make_unique<DraggedView>(&d->doc);
+            d->view->resize(800, 600);
+            d->view->show();
+            d->view->OnInitialUpdate();
+            d->view->UpdateWindow();
+            if (c.linked) {
+                CLayer& layer = *d->doc.GetActiveLayer();
+                layer.m_links.AddTail(new CLinkVertex(1, layer.m_shapes.GetAt(0), 0));
+                layer.m_links.AddTail(new CLinkVertex(1, layer.m_shapes.GetAt(1), 0));
+            }
+        }
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        for (Scene* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            CVQShape* grabbed = d->doc.GetActiveLayer()->m_shapes.GetAt(2);
+            if (c.selectAll)
+                d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+            else
+                d->view->Services().SelectShape(grabbed, false, false);
+            // On the line, away from its ends and their handles.
+            LongPoint on = grabbed->GetShapePoint(0);
+            on.x += IntToFixed(100);
+            on.y += IntToFixed(5);
+            POINT p;
+            d->view->Services().GetMapper().LPtoDPPoint(p, on);
+            const POINT o = d->view->Services().GetScrollOrigin(true);
+            d->view->m_from = POINT{p.x - o.x, p.y - o.y};
+            d->view->m_to = POINT{p.x - o.x + 37, p.y - o.y + 23};
+            d->view->OnLButtonDown(MK_LBUTTON, d->view->m_from);
+            ASSERT_EQ(d->view->UndoHistory().GetUndoCount(), 1);
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        EXPECT_EQ(!history.GetUndoItem(0).HasBytes(), !c.linked);
+        const QByteArray dropped = SnapshotOf(*moves.view);
+        ASSERT_EQ(dropped, SnapshotOf(*bytes.view));
+        for (int step = 0; step < 4; ++step) {
+            for (Scene* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                if (step % 2 == 0)
+                    d->view->UndoAction();
+                else
+                    d->view->RedoAction();
+            }
+            const QByteArray now = SnapshotOf(*moves.view);
+            ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
+            EXPECT_EQ(now == dropped, step % 2 == 1) << step;
+        }
+    }
+}
+
+}  // namespace
