@@ -164,6 +164,8 @@ struct CShapeIndex::BuildPart {
     CellCount* cells = nullptr;
 };
 
+std::size_t CShapeIndex::s_shiftMinimum = 4096;
+
 bool CShapeIndex::ReachOf(const CVQShape& shape, LongRect& reach)
 {
     return Reach(shape, reach);
@@ -765,8 +767,111 @@ void CShapeIndex::Unfile(std::uint32_t slot)
     e.place = Entry::kFree;
 }
 
+bool CShapeIndex::ShiftGrid()
+{
+    // Objects on the always list are filed nowhere: they neither take part
+    // nor stand in the way.
+    const std::size_t filed = m_live - std::min(m_live, m_always.size());
+    if (m_dirty.size() < s_shiftMinimum || m_dirty.size() * 2 < filed)
+        return false;
+    // The offset: how most of the first few objects of the grid that
+    // changed moved (a curve's extents measured anew may move a unit more; a
+    // move that wraps at the plane's edge shows as the offset it wrapped to).
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    for (std::size_t i = 0; i < m_dirty.size() && i < 256 && seen.size() < 9; ++i) {
+        const Entry& e = m_entries[m_dirty[i]];
+        LongRect reach;
+        if ((e.place != Entry::kGrid && e.place != Entry::kWide) || !e.dirty || !Reach(*e.shape, reach))
+            continue;
+        seen.emplace_back(std::int64_t(reach.left) - e.left, std::int64_t(reach.top) - e.top);
+    }
+    std::int64_t dx = 0, dy = 0;
+    std::ptrdiff_t most = 0;
+    for (const auto& offset : seen) {
+        const std::ptrdiff_t count = std::count(seen.begin(), seen.end(), offset);
+        if (count > most) {
+            most = count;
+            dx = offset.first;
+            dy = offset.second;
+        }
+    }
+    const bool found = most * 2 > std::ptrdiff_t(seen.size());
+    // The origin stays within a few planes of the coordinates, where the
+    // cells' quotients are exact.
+    constexpr std::int64_t kOriginBound = std::int64_t(1) << 33;
+    if (!found || (dx == 0 && dy == 0) || std::abs(m_originX + dx) > kOriginBound
+        || std::abs(m_originY + dy) > kOriginBound)
+        return false;
+    // Those that moved alike take their new reach and a mark of this pass
+    // (a stamp no query has used).
+    if (++m_stamp == kStampEnd) {
+        for (Entry& e : m_entries)
+            e.stamp = 0;
+        m_stamp = 1;
+    }
+    std::size_t alike = 0;
+    for (std::size_t i = 0; i < m_dirty.size(); ++i) {
+        if (i + kAhead < m_dirty.size()) {
+            const Entry& ahead = m_entries[m_dirty[i + kAhead]];
+            if (ahead.shape)
+                __builtin_prefetch(ahead.shape);
+        }
+        Entry& e = m_entries[m_dirty[i]];
+        if ((e.place != Entry::kGrid && e.place != Entry::kWide) || !e.dirty)
+            continue;
+        LongRect reach;
+        if (!Reach(*e.shape, reach) || reach.left - std::int64_t(e.left) != dx
+            || reach.right - std::int64_t(e.right) != dx || reach.top - std::int64_t(e.top) != dy
+            || reach.bottom - std::int64_t(e.bottom) != dy)
+            continue;
+        e.left = reach.left;
+        e.top = reach.top;
+        e.right = reach.right;
+        e.bottom = reach.bottom;
+        e.stamp = m_stamp;
+        e.dirty = 0;
+        ++alike;
+    }
+    if (alike * 2 < filed) {
+        // Too few: they go back to their filed reach, each to be filed anew.
+        for (const std::uint32_t slot : m_dirty) {
+            Entry& e = m_entries[slot];
+            if ((e.place != Entry::kGrid && e.place != Entry::kWide) || e.stamp != m_stamp || e.dirty)
+                continue;
+            e.left = Fixed(e.left - dx);
+            e.right = Fixed(e.right - dx);
+            e.top = Fixed(e.top - dy);
+            e.bottom = Fixed(e.bottom - dy);
+            e.dirty = 1;
+        }
+        return false;
+    }
+    // The others of the grid leave it while it stands where it was, and are
+    // filed again (the changed ones measured anew) once it has moved.
+    std::vector<std::uint32_t> others;
+    for (std::size_t slot = 0; slot < m_entries.size(); ++slot) {
+        const Entry& e = m_entries[slot];
+        if ((e.place == Entry::kGrid || e.place == Entry::kWide) && e.stamp != m_stamp)
+            others.push_back(std::uint32_t(slot));
+    }
+    for (const std::uint32_t slot : others)
+        Unfile(slot);
+    m_originX += dx;
+    m_originY += dy;
+    for (const std::uint32_t slot : others) {
+        Entry& e = m_entries[slot];
+        const bool measure = e.dirty;
+        e.dirty = 0;
+        File(slot, measure);
+    }
+    return true;
+}
+
 void CShapeIndex::Refresh()
 {
+    // What is still marked after a shift (objects off the grid) is filed
+    // one by one.
+    ShiftGrid();
     for (const std::uint32_t slot : m_dirty) {
         Entry& e = m_entries[slot];
         if (e.place == Entry::kFree || !e.dirty)

@@ -100,6 +100,10 @@ public:
             ++q;
         return q;
     }
+    // Fewer changed objects than this are filed again one by one: shifting
+    // the grid walks every entry (tests make it smaller).
+    static std::size_t s_shiftMinimum;
+
     // Every table of the index and its state, flattened, for tests that
     // compare two builds.
     std::vector<std::int64_t> Tables() const;
@@ -183,6 +187,11 @@ private:
     void TakeOff(std::vector<std::uint32_t>& list, std::uint32_t slot);
     void AddToCell(std::size_t cell, std::uint32_t slot);
     void Refresh();
+    // Most objects of the grid moved by one offset (a layer moved whole, or
+    // such a move undone): the grid follows them by its origin, and only the
+    // others are filed again. False, with nothing changed, when too few of
+    // them moved alike.
+    bool ShiftGrid();
     std::uint32_t SlotOf(const CVQShape* shape) const;
     // The column and the row of a coordinate, those beyond the grid in its
     // border cells.

@@ -73,11 +73,21 @@ class ShapeIndexRandom : public ::testing::Test {
 protected:
     double Coord(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
+    // Beyond the plane's edge a coordinate wraps to the far side, as the
+    // model's arithmetic does.
+    static Fixed Wrapped(double fixed) { return Fixed(std::uint32_t(std::int64_t(fixed))); }
     LongPoint Near(const LongPoint& at, double reach)
     {
-        return {Fixed(at.x + Coord(-reach, reach) * 65536), Fixed(at.y + Coord(-reach, reach) * 65536)};
+        const double x = at.x + Coord(-reach, reach) * 65536;
+        return {Wrapped(x), Wrapped(at.y + Coord(-reach, reach) * 65536)};
     }
-    LongPoint Anywhere() { return P(Coord(-kSpan, kSpan), Coord(-kSpan, kSpan)); }
+    LongPoint Anywhere()
+    {
+        const double x = (m_centreX + Coord(-kSpan, kSpan)) * 65536;
+        return {Wrapped(x), Wrapped((m_centreY + Coord(-kSpan, kSpan)) * 65536)};
+    }
+    // A coordinate in whole units kept on the plane.
+    static Fixed OnPlane(double units) { return F(std::clamp(units, -32767.0, 32767.0)); }
 
     // An object of a random kind about the point; the caller owns it.
     CVQShape* MakeShape(const LongPoint& at, int depth = 0)
@@ -105,16 +115,16 @@ protected:
                                         : new CVQRectangle(CVQRectangle::kCornerDrawn);
             const double w = Coord(0.5, size), h = Coord(0.5, size);
             rect->SetShapePoint(0, at);
-            rect->SetShapePoint(1, {Fixed(at.x + w * 65536), at.y});
-            rect->SetShapePoint(2, {Fixed(at.x + w * 65536), Fixed(at.y + h * 65536)});
-            rect->SetShapePoint(3, {at.x, Fixed(at.y + h * 65536)});
+            rect->SetShapePoint(1, {Wrapped(at.x + w * 65536), at.y});
+            rect->SetShapePoint(2, {Wrapped(at.x + w * 65536), Wrapped(at.y + h * 65536)});
+            rect->SetShapePoint(3, {at.x, Wrapped(at.y + h * 65536)});
             shape = rect;
             break;
         }
         case 5: {
             auto* circle = new CVQCircle(CVQCircle::kCentreRadius);
             circle->SetShapePoint(0, at);
-            circle->SetShapePoint(1, {Fixed(at.x + size * 65536), at.y});
+            circle->SetShapePoint(1, {Wrapped(at.x + size * 65536), at.y});
             shape = circle;
             break;
         }
@@ -130,10 +140,10 @@ protected:
             // Circular arcs are filed, elliptic ones returned by every query.
             auto* arc = new CVQArcShape(Int(0, 2) ? CVQArcShape::kRadial : CVQArcShape::kElliptic);
             arc->SetShapePoint(0, at);
-            arc->SetShapePoint(1, {Fixed(at.x + size * 65536), at.y});
+            arc->SetShapePoint(1, {Wrapped(at.x + size * 65536), at.y});
             arc->SetShapePoint(2, Near(at, size));
             if (arc->m_kind == CVQArcShape::kElliptic)
-                arc->SetShapePoint(3, {Fixed(at.x + size * 65536), Fixed(at.y + size * 30000)});
+                arc->SetShapePoint(3, {Wrapped(at.x + size * 65536), Wrapped(at.y + size * 30000)});
             shape = arc;
             break;
         }
@@ -167,11 +177,12 @@ protected:
     // some past the drawing's edges.
     LongRect SomeRect()
     {
-        const LongPoint a = Int(0, 3) == 0 ? P(Coord(-2 * kSpan, 2 * kSpan), Coord(-2 * kSpan, 2 * kSpan))
+        const LongPoint a = Int(0, 3) == 0 ? LongPoint{OnPlane(m_centreX + Coord(-2 * kSpan, 2 * kSpan)),
+                                                       OnPlane(m_centreY + Coord(-2 * kSpan, 2 * kSpan))}
                                            : Anywhere();
         const double w = Int(0, 4) == 0 ? 0 : Coord(0, Int(0, 5) == 0 ? kSpan / 2 : 60);
         const double h = Int(0, 4) == 0 ? 0 : Coord(0, Int(0, 5) == 0 ? kSpan / 2 : 60);
-        const LongPoint b{Fixed(a.x + w * 65536), Fixed(a.y + h * 65536)};
+        const LongPoint b{OnPlane(a.x / 65536.0 + w), OnPlane(a.y / 65536.0 + h)};
         return Int(0, 5) == 0 ? LongRect{b.x, b.y, a.x, a.y} : LongRect{a.x, a.y, b.x, b.y};
     }
 
@@ -204,6 +215,8 @@ protected:
         return answered;
     }
 
+    // Where the drawings are made and most queries asked, in whole units.
+    double m_centreX = 0, m_centreY = 0;
     static constexpr double kSpan = 1500;
     std::mt19937 m_random;
     std::vector<std::unique_ptr<CVQShape>> m_owned;
@@ -289,6 +302,113 @@ TEST_F(ShapeIndexRandom, AnswersAsTheWalkBuiltAndAfterEdits)
         EXPECT_GT(rebuilds, 0);
         EXPECT_GT(answered, asked * 3 / 4);
     }
+}
+
+// A layer moved whole, by one offset after another (nudges, their undo and
+// redo): the grid follows by its origin instead of filing every object
+// again, and the index answers as the walk after each move and after edits
+// that follow, whether or not the offset falls on a cell's edge. Near the
+// plane's edge part of the drawing wraps to the far side: those objects are
+// filed again where they landed.
+TEST_F(ShapeIndexRandom, FollowsALayerMovedWhole)
+{
+    struct Case {
+        const char* what;
+        double centreX, centreY;
+        std::vector<std::pair<double, double>> offsets;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"small steps", 0, 0, {{0.25, 0}, {0, -0.25}, {-0.25, 0.25}, {3.3, 7.1}, {-3.3, -7.1}}, false},
+        {"far steps", 0, 0, {{2000.5, -1200.3}, {-4000.125, 2400.6}, {1999.625, -1200.3}}, false},
+        {"near the plane's edge", 30000, -30000, {{2000, 0}, {0, -2000}, {-2000, 2000}, {1500.5, -1500.5}}, true},
+    };
+    // Rectangles over the whole plane and along its edges, where wrapped
+    // objects land.
+    const LongRect edges[] = {
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MIN, F(-30000), INT32_MAX},
+        {F(30000), INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MIN, INT32_MAX, F(-30000)},
+        {INT32_MIN, F(30000), INT32_MAX, INT32_MAX},
+        {F(-32767), F(-32767), F(-32000), F(-32000)},
+        {F(32000), F(32000), F(32767), F(32767)},
+    };
+    const std::size_t savedMinimum = CShapeIndex::s_shiftMinimum;
+    CShapeIndex::s_shiftMinimum = 256;
+    for (const Case& c : cases) {
+        for (unsigned seed : {31u, 32u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", seed " << seed);
+            m_random.seed(seed);
+            m_centreX = c.centreX;
+            m_centreY = c.centreY;
+            int shifts = 0;
+            std::vector<CVQShape*> shapes;
+            for (int i = Int(1500, 2000); i > 0; --i)
+                shapes.push_back(Own(MakeShape(Anywhere())));
+            std::vector<CVQShape*> lent;
+            for (CVQShape* shape : shapes)
+                if (Int(0, 50) == 0)
+                    lent.push_back(shape);
+            Held lender;
+            lender.Build(lent);
+            const std::set<const CVQShape*> borrowed(lent.begin(), lent.end());
+            Held held;
+            held.Build(shapes);
+            const auto check = [&] {
+                int answered = Check(*held.index, shapes, borrowed);
+                for (const LongRect& rect : edges) {
+                    std::vector<CVQShape*> found;
+                    if (!held.index->Query(rect, found))
+                        continue;
+                    ++answered;
+                    EXPECT_EQ(found, Walk(shapes, borrowed, rect))
+                        << "rect " << rect.left << ' ' << rect.top << ' ' << rect.right << ' ' << rect.bottom;
+                }
+                return answered;
+            };
+            EXPECT_GT(check(), 40);
+            for (const auto& [x, y] : c.offsets) {
+                SCOPED_TRACE(testing::Message() << "moved by " << x << ", " << y);
+                const LongPoint offset = P(x, y);
+                const std::vector<std::int64_t> before = held.index->Tables();
+                for (CVQShape* shape : shapes)
+                    shape->MoveBy(offset);
+                m_centreX += x;
+                m_centreY += y;
+                EXPECT_GT(check(), 40);
+                // The grid moved with the drawing, by the offset itself
+                // (where some of it wrapped, when most of it did not).
+                const std::vector<std::int64_t> after = held.index->Tables();
+                const bool shifted = after[0] - before[0] == offset.x && after[1] - before[1] == offset.y;
+                EXPECT_TRUE(shifted || c.wraps);
+                shifts += shifted;
+                // Then the edits that follow: objects put in and taken out,
+                // a few moved on their own, one changed in shape.
+                for (int k = 0; k < 30; ++k) {
+                    const int at = Int(0, 2) == 0 ? 0 : Int(0, int(shapes.size()));
+                    shapes.insert(shapes.begin() + at, Own(MakeShape(Anywhere())));
+                    if (!held.index->Inserted(shapes, at))
+                        held.Build(shapes);
+                }
+                for (int k = 0; k < 30; ++k) {
+                    const std::size_t at = std::size_t(Int(0, int(shapes.size()) - 1));
+                    if (borrowed.count(shapes[at]))
+                        continue;
+                    held.index->Removed(shapes[at]);
+                    shapes.erase(shapes.begin() + std::ptrdiff_t(at));
+                }
+                for (int k = 0; k < 40; ++k)
+                    shapes[std::size_t(Int(0, int(shapes.size()) - 1))]->MoveBy(P(Coord(-300, 300), Coord(-300, 300)));
+                if (held.index->NeedsRebuild())
+                    held.Build(shapes);
+                EXPECT_GT(check(), 40);
+            }
+            EXPECT_GT(shifts, 0);
+        }
+    }
+    m_centreX = m_centreY = 0;
+    CShapeIndex::s_shiftMinimum = savedMinimum;
 }
 
 // An index built right after a large one went takes over its tables: it

@@ -20,6 +20,10 @@
 #include "model/VQRectangle.h"
 #include "model/VQRndRectangle.h"
 #include "model/VQShapeArray.h"
+#include "ids/CommandIds.h"
+#include "model/ShapeIndex.h"
+#include "support/ScopedValue.h"
+#include "view/SelectionOperations.h"
 
 #include <climits>
 #include <random>
@@ -55,9 +59,13 @@ protected:
     CLayer& Layer() { return *m_doc.GetActiveLayer(); }
     double Coord(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
+    // Near a point on the plane's edge, wrapped to the far side as the
+    // model's arithmetic wraps.
     LongPoint Near(const LongPoint& at, double reach)
     {
-        return LongPoint{Fixed(at.x + Coord(-reach, reach) * 65536), Fixed(at.y + Coord(-reach, reach) * 65536)};
+        const auto wrapped = [](double fixed) { return Fixed(std::uint32_t(std::int64_t(fixed))); };
+        const double x = at.x + Coord(-reach, reach) * 65536;
+        return LongPoint{wrapped(x), wrapped(at.y + Coord(-reach, reach) * 65536)};
     }
 
     // An object of a random kind about the point, its pen, marks and fill
@@ -369,6 +377,43 @@ TEST_F(SpatialIndex, FollowsUndoAndRedo)
     ExpectSameAsWalk("undone");
     m_view->RedoAction();
     ExpectSameAsWalk("redone");
+}
+
+// A whole layer moved: nudges of everything, their undo and redo, and a move
+// far enough that part of the drawing wraps past the plane's edge, then back.
+// The index shifts its grid with the objects instead of filing each again,
+// and clicks, snaps and painting answer as the walk, then after edits too.
+TEST_F(SpatialIndex, FollowsALayerMovedWhole)
+{
+    const ScopedValue<std::size_t> shiftAlways(CShapeIndex::s_shiftMinimum, 1);
+    Fill(700);
+    const auto withIndex = [this](auto&& step) {
+        IndexUse use(true);
+        Clicks(ClickPoints(5));
+        step();
+    };
+    withIndex([this] {
+        m_view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        m_view->OnKeyDown(VK_RIGHT, false);
+        m_view->OnKeyDown(VK_DOWN, false);
+        m_view->OnKeyDown(VK_RIGHT, false);
+    });
+    ASSERT_EQ(m_view->GetUndoPosition(), 3);
+    ExpectSameAsWalk("nudged");
+    withIndex([this] {
+        m_view->UndoAction();
+        m_view->UndoAction();
+    });
+    withIndex([this] { m_view->RedoAction(); });
+    ExpectSameAsWalk("undone and redone");
+    const LongPoint far{Pt(31990.37), Pt(-5.11)};
+    withIndex([&] { m_doc.OffsetAllShapes(far); });
+    ExpectSameAsWalk("past the edge");
+    withIndex([&] { m_doc.OffsetAllShapes(-far); });
+    // The edits delete objects behind the selection's back.
+    m_view->Selecting().ClearSelectionList();
+    Edit();
+    ExpectSameAsWalk("edited");
 }
 
 // Deleting many objects at once (one walk of the layer) leaves the index
