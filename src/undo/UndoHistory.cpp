@@ -745,11 +745,15 @@ void CUndoHistory::RedoAction()
 
 bool CUndoHistory::s_recordMoves = true;
 
-bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, std::vector<int>& places) const
+bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, CPlaceList& places) const
 {
     if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
         return false;
-    return PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, places);
+    std::vector<int> found;
+    if (!PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, found))
+        return false;
+    places = CPlaceList(std::move(found));
+    return true;
 }
 
 std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const std::vector<CVQShape*>& moving,
