@@ -1,6 +1,8 @@
 #include "platform/DCPrivate.h"
 #include "platform/RasterOptions.h"
 
+#include <bit>
+#include <cstdint>
 #include <numbers>
 
 using namespace DCPrivate;
@@ -44,10 +46,25 @@ void CDC::Impl::arcAngles(const RECT& rect, POINT start, POINT end, double& s, d
 
 // --- lines and figures --------------------------------------------------------------
 
+namespace {
+
+// A point as one 64-bit value: the current position is stored whole, as its
+// readers load it whole; stored a coordinate at a time, the next read of it
+// (the next line's start, mostly a moment later) would wait for both stores
+// to reach memory.
+POINT wholePoint(int x, int y)
+{
+    static_assert(sizeof(POINT) == sizeof(std::uint64_t));
+    const std::uint64_t ux = std::uint32_t(x), uy = std::uint32_t(y);
+    return std::bit_cast<POINT>(std::endian::native == std::endian::little ? ux | uy << 32 : uy | ux << 32);
+}
+
+} // namespace
+
 POINT CDC::MoveTo(int x, int y)
 {
     const POINT previous = d->cur;
-    d->cur = POINT{x, y};
+    d->cur = wholePoint(x, y);
     if (d->recording())
         d->pathNeedsMove = true;
     return previous;
@@ -56,11 +73,11 @@ POINT CDC::MoveTo(int x, int y)
 BOOL CDC::LineTo(int x, int y)
 {
     const POINT from = d->cur;
-    d->cur = POINT{x, y};
+    d->cur = wholePoint(x, y);
     if (d->recording()) {
         d->cur = from;
         d->pathMoveIfNeeded();
-        d->cur = POINT{x, y};
+        d->cur = wholePoint(x, y);
         d->path.lineTo(d->dev(x, y));
         return true;
     }

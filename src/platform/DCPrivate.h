@@ -216,6 +216,9 @@ struct CDC::Impl {
     struct FigureStamps {
         std::unordered_map<std::string, std::vector<std::pair<qint16, qint16>>> pixels;
         std::string key;   // the key being looked up, kept for its memory
+        // The record found last and its key (null once the table is cleared).
+        const std::vector<std::pair<qint16, qint16>>* last = nullptr;
+        std::string lastKey;
     };
     FigureStamps figureStamps;
 

@@ -272,8 +272,11 @@ bool CDC::Impl::stampThinPolyline(const QPointF* points, int count)
     if (!RasterOptions::stampThinFigures || !direct32() || count < 2 || count > kMostPoints || rop2 != R2_COPYPEN)
         return false;
     PenData* pd = penData();
-    if (!pd || pd->IsNull() || !pd->IsThin() || pd->brushStyle == BS_PATTERN ||
-        !dashPatternFor(pd->DashStyle()).isEmpty())
+    if (!pd || pd->IsNull() || !pd->IsThin() || pd->brushStyle == BS_PATTERN)
+        return false;
+    // The styles that have a dash pattern, without making the pattern.
+    if (const DWORD style = pd->DashStyle();
+        style == PS_DASH || style == PS_DOT || style == PS_DASHDOT || style == PS_DASHDOTDOT)
         return false;
     const double x0 = points[0].x(), y0 = points[0].y();
     constexpr double kReach = 1 << 24;
@@ -305,43 +308,58 @@ bool CDC::Impl::stampThinPolyline(const QPointF* points, int count)
     if (std::none_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.contains(around); }))
         return false;
 
-    auto found = stamps.pixels.find(key);
-    if (found == stamps.pixels.end()) {
-        if (stamps.pixels.size() >= kMostStamps)
-            stamps.pixels.clear();
-        // The painter strokes the figure once, set up as for the device:
-        // moved by whole pixels, clipped to a region holding it.
-        QImage scratch(around.size(), QImage::Format_ARGB32_Premultiplied);
-        if (scratch.isNull())
-            return false;
-        scratch.fill(0);
-        const int shiftX = kMargin - minX, shiftY = kMargin - minY;
-        {
-            QPainter painter(&scratch);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setWorldTransform(QTransform::fromTranslate(shiftX, shiftY));
-            painter.setClipRegion(QRegion(scratch.rect()).translated(-shiftX, -shiftY));
-            painter.setPen(qpenOf(*pd, 0xFFFFFFFFu));
-            painter.setBrush(Qt::NoBrush);
-            QPolygonF relative(count);
-            for (int i = 0; i < count; ++i)
-                relative[i] = points[i] - points[0];
-            painter.drawPolyline(relative);
+    // A paint draws the same few figures over and over (at a small zoom,
+    // every small circle is the same dash): the record found last is
+    // tried before the table.
+    const std::vector<std::pair<qint16, qint16>>* record = nullptr;
+    if (stamps.last && stamps.lastKey == key) {
+        record = stamps.last;
+    } else {
+        auto found = stamps.pixels.find(key);
+        if (found == stamps.pixels.end()) {
+            if (stamps.pixels.size() >= kMostStamps) {
+                stamps.pixels.clear();
+                stamps.last = nullptr;
+            }
+            // The painter strokes the figure once, set up as for the device:
+            // moved by whole pixels, clipped to a region holding it.
+            QImage scratch(around.size(), QImage::Format_ARGB32_Premultiplied);
+            if (scratch.isNull())
+                return false;
+            scratch.fill(0);
+            const int shiftX = kMargin - minX, shiftY = kMargin - minY;
+            {
+                QPainter painter(&scratch);
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.setWorldTransform(QTransform::fromTranslate(shiftX, shiftY));
+                painter.setClipRegion(QRegion(scratch.rect()).translated(-shiftX, -shiftY));
+                painter.setPen(qpenOf(*pd, 0xFFFFFFFFu));
+                painter.setBrush(Qt::NoBrush);
+                QPolygonF relative(count);
+                for (int i = 0; i < count; ++i)
+                    relative[i] = points[i] - points[0];
+                painter.drawPolyline(relative);
+            }
+            std::vector<std::pair<qint16, qint16>> set;
+            for (int y = 0; y < scratch.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+                for (int x = 0; x < scratch.width(); ++x)
+                    if (row[x] != 0)
+                        set.emplace_back(qint16(x - shiftX), qint16(y - shiftY));
+            }
+            found = stamps.pixels.emplace(key, std::move(set)).first;
         }
-        std::vector<std::pair<qint16, qint16>> set;
-        for (int y = 0; y < scratch.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-            for (int x = 0; x < scratch.width(); ++x)
-                if (row[x] != 0)
-                    set.emplace_back(qint16(x - shiftX), qint16(y - shiftY));
-        }
-        found = stamps.pixels.emplace(key, std::move(set)).first;
+        // Nodes of the table stay where they are until it is cleared,
+        // which drops this one too.
+        record = &found->second;
+        stamps.last = record;
+        stamps.lastKey = key;
     }
     const QRgb colour = kOpaque | resolve(pd->color);
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
     const int baseX = int(x0) + vporg.x, baseY = int(y0) + vporg.y;
-    for (const auto& [dx, dy] : found->second)
+    for (const auto& [dx, dy] : *record)
         reinterpret_cast<QRgb*>(bits + stride * (baseY + dy))[baseX + dx] = colour;
     return true;
 }

@@ -18,6 +18,7 @@
 #include "render/DocMapperPoints.h"
 #include "render/GDIBitmapDC.h"
 #include "render/Mapper.h"
+#include "render/RenderOptions.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -169,7 +170,53 @@ void fillPolygonTranslucent(const CDrawContext& ctx, const POINT* points, int co
                                            MakeARGB(std::clamp(opacity, 0, 255), ctx.ResolveColor(lb.lbColor)));
 }
 
+// Whether the context's segments are one-pixel solid lines that StrokeSegment
+// sends straight to the DC (and the direct outlines are on): then an outline
+// may send them itself, with the same ends.
+bool strokesThinDirect(const CDrawContext& ctx)
+{
+    const PenModel& pen = ctx.GetPenModel();
+    return RenderOptions::directThinOutlines && !ctx.m_bPlainOutline && !ctx.m_bInPath && !ctx.HasGdiplusPen() &&
+           !ctx.IsPenDashed() && pen.m_kind != kPaintPattern && pen.m_kind != kPaintBitmap && !ctx.IsGradientPen() &&
+           ctx.GetMapper()->PenWidthPixels(pen.m_widthCode) == 1;
+}
+
+// The pixels of an outline's points: through the view's scale, read once,
+// when the mapper is a view's; else by the context's conversion.
+class OutlinePixels {
+public:
+    explicit OutlinePixels(const CDrawContext& ctx) : m_mapper(*ctx.GetMapper())
+    {
+        m_scaled = typeid(m_mapper) == typeid(CDocMapper) &&
+                   DocMapperScale(static_cast<const CDocMapper&>(m_mapper), m_scale);
+    }
+
+    POINT operator()(const LongPoint& p) const { return m_scaled ? m_scale.Point(p) : devicePoint(m_mapper, p); }
+
+private:
+    const CMapper& m_mapper;
+    DocDeviceScale m_scale;
+    bool m_scaled = false;
+};
+
+// The drawing length by which AdjustLineEndsForPen moves a line's ends for
+// the pen position.
+Fixed penEndExtent(const CMapper& mapper, const PenModel& pen)
+{
+    Fixed width;
+    mapper.PenWidthFixed(width, pen.m_widthCode);
+    Fixed e = (width - 1) >> 1;
+    const int position = positionOf(pen);
+    if (position == kPenInside)
+        e = -e;
+    else if (position == 3)
+        e = Fixed(std::clamp<std::int64_t>(std::int64_t(e) * 2, INT32_MIN, INT32_MAX));
+    return position == kPenCentred ? 0 : e;
+}
+
 } // namespace
+
+bool RenderOptions::directThinOutlines = true;
 
 POINT CDrawContext::ToDevice(const LongPoint& p) const
 {
@@ -382,6 +429,31 @@ void CDrawContext::DrawPolyline(const LongPoint* points, int count, bool closed,
                                    m_pen.m_widthCode & 0x1F, a0, unused);
     }
     MoveTo(a0);
+    if ((closed || (startMark == 0 && endMark == 0)) && !m_bJoinPending && strokesThinDirect(*this)) {
+        // One-pixel solid segments, as the walk below sends them to the DC:
+        // an open polyline's first start and last end moved for the pen
+        // position, every other point as it is.
+        const OutlinePixels pixels(*this);
+        const Fixed e = closed ? 0 : penEndExtent(*m_pMapper, m_pen);
+        LongPoint start = points[0];
+        if (e != 0)
+            start = start + PenEndShift(e, double(points[0].x) - double(points[1].x),
+                                        double(points[0].y) - double(points[1].y));
+        MoveDeviceTo(pixels(start));
+        const int ends = closed ? count : count - 1;
+        for (int i = 1; i <= ends; ++i) {
+            const LongPoint& p = points[i % count];
+            if (i == count - 1 && !closed && e != 0) {
+                const LongPoint& q = points[i - 1];
+                const LongPoint end = p - PenEndShift(e, double(q.x) - double(p.x), double(q.y) - double(p.y));
+                m_pDC->LineTo(pixels(end));
+            } else {
+                m_pDC->LineTo(pixels(p));
+            }
+        }
+        m_current = points[ends % count];
+        return;
+    }
     StrokeLineTo(points[1], 0, 0, closed ? 0 : kExtendStart);
     const int last = closed ? count - 1 : count - 2;
     for (int i = 2; i <= last; ++i)
@@ -438,6 +510,38 @@ void CDrawContext::DrawRect(const LongPoint& pivot, const LongPoint& opposite, F
         h = -h;
     if (position != kPenCentred)
         inflate(r, h);
+    // An upright rectangle with a one-pixel solid pen, as most are: its
+    // sides go straight to the DC, each as the loop below would send it
+    // (the same shifted ends, the same pixels), without each side's trip
+    // through the segment operations.
+    if (rotation == 0 && strokesThinDirect(*this)) {
+        const LongPoint corners[4] = {r.GetCorner(0), r.GetCorner(1), r.GetCorner(2), r.GetCorner(3)};
+        // The sides are drawn with the pen outside (centred when round):
+        // both ends lengthened by the shift AdjustLineEndsForPen makes.
+        const Fixed e = m_pen.IsRoundPen() ? 0 : (width - 1) >> 1;
+        const OutlinePixels pixels(*this);
+        POINT ends[8];
+        for (int side = 0; side < 4; ++side) {
+            LongPoint a = corners[(side + 3) % 4];
+            LongPoint b = corners[side];
+            if (e != 0) {
+                const LongPoint move = PenEndShift(e, double(a.x) - double(b.x), double(a.y) - double(b.y));
+                a = a + move;
+                b = b - move;
+            }
+            ends[side * 2] = pixels(a);
+            ends[side * 2 + 1] = pixels(b);
+        }
+        CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+        CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+        for (int side = 0; side < 4; ++side) {
+            MoveDeviceTo(ends[side * 2]);
+            m_pDC->LineTo(ends[side * 2 + 1]);
+        }
+        m_bJoinPending = false;
+        m_current = corners[3];
+        return;
+    }
 
     LongRect g = r;
     if (position == kPenOutside)

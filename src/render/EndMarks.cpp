@@ -457,6 +457,14 @@ void CDrawPrim::PullBackForEndMarks(const CMapper& mapper, const LongPoint& star
     PullBackLineEnds(start, end, startLength, endLength, newStart, newEnd);
 }
 
+LongPoint PenEndShift(Fixed e, double x, double y)
+{
+    const DirectionTerms terms = termsOf(x, y);
+    const Fixed c = terms.c & ~1;
+    const Fixed s = terms.s & ~1;
+    return LongPoint{MulDiv(e, c, 0x10000), MulDiv(e, s, 0x10000)};
+}
+
 void CDrawPrim::AdjustLineEndsForPen(const CMapper& mapper, const PenModel& pen, std::int16_t startStyle,
                                      std::int16_t endStyle, int endFlags, const LongPoint& start,
                                      const LongPoint& end, LongPoint& newStart, LongPoint& newEnd) const
@@ -477,10 +485,7 @@ void CDrawPrim::AdjustLineEndsForPen(const CMapper& mapper, const PenModel& pen,
     // direction's trigonometry, which most lines of a drawing would pay.
     if (e == 0)
         return;
-    const DirectionTerms terms = termsOf(double(start.x) - double(end.x), double(start.y) - double(end.y));
-    const Fixed c = terms.c & ~1;
-    const Fixed s = terms.s & ~1;
-    const LongPoint move{MulDiv(e, c, 0x10000), MulDiv(e, s, 0x10000)};
+    const LongPoint move = PenEndShift(e, double(start.x) - double(end.x), double(start.y) - double(end.y));
     if (startStyle == 0 && (endFlags & kMarkAtStart))
         newStart = start + move;
     if (endStyle == 0 && (endFlags & kMarkAtEnd))

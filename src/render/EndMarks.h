@@ -63,6 +63,11 @@ int FindEndmarkEntry(std::int16_t style, int widthKey);
 void PullBackLineEnds(const LongPoint& start, const LongPoint& end, Fixed startLength, Fixed endLength,
                       LongPoint& newStart, LongPoint& newEnd);
 
+// How far a line's start moves for the pen position, e drawing units along
+// the direction (x, y) from its end to its start (the end moves back by as
+// much): the shift AdjustLineEndsForPen makes.
+LongPoint PenEndShift(Fixed e, double x, double y);
+
 // The drawers of the mark kinds, at the start (kMarkAtStart) and the end
 // (kMarkAtEnd) of the line from start to end as the end flags ask.
 // penPixels is the line's pen width in pixels and onePointPixels that of a

@@ -8,4 +8,10 @@ namespace RenderOptions {
 // that cannot reach the clip box (the default). Off, every point is drawn.
 extern bool cutCurvesToClip;
 
+// Whether the outlines most drawings are made of (upright rectangles and
+// polylines drawn with a one-pixel solid pen) send their lines straight to
+// the device context (the default). Off, each segment goes through the
+// segment operations.
+extern bool directThinOutlines;
+
 } // namespace RenderOptions
