@@ -97,6 +97,11 @@ public:
     const_iterator begin() const { return At(false); }
     const_iterator end() const { return At(true); }
 
+    // The memory the places take (shared by the copies).
+    std::size_t HeldBytes() const
+    {
+        return m_data ? m_data->runs.capacity() * sizeof(Run) + m_data->plain.capacity() * sizeof(int) : 0;
+    }
     // Whether the places are kept as runs (for tests).
     bool InRuns() const { return m_data && !m_data->runs.empty(); }
 
