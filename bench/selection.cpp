@@ -622,37 +622,83 @@ void BM_DeleteAll(benchmark::State& state)
     Report(state, objects, seconds, "delete");
 }
 
+// Levels that keep what a delete or a move did, or the drawing's bytes.
+struct ScopedRecordMoves {
+    explicit ScopedRecordMoves(bool on) : was(CUndoHistory::s_recordMoves) { CUndoHistory::s_recordMoves = on; }
+    ~ScopedRecordMoves() { CUndoHistory::s_recordMoves = was; }
+    bool was;
+};
+
 // Delete of everything as the user does it: Select All, then the Delete
 // command, which records the undo level and deletes the objects (ms, until
 // the command returns; ready_ms until the level's pieces compressed on
-// other threads meanwhile are done too).
-void BM_ClearCommand(benchmark::State& state)
+// other threads meanwhile are done too; total_ms with the repaint the
+// command causes). Then Undo of the Delete and Redo of it (undo_ms, redo_ms:
+// the step with its repaint; undo_step_ms without the repaint, which draws
+// every object again). kept: the level keeps the deleted objects; without,
+// it holds the drawing's bytes (the plain path, in the same run).
+void ClearCommand(benchmark::State& state, bool kept)
 {
+    const ScopedRecordMoves record(kept);
     const int objects = int(state.range(0));
-    double seconds = 0, readySeconds = 0;
+    double seconds = 0, readySeconds = 0, totalSeconds = 0, undoSeconds = 0, undoStepSeconds = 0, redoSeconds = 0;
     std::size_t levelBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene = MakeScene(objects);
         scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        scene.view->UpdateWindow();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         scene.view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
         seconds += Seconds(start);
+        scene.view->UpdateWindow();
+        totalSeconds += Seconds(start);
         scene.view->UndoHistory().FinishDrawingAside();
         readySeconds += Seconds(start);
         state.PauseTiming();
-        if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0 || scene.view->GetUndoCount() != 1)
+        if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0 || scene.view->GetUndoCount() != 1) {
             state.SkipWithError("objects were left, or no undo level was recorded");
-        else
-            levelBytes = scene.view->UndoHistory().GetUndoItem(0).PackedBytes();
+            break;
+        }
+        levelBytes = scene.view->UndoHistory().GetUndoItem(0).PackedBytes();
+        auto step = std::chrono::steady_clock::now();
+        scene.view->OnCmdMsg(kCmdEditUndo, CCmdTarget::Code::Command, nullptr);
+        undoStepSeconds += Seconds(step);
+        scene.view->UpdateWindow();
+        undoSeconds += Seconds(step);
+        scene.view->UndoHistory().FinishDrawingAside();
+        step = std::chrono::steady_clock::now();
+        scene.view->OnCmdMsg(kCmdEditRedo, CCmdTarget::Code::Command, nullptr);
+        scene.view->UpdateWindow();
+        redoSeconds += Seconds(step);
+        scene.view->UndoHistory().FinishDrawingAside();
+        if (scene.doc->GetActiveLayer()->m_shapes.GetSize() != 0) {
+            state.SkipWithError("Redo left objects");
+            break;
+        }
         scene.view.reset();
         scene.doc.reset();
         state.ResumeTiming();
     }
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["level_bytes"] = double(levelBytes);
-    state.counters["ready_ms"] = readySeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) * 1000.0;
+    state.counters["ready_ms"] = readySeconds / n * 1000.0;
+    state.counters["total_ms"] = totalSeconds / n * 1000.0;
+    state.counters["undo_ms"] = undoSeconds / n * 1000.0;
+    state.counters["undo_step_ms"] = undoStepSeconds / n * 1000.0;
+    state.counters["redo_ms"] = redoSeconds / n * 1000.0;
     Report(state, objects, seconds, "delete");
+}
+
+void BM_ClearCommand(benchmark::State& state)
+{
+    ClearCommand(state, true);
+}
+
+void BM_ClearCommandByBytes(benchmark::State& state)
+{
+    ClearCommand(state, false);
 }
 
 // The memory the program holds: the allocator's bytes in use, and the
@@ -1062,6 +1108,7 @@ void Register(int objects)
     add("BM_SelectAllAndDragStartScattered", BM_SelectAllAndDragStartScattered, million ? 3 : 5);
     add("BM_DeleteAll", BM_DeleteAll, million ? 2 : 3);
     add("BM_ClearCommand", BM_ClearCommand, million ? 2 : 3);
+    add("BM_ClearCommandByBytes", BM_ClearCommandByBytes, million ? 2 : 3);
     add("BM_NudgeUndoRedo", BM_NudgeUndoRedo, million ? 1 : 2);
     add("BM_RecordUndoLevel", BM_RecordUndoLevel, million ? 3 : 5);
     add("BM_UndoStep", BM_UndoStep, million ? 3 : 5);

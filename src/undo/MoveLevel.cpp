@@ -47,4 +47,27 @@ bool MovesBackExactly(const CVQShape& shape)
     return true;
 }
 
+bool TakenOutExactly(const CVQShape& shape)
+{
+    if (shape.GetAttachedLabel())
+        return false;
+    thread_local const CRuntimeClass* lastPlain = nullptr;
+    const CRuntimeClass* const kind = shape.GetRuntimeClass();
+    if (kind && kind == lastPlain)
+        return true;
+    if (!kind)
+        return false;
+    if (PlainClass(kind)) {
+        lastPlain = kind;
+        return true;
+    }
+    if (const auto* group = dynamic_cast<const CVQGroupShape*>(&shape)) {
+        for (const CVQShape* member : group->GetMembers())
+            if (!member || !TakenOutExactly(*member))
+                return false;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace movelevel

@@ -1,6 +1,7 @@
 #pragma once
-// What an undo level that records a move instead of the drawing's bytes may
-// hold: objects whose move by an offset is undone exactly by the move back.
+// What an undo level that records a move or a delete instead of the drawing's
+// bytes may hold: objects whose move by an offset is undone exactly by the
+// move back, and objects that come back exactly when put back in their places.
 
 class CVQShape;
 
@@ -14,5 +15,12 @@ namespace movelevel {
 // from a file, or laid out elsewhere) would come back changed. Groups and
 // dimensions answer for their members and labels too.
 bool MovesBackExactly(const CVQShape& shape);
+
+// Whether taking the object out of its layer and putting it back in its place
+// gives the drawing back byte for byte, with no other object touched: it
+// refers to no other object and, as far as it can tell, none refers to it
+// (no label, dimension, group holding one, nor an area label of its own;
+// links are the layer's to rule out).
+bool TakenOutExactly(const CVQShape& shape);
 
 }  // namespace movelevel

@@ -33,6 +33,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -439,9 +440,9 @@ void CUndoHistory::PushUndo(int actionStringId, CMemFile* snapshot)
     } else if (pendingExact) {
         exact = true;
     }
-    if (!exact && m_undoPosition > 0 && m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext
+    if (!exact && m_undoPosition > 0 && m_undoItems[size_t(m_undoPosition - 1)]->StepsInPlace()
         && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
-        m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext.reset();
+        ForgetStep(*m_undoItems[size_t(m_undoPosition - 1)]);
     if (!given) {
         given = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_host.SelectedCount());
         WriteSnapshot(given.get(), *m_pDocument, m_host.SelectedShapes(), nullptr, &parts);
@@ -512,7 +513,48 @@ std::unique_ptr<CMemFile> CUndoHistory::CUndoItem::Unpack() const
 
 std::size_t CUndoHistory::CUndoItem::PackedBytes() const
 {
-    return m_addedBytes;
+    std::size_t bytes = m_addedBytes;
+    // A delete holds its places, and while the drawing is past it the
+    // objects themselves, which would be freed without it.
+    if (m_deleteToNext) {
+        const CDelete& d = *m_deleteToNext;
+        bytes += sizeof(CDelete) + d.places.capacity() * sizeof(int) + d.kept.capacity() * sizeof(CVQShape*);
+        for (const CVQShape* shape : d.kept)
+            bytes += malloc_usable_size(const_cast<CVQShape*>(shape));
+    }
+    bytes += m_selection.capacity() * sizeof(int);
+    return bytes;
+}
+
+CUndoHistory::CUndoItem::CDelete::~CDelete()
+{
+    if (kept.size() < LayerDisposal::kAsideMinimum) {
+        for (CVQShape* shape : kept)
+            delete shape;
+        return;
+    }
+    // Many of them are freed on another thread, as a drawing an undo step
+    // replaced is; a layer of our own carries them there.
+    std::unique_ptr<CLayer> carrier;
+    std::size_t carried = 0;
+    try {
+        carrier = std::make_unique<CLayer>();
+        for (; carried < kept.size(); ++carried)
+            carrier->m_shapes.Add(kept[carried]);
+    } catch (...) {
+        // The objects no carrier holds are freed here.
+    }
+    for (std::size_t k = carrier ? carried : 0; k < kept.size(); ++k)
+        delete kept[k];
+    if (!carrier)
+        return;
+    try {
+        std::vector<CLayer*> layers{carrier.get()};
+        (void)carrier.release();
+        LayerDisposal::Free(std::move(layers));
+    } catch (...) {
+        // Freed here with the carrier, if it still holds them.
+    }
 }
 
 void CUndoHistory::TakeSnapshot(CMemFile* file)
@@ -683,10 +725,10 @@ void CUndoHistory::DropLevel(const CUndoItem* level)
     // A level that reached the state dropped by a move no longer can: one
     // with bytes of its own is stepped to by them from now on, one without
     // goes too (and so on down the levels that followed from it).
-    for (int k = at - 1; k >= 0 && m_undoItems[size_t(k)]->m_moveToNext; --k) {
+    for (int k = at - 1; k >= 0 && m_undoItems[size_t(k)]->StepsInPlace(); --k) {
         CUndoItem& below = *m_undoItems[size_t(k)];
         if (below.HasBytes()) {
-            below.m_moveToNext.reset();
+            ForgetStep(below);
             break;
         }
         m_undoItems.erase(m_undoItems.begin() + k);
@@ -710,7 +752,7 @@ void CUndoHistory::UndoAction()
     // Moved back in place while the drawing is the state the move led to;
     // after a change no level recorded, the level's bytes (taken before
     // that change) bring it back as they would any other level.
-    if (target.m_moveToNext && (LiveIsPositionState() || !target.HasBytes())) {
+    if (target.StepsInPlace() && (LiveIsPositionState() || !target.HasBytes())) {
         StepByMove(m_undoPosition - 1, false);
         return;
     }
@@ -721,7 +763,7 @@ void CUndoHistory::UndoAction()
     // recorded), and the state left is kept as it is now: the move no longer
     // leads there, and both ways go by bytes from now on.
     if (!LiveIsPositionState())
-        target.m_moveToNext.reset();
+        ForgetStep(target);
     StepTo(target, m_undoPosition == int(m_undoItems.size()));
     m_liveStamp = m_pDocument->ChangeStamp();
 }
@@ -731,11 +773,18 @@ void CUndoHistory::RedoAction()
     FinishDrawingAside();
     if (m_undoPosition >= int(m_undoItems.size()) - 1)
         return;
-    const CUndoItem& from = *m_undoItems[size_t(m_undoPosition)];
+    CUndoItem& from = *m_undoItems[size_t(m_undoPosition)];
     const CUndoItem& target = *m_undoItems[size_t(m_undoPosition + 1)];
-    if (from.m_moveToNext && target.m_selectionKnown && (LiveIsPositionState() || !target.HasBytes())) {
+    if (from.StepsInPlace() && target.m_selectionKnown && (LiveIsPositionState() || !target.HasBytes())) {
         StepByMove(m_undoPosition, true);
         return;
+    }
+    // The drawing the level's delete takes objects out of is about to be
+    // replaced: Undo comes back here by the level's bytes from now on.
+    if (from.m_deleteToNext) {
+        if (!from.HasBytes())
+            GiveBytes(from);
+        ForgetStep(from);
     }
     StepTo(target, false);
     m_liveStamp = m_pDocument->ChangeStamp();
@@ -800,6 +849,70 @@ void CUndoHistory::PushMove(int actionStringId, std::unique_ptr<CUndoItem> level
     m_liveStamp = m_pDocument->ChangeStamp();
 }
 
+std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanDelete(int layer, const std::vector<CVQShape*>& deleting,
+                                                                  const std::vector<CVQShape*>& selection) const
+{
+    if (!s_recordMoves || HasPendingUndo() || m_pendingMove || deleting.empty())
+        return nullptr;
+    if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
+        return nullptr;
+    // Links would be dropped with the objects, and dimensions follow them.
+    if (!m_pDocument->GetLayer(layer)->m_links.IsEmpty())
+        return nullptr;
+    for (const CVQShape* shape : deleting)
+        if (!shape || !movelevel::TakenOutExactly(*shape))
+            return nullptr;
+    auto level = std::make_unique<CUndoItem>();
+    auto d = std::make_unique<CUndoItem::CDelete>();
+    d->layer = layer;
+    if (!SelectionPlaces(layer, selection, level->m_selection))
+        return nullptr;
+    if (&deleting == &selection || deleting == selection)
+        d->places = level->m_selection;
+    else if (!SelectionPlaces(layer, deleting, d->places))
+        return nullptr;
+    // Increasing: a selection of everything lists the front first, its
+    // places decreasing.
+    std::vector<int>& places = d->places;
+    if (places.size() > 1 && places.front() > places.back())
+        std::reverse(places.begin(), places.end());
+    if (!std::is_sorted(places.begin(), places.end()))
+        std::sort(places.begin(), places.end());
+    // An object listed twice is deleted once.
+    if (std::adjacent_find(places.begin(), places.end()) != places.end())
+        return nullptr;
+    level->m_selectionLayer = layer;
+    level->m_selectionKnown = true;
+    level->m_hasBytes = false;
+    level->m_plannedOnPositionState = LiveIsPositionState();
+    level->m_deleteToNext = std::move(d);
+    return level;
+}
+
+void CUndoHistory::PushDelete(int actionStringId, std::unique_ptr<CUndoItem> level)
+{
+    FinishDrawingAside();
+    if (actionStringId == 0 || !level || !level->m_deleteToNext)
+        return;
+    // Taken out first: a delete that cannot be made records nothing and
+    // leaves the redo levels. Once they are out, the level that holds them
+    // must find its room.
+    m_undoItems.reserve(m_undoItems.size() + 1);
+    StepInPlace(*level, true);
+    while (int(m_undoItems.size()) > m_undoPosition)
+        m_undoItems.pop_back();
+    // As for a level of bytes (PushUndo): a step below leads to the state
+    // before this one only when nothing changed it since.
+    if (!level->m_plannedOnPositionState && m_undoPosition > 0
+        && m_undoItems[size_t(m_undoPosition - 1)]->StepsInPlace() && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
+        ForgetStep(*m_undoItems[size_t(m_undoPosition - 1)]);
+    level->m_actionStringId = actionStringId;
+    level->m_recording = ++m_recordings;
+    m_undoItems.push_back(std::move(level));
+    m_undoPosition = int(m_undoItems.size());
+    m_liveStamp = m_pDocument->ChangeStamp();
+}
+
 bool CUndoHistory::LiveIsPositionState() const
 {
     return m_pDocument->ChangeStamp() == m_liveStamp;
@@ -830,35 +943,40 @@ void CUndoHistory::SettleMoves() noexcept
     if (!LiveIsPositionState())
         return;
     const int size = int(m_undoItems.size());
-    // The moves made to reach each level, undone in reverse whatever happens.
-    std::vector<std::pair<const CUndoItem::CMove*, LongPoint>> made;
+    // The steps made in place to reach each level (the level, and whether
+    // made forward), undone in reverse whatever happens.
+    std::vector<std::pair<CUndoItem*, bool>> made;
     const auto moveBack = [&]() {
-        for (auto m = made.rbegin(); m != made.rend(); ++m)
-            ShiftInPlace(*m->first, -m->second);
-        made.clear();
+        while (!made.empty()) {
+            const auto [level, forward] = made.back();
+            made.pop_back();
+            StepInPlace(*level, !forward);
+        }
     };
     try {
-        // Down: levels left by a move back from the live drawing, up to the
-        // first that holds its bytes (those below follow from it).
-        for (int k = m_undoPosition - 1; k >= 0 && m_undoItems[size_t(k)]->m_moveToNext; --k) {
+        // Down: levels left by a move or delete undone from the live
+        // drawing, up to the first that holds its bytes (those below follow
+        // from it).
+        for (int k = m_undoPosition - 1; k >= 0 && m_undoItems[size_t(k)]->StepsInPlace(); --k) {
             CUndoItem& level = *m_undoItems[size_t(k)];
             if (level.HasBytes())
                 break;
-            const LongPoint back = -level.m_moveToNext->offset;
-            made.emplace_back(level.m_moveToNext.get(), back);
-            ShiftInPlace(*level.m_moveToNext, back);
+            made.reserve(made.size() + 1);
+            StepInPlace(level, false);
+            made.emplace_back(&level, false);
             GiveBytes(level);
         }
         moveBack();
-        // Up: the live drawing's own level, then those a move again reaches.
+        // Up: the live drawing's own level, then those a step again reaches.
         if (m_undoPosition < size && !m_undoItems[size_t(m_undoPosition)]->HasBytes())
             GiveBytes(*m_undoItems[size_t(m_undoPosition)]);
-        for (int k = m_undoPosition; k + 1 < size && m_undoItems[size_t(k)]->m_moveToNext
+        for (int k = m_undoPosition; k + 1 < size && m_undoItems[size_t(k)]->StepsInPlace()
                                      && !m_undoItems[size_t(k + 1)]->HasBytes();
              ++k) {
-            const CUndoItem::CMove& move = *m_undoItems[size_t(k)]->m_moveToNext;
-            made.emplace_back(&move, move.offset);
-            ShiftInPlace(move, move.offset);
+            CUndoItem& level = *m_undoItems[size_t(k)];
+            made.reserve(made.size() + 1);
+            StepInPlace(level, true);
+            made.emplace_back(&level, true);
             GiveBytes(*m_undoItems[size_t(k + 1)]);
         }
         moveBack();
@@ -897,33 +1015,31 @@ void CUndoHistory::GiveBytes(CUndoItem& level)
 void CUndoHistory::StepByMove(int at, bool forward)
 {
     CUndoItem& level = *m_undoItems[size_t(at)];
-    const CUndoItem::CMove& move = *level.m_moveToNext;
     const bool newest = !forward && m_undoPosition == int(m_undoItems.size());
-    if (move.layer < 0 || move.layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(move.layer))
+    const int layer = level.m_moveToNext ? level.m_moveToNext->layer : level.m_deleteToNext->layer;
+    if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
         throw CInvalidArgException();
-    CVQShapeArray& shapes = m_pDocument->GetLayer(move.layer)->m_shapes;
     const CUndoItem& target = forward ? *m_undoItems[size_t(at + 1)] : level;
-    for (const int place : move.moved)
-        if (place < 0 || place >= shapes.GetSize())
-            throw CInvalidArgException();
     if (!target.m_selectionKnown || target.m_selectionLayer < 0
-        || target.m_selectionLayer >= m_pDocument->GetLayerCount())
+        || target.m_selectionLayer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(target.m_selectionLayer))
         throw CInvalidArgException();
-    const CVQShapeArray& selectionShapes = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes;
-    std::vector<CVQShape*> selected;
-    selected.reserve(target.m_selection.size());
-    for (const int place : target.m_selection) {
-        if (place < 0 || place >= selectionShapes.GetSize())
-            throw CInvalidArgException();
-        selected.push_back(selectionShapes.GetAt(place));
+    // The target's selection names places of the drawing the step leaves:
+    // a delete changes how many objects its layer holds.
+    int selectionSize = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes.GetSize();
+    if (level.m_deleteToNext && target.m_selectionLayer == layer) {
+        const int taken = int(level.m_deleteToNext->places.size());
+        selectionSize += forward ? -taken : taken;
     }
+    for (const int place : target.m_selection)
+        if (place < 0 || place >= selectionSize)
+            throw CInvalidArgException();
     if (newest) {
-        // The state after the move, for Redo: its selection as places, or
+        // The state after the step, for Redo: its selection as places, or
         // its bytes when the selection is not all in one layer's top.
         auto redo = std::make_unique<CUndoItem>();
         redo->m_actionStringId = level.m_actionStringId;
-        if (SelectionPlaces(move.layer, m_host.SelectedShapes(), redo->m_selection)) {
-            redo->m_selectionLayer = move.layer;
+        if (SelectionPlaces(layer, m_host.SelectedShapes(), redo->m_selection)) {
+            redo->m_selectionLayer = layer;
             redo->m_selectionKnown = true;
             redo->m_hasBytes = false;
         } else {
@@ -931,19 +1047,87 @@ void CUndoHistory::StepByMove(int at, bool forward)
         }
         m_undoItems.push_back(std::move(redo));
     }
-    const LongPoint offset = forward ? move.offset : -move.offset;
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintBeforeRestore, nullptr);
     m_host.ClearSelection();
     m_host.ForgetReplacedObjects();
     m_pDocument->m_pCurrentReport = nullptr;
-    for (const int place : move.moved)
-        shapes.GetAt(place)->MoveBy(offset);
+    try {
+        StepInPlace(level, forward);
+    } catch (...) {
+        // Nothing changed: the redo level made for it goes.
+        if (newest)
+            m_undoItems.pop_back();
+        m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAfterRestore, nullptr);
+        throw;
+    }
     m_undoPosition = forward ? at + 1 : at;
     m_liveStamp = m_pDocument->ChangeStamp();
+    const CVQShapeArray& selectionShapes = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes;
+    std::vector<CVQShape*> selected;
+    selected.reserve(target.m_selection.size());
+    for (const int place : target.m_selection)
+        selected.push_back(selectionShapes.GetAt(place));
     m_host.AssignSelection(std::move(selected));
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAfterRestore, nullptr);
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintZoom, nullptr);
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAttributes, nullptr);
+}
+
+void CUndoHistory::StepInPlace(CUndoItem& level, bool forward)
+{
+    if (level.m_moveToNext) {
+        const CUndoItem::CMove& move = *level.m_moveToNext;
+        ShiftInPlace(move, forward ? move.offset : -move.offset);
+        return;
+    }
+    if (!level.m_deleteToNext)
+        return;
+    CUndoItem::CDelete& d = *level.m_deleteToNext;
+    if (d.layer < 0 || d.layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(d.layer))
+        throw CInvalidArgException();
+    CVQShapeArray& shapes = m_pDocument->GetLayer(d.layer)->m_shapes;
+    const int size = shapes.GetSize();
+    const std::size_t count = d.places.size();
+    if (forward) {
+        // Out of the drawing, into the level.
+        if (!d.kept.empty() || count > std::size_t(size) || (count > 0 && d.places.back() >= size))
+            throw CInvalidArgException();
+        std::vector<CVQShape*> kept;
+        kept.reserve(count);
+        const std::vector<CVQShape*>& objects = shapes.Objects();
+        for (const int place : d.places)
+            kept.push_back(objects[size_t(place)]);
+        if (count == std::size_t(size)) {
+            // Every object goes: the spatial index goes with them at once
+            // rather than object by object.
+            shapes.RemoveAll([](CVQShape*) {});
+        } else {
+            std::vector<std::pair<int, CVQShape*>> drops;
+            drops.reserve(count);
+            for (const int place : d.places)
+                drops.emplace_back(place, nullptr);
+            shapes.Splice(drops);
+        }
+        d.kept = std::move(kept);
+        return;
+    }
+    // Back in their places: each place less the objects put back before it
+    // is where it goes in the layer as it stands.
+    if (d.kept.size() != count || (count > 0 && d.places.back() >= size + int(count)))
+        throw CInvalidArgException();
+    std::vector<std::pair<int, CVQShape*>> changes;
+    changes.reserve(count);
+    for (std::size_t j = 0; j < count; ++j)
+        changes.emplace_back(d.places[j] - int(j), d.kept[j]);
+    shapes.Splice(changes);
+    d.kept.clear();
+    d.kept.shrink_to_fit();
+}
+
+void CUndoHistory::ForgetStep(CUndoItem& level)
+{
+    level.m_moveToNext.reset();
+    level.m_deleteToNext.reset();
 }
 
 void CUndoHistory::StepTo(const CUndoItem& target, bool newest)

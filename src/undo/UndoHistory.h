@@ -80,6 +80,27 @@ public:
         // nothing else: Undo into this level and Redo out of it move them
         // back or again in place, without the bytes.
         std::shared_ptr<const CMove> m_moveToNext;
+        // Objects of one layer taken out of the drawing by the action filed
+        // under this level, and nothing else done: Undo into this level puts
+        // the same objects back in their places, Redo out of it takes them
+        // out again, without the bytes.
+        struct CDelete {
+            CDelete() = default;
+            CDelete(const CDelete&) = delete;
+            CDelete& operator=(const CDelete&) = delete;
+            // Frees the objects held.
+            ~CDelete();
+            int layer = 0;
+            // Their places in the layer of this level's state, increasing.
+            std::vector<int> places;
+            // While the drawing is past this level the objects are out of it
+            // and held here, in the order of the places; otherwise none (the
+            // drawing holds them, at the places).
+            std::vector<CVQShape*> kept;
+        };
+        std::unique_ptr<CDelete> m_deleteToNext;
+        // The step to the next level goes without the bytes: a move or a delete.
+        bool StepsInPlace() const { return m_moveToNext || m_deleteToNext; }
         // The level holds its state's bytes. A level whose state is reached
         // only by moves holds none until a step leaves that state otherwise;
         // it has its selection as places (m_selection) instead.
@@ -132,6 +153,20 @@ public:
     // Records the move planned, made since by offset: the level holds no
     // bytes, only the move and the selection before it.
     void PushMove(int actionStringId, std::unique_ptr<CUndoItem> level, const LongPoint& offset);
+    // A delete about to be made: the objects of the layer (at its top) that
+    // will go, each of a kind that refers to no other object and that no
+    // other object refers to (no label, dimension, group with those, nor a
+    // link on the layer), and the selection before it; empty when the delete
+    // must be recorded by bytes (a pending snapshot open, an object
+    // elsewhere or listed twice). The level comes back unrecorded, holding
+    // the places and the selection.
+    std::unique_ptr<CUndoItem> PlanDelete(int layer, const std::vector<CVQShape*>& deleting,
+                                          const std::vector<CVQShape*>& selection) const;
+    // Takes the planned objects out of the drawing and records the level,
+    // which holds them (and no bytes) while the drawing is past it. The
+    // caller has cleared the selection and marked the drawing modified.
+    // Throws, changing nothing, when they cannot be taken out.
+    void PushDelete(int actionStringId, std::unique_ptr<CUndoItem> level);
     // Before a change of the drawing that no level records (the document
     // says so: CSolvaneDoc::BeforeUnrecordedChange): the levels whose state follows from the live
     // drawing by moves take their bytes, so that stepping to them gives what
@@ -206,8 +241,15 @@ private:
     // The live state written into the level, which holds it (a level left
     // by a step that cannot come back to it by a move).
     void GiveBytes(CUndoItem& level);
-    // Undo or Redo through the move of the level at from (forward: Redo).
+    // Undo or Redo through the move or delete of the level at from
+    // (forward: Redo).
     void StepByMove(int level, bool forward);
+    // The level's move or delete made (forward) or undone in the live
+    // drawing, nothing else told.
+    void StepInPlace(CUndoItem& level, bool forward);
+    // The level no longer steps to the next in place (a delete lets go of
+    // the objects it holds).
+    static void ForgetStep(CUndoItem& level);
     // Whether the drawing has not changed since it was last known to be the
     // state of the position (the document's change stamp has not moved).
     bool LiveIsPositionState() const;

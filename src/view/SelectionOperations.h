@@ -97,6 +97,11 @@ public:
     std::unique_ptr<CLibraryItem> MakeSelectionLibraryItem();
     // Deletes the selected objects that are not locked.
     void DeleteSelection();
+    // The same, recorded under the action's name as a level that keeps the
+    // objects deleted (Undo puts the same objects back) when nothing else
+    // refers to them; false, with nothing done, when the delete must be
+    // recorded by the drawing's bytes (PushUndo, then DeleteSelection).
+    bool DeleteSelectionKept(int actionStringId);
     // Something selected can be moved: not a locked object or an area label.
     bool HasMovableSelection() const;
     // ---- Select Special and the objects' information fields

@@ -1264,6 +1264,9 @@ void CEditCommands::OnShowArea()
     // The labels are new objects of the drawing: what could be redone
     // before no longer fits it.
     m_view.PushUndo(0);
+    // No level records the labels: the levels that follow the live drawing
+    // by moves or deletes take their bytes before it changes.
+    m_view.m_pDocument->BeforeUnrecordedChange();
     const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection)
         if (CanShowArea(shape))
@@ -1279,6 +1282,7 @@ void CEditCommands::OnUpdateShowArea(CCmdUI* ui)
 void CEditCommands::OnHideArea()
 {
     m_view.PushUndo(0);
+    m_view.m_pDocument->BeforeUnrecordedChange();
     const std::vector<CVQShape*> selection = m_view.m_selection.Items();
     for (CVQShape* shape : selection)
         if (m_view.Selecting().IsShapeSelected(shape) && shape->HasAreaLabel())

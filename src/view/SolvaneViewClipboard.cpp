@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <numeric>
 
@@ -197,6 +198,48 @@ void CSolvaneView::CSelectionOperations::DeleteSelection()
             m_view.m_selection.Add(taken[next]);
         throw;
     }
+}
+
+bool CSolvaneView::CSelectionOperations::DeleteSelectionKept(int actionStringId)
+{
+    CSolvaneDoc* doc = m_view.m_pDocument;
+    if (!doc || m_view.m_selection.Empty() || !doc->GetActiveLayer())
+        return false;
+    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
+    const bool anyLocked =
+        std::any_of(selection.begin(), selection.end(), [](const CVQShape* shape) { return shape->m_locked; });
+    std::vector<CVQShape*> unlocked;
+    if (anyLocked)
+        std::copy_if(selection.begin(), selection.end(), std::back_inserter(unlocked),
+                     [](const CVQShape* shape) { return !shape->m_locked; });
+    const std::vector<CVQShape*>& deleting = anyLocked ? unlocked : selection;
+    if (deleting.empty())
+        return false;
+    std::unique_ptr<CUndoHistory::CUndoItem> level =
+        m_view.UndoHistory().PlanDelete(doc->m_activeLayer, deleting, selection);
+    if (!level)
+        return false;
+    // As DeleteSelection leaves it: locked objects stay, out of the
+    // selection, and the selection is empty.
+    std::vector<CVQShape*> before = m_view.m_selection.TakeAll();
+    if (anyLocked) {
+        for (CVQShape* shape : before)
+            if (shape->m_locked)
+                m_view.InvalidateShape(shape, true);
+    }
+    const std::vector<CVQShape*>& gone = anyLocked ? unlocked : before;
+    InvalidateShapes(gone, true);
+    if (m_view.m_pResizeShape && std::find(gone.begin(), gone.end(), m_view.m_pResizeShape) != gone.end())
+        m_view.m_pResizeShape = nullptr;
+    doc->SetModifiedFlag();
+    try {
+        m_view.UndoHistory().PushDelete(actionStringId, std::move(level));
+    } catch (...) {
+        // Nothing was deleted: the selection comes back.
+        m_view.m_selection.Assign(std::move(before));
+        throw;
+    }
+    return true;
 }
 
 // ---- copy --------------------------------------------------------------------------------
@@ -520,9 +563,14 @@ void CEditCommands::OnEditCut()
         m_view.m_edit.Cut();
         return;
     }
+    if (!m_view.Clipboard().CopySelectionToClipboard()) {
+        m_view.PushUndo(kUndoCut);
+        return;
+    }
+    if (m_view.Selecting().DeleteSelectionKept(kUndoCut))
+        return;
     m_view.PushUndo(kUndoCut);
-    if (m_view.Clipboard().CopySelectionToClipboard())
-        m_view.Selecting().DeleteSelection();
+    m_view.Selecting().DeleteSelection();
 }
 
 void CEditCommands::OnEditCopy()
@@ -556,6 +604,8 @@ void CEditCommands::OnEditClear()
         m_view.m_edit.DeleteForward();
         return;
     }
+    if (m_view.Selecting().DeleteSelectionKept(kUndoDelete))
+        return;
     m_view.PushUndo(kUndoDelete);
     m_view.Selecting().DeleteSelection();
 }

@@ -11,6 +11,8 @@
 #include "platform/DispatchGuard.h"
 #include "platform/NestingLimits.h"
 #include "platform/Resources.h"
+#include "support/ScopedValue.h"
+#include "undo/UndoHistory.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -219,7 +221,9 @@ TEST_F(FailedHandler, AnUndoLevelThatCannotBeReadLeavesTheDrawingAsItWas)
     // One line inside nested groups; Select All and Clear record the drawing
     // with them. As deep as a drawing may nest, Undo reads it back; deeper
     // than a stored copy reads (a drawing the program would not make), Undo
-    // cannot, and says so.
+    // cannot, and says so. Recorded by the drawing's bytes: a level that
+    // keeps the deleted objects themselves puts them back at any depth.
+    const ScopedValue<bool> bytesLevels(CUndoHistory::s_recordMoves, false);
     for (int depth : {kMaxGroupNesting - 1, kMaxArchiveNesting + 20}) {
         SCOPED_TRACE(depth);
         m_view->Selecting().DeselectAll();

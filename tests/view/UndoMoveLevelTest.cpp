@@ -5,7 +5,10 @@
 // bytes, selection and index answers the bytes-only history leaves, with
 // changes no level records (a layer activated, a layer's state cycled) among
 // them; a level dropped when its compression fails takes with it the moves
-// that stood on it.
+// that stood on it. Deletes (Clear, Cut) are recorded the same way where
+// nothing else refers to the objects: the level keeps the objects themselves,
+// Undo puts the same objects back in their places and Redo takes them out
+// again.
 
 #include "ViewTestSupport.h"
 #include "SnapshotBytes.h"
@@ -24,6 +27,8 @@ using namespace classictest;
 #include "model/LinkVertex.h"
 #include "model/LinkVertexList.h"
 #include "model/VQLineShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQRectangle.h"
 #include "platform/ScriptedTrackSource.h"
 #include "undo/DeferredPieces.h"
 #include "undo/MoveLevel.h"
@@ -98,11 +103,57 @@ TEST(MoveLevel, ALabelWhoseCornersItsAnchorWouldNotGiveIsRefused)
     EXPECT_NE(DrawingSnapshotBytes(doc), before);
 }
 
-// A drawing of every kind with a view over it, the first layer active.
+LongPoint At(int x, int y)
+{
+    return LongPoint{IntToFixed(x), IntToFixed(y)};
+}
+
+// Objects that refer to no other on two layers: lines, rectangles, polygons,
+// a group of them and a locked line on the first, lines on the second.
+void FillPlainObjects(CSolvaneDoc& doc)
+{
+    MakeMetricDrawing(doc);
+    doc.AddLayer();
+    for (int layer : {1, 0}) {
+        doc.m_activeLayer = layer;
+        for (int i = 0; i < (layer == 0 ? 6 : 5); ++i)
+            doc.AddShape(new CVQLineShape(At(10 + 9 * i, 5 + 3 * i), At(40 + 7 * i, 30 + 5 * layer), 0));
+        if (layer == 1)
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            auto* rect = new CVQRectangle(CVQRectangle::kCornerDrawn);
+            const LongRect box{IntToFixed(5 + 11 * i), IntToFixed(2 + 4 * i), IntToFixed(30 + 11 * i),
+                               IntToFixed(25 + 6 * i)};
+            for (int k = 0; k < 4; ++k)
+                rect->SetShapePoint(k, box.GetCorner(k));
+            rect->UpdateExtents();
+            doc.AddShape(rect);
+            auto* polygon = new CVQPolygonShape(CVQPolygonShape::kPolygon, 3 + i, true);
+            for (int k = 0; k < 3 + i; ++k)
+                polygon->SetShapePoint(k, At(20 + 8 * i + (k * 13) % 17, 10 + (k * 7) % 23));
+            polygon->UpdateExtents();
+            doc.AddShape(polygon);
+        }
+        auto* group = new CVQGroupShape(std::vector<CVQShape*>{
+            new CVQLineShape(At(3, 40), At(50, 45), 0), new CVQLineShape(At(4, 50), At(60, 41), 0)});
+        group->UpdateExtents();
+        doc.AddShape(group);
+        auto* locked = new CVQLineShape(At(0, 0), At(70, 70), 0);
+        locked->m_locked = 1;
+        doc.AddShape(locked);
+    }
+    doc.SetModifiedFlag(false);
+}
+
+// A drawing of every kind (or of plain objects) with a view over it, the
+// first layer active.
 struct EveryKindView {
-    EveryKindView()
+    explicit EveryKindView(bool plain = false)
     {
-        classicdrawing::FillEveryKind(doc);
+        if (plain)
+            FillPlainObjects(doc);
+        else
+            classicdrawing::FillEveryKind(doc);
         doc.m_activeLayer = 0;
         view = std::make_unique<CSolvaneView>(&doc);
         view->resize(800, 600);
@@ -164,17 +215,19 @@ void Step(EveryKindView& d, unsigned what, unsigned pick)
     // The Layers window over the drawing: its changes record no level.
     CLayerDoc layers;
     layers.Bind(&d.doc);
-    switch (what % 14) {
-    case 0:
-    case 1: {
-        // Some objects selected, in a shuffled order.
+    // Some objects selected, in a shuffled order.
+    const auto selectSome = [&] {
         view.Selecting().ClearSelectionList();
         std::mt19937 order(pick);
         for (int i = 0; i < shapes.GetSize(); ++i)
             if (order() % 3 == 0)
                 view.Services().SelectShape(shapes.GetAt(int(order() % unsigned(shapes.GetSize()))), true, false);
+    };
+    switch (what % 17) {
+    case 0:
+    case 1:
+        selectSome();
         break;
-    }
     case 2:
         view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         break;
@@ -203,43 +256,65 @@ void Step(EveryKindView& d, unsigned what, unsigned pick)
     case 12:
         layers.ActivateLayer(int(pick % unsigned(d.doc.GetLayerCount())));
         break;
-    default:
+    case 13:
         layers.CycleLayerState(int(pick % unsigned(d.doc.GetLayerCount())));
+        break;
+    case 14:
+    case 15:
+        // Some of the objects deleted or cut.
+        selectSome();
+        view.OnCmdMsg(what % 17 == 14 ? kCmdEditClear : kCmdEditCut, CCmdTarget::Code::Command, nullptr);
+        break;
+    default:
+        // Area labels (objects that others then refer to), or what was cut
+        // last pasted.
+        view.OnCmdMsg(pick % 2 ? kCmdShowArea : kCmdEditPaste, CCmdTarget::Code::Command, nullptr);
         break;
     }
 }
 
 TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
 {
+    // Every array indexed, so that the index's answers after objects were
+    // put back or taken out are compared too.
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    for (const bool plain : {false, true})
     for (const unsigned seed : {1u, 7u, 23u, 101u}) {
-        EveryKindView moves;
-        EveryKindView bytes;
+        SCOPED_TRACE(plain ? "plain objects" : "every kind");
+        EveryKindView moves(plain);
+        EveryKindView bytes(plain);
         SameDrawing(moves, bytes);
         ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
         std::mt19937 random(seed);
         int moveLevels = 0;
+        int deleteLevels = 0;
         for (int step = 0; step < 300; ++step) {
             const unsigned what = unsigned(random());
             const unsigned pick = unsigned(random());
             {
                 const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, true);
-                ASSERT_NO_THROW(Step(moves, what, pick)) << seed << " step " << step << " " << what % 14;
+                ASSERT_NO_THROW(Step(moves, what, pick)) << seed << " step " << step << " " << what % 17;
             }
             {
                 const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, false);
                 Step(bytes, what, pick);
             }
             const CUndoHistory& history = moves.view->UndoHistory();
-            for (int i = 0; i < history.GetUndoCount(); ++i)
-                moveLevels += !history.GetUndoItem(i).HasBytes() ? 1 : 0;
+            for (int i = 0; i < history.GetUndoCount(); ++i) {
+                moveLevels += history.GetUndoItem(i).m_moveToNext ? 1 : 0;
+                deleteLevels += history.GetUndoItem(i).m_deleteToNext ? 1 : 0;
+            }
             ASSERT_EQ(history.GetUndoPosition(), bytes.view->UndoHistory().GetUndoPosition()) << seed << " " << step;
             ASSERT_EQ(history.GetUndoCount(), bytes.view->UndoHistory().GetUndoCount()) << seed << " " << step;
-            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << seed << " step " << step << " " << what % 14;
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << seed << " step " << step << " " << what % 17;
             ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << seed << " " << step;
             ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << seed << " " << step;
         }
-        // The histories did record moves.
+        // The histories did record moves, and deletes where nothing refers
+        // to the objects.
         EXPECT_GT(moveLevels, 20) << seed;
+        if (plain)
+            EXPECT_GT(deleteLevels, 20) << seed;
     }
 }
 
@@ -331,6 +406,153 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheMovesStandingOnIt)
             moves.view->UndoAction();
             EXPECT_EQ(SnapshotOf(*moves.view), deleted);
         }
+    }
+}
+
+// A delete of objects nothing else refers to keeps the objects: Undo puts
+// the same objects back in their places with the selection, Redo takes them
+// out again; the level counts the memory of the objects it holds while they
+// are out. Objects others refer to (a link on the layer, an area label) are
+// recorded by bytes. Each case is compared with the bytes-only history.
+TEST(MoveLevel, ADeleteKeepsTheObjectsAndPutsTheSameOnesBack)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    struct Case {
+        const char* name;
+        bool everything;
+        bool cut;
+        bool linked;
+        bool label;
+        bool kept;
+    };
+    for (const Case c : {Case{"everything", true, false, false, false, true},
+                         Case{"some, with the locked one", false, false, false, false, true},
+                         Case{"cut", false, true, false, false, true},
+                         Case{"linked layer", true, false, true, false, false},
+                         Case{"with an area label", true, false, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        EveryKindView moves(true);
+        EveryKindView bytes(true);
+        for (EveryKindView* d : {&moves, &bytes}) {
+            CLayer& layer = *d->doc.GetActiveLayer();
+            if (c.linked) {
+                layer.m_links.AddTail(new CLinkVertex(1, layer.m_shapes.GetAt(3), 0));
+                layer.m_links.AddTail(new CLinkVertex(1, layer.m_shapes.GetAt(5), 0));
+            }
+            if (c.label)
+                layer.m_shapes.GetAt(4)->ShowAreaLabel(true, *d->view);
+        }
+        SameDrawing(moves, bytes);
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        // The drawing with the objects selected, before the delete.
+        QByteArray start;
+        const CVQShapeArray& shapes = moves.doc.GetActiveLayer()->m_shapes;
+        const std::vector<CVQShape*> objects = shapes.Objects();
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            CSolvaneView& view = *d->view;
+            if (c.everything) {
+                view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+            } else {
+                // Every other object from the back, the locked line (the
+                // front) among them.
+                const CVQShapeArray& own = d->doc.GetActiveLayer()->m_shapes;
+                for (int i = own.GetSize() - 1; i >= 0; i -= 2)
+                    view.Services().SelectShape(own.GetAt(i), true, false);
+                view.Services().SelectShape(own.GetAt(0), true, false);
+            }
+            if (d == &moves)
+                start = SnapshotOf(view);
+            view.OnCmdMsg(c.cut ? kCmdEditCut : kCmdEditClear, CCmdTarget::Code::Command, nullptr);
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        ASSERT_EQ(history.GetUndoCount(), 1);
+        const CUndoHistory::CUndoItem& level = history.GetUndoItem(0);
+        EXPECT_EQ(level.m_deleteToNext != nullptr, c.kept);
+        EXPECT_EQ(!level.HasBytes(), c.kept);
+        const QByteArray deleted = SnapshotOf(*moves.view);
+        ASSERT_EQ(deleted, SnapshotOf(*bytes.view));
+        ASSERT_NE(deleted, start);
+        if (c.kept) {
+            const std::size_t held = level.m_deleteToNext->kept.size();
+            EXPECT_EQ(int(held), int(objects.size()) - shapes.GetSize());
+            EXPECT_GE(level.PackedBytes(), held * sizeof(CVQShape));
+        }
+        for (int step = 0; step < 5; ++step) {
+            for (EveryKindView* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                if (step % 2 == 0)
+                    d->view->UndoAction();
+                else
+                    d->view->RedoAction();
+            }
+            const QByteArray now = SnapshotOf(*moves.view);
+            ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
+            ASSERT_EQ(now, step % 2 == 0 ? start : deleted) << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
+            ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
+            if (c.kept && step % 2 == 0) {
+                // The very objects, in their places, and the level holds
+                // none of them.
+                EXPECT_EQ(shapes.Objects(), objects) << step;
+                EXPECT_TRUE(history.GetUndoItem(0).m_deleteToNext->kept.empty()) << step;
+                EXPECT_LT(history.GetUndoItem(0).PackedBytes(), objects.size() * sizeof(CVQShape)) << step;
+            }
+        }
+    }
+}
+
+// A level dropped because its compression failed, above a delete that kept
+// its objects: the delete's level goes with it unless it holds bytes of its
+// own (written when a change no level records came between), and then brings
+// back the drawing before the delete by them; the objects it held are freed
+// either way (the sanitizers see a leak or a double free).
+TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
+{
+    const ScopedValue<std::size_t> aside(CUndoHistory::s_setAsideMinimum, 0);
+    for (const bool withBytes : {false, true}) {
+        SCOPED_TRACE(withBytes);
+        EveryKindView moves(true);
+        EveryKindView bytes(true);
+        SameDrawing(moves, bytes);
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            const CVQShapeArray& shapes = d->doc.GetActiveLayer()->m_shapes;
+            for (int i = 1; i < shapes.GetSize(); i += 3)
+                d->view->Services().SelectShape(shapes.GetAt(i), true, false);
+            d->view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
+            if (withBytes)
+                d->doc.BeforeUnrecordedChange();
+            d->view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+            (void)d->view->UndoHistory().GetSnapshotCacheBytes();
+            CDeferredPieces::s_failures = 1;
+            d->view->OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
+            if (getenv("DEBUGH")) { const auto& h = d->view->UndoHistory(); fprintf(stderr, "pos %d count %d\n", h.GetUndoPosition(), h.GetUndoCount()); }
+            EXPECT_THROW(d->view->UndoAction(), std::bad_alloc);
+            EXPECT_EQ(CDeferredPieces::s_failures, 0);
+            if (getenv("DEBUGH")) { const auto& h = d->view->UndoHistory(); fprintf(stderr, "pos %d count %d\n", h.GetUndoPosition(), h.GetUndoCount());
+                for (int i = 0; i < h.GetUndoCount(); ++i) fprintf(stderr, " %d%d%d", h.GetUndoItem(i).HasBytes(), !!h.GetUndoItem(i).m_moveToNext, !!h.GetUndoItem(i).m_deleteToNext); fprintf(stderr, "\n"); }
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        ASSERT_EQ(history.GetUndoCount(), withBytes ? 1 : 0);
+        if (withBytes) {
+            EXPECT_TRUE(history.GetUndoItem(0).HasBytes());
+            EXPECT_FALSE(history.GetUndoItem(0).m_deleteToNext);
+        }
+        const QByteArray duplicated = SnapshotOf(*bytes.view);
+        ASSERT_EQ(SnapshotOf(*moves.view), duplicated);
+        if (!withBytes) {
+            moves.view->UndoAction();
+            EXPECT_EQ(SnapshotOf(*moves.view), duplicated);
+            continue;
+        }
+        ASSERT_EQ(history.GetUndoCount(), bytes.view->UndoHistory().GetUndoCount());
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            d->view->UndoAction();
+        }
+        EXPECT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        EXPECT_NE(SnapshotOf(*moves.view), duplicated);
     }
 }
 
