@@ -50,7 +50,8 @@ bool ReadTiff(const QString& path, Dib& picture)
 bool LoadWithPictureLibrary(const QString& path, Dib& out, FileProblem& problem)
 {
     QImage image;
-    switch (LoadPictureWithLibrary(path, kMaxDibSide, kMaxDibPixels, image)) {
+    std::string cause;
+    switch (LoadPictureWithLibrary(path, kMaxDibSide, kMaxDibPixels, image, &cause)) {
     case PictureLoad::Loaded:
         out = Dib::FromImage(image);
         if (out.IsEmpty())
@@ -58,6 +59,10 @@ bool LoadWithPictureLibrary(const QString& path, Dib& out, FileProblem& problem)
         return true;
     case PictureLoad::TooLarge:
         problem = FileProblem(FileProblem::Cause::PictureTooLarge);
+        return false;
+    case PictureLoad::LibraryMissing:
+        problem = FileProblem(FileProblem::Cause::PictureLibraryMissing);
+        problem.m_kind = cause;
         return false;
     case PictureLoad::Unknown:
     case PictureLoad::Unreadable:

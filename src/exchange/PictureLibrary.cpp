@@ -1,5 +1,7 @@
 #include "exchange/PictureLibrary.h"
 
+#include "platform/LoadedLibrary.h"
+
 #include <QFile>
 
 #include <FreeImage.h>
@@ -8,29 +10,87 @@
 
 namespace {
 
-struct Unload {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+// The library's functions this file calls, taken from the loaded library
+// (the header gives only their types: nothing here binds to the library
+// when the program starts).
+struct Functions {
+    decltype(&FreeImage_GetFIFFromFilename) getFIFFromFilename = nullptr;
+    decltype(&FreeImage_FIFSupportsReading) fifSupportsReading = nullptr;
+    decltype(&FreeImage_Load) load = nullptr;
+    decltype(&FreeImage_Unload) unload = nullptr;
+    decltype(&FreeImage_GetWidth) getWidth = nullptr;
+    decltype(&FreeImage_GetHeight) getHeight = nullptr;
+    decltype(&FreeImage_ConvertTo32Bits) convertTo32Bits = nullptr;
+    decltype(&FreeImage_GetScanLine) getScanLine = nullptr;
+
+    bool Take(LoadedLibrary& library)
+    {
+        return library.Take(getFIFFromFilename, "FreeImage_GetFIFFromFilename")
+            && library.Take(fifSupportsReading, "FreeImage_FIFSupportsReading")
+            && library.Take(load, "FreeImage_Load") && library.Take(unload, "FreeImage_Unload")
+            && library.Take(getWidth, "FreeImage_GetWidth") && library.Take(getHeight, "FreeImage_GetHeight")
+            && library.Take(convertTo32Bits, "FreeImage_ConvertTo32Bits")
+            && library.Take(getScanLine, "FreeImage_GetScanLine");
+    }
 };
-using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+
+class Bitmap {
+public:
+    Bitmap(FIBITMAP* bitmap, const Functions& f) : m_bitmap(bitmap), m_f(f) {}
+    ~Bitmap()
+    {
+        if (m_bitmap)
+            m_f.unload(m_bitmap);
+    }
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    FIBITMAP* get() const { return m_bitmap; }
+    explicit operator bool() const { return m_bitmap != nullptr; }
+
+private:
+    FIBITMAP* m_bitmap;
+    const Functions& m_f;
+};
 
 }  // namespace
 
-PictureLoad LoadPictureWithLibrary(const QString& path, int maxSide, long long maxPixels, QImage& out)
+LoadedLibrary& PictureLibrary()
 {
+    // The library the program was built with, by the name it is installed
+    // under.
+    static LoadedLibrary library(SOLVANE_PICTURE_LIBRARY_FILE);
+    return library;
+}
+
+PictureLoad LoadPictureWithLibrary(const QString& path, int maxSide, long long maxPixels, QImage& out,
+                                   std::string* problem)
+{
+    return LoadPictureWithLibrary(PictureLibrary(), path, maxSide, maxPixels, out, problem);
+}
+
+PictureLoad LoadPictureWithLibrary(LoadedLibrary& library, const QString& path, int maxSide, long long maxPixels,
+                                   QImage& out, std::string* problem)
+{
+    Functions f;
+    if (!f.Take(library)) {
+        if (problem)
+            *problem = library.Problem();
+        return PictureLoad::LibraryMissing;
+    }
     const QByteArray name = QFile::encodeName(path);
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(name.constData());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+    const FREE_IMAGE_FORMAT format = f.getFIFFromFilename(name.constData());
+    if (format == FIF_UNKNOWN || !f.fifSupportsReading(format))
         return PictureLoad::Unknown;
-    const Bitmap loaded(FreeImage_Load(format, name.constData(), 0));
+    const Bitmap loaded(f.load(format, name.constData(), 0), f);
     if (!loaded)
         return PictureLoad::Unreadable;
-    const unsigned width = FreeImage_GetWidth(loaded.get());
-    const unsigned height = FreeImage_GetHeight(loaded.get());
+    const unsigned width = f.getWidth(loaded.get());
+    const unsigned height = f.getHeight(loaded.get());
     if (width == 0 || height == 0)
         return PictureLoad::Unreadable;
     if (width > unsigned(maxSide) || height > unsigned(maxSide) || (long long)width * height > maxPixels)
         return PictureLoad::TooLarge;
-    const Bitmap pixels(FreeImage_ConvertTo32Bits(loaded.get()));
+    const Bitmap pixels(f.convertTo32Bits(loaded.get()), f);
     if (!pixels)
         return PictureLoad::Unreadable;
     QImage image(int(width), int(height), QImage::Format_ARGB32);
@@ -38,7 +98,7 @@ PictureLoad LoadPictureWithLibrary(const QString& path, int maxSide, long long m
         return PictureLoad::TooLarge;
     // The library keeps its rows bottom first.
     for (unsigned y = 0; y < height; ++y) {
-        const BYTE* from = FreeImage_GetScanLine(pixels.get(), int(height - 1 - y));
+        const BYTE* from = f.getScanLine(pixels.get(), int(height - 1 - y));
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
         for (unsigned x = 0; x < width; ++x) {
             const BYTE* p = from + 4 * x;

@@ -2,12 +2,14 @@
 
 #include "platform/DC.h"
 #include "platform/DispatchGuard.h"
+#include "platform/LargeImage.h"
 #include "platform/Rgn.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -147,7 +149,10 @@ void CBackBufferWnd::RenderKept(const QRegion& area)
     if (m_picture.size() != m_buffer.size() || m_picture.format() != m_buffer.format()) {
         // What a rendering leaves alone (a part the window does not paint
         // yet, as before its first update) stays as the buffer has it.
-        m_picture = m_buffer.copy();
+        m_picture = MakeLargeImage(m_buffer.size(), m_buffer.format());
+        const size_t line = size_t(std::min(m_picture.bytesPerLine(), m_buffer.bytesPerLine()));
+        for (int y = 0; y < m_buffer.height(); ++y)
+            std::memcpy(m_picture.scanLine(y), m_buffer.constScanLine(y), line);
         m_pictureStale = QRegion(m_picture.rect());
     }
     const QRegion stale = m_pictureStale.intersected(area);
@@ -264,7 +269,7 @@ void CBackBufferWnd::resizeEvent(QResizeEvent* event)
 
 void CBackBufferWnd::MakeBackBuffer() const
 {
-    QImage made(m_bufferSize, QImage::Format_RGB32);
+    QImage made = MakeLargeImage(m_bufferSize, QImage::Format_RGB32);
     made.fill(0xFFFFFFFFu);
     m_buffer = std::move(made);
     m_bBufferStale = false;

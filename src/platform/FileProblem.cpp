@@ -32,6 +32,7 @@ constexpr UINT kNotWritten = 62115;
 constexpr UINT kContentNotWritable = 62116;
 constexpr UINT kPictureTooLarge = 62125;
 constexpr UINT kNothingToShow = 62126;
+constexpr UINT kPictureLibraryMissing = 62710;
 constexpr UINT kNestedTooDeepToOpen = 62117;
 constexpr UINT kNestedTooDeepToSave = 62118;
 constexpr UINT kDamagedAtLine = 62400;
@@ -145,6 +146,10 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::NothingToShow:
         id = kNothingToShow;
+        break;
+    case FileProblem::Cause::PictureLibraryMissing:
+        id = kPictureLibraryMissing;
+        extra = QString::fromLocal8Bit(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::NestedTooDeep:
         id = open ? kNestedTooDeepToOpen : kNestedTooDeepToSave;

@@ -35,6 +35,7 @@ struct FileProblem {
         ContentNotWritable, // the format cannot hold what the drawing has (m_kind says what)
         PictureTooLarge,    // a picture larger than a bitmap object holds
         NothingToShow,      // a picture of a drawing without objects
+        PictureLibraryMissing, // the picture library could not be loaded (m_kind: the loader's words)
         NestedTooDeep,      // groups nested deeper than the program holds (platform/NestingLimits.h)
         // Drawings of other CAD programs refused before anything of them is
         // made (m_kind gives the figure or the name the text names).
