@@ -130,7 +130,11 @@ void CDrawContext::DrawDimText(const CString& value, const CString& tolerance1, 
     auto spread = [&](Fixed h) {
         if (!m_pDimStandard)
             return h;
-        return Fixed(h + (MulDiv(h, m_pDimStandard->m_toleranceSpaceScale, 100) - h) / 2);
+        // Halfway between the height and its scaled height, which a
+        // damaged standard may put anywhere in the 32-bit range: the sum
+        // is taken in 64 bits and lies between the two.
+        const std::int64_t scaled = MulDiv(h, m_pDimStandard->m_toleranceSpaceScale, 100);
+        return Fixed(h + (scaled - h) / 2);
     };
     auto textOut = [&](const LongPoint& at, const CString& s, UINT align) {
         CGDITextAlign alignment(m_pDC, align);

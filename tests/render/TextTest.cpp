@@ -261,4 +261,40 @@ TEST(DrawContextText, DimensionTextsAgainstTheFrame)
     EXPECT_EQ(greyed.At(50, 60), kWhitePixel);
 }
 
+TEST(DrawContextText, ToleranceSpacingAnywhereInTheIntegerRange)
+{
+    // A standard read from a damaged file may hold any spacing percentage.
+    // The one that scales the tolerance height to the bottom of the 32-bit
+    // range once overflowed halfway between the two heights; whatever the
+    // percentage, the value keeps its place and the drawing completes.
+    const LongPoint frame[4] = {Pt(10, 40), Pt(190, 40), Pt(190, 80), Pt(10, 80)};
+    TextParams params;
+    SetFaceName(params.m_font, "Arial");
+    params.m_font.lfHeight = -32;
+
+    Canvas probe(200, 120);
+    DimStandard standard;
+    probe.ctx->m_pDimStandard = &standard;
+    probe.ctx->SelectFont(params, 0, true);
+    const SIZE extent = probe.ctx->GetTextExtent("+1", 2);
+    probe.ctx->RestoreFont();
+    Fixed h = 0;
+    probe.mapper.DPtoLPLength(h, extent.cy);
+    ASSERT_GT(h, 0);
+    // The least percentage whose scaled height stays at or above INT32_MIN.
+    const std::int64_t bottom = -((std::int64_t(1) << 31) * 100 / h);
+    for (const std::int64_t scale : {bottom, bottom + 1, std::int64_t(INT32_MIN), std::int64_t(INT32_MAX), std::int64_t(-100)}) {
+        Canvas c(200, 120);
+        standard.m_toleranceSpaceScale = int(scale);
+        c.ctx->m_pDimStandard = &standard;
+        c.ctx->SetPenModel(ColorPen(kRedColor));
+        c.ctx->DrawDimText(CString("8"), CString("+1"), CString("-1"), frame, params);
+        int left = 0;
+        for (int x = 0; x < 60; ++x)
+            for (int y = 0; y < 120; ++y)
+                left += c.At(x, y) != kWhitePixel;
+        EXPECT_GT(left, 10) << scale;
+    }
+}
+
 } // namespace
