@@ -242,6 +242,9 @@ CRibbonBar::CItem& CRibbonBar::CItem::operator=(const CItem& other)
     m_bKeepWrapped = other.m_bKeepWrapped;
     m_bDropDown = other.m_bDropDown;
     m_strLabel = other.m_strLabel;
+    m_nImage = other.m_nImage;
+    // A picture not decoded yet is decoded by the copy when it needs it.
+    m_bLargeImageLoaded = other.m_bLargeImageLoaded;
     m_pLargeImage = CloneBitmap(other.m_pLargeImage);
     m_pSmallImage = CloneBitmap(other.m_pSmallImage);
     m_pImage = nullptr;
@@ -256,11 +259,22 @@ CRibbonBar::CItem& CRibbonBar::CItem::operator=(const CItem& other)
     return *this;
 }
 
+Gdiplus::Bitmap* CRibbonBar::CItem::LargeImage() const
+{
+    if (!m_bLargeImageLoaded) {
+        m_bLargeImageLoaded = true;
+        if (m_nImage)
+            m_pLargeImage = LoadBitmapFromResource(m_nImage, "IMAGE");
+    }
+    return m_pLargeImage.get();
+}
+
 bool CRibbonBar::CItem::KeepsWrapped() const
 {
     if (m_bKeepWrapped)
         return true;
-    return m_bDropDown && (!m_pLargeImage || m_pLargeImage->GetWidth() < kSmallSide);
+    const Gdiplus::Bitmap* large = LargeImage();
+    return m_bDropDown && (!large || large->GetWidth() < kSmallSide);
 }
 
 QString CRibbonBar::CItem::DisplayLabel() const
@@ -306,8 +320,8 @@ void CRibbonBar::BuildTable()
                 group.m_strCaption = LoadQString(groupDef.caption);
             for (const ItemDef& def : groupDef.items) {
                 CItem item;
-                const UINT image = def.image ? def.image : def.label + 1;
-                item.m_pLargeImage = LoadBitmapFromResource(image, "IMAGE");
+                // Decoded when its tab is first laid out.
+                item.m_nImage = def.image ? def.image : def.label + 1;
                 if (def.label)
                     item.m_strLabel = LoadQString(def.label);
                 item.m_nID = int(def.command);
@@ -626,18 +640,19 @@ void CRibbonBar::LayoutItem(int g, int i, RECT* outer, RECT* image, RECT* label)
                 }
                 continue;
             }
-            if (item.m_pLargeImage && !item.m_pSmallImage) {
-                if (item.m_pLargeImage->GetWidth() <= kSmallSide && item.m_pLargeImage->GetHeight() <= kSmallSide) {
-                    item.m_pSmallImage = std::make_unique<Gdiplus::Bitmap>(*item.m_pLargeImage);
+            Gdiplus::Bitmap* large = item.LargeImage();
+            if (large && !item.m_pSmallImage) {
+                if (large->GetWidth() <= kSmallSide && large->GetHeight() <= kSmallSide) {
+                    item.m_pSmallImage = std::make_unique<Gdiplus::Bitmap>(*large);
                 } else {
                     auto small = std::make_unique<Gdiplus::Bitmap>(kSmallSide, kSmallSide);
                     QImage& target = small->Image();
-                    target = item.m_pLargeImage->Image().scaled(kSmallSide, kSmallSide, Qt::IgnoreAspectRatio,
+                    target = large->Image().scaled(kSmallSide, kSmallSide, Qt::IgnoreAspectRatio,
                                                                  Qt::SmoothTransformation);
                     item.m_pSmallImage = std::move(small);
                 }
             }
-            item.m_pImage = gi < level ? item.m_pLargeImage.get() : item.m_pSmallImage.get();
+            item.m_pImage = gi < level ? large : item.m_pSmallImage.get();
             const int w = item.m_pImage ? item.m_pImage->GetWidth() : 0;
             const int h = item.m_pImage ? item.m_pImage->GetHeight() : 0;
             int R = int(std::max(32, h) + 1 + 1 + 5 + m_fLabelAreaHeight);

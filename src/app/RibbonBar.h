@@ -60,13 +60,20 @@ public:
         // The label as shown: a dropdown item's ends with " ▾".
         QString DisplayLabel() const;
         bool IsLaidOut() const { return m_nNextX != -1; }
+        // The large picture, decoded the first time it is asked for (when
+        // its tab is first laid out), not every tab's at start; null when
+        // the item has none.
+        Gdiplus::Bitmap* LargeImage() const;
 
         int m_nID = 0;
         bool m_bEnabled = false;
         bool m_bChecked = false;
         // The picture drawn now: the large or the small one (or none).
         Gdiplus::Bitmap* m_pImage = nullptr;
-        std::unique_ptr<Gdiplus::Bitmap> m_pLargeImage;
+        // The large picture's number among the program's pictures.
+        UINT m_nImage = 0;
+        mutable bool m_bLargeImageLoaded = false;
+        mutable std::unique_ptr<Gdiplus::Bitmap> m_pLargeImage;
         // Made on first layout.
         std::unique_ptr<Gdiplus::Bitmap> m_pSmallImage;
         QString m_strLabel;

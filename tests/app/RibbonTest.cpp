@@ -142,15 +142,15 @@ TEST_F(RibbonTest, TheTableHasTenTabsFortyEightGroupsAndElevenDropdowns)
                 // disabled until their tab is active.
                 if (&tab != &tabs[size_t(Bar().GetActiveTab())])
                     EXPECT_FALSE(item.m_bEnabled) << item.m_nID;
-                ASSERT_TRUE(item.m_pLargeImage) << "picture of " << item.m_nID;
+                ASSERT_TRUE(item.LargeImage()) << "picture of " << item.m_nID;
                 if (item.m_bDropDown)
                     dropdowns.insert(item.m_nID);
                 if (item.m_strLabel.isEmpty()) {
                     ++unlabelled;
                     // The unlabelled ones are the small pictures.
-                    EXPECT_LE(item.m_pLargeImage->GetWidth(), 20) << item.m_nID;
+                    EXPECT_LE(item.LargeImage()->GetWidth(), 20) << item.m_nID;
                 } else {
-                    EXPECT_EQ(item.m_pLargeImage->GetWidth(), 32) << item.m_nID;
+                    EXPECT_EQ(item.LargeImage()->GetWidth(), 32) << item.m_nID;
                 }
             }
         }
@@ -169,6 +169,49 @@ TEST_F(RibbonTest, TheTableHasTenTabsFortyEightGroupsAndElevenDropdowns)
     EXPECT_EQ(Bar().GetActiveTab(), kFile);
 }
 
+// A tab's pictures are decoded when it is first laid out, not every tab's
+// at start; those decoded later are the program's pictures all the same.
+TEST_F(RibbonTest, PicturesAreDecodedWhenTheirTabIsFirstShown)
+{
+    const auto loaded = [this](int tab) {
+        int count = 0;
+        for (const auto& group : Bar().Tabs()[size_t(tab)].m_arrGroups) {
+            for (const auto& item : group.m_arrItems)
+                count += item.m_bLargeImageLoaded ? 1 : 0;
+        }
+        return count;
+    };
+    const auto items = [this](int tab) {
+        int count = 0;
+        for (const auto& group : Bar().Tabs()[size_t(tab)].m_arrGroups)
+            count += int(group.m_arrItems.size());
+        return count;
+    };
+    ASSERT_EQ(Bar().GetActiveTab(), kFile);
+    EXPECT_EQ(loaded(kFile), items(kFile));
+    EXPECT_EQ(loaded(kEdit), 0);
+    EXPECT_EQ(loaded(kView), 0);
+
+    Bar().SelectTab(kEdit);
+    Bar().Layout();
+    Paint();
+    ASSERT_GT(items(kEdit), 0);
+    EXPECT_EQ(loaded(kEdit), items(kEdit));
+    EXPECT_EQ(loaded(kView), 0);
+    for (const auto& group : Bar().Tabs()[size_t(kEdit)].m_arrGroups) {
+        for (const auto& item : group.m_arrItems) {
+            ASSERT_TRUE(item.LargeImage() && item.m_pImage) << item.m_nID;
+            EXPECT_EQ(item.LargeImage()->Image(), LoadBitmapFromResource(item.m_nImage, "IMAGE")->Image()) << item.m_nID;
+        }
+    }
+    // A copy of an item not decoded yet decodes its own.
+    const CRibbonBar::CItem copy(Bar().Tabs()[size_t(kView)].m_arrGroups[0].m_arrItems[0]);
+    EXPECT_FALSE(copy.m_bLargeImageLoaded);
+    ASSERT_TRUE(copy.LargeImage());
+    EXPECT_EQ(copy.LargeImage()->Image(), LoadBitmapFromResource(copy.m_nImage, "IMAGE")->Image());
+    EXPECT_EQ(loaded(kView), 0);
+}
+
 TEST_F(RibbonTest, ACopiedItemClonesItsPicturesAndIsNotLaidOut)
 {
     Bar().SelectTab(kEdit);
@@ -178,11 +221,11 @@ TEST_F(RibbonTest, ACopiedItemClonesItsPicturesAndIsNotLaidOut)
     const CRibbonBar::CItem copy(*source);
     EXPECT_EQ(copy.m_nID, source->m_nID);
     EXPECT_FALSE(copy.IsLaidOut());
-    ASSERT_TRUE(copy.m_pLargeImage && copy.m_pImage);
-    EXPECT_NE(copy.m_pLargeImage.get(), source->m_pLargeImage.get());
+    ASSERT_TRUE(copy.LargeImage() && copy.m_pImage);
+    EXPECT_NE(copy.LargeImage(), source->LargeImage());
     // The current picture is the clone of the source's current one.
     const bool sourceSmall = source->m_pImage == source->m_pSmallImage.get();
-    EXPECT_EQ(copy.m_pImage, sourceSmall ? copy.m_pSmallImage.get() : copy.m_pLargeImage.get());
+    EXPECT_EQ(copy.m_pImage, sourceSmall ? copy.m_pSmallImage.get() : copy.LargeImage());
 }
 
 // Every command of the table reaches a handler through the route, or its
@@ -392,7 +435,7 @@ TEST_F(RibbonTest, NarrowingTheWindowShrinksTheRightmostGroupsFirstThenScrolls)
                 ASSERT_TRUE(item.m_pImage);
                 const bool large = g < level;
                 if (large)
-                    EXPECT_EQ(item.m_pImage, item.m_pLargeImage.get());
+                    EXPECT_EQ(item.m_pImage, item.LargeImage());
                 else
                     EXPECT_EQ(item.m_pImage, item.m_pSmallImage.get());
                 if (!large)
