@@ -522,7 +522,7 @@ std::size_t CUndoHistory::CUndoItem::PackedBytes() const
         for (const CVQShape* shape : d.kept)
             bytes += malloc_usable_size(const_cast<CVQShape*>(shape));
     }
-    bytes += m_selection.capacity() * sizeof(int);
+    bytes += m_selection.HeldBytes();
     return bytes;
 }
 
@@ -794,6 +794,17 @@ void CUndoHistory::RedoAction()
 
 bool CUndoHistory::s_recordMoves = true;
 
+bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, CPlaceList& places) const
+{
+    if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
+        return false;
+    std::vector<int> found;
+    if (!PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, found))
+        return false;
+    places = CPlaceList(std::move(found));
+    return true;
+}
+
 bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, std::vector<int>& places) const
 {
     if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
@@ -868,7 +879,7 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanDelete(int layer, con
     if (!SelectionPlaces(layer, selection, level->m_selection))
         return nullptr;
     if (&deleting == &selection || deleting == selection)
-        d->places = level->m_selection;
+        d->places.assign(level->m_selection.begin(), level->m_selection.end());
     else if (!SelectionPlaces(layer, deleting, d->places))
         return nullptr;
     // Increasing: a selection of everything lists the front first, its

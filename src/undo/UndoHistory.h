@@ -12,6 +12,7 @@
 #include "platform/ArchiveParts.h"
 #include "platform/File.h"
 #include "platform/Win32.h"
+#include "undo/PlaceList.h"
 #include "undo/SnapshotChunks.h"
 #include "undo/UndoHost.h"
 #include "undo/UndoPatch.h"
@@ -73,7 +74,7 @@ public:
         struct CMove {
             int layer = 0;
             // The objects moved, as places in the layer's list.
-            std::vector<int> moved;
+            CPlaceList moved;
             LongPoint offset;
         };
         // The step from this level to the next one moves objects and does
@@ -108,7 +109,7 @@ public:
         // The selection of the level's state as places in one layer, when
         // known (a level next to a move).
         int m_selectionLayer = -1;
-        std::vector<int> m_selection;
+        CPlaceList m_selection;
         bool m_selectionKnown = false;
 
     private:
@@ -237,6 +238,7 @@ public:
 
 private:
     // The selection as places in the layer, or false.
+    bool SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, CPlaceList& places) const;
     bool SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, std::vector<int>& places) const;
     // The live state written into the level, which holds it (a level left
     // by a step that cannot come back to it by a move).

@@ -32,6 +32,7 @@ using namespace classictest;
 #include "platform/ScriptedTrackSource.h"
 #include "undo/DeferredPieces.h"
 #include "undo/MoveLevel.h"
+#include "undo/PlaceList.h"
 #include "undo/UndoHistory.h"
 #include "view/SelectionOperations.h"
 
@@ -101,6 +102,57 @@ TEST(MoveLevel, ALabelWhoseCornersItsAnchorWouldNotGiveIsRefused)
     owner->MoveBy(LongPoint{65536, 0});
     owner->MoveBy(LongPoint{-65536, 0});
     EXPECT_NE(DrawingSnapshotBytes(doc), before);
+}
+
+// The places a level keeps: runs of neighbouring places where that takes at
+// most half the memory, else the places as they are; either way the same
+// places in the same order, shared by copies.
+TEST(MoveLevel, PlacesAreKeptAsRunsWhereThatIsSmaller)
+{
+    const auto from = [](int first, int last) {
+        std::vector<int> places;
+        for (int p = first; first <= last ? p <= last : p >= last; p += first <= last ? 1 : -1)
+            places.push_back(p);
+        return places;
+    };
+    const auto joined = [](std::vector<std::vector<int>> parts) {
+        std::vector<int> places;
+        for (const auto& part : parts)
+            places.insert(places.end(), part.begin(), part.end());
+        return places;
+    };
+    std::vector<int> everyOther, pairs;
+    for (int p = 0; p < 400; p += 2)
+        everyOther.push_back(p);
+    for (int p = 0; p < 400; p += 5)
+        pairs.insert(pairs.end(), {p, p + 1});
+    const struct {
+        const char* what;
+        std::vector<int> places;
+        bool inRuns;
+    } cases[] = {
+        {"none", {}, false},
+        {"one", {7}, false},
+        {"a run up", from(0, 999), true},
+        {"a run down (everything, front first)", from(999, 0), true},
+        {"runs up and down with a single between", joined({from(0, 499), {700}, from(800, 600), from(3, 3), from(1000, 1100)}), true},
+        {"every other place", everyOther, false},
+        {"runs of two", pairs, false},
+        {"a run down to 1 then 0 again", joined({from(5, 1), {0, 0}}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> given = c.places;
+        const CPlaceList list(std::move(given));
+        EXPECT_EQ(list.size(), c.places.size());
+        EXPECT_EQ(list.empty(), c.places.empty());
+        EXPECT_EQ(list.InRuns(), c.inRuns);
+        EXPECT_EQ(std::vector<int>(list.begin(), list.end()), c.places);
+        const CPlaceList copy = list;
+        EXPECT_EQ(std::vector<int>(copy.begin(), copy.end()), c.places);
+    }
+    EXPECT_TRUE(CPlaceList().empty());
+    EXPECT_TRUE(CPlaceList().begin() == CPlaceList().end());
 }
 
 LongPoint At(int x, int y)
