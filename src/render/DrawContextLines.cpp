@@ -21,6 +21,7 @@
 #include "render/RenderOptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -193,6 +194,41 @@ public:
 
     POINT operator()(const LongPoint& p) const { return m_scaled ? m_scale.Point(p) : devicePoint(m_mapper, p); }
 
+    // The pixel of p moved by PenEndShift(e, x, y), or back by it when back
+    // is set, as AdjustLineEndsForPen moves a line's end. The shift's terms
+    // come from an angle rounded to 16.16 radians and its cosine and sine
+    // rounded and made even, each within 1.5 units of the exact value: the
+    // shift lies within |e| 5/65536 + 1 units of the one the direction's own
+    // cosine and sine give. Through the view's scale, whose pixels never
+    // decrease along an axis, a range of that size whose two ends have one
+    // pixel holds the shifted end's pixel, found without the trigonometry;
+    // otherwise (seldom) the shift itself is worked out.
+    POINT Shifted(const LongPoint& p, Fixed e, double x, double y, bool back) const
+    {
+        const double length = std::hypot(x, y);
+        if (m_scaled && length > 0 && std::isfinite(length)) {
+            const double sign = back ? -1.0 : 1.0;
+            const double reach = std::abs(double(e)) * 5.0 / 65536.0 + 1.0;
+            const double dx = sign * double(e) * (x / length), dy = sign * double(e) * (y / length);
+            int pixel[2];
+            bool known = true;
+            const double at[2] = {double(p.x) + dx, double(p.y) + dy};
+            for (int axis = 0; axis < 2 && known; ++axis) {
+                const double low = std::floor(at[axis] - reach), high = std::ceil(at[axis] + reach);
+                if (!(low >= double(INT32_MIN) && high <= double(INT32_MAX))) {
+                    known = false;
+                    break;
+                }
+                pixel[axis] = m_scale.Pixel(Fixed(low));
+                known = pixel[axis] == m_scale.Pixel(Fixed(high));
+            }
+            if (known)
+                return POINT{pixel[0], pixel[1]};
+        }
+        const LongPoint move = PenEndShift(e, x, y);
+        return (*this)(back ? p - move : p + move);
+    }
+
 private:
     const CMapper& m_mapper;
     DocDeviceScale m_scale;
@@ -288,6 +324,22 @@ void CDrawContext::DrawLine(const LongPoint& p1, const LongPoint& p2, std::int16
     if (!m_pen.IsRoundPen())
         setPosition(m_pen, (positionOf(m_pen) + 1) & 0x03);
     MoveTo(p1);
+    if (ResolveMark(startMark, true) == 0 && ResolveMark(endMark, false) == 0 && strokesThinDirect(*this)) {
+        // A one-pixel solid line, as LineTo sends it to the DC: its ends
+        // moved for the pen position as the extension asks.
+        const OutlinePixels pixels(*this);
+        const Fixed e = penEndExtent(*m_pMapper, m_pen);
+        const double x = double(p1.x) - double(p2.x), y = double(p1.y) - double(p2.y);
+        const POINT from = e != 0 && (extend & kExtendStart) ? pixels.Shifted(p1, e, x, y, false) : pixels(p1);
+        const POINT to = e != 0 && (extend & kExtendEnd) ? pixels.Shifted(p2, e, x, y, true) : pixels(p2);
+        m_pen.m_flags = flags;
+        CGDIObject<CPen> pen(m_pDC, &m_gdiPen);
+        CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
+        MoveDeviceTo(from);
+        m_pDC->LineTo(to);
+        m_current = p2;
+        return;
+    }
     LineTo(p2, startMark, endMark, extend);
     m_pen.m_flags = flags;
 }
@@ -435,18 +487,15 @@ void CDrawContext::DrawPolyline(const LongPoint* points, int count, bool closed,
         // position, every other point as it is.
         const OutlinePixels pixels(*this);
         const Fixed e = closed ? 0 : penEndExtent(*m_pMapper, m_pen);
-        LongPoint start = points[0];
-        if (e != 0)
-            start = start + PenEndShift(e, double(points[0].x) - double(points[1].x),
-                                        double(points[0].y) - double(points[1].y));
-        MoveDeviceTo(pixels(start));
+        MoveDeviceTo(e != 0 ? pixels.Shifted(points[0], e, double(points[0].x) - double(points[1].x),
+                                             double(points[0].y) - double(points[1].y), false)
+                            : pixels(points[0]));
         const int ends = closed ? count : count - 1;
         for (int i = 1; i <= ends; ++i) {
             const LongPoint& p = points[i % count];
             if (i == count - 1 && !closed && e != 0) {
                 const LongPoint& q = points[i - 1];
-                const LongPoint end = p - PenEndShift(e, double(q.x) - double(p.x), double(q.y) - double(p.y));
-                m_pDC->LineTo(pixels(end));
+                m_pDC->LineTo(pixels.Shifted(p, e, double(q.x) - double(p.x), double(q.y) - double(p.y), true));
             } else {
                 m_pDC->LineTo(pixels(p));
             }
@@ -648,7 +697,19 @@ void CDrawContext::DrawEllipse(const LongPoint& centre, const LongPoint& radii, 
     CGDIObject<CBrush> brush(m_pDC, &m_penBrush);
     const bool bracket = CanStrokeAsPath() && (m_bInPath = m_pDC->BeginPath());
     m_bStrokingPath = m_bStrokingPath || bracket;
-    m_prim.DrawEllipse(*this, centre, radii.x, radii.y, rotation);
+    if (bracket && RenderOptions::directThinOutlines && radii.x >= 0 && radii.y >= 0 &&
+        m_pMapper->ScaleToPixels(radii.x) < 2 && m_pMapper->ScaleToPixels(radii.y) < 2) {
+        // An ellipse smaller than a pixel each way, as the primitive drawer
+        // puts it in the path: a one-pixel dash to the right of its centre,
+        // for a pen that paints.
+        const POINT c = ToDevice(centre);
+        if (!(m_pDC->GetCurrentPosition() == c))
+            m_pDC->MoveTo(c);
+        if (m_pen.m_kind != kPaintNone && (m_pen.m_kind == kPaintBitmap || m_pen.m_value >= 0))
+            m_pDC->LineTo(c.x + 1, c.y);
+    } else {
+        m_prim.DrawEllipse(*this, centre, radii.x, radii.y, rotation);
+    }
     if (bracket) {
         m_bInPath = false;
         m_bStrokingPath = false;

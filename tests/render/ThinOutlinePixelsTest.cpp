@@ -1,8 +1,12 @@
-// The outlines drawn straight to the device context (upright rectangles and
-// polylines with a one-pixel solid pen) must leave the pixels their segments
-// leave when each goes through the segment operations: many small and large
-// rectangles, some flat or a point, open and closed polylines of 3 to 7
-// points, some with repeated points, some across the picture's edges, at
+// The outlines drawn straight to the device context (upright rectangles,
+// polylines and lines with a one-pixel solid pen, ellipses smaller than a
+// pixel) must leave the pixels their segments leave when each goes through
+// the segment operations and the curve walk: many
+// small and large rectangles, some flat or a point, open and closed
+// polylines of 3 to 7 points, some with repeated points, lines every way
+// with either, both or neither end lengthened, ellipses from a point to a
+// few pixels across, some turned, some across the picture's
+// edges, at
 // zooms that shift the pen's ends by fractions of a pixel, with every pen
 // position and end, thin and wider pens, dashed pens and translucent ones,
 // end marks, a moved origin and a clip, through the view's mapper and
@@ -10,11 +14,14 @@
 
 #include "Canvas.h"
 
+#include "render/EndMarks.h"
 #include "render/FactorMapper.h"
 #include "render/RenderOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -178,6 +185,114 @@ TEST(ThinOutlinePixels, PolylinesLeaveTheirSegmentsPixels)
             LineOnFrom(ctx, points.back(), zoom);
         }
     });
+}
+
+TEST(ThinOutlinePixels, LinesLeaveTheirSegmentsPixels)
+{
+    ExpectSamePixels([](CDrawContext& ctx, double zoom) {
+        std::mt19937 random(5);
+        const double width = kWidth / zoom, height = kHeight / zoom;
+        std::uniform_real_distribution<double> x(-0.1 * width, 1.1 * width), y(-0.1 * height, 1.1 * height);
+        std::uniform_real_distribution<double> step(-0.2 * width, 0.2 * width);
+        const int extends[] = {kExtendBoth, kExtendStart, kExtendEnd, 0};
+        for (int i = 0; i < 160; ++i) {
+            const double x0 = x(random), y0 = y(random);
+            double dx = step(random), dy = step(random);
+            // Along the axes, short, and of no length now and then.
+            if (i % 9 == 1)
+                dx = 0;
+            if (i % 9 == 2)
+                dy = 0;
+            if (i % 9 == 3)
+                dx = dy = 0;
+            if (i % 9 == 4) {
+                dx /= 40;
+                dy /= 40;
+            }
+            const LongPoint a = Pt(x0, y0), b = Pt(x0 + dx, y0 + dy);
+            // End marks on some: those keep the walk.
+            const std::int16_t mark = i % 11 == 6 ? 2 : 0;
+            ctx.DrawLine(a, b, mark, mark, extends[i % 4]);
+            if (i % 5 == 0)
+                LineOnFrom(ctx, b, zoom);
+        }
+    });
+}
+
+TEST(ThinOutlinePixels, SmallEllipsesLeaveTheirWalksPixels)
+{
+    ExpectSamePixels([](CDrawContext& ctx, double zoom) {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> x(-2, kWidth + 2), y(-2, kHeight + 2), radius(0, 3.5), unit(0, 1);
+        for (int i = 0; i < 300; ++i) {
+            // Radii in pixels, about the limit of two.
+            const double rx = i % 6 == 0 ? 0 : radius(random), ry = i % 4 == 1 ? rx : radius(random);
+            const Fixed turn = i % 3 == 0 ? Fixed(unit(random) * (360 << 16)) : 0;
+            ctx.DrawEllipse(Pt(x(random) / zoom, y(random) / zoom), Pt(rx / zoom, ry / zoom), turn);
+            if (i % 7 == 0)
+                LineOnFrom(ctx, Pt(x(random) / zoom, y(random) / zoom), zoom);
+        }
+    });
+}
+
+// The lines' ends are placed without the trigonometry when the pixels of a
+// range around the direction's own shift agree: the shift the trigonometry
+// gives must lie in that range for every direction and pen extent.
+TEST(ThinOutlinePixels, PenEndShiftLiesNearTheDirectionsOwn)
+{
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> unit(-1, 1), fraction(0, 1);
+    double worst = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double x = unit(random) * std::pow(10, fraction(random) * 9);
+        double y = unit(random) * std::pow(10, fraction(random) * 9);
+        if (i % 7 == 0)
+            x = std::round(x);
+        if (i % 11 == 0)
+            y = std::round(y);
+        if (i % 13 == 0)
+            y = 0;
+        const Fixed e = Fixed(unit(random) * std::pow(2, fraction(random) * 31));
+        const double length = std::hypot(x, y);
+        if (length == 0)
+            continue;   // no direction: the shift is worked out
+        const LongPoint shift = PenEndShift(e, x, y);
+        const double reach = std::abs(double(e)) * 5.0 / 65536.0 + 1.0;
+        const double off = std::max(std::abs(shift.x - double(e) * (x / length)),
+                                    std::abs(shift.y - double(e) * (y / length)));
+        worst = std::max(worst, off / reach);
+        ASSERT_LE(off, reach) << "e " << e << ", direction " << x << ", " << y;
+    }
+    // The range is not so wide that it says nothing.
+    EXPECT_GT(worst, 0.2);
+}
+
+// At the zoom that fits a large drawing the pen's half width moves a line's
+// end by about half a pixel: many lines whose ends lie at every fraction of
+// a pixel, each lengthened, leave the pixels of the exact moves.
+TEST(ThinOutlinePixels, LinesLengthenedByFractionsOfAPixel)
+{
+    const Zoom fit{"0.103x", 0, 0.103};
+    for (const BYTE flags : {BYTE(0xD0), BYTE(0xE0), BYTE(0xC0)}) {
+        const Case c{fit, Pen{1, flags, 255}, true, POINT{0, 0}, false};
+        const Draw draw = [](CDrawContext& ctx, double zoom) {
+            std::mt19937 random(unsigned(ctx.GetPenModel().m_flags));
+            std::uniform_real_distribution<double> unit(0, 1);
+            for (int i = 0; i < 3000; ++i) {
+                // Pixel corners on a grid, ends at fractions of a pixel.
+                const double x0 = (4 + (i % 60) * 2.5 + unit(random)) / zoom;
+                const double y0 = (4 + (i / 60) * 2.2 + unit(random)) / zoom;
+                const double angle = unit(random) * 6.283185307179586;
+                const double length = (0.5 + 2 * unit(random)) / zoom;
+                ctx.DrawLine(Pt(x0, y0), Pt(x0 + length * std::cos(angle), y0 + length * std::sin(angle)), 0, 0,
+                             kExtendBoth);
+            }
+        };
+        const QImage direct = Paint(c, draw, true);
+        const QImage segments = Paint(c, draw, false);
+        ASSERT_GT(CountInk(segments), 3000) << int(flags);
+        EXPECT_EQ(CountDifferingPixels(direct, segments), 0) << int(flags);
+    }
 }
 
 } // namespace
