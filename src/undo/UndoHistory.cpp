@@ -440,9 +440,8 @@ void CUndoHistory::PushUndo(int actionStringId, CMemFile* snapshot)
     } else if (pendingExact) {
         exact = true;
     }
-    if (!exact && m_undoPosition > 0 && m_undoItems[size_t(m_undoPosition - 1)]->StepsInPlace()
-        && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
-        ForgetStep(*m_undoItems[size_t(m_undoPosition - 1)]);
+    if (!exact)
+        CutStepBelowPosition();
     if (!given) {
         given = NewSnapshotFile(SnapshotSizeGuide(m_snapshotCache, *m_pDocument), m_host.SelectedCount());
         WriteSnapshot(given.get(), *m_pDocument, m_host.SelectedShapes(), nullptr, &parts);
@@ -847,9 +846,8 @@ void CUndoHistory::PushMove(int actionStringId, std::unique_ptr<CUndoItem> level
         return;
     // As for a level of bytes (PushUndo): a move below leads to the state
     // before this one only when nothing changed it since.
-    if (!level->m_plannedOnPositionState && m_undoPosition > 0
-        && m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
-        m_undoItems[size_t(m_undoPosition - 1)]->m_moveToNext.reset();
+    if (!level->m_plannedOnPositionState)
+        CutStepBelowPosition();
     auto move = std::make_shared<CUndoItem::CMove>(*level->m_moveToNext);
     move->offset = offset;
     level->m_moveToNext = std::move(move);
@@ -914,9 +912,8 @@ void CUndoHistory::PushDelete(int actionStringId, std::unique_ptr<CUndoItem> lev
         m_undoItems.pop_back();
     // As for a level of bytes (PushUndo): a step below leads to the state
     // before this one only when nothing changed it since.
-    if (!level->m_plannedOnPositionState && m_undoPosition > 0
-        && m_undoItems[size_t(m_undoPosition - 1)]->StepsInPlace() && m_undoItems[size_t(m_undoPosition - 1)]->HasBytes())
-        ForgetStep(*m_undoItems[size_t(m_undoPosition - 1)]);
+    if (!level->m_plannedOnPositionState)
+        CutStepBelowPosition();
     level->m_actionStringId = actionStringId;
     level->m_recording = ++m_recordings;
     m_undoItems.push_back(std::move(level));
@@ -1139,6 +1136,18 @@ void CUndoHistory::ForgetStep(CUndoItem& level)
 {
     level.m_moveToNext.reset();
     level.m_deleteToNext.reset();
+}
+
+void CUndoHistory::CutStepBelowPosition()
+{
+    // The level below the position leads to the state recorded next only by
+    // the step it holds; when the live drawing changed unrecorded since, that
+    // state is gone, and a level with bytes of its own is stepped to by them.
+    if (m_undoPosition <= 0)
+        return;
+    CUndoItem& below = *m_undoItems[size_t(m_undoPosition - 1)];
+    if (below.StepsInPlace() && below.HasBytes())
+        ForgetStep(below);
 }
 
 void CUndoHistory::StepTo(const CUndoItem& target, bool newest)

@@ -252,6 +252,9 @@ private:
     // The level no longer steps to the next in place (a delete lets go of
     // the objects it holds).
     static void ForgetStep(CUndoItem& level);
+    // Forgets the step held by the level below the position when that level
+    // has bytes of its own (the drawing changed since without a level).
+    void CutStepBelowPosition();
     // Whether the drawing has not changed since it was last known to be the
     // state of the position (the document's change stamp has not moved).
     bool LiveIsPositionState() const;
