@@ -608,6 +608,110 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
     }
 }
 
+// A change no level records between two recorded steps (a layer's state
+// cycled, area labels shown or hidden), each step a nudge or a delete that
+// keeps its objects: Undo and Redo through both steps leave after each step
+// the drawing and selection the bytes-only history leaves. The level below
+// the second step holds bytes of its own from the change, and must be
+// stepped to by them: its move or delete no longer leads to the state the
+// second step was recorded from.
+TEST(MoveLevel, AChangeNoLevelRecordsBetweenTwoStepsIsUndoneAsByBytes)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    enum class Act { Nudge, Clear, Cut };
+    enum class Change { CycleLayer, ShowArea, HideArea };
+    const auto act = [](EveryKindView& d, Act what) {
+        CSolvaneView& view = *d.view;
+        if (view.GetSelection().empty()) {
+            // Every other object from the back.
+            const CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+            for (int i = shapes.GetSize() - 2; i >= 0; i -= 2)
+                view.Services().SelectShape(shapes.GetAt(i), true, false);
+        }
+        switch (what) {
+        case Act::Nudge: view.OnKeyDown(VK_RIGHT, false); break;
+        case Act::Clear: view.OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr); break;
+        case Act::Cut: view.OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr); break;
+        }
+    };
+    const auto change = [](EveryKindView& d, Change what) {
+        if (what == Change::CycleLayer) {
+            CLayerDoc layers;
+            layers.Bind(&d.doc);
+            layers.CycleLayerState(1);
+            return;
+        }
+        d.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        d.view->OnCmdMsg(what == Change::ShowArea ? kCmdShowArea : kCmdHideArea, CCmdTarget::Code::Command, nullptr);
+        d.view->Selecting().ClearSelectionList();
+    };
+    struct Case {
+        const char* name;
+        Act first;
+        Change between;
+        Act second;
+    };
+    for (const Case c : {Case{"nudge, layer, clear", Act::Nudge, Change::CycleLayer, Act::Clear},
+                         Case{"nudge, layer, cut", Act::Nudge, Change::CycleLayer, Act::Cut},
+                         Case{"nudge, layer, nudge", Act::Nudge, Change::CycleLayer, Act::Nudge},
+                         Case{"clear, layer, clear", Act::Clear, Change::CycleLayer, Act::Clear},
+                         Case{"clear, layer, nudge", Act::Clear, Change::CycleLayer, Act::Nudge},
+                         Case{"nudge, show area, nudge", Act::Nudge, Change::ShowArea, Act::Nudge},
+                         Case{"clear, show area, nudge", Act::Clear, Change::ShowArea, Act::Nudge},
+                         Case{"nudge, hide area, clear", Act::Nudge, Change::HideArea, Act::Clear},
+                         Case{"nudge, hide area, cut", Act::Nudge, Change::HideArea, Act::Cut}}) {
+        SCOPED_TRACE(c.name);
+        EveryKindView moves(true);
+        EveryKindView bytes(true);
+        if (c.between == Change::HideArea) {
+            // Labels to hide: on every object with an area, before the
+            // history starts.
+            for (EveryKindView* d : {&moves, &bytes})
+                for (CVQShape* shape : std::vector<CVQShape*>(d->doc.GetActiveLayer()->m_shapes.Objects()))
+                    if (shape->HasArea())
+                        shape->ShowAreaLabel(true, *d->view);
+        }
+        SameDrawing(moves, bytes);
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        QByteArray last;
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            act(*d, c.first);
+            const QByteArray afterFirst = SnapshotOf(*d->view);
+            change(*d, c.between);
+            ASSERT_NE(SnapshotOf(*d->view), afterFirst);
+            d->view->Selecting().ClearSelectionList();
+            act(*d, c.second);
+            if (d == &moves)
+                last = SnapshotOf(*d->view);
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        ASSERT_EQ(history.GetUndoCount(), 2);
+        ASSERT_EQ(bytes.view->UndoHistory().GetUndoCount(), 2);
+        // The first step was recorded in place.
+        EXPECT_TRUE(history.GetUndoItem(0).HasBytes());
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        // Back to the state before the first step, forward to the last one,
+        // back to the first.
+        const bool undo[] = {true, true, false, false, true, true};
+        for (int step = 0; step < 6; ++step) {
+            for (EveryKindView* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                if (undo[step])
+                    d->view->UndoAction();
+                else
+                    d->view->RedoAction();
+            }
+            const QByteArray now = SnapshotOf(*moves.view);
+            ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
+            ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
+            if (step == 3)
+                EXPECT_EQ(now, last);
+        }
+    }
+}
+
 // A view whose drags follow a script.
 class DraggedView : public CSolvaneView {
 public:
