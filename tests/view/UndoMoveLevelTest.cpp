@@ -712,6 +712,117 @@ TEST(MoveLevel, AChangeNoLevelRecordsBetweenTwoStepsIsUndoneAsByBytes)
     }
 }
 
+// Short scripts of steps on plain objects, changes no level records among
+// them, compared after every step with the bytes-only history: n nudges
+// (every other object when none is selected), c clears, x cuts, u undoes,
+// r redoes, L cycles a layer's state from the Layers window. A Redo that
+// goes by bytes (the drawing changed since) over a delete kept in place
+// leaves that level stepped to by its bytes from then on.
+TEST(MoveLevel, ScriptsOfStepsAndChangesLeaveWhatTheBytesOnlyHistoryLeaves)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    const auto run = [](EveryKindView& d, char op) {
+        CSolvaneView& view = *d.view;
+        const auto selectSome = [&] {
+            if (!view.GetSelection().empty())
+                return;
+            const CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+            for (int i = shapes.GetSize() - 2; i >= 0; i -= 2)
+                view.Services().SelectShape(shapes.GetAt(i), true, false);
+        };
+        switch (op) {
+        case 'n': selectSome(); view.OnKeyDown(VK_RIGHT, false); break;
+        case 'c': selectSome(); view.OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr); break;
+        case 'x': selectSome(); view.OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr); break;
+        case 'u': view.UndoAction(); break;
+        case 'r': view.RedoAction(); break;
+        case 'L': {
+            CLayerDoc layers;
+            layers.Bind(&d.doc);
+            layers.CycleLayerState(1);
+            break;
+        }
+        default: FAIL() << op;
+        }
+    };
+    for (const char* script : {"cuLrur", "xuLrur", "nuLrur", "cnuuLrrur", "ncuuLrrur", "cuLruLrur", "nLcuuLrr"}) {
+        SCOPED_TRACE(script);
+        EveryKindView moves(true);
+        EveryKindView bytes(true);
+        SameDrawing(moves, bytes);
+        for (int step = 0; script[step]; ++step) {
+            for (EveryKindView* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                ASSERT_NO_THROW(run(*d, script[step])) << step;
+            }
+            ASSERT_EQ(moves.view->UndoHistory().GetUndoPosition(), bytes.view->UndoHistory().GetUndoPosition()) << step;
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
+            ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
+        }
+    }
+}
+
+// The moves and deletes planned in place take only objects the layer holds
+// at its top, each once, in whatever order the selection lists them: a
+// group's member, another layer's object or an object listed twice has the
+// step recorded by bytes (no plan). The places planned are the objects' own.
+TEST(MoveLevel, PlansTakeOnlyObjectsAtTheLayersTopEachOnce)
+{
+    EveryKindView d(true);
+    CUndoHistory& history = d.view->UndoHistory();
+    const std::vector<CVQShape*> top = d.doc.GetLayer(0)->m_shapes.Objects();
+    ASSERT_GT(top.size(), 10u);
+    CVQShape* member = nullptr;
+    for (CVQShape* shape : top)
+        if (auto* group = dynamic_cast<CVQGroupShape*>(shape))
+            member = group->GetMembers().front();
+    ASSERT_NE(member, nullptr);
+    CVQShape* elsewhere = d.doc.GetLayer(1)->m_shapes.GetAt(2);
+    const auto at = [&](std::vector<int> places) {
+        std::vector<CVQShape*> objects;
+        for (const int p : places)
+            objects.push_back(top[std::size_t(p)]);
+        return objects;
+    };
+    const int last = int(top.size()) - 1;
+    const struct {
+        const char* name;
+        std::vector<CVQShape*> objects;
+        bool planned;
+    } cases[] = {
+        {"in order", at({1, 2, 5, 9}), true},
+        {"front first", at({last, 9, 5, 2}), true},
+        {"shuffled", at({5, 1, 9, 2}), true},
+        {"shuffled, with a group's member", [&] { auto o = at({5, 1, 9}); o.insert(o.begin() + 1, member); return o; }(), false},
+        {"in order, with another layer's object", [&] { auto o = at({1, 2, 5}); o.push_back(elsewhere); return o; }(), false},
+        {"shuffled, with another layer's object", [&] { auto o = at({9, 1, 5}); o.insert(o.begin() + 1, elsewhere); return o; }(), false},
+        {"front first, with another layer's object", [&] { auto o = at({last, 5, 2}); o.push_back(elsewhere); return o; }(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> own;
+        for (const CVQShape* shape : c.objects)
+            own.push_back(d.doc.GetLayer(0)->m_shapes.Find(shape));
+        const auto move = history.PlanMove(0, c.objects, c.objects);
+        ASSERT_EQ(move != nullptr, c.planned);
+        if (move)
+            EXPECT_EQ(std::vector<int>(move->m_moveToNext->moved.begin(), move->m_moveToNext->moved.end()), own);
+        const auto deletion = history.PlanDelete(0, c.objects, c.objects);
+        ASSERT_EQ(deletion != nullptr, c.planned);
+        if (deletion) {
+            std::sort(own.begin(), own.end());
+            EXPECT_EQ(deletion->m_deleteToNext->places, own);
+        }
+    }
+    // Listed twice: moved once would do, deleted twice cannot be.
+    const std::vector<CVQShape*> twice = {top[3], top[7], top[3]};
+    EXPECT_EQ(history.PlanDelete(0, twice, twice), nullptr);
+    // Nothing planned was recorded.
+    EXPECT_EQ(history.GetUndoCount(), 0);
+    EXPECT_EQ(d.doc.GetLayer(0)->m_shapes.Objects(), top);
+}
+
 // A view whose drags follow a script.
 class DraggedView : public CSolvaneView {
 public:
