@@ -23,6 +23,7 @@
 #include "model/Paint.h"
 #include "platform/AfterFirstPaint.h"
 #include "platform/BackgroundLoad.h"
+#include "platform/CodePage.h"
 #include "platform/IdleDriver.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
@@ -173,7 +174,11 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
 
     // The printing system's code, which the first drawing's page asks for
     // (its default printer), loads beside the building of the main window.
-    // The start waits for it before it returns, whatever the way.
+    // The start waits for it before it returns, whatever the way. A library
+    // this thread loads meanwhile waits for that load to end: the text
+    // converters of the code page, modules that the C library loads when
+    // first opened, are opened first.
+    CodePage::ToQString(std::string_view("A"), CodePage::System());
     CBackgroundLoad printing(CBackgroundLoad::PrintSupportPlugins());
 
     // Document operations ask their questions in message boxes.
