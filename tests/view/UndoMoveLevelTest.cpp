@@ -823,6 +823,65 @@ TEST(MoveLevel, PlansTakeOnlyObjectsAtTheLayersTopEachOnce)
     EXPECT_EQ(d.doc.GetLayer(0)->m_shapes.Objects(), top);
 }
 
+// Clear and Cut recorded in place repaint where the objects were, and
+// Undo and Redo where they come back and go again: at the middle of each
+// line taken out, the window shows after each step what a full repaint
+// shows there (the line, or the page under it).
+TEST(MoveLevel, DeletesKeptInPlaceRepaintWhereTheObjectsWere)
+{
+    for (const UINT command : {kCmdEditClear, kCmdEditCut}) {
+        SCOPED_TRACE(command == kCmdEditClear ? "clear" : "cut");
+        EveryKindView d(true);
+        CSolvaneView& view = *d.view;
+        view.show();
+        const auto full = [&] {
+            view.Invalidate();
+            view.UpdateWindow();
+            return view.BackBuffer().copy();
+        };
+        const auto updated = [&] {
+            view.UpdateWindow();
+            return view.BackBuffer().copy();
+        };
+        const CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+        std::vector<CVQShape*> lines;
+        for (int i = 1; i < shapes.GetSize(); i += 2) {
+            view.Services().SelectShape(shapes.GetAt(i), true, false);
+            if (dynamic_cast<CVQLineShape*>(shapes.GetAt(i)))
+                lines.push_back(shapes.GetAt(i));
+        }
+        ASSERT_GE(lines.size(), 3u);
+        // The window pixels at the middle of each line.
+        std::vector<POINT> middles;
+        const POINT o = view.Services().GetScrollOrigin(true);
+        for (const CVQShape* line : lines) {
+            const LongPoint a = line->GetShapePoint(0), b = line->GetShapePoint(1);
+            POINT p;
+            view.Services().GetMapper().LPtoDPPoint(p, LongPoint{Fixed((std::int64_t(a.x) + b.x) / 2),
+                                                                  Fixed((std::int64_t(a.y) + b.y) / 2)});
+            middles.push_back(POINT{p.x - o.x, p.y - o.y});
+        }
+        const auto atMiddles = [&](const QImage& picture) {
+            std::vector<QRgb> pixels;
+            for (const POINT& p : middles)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        pixels.push_back(picture.pixel(p.x + dx, p.y + dy));
+            return pixels;
+        };
+        const std::vector<QRgb> drawn = atMiddles(full());
+        view.OnCmdMsg(command, CCmdTarget::Code::Command, nullptr);
+        ASSERT_TRUE(view.UndoHistory().GetUndoItem(0).m_deleteToNext);
+        const std::vector<QRgb> gone = atMiddles(updated());
+        EXPECT_EQ(gone, atMiddles(full()));
+        EXPECT_NE(gone, drawn);
+        view.UndoAction();
+        EXPECT_EQ(atMiddles(updated()), atMiddles(full()));
+        view.RedoAction();
+        EXPECT_EQ(atMiddles(updated()), gone);
+    }
+}
+
 // A view whose drags follow a script.
 class DraggedView : public CSolvaneView {
 public:
