@@ -94,6 +94,31 @@ TEST_F(SizeFields, TheFieldsFollowTheMostRecentlySelectedObjectThatOffersThem)
     EXPECT_EQ(Control(kCmdResizeTitle).m_strText, "Line:");
 }
 
+// The object the fields edit, deleted (Clear, Cut): the fields edit nothing
+// from then on, before the palette's next update as after it, and what is
+// typed and applied then changes nothing; Undo brings the object back as it
+// was.
+TEST_F(SizeFields, ADeletedObjectIsNoLongerEdited)
+{
+    for (const UINT command : {kCmdEditClear, kCmdEditCut}) {
+        SCOPED_TRACE(command);
+        CVQShape* rect = AddRect(100, 100, 172, 136);
+        const Fixed width = Width(rect);
+        Select({rect});
+        IdleUpdate();
+        ASSERT_EQ(m_view->GetResizeShape(), rect);
+        Run(command);
+        ASSERT_EQ(m_doc.GetActiveLayer()->m_shapes.Find(rect), -1);
+        EXPECT_EQ(m_view->GetResizeShape(), nullptr);
+        Type(kWidth, "5");
+        Apply();
+        m_view->UndoAction();
+        ASSERT_EQ(m_doc.GetActiveLayer()->m_shapes.Find(rect), 0);
+        EXPECT_EQ(Width(rect), width);
+        m_view->Selecting().ClearSelectionList();
+    }
+}
+
 TEST_F(SizeFields, TabTakesTheKeysToThePaletteWhileItEditsAnObject)
 {
     int focused = 0;
