@@ -411,6 +411,66 @@ TEST_F(ShapeIndexRandom, FollowsALayerMovedWhole)
     CShapeIndex::s_shiftMinimum = savedMinimum;
 }
 
+// A layer moved whole while some of its lines also changed in shape before
+// the next query (an end dragged further right or down, or back to the
+// left): the grid still follows most of them by its origin, and those whose
+// reach did not move by the offset alone, on any side, are filed anew. The
+// index answers as the walk.
+TEST_F(ShapeIndexRandom, FollowsALayerMovedWholeWithSomeObjectsReshaped)
+{
+    struct Case {
+        const char* what;
+        double dx, dy;   // how the end moves besides the offset
+    };
+    const Case cases[] = {
+        {"the right side further", 90, 0},
+        {"the bottom further", 0, 70},
+        {"the left side further", -90, 0},
+        {"the top further", 0, -70},
+        {"both sides a little", 0.5, 0.25},
+    };
+    const std::size_t savedMinimum = CShapeIndex::s_shiftMinimum;
+    CShapeIndex::s_shiftMinimum = 256;
+    const std::set<const CVQShape*> none;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_random.seed(41);
+        std::vector<CVQShape*> shapes;
+        std::vector<CVQLineShape*> lines;
+        for (int i = 0; i < 1200; ++i) {
+            // Lines going right and down from their first point.
+            const LongPoint a = Anywhere();
+            auto* line = new CVQLineShape(a, LongPoint{Fixed(a.x + F(Coord(1, 30))), Fixed(a.y + F(Coord(1, 30)))}, 0);
+            line->UpdateExtents();
+            shapes.push_back(Own(line));
+            lines.push_back(line);
+        }
+        Held held;
+        held.Build(shapes);
+        EXPECT_GT(Check(*held.index, shapes, none), 40);
+        const LongPoint offset = P(120.5, -60.25);
+        const std::vector<std::int64_t> before = held.index->Tables();
+        for (CVQShape* shape : shapes)
+            shape->MoveBy(offset);
+        // One line in ten reshaped: its end moved (the first point stays).
+        for (std::size_t i = 0; i < lines.size(); i += 10) {
+            CVQLineShape& line = *lines[i];
+            const LongPoint end = line.GetShapePoint(c.dx < 0 || c.dy < 0 ? 0 : 1);
+            line.SetShapePoint(c.dx < 0 || c.dy < 0 ? 0 : 1,
+                               LongPoint{Fixed(end.x + F(c.dx)), Fixed(end.y + F(c.dy))});
+            line.UpdateExtents();
+        }
+        m_centreX += 120.5;
+        m_centreY -= 60.25;
+        EXPECT_GT(Check(*held.index, shapes, none), 40);
+        const std::vector<std::int64_t> after = held.index->Tables();
+        EXPECT_EQ(after[0] - before[0], offset.x);
+        EXPECT_EQ(after[1] - before[1], offset.y);
+        m_centreX = m_centreY = 0;
+    }
+    CShapeIndex::s_shiftMinimum = savedMinimum;
+}
+
 // An index built right after a large one went takes over its tables: it
 // answers as the walk all the same, as built and after edits, whether the
 // tables it found were larger or smaller than it needs.
