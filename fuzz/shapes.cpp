@@ -17,7 +17,9 @@
 // a mapping may hand back without undefined behaviour.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
-// and exits (fuzz/corpus/shapes/ was made so).
+// and exits (fuzz/corpus/shapes/ was made so). The target gives the fuzzer
+// a default of its own (the rare-feature threshold, below); the same flag
+// on the command line overrides it.
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
@@ -701,13 +703,39 @@ void WriteSeeds(const std::string& folder)
     }
 }
 
+// The fuzzer's own settings this target runs best with, put before the
+// command line's flags so that any of them given there still wins. Every
+// input touches tens of thousands of coverage features, and under the
+// default rarity threshold (255 sightings) thousands stay "rare": each run
+// then searched that list once for every feature it touched, which took
+// more time than the target itself. A threshold of 16 keeps the rare list
+// short, runs about 2.5 times as many inputs a second and reached more
+// coverage in equal time.
+std::vector<char*> WithDefaultFlags(int argc, char** argv)
+{
+    static char threshold[] = "-entropic_feature_frequency_threshold=16";
+    std::vector<char*> args;
+    args.reserve(size_t(argc) + 2);
+    args.push_back(argv[0]);
+    args.push_back(threshold);
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    return args;
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (const char* folder = std::getenv("SOLVANE_WRITE_SEEDS")) {
         WriteSeeds(folder);
         std::exit(0);
+    }
+    if (argc && argv && *argv && *argc >= 1) {
+        static std::vector<char*> args = WithDefaultFlags(*argc, *argv);
+        *argc = int(args.size()) - 1;
+        *argv = args.data();
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/CmdUI.h"
 #include "platform/CommandRouter.h"
 #include "platform/Resources.h"
+#include "platform/ResourcePicture.h"
 #include "view/SolvaneView.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ constexpr int kControlsWidth = 56;
 // becomes transparent so that the button's own face shows.
 QIcon ButtonIcon(UINT bitmapId)
 {
-    QImage image(QStringLiteral(":/bitmaps/%1.png").arg(bitmapId));
+    QImage image = ReadResourcePng(QStringLiteral(":/bitmaps/%1.png").arg(bitmapId));
     if (image.isNull())
         return {};
     image = image.convertToFormat(QImage::Format_ARGB32);

@@ -3,6 +3,7 @@
 #include "platform/CmdUI.h"
 #include "platform/CommandRouter.h"
 #include "platform/Resources.h"
+#include "platform/ResourcePicture.h"
 
 #include <QIcon>
 #include <QImage>
@@ -57,7 +58,7 @@ bool CPaletteToolBar::CreateButtons(std::span<const Button> buttons, int columns
     m_columns = std::max(columns, 1);
     const QColor face = palette().color(QPalette::Button);
     for (const Button& b : buttons) {
-        QImage image(QStringLiteral(":/bitmaps/%1.png").arg(b.image));
+        QImage image = ReadResourcePng(QStringLiteral(":/bitmaps/%1.png").arg(b.image));
         if (image.isNull() || image.width() != kImageWidth || image.height() != kImageHeight)
             return false;
         image = image.convertToFormat(QImage::Format_RGB32);

@@ -21,6 +21,9 @@
 #include "document/SolvaneDoc.h"
 #include "ids/CommandIds.h"
 #include "model/Paint.h"
+#include "platform/AfterFirstPaint.h"
+#include "platform/BackgroundLoad.h"
+#include "platform/CodePage.h"
 #include "platform/IdleDriver.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
@@ -169,6 +172,15 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     if (m_pInstance->Start(arguments) == SingleInstance::Role::HandedOver)
         return false;
 
+    // The printing system's code, which the first drawing's page asks for
+    // (its default printer), loads beside the building of the main window.
+    // The start waits for it before it returns, whatever the way. A library
+    // this thread loads meanwhile waits for that load to end: the text
+    // converters of the code page, modules that the C library loads when
+    // first opened, are opened first.
+    CodePage::ToQString(std::string_view("A"), CodePage::System());
+    CBackgroundLoad printing(CBackgroundLoad::PrintSupportPlugins());
+
     // Document operations ask their questions in message boxes.
     m_pPrompts = std::make_unique<CAppPrompts>();
     m_pPreviousPrompts = DocumentPrompts::Install(m_pPrompts.get());
@@ -200,8 +212,11 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
     }
 
     // Every start makes the file types known to the desktop again, so that
-    // a moved program is found; only what differs is written.
-    RegisterShellFileTypes(ShellRegistrationPlace::FromEnvironment());
+    // a moved program is found; only what differs is written. That waits
+    // until the main window has been painted: the window is what the user
+    // waits for.
+    new CAfterFirstPaint(m_pMainFrame.get(),
+                         [place = ShellRegistrationPlace::FromEnvironment()] { RegisterShellFileTypes(place); });
 
     if (!DispatchCommandLine(info))
         return false;

@@ -6,6 +6,7 @@
 #include "platform/ActionCmdUI.h"
 #include "platform/CmdTarget.h"
 #include "platform/Resources.h"
+#include "platform/ResourcePicture.h"
 #include "platform/TickCount.h"
 
 #include <QEvent>
@@ -25,7 +26,7 @@ constexpr UINT kSearchIcon = 354;
 
 QPixmap Picture(UINT id)
 {
-    return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(id));
+    return QPixmap::fromImage(ReadResourcePng(QStringLiteral(":/bitmaps/%1.png").arg(id)));
 }
 
 // The footer's menu, in its order (0: a separator).
@@ -77,7 +78,7 @@ CLibraryFooter::CLibraryFooter(QWidget* parent) : QWidget(parent)
 
     m_pSearch = new CSearchBox(this);
     m_pSearch->setObjectName(QStringLiteral("1187"));
-    m_pSearch->SetSearchIcon(QImage(QStringLiteral(":/images/%1.png").arg(kSearchIcon)));
+    m_pSearch->SetSearchIcon(ReadResourcePng(QStringLiteral(":/images/%1.png").arg(kSearchIcon)));
     connect(m_pSearch, &QLineEdit::textChanged, this, [this] {
         if (m_pTarget)
             m_pTarget->OnSearchTextChanged();

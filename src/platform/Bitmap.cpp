@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 
 #include "platform/GdiData.h"
+#include "platform/ResourcePicture.h"
 
 #include <QImage>
 #include <QString>
@@ -54,7 +55,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height)
 
 BOOL CBitmap::LoadBitmap(UINT id)
 {
-    QImage image(QStringLiteral(":/bitmaps/%1.png").arg(id));
+    const QImage image = ReadResourcePng(QStringLiteral(":/bitmaps/%1.png").arg(id));
     if (image.isNull())
         return false;
     return CreateFromImage(image);

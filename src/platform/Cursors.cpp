@@ -1,5 +1,7 @@
 #include "platform/Cursors.h"
 
+#include "platform/ResourcePicture.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -26,7 +28,7 @@ const CursorPicture& Picture(UINT id)
     if (it != cache.end())
         return it->second;
     CursorPicture picture;
-    QImage image(QStringLiteral(":/cursors/%1.png").arg(id));
+    const QImage image = ReadResourcePng(QStringLiteral(":/cursors/%1.png").arg(id));
     if (!image.isNull()) {
         picture.image = image.convertToFormat(QImage::Format_ARGB32);
         const QStringList hot = image.text(QStringLiteral("hotspot")).split(QLatin1Char(','));

@@ -6,6 +6,7 @@
 #include "platform/Language.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
@@ -80,9 +81,17 @@ QString faceName(const LOGFONTA& font)
     return CodePage::ToQString(std::string_view(font.lfFaceName, n), codePage);
 }
 
+// The family the desktop's interface font is drawn in. Its name may be an
+// alias ("Sans Serif") that no installed family bears; first in a font's list
+// of families such a name would be passed over for the next one, the
+// Japanese face, so the family it resolves to is named instead.
 QString interfaceFamily()
 {
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (QFontDatabase::hasFamily(font.family()))
+        return font.family();
+    const QString resolved = QFontInfo(font).family();
+    return resolved.isEmpty() ? font.family() : resolved;
 }
 
 QString fallbackFamily(const LOGFONTA& font)

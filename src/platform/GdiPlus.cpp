@@ -4,6 +4,7 @@
 #include "platform/DC.h"
 #include "platform/Font.h"
 #include "platform/GdiData.h"
+#include "platform/ResourcePicture.h"
 #include "platform/Rgn.h"
 
 #include <QFile>
@@ -504,8 +505,8 @@ std::unique_ptr<Bitmap> LoadBitmapFromResource(UINT id, const char* type)
     constexpr qint64 kMaxBytes = 4 << 20;
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > kMaxBytes)
         return nullptr;
-    QImage image;
-    if (!image.loadFromData(file.readAll(), "PNG"))
+    QImage image = ReadPngBytes(file.readAll());
+    if (image.isNull())
         return nullptr;
     auto bitmap = std::make_unique<Bitmap>(std::move(image));
     if (!bitmap->IsOk())

@@ -340,6 +340,15 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
     const double outerX = p.radiusX + hw, outerY = p.radiusY + hw;
     const bool sameSides = e <= 1 && !gradient;
     CVQFiloPoly band(e < 2 && !gradient);
+    // Dashes (and long bands' pieces) that lie off the picture are left
+    // out: at a high zoom a dashed ellipse has thousands, each a region
+    // filled. The walk itself still runs whole, so the dash pattern keeps
+    // the phase its truncated cuts give it.
+    if (RenderOptions::cutCurvesToClip) {
+        RECT box;
+        ctx.GetDC()->GetClipBox(&box);
+        band.SetVisibleBox(box);
+    }
 
     auto innerAt = [&](double a) { return p.PointAt(fixedDegrees(a), innerX, innerY); };
     auto outerAt = [&](double a) { return p.PointAt(fixedDegrees(a), outerX, outerY); };

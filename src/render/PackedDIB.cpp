@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/Bitmap.h"
 #include "platform/DibSection.h"
+#include "platform/ResourcePicture.h"
 
 #include <QImage>
 #include <QString>
@@ -255,7 +256,7 @@ void CPackedDIB::CopyFrom(HGLOBAL other)
 bool CPackedDIB::LoadFromResource(int id)
 {
     Free();
-    const QImage image(QStringLiteral(":/bitmaps/%1.png").arg(id));
+    const QImage image = ReadResourcePng(QStringLiteral(":/bitmaps/%1.png").arg(id));
     if (image.isNull())
         return false;
     return SetFromDib(DibFromResourceImage(image));

@@ -5,7 +5,8 @@
 namespace RenderOptions {
 
 // Whether a curve stroked as an outline leaves out the points of its walk
-// that cannot reach the clip box (the default). Off, every point is drawn.
+// that cannot reach the clip box, and a wide arc the dashes and pieces of
+// its band that lie off it (the default). Off, every point is drawn.
 extern bool cutCurvesToClip;
 
 // Whether the outlines most drawings are made of (upright rectangles and

@@ -4,6 +4,7 @@
 #include "platform/Rgn.h"
 #include "render/DrawContext.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -36,10 +37,47 @@ void CVQFiloPoly::Reset()
     m_second.clear();
     m_lastFirst = POINT{};
     m_lastSecond = POINT{};
+    m_anyPoint = false;
+}
+
+void CVQFiloPoly::SetVisibleBox(const RECT& box)
+{
+    // A pixel is filled when its centre lies inside the band, and a line of
+    // the thin pen reaches its neighbours: a margin of a few pixels keeps
+    // every piece that can touch the box.
+    constexpr std::int64_t margin = 4;
+    m_hasBox = true;
+    m_boxLeft = std::int64_t(box.left) - margin;
+    m_boxTop = std::int64_t(box.top) - margin;
+    m_boxRight = std::int64_t(box.right) + margin;
+    m_boxBottom = std::int64_t(box.bottom) + margin;
+}
+
+void CVQFiloPoly::include(POINT p)
+{
+    if (!m_anyPoint) {
+        m_anyPoint = true;
+        m_minX = m_maxX = p.x;
+        m_minY = m_maxY = p.y;
+        return;
+    }
+    m_minX = std::min<std::int64_t>(m_minX, p.x);
+    m_maxX = std::max<std::int64_t>(m_maxX, p.x);
+    m_minY = std::min<std::int64_t>(m_minY, p.y);
+    m_maxY = std::max<std::int64_t>(m_maxY, p.y);
+}
+
+bool CVQFiloPoly::offTheBox() const
+{
+    if (!m_hasBox || !m_anyPoint)
+        return false;
+    return m_maxX + m_offset.x < m_boxLeft || m_minX + m_offset.x > m_boxRight || m_maxY + m_offset.y < m_boxTop ||
+           m_minY + m_offset.y > m_boxBottom;
 }
 
 void CVQFiloPoly::addPoint(std::vector<POINT>& side, POINT& last, POINT p, CDrawContext& ctx)
 {
+    include(p);
     if (!side.empty() && p == last) {
         FlushIfFull(ctx);
         return;
@@ -81,6 +119,8 @@ void CVQFiloPoly::FlushIfFull(CDrawContext& ctx)
     m_lastFirst = first;
     m_second.push_back(second);
     m_lastSecond = second;
+    include(first);
+    include(second);
 }
 
 void CVQFiloPoly::Draw(CDrawContext& ctx)
@@ -88,6 +128,13 @@ void CVQFiloPoly::Draw(CDrawContext& ctx)
     if (m_first.empty() || m_second.empty())
         return;
     CDC* dc = ctx.GetDC();
+    if (offTheBox()) {
+        // Nothing of it shows; the lines would have left the pen at the
+        // first side's first point.
+        if (m_lineMode)
+            dc->MoveTo(m_first.front().x + m_offset.x, m_first.front().y + m_offset.y);
+        return;
+    }
     if (m_lineMode) {
         const POINT start = m_first.back();
         dc->MoveTo(start.x + m_offset.x, start.y + m_offset.y);

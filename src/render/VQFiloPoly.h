@@ -4,11 +4,14 @@
 // side forward, the second backward), or in line mode as the first side
 // alone with the DC's pen. Points that continue a straight run replace the
 // run's last point, and a side is drawn and restarted once it passes 4096
-// points, so that one polygon stays small.
+// points, so that one polygon stays small. Given the box that can be
+// painted, a piece whose points all lie off it is not drawn: a band of
+// thousands of dashes at a high zoom costs what the picture shows.
 
 #include "platform/Win32.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CDrawContext;
@@ -29,6 +32,10 @@ public:
     virtual void AddSecondSidePoint(POINT p, CDrawContext& ctx);
     // Added to every point when drawing.
     virtual void SetOffset(POINT offset);
+    // The box (in the points' coordinates with the offset added) outside
+    // which nothing shows: a piece whose points all lie off it is left out,
+    // with the pen's position moved where its lines would have ended.
+    void SetVisibleBox(const RECT& box);
     virtual void FlushIfFull(CDrawContext& ctx);
 
     const std::vector<POINT>& FirstSide() const { return m_first; }
@@ -36,6 +43,8 @@ public:
 
 private:
     void addPoint(std::vector<POINT>& side, POINT& last, POINT p, CDrawContext& ctx);
+    void include(POINT p);
+    bool offTheBox() const;
 
     POINT m_lastFirst{};
     POINT m_lastSecond{};
@@ -43,4 +52,10 @@ private:
     bool m_lineMode;
     std::vector<POINT> m_first;
     std::vector<POINT> m_second;
+    // The visible box and the bounds of every point the sides received
+    // since the last reset.
+    bool m_hasBox = false;
+    std::int64_t m_boxLeft = 0, m_boxTop = 0, m_boxRight = 0, m_boxBottom = 0;
+    bool m_anyPoint = false;
+    std::int64_t m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
 };

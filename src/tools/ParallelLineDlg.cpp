@@ -5,6 +5,7 @@
 #include "model/ScalePair.h"
 #include "platform/CodePage.h"
 #include "platform/Resources.h"
+#include "platform/ResourcePicture.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -31,7 +32,7 @@ constexpr UINT kTextLineWidth = 11064;
 // transparent so that the desktop's own face colour shows through.
 QIcon ChoicePicture(int bitmapId)
 {
-    QImage image(QStringLiteral(":/bitmaps/%1.png").arg(bitmapId));
+    QImage image = ReadResourcePng(QStringLiteral(":/bitmaps/%1.png").arg(bitmapId));
     if (image.isNull())
         return {};
     image = image.convertToFormat(QImage::Format_ARGB32);

@@ -5,6 +5,8 @@
 // and at their end, under a hairline and wide, round-ended and translucent
 // pens, the picture placed on the curve and on either edge of its stroke at
 // places all round it, at zooms from 1 to 16384, with and without a clip.
+// Wide arcs and ellipses leave out their dashes and pieces off the picture;
+// the dashes that show keep the places the whole walk gives them.
 
 #include "Canvas.h"
 
@@ -152,6 +154,84 @@ TEST(CurveClip, CutCurvesPaintTheWholeWalksPixels)
     }
     // Most pictures must show the stroke's edge, or they prove little.
     EXPECT_GT(edges, int(scenes.size()) / 2) << edges << " of " << scenes.size();
+}
+
+// Wide and thin pens, solid with flat and round ends and in dash patterns
+// of one, two and four elements, around an ellipse (plain and turned) and
+// arcs both ways hundreds of pixels across, the picture on the band, on its
+// edges, and wholly off it (at the centre and beyond the band); and a line
+// drawn on from where an arc left the pen.
+std::vector<Scene> WideArcScenes()
+{
+    struct PenSize {
+        double zoom;
+        int code;
+    };
+    // From a fraction of a pixel (drawn as lines) and 1 pixel to 40.
+    const PenSize sizes[] = {{1, 129}, {1, 1}, {1, 2}, {1, 12}, {1, 31}, {2, 1}, {2, 20}, {16, 2}};
+    // Centred solid with flat and round ends; dashed (round ends have no
+    // caps there) in patterns of 2, 4 and 8 lengths.
+    const BYTE styles[] = {0x10, 0x50, 0x11, 0x55, 0x1D, 0x03};
+    std::vector<Scene> scenes;
+    for (const PenSize size : sizes) {
+        const CFactorMapper mapper(size.zoom, LongPoint{});
+        const double r = 700.0 / size.zoom;   // some 4,400 pixels around
+        const double edge = std::max(1, mapper.PenWidthPixels(std::int16_t(size.code))) / 2.0 / size.zoom;
+        for (const BYTE flags : styles) {
+            const PenModel pen = ColorPen(RGB(20, 60, 200), size.code, flags);
+            for (double degrees : {14.0, 131.0, 250.0}) {
+                const double a = degrees * std::numbers::pi / 180.0;
+                const double c = std::cos(a), s = std::sin(a);
+                const bool clipped = int(degrees) % 2 == 0;
+                for (double offset : {0.0, edge, -edge, 3 * edge + 40.0 / size.zoom, -r}) {
+                    std::ostringstream name;
+                    name << "zoom " << size.zoom << ", pen " << size.code << " flags " << int(flags) << ", at "
+                         << degrees << " degrees, offset " << offset << (clipped ? ", clipped" : "");
+                    auto add = [&](const char* what, LongPoint focus, std::function<void(CDrawContext&)> draw) {
+                        scenes.push_back({name.str() + ": " + what, size.zoom, pen, focus, clipped, std::move(draw)});
+                    };
+                    const double rx = r, ry = r * 0.7;
+                    add("ellipse", Drawing((rx + offset) * c, (ry + offset) * s),
+                        [=](CDrawContext& ctx) { ctx.DrawEllipse(Drawing(0, 0), Drawing(rx, ry), 0); });
+                    add("turned ellipse", Drawing((r + offset) * c, (r + offset) * s),
+                        [=](CDrawContext& ctx) { ctx.DrawEllipse(Drawing(0, 0), Drawing(r, r * 0.8), 0x2D0000); });
+                    for (int direction : {kArcCounterClockwise, kArcClockwise}) {
+                        // Most of a turn, ending in the picture.
+                        const double from = a + (direction == kArcClockwise ? 5.0 : -5.0);
+                        add("arc", Drawing((r + offset) * c, (r + offset) * s), [=](CDrawContext& ctx) {
+                            ctx.DrawArc(Drawing(0, 0), Drawing(r, r), Drawing(r * std::cos(from), r * std::sin(from)),
+                                        Drawing(r * c, r * s), direction, 0);
+                        });
+                    }
+                    // A thin pen's band leaves the pen where its lines end,
+                    // and the next line runs from there through the picture.
+                    const LongPoint focus = Drawing((r + offset) * c, (r + offset) * s);
+                    add("arc, then a line from the pen's place", focus, [=](CDrawContext& ctx) {
+                        ctx.DrawArc(Drawing(0, 0), Drawing(r, r), Drawing(r * std::cos(a + 2), r * std::sin(a + 2)),
+                                    Drawing(r * std::cos(a + 3), r * std::sin(a + 3)), kArcCounterClockwise, 0);
+                        POINT to;
+                        ctx.GetMapper()->LPtoDPPoint(to, focus);
+                        ctx.GetDC()->LineTo(to);
+                    });
+                }
+            }
+        }
+    }
+    return scenes;
+}
+
+TEST(CurveClip, WideArcsPaintTheWholeWalksPixels)
+{
+    const std::vector<Scene> scenes = WideArcScenes();
+    int edges = 0;
+    for (const Scene& scene : scenes) {
+        const QImage whole = Paint(scene, false);
+        const QImage cut = Paint(scene, true);
+        const int ink = CountInk(whole);
+        edges += ink > 0 && ink < kWidth * kHeight;
+        ASSERT_EQ(CountDifferingPixels(whole, cut), 0) << scene.name;
+    }
+    EXPECT_GT(edges, int(scenes.size()) / 3) << edges << " of " << scenes.size();
 }
 
 } // namespace

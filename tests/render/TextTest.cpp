@@ -8,6 +8,10 @@
 #include "platform/CString.h"
 #include "platform/CodePage.h"
 #include "platform/Font.h"
+#include "platform/FontQt.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,23 @@ TEST(Fonts, FaceTable)
     EXPECT_EQ(InstalledFaceFor(serif), "Liberation Serif");
     EXPECT_EQ(InstalledFaceFor(fontOf("No Such Face", -12, SHIFTJIS_CHARSET)), "Noto Sans CJK JP");
     EXPECT_EQ(InstalledFaceFor(fontOf("No Such Face", -12)), "Liberation Sans");
+}
+
+// The faces that stand for the desktop's interface font name a family that
+// is installed, and their text is drawn in it: not in the Japanese face that
+// follows it among the font's families (the desktop's font name may be an
+// alias, such as "Sans Serif", that no family bears).
+TEST(Fonts, InterfaceFacesAreDrawnInTheDesktopsFont)
+{
+    for (const char* face : {"MS Shell Dlg", "MS Shell Dlg 2", "Segoe UI", "MS Sans Serif", "System"}) {
+        SCOPED_TRACE(face);
+        const LOGFONTA lf = fontOf(face, -13);
+        const QString family = InstalledFaceFor(lf);
+        EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
+        EXPECT_EQ(QFontInfo(QFontForLogFont(lf)).family().toStdString(), family.toStdString());
+    }
+    // The Japanese face is still there for the glyphs the interface face lacks.
+    EXPECT_EQ(QFontForLogFont(fontOf("Segoe UI", -13)).families().value(1).toStdString(), "Noto Sans CJK JP");
 }
 
 TEST(Fonts, HeightsInPixels)
