@@ -15,8 +15,9 @@
 // The program runs here as a child of this benchmark, in this executable
 // (which links what the program links) with "--first-paint-child" as its
 // first argument; each child prints the monotonic clock at the end of its
-// first paint and leaves at once. Settings and the desktop's file types go to
-// a folder of their own, so that the user's neither steer nor see the runs.
+// first paint and leaves at once. Settings, the desktop's file types and the
+// single-instance socket go to folders of their own, so that the user's
+// neither steer nor see the runs.
 //
 // Counters: ms from the start to the painted window; x_minimal the ratio to
 // the minimal program in the same run.
@@ -35,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -94,9 +96,10 @@ int RunChild(int argc, char** argv)
     FirstPaint watch;
     qtApp.installEventFilter(&watch);
 
+    // The single-instance check as the program makes it, in the runtime
+    // folder the benchmark gives (so every run is on its own, whatever
+    // instance the user has).
     CSolvaneApp app;
-    // Every run on its own, whatever instance the user has.
-    app.m_instanceSocketPath = QString();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     arguments.removeAll(QString::fromLatin1(kChildFlag));
@@ -180,6 +183,22 @@ double TimeToFirstPaint(const std::string& program, bool child, const std::map<s
 QTemporaryDir* g_home = nullptr;
 std::map<std::string, double> g_seconds;
 
+// The runtime folder of the runs: private, as the desktop's is.
+std::string RuntimeFolder()
+{
+    const std::string folder = (g_home->path() + "/runtime").toStdString();
+    mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+// A run leaves at its first paint, without its own ending, so its
+// single-instance socket stays behind: removed between runs (untimed), so
+// that each start finds none, as a user's first start does.
+void RemoveInstanceSocket()
+{
+    std::remove((RuntimeFolder() + "/solvane-instance").c_str());
+}
+
 enum Start { kMinimal, kDirectly, kSettingGiven, kLauncher };
 
 // range(0): a Start.
@@ -191,6 +210,7 @@ void BM_FirstPaint(benchmark::State& state)
         {"XDG_CONFIG_HOME", (g_home->path() + "/config").toStdString()},
         {"XDG_DATA_HOME", (g_home->path() + "/data").toStdString()},
         {"XDG_CACHE_HOME", (g_home->path() + "/cache").toStdString()},
+        {"XDG_RUNTIME_DIR", RuntimeFolder()},
     };
     if (what == kSettingGiven) {
         // What the start again would set; whoever gives it is not overruled.
@@ -202,12 +222,14 @@ void BM_FirstPaint(benchmark::State& state)
                                 : what == kLauncher ? Beside("bench_startup_launcher")
                                                     : SelfPath();
     // A first start writes the settings and the file types: not timed.
+    RemoveInstanceSocket();
     if (TimeToFirstPaint(program, what != kMinimal, extra) < 0) {
         state.SkipWithError("the program did not paint");
         return;
     }
     double seconds = 0;
     for (auto _ : state) {
+        RemoveInstanceSocket();
         const double s = TimeToFirstPaint(program, what != kMinimal, extra);
         if (s < 0) {
             state.SkipWithError("the program did not paint");

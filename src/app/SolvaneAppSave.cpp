@@ -129,6 +129,11 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
         // The window names the file just written, as it would had the
         // drawing been opened from it; a .vqd drawing's next Save asks for
         // a name again, as for any drawing opened from one.
+        // Clearing the modified mark moves the drawing's change stamp, as a
+        // change would: the undo levels that follow the live drawing by
+        // moves take their bytes first, as before a change no level records,
+        // so that a change made after the save is undone with them.
+        document.BeforeUnrecordedChange();
         document.SetModifiedFlag(false);
         document.SetPathName(path);
         document.SetTitle(QFileInfo(path).fileName());

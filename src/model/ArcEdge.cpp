@@ -507,8 +507,6 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
     if ((IsNearPoint(line.m_start, m_end) && IsNearPoint(line.m_end, m_start)) ||
         (IsNearPoint(line.m_end, m_end) && IsNearPoint(line.m_start, m_start)))
         return 0;
-    const std::unique_ptr<CEdge> a = Clone();
-    const std::unique_ptr<CEdge> l = line.Clone();
     const bool circular = IsCircular();
 
     const double cx = m_centre.x, cy = m_centre.y;
@@ -567,6 +565,11 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
             y2 = m * X2 + k + cy;
         }
     }
+    // The two edges as they stand, before a split at the first crossing
+    // shortens them; made only once the line meets the curve at all, since
+    // most of the chords an outline operation tries miss it.
+    const std::unique_ptr<CEdge> a = Clone();
+    const std::unique_ptr<CEdge> l = line.Clone();
     LongPoint p1 = ToPoint(x1, y1);
     LongPoint p2 = ToPoint(x2, y2);
     // The first point is the first met along the edge the caller walks.

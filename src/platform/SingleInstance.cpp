@@ -3,16 +3,20 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -41,17 +45,184 @@ bool IsPrivateDirectory(const QString& path)
 }
 
 // The peer process runs as this user.
-bool PeerIsUser(const QLocalSocket* socket)
+bool PeerIsUser(int fd)
 {
     struct ucred cred {};
     socklen_t length = sizeof cred;
-    const int fd = int(socket->socketDescriptor());
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
         return false;
     return cred.uid == ::geteuid();
 }
 
+// The socket address of a path; false when the path does not fit one.
+bool AddressOf(const QString& path, sockaddr_un* address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address->sun_path || name.contains('\0'))
+        return false;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// Waits until the descriptor can be read (POLLIN) or written (POLLOUT), or
+// the deadline passes; false then, or on an error of the connection.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const qint64 left = deadline.remainingTime();
+        const int ready = ::poll(&p, 1, left < 0 ? -1 : int(std::min<qint64>(left, 1 << 30)));
+        if (ready > 0)
+            return (p.revents & events) != 0;
+        if (ready == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// How a connection to the socket path ended.
+enum class Reach { Connected, NotFound, Refused, Failed };
+
+// Connects the non-blocking socket to the path, trying again while the
+// listener's queue is full, until the deadline.
+Reach ConnectTo(int fd, const QString& path, const QDeadlineTimer& deadline)
+{
+    sockaddr_un address{};
+    if (!AddressOf(path, &address))
+        return Reach::Failed;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return Reach::Connected;
+        switch (errno) {
+        case EINTR:
+            continue;
+        case ENOENT:
+            return Reach::NotFound;
+        case ECONNREFUSED:
+            return Reach::Refused;
+        case EAGAIN:
+            // The listener's queue is full: it may take the connection soon.
+            if (deadline.hasExpired())
+                return Reach::Failed;
+            ::usleep(1000);
+            continue;
+        default:
+            return Reach::Failed;
+        }
+    }
+}
+
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 }  // namespace
+
+
+// One connection to the running instance: reads one message, within the
+// bounds and the time allowed, answers it and closes.
+class SingleInstance::Connection : public QObject {
+public:
+    Connection(SingleInstance* owner, int fd) : QObject(owner), m_owner(owner), m_fd(fd), m_notifier(fd, QSocketNotifier::Read)
+    {
+        ++m_owner->m_connections;
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+        // A peer that does not deliver in time is dropped.
+        QTimer::singleShot(m_owner->m_receiveTimeoutMs, this, [this] { Close(); });
+    }
+    ~Connection() override
+    {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+        --m_owner->m_connections;
+    }
+
+private:
+    void OnReadable()
+    {
+        // Never more buffered than the largest message.
+        const qsizetype limit = kHeaderBytes + qsizetype(kMaxMessageBytes);
+        char chunk[65536];
+        while (!m_closing) {
+            const qsizetype room = limit - m_bytes.size();
+            if (room <= 0)
+                return Close();
+            const ssize_t n = ::read(m_fd, chunk, size_t(std::min<qsizetype>(room, qsizetype(sizeof chunk))));
+            if (n > 0) {
+                m_bytes.append(chunk, qsizetype(n));
+                Examine();
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            // The peer closed (or the connection failed) before a whole message.
+            return Close();
+        }
+    }
+
+    // Looks at what has arrived: a bad header or message closes the
+    // connection unanswered; a whole message is answered and handed on.
+    void Examine()
+    {
+        if (m_bytes.size() < kHeaderBytes)
+            return;
+        const std::uint32_t length = ReadU32(m_bytes, 4);
+        if (ReadU32(m_bytes, 0) != kHandOverKind || length > kMaxMessageBytes)
+            return Close();
+        if (m_bytes.size() < kHeaderBytes + qsizetype(length))
+            return;
+        QStringList arguments;
+        if (!DecodeHandOver(m_bytes.left(kHeaderBytes + qsizetype(length)), &arguments))
+            return Close();
+        QByteArray answer;
+        AppendU32(answer, kHandOverKind);
+        // Four bytes into a fresh connection's empty buffer.
+        (void)!::send(m_fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        Close();
+        // The files open from the event loop, not inside the socket's signal.
+        SingleInstance* owner = m_owner;
+        QMetaObject::invokeMethod(
+            owner,
+            [owner, arguments] {
+                if (owner->m_handler)
+                    owner->m_handler(arguments);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void Close()
+    {
+        if (m_closing)
+            return;
+        m_closing = true;
+        m_notifier.setEnabled(false);
+        deleteLater();
+    }
+
+    SingleInstance* m_owner;
+    int m_fd;
+    QSocketNotifier m_notifier;
+    QByteArray m_bytes;
+    bool m_closing = false;
+};
 
 SingleInstance::SingleInstance(const QString& socketPath, QObject* parent) : QObject(parent), m_socketPath(socketPath)
 {
@@ -59,10 +230,18 @@ SingleInstance::SingleInstance(const QString& socketPath, QObject* parent) : QOb
 
 SingleInstance::~SingleInstance()
 {
-    // Closing the server removes its socket file, so the next start finds
-    // no stale one.
-    if (m_pServer)
-        m_pServer->close();
+    // The connections go first (they count themselves out).
+    for (QObject* child : children()) {
+        if (auto* c = dynamic_cast<Connection*>(child))
+            delete c;
+    }
+    // The listening socket's file goes with it, so the next start finds no
+    // stale one.
+    if (m_serverFd >= 0) {
+        delete m_pServerNotifier;
+        ::close(m_serverFd);
+        ::unlink(QFile::encodeName(m_socketPath).constData());
+    }
 }
 
 QString SingleInstance::DefaultSocketPath(const QString& appName)
@@ -167,110 +346,98 @@ SingleInstance::Role SingleInstance::Start(const QStringList& arguments)
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     const bool locked = lock.tryLock(m_lockTimeoutMs);
 
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (socket.waitForConnected(m_connectTimeoutMs))
-        return m_role = SendTo(socket, absolute);
-    const QLocalSocket::LocalSocketError error = socket.error();
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.Get() < 0)
+        return m_role = Role::Standalone;
+    const Reach reach = ConnectTo(socket.Get(), m_socketPath, QDeadlineTimer(m_connectTimeoutMs));
+    if (reach == Reach::Connected)
+        return m_role = SendTo(socket.Get(), absolute);
     // Without the lock another start may be setting up right now: touch
     // nothing and run alone.
     if (!locked)
         return m_role = Role::Standalone;
-    if (error == QLocalSocket::ConnectionRefusedError)
-        QLocalServer::removeServer(m_socketPath);  // no one listens on it: left by a crash
-    else if (error != QLocalSocket::ServerNotFoundError)
+    if (reach == Reach::Refused)
+        ::unlink(QFile::encodeName(m_socketPath).constData());  // no one listens on it: left by a crash
+    else if (reach != Reach::NotFound)
         return m_role = Role::Standalone;
     return m_role = Listen();
 }
 
 SingleInstance::Role SingleInstance::Listen()
 {
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    server->setMaxPendingConnections(kMaxConnections);
-    if (!server->listen(m_socketPath)) {
-        delete server;
+    sockaddr_un address{};
+    if (!AddressOf(m_socketPath, &address))
+        return Role::Standalone;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Role::Standalone;
+    // The folder is the user's own and closed to others; the socket file
+    // is made readable and writable by the user alone as well.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
         return Role::Standalone;
     }
-    connect(server, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-    m_pServer = server;
+    if (::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, kMaxConnections) != 0) {
+        ::close(fd);
+        ::unlink(address.sun_path);
+        return Role::Standalone;
+    }
+    m_serverFd = fd;
+    m_pServerNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_pServerNotifier, &QSocketNotifier::activated, this, [this] { OnNewConnection(); });
     return Role::Primary;
 }
 
-SingleInstance::Role SingleInstance::SendTo(QLocalSocket& socket, const QStringList& arguments)
+SingleInstance::Role SingleInstance::SendTo(int fd, const QStringList& arguments)
 {
     const QByteArray message = EncodeHandOver(arguments);
     if (message.isEmpty())
         return Role::Standalone;
     QDeadlineTimer deadline(m_answerTimeoutMs);
-    socket.write(message);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-            return Role::Standalone;
+    qsizetype sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n = ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd, POLLOUT, deadline))
+            continue;
+        return Role::Standalone;
     }
-    while (socket.bytesAvailable() < 4) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return Role::Standalone;
+    char answer[4];
+    size_t got = 0;
+    while (got < sizeof answer) {
+        const ssize_t n = ::recv(fd, answer + got, sizeof answer - got, 0);
+        if (n > 0) {
+            got += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd, POLLIN, deadline))
+            continue;
+        // Closed without an answer, or none in time.
+        return Role::Standalone;
     }
-    const QByteArray answer = socket.read(4);
-    return ReadU32(answer, 0) == kHandOverKind ? Role::HandedOver : Role::Standalone;
+    return qFromLittleEndian<std::uint32_t>(answer) == kHandOverKind ? Role::HandedOver : Role::Standalone;
 }
 
 void SingleInstance::OnNewConnection()
 {
-    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
-        if (m_connections >= kMaxConnections || !PeerIsUser(socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;  // none left (EAGAIN), or nothing to take now
+        }
+        if (m_connections >= kMaxConnections || !PeerIsUser(fd)) {
+            ::close(fd);
             continue;
         }
-        ++m_connections;
-        // Never more buffered than the largest message.
-        socket->setReadBufferSize(kHeaderBytes + kMaxMessageBytes);
-        connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
-        // A peer that does not deliver in time is dropped.
-        QTimer::singleShot(m_receiveTimeoutMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        if (socket->bytesAvailable() > 0)
-            OnReadyRead(socket);
+        new Connection(this, fd);
     }
-}
-
-void SingleInstance::OnReadyRead(QLocalSocket* socket)
-{
-    if (socket->property("handedOver").toBool())
-        return;
-    if (socket->bytesAvailable() < kHeaderBytes)
-        return;
-    const QByteArray header = socket->peek(kHeaderBytes);
-    const std::uint32_t length = ReadU32(header, 4);
-    if (ReadU32(header, 0) != kHandOverKind || length > kMaxMessageBytes) {
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    if (socket->bytesAvailable() < kHeaderBytes + qint64(length))
-        return;
-    QStringList arguments;
-    if (!DecodeHandOver(socket->read(kHeaderBytes + qint64(length)), &arguments)) {
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    socket->setProperty("handedOver", true);
-    QByteArray answer;
-    AppendU32(answer, kHandOverKind);
-    socket->write(answer);
-    socket->disconnectFromServer();  // after the answer has been written
-    // The files open from the event loop, not inside the socket's signal.
-    QMetaObject::invokeMethod(
-        this, [this, arguments] {
-            if (m_handler)
-                m_handler(arguments);
-        },
-        Qt::QueuedConnection);
 }

@@ -25,6 +25,10 @@
 // against the sender's working folder. Sizes are bounded (kMax* below): a
 // message over them is dropped unread, so a peer cannot make the running
 // instance allocate without limit.
+//
+// The sockets are the system's own local stream sockets, used directly: the
+// toolkit's network module (with the libraries it brings) would otherwise
+// load at every start for this alone.
 
 #include <QObject>
 #include <QString>
@@ -33,8 +37,7 @@
 #include <cstdint>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -94,13 +97,15 @@ public:
     static bool DecodeHandOver(const QByteArray& message, QStringList* arguments);
 
 private:
+    class Connection;
+
     Role Listen();
-    Role SendTo(QLocalSocket& socket, const QStringList& arguments);
+    Role SendTo(int fd, const QStringList& arguments);
     void OnNewConnection();
-    void OnReadyRead(QLocalSocket* socket);
 
     QString m_socketPath;
-    QLocalServer* m_pServer = nullptr;
+    int m_serverFd = -1;                         // listening, when primary
+    QSocketNotifier* m_pServerNotifier = nullptr;
     std::function<void(const QStringList&)> m_handler;
     Role m_role = Role::None;
     int m_connections = 0;

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/ChildFrame.h"
+#include "app/LayerDoc.h"
 #include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/Layer.h"
@@ -18,6 +19,7 @@
 #include "platform/FileProblem.h"
 #include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
+#include "view/SnapshotBytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -312,6 +314,50 @@ TEST_F(SaveDrawing, SaveAndReopenRoundTripsForEachWriter)
         EXPECT_EQ(read->GetPathName().isEmpty(), c.opensUntitled);
         Close(read);
     }
+}
+
+// A save marks the drawing unmodified and changes nothing in it: a nudge
+// saved, then a change no level records (a layer's state cycled in the
+// Layers window), is undone with that change, as any nudge followed by it
+// is, and redone to the drawing as it was before Undo. Saving twice makes
+// no difference.
+TEST_F(SaveDrawing, ANudgeSavedThenALayerChangedIsUndoneWithTheChange)
+{
+    for (const int saves : {0, 1, 2}) {
+        SCOPED_TRACE(saves);
+        CSolvaneDoc* doc = NewDrawingWithObjects();
+        ASSERT_NE(doc, nullptr);
+        doc->AddLayer();
+        doc->m_activeLayer = 0;
+        CSolvaneView* view = m_app->GetMainFrame()->GetActiveDrawingView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetDocument(), doc);
+        view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        const QByteArray before = SnapshotOf(*view);
+        view->OnKeyDown(VK_RIGHT, false);
+        ASSERT_EQ(view->UndoHistory().GetUndoCount(), 1);
+        for (int i = 0; i < saves; ++i) {
+            DialogSeen seen;
+            AnswerSaveDialog(seen, Choose(m_dir.filePath(QString("nudged%1").arg(saves)), "*.s55"));
+            Run(kCmdFileSave);
+            ASSERT_FALSE(doc->IsModified());
+        }
+        CLayerDoc layers;
+        layers.Bind(doc);
+        layers.CycleLayerState(1);
+        const QByteArray changed = SnapshotOf(*view);
+        ASSERT_NE(changed, before);
+        view->UndoAction();
+        EXPECT_EQ(SnapshotOf(*view), before);
+        view->RedoAction();
+        EXPECT_EQ(SnapshotOf(*view), changed);
+        view->UndoAction();
+        EXPECT_EQ(SnapshotOf(*view), before);
+        // Closed without the question whether to save.
+        doc->SetModifiedFlag(false);
+        Close(doc);
+    }
+    EXPECT_TRUE(m_messages.texts.empty());
 }
 
 // The folder does not let a file be made in it: the save fails naming the

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -14,12 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -33,7 +40,7 @@ constexpr char kWaitVar[] = "SOLVANE_TEST_INSTANCE_WAIT";   // as the running in
 constexpr int kGuardMs = 30000;
 
 // Runs the event loop until done() holds or the guard runs out.
-bool RunUntil(const std::function<bool()>& done)
+bool RunUntil(const std::function<bool()>& done, int guardMs = kGuardMs)
 {
     QEventLoop loop;
     QTimer poll;
@@ -42,7 +49,7 @@ bool RunUntil(const std::function<bool()>& done)
             loop.quit();
     });
     poll.start(5);
-    QTimer::singleShot(kGuardMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(guardMs, &loop, &QEventLoop::quit);
     if (!done())
         loop.exec();
     return done();
@@ -267,6 +274,88 @@ TEST_F(Instance, ARunningInstanceIgnoresWhatIsNotAHandOverAndStaysUsable)
     EXPECT_EQ(qFromLittleEndian<std::uint32_t>(answer.constData()), 1000u);
     EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received, (std::vector<QStringList>{{"/a/b.slf"}}));
+}
+
+// A running instance drops a peer that sends nothing in time, and one over
+// the number of connections it keeps at once; either way it stays usable.
+TEST_F(Instance, SilentAndSurplusPeersAreDroppedAndTheInstanceStaysUsable)
+{
+    SingleInstance first(m_socket);
+    first.m_receiveTimeoutMs = kGuardMs;
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+    const auto closed = [](const QLocalSocket& peer) { return peer.state() == QLocalSocket::UnconnectedState; };
+
+    // One over the number kept at once is closed; the others are kept.
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i <= SingleInstance::kMaxConnections; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(m_socket);
+        ASSERT_TRUE(peers.back()->waitForConnected(kGuardMs));
+    }
+    EXPECT_TRUE(RunUntil([&] { return closed(*peers.back()); }));
+    QCoreApplication::processEvents();
+    for (size_t i = 0; i + 1 < peers.size(); ++i)
+        EXPECT_FALSE(closed(*peers[i])) << i;
+    peers.clear();
+
+    // A peer that sends nothing is dropped when its time is out.
+    first.m_receiveTimeoutMs = 100;
+    QLocalSocket silent;
+    silent.connectToServer(m_socket);
+    ASSERT_TRUE(silent.waitForConnected(kGuardMs));
+    EXPECT_TRUE(RunUntil([&] { return closed(silent); }));
+    EXPECT_TRUE(received.empty());
+
+    Start second;
+    second.Launch(m_socket, {"/a/b.slf"}, m_work.path(), false);
+    ASSERT_TRUE(second.Finish()) << second.output.toStdString();
+    EXPECT_EQ(second.Role(), "handedover");
+    EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, (std::vector<QStringList>{{"/a/b.slf"}}));
+}
+
+// An instance that closes the connection without answering leaves the
+// files to the start.
+TEST_F(Instance, AnInstanceThatClosesWithoutAnAnswerLeavesTheFilesToTheStart)
+{
+    QLocalServer closing;
+    ASSERT_TRUE(closing.listen(m_socket));
+    QObject::connect(&closing, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket* peer = closing.nextPendingConnection())
+            peer->abort();
+    });
+    // The start waits in a thread of its own while this one runs the server.
+    SingleInstance::Role role = SingleInstance::Role::None;
+    std::thread start([&] {
+        SingleInstance instance(m_socket);
+        role = instance.Start({"a.slf"});
+    });
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        start.join();
+        done = true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return done.load(); }));
+    watch.join();
+    EXPECT_EQ(role, SingleInstance::Role::Standalone);
+}
+
+// Where the socket cannot be made (its path taken by a folder, or too long
+// for a socket address) every start runs on its own and touches nothing.
+TEST_F(Instance, WhereNoSocketCanBeMadeTheStartRunsAlone)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("solvane-instance"));
+    SingleInstance blocked(m_socket);
+    EXPECT_EQ(blocked.Start({"a.slf"}), SingleInstance::Role::Standalone);
+    EXPECT_TRUE(QFileInfo(m_socket).isDir());
+
+    const QString deep = m_dir.filePath(QString(120, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    SingleInstance tooLong(deep + "/solvane-instance");
+    EXPECT_EQ(tooLong.Start({}), SingleInstance::Role::Standalone);
+    EXPECT_FALSE(QFile::exists(deep + "/solvane-instance"));
 }
 
 TEST(HandOverMessage, RoundTripsAndRefusesAnythingMalformed)

@@ -608,6 +608,221 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
     }
 }
 
+// A change no level records between two recorded steps (a layer's state
+// cycled, area labels shown or hidden), each step a nudge or a delete that
+// keeps its objects: Undo and Redo through both steps leave after each step
+// the drawing and selection the bytes-only history leaves. The level below
+// the second step holds bytes of its own from the change, and must be
+// stepped to by them: its move or delete no longer leads to the state the
+// second step was recorded from.
+TEST(MoveLevel, AChangeNoLevelRecordsBetweenTwoStepsIsUndoneAsByBytes)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    enum class Act { Nudge, Clear, Cut };
+    enum class Change { CycleLayer, ShowArea, HideArea };
+    const auto act = [](EveryKindView& d, Act what) {
+        CSolvaneView& view = *d.view;
+        if (view.GetSelection().empty()) {
+            // Every other object from the back.
+            const CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+            for (int i = shapes.GetSize() - 2; i >= 0; i -= 2)
+                view.Services().SelectShape(shapes.GetAt(i), true, false);
+        }
+        switch (what) {
+        case Act::Nudge: view.OnKeyDown(VK_RIGHT, false); break;
+        case Act::Clear: view.OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr); break;
+        case Act::Cut: view.OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr); break;
+        }
+    };
+    const auto change = [](EveryKindView& d, Change what) {
+        if (what == Change::CycleLayer) {
+            CLayerDoc layers;
+            layers.Bind(&d.doc);
+            layers.CycleLayerState(1);
+            return;
+        }
+        d.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        d.view->OnCmdMsg(what == Change::ShowArea ? kCmdShowArea : kCmdHideArea, CCmdTarget::Code::Command, nullptr);
+        d.view->Selecting().ClearSelectionList();
+    };
+    struct Case {
+        const char* name;
+        Act first;
+        Change between;
+        Act second;
+    };
+    for (const Case c : {Case{"nudge, layer, clear", Act::Nudge, Change::CycleLayer, Act::Clear},
+                         Case{"nudge, layer, cut", Act::Nudge, Change::CycleLayer, Act::Cut},
+                         Case{"nudge, layer, nudge", Act::Nudge, Change::CycleLayer, Act::Nudge},
+                         Case{"clear, layer, clear", Act::Clear, Change::CycleLayer, Act::Clear},
+                         Case{"clear, layer, nudge", Act::Clear, Change::CycleLayer, Act::Nudge},
+                         Case{"nudge, show area, nudge", Act::Nudge, Change::ShowArea, Act::Nudge},
+                         Case{"clear, show area, nudge", Act::Clear, Change::ShowArea, Act::Nudge},
+                         Case{"nudge, hide area, clear", Act::Nudge, Change::HideArea, Act::Clear},
+                         Case{"nudge, hide area, cut", Act::Nudge, Change::HideArea, Act::Cut}}) {
+        SCOPED_TRACE(c.name);
+        EveryKindView moves(true);
+        EveryKindView bytes(true);
+        if (c.between == Change::HideArea) {
+            // Labels to hide: on every object with an area, before the
+            // history starts.
+            for (EveryKindView* d : {&moves, &bytes})
+                for (CVQShape* shape : std::vector<CVQShape*>(d->doc.GetActiveLayer()->m_shapes.Objects()))
+                    if (shape->HasArea())
+                        shape->ShowAreaLabel(true, *d->view);
+        }
+        SameDrawing(moves, bytes);
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        QByteArray last;
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            act(*d, c.first);
+            const QByteArray afterFirst = SnapshotOf(*d->view);
+            change(*d, c.between);
+            ASSERT_NE(SnapshotOf(*d->view), afterFirst);
+            d->view->Selecting().ClearSelectionList();
+            act(*d, c.second);
+            if (d == &moves)
+                last = SnapshotOf(*d->view);
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        ASSERT_EQ(history.GetUndoCount(), 2);
+        ASSERT_EQ(bytes.view->UndoHistory().GetUndoCount(), 2);
+        // The first step was recorded in place.
+        EXPECT_TRUE(history.GetUndoItem(0).HasBytes());
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        // Back to the state before the first step, forward to the last one,
+        // back to the first.
+        const bool undo[] = {true, true, false, false, true, true};
+        for (int step = 0; step < 6; ++step) {
+            for (EveryKindView* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                if (undo[step])
+                    d->view->UndoAction();
+                else
+                    d->view->RedoAction();
+            }
+            const QByteArray now = SnapshotOf(*moves.view);
+            ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
+            ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
+            if (step == 3)
+                EXPECT_EQ(now, last);
+        }
+    }
+}
+
+// Short scripts of steps on plain objects, changes no level records among
+// them, compared after every step with the bytes-only history: n nudges
+// (every other object when none is selected), c clears, x cuts, u undoes,
+// r redoes, L cycles a layer's state from the Layers window. A Redo that
+// goes by bytes (the drawing changed since) over a delete kept in place
+// leaves that level stepped to by its bytes from then on.
+TEST(MoveLevel, ScriptsOfStepsAndChangesLeaveWhatTheBytesOnlyHistoryLeaves)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    const auto run = [](EveryKindView& d, char op) {
+        CSolvaneView& view = *d.view;
+        const auto selectSome = [&] {
+            if (!view.GetSelection().empty())
+                return;
+            const CVQShapeArray& shapes = d.doc.GetActiveLayer()->m_shapes;
+            for (int i = shapes.GetSize() - 2; i >= 0; i -= 2)
+                view.Services().SelectShape(shapes.GetAt(i), true, false);
+        };
+        switch (op) {
+        case 'n': selectSome(); view.OnKeyDown(VK_RIGHT, false); break;
+        case 'c': selectSome(); view.OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr); break;
+        case 'x': selectSome(); view.OnCmdMsg(kCmdEditCut, CCmdTarget::Code::Command, nullptr); break;
+        case 'u': view.UndoAction(); break;
+        case 'r': view.RedoAction(); break;
+        case 'L': {
+            CLayerDoc layers;
+            layers.Bind(&d.doc);
+            layers.CycleLayerState(1);
+            break;
+        }
+        default: FAIL() << op;
+        }
+    };
+    for (const char* script : {"cuLrur", "xuLrur", "nuLrur", "cnuuLrrur", "ncuuLrrur", "cuLruLrur", "nLcuuLrr"}) {
+        SCOPED_TRACE(script);
+        EveryKindView moves(true);
+        EveryKindView bytes(true);
+        SameDrawing(moves, bytes);
+        for (int step = 0; script[step]; ++step) {
+            for (EveryKindView* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                ASSERT_NO_THROW(run(*d, script[step])) << step;
+            }
+            ASSERT_EQ(moves.view->UndoHistory().GetUndoPosition(), bytes.view->UndoHistory().GetUndoPosition()) << step;
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
+            ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
+        }
+    }
+}
+
+// The moves and deletes planned in place take only objects the layer holds
+// at its top, each once, in whatever order the selection lists them: a
+// group's member, another layer's object or an object listed twice has the
+// step recorded by bytes (no plan). The places planned are the objects' own.
+TEST(MoveLevel, PlansTakeOnlyObjectsAtTheLayersTopEachOnce)
+{
+    EveryKindView d(true);
+    CUndoHistory& history = d.view->UndoHistory();
+    const std::vector<CVQShape*> top = d.doc.GetLayer(0)->m_shapes.Objects();
+    ASSERT_GT(top.size(), 10u);
+    CVQShape* member = nullptr;
+    for (CVQShape* shape : top)
+        if (auto* group = dynamic_cast<CVQGroupShape*>(shape))
+            member = group->GetMembers().front();
+    ASSERT_NE(member, nullptr);
+    CVQShape* elsewhere = d.doc.GetLayer(1)->m_shapes.GetAt(2);
+    const auto at = [&](std::vector<int> places) {
+        std::vector<CVQShape*> objects;
+        for (const int p : places)
+            objects.push_back(top[std::size_t(p)]);
+        return objects;
+    };
+    const int last = int(top.size()) - 1;
+    const struct {
+        const char* name;
+        std::vector<CVQShape*> objects;
+        bool planned;
+    } cases[] = {
+        {"in order", at({1, 2, 5, 9}), true},
+        {"front first", at({last, 9, 5, 2}), true},
+        {"shuffled", at({5, 1, 9, 2}), true},
+        {"shuffled, with a group's member", [&] { auto o = at({5, 1, 9}); o.insert(o.begin() + 1, member); return o; }(), false},
+        {"in order, with another layer's object", [&] { auto o = at({1, 2, 5}); o.push_back(elsewhere); return o; }(), false},
+        {"shuffled, with another layer's object", [&] { auto o = at({9, 1, 5}); o.insert(o.begin() + 1, elsewhere); return o; }(), false},
+        {"front first, with another layer's object", [&] { auto o = at({last, 5, 2}); o.push_back(elsewhere); return o; }(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> own;
+        for (const CVQShape* shape : c.objects)
+            own.push_back(d.doc.GetLayer(0)->m_shapes.Find(shape));
+        const auto move = history.PlanMove(0, c.objects, c.objects);
+        ASSERT_EQ(move != nullptr, c.planned);
+        if (move)
+            EXPECT_EQ(std::vector<int>(move->m_moveToNext->moved.begin(), move->m_moveToNext->moved.end()), own);
+        const auto deletion = history.PlanDelete(0, c.objects, c.objects);
+        ASSERT_EQ(deletion != nullptr, c.planned);
+        if (deletion) {
+            std::sort(own.begin(), own.end());
+            EXPECT_EQ(deletion->m_deleteToNext->places, own);
+        }
+    }
+    // Listed twice: moved once would do, deleted twice cannot be.
+    const std::vector<CVQShape*> twice = {top[3], top[7], top[3]};
+    EXPECT_EQ(history.PlanDelete(0, twice, twice), nullptr);
+    // Nothing planned was recorded.
+    EXPECT_EQ(history.GetUndoCount(), 0);
+    EXPECT_EQ(d.doc.GetLayer(0)->m_shapes.Objects(), top);
+}
+
 // A view whose drags follow a script.
 class DraggedView : public CSolvaneView {
 public:
