@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -376,6 +377,12 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
             POINT refOuter = previousOuter;
             double d = std::hypot(double(pi.x) - refInner.x, double(pi.y) - refInner.y);
             int cuts = 0;
+            // The step's cuts all lie between its two ends. When both ends
+            // lie off the picture, a dash that begins and ends within the
+            // step is never seen: its start waits, and is dropped with the
+            // dash or, at the step's end, added as the band's first point.
+            const bool offStep = band.AllOffTheBox({previousInner, previousOuter, pi, po});
+            std::optional<std::pair<POINT, POINT>> waiting;
             while (cutting && d >= remaining && !(haveBoundary && pi == lastBoundary)) {
                 if (cuts == 200) {
                     // Too many cuts in one step: none from here on.
@@ -388,11 +395,23 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                 const POINT bo = sameSides ? bi
                                            : POINT{LONG(refOuter.x + std::trunc((double(po.x) - refOuter.x) * t)),
                                                    LONG(refOuter.y + std::trunc((double(po.y) - refOuter.y) * t))};
-                band.AddFirstSidePoint(bi, ctx);
-                band.AddSecondSidePoint(bo, ctx);
-                if (drawing) {
-                    band.Draw(ctx);
-                    band.Reset();
+                if (offStep && !drawing && band.Empty() && !waiting) {
+                    waiting.emplace(bi, bo);
+                } else if (offStep && drawing && waiting) {
+                    band.SkipPiece(waiting->first, ctx);
+                    waiting.reset();
+                } else {
+                    if (waiting) {
+                        band.AddFirstSidePoint(waiting->first, ctx);
+                        band.AddSecondSidePoint(waiting->second, ctx);
+                        waiting.reset();
+                    }
+                    band.AddFirstSidePoint(bi, ctx);
+                    band.AddSecondSidePoint(bo, ctx);
+                    if (drawing) {
+                        band.Draw(ctx);
+                        band.Reset();
+                    }
                 }
                 drawing = !drawing;
                 if (++element >= lengths.size()) {
@@ -406,6 +425,10 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                 haveBoundary = true;
                 ++cuts;
                 d = std::hypot(double(pi.x) - refInner.x, double(pi.y) - refInner.y);
+            }
+            if (waiting) {
+                band.AddFirstSidePoint(waiting->first, ctx);
+                band.AddSecondSidePoint(waiting->second, ctx);
             }
             remaining -= std::trunc(std::hypot(double(pi.x) - refInner.x, double(pi.y) - refInner.y));
         }

@@ -53,6 +53,26 @@ void CVQFiloPoly::SetVisibleBox(const RECT& box)
     m_boxBottom = std::int64_t(box.bottom) + margin;
 }
 
+bool CVQFiloPoly::AllOffTheBox(std::initializer_list<POINT> points) const
+{
+    if (!m_hasBox || points.size() == 0)
+        return false;
+    unsigned common = 15;
+    for (const POINT p : points) {
+        const std::int64_t x = std::int64_t(p.x) + m_offset.x;
+        const std::int64_t y = std::int64_t(p.y) + m_offset.y;
+        common &= (x < m_boxLeft ? 1u : 0u) | (x > m_boxRight ? 2u : 0u) | (y < m_boxTop ? 4u : 0u) |
+                  (y > m_boxBottom ? 8u : 0u);
+    }
+    return common != 0;
+}
+
+void CVQFiloPoly::SkipPiece(POINT firstSideStart, CDrawContext& ctx)
+{
+    if (m_lineMode)
+        ctx.GetDC()->MoveTo(firstSideStart.x + m_offset.x, firstSideStart.y + m_offset.y);
+}
+
 void CVQFiloPoly::include(POINT p)
 {
     if (!m_anyPoint) {

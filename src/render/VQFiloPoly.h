@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class CDrawContext;
@@ -36,6 +37,14 @@ public:
     // which nothing shows: a piece whose points all lie off it is left out,
     // with the pen's position moved where its lines would have ended.
     void SetVisibleBox(const RECT& box);
+    // Whether every one of the points lies off the visible box (false with
+    // no box given): a piece made of them would be left out.
+    bool AllOffTheBox(std::initializer_list<POINT> points) const;
+    // What drawing a piece made only of its two ends, both off the box,
+    // leaves behind: nothing, and the pen moved to the first side's first
+    // point in line mode. Called with the collector empty.
+    void SkipPiece(POINT firstSideStart, CDrawContext& ctx);
+    bool Empty() const { return m_first.empty() && m_second.empty(); }
     virtual void FlushIfFull(CDrawContext& ctx);
 
     const std::vector<POINT>& FirstSide() const { return m_first; }

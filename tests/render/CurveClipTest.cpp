@@ -220,9 +220,56 @@ std::vector<Scene> WideArcScenes()
     return scenes;
 }
 
+// Dashes far shorter than the walk's steps (a radius of 5,000 pixels, some
+// ten dashes a step): those that begin and end within a step off the
+// picture are never drawn, and the ones that show keep their places.
+std::vector<Scene> ManyDashesAStepScenes()
+{
+    std::vector<Scene> scenes;
+    const double r = 5000.0;
+    for (const int code : {129, 1, 12}) {
+        for (const BYTE flags : {BYTE(0x11), BYTE(0x15)}) {
+            const PenModel pen = ColorPen(RGB(20, 60, 200), code, flags);
+            for (double degrees : {20.0, 200.0}) {
+                const double a = degrees * std::numbers::pi / 180.0;
+                const double c = std::cos(a), s = std::sin(a);
+                for (double offset : {0.0, double(code % 32) / 2, -r}) {
+                    std::ostringstream name;
+                    name << "pen " << code << " flags " << int(flags) << ", at " << degrees << " degrees, offset "
+                         << offset;
+                    const LongPoint focus = Drawing((r + offset) * c, (r + offset) * s);
+                    scenes.push_back({name.str() + ": ellipse", 1.0, pen, focus, degrees > 100, [=](CDrawContext& ctx) {
+                                          ctx.DrawEllipse(Drawing(0, 0), Drawing(r, r * 0.9), 0);
+                                      }});
+                    // A thin pen's arc ending a little further each time, in
+                    // a dash or in a gap after dashes left out: the line
+                    // drawn on starts where the last piece left the pen.
+                    for (int k = 0; k < (code == 12 ? 1 : 6); ++k) {
+                        const double end = a + 4 + k * 0.0007;
+                        scenes.push_back({name.str() + ": arc, then a line from the pen's place, end " +
+                                              std::to_string(k),
+                                          1.0, pen, focus, false, [=](CDrawContext& ctx) {
+                                              ctx.DrawArc(Drawing(0, 0), Drawing(r, r),
+                                                          Drawing(r * std::cos(a + 1), r * std::sin(a + 1)),
+                                                          Drawing(r * std::cos(end), r * std::sin(end)),
+                                                          kArcCounterClockwise, 0);
+                                              POINT to;
+                                              ctx.GetMapper()->LPtoDPPoint(to, focus);
+                                              ctx.GetDC()->LineTo(POINT{to.x, to.y});
+                                          }});
+                    }
+                }
+            }
+        }
+    }
+    return scenes;
+}
+
 TEST(CurveClip, WideArcsPaintTheWholeWalksPixels)
 {
-    const std::vector<Scene> scenes = WideArcScenes();
+    std::vector<Scene> scenes = WideArcScenes();
+    for (Scene& scene : ManyDashesAStepScenes())
+        scenes.push_back(std::move(scene));
     int edges = 0;
     for (const Scene& scene : scenes) {
         const QImage whole = Paint(scene, false);
