@@ -1,5 +1,7 @@
 #include "document/FactoryTables.h"
 
+#include "platform/DibSection.h"
+
 #include <vector>
 
 namespace {
@@ -116,6 +118,20 @@ Dib FactoryPatternDib(int index)
     for (int y = 0; y < 8; ++y)
         dib.ScanLine(y)[0] = BYTE(rows >> (8 * (7 - y)));
     return dib;
+}
+
+const std::array<FactoryPattern, kFactoryPatternCount>& FactoryPatterns()
+{
+    static const auto* patterns = [] {
+        auto* made = new std::array<FactoryPattern, kFactoryPatternCount>;
+        for (int i = 0; i < kFactoryPatternCount; ++i) {
+            const Dib dib = FactoryPatternDib(i);
+            (*made)[size_t(i)].packed.SetFromDib(dib);
+            (*made)[size_t(i)].hash = HashBitmapPixels(dib);
+        }
+        return made;
+    }();
+    return *patterns;
 }
 
 CGradientPack FactoryGradient(int index)

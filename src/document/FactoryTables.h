@@ -8,6 +8,7 @@
 #include "platform/Gdi.h"
 #include "render/DashStyle.h"
 #include "render/GradientPack.h"
+#include "render/PackedDIB.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,18 @@ std::uint64_t FactoryPatternRows(int index);
 // Pattern i as a bitmap: 8 x 8, one bit per pixel, colour table {black,
 // white}. An index outside 0 .. 70 gives an empty bitmap.
 Dib FactoryPatternDib(int index);
+
+// The factory patterns packed, with their pixel hashes, made once: every new
+// drawing and every document read starts from them. A document's table
+// shares these blocks (nothing writes into a shared block; whatever sets a
+// pattern makes a block of its own), so a new drawing allocates none. Kept
+// for the life of the process, past any document's, so a block can be known
+// for one of them by its address.
+struct FactoryPattern {
+    CPackedDIB packed;
+    DWORD hash = 0;
+};
+const std::array<FactoryPattern, kFactoryPatternCount>& FactoryPatterns();
 
 // Gradient i; an index outside 0 .. 7 gives an empty gradient.
 CGradientPack FactoryGradient(int index);

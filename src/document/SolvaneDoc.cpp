@@ -19,30 +19,6 @@ namespace {
 constexpr UINT kReportLabelString = 1161;
 constexpr UINT kUntitledReportString = 1151;
 
-// The factory patterns packed, with their pixel hashes, made once: every new
-// drawing and every document read starts from them. A document's table
-// shares these blocks (nothing writes into a shared block; whatever sets a
-// pattern makes a block of its own), so a new drawing allocates none. Kept
-// for the life of the process, past any document's.
-struct FactoryPattern {
-    CPackedDIB packed;
-    DWORD hash = 0;
-};
-
-const std::array<FactoryPattern, kFactoryPatternCount>& FactoryPatterns()
-{
-    static const auto* patterns = [] {
-        auto* made = new std::array<FactoryPattern, kFactoryPatternCount>;
-        for (int i = 0; i < kFactoryPatternCount; ++i) {
-            const Dib dib = FactoryPatternDib(i);
-            (*made)[size_t(i)].packed.SetFromDib(dib);
-            (*made)[size_t(i)].hash = HashBitmapPixels(dib);
-        }
-        return made;
-    }();
-    return *patterns;
-}
-
 // The factory gradients, made once likewise.
 const std::array<CGradientPack, kFactoryGradientCount>& FactoryGradients()
 {

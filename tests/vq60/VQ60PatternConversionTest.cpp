@@ -5,9 +5,11 @@
 #include "formats/vq60/VQ60PatternTable.h"
 #include "formats/vq60/VQ60Stream.h"
 
+#include "document/FactoryTables.h"
 #include "document/VersionDoc.h"
 #include "platform/Dib.h"
 #include "platform/DibSection.h"
+#include "platform/GlobalMemory.h"
 #include "render/GradientPack.h"
 #include "render/PackedDIB.h"
 #include "render/PackedItem.h"
@@ -289,6 +291,100 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
     ASSERT_TRUE(doc->m_patterns[1].Unpack(before));
     ASSERT_TRUE(back->m_patterns[1].Unpack(after));
     EXPECT_EQ(after.bits, before.bits);
+}
+
+// The bytes of a packed block.
+std::vector<std::uint8_t> BlockBytes(const CPackedDIB& packed)
+{
+    const auto* base = static_cast<const std::uint8_t*>(GlobalLock(packed.GetBlock()));
+    return base ? std::vector<std::uint8_t>(base, base + GlobalSize(packed.GetBlock())) : std::vector<std::uint8_t>{};
+}
+
+// A bitmap element of that size holding those pixels.
+std::vector<std::uint8_t> BitmapElement(std::uint32_t width, std::uint32_t height,
+                                        const std::vector<std::uint8_t>& pixels)
+{
+    VQ60Bytes b;
+    b.u64(32 + pixels.size()).u64(kPatternBitmap).u32(8).u32(width).u32(height).f32(0);
+    b.data.insert(b.data.end(), pixels.begin(), pixels.end());
+    return b.data;
+}
+
+// Entries read from a table come out as packing their pixels makes them,
+// whether or not the pixels are a factory pattern's (at its own number or
+// another's, or the same bytes in another shape); and each entry writes back
+// the element it was read from.
+TEST(VQ60PatternConversion, EntriesReadAreTheirPixelsPackedAndWriteBackTheSame)
+{
+    const auto factory = [](int index) { return PatternPixelsFromDib(FactoryPatternDib(index)); };
+    std::vector<std::uint8_t> changed = factory(2);
+    changed[100] ^= 0x01;
+    std::vector<std::uint8_t> translucent = factory(3);
+    translucent[3] = 0x7F;
+    struct Entry {
+        const char* name;
+        std::uint32_t width, height;
+        std::vector<std::uint8_t> pixels;
+    };
+    const std::vector<Entry> entries = {
+        {"factory 0 at 0", 8, 8, factory(0)},
+        {"factory 1 at 1", 8, 8, factory(1)},
+        {"one pixel off factory 2", 8, 8, changed},
+        {"factory 3 with a translucent pixel", 8, 8, translucent},
+        {"factory 9 at 4", 8, 8, factory(9)},
+        {"factory 5 as 16 x 4", 16, 4, factory(5)},
+        {"factory 6 at 6", 8, 8, factory(6)},
+        {"factory 7 as 4 x 16", 4, 16, factory(7)},
+        {"factory 8 at 8", 8, 8, factory(8)},
+    };
+    std::vector<std::vector<std::uint8_t>> elements;
+    for (const Entry& e : entries)
+        elements.push_back(BitmapElement(e.width, e.height, e.pixels));
+
+    auto doc = std::make_unique<CVersionDoc>();
+    VQ60Archive ar;
+    ar.LoadPatterns(ReadTable(elements), *doc);
+    ASSERT_EQ(doc->m_patternCount, int(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const Dib packedFrom = DibFromPatternPixels(e.width, e.height, e.pixels);
+        CPackedDIB expected;
+        ASSERT_TRUE(expected.SetFromDib(packedFrom));
+        EXPECT_EQ(Hex(BlockBytes(doc->m_patterns[i])), Hex(BlockBytes(expected))) << e.name;
+        EXPECT_EQ(doc->m_patternHashes[i], HashBitmapPixels(packedFrom)) << e.name;
+        EXPECT_EQ(Hex(WriteItem(doc->m_packedItems[i])), Hex(elements[i])) << e.name;
+    }
+}
+
+// A new drawing's patterns (the factory blocks every drawing shares) and
+// the same patterns read from a file write the same elements as owned
+// copies of those bitmaps do.
+TEST(VQ60PatternConversion, FactoryPatternsWriteAsTheirBitmaps)
+{
+    std::vector<std::vector<std::uint8_t>> elements;
+    for (int i = 0; i < kFactoryPatternCount; ++i)
+        elements.push_back(BitmapElement(8, 8, PatternPixelsFromDib(FactoryPatternDib(i))));
+    auto read = std::make_unique<CVersionDoc>();
+    VQ60Archive ar;
+    ar.LoadPatterns(ReadTable(elements), *read);
+    ASSERT_EQ(read->m_patternCount, kFactoryPatternCount);
+
+    for (int i = 0; i < kFactoryPatternCount; ++i) {
+        const HGLOBAL blocks[] = {FactoryPatterns()[std::size_t(i)].packed.GetBlock(),
+                                  read->m_patterns[std::size_t(i)].GetBlock()};
+        for (HGLOBAL block : blocks) {
+            CPackedItem shared;
+            auto* sharing = new CPackedDIB;
+            sharing->Share(block);
+            shared.SetOwned(sharing);
+            CPackedItem copy;
+            auto* owned = new CPackedDIB;
+            owned->CopyFrom(block);
+            copy.SetOwned(owned);
+            EXPECT_EQ(Hex(WriteItem(shared)), Hex(WriteItem(copy))) << i;
+            EXPECT_EQ(Hex(WriteItem(shared)), Hex(elements[std::size_t(i)])) << i;
+        }
+    }
 }
 
 TEST(VQ60PatternConversion, TablesBeyondTheDocumentsRoomAreRefusedWhole)

@@ -8,6 +8,7 @@
 
 #include "dims/DimFormat.h"
 #include "dims/DimStandard.h"
+#include "document/FactoryTables.h"
 #include "document/VersionDoc.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"
@@ -22,8 +23,10 @@
 #include "render/PackedItem.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 using namespace formatVQ60;
@@ -557,31 +560,101 @@ bool VQ60Archive::LoadSection(std::span<const std::uint8_t> file, int slotOffset
     return true;
 }
 
+namespace {
+
+// The factory patterns as a table holds them (their RGBA pixels) and as
+// reading packs those pixels (a 32-bit block and its hash), made once and
+// kept for the life of the process like the factory patterns themselves.
+// A drawing's table nearly always begins with the factory patterns: an entry
+// read equal to its factory pattern shares this block, and a factory block
+// written (the one a new drawing shares, or this one) writes these pixels,
+// so neither converts nor allocates per entry. The bytes are the same.
+struct FactoryPatternForm {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;
+    CPackedDIB read;
+    DWORD hash = 0;
+};
+
+struct FactoryPatternForms {
+    std::array<FactoryPatternForm, kFactoryPatternCount> forms;
+    // Every block that holds a factory pattern, in address order, with the
+    // pattern's number.
+    std::vector<std::pair<HGLOBAL, int>> blocks;
+};
+
+bool ByBlock(const std::pair<HGLOBAL, int>& a, const std::pair<HGLOBAL, int>& b)
+{
+    return std::less<HGLOBAL>()(a.first, b.first);
+}
+
+const FactoryPatternForms& FactoryForms()
+{
+    static const auto* made = [] {
+        auto* all = new FactoryPatternForms;
+        for (int i = 0; i < kFactoryPatternCount; ++i) {
+            FactoryPatternForm& form = all->forms[std::size_t(i)];
+            const Dib factory = FactoryPatternDib(i);
+            const auto width = std::uint32_t(factory.Width());
+            const auto height = std::uint32_t(factory.Height());
+            const std::vector<std::uint8_t> pixels = PatternPixelsFromDib(factory);
+            const Dib read = DibFromPatternPixels(width, height, pixels);
+            if (!form.read.SetFromDib(read))
+                continue;
+            form.width = width;
+            form.height = height;
+            form.pixels = pixels;
+            form.hash = HashBitmapPixels(read);
+            all->blocks.emplace_back(form.read.GetBlock(), i);
+            if (HGLOBAL shared = FactoryPatterns()[std::size_t(i)].packed.GetBlock())
+                all->blocks.emplace_back(shared, i);
+        }
+        std::sort(all->blocks.begin(), all->blocks.end(), ByBlock);
+        return all;
+    }();
+    return *made;
+}
+
+// The factory pattern a block is, when it is one of the factory blocks.
+const FactoryPatternForm* FactoryFormOfBlock(HGLOBAL block)
+{
+    const FactoryPatternForms& all = FactoryForms();
+    const auto at = std::lower_bound(all.blocks.begin(), all.blocks.end(), std::pair<HGLOBAL, int>(block, -1), ByBlock);
+    return at != all.blocks.end() && at->first == block ? &all.forms[std::size_t(at->second)] : nullptr;
+}
+
+// The factory pattern of that number, when the element's pixels are exactly
+// it.
+const FactoryPatternForm* FactoryFormOfPixels(int index, const PhBitmapPattern& element)
+{
+    if (index < 0 || index >= kFactoryPatternCount)
+        return nullptr;
+    const FactoryPatternForm& form = FactoryForms().forms[std::size_t(index)];
+    if (form.pixels.empty() || element.width != form.width || element.height != form.height ||
+        element.pixels.size() < form.pixels.size() ||
+        std::memcmp(element.pixels.data(), form.pixels.data(), form.pixels.size()) != 0)
+        return nullptr;
+    return &form;
+}
+
+} // namespace
+
 void VQ60Archive::WriteBitmapPattern(const Dib& bitmap)
 {
-    std::vector<std::uint8_t> pixels = PatternPixelsFromDib(bitmap);
+    WriteBitmapPixels(std::uint32_t(bitmap.Width()), std::uint32_t(bitmap.Height()), PatternPixelsFromDib(bitmap));
+}
+
+void VQ60Archive::WriteBitmapPixels(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels)
+{
     std::uint32_t bitsPerComponent = 8;
-    std::uint32_t width = std::uint32_t(bitmap.Width());
-    std::uint32_t height = std::uint32_t(bitmap.Height());
     float resolution = 0;
     Move(bitsPerComponent);
     Move(width);
     Move(height);
     Move(resolution);
-    SerializeBitmapPixels(pixels, pixels.size());
-}
-
-void VQ60Archive::SerializeBitmapPixels(std::vector<std::uint8_t>& pixels, std::uint64_t count)
-{
-    const bool swap = m_stream.m_bSwap;
-    m_stream.m_bSwap = false;
-    try {
-        SerializeBytes(pixels, count);
-    } catch (...) {
-        m_stream.m_bSwap = swap;
-        throw;
-    }
-    m_stream.m_bSwap = swap;
+    // Pixel bytes as they stand, never reversed.
+    Put(pixels.data(), pixels.size());
 }
 
 void VQ60Archive::SerializeGradient(PhGradientPattern& g, std::uint64_t stopCount)
@@ -597,8 +670,15 @@ void VQ60Archive::WritePattern(const CPackedItem& item)
 {
     switch (item.GetKind()) {
     case CPackedItem::kPattern: {
+        CPackedDIB* pattern = item.GetPattern();
+        if (const FactoryPatternForm* form = pattern ? FactoryFormOfBlock(pattern->GetBlock()) : nullptr) {
+            WritePatternElement(kPatternBitmap, [&](VQ60Archive& ar) {
+                ar.WriteBitmapPixels(form->width, form->height, form->pixels);
+            });
+            break;
+        }
         Dib bitmap;
-        if (CPackedDIB* pattern = item.GetPattern())
+        if (pattern)
             pattern->Unpack(bitmap);
         WritePatternElement(kPatternBitmap, [&](VQ60Archive& ar) { ar.WriteBitmapPattern(bitmap); });
         break;
@@ -654,11 +734,16 @@ void VQ60Archive::LoadBitmapPattern(const PhBitmapPattern& element, CVersionDoc&
         return;
     if (doc.m_patternCount < 0 || doc.m_patternCount >= CVersionDoc::kTableSize || !IsHoldableBitmap(element))
         throw VQ60Error();
-    const Dib bitmap = DibFromPatternPixels(element.width, element.height, element.pixels);
     const int index = doc.m_patternCount;
-    if (!doc.m_patterns[std::size_t(index)].SetFromDib(bitmap))
-        throw VQ60Error();
-    doc.m_patternHashes[std::size_t(index)] = HashBitmapPixels(bitmap);
+    if (const FactoryPatternForm* form = FactoryFormOfPixels(index, element)) {
+        doc.m_patterns[std::size_t(index)].Share(form->read.GetBlock());
+        doc.m_patternHashes[std::size_t(index)] = form->hash;
+    } else {
+        const Dib bitmap = DibFromPatternPixels(element.width, element.height, element.pixels);
+        if (!doc.m_patterns[std::size_t(index)].SetFromDib(bitmap))
+            throw VQ60Error();
+        doc.m_patternHashes[std::size_t(index)] = HashBitmapPixels(bitmap);
+    }
     CPackedItem item;
     item.SetKind(CPackedItem::kPattern);
     item.SetTableEntry(&doc, index);

@@ -164,8 +164,6 @@ public:
     // pixel becomes u32 8, u32 width, u32 height, f32 0 and its RGBA pixels;
     // any other depth throws "unsupported bit depth".
     void WriteBitmapPattern(const Dib& bitmap);
-    // Pixel bytes as they stand, never reversed.
-    void SerializeBitmapPixels(std::vector<std::uint8_t>& pixels, std::uint64_t count);
     // The gradient payload: f32 angle, i32 linear flag, f32 centre x and y,
     // then stopCount stops.
     void SerializeGradient(formatVQ60::PhGradientPattern& gradient, std::uint64_t stopCount);
@@ -263,6 +261,9 @@ public:
     VQ60ReadState* m_pReadState = nullptr;
 
 private:
+    // The bitmap payload of width x height pixels already in the table's
+    // RGBA form.
+    void WriteBitmapPixels(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels);
     template <class T> void Move(T& v);
     void Put(const void* bytes, std::size_t n);
     void PutUnsigned(std::uint64_t v, std::size_t size);

@@ -49,6 +49,10 @@ namespace {
 constexpr int kPlaceholders[] = {976, 1000, 1024, 1032, 1048, 1056, 1064, 1072, 1080,
                                  1088, 1096, 1104, 1112, 1120, 1128, 1136, 1144, 1152};
 
+// The pattern table's first allocation: a new drawing's table (71 patterns
+// of 8 x 8 pixels and 8 gradients) takes about 21 KB.
+constexpr UINT kPatternTableStep = 32 * 1024;
+
 std::uint32_t Offset32(ULONGLONG position)
 {
     if (position > 0xFFFFFFFFu)
@@ -299,8 +303,10 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
         PutDescriptor(file, slot, at, 0);
     }
 
-    auto section = [&](int slot, auto&& build) {
-        CMemFile body;
+    // A section is built in memory, then appended; growBytes is its first
+    // allocation, so that a section of known bulk grows once.
+    auto section = [&](int slot, auto&& build, UINT growBytes = 1024) {
+        CMemFile body(growBytes);
         VQ60Archive ar(&body);
         ar.SetOwner(&objects);
         build(ar, body);
@@ -382,7 +388,7 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
                                 : own ? As32Bits(*own) : fallback;
             ar.WritePatternElement(kPatternBitmap, [&](VQ60Archive& a) { a.WriteBitmapPattern(pattern); });
         }
-    });
+    }, kPatternTableStep);
     // Layers and their object blocks.
     {
         CMemFile body;
