@@ -4,12 +4,16 @@
 
 #include "platform/Dib.h"
 
+#include <algorithm>
+
 using namespace formatVQ60;
 
 namespace {
 
 constexpr std::uint64_t kTagSize = 16;
 constexpr std::uint64_t kPayloadHeadSize = 16;   // the four 4-byte values after the tag
+// The most elements a document holds: 2,048 patterns and 2,048 gradients.
+constexpr std::uint64_t kMostElementsHeld = 4096;
 
 struct ElementTag {
     std::uint64_t length;
@@ -43,9 +47,10 @@ bool ReadBitmap(VQ60Stream& stream, std::uint64_t body, VQ60PatternTable& table)
     const std::uint64_t pixelBytes = std::uint64_t(bitmap.width) * bitmap.height * 4;
     if (bitmap.width == 0 || bitmap.height == 0 || pixelBytes > body)
         return false;
-    bitmap.pixels.resize(std::size_t(pixelBytes));
-    stream.ReadBytes(bitmap.pixels.data(), bitmap.pixels.size());
-    stream.Skip(std::size_t(body - pixelBytes));
+    // Taken straight from the bytes (the tag's length lies within them):
+    // one allocation, not filled first.
+    bitmap.pixels.assign(stream.m_cur, stream.m_cur + pixelBytes);
+    stream.Skip(std::size_t(body));
     table.elements.emplace_back(std::move(bitmap));
     return true;
 }
@@ -107,6 +112,7 @@ bool VQ60PatternTable::Walk(VQ60Stream& stream)
         std::uint64_t count = stream.ReadQuad();
         if (count == 0 || count > stream.Remaining() / kTagSize)
             return false;
+        elements.reserve(std::size_t(std::min(count, kMostElementsHeld)));
         ElementTag tag;
         if (!ReadTag(stream, tag))
             return false;
