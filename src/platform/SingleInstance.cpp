@@ -3,7 +3,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -113,6 +113,27 @@ Reach ConnectTo(int fd, const QString& path, const QDeadlineTimer& deadline)
             return Reach::Failed;
         }
     }
+}
+
+// The lock of the file, held while the returned descriptor is open: the
+// system releases it when the process ends, however it ends, so a crashed
+// start leaves no lock behind and nothing need be written (a lock that
+// writes its owner and syncs it to the disk costs milliseconds at every
+// start). -1 when the lock cannot be had by the deadline. The file stays.
+int LockFile(const QString& path, const QDeadlineTimer& deadline)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+            break;
+        ::usleep(2000);
+    }
+    ::close(fd);
+    return -1;
 }
 
 // A descriptor closed when it goes.
@@ -343,8 +364,8 @@ SingleInstance::Role SingleInstance::Start(const QStringList& arguments)
     const QStringList absolute = AbsoluteArguments(arguments, QDir::currentPath());
 
     // Held until this start has either handed over or is listening.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    const bool locked = lock.tryLock(m_lockTimeoutMs);
+    const Descriptor lock(LockFile(m_socketPath + QStringLiteral(".lock"), QDeadlineTimer(m_lockTimeoutMs)));
+    const bool locked = lock.Get() >= 0;
 
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.Get() < 0)

@@ -206,6 +206,21 @@ TEST_F(Instance, WithoutTheLockAStaleSocketIsLeftAlone)
     EXPECT_EQ(later.Start({}), SingleInstance::Role::Primary);
 }
 
+// A lock file left behind by a start that ended (however it ended) holds no
+// lock: the next start takes it at once and becomes the running instance.
+TEST_F(Instance, ALockFileLeftBehindHoldsNoLock)
+{
+    QFile left(m_socket + ".lock");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("12345\nsolvane\nsomewhere\n");
+    left.close();
+    MakeStaleSocket(m_socket);
+
+    SingleInstance start(m_socket);
+    start.m_lockTimeoutMs = 0;
+    EXPECT_EQ(start.Start({}), SingleInstance::Role::Primary);
+}
+
 TEST_F(Instance, AnInstanceThatDoesNotAnswerLeavesTheFilesToTheStart)
 {
     // Listens but never reads: the connection is made, no answer comes.
