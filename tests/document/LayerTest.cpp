@@ -399,6 +399,77 @@ TEST_F(LayerTest, ClicksFollowPenChangesOnAnIndexedLayer)
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
+// Objects put into a layer after a search with thin pens only: a wide line
+// and a thin one with end marks, added at the end and put in below others,
+// are found by clicks as far from them as their pens reach, as the walk
+// finds them.
+TEST_F(LayerTest, ClicksFindAWidePenPutInAfterASearch)
+{
+    const int savedMinimum = CVQShapeArray::s_indexMinimum;
+    PenModel wide;
+    wide.m_widthCode = 24;
+    PenModel marked;
+    marked.m_widthCode = 12;
+    marked.m_endMarks = 0x33;
+    const struct {
+        const char* name;
+        const PenModel* pen;
+        bool atTheBottom;
+    } cases[] = {{"wide, on top", &wide, false}, {"wide, at the bottom", &wide, true},
+                 {"end marks, on top", &marked, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLayer drawn;
+        for (int i = 0; i < 300; ++i) {
+            const double x = (i / 10) * 60.0, y = (i % 10) * 60.0;
+            CVQShape* line = new CVQLineShape(P(x, y), P(x + 10, y), 0);
+            line->UpdateExtents();
+            drawn.m_shapes.Add(line);
+        }
+        // Halfway between two rows of the thin lines.
+        const LongPoint start = P(630, 330);
+        CMapper mapper;
+        std::vector<POINT> clicks;
+        std::vector<double> away;   // from the added line, in points
+        for (int dy = -28; dy <= 28; dy += 2) {
+            for (int dx = -28; dx <= 38; dx += 2) {
+                POINT p;
+                mapper.LPtoDPPoint(p, LongPoint{Fixed(start.x + dx * 65536), Fixed(start.y + dy * 65536)});
+                clicks.push_back(p);
+                const double along = dx < 0 ? -dx : dx > 10 ? dx - 10 : 0;
+                away.push_back(std::hypot(along, double(dy)));
+            }
+        }
+        const auto clickAll = [&](bool indexed) {
+            CVQShapeArray::s_indexMinimum = indexed ? 0 : INT_MAX;
+            std::vector<const CVQShape*> found;
+            for (const POINT& p : clicks)
+                found.push_back(drawn.FindShapeAt(p, mapper, false, false, nullptr));
+            return found;
+        };
+        // The object is made (its pen given) before the search, which then
+        // keeps in mind how far the layer's thin pens reach.
+        auto* added = new CVQLineShape(start, P(640, 330), 0);
+        added->SetPenModel(*c.pen);
+        added->UpdateExtents();
+        const std::vector<const CVQShape*> before = clickAll(true);
+        if (c.atTheBottom)
+            drawn.m_shapes.InsertAt(0, added);
+        else
+            drawn.m_shapes.Add(added);
+        const std::vector<const CVQShape*> indexed = clickAll(true);
+        const std::vector<const CVQShape*> walked = clickAll(false);
+        EXPECT_EQ(indexed, walked);
+        // Its pen reaches clicks well away from it that found nothing before.
+        double farthest = 0;
+        for (std::size_t i = 0; i < clicks.size(); ++i)
+            if (walked[i] == added && before[i] == nullptr)
+                farthest = std::max(farthest, away[i]);
+        EXPECT_GT(farthest, 8.0);
+    }
+    CVQShapeArray::s_indexMinimum = savedMinimum;
+}
+
 TEST_F(LayerTest, CopiesKeepSettingsNotObjects)
 {
     layer.m_name = "Walls";
