@@ -306,6 +306,45 @@ TEST_F(LayerTest, DeletingEveryObjectEmptiesTheArrayFirst)
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
+// Clicks a point apart about a 10-point horizontal line starting at start,
+// with each click's distance from that line in points; and what a layer's
+// search finds at each, through its index or by the walk of every object.
+struct ClicksAboutALine {
+    explicit ClicksAboutALine(const LongPoint& start)
+    {
+        for (int dy = -28; dy <= 28; dy += 2) {
+            for (int dx = -28; dx <= 38; dx += 2) {
+                POINT p;
+                mapper.LPtoDPPoint(p, LongPoint{Fixed(start.x + dx * 65536), Fixed(start.y + dy * 65536)});
+                clicks.push_back(p);
+                const double along = dx < 0 ? -dx : dx > 10 ? dx - 10 : 0;
+                away.push_back(std::hypot(along, double(dy)));
+            }
+        }
+    }
+    std::vector<const CVQShape*> Found(const CLayer& layer, bool indexed) const
+    {
+        CVQShapeArray::s_indexMinimum = indexed ? 0 : INT_MAX;
+        std::vector<const CVQShape*> found;
+        for (const POINT& p : clicks)
+            found.push_back(layer.FindShapeAt(p, mapper, false, false, nullptr));
+        return found;
+    }
+    // The farthest click from the line that found shape now and nothing before.
+    double FarthestNewHit(const std::vector<const CVQShape*>& now, const std::vector<const CVQShape*>& before,
+                          const CVQShape* shape) const
+    {
+        double farthest = 0;
+        for (std::size_t i = 0; i < clicks.size(); ++i)
+            if (now[i] == shape && before[i] == nullptr)
+                farthest = std::max(farthest, away[i]);
+        return farthest;
+    }
+    CMapper mapper;
+    std::vector<POINT> clicks;
+    std::vector<double> away;
+};
+
 // Clicks about a thin line on an indexed layer, after its pen grew wide or
 // took end marks (the layer had been searched with thin pens only): the
 // index finds what the walk of every object finds, also where only the new
@@ -362,39 +401,17 @@ TEST_F(LayerTest, ClicksFollowPenChangesOnAnIndexedLayer)
             }
             drawn.m_shapes.Add(placed);
         }
-        CMapper mapper;
         // Clicks a point apart about the line, which runs from (x, y) to (x + 10, y).
-        const LongPoint start = target->GetShapePoint(0);
-        std::vector<POINT> clicks;
-        std::vector<double> away;   // from the line, in points
-        for (int dy = -28; dy <= 28; dy += 2) {
-            for (int dx = -28; dx <= 38; dx += 2) {
-                POINT p;
-                mapper.LPtoDPPoint(p, LongPoint{Fixed(start.x + dx * 65536), Fixed(start.y + dy * 65536)});
-                clicks.push_back(p);
-                const double along = dx < 0 ? -dx : dx > 10 ? dx - 10 : 0;
-                away.push_back(std::hypot(along, double(dy)));
-            }
-        }
-        const auto clickAll = [&](bool indexed) {
-            CVQShapeArray::s_indexMinimum = indexed ? 0 : INT_MAX;
-            std::vector<const CVQShape*> found;
-            for (const POINT& p : clicks)
-                found.push_back(drawn.FindShapeAt(p, mapper, false, false, nullptr));
-            return found;
-        };
+        const ClicksAboutALine grid(target->GetShapePoint(0));
         // Searched with thin pens first, which the layer keeps in mind.
-        const std::vector<const CVQShape*> before = clickAll(true);
+        const std::vector<const CVQShape*> before = grid.Found(drawn, true);
         c.change(*target, *top, wide, marked);
-        const std::vector<const CVQShape*> indexed = clickAll(true);
-        const std::vector<const CVQShape*> walked = clickAll(false);
+        // Through the index first, as it stands after the change.
+        const std::vector<const CVQShape*> indexed = grid.Found(drawn, true);
+        const std::vector<const CVQShape*> walked = grid.Found(drawn, false);
         EXPECT_EQ(indexed, walked);
         // The new pen reaches clicks well away from the line that missed it.
-        double farthest = 0;
-        for (std::size_t i = 0; i < clicks.size(); ++i)
-            if (walked[i] == top && before[i] == nullptr)
-                farthest = std::max(farthest, away[i]);
-        EXPECT_GT(farthest, 8.0);
+        EXPECT_GT(grid.FarthestNewHit(walked, before, top), 8.0);
     }
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
@@ -428,44 +445,23 @@ TEST_F(LayerTest, ClicksFindAWidePenPutInAfterASearch)
         }
         // Halfway between two rows of the thin lines.
         const LongPoint start = P(630, 330);
-        CMapper mapper;
-        std::vector<POINT> clicks;
-        std::vector<double> away;   // from the added line, in points
-        for (int dy = -28; dy <= 28; dy += 2) {
-            for (int dx = -28; dx <= 38; dx += 2) {
-                POINT p;
-                mapper.LPtoDPPoint(p, LongPoint{Fixed(start.x + dx * 65536), Fixed(start.y + dy * 65536)});
-                clicks.push_back(p);
-                const double along = dx < 0 ? -dx : dx > 10 ? dx - 10 : 0;
-                away.push_back(std::hypot(along, double(dy)));
-            }
-        }
-        const auto clickAll = [&](bool indexed) {
-            CVQShapeArray::s_indexMinimum = indexed ? 0 : INT_MAX;
-            std::vector<const CVQShape*> found;
-            for (const POINT& p : clicks)
-                found.push_back(drawn.FindShapeAt(p, mapper, false, false, nullptr));
-            return found;
-        };
+        const ClicksAboutALine grid(start);
         // The object is made (its pen given) before the search, which then
         // keeps in mind how far the layer's thin pens reach.
         auto* added = new CVQLineShape(start, P(640, 330), 0);
         added->SetPenModel(*c.pen);
         added->UpdateExtents();
-        const std::vector<const CVQShape*> before = clickAll(true);
+        const std::vector<const CVQShape*> before = grid.Found(drawn, true);
         if (c.atTheBottom)
             drawn.m_shapes.InsertAt(0, added);
         else
             drawn.m_shapes.Add(added);
-        const std::vector<const CVQShape*> indexed = clickAll(true);
-        const std::vector<const CVQShape*> walked = clickAll(false);
+        // Through the index first, as it stands after the change.
+        const std::vector<const CVQShape*> indexed = grid.Found(drawn, true);
+        const std::vector<const CVQShape*> walked = grid.Found(drawn, false);
         EXPECT_EQ(indexed, walked);
         // Its pen reaches clicks well away from it that found nothing before.
-        double farthest = 0;
-        for (std::size_t i = 0; i < clicks.size(); ++i)
-            if (walked[i] == added && before[i] == nullptr)
-                farthest = std::max(farthest, away[i]);
-        EXPECT_GT(farthest, 8.0);
+        EXPECT_GT(grid.FarthestNewHit(walked, before, added), 8.0);
     }
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
