@@ -795,10 +795,8 @@ bool CUndoHistory::s_recordMoves = true;
 
 bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& selection, CPlaceList& places) const
 {
-    if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
-        return false;
     std::vector<int> found;
-    if (!PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, found))
+    if (!SelectionPlaces(layer, selection, found))
         return false;
     places = CPlaceList(std::move(found));
     return true;
@@ -809,6 +807,14 @@ bool CUndoHistory::SelectionPlaces(int layer, const std::vector<CVQShape*>& sele
     if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
         return false;
     return PlacesOf(m_pDocument->GetLayer(layer)->m_shapes, selection, places);
+}
+
+void CUndoHistory::MarkPlannedInPlace(CUndoItem& level, int layer) const
+{
+    level.m_selectionLayer = layer;
+    level.m_selectionKnown = true;
+    level.m_hasBytes = false;
+    level.m_plannedOnPositionState = LiveIsPositionState();
 }
 
 std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const std::vector<CVQShape*>& moving,
@@ -829,10 +835,7 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanMove(int layer, const
         level->m_selection = move->moved;
     else if (!SelectionPlaces(layer, selection, level->m_selection))
         return nullptr;
-    level->m_selectionLayer = layer;
-    level->m_selectionKnown = true;
-    level->m_hasBytes = false;
-    level->m_plannedOnPositionState = LiveIsPositionState();
+    MarkPlannedInPlace(*level, layer);
     level->m_moveToNext = std::move(move);
     return level;
 }
@@ -890,10 +893,7 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanDelete(int layer, con
     // An object listed twice is deleted once.
     if (std::adjacent_find(places.begin(), places.end()) != places.end())
         return nullptr;
-    level->m_selectionLayer = layer;
-    level->m_selectionKnown = true;
-    level->m_hasBytes = false;
-    level->m_plannedOnPositionState = LiveIsPositionState();
+    MarkPlannedInPlace(*level, layer);
     level->m_deleteToNext = std::move(d);
     return level;
 }

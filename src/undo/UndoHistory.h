@@ -258,6 +258,10 @@ private:
     // Whether the drawing has not changed since it was last known to be the
     // state of the position (the document's change stamp has not moved).
     bool LiveIsPositionState() const;
+    // Marks a level planned in place on the layer (a move or a delete kept
+    // as objects): its selection known, no bytes yet, and whether it was
+    // planned on the position's state.
+    void MarkPlannedInPlace(CUndoItem& level, int layer) const;
     // The move's objects moved by the offset, nothing else told.
     void ShiftInPlace(const CUndoItem::CMove& move, const LongPoint& offset);
     // Brings back the level the position has just moved to, from the

@@ -306,6 +306,23 @@ TEST_F(LayerTest, DeletingEveryObjectEmptiesTheArrayFirst)
     CVQShapeArray::s_indexMinimum = savedMinimum;
 }
 
+// The pens the click tests give a thin line: a wide one, and a thinner one
+// with end marks at both ends.
+PenModel WidePen()
+{
+    PenModel pen;
+    pen.m_widthCode = 24;
+    return pen;
+}
+
+PenModel MarkedPen()
+{
+    PenModel pen;
+    pen.m_widthCode = 12;
+    pen.m_endMarks = 0x33;
+    return pen;
+}
+
 // Clicks a point apart about a 10-point horizontal line starting at start,
 // with each click's distance from that line in points; and what a layer's
 // search finds at each, through its index or by the walk of every object.
@@ -352,11 +369,8 @@ struct ClicksAboutALine {
 TEST_F(LayerTest, ClicksFollowPenChangesOnAnIndexedLayer)
 {
     const int savedMinimum = CVQShapeArray::s_indexMinimum;
-    PenModel wide;
-    wide.m_widthCode = 24;
-    PenModel marked;
-    marked.m_widthCode = 12;
-    marked.m_endMarks = 0x33;
+    const PenModel wide = WidePen();
+    const PenModel marked = MarkedPen();
     constexpr int kMarks = PenModel::kMaskWidth | PenModel::kMaskStartMark | PenModel::kMaskEndMark;
     const struct {
         const char* name;
@@ -423,11 +437,8 @@ TEST_F(LayerTest, ClicksFollowPenChangesOnAnIndexedLayer)
 TEST_F(LayerTest, ClicksFindAWidePenPutInAfterASearch)
 {
     const int savedMinimum = CVQShapeArray::s_indexMinimum;
-    PenModel wide;
-    wide.m_widthCode = 24;
-    PenModel marked;
-    marked.m_widthCode = 12;
-    marked.m_endMarks = 0x33;
+    const PenModel wide = WidePen();
+    const PenModel marked = MarkedPen();
     const struct {
         const char* name;
         const PenModel* pen;

@@ -216,6 +216,20 @@ struct EveryKindView {
     std::unique_ptr<CSolvaneView> view;
 };
 
+// One Undo (or Redo) on both drawings: the first records moves and deletes
+// in place, the second only bytes.
+template <class Drawing>
+void StepBoth(Drawing& moves, Drawing& bytes, bool undo)
+{
+    for (Drawing* d : {&moves, &bytes}) {
+        const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+        if (undo)
+            d->view->UndoAction();
+        else
+            d->view->RedoAction();
+    }
+}
+
 // Both drawings read from the first one's bytes, so that values a drawing
 // made in memory holds (a text's measured layout) are alike in both.
 void SameDrawing(EveryKindView& a, EveryKindView& b)
@@ -399,13 +413,7 @@ TEST(MoveLevel, AChangeNoLevelRecordsIsUndoneWithTheMoveAsByBytes)
         }
         ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
         for (int step = 0; step < 5; ++step) {
-            for (EveryKindView* d : {&moves, &bytes}) {
-                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
-                if (step < 2 || step == 4)
-                    d->view->UndoAction();
-                else
-                    d->view->RedoAction();
-            }
+            StepBoth(moves, bytes, step < 2 || step == 4);
             ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << activate << " step " << step;
             ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << activate << " step " << step;
         }
@@ -446,10 +454,7 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheMovesStandingOnIt)
         ASSERT_EQ(SnapshotOf(*moves.view), deleted);
         if (withBytes) {
             ASSERT_EQ(history.GetUndoCount(), bytes.view->UndoHistory().GetUndoCount());
-            for (EveryKindView* d : {&moves, &bytes}) {
-                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
-                d->view->UndoAction();
-            }
+            StepBoth(moves, bytes, true);
             EXPECT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
             EXPECT_NE(SnapshotOf(*moves.view), deleted);
         } else {
@@ -531,13 +536,7 @@ TEST(MoveLevel, ADeleteKeepsTheObjectsAndPutsTheSameOnesBack)
             EXPECT_GE(level.PackedBytes(), held * sizeof(CVQShape));
         }
         for (int step = 0; step < 5; ++step) {
-            for (EveryKindView* d : {&moves, &bytes}) {
-                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
-                if (step % 2 == 0)
-                    d->view->UndoAction();
-                else
-                    d->view->RedoAction();
-            }
+            StepBoth(moves, bytes, step % 2 == 0);
             const QByteArray now = SnapshotOf(*moves.view);
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             ASSERT_EQ(now, step % 2 == 0 ? start : deleted) << step;
@@ -599,10 +598,7 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
             continue;
         }
         ASSERT_EQ(history.GetUndoCount(), bytes.view->UndoHistory().GetUndoCount());
-        for (EveryKindView* d : {&moves, &bytes}) {
-            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
-            d->view->UndoAction();
-        }
+        StepBoth(moves, bytes, true);
         EXPECT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
         EXPECT_NE(SnapshotOf(*moves.view), duplicated);
     }
@@ -695,13 +691,7 @@ TEST(MoveLevel, AChangeNoLevelRecordsBetweenTwoStepsIsUndoneAsByBytes)
         // back to the first.
         const bool undo[] = {true, true, false, false, true, true};
         for (int step = 0; step < 6; ++step) {
-            for (EveryKindView* d : {&moves, &bytes}) {
-                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
-                if (undo[step])
-                    d->view->UndoAction();
-                else
-                    d->view->RedoAction();
-            }
+            StepBoth(moves, bytes, undo[step]);
             const QByteArray now = SnapshotOf(*moves.view);
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
@@ -962,13 +952,7 @@ TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
         const QByteArray dropped = SnapshotOf(*moves.view);
         ASSERT_EQ(dropped, SnapshotOf(*bytes.view));
         for (int step = 0; step < 4; ++step) {
-            for (Scene* d : {&moves, &bytes}) {
-                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
-                if (step % 2 == 0)
-                    d->view->UndoAction();
-                else
-                    d->view->RedoAction();
-            }
+            StepBoth(moves, bytes, step % 2 == 0);
             const QByteArray now = SnapshotOf(*moves.view);
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             EXPECT_EQ(now == dropped, step % 2 == 1) << step;
