@@ -331,6 +331,50 @@ TEST_F(Instance, SilentAndSurplusPeersAreDroppedAndTheInstanceStaysUsable)
     EXPECT_EQ(received, (std::vector<QStringList>{{"/a/b.slf"}}));
 }
 
+// A running instance that ends while peers are still connected (some with a
+// part of a message sent, some with nothing) closes every one of them and
+// takes its socket away; the next start becomes the running instance.
+TEST_F(Instance, AnInstanceEndingWithPeersConnectedClosesThemAll)
+{
+    const auto closed = [](const QLocalSocket& peer) { return peer.state() == QLocalSocket::UnconnectedState; };
+    for (const int count : {1, 3, SingleInstance::kMaxConnections - 1}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<QLocalSocket>> peers;
+        {
+            SingleInstance first(m_socket);
+            first.m_receiveTimeoutMs = kGuardMs;
+            std::vector<QStringList> received;
+            first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+            ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+            for (int i = 0; i < count; ++i) {
+                peers.push_back(std::make_unique<QLocalSocket>());
+                peers.back()->connectToServer(m_socket);
+                ASSERT_TRUE(peers.back()->waitForConnected(kGuardMs));
+                if (i % 2 == 1) {
+                    peers.back()->write(SingleInstance::EncodeHandOver({"/a/b.slf"}).left(6));
+                    peers.back()->flush();
+                }
+            }
+            // A peer after them hands over: once that is received, the
+            // instance has taken in every connection made before it.
+            QLocalSocket last;
+            last.connectToServer(m_socket);
+            ASSERT_TRUE(last.waitForConnected(kGuardMs));
+            last.write(SingleInstance::EncodeHandOver({"/c/d.slf"}));
+            last.flush();
+            ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
+            EXPECT_EQ(received, (std::vector<QStringList>{{"/c/d.slf"}}));
+            for (const auto& peer : peers)
+                EXPECT_FALSE(closed(*peer));
+        }
+        EXPECT_FALSE(QFile::exists(m_socket));
+        for (size_t i = 0; i < peers.size(); ++i)
+            EXPECT_TRUE(RunUntil([&] { return closed(*peers[i]); })) << i;
+        SingleInstance next(m_socket);
+        EXPECT_EQ(next.Start({}), SingleInstance::Role::Primary);
+    }
+}
+
 // An instance that closes the connection without answering leaves the
 // files to the start.
 TEST_F(Instance, AnInstanceThatClosesWithoutAnAnswerLeavesTheFilesToTheStart)
