@@ -417,6 +417,90 @@ TEST_F(Instance, WhereNoSocketCanBeMadeTheStartRunsAlone)
     EXPECT_FALSE(QFile::exists(deep + "/solvane-instance"));
 }
 
+// A socket address holds a path of up to 107 bytes and its terminating
+// zero: a path that fills it to the last byte makes no socket, and the
+// start runs alone without making a file there.
+TEST_F(Instance, ASocketPathFillingTheWholeAddressIsRefused)
+{
+    const QString dir = m_dir.path() + "/";
+    ASSERT_LT(dir.size(), 90);
+    for (const int length : {100, 107, 108, 140}) {
+        SCOPED_TRACE(length);
+        const QString path = dir + QString(length - int(dir.size()), QLatin1Char('s'));
+        ASSERT_EQ(QFile::encodeName(path).size(), length);
+        SingleInstance instance(path);
+        instance.m_lockTimeoutMs = 0;
+        const bool fits = length <= 107;
+        EXPECT_EQ(instance.Start({}), fits ? SingleInstance::Role::Primary : SingleInstance::Role::Standalone);
+        EXPECT_EQ(QFileInfo::exists(path), fits);
+    }
+}
+
+// The lock beside the socket is a file of the user's alone, and a symbolic
+// link standing at its name is not followed: nothing is made where it points
+// and the start runs alone.
+TEST_F(Instance, TheLockIsTheUsersAloneAndALinkInItsPlaceIsNotFollowed)
+{
+    {
+        SingleInstance first(m_socket);
+        ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(m_socket + ".lock").constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 077, 0u);
+    }
+    ASSERT_TRUE(QFile::remove(m_socket + ".lock"));
+    const QString target = m_work.filePath("elsewhere");
+    ASSERT_TRUE(QFile::link(target, m_socket + ".lock"));
+    SingleInstance start(m_socket);
+    start.m_lockTimeoutMs = 0;
+    EXPECT_EQ(start.Start({"a.slf"}), SingleInstance::Role::Standalone);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(m_socket));
+}
+
+// A running instance whose queue of connections is full (it takes none)
+// leaves the start waiting only as long as it is allowed to connect.
+TEST_F(Instance, AFullQueueOfConnectionsIsWaitedForOnlyUntilTheConnectionTimeOut)
+{
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(m_socket);
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    // Connections nobody takes, until the queue refuses more.
+    std::vector<int> waiting;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        waiting.push_back(fd);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            break;
+        }
+    }
+    ASSERT_LT(waiting.size(), 64u);
+
+    // The start runs in a thread of its own, left behind should it never end.
+    auto role = std::make_shared<std::atomic<int>>(-1);
+    const QString socket = m_socket;
+    std::thread([role, socket] {
+        SingleInstance start(socket);
+        start.m_connectTimeoutMs = 100;
+        *role = int(start.Start({"a.slf"}));
+    }).detach();
+    EXPECT_TRUE(RunUntil([&] { return *role >= 0; }));
+    EXPECT_EQ(*role, int(SingleInstance::Role::Standalone));
+    // The socket of the instance that is there is left alone.
+    EXPECT_TRUE(QFileInfo::exists(m_socket));
+    for (const int fd : waiting)
+        ::close(fd);
+    ::close(listener);
+}
+
 TEST(HandOverMessage, RoundTripsAndRefusesAnythingMalformed)
 {
     const QStringList args = {"/home/u/a b.slf", "-flag", "", "/tmp/\u00e9\u65e5.sls"};
