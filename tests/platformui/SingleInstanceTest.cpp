@@ -501,6 +501,82 @@ TEST_F(Instance, AFullQueueOfConnectionsIsWaitedForOnlyUntilTheConnectionTimeOut
     ::close(listener);
 }
 
+// The largest hand-over the bounds allow (a body of exactly the most bytes)
+// goes from a start to the running instance whole, in as many pieces as the
+// sockets take it; a message one byte longer is refused at its header.
+TEST_F(Instance, TheLargestHandOverArrivesWholeAndOneByteMoreIsRefused)
+{
+    SingleInstance first(m_socket);
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+
+    // 4 + 36 x (4 + 29,123) bytes: the bound exactly.
+    QStringList largest;
+    for (int i = 0; i < 36; ++i)
+        largest.append("/" + QString(29122, QLatin1Char('a' + i % 26)));
+    const QByteArray message = SingleInstance::EncodeHandOver(largest);
+    ASSERT_EQ(message.size(), 8 + qsizetype(SingleInstance::kMaxMessageBytes));
+
+    // The start waits in a thread of its own while this one runs the instance.
+    std::atomic<int> role{-1};
+    std::thread start([&] {
+        SingleInstance second(m_socket);
+        role = int(second.Start(largest));
+    });
+    EXPECT_TRUE(RunUntil([&] { return role >= 0; }));
+    start.join();
+    EXPECT_EQ(role, int(SingleInstance::Role::HandedOver));
+    EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0] == largest);
+
+    QByteArray over = message + "x";
+    qToLittleEndian(std::uint32_t(SingleInstance::kMaxMessageBytes + 1), over.data() + 4);
+    QLocalSocket peer;
+    peer.connectToServer(m_socket);
+    ASSERT_TRUE(peer.waitForConnected(kGuardMs));
+    peer.write(over);
+    EXPECT_TRUE(RunUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(peer.readAll().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.size(), 1u);
+}
+
+// Starts one after another, many more than the connections kept at once,
+// each sending its message in two pieces: every one is answered and handed
+// on, in order.
+TEST_F(Instance, ManyStartsOneAfterAnotherAreEachAnswered)
+{
+    SingleInstance first(m_socket);
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+    const int starts = 3 * SingleInstance::kMaxConnections;
+    for (int i = 0; i < starts; ++i) {
+        SCOPED_TRACE(i);
+        const QByteArray message = SingleInstance::EncodeHandOver({QString("/f/%1.slf").arg(i)});
+        QLocalSocket peer;
+        peer.connectToServer(m_socket);
+        ASSERT_TRUE(peer.waitForConnected(kGuardMs));
+        peer.write(message.left(5));
+        ASSERT_TRUE(peer.waitForBytesWritten(kGuardMs));
+        // The instance reads the first piece before the rest is sent.
+        for (int k = 0; k < 5; ++k)
+            QCoreApplication::processEvents();
+        peer.write(message.mid(5));
+        ASSERT_TRUE(peer.waitForBytesWritten(kGuardMs));
+        ASSERT_TRUE(RunUntil([&] { return peer.bytesAvailable() >= 4 || peer.state() == QLocalSocket::UnconnectedState; }));
+        const QByteArray answer = peer.readAll();
+        ASSERT_EQ(answer.size(), 4);
+        EXPECT_EQ(qFromLittleEndian<std::uint32_t>(answer.constData()), 1000u);
+    }
+    EXPECT_TRUE(RunUntil([&] { return int(received.size()) == starts; }));
+    ASSERT_EQ(int(received.size()), starts);
+    for (int i = 0; i < starts; ++i)
+        EXPECT_EQ(received[size_t(i)], QStringList{QString("/f/%1.slf").arg(i)});
+}
+
 TEST(HandOverMessage, RoundTripsAndRefusesAnythingMalformed)
 {
     const QStringList args = {"/home/u/a b.slf", "-flag", "", "/tmp/\u00e9\u65e5.sls"};
