@@ -375,6 +375,34 @@ TEST_F(Instance, AnInstanceEndingWithPeersConnectedClosesThemAll)
     }
 }
 
+// Peers within the number kept at once that send nothing, or only a part
+// of a message, are closed when their time is out; one that hands over in
+// time is answered.
+TEST_F(Instance, PeersThatDoNotDeliverInTimeAreClosed)
+{
+    SingleInstance first(m_socket);
+    first.m_receiveTimeoutMs = 1500;
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+    const auto closed = [](const QLocalSocket& peer) { return peer.state() == QLocalSocket::UnconnectedState; };
+    const QByteArray message = SingleInstance::EncodeHandOver({"/a/b.slf"});
+    QLocalSocket silent, partial, prompt;
+    for (QLocalSocket* peer : {&silent, &partial, &prompt}) {
+        peer->connectToServer(m_socket);
+        ASSERT_TRUE(peer->waitForConnected(kGuardMs));
+    }
+    partial.write(message.left(message.size() - 1));
+    partial.flush();
+    prompt.write(message);
+    prompt.flush();
+    ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
+    EXPECT_TRUE(RunUntil([&] { return closed(silent) && closed(partial); }));
+    ASSERT_TRUE(RunUntil([&] { return prompt.bytesAvailable() >= 4; }));
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(prompt.read(4).constData()), 1000u);
+    EXPECT_EQ(received, (std::vector<QStringList>{{"/a/b.slf"}}));
+}
+
 // An instance that closes the connection without answering leaves the
 // files to the start.
 TEST_F(Instance, AnInstanceThatClosesWithoutAnAnswerLeavesTheFilesToTheStart)
