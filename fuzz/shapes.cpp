@@ -14,10 +14,14 @@
 // and take the transforms and measurements, its outline edges (split, merged,
 // stored, crossed with straight edges, circles and ellipses), vertex editing,
 // smoothing, decomposition, the tracking of each handle and the replacement
-// a mapping may hand back without undefined behaviour.
+// a mapping may hand back without undefined behaviour. Each input chooses
+// one of those exercises for its shapes (see Exercise below); its seeds come
+// once for each.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
-// and exits (fuzz/corpus/shapes/ was made so). The target gives the fuzzer
+// and exits (fuzz/corpus/shapes/ was made so; its whole-layer seeds are of
+// an earlier layer, without bitmaps, groups and dimensions, which keeps them
+// under 4 KB: the objects alone hold those). The target gives the fuzzer
 // a default of its own (the rare-feature threshold, below); the same flag
 // on the command line overrides it.
 
@@ -282,55 +286,98 @@ void ClearTables(CVersionDoc& doc)
     doc.m_packedItems.clear();
 }
 
-void Exercise(CVQShape& shape, Scratch& scratch)
+// What an input has its shapes put through, chosen by bits 2-7 of its first
+// byte (bits 0-1 choose the document): one exercise per input, so that each
+// input costs a fifth of the whole, while the fuzzer, which mutates that byte
+// like any other, still takes every shape it makes through every exercise.
+// Every input is read, stored, read again and compared whatever it chooses.
+enum class Exercise {
+    kDraw,      // drawn and hit at the identity zoom: fills, outlines, handles, edges
+    kEdit,      // vertex editing, smoothing, decomposition, each handle tracked and drawn
+    kZoomed,    // drawn and hit at a zoom near the ends of the device's range
+    kEdges,     // the outline edges, and points snapped in a box
+    kTransform, // measures, transforms, pattern references, links followed
+};
+constexpr int kExercises = 5;
+
+Exercise ChosenExercise(BYTE first)
 {
-    // Drawn and hit on a small image at the identity zoom, wherever the
-    // shape lies: fills, outlines and handles.
-    {
-        QImage& image = scratch.plain;
-        image.fill(Qt::white);
-        CDC dc(image);
-        CMapper mapper;
-        CDrawContext context(&dc, &mapper, nullptr);
-        if (!DrawsText(shape))
-            shape.Draw(context);
-        DrawDimensionLines(shape, context);
-        shape.DrawFill(context);
-        shape.DrawOutline(context);
-        shape.DrawHandles(context);
-        volatile bool hit = shape.HitTest({16, 16}, mapper);
-        (void)hit;
-        std::unique_ptr<CEdge> edge = shape.FindEdgeAt({16, 16}, mapper);
-        CEdgeList edges;
-        for (int i = 0; i < std::min(shape.GetNumEdges(), 16); ++i)
-            if (std::unique_ptr<CEdge> e = shape.CreateEdge(i))
-                edges.push_back(std::move(e));
-        context.DrawEdgeList(edges, shape.IsClosed());
-        ExerciseEditing(shape, &context);
-    }
-    // And at a zoom that takes the coordinate range near the ends of the
-    // device's: what is painted and hit costs by the image, not the shape.
-    {
-        QImage& image = scratch.zoomed;
-        image.fill(Qt::white);
-        CDC dc(image);
-        CFactorMapper mapper(16384.0, LongPoint{});
-        CDrawContext context(&dc, &mapper, nullptr);
-        if (!DrawsText(shape))
-            shape.Draw(context);
-        DrawDimensionLines(shape, context);
-        shape.DrawFill(context);
-        shape.DrawOutline(context);
-        volatile bool hit = shape.HitTest({16, 16}, mapper);
-        (void)hit;
-    }
+    return static_cast<Exercise>((first >> 2) % kExercises);
+}
+
+// The first byte of an input of that exercise under the given document byte.
+BYTE FirstByteFor(BYTE version, Exercise exercise)
+{
+    return BYTE((version & 3) | (int(exercise) << 2));
+}
+
+// Drawn and hit on a small image at the identity zoom, wherever the shape
+// lies: fills, outlines and handles.
+void DrawPlain(const CVQShape& shape, Scratch& scratch)
+{
+    QImage& image = scratch.plain;
+    image.fill(Qt::white);
+    CDC dc(image);
+    CMapper mapper;
+    CDrawContext context(&dc, &mapper, nullptr);
+    if (!DrawsText(shape))
+        shape.Draw(context);
+    DrawDimensionLines(shape, context);
+    shape.DrawFill(context);
+    shape.DrawOutline(context);
+    shape.DrawHandles(context);
+    volatile bool hit = shape.HitTest({16, 16}, mapper);
+    (void)hit;
+    std::unique_ptr<CEdge> edge = shape.FindEdgeAt({16, 16}, mapper);
+    CEdgeList edges;
+    for (int i = 0; i < std::min(shape.GetNumEdges(), 16); ++i)
+        if (std::unique_ptr<CEdge> e = shape.CreateEdge(i))
+            edges.push_back(std::move(e));
+    context.DrawEdgeList(edges, shape.IsClosed());
+}
+
+// Edited on a copy, its tracking drawn on the small image at the identity
+// zoom.
+void EditPlain(const CVQShape& shape, Scratch& scratch)
+{
+    QImage& image = scratch.plain;
+    image.fill(Qt::white);
+    CDC dc(image);
+    CMapper mapper;
+    CDrawContext context(&dc, &mapper, nullptr);
+    ExerciseEditing(shape, &context);
+}
+
+// Drawn and hit at a zoom that takes the coordinate range near the ends of
+// the device's: what is painted and hit costs by the image, not the shape.
+void DrawZoomed(const CVQShape& shape, Scratch& scratch)
+{
+    QImage& image = scratch.zoomed;
+    image.fill(Qt::white);
+    CDC dc(image);
+    CFactorMapper mapper(16384.0, LongPoint{});
+    CDrawContext context(&dc, &mapper, nullptr);
+    if (!DrawsText(shape))
+        shape.Draw(context);
+    DrawDimensionLines(shape, context);
+    shape.DrawFill(context);
+    shape.DrawOutline(context);
+    volatile bool hit = shape.HitTest({16, 16}, mapper);
+    (void)hit;
+}
+
+void EdgesAndSnapping(const CVQShape& shape)
+{
     ExerciseEdges(shape);
     LongPoint snapped;
     for (std::int16_t composites : {0, 1}) {
         volatile int point = shape.FindShapePointInRect(snapped, {0, 0, 0x40000, 0x40000}, composites);
         (void)point;
     }
+}
 
+void Transforms(const CVQShape& shape, Scratch& scratch)
+{
     volatile long double sink = 0;
     const ScalePair scale{1, 100};
     sink = sink + shape.GetWidthMeasure(scale) + shape.GetHeightMeasure(scale) + shape.GetTotalArea(scale);
@@ -395,12 +442,44 @@ void Exercise(CVQShape& shape, Scratch& scratch)
     CVQShape::DeleteCopy(travelling.release());
 }
 
+void PutThrough(const CVQShape& shape, Scratch& scratch, Exercise exercise)
+{
+    switch (exercise) {
+    case Exercise::kDraw:
+        DrawPlain(shape, scratch);
+        break;
+    case Exercise::kEdit:
+        EditPlain(shape, scratch);
+        break;
+    case Exercise::kZoomed:
+        DrawZoomed(shape, scratch);
+        break;
+    case Exercise::kEdges:
+        EdgesAndSnapping(shape);
+        break;
+    case Exercise::kTransform:
+        Transforms(shape, scratch);
+        break;
+    }
+}
+
 void WriteSeed(const std::string& folder, const char* name, const QByteArray& bytes)
 {
     const std::string path = folder + "/" + name;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
         std::fclose(f);
+    }
+}
+
+// The seed once for each exercise, named after it.
+void WriteSeedForEach(const std::string& folder, const std::string& name, const QByteArray& bytes)
+{
+    static const char* const kNames[kExercises] = {"draw", "edit", "zoomed", "edges", "transform"};
+    for (int i = 0; i < kExercises; ++i) {
+        QByteArray chosen = bytes;
+        chosen[0] = char(FirstByteFor(BYTE(bytes[0]), Exercise(i)));
+        WriteSeed(folder, (name + "-" + kNames[i]).c_str(), chosen);
     }
 }
 
@@ -694,12 +773,12 @@ void WriteSeeds(const std::string& folder)
                 char name[96];
                 std::snprintf(name, sizeof name, "alone-%02d-%s", i,
                               layer.shapes[i]->GetRuntimeClass()->m_lpszClassName);
-                WriteSeed(folder, name, one);
+                WriteSeedForEach(folder, name, one);
             }
         }
         plain->DeleteAttachedLabel();
         const std::string name = "layer-" + std::string(version ? "version" + std::to_string(version) : "no-document");
-        WriteSeed(folder, name.c_str(), bytes);
+        WriteSeedForEach(folder, name, bytes);
     }
 }
 
@@ -772,13 +851,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           againUnowned);
                 if (StoreLayer(again, context, version) != once)
                     __builtin_trap();
+                const Exercise exercise = ChosenExercise(version);
                 for (CVQShape* shape : layer.shapes)
                     if (shape)
-                        Exercise(*shape, scratch);
+                        PutThrough(*shape, scratch, exercise);
                 // Each shape moved passes it on through the links, as far
                 // as that goes without a view.
                 for (CVQShape* shape : layer.shapes) {
-                    if (!shape)
+                    if (!shape || exercise != Exercise::kTransform)
                         continue;
                     CLinkVertexContext context(&layer.links, nullptr);
                     shape->CollectShapes(context.m_shapes);

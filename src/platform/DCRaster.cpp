@@ -376,6 +376,7 @@ bool CDC::Impl::stampThinPolyline(const QPointF* points, int count)
 
 bool RasterOptions::directPolygonFills = true;
 bool RasterOptions::directFrames = true;
+bool RasterOptions::wideFrames = true;
 bool RasterOptions::strokeFiguresAsPolylines = true;
 bool RasterOptions::stampThinFigures = true;
 

@@ -2,6 +2,7 @@
 #include "platform/RasterOptions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -206,6 +207,159 @@ void frameRectsFromRuns(CDC::Impl::FrameScratch& s, const QRect& window, int wid
     }
 }
 
+// The same frame for an outline whose frame reaches far beyond the window
+// (an end mark's one-point frame at a high zoom is thousands of pixels
+// wide): from the outline's runs row by row, as bits over the window's
+// columns. Bit x of a row's mask is set when the run of 2 width + 1 pixels
+// about column x lies in one run of the row; a window pixel is inside when
+// its mask bit is set in each of the 2 height + 1 rows about it, and in the
+// frame when it is in the region and not inside. A window shorter than the
+// frame is tall shares the middle rows of every pixel's rows: those are
+// taken first, from both ends, and once no bit is left nothing of the
+// window is inside and no further row is made. False, with nothing made,
+// for a region that is not an outline.
+bool wideFrameRects(const RegionShape& shape, const QRect& window, int width, int height, std::vector<QRect>& rects)
+{
+    struct Scratch {
+        std::vector<int> runs, rowStarts, hereRuns, hereStarts;
+        std::vector<std::uint64_t> masks, core, top, bottom, inside, here;
+    };
+    thread_local Scratch s;
+    rects.clear();
+    if (!shape.OutlineRowRuns(window, s.hereRuns, s.hereStarts))
+        return false;
+    const int ww = window.width();
+    const int wh = window.height();
+    const size_t words = (size_t(ww) + 63) / 64;
+    const std::int64_t left = window.left();
+    const QRect across(window.left() - width, 0, ww + 2 * width, 1);
+    // Sets the bits [a, b) of the window's columns.
+    auto setBits = [&](std::uint64_t* mask, std::int64_t a, std::int64_t b) {
+        a = std::max<std::int64_t>(a, left) - left;
+        b = std::min<std::int64_t>(b, left + ww) - left;
+        for (std::int64_t x = a; x < b;) {
+            const std::int64_t bit = x & 63;
+            const std::int64_t n = std::min<std::int64_t>(64 - bit, b - x);
+            const std::uint64_t ones = n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1) << bit;
+            mask[x >> 6] |= ones;
+            x += n;
+        }
+    };
+    auto rowMask = [&](int y, std::uint64_t* mask) {
+        std::fill(mask, mask + words, 0);
+        shape.OutlineRowRuns(across.translated(0, y), s.runs, s.rowStarts);
+        for (int k = s.rowStarts[0]; k < s.rowStarts[1]; k += 2)
+            setBits(mask, std::int64_t(s.runs[size_t(k)]) + width, std::int64_t(s.runs[size_t(k) + 1]) - width);
+    };
+    auto andInto = [&](std::uint64_t* into, const std::uint64_t* from) {
+        for (size_t i = 0; i < words; ++i)
+            into[i] &= from[i];
+    };
+    auto anySet = [&](const std::uint64_t* mask) {
+        return std::any_of(mask, mask + words, [](std::uint64_t w) { return w != 0; });
+    };
+    const int wt = window.top();
+    const int wb = window.bottom();
+    s.inside.assign(words * size_t(wh), 0);
+    if (wh <= 2 * height + 1) {
+        // Rows wb - height .. wt + height are every window row's.
+        s.core.assign(words, ~std::uint64_t(0));
+        s.masks.resize(words);
+        bool any = true;
+        for (int lo = wb - height, hi = wt + height; lo <= hi && any; ++lo, --hi) {
+            rowMask(lo, s.masks.data());
+            andInto(s.core.data(), s.masks.data());
+            if (hi != lo) {
+                rowMask(hi, s.masks.data());
+                andInto(s.core.data(), s.masks.data());
+            }
+            any = anySet(s.core.data());
+        }
+        if (any && wh > 1) {
+            // Row y adds rows y - height .. wb - height - 1 above and
+            // wt + height + 1 .. y + height below: their running ANDs.
+            const size_t extra = size_t(wh) - 1;
+            s.top.assign(words * extra, ~std::uint64_t(0));
+            s.bottom.assign(words * extra, ~std::uint64_t(0));
+            for (size_t i = extra; i-- > 0;) {
+                std::uint64_t* t = &s.top[i * words];
+                rowMask(wt - height + int(i), t);
+                if (i + 1 < extra)
+                    andInto(t, &s.top[(i + 1) * words]);
+            }
+            for (size_t i = 0; i < extra; ++i) {
+                std::uint64_t* b = &s.bottom[i * words];
+                rowMask(wt + height + 1 + int(i), b);
+                if (i > 0)
+                    andInto(b, &s.bottom[(i - 1) * words]);
+            }
+            for (int j = 0; j < wh; ++j) {
+                std::uint64_t* in = &s.inside[size_t(j) * words];
+                std::copy(s.core.begin(), s.core.end(), in);
+                if (j < wh - 1)
+                    andInto(in, &s.top[size_t(j) * words]);
+                if (j > 0)
+                    andInto(in, &s.bottom[size_t(j - 1) * words]);
+            }
+        } else if (any) {
+            std::copy(s.core.begin(), s.core.end(), s.inside.begin());
+        }
+    } else {
+        // Every row of the widened window once; the AND over each run of
+        // k = 2 height + 1 rows from the ANDs within blocks of k rows, to
+        // the block's end and from its start.
+        const int k = 2 * height + 1;
+        const size_t rows = size_t(wh) + 2 * size_t(height);
+        s.masks.resize(words * rows);
+        for (size_t r = 0; r < rows; ++r)
+            rowMask(wt - height + int(r), &s.masks[r * words]);
+        s.top.assign(s.masks.begin(), s.masks.end());      // to the block's end
+        s.bottom.assign(s.masks.begin(), s.masks.end());   // from the block's start
+        for (size_t r = 1; r < rows; ++r)
+            if (r % size_t(k) != 0)
+                andInto(&s.bottom[r * words], &s.bottom[(r - 1) * words]);
+        for (size_t r = rows - 1; r-- > 0;)
+            if ((r + 1) % size_t(k) != 0)
+                andInto(&s.top[r * words], &s.top[(r + 1) * words]);
+        for (int j = 0; j < wh; ++j) {
+            std::uint64_t* in = &s.inside[size_t(j) * words];
+            std::copy_n(&s.top[size_t(j) * words], words, in);
+            andInto(in, &s.bottom[(size_t(j) + size_t(k) - 1) * words]);
+        }
+    }
+    // The region's pixels of each window row less the inside ones.
+    s.here.resize(words);
+    for (int j = 0; j < wh; ++j) {
+        std::fill(s.here.begin(), s.here.end(), 0);
+        for (int k = s.hereStarts[size_t(j)]; k < s.hereStarts[size_t(j) + 1]; k += 2)
+            setBits(s.here.data(), s.hereRuns[size_t(k)], s.hereRuns[size_t(k) + 1]);
+        const std::uint64_t* in = &s.inside[size_t(j) * words];
+        auto frameWord = [&](size_t i) { return s.here[i] & ~in[i]; };
+        // Runs of set bits; none beyond the window's columns.
+        for (int x = 0; x < ww;) {
+            const std::uint64_t v = frameWord(size_t(x) >> 6) >> (x & 63);
+            if (v == 0) {
+                x = (x | 63) + 1;
+                continue;
+            }
+            x += std::countr_zero(v);
+            const int start = x;
+            while (x < ww) {
+                const std::uint64_t u = ~frameWord(size_t(x) >> 6) >> (x & 63);
+                if (u == 0) {
+                    x = (x | 63) + 1;
+                    continue;
+                }
+                x += std::countr_zero(u);
+                break;
+            }
+            x = std::min(x, ww);
+            rects.push_back(QRect(int(left) + start, wt + j, x - start, 1));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
@@ -260,6 +414,23 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
         d->brush = std::move(previous);
         if (direct)
             return true;
+    }
+    if (!small && RasterOptions::wideFrames) {
+        thread_local std::vector<QRect> rects;
+        if (wideFrameRects(rd->shape, window, width, height, rects)) {
+            HGDIOBJ previous = std::exchange(d->brush, brush->GetSafeHandle());
+            QRgb colour = 0;
+            if (d->directBrushColour(false, colour)) {
+                d->fillRectsDirect(rects.data(), int(rects.size()), colour);
+            } else {
+                QRegion pixels;
+                if (!rects.empty())
+                    pixels.setRects(rects.data(), int(rects.size()));
+                d->paintRegion(RegionData(RegionShape(pixels)), window, false);
+            }
+            d->brush = std::move(previous);
+            return true;
+        }
     }
     const QRegion around = rd->shape.PixelsIn(outer);
     if (small) {

@@ -14,6 +14,13 @@ namespace {
 
 constexpr const char* kSettings = "GLIBC_TUNABLES";
 constexpr const char* kHeapPages = "glibc.malloc.hugetlb";
+// The allocator asks for large pages only for a growth of its heap of one
+// large page or more; grown by its usual 128 KiB at a time, most of a start's
+// allocations would come in small pages, a thousand faults more (over ten
+// microseconds each on some machines). Grown by 8 MiB at least, the whole
+// heap is asked for on large pages; what is never touched costs nothing.
+constexpr const char* kHeapStep = "glibc.malloc.top_pad";
+constexpr const char* kHeapStepValue = "8388608";
 
 #if defined(__linux__) && defined(__GLIBC__)
 
@@ -59,6 +66,13 @@ std::optional<std::string> HeapPagesSettings(const char* present, bool pagesOnRe
     std::string settings = present && *present ? std::string(present) + ":" : std::string();
     settings += kHeapPages;
     settings += "=1";
+    // A step given by whoever started the program stands.
+    if (!present || !std::strstr(present, kHeapStep)) {
+        settings += ":";
+        settings += kHeapStep;
+        settings += "=";
+        settings += kHeapStepValue;
+    }
     return settings;
 }
 

@@ -13,6 +13,12 @@ extern bool directPolygonFills;
 // region pixel by pixel, as before.
 extern bool directFrames;
 
+// Whether the frames of outlines too large for that (a frame reaching far
+// beyond the window) are made from the outline's runs as bits over the
+// window's columns (the default). Off, from the outline's region over the
+// window widened by the frame, as before.
+extern bool wideFrames;
+
 // Whether a path of one figure of straight lines is stroked as a polyline
 // through its points (the default). Off, every path is stroked as a path.
 extern bool strokeFiguresAsPolylines;

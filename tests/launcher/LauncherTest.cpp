@@ -225,9 +225,10 @@ TEST_F(Launcher, GivesTheHeapSettingsUnlessTheyAreGivenAlready)
         const char* whereLargePagesAre;  // what the program gets where they are offered
     };
     const Case cases[] = {
-        {nullptr, "glibc.malloc.hugetlb=1"},
-        {"", "glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+        {nullptr, "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
+        {"", "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
+        {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
+        {"glibc.malloc.top_pad=65536", "glibc.malloc.top_pad=65536:glibc.malloc.hugetlb=1"},
         // Whoever starts the program may choose otherwise, and is not overruled.
         {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
         {"glibc.malloc.hugetlb=1", "glibc.malloc.hugetlb=1"},

@@ -276,6 +276,149 @@ TEST(DirectPolygonFill, FramesFromRunsGiveTheRegionsFrame)
     }
 }
 
+// Frames reaching far beyond the window (an end mark's one-point frame at a
+// high zoom is thousands of pixels wide) made from the outline's runs, as
+// bits over the window's columns, against the frame made from the region
+// over the widened window. Most outlines are four-sided figures whose sides
+// lie about the frame's width and height from a point of the picture, each
+// a few pixels nearer or farther, slanted, some with a corner pulled in
+// (notched, as an arrowhead): so the inside of the frame ends within the
+// picture, across and up and down. The rest are the polygons above and
+// ellipses scaled up about the picture's middle. Frames wider than tall,
+// taller than wide, square, and wider than any outline; on 32-bit images
+// (written straight) and 24-bit ones (through the painter), under both
+// rules, with the origin moved and every clip.
+TEST(DirectPolygonFill, WideFramesFromRunsGiveTheRegionsFrame)
+{
+    std::mt19937 random(5113);
+    auto frame = [](QImage::Format format, const Clip& clip, POINT origin, CRgn& region, COLORREF colour, int w,
+                    int h, bool wide) {
+        RasterOptions::wideFrames = wide;
+        QImage image(kSize, kSize, format);
+        image.fill(kBackground);
+        {
+            CDC dc(image);
+            dc.SetViewportOrg(origin.x, origin.y);
+            clip.apply(dc);
+            CBrush brush(colour);
+            dc.FrameRgn(&region, &brush, w, h);
+        }
+        RasterOptions::wideFrames = true;
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    struct Size {
+        int w, h;
+    };
+    const Size kSizes[] = {{300, 1}, {1, 300}, {9, 40}, {40, 9}, {120, 120}, {2000, 3}, {5, 5000}, {16384, 16384},
+                           {70000, 65536}};
+    const int kScales[] = {20, 400, 3000};
+    std::uniform_int_distribution<int> inPicture(20, kSize - 20), nearer(-40, 25), slant(-60, 60);
+    for (const Size& size : kSizes) {
+        // FrameRgn takes no frame wider than 65,536 pixels.
+        const int w = std::min(size.w, 1 << 16), h = std::min(size.h, 1 << 16);
+        for (const Clip& clip : kClips) {
+            int framed = 0, partly = 0;
+            for (int round = 0; round < 12; ++round) {
+                CRgn region;
+                std::vector<POINT> points;
+                if (round < 9) {
+                    const POINT p{inPicture(random), inPicture(random)};
+                    points = {POINT{p.x - w - nearer(random), p.y - h - nearer(random)},
+                              POINT{p.x + w + nearer(random), p.y - h - nearer(random) + slant(random)},
+                              POINT{p.x + w + nearer(random) + slant(random), p.y + h + nearer(random)},
+                              POINT{p.x - w - nearer(random), p.y + h + nearer(random)}};
+                    if (round % 3 == 1)
+                        points[size_t(round % 4)] = POINT{p.x + slant(random), p.y + slant(random)};
+                } else if (round < 11) {
+                    const int scale = kScales[size_t(round) % std::size(kScales)];
+                    for (POINT q : kKinds[size_t(random()) % std::size(kKinds)].make(random))
+                        points.push_back(POINT{kSize / 2 + (q.x - kSize / 2) * scale, kSize / 2 + (q.y - kSize / 2) * scale});
+                }
+                if (points.empty()) {
+                    const POINT c{inPicture(random), inPicture(random)};
+                    region.CreateEllipticRgnIndirect(RECT{c.x - w - 30, c.y - h - 20, c.x + w + 10, c.y + h + 40});
+                } else {
+                    region.CreatePolygonRgn(points.data(), int(points.size()), round % 3 == 2 ? WINDING : ALTERNATE);
+                }
+                const POINT origin{round % 5 - 2, round % 3 - 1};
+                const COLORREF colour = COLORREF(random() & 0x00FFFFFFu) | 0x10;
+                for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+                    const QImage bits = frame(format, clip, origin, region, colour, size.w, size.h, true);
+                    const QImage pixels = frame(format, clip, origin, region, colour, size.w, size.h, false);
+                    ASSERT_EQ(differing(bits, pixels), 0) << clip.name << ", round " << round << ", frame " << size.w
+                                                          << " x " << size.h << ", format " << int(format);
+                    const int ink = kSize * kSize - countOf(bits, kBackground);
+                    framed += ink > 0;
+                    // Both the frame and the inside it leaves unframed show.
+                    QImage filled(kSize, kSize, QImage::Format_RGB32);
+                    filled.fill(kBackground);
+                    {
+                        CDC dc(filled);
+                        dc.SetViewportOrg(origin.x, origin.y);
+                        clip.apply(dc);
+                        CBrush brush(colour);
+                        dc.FillRgn(&region, &brush);
+                    }
+                    partly += ink > 0 && kSize * kSize - countOf(filled, kBackground) > ink;
+                }
+            }
+            EXPECT_GE(framed, 12) << clip.name << ", frame " << size.w << " x " << size.h;
+            EXPECT_GE(partly, 2) << clip.name << ", frame " << size.w << " x " << size.h;
+        }
+        // The outline covers the picture but for one side, which lies a
+        // frame's width or height from a side of the picture, give or take a
+        // pixel, straight or slanted by two: the first and the last rows and
+        // columns whose pixels the frame reaches.
+        const int far = 60;
+        for (int side = 0; side < 4; ++side) {
+            const bool across = side >= 2;
+            const int reach = across ? w : h;
+            for (int at : {reach, kSize - reach, -reach, kSize + reach}) {
+                for (int off : {-1, 0, 1}) {
+                    for (int tilt : {0, 2}) {
+                        const int l = -w - far, t = -h - far, r = kSize + w + far, b = kSize + h + far;
+                        const int p = at + off;
+                        std::vector<POINT> points;
+                        switch (side) {
+                        case 0: points = {{l, t}, {r, t}, {r, p + tilt}, {l, p}}; break;   // bottom
+                        case 1: points = {{l, p}, {r, p + tilt}, {r, b}, {l, b}}; break;   // top
+                        case 2: points = {{l, t}, {p, t}, {p + tilt, b}, {l, b}}; break;   // right
+                        default: points = {{p, t}, {r, t}, {r, b}, {p + tilt, b}}; break;  // left
+                        }
+                        CRgn region;
+                        region.CreatePolygonRgn(points.data(), int(points.size()), ALTERNATE);
+                        const QImage bits = frame(QImage::Format_RGB32, kClips[0], {}, region, 0x00336699, size.w,
+                                                  size.h, true);
+                        const QImage pixels = frame(QImage::Format_RGB32, kClips[0], {}, region, 0x00336699, size.w,
+                                                    size.h, false);
+                        ASSERT_EQ(differing(bits, pixels), 0) << "side " << side << " at " << at << " + " << off
+                                                              << ", tilt " << tilt << ", frame " << size.w << " x "
+                                                              << size.h;
+                    }
+                }
+            }
+        }
+        // A slit one pixel wide into the outline, across or down, at each
+        // of a run of places: the one row or column the frame's pixels near
+        // it miss.
+        for (int at = 100; at < 112; ++at) {
+            for (bool down : {false, true}) {
+                const int l = -w - far, t = -h - far, r = kSize + w + far, b = kSize + h + far;
+                const std::vector<POINT> points =
+                    down ? std::vector<POINT>{{l, t}, {at, t}, {at, 150}, {at + 1, 150}, {at + 1, t}, {r, t}, {r, b}, {l, b}}
+                         : std::vector<POINT>{{l, t}, {r, t}, {r, b}, {l, b}, {l, at + 1}, {150, at + 1}, {150, at}, {l, at}};
+                CRgn region;
+                region.CreatePolygonRgn(points.data(), int(points.size()), ALTERNATE);
+                const QImage bits = frame(QImage::Format_RGB32, kClips[0], {}, region, 0x00336699, size.w, size.h, true);
+                const QImage pixels =
+                    frame(QImage::Format_RGB32, kClips[0], {}, region, 0x00336699, size.w, size.h, false);
+                ASSERT_EQ(differing(bits, pixels), 0)
+                    << (down ? "slit down at " : "slit across at ") << at << ", frame " << size.w << " x " << size.h;
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {

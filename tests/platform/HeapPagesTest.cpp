@@ -20,10 +20,14 @@ TEST(HeapPages, SettingsToStartAgainWith)
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"no settings", nullptr, true, true, "glibc.malloc.hugetlb=1"},
-        {"empty settings", "", true, true, "glibc.malloc.hugetlb=1"},
+        {"no settings", nullptr, true, true, "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
+        {"empty settings", "", true, true, "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
         {"other settings kept first", "glibc.malloc.arena_max=2", true, true,
-         "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+         "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1:glibc.malloc.top_pad=8388608"},
+        {"a heap step given stands", "glibc.malloc.top_pad=65536", true, true,
+         "glibc.malloc.top_pad=65536:glibc.malloc.hugetlb=1"},
+        {"a heap step given among others stands", "glibc.malloc.top_pad=0:glibc.malloc.arena_max=2", true, true,
+         "glibc.malloc.top_pad=0:glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
         {"asked already (a second start)", "glibc.malloc.hugetlb=1", true, true, std::nullopt},
         {"refused by whoever started it", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", true, true,
          std::nullopt},
