@@ -271,6 +271,16 @@ void CSolvaneView::OnInitialUpdate()
     m_impl->UpdateZoomField();
     if (!ShowCursorPositionIsOn(m_pSettings))
         m_pTitleField->setText(m_pDocument ? m_pDocument->GetTitle() : QString());
+    // The drawing is named after its file only once it has been read (a
+    // foreign drawing) or saved under a new name, and its window's title
+    // follows: the field follows that title too, not the next mouse move.
+    if (QWidget* frame = parentWidget()) {
+        disconnect(frame, &QWidget::windowTitleChanged, this, nullptr);
+        connect(frame, &QWidget::windowTitleChanged, this, [this] {
+            if (m_pDocument && !ShowCursorPositionIsOn(m_pSettings))
+                m_pTitleField->setText(m_pDocument->GetTitle());
+        });
+    }
     if (m_pDocument && m_pDocument->GetPathName().isEmpty() && OpenAtCenterIsOn(m_pSettings) && !KeyState().IsDown(VK_MENU)) {
         const POINT view = GetViewportSize();
         ScrollTo(std::max(0, (m_viewport.Extent().cx - view.x) >> 1), std::max(0, (m_viewport.Extent().cy - view.y) >> 1));

@@ -6,6 +6,7 @@
 #include "app/ShellMenuBar.h"
 #include "ids/CommandIds.h"
 #include "platform/DocTemplate.h"
+#include "view/SolvaneView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -197,8 +198,12 @@ TEST_F(OpenDispatch, AForeignDrawingTakesItsPathAndJoinsTheRecentFiles)
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(document->m_nativeFile, 1);
     EXPECT_EQ(m_app->GetRecentFileList().Paths().value(0), document->GetPathName());
-    // The window shows the drawing's title.
-    EXPECT_EQ(m_app->GetMainFrame()->MDIGetActive()->windowTitle(), DrawingFrameTitle(*document));
+    // The window shows the drawing's title, and so does the view's own
+    // field beside the scroll bar.
+    CChildFrame* frame = m_app->GetMainFrame()->MDIGetActive();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), DrawingFrameTitle(*document));
+    EXPECT_EQ(frame->GetView()->GetTitleFieldText().toStdString(), "plan.vqd");
 }
 
 TEST_F(OpenDispatch, StationeryOpensUntitled)

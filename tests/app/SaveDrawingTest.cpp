@@ -534,6 +534,7 @@ TEST_F(SaveDrawing, SaveAsVqdNamesTheDrawingAfterTheFile)
     auto* frame = static_cast<CChildFrame*>(m_app->GetDrawingTemplate()->GetFirstFrame(doc));
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->windowTitle().startsWith("copy.vqd"));
+    EXPECT_EQ(frame->GetView()->GetTitleFieldText().toStdString(), "copy.vqd");
     // Save asks for a name, proposing a .s55 drawing.
     doc->SetModifiedFlag(true);
     DialogSeen again;
