@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/DibSection.h"
 #include "platform/Exceptions.h"
+#include "platform/NoCoverage.h"
 #include "platform/Resources.h"
 #include "reports/VQReport.h"
 #include "document/SavedView.h"
@@ -47,7 +48,7 @@ CSolvaneDoc::~CSolvaneDoc()
 
 // ---- factory tables ---------------------------------------------------------
 
-void CSolvaneDoc::SetFactoryTables()
+SOLVANE_NO_COVERAGE void CSolvaneDoc::SetFactoryTables()
 {
     SetPaletteEntries(FactoryPalette().data(), kFactoryPaletteSize);
 

@@ -5,9 +5,11 @@
 #include "platform/DC.h"
 #include "platform/DibSection.h"
 #include "platform/GdiObject.h"
+#include "platform/NoCoverage.h"
 
-CVersionDoc::CVersionDoc() = default;
-CVersionDoc::~CVersionDoc() = default;
+// Made and gone with every drawing: thousands of table entries each way.
+SOLVANE_NO_COVERAGE CVersionDoc::CVersionDoc() = default;
+SOLVANE_NO_COVERAGE CVersionDoc::~CVersionDoc() = default;
 
 void CVersionDoc::CreatePackedItemBitmap(int index, CGdiObject* target, int opacity)
 {

@@ -251,8 +251,10 @@ SingleInstance::SingleInstance(const QString& socketPath, QObject* parent) : QOb
 
 SingleInstance::~SingleInstance()
 {
-    // The connections go first (they count themselves out).
-    for (QObject* child : children()) {
+    // The connections go first (they count themselves out). Each one gone
+    // leaves the list of children, so the walk is over a copy of it.
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
         if (auto* c = dynamic_cast<Connection*>(child))
             delete c;
     }

@@ -4,6 +4,11 @@
 
 #include "app/ShellRegistration.h"
 
+#include "AppTestSupport.h"
+#include "app/MainFrame.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,6 +185,29 @@ TEST_F(ShellRegistrationTest, TheDesktopsOwnToolReadsThePackages)
                              "application/x-solvane-stationery:*.sls", "application/x-solvane-symlib:*.ssy"})
         EXPECT_TRUE(globs.contains(line)) << line;
     EXPECT_TRUE(ReadAll(Home("mime/icons")).contains("application/x-solvane-symlib:application-x-solvane-symlib"));
+}
+
+// A start makes the file types known once its main window has been painted,
+// not before: the window is what the user waits for.
+TEST(ShellRegistrationAtStart, TheFileTypesAreWrittenAfterTheMainWindowsFirstPaint)
+{
+    ScopedProfile profile;
+    MessageRecorder messages;
+    const QString entry = ShellRegistrationPlace::FromEnvironment().dataHome + QStringLiteral("/applications/solvane.desktop");
+    QFile::remove(entry);
+    ASSERT_FALSE(QFile::exists(entry));
+
+    std::unique_ptr<CSolvaneApp> app = StartApp({}, 2);
+    ASSERT_TRUE(app);
+    EXPECT_FALSE(QFile::exists(entry));
+    app->GetMainFrame()->resize(800, 600);
+    app->GetMainFrame()->show();
+    QDeadlineTimer guard(30000);
+    while (!QFile::exists(entry) && !guard.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(ReadAll(entry).contains("MimeType="));
+    app->ExitInstance();
 }
 
 TEST(ShellRegistrationPlaceTest, TakesTheUsersDataFolderFromTheEnvironment)

@@ -471,6 +471,82 @@ TEST_F(ShapeIndexRandom, FollowsALayerMovedWholeWithSomeObjectsReshaped)
     CShapeIndex::s_shiftMinimum = savedMinimum;
 }
 
+// Most of a layer moved (all its small objects) while a few long lines, each
+// across more cells than an object is filed in, stay where they were: the
+// grid follows the many by its origin, and the long lines left behind are
+// found where they are, at their ends and along them, as the walk finds them.
+TEST_F(ShapeIndexRandom, LongLinesLeftBehindWhenMostOfALayerMovesAreFoundWhereTheyAre)
+{
+    struct Case {
+        const char* what;
+        double dx, dy;
+    };
+    const Case cases[] = {
+        {"right and down", 700.5, 450.25},
+        {"left and up", -700.5, -450.25},
+        {"along one axis", 0, 900},
+        {"a fraction of a unit", 0.5, -0.25},
+    };
+    const std::size_t savedMinimum = CShapeIndex::s_shiftMinimum;
+    CShapeIndex::s_shiftMinimum = 256;
+    const std::set<const CVQShape*> none;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_random.seed(43);
+        std::vector<CVQShape*> shapes;
+        std::vector<CVQShape*> small;
+        std::vector<std::pair<LongPoint, LongPoint>> long_;
+        for (int i = 0; i < 1200; ++i) {
+            const LongPoint a = Anywhere();
+            auto* line = new CVQLineShape(a, LongPoint{Fixed(a.x + F(Coord(1, 30))), Fixed(a.y + F(Coord(1, 30)))}, 0);
+            line->UpdateExtents();
+            shapes.push_back(Own(line));
+            small.push_back(line);
+        }
+        // Long lines going each way, a third to half the drawing across, in
+        // among the others.
+        for (int i = 0; i < 12; ++i) {
+            const LongPoint a = P(Coord(-kSpan, kSpan / 3), Coord(-kSpan, kSpan / 3));
+            const double w = Coord(kSpan * 2 / 3, kSpan), h = Coord(kSpan * 2 / 3, kSpan);
+            const LongPoint b{Fixed(a.x + F(w)), Fixed(a.y + F(i % 2 ? -h / 2 : h))};
+            auto* line = new CVQLineShape(i % 3 ? a : b, i % 3 ? b : a, 0);
+            line->UpdateExtents();
+            shapes.insert(shapes.begin() + Int(0, int(shapes.size())), Own(line));
+            long_.emplace_back(a, b);
+        }
+        Held held;
+        held.Build(shapes);
+        EXPECT_GT(Check(*held.index, shapes, none), 40);
+        const LongPoint offset = P(c.dx, c.dy);
+        const std::vector<std::int64_t> before = held.index->Tables();
+        for (CVQShape* shape : small)
+            shape->MoveBy(offset);
+        // Small boxes at the long lines' ends and at points along them.
+        const auto around = [](const LongPoint& p) {
+            return LongRect{Fixed(p.x - F(2)), Fixed(p.y - F(2)), Fixed(p.x + F(2)), Fixed(p.y + F(2))};
+        };
+        int asked = 0;
+        for (const auto& [a, b] : long_) {
+            for (const double t : {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 1.0}) {
+                const LongPoint at{Fixed(a.x + std::int64_t((std::int64_t(b.x) - a.x) * t)),
+                                   Fixed(a.y + std::int64_t((std::int64_t(b.y) - a.y) * t))};
+                std::vector<CVQShape*> found;
+                if (!held.index->Query(around(at), found))
+                    continue;
+                ++asked;
+                EXPECT_EQ(found, Walk(shapes, none, around(at))) << "at " << at.x << ' ' << at.y;
+            }
+        }
+        EXPECT_GT(asked, 40);
+        EXPECT_GT(Check(*held.index, shapes, none), 40);
+        // The grid did follow the small objects.
+        const std::vector<std::int64_t> after = held.index->Tables();
+        EXPECT_EQ(after[0] - before[0], offset.x);
+        EXPECT_EQ(after[1] - before[1], offset.y);
+    }
+    CShapeIndex::s_shiftMinimum = savedMinimum;
+}
+
 // An index built right after a large one went takes over its tables: it
 // answers as the walk all the same, as built and after edits, whether the
 // tables it found were larger or smaller than it needs.

@@ -331,6 +331,78 @@ TEST_F(Instance, SilentAndSurplusPeersAreDroppedAndTheInstanceStaysUsable)
     EXPECT_EQ(received, (std::vector<QStringList>{{"/a/b.slf"}}));
 }
 
+// A running instance that ends while peers are still connected (some with a
+// part of a message sent, some with nothing) closes every one of them and
+// takes its socket away; the next start becomes the running instance.
+TEST_F(Instance, AnInstanceEndingWithPeersConnectedClosesThemAll)
+{
+    const auto closed = [](const QLocalSocket& peer) { return peer.state() == QLocalSocket::UnconnectedState; };
+    for (const int count : {1, 3, SingleInstance::kMaxConnections - 1}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<QLocalSocket>> peers;
+        {
+            SingleInstance first(m_socket);
+            first.m_receiveTimeoutMs = kGuardMs;
+            std::vector<QStringList> received;
+            first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+            ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+            for (int i = 0; i < count; ++i) {
+                peers.push_back(std::make_unique<QLocalSocket>());
+                peers.back()->connectToServer(m_socket);
+                ASSERT_TRUE(peers.back()->waitForConnected(kGuardMs));
+                if (i % 2 == 1) {
+                    peers.back()->write(SingleInstance::EncodeHandOver({"/a/b.slf"}).left(6));
+                    peers.back()->flush();
+                }
+            }
+            // A peer after them hands over: once that is received, the
+            // instance has taken in every connection made before it.
+            QLocalSocket last;
+            last.connectToServer(m_socket);
+            ASSERT_TRUE(last.waitForConnected(kGuardMs));
+            last.write(SingleInstance::EncodeHandOver({"/c/d.slf"}));
+            last.flush();
+            ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
+            EXPECT_EQ(received, (std::vector<QStringList>{{"/c/d.slf"}}));
+            for (const auto& peer : peers)
+                EXPECT_FALSE(closed(*peer));
+        }
+        EXPECT_FALSE(QFile::exists(m_socket));
+        for (size_t i = 0; i < peers.size(); ++i)
+            EXPECT_TRUE(RunUntil([&] { return closed(*peers[i]); })) << i;
+        SingleInstance next(m_socket);
+        EXPECT_EQ(next.Start({}), SingleInstance::Role::Primary);
+    }
+}
+
+// Peers within the number kept at once that send nothing, or only a part
+// of a message, are closed when their time is out; one that hands over in
+// time is answered.
+TEST_F(Instance, PeersThatDoNotDeliverInTimeAreClosed)
+{
+    SingleInstance first(m_socket);
+    first.m_receiveTimeoutMs = 1500;
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+    const auto closed = [](const QLocalSocket& peer) { return peer.state() == QLocalSocket::UnconnectedState; };
+    const QByteArray message = SingleInstance::EncodeHandOver({"/a/b.slf"});
+    QLocalSocket silent, partial, prompt;
+    for (QLocalSocket* peer : {&silent, &partial, &prompt}) {
+        peer->connectToServer(m_socket);
+        ASSERT_TRUE(peer->waitForConnected(kGuardMs));
+    }
+    partial.write(message.left(message.size() - 1));
+    partial.flush();
+    prompt.write(message);
+    prompt.flush();
+    ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
+    EXPECT_TRUE(RunUntil([&] { return closed(silent) && closed(partial); }));
+    ASSERT_TRUE(RunUntil([&] { return prompt.bytesAvailable() >= 4; }));
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(prompt.read(4).constData()), 1000u);
+    EXPECT_EQ(received, (std::vector<QStringList>{{"/a/b.slf"}}));
+}
+
 // An instance that closes the connection without answering leaves the
 // files to the start.
 TEST_F(Instance, AnInstanceThatClosesWithoutAnAnswerLeavesTheFilesToTheStart)
@@ -371,6 +443,166 @@ TEST_F(Instance, WhereNoSocketCanBeMadeTheStartRunsAlone)
     SingleInstance tooLong(deep + "/solvane-instance");
     EXPECT_EQ(tooLong.Start({}), SingleInstance::Role::Standalone);
     EXPECT_FALSE(QFile::exists(deep + "/solvane-instance"));
+}
+
+// A socket address holds a path of up to 107 bytes and its terminating
+// zero: a path that fills it to the last byte makes no socket, and the
+// start runs alone without making a file there.
+TEST_F(Instance, ASocketPathFillingTheWholeAddressIsRefused)
+{
+    const QString dir = m_dir.path() + "/";
+    ASSERT_LT(dir.size(), 90);
+    for (const int length : {100, 107, 108, 140}) {
+        SCOPED_TRACE(length);
+        const QString path = dir + QString(length - int(dir.size()), QLatin1Char('s'));
+        ASSERT_EQ(QFile::encodeName(path).size(), length);
+        SingleInstance instance(path);
+        instance.m_lockTimeoutMs = 0;
+        const bool fits = length <= 107;
+        EXPECT_EQ(instance.Start({}), fits ? SingleInstance::Role::Primary : SingleInstance::Role::Standalone);
+        EXPECT_EQ(QFileInfo::exists(path), fits);
+    }
+}
+
+// The lock beside the socket is a file of the user's alone, and a symbolic
+// link standing at its name is not followed: nothing is made where it points
+// and the start runs alone.
+TEST_F(Instance, TheLockIsTheUsersAloneAndALinkInItsPlaceIsNotFollowed)
+{
+    {
+        SingleInstance first(m_socket);
+        ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(m_socket + ".lock").constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 077, 0u);
+    }
+    ASSERT_TRUE(QFile::remove(m_socket + ".lock"));
+    const QString target = m_work.filePath("elsewhere");
+    ASSERT_TRUE(QFile::link(target, m_socket + ".lock"));
+    SingleInstance start(m_socket);
+    start.m_lockTimeoutMs = 0;
+    EXPECT_EQ(start.Start({"a.slf"}), SingleInstance::Role::Standalone);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(m_socket));
+}
+
+// A running instance whose queue of connections is full (it takes none)
+// leaves the start waiting only as long as it is allowed to connect.
+TEST_F(Instance, AFullQueueOfConnectionsIsWaitedForOnlyUntilTheConnectionTimeOut)
+{
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(m_socket);
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    // Connections nobody takes, until the queue refuses more.
+    std::vector<int> waiting;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        waiting.push_back(fd);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            break;
+        }
+    }
+    ASSERT_LT(waiting.size(), 64u);
+
+    // The start runs in a thread of its own, left behind should it never end.
+    auto role = std::make_shared<std::atomic<int>>(-1);
+    const QString socket = m_socket;
+    std::thread([role, socket] {
+        SingleInstance start(socket);
+        start.m_connectTimeoutMs = 100;
+        *role = int(start.Start({"a.slf"}));
+    }).detach();
+    EXPECT_TRUE(RunUntil([&] { return *role >= 0; }));
+    EXPECT_EQ(*role, int(SingleInstance::Role::Standalone));
+    // The socket of the instance that is there is left alone.
+    EXPECT_TRUE(QFileInfo::exists(m_socket));
+    for (const int fd : waiting)
+        ::close(fd);
+    ::close(listener);
+}
+
+// The largest hand-over the bounds allow (a body of exactly the most bytes)
+// goes from a start to the running instance whole, in as many pieces as the
+// sockets take it; a message one byte longer is refused at its header.
+TEST_F(Instance, TheLargestHandOverArrivesWholeAndOneByteMoreIsRefused)
+{
+    SingleInstance first(m_socket);
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+
+    // 4 + 36 x (4 + 29,123) bytes: the bound exactly.
+    QStringList largest;
+    for (int i = 0; i < 36; ++i)
+        largest.append("/" + QString(29122, QLatin1Char('a' + i % 26)));
+    const QByteArray message = SingleInstance::EncodeHandOver(largest);
+    ASSERT_EQ(message.size(), 8 + qsizetype(SingleInstance::kMaxMessageBytes));
+
+    // The start waits in a thread of its own while this one runs the instance.
+    std::atomic<int> role{-1};
+    std::thread start([&] {
+        SingleInstance second(m_socket);
+        role = int(second.Start(largest));
+    });
+    EXPECT_TRUE(RunUntil([&] { return role >= 0; }));
+    start.join();
+    EXPECT_EQ(role, int(SingleInstance::Role::HandedOver));
+    EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0] == largest);
+
+    QByteArray over = message + "x";
+    qToLittleEndian(std::uint32_t(SingleInstance::kMaxMessageBytes + 1), over.data() + 4);
+    QLocalSocket peer;
+    peer.connectToServer(m_socket);
+    ASSERT_TRUE(peer.waitForConnected(kGuardMs));
+    peer.write(over);
+    EXPECT_TRUE(RunUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(peer.readAll().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.size(), 1u);
+}
+
+// Starts one after another, many more than the connections kept at once,
+// each sending its message in two pieces: every one is answered and handed
+// on, in order.
+TEST_F(Instance, ManyStartsOneAfterAnotherAreEachAnswered)
+{
+    SingleInstance first(m_socket);
+    std::vector<QStringList> received;
+    first.SetHandOverHandler([&](const QStringList& args) { received.push_back(args); });
+    ASSERT_EQ(first.Start({}), SingleInstance::Role::Primary);
+    const int starts = 3 * SingleInstance::kMaxConnections;
+    for (int i = 0; i < starts; ++i) {
+        SCOPED_TRACE(i);
+        const QByteArray message = SingleInstance::EncodeHandOver({QString("/f/%1.slf").arg(i)});
+        QLocalSocket peer;
+        peer.connectToServer(m_socket);
+        ASSERT_TRUE(peer.waitForConnected(kGuardMs));
+        peer.write(message.left(5));
+        ASSERT_TRUE(peer.waitForBytesWritten(kGuardMs));
+        // The instance reads the first piece before the rest is sent.
+        for (int k = 0; k < 5; ++k)
+            QCoreApplication::processEvents();
+        peer.write(message.mid(5));
+        ASSERT_TRUE(peer.waitForBytesWritten(kGuardMs));
+        ASSERT_TRUE(RunUntil([&] { return peer.bytesAvailable() >= 4 || peer.state() == QLocalSocket::UnconnectedState; }));
+        const QByteArray answer = peer.readAll();
+        ASSERT_EQ(answer.size(), 4);
+        EXPECT_EQ(qFromLittleEndian<std::uint32_t>(answer.constData()), 1000u);
+    }
+    EXPECT_TRUE(RunUntil([&] { return int(received.size()) == starts; }));
+    ASSERT_EQ(int(received.size()), starts);
+    for (int i = 0; i < starts; ++i)
+        EXPECT_EQ(received[size_t(i)], QStringList{QString("/f/%1.slf").arg(i)});
 }
 
 TEST(HandOverMessage, RoundTripsAndRefusesAnythingMalformed)

@@ -36,7 +36,8 @@ struct Scene {
     std::function<void(CDrawContext&)> draw;
 };
 
-QImage Paint(const Scene& scene, bool cut)
+// The scene's pixels; and where it left the pen, when asked.
+QImage Paint(const Scene& scene, bool cut, POINT* penPlace = nullptr)
 {
     RenderOptions::cutCurvesToClip = cut;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -53,6 +54,8 @@ QImage Paint(const Scene& scene, bool cut)
         CDrawContext ctx(&dc, &mapper, nullptr);
         ctx.SetPenModel(scene.pen);
         scene.draw(ctx);
+        if (penPlace)
+            *penPlace = dc.GetCurrentPosition();
     }
     RenderOptions::cutCurvesToClip = true;
     return image;
@@ -227,6 +230,27 @@ std::vector<Scene> ManyDashesAStepScenes()
 {
     std::vector<Scene> scenes;
     const double r = 5000.0;
+    // Wide pens with the picture just inside either edge of the band: one
+    // side's points of a step lie off the picture, the other side's in it.
+    for (const int code : {31, 20}) {
+        const double edge = std::max(1, CFactorMapper(1.0, LongPoint{}).PenWidthPixels(std::int16_t(code))) / 2.0;
+        for (const BYTE flags : {BYTE(0x11), BYTE(0x15)}) {
+            const PenModel pen = ColorPen(RGB(20, 60, 200), code, flags);
+            for (double degrees : {90.0, 135.0, 270.0, 315.0}) {
+                const double a = degrees * std::numbers::pi / 180.0;
+                const double c = std::cos(a), s = std::sin(a);
+                for (double offset : {edge - 2, edge - 6, -edge + 2, -edge + 6}) {
+                    std::ostringstream name;
+                    name << "pen " << code << " flags " << int(flags) << ", at " << degrees << " degrees, offset "
+                         << offset;
+                    const LongPoint focus = Drawing((r + offset) * c, (r + offset) * s);
+                    scenes.push_back({name.str() + ": circle", 1.0, pen, focus, degrees > 100, [=](CDrawContext& ctx) {
+                                          ctx.DrawEllipse(Drawing(0, 0), Drawing(r, r), 0);
+                                      }});
+                }
+            }
+        }
+    }
     for (const int code : {129, 1, 12}) {
         for (const BYTE flags : {BYTE(0x11), BYTE(0x15)}) {
             const PenModel pen = ColorPen(RGB(20, 60, 200), code, flags);
@@ -279,6 +303,46 @@ TEST(CurveClip, WideArcsPaintTheWholeWalksPixels)
         ASSERT_EQ(CountDifferingPixels(whole, cut), 0) << scene.name;
     }
     EXPECT_GT(edges, int(scenes.size()) / 3) << edges << " of " << scenes.size();
+}
+
+// A thin pen's dashed arc, ending a little further each time (in a dash, or
+// in the gap after dashes left out off the picture), leaves the pen where
+// the whole walk leaves it: at the start of the last piece whose lines were
+// drawn or would have been.
+TEST(CurveClip, ThinDashedArcsLeaveThePenWhereTheWholeWalkLeavesIt)
+{
+    const double r = 5000.0;
+    int moves = 0;
+    POINT first{};
+    for (const int code : {129, 1}) {
+        for (const BYTE flags : {BYTE(0x11), BYTE(0x15), BYTE(0x1D)}) {
+            const PenModel pen = ColorPen(RGB(20, 60, 200), code, flags);
+            for (const double degrees : {20.0, 200.0}) {
+                const double a = degrees * std::numbers::pi / 180.0;
+                const LongPoint focus = Drawing(r * std::cos(a), r * std::sin(a));
+                for (int k = 0; k < 60; ++k) {
+                    const double end = a + 4 + k * 0.0002;
+                    const Scene scene{"pen " + std::to_string(code) + " flags " + std::to_string(flags) + ", at " +
+                                          std::to_string(degrees) + " degrees, end " + std::to_string(k),
+                                      1.0, pen, focus, k % 2 == 1, [=](CDrawContext& ctx) {
+                                          ctx.DrawArc(Drawing(0, 0), Drawing(r, r),
+                                                      Drawing(r * std::cos(a + 1), r * std::sin(a + 1)),
+                                                      Drawing(r * std::cos(end), r * std::sin(end)),
+                                                      kArcCounterClockwise, 0);
+                                      }};
+                    POINT whole{}, cut{};
+                    Paint(scene, false, &whole);
+                    Paint(scene, true, &cut);
+                    EXPECT_EQ(cut.x, whole.x) << scene.name;
+                    EXPECT_EQ(cut.y, whole.y) << scene.name;
+                    // The ends move the pen's last place along the arc.
+                    moves += k > 0 && (whole.x != first.x || whole.y != first.y);
+                    first = k == 0 ? whole : first;
+                }
+            }
+        }
+    }
+    EXPECT_GT(moves, 100);
 }
 
 } // namespace

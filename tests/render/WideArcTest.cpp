@@ -67,6 +67,97 @@ TEST(FiloPoly, LongSidesAreDrawnInPiecesWithoutAGap)
         EXPECT_EQ(c.At(x, 30), kRedPixel) << x;
 }
 
+// Given the box that can be painted, the collector leaves out a piece whose
+// points all lie off one side of it and draws every piece that reaches it:
+// also the piece that goes on from where a full one was drawn, whose first
+// points (the last ones drawn) lie in the box while all the rest lie beyond
+// an edge. The pixels in the box are those of the band drawn without a box,
+// and a thin band leaves the pen where its lines would.
+TEST(FiloPoly, PiecesOffTheVisibleBoxAreLeftOutAndThoseThatReachItAreDrawn)
+{
+    enum Edge { kRight, kLeft, kBottom, kTop };
+    struct Case {
+        const char* what;
+        Edge edge;
+        int firstBeyond, secondBeyond;   // how far each side runs past the first side's path
+        bool lines;
+        bool full;   // enough points that a full piece is drawn on the way out
+        bool secondLeads;   // the second side begins a point early: it fills the piece
+    };
+    const Case cases[] = {
+        {"out to the right, the second side ahead", kRight, 0, 12, false, true, false},
+        {"out to the left, the second side ahead", kLeft, 0, 12, false, true, false},
+        {"out at the bottom, the second side ahead", kBottom, 0, 12, false, true, false},
+        {"out at the top, the second side ahead", kTop, 0, 12, false, true, false},
+        {"out to the right, the first side ahead", kRight, 12, 0, false, true, true},
+        {"out at the top, the first side ahead", kTop, 12, 0, false, true, true},
+        {"out at the left, the first side ahead, filling the piece", kLeft, 12, 0, false, true, false},
+        {"lines out to the right", kRight, 0, 0, true, true, false},
+        {"lines out at the bottom", kBottom, 0, 0, true, true, false},
+        {"a short band wholly beyond the right edge", kRight, 60, 72, false, false, false},
+        {"short lines wholly beyond the top edge", kTop, 60, 60, true, false, false},
+    };
+    const RECT box{40, 20, 140, 120};
+    const POINT centre{90, 70};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A point `along` from the centre towards the edge, `across` to its side.
+        const auto at = [&](int along, int across) {
+            switch (c.edge) {
+            case kRight:
+                return POINT{centre.x + along, centre.y + across};
+            case kLeft:
+                return POINT{centre.x - along, centre.y + across};
+            case kBottom:
+                return POINT{centre.x + across, centre.y + along};
+            default:
+                return POINT{centre.x + across, centre.y - along};
+            }
+        };
+        // The band's path: slowly towards the edge, ending two pixels
+        // inside it when the first side's points fill a piece, then on
+        // beyond it. Each point turns, so none is merged into a run. A
+        // band's sides lie 10 pixels apart across the path.
+        const int before = c.full ? int(CVQFiloPoly::kFlushPoints) + (c.secondLeads ? 0 : 1) : 0;
+        const auto draw = [&](bool withBox, POINT* pen) {
+            Canvas canvas(200, 150);
+            canvas.ctx->SetPenModel(ColorPen(kRedColor, 1));
+            canvas.dc->IntersectClipRect(box);
+            canvas.dc->MoveTo(0, 0);
+            CVQFiloPoly band(c.lines);
+            if (withBox)
+                band.SetVisibleBox(box);
+            const auto add = [&](int along, int wobble) {
+                band.AddFirstSidePoint(at(along + c.firstBeyond, wobble), *canvas.ctx);
+                band.AddSecondSidePoint(at(along + c.secondBeyond, wobble + (c.lines ? 0 : 10)), *canvas.ctx);
+            };
+            if (c.secondLeads)
+                band.AddSecondSidePoint(at(c.secondBeyond - 5, 10), *canvas.ctx);
+            for (int i = 0; i < before; ++i)
+                add(i * 48 / (before - 1), i % 2 * 3);
+            for (int i = 0; i < 30; ++i)
+                add(62 + i, i % 2 * 3);
+            band.Draw(*canvas.ctx);
+            *pen = canvas.dc->GetCurrentPosition();
+            return canvas.image;
+        };
+        POINT wholePen{}, cutPen{};
+        const QImage whole = draw(false, &wholePen);
+        const QImage cut = draw(true, &cutPen);
+        int differing = 0, ink = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                differing += whole.pixel(x, y) != cut.pixel(x, y);
+                ink += whole.pixel(x, y) != kWhitePixel;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(ink > 0, c.full);
+        EXPECT_EQ(cutPen.x, wholePen.x);
+        EXPECT_EQ(cutPen.y, wholePen.y);
+    }
+}
+
 TEST(WideArc, InsideCentredAndOutsidePens)
 {
     // A quarter arc of radius 50 with a 6-point pen, asked to follow the pen

@@ -3,6 +3,7 @@
 #include "formats/vq60/VQ60Archive.h"
 #include "formats/vq60/VQ60Buffer.h"
 #include "formats/vq60/VQ60Header.h"
+#include "formats/vq60/VQ60Stream.h"
 
 #include "VQ60Bytes.h"
 #include "VQ60TestSupport.h"
@@ -69,6 +70,55 @@ TEST(VQ60Archive, SingleValuesTravelBigEndianBothWays)
         shortPair = {}; longPair = {}; rect = {}; rgb = {}; rgbFloat = {}; stop = {}; point = {};
         EXPECT_EQ(LoadWith(bytes, [&](VQ60Archive& ar) { c.move(ar, false); }), 0u) << c.name;
         EXPECT_EQ(Hex(StoreWith([&](VQ60Archive& ar) { c.move(ar, false); })), c.hex) << c.name;
+    }
+}
+
+// With the swap flag clear every value of 2, 4 and 8 bytes keeps the
+// processor's (little-endian) order both ways, whatever its top bytes hold.
+TEST(VQ60Archive, WithTheSwapFlagClearValuesTravelLittleEndianBothWays)
+{
+    struct Case {
+        std::size_t size;
+        std::uint64_t value;
+        std::string hex;
+    };
+    const Case cases[] = {
+        {2, 0x1234, "3412"},
+        {2, 0xFF01, "01ff"},
+        {4, 0x01020304, "04030201"},
+        {4, 0xFFFFFFFD, "fdffffff"},
+        {8, 0x0102030405060708, "0807060504030201"},
+        {8, 0x80000000000000FF, "ff00000000000080"},
+    };
+    for (const Case& c : cases) {
+        std::uint16_t w = std::uint16_t(c.value);
+        std::uint32_t l = std::uint32_t(c.value);
+        std::uint64_t q = c.value;
+        auto move = [&](VQ60Archive& ar) {
+            ar.GetStream().m_bSwap = false;
+            if (c.size == 2)
+                ar.SerializeShort(w);
+            else if (c.size == 4)
+                ar.SerializeLong(l);
+            else
+                ar.SerializeInt64(q);
+        };
+        const auto bytes = StoreWith(move);
+        EXPECT_EQ(Hex(bytes), c.hex) << c.size << " " << c.value;
+        w = 0;
+        l = 0;
+        q = 0;
+        EXPECT_EQ(LoadWith(bytes, move), 0u);
+        const std::uint64_t loaded = c.size == 2 ? w : c.size == 4 ? l : q;
+        EXPECT_EQ(loaded, c.value) << c.size;
+        // Big-endian again with the flag set: the same bytes read reversed.
+        VQ60Stream stream;
+        stream.SetRange(bytes.data(), bytes.size());
+        const std::uint64_t reversed = c.size == 2 ? stream.ReadShort() : c.size == 4 ? stream.ReadLong() : stream.ReadQuad();
+        std::uint64_t expected = 0;
+        for (std::size_t k = 0; k < c.size; ++k)
+            expected |= ((c.value >> (8 * k)) & 0xFF) << (8 * (c.size - 1 - k));
+        EXPECT_EQ(reversed, expected) << c.size;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "document/FactoryTables.h"
 #include "document/VersionDoc.h"
+#include "model/PatternRefs.h"
 #include "platform/Dib.h"
 #include "platform/DibSection.h"
 #include "platform/GlobalMemory.h"
@@ -354,6 +355,67 @@ TEST(VQ60PatternConversion, EntriesReadAreTheirPixelsPackedAndWriteBackTheSame)
         EXPECT_EQ(doc->m_patternHashes[i], HashBitmapPixels(packedFrom)) << e.name;
         EXPECT_EQ(Hex(WriteItem(doc->m_packedItems[i])), Hex(elements[i])) << e.name;
     }
+}
+
+// A whole table as a new drawing writes it (every factory pattern at its own
+// number), with a few entries that only begin like their factory pattern:
+// the same pixels but the last, the pattern's bytes as the first half of a
+// bitmap twice as wide or twice as tall; and entries past the factory
+// patterns that repeat them. Each entry reads as its own pixels packed, with
+// their hash (so that a paste finds the entry instead of adding another),
+// and writes back the element it was read from.
+TEST(VQ60PatternConversion, AWholeFactoryTableReadsAsItsPixelsWithTheirHashes)
+{
+    const auto factory = [](int index) { return PatternPixelsFromDib(FactoryPatternDib(index)); };
+    const auto joined = [&](int a, int b) {
+        std::vector<std::uint8_t> pixels = factory(a);
+        const std::vector<std::uint8_t> more = factory(b);
+        pixels.insert(pixels.end(), more.begin(), more.end());
+        return pixels;
+    };
+    struct Entry {
+        std::uint32_t width, height;
+        std::vector<std::uint8_t> pixels;
+        int first;   // the earlier entry with the same pixels, or -1
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < kFactoryPatternCount; ++i)
+        entries.push_back({8, 8, factory(i), -1});
+    // Patterns 5 and 13 have a hash other than 0 (an odd count of each colour).
+    entries[5].pixels[entries[5].pixels.size() - 2] ^= 0x01;
+    entries[13] = {16, 8, joined(13, 14), -1};
+    entries[17] = {8, 16, joined(17, 18), -1};
+    entries.push_back({8, 8, factory(0), 0});
+    entries.push_back({8, 8, factory(25), 25});
+    std::vector<std::vector<std::uint8_t>> elements;
+    for (const Entry& e : entries)
+        elements.push_back(BitmapElement(e.width, e.height, e.pixels));
+
+    auto doc = std::make_unique<CVersionDoc>();
+    VQ60Archive ar;
+    ar.LoadPatterns(ReadTable(elements), *doc);
+    ASSERT_EQ(doc->m_patternCount, int(entries.size()));
+    int nonzero = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const Dib packedFrom = DibFromPatternPixels(e.width, e.height, e.pixels);
+        CPackedDIB expected;
+        ASSERT_TRUE(expected.SetFromDib(packedFrom));
+        EXPECT_EQ(Hex(BlockBytes(doc->m_patterns[i])), Hex(BlockBytes(expected))) << i;
+        EXPECT_EQ(doc->m_patternHashes[i], HashBitmapPixels(packedFrom)) << i;
+        nonzero += doc->m_patternHashes[i] != 0;
+        EXPECT_EQ(Hex(WriteItem(doc->m_packedItems[i])), Hex(elements[i])) << i;
+    }
+    EXPECT_GT(nonzero, 5);
+    // A pattern pasted in finds the first entry with its pixels.
+    const std::size_t items = doc->m_packedItems.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const std::int32_t found = FindOrAppendPattern(*doc, DibFromPatternPixels(e.width, e.height, e.pixels));
+        EXPECT_EQ(found, std::int32_t(e.first < 0 ? int(i) : e.first)) << i;
+    }
+    EXPECT_EQ(doc->m_packedItems.size(), items);
+    EXPECT_EQ(doc->m_patternCount, int(entries.size()));
 }
 
 // A new drawing's patterns (the factory blocks every drawing shares) and

@@ -76,9 +76,17 @@ void VQ60Archive::Put(const void* bytes, std::size_t n)
 void VQ60Archive::PutUnsigned(std::uint64_t v, std::size_t size)
 {
     std::uint8_t bytes[8];
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t shift = m_stream.m_bSwap ? 8 * (size - 1 - i) : 8 * i;
-        bytes[i] = std::uint8_t(v >> shift);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The low size bytes, reversed first when big-endian: one copy
+        // rather than a loop over the bytes.
+        if (m_stream.m_bSwap && size > 0)
+            v = __builtin_bswap64(v) >> (64 - 8 * size);
+        std::memcpy(bytes, &v, size);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t shift = m_stream.m_bSwap ? 8 * (size - 1 - i) : 8 * i;
+            bytes[i] = std::uint8_t(v >> shift);
+        }
     }
     Put(bytes, size);
 }

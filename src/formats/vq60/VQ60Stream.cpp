@@ -1,5 +1,6 @@
 #include "formats/vq60/VQ60Stream.h"
 
+#include <bit>
 #include <cstring>
 
 void VQ60Stream::SetRange(const std::uint8_t* begin, std::size_t length)
@@ -15,11 +16,17 @@ void VQ60Stream::Require(std::size_t size) const
 }
 
 // Decodes one value of 1, 2, 4 or 8 bytes at the cursor and moves past it.
+// A drawing holds tens of thousands of values: one copy and at most one byte
+// reversal each, not a loop over its bytes.
 std::uint64_t VQ60Stream::Take(std::size_t size)
 {
     Require(size);
     std::uint64_t v = 0;
-    if (m_bSwap) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, m_cur, size);
+        if (m_bSwap && size > 0)
+            v = __builtin_bswap64(v) >> (64 - 8 * size);
+    } else if (m_bSwap) {
         for (std::size_t i = 0; i < size; ++i)
             v = (v << 8) | m_cur[i];
     } else {
