@@ -9,6 +9,7 @@
 #include "view/SolvaneView.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMdiArea>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ CChildFrame::CChildFrame(CDocTemplate& owner, CSolvaneDoc& document, CMainFrame&
     : m_owner(owner), m_pDocument(&document), m_mainFrame(mainFrame), m_pView(new CSolvaneView(&document, nullptr, GetSolvaneApp() ? GetSolvaneApp()->GetViewSettings() : nullptr))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A drawing's window shows the drawings' picture in its corner.
+    setWindowIcon(QIcon(QStringLiteral(":/images/shell-icon-1.png")));
     m_pView->setMinimumSize(kMinClientWidth, kMinClientHeight + kMenuBarHeight);
     setWidget(m_pView);
     mainFrame.MDIClient()->addSubWindow(this);

@@ -27,6 +27,8 @@ const ShellShortcut kShortcuts[] = {
     {kCmdNewSymbolLibrary, Qt::CTRL | Qt::SHIFT | Qt::Key_N},
     {kCmdFileOpen, Qt::CTRL | Qt::Key_O},
     {kCmdFileSave, Qt::CTRL | Qt::Key_S},
+    {kCmdFileSaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+    {kCmdAppExit, Qt::CTRL | Qt::Key_Q},
     {kCmdPrint, Qt::CTRL | Qt::Key_P},
     {kCmdWindowClose, Qt::CTRL | Qt::Key_W},
     {kCmdWindowClose, Qt::CTRL | Qt::Key_F4},

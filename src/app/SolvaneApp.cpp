@@ -39,6 +39,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QUrl>
 
@@ -191,6 +193,9 @@ bool CSolvaneApp::InitInstance(const QStringList& arguments)
 
     RegisterTemplates();
 
+    // The program's picture for every window the desktop or a drawing
+    // window's corner shows, in place of the toolkit's own.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/shell-icon-0.png")));
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
     m_router.SetApplication(this);
     m_router.SetMainFrame(m_pMainFrame.get());

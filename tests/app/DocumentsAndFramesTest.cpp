@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -82,6 +84,27 @@ TEST_F(Shell, NewDrawingsAreNumberedInTurnAndOpenMaximised)
     EXPECT_GE(active->GetView()->minimumHeight(), CChildFrame::kMinClientHeight);
     // The main window names the maximised drawing window.
     EXPECT_EQ(Frame().windowTitle(), QString("%1 - [%2]").arg(LoadQString(57344), active->windowTitle()));
+}
+
+// The program's windows show its own pictures, never the toolkit's: the
+// main window the program's, a drawing window (in its corner when
+// maximised) the drawings'.
+TEST_F(Shell, TheWindowsShowTheProgramsOwnPictures)
+{
+    Start();
+    ASSERT_NE(m_app->NewDrawing(), nullptr);
+    CChildFrame* active = Frame().MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto file = [](int index) {
+        return QImage(QString(":/images/shell-icon-%1.png").arg(index)).convertToFormat(QImage::Format_ARGB32);
+    };
+    ASSERT_FALSE(file(0).isNull());
+    ASSERT_NE(file(0), file(1));
+    EXPECT_EQ(picture(Frame().windowIcon()), file(0));
+    EXPECT_EQ(picture(active->windowIcon()), file(1));
 }
 
 TEST_F(Shell, TheWindowTitleNamesTheActiveLayerAndItsScale)

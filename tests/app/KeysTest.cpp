@@ -228,6 +228,20 @@ const KeyCase kCases[] = {
      }},
     {"SaveAsForANewDrawing", Qt::CTRL | Qt::Key_S, {},
      [](KeysFixture& k) { EXPECT_TRUE(k.dialogTypes.count(typeid(CFileDialogEx))); }},
+    // Save As asks for a name even for a drawing that has a file.
+    {"SaveAs", Qt::CTRL | Qt::SHIFT | Qt::Key_S,
+     [](KeysFixture& k) {
+         static QTemporaryDir dir;
+         k.doc->SetPathName(dir.filePath(QStringLiteral("named.s55")));
+     },
+     [](KeysFixture& k) { EXPECT_TRUE(k.dialogTypes.count(typeid(CFileDialogEx))); }},
+    // Quit: the unmodified drawing closes without a question, and the
+    // program's window with it.
+    {"Quit", Qt::CTRL | Qt::Key_Q, {},
+     [](KeysFixture& k) {
+         EXPECT_EQ(k.Drawings(), 0u) << k.Prompts();
+         EXPECT_FALSE(k.Frame().isVisible());
+     }},
     {"SelectAll", Qt::CTRL | Qt::Key_A, {}, [](KeysFixture& k) { EXPECT_EQ(k.View()->GetSelection().size(), 3u); }},
     {"Print", Qt::CTRL | Qt::Key_P, {}, [](KeysFixture& k) { EXPECT_TRUE(k.dialogs.count("QPrintDialog")); }},
     {"Close", Qt::CTRL | Qt::Key_W, {}, [](KeysFixture& k) { EXPECT_EQ(k.Drawings(), 0u) << k.Prompts(); }},
