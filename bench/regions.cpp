@@ -6,6 +6,7 @@
 
 #include "platform/Brush.h"
 #include "platform/DC.h"
+#include "platform/RasterOptions.h"
 #include "platform/Rgn.h"
 
 #include <QImage>
@@ -64,6 +65,49 @@ void BM_FillAndClip(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillAndClip)->Arg(100)->Arg(1 << 27)->Unit(benchmark::kMillisecond);
+
+// An arrowhead as a dimension's end mark is drawn at the highest zoom, where
+// one point is 16,384 pixels: the notched mark reaches far beyond the
+// screen-sized image, which shows its tip. It is painted, then framed one
+// point wide. range(0): 1 frames it from the outline's runs (as drawn), 0
+// from the region over the image widened by the frame (as before); the
+// plain fill of the same region is the baseline.
+void WideArrowhead(CRgn& region)
+{
+    constexpr int kPoint = 16384;
+    const POINT tip{430, 350};
+    const POINT polygon[4] = {tip, {tip.x + 9 * kPoint, tip.y - 3 * kPoint}, {tip.x + 3 * kPoint, tip.y},
+                              {tip.x + 9 * kPoint, tip.y + 3 * kPoint}};
+    region.CreatePolygonRgn(polygon, 4, ALTERNATE);
+}
+
+void BM_WideArrowheadFrame(benchmark::State& state)
+{
+    QImage image(1000, 800, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc(image);
+    CBrush brush(RGB(30, 60, 90));
+    CRgn region;
+    WideArrowhead(region);
+    RasterOptions::wideFrames = state.range(0) != 0;
+    for (auto _ : state)
+        dc.FrameRgn(&region, &brush, 16384, 16384);
+    RasterOptions::wideFrames = true;
+}
+BENCHMARK(BM_WideArrowheadFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_WideArrowheadFill(benchmark::State& state)
+{
+    QImage image(1000, 800, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc(image);
+    CBrush brush(RGB(30, 60, 90));
+    CRgn region;
+    WideArrowhead(region);
+    for (auto _ : state)
+        dc.FillRgn(&region, &brush);
+}
+BENCHMARK(BM_WideArrowheadFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 #include "platform/FileProblem.h"
+#include "platform/WaitCursor.h"
 
 CDrawingTemplate::CDrawingTemplate(CSolvaneApp& app)
     : CDocTemplate(
@@ -30,6 +31,7 @@ bool CDrawingTemplate::OnOpenDocument(CDocument& document, const QString& path)
         ShowFileFailure(FileAction::Open, path, FileProblem(FileProblem::Cause::TypeNotSupported));
         return false;
     }
+    const CWaitCursor busy;
     return m_app.m_readers.openArchive(static_cast<CSolvaneDoc&>(document), path);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/FileProblem.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
+#include "platform/WaitCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +49,15 @@ FileProblem StatusProblem(const QFileInfo& info)
     if (!info.isReadable())
         return FileProblem(FileProblem::Cause::AccessDenied);
     return FileProblem(FileProblem::Cause::Empty);
+}
+
+// A reader at work holds the interface's thread: the wait cursor shows it
+// is busy until the reader is done, whatever it answers.
+template <typename Read>
+bool ReadBusy(Read&& read)
+{
+    const CWaitCursor busy;
+    return read();
 }
 
 }  // namespace
@@ -187,7 +197,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
         problem = FileProblem(FileProblem::Cause::TypeNotSupported);
         if (r.readOSV) {
             problem = FileProblem();
-            if (r.readOSV(*document, fullPath, problem))
+            if (ReadBusy([&] { return r.readOSV(*document, fullPath, problem); }))
                 return document;
         }
         m_pDrawingTemplate->CloseDocument(document);
@@ -200,7 +210,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
             return nullptr;
         bool read = false;
         if (r.openArchive)
-            read = r.openArchive(*document, fullPath);
+            read = ReadBusy([&] { return r.openArchive(*document, fullPath); });
         else
             ShowOpenFailure(fullPath, FileProblem(FileProblem::Cause::TypeNotSupported));
         if (!read) {
@@ -232,7 +242,7 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
         problem = FileProblem(FileProblem::Cause::TypeNotSupported);
         if (read) {
             problem = FileProblem();
-            if (read(*document, fullPath, problem)) {
+            if (ReadBusy([&] { return read(*document, fullPath, problem); })) {
                 FinishForeignOpen(*document, fullPath);
                 return document;
             }
@@ -264,7 +274,7 @@ CSolvaneDoc* CSolvaneApp::OpenImage(const QString& fullPath, bool tiff)
     if (tiff) {
         if (r.readTIFF) {
             problem = FileProblem();
-            loaded = r.readTIFF(fullPath, bitmap, width, height, problem);
+            loaded = ReadBusy([&] { return r.readTIFF(fullPath, bitmap, width, height, problem); });
         }
         if (!loaded) {
             ShowFileFailure(kTiffNotCompatible, FileAction::Open, fullPath, problem);
@@ -274,7 +284,7 @@ CSolvaneDoc* CSolvaneApp::OpenImage(const QString& fullPath, bool tiff)
     } else {
         if (r.loadBitmap) {
             problem = FileProblem(FileProblem::Cause::NotAPicture);
-            loaded = r.loadBitmap(fullPath, bitmap, problem);
+            loaded = ReadBusy([&] { return r.loadBitmap(fullPath, bitmap, problem); });
         }
         width = bitmap.Width();
         height = bitmap.Height();

@@ -12,6 +12,7 @@
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
 #include "platform/Resources.h"
+#include "platform/WaitCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,7 +118,12 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
     FileProblem problem(FileProblem::Cause::TypeNotSupported);
     // The file that was there stays as it was when writing fails: nothing
     // is removed.
-    if (!writer || !writer(document, path, problem)) {
+    bool written = false;
+    if (writer) {
+        const CWaitCursor busy;
+        written = writer(document, path, problem);
+    }
+    if (!written) {
         ShowFileFailure(FileAction::Save, path, problem);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/Resources.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -65,6 +66,8 @@ int ShowBox(const QString& text, UINT type)
 
 int AfxMessageBox(const QString& text, UINT type)
 {
+    // A box asked in the middle of long work is answered with the arrow.
+    const CArrowWhileAsking arrow;
     if (g_handler)
         return g_handler(text, type);
     return ShowBox(text, type);

@@ -1,5 +1,7 @@
 #include "platform/ModalDialog.h"
 
+#include "platform/WaitCursor.h"
+
 #include <utility>
 
 namespace {
@@ -21,6 +23,7 @@ ModalDialogRunner SetModalDialogRunner(ModalDialogRunner runner)
 
 int RunModalDialog(QDialog& dialog)
 {
+    const CArrowWhileAsking arrow;
     if (Runner())
         return Runner()(dialog);
     return dialog.exec();

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
+#include "platform/WaitCursor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ public:
         m_previous = SetMessageBoxHandler([this](const QString& text, UINT type) {
             texts.push_back(text);
             types.push_back(type);
+            busy.push_back(CWaitCursor::IsShown());
             if (!answers.empty()) {
                 const int answer = answers.front();
                 answers.pop_front();
@@ -72,6 +74,8 @@ public:
 
     std::vector<QString> texts;
     std::vector<UINT> types;
+    // Whether the wait cursor was shown while each was asked.
+    std::vector<bool> busy;
     std::deque<int> answers;
 
 private:

@@ -6,10 +6,12 @@
 #include "app/ShellMenuBar.h"
 #include "ids/CommandIds.h"
 #include "platform/DocTemplate.h"
+#include "platform/WaitCursor.h"
 #include "view/SolvaneView.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 
 namespace {
@@ -23,20 +25,29 @@ struct ReaderScript {
     bool hasLayer = true;
     FileProblem problem{FileProblem::Cause::NewerVersion};   // what a refusing reader found
     std::vector<std::string> calls;
+    // The calls made while the wait cursor was shown.
+    std::vector<std::string> busy;
     std::vector<std::pair<int, int>> placed;
 };
+
+void Note(ReaderScript& s, const char* call)
+{
+    s.calls.push_back(call);
+    if (CWaitCursor::IsShown())
+        s.busy.push_back(call);
+}
 
 DrawingReaders FakeReaders(ReaderScript& s)
 {
     DrawingReaders r;
     r.askImportUnits = [&s](CSolvaneDoc&, double& units, bool& metric) {
-        s.calls.push_back("askImportUnits");
+        Note(s, "askImportUnits");
         units = 12.0;
         metric = false;
         return s.unitsConfirmed;
     };
     r.importDWG = [&s](CSolvaneDoc&, const QString&, double units, bool, FileProblem& problem) {
-        s.calls.push_back("importDWG");
+        Note(s, "importDWG");
         EXPECT_EQ(units, 12.0);
         if (s.importResult == 0)
             problem = s.problem;
@@ -45,7 +56,7 @@ DrawingReaders FakeReaders(ReaderScript& s)
     auto reader = [&s](const char* name) {
         return [&s, name](CSolvaneDoc&, const QString& path, FileProblem& problem) {
             EXPECT_TRUE(QFileInfo(path).isAbsolute());
-            s.calls.push_back(name);
+            Note(s, name);
             if (!s.read)
                 problem = s.problem;
             return s.read;
@@ -57,17 +68,17 @@ DrawingReaders FakeReaders(ReaderScript& s)
     r.readVQ60 = reader("readVQ60");
     r.openArchive = [&s](CSolvaneDoc&, const QString& path) {
         EXPECT_TRUE(QFileInfo(path).isAbsolute());
-        s.calls.push_back("openArchive");
+        Note(s, "openArchive");
         return s.read;
     };
     r.loadBitmap = [&s](const QString&, Dib& bitmap, FileProblem&) {
-        s.calls.push_back("loadBitmap");
+        Note(s, "loadBitmap");
         if (s.imageLoads)
             bitmap = Dib::FromImage(QImage(640, 480, QImage::Format_RGB32));
         return s.imageLoads;
     };
     r.readTIFF = [&s](const QString&, Dib& bitmap, int& width, int& height, FileProblem&) {
-        s.calls.push_back("readTIFF");
+        Note(s, "readTIFF");
         width = 30;
         height = 20;
         if (s.imageLoads)
@@ -76,7 +87,7 @@ DrawingReaders FakeReaders(ReaderScript& s)
     };
     r.hasActiveLayer = [&s](CSolvaneDoc&) { return s.hasLayer; };
     r.placeBitmap = [&s](CSolvaneDoc&, Dib&&, int width, int height) {
-        s.calls.push_back("placeBitmap");
+        Note(s, "placeBitmap");
         s.placed.emplace_back(width, height);
     };
     return r;
@@ -167,6 +178,18 @@ TEST_F(OpenDispatch, TheExtensionChoosesTheReaderAndItsFailureMessage)
             EXPECT_TRUE(text.section('\n', 1).contains(QString("\"%1\"").arg(c.file))) << text.toStdString();
         // A failed open leaves no drawing behind.
         EXPECT_EQ(DrawingCount(), c.opened ? 1u : 0u);
+        // Every reader works under the wait cursor, and it is gone when the
+        // open is over; a question or a message shows the arrow.
+        std::vector<std::string> readers;
+        for (const std::string& call : m_script.calls) {
+            if (call != "askImportUnits" && call != "importDWG" && call != "placeBitmap")
+                readers.push_back(call);
+        }
+        EXPECT_EQ(m_script.busy, readers);
+        EXPECT_EQ(m_messages.busy, std::vector<bool>(m_messages.texts.size(), false));
+        EXPECT_FALSE(CWaitCursor::IsShown());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        m_messages.busy.clear();
         m_app->CloseAllDocuments();
     }
 }

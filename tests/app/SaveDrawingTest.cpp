@@ -17,6 +17,7 @@
 #include "model/VQText.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
+#include "platform/WaitCursor.h"
 #include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
 #include "view/SnapshotBytes.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -430,6 +432,40 @@ TEST_F(SaveDrawing, AFailedSaveAsKeepsTheChosenFile)
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_EQ(doc->GetTitle(), title);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// A drawing is written under the wait cursor; the message of a failed save
+// shows the arrow, and no wait cursor is left behind either way.
+TEST_F(SaveDrawing, WritingShowsTheWaitCursorUntilItEnds)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "refused" : "written");
+        CSolvaneDoc* doc = NewDrawingWithObjects();
+        ASSERT_NE(doc, nullptr);
+        if (fails)
+            doc->GetActiveLayer()->m_shapes.Add(new UnsavableShape());
+        std::vector<bool> busy;
+        DrawingWriters::Writer& writer = m_app->m_writers.Of(SaveKind::S55);
+        const DrawingWriters::Writer real = writer;
+        writer = [&busy, real](CSolvaneDoc& d, const QString& path, FileProblem& problem) {
+            busy.push_back(CWaitCursor::IsShown());
+            return real(d, path, problem);
+        };
+        m_messages.texts.clear();
+        m_messages.busy.clear();
+        DialogSeen seen;
+        AnswerSaveDialog(seen, Choose(m_dir.filePath(fails ? "refused.s55" : "written.s55"), "*.s55"));
+        Run(kCmdFileSaveAs);
+        writer = real;
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(busy, std::vector<bool>{true});
+        EXPECT_EQ(m_messages.texts.size(), fails ? 1u : 0u);
+        EXPECT_EQ(m_messages.busy, std::vector<bool>(m_messages.texts.size(), false));
+        EXPECT_FALSE(CWaitCursor::IsShown());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        doc->SetModifiedFlag(false);
+        Close(doc);
+    }
 }
 
 // Opened stationery is stationery from the start: Save asks for a name and

@@ -68,6 +68,13 @@ TEST_F(TabBarTest, TabsFollowTheWindowsInOpenOrderAndClicksActivateThem)
     CChildFrame* b = NewDrawing();
     CChildFrame* c = NewDrawing();
     ASSERT_TRUE(a && b && c);
+    // Short names, so that the three tabs fit the strip whatever number
+    // the untitled drawings of this process have reached ("Untitled-100"
+    // makes a wider tab).
+    for (CChildFrame* frame : {a, b, c}) {
+        frame->GetDocument()->SetTitle(frame == a ? "A" : frame == b ? "B" : "C");
+        frame->OnUpdateFrameTitle(true);
+    }
     Idle();
     ASSERT_EQ(Bar().GetTabCount(), 3);
     EXPECT_EQ(Bar().GetTabFrame(0), a);
