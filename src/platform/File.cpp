@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include "platform/LargeBlock.h"
+#include "platform/NoCoverage.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,7 +251,9 @@ UINT CMemFile::ReadInPlace(UINT count, const BYTE** data)
     return UINT(n);
 }
 
-void CMemFile::Write(const void* buffer, UINT count)
+// Called for every value a writer puts out: its size tests say nothing
+// about the input, so it goes without the fuzzers' instrumentation.
+SOLVANE_NO_COVERAGE void CMemFile::Write(const void* buffer, UINT count)
 {
     if (count == 0)
         return;
