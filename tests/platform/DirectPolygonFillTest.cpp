@@ -227,6 +227,25 @@ TEST(DirectPolygonFill, PaintFillAndFrameOfRegionsGiveThePaintersPixels)
 
 namespace {
 
+// The region framed on a fresh picture with one of the raster's switches
+// set as given (set back on afterwards), as a 32-bit image.
+QImage FramedWith(bool& option, bool value, QImage::Format format, const Clip& clip, POINT origin, CRgn& region,
+                  COLORREF colour, int w, int h)
+{
+    option = value;
+    QImage image(kSize, kSize, format);
+    image.fill(kBackground);
+    {
+        CDC dc(image);
+        dc.SetViewportOrg(origin.x, origin.y);
+        clip.apply(dc);
+        CBrush brush(colour);
+        dc.FrameRgn(&region, &brush, w, h);
+    }
+    option = true;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 // A frame of each width and height 1 to 4 x 1 to 3 made from the outline's
 // runs against the frame made from its region, on the same 32-bit image:
 // the polygons above, elliptic outlines (curves flattened) and outlines
@@ -236,18 +255,7 @@ TEST(DirectPolygonFill, FramesFromRunsGiveTheRegionsFrame)
 {
     std::mt19937 random(3809);
     auto frame = [](const Clip& clip, POINT origin, CRgn& region, COLORREF colour, int w, int h, bool runs) {
-        RasterOptions::directFrames = runs;
-        QImage image(kSize, kSize, QImage::Format_RGB32);
-        image.fill(kBackground);
-        {
-            CDC dc(image);
-            dc.SetViewportOrg(origin.x, origin.y);
-            clip.apply(dc);
-            CBrush brush(colour);
-            dc.FrameRgn(&region, &brush, w, h);
-        }
-        RasterOptions::directFrames = true;
-        return image;
+        return FramedWith(RasterOptions::directFrames, runs, QImage::Format_RGB32, clip, origin, region, colour, w, h);
     };
     for (const Kind& kind : kKinds) {
         for (const Clip& clip : kClips) {
@@ -293,18 +301,7 @@ TEST(DirectPolygonFill, WideFramesFromRunsGiveTheRegionsFrame)
     std::mt19937 random(5113);
     auto frame = [](QImage::Format format, const Clip& clip, POINT origin, CRgn& region, COLORREF colour, int w,
                     int h, bool wide) {
-        RasterOptions::wideFrames = wide;
-        QImage image(kSize, kSize, format);
-        image.fill(kBackground);
-        {
-            CDC dc(image);
-            dc.SetViewportOrg(origin.x, origin.y);
-            clip.apply(dc);
-            CBrush brush(colour);
-            dc.FrameRgn(&region, &brush, w, h);
-        }
-        RasterOptions::wideFrames = true;
-        return image.convertToFormat(QImage::Format_RGB32);
+        return FramedWith(RasterOptions::wideFrames, wide, format, clip, origin, region, colour, w, h);
     };
     struct Size {
         int w, h;
