@@ -311,29 +311,36 @@ BYTE FirstByteFor(BYTE version, Exercise exercise)
     return BYTE((version & 3) | (int(exercise) << 2));
 }
 
-// Drawn and hit on a small image at the identity zoom, wherever the shape
-// lies: fills, outlines and handles.
-void DrawPlain(const CVQShape& shape, Scratch& scratch)
+// Drawn on a white picture as the mapper places it, and hit at one point:
+// fills and outlines, with the handles and the first edges too where asked.
+void DrawAndHit(const CVQShape& shape, QImage& image, CMapper& mapper, bool handlesAndEdges)
 {
-    QImage& image = scratch.plain;
     image.fill(Qt::white);
     CDC dc(image);
-    CMapper mapper;
     CDrawContext context(&dc, &mapper, nullptr);
     if (!DrawsText(shape))
         shape.Draw(context);
     DrawDimensionLines(shape, context);
     shape.DrawFill(context);
     shape.DrawOutline(context);
-    shape.DrawHandles(context);
     volatile bool hit = shape.HitTest({16, 16}, mapper);
     (void)hit;
+    if (!handlesAndEdges)
+        return;
+    shape.DrawHandles(context);
     std::unique_ptr<CEdge> edge = shape.FindEdgeAt({16, 16}, mapper);
     CEdgeList edges;
     for (int i = 0; i < std::min(shape.GetNumEdges(), 16); ++i)
         if (std::unique_ptr<CEdge> e = shape.CreateEdge(i))
             edges.push_back(std::move(e));
     context.DrawEdgeList(edges, shape.IsClosed());
+}
+
+// On a small image at the identity zoom, wherever the shape lies.
+void DrawPlain(const CVQShape& shape, Scratch& scratch)
+{
+    CMapper mapper;
+    DrawAndHit(shape, scratch.plain, mapper, true);
 }
 
 // Edited on a copy, its tracking drawn on the small image at the identity
@@ -348,22 +355,12 @@ void EditPlain(const CVQShape& shape, Scratch& scratch)
     ExerciseEditing(shape, &context);
 }
 
-// Drawn and hit at a zoom that takes the coordinate range near the ends of
-// the device's: what is painted and hit costs by the image, not the shape.
+// At a zoom that takes the coordinate range near the ends of the device's:
+// what is painted and hit costs by the image, not the shape.
 void DrawZoomed(const CVQShape& shape, Scratch& scratch)
 {
-    QImage& image = scratch.zoomed;
-    image.fill(Qt::white);
-    CDC dc(image);
     CFactorMapper mapper(16384.0, LongPoint{});
-    CDrawContext context(&dc, &mapper, nullptr);
-    if (!DrawsText(shape))
-        shape.Draw(context);
-    DrawDimensionLines(shape, context);
-    shape.DrawFill(context);
-    shape.DrawOutline(context);
-    volatile bool hit = shape.HitTest({16, 16}, mapper);
-    (void)hit;
+    DrawAndHit(shape, scratch.zoomed, mapper, false);
 }
 
 void EdgesAndSnapping(const CVQShape& shape)
