@@ -23,6 +23,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMdiArea>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,10 @@ class Idle : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The pointer rests off the program's windows (an earlier test may
+        // have left it where the ribbon will be): hovering is not idling.
+        QCursor::setPos(-10000, -10000);
+        QCoreApplication::processEvents();
         m_app = StartApp({}, 2);
         ASSERT_TRUE(m_app);
         Frame().resize(1200, 800);
