@@ -1,5 +1,7 @@
 #include "document/PrinterSettings.h"
 
+#include "document/PrintSystemAnswers.h"
+
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -235,7 +237,7 @@ void CPrinterSettings::InitPlaceholder()
 
 bool CPrinterSettings::InitFromDefaultPrinter()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = PrintSystemAnswers::DefaultPrinter();
     if (info.isNull()) {
         InitPlaceholder();
         return false;
@@ -398,7 +400,7 @@ QPrinterInfo CPrinterSettings::FindPrinter() const
     const CString name = GetDeviceName();
     if (name.empty())
         return {};
-    return QPrinterInfo::printerInfo(CodePage::ToQString(name));
+    return PrintSystemAnswers::PrinterNamed(CodePage::ToQString(name));
 }
 
 QPageLayout CPrinterSettings::GetPageLayout() const
