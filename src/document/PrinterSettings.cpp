@@ -475,7 +475,8 @@ SIZE CPrinterSettings::GetPrintableSizeMM() const
     // A QPrinter asks the print system for its default printer as it is
     // made, which costs more than most saves. The answer depends only on the
     // printer found and the paper, so each pair is measured once; the printer
-    // is looked for every time, so one installed meanwhile is met.
+    // is looked for every time (the print system's answer is kept a couple of
+    // seconds), so one installed meanwhile is met.
     const QPrinterInfo info = FindPrinter();
     using Key = std::tuple<QString, int, int, int, int>;
     const Key key{info.isNull() ? QString() : info.printerName(), GetPaperSize(), GetPaperWidth(), GetPaperLength(),
