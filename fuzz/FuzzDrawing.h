@@ -38,9 +38,14 @@ public:
     // A new drawing in the slot, in place of the one there.
     CSolvaneDoc& MakeNew()
     {
+        MakeBare().OnNewDocument(nullptr);
+        return *m_doc;
+    }
+    // A document as constructed, not yet made a new drawing.
+    CSolvaneDoc& MakeBare()
+    {
         Clear();
         m_doc = new (m_storage) CSolvaneDoc;
-        m_doc->OnNewDocument(nullptr);
         return *m_doc;
     }
     void Clear()
