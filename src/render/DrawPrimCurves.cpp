@@ -492,7 +492,13 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
             // lie off the picture, a dash that begins and ends within the
             // step is never seen: its start waits, and is dropped with the
             // dash or, at the step's end, added as the band's first point.
-            const bool offStep = band.AllOffTheBox({previousInner, previousOuter, pi, po});
+            // (Looked at once, at the step's first cut: most steps have none.)
+            int offStepKnown = -1;
+            auto offStep = [&] {
+                if (offStepKnown < 0)
+                    offStepKnown = band.AllOffTheBox({previousInner, previousOuter, pi, po}) ? 1 : 0;
+                return offStepKnown == 1;
+            };
             std::optional<std::pair<POINT, POINT>> waiting;
             while (cutting && d >= remaining && !(haveBoundary && pi == lastBoundary)) {
                 if (cuts == 200) {
@@ -506,9 +512,9 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                 const POINT bo = sameSides ? bi
                                            : POINT{LONG(refOuter.x + std::trunc((double(po.x) - refOuter.x) * t)),
                                                    LONG(refOuter.y + std::trunc((double(po.y) - refOuter.y) * t))};
-                if (offStep && !drawing && band.Empty() && !waiting) {
+                if (offStep() && !drawing && band.Empty() && !waiting) {
                     waiting.emplace(bi, bo);
-                } else if (offStep && drawing && waiting) {
+                } else if (offStep() && drawing && waiting) {
                     band.SkipPiece(waiting->first, ctx);
                     waiting.reset();
                 } else {
@@ -542,7 +548,8 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                 band.AddFirstSidePoint(waiting->first, ctx);
                 band.AddSecondSidePoint(waiting->second, ctx);
             }
-            remaining -= std::trunc(std::hypot(double(pi.x) - refInner.x, double(pi.y) - refInner.y));
+            // d is the distance from the last cut (or the last point) to this point.
+            remaining -= std::trunc(d);
         }
         if (drawing) {
             band.AddFirstSidePoint(pi, ctx);
