@@ -1,5 +1,7 @@
 #include "document/PrinterSettings.h"
 
+#include "document/PrintSystemAnswers.h"
+
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -235,7 +237,7 @@ void CPrinterSettings::InitPlaceholder()
 
 bool CPrinterSettings::InitFromDefaultPrinter()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = PrintSystemAnswers::DefaultPrinter();
     if (info.isNull()) {
         InitPlaceholder();
         return false;
@@ -398,7 +400,7 @@ QPrinterInfo CPrinterSettings::FindPrinter() const
     const CString name = GetDeviceName();
     if (name.empty())
         return {};
-    return QPrinterInfo::printerInfo(CodePage::ToQString(name));
+    return PrintSystemAnswers::PrinterNamed(CodePage::ToQString(name));
 }
 
 QPageLayout CPrinterSettings::GetPageLayout() const
@@ -473,7 +475,8 @@ SIZE CPrinterSettings::GetPrintableSizeMM() const
     // A QPrinter asks the print system for its default printer as it is
     // made, which costs more than most saves. The answer depends only on the
     // printer found and the paper, so each pair is measured once; the printer
-    // is looked for every time, so one installed meanwhile is met.
+    // is looked for every time (the print system's answer is kept a couple of
+    // seconds), so one installed meanwhile is met.
     const QPrinterInfo info = FindPrinter();
     using Key = std::tuple<QString, int, int, int, int>;
     const Key key{info.isNull() ? QString() : info.printerName(), GetPaperSize(), GetPaperWidth(), GetPaperLength(),

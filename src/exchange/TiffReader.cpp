@@ -320,6 +320,10 @@ bool TiffReader::ReadEntries(DWORD offset, std::vector<TiffEntry>& entries, DWOR
     const size_t count = Get16(countBytes);
     if (!Charge(2 + 12 * std::uint64_t(count) + 4))
         return false;
+    // The entries and the next offset must lie in the file before room is
+    // made for them: a damaged count asks for up to 786 KB.
+    if (!m_source.Contains(std::uint64_t(offset) + 2, 12 * std::uint64_t(count) + 4))
+        return false;
     std::vector<BYTE> raw(count * 12);
     if (!m_source.Read(std::uint64_t(offset) + 2, raw.data(), raw.size()))
         return false;

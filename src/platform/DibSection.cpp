@@ -1,10 +1,12 @@
 #include "platform/DibSection.h"
 
 #include "platform/Archive.h"
+#include "platform/NoCoverage.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -202,9 +204,77 @@ int Compare(const BitmapPixels& a, const BitmapPixels& b)
 
 } // namespace
 
+namespace {
+
+// Flips, for every pixel of a row of a depth of 8 bits or less, whether
+// its colour index was met an odd number of times. Its only branches are
+// the row's bounds, so fuzzing's coverage leaves it alone.
+SOLVANE_NO_COVERAGE void ToggleIndices(const BYTE* row, int width, int bitCount, std::array<BYTE, 256>& odd)
+{
+    if (bitCount == 8) {
+        for (int x = 0; x < width; ++x)
+            odd[row[x]] ^= 1;
+    } else if (bitCount == 4) {
+        for (int x = 0; x < width; ++x)
+            odd[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F] ^= 1;
+    } else {
+        for (int x = 0; x < width; ++x)
+            odd[(row[x >> 3] >> (7 - (x & 7))) & 1] ^= 1;
+    }
+}
+
+// The exclusive-or of a row's pixels of 3 or 4 bytes as 0x00RRGGBB (blue,
+// green, red in memory; a fourth byte left out).
+SOLVANE_NO_COVERAGE DWORD XorRow(const BYTE* row, int width, int bytesPerPixel)
+{
+    DWORD sum = 0;
+    for (int x = 0; x < width; ++x, row += bytesPerPixel)
+        sum ^= DWORD(row[0]) | (DWORD(row[1]) << 8) | (DWORD(row[2]) << 16);
+    return sum;
+}
+
+} // namespace
+
 DWORD HashBitmapPixels(const Dib& dib)
 {
-    return Hash(GetBitmapPixels(dib));
+    // The words GetBitmapPixels would give, combined straight from the rows
+    // as they lie: the order of the rows does not matter to an exclusive-or,
+    // and a colour index met an even number of times cancels out. Every
+    // pattern a drawing reads is hashed, and building its pixels first cost
+    // more than the rest of the read. Depths whose colours come through
+    // masks (16 bits, bit fields) and compressed bitmaps go the long way.
+    const int w = dib.Width();
+    const int h = dib.Height();
+    const int bpp = dib.BitCount();
+    const DWORD compression = dib.header.biCompression;
+    const bool paletted = bpp == 1 || bpp == 4 || bpp == 8;
+    const bool direct = (paletted || bpp == 24 || (bpp == 32 && compression != BI_BITFIELDS)) &&
+                        compression != BI_RLE4 && compression != BI_RLE8;
+    if (!direct)
+        return Hash(GetBitmapPixels(dib));
+    const std::int64_t stride = dib.Stride();
+    if (w <= 0 || h <= 0 || std::int64_t(dib.bits.size()) < stride * h)
+        return 0;
+    const BYTE* rows = dib.bits.data();
+    if (paletted) {
+        std::array<BYTE, 256> odd{};
+        for (int y = 0; y < h; ++y)
+            ToggleIndices(rows + stride * y, w, bpp, odd);
+        DWORD hash = 0;
+        for (std::size_t i = 0; i < odd.size(); ++i) {
+            if (!odd[i])
+                continue;
+            const RGBQUAD c = i < dib.colors.size() ? dib.colors[i] : RGBQUAD{};
+            hash ^= 0xFF000000u | (DWORD(c.rgbRed) << 16) | (DWORD(c.rgbGreen) << 8) | DWORD(c.rgbBlue);
+        }
+        return hash;
+    }
+    DWORD hash = 0;
+    for (int y = 0; y < h; ++y)
+        hash ^= XorRow(rows + stride * y, w, bpp / 8);
+    // Every word carries an opaque alpha: it stays when the pixels are odd
+    // in number.
+    return (std::int64_t(w) * h) % 2 ? hash ^ 0xFF000000u : hash;
 }
 
 DWORD HashBitmapPixels(DibHandle handle)

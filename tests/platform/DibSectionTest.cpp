@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -455,6 +456,63 @@ TEST_F(DibSectionTest, EqualPicturesHashAndCompareEquallyWhateverTheDepth)
 
     BitmapTable::Delete(eight);
     BitmapTable::Delete(thirtyTwo);
+}
+
+// The hash is the exclusive-or of the words GetBitmapPixels gives, however
+// the bitmap lies: every depth, both row orders, odd and even sizes,
+// padding bytes and alpha bytes that are not pixels, colour indices past
+// the table, and bitmaps that give no pixels.
+TEST_F(DibSectionTest, HashIsTheExclusiveOrOfThePixelWords)
+{
+    struct Case {
+        int width;
+        int height;         // negative: top-down
+        int bitCount;
+        DWORD compression;
+        int colors;         // colour table entries kept (depths up to 8)
+        int cutBytes;       // bytes taken off the end of the rows
+    };
+    const Case cases[] = {
+        {1, 1, 1, BI_RGB, 2, 0},      {9, 3, 1, BI_RGB, 2, 0},     {8, 2, 1, BI_RGB, 1, 0},
+        {17, -2, 1, BI_RGB, 2, 0},    {5, 5, 4, BI_RGB, 16, 0},    {6, 1, 4, BI_RGB, 3, 0},
+        {7, -3, 4, BI_RGB, 16, 0},    {3, 2, 8, BI_RGB, 256, 0},   {5, 3, 8, BI_RGB, 7, 0},
+        {4, -4, 8, BI_RGB, 256, 0},   {8, 8, 8, 7, 256, 0},        {1, 1, 24, BI_RGB, 0, 0},
+        {5, 3, 24, BI_RGB, 0, 0},     {6, -2, 24, BI_RGB, 0, 0},   {3, 3, 32, BI_RGB, 0, 0},
+        {4, 2, 32, BI_RGB, 0, 0},     {3, -1, 32, BI_RGB, 0, 0},   {2, 2, 32, 7, 0, 0},
+        {3, 3, 32, BI_BITFIELDS, 0, 0}, {5, 2, 16, BI_RGB, 0, 0},  {4, 3, 16, BI_BITFIELDS, 0, 0},
+        {4, 4, 8, BI_RLE8, 256, 0},   {4, 4, 4, BI_RLE4, 16, 0},   {5, 3, 8, BI_RGB, 256, 1},
+        {5, 3, 24, BI_RGB, 0, 1},     {3, 3, 32, BI_RGB, 0, 4},    {0, 3, 8, BI_RGB, 256, 0},
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return BYTE(seed >> 16);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.bitCount) +
+                     " bits, compression " + std::to_string(c.compression) + ", cut " + std::to_string(c.cutBytes));
+        Dib dib = Dib::Create(c.width, c.height, c.bitCount);
+        dib.header.biCompression = c.compression;
+        if (c.compression == BI_BITFIELDS)
+            dib.masks = c.bitCount == 16 ? std::array<DWORD, 3>{0xF800, 0x07E0, 0x001F}
+                                         : std::array<DWORD, 3>{0x00FF0000, 0x0000FF00, 0x000000FF};
+        // Every byte random, padding and alpha included.
+        for (BYTE& b : dib.bits)
+            b = next();
+        if (c.bitCount <= 8) {
+            dib.colors.resize(size_t(c.colors));
+            for (RGBQUAD& q : dib.colors)
+                q = RGBQUAD{next(), next(), next(), next()};
+        }
+        dib.bits.resize(dib.bits.size() - size_t(c.cutBytes));
+        DWORD expected = 0;
+        for (DWORD word : GetBitmapPixels(dib).pixels)
+            expected ^= word;
+        EXPECT_EQ(HashBitmapPixels(dib), expected);
+        const DibHandle handle = BitmapTable::Add(Dib(dib));
+        EXPECT_EQ(HashBitmapPixels(handle), expected);
+        BitmapTable::Delete(handle);
+    }
 }
 
 TEST_F(DibSectionTest, ComparisonRules)
