@@ -174,8 +174,9 @@ void ExerciseEdges(const CVQShape& shape)
         copy->GetBounds(bounds);
         std::unique_ptr<CVQShape> made(copy->CreateShape());
         // Small buffers: an edge's record straddles refills, and no
-        // archive's 4 KB is made and filled for every edge.
-        CMemFile file;
+        // archive's 4 KB (or memory file's first 1 KB) is made and filled
+        // for every edge.
+        CMemFile file(64);
         {
             CArchive ar(&file, CArchive::store, 64);
             ar << static_cast<const CObject*>(copy.get());
