@@ -60,6 +60,32 @@ bool IsClassName(std::string_view name)
     return std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
+// The buffer of an archive of the usual size that has ended, kept for the
+// next archive on the same thread: undo steps and checks make archive after
+// archive, and a buffer written before is taken at once where a new one is
+// allocated (and, under the address sanitizer, filled) every time. An
+// archive made while another is open takes a new buffer.
+constexpr UINT kKeptBufferSize = 4096;
+
+std::unique_ptr<BYTE[]>& SpareBuffer()
+{
+    thread_local std::unique_ptr<BYTE[]> spare;
+    return spare;
+}
+
+std::unique_ptr<BYTE[]> TakeBuffer(UINT size)
+{
+    if (size == kKeptBufferSize && SpareBuffer())
+        return std::move(SpareBuffer());
+    return std::make_unique_for_overwrite<BYTE[]>(size);
+}
+
+void GiveBackBuffer(std::unique_ptr<BYTE[]>& buffer, UINT size) noexcept
+{
+    if (size == kKeptBufferSize && buffer && !SpareBuffer())
+        SpareBuffer() = std::move(buffer);
+}
+
 } // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
@@ -67,7 +93,7 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
       m_loading(mode & load),
       m_uncaughtAtStart(std::uncaught_exceptions()),
       m_bufferSize(UINT(std::max(bufferSize, 64))),
-      m_buffer(std::make_unique_for_overwrite<BYTE[]>(m_bufferSize))
+      m_buffer(TakeBuffer(m_bufferSize))
 {
     assert(file);
     if (m_loading) {
@@ -93,6 +119,7 @@ CArchive::~CArchive()
         } catch (...) {
         }
     }
+    GiveBackBuffer(m_buffer, m_bufferSize);
 }
 
 void CArchive::CheckOpen() const

@@ -3,6 +3,8 @@
 #include "platform/ArchiveTestSupport.h"
 #include "platform/CodePage.h"
 
+#include <QBuffer>
+
 #include <cmath>
 #include <cstdint>
 
@@ -394,6 +396,79 @@ TEST(ArchiveModes, UnclosedStoreFlushesUnlessUnwinding)
     } catch (const CUserException&) {
     }
     EXPECT_EQ(other.GetLength(), 0u);
+}
+
+// Archives open at once on one thread, some of them made and ended while
+// the others hold values not yet written out or not yet read: each keeps
+// its own buffer, whichever archive's buffer a later one takes up.
+TEST(ArchiveBuffers, ArchivesOpenAtOnceKeepTheirOwnBytes)
+{
+    // Values of archive k, value i: unlike any other archive's.
+    const auto value = [](int k, int i) { return int(0x01000000 * (k + 1) + i); };
+    constexpr int kValues = 1500;   // some 6 KB: the buffer fills and empties
+    const auto expected = [&](int k) {
+        return Store([&](CArchive& ar) {
+            for (int i = 0; i < kValues; ++i)
+                ar << value(k, i);
+        });
+    };
+
+    // Storing: the outer two write in turns; archives are made and ended
+    // between their values.
+    CMemFile first, second;
+    QByteArray inner;
+    {
+        auto a = std::make_unique<CArchive>(&first, CArchive::store);
+        auto b = std::make_unique<CArchive>(&second, CArchive::store);
+        for (int i = 0; i < kValues; ++i) {
+            *a << value(0, i);
+            if (i % 500 == 7)
+                inner = Store([&](CArchive& ar) { ar << value(2, i); });
+            *b << value(1, i);
+        }
+        a.reset();
+        // a's buffer is free to be taken now; b still holds values.
+        inner = Store([&](CArchive& ar) {
+            for (int i = 0; i < kValues; ++i)
+                ar << value(2, i);
+        });
+        b.reset();
+    }
+    EXPECT_EQ(Hex(first.Detach()), Hex(expected(0)));
+    EXPECT_EQ(Hex(second.Detach()), Hex(expected(1)));
+    EXPECT_EQ(Hex(inner), Hex(expected(2)));
+
+    // Loading from files read through the buffer (not in memory): two read
+    // in turns while others are made and ended between their values.
+    QByteArray bytes0 = expected(0), bytes1 = expected(1);
+    QBuffer device0(&bytes0), device1(&bytes1);
+    ASSERT_TRUE(device0.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(device1.open(QIODevice::ReadOnly));
+    CFile file0(&device0), file1(&device1);
+    auto a = std::make_unique<CArchive>(&file0, CArchive::load);
+    auto b = std::make_unique<CArchive>(&file1, CArchive::load);
+    for (int i = 0; i < kValues; ++i) {
+        int x = 0, y = 0;
+        *a >> x;
+        ASSERT_EQ(x, value(0, i)) << i;
+        if (i % 500 == 7)
+            (void)Store([&](CArchive& ar) { ar << value(2, i); });
+        if (i == kValues / 2) {
+            // A third reader comes and goes while both hold unread bytes.
+            QByteArray bytes2 = expected(2);
+            QBuffer device2(&bytes2);
+            ASSERT_TRUE(device2.open(QIODevice::ReadOnly));
+            CFile file2(&device2);
+            CArchive c(&file2, CArchive::load);
+            for (int k = 0; k < kValues; ++k) {
+                int z = 0;
+                c >> z;
+                ASSERT_EQ(z, value(2, k)) << k;
+            }
+        }
+        *b >> y;
+        ASSERT_EQ(y, value(1, i)) << i;
+    }
 }
 
 } // namespace

@@ -330,6 +330,36 @@ TEST_F(VQ60FileTest, GroupMembersAndLayerOrderKept)
     ExpectNear(again.GetLayer(0)->m_shapes[1]->GetDatum(), group->GetDatum(), "group datum written back");
 }
 
+// Each layer's block holds that layer's objects only: layers with none, one
+// and several objects, in turn, come back each with its own.
+TEST_F(VQ60FileTest, EachLayerKeepsItsOwnObjects)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    const std::vector<int> counts{2, 0, 3, 1, 0};
+    for (std::size_t i = 1; i < counts.size(); ++i)
+        ASSERT_NE(original.AddLayer(("L" + std::to_string(i)).c_str()), nullptr);
+    ASSERT_EQ(original.GetLayerCount(), int(counts.size()));
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        for (int k = 0; k < counts[i]; ++k) {
+            const int at = int(10 * i) + k;
+            original.GetLayer(int(i))->m_shapes.Add(Styled(new CVQLineShape(P(at, 1), P(at + 1, 2 + k), 0), k));
+        }
+
+    CSolvaneDoc read;
+    RoundTrip(original, read);
+    ASSERT_EQ(read.GetLayerCount(), int(counts.size()));
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CLayer& layer = *original.GetLayer(int(i));
+        const CLayer& back = *read.GetLayer(int(i));
+        EXPECT_EQ(back.m_name, layer.m_name);
+        ASSERT_EQ(back.m_shapes.GetSize(), counts[i]);
+        for (int k = 0; k < counts[i]; ++k)
+            ExpectSameShape(*layer.m_shapes[k], *back.m_shapes[k]);
+    }
+}
+
 // A text's characters, runs and settings come back; a middle-aligned text
 // keeps its alignment and does not take a round pen from the same bits.
 TEST_F(VQ60FileTest, TextComesBackWithItsRunsAndAlignment)

@@ -52,6 +52,8 @@ constexpr int kPlaceholders[] = {976, 1000, 1024, 1032, 1048, 1056, 1064, 1072, 
 // The pattern table's first allocation: a new drawing's table (71 patterns
 // of 8 x 8 pixels and 8 gradients) takes about 21 KB.
 constexpr UINT kPatternTableStep = 32 * 1024;
+// The layer blocks' first allocation: a few dozen objects.
+constexpr UINT kLayerBlocksStep = 16 * 1024;
 
 std::uint32_t Offset32(ULONGLONG position)
 {
@@ -248,16 +250,21 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
     objects.m_patternBase = std::int32_t(doc.m_packedItems.size());
 
     // The layer blocks first, into memory: they gather the own patterns,
-    // fonts and bitmaps that the sections below must hold.
+    // fonts and bitmaps that the sections below must hold. They lie back to
+    // back in one memory file, as they do in the file, so that the memory
+    // grows a few times for the whole drawing rather than for every layer.
     struct Block {
-        CMemFile data;
+        ULONGLONG start = 0;
+        ULONGLONG length = 0;
         LayerStruct record;
     };
-    std::vector<std::unique_ptr<Block>> blocks;
+    CMemFile blockData(kLayerBlocksStep);
+    std::vector<Block> blocks;
+    blocks.reserve(std::size_t(std::max(doc.GetLayerCount(), 0)));
     for (int index = 0; index < doc.GetLayerCount(); ++index) {
         const CLayer& layer = *doc.GetLayer(index);
-        auto block = std::make_unique<Block>();
-        LayerStruct& r = block->record;
+        Block& block = blocks.emplace_back();
+        LayerStruct& r = block.record;
         r.m_active = index == doc.m_activeLayer ? 1 : 0;
         r.m_value56 = 6;
         ScalePair ratio;
@@ -273,17 +280,18 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
             r.m_flags |= LayerStruct::kShown;
         r.m_name = layer.m_name;
 
-        objects.SetFile(&block->data);
+        objects.SetFile(&blockData);
         objects.SetScale(ratio.numerator, ratio.denominator);
+        block.start = blockData.GetPosition();
         std::uint64_t total = 0;
         objects.SerializeInt64(total);
         for (int position = layer.m_shapes.GetSize(); position > 0;)
             total += std::uint64_t(std::max(0, layer.m_shapes.GetPrev(position)->ExportVQ60(objects)));
-        block->data.Seek(0, CFile::begin);
+        blockData.Seek(LONGLONG(block.start), CFile::begin);
         objects.SerializeInt64(total);
-        block->data.Seek(0, CFile::end);
+        blockData.Seek(0, CFile::end);
+        block.length = blockData.GetPosition() - block.start;
         r.m_recordCount = total;
-        blocks.push_back(std::move(block));
     }
     objects.SetFile(&file);
     objects.SetScale(1, 1);
@@ -303,10 +311,13 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
         PutDescriptor(file, slot, at, 0);
     }
 
-    // A section is built in memory, then appended; growBytes is its first
-    // allocation, so that a section of known bulk grows once.
-    auto section = [&](int slot, auto&& build, UINT growBytes = 1024) {
-        CMemFile body(growBytes);
+    // A section is built in memory, then appended. One memory file serves
+    // every section in turn: its first allocation holds a new drawing's
+    // largest (the pattern table), so that it seldom grows.
+    CMemFile body(kPatternTableStep);
+    auto section = [&](int slot, auto&& build) {
+        body.SetLength(0);
+        body.Seek(0, CFile::begin);
         VQ60Archive ar(&body);
         ar.SetOwner(&objects);
         build(ar, body);
@@ -388,21 +399,22 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
                                 : own ? As32Bits(*own) : fallback;
             ar.WritePatternElement(kPatternBitmap, [&](VQ60Archive& a) { a.WriteBitmapPattern(pattern); });
         }
-    }, kPatternTableStep);
+    });
     // Layers and their object blocks.
     {
-        CMemFile body;
+        body.SetLength(0);
+        body.Seek(0, CFile::begin);
         VQ60Archive ar(&body);
         std::uint32_t count = std::uint32_t(blocks.size());
         ar.SerializeLong(count);
         const ULONGLONG first = file.GetPosition();
-        for (auto& block : blocks) {
-            block->record.m_blockOffset = file.GetPosition();
-            block->record.m_blockLength = block->data.GetLength();
-            if (block->data.GetLength() > 0)
-                file.Write(block->data.GetData(), UINT(block->data.GetLength()));
+        for (Block& block : blocks) {
+            block.record.m_blockOffset = file.GetPosition();
+            block.record.m_blockLength = block.length;
+            if (block.length > 0)
+                file.Write(blockData.GetData() + block.start, UINT(block.length));
             Offset32(file.GetPosition());
-            block->record.serialize(ar);
+            block.record.serialize(ar);
         }
         const ULONGLONG last = file.GetPosition();
         StoreSection(file, VQ60Directory::LayerTable, body);
@@ -410,15 +422,19 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
     }
     // Bitmaps of bitmap objects.
     {
-        CMemFile body;
+        body.SetLength(0);
+        body.Seek(0, CFile::begin);
         VQ60Archive ar(&body);
         if (!state.bitmaps.empty()) {
             std::uint32_t count = std::uint32_t(state.bitmaps.size());
             ar.SerializeLong(count);
+            // One memory file holds each item's pixels in turn.
+            CMemFile pixels;
             for (const CVQShape* shape : state.bitmaps) {
                 const Dib* dib = static_cast<const CVQBitmap*>(shape)->GetDib();
                 const Dib fallback = Dib::Create(1, 1, 32);
-                CMemFile pixels;
+                pixels.SetLength(0);
+                pixels.Seek(0, CFile::begin);
                 VQ60Archive pa(&pixels);
                 WriteBitmapItem(pa, dib && !dib->IsEmpty() ? *dib : fallback);
                 std::uint32_t at = Offset32(file.GetPosition());
