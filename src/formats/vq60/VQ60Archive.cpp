@@ -443,14 +443,21 @@ void VQ60Archive::SerializeStringArray(std::vector<CString>& a, std::uint64_t co
         SerializeString(a[i]);
 }
 
+void VQ60Archive::PutString(const CString& s)
+{
+    if (!m_bStoring)
+        throw CInvalidArgException("archive is not storing");
+    const std::uint32_t length = std::uint32_t(s.size());
+    const std::uint8_t bytes[4] = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
+                                   std::uint8_t(length >> 8), std::uint8_t(length)};
+    Put(bytes, 4);
+    Put(s.data(), length);
+}
+
 void VQ60Archive::SerializeString(CString& s)
 {
     if (m_bStoring) {
-        const std::uint32_t length = std::uint32_t(s.size());
-        const std::uint8_t bytes[4] = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
-                                       std::uint8_t(length >> 8), std::uint8_t(length)};
-        Put(bytes, 4);
-        Put(s.data(), length);
+        PutString(s);
     } else {
         const std::uint32_t length = m_stream.ReadLong();
         s = m_stream.ReadString(length);
