@@ -103,7 +103,9 @@ struct Layer {
 QByteArray StoreLayer(Layer& layer, CDocument* doc, BYTE version)
 {
     CMemFile file;
-    CArchive ar(&file, CArchive::store);
+    // A buffer of the size a copy of one shape takes: the sanitizer fills
+    // every block it hands out, and every layer read is stored twice.
+    CArchive ar(&file, CArchive::store, 512);
     ar.m_pDocument = doc;
     ar << version;
     layer.Serialize(ar);
@@ -172,8 +174,9 @@ void ExerciseEdges(const CVQShape& shape)
         copy->GetBounds(bounds);
         std::unique_ptr<CVQShape> made(copy->CreateShape());
         // Small buffers: an edge's record straddles refills, and no
-        // archive's 4 KB is made and filled for every edge.
-        CMemFile file;
+        // archive's 4 KB (or memory file's first 1 KB) is made and filled
+        // for every edge.
+        CMemFile file(64);
         {
             CArchive ar(&file, CArchive::store, 64);
             ar << static_cast<const CObject*>(copy.get());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -121,6 +122,28 @@ private:
     void CountEntity(const DxfPair& g);
 
     std::unique_ptr<cad::Entity> MakeEntity(std::string_view type, const Groups& groups, bool& paperSpace);
+
+    // A pair list of the next nesting level (an entity, then the attributes
+    // or vertices it reads), held while the object is read. The lists stay
+    // from object to object, so reading an object allocates nothing once
+    // they have grown.
+    class LevelGroups {
+    public:
+        explicit LevelGroups(DxfReader& reader) : m_reader(reader)
+        {
+            if (reader.m_levelsInUse == reader.m_levels.size())
+                reader.m_levels.emplace_back();
+            m_groups = &reader.m_levels[reader.m_levelsInUse++];
+        }
+        ~LevelGroups() { --m_reader.m_levelsInUse; }
+        LevelGroups(const LevelGroups&) = delete;
+        LevelGroups& operator=(const LevelGroups&) = delete;
+        Groups& groups() const { return *m_groups; }
+
+    private:
+        DxfReader& m_reader;
+        Groups* m_groups;
+    };
     void ReadVertices(cad::Entity& polyline, double elevation, const cad::Vector3& normal, double startWidth,
                       double endWidth);
     void ReadAttributes(cad::BlockReference& ref);
@@ -135,6 +158,8 @@ private:
     int m_steps = 0;
     std::uint64_t m_entitiesRead = 0;
     Groups m_groups;
+    std::deque<Groups> m_levels;   // a deque: the lists in use never move
+    std::size_t m_levelsInUse = 0;
     // Names resolved once every table and block has been read.
     std::vector<std::pair<cad::BlockReference*, std::string>> m_blockNames;
     std::vector<std::pair<cad::Dimension*, std::string>> m_dimensionBlocks;
@@ -547,9 +572,9 @@ std::string_view DxfReader::ReadEntities(std::vector<std::unique_ptr<cad::Entity
 
 std::unique_ptr<cad::Entity> DxfReader::ReadEntity(std::string_view type, bool& paperSpace)
 {
-    Groups groups;
-    ReadObject(groups);
-    return MakeEntity(type, groups, paperSpace);
+    const LevelGroups level(*this);
+    ReadObject(level.groups());
+    return MakeEntity(type, level.groups(), paperSpace);
 }
 
 bool DxfReader::SetPoint(std::span<const PointSlot> parts, const DxfPair& g)
@@ -1151,7 +1176,8 @@ void DxfReader::ReadVertices(cad::Entity& polyline, double elevation, const cad:
                              double startWidth, double endWidth)
 {
     const cad::ObjectAxes axes(normal);
-    Groups groups;
+    const LevelGroups level(*this);
+    Groups& groups = level.groups();
     for (;;) {
         const DxfPair head = Next();
         if (head.code != 0)
@@ -1238,8 +1264,8 @@ void DxfReader::ReadAttributes(cad::BlockReference& ref)
             Damaged(head);
         const std::string_view type = Keyword(head.text);
         if (type == "SEQEND") {
-            Groups groups;
-            ReadObject(groups);
+            const LevelGroups level(*this);
+            ReadObject(level.groups());
             return;
         }
         if (type != "ATTRIB") {

@@ -1,5 +1,6 @@
 #include "exchange/DxfTokenizer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,7 +20,11 @@ std::string_view Trimmed(std::string_view s)
 
 } // namespace
 
-DxfValueType DxfTypeOfCode(int code)
+namespace {
+
+// The type of each group code by the ranges the format gives them; codes
+// outside every range hold strings.
+constexpr DxfValueType TypeByRange(int code)
 {
     const auto in = [code](int first, int last) { return code >= first && code <= last; };
     if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
@@ -35,6 +40,24 @@ DxfValueType DxfTypeOfCode(int code)
     if (in(310, 319) || code == 1004)
         return DxfValueType::Binary;
     return DxfValueType::String;
+}
+
+constexpr int kLastCode = 1071;
+
+// Every pair asks for its code's type: one look-up rather than a walk of
+// the ranges.
+constexpr std::array<DxfValueType, kLastCode + 1> kTypeOfCode = [] {
+    std::array<DxfValueType, kLastCode + 1> types{};
+    for (int code = 0; code <= kLastCode; ++code)
+        types[std::size_t(code)] = TypeByRange(code);
+    return types;
+}();
+
+} // namespace
+
+DxfValueType DxfTypeOfCode(int code)
+{
+    return code >= 0 && code <= kLastCode ? kTypeOfCode[std::size_t(code)] : TypeByRange(code);
 }
 
 namespace {

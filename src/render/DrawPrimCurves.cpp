@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -137,6 +138,83 @@ private:
     POINT m_held{};
     unsigned m_heldSides = 0;
     bool m_holding = false;
+};
+
+// Whether some angle at + k * 360 degrees lies in [from, to].
+bool holdsAngle(double from, double to, double at)
+{
+    return at + std::ceil((from - at) / 360.0) * 360.0 <= to;
+}
+
+// The centre's coordinate plus an offset of at least `least` pixels, as low
+// as a point's coordinate can come: the offset truncated or rounded to whole
+// pixels and saturated, the sum saturated.
+std::int64_t lowestCoordinate(LONG centre, double least)
+{
+    const double offset = std::clamp(std::floor(least) - 1.0, -4294967296.0, 4294967296.0);
+    return std::clamp<std::int64_t>(std::int64_t(centre) + std::int64_t(offset), INT32_MIN, INT32_MAX);
+}
+
+std::int64_t highestCoordinate(LONG centre, double most)
+{
+    const double offset = std::clamp(std::ceil(most) + 1.0, -4294967296.0, 4294967296.0);
+    return std::clamp<std::int64_t>(std::int64_t(centre) + std::int64_t(offset), INT32_MIN, INT32_MAX);
+}
+
+// Bounds that hold every device point a wide arc's walk computes at the
+// angles from `from` to `to` degrees on the ellipse of radii (rx, ry) of the
+// record's centre and rotation, and hence every dash end it places between
+// two of them.
+struct WalkBounds {
+    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+
+    void Include(POINT q)
+    {
+        left = std::min<std::int64_t>(left, q.x);
+        right = std::max<std::int64_t>(right, q.x);
+        top = std::min<std::int64_t>(top, q.y);
+        bottom = std::max<std::int64_t>(bottom, q.y);
+    }
+
+    void IncludeArc(const ArcOutlineParams& p, double rx, double ry, double from, double to)
+    {
+        // The walk takes its angles in Fixed degrees (saturating far out):
+        // a little slack about the ends, and the whole turn when the range
+        // is one or the ends are far out.
+        from -= 1e-3;
+        to += 1e-3;
+        double cosLo = -1, cosHi = 1, sinLo = -1, sinHi = 1;
+        if (to - from < 360.0 && from > -30000.0 && to < 30000.0) {
+            const double radians = std::numbers::pi / 180.0;
+            const double c0 = std::cos(from * radians), c1 = std::cos(to * radians);
+            // The walk's sine term is minus the sine: y grows downwards.
+            const double s0 = -std::sin(from * radians), s1 = -std::sin(to * radians);
+            cosLo = holdsAngle(from, to, 180.0) ? -1.0 : std::min(c0, c1) - 1e-9;
+            cosHi = holdsAngle(from, to, 0.0) ? 1.0 : std::max(c0, c1) + 1e-9;
+            sinLo = holdsAngle(from, to, 90.0) ? -1.0 : std::min(s0, s1) - 1e-9;
+            sinHi = holdsAngle(from, to, 270.0) ? 1.0 : std::max(s0, s1) + 1e-9;
+        }
+        const double uLo = std::min(rx * cosLo, rx * cosHi), uHi = std::max(rx * cosLo, rx * cosHi);
+        const double vLo = std::min(ry * sinLo, ry * sinHi), vHi = std::max(ry * sinLo, ry * sinHi);
+        double xLo = uLo, xHi = uHi, yLo = vLo, yHi = vHi;
+        if (p.rotation != 0) {
+            // (c u - s v, c v + s u), each term at its ends.
+            const double s = p.rotationTerms.x, c = p.rotationTerms.y;
+            xLo = std::min(c * uLo, c * uHi) - std::max(s * vLo, s * vHi);
+            xHi = std::max(c * uLo, c * uHi) - std::min(s * vLo, s * vHi);
+            yLo = std::min(c * vLo, c * vHi) + std::min(s * uLo, s * uHi);
+            yHi = std::max(c * vLo, c * vHi) + std::max(s * uLo, s * uHi);
+        }
+        if (!(std::isfinite(xLo) && std::isfinite(xHi) && std::isfinite(yLo) && std::isfinite(yHi))) {
+            left = top = INT32_MIN;
+            right = bottom = INT32_MAX;
+            return;
+        }
+        left = std::min(left, lowestCoordinate(p.centre.x, xLo));
+        right = std::max(right, highestCoordinate(p.centre.x, xHi));
+        top = std::min(top, lowestCoordinate(p.centre.y, yLo));
+        bottom = std::max(bottom, highestCoordinate(p.centre.y, yHi));
+    }
 };
 
 } // namespace
@@ -340,7 +418,8 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
     const double innerX = p.radiusX - hw, innerY = p.radiusY - hw;
     const double outerX = p.radiusX + hw, outerY = p.radiusY + hw;
     const bool sameSides = e <= 1 && !gradient;
-    CVQFiloPoly band(e < 2 && !gradient);
+    const bool lineMode = e < 2 && !gradient;
+    CVQFiloPoly band(lineMode);
     // Dashes (and long bands' pieces) that lie off the picture are left
     // out: at a high zoom a dashed ellipse has thousands, each a region
     // filled. The walk itself still runs whole, so the dash pattern keeps
@@ -350,11 +429,34 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
         ctx.GetDC()->GetClipBox(&box);
         band.SetVisibleBox(box);
     }
+    // Whether every point the band can receive from the angle `from` on,
+    // and the given points, lie off one side of the picture. A dash-styled
+    // band's walk leaves nothing but its pieces behind (no caps, joins or
+    // pen place, which thin bands and solid pens have): where this holds,
+    // the rest of it shows nothing.
+    const bool canStopOffThePicture = RenderOptions::cutCurvesToClip && dashStyled && !lineMode;
+    auto restOffThePicture = [&](double from, std::initializer_list<POINT> points) {
+        WalkBounds bounds;
+        for (const POINT q : points)
+            bounds.Include(q);
+        bounds.IncludeArc(p, innerX, innerY, from, endAngle);
+        if (!sameSides)
+            bounds.IncludeArc(p, outerX, outerY, from, endAngle);
+        return band.BoundsOffTheBox(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    };
+    if (canStopOffThePicture && restOffThePicture(startAngle, {}))
+        return;
 
-    auto innerAt = [&](double a) { return p.PointAt(fixedDegrees(a), innerX, innerY); };
-    auto outerAt = [&](double a) { return p.PointAt(fixedDegrees(a), outerX, outerY); };
-    const POINT i0 = innerAt(startAngle);
-    const POINT o0 = sameSides ? i0 : outerAt(startAngle);
+    // Both sides' points at an angle, from one cosine and sine.
+    auto sidesAt = [&](double a, POINT& inner, POINT& outer) {
+        const Fixed angle = fixedDegrees(a);
+        const double c = FixedCos(angle);
+        const double s = FixedSin(angle);
+        inner = p.OffsetPoint(innerX * c, innerY * s);
+        outer = sameSides ? inner : p.OffsetPoint(outerX * c, outerY * s);
+    };
+    POINT i0, o0;
+    sidesAt(startAngle, i0, o0);
 
     bool drawing = true;
     size_t element = 0;
@@ -369,9 +471,18 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
 
     double a = startAngle;
     bool clamped = false;
+    // Whether a gap has begun since the rest of the walk was last looked at.
+    bool newGap = false;
     while (a < endAngle) {
-        const POINT pi = innerAt(a);
-        const POINT po = sameSides ? pi : outerAt(a);
+        if (newGap && !drawing && band.Empty() && canStopOffThePicture) {
+            // Between dashes, with nothing held: the next dash starts
+            // between the last point and the ones to come.
+            newGap = false;
+            if (restOffThePicture(a, {previousInner, previousOuter}))
+                break;
+        }
+        POINT pi, po;
+        sidesAt(a, pi, po);
         if (dashed) {
             POINT refInner = previousInner;
             POINT refOuter = previousOuter;
@@ -381,7 +492,13 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
             // lie off the picture, a dash that begins and ends within the
             // step is never seen: its start waits, and is dropped with the
             // dash or, at the step's end, added as the band's first point.
-            const bool offStep = band.AllOffTheBox({previousInner, previousOuter, pi, po});
+            // (Looked at once, at the step's first cut: most steps have none.)
+            int offStepKnown = -1;
+            auto offStep = [&] {
+                if (offStepKnown < 0)
+                    offStepKnown = band.AllOffTheBox({previousInner, previousOuter, pi, po}) ? 1 : 0;
+                return offStepKnown == 1;
+            };
             std::optional<std::pair<POINT, POINT>> waiting;
             while (cutting && d >= remaining && !(haveBoundary && pi == lastBoundary)) {
                 if (cuts == 200) {
@@ -395,9 +512,9 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                 const POINT bo = sameSides ? bi
                                            : POINT{LONG(refOuter.x + std::trunc((double(po.x) - refOuter.x) * t)),
                                                    LONG(refOuter.y + std::trunc((double(po.y) - refOuter.y) * t))};
-                if (offStep && !drawing && band.Empty() && !waiting) {
+                if (offStep() && !drawing && band.Empty() && !waiting) {
                     waiting.emplace(bi, bo);
-                } else if (offStep && drawing && waiting) {
+                } else if (offStep() && drawing && waiting) {
                     band.SkipPiece(waiting->first, ctx);
                     waiting.reset();
                 } else {
@@ -418,6 +535,7 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                     element = 0;
                     drawing = true;
                 }
+                newGap = newGap || !drawing;
                 remaining = lengths[element];
                 refInner = bi;
                 refOuter = bo;
@@ -430,7 +548,8 @@ void CDrawPrim::DrawWideArc(CDrawContext& ctx, const ArcOutlineParams& params, b
                 band.AddFirstSidePoint(waiting->first, ctx);
                 band.AddSecondSidePoint(waiting->second, ctx);
             }
-            remaining -= std::trunc(std::hypot(double(pi.x) - refInner.x, double(pi.y) - refInner.y));
+            // d is the distance from the last cut (or the last point) to this point.
+            remaining -= std::trunc(d);
         }
         if (drawing) {
             band.AddFirstSidePoint(pi, ctx);

@@ -67,6 +67,14 @@ bool CVQFiloPoly::AllOffTheBox(std::initializer_list<POINT> points) const
     return common != 0;
 }
 
+bool CVQFiloPoly::BoundsOffTheBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const
+{
+    if (!m_hasBox)
+        return false;
+    return right + m_offset.x < m_boxLeft || left + m_offset.x > m_boxRight || bottom + m_offset.y < m_boxTop ||
+           top + m_offset.y > m_boxBottom;
+}
+
 void CVQFiloPoly::SkipPiece(POINT firstSideStart, CDrawContext& ctx)
 {
     if (m_lineMode)

@@ -40,6 +40,10 @@ public:
     // Whether every one of the points lies off the visible box (false with
     // no box given): a piece made of them would be left out.
     bool AllOffTheBox(std::initializer_list<POINT> points) const;
+    // Whether every point within these bounds (inclusive, in the points'
+    // coordinates) lies off one side of the visible box (false with no box
+    // given): pieces made only of such points would all be left out.
+    bool BoundsOffTheBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;
     // What drawing a piece made only of its two ends, both off the box,
     // leaves behind: nothing, and the pen moved to the first side's first
     // point in line mode. Called with the collector empty.

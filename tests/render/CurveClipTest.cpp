@@ -305,6 +305,124 @@ TEST(CurveClip, WideArcsPaintTheWholeWalksPixels)
     EXPECT_GT(edges, int(scenes.size()) / 3) << edges << " of " << scenes.size();
 }
 
+// Dashed wide pens on radii of 830 and 3,320 pixels (the walk's finest
+// steps): ellipses plain and turned, and arcs both ways round the top of their
+// circle, with the picture stepped across the band's outermost pixels on
+// each side, from on the band to wholly beyond it, and along the band past
+// each of an arc's ends. A band that lies, or whose rest after a dash lies,
+// off one side of the picture is not walked; the pixels must be those of
+// the whole walk, and close to the band's edge they show it.
+std::vector<Scene> DashedBandsAtThePicturesEdgeScenes()
+{
+    std::vector<Scene> scenes;
+    auto add = [&](const std::string& name, double zoom, const PenModel& pen, double x, double y,
+                   std::function<void(CDrawContext&)> draw) {
+        // (x, y): where the picture's centre goes, in pixels from the curve's centre.
+        scenes.push_back({name, zoom, pen, Drawing(x / zoom, y / zoom), int(std::abs(x + y)) % 3 == 0, std::move(draw)});
+    };
+    // How far beyond the band's outermost pixel the picture's near edge lies.
+    const double beyond[] = {-3, -2, -1, 0, 1, 3, 6, 12};
+    for (const double zoom : {1.0, 16.0}) {
+        const CFactorMapper mapper(zoom, LongPoint{});
+        for (const double radius : {830.0, 3320.0}) {
+            const double r = radius / zoom;   // drawing units
+            // Pens of 1 to 3 points (of 16 pixels or more at the greater zoom).
+            for (const int code : zoom == 1.0 ? std::vector<int>{12, 31} : std::vector<int>{1}) {
+                const double half = std::max(1, mapper.PenWidthPixels(std::int16_t(code))) / 2.0;
+                for (const BYTE flags : {BYTE(0x11), BYTE(0x1D)}) {
+                    const PenModel pen = ColorPen(RGB(20, 60, 200), code, flags);
+                    std::ostringstream prefix;
+                    prefix << "zoom " << zoom << ", radius " << radius << " px, pen " << code << " flags "
+                           << int(flags);
+                    // An ellipse, its picture beyond each of its four
+                    // outermost points.
+                    const double rx = radius + half, ry = radius * 0.6 + half;
+                    auto ellipse = [=](CDrawContext& ctx) { ctx.DrawEllipse(Drawing(0, 0), Drawing(r, r * 0.6), 0); };
+                    for (const double d : beyond) {
+                        const std::string at = prefix.str() + ", " + std::to_string(d) + " px beyond the ";
+                        add(at + "right: ellipse", zoom, pen, rx + d + kWidth / 2, 0, ellipse);
+                        add(at + "left: ellipse", zoom, pen, -rx - d - kWidth / 2, 7, ellipse);
+                        add(at + "bottom: ellipse", zoom, pen, 11, ry + d + kHeight / 2, ellipse);
+                        add(at + "top: ellipse", zoom, pen, 0, -ry - d - kHeight / 2, ellipse);
+                    }
+                    // The turned ellipse and the arcs on the lesser radius.
+                    if (radius > 1000)
+                        continue;
+                    // Turned by 30 degrees: its leftmost and rightmost
+                    // points, whichever way the turn goes on the screen.
+                    const double turn = 30.0 * std::numbers::pi / 180.0;
+                    const double a = radius, b = radius * 0.6;
+                    const double ext = std::hypot(a * std::cos(turn), b * std::sin(turn)) + half;
+                    const double t = std::atan2(-b * std::sin(turn), a * std::cos(turn));
+                    const double yAtExt = a * std::cos(t) * std::sin(turn) + b * std::sin(t) * std::cos(turn);
+                    auto turned = [=](CDrawContext& ctx) {
+                        ctx.DrawEllipse(Drawing(0, 0), Drawing(r, r * 0.6), 0x1E0000);
+                    };
+                    for (const double d : beyond) {
+                        for (const double side : {1.0, -1.0}) {
+                            for (const double ySign : {1.0, -1.0}) {
+                                std::ostringstream name;
+                                name << prefix.str() << ", " << d << " px beyond the " << (side > 0 ? "right" : "left")
+                                     << ", y " << ySign * side * yAtExt << ": turned ellipse";
+                                add(name.str(), zoom, pen, side * (ext + d + kWidth / 2), ySign * side * yAtExt,
+                                    turned);
+                            }
+                        }
+                    }
+                    // Arcs from 30 to 150 degrees both ways (a third of the
+                    // circle over its top, or the other two thirds): the
+                    // picture beyond the top, and beyond and on the band at
+                    // each end.
+                    for (const int direction : {kArcCounterClockwise, kArcClockwise}) {
+                        const double from = 30.0 * std::numbers::pi / 180.0, to = 150.0 * std::numbers::pi / 180.0;
+                        auto arc = [=](CDrawContext& ctx) {
+                            ctx.DrawArc(Drawing(0, 0), Drawing(r, r), Drawing(r * std::cos(from), r * std::sin(from)),
+                                        Drawing(r * std::cos(to), r * std::sin(to)), direction, 0);
+                        };
+                        const std::string way = direction == kArcClockwise ? "clockwise arc" : "anticlockwise arc";
+                        for (const double d : beyond) {
+                            const double out = radius + half + d + kHeight / 2;
+                            add(prefix.str() + ", " + std::to_string(d) + " px beyond the top: " + way, zoom, pen, 3,
+                                out, arc);
+                            add(prefix.str() + ", " + std::to_string(d) + " px beyond the bottom: " + way, zoom, pen,
+                                3, -out, arc);
+                        }
+                        for (const double end : {from, to}) {
+                            // Along the band's tangent past the end (both
+                            // ways), on the band and either side of it.
+                            const double c = std::cos(end), s = std::sin(end);
+                            for (const double along : {-30.0, 0.0, 8.0, 60.0}) {
+                                for (const double across : {-half - 6, 0.0, half + 6}) {
+                                    std::ostringstream name;
+                                    name << prefix.str() << ", end at " << end * 180 / std::numbers::pi << " degrees, "
+                                         << along << " px along, " << across << " across: " << way;
+                                    add(name.str(), zoom, pen, (radius + across) * c - along * s,
+                                        (radius + across) * s + along * c, arc);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return scenes;
+}
+
+TEST(CurveClip, DashedBandsAtThePicturesEdgePaintTheWholeWalksPixels)
+{
+    const std::vector<Scene> scenes = DashedBandsAtThePicturesEdgeScenes();
+    int shown = 0;
+    for (const Scene& scene : scenes) {
+        const QImage whole = Paint(scene, false);
+        const QImage cut = Paint(scene, true);
+        shown += CountInk(whole) > 0;
+        ASSERT_EQ(CountDifferingPixels(whole, cut), 0) << scene.name;
+    }
+    // A good share of the pictures must show the band, or they prove little.
+    EXPECT_GT(shown, int(scenes.size()) / 4) << shown << " of " << scenes.size();
+}
+
 // A thin pen's dashed arc, ending a little further each time (in a dash, or
 // in the gap after dashes left out off the picture), leaves the pen where
 // the whole walk leaves it: at the start of the last piece whose lines were
