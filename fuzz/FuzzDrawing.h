@@ -19,3 +19,76 @@ inline bool SameLayersAndObjects(const CSolvaneDoc& first, const CSolvaneDoc& se
 {
     return first.GetLayerCount() == second.GetLayerCount() && CountObjects(first) == CountObjects(second);
 }
+
+#include "platform/File.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <span>
+
+namespace fuzz {
+
+// Room for one drawing, kept for the whole process: a drawing is some
+// 250 KB, which the address sanitizer would map afresh (and fill) for
+// every input if it came from the heap, and which as a local makes a stack
+// frame as large.
+class DrawingSlot {
+public:
+    // A new drawing in the slot, in place of the one there.
+    CSolvaneDoc& MakeNew()
+    {
+        MakeBare().OnNewDocument(nullptr);
+        return *m_doc;
+    }
+    // A document as constructed, not yet made a new drawing.
+    CSolvaneDoc& MakeBare()
+    {
+        Clear();
+        m_doc = new (m_storage) CSolvaneDoc;
+        return *m_doc;
+    }
+    void Clear()
+    {
+        if (m_doc)
+            m_doc->~CSolvaneDoc();
+        m_doc = nullptr;
+    }
+    CSolvaneDoc* Get() const { return m_doc; }
+
+private:
+    alignas(CSolvaneDoc) unsigned char m_storage[sizeof(CSolvaneDoc)];
+    CSolvaneDoc* m_doc = nullptr;
+};
+
+// Lets a slot's drawing go when an input is done with it.
+struct ClearWhenDone {
+    DrawingSlot& slot;
+    ~ClearWhenDone() { slot.Clear(); }
+};
+
+// What a file or form written into a memory file kept for the process
+// holds: its memory is allocated once rather than with every input.
+inline std::span<const BYTE> Written(CMemFile& file, const std::function<void(CFile&)>& write)
+{
+    file.SetLength(0);
+    file.Seek(0, CFile::begin);
+    write(file);
+    return {file.GetData(), std::size_t(file.GetLength())};
+}
+
+// The whole drawing in the archive form, item list included: everything a
+// refused file must leave as it was (the pattern and gradient tables as
+// they are kept, the palette, the settings, the layers and what they hold).
+inline std::span<const BYTE> State(CSolvaneDoc& doc)
+{
+    static CMemFile file;
+    return Written(file, [&](CFile& out) { doc.WriteArchiveFile(out); });
+}
+
+inline bool Same(std::span<const BYTE> a, std::span<const BYTE> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+} // namespace fuzz

@@ -8,6 +8,8 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed values into that folder and
 // exits (fuzz/corpus/defaults/ was made so).
 
+#include "FuzzDrawing.h"
+
 #include "document/DocumentDefaultsSection.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -45,17 +47,19 @@ QByteArray StoreDocument(CSolvaneDoc& doc)
     return file.Detach();
 }
 
-std::unique_ptr<CSolvaneDoc> NewDrawing()
+// A new drawing in the slot, its page not asked of the printer.
+CSolvaneDoc& NewDrawing(fuzz::DrawingSlot& slot)
 {
-    auto doc = std::make_unique<CSolvaneDoc>();
-    doc->m_pageSizeFromPrinter = 0;
-    doc->OnNewDocument(nullptr);
+    CSolvaneDoc& doc = slot.MakeBare();
+    doc.m_pageSizeFromPrinter = 0;
+    doc.OnNewDocument(nullptr);
     return doc;
 }
 
 void WriteSeeds(const std::string& folder)
 {
-    auto doc = NewDrawing();
+    static fuzz::DrawingSlot slot;
+    CSolvaneDoc* doc = &NewDrawing(slot);
     doc->AddLayer("Walls");
     doc->m_fieldNames[1] = "Cost";
     for (int i = 0; i < Section::kCount; ++i) {
@@ -85,36 +89,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static std::unique_ptr<CSolvaneDoc> base = NewDrawing();
-    static const QByteArray baseBytes = StoreDocument(*base);
+    // The drawing a section is loaded into and the fresh one its stored
+    // form is loaded into. (Kept past the end of the process, as the tables
+    // a document refers to are.)
+    static auto* const drawings = new fuzz::DrawingSlot[2];
+    fuzz::DrawingSlot& baseSlot = drawings[0];
+    fuzz::DrawingSlot& againSlot = drawings[1];
+    CSolvaneDoc& base = baseSlot.Get() ? *baseSlot.Get() : NewDrawing(baseSlot);
+    static const QByteArray baseBytes = StoreDocument(base);
     const auto section = Section::Kind(data[0] % Section::kCount);
     CMemFile file(data + 1, size - 1);
     bool loaded = false;
     try {
         CArchive ar(&file, CArchive::load, 64);
-        Section::Serialize(section, ar, *base);
+        Section::Serialize(section, ar, base);
         ar.Close();
         loaded = true;
     } catch (const CException&) {
     } catch (const std::bad_alloc&) {
     }
     if (!loaded) {
-        if (StoreDocument(*base) != baseBytes)
+        // The drawing left as it was serves the next input.
+        if (StoreDocument(base) != baseBytes)
             std::abort();
         return 0;
     }
+    // The base drawing goes back to its new state for the next input.
+    const fuzz::ClearWhenDone done{baseSlot};
     // What loaded stores, loads into a fresh drawing and stores the same.
-    const QByteArray first = StoreSection(section, *base);
-    auto again = NewDrawing();
+    const QByteArray first = StoreSection(section, base);
+    CSolvaneDoc& again = NewDrawing(againSlot);
+    const fuzz::ClearWhenDone doneAgain{againSlot};
     {
         CMemFile copy(first);
         CArchive ar(&copy, CArchive::load);
-        Section::Serialize(section, ar, *again);
+        Section::Serialize(section, ar, again);
         ar.Close();
     }
-    if (StoreSection(section, *again) != first)
+    if (StoreSection(section, again) != first)
         std::abort();
-    // The base drawing goes back to its new state for the next input.
-    base = NewDrawing();
     return 0;
 }

@@ -8,6 +8,8 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/document/ was made so).
 
+#include "FuzzDrawing.h"
+
 #include "dims/VQArea.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
@@ -128,9 +130,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CSolvaneDoc doc;
+    // The document loaded into and the one its archive is loaded back
+    // into. (Kept past the end of the process, as the tables a document
+    // refers to are.)
+    static auto* const documents = new fuzz::DrawingSlot[2];
+    fuzz::DrawingSlot& loadInto = documents[0];
+    fuzz::DrawingSlot& loadAgain = documents[1];
+
     // Every input starts from the same document, whose archive is stored
-    // once.
+    // once. The document a failed load left as it was (checked below) is
+    // that document still, and serves the next input.
+    CSolvaneDoc& doc = loadInto.Get() ? *loadInto.Get() : loadInto.MakeBare();
     static const QByteArray empty = Store(doc);
     CMemFile file(data, size);
     bool loaded = false;
@@ -148,10 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
+    // A document that took the archive is let go when this input is done.
+    const fuzz::ClearWhenDone done{loadInto};
 
     // What loaded stores, loads back and stores to the same bytes.
     const QByteArray first = Store(doc);
-    CSolvaneDoc again;
+    CSolvaneDoc& again = loadAgain.MakeBare();
+    const fuzz::ClearWhenDone doneAgain{loadAgain};
     {
         CMemFile copy(first);
         CArchive ar(&copy, CArchive::load);

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a .s55 drawing. Whatever the bytes, the read
 // must end in a drawing or a refusal, with nothing leaked or freed twice,
-// and a refused file must leave the document as it was. What reads must
-// write; that file must read again, to as many layers and objects, and
-// write to the very same bytes.
+// and a refused file must leave the document as it was (all of it, as the
+// archive form holds it). What reads must write; that file must read
+// again, to as many layers and objects, and write to the very same bytes.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits (fuzz/corpus/s55/ was made so).
@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -279,25 +280,39 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CSolvaneDoc doc;
-    doc.OnNewDocument(nullptr);
-    // Every input starts from the same new drawing, whose file is written
-    // once.
-    static const QByteArray before = Write(doc);
+    // The drawing read and the drawing its file is read back into. (Kept
+    // past the end of the process, as the tables a document refers to are.)
+    static auto* const drawings = new fuzz::DrawingSlot[2];
+    fuzz::DrawingSlot& read = drawings[0];
+    fuzz::DrawingSlot& readAgain = drawings[1];
+
+    // Every input starts from the same new drawing. The drawing a refusal
+    // left as it was (all of it, as the archive form holds it: checked
+    // below) is that drawing still, and serves the next input.
+    CSolvaneDoc& doc = read.Get() ? *read.Get() : read.MakeNew();
+    static const std::vector<BYTE> before = [&] {
+        const std::span<const BYTE> state = fuzz::State(doc);
+        return std::vector<BYTE>(state.begin(), state.end());
+    }();
     if (!Read(doc, data, size)) {
-        if (Write(doc) != before)
+        if (!fuzz::Same(fuzz::State(doc), before))
             std::abort();
         return 0;
     }
+    // A drawing that took the file is let go when this input is done.
+    const fuzz::ClearWhenDone done{read};
 
     // What was read writes, reads again to as many layers and objects, and
     // writes to the same bytes.
-    const QByteArray first = Write(doc);
-    CSolvaneDoc again;
-    again.OnNewDocument(nullptr);
-    if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
+    static CMemFile firstFile;
+    static CMemFile againFile;
+    const std::span<const BYTE> first = fuzz::Written(firstFile, [&](CFile& out) { WriteS55(doc, out); });
+    CSolvaneDoc& again = readAgain.MakeNew();
+    const fuzz::ClearWhenDone doneAgain{readAgain};
+    if (!Read(again, first.data(), first.size()))
         std::abort();
-    if (!SameLayersAndObjects(doc, again) || Write(again) != first)
+    if (!SameLayersAndObjects(doc, again) ||
+        !fuzz::Same(fuzz::Written(againFile, [&](CFile& out) { WriteS55(again, out); }), first))
         std::abort();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a .vqd drawing. Whatever the bytes, the read
 // must end in a drawing or a refusal, with nothing leaked or freed twice,
-// and a refused file must leave the document as it was. What reads must
-// write, and that file must read again to as many layers and objects.
+// and a refused file must leave the document as it was (all of it, as the
+// archive form holds it). What reads must write, and that file must read
+// again to as many layers and objects.
 //
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits.
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -225,29 +227,42 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CSolvaneDoc doc;
-    doc.OnNewDocument(nullptr);
-    // Every input starts from the same new drawing, whose file is written
-    // once.
-    static const QByteArray before = Write(doc);
+    // The drawing read and the drawing its file is read back into. (Kept
+    // past the end of the process, as the tables a document refers to are.)
+    static auto* const drawings = new fuzz::DrawingSlot[2];
+    fuzz::DrawingSlot& read = drawings[0];
+    fuzz::DrawingSlot& readAgain = drawings[1];
+
+    // Every input starts from the same new drawing. The drawing a refusal
+    // left as it was (all of it, as the archive form holds it: checked
+    // below) is that drawing still, and serves the next input.
+    CSolvaneDoc& doc = read.Get() ? *read.Get() : read.MakeNew();
+    static const std::vector<BYTE> before = [&] {
+        const std::span<const BYTE> state = fuzz::State(doc);
+        return std::vector<BYTE>(state.begin(), state.end());
+    }();
     if (!Read(doc, data, size)) {
-        if (Write(doc) != before)
+        if (!fuzz::Same(fuzz::State(doc), before))
             std::abort();
         return 0;
     }
+    // A drawing that took the file is let go when this input is done.
+    const fuzz::ClearWhenDone done{read};
+
     // What was read writes and reads again (a .s55 file the .vqd reader
     // handed on is written as .vqd too).
-    QByteArray first;
+    static CMemFile firstFile;
+    std::span<const BYTE> first;
     try {
-        first = Write(doc);
+        first = fuzz::Written(firstFile, [&](CFile& out) { WriteVQD(doc, out); });
     } catch (const ClassicWriteLimit&) {
         return 0;
     } catch (const VqdKindUnknown&) {
         return 0;
     }
-    CSolvaneDoc again;
-    again.OnNewDocument(nullptr);
-    if (!Read(again, reinterpret_cast<const BYTE*>(first.constData()), std::size_t(first.size())))
+    CSolvaneDoc& again = readAgain.MakeNew();
+    const fuzz::ClearWhenDone doneAgain{readAgain};
+    if (!Read(again, first.data(), first.size()))
         std::abort();
     if (!SameLayersAndObjects(doc, again))
         std::abort();

@@ -23,6 +23,14 @@
 #include "reports/VQReport.h"
 #include "document/SavedView.h"
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -33,6 +41,74 @@
 #include <utility>
 
 namespace {
+
+// Storage for the drawing a load reads aside, kept for the thread's next
+// load. A drawing is some 250 KB of tables: a block that size is mapped
+// afresh for every load and unmapped after it (under the address
+// sanitizer with a flush of every core's address cache as well), which
+// cost more than reading most archives, undo snapshots among them. A
+// parked block is poisoned for the address sanitizer, so that a pointer
+// left into a drawing read aside is still caught.
+class StagingBlock {
+public:
+    StagingBlock() = default;
+    StagingBlock(const StagingBlock&) = delete;
+    StagingBlock& operator=(const StagingBlock&) = delete;
+    ~StagingBlock()
+    {
+        if (m_parked) {
+            ASAN_UNPOISON_MEMORY_REGION(m_parked, sizeof(CSolvaneDoc));
+            ::operator delete(m_parked);
+        }
+    }
+    // The parked block, or a new one when none is parked (a load within a
+    // load).
+    void* Take()
+    {
+        void* block = m_parked;
+        if (!block)
+            return ::operator new(sizeof(CSolvaneDoc));
+        m_parked = nullptr;
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(CSolvaneDoc));
+        return block;
+    }
+    void Give(void* block)
+    {
+        if (m_parked) {
+            ::operator delete(block);
+            return;
+        }
+        ASAN_POISON_MEMORY_REGION(block, sizeof(CSolvaneDoc));
+        m_parked = block;
+    }
+
+private:
+    void* m_parked = nullptr;
+};
+
+thread_local StagingBlock t_staging;
+
+struct GiveBackStaging {
+    void operator()(CSolvaneDoc* doc) const
+    {
+        doc->~CSolvaneDoc();
+        t_staging.Give(doc);
+    }
+};
+
+using StagedDrawing = std::unique_ptr<CSolvaneDoc, GiveBackStaging>;
+
+StagedDrawing MakeStagedDrawing()
+{
+    static_assert(alignof(CSolvaneDoc) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    void* block = t_staging.Take();
+    try {
+        return StagedDrawing(new (block) CSolvaneDoc);
+    } catch (...) {
+        t_staging.Give(block);
+        throw;
+    }
+}
 
 // Archives of older versions hold exactly this many patterns, without a count.
 constexpr int kVersion1Patterns = 71;
@@ -330,7 +406,7 @@ void CSolvaneDoc::LoadArchive(CArchive& ar, bool withItemList)
 {
     // The drawing is read aside; the settings a load compares with or leaves
     // alone start as this document's own.
-    auto loaded = std::make_unique<CSolvaneDoc>();
+    const StagedDrawing loaded = MakeStagedDrawing();
     CSolvaneDoc& doc = *loaded;
     doc.m_angleSnap = m_angleSnap;
     // The archive names the document read aside while it is read, and this
