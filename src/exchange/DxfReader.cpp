@@ -73,12 +73,16 @@ public:
     {
         m_stepBytes = std::max<std::size_t>(bytes.size() / 100, 1);
         m_nextStep = m_stepBytes;
+        m_groups.reserve(kObjectPairs);
     }
 
     std::unique_ptr<cad::Database> Read();
 
 private:
     using Groups = std::vector<DxfPair>;
+    // Room a pair list starts with: more than most objects hold, so that
+    // reading them does not grow the list pair by pair.
+    static constexpr std::size_t kObjectPairs = 64;
 
     // The next pair; the file must go on (it has not reached "EOF").
     DxfPair Next();
@@ -132,7 +136,7 @@ private:
         explicit LevelGroups(DxfReader& reader) : m_reader(reader)
         {
             if (reader.m_levelsInUse == reader.m_levels.size())
-                reader.m_levels.emplace_back();
+                reader.m_levels.emplace_back().reserve(kObjectPairs);
             m_groups = &reader.m_levels[reader.m_levelsInUse++];
         }
         ~LevelGroups() { --m_reader.m_levelsInUse; }

@@ -27,8 +27,10 @@
 
 namespace {
 
-// The memory a shape list grows by while it is written.
-constexpr UINT kListGrowth = 0x40000;
+// The smallest step by which a shape list's memory grows while it is
+// written (it grows by half of itself when that is more): a list of a few
+// objects takes a few kilobytes.
+constexpr UINT kListGrowth = 0x1000;
 
 [[noreturn]] void Refuse(const char* why, CArchiveException::Cause cause = CArchiveException::genericException)
 {
