@@ -24,6 +24,7 @@
 #include "platform/Dib.h"
 #include "platform/File.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (const auto& element : table.elements) {
                     if (const auto* bitmap = std::get_if<PhBitmapPattern>(&element)) {
                         const Dib dib = DibFromPatternPixels(bitmap->width, bitmap->height, bitmap->pixels);
-                        if (dib.Width() > 0 && PatternPixelsFromDib(dib) != bitmap->pixels)
+                        if (dib.Width() > 0 && !std::ranges::equal(PatternPixelsFromDib(dib), bitmap->pixels))
                             std::abort();
                     }
                 }

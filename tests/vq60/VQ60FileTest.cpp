@@ -48,6 +48,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -358,6 +359,37 @@ TEST_F(VQ60FileTest, EachLayerKeepsItsOwnObjects)
         for (int k = 0; k < counts[i]; ++k)
             ExpectSameShape(*layer.m_shapes[k], *back.m_shapes[k]);
     }
+}
+
+// A save takes up the memory the last save on its thread left: what that
+// save wrote must not show through. A drawing saved after a larger one, or
+// after a smaller one, gives the bytes it gives when saved first on a thread
+// of its own.
+TEST_F(VQ60FileTest, SavesInTurnGiveTheBytesOfASaveAlone)
+{
+    const auto drawing = [](CSolvaneDoc& doc, int lines, int layers) {
+        NewDrawing(doc);
+        for (int i = 1; i < layers; ++i)
+            ASSERT_NE(doc.AddLayer(("L" + std::to_string(i)).c_str()), nullptr);
+        for (int i = 0; i < lines; ++i)
+            doc.GetLayer(i % layers)->m_shapes.Add(Styled(new CVQLineShape(P(i, 0), P(i + 1, 3), 0), i % 7));
+    };
+    CSolvaneDoc small, large;
+    drawing(small, 3, 2);
+    drawing(large, 4000, 3);   // layer blocks of some 100 KB
+
+    Bytes alone;
+    std::thread([&] { alone = WriteToBytes(small); }).join();
+    ASSERT_FALSE(alone.empty());
+    Bytes largeAlone;
+    std::thread([&] { largeAlone = WriteToBytes(large); }).join();
+
+    const Bytes largeFirst = WriteToBytes(large);
+    const Bytes afterLarge = WriteToBytes(small);
+    const Bytes afterSmall = WriteToBytes(large);
+    EXPECT_TRUE(largeFirst == largeAlone);
+    EXPECT_TRUE(afterLarge == alone);
+    EXPECT_TRUE(afterSmall == largeAlone);
 }
 
 // A text's characters, runs and settings come back; a middle-aligned text

@@ -53,17 +53,24 @@ std::vector<std::uint8_t> WriteItem(const CPackedItem& item)
 
 // A table of the given elements after the list marker, as the writer lays
 // it out, read back through the table reader.
-VQ60PatternTable ReadTable(const std::vector<std::vector<std::uint8_t>>& elements)
+// A table read, with the bytes its pixels lie in.
+struct TableRead {
+    std::vector<std::uint8_t> bytes;
+    VQ60PatternTable table;
+};
+
+TableRead ReadTable(const std::vector<std::vector<std::uint8_t>>& elements)
 {
     VQ60Bytes b;
     b.u64(elements.size() + 1).u64(24).u64(kPatternListMarker).u64(kPatternMarkerValue);
     for (const auto& e : elements)
         b.data.insert(b.data.end(), e.begin(), e.end());
+    TableRead read;
+    read.bytes = std::move(b.data);
     VQ60Stream stream;
-    stream.SetRange(b.data.data(), b.size());
-    VQ60PatternTable table;
-    EXPECT_TRUE(table.Read(stream));
-    return table;
+    stream.SetRange(read.bytes.data(), read.bytes.size());
+    EXPECT_TRUE(read.table.Read(stream));
+    return read;
 }
 
 TEST(VQ60PatternConversion, AGradientElementAsTheLayoutSays)
@@ -199,7 +206,8 @@ TEST(VQ60PatternConversion, ATableLoadsInFileOrder)
     other.u64(36).u64(kPatternBitmap).u32(16).u32(1).u32(1).f32(0).u32(0);
     VQ60Bytes gradient;
     gradient.u64(52).u64(kPatternGradient).f32(90).i32(0).f32(0.5f).f32(0.5f).f32(1).f32(1).f32(1).f32(1).f32(1);
-    const VQ60PatternTable table = ReadTable({bitmap.data, other.data, gradient.data, bitmap.data});
+    const TableRead read = ReadTable({bitmap.data, other.data, gradient.data, bitmap.data});
+    const VQ60PatternTable& table = read.table;
     ASSERT_EQ(table.elements.size(), 3u);
 
     auto doc = std::make_unique<CVersionDoc>();
@@ -270,7 +278,7 @@ TEST(VQ60PatternConversion, ItemsSurviveARoundTrip)
 
     auto back = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
-    ar.LoadPatterns(ReadTable(elements), *back);
+    ar.LoadPatterns(ReadTable(elements).table, *back);
     ASSERT_EQ(back->m_packedItems.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(back->m_packedItems[i].GetKind(), order[i].first);
@@ -344,7 +352,7 @@ TEST(VQ60PatternConversion, EntriesReadAreTheirPixelsPackedAndWriteBackTheSame)
 
     auto doc = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
-    ar.LoadPatterns(ReadTable(elements), *doc);
+    ar.LoadPatterns(ReadTable(elements).table, *doc);
     ASSERT_EQ(doc->m_patternCount, int(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -393,7 +401,7 @@ TEST(VQ60PatternConversion, AWholeFactoryTableReadsAsItsPixelsWithTheirHashes)
 
     auto doc = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
-    ar.LoadPatterns(ReadTable(elements), *doc);
+    ar.LoadPatterns(ReadTable(elements).table, *doc);
     ASSERT_EQ(doc->m_patternCount, int(entries.size()));
     int nonzero = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -428,7 +436,7 @@ TEST(VQ60PatternConversion, FactoryPatternsWriteAsTheirBitmaps)
         elements.push_back(BitmapElement(8, 8, PatternPixelsFromDib(FactoryPatternDib(i))));
     auto read = std::make_unique<CVersionDoc>();
     VQ60Archive ar;
-    ar.LoadPatterns(ReadTable(elements), *read);
+    ar.LoadPatterns(ReadTable(elements).table, *read);
     ASSERT_EQ(read->m_patternCount, kFactoryPatternCount);
 
     for (int i = 0; i < kFactoryPatternCount; ++i) {
@@ -454,10 +462,12 @@ TEST(VQ60PatternConversion, TablesBeyondTheDocumentsRoomAreRefusedWhole)
     PhBitmapPattern small;
     small.width = 1;
     small.height = 1;
-    small.pixels = {1, 2, 3, 4};
+    const std::uint8_t smallPixels[] = {1, 2, 3, 4};
+    small.pixels = smallPixels;
     PhBitmapPattern wide = small;
     wide.width = std::uint32_t(kMaxDibSide) + 1;
-    wide.pixels.resize(std::size_t(wide.width) * 4);
+    const std::vector<std::uint8_t> widePixels(std::size_t(wide.width) * 4);
+    wide.pixels = widePixels;
 
     struct Case {
         const char* name;

@@ -202,7 +202,8 @@ TEST(VQ60PatternTable, ThirtyTwoBitPatternsTravelAsRgbaTopRowFirst)
     ASSERT_TRUE(Read(b, table));
     ASSERT_EQ(table.elements.size(), 1u);
     const auto& bitmap = std::get<PhBitmapPattern>(table.elements[0]);
-    EXPECT_EQ(Hex(bitmap.pixels), "ff0000ff" "00ff00ff" "0000ffff" "0a141eff");
+    EXPECT_EQ(Hex(std::vector<std::uint8_t>(bitmap.pixels.begin(), bitmap.pixels.end())),
+              "ff0000ff" "00ff00ff" "0000ffff" "0a141eff");
 
     // And made into a bitmap again, it shows the same picture.
     const Dib back = DibFromPatternPixels(bitmap.width, bitmap.height, bitmap.pixels);

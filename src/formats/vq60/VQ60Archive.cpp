@@ -17,6 +17,7 @@
 #include "platform/Dib.h"
 #include "platform/DibSection.h"
 #include "platform/File.h"
+#include "platform/NoCoverage.h"
 #include "platform/Font.h"
 #include "render/GradientPack.h"
 #include "render/PackedDIB.h"
@@ -62,7 +63,10 @@ void VQ60Archive::SetScale(std::int32_t numerator, std::int32_t denominator)
     m_scaleDenominator = denominator;
 }
 
-void VQ60Archive::Put(const void* bytes, std::size_t n)
+// Called for every value written; its tests are the same whatever the
+// drawing, so it goes without the fuzzers' instrumentation, as the memory
+// file's Write does.
+SOLVANE_NO_COVERAGE void VQ60Archive::Put(const void* bytes, std::size_t n)
 {
     if (!m_pFile)
         throw CInvalidArgException("archive has no file");
@@ -72,8 +76,8 @@ void VQ60Archive::Put(const void* bytes, std::size_t n)
 }
 
 // Big-endian while the swap flag is set, else in the processor's own
-// (little-endian) order.
-void VQ60Archive::PutUnsigned(std::uint64_t v, std::size_t size)
+// (little-endian) order. (Without the fuzzers' instrumentation, as Put.)
+SOLVANE_NO_COVERAGE void VQ60Archive::PutUnsigned(std::uint64_t v, std::size_t size)
 {
     std::uint8_t bytes[8];
     if constexpr (std::endian::native == std::endian::little) {
@@ -439,14 +443,21 @@ void VQ60Archive::SerializeStringArray(std::vector<CString>& a, std::uint64_t co
         SerializeString(a[i]);
 }
 
+void VQ60Archive::PutString(const CString& s)
+{
+    if (!m_bStoring)
+        throw CInvalidArgException("archive is not storing");
+    const std::uint32_t length = std::uint32_t(s.size());
+    const std::uint8_t bytes[4] = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
+                                   std::uint8_t(length >> 8), std::uint8_t(length)};
+    Put(bytes, 4);
+    Put(s.data(), length);
+}
+
 void VQ60Archive::SerializeString(CString& s)
 {
     if (m_bStoring) {
-        const std::uint32_t length = std::uint32_t(s.size());
-        const std::uint8_t bytes[4] = {std::uint8_t(length >> 24), std::uint8_t(length >> 16),
-                                       std::uint8_t(length >> 8), std::uint8_t(length)};
-        Put(bytes, 4);
-        Put(s.data(), length);
+        PutString(s);
     } else {
         const std::uint32_t length = m_stream.ReadLong();
         s = m_stream.ReadString(length);
@@ -771,6 +782,8 @@ void VQ60Archive::LoadGradientPattern(const PhGradientPattern& element, CVersion
     gradient.m_centerX = double(element.centreX) - 0.5;
     gradient.m_centerY = double(element.centreY) - 0.5;
     gradient.m_angle = element.angle;
+    gradient.m_colors.reserve(element.stops.size());
+    gradient.m_positions.reserve(element.stops.size());
     for (const RGBAPos& stop : element.stops) {
         gradient.m_colors.push_back(0xFF000000u | RGB(ByteFromComponent(stop.red), ByteFromComponent(stop.green),
                                                       ByteFromComponent(stop.blue)));

@@ -142,6 +142,8 @@ public:
 
     // A counted string: u32 length, always big-endian, then the bytes.
     void SerializeString(CString& s);
+    // The same, written (storing only).
+    void PutString(const CString& s);
     // length bytes of a string whose length a record keeps elsewhere.
     void SerializeText(CString& s, std::uint64_t length);
     // A short string: one length byte (the length modulo 256), then that

@@ -47,9 +47,8 @@ bool ReadBitmap(VQ60Stream& stream, std::uint64_t body, VQ60PatternTable& table)
     const std::uint64_t pixelBytes = std::uint64_t(bitmap.width) * bitmap.height * 4;
     if (bitmap.width == 0 || bitmap.height == 0 || pixelBytes > body)
         return false;
-    // Taken straight from the bytes (the tag's length lies within them):
-    // one allocation, not filled first.
-    bitmap.pixels.assign(stream.m_cur, stream.m_cur + pixelBytes);
+    // Left where they lie (the tag's length keeps them within the bytes).
+    bitmap.pixels = std::span<const std::uint8_t>(stream.m_cur, std::size_t(pixelBytes));
     stream.Skip(std::size_t(body));
     table.elements.emplace_back(std::move(bitmap));
     return true;
@@ -172,7 +171,7 @@ std::vector<std::uint8_t> PatternPixelsFromDib(const Dib& bitmap)
     return pixels;
 }
 
-Dib DibFromPatternPixels(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels)
+Dib DibFromPatternPixels(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> pixels)
 {
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF ||
         pixels.size() / 4 / width < height)

@@ -9,8 +9,10 @@
 
 #include "formats/vq60/VQ60SubRecords.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -25,14 +27,21 @@ constexpr std::uint64_t kPatternGradient = 0x1000012;
 constexpr std::uint64_t kPatternMarkerValue = 0x0006000000000000;
 
 // A bitmap pattern element's payload: u32 bits per component, u32 width,
-// u32 height, f32 resolution, width * height RGBA pixels.
+// u32 height, f32 resolution, width * height RGBA pixels. The pixels are
+// not copied: they lie in the bytes the table was read from, which must
+// outlive it (a drawing's table is read, loaded and let go while its file's
+// bytes are held).
 struct PhBitmapPattern {
     std::uint32_t bitsPerComponent = 8;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     float resolution = 0;
-    std::vector<std::uint8_t> pixels;
-    friend bool operator==(const PhBitmapPattern&, const PhBitmapPattern&) = default;
+    std::span<const std::uint8_t> pixels;
+    friend bool operator==(const PhBitmapPattern& a, const PhBitmapPattern& b)
+    {
+        return a.bitsPerComponent == b.bitsPerComponent && a.width == b.width && a.height == b.height
+               && a.resolution == b.resolution && std::ranges::equal(a.pixels, b.pixels);
+    }
 };
 
 // A gradient element's payload. The centre is stored 0.5 greater than the
@@ -72,4 +81,4 @@ std::vector<std::uint8_t> PatternPixelsFromDib(const Dib& bitmap);
 
 // A 32-bit bitmap of width * height RGBA pixels, top row first, with red and
 // blue exchanged back.
-Dib DibFromPatternPixels(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels);
+Dib DibFromPatternPixels(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> pixels);

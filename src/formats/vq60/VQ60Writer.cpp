@@ -33,7 +33,9 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 using namespace formatVQ60;
 
@@ -54,6 +56,49 @@ constexpr int kPlaceholders[] = {976, 1000, 1024, 1032, 1048, 1056, 1064, 1072, 
 constexpr UINT kPatternTableStep = 32 * 1024;
 // The layer blocks' first allocation: a few dozen objects.
 constexpr UINT kLayerBlocksStep = 16 * 1024;
+// The most memory a save keeps for the next one on its thread.
+constexpr qsizetype kMostKeptBytes = qsizetype(4) << 20;
+
+// The memory of a save's working files (its sections and its layer blocks),
+// kept for the next save on the same thread: saving again, or a save after a
+// read, takes memory written before at once, where fresh memory costs a page
+// fault for every page (and, under the address sanitizer, its filling). A
+// save within a save (none today) would take fresh memory.
+class KeptBuffer {
+public:
+    // The file starts empty, with the kept memory, if any, as its room.
+    KeptBuffer(QByteArray& kept, CMemFile& file) : m_kept(kept), m_file(file)
+    {
+        if (m_kept.capacity() > 0) {
+            m_file.Attach(std::exchange(m_kept, QByteArray()));
+            m_file.SetLength(0);
+        }
+    }
+    ~KeptBuffer()
+    {
+        QByteArray bytes = m_file.Detach();
+        if (bytes.capacity() <= kMostKeptBytes && bytes.capacity() > m_kept.capacity() && bytes.isDetached())
+            m_kept = std::move(bytes);
+    }
+    KeptBuffer(const KeptBuffer&) = delete;
+    KeptBuffer& operator=(const KeptBuffer&) = delete;
+
+private:
+    QByteArray& m_kept;
+    CMemFile& m_file;
+};
+
+QByteArray& KeptSections()
+{
+    thread_local QByteArray kept;
+    return kept;
+}
+
+QByteArray& KeptLayerBlocks()
+{
+    thread_local QByteArray kept;
+    return kept;
+}
 
 std::uint32_t Offset32(ULONGLONG position)
 {
@@ -80,12 +125,12 @@ void PutDescriptor(CFile& file, int slot, ULONGLONG offset, ULONGLONG length)
 
 // The page-format text of the settings. Made from the template the first
 // time the settings are met and kept: saving the same drawing again, or
-// drawings of one printer, takes it as it stands.
-CString PageFormatTextFor(const PageFormatSettings& settings)
+// drawings of one printer, takes it as it stands (shared, not copied).
+std::shared_ptr<const CString> PageFormatTextFor(const PageFormatSettings& settings)
 {
     using Key = std::array<int, 7>;
     static std::mutex lock;
-    static std::map<Key, CString> made;
+    static std::map<Key, std::shared_ptr<const CString>> made;
     const Key key{settings.orientation, settings.paperSize, settings.scale,   settings.width,
                   settings.height,      settings.width100,  settings.height100};
     {
@@ -93,7 +138,7 @@ CString PageFormatTextFor(const PageFormatSettings& settings)
         if (const auto it = made.find(key); it != made.end())
             return it->second;
     }
-    CString text = MakePageFormatText(LoadPageFormatTemplate(), settings);
+    auto text = std::make_shared<const CString>(MakePageFormatText(LoadPageFormatTemplate(), settings));
     const std::lock_guard<std::mutex> hold(lock);
     // A few printers and paper sizes at most; the kept texts are bounded
     // all the same.
@@ -259,6 +304,7 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
         LayerStruct record;
     };
     CMemFile blockData(kLayerBlocksStep);
+    const KeptBuffer keptBlocks(KeptLayerBlocks(), blockData);
     std::vector<Block> blocks;
     blocks.reserve(std::size_t(std::max(doc.GetLayerCount(), 0)));
     for (int index = 0; index < doc.GetLayerCount(); ++index) {
@@ -315,6 +361,7 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
     // every section in turn: its first allocation holds a new drawing's
     // largest (the pattern table), so that it seldom grows.
     CMemFile body(kPatternTableStep);
+    const KeptBuffer keptSections(KeptSections(), body);
     auto section = [&](int slot, auto&& build) {
         body.SetLength(0);
         body.Seek(0, CFile::begin);
@@ -339,10 +386,10 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
         settings.height = h;
         settings.width100 = int(std::int64_t(scale) * w / 100);
         settings.height100 = int(std::int64_t(scale) * h / 100);
-        CString text = PageFormatTextFor(settings);
-        std::uint32_t length = std::uint32_t(text.size());
+        const std::shared_ptr<const CString> text = PageFormatTextFor(settings);
+        std::uint32_t length = std::uint32_t(text->size());
         ar.SerializeLong(length);
-        ar.SerializeString(text);
+        ar.PutString(*text);
     });
     // Field names 2 to 5 over the placeholder's descriptor.
     section(VQ60Directory::FieldNames, [&](VQ60Archive& ar, CMemFile&) {
