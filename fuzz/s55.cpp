@@ -244,6 +244,24 @@ void WriteSeeds(const std::string& folder)
     WriteSeed(folder, "texts", Write(texts));
 }
 
+// The fuzzer's own settings this target runs best with, put before the
+// command line's flags so that any of them given there still wins. With
+// the default rarity threshold (255 sightings) the fuzzer searched its list
+// of rare features for most features every input touched; a threshold of
+// 16 ran about a fifth more inputs a second and reached as much coverage.
+std::vector<char*> WithDefaultFlags(int argc, char** argv)
+{
+    static char threshold[] = "-entropic_feature_frequency_threshold=16";
+    std::vector<char*> args;
+    args.reserve(size_t(argc) + 2);
+    args.push_back(argv[0]);
+    args.push_back(threshold);
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    return args;
+}
+
 } // namespace
 
 // The font library keeps its configuration for the life of the process,
@@ -259,6 +277,11 @@ QGuiApplication* g_app = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    if (argc && argv && *argv && *argc >= 1) {
+        static std::vector<char*> args = WithDefaultFlags(*argc, *argv);
+        *argc = int(args.size()) - 1;
+        *argv = args.data();
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     g_app = new QGuiApplication(*argc, *argv);
     SetInterfaceLanguage(UiLanguage::English);
