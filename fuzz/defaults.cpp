@@ -24,6 +24,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,13 +39,24 @@ QByteArray StoreSection(Section::Kind section, CSolvaneDoc& doc)
     return file.Detach();
 }
 
-QByteArray StoreDocument(CSolvaneDoc& doc)
+// The section and the whole drawing, into a memory file kept by the
+// caller: its memory is allocated once rather than with every input.
+std::span<const BYTE> StoreSectionInto(CMemFile& kept, Section::Kind section, CSolvaneDoc& doc)
 {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    doc.Serialize(ar);
-    ar.Close();
-    return file.Detach();
+    return fuzz::Written(kept, [&](CFile& out) {
+        CArchive ar(&out, CArchive::store);
+        Section::Serialize(section, ar, doc);
+        ar.Close();
+    });
+}
+
+std::span<const BYTE> StoreDocumentInto(CMemFile& kept, CSolvaneDoc& doc)
+{
+    return fuzz::Written(kept, [&](CFile& out) {
+        CArchive ar(&out, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    });
 }
 
 // A new drawing in the slot, its page not asked of the printer.
@@ -96,7 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::DrawingSlot& baseSlot = drawings[0];
     fuzz::DrawingSlot& againSlot = drawings[1];
     CSolvaneDoc& base = baseSlot.Get() ? *baseSlot.Get() : NewDrawing(baseSlot);
-    static const QByteArray baseBytes = StoreDocument(base);
+    static CMemFile stateFile;
+    static CMemFile firstFile;
+    static CMemFile againFile;
+    static const std::vector<BYTE> baseBytes = [&] {
+        const std::span<const BYTE> state = StoreDocumentInto(stateFile, base);
+        return std::vector<BYTE>(state.begin(), state.end());
+    }();
     const auto section = Section::Kind(data[0] % Section::kCount);
     CMemFile file(data + 1, size - 1);
     bool loaded = false;
@@ -110,23 +128,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!loaded) {
         // The drawing left as it was serves the next input.
-        if (StoreDocument(base) != baseBytes)
+        if (!fuzz::Same(StoreDocumentInto(stateFile, base), baseBytes))
             std::abort();
         return 0;
     }
     // The base drawing goes back to its new state for the next input.
     const fuzz::ClearWhenDone done{baseSlot};
     // What loaded stores, loads into a fresh drawing and stores the same.
-    const QByteArray first = StoreSection(section, base);
+    const std::span<const BYTE> first = StoreSectionInto(firstFile, section, base);
     CSolvaneDoc& again = NewDrawing(againSlot);
     const fuzz::ClearWhenDone doneAgain{againSlot};
     {
-        CMemFile copy(first);
+        CMemFile copy(first.data(), UINT(first.size()));
         CArchive ar(&copy, CArchive::load);
         Section::Serialize(section, ar, again);
         ar.Close();
     }
-    if (StoreSection(section, again) != first)
+    if (!fuzz::Same(StoreSectionInto(againFile, section, again), first))
         std::abort();
     return 0;
 }

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,17 @@ QByteArray Store(CSolvaneDoc& doc)
     doc.Serialize(ar);
     ar.Close();
     return file.Detach();
+}
+
+// The same, into a memory file kept by the caller: its memory is allocated
+// once rather than with every input.
+std::span<const BYTE> StoreInto(CMemFile& kept, CSolvaneDoc& doc)
+{
+    return fuzz::Written(kept, [&](CFile& out) {
+        CArchive ar(&out, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    });
 }
 
 void WriteSeed(const std::string& folder, const char* name, const QByteArray& bytes)
@@ -141,7 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // once. The document a failed load left as it was (checked below) is
     // that document still, and serves the next input.
     CSolvaneDoc& doc = loadInto.Get() ? *loadInto.Get() : loadInto.MakeBare();
-    static const QByteArray empty = Store(doc);
+    static CMemFile stateFile;
+    static CMemFile firstFile;
+    static CMemFile againFile;
+    static const std::vector<BYTE> empty = [&] {
+        const std::span<const BYTE> state = StoreInto(stateFile, doc);
+        return std::vector<BYTE>(state.begin(), state.end());
+    }();
     CMemFile file(data, size);
     bool loaded = false;
     try {
@@ -154,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const CFileException&) {
     }
     if (!loaded) {
-        if (Store(doc) != empty)
+        if (!fuzz::Same(StoreInto(stateFile, doc), empty))
             std::abort();
         return 0;
     }
@@ -162,16 +180,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fuzz::ClearWhenDone done{loadInto};
 
     // What loaded stores, loads back and stores to the same bytes.
-    const QByteArray first = Store(doc);
+    const std::span<const BYTE> first = StoreInto(firstFile, doc);
     CSolvaneDoc& again = loadAgain.MakeBare();
     const fuzz::ClearWhenDone doneAgain{loadAgain};
     {
-        CMemFile copy(first);
+        CMemFile copy(first.data(), UINT(first.size()));
         CArchive ar(&copy, CArchive::load);
         again.Serialize(ar);
         ar.Close();
     }
-    if (Store(again) != first)
+    if (!fuzz::Same(StoreInto(againFile, again), first))
         std::abort();
     return 0;
 }

@@ -103,9 +103,7 @@ struct Layer {
 QByteArray StoreLayer(Layer& layer, CDocument* doc, BYTE version)
 {
     CMemFile file;
-    // A buffer of the size a copy of one shape takes: the sanitizer fills
-    // every block it hands out, and every layer read is stored twice.
-    CArchive ar(&file, CArchive::store, 512);
+    CArchive ar(&file, CArchive::store);
     ar.m_pDocument = doc;
     ar << version;
     layer.Serialize(ar);

@@ -243,6 +243,8 @@ std::vector<StoredItem> ItemsOf(const CVersionDoc& doc)
 std::vector<StoredItem> RebuiltItems(int patterns, int gradients)
 {
     std::vector<StoredItem> items;
+    items.reserve(size_t(std::max(kFactoryPatternCount, std::min(patterns, CVersionDoc::kTableSize)) +
+                         std::max(kFactoryGradientCount, std::min(gradients, CVersionDoc::kTableSize))));
     for (int i = 0; i < kFactoryPatternCount; ++i)
         items.push_back({CPackedItem::kPattern, i});
     for (int i = 0; i < kFactoryGradientCount; ++i)

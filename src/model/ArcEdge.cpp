@@ -433,8 +433,10 @@ int CArcEdge::IntersectAndSplit(CEdge& other, CEdgeList* piecesOfThis, CEdgeList
 
 int CArcEdge::IntersectCircles(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeList* piecesOfOther)
 {
-    const std::unique_ptr<CEdge> a = Clone();
-    const std::unique_ptr<CEdge> b = other.Clone();
+    // The two arcs as they stand, before a split shortens them (copies on
+    // the stack: a crossing is tried for every pair of edges).
+    const CArcEdge a(m_centre, m_radii, m_start, m_end, m_direction, m_rotation);
+    const CArcEdge b(other.m_centre, other.m_radii, other.m_start, other.m_end, other.m_direction, other.m_rotation);
     // Concentric circles never cross, not even equal ones.
     if (IsNearPoint(m_centre, other.m_centre))
         return 0;
@@ -483,14 +485,14 @@ int CArcEdge::IntersectCircles(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeLi
 
     int count = 0;
     auto cross = [&](const LongPoint& p, bool split) {
-        if (!a->ContainsPoint(p) || !b->ContainsPoint(p))
+        if (!a.ContainsPoint(p) || !b.ContainsPoint(p))
             return;
-        if (IsInterior(*a, p)) {
+        if (IsInterior(a, p)) {
             ++count;
             if (split && piecesOfThis)
                 SplitAt(p, *piecesOfThis, 0);
         }
-        if (IsInterior(*b, p)) {
+        if (IsInterior(b, p)) {
             ++count;
             if (split && piecesOfOther)
                 other.SplitAt(p, *piecesOfOther, 0);
@@ -568,7 +570,7 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
     // The two edges as they stand, before a split at the first crossing
     // shortens them; made only once the line meets the curve at all, since
     // most of the chords an outline operation tries miss it.
-    const std::unique_ptr<CEdge> a = Clone();
+    const CArcEdge a(m_centre, m_radii, m_start, m_end, m_direction, m_rotation);
     const std::unique_ptr<CEdge> l = line.Clone();
     LongPoint p1 = ToPoint(x1, y1);
     LongPoint p2 = ToPoint(x2, y2);
@@ -584,18 +586,18 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
             std::swap(p1, p2);
     }
 
-    const bool whole = a->m_start == a->m_end;
+    const bool whole = a.m_start == a.m_end;
     const Fixed pieceRotation = circular ? 0 : m_rotation;
     int count = 0;
     auto cross = [&](const LongPoint& p, bool split) {
-        if (!a->ContainsPoint(p) || !l->ContainsPoint(p))
+        if (!a.ContainsPoint(p) || !l->ContainsPoint(p))
             return;
         if (IsInterior(*l, p)) {
             ++count;
             if (split && piecesOfLine)
                 SplitStraight(line, p, *piecesOfLine);
         }
-        if (IsInterior(*a, p)) {
+        if (IsInterior(a, p)) {
             ++count;
             if (split && piecesOfThis)
                 SplitAt(p, *piecesOfThis, pieceRotation);
@@ -654,8 +656,7 @@ int CArcEdge::IntersectByChords(CArcEdge& other, CEdgeList* piecesOfThis, CEdgeL
          m_radii.y == other.m_radii.y))
         return 0;
     // The chords follow the arc as it was at entry, however it is shortened.
-    const std::unique_ptr<CEdge> entry = Clone();
-    const auto& arc = static_cast<const CArcEdge&>(*entry);
+    const CArcEdge arc(m_centre, m_radii, m_start, m_end, m_direction, m_rotation);
     const OuterSquare reach = other.CrossingReach();
     int count = 0;
     LongPoint previous = m_start;

@@ -84,10 +84,14 @@ PatternPlan PlanPatterns(const std::vector<std::optional<Dib>>& elements, const 
     plan.index.assign(std::max<std::size_t>(elements.size(), kReplacedPatterns + 1), -1);
     plan.append.assign(plan.index.size(), false);
     plan.count = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+    // The table entries a plan can reach: the document's in use and the
+    // replaced ones, then at most one more for each element.
+    const std::size_t reach = std::min<std::size_t>(
+        CVersionDoc::kTableSize, std::size_t(std::max(plan.count, kReplacedPatterns)) + elements.size());
     // What each table entry will hold: a file element's picture, or (null)
     // the document's own pattern.
-    std::vector<const Dib*> picture(CVersionDoc::kTableSize, nullptr);
-    std::vector<DWORD> hashes(doc.m_patternHashes.begin(), doc.m_patternHashes.end());
+    std::vector<const Dib*> picture(reach, nullptr);
+    std::vector<DWORD> hashes(doc.m_patternHashes.begin(), doc.m_patternHashes.begin() + std::ptrdiff_t(reach));
     for (std::size_t e = 1; e < elements.size() && e <= std::size_t(kReplacedPatterns); ++e) {
         if (!elements[e])
             continue;

@@ -248,14 +248,19 @@ void VqdParser::ReadPatterns()
     m_drawing->patternElements = ParsePatternResources(m_block);
     const auto& elements = m_drawing->patternElements;
     const std::size_t count = std::max<std::size_t>(elements.size(), kVqdDocumentPatternNumbers + 1);
-    m_context.m_patterns.assign(count, std::nullopt);
+    m_context.m_patterns.assign(count, nullptr);
+    // Room for every document pattern at once, so that none moves.
+    m_context.m_documentPatterns.clear();
+    m_context.m_documentPatterns.reserve(kVqdDocumentPatternNumbers);
     for (std::size_t n = 1; n < count; ++n) {
         if (n < elements.size() && elements[n]) {
-            m_context.m_patterns[n] = *elements[n];
+            m_context.m_patterns[n] = &*elements[n];
         } else if (n <= std::size_t(kVqdDocumentPatternNumbers) && int(n) <= m_doc.m_patternCount) {
             Dib dib;
-            if (m_doc.m_patterns[n - 1].Unpack(dib))
-                m_context.m_patterns[n] = std::move(dib);
+            if (m_doc.m_patterns[n - 1].Unpack(dib)) {
+                m_context.m_documentPatterns.push_back(std::move(dib));
+                m_context.m_patterns[n] = &m_context.m_documentPatterns.back();
+            }
         }
     }
 }

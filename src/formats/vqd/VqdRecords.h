@@ -162,9 +162,11 @@ public:
     ClassicReadContext m_classic;
     // pltt, or the document's palette when the file has none.
     std::vector<PALETTEENTRY> m_palette;
-    // The picture of each pattern number: the file's element of that
-    // number, else (numbers up to 71) the document's pattern.
-    std::vector<std::optional<Dib>> m_patterns;
+    // The picture of each pattern number, null for none: the file's element
+    // of that number, else (numbers up to 71) the document's pattern, kept
+    // in m_documentPatterns. The file's elements outlive the read's records.
+    std::vector<const Dib*> m_patterns;
+    std::vector<Dib> m_documentPatterns;
     // The document being read into. A number up to 71 names its pattern of
     // that number (the file's element replaces it), and a paint takes the
     // position of the first fill item that names that pattern. Patterns
