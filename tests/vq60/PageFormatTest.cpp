@@ -322,6 +322,58 @@ TEST(PageFormat, TextsReadAgainGiveTheirOwnAnswers)
     EXPECT_TRUE(plain.paperName.empty());
 }
 
+// A text held in a file's bytes is read as the C string of those bytes: it
+// ends at its first NUL, and what lies past its end is not part of it. A
+// text read before and the same text at another place give one answer.
+TEST(PageFormat, TextsInPlaceReadAsTheirCStrings)
+{
+    PageFormatSettings settings;
+    settings.paperSize = 9;
+    settings.orientation = 2;
+    settings.scale = 50;
+    const CString text = MakePageFormatText(LoadPageFormatTemplate(), settings);
+    const CString other = MakePageFormatText(LoadPageFormatTemplate(), PageFormatSettings{});
+    struct Case {
+        const char* name;
+        CString bytes;       // the bytes held
+        std::size_t length;  // how many of them are the text
+        CString asString;    // the C string they give
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {"whole", text, text.size(), text},
+        {"more bytes past the end", text + other, text.size(), text},
+        {"a NUL inside", text + nul + other, text.size() + 1 + other.size(), text},
+        {"cut at a NUL in the dict", text.substr(0, 200) + nul + text.substr(201), text.size(), text.substr(0, 200)},
+        {"the other text's start past the end", other + text, other.size(), other},
+        {"empty", text, 0, ""},
+        {"a NUL first", nul + text, text.size() + 1, ""},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            PageFormatValues expected;
+            const bool parsed = ReadPageFormatText(c.asString.c_str(), expected);
+            PageFormatValues values;
+            EXPECT_EQ(ReadPageFormatText(std::string_view(c.bytes.data(), c.length), values), parsed) << c.name;
+            EXPECT_EQ(values.paperName, expected.paperName) << c.name;
+            EXPECT_EQ(values.orientation, expected.orientation) << c.name;
+            EXPECT_EQ(values.scale, expected.scale) << c.name;
+            // Starting values of the caller's own take the same route.
+            PageFormatValues mine, mineExpected;
+            mine.paperName = mineExpected.paperName = "mine";
+            EXPECT_EQ(ReadPageFormatText(std::string_view(c.bytes.data(), c.length), mine),
+                      ReadPageFormatText(c.asString.c_str(), mineExpected)) << c.name;
+            EXPECT_EQ(mine.paperName, mineExpected.paperName) << c.name;
+            EXPECT_EQ(mine.scale, mineExpected.scale) << c.name;
+        }
+    }
+    PageFormatValues a4;
+    ASSERT_TRUE(ReadPageFormatText(std::string_view(text), a4));
+    EXPECT_EQ(a4.paperName, "a4");
+    EXPECT_EQ(a4.orientation, 2);
+    EXPECT_EQ(a4.scale, 50);
+}
+
 TEST(PageFormat, TypedLookupsCheckTheValueElement)
 {
     XmlDocument doc;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string_view>
@@ -301,12 +302,23 @@ bool IsDefault(const PageFormatValues& values)
 
 bool ReadPageFormatText(const char* text, PageFormatValues& values)
 {
-    if (!text || !IsDefault(values))
+    if (!text)
         return ParsePageFormatText(text, values);
+    return ReadPageFormatText(std::string_view(text), values);
+}
+
+bool ReadPageFormatText(std::string_view text, PageFormatValues& values)
+{
+    if (const void* nul = std::memchr(text.data(), 0, text.size()))
+        text = text.substr(0, std::size_t(static_cast<const char*>(nul) - text.data()));
+    if (!IsDefault(values)) {
+        const CString copy(text.data(), text.size());
+        return ParsePageFormatText(copy.c_str(), values);
+    }
     constexpr std::size_t kKept = 4;
     static std::mutex mutex;
     static std::deque<ReadPageFormat> kept;
-    const std::string_view wanted(text);
+    const std::string_view wanted = text;
     {
         const std::lock_guard lock(mutex);
         for (const ReadPageFormat& read : kept) {
@@ -319,7 +331,7 @@ bool ReadPageFormatText(const char* text, PageFormatValues& values)
     }
     ReadPageFormat read;
     read.text.assign(wanted.data(), wanted.size());
-    read.parsed = ParsePageFormatText(text, read.values);
+    read.parsed = ParsePageFormatText(read.text.c_str(), read.values);
     const bool parsed = read.parsed;
     if (parsed)
         values = read.values;

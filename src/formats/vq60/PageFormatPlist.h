@@ -63,3 +63,6 @@ struct PageFormatValues {
 // then keep their defaults. The last few texts read from the defaults are
 // kept with their answers (drawings saved alike carry the same text).
 bool ReadPageFormatText(const char* text, PageFormatValues& values);
+// The same for text held elsewhere (it ends at its first NUL, as the C
+// string does); a text met before is not copied.
+bool ReadPageFormatText(std::string_view text, PageFormatValues& values);

@@ -1000,9 +1000,10 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
         const std::uint32_t n = s.ReadLong();
         if (n > s.Remaining())
             throw VQ60Error();
-        const CString text(reinterpret_cast<const char*>(s.m_cur), n);
+        // Read where it lies (a text met before is neither copied nor
+        // parsed again).
         PageFormatValues values;
-        ReadPageFormatText(text.c_str(), values);
+        ReadPageFormatText(std::string_view(reinterpret_cast<const char*>(s.m_cur), n), values);
         staged.pageFormat = values;
     }
     if (section(VQ60Directory::FontTable, ar)) {
@@ -1025,6 +1026,7 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
                 s.ReadShort();
             if (std::uint64_t(n) * 16 > s.Remaining())
                 throw VQ60Error();
+            staged.palette.reserve(n);
             for (std::uint16_t i = 0; i < n; ++i) {
                 PhPaletteEntry entry;
                 entry.serialize(ar);
