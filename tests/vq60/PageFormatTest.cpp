@@ -220,6 +220,10 @@ TEST(PageFormat, TemplatesThatDoNotParse)
 {
     EXPECT_EQ(MakePageFormatText("", PageFormatSettings{}), "");
     EXPECT_EQ(MakePageFormatText("no xml\r\nhere\r\r\n", PageFormatSettings{}), "no xml\rhere\r\r");
+    // Only a line feed right after a carriage return goes; a text may end on
+    // either.
+    EXPECT_EQ(MakePageFormatText("\r\nno\n\rxml\r\n\r\n.\r", PageFormatSettings{}), "\rno\n\rxml\r\r.\r");
+    EXPECT_EQ(MakePageFormatText("no xml\n", PageFormatSettings{}), "no xml\n");
     // A template without the plist's dict is written back unchanged.
     XmlWriteOptions flat;
     EXPECT_EQ(MakePageFormatText("<other><dict/></other>", PageFormatSettings{}), "\r\n\r\n<other>\r\n\t<dict/>\r\n</other>");

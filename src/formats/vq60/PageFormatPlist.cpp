@@ -212,12 +212,19 @@ CString LoadPageFormatTemplate()
 
 CString MakePageFormatText(const CString& templateText, const PageFormatSettings& settings)
 {
+    // Each CR LF pair becomes its CR alone; the text runs between carriage
+    // returns are copied whole.
     CString text;
-    text.reserve(templateText.size());
-    for (std::size_t i = 0; i < templateText.size(); ++i) {
-        text += templateText[i];
-        if (templateText[i] == '\r' && i + 1 < templateText.size() && templateText[i + 1] == '\n')
-            ++i;
+    const std::size_t size = templateText.size();
+    text.reserve(size);
+    for (std::size_t from = 0; from < size;) {
+        const char* start = templateText.data() + from;
+        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', size - from));
+        const std::size_t end = cr ? std::size_t(cr - templateText.data()) + 1 : size;
+        text.append(start, end - from);
+        from = end;
+        if (cr && from < size && templateText[from] == '\n')
+            ++from;
     }
 
     XmlDocument doc;
