@@ -23,9 +23,11 @@ inline bool SameLayersAndObjects(const CSolvaneDoc& first, const CSolvaneDoc& se
 #include "platform/File.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <span>
+#include <vector>
 
 namespace fuzz {
 
@@ -35,10 +37,18 @@ namespace fuzz {
 // frame as large.
 class DrawingSlot {
 public:
+    // Whether a new drawing takes its paper from the printer, as a drawing
+    // opened in a window does, or is made as for a look, without a question
+    // to the print system.
+    bool pageFromPrinter = true;
+
     // A new drawing in the slot, in place of the one there.
     CSolvaneDoc& MakeNew()
     {
-        MakeBare().OnNewDocument(nullptr);
+        MakeBare();
+        if (!pageFromPrinter)
+            m_doc->m_pageSizeFromPrinter = 0;
+        m_doc->OnNewDocument(nullptr);
         return *m_doc;
     }
     // A document as constructed, not yet made a new drawing.
@@ -89,6 +99,26 @@ inline std::span<const BYTE> State(CSolvaneDoc& doc)
 inline bool Same(std::span<const BYTE> a, std::span<const BYTE> b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// Reads an input into the slot's drawing, which every input finds as the
+// same new drawing. A refusal must leave all of it as it was (as the
+// archive form holds it), and the drawing so left is that drawing still and
+// serves the next input. The drawing that took the input is returned; the
+// caller lets it go when done with it (ClearWhenDone).
+template <class ReadFn>
+CSolvaneDoc* ReadIntoNewDrawing(DrawingSlot& slot, ReadFn&& read)
+{
+    CSolvaneDoc& doc = slot.Get() ? *slot.Get() : slot.MakeNew();
+    static const std::vector<BYTE> before = [&] {
+        const std::span<const BYTE> state = State(doc);
+        return std::vector<BYTE>(state.begin(), state.end());
+    }();
+    if (read(doc))
+        return &doc;
+    if (!Same(State(doc), before))
+        std::abort();
+    return nullptr;
 }
 
 } // namespace fuzz

@@ -8,6 +8,7 @@
 // exits (fuzz/corpus/s55/ was made so).
 
 #include "FuzzDrawing.h"
+#include "FuzzFlags.h"
 
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"
@@ -244,24 +245,6 @@ void WriteSeeds(const std::string& folder)
     WriteSeed(folder, "texts", Write(texts));
 }
 
-// The fuzzer's own settings this target runs best with, put before the
-// command line's flags so that any of them given there still wins. With
-// the default rarity threshold (255 sightings) the fuzzer searched its list
-// of rare features for most features every input touched; a threshold of
-// 16 ran about a fifth more inputs a second and reached as much coverage.
-std::vector<char*> WithDefaultFlags(int argc, char** argv)
-{
-    static char threshold[] = "-entropic_feature_frequency_threshold=16";
-    std::vector<char*> args;
-    args.reserve(size_t(argc) + 2);
-    args.push_back(argv[0]);
-    args.push_back(threshold);
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    args.push_back(nullptr);
-    return args;
-}
-
 } // namespace
 
 // The font library keeps its configuration for the life of the process,
@@ -277,11 +260,9 @@ QGuiApplication* g_app = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    if (argc && argv && *argv && *argc >= 1) {
-        static std::vector<char*> args = WithDefaultFlags(*argc, *argv);
-        *argc = int(args.size()) - 1;
-        *argv = args.data();
-    }
+    // A rarity threshold of 16 ran about a fifth more inputs a second here
+    // and reached as much coverage.
+    fuzz::UseRarityThreshold(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     g_app = new QGuiApplication(*argc, *argv);
     SetInterfaceLanguage(UiLanguage::English);
@@ -309,20 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::DrawingSlot& read = drawings[0];
     fuzz::DrawingSlot& readAgain = drawings[1];
 
-    // Every input starts from the same new drawing. The drawing a refusal
-    // left as it was (all of it, as the archive form holds it: checked
-    // below) is that drawing still, and serves the next input.
-    CSolvaneDoc& doc = read.Get() ? *read.Get() : read.MakeNew();
-    static const std::vector<BYTE> before = [&] {
-        const std::span<const BYTE> state = fuzz::State(doc);
-        return std::vector<BYTE>(state.begin(), state.end());
-    }();
-    if (!Read(doc, data, size)) {
-        if (!fuzz::Same(fuzz::State(doc), before))
-            std::abort();
+    CSolvaneDoc* const took = fuzz::ReadIntoNewDrawing(read, [&](CSolvaneDoc& doc) { return Read(doc, data, size); });
+    if (!took)
         return 0;
-    }
-    // A drawing that took the file is let go when this input is done.
+    CSolvaneDoc& doc = *took;
     const fuzz::ClearWhenDone done{read};
 
     // What was read writes, reads again to as many layers and objects, and

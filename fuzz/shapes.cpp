@@ -66,6 +66,8 @@
 #include "render/FactorMapper.h"
 #include "render/Mapper.h"
 
+#include "FuzzFlags.h"
+
 #include <QImage>
 #include "platform/File.h"
 
@@ -780,27 +782,6 @@ void WriteSeeds(const std::string& folder)
     }
 }
 
-// The fuzzer's own settings this target runs best with, put before the
-// command line's flags so that any of them given there still wins. Every
-// input touches tens of thousands of coverage features, and under the
-// default rarity threshold (255 sightings) thousands stay "rare": each run
-// then searched that list once for every feature it touched, which took
-// more time than the target itself. A threshold of 16 keeps the rare list
-// short, runs about 2.5 times as many inputs a second and reached more
-// coverage in equal time.
-std::vector<char*> WithDefaultFlags(int argc, char** argv)
-{
-    static char threshold[] = "-entropic_feature_frequency_threshold=16";
-    std::vector<char*> args;
-    args.reserve(size_t(argc) + 2);
-    args.push_back(argv[0]);
-    args.push_back(threshold);
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    args.push_back(nullptr);
-    return args;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -809,11 +790,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         WriteSeeds(folder);
         std::exit(0);
     }
-    if (argc && argv && *argv && *argc >= 1) {
-        static std::vector<char*> args = WithDefaultFlags(*argc, *argv);
-        *argc = int(args.size()) - 1;
-        *argv = args.data();
-    }
+    // Every input touches tens of thousands of coverage features: a rarity
+    // threshold of 16 ran about 2.5 times as many inputs a second and
+    // reached more coverage in equal time.
+    fuzz::UseRarityThreshold(argc, argv);
     return 0;
 }
 

@@ -233,20 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::DrawingSlot& read = drawings[0];
     fuzz::DrawingSlot& readAgain = drawings[1];
 
-    // Every input starts from the same new drawing. The drawing a refusal
-    // left as it was (all of it, as the archive form holds it: checked
-    // below) is that drawing still, and serves the next input.
-    CSolvaneDoc& doc = read.Get() ? *read.Get() : read.MakeNew();
-    static const std::vector<BYTE> before = [&] {
-        const std::span<const BYTE> state = fuzz::State(doc);
-        return std::vector<BYTE>(state.begin(), state.end());
-    }();
-    if (!Read(doc, data, size)) {
-        if (!fuzz::Same(fuzz::State(doc), before))
-            std::abort();
+    CSolvaneDoc* const took = fuzz::ReadIntoNewDrawing(read, [&](CSolvaneDoc& doc) { return Read(doc, data, size); });
+    if (!took)
         return 0;
-    }
-    // A drawing that took the file is let go when this input is done.
+    CSolvaneDoc& doc = *took;
     const fuzz::ClearWhenDone done{read};
 
     // What was read writes and reads again (a .s55 file the .vqd reader
