@@ -665,3 +665,47 @@ TEST_F(S55RoundTripTest, LinksComeBackOnlyToVerticesTheirObjectsHave)
 }
 
 } // namespace
+
+// An arc keeps its direction where its ends lie on almost one ray from the
+// centre (the end off the circle, or a sweep of next to nothing): the file
+// keeps only the ends' angles, and both lie within the tolerance of the
+// start angle it stores. Wide arcs for comparison.
+TEST_F(S55RoundTripTest, ArcsWhoseEndsLieOnAlmostOneRayKeepTheirDirection)
+{
+    constexpr Fixed kOne = 0x10000;
+    struct Case {
+        const char* name;
+        LongPoint first, second;
+    };
+    const Case cases[] = {
+        {"end further out on almost the same ray", {0, 100 * kOne}, {300, 110 * kOne}},
+        {"end nearer in on almost the same ray", {300, 110 * kOne}, {0, 100 * kOne}},
+        {"ends a hair apart on the circle", {0, 100 * kOne}, {-200, 100 * kOne}},
+        {"a quarter turn", {0, 100 * kOne}, {100 * kOne, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t direction : {CVQArcShape::kClockwise, CVQArcShape::kCounterClockwise}) {
+            SCOPED_TRACE(std::string(c.name) + (direction == CVQArcShape::kClockwise ? ", clockwise" : ", anticlockwise"));
+            CSolvaneDoc doc;
+            NewDrawing(doc);
+            auto* arc = new CVQArcShape(CVQArcShape::kRadial);
+            arc->SetShapePoint(0, LongPoint{0, 0});
+            arc->SetShapePoint(1, c.first);
+            arc->SetShapePoint(2, c.second);
+            arc->m_direction = direction;
+            arc->UpdateExtents();
+            doc.GetLayer(0)->m_shapes.Add(arc);
+
+            CSolvaneDoc read;
+            NewDrawing(read);
+            FileProblem problem;
+            ASSERT_TRUE(ReadBytes(read, WriteToBytes(doc), problem));
+            ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+            const auto* back = dynamic_cast<const CVQArcShape*>(read.GetLayer(0)->m_shapes[0]);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->m_direction, direction);
+            EXPECT_EQ(back->GetShapePoint(1), c.first);
+            EXPECT_EQ(back->GetShapePoint(2), c.second);
+        }
+    }
+}

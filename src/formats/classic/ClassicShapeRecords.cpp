@@ -1141,8 +1141,14 @@ std::unique_ptr<CVQShape> ReadArc(ClassicRecordIn& in)
         throw ClassicFileDamaged(in.record.FileOffset() + f.modeAt);
     }
     // The stored start angle is the end point's when the arc runs clockwise.
-    const std::int64_t difference = std::int64_t(f.radiusAndAngles[1]) - FileAngle(p1, centre);
-    arc->m_direction = std::llabs(difference) > kPointTolerance ? CVQArcShape::kClockwise : CVQArcShape::kCounterClockwise;
+    // Where the two ends lie on almost one ray from the centre, both their
+    // angles are within the tolerance of it: the nearer one tells (a tie
+    // reads as anticlockwise).
+    const std::int64_t fromFirst = std::llabs(std::int64_t(f.radiusAndAngles[1]) - FileAngle(p1, centre));
+    bool clockwise = fromFirst > kPointTolerance;
+    if (!clockwise)
+        clockwise = std::llabs(std::int64_t(f.radiusAndAngles[1]) - FileAngle(p2, centre)) < fromFirst;
+    arc->m_direction = clockwise ? CVQArcShape::kClockwise : CVQArcShape::kCounterClockwise;
     return arc;
 }
 
