@@ -119,8 +119,10 @@ inline void ResetToConstructed(CSolvaneDoc& doc, bool withTables)
 // Room for one drawing, kept for the whole process: a drawing is some
 // 250 KB, which the address sanitizer would map afresh (and fill) for
 // every input if it came from the heap, and which as a local makes a stack
-// frame as large. A drawing let go stays constructed in the slot and is
-// reset when the next one is made (ResetToConstructed).
+// frame as large. The document is constructed once; a drawing let go is
+// reset in place (ResetToConstructed) and made again at once, so that what
+// an input allocated is freed within that input (the fuzzer takes more
+// allocations than frees in a run for a possible leak, and checks).
 class DrawingSlot {
 public:
     // Whether a new drawing takes its paper from the printer, as a drawing
@@ -133,49 +135,63 @@ public:
     DrawingSlot& operator=(const DrawingSlot&) = delete;
     ~DrawingSlot()
     {
-        if (m_used)
-            std::launder(reinterpret_cast<CSolvaneDoc*>(m_storage))->~CSolvaneDoc();
+        if (m_constructed)
+            Doc().~CSolvaneDoc();
     }
 
     // A new drawing in the slot, in place of the one there.
-    CSolvaneDoc& MakeNew()
-    {
-        Take(false);
-        if (!pageFromPrinter)
-            m_doc->m_pageSizeFromPrinter = 0;
-        m_doc->OnNewDocument(nullptr);
-        return *m_doc;
-    }
+    CSolvaneDoc& MakeNew() { return Make(Kind::New); }
     // A document as constructed, not yet made a new drawing.
-    CSolvaneDoc& MakeBare()
-    {
-        Take(true);
-        return *m_doc;
-    }
-    // Lets the drawing go: the slot holds none until one is made again.
+    CSolvaneDoc& MakeBare() { return Make(Kind::Bare); }
+    // Lets the drawing go: the slot holds none until one is made again. The
+    // next one of its kind is made now.
     void Clear()
     {
-        if (m_doc)
-            m_used = true;
+        if (!m_doc)
+            return;
         m_doc = nullptr;
+        Prepare(m_kind);
     }
     CSolvaneDoc* Get() const { return m_doc; }
 
 private:
-    void Take(bool withTables)
+    enum class Kind { None, New, Bare };
+
+    CSolvaneDoc& Doc() { return *std::launder(reinterpret_cast<CSolvaneDoc*>(m_storage)); }
+    CSolvaneDoc& Make(Kind kind)
     {
-        if (!m_used) {
-            m_doc = new (m_storage) CSolvaneDoc;
-            m_used = true;
-            return;
+        if (m_doc || m_ready != kind || (kind == Kind::New && m_readyFromPrinter != pageFromPrinter))
+            Prepare(kind);
+        m_ready = Kind::None;
+        m_kind = kind;
+        m_doc = &Doc();
+        return *m_doc;
+    }
+    void Prepare(Kind kind)
+    {
+        if (!m_constructed) {
+            new (m_storage) CSolvaneDoc;
+            m_constructed = true;
+        } else {
+            // A new drawing's table set-up empties and fills both tables.
+            ResetToConstructed(Doc(), kind == Kind::Bare);
         }
-        m_doc = std::launder(reinterpret_cast<CSolvaneDoc*>(m_storage));
-        ResetToConstructed(*m_doc, withTables);
+        if (kind == Kind::New) {
+            if (!pageFromPrinter)
+                Doc().m_pageSizeFromPrinter = 0;
+            Doc().OnNewDocument(nullptr);
+            m_readyFromPrinter = pageFromPrinter;
+        }
+        m_ready = kind;
     }
 
     alignas(CSolvaneDoc) unsigned char m_storage[sizeof(CSolvaneDoc)];
-    // Whether the storage holds a document (made, perhaps let go since).
-    bool m_used = false;
+    bool m_constructed = false;
+    // What the document is ready as, not yet handed out.
+    Kind m_ready = Kind::None;
+    bool m_readyFromPrinter = true;
+    // What it was made as when handed out.
+    Kind m_kind = Kind::None;
     CSolvaneDoc* m_doc = nullptr;
 };
 

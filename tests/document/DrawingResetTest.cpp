@@ -226,6 +226,16 @@ TEST(DrawingReset, MembersNoFileSetsGoBackToTheNewDrawings)
         CSolvaneDoc& made = Make(fresh, bare);
         ExpectSameBeyondTheArchive(reset, made, QString());
         EXPECT_TRUE(ArchiveForm(reset) == ArchiveForm(made));
+
+        // Asked for the other kind while its drawing is in use, the slot
+        // gives that kind.
+        reset.m_resolution = 86;
+        CSolvaneDoc& other = Make(used, !bare);
+        fuzz::DrawingSlot freshOther;
+        freshOther.pageFromPrinter = false;
+        CSolvaneDoc& madeOther = Make(freshOther, !bare);
+        ExpectSameBeyondTheArchive(other, madeOther, QStringLiteral("other kind"));
+        EXPECT_TRUE(ArchiveForm(other) == ArchiveForm(madeOther));
     }
 }
 
