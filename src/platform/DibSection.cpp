@@ -233,6 +233,23 @@ SOLVANE_NO_COVERAGE DWORD XorRow(const BYTE* row, int width, int bytesPerPixel)
     return sum;
 }
 
+// The exclusive-or of the opaque colours whose index was met an odd number
+// of times (an index past the colour table stands for black). Kept out of
+// line: inlined into its caller, the fixed 256-entry walk would be traced
+// again, compare by compare, under fuzzing's coverage.
+SOLVANE_NO_COVERAGE __attribute__((noinline)) DWORD XorOddColours(const std::array<BYTE, 256>& odd,
+                                                                  const RGBQUAD* colors, std::size_t count)
+{
+    DWORD hash = 0;
+    for (std::size_t i = 0; i < odd.size(); ++i) {
+        if (!odd[i])
+            continue;
+        const RGBQUAD c = i < count ? colors[i] : RGBQUAD{};
+        hash ^= 0xFF000000u | (DWORD(c.rgbRed) << 16) | (DWORD(c.rgbGreen) << 8) | DWORD(c.rgbBlue);
+    }
+    return hash;
+}
+
 } // namespace
 
 DWORD HashBitmapPixels(const Dib& dib)
@@ -260,14 +277,7 @@ DWORD HashBitmapPixels(const Dib& dib)
         std::array<BYTE, 256> odd{};
         for (int y = 0; y < h; ++y)
             ToggleIndices(rows + stride * y, w, bpp, odd);
-        DWORD hash = 0;
-        for (std::size_t i = 0; i < odd.size(); ++i) {
-            if (!odd[i])
-                continue;
-            const RGBQUAD c = i < dib.colors.size() ? dib.colors[i] : RGBQUAD{};
-            hash ^= 0xFF000000u | (DWORD(c.rgbRed) << 16) | (DWORD(c.rgbGreen) << 8) | DWORD(c.rgbBlue);
-        }
-        return hash;
+        return XorOddColours(odd, dib.colors.data(), dib.colors.size());
     }
     DWORD hash = 0;
     for (int y = 0; y < h; ++y)
