@@ -378,8 +378,43 @@ PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patte
     return out;
 }
 
-std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block)
+void HeldPatterns::Hold(std::size_t element, const std::array<BYTE, 8>& bytes)
 {
+    if (element >= kElements)
+        return;
+    m_bytes[element] = bytes;
+    m_held.set(element);
+}
+
+void HeldPatterns::Release(std::size_t element)
+{
+    if (element < kElements)
+        m_held.reset(element);
+}
+
+bool HeldPatterns::Holds(std::size_t element, const BYTE* bytes) const
+{
+    return Holds(element) && std::memcmp(m_bytes[element].data(), bytes, 8) == 0;
+}
+
+Dib HeldPatterns::Picture(std::size_t element) const
+{
+    return InlinePatternDib(m_bytes[element < kElements ? element : 0].data());
+}
+
+std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block, HeldPatterns* held)
+{
+    // What is held stays so only for the elements left without a picture.
+    HeldPatterns kept;
+    struct Keep {
+        HeldPatterns* held;
+        const HeldPatterns& kept;
+        ~Keep()
+        {
+            if (held)
+                *held = kept;
+        }
+    } keep{held, kept};
     std::vector<std::optional<Dib>> out;
     const ClassicResource* list = block.Find(ClassicResourceType::kPatternList, kPatternListId);
     if (!list)
@@ -395,7 +430,11 @@ std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock
         const BYTE* e = elements->data.data() + i * kPatternElementSize;
         const std::uint16_t kind = GetBE16(e);
         const std::int16_t id = std::int16_t(GetBE16(e + 2));
-        if (kind == 0) {
+        if (kind == 0 && held && held->Holds(i, e + 4)) {
+            std::array<BYTE, 8> bytes;
+            std::memcpy(bytes.data(), e + 4, bytes.size());
+            kept.Hold(i, bytes);
+        } else if (kind == 0) {
             out[i] = InlinePatternDib(e + 4);
         } else if (kind == 1 && id != -1) {
             if (const ClassicResource* ppat = block.Find(ClassicResourceType::kColorPattern, id))

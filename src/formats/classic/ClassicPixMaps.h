@@ -12,6 +12,7 @@
 #include "platform/Dib.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,6 +51,29 @@ struct PatternResources {
 };
 PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patterns);
 
+// Inline elements a reader need not make pictures of: the document holds,
+// at the positions of the first elements, patterns it would read from
+// these very bytes (a new drawing's factory patterns, shared by every
+// drawing, each of which a read would otherwise copy). By element number.
+class HeldPatterns {
+public:
+    static constexpr std::size_t kElements = 72;   // elements 1 to 71
+
+    void Hold(std::size_t element, const std::array<BYTE, 8>& bytes);
+    void Release(std::size_t element);
+    bool Holds(std::size_t element) const { return element < kElements && m_held.test(element); }
+    bool Holds(std::size_t element, const BYTE* bytes) const;
+    // The picture a held element stands for, as the element would be read.
+    Dib Picture(std::size_t element) const;
+
+private:
+    std::array<std::array<BYTE, 8>, kElements> m_bytes{};
+    std::bitset<kElements> m_held;
+};
+
 // The picture of every PLDT element, element 0 (no pattern) included; none
 // where an element gives none. An empty list when the file has no PATL.
-std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block);
+// With `held`, an inline element of the bytes it holds for its number is
+// left without a picture, and `held` is left holding exactly those.
+std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block,
+                                                      HeldPatterns* held = nullptr);
