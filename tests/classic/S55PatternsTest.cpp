@@ -10,6 +10,7 @@
 #include "formats/classic/ClassicPixMaps.h"
 #include "model/VQRectangle.h"
 #include "platform/BitmapTable.h"
+#include "platform/File.h"
 #include "platform/DibSection.h"
 #include "platform/Language.h"
 #include "render/PackedDIB.h"
@@ -290,6 +291,56 @@ TEST_F(S55PatternsTest, FirstElementsReplaceTheDocumentsPatternsOfTheirPositions
                 EXPECT_EQ(CompareBitmapPixels(PatternOf(doc, i), FactoryPatternDib(i)), 0) << i;
         }
         EXPECT_EQ(doc.m_patternCount, source.m_patternCount);
+    }
+}
+
+// A copy of the drawing's patterns in blocks of its own, as a drawing whose
+// patterns were edited or read has them.
+void OwnCopiesOfThePatterns(CSolvaneDoc& doc)
+{
+    for (int i = 0; i < doc.m_patternCount; ++i) {
+        const Dib dib = PatternOf(doc, i);
+        ASSERT_TRUE(doc.m_patterns[size_t(i)].SetFromDib(dib)) << i;
+        doc.RehashPattern(i);
+    }
+}
+
+Bytes ArchiveForm(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    doc.WriteArchiveFile(file);
+    const QByteArray bytes = file.Detach();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// A new drawing's patterns are shared with every new drawing; the same
+// patterns in blocks of the drawing's own write the same file, and a file
+// read over either leaves the same drawing (as its archive form holds it),
+// whether the file's patterns are the factory ones or others.
+TEST_F(S55PatternsTest, SharedFactoryPatternsWriteAndReadAsTheirOwnCopies)
+{
+    CSolvaneDoc shared;
+    NewDrawing(shared);
+    CSolvaneDoc owned;
+    NewDrawing(owned);
+    OwnCopiesOfThePatterns(owned);
+    const Bytes written = WriteToBytes(shared);
+    ExpectSameBytes(WriteToBytes(owned), written);
+
+    Bytes changed = written;
+    SetInlineElement(changed, 3, InlinePatternBytes(FactoryPatternDib(40)));
+    SetInlineElement(changed, 40, InlinePatternBytes(FactoryPatternDib(2)));
+    for (const Bytes* file : {&written, static_cast<const Bytes*>(&changed)}) {
+        CSolvaneDoc overShared;
+        NewDrawing(overShared);
+        CSolvaneDoc overOwned;
+        NewDrawing(overOwned);
+        OwnCopiesOfThePatterns(overOwned);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(overShared, *file, problem));
+        ASSERT_TRUE(ReadBytes(overOwned, *file, problem));
+        ExpectSameBytes(ArchiveForm(overShared), ArchiveForm(overOwned));
+        ExpectSameBytes(WriteToBytes(overShared), WriteToBytes(overOwned));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "formats/classic/ClassicPixMaps.h"
 
+#include "document/FactoryTables.h"
+#include "document/VersionDoc.h"
 #include "platform/DibSection.h"
 
 #include <QImage>
@@ -330,7 +332,43 @@ std::optional<Dib> ParseBitmapBlock(std::span<const BYTE> file, ULONGLONG offset
     return dib;
 }
 
-PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patterns)
+const std::optional<std::array<BYTE, 8>>& FactoryInlineBytes(int i)
+{
+    static const auto* const bytes = [] {
+        auto* made = new std::array<std::optional<std::array<BYTE, 8>>, kFactoryPatternCount>;
+        const auto same = [](const Dib& a, const Dib& b) {
+            return std::memcmp(&a.header, &b.header, sizeof a.header) == 0 && a.masks == b.masks
+                   && a.colors == b.colors && a.bits == b.bits;
+        };
+        for (int k = 0; k < kFactoryPatternCount; ++k) {
+            const Dib factory = FactoryPatternDib(k);
+            if (!IsInlineMonoPattern(factory))
+                continue;
+            const std::array<BYTE, 8> inlined = InlinePatternBytes(factory);
+            Dib unpacked;
+            // Unpacking reads the shared block; nothing of it changes.
+            if (!const_cast<CPackedDIB&>(FactoryPatterns()[size_t(k)].packed).Unpack(unpacked)
+                || !IsInlineMonoPattern(unpacked) || InlinePatternBytes(unpacked) != inlined)
+                continue;
+            if (same(InlinePatternDib(inlined.data()), factory))
+                (*made)[size_t(k)] = inlined;
+        }
+        return made;
+    }();
+    static const std::optional<std::array<BYTE, 8>> none;
+    return i >= 0 && i < kFactoryPatternCount ? (*bytes)[size_t(i)] : none;
+}
+
+bool HoldsFactoryPattern(const CVersionDoc& doc, int i)
+{
+    if (i < 0 || i >= kFactoryPatternCount || i >= doc.m_patternCount)
+        return false;
+    const FactoryPattern& factory = FactoryPatterns()[size_t(i)];
+    return !factory.packed.IsEmpty() && doc.m_patterns[size_t(i)].GetBlock() == factory.packed.GetBlock()
+           && doc.m_patternHashes[size_t(i)] == factory.hash;
+}
+
+PatternResources BuildPatternResources(std::span<const PatternListEntry> patterns)
 {
     if (patterns.size() + 1 > 0xFFFF)
         throw ClassicWriteLimit("more patterns than a pattern list holds", ClassicLimit::kPatterns);
@@ -353,13 +391,21 @@ PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patte
         AppendBE16(out.elements, 0xFFFF);
         out.elements.insert(out.elements.end(), 8, 0);
     };
+    out.list.reserve(ClassicListHeader::kSize);
+    out.elements.reserve(kPatternElementSize * (patterns.size() + 1));
     noPattern();
-    for (const std::optional<Dib>& element : patterns) {
-        if (!element) {
+    for (const PatternListEntry& element : patterns) {
+        if (element.inlineBytes) {
+            AppendBE16(out.elements, 0);
+            AppendBE16(out.elements, 0);
+            out.elements.insert(out.elements.end(), element.inlineBytes->begin(), element.inlineBytes->end());
+            continue;
+        }
+        if (!element.picture) {
             noPattern();
             continue;
         }
-        const Dib& pattern = *element;
+        const Dib& pattern = *element.picture;
         if (IsInlineMonoPattern(pattern)) {
             AppendBE16(out.elements, 0);
             AppendBE16(out.elements, 0);

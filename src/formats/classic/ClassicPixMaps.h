@@ -49,7 +49,24 @@ struct PatternResources {
     std::vector<BYTE> elements;                // PLDT 128
     std::vector<std::vector<BYTE>> colorPatterns;   // ppat 128, 129, ...
 };
-PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patterns);
+// An element of the pattern list to write: its picture, or for an inline
+// pattern known without one, the element's eight bytes; neither for an
+// element of no pattern.
+struct PatternListEntry {
+    std::optional<Dib> picture;
+    std::optional<std::array<BYTE, 8>> inlineBytes;
+};
+PatternResources BuildPatternResources(std::span<const PatternListEntry> patterns);
+
+class CVersionDoc;
+
+// Factory pattern i (0 on) as an inline element's eight bytes, where the
+// element reads back to that very picture (header, colours and rows alike)
+// and the factory's packed block unpacks to it too; none otherwise.
+const std::optional<std::array<BYTE, 8>>& FactoryInlineBytes(int i);
+// Whether the document's pattern i is factory pattern i as a new drawing
+// has it: the shared block itself, with its hash.
+bool HoldsFactoryPattern(const CVersionDoc& doc, int i);
 
 // Inline elements a reader need not make pictures of: the document holds,
 // at the positions of the first elements, patterns it would read from

@@ -48,7 +48,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -63,38 +62,6 @@ constexpr int kMaxGridIndex = 10;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
 // The word of a dimension's record that announces its label block.
 constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
-
-// Factory pattern i as an inline element's bytes, where the element read
-// gives that very picture back (header, colours and rows alike).
-const std::optional<std::array<BYTE, 8>>& FactoryInlineBytes(int i)
-{
-    static const auto* const bytes = [] {
-        auto* made = new std::array<std::optional<std::array<BYTE, 8>>, kFactoryPatternCount>;
-        for (int k = 0; k < kFactoryPatternCount; ++k) {
-            const Dib factory = FactoryPatternDib(k);
-            if (!IsInlineMonoPattern(factory))
-                continue;
-            const std::array<BYTE, 8> inlined = InlinePatternBytes(factory);
-            const Dib read = InlinePatternDib(inlined.data());
-            if (std::memcmp(&read.header, &factory.header, sizeof read.header) == 0 && read.masks == factory.masks
-                && read.colors == factory.colors && read.bits == factory.bits)
-                (*made)[size_t(k)] = inlined;
-        }
-        return made;
-    }();
-    return (*bytes)[size_t(i)];
-}
-
-// Whether the document's pattern i is factory pattern i as a new drawing
-// has it: the shared block itself, with its hash.
-bool HoldsFactoryPattern(const CVersionDoc& doc, int i)
-{
-    if (i < 0 || i >= kFactoryPatternCount || i >= doc.m_patternCount)
-        return false;
-    const FactoryPattern& factory = FactoryPatterns()[size_t(i)];
-    return !factory.packed.IsEmpty() && doc.m_patterns[size_t(i)].GetBlock() == factory.packed.GetBlock()
-           && doc.m_patternHashes[size_t(i)] == factory.hash;
-}
 
 // The elements 1 to 71 that a read may leave without pictures: those of
 // the bytes of the factory pattern that the document still holds at the
