@@ -294,6 +294,8 @@ void ClearTables(CVersionDoc& doc)
 // input costs a fifth of the whole, while the fuzzer, which mutates that byte
 // like any other, still takes every shape it makes through every exercise.
 // Every input is read, stored, read again and compared whatever it chooses.
+// The same bits, divided by the number of exercises, choose how the two
+// drawing exercises draw (see Drawing below).
 enum class Exercise {
     kDraw,      // drawn and hit at the identity zoom: fills, outlines, handles, edges
     kEdit,      // vertex editing, smoothing, decomposition, each handle tracked and drawn
@@ -308,24 +310,48 @@ Exercise ChosenExercise(BYTE first)
     return static_cast<Exercise>((first >> 2) % kExercises);
 }
 
-// The first byte of an input of that exercise under the given document byte.
-BYTE FirstByteFor(BYTE version, Exercise exercise)
+// How the drawing exercises draw a shape: whole, as a view paints it (most
+// kinds' Draw is their fill and then their outline with their pen), or its
+// fill and outline each called by itself with the shape's pen, which reaches
+// the parts a kind's own Draw does not call (a Bézier curve's or a
+// dimension's outline, a group's members' outlines, a straight polygon's
+// fill traced as a path). Drawing both for every input would draw most
+// shapes twice over.
+enum class Drawing {
+    kWhole,
+    kParts,
+};
+
+Drawing ChosenDrawing(BYTE first)
 {
-    return BYTE((version & 3) | (int(exercise) << 2));
+    return ((first >> 2) / kExercises) % 2 ? Drawing::kParts : Drawing::kWhole;
+}
+
+// The first byte of an input of that exercise (and way of drawing) under the
+// given document byte.
+BYTE FirstByteFor(BYTE version, Exercise exercise, Drawing drawing = Drawing::kWhole)
+{
+    const int chosen = int(exercise) + (drawing == Drawing::kParts ? kExercises : 0);
+    return BYTE((version & 3) | (chosen << 2));
 }
 
 // Drawn on a white picture as the mapper places it, and hit at one point:
-// fills and outlines, with the handles and the first edges too where asked.
-void DrawAndHit(const CVQShape& shape, QImage& image, CMapper& mapper, bool handlesAndEdges)
+// whole or by its parts, with the handles and the first edges too where
+// asked.
+void DrawAndHit(const CVQShape& shape, QImage& image, CMapper& mapper, Drawing drawing, bool handlesAndEdges)
 {
     image.fill(Qt::white);
     CDC dc(image);
     CDrawContext context(&dc, &mapper, nullptr);
-    if (!DrawsText(shape))
-        shape.Draw(context);
-    DrawDimensionLines(shape, context);
-    shape.DrawFill(context);
-    shape.DrawOutline(context);
+    if (drawing == Drawing::kWhole) {
+        if (!DrawsText(shape))
+            shape.Draw(context);
+        DrawDimensionLines(shape, context);
+    } else {
+        context.SetPenModel(shape.m_pen);
+        shape.DrawFill(context);
+        shape.DrawOutline(context);
+    }
     volatile bool hit = shape.HitTest({16, 16}, mapper);
     (void)hit;
     if (!handlesAndEdges)
@@ -340,10 +366,10 @@ void DrawAndHit(const CVQShape& shape, QImage& image, CMapper& mapper, bool hand
 }
 
 // On a small image at the identity zoom, wherever the shape lies.
-void DrawPlain(const CVQShape& shape, Scratch& scratch)
+void DrawPlain(const CVQShape& shape, Scratch& scratch, Drawing drawing)
 {
     CMapper mapper;
-    DrawAndHit(shape, scratch.plain, mapper, true);
+    DrawAndHit(shape, scratch.plain, mapper, drawing, true);
 }
 
 // Edited on a copy, its tracking drawn on the small image at the identity
@@ -360,10 +386,10 @@ void EditPlain(const CVQShape& shape, Scratch& scratch)
 
 // At a zoom that takes the coordinate range near the ends of the device's:
 // what is painted and hit costs by the image, not the shape.
-void DrawZoomed(const CVQShape& shape, Scratch& scratch)
+void DrawZoomed(const CVQShape& shape, Scratch& scratch, Drawing drawing)
 {
     CFactorMapper mapper(16384.0, LongPoint{});
-    DrawAndHit(shape, scratch.zoomed, mapper, false);
+    DrawAndHit(shape, scratch.zoomed, mapper, drawing, false);
 }
 
 void EdgesAndSnapping(const CVQShape& shape)
@@ -442,17 +468,17 @@ void Transforms(const CVQShape& shape, Scratch& scratch)
     CVQShape::DeleteCopy(travelling.release());
 }
 
-void PutThrough(const CVQShape& shape, Scratch& scratch, Exercise exercise)
+void PutThrough(const CVQShape& shape, Scratch& scratch, Exercise exercise, Drawing drawing)
 {
     switch (exercise) {
     case Exercise::kDraw:
-        DrawPlain(shape, scratch);
+        DrawPlain(shape, scratch, drawing);
         break;
     case Exercise::kEdit:
         EditPlain(shape, scratch);
         break;
     case Exercise::kZoomed:
-        DrawZoomed(shape, scratch);
+        DrawZoomed(shape, scratch, drawing);
         break;
     case Exercise::kEdges:
         EdgesAndSnapping(shape);
@@ -472,7 +498,8 @@ void WriteSeed(const std::string& folder, const char* name, const QByteArray& by
     }
 }
 
-// The seed once for each exercise, named after it.
+// The seed once for each exercise, named after it, and for the drawing
+// exercises once more drawn by parts.
 void WriteSeedForEach(const std::string& folder, const std::string& name, const QByteArray& bytes)
 {
     static const char* const kNames[kExercises] = {"draw", "edit", "zoomed", "edges", "transform"};
@@ -480,6 +507,10 @@ void WriteSeedForEach(const std::string& folder, const std::string& name, const 
         QByteArray chosen = bytes;
         chosen[0] = char(FirstByteFor(BYTE(bytes[0]), Exercise(i)));
         WriteSeed(folder, (name + "-" + kNames[i]).c_str(), chosen);
+        if (Exercise(i) == Exercise::kDraw || Exercise(i) == Exercise::kZoomed) {
+            chosen[0] = char(FirstByteFor(BYTE(bytes[0]), Exercise(i), Drawing::kParts));
+            WriteSeed(folder, (name + "-" + kNames[i] + "-parts").c_str(), chosen);
+        }
     }
 }
 
@@ -830,9 +861,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (StoreLayer(again, context, version) != once)
                     __builtin_trap();
                 const Exercise exercise = ChosenExercise(version);
+                const Drawing drawing = ChosenDrawing(version);
                 for (CVQShape* shape : layer.shapes)
                     if (shape)
-                        PutThrough(*shape, scratch, exercise);
+                        PutThrough(*shape, scratch, exercise, drawing);
                 // Each shape moved passes it on through the links, as far
                 // as that goes without a view.
                 for (CVQShape* shape : layer.shapes) {

@@ -717,12 +717,16 @@ void CDrawContext::DrawBitmap(const RECT& source, const LongRect& destination, D
     const std::int64_t ph = std::int64_t(part.bottom) - part.top;
     const std::int64_t tw = std::int64_t(target.right) - target.left;
     const std::int64_t th = std::int64_t(target.bottom) - target.top;
+    // A part read from a file may begin some 2^31 pixels before the
+    // bitmap's own: the offsets and their products take 64 and 128 bits.
     auto along = [](LONG from, std::int64_t by, std::int64_t span, std::int64_t whole) {
-        return LONG(std::clamp<std::int64_t>(from + by * span / whole, INT32_MIN, INT32_MAX));
+        const __int128 offset = __int128(by) * span / whole;
+        return LONG(std::clamp<__int128>(from + offset, INT32_MIN, INT32_MAX));
     };
-    const RECT place{along(target.left, shown.left - part.left, tw, pw), along(target.top, shown.top - part.top, th, ph),
-                     along(target.left, shown.right - part.left, tw, pw),
-                     along(target.top, shown.bottom - part.top, th, ph)};
+    const RECT place{along(target.left, std::int64_t(shown.left) - part.left, tw, pw),
+                     along(target.top, std::int64_t(shown.top) - part.top, th, ph),
+                     along(target.left, std::int64_t(shown.right) - part.left, tw, pw),
+                     along(target.top, std::int64_t(shown.bottom) - part.top, th, ph)};
     const std::int64_t placeW = std::max<std::int64_t>(1, std::abs(std::int64_t(place.right) - place.left));
     const std::int64_t placeH = std::max<std::int64_t>(1, std::abs(std::int64_t(place.bottom) - place.top));
     const int sampleX = int(std::max<std::int64_t>(1, (std::int64_t(shown.right) - shown.left) / (2 * placeW)));

@@ -293,6 +293,43 @@ TEST(DrawContextBitmap, HalfClippedBitmapDrawsTheVisibleHalf)
     BitmapTable::Delete(dib);
 }
 
+TEST(DrawContextBitmap, APartBeginningBeforeTheBitmapPlacesItsPixelsAlongThePart)
+{
+    // The part of the bitmap a placed bitmap shows comes from the file and
+    // may begin anywhere before the bitmap's own pixels, as far as 2^31 of
+    // them: the bitmap's pixels land where they lie along the part, the
+    // fill behind the rest (in the far cases they make a sliver too thin to
+    // show).
+    struct Case {
+        RECT part;
+        int red, blue;           // pixels of each half shown
+        int redLeft, blueLeft;   // a column each half covers, or -1
+    };
+    const Case cases[] = {
+        {RECT{-16, 0, 16, 8}, 20 * 40, 20 * 40, 60, 80},
+        {RECT{INT32_MIN + 1, 0, 16, 8}, 0, 0, -1, -1},
+        {RECT{0, INT32_MIN + 1, 16, 8}, 0, 0, -1, -1},
+        {RECT{INT32_MIN + 1, INT32_MIN + 1, 16, 8}, 0, 0, -1, -1},
+    };
+    const DibHandle dib = halvesBitmap(24);
+    for (const Case& k : cases) {
+        Canvas c;
+        c.ctx->SetFillModel(ColorFill(RGB(0, 255, 0)));
+        c.ctx->DrawBitmap(k.part, LongRect{Units(20), Units(20), Units(100), Units(60)}, dib);
+        const std::string name = std::to_string(k.part.left) + "," + std::to_string(k.part.top);
+        EXPECT_EQ(CountPixels(c.image, kRedPixel), k.red) << name;
+        EXPECT_EQ(CountPixels(c.image, 0xFF0000FFu), k.blue) << name;
+        if (k.redLeft >= 0) {
+            EXPECT_EQ(CountInk(c.image), 80 * 40) << name;
+            EXPECT_EQ(c.At(20, 20), 0xFF00FF00u) << name;
+            EXPECT_EQ(c.At(k.redLeft - 1, 40), 0xFF00FF00u) << name;
+            EXPECT_EQ(c.At(k.redLeft, 40), kRedPixel) << name;
+            EXPECT_EQ(c.At(k.blueLeft, 40), 0xFF0000FFu) << name;
+        }
+    }
+    BitmapTable::Delete(dib);
+}
+
 TEST(DrawContextBitmap, GreyedShowsTheFrameAndADeadHandleNothing)
 {
     Canvas c;
