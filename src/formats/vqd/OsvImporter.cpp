@@ -16,6 +16,7 @@
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicBytes.h"
+#include "formats/classic/PatternEntry.h"
 #include "model/PatternRefs.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
@@ -709,10 +710,8 @@ void Apply(OsvDrawing& d, CSolvaneDoc& doc)
     // Patterns 0 to 71 replace the document's own; their hashes follow, so
     // that finding a pattern by its pixels keeps working.
     for (std::size_t i = 0; i < d.patterns.size(); ++i) {
-        if (doc.m_patterns[i].SetFromDib(d.patterns[i])) {
-            doc.RehashPattern(int(i));
+        if (TakePatternEntry(doc, int(i), d.patterns[i]))
             doc.m_patternCount = std::max(doc.m_patternCount, int(i) + 1);
-        }
     }
 
     // Pattern paints name pattern-table indices in the file: they take the

@@ -22,6 +22,7 @@
 #include "formats/classic/ClassicPixMaps.h"
 #include "formats/classic/ClassicReports.h"
 #include "formats/classic/ClassicResources.h"
+#include "formats/classic/PatternEntry.h"
 #include "formats/classic/S55File.h"
 #include "formats/classic/S55Header.h"
 #include "formats/vqd/VqdHeader.h"
@@ -682,10 +683,8 @@ void TakePatterns(VqdDrawing& d, CSolvaneDoc& doc)
         if (!d.patternElements[e])
             continue;
         const int index = int(e) - 1;
-        if (doc.m_patterns[size_t(index)].SetFromDib(*d.patternElements[e])) {
-            doc.RehashPattern(index);
+        if (TakePatternEntry(doc, index, *d.patternElements[e]))
             doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
-        }
     }
     for (const int index : d.newItems)
         doc.AppendPackedItem(CPackedItem::kPattern, index);
