@@ -250,15 +250,18 @@ void VqdParser::ReadPatterns()
     const auto& elements = m_drawing->patternElements;
     const std::size_t count = std::max<std::size_t>(elements.size(), kVqdDocumentPatternNumbers + 1);
     m_context.m_patterns.assign(count, nullptr);
-    // Room for every document pattern at once, so that none moves.
     m_context.m_documentPatterns.clear();
-    m_context.m_documentPatterns.reserve(kVqdDocumentPatternNumbers);
     for (std::size_t n = 1; n < count; ++n) {
         if (n < elements.size() && elements[n]) {
             m_context.m_patterns[n] = &*elements[n];
         } else if (n <= std::size_t(kVqdDocumentPatternNumbers) && int(n) <= m_doc.m_patternCount) {
             Dib dib;
             if (m_doc.m_patterns[n - 1].Unpack(dib)) {
+                // Room for every document pattern at once, so that none
+                // moves; made only when the list leaves a number without
+                // its picture (a file's list mostly has them all).
+                if (m_context.m_documentPatterns.empty())
+                    m_context.m_documentPatterns.reserve(kVqdDocumentPatternNumbers);
                 m_context.m_documentPatterns.push_back(std::move(dib));
                 m_context.m_patterns[n] = &m_context.m_documentPatterns.back();
             }
@@ -618,24 +621,27 @@ void VqdParser::AssembleGroups()
 void VqdParser::AssembleLayer(CLayer& layer)
 {
     // The links of the layer's objects, by the numbers their records had;
-    // members of groups are among them.
+    // members of groups are among them. (A file without links has none to
+    // look for.)
     std::unordered_map<std::int32_t, CVQShape*> byNumber;
-    std::unordered_map<const CVQShape*, std::int32_t> numberOf;
-    for (const ReadObject& read : m_objects) {
-        if (read.shape)
-            numberOf.emplace(read.shape, read.linkNumber);
-    }
-    const auto collect = [&](auto&& self, CVQShape* shape) -> void {
-        if (const auto it = numberOf.find(shape); it != numberOf.end())
-            byNumber.emplace(it->second, shape);
-        if (IsGroupShape(*shape)) {
-            for (CVQShape* member : static_cast<CVQGroupShape*>(shape)->GetMembers())
-                self(self, member);
+    if (!m_linksByNumber.empty()) {
+        std::unordered_map<const CVQShape*, std::int32_t> numberOf;
+        for (const ReadObject& read : m_objects) {
+            if (read.shape)
+                numberOf.emplace(read.shape, read.linkNumber);
         }
-    };
-    for (const ReadObject& read : m_objects) {
-        if (read.object)
-            collect(collect, read.object.get());
+        const auto collect = [&](auto&& self, CVQShape* shape) -> void {
+            if (const auto it = numberOf.find(shape); it != numberOf.end())
+                byNumber.emplace(it->second, shape);
+            if (IsGroupShape(*shape)) {
+                for (CVQShape* member : static_cast<CVQGroupShape*>(shape)->GetMembers())
+                    self(self, member);
+            }
+        };
+        for (const ReadObject& read : m_objects) {
+            if (read.object)
+                collect(collect, read.object.get());
+        }
     }
     std::vector<std::size_t> taken;
     for (const auto& [number, shape] : byNumber) {
