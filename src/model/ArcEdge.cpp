@@ -9,6 +9,8 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <typeinfo>
 
 IMPLEMENT_SERIAL(CArcEdge, CEdge, 1)
 
@@ -571,7 +573,15 @@ int CArcEdge::IntersectLine(CEdge& line, CEdgeList* piecesOfThis, CEdgeList* pie
     // shortens them; made only once the line meets the curve at all, since
     // most of the chords an outline operation tries miss it.
     const CArcEdge a(m_centre, m_radii, m_start, m_end, m_direction, m_rotation);
-    const std::unique_ptr<CEdge> l = line.Clone();
+    // A plain straight edge is copied on the stack, as its Clone would make
+    // it; another kind through Clone.
+    std::unique_ptr<CEdge> cloned;
+    std::optional<CEdge> plain;
+    if (typeid(line) == typeid(CEdge))
+        plain.emplace(line.m_start, line.m_end, line.m_kind);
+    else
+        cloned = line.Clone();
+    CEdge* const l = plain ? &*plain : cloned.get();
     LongPoint p1 = ToPoint(x1, y1);
     LongPoint p2 = ToPoint(x2, y2);
     // The first point is the first met along the edge the caller walks.

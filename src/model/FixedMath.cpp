@@ -142,9 +142,20 @@ SinCosTerms::SinCosTerms(Fixed angle)
     default:
         break;
     }
-    const double radians = (double(kAngle360) - double(angle)) * kRadiansPerFixedDegree;
-    x = std::sin(radians);
-    y = std::cos(radians);
+    // Callers turn many points by one angle in a row (a curve's samples,
+    // an outline's vertices): the last angle's terms are kept per thread.
+    struct Last {
+        bool known;
+        Fixed angle;
+        double x, y;
+    };
+    thread_local Last last{false, 0, 0.0, 0.0};
+    if (!last.known || angle != last.angle) {
+        const double radians = (double(kAngle360) - double(angle)) * kRadiansPerFixedDegree;
+        last = Last{true, angle, std::sin(radians), std::cos(radians)};
+    }
+    x = last.x;
+    y = last.y;
 }
 
 // ---------------------------------------------------------------------------

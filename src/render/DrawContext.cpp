@@ -680,11 +680,15 @@ void CDrawContext::DrawBitmap(const RECT& source, const LongRect& destination, D
     m_pMapper->DPtoLPRect(v, visible);
 
     // The part of the source that falls into the visible part, a pixel to
-    // spare on every cut edge.
-    RECT part{LONG(source.left + scaledPixels(fractionOf(std::int64_t(v.left) - destination.left, dw), sw) - 1),
-              LONG(source.top + scaledPixels(fractionOf(std::int64_t(v.top) - destination.top, dh), sh) - 1),
-              LONG(source.left + scaledPixels(fractionOf(std::int64_t(v.right) - destination.left, dw), sw) + 1),
-              LONG(source.top + scaledPixels(fractionOf(std::int64_t(v.bottom) - destination.top, dh), sh) + 1)};
+    // spare on every cut edge (in 64 bits: the source comes from the file and
+    // may begin near the end of the range; what lies beyond it is cut away).
+    auto partEdge = [](LONG from, LONG pixels, int spare) {
+        return LONG(std::clamp<std::int64_t>(std::int64_t(from) + pixels + spare, INT32_MIN, INT32_MAX));
+    };
+    RECT part{partEdge(source.left, scaledPixels(fractionOf(std::int64_t(v.left) - destination.left, dw), sw), -1),
+              partEdge(source.top, scaledPixels(fractionOf(std::int64_t(v.top) - destination.top, dh), sh), -1),
+              partEdge(source.left, scaledPixels(fractionOf(std::int64_t(v.right) - destination.left, dw), sw), 1),
+              partEdge(source.top, scaledPixels(fractionOf(std::int64_t(v.bottom) - destination.top, dh), sh), 1)};
     if (!IntersectRect(part, part, source))
         return;
 

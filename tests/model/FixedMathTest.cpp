@@ -8,6 +8,9 @@
 
 #include <climits>
 #include <cmath>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -279,6 +282,33 @@ TEST(SinCosTermsTest, OtherAnglesAreComputedFrom360Minus)
     EXPECT_NEAR(minus90.x, 1.0, 1e-15);
     EXPECT_NEAR(minus90.y, 0.0, 1e-15);
     EXPECT_NE(minus90.y, 0.0);
+}
+
+TEST(SinCosTermsTest, AnAnglesTermsDoNotDependOnTheAnglesAskedBefore)
+{
+    // Each angle's terms as a thread asking for it first gets them, then
+    // the same angles asked in a row, repeated and interleaved, in another.
+    const Fixed angles[] = {0, 0, 0x1E0000, 0x1E0000, 0, -0x5A0000, 0x1E0001, 0x1E0000, 0x5A0000, 0x1E0000, 0};
+    std::vector<std::pair<double, double>> first;
+    for (const Fixed angle : angles) {
+        std::thread([&] {
+            const SinCosTerms t(angle);
+            first.emplace_back(t.x, t.y);
+        }).join();
+    }
+    std::vector<std::pair<double, double>> inRow;
+    std::thread([&] {
+        for (const Fixed angle : angles) {
+            const SinCosTerms t(angle);
+            inRow.emplace_back(t.x, t.y);
+        }
+    }).join();
+    ASSERT_EQ(inRow.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(inRow[i].first, first[i].first) << i;
+        EXPECT_EQ(inRow[i].second, first[i].second) << i;
+    }
+    EXPECT_NE(first[0].first, 0.0);
 }
 
 struct TrigCase {

@@ -300,23 +300,33 @@ TEST(DrawContextBitmap, APartBeginningBeforeTheBitmapPlacesItsPixelsAlongThePart
     // them: the bitmap's pixels land where they lie along the part, the
     // fill behind the rest (in the far cases they make a sliver too thin to
     // show).
+    // Placed at whole pixels or half a pixel off them (where the visible
+    // part, taken back to the drawing, begins a little before the place).
     struct Case {
         RECT part;
+        Fixed offset;
         int red, blue;           // pixels of each half shown
         int redLeft, blueLeft;   // a column each half covers, or -1
     };
     const Case cases[] = {
-        {RECT{-16, 0, 16, 8}, 20 * 40, 20 * 40, 60, 80},
-        {RECT{INT32_MIN + 1, 0, 16, 8}, 0, 0, -1, -1},
-        {RECT{0, INT32_MIN + 1, 16, 8}, 0, 0, -1, -1},
-        {RECT{INT32_MIN + 1, INT32_MIN + 1, 16, 8}, 0, 0, -1, -1},
+        {RECT{-16, 0, 16, 8}, 0, 20 * 40, 20 * 40, 60, 80},
+        {RECT{INT32_MIN + 1, 0, 16, 8}, 0, 0, 0, -1, -1},
+        {RECT{0, INT32_MIN + 1, 16, 8}, 0, 0, 0, -1, -1},
+        {RECT{INT32_MIN + 1, INT32_MIN + 1, 16, 8}, 0, 0, 0, -1, -1},
+        {RECT{INT32_MIN + 1, 0, 16, 8}, 0x8000, 0, 0, -1, -1},
+        {RECT{0, INT32_MIN + 1, 16, 8}, 0x8000, 0, 0, -1, -1},
+        {RECT{INT32_MIN + 1, INT32_MIN + 1, 16, 8}, -0x8000, 0, 0, -1, -1},
     };
     const DibHandle dib = halvesBitmap(24);
     for (const Case& k : cases) {
         Canvas c;
         c.ctx->SetFillModel(ColorFill(RGB(0, 255, 0)));
-        c.ctx->DrawBitmap(k.part, LongRect{Units(20), Units(20), Units(100), Units(60)}, dib);
-        const std::string name = std::to_string(k.part.left) + "," + std::to_string(k.part.top);
+        c.ctx->DrawBitmap(k.part,
+                          LongRect{Units(20) + k.offset, Units(20) + k.offset, Units(100) + k.offset,
+                                   Units(60) + k.offset},
+                          dib);
+        const std::string name =
+            std::to_string(k.part.left) + "," + std::to_string(k.part.top) + " +" + std::to_string(k.offset);
         EXPECT_EQ(CountPixels(c.image, kRedPixel), k.red) << name;
         EXPECT_EQ(CountPixels(c.image, 0xFF0000FFu), k.blue) << name;
         if (k.redLeft >= 0) {
