@@ -31,10 +31,98 @@ inline bool SameLayersAndObjects(const CSolvaneDoc& first, const CSolvaneDoc& se
 
 namespace fuzz {
 
+// Puts a drawing that was used back to what a document is when just
+// constructed: its contents let go, every member the constructor sets set
+// so again (from a document constructed once and kept), and, with
+// `withTables`, the pattern and gradient tables empty again. Making a new
+// drawing calls the table set-up, which empties and fills the whole of both
+// tables itself; the table reset is only for a bare document. The same
+// drawing as a new one, without constructing and destroying thousands of
+// table entries for every input: tests/document/DrawingResetTest.cpp
+// compares the whole archive form of drawings so reset, after reading each
+// seed of the file targets, with a new document's.
+inline void ResetToConstructed(CSolvaneDoc& doc, bool withTables)
+{
+    static const CSolvaneDoc* const made = new CSolvaneDoc;
+    doc.DeleteContents();
+    doc.SetPathName(made->GetPathName());
+    doc.SetTitle(made->GetTitle());
+    doc.SetModifiedFlag(made->IsModified());
+    doc.m_archiveVersion = made->m_archiveVersion;
+    if (withTables) {
+        for (CPackedDIB& pattern : doc.m_patterns) {
+            if (!pattern.IsEmpty())
+                pattern.Free();
+        }
+        doc.m_patternHashes = made->m_patternHashes;
+        for (CGradientPack& gradient : doc.m_gradients) {
+            if (!gradient.IsEmpty())
+                gradient.Empty();
+        }
+        doc.m_packedItems.clear();
+        doc.m_patternCount = made->m_patternCount;
+        doc.m_gradientCount = made->m_gradientCount;
+    }
+    doc.m_unitCode = made->m_unitCode;
+    doc.m_hideMetric = made->m_hideMetric;
+    doc.m_lengthPrecision = made->m_lengthPrecision;
+    doc.m_anglePrecision = made->m_anglePrecision;
+    doc.m_dimUnit = made->m_dimUnit;
+    doc.m_snapToObject = made->m_snapToObject;
+    doc.m_hidePageBreaks = made->m_hidePageBreaks;
+    doc.m_hideGridLines = made->m_hideGridLines;
+    doc.m_rulersShown = made->m_rulersShown;
+    doc.m_standardRulers = made->m_standardRulers;
+    doc.m_layerSetupFlag = made->m_layerSetupFlag;
+    doc.m_origin = made->m_origin;
+    doc.m_englishUnits = made->m_englishUnits;
+    doc.m_resolution = made->m_resolution;
+    doc.m_zoomLevel = made->m_zoomLevel;
+    doc.m_previousZoomLevel = made->m_previousZoomLevel;
+    doc.m_zoomFactor = made->m_zoomFactor;
+    doc.m_previousZoomFactor = made->m_previousZoomFactor;
+    doc.m_previousScroll = made->m_previousScroll;
+    doc.m_pageWidth = made->m_pageWidth;
+    doc.m_pageHeight = made->m_pageHeight;
+    doc.m_pagesAcross = made->m_pagesAcross;
+    doc.m_pagesDown = made->m_pagesDown;
+    doc.m_pageNumberingOrder = made->m_pageNumberingOrder;
+    doc.m_printLastPageFirst = made->m_printLastPageFirst;
+    doc.m_activeLayer = made->m_activeLayer;
+    doc.m_activeLayerTempShown = made->m_activeLayerTempShown;
+    doc.m_defaultLayerScale = made->m_defaultLayerScale;
+    doc.m_hideText = made->m_hideText;
+    doc.m_pen = made->m_pen;
+    doc.m_fill = made->m_fill;
+    doc.m_parallelAttr = made->m_parallelAttr;
+    doc.m_textParams = made->m_textParams;
+    doc.m_dimStandard = made->m_dimStandard;
+    doc.m_dimFormats = made->m_dimFormats;
+    doc.m_dimEndMarks = made->m_dimEndMarks;
+    doc.m_fieldNames = made->m_fieldNames;
+    doc.m_hideFills = made->m_hideFills;
+    doc.m_dashTable = made->m_dashTable;
+    doc.m_printerSettings = made->m_printerSettings;
+    doc.m_printRegistrationMarks = made->m_printRegistrationMarks;
+    doc.m_customScaleNumerator = made->m_customScaleNumerator;
+    doc.m_customScaleDenominator = made->m_customScaleDenominator;
+    doc.m_angleSnap = made->m_angleSnap;
+    doc.m_slideShowDelay = made->m_slideShowDelay;
+    doc.m_slideShowMasterLayer = made->m_slideShowMasterLayer;
+    doc.m_nativeFile = made->m_nativeFile;
+    doc.m_stationery = made->m_stationery;
+    doc.m_maxZoomLevel = made->m_maxZoomLevel;
+    doc.m_layersDrawable = made->m_layersDrawable;
+    doc.m_pageSizeFromPrinter = made->m_pageSizeFromPrinter;
+}
+
 // Room for one drawing, kept for the whole process: a drawing is some
 // 250 KB, which the address sanitizer would map afresh (and fill) for
 // every input if it came from the heap, and which as a local makes a stack
-// frame as large.
+// frame as large. The document is constructed once; a drawing let go is
+// reset in place (ResetToConstructed) and made again at once, so that what
+// an input allocated is freed within that input (the fuzzer takes more
+// allocations than frees in a run for a possible leak, and checks).
 class DrawingSlot {
 public:
     // Whether a new drawing takes its paper from the printer, as a drawing
@@ -42,32 +130,68 @@ public:
     // to the print system.
     bool pageFromPrinter = true;
 
+    DrawingSlot() = default;
+    DrawingSlot(const DrawingSlot&) = delete;
+    DrawingSlot& operator=(const DrawingSlot&) = delete;
+    ~DrawingSlot()
+    {
+        if (m_constructed)
+            Doc().~CSolvaneDoc();
+    }
+
     // A new drawing in the slot, in place of the one there.
-    CSolvaneDoc& MakeNew()
-    {
-        MakeBare();
-        if (!pageFromPrinter)
-            m_doc->m_pageSizeFromPrinter = 0;
-        m_doc->OnNewDocument(nullptr);
-        return *m_doc;
-    }
+    CSolvaneDoc& MakeNew() { return Make(Kind::New); }
     // A document as constructed, not yet made a new drawing.
-    CSolvaneDoc& MakeBare()
-    {
-        Clear();
-        m_doc = new (m_storage) CSolvaneDoc;
-        return *m_doc;
-    }
+    CSolvaneDoc& MakeBare() { return Make(Kind::Bare); }
+    // Lets the drawing go: the slot holds none until one is made again. The
+    // next one of its kind is made now.
     void Clear()
     {
-        if (m_doc)
-            m_doc->~CSolvaneDoc();
+        if (!m_doc)
+            return;
         m_doc = nullptr;
+        Prepare(m_kind);
     }
     CSolvaneDoc* Get() const { return m_doc; }
 
 private:
+    enum class Kind { None, New, Bare };
+
+    CSolvaneDoc& Doc() { return *std::launder(reinterpret_cast<CSolvaneDoc*>(m_storage)); }
+    CSolvaneDoc& Make(Kind kind)
+    {
+        if (m_doc || m_ready != kind || (kind == Kind::New && m_readyFromPrinter != pageFromPrinter))
+            Prepare(kind);
+        m_ready = Kind::None;
+        m_kind = kind;
+        m_doc = &Doc();
+        return *m_doc;
+    }
+    void Prepare(Kind kind)
+    {
+        if (!m_constructed) {
+            new (m_storage) CSolvaneDoc;
+            m_constructed = true;
+        } else {
+            // A new drawing's table set-up empties and fills both tables.
+            ResetToConstructed(Doc(), kind == Kind::Bare);
+        }
+        if (kind == Kind::New) {
+            if (!pageFromPrinter)
+                Doc().m_pageSizeFromPrinter = 0;
+            Doc().OnNewDocument(nullptr);
+            m_readyFromPrinter = pageFromPrinter;
+        }
+        m_ready = kind;
+    }
+
     alignas(CSolvaneDoc) unsigned char m_storage[sizeof(CSolvaneDoc)];
+    bool m_constructed = false;
+    // What the document is ready as, not yet handed out.
+    Kind m_ready = Kind::None;
+    bool m_readyFromPrinter = true;
+    // What it was made as when handed out.
+    Kind m_kind = Kind::None;
     CSolvaneDoc* m_doc = nullptr;
 };
 

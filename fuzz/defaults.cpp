@@ -62,10 +62,8 @@ std::span<const BYTE> StoreDocumentInto(CMemFile& kept, CSolvaneDoc& doc)
 // A new drawing in the slot, its page not asked of the printer.
 CSolvaneDoc& NewDrawing(fuzz::DrawingSlot& slot)
 {
-    CSolvaneDoc& doc = slot.MakeBare();
-    doc.m_pageSizeFromPrinter = 0;
-    doc.OnNewDocument(nullptr);
-    return doc;
+    slot.pageFromPrinter = false;
+    return slot.MakeNew();
 }
 
 void WriteSeeds(const std::string& folder)

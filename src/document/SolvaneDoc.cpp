@@ -59,9 +59,11 @@ SOLVANE_NO_COVERAGE void CSolvaneDoc::SetFactoryTables()
             pattern.Free();
     }
     m_patternHashes.fill(0);
-    for (CGradientPack& gradient : m_gradients) {
-        if (!gradient.IsEmpty())
-            gradient.Empty();
+    // The factory gradients' entries are assigned over below, keeping the
+    // room a drawing made again in the same document already has for them.
+    for (size_t i = kFactoryGradientCount; i < m_gradients.size(); ++i) {
+        if (!m_gradients[i].IsEmpty())
+            m_gradients[i].Empty();
     }
     m_patternCount = 0;
     m_gradientCount = 0;

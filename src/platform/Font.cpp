@@ -8,13 +8,17 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <compare>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 void SetFaceName(LOGFONTA& font, const char* face)
 {
@@ -105,24 +109,69 @@ QString fallbackFamily(const LOGFONTA& font)
     return QStringLiteral("Liberation Sans");
 }
 
-// The em size in pixels of a font whose cell (ascent + descent) is the
-// given height.
-int emForCellHeight(QFont font, int cell)
+// The cell (ascent + descent) of a font at 1,000 pixels, by what the font
+// is made of besides its size. Texts of a drawing given by their cell
+// height ask for the same few fonts over and over, and each answer
+// measures a font that large.
+class CellsAtProbeSize {
+public:
+    static constexpr int kProbe = 1000;
+
+    double For(const QFont& font, const QString& face)
+    {
+        const Key key{face, font.weight(), font.italic(), font.underline(), font.strikeOut()};
+        {
+            std::lock_guard guard(m_lock);
+            for (const auto& [known, cell] : m_cells) {
+                if (known == key)
+                    return cell;
+            }
+        }
+        QFont probe = font;
+        probe.setPixelSize(kProbe);
+        const QFontMetricsF metrics(probe);
+        const double cell = metrics.ascent() + metrics.descent();
+        std::lock_guard guard(m_lock);
+        if (m_cells.size() < kKept)
+            m_cells.emplace_back(key, cell);
+        else
+            m_cells[m_next++ % kKept] = {key, cell};
+        return cell;
+    }
+
+private:
+    static constexpr std::size_t kKept = 32;
+    struct Key {
+        QString face;
+        int weight;
+        bool italic;
+        bool underline;
+        bool strikeOut;
+        bool operator==(const Key&) const = default;
+    };
+    std::mutex m_lock;
+    std::vector<std::pair<Key, double>> m_cells;
+    std::size_t m_next = 0;
+};
+
+// The em size in pixels of a font (of that installed face first) whose
+// cell (ascent + descent) is the given height.
+int emForCellHeight(const QFont& font, const QString& face, int cell)
 {
-    constexpr int probe = 1000;
-    font.setPixelSize(probe);
-    const QFontMetricsF metrics(font);
-    const double ratio = metrics.ascent() + metrics.descent();
+    // Kept past the end of the process, as the faces are.
+    static auto* const cells = new CellsAtProbeSize;
+    const double ratio = cells->For(font, face);
     if (ratio <= 0)
         return cell;
-    return std::max(1, int(std::lround(cell * probe / ratio)));
+    return std::max(1, int(std::lround(cell * CellsAtProbeSize::kProbe / ratio)));
 }
 
 QFont qfontFor(const LOGFONTA& lf)
 {
-    QFont font(InstalledFaceFor(lf));
+    const QString face = InstalledFaceFor(lf);
+    QFont font(face);
     // Japanese text in a Western face takes its glyphs from the Japanese one.
-    font.setFamilies({InstalledFaceFor(lf), QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies({face, QStringLiteral("Noto Sans CJK JP")});
     if (lf.lfWeight > 0)
         font.setWeight(QFont::Weight(std::clamp<LONG>(LONG(lf.lfWeight), 1, 1000)));
     else
@@ -139,7 +188,7 @@ QFont qfontFor(const LOGFONTA& lf)
     if (height < 0)
         font.setPixelSize(int(std::min<std::int64_t>(-std::int64_t(height), kMaxHeight)));
     else if (height > 0)
-        font.setPixelSize(emForCellHeight(font, int(std::min<LONG>(height, kMaxHeight))));
+        font.setPixelSize(emForCellHeight(font, face, int(std::min<LONG>(height, kMaxHeight))));
     else
         font.setPixelSize(12);
     return font;
@@ -152,19 +201,45 @@ QFont QFontForLogFont(const LOGFONTA& font)
     return qfontFor(font);
 }
 
+namespace {
+
+// What the installed face of a logical font is found from: the face name's
+// bytes (up to its end), the code page they are read in, the character
+// set and the pitch and family.
+struct FaceKey {
+    std::array<char, LF_FACESIZE> face{};
+    int codePage = 0;
+    BYTE charSet = 0;
+    BYTE pitchAndFamily = 0;
+    auto operator<=>(const FaceKey&) const = default;
+};
+
+FaceKey faceKeyOf(const LOGFONTA& font)
+{
+    FaceKey key;
+    std::memcpy(key.face.data(), font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+    key.codePage = font.lfCharSet == SHIFTJIS_CHARSET ? CodePage::Japanese : CodePage::System();
+    key.charSet = font.lfCharSet;
+    key.pitchAndFamily = font.lfPitchAndFamily;
+    return key;
+}
+
+} // namespace
+
 QString InstalledFaceFor(const LOGFONTA& font)
 {
-    static QHash<QString, QString> cache;
+    // Looked up by the bytes, before any text is made of them. (Kept past
+    // the end of the process.)
+    static auto* const cache = new std::map<FaceKey, QString>;
     static std::mutex lock;
-    const QString face = faceName(font);
-    const QString key = face + QChar(u'\x1') + QString::number(font.lfCharSet) + QChar(u'\x1') +
-                        QString::number(font.lfPitchAndFamily);
+    const FaceKey key = faceKeyOf(font);
     {
         std::lock_guard guard(lock);
-        const auto it = cache.constFind(key);
-        if (it != cache.constEnd())
-            return *it;
+        const auto it = cache->find(key);
+        if (it != cache->end())
+            return it->second;
     }
+    const QString face = faceName(font);
     QString family;
     bool known = false;
     for (const FaceEntry& e : kFaceTable) {
@@ -177,7 +252,7 @@ QString InstalledFaceFor(const LOGFONTA& font)
     if (!known)
         family = !face.isEmpty() && QFontDatabase::hasFamily(face) ? face : fallbackFamily(font);
     std::lock_guard guard(lock);
-    cache.insert(key, family);
+    cache->insert_or_assign(key, family);
     return family;
 }
 

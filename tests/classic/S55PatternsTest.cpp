@@ -5,9 +5,12 @@
 
 #include "S55TestFile.h"
 
+#include "document/FactoryTables.h"
 #include "document/Layer.h"
+#include "formats/classic/ClassicPixMaps.h"
 #include "model/VQRectangle.h"
 #include "platform/BitmapTable.h"
+#include "platform/File.h"
 #include "platform/DibSection.h"
 #include "platform/Language.h"
 #include "render/PackedDIB.h"
@@ -227,6 +230,145 @@ TEST_F(S55PatternsTest, FileWithoutFillItemsGetsItemsForWhatItHolds)
         ASSERT_EQ(back.m_kind, kPaintPattern);
         EXPECT_EQ(read->m_packedItems.at(size_t(back.m_value)).GetTableIndex(read.get()), 4);
         read = Read(WriteToBytes(*read));
+    }
+}
+
+// Element n of the written pattern list made an inline element of these
+// eight bytes.
+void SetInlineElement(Bytes& file, std::size_t element, const std::array<BYTE, 8>& bytes)
+{
+    const auto resources = Resources(file);
+    const ResourceEntry* elements = FindResource(resources, Code("PLDT"), 128);
+    ASSERT_NE(elements, nullptr);
+    const std::size_t at = elements->dataOffset + 12 * element;
+    ASSERT_LE(at + 12, elements->dataOffset + elements->dataSize);
+    file[at] = 0;
+    file[at + 1] = 0;
+    std::copy(bytes.begin(), bytes.end(), file.begin() + std::ptrdiff_t(at + 4));
+}
+
+// The first 71 elements are read over the document's patterns of their
+// positions, whatever the document held there before and whichever
+// pattern's bytes the element has; the other entries keep theirs. A new
+// drawing's factory pattern read from its own bytes is that pattern still.
+TEST_F(S55PatternsTest, FirstElementsReplaceTheDocumentsPatternsOfTheirPositions)
+{
+    struct Case {
+        const char* name;
+        std::size_t element;
+        int bytesOf;             // the factory pattern whose bytes the element has
+        bool otherPictureThere;  // the document's entry replaced before the read
+    };
+    const Case cases[] = {
+        {"its own factory pattern", 5, 4, false},
+        {"its own factory pattern over another picture", 5, 4, true},
+        {"another factory pattern", 5, 9, false},
+        {"another factory pattern over another picture", 12, 30, true},
+        {"the last of the first elements over another picture", 71, 70, true},
+    };
+    CSolvaneDoc source;
+    NewDrawing(source);
+    const Bytes written = WriteToBytes(source);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dib expected = FactoryPatternDib(c.bytesOf);
+        ASSERT_TRUE(IsInlineMonoPattern(expected));
+        Bytes file = written;
+        SetInlineElement(file, c.element, InlinePatternBytes(expected));
+        const int entry = int(c.element) - 1;
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        if (c.otherPictureThere) {
+            ASSERT_TRUE(doc.m_patterns[size_t(entry)].SetFromDib(Picture(3)));
+            doc.RehashPattern(entry);
+        }
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(doc, file, problem));
+        EXPECT_EQ(CompareBitmapPixels(PatternOf(doc, entry), expected), 0);
+        EXPECT_EQ(doc.m_patternHashes[size_t(entry)], HashBitmapPixels(expected));
+        for (int i = 0; i < kFactoryPatternCount; ++i) {
+            if (i != entry)
+                EXPECT_EQ(CompareBitmapPixels(PatternOf(doc, i), FactoryPatternDib(i)), 0) << i;
+        }
+        EXPECT_EQ(doc.m_patternCount, source.m_patternCount);
+    }
+}
+
+// A copy of the drawing's patterns in blocks of its own, as a drawing whose
+// patterns were edited or read has them.
+void OwnCopiesOfThePatterns(CSolvaneDoc& doc)
+{
+    for (int i = 0; i < doc.m_patternCount; ++i) {
+        const Dib dib = PatternOf(doc, i);
+        ASSERT_TRUE(doc.m_patterns[size_t(i)].SetFromDib(dib)) << i;
+        doc.RehashPattern(i);
+    }
+}
+
+Bytes ArchiveForm(CSolvaneDoc& doc)
+{
+    CMemFile file;
+    doc.WriteArchiveFile(file);
+    const QByteArray bytes = file.Detach();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// A new drawing's patterns are shared with every new drawing; the same
+// patterns in blocks of the drawing's own write the same file, and a file
+// read over either leaves the same drawing (as its archive form holds it),
+// whether the file's patterns are the factory ones or others.
+TEST_F(S55PatternsTest, SharedFactoryPatternsWriteAndReadAsTheirOwnCopies)
+{
+    CSolvaneDoc shared;
+    NewDrawing(shared);
+    CSolvaneDoc owned;
+    NewDrawing(owned);
+    OwnCopiesOfThePatterns(owned);
+    const Bytes written = WriteToBytes(shared);
+    ExpectSameBytes(WriteToBytes(owned), written);
+
+    Bytes changed = written;
+    SetInlineElement(changed, 3, InlinePatternBytes(FactoryPatternDib(40)));
+    SetInlineElement(changed, 40, InlinePatternBytes(FactoryPatternDib(2)));
+    for (const Bytes* file : {&written, static_cast<const Bytes*>(&changed)}) {
+        CSolvaneDoc overShared;
+        NewDrawing(overShared);
+        CSolvaneDoc overOwned;
+        NewDrawing(overOwned);
+        OwnCopiesOfThePatterns(overOwned);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(overShared, *file, problem));
+        ASSERT_TRUE(ReadBytes(overOwned, *file, problem));
+        ExpectSameBytes(ArchiveForm(overShared), ArchiveForm(overOwned));
+        ExpectSameBytes(WriteToBytes(overShared), WriteToBytes(overOwned));
+    }
+}
+
+// With a short fill-item list, a number past the items names an element of
+// the first 71 too: the object takes that element's picture as its own,
+// also where the element is the document's own factory pattern.
+TEST_F(S55PatternsTest, NumberPastAShortItemListNamesOneOfTheFirstElements)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    doc.m_packedItems.resize(3);
+    CVQRectangle* rect = Square();
+    FillModel fill;
+    fill.m_kind = kPaintPattern;
+    fill.m_value = 0;
+    rect->SetFillModel(fill);
+    doc.GetLayer(0)->m_shapes.Add(rect);
+    Bytes file = WriteToBytes(doc);
+    const std::size_t at = Layers(file).at(0).offset + 4 + 2 + 44;
+    ASSERT_EQ(BE16(file, at - 2), 2u);
+    for (const unsigned number : {10u, 71u}) {
+        SCOPED_TRACE(number);
+        file[at] = std::uint8_t(number >> 8);
+        file[at + 1] = std::uint8_t(number);
+        const std::unique_ptr<CSolvaneDoc> read = Read(file);
+        const FillModel& back = read->GetLayer(0)->m_shapes[0]->GetFillModel();
+        ASSERT_EQ(back.m_kind, kPaintBitmap);
+        EXPECT_TRUE(SamePixels(back.OwnBitmap(), FactoryPatternDib(int(number) - 1)));
     }
 }
 

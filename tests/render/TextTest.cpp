@@ -12,8 +12,12 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,55 @@ TEST(Fonts, InterfaceFacesAreDrawnInTheDesktopsFont)
     }
     // The Japanese face is still there for the glyphs the interface face lacks.
     EXPECT_EQ(QFontForLogFont(fontOf("Segoe UI", -13)).families().value(1).toStdString(), "Noto Sans CJK JP");
+}
+
+// Fonts asked for again, in another order, among others that differ from
+// them in one thing each, are the fonts asked for first, and each is what
+// its logical font says: its face, weight, slant and lines, an em of a
+// negative height, a cell of a positive one. The same face bytes read in
+// another character set name another face.
+TEST(Fonts, EveryLogicalFontGetsItsOwnFontAsOftenAsItIsAsked)
+{
+    const std::string gothic =
+        CodePage::FromQString(QString::fromUtf16(u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"), CodePage::Japanese);
+    std::vector<LOGFONTA> fonts;
+    for (const LONG height : {-13L, 13L, -40L, 40L, 71L, 400L}) {
+        for (const LONG weight : {400L, 700L}) {
+            for (const BYTE italic : {0, 1}) {
+                LOGFONTA lf = fontOf(italic ? "Times New Roman" : "Arial", height);
+                lf.lfWeight = weight;
+                lf.lfItalic = italic;
+                lf.lfUnderline = height == 40;
+                lf.lfStrikeOut = height == -40;
+                fonts.push_back(lf);
+            }
+        }
+        fonts.push_back(fontOf(gothic.c_str(), height, SHIFTJIS_CHARSET));
+        fonts.push_back(fontOf(gothic.c_str(), height, ANSI_CHARSET));
+    }
+    std::vector<QFont> first;
+    for (const LOGFONTA& lf : fonts)
+        first.push_back(QFontForLogFont(lf));
+    for (std::size_t k = fonts.size(); k-- > 0;) {
+        const LOGFONTA& lf = fonts[k];
+        SCOPED_TRACE(testing::Message() << lf.lfFaceName << " charset " << int(lf.lfCharSet) << " height "
+                                        << lf.lfHeight << " weight " << lf.lfWeight << " italic " << int(lf.lfItalic));
+        const QFont font = QFontForLogFont(lf);
+        EXPECT_TRUE(font == first[k]);
+        EXPECT_EQ(font.families().value(0).toStdString(), InstalledFaceFor(lf).toStdString());
+        EXPECT_EQ(font.weight(), QFont::Weight(lf.lfWeight));
+        EXPECT_EQ(font.italic(), lf.lfItalic != 0);
+        EXPECT_EQ(font.underline(), lf.lfUnderline != 0);
+        EXPECT_EQ(font.strikeOut(), lf.lfStrikeOut != 0);
+        if (lf.lfHeight < 0) {
+            EXPECT_EQ(font.pixelSize(), -lf.lfHeight);
+        } else {
+            const QFontMetricsF metrics(font);
+            EXPECT_NEAR(metrics.ascent() + metrics.descent(), double(lf.lfHeight), 1.0);
+        }
+    }
+    EXPECT_EQ(InstalledFaceFor(fontOf(gothic.c_str(), -13, SHIFTJIS_CHARSET)).toStdString(), "Noto Sans Mono CJK JP");
+    EXPECT_NE(InstalledFaceFor(fontOf(gothic.c_str(), -13, ANSI_CHARSET)).toStdString(), "Noto Sans Mono CJK JP");
 }
 
 TEST(Fonts, HeightsInPixels)

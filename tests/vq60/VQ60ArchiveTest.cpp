@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace formatVQ60;
 
@@ -120,6 +121,53 @@ TEST(VQ60Archive, WithTheSwapFlagClearValuesTravelLittleEndianBothWays)
             expected |= ((c.value >> (8 * k)) & 0xFF) << (8 * (c.size - 1 - k));
         EXPECT_EQ(reversed, expected) << c.size;
     }
+}
+
+// A run of u16 is the same bytes as its values moved one by one, in both
+// byte orders and at lengths about the writer's buffer, and loads back.
+TEST(VQ60Archive, RunsOfShortsTravelAsTheirValuesOneByOne)
+{
+    for (const bool swap : {true, false}) {
+        for (const std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(7), std::size_t(64),
+                                    std::size_t(65), std::size_t(200)}) {
+            std::vector<std::uint16_t> values(n);
+            for (std::size_t i = 0; i < n; ++i)
+                values[i] = std::uint16_t(0x8001 + i * 0x0103);
+            const auto run = StoreWith([&](VQ60Archive& ar) {
+                ar.GetStream().m_bSwap = swap;
+                ar.SerializeShorts(values.data(), n);
+            });
+            const auto oneByOne = StoreWith([&](VQ60Archive& ar) {
+                ar.GetStream().m_bSwap = swap;
+                for (std::uint16_t v : values)
+                    ar.SerializeShort(v);
+            });
+            EXPECT_EQ(Hex(run), Hex(oneByOne)) << swap << " " << n;
+            ASSERT_EQ(run.size(), 2 * n);
+            std::vector<std::uint16_t> loaded(n, 0);
+            EXPECT_EQ(LoadWith(run, [&](VQ60Archive& ar) {
+                          ar.GetStream().m_bSwap = swap;
+                          ar.SerializeShorts(loaded.data(), n);
+                      }),
+                      0u);
+            EXPECT_EQ(loaded, values) << swap << " " << n;
+        }
+    }
+}
+
+// A palette entry: its eight u16 in field order.
+TEST(VQ60Archive, APaletteEntryIsItsFieldsInOrder)
+{
+    PhPaletteEntry entry;
+    entry.m_color = PhRGB{0x0102, 0x0304, 0x0506};
+    entry.m_value6 = 0x0708;
+    entry.m_value8 = 0x090A;
+    entry.m_reserved10 = {0x0B0C, 0x0D0E, 0xF0FF};
+    const auto bytes = StoreWith([&](VQ60Archive& ar) { entry.serialize(ar); });
+    EXPECT_EQ(Hex(bytes), "0102030405060708090a0b0c0d0ef0ff");
+    PhPaletteEntry loaded;
+    EXPECT_EQ(LoadWith(bytes, [&](VQ60Archive& ar) { loaded.serialize(ar); }), 0u);
+    EXPECT_TRUE(loaded == entry);
 }
 
 TEST(VQ60Archive, AShortStringKeepsItsLengthModulo256)

@@ -134,6 +134,8 @@ void ClassicResourceWriter::WriteTrailer()
 
 void ClassicListHeader::AppendTo(std::vector<BYTE>& out) const
 {
+    if (out.empty())
+        out.reserve(kSize);
     AppendBE16(out, std::uint16_t(id));
     AppendBE32(out, type);
     AppendBE16(out, count);

@@ -1,5 +1,7 @@
 #include "formats/classic/ClassicPixMaps.h"
 
+#include "document/FactoryTables.h"
+#include "document/VersionDoc.h"
 #include "platform/DibSection.h"
 
 #include <QImage>
@@ -330,7 +332,43 @@ std::optional<Dib> ParseBitmapBlock(std::span<const BYTE> file, ULONGLONG offset
     return dib;
 }
 
-PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patterns)
+const std::optional<std::array<BYTE, 8>>& FactoryInlineBytes(int i)
+{
+    static const auto* const bytes = [] {
+        auto* made = new std::array<std::optional<std::array<BYTE, 8>>, kFactoryPatternCount>;
+        const auto same = [](const Dib& a, const Dib& b) {
+            return std::memcmp(&a.header, &b.header, sizeof a.header) == 0 && a.masks == b.masks
+                   && a.colors == b.colors && a.bits == b.bits;
+        };
+        for (int k = 0; k < kFactoryPatternCount; ++k) {
+            const Dib factory = FactoryPatternDib(k);
+            if (!IsInlineMonoPattern(factory))
+                continue;
+            const std::array<BYTE, 8> inlined = InlinePatternBytes(factory);
+            Dib unpacked;
+            // Unpacking reads the shared block; nothing of it changes.
+            if (!const_cast<CPackedDIB&>(FactoryPatterns()[size_t(k)].packed).Unpack(unpacked)
+                || !IsInlineMonoPattern(unpacked) || InlinePatternBytes(unpacked) != inlined)
+                continue;
+            if (same(InlinePatternDib(inlined.data()), factory))
+                (*made)[size_t(k)] = inlined;
+        }
+        return made;
+    }();
+    static const std::optional<std::array<BYTE, 8>> none;
+    return i >= 0 && i < kFactoryPatternCount ? (*bytes)[size_t(i)] : none;
+}
+
+bool HoldsFactoryPattern(const CVersionDoc& doc, int i)
+{
+    if (i < 0 || i >= kFactoryPatternCount || i >= doc.m_patternCount)
+        return false;
+    const FactoryPattern& factory = FactoryPatterns()[size_t(i)];
+    return !factory.packed.IsEmpty() && doc.m_patterns[size_t(i)].GetBlock() == factory.packed.GetBlock()
+           && doc.m_patternHashes[size_t(i)] == factory.hash;
+}
+
+PatternResources BuildPatternResources(std::span<const PatternListEntry> patterns)
 {
     if (patterns.size() + 1 > 0xFFFF)
         throw ClassicWriteLimit("more patterns than a pattern list holds", ClassicLimit::kPatterns);
@@ -353,13 +391,21 @@ PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patte
         AppendBE16(out.elements, 0xFFFF);
         out.elements.insert(out.elements.end(), 8, 0);
     };
+    out.list.reserve(ClassicListHeader::kSize);
+    out.elements.reserve(kPatternElementSize * (patterns.size() + 1));
     noPattern();
-    for (const std::optional<Dib>& element : patterns) {
-        if (!element) {
+    for (const PatternListEntry& element : patterns) {
+        if (element.inlineBytes) {
+            AppendBE16(out.elements, 0);
+            AppendBE16(out.elements, 0);
+            out.elements.insert(out.elements.end(), element.inlineBytes->begin(), element.inlineBytes->end());
+            continue;
+        }
+        if (!element.picture) {
             noPattern();
             continue;
         }
-        const Dib& pattern = *element;
+        const Dib& pattern = *element.picture;
         if (IsInlineMonoPattern(pattern)) {
             AppendBE16(out.elements, 0);
             AppendBE16(out.elements, 0);
@@ -378,8 +424,43 @@ PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patte
     return out;
 }
 
-std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block)
+void HeldPatterns::Hold(std::size_t element, const std::array<BYTE, 8>& bytes)
 {
+    if (element >= kElements)
+        return;
+    m_bytes[element] = bytes;
+    m_held.set(element);
+}
+
+void HeldPatterns::Release(std::size_t element)
+{
+    if (element < kElements)
+        m_held.reset(element);
+}
+
+bool HeldPatterns::Holds(std::size_t element, const BYTE* bytes) const
+{
+    return Holds(element) && std::memcmp(m_bytes[element].data(), bytes, 8) == 0;
+}
+
+Dib HeldPatterns::Picture(std::size_t element) const
+{
+    return InlinePatternDib(m_bytes[element < kElements ? element : 0].data());
+}
+
+std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block, HeldPatterns* held)
+{
+    // What is held stays so only for the elements left without a picture.
+    HeldPatterns kept;
+    struct Keep {
+        HeldPatterns* held;
+        const HeldPatterns& kept;
+        ~Keep()
+        {
+            if (held)
+                *held = kept;
+        }
+    } keep{held, kept};
     std::vector<std::optional<Dib>> out;
     const ClassicResource* list = block.Find(ClassicResourceType::kPatternList, kPatternListId);
     if (!list)
@@ -395,7 +476,11 @@ std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock
         const BYTE* e = elements->data.data() + i * kPatternElementSize;
         const std::uint16_t kind = GetBE16(e);
         const std::int16_t id = std::int16_t(GetBE16(e + 2));
-        if (kind == 0) {
+        if (kind == 0 && held && held->Holds(i, e + 4)) {
+            std::array<BYTE, 8> bytes;
+            std::memcpy(bytes.data(), e + 4, bytes.size());
+            kept.Hold(i, bytes);
+        } else if (kind == 0) {
             out[i] = InlinePatternDib(e + 4);
         } else if (kind == 1 && id != -1) {
             if (const ClassicResource* ppat = block.Find(ClassicResourceType::kColorPattern, id))

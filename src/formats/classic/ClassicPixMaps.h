@@ -12,6 +12,7 @@
 #include "platform/Dib.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -48,8 +49,48 @@ struct PatternResources {
     std::vector<BYTE> elements;                // PLDT 128
     std::vector<std::vector<BYTE>> colorPatterns;   // ppat 128, 129, ...
 };
-PatternResources BuildPatternResources(std::span<const std::optional<Dib>> patterns);
+// An element of the pattern list to write: its picture, or for an inline
+// pattern known without one, the element's eight bytes; neither for an
+// element of no pattern.
+struct PatternListEntry {
+    std::optional<Dib> picture;
+    std::optional<std::array<BYTE, 8>> inlineBytes;
+};
+PatternResources BuildPatternResources(std::span<const PatternListEntry> patterns);
+
+class CVersionDoc;
+
+// Factory pattern i (0 on) as an inline element's eight bytes, where the
+// element reads back to that very picture (header, colours and rows alike)
+// and the factory's packed block unpacks to it too; none otherwise.
+const std::optional<std::array<BYTE, 8>>& FactoryInlineBytes(int i);
+// Whether the document's pattern i is factory pattern i as a new drawing
+// has it: the shared block itself, with its hash.
+bool HoldsFactoryPattern(const CVersionDoc& doc, int i);
+
+// Inline elements a reader need not make pictures of: the document holds,
+// at the positions of the first elements, patterns it would read from
+// these very bytes (a new drawing's factory patterns, shared by every
+// drawing, each of which a read would otherwise copy). By element number.
+class HeldPatterns {
+public:
+    static constexpr std::size_t kElements = 72;   // elements 1 to 71
+
+    void Hold(std::size_t element, const std::array<BYTE, 8>& bytes);
+    void Release(std::size_t element);
+    bool Holds(std::size_t element) const { return element < kElements && m_held.test(element); }
+    bool Holds(std::size_t element, const BYTE* bytes) const;
+    // The picture a held element stands for, as the element would be read.
+    Dib Picture(std::size_t element) const;
+
+private:
+    std::array<std::array<BYTE, 8>, kElements> m_bytes{};
+    std::bitset<kElements> m_held;
+};
 
 // The picture of every PLDT element, element 0 (no pattern) included; none
 // where an element gives none. An empty list when the file has no PATL.
-std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block);
+// With `held`, an inline element of the bytes it holds for its number is
+// left without a picture, and `held` is left holding exactly those.
+std::vector<std::optional<Dib>> ParsePatternResources(const ClassicResourceBlock& block,
+                                                      HeldPatterns* held = nullptr);

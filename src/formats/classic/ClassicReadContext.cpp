@@ -59,10 +59,15 @@ void ClassicReadContext::ImportPatternNumber(std::uint16_t number, BYTE& kind, s
         value = std::int32_t(number) - 1;
         return;
     }
-    if (number >= m_patternElements.size() || !m_patternElements[number])
+    if (number >= m_patternElements.size())
         return;
-    kind = kPaintBitmap;
-    value = std::int32_t(BitmapTable::Add(*m_patternElements[number]));
+    if (m_patternElements[number]) {
+        kind = kPaintBitmap;
+        value = std::int32_t(BitmapTable::Add(*m_patternElements[number]));
+    } else if (m_heldPatterns.Holds(number)) {
+        kind = kPaintBitmap;
+        value = std::int32_t(BitmapTable::Add(m_heldPatterns.Picture(number)));
+    }
 }
 
 void ClassicReadContext::ImportNativeFill(const RecordImage& record, std::size_t offset, FillModel& fill) const

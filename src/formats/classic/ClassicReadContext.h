@@ -7,6 +7,7 @@
 
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicEncodings.h"
+#include "formats/classic/ClassicPixMaps.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"
 #include "model/PenModel.h"
@@ -30,6 +31,9 @@ public:
     // The bitmap of each PLDT element (none where an element gives none);
     // pattern number n is element n.
     std::vector<std::optional<Dib>> m_patternElements;
+    // The elements left without a bitmap there because the document holds
+    // their very patterns (their bitmaps are made when a paint names them).
+    HeldPatterns m_heldPatterns;
     // With the file's own fill-item list, the items it holds: pattern
     // numbers up to this count name items, larger ones the elements of the
     // objects' own pattern bitmaps. -1 for a file without one: its numbers

@@ -48,6 +48,7 @@ std::vector<BYTE> BuildLayerList(const std::vector<LayerInfoEntry>& layers)
     if (layers.size() > 0xFFFF)
         throw ClassicWriteLimit("more layers than a layer list holds", ClassicLimit::kLayers);
     std::vector<BYTE> out;
+    out.reserve(ClassicListHeader::kSize + layers.size() * LayerInfoEntry::kSize);
     ClassicListHeader head;
     head.count = std::uint16_t(layers.size());
     head.elementSize = LayerInfoEntry::kSize;
@@ -133,6 +134,7 @@ std::vector<BYTE> BuildPalette(const std::vector<PALETTEENTRY>& palette)
     if (palette.size() > 0xFFFF)
         throw ClassicWriteLimit("more colours than a palette resource holds", ClassicLimit::kColours);
     std::vector<BYTE> out(kPaletteEntrySize, 0);
+    out.reserve(kPaletteEntrySize * (palette.size() + 1));
     PutBE16(out.data(), std::uint16_t(palette.size()));
     for (const PALETTEENTRY& e : palette) {
         AppendBE16(out, std::uint16_t(e.peRed << 8));
@@ -264,6 +266,7 @@ std::vector<CGradientPack> ParseGradients(const ClassicResource& resource)
 std::vector<BYTE> BuildFillItems(const std::vector<FillItemEntry>& items)
 {
     std::vector<BYTE> out;
+    out.reserve(4 + 8 * items.size());
     AppendLE32(out, std::uint32_t(items.size()));
     for (const FillItemEntry& item : items) {
         AppendLE32(out, std::uint32_t(item.kind));

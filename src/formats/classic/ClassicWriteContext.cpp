@@ -367,24 +367,33 @@ std::uint16_t ClassicWriteContext::OwnPatternNumber(DibHandle handle, std::uint3
     return std::uint16_t(number);
 }
 
-std::vector<std::optional<Dib>> ClassicWriteContext::PatternList() const
+std::vector<PatternListEntry> ClassicWriteContext::PatternList() const
 {
-    std::vector<std::optional<Dib>> list;
+    std::vector<PatternListEntry> list;
     const std::size_t fillers = m_ownPatterns.empty() ? 0 : m_firstOwnNumber - 1 - std::size_t(m_documentPatterns);
     list.reserve(std::size_t(m_documentPatterns) + fillers + m_ownPatterns.size());
     for (int i = 0; i < m_documentPatterns; ++i) {
+        // A factory pattern as a new drawing shares it is known by its
+        // bytes, without unpacking it.
+        if (HoldsFactoryPattern(m_doc, i)) {
+            if (const std::optional<std::array<BYTE, 8>>& bytes = FactoryInlineBytes(i)) {
+                list.push_back(PatternListEntry{std::nullopt, *bytes});
+                continue;
+            }
+        }
         Dib dib;
         if (!m_doc.m_patterns[size_t(i)].Unpack(dib))
             dib = Dib();
-        list.emplace_back(std::move(dib));
+        list.push_back(PatternListEntry{std::move(dib), std::nullopt});
     }
     while (list.size() + 1 < m_firstOwnNumber && !m_ownPatterns.empty()) {
         if (list.size() + 1 <= std::size_t(kReplacedPatternNumbers))
-            list.emplace_back(std::nullopt);
+            list.push_back(PatternListEntry{});
         else
-            list.emplace_back(m_ownPatterns.front());
+            list.push_back(PatternListEntry{m_ownPatterns.front(), std::nullopt});
     }
-    list.insert(list.end(), m_ownPatterns.begin(), m_ownPatterns.end());
+    for (const Dib& own : m_ownPatterns)
+        list.push_back(PatternListEntry{own, std::nullopt});
     return list;
 }
 

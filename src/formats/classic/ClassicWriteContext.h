@@ -15,6 +15,7 @@
 
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicEncodings.h"
+#include "formats/classic/ClassicPixMaps.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"
 #include "model/PenModel.h"
@@ -139,7 +140,7 @@ public:
     // first own number (giving no pattern where readers would replace a
     // document pattern, the first own bitmap again past that) and the own
     // bitmaps in the order of their numbers.
-    std::vector<std::optional<Dib>> PatternList() const;
+    std::vector<PatternListEntry> PatternList() const;
     // Placed bitmaps in the order of their numbers.
     int AddBitmap(DibHandle bitmap);
     const std::vector<DibHandle>& Bitmaps() const { return m_bitmaps; }

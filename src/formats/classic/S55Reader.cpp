@@ -11,6 +11,7 @@
 #include "dims/VQAngularDim.h"
 #include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
+#include "document/FactoryTables.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
@@ -61,6 +62,23 @@ constexpr int kMaxGridIndex = 10;
 constexpr std::size_t kBitmapIndexEntrySize = 12;
 // The word of a dimension's record that announces its label block.
 constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
+
+// The elements 1 to 71 that a read may leave without pictures: those of
+// the bytes of the factory pattern that the document still holds at the
+// element's position. Reading one would make a copy of that very pattern
+// and put it in the shared block's place; left alone, the document is the
+// same.
+HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc)
+{
+    HeldPatterns held;
+    const int last = std::min({doc.m_patternCount, kReplacedPatterns, kFactoryPatternCount});
+    for (int i = 0; i < last; ++i) {
+        const std::optional<std::array<BYTE, 8>>& bytes = FactoryInlineBytes(i);
+        if (bytes && HoldsFactoryPattern(doc, i))
+            held.Hold(std::size_t(i) + 1, *bytes);
+    }
+    return held;
+}
 
 // Where the elements of the file's pattern list go in the document's
 // pattern table, worked out while the file is taken apart (so that the
@@ -137,6 +155,8 @@ struct S55Drawing {
     std::optional<DashTable> dashes;
     std::optional<std::vector<PALETTEENTRY>> palette;
     std::vector<std::optional<Dib>> patternElements;
+    // The elements left without pictures: the document holds their patterns.
+    HeldPatterns heldPatterns;
     // Where each element's pattern goes in the document's table.
     PatternPlan patterns;
     std::optional<std::vector<CGradientPack>> gradients;
@@ -234,7 +254,8 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
         if (entries > 0)
             m_doc.m_palette.GetPaletteEntries(0, UINT(entries), m_context.m_palette.data());
     }
-    m_context.m_patternElements = ParsePatternResources(m_block);
+    m_context.m_heldPatterns = FactoryPatternsHeld(m_doc);
+    m_context.m_patternElements = ParsePatternResources(m_block, &m_context.m_heldPatterns);
     d.patterns = PlanPatterns(m_context.m_patternElements, m_doc);
     if (const ClassicResource* gradients = m_block.Find(R::kGradients, 128))
         d.gradients = ParseGradients(*gradients);
@@ -322,6 +343,7 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
     d.fieldNames = fieldNames;
 
     d.patternElements = std::move(m_context.m_patternElements);
+    d.heldPatterns = m_context.m_heldPatterns;
     return std::move(m_drawing);
 }
 
@@ -647,11 +669,20 @@ void TakePatterns(S55Drawing& d, CSolvaneDoc& doc)
 {
     const PatternPlan& plan = d.patterns;
     for (std::size_t e = 1; e < d.patternElements.size(); ++e) {
-        if (!d.patternElements[e])
+        const Dib* picture = d.patternElements[e] ? &*d.patternElements[e] : nullptr;
+        Dib held;
+        if (!picture && d.heldPatterns.Holds(e)) {
+            // The document holds that very pattern there still.
+            if (HoldsFactoryPattern(doc, int(e) - 1))
+                continue;
+            held = d.heldPatterns.Picture(e);
+            picture = &held;
+        }
+        if (!picture)
             continue;
         const int index = plan.index[e];
         if (e <= std::size_t(kReplacedPatterns)) {
-            if (doc.m_patterns[size_t(index)].SetFromDib(*d.patternElements[e]))
+            if (doc.m_patterns[size_t(index)].SetFromDib(*picture))
                 doc.RehashPattern(index);
             doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
             continue;
@@ -660,7 +691,7 @@ void TakePatterns(S55Drawing& d, CSolvaneDoc& doc)
             continue;
         // A picture that cannot be packed still takes its entry, so that the
         // entries after it stay where the paints expect them.
-        if (doc.AddPattern(*d.patternElements[e]) != index) {
+        if (doc.AddPattern(*picture) != index) {
             doc.m_patterns[size_t(index)].Free();
             doc.m_patternHashes[size_t(index)] = 0;
         }

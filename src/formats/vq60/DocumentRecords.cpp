@@ -2,6 +2,9 @@
 
 #include "formats/vq60/VQ60Archive.h"
 
+#include <algorithm>
+#include <array>
+
 namespace formatVQ60 {
 
 void LayerStruct::serialize(VQ60Archive& ar)
@@ -41,12 +44,19 @@ void FlatPrintSettings::serialize(VQ60Archive& ar)
     SerializeFlat(ar, m_present, m_count, m_data);
 }
 
+// Eight u16 in a row, moved as one run: a drawing's palette holds hundreds
+// of entries.
 void PhPaletteEntry::serialize(VQ60Archive& ar)
 {
-    ar.SerializeRGB16(m_color);
-    ar.SerializeShort(m_value6);
-    ar.SerializeShort(m_value8);
-    ar.SerializeShorts(m_reserved10.data(), m_reserved10.size());
+    std::array<std::uint16_t, 8> values{m_color.red, m_color.green, m_color.blue, m_value6,
+                                        m_value8,    m_reserved10[0], m_reserved10[1], m_reserved10[2]};
+    ar.SerializeShorts(values.data(), values.size());
+    if (ar.IsStoring())
+        return;
+    m_color = PhRGB{values[0], values[1], values[2]};
+    m_value6 = values[3];
+    m_value8 = values[4];
+    std::copy(values.begin() + 5, values.end(), m_reserved10.begin());
 }
 
 } // namespace formatVQ60

@@ -325,8 +325,25 @@ void VQ60Archive::SerializeBytes(std::uint8_t* p, std::size_t n)
 
 void VQ60Archive::SerializeShorts(std::uint16_t* p, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        Move(p[i]);
+    if (!m_bStoring) {
+        m_stream.ReadShorts(p, n);
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        // In runs through a buffer: one write for many values.
+        std::uint16_t run[64];
+        while (n > 0) {
+            const std::size_t count = std::min(n, std::size(run));
+            for (std::size_t i = 0; i < count; ++i)
+                run[i] = m_stream.m_bSwap ? __builtin_bswap16(p[i]) : p[i];
+            Put(run, count * sizeof run[0]);
+            p += count;
+            n -= count;
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            Move(p[i]);
+    }
 }
 
 void VQ60Archive::SerializeLongs(std::uint32_t* p, std::size_t n)

@@ -65,6 +65,20 @@ double VQ60Stream::ReadDouble()
 
 void VQ60Stream::ReadShorts(std::uint16_t* p, std::size_t n)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        // All at once when the bytes are there; else value by value, which
+        // keeps what was read before the failure.
+        if (n <= std::size_t(m_end - m_cur) / 2) {
+            if (n)
+                std::memcpy(p, m_cur, n * 2);
+            if (m_bSwap) {
+                for (std::size_t i = 0; i < n; ++i)
+                    p[i] = __builtin_bswap16(p[i]);
+            }
+            m_cur += n * 2;
+            return;
+        }
+    }
     for (std::size_t i = 0; i < n; ++i)
         p[i] = ReadShort();
 }
