@@ -171,3 +171,35 @@ TEST_F(PatternEntryTest, ReadingAFileKeepsTheFactoryBlocksItHolds)
         }
     }
 }
+
+// A drawing whose own pattern differs from the factory's at a position
+// takes the file's pattern there (the file holds the factory's), and keeps
+// the shared factory blocks everywhere else.
+TEST_F(PatternEntryTest, ADrawingsOwnPatternIsReplacedByTheFilesFactoryPattern)
+{
+    CSolvaneDoc source;
+    NewDrawing(source);
+    const Bytes file = WriteToBytes(source);
+
+    CSolvaneDoc fresh;
+    NewDrawing(fresh);
+    for (const int changedIndex : {0, 9, 70}) {
+        SCOPED_TRACE(changedIndex);
+        CSolvaneDoc read;
+        NewDrawing(read);
+        ASSERT_GT(read.m_patternCount, changedIndex);
+        Dib own = Unpacked(read.m_patterns[std::size_t(changedIndex)]);
+        own.bits.front() ^= 0x3C;
+        ASSERT_TRUE(TakePatternEntry(read, changedIndex, own));
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, file, problem));
+        for (int index = 0; index < read.m_patternCount; ++index) {
+            SCOPED_TRACE(index);
+            const std::size_t i = std::size_t(index);
+            EXPECT_EQ(CompareBitmapPixels(Unpacked(read.m_patterns[i]), Unpacked(fresh.m_patterns[i])), 0);
+            EXPECT_EQ(read.m_patternHashes[i], fresh.m_patternHashes[i]);
+            if (index != changedIndex)
+                EXPECT_EQ(read.m_patterns[i].GetBlock(), fresh.m_patterns[i].GetBlock());
+        }
+    }
+}

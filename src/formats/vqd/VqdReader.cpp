@@ -9,6 +9,7 @@
 #include "formats/vqd/VqdFile.h"
 #include "formats/vq60/VQ60File.h"
 
+#include "document/FactoryTables.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
@@ -77,6 +78,9 @@ struct VqdDrawing {
     // The picture of each element of the file's pattern list (element 0 is
     // no pattern).
     std::vector<std::optional<Dib>> patternElements;
+    // The first elements left without pictures: the document holds those
+    // very patterns at their positions.
+    HeldPatterns heldPatterns;
     // The patterns among the first 71 that the objects use and no fill item
     // names yet, in the order their items are to be appended.
     std::vector<int> newItems;
@@ -240,28 +244,47 @@ std::unique_ptr<VqdDrawing> VqdParser::Parse()
     return std::move(m_drawing);
 }
 
+// The elements 1 to 71 that a read may leave without pictures: those of
+// the bytes of the factory pattern that the document still holds at the
+// element's position. Reading one would make a copy of that very pattern
+// and put it in the shared block's place; left alone, the document is the
+// same.
+HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc)
+{
+    HeldPatterns held;
+    const int last = std::min({doc.m_patternCount, kVqdDocumentPatternNumbers, kFactoryPatternCount});
+    for (int i = 0; i < last; ++i) {
+        const std::optional<std::array<BYTE, 8>>& bytes = FactoryInlineBytes(i);
+        if (bytes && HoldsFactoryPattern(doc, i))
+            held.Hold(std::size_t(i) + 1, *bytes);
+    }
+    return held;
+}
+
 void VqdParser::ReadPatterns()
 {
     m_context.m_doc = &m_doc;
     // Element n is pattern number n. Numbers the list leaves without a
     // picture and that name one of the document's first patterns take the
     // document's pattern.
-    m_drawing->patternElements = ParsePatternResources(m_block);
+    m_drawing->heldPatterns = FactoryPatternsHeld(m_doc);
+    m_drawing->patternElements = ParsePatternResources(m_block, &m_drawing->heldPatterns);
     const auto& elements = m_drawing->patternElements;
     const std::size_t count = std::max<std::size_t>(elements.size(), kVqdDocumentPatternNumbers + 1);
     m_context.m_patterns.assign(count, nullptr);
-    // Room for every document pattern at once, so that none moves.
-    m_context.m_documentPatterns.clear();
-    m_context.m_documentPatterns.reserve(kVqdDocumentPatternNumbers);
+    m_context.m_named.reset();
     for (std::size_t n = 1; n < count; ++n) {
+        const bool documents = n <= std::size_t(kVqdDocumentPatternNumbers);
         if (n < elements.size() && elements[n]) {
             m_context.m_patterns[n] = &*elements[n];
-        } else if (n <= std::size_t(kVqdDocumentPatternNumbers) && int(n) <= m_doc.m_patternCount) {
+            if (documents)
+                m_context.m_named.set(n);
+        } else if (documents && m_drawing->heldPatterns.Holds(n)) {
+            m_context.m_named.set(n);
+        } else if (documents && int(n) <= m_doc.m_patternCount) {
             Dib dib;
-            if (m_doc.m_patterns[n - 1].Unpack(dib)) {
-                m_context.m_documentPatterns.push_back(std::move(dib));
-                m_context.m_patterns[n] = &m_context.m_documentPatterns.back();
-            }
+            if (m_doc.m_patterns[n - 1].Unpack(dib))
+                m_context.m_named.set(n);
         }
     }
 }
@@ -618,24 +641,27 @@ void VqdParser::AssembleGroups()
 void VqdParser::AssembleLayer(CLayer& layer)
 {
     // The links of the layer's objects, by the numbers their records had;
-    // members of groups are among them.
+    // members of groups are among them. (A file without links has none to
+    // look for.)
     std::unordered_map<std::int32_t, CVQShape*> byNumber;
-    std::unordered_map<const CVQShape*, std::int32_t> numberOf;
-    for (const ReadObject& read : m_objects) {
-        if (read.shape)
-            numberOf.emplace(read.shape, read.linkNumber);
-    }
-    const auto collect = [&](auto&& self, CVQShape* shape) -> void {
-        if (const auto it = numberOf.find(shape); it != numberOf.end())
-            byNumber.emplace(it->second, shape);
-        if (IsGroupShape(*shape)) {
-            for (CVQShape* member : static_cast<CVQGroupShape*>(shape)->GetMembers())
-                self(self, member);
+    if (!m_linksByNumber.empty()) {
+        std::unordered_map<const CVQShape*, std::int32_t> numberOf;
+        for (const ReadObject& read : m_objects) {
+            if (read.shape)
+                numberOf.emplace(read.shape, read.linkNumber);
         }
-    };
-    for (const ReadObject& read : m_objects) {
-        if (read.object)
-            collect(collect, read.object.get());
+        const auto collect = [&](auto&& self, CVQShape* shape) -> void {
+            if (const auto it = numberOf.find(shape); it != numberOf.end())
+                byNumber.emplace(it->second, shape);
+            if (IsGroupShape(*shape)) {
+                for (CVQShape* member : static_cast<CVQGroupShape*>(shape)->GetMembers())
+                    self(self, member);
+            }
+        };
+        for (const ReadObject& read : m_objects) {
+            if (read.object)
+                collect(collect, read.object.get());
+        }
     }
     std::vector<std::size_t> taken;
     for (const auto& [number, shape] : byNumber) {
@@ -680,10 +706,17 @@ void VqdParser::AssembleLayer(CLayer& layer)
 void TakePatterns(VqdDrawing& d, CSolvaneDoc& doc)
 {
     for (std::size_t e = 1; e < d.patternElements.size() && e <= std::size_t(kVqdDocumentPatternNumbers); ++e) {
-        if (!d.patternElements[e])
-            continue;
         const int index = int(e) - 1;
-        if (TakePatternEntry(doc, index, *d.patternElements[e]))
+        const Dib* picture = d.patternElements[e] ? &*d.patternElements[e] : nullptr;
+        Dib held;
+        if (!picture && d.heldPatterns.Holds(e)) {
+            // The document holds that very pattern there still.
+            if (HoldsFactoryPattern(doc, index))
+                continue;
+            held = d.heldPatterns.Picture(e);
+            picture = &held;
+        }
+        if (picture && TakePatternEntry(doc, index, *picture))
             doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
     }
     for (const int index : d.newItems)

@@ -465,7 +465,7 @@ void VqdReadContext::ImportPatternNumber(const RecordImage& record, std::size_t 
     if (number == 0)
         return;
     if (number <= kVqdDocumentPatternNumbers) {
-        if (number < m_patterns.size() && m_patterns[number] && m_doc) {
+        if (m_named.test(number) && m_doc) {
             kind = kPaintPattern;
             value = ItemOfPattern(number - 1);
         }

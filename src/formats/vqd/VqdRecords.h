@@ -20,6 +20,7 @@
 #include "model/PenModel.h"
 #include "platform/Dib.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -163,10 +164,12 @@ public:
     // pltt, or the document's palette when the file has none.
     std::vector<PALETTEENTRY> m_palette;
     // The picture of each pattern number, null for none: the file's element
-    // of that number, else (numbers up to 71) the document's pattern, kept
-    // in m_documentPatterns. The file's elements outlive the read's records.
+    // of that number. The file's elements outlive the read's records.
     std::vector<const Dib*> m_patterns;
-    std::vector<Dib> m_documentPatterns;
+    // The numbers up to 71 that name a pattern: the file's element of that
+    // number, or the document's pattern (one the file leaves without a
+    // picture, or holds as the document does).
+    std::bitset<kVqdDocumentPatternNumbers + 1> m_named;
     // The document being read into. A number up to 71 names its pattern of
     // that number (the file's element replaces it), and a paint takes the
     // position of the first fill item that names that pattern. Patterns
