@@ -173,6 +173,8 @@ TEST(ClassicContainerTest, ResourcesAreWrittenByteExactAndFoundAgain)
         {Code("ppat"), 129, Bytes(70, 9)},
         {Code("vrt#"), -2, Bytes{}},
         {Code("ppat"), 129, Bytes{7}},
+        {Code("ppat"), -129, Bytes{6, 6}},
+        {Code("LAYI"), 0, Bytes{4}},
     };
     const Bytes file = WriteResources(resources, 40);
     ByteWriter expected;
@@ -188,10 +190,18 @@ TEST(ClassicContainerTest, ResourcesAreWrittenByteExactAndFoundAgain)
     ClassicResourceBlock block;
     block.Open(std::span<const BYTE>(file.data(), file.size()), 40);
     EXPECT_EQ(block.Start(), 40u);
-    EXPECT_EQ(block.Count(), 4u);
+    EXPECT_EQ(block.Count(), 6u);
     const ClassicResource* ppat = block.Find(Code("ppat"), 129);
     ASSERT_NE(ppat, nullptr);
     EXPECT_EQ(ppat->data.size(), 70u);   // the first of the two
+    const ClassicResource* negative = block.Find(Code("ppat"), -129);
+    ASSERT_NE(negative, nullptr);
+    EXPECT_EQ(negative->data.size(), 2u);
+    const ClassicResource* layers = block.Find(Code("LAYI"), 0);
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->data.size(), 3u);   // the first of the two
+    EXPECT_EQ(block.Find(Code("ppat"), 128), nullptr);
+    EXPECT_EQ(block.Find(Code("ppau"), 129), nullptr);
     const ClassicResource* rows = block.Find(Code("vrt#"), -2);
     ASSERT_NE(rows, nullptr);
     EXPECT_TRUE(rows->data.empty());

@@ -63,7 +63,7 @@ bool ClassicFileEndsHold(const FileEnds& ends, std::uint16_t fileType, std::size
 void ClassicResourceBlock::Open(std::span<const BYTE> file, std::size_t dataStart)
 {
     m_entries.clear();
-    m_first.clear();
+    m_index.clear();
     const std::size_t size = file.size();
     const std::size_t trailer = size - std::min(size, kClassicTrailerSize);
     m_start = CheckClassicTrailer(file.subspan(trailer), size, dataStart);
@@ -86,16 +86,19 @@ void ClassicResourceBlock::Open(std::span<const BYTE> file, std::size_t dataStar
         r.id = std::int16_t(GetBE16(h + 12));
         r.dataOffset = pos + kResourceEntryHeadSize + nameLength;
         r.data = file.subspan(std::size_t(r.dataOffset), dataSize);
-        m_first.emplace(std::make_pair(r.type, r.id), m_entries.size());
         m_entries.push_back(r);
         pos += entrySize;
     }
+    m_index.reserve(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_index.push_back(IndexEntry{m_entries[i].type, m_entries[i].id, i});
+    std::sort(m_index.begin(), m_index.end());
 }
 
 const ClassicResource* ClassicResourceBlock::Find(DWORD type, std::int16_t id) const
 {
-    const auto it = m_first.find({type, id});
-    return it == m_first.end() ? nullptr : &m_entries[it->second];
+    const auto it = std::lower_bound(m_index.begin(), m_index.end(), IndexEntry{type, id, 0});
+    return it == m_index.end() || it->type != type || it->id != id ? nullptr : &m_entries[it->at];
 }
 
 void ClassicResourceWriter::Append(DWORD type, std::int16_t id, std::span<const BYTE> data, const std::string& name)

@@ -97,7 +97,15 @@ public:
 
 private:
     std::vector<ClassicResource> m_entries;
-    std::map<std::pair<DWORD, std::int16_t>, std::size_t> m_first;
+    // Every entry's type, id and position, in that order: the first entry
+    // of a type and id is found by a binary search.
+    struct IndexEntry {
+        DWORD type;
+        std::int16_t id;
+        std::size_t at;
+        auto operator<=>(const IndexEntry&) const = default;
+    };
+    std::vector<IndexEntry> m_index;
     ULONGLONG m_start = 0;
 };
 
