@@ -21,6 +21,7 @@ inline bool SameLayersAndObjects(const CSolvaneDoc& first, const CSolvaneDoc& se
 }
 
 #include "platform/File.h"
+#include "platform/NoCoverage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,7 +42,9 @@ namespace fuzz {
 // table entries for every input: tests/document/DrawingResetTest.cpp
 // compares the whole archive form of drawings so reset, after reading each
 // seed of the file targets, with a new document's.
-inline void ResetToConstructed(CSolvaneDoc& doc, bool withTables)
+// (Without the fuzzers' coverage instrumentation: the same work whatever the
+// input, over thousands of table entries.)
+SOLVANE_NO_COVERAGE inline void ResetToConstructed(CSolvaneDoc& doc, bool withTables)
 {
     static const CSolvaneDoc* const made = new CSolvaneDoc;
     doc.DeleteContents();
