@@ -226,46 +226,51 @@ struct StoredItem {
     bool operator==(const StoredItem&) const = default;
 };
 
-std::vector<StoredItem> ItemsOf(const CVersionDoc& doc)
+StoredItem StoredItemOf(const CVersionDoc& doc, const CPackedItem& item)
 {
-    std::vector<StoredItem> items;
-    items.reserve(doc.m_packedItems.size());
-    for (const CPackedItem& item : doc.m_packedItems) {
-        const int index = item.GetTableIndex(&doc);
-        const bool names = (item.GetKind() == CPackedItem::kPattern || item.GetKind() == CPackedItem::kGradient)
-                           && index >= 0;
-        items.push_back(names ? StoredItem{item.GetKind(), index} : StoredItem{CPackedItem::kNone, -1});
-    }
-    return items;
+    const int index = item.GetTableIndex(&doc);
+    const bool names = (item.GetKind() == CPackedItem::kPattern || item.GetKind() == CPackedItem::kGradient) && index >= 0;
+    return names ? StoredItem{item.GetKind(), index} : StoredItem{CPackedItem::kNone, -1};
 }
 
-// The list a reader rebuilds from a new drawing's factory items.
-std::vector<StoredItem> RebuiltItems(int patterns, int gradients)
+// Whether the list is the one a reader rebuilds from the tables: the factory
+// patterns, the factory gradients, then the other patterns and the other
+// gradients in use, each in table order. (Checked item by item: every save
+// and every undo snapshot asks.)
+bool IsRebuiltList(const CVersionDoc& doc)
 {
-    std::vector<StoredItem> items;
-    items.reserve(size_t(std::max(kFactoryPatternCount, std::min(patterns, CVersionDoc::kTableSize)) +
-                         std::max(kFactoryGradientCount, std::min(gradients, CVersionDoc::kTableSize))));
-    for (int i = 0; i < kFactoryPatternCount; ++i)
-        items.push_back({CPackedItem::kPattern, i});
-    for (int i = 0; i < kFactoryGradientCount; ++i)
-        items.push_back({CPackedItem::kGradient, i});
-    for (int i = kFactoryPatternCount; i < std::min(patterns, CVersionDoc::kTableSize); ++i)
-        items.push_back({CPackedItem::kPattern, i});
-    for (int i = kFactoryGradientCount; i < std::min(gradients, CVersionDoc::kTableSize); ++i)
-        items.push_back({CPackedItem::kGradient, i});
-    return items;
+    const int patterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
+    const int gradients = std::clamp(doc.m_gradientCount, 0, CVersionDoc::kTableSize);
+    const size_t morePatterns = size_t(std::max(patterns - kFactoryPatternCount, 0));
+    const size_t moreGradients = size_t(std::max(gradients - kFactoryGradientCount, 0));
+    const std::vector<CPackedItem>& items = doc.m_packedItems;
+    if (items.size() != size_t(kFactoryPatternCount + kFactoryGradientCount) + morePatterns + moreGradients)
+        return false;
+    size_t at = 0;
+    const auto follows = [&](std::int32_t kind, int first, size_t count) {
+        for (size_t i = 0; i < count; ++i, ++at) {
+            if (!(StoredItemOf(doc, items[at]) == StoredItem{kind, first + int(i)}))
+                return false;
+        }
+        return true;
+    };
+    return follows(CPackedItem::kPattern, 0, kFactoryPatternCount) &&
+           follows(CPackedItem::kGradient, 0, kFactoryGradientCount) &&
+           follows(CPackedItem::kPattern, kFactoryPatternCount, morePatterns) &&
+           follows(CPackedItem::kGradient, kFactoryGradientCount, moreGradients);
 }
 
 void WriteItemList(CArchive& ar, const CVersionDoc& doc)
 {
-    const std::vector<StoredItem> items = ItemsOf(doc);
-    if (items == RebuiltItems(doc.m_patternCount, doc.m_gradientCount))
+    if (IsRebuiltList(doc))
         return;
-    const size_t count = std::min(items.size(), size_t(kMaxStoredItems));
+    const size_t count = std::min(doc.m_packedItems.size(), size_t(kMaxStoredItems));
     ar.Write(kItemListTag, UINT(sizeof kItemListTag));
     ar << std::int32_t(count);
-    for (size_t i = 0; i < count; ++i)
-        ar << items[i].kind << items[i].index;
+    for (size_t i = 0; i < count; ++i) {
+        const StoredItem item = StoredItemOf(doc, doc.m_packedItems[i]);
+        ar << item.kind << item.index;
+    }
 }
 
 // The list after the drawing; none when the data ends there or goes on with

@@ -304,7 +304,10 @@ void CDrawPrim::WalkWideDashes(const RECT& clipBox, POINT to, const DashPattern&
 
     bool open = false;
     POINTF start{};
-    for (std::int64_t j = j0; j <= j1; ++j) {
+    // Element by element: the steps left in an element change nothing but
+    // its count (a wide pen's walk near the picture runs over twice the
+    // pen's width, tens of thousands of steps at a high zoom).
+    for (std::int64_t j = j0; j <= j1;) {
         LoadDashElement(pattern);
         const bool dash = InDash();
         if (dash && !open) {
@@ -315,8 +318,11 @@ void CDrawPrim::WalkWideDashes(const RECT& clipBox, POINT to, const DashPattern&
             emitDash(start, position(j));
             open = false;
         }
-        if (j != walk.last)
-            --m_dashRemaining;
+        const std::int64_t run = std::min<std::int64_t>(m_dashRemaining, j1 - j + 1);
+        // Every step but the segment's last takes a pixel of the element.
+        const bool holdsLast = walk.last >= j && walk.last < j + run;
+        m_dashRemaining -= std::int32_t(holdsLast ? run - 1 : run);
+        j += run;
     }
     if (open)
         emitDash(start, position(j1));

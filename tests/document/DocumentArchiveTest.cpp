@@ -507,6 +507,59 @@ TEST_F(DocumentArchive, OpeningKeepsTheDrawingsOwnItemOrder)
     EXPECT_EQ(listed.m_packedItems.size(), 2u + 71 - 1 + 8 - 1);
 }
 
+// The list is written exactly when a reader would not rebuild it from the
+// tables: the factory patterns and gradients, then the others of each table
+// in order.
+TEST_F(DocumentArchive, TheItemListIsWrittenWhenNoReaderWouldRebuildIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CSolvaneDoc&)> change;
+        bool written;
+    };
+    const auto addPattern = [](CSolvaneDoc& doc) {
+        doc.AppendPackedItem(CPackedItem::kPattern, doc.AddPattern(FactoryPatternDib(9)));
+    };
+    const auto addGradient = [](CSolvaneDoc& doc) {
+        CGradientPack gradient = FactoryGradient(2);
+        gradient.m_angle = 40;
+        doc.AppendPackedItem(CPackedItem::kGradient, doc.AddGradient(gradient));
+    };
+    const Case cases[] = {
+        {"the factory list", [](CSolvaneDoc&) {}, false},
+        {"own pattern then own gradient", [&](CSolvaneDoc& doc) { addPattern(doc); addGradient(doc); }, false},
+        {"own gradient then own pattern", [&](CSolvaneDoc& doc) { addGradient(doc); addPattern(doc); }, true},
+        {"two own patterns", [&](CSolvaneDoc& doc) { addPattern(doc); addPattern(doc); }, false},
+        {"the last item gone", [](CSolvaneDoc& doc) { doc.m_packedItems.pop_back(); }, true},
+        {"two factory items swapped",
+         [](CSolvaneDoc& doc) { std::swap(doc.m_packedItems[3], doc.m_packedItems[4]); }, true},
+        {"an item naming nothing", [](CSolvaneDoc& doc) { doc.m_packedItems[71] = CPackedItem(); }, true},
+        {"a pattern without its item", [](CSolvaneDoc& doc) { doc.AddPattern(FactoryPatternDib(9)); }, true},
+        {"a gradient in use without its item",
+         [](CSolvaneDoc& doc) { doc.AddGradient(FactoryGradient(3)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSolvaneDoc doc;
+        MakeFactoryDocument(doc);
+        c.change(doc);
+        const QByteArray bytes = Save(doc);
+        EXPECT_EQ(bytes.contains("SLVITEMS"), c.written);
+        // Read back, the drawing's list comes first again either way (a
+        // reader adds the entries a list leaves out after it).
+        CSolvaneDoc opened;
+        MakeFactoryDocument(opened);
+        ASSERT_TRUE(Read(opened, bytes));
+        ASSERT_GE(opened.m_packedItems.size(), doc.m_packedItems.size());
+        for (size_t i = 0; i < doc.m_packedItems.size(); ++i) {
+            EXPECT_EQ(opened.m_packedItems[i].GetKind(), doc.m_packedItems[i].GetKind()) << i;
+            EXPECT_EQ(opened.m_packedItems[i].GetTableIndex(&opened), doc.m_packedItems[i].GetTableIndex(&doc)) << i;
+        }
+        if (opened.m_packedItems.size() == doc.m_packedItems.size())
+            EXPECT_EQ(Save(opened), bytes);
+    }
+}
+
 TEST_F(DocumentArchive, LoadingReplacesTheContents)
 {
     CSolvaneDoc doc;

@@ -4,6 +4,11 @@
 #include "render/DrawPrim.h"
 #include "render/RenderPrinters.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+#include <utility>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -273,6 +278,107 @@ TEST_F(WideWalk, PhaseCarriesIntoTheNextSegment)
     EXPECT_FLOAT_EQ(quads[0].c[0].y, 10.0f);
     EXPECT_FLOAT_EQ(quads[0].c[2].y, 13.0f);
     EXPECT_FLOAT_EQ(quads[1].c[0].y, 17.0f);
+}
+
+// Whether the unbroken pattern of these pixel lengths (dash, gap, dash, ...)
+// is in a dash `offset` pixels from its start.
+bool inDashAt(std::initializer_list<BYTE> lengths, std::int64_t offset)
+{
+    std::int64_t period = 0;
+    for (BYTE v : lengths)
+        period += v;
+    offset %= period;
+    bool dash = true;
+    for (BYTE v : lengths) {
+        if (offset < v)
+            return dash;
+        offset -= v;
+        dash = !dash;
+    }
+    return dash;
+}
+
+TEST_F(WideWalk, DashesFollowTheUnbrokenPatternStepByStepAcrossSegments)
+{
+    // Each step but a segment's last takes a pixel of the pattern; a dash is
+    // the run of steps in a dash element, from its first step to the first
+    // step after it (or the last step walked). Two segments in a row, so
+    // that the phase each leaves is checked too; some reach far beyond the
+    // view, which is walked only near it.
+    const std::initializer_list<BYTE> patterns[] = {{6, 4}, {1, 1}, {3, 2, 1, 2}, {10, 1}, {1, 5}, {2, 7, 5, 3}};
+    struct Case {
+        POINT a, b, c;
+        int width;
+    };
+    const Case cases[] = {
+        {{0, 10}, {30, 10}, {30, 70}, 4},
+        {{150, 20}, {3, 20}, {3, 95}, 2},
+        {{20, 5}, {23, 90}, {190, 50}, 31},
+        {{-900, 40}, {1100, 60}, {1100, 61}, 8},
+        {{100, -700}, {90, 900}, {-300, 50}, 3},
+        {{50, 50}, {51, 50}, {51, 52}, 5},
+        {{60, 60}, {60, 60}, {80, 60}, 5},
+    };
+    for (const auto& lengths : patterns) {
+        const DashPattern pattern = pixelsOf(styleOf(lengths));
+        for (const Case& k : cases) {
+            std::int64_t base = 0;
+            POINT from = k.a;
+            bool first = true;
+            for (const POINT to : {k.b, k.c}) {
+                const auto quads = walk(from, to, pattern, k.width);
+                const std::int64_t dx = std::int64_t(to.x) - from.x, dy = std::int64_t(to.y) - from.y;
+                const bool xMajor = std::abs(dx) >= std::abs(dy);
+                const std::int64_t last = xMajor ? std::abs(dx) : std::abs(dy);
+                const std::int64_t sign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+                const std::int64_t majorStart = xMajor ? from.x : from.y;
+                auto stepOf = [&](POINTF p, POINTF q) {
+                    const double major = xMajor ? (double(p.x) + q.x) / 2 : (double(p.y) + q.y) / 2;
+                    return std::llround((major - double(majorStart)) * double(sign));
+                };
+                // The runs the walk shows, against the pattern's; the walk may
+                // stop a little beyond the view, ending a dash there.
+                std::vector<std::pair<std::int64_t, std::int64_t>> shown;
+                for (const Quad& q : quads)
+                    shown.emplace_back(stepOf(q.c[0], q.c[1]), stepOf(q.c[3], q.c[2]));
+                std::int64_t lo = INT64_MAX, hi = INT64_MIN;
+                for (std::int64_t j = 0; j <= last; ++j) {
+                    const double t = double(j) / double(last);
+                    const double x = from.x + t * double(dx), y = from.y + t * double(dy);
+                    const bool near = x >= view.left && x <= view.right && y >= view.top && y <= view.bottom;
+                    if (near) {
+                        lo = std::min(lo, j);
+                        hi = std::max(hi, j);
+                    }
+                }
+                const std::string name = std::to_string(k.a.x) + "," + std::to_string(k.a.y) + " seg " +
+                                         (first ? "1" : "2") + " pattern " + std::to_string(*lengths.begin());
+                for (const auto& [s, e] : shown) {
+                    EXPECT_LE(s, e) << name;
+                    // A dash starts in a dash, right after a gap or where the walk begins.
+                    EXPECT_TRUE(inDashAt(lengths, base + s)) << name << " start " << s;
+                    for (std::int64_t j = s; j < e; ++j)
+                        ASSERT_TRUE(inDashAt(lengths, base + j)) << name << " step " << j;
+                    if (e < last && e > s && lo <= e && e <= hi)
+                        EXPECT_FALSE(inDashAt(lengths, base + e)) << name << " end " << e;
+                }
+                // Every dash step within the view's span is in a run shown.
+                if (lo <= hi && last > 0) {
+                    for (std::int64_t j = std::max<std::int64_t>(lo, 1); j < std::min(hi, last); ++j) {
+                        if (!inDashAt(lengths, base + j))
+                            continue;
+                        const bool covered = std::any_of(shown.begin(), shown.end(), [&](const auto& r) {
+                            return r.first <= j && j <= r.second;
+                        });
+                        ASSERT_TRUE(covered) << name << " step " << j;
+                    }
+                }
+                base += last;
+                from = to;
+                first = false;
+            }
+        }
+    }
 }
 
 TEST_F(WideWalk, FarSegmentWalksOnlyNearTheView)
