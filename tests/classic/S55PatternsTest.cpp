@@ -344,6 +344,47 @@ TEST_F(S55PatternsTest, SharedFactoryPatternsWriteAndReadAsTheirOwnCopies)
     }
 }
 
+// A fill of a plain colour is written as the number of the first palette
+// entry of that colour; a colour the palette lacks is added once, after
+// it, and the next such colour after that.
+TEST_F(S55PatternsTest, PlainColoursNameTheirFirstPaletteEntry)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    std::vector<PALETTEENTRY> palette(size_t(doc.m_palette.GetEntryCount()));
+    ASSERT_GT(palette.size(), 40u);
+    doc.m_palette.GetPaletteEntries(0, UINT(palette.size()), palette.data());
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = PALETTEENTRY{BYTE(i), BYTE(3 * i), 77, 0};
+    palette[30] = palette[12];
+    palette[31] = palette[12];
+    doc.SetPaletteEntries(palette.data(), int(palette.size()));
+    const auto rgb = [](const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); };
+    const COLORREF fills[] = {rgb(palette[12]), rgb(palette[40]), RGB(1, 2, 3), RGB(4, 5, 6), RGB(1, 2, 3), rgb(palette[0])};
+    const unsigned expected[] = {13, 41, unsigned(palette.size() + 1), unsigned(palette.size() + 2),
+                                 unsigned(palette.size() + 1), 1};
+    // Written back to front: the first object added is the last record.
+    for (const COLORREF colour : fills) {
+        CVQRectangle* rect = Square();
+        FillModel fill;
+        fill.m_kind = kPaintColor;
+        fill.m_value = std::int32_t(colour);
+        rect->SetFillModel(fill);
+        doc.GetLayer(0)->m_shapes.Add(rect);
+    }
+    const Bytes file = WriteToBytes(doc);
+    const Bytes records = LayerRecords(file, 0);
+    std::vector<unsigned> numbers;
+    for (std::size_t at = 0; at + 2 <= records.size(); at += 2 + BE16(records, at)) {
+        ASSERT_EQ(BE16(records, at + 2 + 42), 1u);
+        numbers.push_back(BE16(records, at + 2 + 44));
+    }
+    ASSERT_EQ(numbers.size(), std::size(expected));
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[numbers.size() - 1 - i], expected[i]) << i;
+    EXPECT_EQ(std::size_t(doc.m_palette.GetEntryCount()), palette.size() + 2);
+}
+
 // With a short fill-item list, a number past the items names an element of
 // the first 71 too: the object takes that element's picture as its own,
 // also where the element is the document's own factory pattern.

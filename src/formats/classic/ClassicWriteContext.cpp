@@ -75,7 +75,7 @@ ClassicWriteContext::ClassicWriteContext(CSolvaneDoc& doc, CFile& output) : m_do
         doc.m_palette.GetPaletteEntries(0, UINT(entries), m_palette.data());
     m_originalPaletteSize = m_palette.size();
     for (size_t i = 0; i < m_palette.size(); ++i)
-        m_paletteIndex.emplace(RgbOf(m_palette[i]), int(i));
+        m_paletteIndex.Add(RgbOf(m_palette[i]), int(i));
     m_itemCount = int(doc.m_packedItems.size());
     m_documentPatterns = std::clamp(doc.m_patternCount, 0, CVersionDoc::kTableSize);
     // A fill item's number is its position + 1: own numbers follow them.
@@ -83,6 +83,41 @@ ClassicWriteContext::ClassicWriteContext(CSolvaneDoc& doc, CFile& output) : m_do
 }
 
 ClassicWriteContext::~ClassicWriteContext() = default;
+
+std::size_t ClassicWriteContext::ColourEntries::SlotOf(COLORREF rgb) const
+{
+    // Fibonacci hashing over a power-of-two table: neighbouring colours
+    // spread apart.
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = std::size_t((std::uint64_t(rgb) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (m_slots[at].entry >= 0 && m_slots[at].rgb != rgb)
+        at = (at + 1) & mask;
+    return at;
+}
+
+int ClassicWriteContext::ColourEntries::Find(COLORREF rgb) const
+{
+    if (m_slots.empty())
+        return -1;
+    return m_slots[SlotOf(rgb)].entry;
+}
+
+void ClassicWriteContext::ColourEntries::Add(COLORREF rgb, int entry)
+{
+    if (2 * (m_used + 1) > m_slots.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * m_slots.size()), Slot{0, -1});
+        old.swap(m_slots);
+        for (const Slot& slot : old) {
+            if (slot.entry >= 0)
+                m_slots[SlotOf(slot.rgb)] = slot;
+        }
+    }
+    Slot& slot = m_slots[SlotOf(rgb)];
+    if (slot.entry >= 0)
+        return;
+    slot = Slot{rgb, entry};
+    ++m_used;
+}
 
 CFile* ClassicWriteContext::SetOutput(CFile* output)
 {
@@ -256,9 +291,8 @@ std::uint16_t ClassicWriteContext::PaletteNumber(COLORREF color)
         index = int(color & 0x00FFFFFF);
     } else {
         const COLORREF rgb = color & 0x00FFFFFF;
-        const auto it = m_paletteIndex.find(rgb);
-        if (it != m_paletteIndex.end()) {
-            index = it->second;
+        if (const int known = m_paletteIndex.Find(rgb); known >= 0) {
+            index = known;
         } else if (m_palette.size() < kMaxPaletteEntries) {
             PALETTEENTRY e{};
             e.peRed = GetRValue(rgb);
@@ -267,7 +301,7 @@ std::uint16_t ClassicWriteContext::PaletteNumber(COLORREF color)
             e.peFlags = 0;
             index = int(m_palette.size());
             m_palette.push_back(e);
-            m_paletteIndex.emplace(rgb, index);
+            m_paletteIndex.Add(rgb, index);
         } else {
             // A colour another would stand in for changes the drawing.
             throw ClassicWriteLimit("more colours than a palette holds", ClassicLimit::kColours);
@@ -331,7 +365,7 @@ void ClassicWriteContext::CheckPalette() const
     }
     std::size_t added = 0;
     for (const COLORREF colour : colours)
-        added += m_paletteIndex.count(colour) ? 0 : 1;
+        added += m_paletteIndex.Contains(colour) ? 0 : 1;
     if (m_palette.size() + added > kMaxPaletteEntries)
         throw ClassicWriteLimit("more colours than a palette holds", ClassicLimit::kColours);
 }

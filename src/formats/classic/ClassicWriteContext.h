@@ -158,7 +158,26 @@ private:
     CFile* m_pOutput;
 
     std::vector<PALETTEENTRY> m_palette;
-    std::unordered_map<COLORREF, int> m_paletteIndex;   // RGB -> first entry
+    // RGB -> the first palette entry of that colour, in one block: open
+    // addressing, kept at most half full (a write looks colours up per
+    // object; a node per palette entry cost more than the look-ups).
+    class ColourEntries {
+    public:
+        int Find(COLORREF rgb) const;   // -1 for none
+        // Keeps the entry given first for a colour.
+        void Add(COLORREF rgb, int entry);
+        bool Contains(COLORREF rgb) const { return Find(rgb) >= 0; }
+
+    private:
+        std::size_t SlotOf(COLORREF rgb) const;
+        struct Slot {
+            COLORREF rgb;
+            int entry;   // -1: empty
+        };
+        std::vector<Slot> m_slots;
+        std::size_t m_used = 0;
+    };
+    ColourEntries m_paletteIndex;
     std::size_t m_originalPaletteSize = 0;
     int m_itemCount = 0;
     int m_documentPatterns = 0;
