@@ -368,6 +368,18 @@ bool HoldsFactoryPattern(const CVersionDoc& doc, int i)
            && doc.m_patternHashes[size_t(i)] == factory.hash;
 }
 
+HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc)
+{
+    HeldPatterns held;
+    const int last = std::min({doc.m_patternCount, int(HeldPatterns::kElements) - 1, kFactoryPatternCount});
+    for (int i = 0; i < last; ++i) {
+        const std::optional<std::array<BYTE, 8>>& bytes = FactoryInlineBytes(i);
+        if (bytes && HoldsFactoryPattern(doc, i))
+            held.Hold(std::size_t(i) + 1, *bytes);
+    }
+    return held;
+}
+
 PatternResources BuildPatternResources(std::span<const PatternListEntry> patterns)
 {
     if (patterns.size() + 1 > 0xFFFF)

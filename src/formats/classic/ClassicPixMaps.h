@@ -88,6 +88,13 @@ private:
     std::bitset<kElements> m_held;
 };
 
+// The elements 1 to 71 that a read may leave without pictures: those of
+// the bytes of the factory pattern that the document still holds at the
+// element's position. Reading one would make a copy of that very pattern
+// and put it in the shared block's place; left alone, the document is the
+// same.
+HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc);
+
 // The picture of every PLDT element, element 0 (no pattern) included; none
 // where an element gives none. An empty list when the file has no PATL.
 // With `held`, an inline element of the bytes it holds for its number is

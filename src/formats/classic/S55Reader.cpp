@@ -63,23 +63,6 @@ constexpr std::size_t kBitmapIndexEntrySize = 12;
 // The word of a dimension's record that announces its label block.
 constexpr std::size_t kFormatLabelFlagAt = 66 + 24;
 
-// The elements 1 to 71 that a read may leave without pictures: those of
-// the bytes of the factory pattern that the document still holds at the
-// element's position. Reading one would make a copy of that very pattern
-// and put it in the shared block's place; left alone, the document is the
-// same.
-HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc)
-{
-    HeldPatterns held;
-    const int last = std::min({doc.m_patternCount, kReplacedPatterns, kFactoryPatternCount});
-    for (int i = 0; i < last; ++i) {
-        const std::optional<std::array<BYTE, 8>>& bytes = FactoryInlineBytes(i);
-        if (bytes && HoldsFactoryPattern(doc, i))
-            held.Hold(std::size_t(i) + 1, *bytes);
-    }
-    return held;
-}
-
 // Where the elements of the file's pattern list go in the document's
 // pattern table, worked out while the file is taken apart (so that the
 // paints can name the patterns' fill items) and done when it is given to

@@ -244,23 +244,6 @@ std::unique_ptr<VqdDrawing> VqdParser::Parse()
     return std::move(m_drawing);
 }
 
-// The elements 1 to 71 that a read may leave without pictures: those of
-// the bytes of the factory pattern that the document still holds at the
-// element's position. Reading one would make a copy of that very pattern
-// and put it in the shared block's place; left alone, the document is the
-// same.
-HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc)
-{
-    HeldPatterns held;
-    const int last = std::min({doc.m_patternCount, kVqdDocumentPatternNumbers, kFactoryPatternCount});
-    for (int i = 0; i < last; ++i) {
-        const std::optional<std::array<BYTE, 8>>& bytes = FactoryInlineBytes(i);
-        if (bytes && HoldsFactoryPattern(doc, i))
-            held.Hold(std::size_t(i) + 1, *bytes);
-    }
-    return held;
-}
-
 void VqdParser::ReadPatterns()
 {
     m_context.m_doc = &m_doc;
