@@ -392,6 +392,41 @@ TEST_F(OsvImportTest, DamagedAndForeignFilesAreRefusedUntouched)
     ExpectRefused(BuildOsv(text), FileProblem::Cause::KindNotSupported, "text");
 }
 
+// Each layer has its own entry and object block. A table whose entries
+// lead back to one read before would have a file of a few hundred bytes
+// read the same objects for as many layers as its header asks: damaged.
+TEST_F(OsvImportTest, LayerEntriesOrBlocksMetAgainAreRefused)
+{
+    const Bytes good = BuildOsv(ChainAndGroup());
+    const auto find = [&](std::string_view name) {
+        const auto it = std::search(good.begin(), good.end(), name.begin(), name.end());
+        EXPECT_NE(it, good.end()) << name;
+        return std::size_t(it - good.begin());
+    };
+    const std::size_t walls = find("Walls");
+    const std::size_t hidden = find("Hidden");
+    const auto put16 = [](Bytes& b, std::size_t at, std::uint16_t v) {
+        b[at] = BYTE(v);
+        b[at + 1] = BYTE(v >> 8);
+    };
+    // The second layer takes the first one's block (its objects, and the
+    // next entry where that block's lists end: the second entry again).
+    Bytes shared = good;
+    shared[hidden + 22] = 5;
+    std::copy_n(good.begin() + std::ptrdiff_t(walls + 26), 8, shared.begin() + std::ptrdiff_t(hidden + 26));
+    ExpectRefused(shared, FileProblem::Cause::Damaged, "block read again");
+    // Three layers asked for: the third entry is where the second layer's
+    // reading stopped, the second entry read before.
+    Bytes three = shared;
+    put16(three, 160, 3);
+    ExpectRefused(three, FileProblem::Cause::Damaged, "entry read again");
+    // The good file still reads.
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    FileProblem problem;
+    EXPECT_TRUE(Import(doc, good, problem)) << int(problem.m_cause);
+}
+
 // A line inside levels groups, each naming the next as its group: the
 // innermost group first in the chain, the line last.
 OsvLayerSpec NestedGroups(int levels)

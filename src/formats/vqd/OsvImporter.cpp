@@ -218,6 +218,12 @@ private:
     OsvBytes m_bytes;
     std::unique_ptr<OsvDrawing> m_drawing;
     std::uint64_t m_bitmapTable = 0;
+    // The layer entries and object blocks read so far: each layer has its
+    // own, so one met again is damage, not a layer more (a table leading
+    // back could otherwise make a small file read the same objects for
+    // tens of thousands of layers).
+    std::unordered_set<std::uint64_t> m_entriesRead;
+    std::unordered_set<std::uint64_t> m_blocksRead;
 };
 
 std::unique_ptr<OsvDrawing> OsvParser::Parse()
@@ -257,8 +263,11 @@ std::unique_ptr<OsvDrawing> OsvParser::Parse()
     if (layerCount == 0)
         throw ClassicFileDamaged(160);
     std::uint64_t pos = b.U32(162);
-    for (std::size_t i = 0; i < layerCount; ++i)
+    for (std::size_t i = 0; i < layerCount; ++i) {
+        if (!m_entriesRead.insert(pos).second)
+            throw ClassicFileDamaged(pos);
         pos = ReadLayer(pos, i);
+    }
 
     std::memcpy(d.dashes.data(), b.Data(b.U32(174), d.dashes.size()), d.dashes.size());
     ReadPalette();
@@ -287,6 +296,8 @@ std::uint64_t OsvParser::ReadLayer(std::uint64_t pos, std::size_t index)
     std::uint64_t next = pos + kLayerEntrySize;
     if (count != 0) {
         const std::uint64_t block = b.U32(pos + 26);
+        if (!m_blocksRead.insert(block).second)
+            throw ClassicFileDamaged(pos + 26);
         const std::int32_t first = b.S32(pos + 30);
         const std::uint64_t length = b.U32(block);
         const std::uint64_t data = block + kBlockHeadSize;
