@@ -380,6 +380,17 @@ HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc)
     return held;
 }
 
+const Dib* PictureToTake(const std::vector<std::optional<Dib>>& elements, const HeldPatterns& held, std::size_t e,
+                         const CVersionDoc& doc, Dib& scratch)
+{
+    if (e < elements.size() && elements[e])
+        return &*elements[e];
+    if (!held.Holds(e) || HoldsFactoryPattern(doc, int(e) - 1))
+        return nullptr;
+    scratch = held.Picture(e);
+    return &scratch;
+}
+
 PatternResources BuildPatternResources(std::span<const PatternListEntry> patterns)
 {
     if (patterns.size() + 1 > 0xFFFF)

@@ -95,6 +95,13 @@ private:
 // same.
 HeldPatterns FactoryPatternsHeld(const CVersionDoc& doc);
 
+// The picture element e of a file's pattern list gives the document's
+// pattern table: its own, or, for an element left without one, the held
+// pattern, unless the document holds that very pattern there still. None
+// when there is nothing to take. `scratch` keeps a held picture made here.
+const Dib* PictureToTake(const std::vector<std::optional<Dib>>& elements, const HeldPatterns& held, std::size_t e,
+                         const CVersionDoc& doc, Dib& scratch);
+
 // The picture of every PLDT element, element 0 (no pattern) included; none
 // where an element gives none. An empty list when the file has no PATL.
 // With `held`, an inline element of the bytes it holds for its number is

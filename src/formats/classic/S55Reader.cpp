@@ -652,15 +652,8 @@ void TakePatterns(S55Drawing& d, CSolvaneDoc& doc)
 {
     const PatternPlan& plan = d.patterns;
     for (std::size_t e = 1; e < d.patternElements.size(); ++e) {
-        const Dib* picture = d.patternElements[e] ? &*d.patternElements[e] : nullptr;
         Dib held;
-        if (!picture && d.heldPatterns.Holds(e)) {
-            // The document holds that very pattern there still.
-            if (HoldsFactoryPattern(doc, int(e) - 1))
-                continue;
-            held = d.heldPatterns.Picture(e);
-            picture = &held;
-        }
+        const Dib* picture = PictureToTake(d.patternElements, d.heldPatterns, e, doc, held);
         if (!picture)
             continue;
         const int index = plan.index[e];

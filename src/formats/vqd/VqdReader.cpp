@@ -690,15 +690,8 @@ void TakePatterns(VqdDrawing& d, CSolvaneDoc& doc)
 {
     for (std::size_t e = 1; e < d.patternElements.size() && e <= std::size_t(kVqdDocumentPatternNumbers); ++e) {
         const int index = int(e) - 1;
-        const Dib* picture = d.patternElements[e] ? &*d.patternElements[e] : nullptr;
         Dib held;
-        if (!picture && d.heldPatterns.Holds(e)) {
-            // The document holds that very pattern there still.
-            if (HoldsFactoryPattern(doc, index))
-                continue;
-            held = d.heldPatterns.Picture(e);
-            picture = &held;
-        }
+        const Dib* picture = PictureToTake(d.patternElements, d.heldPatterns, e, doc, held);
         if (picture && TakePatternEntry(doc, index, *picture))
             doc.m_patternCount = std::max(doc.m_patternCount, index + 1);
     }
