@@ -6,6 +6,7 @@
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -121,14 +122,18 @@ void CVQMetaPolyShape::ReversePath()
         edge->Reverse();
 }
 
-void CVQMetaPolyShape::JoinParts(std::vector<CVQShape*>& parts, const std::function<void(CVQShape*)>& joined)
+const CEdge* CVQMetaPolyShape::JoinParts(std::vector<CVQShape*>& parts, const std::function<void(CVQShape*)>& joined)
 {
+    const CEdge* lead = nullptr;
     bool any = true;
     while (any && !parts.empty()) {
         any = false;
         std::vector<CVQShape*> left;
         for (CVQShape* part : parts) {
+            const bool first = m_edges.empty();
             if (AddEdgesOf(*part)) {
+                if (first && !m_edges.empty())
+                    lead = m_edges.front().get();
                 joined(part);
                 any = true;
             } else {
@@ -137,14 +142,26 @@ void CVQMetaPolyShape::JoinParts(std::vector<CVQShape*>& parts, const std::funct
         }
         parts = std::move(left);
     }
+    return lead;
 }
 
-void CVQMetaPolyShape::RunFrom(const LongPoint& start)
+void CVQMetaPolyShape::RunFrom(const LongPoint& start, const CEdge* lead)
 {
-    if (m_edges.empty() || IsClosed())
+    if (m_edges.empty())
         return;
-    if (m_edges.front()->m_start != start && m_edges.back()->m_end == start)
+    if (!IsClosed()) {
+        if (m_edges.front()->m_start != start && m_edges.back()->m_end == start)
+            ReversePath();
+        return;
+    }
+    const auto isLead = [lead](const std::unique_ptr<CEdge>& edge) { return edge.get() == lead; };
+    if (!lead || std::none_of(m_edges.begin(), m_edges.end(), isLead))
+        return;
+    // Reversing turns each edge in place: the lead edge is the same one.
+    if (lead->m_start != start && lead->m_end == start)
         ReversePath();
+    if (lead->m_start == start)
+        std::rotate(m_edges.begin(), std::find_if(m_edges.begin(), m_edges.end(), isLead), m_edges.end());
 }
 
 bool CVQMetaPolyShape::IsClosed() const

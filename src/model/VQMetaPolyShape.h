@@ -114,15 +114,20 @@ public:
     // Joins the parts that continue the path, in passes over them in their
     // order until a pass joins none (a part may continue only a path that
     // a later part has grown). The parts joined leave the list, each handed
-    // to `joined`; a part that never continues the path stays.
-    void JoinParts(std::vector<CVQShape*>& parts, const std::function<void(CVQShape*)>& joined);
+    // to `joined`; a part that never continues the path stays. The first
+    // edge of the first part joined to an empty path is returned (null when
+    // none was): RunFrom's `lead`.
+    const CEdge* JoinParts(std::vector<CVQShape*>& parts, const std::function<void(CVQShape*)>& joined);
     // Parts join as their records come, each turned to continue the path,
-    // so an open path can come out running from its far end (a part can be
+    // so a path can come out running from its far end (a part can be
     // written from its other end, as an arc whose end lay off its circle
     // is). A file that names where the path starts has it run from there
     // again: an open path that ends at `start` and does not begin there is
-    // reversed.
-    void RunFrom(const LongPoint& start);
+    // reversed. A closed path runs from `start` along its first part's
+    // edge `lead`, as it was written: reversed where that edge came in
+    // running to `start`, and begun at that edge. A closed path whose lead
+    // edge touches `start` at neither end stays as it joined.
+    void RunFrom(const LongPoint& start, const CEdge* lead = nullptr);
 
     const CEdgeList& Edges() const { return m_edges; }
 

@@ -346,16 +346,17 @@ TEST_F(S55RoundTripTest, OutlineArcStartingOffItsCircleKeepsItsRadius)
     ExpectSameBytes(WriteToBytes(read), first);
 }
 
-// An open outline headed by an arc whose far end lies off its circle runs
-// from that end again after a read, and a second save gives the same bytes,
-// whichever way the arc turns.
-TEST_F(S55RoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
+// An outline headed by an arc whose far end lies off its circle runs from
+// that end again after a read, a closed one the same way round, and a
+// second save gives the same bytes, whichever way the arc turns.
+TEST_F(S55RoundTripTest, OutlineStartingWithAnOffCircleArcKeepsItsStartAndWay)
 {
+    for (const bool closed : {false, true})
     for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
-        SCOPED_TRACE(int(direction));
+        SCOPED_TRACE(testing::Message() << "closed " << closed << " direction " << int(direction));
         CSolvaneDoc doc;
         NewDrawing(doc);
-        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction));
+        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction, closed));
         const Bytes first = WriteToBytes(doc);
 
         CSolvaneDoc read;
@@ -363,7 +364,7 @@ TEST_F(S55RoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
         FileProblem problem;
         ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
         ExpectSameShapes(*doc.GetLayer(0), *read.GetLayer(0));
-        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0]);
+        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0], closed);
         ExpectSameBytes(WriteToBytes(read), first);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// An open outline whose first edge is an arc with its far end off its
-// circle, for the formats that store an outline as its parts. The arc's part
-// is written from its end on the circle, so it reads back running the other
-// way; the path must still run from the arc's far end after a read.
+// An outline whose first edge is an arc with its far end off its circle, for
+// the formats that store an outline as its parts. The arc's part is written
+// from its end on the circle, so it reads back running the other way; the
+// path must still run from the arc's far end after a read, and a closed one
+// the same way round.
 
 #include "model/ArcEdge.h"
 #include "model/Edge.h"
@@ -27,13 +28,16 @@ inline LongPoint FarEnd()
     return At(2560, 10);
 }
 
-inline CVQMetaPolyShape* Make(std::int32_t direction)
+// The arc, then a line; closed, a second line back to the arc's far end.
+inline CVQMetaPolyShape* Make(std::int32_t direction, bool closed = false)
 {
     const LongPoint centre = At(10, 5);
     const Fixed radius = FixedVectorLength(At(0, 0) - centre);
     CEdgeList edges;
     edges.push_back(std::make_unique<CArcEdge>(centre, LongPoint{radius, radius}, FarEnd(), At(0, 0), direction, 0));
     edges.push_back(std::make_unique<CEdge>(At(0, 0), At(0, 10)));
+    if (closed)
+        edges.push_back(std::make_unique<CEdge>(At(0, 10), FarEnd()));
     auto* shape = new CVQMetaPolyShape(std::move(edges));
     shape->UpdateExtents();
     shape->SetDatumCode(CVQShape::kDatumCenter);
@@ -41,13 +45,20 @@ inline CVQMetaPolyShape* Make(std::int32_t direction)
 }
 
 // The outline read back runs as it was made.
-inline void ExpectAsMade(const CVQShape* shape)
+inline void ExpectAsMade(const CVQShape* shape, bool closed = false)
 {
     const auto* outline = dynamic_cast<const CVQMetaPolyShape*>(shape);
     ASSERT_NE(outline, nullptr);
-    ASSERT_EQ(outline->Edges().size(), 2u);
-    EXPECT_EQ(outline->Edges().front()->m_start, FarEnd());
-    EXPECT_EQ(outline->Edges().back()->m_end, At(0, 10));
+    const CEdgeList& edges = outline->Edges();
+    ASSERT_EQ(edges.size(), closed ? 3u : 2u);
+    EXPECT_EQ(edges[0]->m_start, FarEnd());
+    EXPECT_EQ(edges[0]->m_end, At(0, 0));
+    EXPECT_EQ(edges[1]->m_start, At(0, 0));
+    EXPECT_EQ(edges[1]->m_end, At(0, 10));
+    if (closed) {
+        EXPECT_EQ(edges[2]->m_start, At(0, 10));
+        EXPECT_EQ(edges[2]->m_end, FarEnd());
+    }
 }
 
 } // namespace OffCircleOutline

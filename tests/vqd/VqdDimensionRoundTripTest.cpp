@@ -398,23 +398,24 @@ TEST_F(VqdDimensionRoundTripTest, RecordLimitsRefuseTheSave)
     }
 }
 
-// An open outline headed by an arc whose far end lies off its circle runs
-// from that end again after a read, and a second save gives the same bytes,
-// whichever way the arc turns.
-TEST_F(VqdDimensionRoundTripTest, OpenOutlineStartingWithAnOffCircleArcKeepsItsStart)
+// An outline headed by an arc whose far end lies off its circle runs from
+// that end again after a read, a closed one the same way round, and a
+// second save gives the same bytes, whichever way the arc turns.
+TEST_F(VqdDimensionRoundTripTest, OutlineStartingWithAnOffCircleArcKeepsItsStartAndWay)
 {
+    for (const bool closed : {false, true})
     for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
-        SCOPED_TRACE(int(direction));
+        SCOPED_TRACE(testing::Message() << "closed " << closed << " direction " << int(direction));
         CSolvaneDoc doc;
         NewDrawing(doc);
-        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction));
+        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction, closed));
         const Bytes first = WriteToBytes(doc);
 
         CSolvaneDoc read;
         NewDrawing(read);
         FileProblem problem;
         ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
-        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0]);
+        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0], closed);
         ExpectSameBytes(WriteToBytes(read), first);
     }
 }

@@ -517,8 +517,8 @@ void S55Parser::JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped)
             continue;
         }
         // A part that never continues the path stays an object of its own.
-        entry.outline->JoinParts(list->second, [&](CVQShape* part) { dropped[part] = true; });
-        entry.outline->RunFrom(entry.start);
+        const CEdge* lead = entry.outline->JoinParts(list->second, [&](CVQShape* part) { dropped[part] = true; });
+        entry.outline->RunFrom(entry.start, lead);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.
         if (entry.flags & NativeHeadFlag::kDatumCentre)

@@ -487,8 +487,8 @@ void VqdParser::JoinOutlines()
             continue;
         }
         // A part that never continues the path stays an object of its own.
-        entry.outline->JoinParts(list->second, [&](CVQShape* part) { m_dropped.insert(part); });
-        entry.outline->RunFrom(entry.start);
+        const CEdge* lead = entry.outline->JoinParts(list->second, [&](CVQShape* part) { m_dropped.insert(part); });
+        entry.outline->RunFrom(entry.start, lead);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.
         if (entry.flags & VqdHeadFlag::kDatumCentre)
