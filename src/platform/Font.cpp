@@ -166,7 +166,7 @@ int emForCellHeight(const QFont& font, const QString& face, int cell)
     return std::max(1, int(std::lround(cell * CellsAtProbeSize::kProbe / ratio)));
 }
 
-QFont qfontFor(const LOGFONTA& lf)
+QFont makeQFont(const LOGFONTA& lf)
 {
     const QString face = InstalledFaceFor(lf);
     QFont font(face);
@@ -192,6 +192,61 @@ QFont qfontFor(const LOGFONTA& lf)
     else
         font.setPixelSize(12);
     return font;
+}
+
+// The fonts made for logical fonts lately. A drawing's texts and labels
+// ask for the same few fonts over and over; a font handed out again shares
+// what the font engine found for it the first time, rather than being made
+// and looked up anew for every text measured.
+class RecentFonts {
+public:
+    QFont For(const LOGFONTA& lf)
+    {
+        const Key key = keyOf(lf);
+        {
+            std::lock_guard guard(m_lock);
+            for (const auto& [known, font] : m_fonts) {
+                if (known == key)
+                    return font;
+            }
+        }
+        QFont font = makeQFont(lf);
+        std::lock_guard guard(m_lock);
+        if (m_fonts.size() < kKept)
+            m_fonts.emplace_back(key, font);
+        else
+            m_fonts[m_next++ % kKept] = {key, font};
+        return font;
+    }
+
+private:
+    static constexpr std::size_t kKept = 32;
+    // The logical font with its face name up to its end (what follows the
+    // end says nothing), and the code page the name is read in.
+    struct Key {
+        LOGFONTA font;
+        int codePage = 0;
+        bool operator==(const Key&) const = default;
+    };
+    static Key keyOf(const LOGFONTA& lf)
+    {
+        Key key;
+        key.font = lf;
+        const std::size_t n = strnlen(lf.lfFaceName, LF_FACESIZE);
+        std::memset(key.font.lfFaceName + n, 0, LF_FACESIZE - n);
+        key.codePage = lf.lfCharSet == SHIFTJIS_CHARSET ? CodePage::Japanese : CodePage::System();
+        return key;
+    }
+    std::mutex m_lock;
+    std::vector<std::pair<Key, QFont>> m_fonts;
+    std::size_t m_next = 0;
+};
+
+QFont qfontFor(const LOGFONTA& lf)
+{
+    // Kept past the end of the process, as the faces are.
+    static auto* const fonts = new RecentFonts;
+    return fonts->For(lf);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +115,23 @@ TEST(Fonts, EveryLogicalFontGetsItsOwnFontAsOftenAsItIsAsked)
     }
     EXPECT_EQ(InstalledFaceFor(fontOf(gothic.c_str(), -13, SHIFTJIS_CHARSET)).toStdString(), "Noto Sans Mono CJK JP");
     EXPECT_NE(InstalledFaceFor(fontOf(gothic.c_str(), -13, ANSI_CHARSET)).toStdString(), "Noto Sans Mono CJK JP");
+}
+
+// A face name's bytes past its end say nothing: a font read from a file
+// with leftovers there is the same font, and a font asked for after it
+// with other fields gets its own.
+TEST(Fonts, BytesPastTheFaceNamesEndDoNotMakeAnotherFont)
+{
+    LOGFONTA clean = fontOf("Arial", -21);
+    LOGFONTA leftover = clean;
+    std::memset(leftover.lfFaceName + 6, 'x', LF_FACESIZE - 7);
+    const QFont first = QFontForLogFont(leftover);
+    EXPECT_TRUE(QFontForLogFont(clean) == first);
+    EXPECT_EQ(first.families().value(0).toStdString(), InstalledFaceFor(clean).toStdString());
+    EXPECT_EQ(first.pixelSize(), 21);
+    leftover.lfHeight = -22;
+    EXPECT_EQ(QFontForLogFont(leftover).pixelSize(), 22);
+    EXPECT_EQ(QFontForLogFont(clean).pixelSize(), 21);
 }
 
 TEST(Fonts, HeightsInPixels)

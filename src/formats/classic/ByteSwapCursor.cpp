@@ -1,9 +1,20 @@
 #include "formats/classic/ByteSwapCursor.h"
 
+#include "platform/NoCoverage.h"
+
 #include <algorithm>
 #include <array>
 
 namespace {
+
+// Turns each of n values of the given width end for end. The same steps
+// whatever the bytes hold (a file's every value goes through here), so the
+// fuzzers' compare tracing, which would hear every step, stays out.
+SOLVANE_NO_COVERAGE void ReverseValues(BYTE* p, std::size_t width, int n)
+{
+    for (int i = 0; i < n; ++i, p += width)
+        std::reverse(p, p + width);
+}
 
 // One conversion unit of the file header: its offset and width (0 for bytes
 // that stay as they are, which the walk passes over).
@@ -110,9 +121,7 @@ void ByteSwapCursor::Reverse(std::size_t width, int n)
     if (n <= 0)
         return;
     m_image.Require(m_offset, width * std::size_t(n));
-    BYTE* p = m_image.Data() + m_offset;
-    for (int i = 0; i < n; ++i, p += width)
-        std::reverse(p, p + width);
+    ReverseValues(m_image.Data() + m_offset, width, n);
     m_offset += width * std::size_t(n);
 }
 
