@@ -11,6 +11,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/archive/ was made so).
 
+#include "SanitizerOptions.h"
 #include "document/VersionDoc.h"
 #include "model/FillModel.h"
 #include "model/ParallelAttr.h"

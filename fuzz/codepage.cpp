@@ -1,6 +1,7 @@
 // Arbitrary bytes through every code-page conversion: nothing may read past
 // the input, and Western text must come back byte for byte.
 
+#include "SanitizerOptions.h"
 #include "platform/CodePage.h"
 
 #include <cstddef>

@@ -8,6 +8,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed values into that folder and
 // exits (fuzz/corpus/defaults/ was made so).
 
+#include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
 #include "document/DocumentDefaultsSection.h"

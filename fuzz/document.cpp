@@ -8,6 +8,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/document/ was made so).
 
+#include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
 #include "dims/VQArea.h"

@@ -4,6 +4,7 @@
 // together (every layer, line type and block an entity names exists) and
 // keep to the budgets.
 
+#include "SanitizerOptions.h"
 #include "exchange/DxfReader.h"
 
 #include <cstddef>

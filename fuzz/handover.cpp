@@ -2,6 +2,7 @@
 // within the bounds whatever the sizes claim, and a message that reads must
 // be exactly what writing its arguments gives.
 
+#include "SanitizerOptions.h"
 #include "platform/SingleInstance.h"
 
 #include <QByteArray>

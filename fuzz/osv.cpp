@@ -3,6 +3,7 @@
 // twice, and a refused file must leave the document as it was (all of it,
 // as the archive form holds it).
 
+#include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
 #include "document/Layer.h"

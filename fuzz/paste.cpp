@@ -8,6 +8,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed lists into that folder and
 // exits (fuzz/corpus/paste/ was made so).
 
+#include "SanitizerOptions.h"
 #include "dims/VQArea.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"

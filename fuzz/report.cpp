@@ -7,6 +7,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/report/ was made so).
 
+#include "SanitizerOptions.h"
 #include "dims/DimFormat.h"
 #include "dims/DimStandard.h"
 #include "platform/Archive.h"

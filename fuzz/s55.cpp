@@ -7,6 +7,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits (fuzz/corpus/s55/ was made so).
 
+#include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 #include "FuzzFlags.h"
 

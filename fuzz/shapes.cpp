@@ -25,6 +25,7 @@
 // a default of its own (the rare-feature threshold, below); the same flag
 // on the command line overrides it.
 
+#include "SanitizerOptions.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
 #include "dims/VQCenterDim.h"

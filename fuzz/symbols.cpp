@@ -6,6 +6,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed files into that folder and
 // exits (fuzz/corpus/symbols/ was made so).
 
+#include "SanitizerOptions.h"
 #include "library/SymbolLibraryDoc.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"

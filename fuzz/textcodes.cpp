@@ -3,6 +3,7 @@
 // string, the text never holds more than a text object takes, and the count
 // it returns is the characters it appended that are not line breaks.
 
+#include "SanitizerOptions.h"
 #include "formats/dxf/OpenDWGio.h"
 #include "model/StyledText.h"
 #include "model/StyledTextStyle.h"

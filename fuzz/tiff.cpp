@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the TIFF reader: it must fail or succeed without
 // reading or writing out of bounds, leaking, or running away.
 
+#include "SanitizerOptions.h"
 #include "exchange/TiffImageInfo.h"
 #include "exchange/TiffReader.h"
 

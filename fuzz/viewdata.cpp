@@ -9,6 +9,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes the seed archives into that folder
 // and exits (fuzz/corpus/viewdata/ was made so).
 
+#include "SanitizerOptions.h"
 #include "document/PrinterSettings.h"
 #include "platform/Archive.h"
 #include "platform/File.h"

@@ -7,6 +7,7 @@
 // The seeds in fuzz/corpus/vq60 are built field by field by
 // scripts/make-vq60-seed.py.
 
+#include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
 #include "document/Layer.h"

@@ -6,6 +6,7 @@
 // Whatever loads is stored again and must take exactly the bytes it was
 // read from.
 
+#include "SanitizerOptions.h"
 #include "formats/vq60/DocumentRecords.h"
 #include "formats/vq60/RecordFactory.h"
 #include "formats/vq60/ReportRecords.h"

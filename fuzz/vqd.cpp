@@ -7,6 +7,7 @@
 // SOLVANE_WRITE_SEEDS=<folder> writes seed drawings into that folder and
 // exits.
 
+#include "SanitizerOptions.h"
 #include "FuzzDrawing.h"
 
 #include "dims/VQArea.h"

@@ -2,6 +2,7 @@
 // picks, writes what loads and parses the written text again; the same text
 // also goes through the page-format reader.
 
+#include "SanitizerOptions.h"
 #include "formats/vq60/PageFormatPlist.h"
 #include "formats/vq60/XmlDocument.h"
 

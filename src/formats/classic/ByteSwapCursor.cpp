@@ -10,7 +10,7 @@ namespace {
 // Turns each of n values of the given width end for end. The same steps
 // whatever the bytes hold (a file's every value goes through here), so the
 // fuzzers' compare tracing, which would hear every step, stays out.
-SOLVANE_NO_COVERAGE void ReverseValues(BYTE* p, std::size_t width, int n)
+SOLVANE_NO_COVERAGE __attribute__((noinline)) void ReverseValues(BYTE* p, std::size_t width, int n)
 {
     for (int i = 0; i < n; ++i, p += width)
         std::reverse(p, p + width);
