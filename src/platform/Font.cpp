@@ -109,38 +109,57 @@ QString fallbackFamily(const LOGFONTA& font)
     return QStringLiteral("Liberation Sans");
 }
 
+// The answers to a question asked lately, by what was asked: a few kept,
+// the oldest given up for a new one; shared by the threads that measure
+// text. Texts ask about the same few fonts over and over.
+template <class Key, class Value>
+class RecentAnswers {
+public:
+    template <class Answer>
+    Value For(const Key& key, Answer&& answer)
+    {
+        {
+            std::lock_guard guard(m_lock);
+            for (const auto& [known, value] : m_answers) {
+                if (known == key)
+                    return value;
+            }
+        }
+        Value value = answer();
+        std::lock_guard guard(m_lock);
+        if (m_answers.size() < kKept)
+            m_answers.emplace_back(key, value);
+        else
+            m_answers[m_next++ % kKept] = {key, value};
+        return value;
+    }
+
+private:
+    static constexpr std::size_t kKept = 32;
+    std::mutex m_lock;
+    std::vector<std::pair<Key, Value>> m_answers;
+    std::size_t m_next = 0;
+};
+
 // The cell (ascent + descent) of a font at 1,000 pixels, by what the font
 // is made of besides its size. Texts of a drawing given by their cell
-// height ask for the same few fonts over and over, and each answer
-// measures a font that large.
+// height ask for the same few fonts, and each answer measures a font that
+// large.
 class CellsAtProbeSize {
 public:
     static constexpr int kProbe = 1000;
 
     double For(const QFont& font, const QString& face)
     {
-        const Key key{face, font.weight(), font.italic(), font.underline(), font.strikeOut()};
-        {
-            std::lock_guard guard(m_lock);
-            for (const auto& [known, cell] : m_cells) {
-                if (known == key)
-                    return cell;
-            }
-        }
-        QFont probe = font;
-        probe.setPixelSize(kProbe);
-        const QFontMetricsF metrics(probe);
-        const double cell = metrics.ascent() + metrics.descent();
-        std::lock_guard guard(m_lock);
-        if (m_cells.size() < kKept)
-            m_cells.emplace_back(key, cell);
-        else
-            m_cells[m_next++ % kKept] = {key, cell};
-        return cell;
+        return m_cells.For(Key{face, font.weight(), font.italic(), font.underline(), font.strikeOut()}, [&] {
+            QFont probe = font;
+            probe.setPixelSize(kProbe);
+            const QFontMetricsF metrics(probe);
+            return metrics.ascent() + metrics.descent();
+        });
     }
 
 private:
-    static constexpr std::size_t kKept = 32;
     struct Key {
         QString face;
         int weight;
@@ -149,9 +168,7 @@ private:
         bool strikeOut;
         bool operator==(const Key&) const = default;
     };
-    std::mutex m_lock;
-    std::vector<std::pair<Key, double>> m_cells;
-    std::size_t m_next = 0;
+    RecentAnswers<Key, double> m_cells;
 };
 
 // The em size in pixels of a font (of that installed face first) whose
@@ -200,27 +217,9 @@ QFont makeQFont(const LOGFONTA& lf)
 // and looked up anew for every text measured.
 class RecentFonts {
 public:
-    QFont For(const LOGFONTA& lf)
-    {
-        const Key key = keyOf(lf);
-        {
-            std::lock_guard guard(m_lock);
-            for (const auto& [known, font] : m_fonts) {
-                if (known == key)
-                    return font;
-            }
-        }
-        QFont font = makeQFont(lf);
-        std::lock_guard guard(m_lock);
-        if (m_fonts.size() < kKept)
-            m_fonts.emplace_back(key, font);
-        else
-            m_fonts[m_next++ % kKept] = {key, font};
-        return font;
-    }
+    QFont For(const LOGFONTA& lf) { return m_fonts.For(keyOf(lf), [&] { return makeQFont(lf); }); }
 
 private:
-    static constexpr std::size_t kKept = 32;
     // The logical font with its face name up to its end (what follows the
     // end says nothing), and the code page the name is read in.
     struct Key {
@@ -237,9 +236,7 @@ private:
         key.codePage = lf.lfCharSet == SHIFTJIS_CHARSET ? CodePage::Japanese : CodePage::System();
         return key;
     }
-    std::mutex m_lock;
-    std::vector<std::pair<Key, QFont>> m_fonts;
-    std::size_t m_next = 0;
+    RecentAnswers<Key, QFont> m_fonts;
 };
 
 QFont qfontFor(const LOGFONTA& lf)
