@@ -4,6 +4,7 @@
 // first description each pinned.
 
 #include "VQ60FileBytes.h"
+#include "support/OffCircleOutline.h"
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQArea.h"
@@ -601,6 +602,35 @@ TEST_F(VQ60FileTest, ReadThenWrittenGivesTheSameBytes)
     ASSERT_TRUE(ReadBytes(again, second, problem));
     EXPECT_EQ(WriteToBytes(again), second);
     ASSERT_EQ(again.GetLayer(0)->m_shapes.GetSize(), original.GetLayer(0)->m_shapes.GetSize());
+}
+
+// An outline headed by an arc whose far end lies off its circle (its part
+// written from the end on the circle, running the other way) runs from that
+// end again after a read, a closed one the same way round, whichever way
+// the arc turns; read and saved again, the drawing saves to the same bytes.
+TEST_F(VQ60FileTest, OutlineStartingWithAnOffCircleArcKeepsItsStartAndWay)
+{
+    for (const bool closed : {false, true})
+    for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
+        SCOPED_TRACE(testing::Message() << "closed " << closed << " direction " << int(direction));
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction, closed));
+        const Bytes first = WriteToBytes(doc);
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
+        ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0], closed);
+        const Bytes second = WriteToBytes(read);
+        CSolvaneDoc again;
+        NewDrawing(again);
+        ASSERT_TRUE(ReadBytes(again, second, problem)) << int(problem.m_cause);
+        ASSERT_EQ(again.GetLayer(0)->m_shapes.GetSize(), 1);
+        OffCircleOutline::ExpectAsMade(again.GetLayer(0)->m_shapes[0], closed);
+        EXPECT_EQ(WriteToBytes(again), second);
+    }
 }
 
 // An object whose fill is a bitmap of its own names a pattern the file

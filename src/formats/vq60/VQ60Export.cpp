@@ -553,7 +553,8 @@ int WriteMetaPoly(const CVQMetaPolyShape& outline, VQ60Archive& ar)
     }
     PhVQMetaPoly r;
     FillPart(outline, r, ar, 53);
-    const LongPoint start = parts.empty() ? LongPoint{} : parts.front()->GetFirstShapePoint();
+    // Where the path starts: a part can be written from its other end.
+    const LongPoint start = edges.front()->m_start;
     r.m_start.y = UnitsFromFixed(start.y);
     r.m_start.x = UnitsFromFixed(start.x);
     r.m_closed = outline.IsClosed() ? 1 : 0;

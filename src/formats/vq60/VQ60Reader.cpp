@@ -713,7 +713,8 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
     // The group of each id, by its place among the entries: the last
     // record of the id.
     std::map<std::uint64_t, std::size_t> groupAt;
-    std::map<std::uint64_t, CVQMetaPolyShape*> outlines;
+    // Each compound outline with the point its path starts from.
+    std::map<std::uint64_t, std::pair<CVQMetaPolyShape*, LongPoint>> outlines;
     std::map<std::uint64_t, std::vector<CVQShape*>> outlineMembers;
     std::map<std::uint64_t, CVQShape*> made;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -777,8 +778,11 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
         const bool isLabel = type == 94 || type == 99;
         if (isGroup)
             groupAt[record->m_id] = entries.size();
-        if (type == 53)
-            outlines[record->m_id] = static_cast<CVQMetaPolyShape*>(shape.get());
+        if (type == 53) {
+            const auto* outlineRecord = dynamic_cast<const PhVQMetaPoly*>(record.get());
+            outlines[record->m_id] = {static_cast<CVQMetaPolyShape*>(shape.get()),
+                                      outlineRecord ? ToPoint(outlineRecord->m_start) : LongPoint{}};
+        }
         if (record->m_parentId != 0 && !isLabel) {
             // A dimension's round-off stands where other records say that
             // their parent is a compound outline; a dimension is never a
@@ -796,18 +800,21 @@ std::vector<ShapePtr> LayerReader::Read(std::uint64_t count)
 
     // Compound outlines take the members that continue them.
     std::set<const CVQShape*> dropped;
-    for (auto& [id, outline] : outlines) {
+    for (auto& [id, entry] : outlines) {
+        CVQMetaPolyShape* const outline = entry.first;
         const auto it = outlineMembers.find(id);
         if (it == outlineMembers.end()) {
             dropped.insert(outline);
             continue;
         }
-        outline->JoinParts(it->second, [&](CVQShape* part) { dropped.insert(part); });
+        const CEdge* lead = outline->JoinParts(it->second, [&](CVQShape* part) { dropped.insert(part); });
         // An outline that took no edge would draw nothing and write nothing.
-        if (outline->Edges().empty())
+        if (outline->Edges().empty()) {
             dropped.insert(outline);
-        else
+        } else {
+            outline->RunFrom(entry.second, lead);
             outline->UpdateExtents();
+        }
     }
 
     // Groups take their members in file order, the first at the head. A
