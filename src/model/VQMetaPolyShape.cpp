@@ -94,25 +94,32 @@ bool CVQMetaPolyShape::AddEdgesOf(const CVQShape& shape)
             joined.push_back(std::move(e));
         m_edges = std::move(joined);
     };
-    if (m_edges.empty()) {
-        append(copies(false, false));
+    // A shape that gives no edge (an arc of no circle) continues nothing.
+    const auto join = [&](bool atEnd, bool backwards, bool reversed) {
+        CEdgeList list = copies(backwards, reversed);
+        if (list.empty())
+            return false;
+        if (atEnd)
+            append(std::move(list));
+        else
+            prepend(std::move(list));
         return true;
-    }
+    };
+    if (m_edges.empty())
+        return join(true, false, false);
     const LongPoint first = shape.GetFirstShapePoint();
     const LongPoint last = shape.GetLastShapePoint();
     const LongPoint pathEnd = m_edges.back()->m_end;
     const LongPoint pathStart = m_edges.front()->m_start;
     if (IsNearPoint(pathEnd, first))
-        append(copies(false, false));
-    else if (IsNearPoint(pathEnd, last))
-        append(copies(true, true));
-    else if (IsNearPoint(pathStart, first))
-        prepend(copies(false, true));
-    else if (IsNearPoint(pathStart, last))
-        prepend(copies(true, false));
-    else
-        return false;
-    return true;
+        return join(true, false, false);
+    if (IsNearPoint(pathEnd, last))
+        return join(true, true, true);
+    if (IsNearPoint(pathStart, first))
+        return join(false, false, true);
+    if (IsNearPoint(pathStart, last))
+        return join(false, true, false);
+    return false;
 }
 
 void CVQMetaPolyShape::ReversePath()

@@ -107,7 +107,7 @@ public:
     // Appends copies of the shape's edges where they continue the path: at
     // its end, reversed at its end, reversed at its head or at its head. An
     // empty path takes them as they are. False, the path unchanged, when the
-    // shape touches neither end.
+    // shape touches neither end or gives no edge.
     bool AddEdgesOf(const CVQShape& shape);
     // The edges in the opposite order, each reversed.
     void ReversePath();

@@ -266,6 +266,30 @@ TEST(MetaPolyShape, AddEdgesOfJoinsAShapeWhereItTouchesThePath)
     EXPECT_EQ(empty.Edges().back()->m_kind, CEdge::kBezier);
 }
 
+// A shape that gives no edge (a curve of one point) continues no path: it is
+// not taken, on an empty path or at an end it touches, and stays a part of
+// its own when parts are joined; the outline keeps no lead edge.
+TEST(MetaPolyShape, AShapeGivingNoEdgeJoinsNothing)
+{
+    const LongPoint A = P(0, 0), B = P(100, 0);
+    auto dot = std::make_unique<CVQBezierShape>(1);
+    dot->SetShapePoint(0, B);
+    ASSERT_EQ(dot->CreateEdge(0), nullptr);
+    CVQMetaPolyShape empty;
+    EXPECT_FALSE(empty.AddEdgesOf(*dot));
+    EXPECT_EQ(empty.GetNumEdges(), 0);
+    auto shape = Meta(Edges(Line(A, B)));
+    EXPECT_FALSE(shape->AddEdgesOf(*dot));   // it lies at the path's end
+    EXPECT_EQ(shape->GetNumEdges(), 1);
+    CVQMetaPolyShape outline;
+    std::vector<CVQShape*> parts{dot.get()};
+    int joined = 0;
+    EXPECT_EQ(outline.JoinParts(parts, [&](CVQShape*) { ++joined; }), nullptr);
+    EXPECT_EQ(joined, 0);
+    EXPECT_EQ(parts.size(), 1u);
+    EXPECT_EQ(outline.GetNumEdges(), 0);
+}
+
 TEST(MetaPolyShape, ReflectionsKeepTheAreaAndTheSense)
 {
     auto make = [] { return Meta(RoundedRectangle()); };

@@ -518,6 +518,11 @@ void S55Parser::JoinOutlines(std::unordered_map<const CVQShape*, bool>& dropped)
         }
         // A part that never continues the path stays an object of its own.
         const CEdge* lead = entry.outline->JoinParts(list->second, [&](CVQShape* part) { dropped[part] = true; });
+        // An outline that took no edge would draw nothing and write nothing.
+        if (entry.outline->Edges().empty()) {
+            dropped[entry.outline] = true;
+            continue;
+        }
         entry.outline->RunFrom(entry.start, lead);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.

@@ -488,6 +488,11 @@ void VqdParser::JoinOutlines()
         }
         // A part that never continues the path stays an object of its own.
         const CEdge* lead = entry.outline->JoinParts(list->second, [&](CVQShape* part) { m_dropped.insert(part); });
+        // An outline that took no edge would draw nothing and write nothing.
+        if (entry.outline->Edges().empty()) {
+            m_dropped.insert(entry.outline);
+            continue;
+        }
         entry.outline->RunFrom(entry.start, lead);
         entry.outline->UpdateExtents();
         // A datum at the centre is the centre of the edges now there.
