@@ -351,22 +351,13 @@ TEST_F(S55RoundTripTest, OutlineArcStartingOffItsCircleKeepsItsRadius)
 // second save gives the same bytes, whichever way the arc turns.
 TEST_F(S55RoundTripTest, OutlineStartingWithAnOffCircleArcKeepsItsStartAndWay)
 {
-    for (const bool closed : {false, true})
-    for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
-        SCOPED_TRACE(testing::Message() << "closed " << closed << " direction " << int(direction));
-        CSolvaneDoc doc;
-        NewDrawing(doc);
-        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction, closed));
-        const Bytes first = WriteToBytes(doc);
-
-        CSolvaneDoc read;
-        NewDrawing(read);
-        FileProblem problem;
-        ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
-        ExpectSameShapes(*doc.GetLayer(0), *read.GetLayer(0));
-        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0], closed);
-        ExpectSameBytes(WriteToBytes(read), first);
-    }
+    OffCircleOutline::ExpectKeptThroughSaves<Bytes>(
+        [](CSolvaneDoc& doc) { return WriteToBytes(doc); },
+        [](CSolvaneDoc& doc, const Bytes& bytes) {
+            FileProblem problem;
+            return ReadBytes(doc, bytes, problem);
+        },
+        true, [](CSolvaneDoc& made, CSolvaneDoc& read) { ExpectSameShapes(*made.GetLayer(0), *read.GetLayer(0)); });
 }
 
 // The drawing's own paper survives: the file carries no paper size, and a

@@ -5,6 +5,8 @@
 // path must still run from the arc's far end after a read, and a closed one
 // the same way round.
 
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
 #include "model/ArcEdge.h"
 #include "model/Edge.h"
 #include "model/FixedMath.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace OffCircleOutline {
@@ -58,6 +61,41 @@ inline void ExpectAsMade(const CVQShape* shape, bool closed = false)
     if (closed) {
         EXPECT_EQ(edges[2]->m_start, At(0, 10));
         EXPECT_EQ(edges[2]->m_end, FarEnd());
+    }
+}
+
+// Saves a drawing of the outline (open and closed, the arc turning either
+// way), opens the file in a new drawing and saves that, twice over: after
+// each read the outline runs as made, and the save of what was read gives
+// the bytes it was read from (`exact`), or, where the format rounds values
+// on a first save, the second and third saves give the same bytes.
+// `alsoSame` compares the drawing saved with the one first read.
+template <class Bytes>
+void ExpectKeptThroughSaves(const std::function<Bytes(CSolvaneDoc&)>& save,
+                            const std::function<bool(CSolvaneDoc&, const Bytes&)>& open, bool exact,
+                            const std::function<void(CSolvaneDoc&, CSolvaneDoc&)>& alsoSame = {})
+{
+    for (const bool closed : {false, true}) {
+        for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
+            SCOPED_TRACE(testing::Message() << "closed " << closed << " direction " << int(direction));
+            CSolvaneDoc doc;
+            ASSERT_TRUE(doc.OnNewDocument(nullptr));
+            doc.GetLayer(0)->m_shapes.Add(Make(direction, closed));
+            Bytes saved = save(doc);
+            for (int round = 0; round < 2; ++round) {
+                CSolvaneDoc read;
+                ASSERT_TRUE(read.OnNewDocument(nullptr));
+                ASSERT_TRUE(open(read, saved)) << "read " << round;
+                ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
+                if (round == 0 && alsoSame)
+                    alsoSame(doc, read);
+                ExpectAsMade(read.GetLayer(0)->m_shapes[0], closed);
+                const Bytes again = save(read);
+                if (exact || round == 1)
+                    EXPECT_TRUE(again == saved) << "save " << round + 2;
+                saved = again;
+            }
+        }
     }
 }
 

@@ -607,30 +607,16 @@ TEST_F(VQ60FileTest, ReadThenWrittenGivesTheSameBytes)
 // An outline headed by an arc whose far end lies off its circle (its part
 // written from the end on the circle, running the other way) runs from that
 // end again after a read, a closed one the same way round, whichever way
-// the arc turns; read and saved again, the drawing saves to the same bytes.
+// the arc turns; read and saved again, the drawing saves to the same bytes
+// (a first save rounds to the file's units).
 TEST_F(VQ60FileTest, OutlineStartingWithAnOffCircleArcKeepsItsStartAndWay)
 {
-    for (const bool closed : {false, true})
-    for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
-        SCOPED_TRACE(testing::Message() << "closed " << closed << " direction " << int(direction));
-        CSolvaneDoc doc;
-        NewDrawing(doc);
-        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction, closed));
-        const Bytes first = WriteToBytes(doc);
-        CSolvaneDoc read;
-        NewDrawing(read);
-        FileProblem problem;
-        ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
-        ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), 1);
-        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0], closed);
-        const Bytes second = WriteToBytes(read);
-        CSolvaneDoc again;
-        NewDrawing(again);
-        ASSERT_TRUE(ReadBytes(again, second, problem)) << int(problem.m_cause);
-        ASSERT_EQ(again.GetLayer(0)->m_shapes.GetSize(), 1);
-        OffCircleOutline::ExpectAsMade(again.GetLayer(0)->m_shapes[0], closed);
-        EXPECT_EQ(WriteToBytes(again), second);
-    }
+    OffCircleOutline::ExpectKeptThroughSaves<Bytes>([](CSolvaneDoc& doc) { return WriteToBytes(doc); },
+                                                    [](CSolvaneDoc& doc, const Bytes& bytes) {
+                                                        FileProblem problem;
+                                                        return ReadBytes(doc, bytes, problem);
+                                                    },
+                                                    false);
 }
 
 // An object whose fill is a bitmap of its own names a pattern the file

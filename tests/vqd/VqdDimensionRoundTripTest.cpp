@@ -403,21 +403,12 @@ TEST_F(VqdDimensionRoundTripTest, RecordLimitsRefuseTheSave)
 // second save gives the same bytes, whichever way the arc turns.
 TEST_F(VqdDimensionRoundTripTest, OutlineStartingWithAnOffCircleArcKeepsItsStartAndWay)
 {
-    for (const bool closed : {false, true})
-    for (const auto direction : {CArcEdge::kClockwise, CArcEdge::kAnticlockwise}) {
-        SCOPED_TRACE(testing::Message() << "closed " << closed << " direction " << int(direction));
-        CSolvaneDoc doc;
-        NewDrawing(doc);
-        doc.GetLayer(0)->m_shapes.Add(OffCircleOutline::Make(direction, closed));
-        const Bytes first = WriteToBytes(doc);
-
-        CSolvaneDoc read;
-        NewDrawing(read);
-        FileProblem problem;
-        ASSERT_TRUE(ReadBytes(read, first, problem)) << int(problem.m_cause);
-        OffCircleOutline::ExpectAsMade(read.GetLayer(0)->m_shapes[0], closed);
-        ExpectSameBytes(WriteToBytes(read), first);
-    }
+    OffCircleOutline::ExpectKeptThroughSaves<Bytes>([](CSolvaneDoc& doc) { return WriteToBytes(doc); },
+                                                    [](CSolvaneDoc& doc, const Bytes& bytes) {
+                                                        FileProblem problem;
+                                                        return ReadBytes(doc, bytes, problem);
+                                                    },
+                                                    true);
 }
 
 // An empty text writes no record, and its links are left out.
