@@ -139,7 +139,7 @@ const CEdge* CVQMetaPolyShape::JoinParts(std::vector<CVQShape*>& parts, const st
         for (CVQShape* part : parts) {
             const bool first = m_edges.empty();
             if (AddEdgesOf(*part)) {
-                if (first && !m_edges.empty())
+                if (first)
                     lead = m_edges.front().get();
                 joined(part);
                 any = true;
