@@ -362,8 +362,9 @@ TEST(OutlineAdd, MergesOverlappingClosedObjectsIntoTheirUnion)
         const CVQShape& u = *results.back();
         EXPECT_EQ(typeid(u), row.type);
         EXPECT_TRUE(u.IsClosed());
-        if (row.points >= 0)
+        if (row.points >= 0) {
             EXPECT_EQ(PointCount(u), row.points);
+        }
         EXPECT_NEAR(Area(u), row.area, row.area * 2e-3);
         const FillModel expectedFill = row.last < 0 ? DistinctFill(99) : owned[size_t(row.last)]->GetFillModel();
         EXPECT_TRUE(SameFill(u.GetFillModel(), expectedFill));
