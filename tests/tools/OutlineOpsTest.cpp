@@ -215,7 +215,8 @@ TEST(EdgeListContext, ChainsBecomePolygonsOrCompoundOutlines)
         std::unique_ptr<CVQShape> shape = context.CreateShapeFromEdges(nullptr, row.join);
         ASSERT_TRUE(shape);
         EXPECT_TRUE(context.m_edges.empty());
-        EXPECT_EQ(typeid(*shape), row.type);
+        const CVQShape& made = *shape;
+        EXPECT_EQ(typeid(made), row.type);
         EXPECT_EQ(shape->IsClosed(), row.closed);
         EXPECT_EQ(shape->m_datumCode, shape->GetDefaultDatumCode());
         if (auto* meta = dynamic_cast<CVQMetaPolyShape*>(shape.get())) {
@@ -467,7 +468,8 @@ TEST(OutlineSubtract, CutsTheCutterOutOfEachTarget)
         context.Subtract(*cutter, targets, results);
         std::vector<double> areas;
         for (const auto& r : results) {
-            EXPECT_EQ(typeid(*r), row.type);
+            const CVQShape& result = *r;
+            EXPECT_EQ(typeid(result), row.type);
             EXPECT_TRUE(r->IsClosed());
             EXPECT_TRUE(SamePen(r->GetPenModel(), target->GetPenModel()));
             EXPECT_TRUE(SameFill(r->GetFillModel(), target->GetFillModel()));
@@ -655,7 +657,9 @@ TEST(OutlineAttach, ChainsOpenObjectsEndToEnd)
         for (auto it = context.m_edges.begin(); std::next(it) != context.m_edges.end(); ++it)
             EXPECT_TRUE(IsNearPoint((*it)->m_end, (*std::next(it))->m_start));
         auto shape = context.CreateShapeFromEdges(nullptr, false);
-        EXPECT_EQ(typeid(*shape), row.type);
+        ASSERT_TRUE(shape);
+        const CVQShape& made = *shape;
+        EXPECT_EQ(typeid(made), row.type);
         EXPECT_EQ(shape->IsClosed(), row.closed);
         if (auto* meta = dynamic_cast<CVQMetaPolyShape*>(shape.get()))
             EXPECT_EQ(int(meta->Edges().size()), row.points);
@@ -888,7 +892,8 @@ std::vector<std::int64_t> Fingerprint(const std::vector<std::unique_ptr<CVQShape
 {
     std::vector<std::int64_t> out{std::int64_t(shapes.size()), cutFailed};
     for (const auto& s : shapes) {
-        out.push_back(std::int64_t(typeid(*s).hash_code()));
+        const CVQShape& shape = *s;
+        out.push_back(std::int64_t(typeid(shape).hash_code()));
         out.push_back(s->IsClosed());
         for (int i = 0; i < s->GetNumShapePoints(); ++i) {
             out.push_back(s->GetShapePoint(i).x);
