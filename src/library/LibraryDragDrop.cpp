@@ -3,6 +3,7 @@
 #include "library/LibraryItem.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -28,6 +29,7 @@ struct RunningDrag {
     const QObject* source = nullptr;
     std::unique_ptr<CLibraryItem> item;
     bool taken = false;
+    bool scripted = false;   // run by a test's runner, not by a QDrag
 };
 RunningDrag* g_drag = nullptr;
 
@@ -147,6 +149,7 @@ bool CLibraryDragDrop::DragItem(QWidget* source, std::unique_ptr<CLibraryItem> i
     bool taken = false;
     try {
         const Runner& runner = RunnerSlot();
+        drag.scripted = bool(runner);
         if (runner) {
             runner(source, data, picture, spot);
             delete data;
@@ -160,6 +163,13 @@ bool CLibraryDragDrop::DragItem(QWidget* source, std::unique_ptr<CLibraryItem> i
     g_drag = nullptr;
     // The item not taken goes with the drag.
     return taken;
+}
+
+const QObject* CLibraryDragDrop::SourceOf(const QDropEvent& event)
+{
+    if (const QObject* source = event.source())
+        return source;
+    return g_drag && g_drag->scripted ? g_drag->source : nullptr;
 }
 
 bool CLibraryDragDrop::IsOwnItem(const QMimeData* data, const QObject* source)

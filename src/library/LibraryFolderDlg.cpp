@@ -95,9 +95,18 @@ void CLibraryFolderDlg::SetSelectedFolder(const std::string& folder)
     m_selectedFolder = folder;
 }
 
+bool CLibraryFolderDlg::IsSingleFolderName(const std::string& typed)
+{
+    return !typed.empty() && typed != "." && typed != ".." && typed.find('/') == std::string::npos &&
+           typed.find('\0') == std::string::npos;
+}
+
 bool CLibraryFolderDlg::ValidateNewLibraryName(const std::string& folder, const std::string& typed,
                                                std::string& candidate)
 {
+    // The library goes into the folder picked, never elsewhere.
+    if (!IsSingleFolderName(typed))
+        return false;
     std::string path = TrimSeparators(folder);
     if (path != "/")
         path += '/';
@@ -127,6 +136,10 @@ void CLibraryFolderDlg::accept()
     m_resultPath = m_selectedFolder;
     if (m_mode == Mode::NewLibrary && !m_pName->text().isEmpty()) {
         const std::string typed = m_pName->text().toStdString();
+        if (!IsSingleFolderName(typed)) {
+            AfxMessageBox(LoadQString(kStrLibraryNameNotSingle), MB_OK | MB_ICONINFORMATION);
+            return;   // the dialog stays open
+        }
         std::string candidate;
         if (!ValidateNewLibraryName(m_selectedFolder, typed, candidate)) {
             AfxMessageBox(LoadQString(kStrLibraryExists).arg(m_pName->text()), MB_OK | MB_ICONINFORMATION);
