@@ -1,6 +1,7 @@
 #include "library/LibraryDragDrop.h"
 
 #include "library/LibraryItem.h"
+#include "platform/KeyState.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -47,6 +48,12 @@ bool RunQDrag(QWidget* source, QMimeData* data, const QImage& picture, QPoint ho
     drag->setHotSpot(hotSpot);
     // The drop target says whether it took the item; the action only ends the drag.
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+    // The drag took every key event while it ran, the release of the key
+    // held for Alt with the rest (the Menu key or AltGr, which start this
+    // drag where the window manager keeps Alt with a press): left marked
+    // down, it would turn every later click into an Alt click.
+    for (const UINT standIn : kAltStandIns)
+        KeyState().SetDown(standIn, false);
     return g_drag && g_drag->taken;
 }
 

@@ -52,7 +52,12 @@ public:
     void accept() override;
 
 private:
+    // Selects the picked folder in the tree, opening the folders above it,
+    // once the model has read them.
+    void ShowSelectedFolder();
+
     Mode m_mode;
+    bool m_bShowPending = false;
     std::string m_selectedFolder;
     std::string m_resultPath;
     QTreeView* m_pTree = nullptr;

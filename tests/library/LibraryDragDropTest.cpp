@@ -20,6 +20,7 @@
 #include "model/LinkVertexList.h"
 #include "model/Paint.h"
 #include "platform/Resources.h"
+#include "platform/KeyState.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "view/SolvaneView.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -522,6 +524,38 @@ TEST_F(LibraryDragDrop, AFailedRenameShowsTheOldNameAndADropAfterItSavesAlone)
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(grid->GetLibrary()->GetCount(), 2);
     EXPECT_EQ(ItemFolders(m_chairs), 2);
+}
+
+// Where the window manager keeps Alt with a press, the Menu key or AltGr
+// held stands for it: a press on the selection drags it out as an item.
+// The drag takes every key while it runs, the stand-in's release with them:
+// afterwards the stand-in no longer counts as held.
+TEST_F(LibraryDragDrop, TheAltStandInsDragTheSelectionOutAsAnItem)
+{
+    CVQLineShape* line = AddSelectedLine("Bench");
+    POINT at{0, 0};
+    m_view->Services().GetMapper().LPtoDPPoint(at, line->GetShapePoint(0));
+    const POINT o = m_view->Services().GetScrollOrigin(true);
+    const QPoint press(at.x - o.x + 15, at.y - o.y + 7);   // on the line, a quarter along
+    for (const Qt::Key standIn : {Qt::Key_Menu, Qt::Key_AltGr}) {
+        SCOPED_TRACE(int(standIn));
+        ScriptedDrags drags;
+        QKeyEvent down(QEvent::KeyPress, standIn, Qt::NoModifier);
+        QApplication::sendEvent(m_view.get(), &down);
+        ASSERT_TRUE(KeyState().IsDown(VK_MENU));
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, press);
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, press);
+        QKeyEvent up(QEvent::KeyRelease, standIn, Qt::NoModifier);
+        QApplication::sendEvent(m_view.get(), &up);
+        EXPECT_EQ(drags.runs, 1);
+        EXPECT_EQ(m_drawing.GetActiveLayer()->m_shapes.GetSize(), 1);
+    }
+    // A drag of the program's own (the platform's, not a test's) that ends
+    // with the key still marked down leaves it up.
+    KeyState().SetDown(VK_APPS, true);
+    EXPECT_FALSE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
+    EXPECT_FALSE(KeyState().IsDown(VK_MENU));
+    KeyState().Reset();
 }
 
 TEST_F(LibraryDragDrop, FoldersDroppedOnTheTreeJoinTheList)

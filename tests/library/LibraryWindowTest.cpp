@@ -24,6 +24,8 @@
 #include "platform/Resources.h"
 
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -519,6 +521,31 @@ TEST_F(LibraryWindow, NewLibraryNamesAreChecked)
         EXPECT_EQ(CLibraryFolderDlg::ValidateNewLibraryName(Path(c.folder), c.typed, candidate), c.passes) << c.typed;
         if (c.passes)
             EXPECT_EQ(candidate, Path(c.candidate)) << c.typed;
+    }
+}
+
+// The pickers open on the folder given, selected, the folders above it
+// open.
+TEST_F(LibraryWindow, ThePickersShowTheFolderTheyStartAt)
+{
+    MakeFolder(Path("root/Sets/Chairs.quorlibrary/QuorLibrary_Items"));
+    MakeFolder(Path("root/Other"));
+    for (const auto mode : {CLibraryFolderDlg::Mode::NewLibrary, CLibraryFolderDlg::Mode::OpenLibrary}) {
+        SCOPED_TRACE(int(mode));
+        CLibraryFolderDlg picker(mode, Path("root"));
+        picker.show();
+        QTreeView* tree = picker.GetTree();
+        const auto shown = [&] {
+            const QModelIndex current = tree->currentIndex();
+            if (!current.isValid() || current.data(QFileSystemModel::FilePathRole).toString() != QString::fromStdString(Path("root")))
+                return false;
+            for (QModelIndex above = current.parent(); above.isValid(); above = above.parent())
+                if (!tree->isExpanded(above))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(WaitFor(shown));
+        EXPECT_EQ(picker.GetSelectedFolder(), Path("root"));
     }
 }
 
