@@ -10,6 +10,8 @@
 
 #include "platform/CodePage.h"
 
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -22,6 +24,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -36,6 +39,7 @@
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -132,6 +136,30 @@ std::vector<Block> Blocks(const std::set<std::pair<int, int>>& cells)
     return done;
 }
 
+// ---- showing a workbook
+
+// Whether the office has a window system plug-in at all: an office built
+// without windows (Debian's "nogui" packages) has none and draws only into
+// memory.
+bool HasWindowPlugin(const OfficeInstallation& office)
+{
+    return !QDir(office.programDir)
+                .entryList({QStringLiteral("libvclplug_*")}, QDir::Files | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+// Whether the office's window lives on a screen: one drawn only into
+// memory (headless) has neither display nor window handle.
+bool OnAScreen(const Reference<awt::XWindow>& window)
+{
+    Reference<awt::XSystemDependentWindowPeer> peer(window, uno::UNO_QUERY);
+    if (!peer.is())
+        return false;
+    const uno::Any handle = peer->getWindowHandle(uno::Sequence<sal_Int8>(16), lang::SystemDependent::SYSTEM_XWINDOW);
+    awt::SystemDependentXWindow system;
+    return (handle >>= system) && (system.DisplayPointer != 0 || system.WindowHandle != 0);
+}
+
 // ---- what one copy keeps
 
 template <class T>
@@ -147,6 +175,8 @@ struct Book {
     // Made for this copy and hidden until the copy shows it.
     bool madeHere = false;
     bool shown = false;
+    // Sheets added to it for this copy.
+    std::vector<Reference<sheet::XSpreadsheet>> added;
     std::map<int, Reference<sheet::XSpreadsheet>> sheets;   // by position from 0
     std::map<int, QString> sheetNames;
     std::map<QString, sal_Int32> formatKeys;
@@ -234,6 +264,7 @@ struct Book {
 // One application object: the connection and the workbooks handed out.
 struct Link {
     std::shared_ptr<OfficeSession> session;
+    const OfficeInstallation* office;
     const OfficeSettings* settings;
     std::vector<std::shared_ptr<Book>> books;
 
@@ -422,6 +453,7 @@ public:
             const QString name = QStringLiteral("Sheet%1").arg(number);
             m_sheets->insertNewByName(ToOUString(name), sal_Int16(count));
             Reference<sheet::XSpreadsheet> sheet(m_sheets->getByName(ToOUString(name)), uno::UNO_QUERY_THROW);
+            m_book->added.push_back(sheet);
             return Make(sheet, count, name);
         });
     }
@@ -497,15 +529,25 @@ private:
 class CalcApplication : public SpreadsheetApplication {
 public:
     explicit CalcApplication(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
-    // A workbook made for a copy that ended before it was shown holds
-    // nothing of the user's and could never be seen: it is closed.
+    // A copy that ended before it was shown leaves the user's workbooks as
+    // they were: a workbook made for it holds nothing of the user's and
+    // could never be seen, so it is closed; sheets added for it to a
+    // workbook of the user's are removed again.
     ~CalcApplication() override
     {
         for (const std::shared_ptr<Book>& book : m_link->books) {
-            if (!book->madeHere || book->shown || m_link->session->Ended())
+            if (book->shown || m_link->session->Ended())
                 continue;
             try {
-                m_link->session->Call([&] { Query<util::XCloseable>(book->document)->close(true); });
+                m_link->session->Call([&] {
+                    if (book->madeHere) {
+                        Query<util::XCloseable>(book->document)->close(true);
+                        return;
+                    }
+                    Reference<sheet::XSpreadsheets> sheets = book->document->getSheets();
+                    for (const Reference<sheet::XSpreadsheet>& sheet : book->added)
+                        sheets->removeByName(Query<container::XNamed>(sheet)->getName());
+                });
             } catch (const CSpreadsheetException&) {
                 // Gone with the connection, or refused: nothing more to do.
             }
@@ -540,11 +582,16 @@ public:
                 if (!visible)
                     return;
                 book->shown = true;
-                if (!m_link->settings->showsWindows)
+                if (!m_link->settings->showsWindows || !HasWindowPlugin(*m_link->office))
                     return;
                 Reference<frame::XFrame> frame =
                     Query<frame::XModel>(book->document)->getCurrentController()->getFrame();
                 Reference<awt::XWindow> window = frame->getContainerWindow();
+                // An office without a screen (headless, or built without
+                // windows) ends when asked to show one: it keeps the
+                // workbook hidden instead.
+                if (!OnAScreen(window))
+                    return;
                 window->setVisible(true);
                 Reference<awt::XTopWindow> top(window, uno::UNO_QUERY);
                 if (top.is())
@@ -636,6 +683,7 @@ private:
             return nullptr;
         auto link = std::make_shared<Link>();
         link->session = std::move(session);
+        link->office = m_office;
         link->settings = m_settings;
         return std::make_unique<CalcApplication>(std::move(link));
     }
