@@ -26,22 +26,24 @@
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/Border.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -187,6 +189,13 @@ struct Book {
         std::optional<QString> value;
     };
     std::map<std::tuple<int, int, int>, Pending> pending;   // sheet, row, column
+    // Names to give to cells of a sheet, with the sheet's own names: by
+    // sheet position, name -> (row, column).
+    struct Naming {
+        Reference<sheet::XNamedRanges> names;
+        std::map<QString, std::pair<int, int>> cells;
+    };
+    std::map<int, Naming> naming;
 
     Reference<sheet::XSpreadsheet> SheetAt(int index)
     {
@@ -223,6 +232,83 @@ struct Book {
             key = formats->addNew(ToOUString(format), lang::Locale());
         return formatKeys[format] = key;
     }
+    // Gives the names that wait, for each sheet and column of cells at
+    // once: the office would take a request for each name, each slower
+    // than the last as the names pile up. For a column of cells, a column
+    // put in before it for a moment holds the names beside their cells,
+    // and the office names every cell after its title in one request; the
+    // column goes again and the names stay with their cells. A name the
+    // office did not take that way is given on its own, which says why
+    // when it is refused.
+    void DeliverNames(OfficeSession& session)
+    {
+        for (auto& entry : naming) {
+            const int index = entry.first;
+            Naming& names = entry.second;
+            if (names.cells.empty())
+                continue;
+            std::map<int, std::map<int, QString>> byColumn;   // column -> row -> name
+            for (const auto& [name, cell] : names.cells)
+                byColumn[cell.second][cell.first] = name;
+            const Reference<sheet::XSpreadsheet> sheet = session.Call([&] { return SheetAt(index); });
+            for (const auto& column : byColumn) {
+                try {
+                    session.Call([&] { NameColumn(sheet, index, column.first, column.second); });
+                } catch (const CSpreadsheetException&) {
+                    if (session.Ended())
+                        throw;
+                    // Left to the names one by one below.
+                }
+            }
+            std::set<QString> made;
+            for (const OUString& name : session.Call([&] { return names.names->getElementNames(); }))
+                made.insert(ToQString(name));
+            const QString sheetName = session.Call([&] { return SheetName(index); });
+            for (const auto& cell : names.cells) {
+                if (made.count(cell.first))
+                    continue;
+                session.Call(
+                    [&] {
+                        names.names->addNewByName(
+                            ToOUString(cell.first),
+                            ToOUString(CellReference(sheetName, cell.second.second, cell.second.first)),
+                            table::CellAddress(sal_Int16(index), 0, 0), 0);
+                    },
+                    kOfficeCellNameRefused, cell.first);
+            }
+        }
+        naming.clear();
+    }
+    // Names the cells of one column (rows -> names) in a few requests.
+    void NameColumn(const Reference<sheet::XSpreadsheet>& sheet, int index, int column,
+                    const std::map<int, QString>& rows)
+    {
+        Reference<table::XTableColumns> columns = Query<table::XColumnRowRange>(sheet)->getColumns();
+        columns->insertByIndex(column, 1);
+        try {
+            std::set<std::pair<int, int>> titled;
+            for (const auto& [row, name] : rows)
+                titled.insert({row, column});
+            for (const Block& b : Blocks(titled)) {
+                uno::Sequence<uno::Sequence<uno::Any>> titles(b.bottom - b.top + 1);
+                for (int r = b.top; r <= b.bottom; ++r) {
+                    uno::Sequence<uno::Any> title(1);
+                    title.getArray()[0] <<= ToOUString(rows.at(r));
+                    titles.getArray()[r - b.top] = title;
+                }
+                Query<sheet::XCellRangeData>(sheet->getCellRangeByPosition(column, b.top, column, b.bottom))
+                    ->setDataArray(titles);
+            }
+            naming.at(index).names->addNewFromTitles(
+                table::CellRangeAddress(sal_Int16(index), column, rows.begin()->first, column + 1, rows.rbegin()->first),
+                sheet::Border_LEFT);
+        } catch (...) {
+            columns->removeByIndex(column, 1);
+            throw;
+        }
+        columns->removeByIndex(column, 1);
+    }
+
     // Writes what waits: the number formats first, then the values, so that
     // each cell has its format before its text as when written one by one.
     void Deliver()
@@ -307,6 +393,67 @@ struct SheetState {
         }
         return *nameSet;
     }
+
+    // Where each name this sheet sees (its own, else the workbook's)
+    // points in this sheet, found for all names at once: asked one by one,
+    // a large copy would wait for three requests a cell. Formulas in a
+    // column put at the sheet's far end for a moment (no cell moves) give
+    // each name's row and column, or an error for a name of anything but
+    // cells of this sheet. Nothing when the sheet takes no such column (its
+    // last column is in use, or it is protected): then each name is asked
+    // for on its own.
+    std::map<QString, std::pair<int, int>>* Found()
+    {
+        if (found || !findAll)
+            return found ? &*found : nullptr;
+        findAll = false;
+        std::vector<QString> all(NameSet().begin(), NameSet().end());
+        for (const QString& name : book->NameSet()) {
+            if (!nameSet->count(name))
+                all.push_back(name);
+        }
+        std::map<QString, std::pair<int, int>> cells;
+        if (!all.empty()) {
+            Reference<table::XTableColumns> columns;
+            int last = 0;
+            try {
+                columns = Query<table::XColumnRowRange>(sheet)->getColumns();
+                last = columns->getCount() - 1;
+                columns->insertByIndex(last, 1);
+            } catch (const uno::RuntimeException&) {
+                throw;
+            } catch (const uno::Exception&) {
+                return nullptr;
+            }
+            try {
+                uno::Sequence<uno::Sequence<OUString>> formulas(sal_Int32(all.size()));
+                for (size_t i = 0; i < all.size(); ++i) {
+                    const QString& n = all[i];
+                    const OUString formula =
+                        ToOUString(QStringLiteral("=IF(SHEET(%1)=SHEET();ROW(%1)*100000+COLUMN(%1);-1)").arg(n));
+                    formulas.getArray()[i] = uno::Sequence<OUString>(&formula, 1);
+                }
+                Reference<table::XCellRange> place = sheet->getCellRangeByPosition(last, 0, last, sal_Int32(all.size()) - 1);
+                Query<sheet::XCellRangeFormula>(place)->setFormulaArray(formulas);
+                const uno::Sequence<uno::Sequence<uno::Any>> values = Query<sheet::XCellRangeData>(place)->getDataArray();
+                for (sal_Int32 i = 0; i < values.getLength() && size_t(i) < all.size(); ++i) {
+                    double at = -1;
+                    if (values[i].getLength() == 1 && (values[i][0] >>= at) && at >= 100001) {
+                        const long long code = (long long)(at);
+                        cells[all[size_t(i)]] = {int(code / 100000) - 1, int(code % 100000) - 1};
+                    }
+                }
+            } catch (...) {
+                columns->removeByIndex(last, 1);
+                throw;
+            }
+            columns->removeByIndex(last, 1);
+        }
+        found = std::move(cells);
+        return &*found;
+    }
+    std::optional<std::map<QString, std::pair<int, int>>> found;
+    bool findAll = true;
 };
 
 QString FromCString(const CString& text)
@@ -321,10 +468,15 @@ public:
     CalcRange(std::shared_ptr<SheetState> from, int sheet, int row, int column)
         : m_from(std::move(from)), m_sheet(sheet), m_row(row), m_column(column) {}
 
+    // A plain name (letters, digits and "_") of a cell of the sheet waits
+    // with the values, to be given with the other names of its column at
+    // once; any other is given at once.
     void SetName(const CString& name) override
     {
         const QString text = FromCString(name);
         SheetState& from = *m_from;
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*_[A-Za-z0-9_]*$"));
+        const bool later = m_sheet == from.index && plain.match(text).hasMatch();
         from.link->session->Call(
             [&] {
                 std::set<QString>& known = from.NameSet();
@@ -334,6 +486,15 @@ public:
                     from.names->removeByName(unoName);
                     known.erase(text);
                 }
+                if (from.found)
+                    from.found->erase(text);
+                Book::Naming& naming = from.book->naming[m_sheet];
+                if (later) {
+                    naming.names = from.names;
+                    naming.cells[text] = {m_row, m_column};
+                    return;
+                }
+                naming.cells.erase(text);
                 from.names->addNewByName(unoName,
                                          ToOUString(CellReference(from.book->SheetName(m_sheet), m_column, m_row)),
                                          table::CellAddress(sal_Int16(from.index), 0, 0), 0);
@@ -379,7 +540,18 @@ public:
         if (ParseAddress(text, column, row))
             return std::make_unique<CalcRange>(m_state, m_state->index, row, column);
         SheetState& state = *m_state;
+        // A name given in this copy and still to be made.
+        if (auto naming = state.book->naming.find(state.index); naming != state.book->naming.end()) {
+            if (auto cell = naming->second.cells.find(text); cell != naming->second.cells.end())
+                return std::make_unique<CalcRange>(m_state, state.index, cell->second.first, cell->second.second);
+        }
         return state.link->session->Call([&]() -> std::unique_ptr<SpreadsheetRange> {
+            if (const auto* found = state.Found()) {
+                auto cell = found->find(text);
+                if (cell == found->end())
+                    throw Failure(kOfficeNoName, text);
+                return std::make_unique<CalcRange>(m_state, state.index, cell->second.first, cell->second.second);
+            }
             const OUString name = ToOUString(text);
             if (state.NameSet().count(text)) {
                 if (auto range = Resolve(state.names->getByName(name)))
@@ -535,6 +707,8 @@ public:
     // workbook of the user's are removed again.
     ~CalcApplication() override
     {
+        // A copy asked to stop still tidies up what it added.
+        m_link->session->Resume();
         for (const std::shared_ptr<Book>& book : m_link->books) {
             if (book->shown || m_link->session->Ended())
                 continue;
@@ -577,6 +751,7 @@ public:
     void SetVisible(bool visible) override
     {
         for (const std::shared_ptr<Book>& book : m_link->books) {
+            book->DeliverNames(*m_link->session);
             m_link->session->Call([&] {
                 book->Deliver();
                 if (!visible)
@@ -630,6 +805,11 @@ public:
     {
         m_problem.clear();
         m_unanswered = false;
+        m_cancelled = false;
+        {
+            std::lock_guard lock(m_sessionMutex);
+            m_session.reset();
+        }
         try {
             return Application(OfficeSession::Connect(*m_office, m_settings->pipeName, m_settings->callSeconds));
         } catch (const CSpreadsheetException& error) {
@@ -665,22 +845,40 @@ public:
             return nullptr;
         }
 
-        const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (cursor)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        std::unique_ptr<SpreadsheetApplication> application = AwaitOffice(pid);
-        if (cursor)
-            QGuiApplication::restoreOverrideCursor();
-        return application;
+        return AwaitOffice(pid);
     }
 
     std::string Unavailable() const override { return m_problem; }
 
+    void Cancel() override
+    {
+        m_cancelled = true;
+        std::lock_guard lock(m_sessionMutex);
+        if (std::shared_ptr<OfficeSession> session = m_session.lock())
+            session->Cancel();
+    }
+    void Abandon() override
+    {
+        m_cancelled = true;
+        std::lock_guard lock(m_sessionMutex);
+        if (std::shared_ptr<OfficeSession> session = m_session.lock())
+            session->Abandon();
+    }
+
 private:
-    std::unique_ptr<SpreadsheetApplication> Application(std::shared_ptr<OfficeSession> session) const
+    std::unique_ptr<SpreadsheetApplication> Application(std::shared_ptr<OfficeSession> session)
     {
         if (!session)
             return nullptr;
+        // A copy that starts now is not stopped by a request to stop the
+        // one before.
+        session->Resume();
+        {
+            std::lock_guard lock(m_sessionMutex);
+            m_session = session;
+        }
+        if (m_cancelled)
+            session->Cancel();
         auto link = std::make_shared<Link>();
         link->session = std::move(session);
         link->office = m_office;
@@ -717,6 +915,8 @@ private:
                 m_problem = Failure(kOfficeNotStarted).what();
                 return nullptr;
             }
+            if (m_cancelled)
+                return nullptr;
             QThread::msleep(100);
         }
     }
@@ -725,6 +925,12 @@ private:
     const OfficeSettings* m_settings;
     std::string m_problem;
     bool m_unanswered = false;
+    // The connection of the copy running now, for Cancel and Abandon from
+    // the window's thread. Not kept beyond the copy: a connection that
+    // outlives it would end under a later one (see OfficeSession).
+    std::atomic<bool> m_cancelled{false};
+    std::mutex m_sessionMutex;
+    std::weak_ptr<OfficeSession> m_session;
 };
 
 } // namespace
