@@ -303,8 +303,12 @@ void BM_ImportDxfLayers(benchmark::State& state)
         doc->OnNewDocument(nullptr);
         QuietHost host;
         FileProblem problem;
-        if (ImportDWG(*doc, file.path, 100.0, true, host, problem) != 1 || doc->GetLayerCount() != state.range(0))
+        // Its layers and layer "0".
+        if (ImportDWG(*doc, file.path, 100.0, true, host, problem) != 1
+            || doc->GetLayerCount() != state.range(0) + 1) {
             state.SkipWithError("the drawing did not import");
+            break;
+        }
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
