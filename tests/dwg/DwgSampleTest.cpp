@@ -402,6 +402,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {Type::Trace, 1}, {Type::BlockReference, 2}, {Type::Other, 1}, {Type::Solid, 1},
                     {Type::LwPolyline, 1}, {Type::Dimension, 1}, {Type::AttributeDefinition, 1}},
                    2, true, true, false},
+        // Kinds the reader's converter leaves out, as the DXF import reads
+        // them: the multiple insert becomes one, the meshes are reported.
+        SampleCase{"kinds_2000.dwg", {{Type::MInsertBlock, 1}, {Type::PolygonMesh, 1}, {Type::PolyFaceMesh, 1}}, 1},
         // Every entity of its model space as the reader reads it: the two
         // regions, the polyface mesh and the arc dimension as the DXF import
         // reads them (kinds it reports), the table as a reference to the
@@ -531,6 +534,28 @@ TEST(DwgSampleValues, KindsTheConverterLeavesOutAreReported)
     }
 }
 
+// A multiple insert, which the reader's converter leaves out, keeps its
+// block, place and grid.
+TEST(DwgSampleValues, AMultipleInsertKeepsItsGrid)
+{
+    REQUIRE_DWG_READER();
+    const std::shared_ptr<const cad::Database> db = ReadSample("kinds_2000.dwg");
+    ASSERT_TRUE(db);
+    const auto found = std::find_if(db->modelSpace.begin(), db->modelSpace.end(),
+                                    [](const auto& e) { return e->Type() == Type::MInsertBlock; });
+    ASSERT_NE(found, db->modelSpace.end());
+    const auto& cells = static_cast<const cad::MInsertBlock&>(**found);
+    ASSERT_GE(cells.block, 0);
+    EXPECT_EQ(db->blocks[std::size_t(cells.block)].name, "CELL");
+    EXPECT_EQ(db->blocks[std::size_t(cells.block)].entities.size(), 1u);
+    EXPECT_EQ(cells.position, (cad::Point3{10.0, 20.0, 0.0}));
+    EXPECT_EQ(cells.scale, (cad::Vector3{1.0, 1.0, 1.0}));
+    EXPECT_EQ(cells.rows, 2);
+    EXPECT_EQ(cells.columns, 3);
+    EXPECT_DOUBLE_EQ(cells.rowSpacing, 5.0);
+    EXPECT_DOUBLE_EQ(cells.columnSpacing, 4.0);
+}
+
 // A drawing before R13: its references' omitted scales are 1 (the reader
 // leaves them 0, which would draw every reference as a point), and its
 // linear dimensions' extension lines start where the file says (the reader
@@ -655,6 +680,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"2013 bytes flipped", "2013_gh109_1.dwg",
                                  [](QByteArray& b) {
                                      for (qsizetype i = 20000; i < b.size(); i += 3000)
+                                         b[i] = char(b[i] ^ 0x5A);
+                                 }},
+                      // Read in part, some of it as objects it never held.
+                      DamageCase{"2013 bytes flipped, read in part", "2013_gh109_1.dwg",
+                                 [](QByteArray& b) {
+                                     for (qsizetype i = 3000; i < b.size(); i += 5000)
+                                         b[i] = char(b[i] ^ 0x5A);
+                                 }},
+                      DamageCase{"2010 bytes flipped, read in part", "2010_gh209_1.dwg",
+                                 [](QByteArray& b) {
+                                     for (qsizetype i = 10000; i < b.size(); i += 5000)
                                          b[i] = char(b[i] ^ 0x5A);
                                  }},
                       // Its sections reach past the end: refused before the

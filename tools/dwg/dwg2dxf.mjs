@@ -727,10 +727,10 @@ function preR13CutShort(bytes) {
 
 const TABLE_CONTROLS = ['BLOCK', 'LAYER', 'STYLE', 'LTYPE', 'VIEW', 'UCS', 'VPORT', 'APPID', 'DIMSTYLE'];
 
-// A drawing the reader found errors in, of which it read nothing or only a
-// part of what the drawing's own lists name (the tables' entries, the
-// blocks' entities), is damaged: the words say what is missing. Empty when
-// the drawing is whole.
+// A drawing of which the reader read nothing, or one it found errors in
+// and of which it read only a part of what the drawing's own lists name
+// (the tables' entries, the blocks' entities), is damaged: the words say
+// what is missing. Empty when the drawing is whole.
 function whatIsMissing(libredwg, Dwg_Object_Type, data, error, preR13) {
   const count = libredwg.dwg_get_num_objects(data);
   if (count === 0) return 'the reader found no object in it';
@@ -744,9 +744,12 @@ function whatIsMissing(libredwg, Dwg_Object_Type, data, error, preR13) {
     const n = libredwg.dwg_dynapi_entity_data(tio, countField);
     const list = n > 0 ? libredwg.dwg_dynapi_entity_data(tio, listField) : 0;
     if (!list) return;
+    // A null reference names nothing (the reader gives one for a record
+    // that was erased).
     for (const ref of libredwg.dwg_ptr_to_object_ref_ptr_array(list, n)) {
+      if (!ref || !libredwg.dwg_ref_get_absref(ref)) continue;
       listed += 1;
-      if (ref && libredwg.dwg_ref_get_object(ref)) found += 1;
+      if (libredwg.dwg_ref_get_object(ref)) found += 1;
     }
   };
   for (let i = 0; i < count; i++) {
@@ -765,7 +768,9 @@ function whatIsMissing(libredwg, Dwg_Object_Type, data, error, preR13) {
     }
   }
   if (!modelSpace) return 'the reader found no model space in it';
-  if (2 * found < listed) return `the reader found only ${found} of the ${listed} objects its lists name`;
+  // What it could not read may have been read as something else: the
+  // drawing is not opened in part.
+  if (found < listed) return `the reader found only ${found} of the ${listed} objects its lists name`;
   return '';
 }
 
