@@ -55,6 +55,8 @@ public:
         DwgTimedOut,        // the reader ran out of time (m_detail: the seconds)
         DwgReaderFailed,    // the reader broke down (m_detail: what is known)
         DwgBadOutput,       // what the reader handed over does not read (m_detail: the line)
+        DwgTooOld,          // older than the versions the reader takes (m_detail: the version)
+        DwgOutputTooLarge,  // the reader handed over far more than the file can hold (m_detail: megabytes)
     };
 
     ImportError(Cause cause, std::string detail = {}, std::uint64_t where = 0, bool whereIsLine = false)

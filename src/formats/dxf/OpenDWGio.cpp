@@ -194,6 +194,12 @@ FileProblem FileProblemOfImport(const cad::ImportError& error)
     case Cause::DwgBadOutput:
         problem.m_cause = FileProblem::Cause::DwgBadOutput;
         break;
+    case Cause::DwgTooOld:
+        problem.m_cause = FileProblem::Cause::DwgTooOld;
+        break;
+    case Cause::DwgOutputTooLarge:
+        problem.m_cause = FileProblem::Cause::DwgOutputTooLarge;
+        break;
     }
     problem.m_kind = error.m_detail;
     if (error.m_where > 0 && (error.m_cause == Cause::Damaged || error.m_cause == Cause::CountTooLarge)) {
