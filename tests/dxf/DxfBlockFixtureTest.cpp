@@ -222,8 +222,9 @@ TEST_P(DxfBlockFixture, BlocksTextsDimensionsAndLeadersBecomeTheirObjects)
                 // at the text's position, the frame its margin (3 points)
                 // before.
                 if (e.value("halign").toInt() == 0 && e.value("valign").toInt() == 0
-                    && e.value("rotation").toDouble() == 0.0)
+                    && e.value("rotation").toDouble() == 0.0) {
                     EXPECT_EQ(text->GetShapePoint(0).x, Expected(m, JsonPoint(e.value("position"))).x - 3 * 65536);
+                }
             } else if (e.value("attachment").toInt() == 1) {
                 EXPECT_EQ(text->GetShapePoint(0), Expected(m, JsonPoint(e.value("position"))));
                 EXPECT_FALSE(Chars(*text).empty());
@@ -313,8 +314,9 @@ TEST(DxfBlockFixtureTexts, MultilineTextCodesAndJapanese)
                 texts.push_back(Chars(*t));
         }
         EXPECT_NE(std::find(texts.begin(), texts.end(), codes), texts.end());
-        if (!c.japanese.empty())
+        if (!c.japanese.empty()) {
             EXPECT_NE(std::find(texts.begin(), texts.end(), CodePage::FromUtf8(c.japanese)), texts.end());
+        }
     }
     CodePage::SetSystem(before);
 }
