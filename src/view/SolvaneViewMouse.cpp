@@ -358,7 +358,7 @@ bool CSolvaneView::Impl::PickToolTarget(UINT toolId, POINT page, ToolTarget& tar
 
     switch (info.pick) {
     case ToolPick::None:
-    case ToolPick::Selection:   // taken above
+    case ToolPick::Selection: // answered above, before anything is looked for
         break;
     case ToolPick::AnyObject:
         if (!shape)

@@ -273,8 +273,9 @@ TEST_F(DxfOpen, ADxfFileOpensAsANewDrawing)
     EXPECT_EQ(doc->GetLayer(1)->m_shapes.GetSize(), 10);
     // No progress dialog is left behind, and the main window takes input.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* progress = dynamic_cast<CProgressDlg*>(w))
+        if (auto* progress = dynamic_cast<CProgressDlg*>(w)) {
             EXPECT_FALSE(progress->isVisible());
+        }
     }
     EXPECT_TRUE(m_app->GetMainFrame()->isEnabled());
 }

@@ -385,8 +385,9 @@ const KeyCase kCases[] = {
      [](KeysFixture& k) {
          // With some palette hidden the key shows them all: all shown, it
          // hides them.
-         if (!k.Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible())
+         if (!k.Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible()) {
              ASSERT_TRUE(k.Run(kCmdHideAllPalettes));
+         }
          ASSERT_TRUE(k.Frame().GetToolPaletteFrame()->isVisible());
          ASSERT_TRUE(k.Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible());
      },
@@ -520,8 +521,9 @@ TEST(KeyTable, EveryKeyOfTheTableIsTried)
 // held stands for it: the accessory palette's Fillet then opens its options.
 TEST_F(KeysFixture, TheMenuKeyHeldStandsForAltOnAPaletteClick)
 {
-    if (!Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible())
+    if (!Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible()) {
         ASSERT_TRUE(Run(kCmdAccessoryPalette));
+    }
     Idle();
     CAccPalette* palette = Frame().GetAccPalette();
     int fillet = -1;

@@ -200,8 +200,9 @@ TEST_P(DwgHelperEnds, EachEndIsRefusedWithItsCause)
     qunsetenv("NODE_OPTIONS");
     qunsetenv("NODE_PATH");
     EXPECT_EQ(cause, c.cause);
-    if (c.detail)
+    if (c.detail) {
         EXPECT_EQ(detail, c.detail);
+    }
     // Whatever the end, the helper is gone when the reading returns.
     EXPECT_TRUE(ProcessGone(QString::fromUtf8(pidFile)));
 }

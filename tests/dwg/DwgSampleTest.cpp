@@ -138,8 +138,9 @@ TEST_P(DwgSample, ModelSpaceHoldsWhatTheReaderReports)
         ++kinds[e->Type()];
         ASSERT_LT(e->layer, db->layers.size());
         // Every reference finds its block.
-        if (e->IsBlockReference())
+        if (e->IsBlockReference()) {
             EXPECT_GE(static_cast<const cad::BlockReference&>(*e).block, 0);
+        }
     }
     EXPECT_EQ(kinds, c.kinds);
     EXPECT_EQ(int(db->layers.size()), c.layers);
@@ -360,8 +361,9 @@ TEST_P(DwgSample, ImportedDrawingWrittenAsDxfReadsBackTheSame)
     // Each dimension comes back as at least its two extension or dimension
     // lines; nothing comes back when there was no dimension.
     EXPECT_GE(pieces, 2 * dimensions.size());
-    if (dimensions.empty())
+    if (dimensions.empty()) {
         EXPECT_EQ(pieces, 0u);
+    }
     EXPECT_EQ(count + dimensions.size() > 0, c.geometry);
 }
 

@@ -392,9 +392,10 @@ TEST_F(CloneFlow, ALinkedReportAsksWhatToDoWithTheLink)
 {
     m_report.m_linkMode = ReportLinkMode::LinkedResults;
     m_dialogs.onShow = [](QDialog& dialog) {
-        if (auto* again = dynamic_cast<CCloneAgainDlg*>(&dialog))
+        if (auto* again = dynamic_cast<CCloneAgainDlg*>(&dialog)) {
             EXPECT_EQ(again->GetMessage()->text(),
                       QStringLiteral("This document is already linked.\nSelect how the current link should be handled."));
+        }
     };
     m_dialogs.answers = {{true, 1}, {true, 0}};   // 606: keep the link; 604: fractional
     CloneReport(m_report, &m_doc);

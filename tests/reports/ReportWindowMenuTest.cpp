@@ -232,8 +232,9 @@ TEST(ReportWindowMenuTable, EveryItemHasItsTextInBothLanguages)
                     continue;
                 const QString* text = table.Find(item.labelId ? item.labelId : item.command);
                 ASSERT_NE(text, nullptr) << item.command;
-                if (!item.labelId)
+                if (!item.labelId) {
                     EXPECT_TRUE(text->contains(QLatin1Char('\n'))) << item.command;
+                }
             }
         }
     }

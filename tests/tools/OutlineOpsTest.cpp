@@ -215,7 +215,8 @@ TEST(EdgeListContext, ChainsBecomePolygonsOrCompoundOutlines)
         std::unique_ptr<CVQShape> shape = context.CreateShapeFromEdges(nullptr, row.join);
         ASSERT_TRUE(shape);
         EXPECT_TRUE(context.m_edges.empty());
-        EXPECT_EQ(typeid(*shape), row.type);
+        const CVQShape& made = *shape;
+        EXPECT_EQ(typeid(made), row.type);
         EXPECT_EQ(shape->IsClosed(), row.closed);
         EXPECT_EQ(shape->m_datumCode, shape->GetDefaultDatumCode());
         if (auto* meta = dynamic_cast<CVQMetaPolyShape*>(shape.get())) {
@@ -362,8 +363,9 @@ TEST(OutlineAdd, MergesOverlappingClosedObjectsIntoTheirUnion)
         const CVQShape& u = *results.back();
         EXPECT_EQ(typeid(u), row.type);
         EXPECT_TRUE(u.IsClosed());
-        if (row.points >= 0)
+        if (row.points >= 0) {
             EXPECT_EQ(PointCount(u), row.points);
+        }
         EXPECT_NEAR(Area(u), row.area, row.area * 2e-3);
         const FillModel expectedFill = row.last < 0 ? DistinctFill(99) : owned[size_t(row.last)]->GetFillModel();
         EXPECT_TRUE(SameFill(u.GetFillModel(), expectedFill));
@@ -466,7 +468,8 @@ TEST(OutlineSubtract, CutsTheCutterOutOfEachTarget)
         context.Subtract(*cutter, targets, results);
         std::vector<double> areas;
         for (const auto& r : results) {
-            EXPECT_EQ(typeid(*r), row.type);
+            const CVQShape& result = *r;
+            EXPECT_EQ(typeid(result), row.type);
             EXPECT_TRUE(r->IsClosed());
             EXPECT_TRUE(SamePen(r->GetPenModel(), target->GetPenModel()));
             EXPECT_TRUE(SameFill(r->GetFillModel(), target->GetFillModel()));
@@ -654,7 +657,9 @@ TEST(OutlineAttach, ChainsOpenObjectsEndToEnd)
         for (auto it = context.m_edges.begin(); std::next(it) != context.m_edges.end(); ++it)
             EXPECT_TRUE(IsNearPoint((*it)->m_end, (*std::next(it))->m_start));
         auto shape = context.CreateShapeFromEdges(nullptr, false);
-        EXPECT_EQ(typeid(*shape), row.type);
+        ASSERT_TRUE(shape);
+        const CVQShape& made = *shape;
+        EXPECT_EQ(typeid(made), row.type);
         EXPECT_EQ(shape->IsClosed(), row.closed);
         if (auto* meta = dynamic_cast<CVQMetaPolyShape*>(shape.get()))
             EXPECT_EQ(int(meta->Edges().size()), row.points);
@@ -887,7 +892,8 @@ std::vector<std::int64_t> Fingerprint(const std::vector<std::unique_ptr<CVQShape
 {
     std::vector<std::int64_t> out{std::int64_t(shapes.size()), cutFailed};
     for (const auto& s : shapes) {
-        out.push_back(std::int64_t(typeid(*s).hash_code()));
+        const CVQShape& shape = *s;
+        out.push_back(std::int64_t(typeid(shape).hash_code()));
         out.push_back(s->IsClosed());
         for (int i = 0; i < s->GetNumShapePoints(); ++i) {
             out.push_back(s->GetShapePoint(i).x);

@@ -379,8 +379,9 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
         // The histories did record moves, and deletes where nothing refers
         // to the objects.
         EXPECT_GT(moveLevels, 20) << seed;
-        if (plain)
+        if (plain) {
             EXPECT_GT(deleteLevels, 20) << seed;
+        }
     }
 }
 
@@ -599,11 +600,8 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
             (void)d->view->UndoHistory().GetSnapshotCacheBytes();
             CDeferredPieces::s_failures = 1;
             d->view->OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
-            if (getenv("DEBUGH")) { const auto& h = d->view->UndoHistory(); fprintf(stderr, "pos %d count %d\n", h.GetUndoPosition(), h.GetUndoCount()); }
             EXPECT_THROW(d->view->UndoAction(), std::bad_alloc);
             EXPECT_EQ(CDeferredPieces::s_failures, 0);
-            if (getenv("DEBUGH")) { const auto& h = d->view->UndoHistory(); fprintf(stderr, "pos %d count %d\n", h.GetUndoPosition(), h.GetUndoCount());
-                for (int i = 0; i < h.GetUndoCount(); ++i) fprintf(stderr, " %d%d%d", h.GetUndoItem(i).HasBytes(), !!h.GetUndoItem(i).m_moveToNext, !!h.GetUndoItem(i).m_deleteToNext); fprintf(stderr, "\n"); }
         }
         const CUndoHistory& history = moves.view->UndoHistory();
         ASSERT_EQ(history.GetUndoCount(), withBytes ? 1 : 0);
@@ -717,8 +715,9 @@ TEST(MoveLevel, AChangeNoLevelRecordsBetweenTwoStepsIsUndoneAsByBytes)
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
             ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
-            if (step == 3)
+            if (step == 3) {
                 EXPECT_EQ(now, last);
+            }
         }
     }
 }
@@ -817,8 +816,9 @@ TEST(MoveLevel, PlansTakeOnlyObjectsAtTheLayersTopEachOnce)
             own.push_back(d.doc.GetLayer(0)->m_shapes.Find(shape));
         const auto move = history.PlanMove(0, c.objects, c.objects);
         ASSERT_EQ(move != nullptr, c.planned);
-        if (move)
+        if (move) {
             EXPECT_EQ(std::vector<int>(move->m_moveToNext->moved.begin(), move->m_moveToNext->moved.end()), own);
+        }
         const auto deletion = history.PlanDelete(0, c.objects, c.objects);
         ASSERT_EQ(deletion != nullptr, c.planned);
         if (deletion) {

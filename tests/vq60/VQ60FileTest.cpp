@@ -1040,8 +1040,9 @@ TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
         const bool read = ReadBytes(doc, bytes, problem);
         EXPECT_FALSE(read);
         EXPECT_EQ(problem.m_cause, c.cause);
-        if (c.at)
+        if (c.at) {
             EXPECT_EQ(problem.m_offset, std::optional<ULONGLONG>(c.at(bytes)));
+        }
         ASSERT_EQ(doc.GetLayerCount(), 1);
         EXPECT_EQ(doc.GetLayer(0)->m_name, "Kept");
         EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
