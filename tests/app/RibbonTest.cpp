@@ -31,6 +31,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -39,6 +40,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -466,6 +468,45 @@ TEST_F(RibbonTest, NarrowingTheWindowShrinksTheRightmostGroupsFirstThenScrolls)
             EXPECT_LE(Bar().GetGroupOverflow(), 0);
         }
     }
+}
+
+// An item shrunk to its small picture has lost its label: its tooltip
+// gives it (or the command's prompt when the item has no label). Items that
+// show their labels have no tooltip.
+TEST_F(RibbonTest, AnItemShrunkToItsSmallPictureNamesItselfInATooltip)
+{
+    Bar().SelectTab(kEdit);
+    SetBarWidth(760);
+    const int groups = int(Bar().Tabs()[kEdit].m_arrGroups.size());
+    const int level = Bar().GetCollapseLevel();
+    ASSERT_GT(level, 0);
+    ASSERT_LT(level, groups);
+    int shrunk = 0;
+    for (int g = 0; g < groups; ++g) {
+        const auto& group = *Bar().GetGroup(g);
+        for (int i = 0; i < int(group.m_arrItems.size()); ++i) {
+            const QPoint at = Centre(g, i);
+            const QString tip = Bar().ItemToolTip(POINT{at.x(), at.y()});
+            const auto& item = group.m_arrItems[size_t(i)];
+            if (g < level) {
+                EXPECT_TRUE(tip.isEmpty()) << g << " " << i;
+                continue;
+            }
+            ++shrunk;
+            const QString expected = item.m_strLabel.isEmpty()
+                                         ? LoadQString(UINT(item.m_nID)).section('\n', 0, 0)
+                                         : item.m_strLabel.simplified();
+            EXPECT_EQ(tip, expected) << g << " " << i;
+            EXPECT_FALSE(tip.isEmpty()) << g << " " << i;
+        }
+    }
+    EXPECT_GT(shrunk, 0);
+    // The bar answers the toolkit's tooltip request with it.
+    const QPoint at = Centre(groups - 1, 0);
+    QHelpEvent request(QEvent::ToolTip, at, Bar().mapToGlobal(at));
+    EXPECT_TRUE(QCoreApplication::sendEvent(&Bar(), &request));
+    EXPECT_EQ(QToolTip::text(), Bar().ItemToolTip(POINT{at.x(), at.y()}));
+    QToolTip::hideText();
 }
 
 TEST_F(RibbonTest, ATooNarrowWindowHidesTheBarAndAWideOneBringsItBack)

@@ -49,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -455,6 +456,75 @@ TEST_F(VQ60FileTest, TextComesBackWithItsRunsAndAlignment)
         EXPECT_EQ(last.m_font.lfWeight, 700);
         EXPECT_EQ(std::string(last.m_font.lfFaceName), std::string(bold.m_font.lfFaceName));
     }
+}
+
+// Each run of a text reads back with the character set its font was
+// written with: "m" with a superscript two typed under a Western keyboard
+// stays a Western run, whatever the code page of the reader. A file whose
+// font table gives no character sets (as the sibling product writes it)
+// reads every run with character set 128.
+TEST_F(VQ60FileTest, TextRunsKeepTheCharacterSetTheirFontWasWrittenWith)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    auto* text = new CVQText(CVQText::kAutoResize);
+    text->m_corners = {P(0, 0), P(40, 0), P(40, 20), P(0, 20)};
+    CStyledTextStyle western;
+    western.m_font = text->m_textParams.m_font;
+    western.m_font.lfCharSet = ANSI_CHARSET;
+    CStyledTextStyle japanese = western;
+    japanese.m_font.lfCharSet = SHIFTJIS_CHARSET;
+    CStyledTextStyle symbol = western;
+    symbol.m_font.lfCharSet = 2;
+    SetFaceName(symbol.m_font, "Symbol");
+    text->GetBody().AppendChars("12.5 m\xB2", 7, western);
+    text->GetBody().AppendChars("\x82\xA0", 2, japanese);
+    text->GetBody().AppendChars("p", 1, symbol);
+    text->UpdateExtents();
+    original.GetLayer(0)->m_shapes.Add(text);
+    Bytes bytes = WriteToBytes(original);
+
+    const auto charSets = [](const Bytes& file) {
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        EXPECT_TRUE(ReadBytes(read, file, problem));
+        std::vector<int> out;
+        if (read.GetLayerCount() < 1 || read.GetLayer(0)->m_shapes.GetSize() != 1)
+            return out;
+        const auto* back = dynamic_cast<const CVQText*>(read.GetLayer(0)->m_shapes[0]);
+        EXPECT_NE(back, nullptr);
+        if (!back)
+            return out;
+        EXPECT_EQ(std::string(back->GetBody().Chars().begin(), back->GetBody().Chars().end()),
+                  "12.5 m\xB2\x82\xA0p");
+        for (const std::size_t at : {0u, 7u, 9u}) {
+            CStyledTextStyle style;
+            back->GetBody().GetStyleAt(int(at), style);
+            out.push_back(style.m_font.lfCharSet);
+        }
+        return out;
+    };
+    EXPECT_EQ(charSets(bytes), (std::vector<int>{ANSI_CHARSET, SHIFTJIS_CHARSET, 2}));
+
+    // The same file with its font table cut back to the names alone.
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8
+               | bytes[at + 3];
+    };
+    const std::size_t offset = u32(1072);
+    const std::size_t length = u32(1076);
+    ASSERT_LE(offset + length, bytes.size());
+    const Bytes tag{'C', 'S', 'E', 'T'};
+    const auto found = std::search(bytes.begin() + std::ptrdiff_t(offset),
+                                   bytes.begin() + std::ptrdiff_t(offset + length), tag.begin(), tag.end());
+    ASSERT_NE(found, bytes.begin() + std::ptrdiff_t(offset + length));
+    const std::uint32_t names = std::uint32_t(found - bytes.begin()) - std::uint32_t(offset);
+    bytes[1076] = std::uint8_t(names >> 24);
+    bytes[1077] = std::uint8_t(names >> 16);
+    bytes[1078] = std::uint8_t(names >> 8);
+    bytes[1079] = std::uint8_t(names);
+    EXPECT_EQ(charSets(bytes), (std::vector<int>{SHIFTJIS_CHARSET, SHIFTJIS_CHARSET, SHIFTJIS_CHARSET}));
 }
 
 // Bitmaps keep their size and their colours at every depth.

@@ -1026,6 +1026,21 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
             full.FontNames()[id] = CString(reinterpret_cast<const char*>(s.m_cur), length);
             s.Skip(length);
         }
+        // The fonts' character sets, when the file was written by this
+        // program: a tag, a count, one byte per font id from 0. Anything
+        // else after the names is left unread.
+        if (s.Remaining() >= 8) {
+            const std::uint8_t* at = s.m_cur;
+            const auto u32 = [](const std::uint8_t* p) {
+                return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+            };
+            const std::uint32_t sets = u32(at + 4);
+            if (u32(at) == VQ60Archive::kFontCharSetsTag && sets <= s.Remaining() - 8 && sets <= 0x10000) {
+                for (std::uint32_t i = 0; i < sets; ++i)
+                    full.FontCharSetsRead()[std::uint16_t(i)] = at[8 + i];
+                s.Skip(8 + sets);
+            }
+        }
     }
     if (section(VQ60Directory::Palette, ar)) {
         VQ60Stream& s = ar.GetStream();

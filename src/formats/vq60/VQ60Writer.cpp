@@ -513,6 +513,16 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
             ar.SerializeByte(length);
             ar.SerializeBytes(reinterpret_cast<std::uint8_t*>(name.data()), name.size());
         }
+        // Each font's character set after the names, for this program's
+        // reader: the text's bytes are read in the code page they were
+        // written in.
+        const std::vector<std::uint8_t>& charSets = objects.FontCharSets();
+        std::uint32_t tag = VQ60Archive::kFontCharSetsTag;
+        std::uint32_t sets = std::uint32_t(charSets.size());
+        ar.SerializeLong(tag);
+        ar.SerializeLong(sets);
+        std::vector<std::uint8_t> bytes(charSets);
+        ar.SerializeBytes(bytes.data(), bytes.size());
     });
 }
 
