@@ -498,8 +498,9 @@ TEST(KeyTable, EachKeyRunsTheCommandStatedHere)
         const auto rows = std::count_if(table.begin(), table.end(), [&](const ShellShortcut& s) { return s.keys == k.keys; });
         EXPECT_EQ(rows, 1) << name;
         const auto row = std::find_if(table.begin(), table.end(), [&](const ShellShortcut& s) { return s.keys == k.keys; });
-        if (row != table.end())
+        if (row != table.end()) {
             EXPECT_EQ(row->command, k.command) << name;
+        }
         // And the key's behaviour is tried above.
         EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [&](const KeyCase& c) { return c.keys == k.keys; }))
             << name;
