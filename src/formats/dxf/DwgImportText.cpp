@@ -406,9 +406,10 @@ int COpenDWGio::BuildStyledText(const std::string& s, CStyledText& t, const CSty
 std::string COpenDWGio::SystemText(const std::string& utf8)
 {
     std::string text = CodePage::FromUtf8(utf8);
-    // A character the code page cannot hold becomes '?'; the decoded text
-    // is well-formed UTF-8, and '?' is no byte of a double-byte character.
-    if (std::count(text.begin(), text.end(), '?') > std::count(utf8.begin(), utf8.end(), '?'))
+    // A character the code page cannot hold becomes its nearest likeness
+    // ("\u00e9" -> "e" under 932) or '?': either way the text no longer reads
+    // back as the file wrote it.
+    if (CodePage::ToUtf8(text) != utf8)
         ++m_textsLosingChars;
     return text;
 }
