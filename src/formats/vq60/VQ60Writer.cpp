@@ -528,6 +528,9 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
         StoreSection(file, VQ60Directory::LayerTable, body);
         PutDescriptor(file, VQ60Directory::LayerBlocks, first, last - first);
     }
+    // The header's values, once the objects have named their fonts and
+    // patterns (the font table below holds the header's too).
+    VQ60Header header = BuildHeader(doc, objects);
     // Bitmaps of bitmap objects.
     {
         body.SetLength(0);
@@ -577,7 +580,6 @@ bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ow
     });
 
     // The header, over its place.
-    VQ60Header header = BuildHeader(doc, objects);
     const ULONGLONG end = file.GetPosition();
     file.Seek(0, CFile::begin);
     out.SerializeHeader(header);
