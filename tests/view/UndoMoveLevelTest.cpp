@@ -1059,8 +1059,9 @@ TEST(MoveLevel, SelectNoneKeepsTheSelectionAndStepsAsByBytes)
             ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
             ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
         }
-        if (c.before != Before::Nothing)
+        if (c.before != Before::Nothing) {
             EXPECT_FALSE(moves.view->GetSelection().empty());
+        }
     }
 }
 
