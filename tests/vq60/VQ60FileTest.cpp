@@ -4,6 +4,9 @@
 // first description each pinned.
 
 #include "VQ60FileBytes.h"
+#include "formats/vq60/VQ60Header.h"
+#include "formats/vq60/VQ60Archive.h"
+#include "VQ60TestSupport.h"
 #include "support/OffCircleOutline.h"
 
 #include "dims/VQAngularDim.h"
@@ -52,6 +55,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -610,6 +614,67 @@ TEST_F(VQ60FileTest, DocumentSettingsComeBack)
     EXPECT_EQ(read.GetLayer(1)->m_gridIndex, 3);
     EXPECT_EQ(read.m_activeLayer, 0);
     EXPECT_EQ(read.m_palette.GetEntryCount(), original.m_palette.GetEntryCount());
+}
+
+// The drawing's own text settings (the header's text format) name a font
+// that the file's font table holds even when no object uses it: the
+// header's font is filed before the table is written, whether the objects
+// use no font, another one, or the same.
+TEST_F(VQ60FileTest, TheHeadersFontIsInTheFontTable)
+{
+    struct Case {
+        const char* name;
+        const char* objectFace;  // a text object's face, or none
+    };
+    const char* const headerFace = "Century";
+    for (const Case c : {Case{"no text", nullptr}, Case{"a text in another face", "Arial"},
+                         Case{"a text in the same face", "Century"}}) {
+        SCOPED_TRACE(c.name);
+        CSolvaneDoc original;
+        NewDrawing(original);
+        qstrncpy(original.m_textParams.m_font.lfFaceName, headerFace, LF_FACESIZE);
+        if (c.objectFace) {
+            auto* text = new CVQText(CVQText::kFixedFrame);
+            text->m_corners = {P(0, 0), P(40, 0), P(40, 20), P(0, 20)};
+            CStyledTextStyle style;
+            style.m_font = text->m_textParams.m_font;
+            qstrncpy(style.m_font.lfFaceName, c.objectFace, LF_FACESIZE);
+            qstrncpy(text->m_textParams.m_font.lfFaceName, c.objectFace, LF_FACESIZE);
+            text->GetBody().AppendChar('a', style);
+            text->UpdateExtents();
+            original.GetLayer(0)->m_shapes.Add(text);
+        }
+        const Bytes bytes = WriteToBytes(original);
+        // The header's font id, and the names the font table gives ids.
+        VQ60Header header;
+        LoadWith(bytes, [&](VQ60Archive& ar) { ar.SerializeHeader(header); });
+        std::map<std::uint16_t, std::string> names;
+        VQ60Archive ar;
+        ASSERT_TRUE(ar.LoadSection(std::span<const std::uint8_t>(bytes.data(), bytes.size()), VQ60Directory::FontTable));
+        VQ60Stream& table = ar.GetStream();
+        const std::uint32_t count = table.ReadLong();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint16_t id = table.ReadShort();
+            const std::uint8_t length = table.ReadByte();
+            ASSERT_LE(length, table.Remaining());
+            names[id] = std::string(reinterpret_cast<const char*>(table.m_cur), length);
+            table.Skip(length);
+        }
+        const auto found = names.find(header.textFormat.fontId);
+        ASSERT_NE(found, names.end()) << header.textFormat.fontId;
+        EXPECT_EQ(found->second, headerFace);
+        if (c.objectFace) {
+            bool listed = false;
+            for (const auto& [id, name] : names)
+                listed = listed || name == c.objectFace;
+            EXPECT_TRUE(listed);
+        }
+        // And the file reads.
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        EXPECT_TRUE(ReadBytes(read, bytes, problem)) << int(problem.m_cause);
+    }
 }
 
 // A drawing opened in a window takes the file's paper and scale into its
