@@ -35,8 +35,11 @@
 #include "undo/UndoHistory.h"
 #include "undo/UndoPatch.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QPainterPath>
 
 #include <benchmark/benchmark.h>
@@ -363,45 +366,64 @@ std::optional<POINT> EmptySpace(Scene& scene)
     return p;
 }
 
+// A click of the left button as the user's arrives: the window active, the
+// press dispatched through Qt to the view, whose arrow tool starts its
+// tracking loop on the window's own source; the release comes from the
+// event queue while that loop waits for it.
+void RealClick(CSolvaneView& view, POINT client)
+{
+    const QPoint at(client.x, client.y);
+    QTimer::singleShot(0, &view, [&view, at] {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(view.mapToGlobal(at)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &release);
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(view.mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+}
+
 // A click on empty space with everything selected, as the user clears the
-// selection: the press and release through the arrow tool (its Reselect
-// step recorded, the selection cleared) and the repaint it causes, on a
-// freshly opened drawing (first_ms, and ms: the figure against the plain
-// deselect), then again on the same drawing (warm_ms); ready_ms: from the
-// first click until the next command could start (any work the step left
-// on other threads done).
+// selection: the press and release as the window receives them, through
+// the arrow tool (its selection-only undo level recorded, the selection
+// cleared), and the repaint it causes, on a freshly opened drawing
+// (first_ms, and ms: the figure against the plain deselect), then again on
+// the same drawing (warm_ms); ready_ms: from the first click until the
+// next command could start (any work the level left on other threads
+// done).
 void BM_ClickOnEmptySpace(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     constexpr int kWarm = 3;
     double first = 0, ready = 0, warm = 0;
-    bool wrong = false;
+    const char* wrong = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene = MakeScene(objects);
         ScriptedPressView& view = *scene.view;
         const std::optional<POINT> at = EmptySpace(scene);
         if (!at) {
-            wrong = true;
+            wrong = "no empty space in view";
             state.ResumeTiming();
             break;
         }
         const POINT client = *at;
-        view.m_script = [client](ScriptedTrackSource& source) {
-            source.SetCursorPos(client);
-            source.Add(TrackEvent::Release(MK_LBUTTON, client.x, client.y), 10);
-        };
+        QApplication::setActiveWindow(&view);
+        QCoreApplication::processEvents();
         const auto click = [&] {
             view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
             view.UpdateWindow();
             const int levels = view.GetUndoPosition();
             const auto start = std::chrono::steady_clock::now();
-            view.OnLButtonDown(MK_LBUTTON, client);
+            RealClick(view, client);
             view.UpdateWindow();
             const double seconds = Seconds(start);
             view.UndoHistory().FinishDrawingAside();
             const double settled = Seconds(start);
-            wrong = wrong || !view.GetSelection().empty() || view.GetUndoPosition() != levels + 1;
+            if (!view.GetSelection().empty())
+                wrong = "the click did not clear the selection";
+            else if (view.GetUndoPosition() != levels + 1)
+                wrong = "the click was not recorded as one undo level";
             return std::pair{seconds, settled};
         };
         state.ResumeTiming();
@@ -416,7 +438,7 @@ void BM_ClickOnEmptySpace(benchmark::State& state)
         state.ResumeTiming();
     }
     if (wrong)
-        state.SkipWithError("no empty space in view, or the click did not clear the selection as one step");
+        state.SkipWithError(wrong);
     const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["first_ms"] = first / runs * 1000.0;
     state.counters["warm_ms"] = warm / runs * 1000.0;
@@ -734,23 +756,30 @@ struct ScopedRecordMoves {
     bool was;
 };
 
-// Delete of everything as the user does it: Select All, then the Delete
-// command, which records the undo level and deletes the objects (ms, until
-// the command returns; ready_ms until the level's pieces compressed on
-// other threads meanwhile are done too; total_ms with the repaint the
-// command causes). Then Undo of the Delete and Redo of it (undo_ms, redo_ms:
-// the step with its repaint; undo_step_ms without the repaint, which draws
-// every object again). kept: the level keeps the deleted objects; without,
-// it holds the drawing's bytes (the plain path, in the same run).
+// Delete of everything as the user does it: the pointer over the drawing
+// (as it is when the key is pressed), Select All, then the Delete command,
+// which records the undo level and deletes the objects (ms, until the
+// command returns; ready_ms until the level's pieces compressed on other
+// threads meanwhile are done too; total_ms with the repaint the command
+// causes). Then Undo of the Delete and Redo of it (undo_ms, redo_ms: the
+// step with its repaint; undo_step_ms, redo_step_ms without the repaint,
+// which after Undo draws every object again; undo_x_redo the one step
+// against the other). The figures against the plain deletes of the same
+// objects: x_delete (the command), total_x_delete (with its repaint),
+// undo_x_delete (the undo step). kept: the level keeps the deleted objects;
+// without, it holds the drawing's bytes (the plain path, in the same run).
 void ClearCommand(benchmark::State& state, bool kept)
 {
     const ScopedRecordMoves record(kept);
     const int objects = int(state.range(0));
-    double seconds = 0, readySeconds = 0, totalSeconds = 0, undoSeconds = 0, undoStepSeconds = 0, redoSeconds = 0;
+    double seconds = 0, readySeconds = 0, totalSeconds = 0, undoSeconds = 0, undoStepSeconds = 0, redoSeconds = 0,
+           redoStepSeconds = 0;
     std::size_t levelBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene = MakeScene(objects);
+        const RECT client = scene.view->GetClientRect();
+        scene.view->OnMouseMove(0, POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2});
         scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         scene.view->UpdateWindow();
         state.ResumeTiming();
@@ -773,8 +802,13 @@ void ClearCommand(benchmark::State& state, bool kept)
         scene.view->UpdateWindow();
         undoSeconds += Seconds(step);
         scene.view->UndoHistory().FinishDrawingAside();
+        if (scene.view->GetSelection().size() != size_t(objects)) {
+            state.SkipWithError("Undo did not bring back the objects selected");
+            break;
+        }
         step = std::chrono::steady_clock::now();
         scene.view->OnCmdMsg(kCmdEditRedo, CCmdTarget::Code::Command, nullptr);
+        redoStepSeconds += Seconds(step);
         scene.view->UpdateWindow();
         redoSeconds += Seconds(step);
         scene.view->UndoHistory().FinishDrawingAside();
@@ -793,6 +827,14 @@ void ClearCommand(benchmark::State& state, bool kept)
     state.counters["undo_ms"] = undoSeconds / n * 1000.0;
     state.counters["undo_step_ms"] = undoStepSeconds / n * 1000.0;
     state.counters["redo_ms"] = redoSeconds / n * 1000.0;
+    state.counters["redo_step_ms"] = redoStepSeconds / n * 1000.0;
+    if (redoStepSeconds > 0)
+        state.counters["undo_x_redo"] = undoStepSeconds / redoStepSeconds;
+    const auto& plain = Baselines()["delete"];
+    if (const auto it = plain.find(objects); it != plain.end() && it->second > 0) {
+        state.counters["total_x_delete"] = totalSeconds / n / it->second;
+        state.counters["undo_x_delete"] = undoStepSeconds / n / it->second;
+    }
     Report(state, objects, seconds, "delete");
 }
 
@@ -1199,6 +1241,12 @@ void Register(int objects)
             b->Iterations(steps > 0 ? steps : iterations);
     };
     const bool million = objects >= 1000000;
+    if (objects == 100000) {
+        // Delete of everything grows with the drawing: its smaller size too.
+        constexpr int kSmall = 10000;
+        benchmark::RegisterBenchmark("BM_DeleteBaseline", BM_DeleteBaseline)->Arg(kSmall)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ClearCommand", BM_ClearCommand)->Arg(kSmall)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     add("BM_WalkBaseline", BM_WalkBaseline, 0);
     add("BM_PainterBaseline", BM_PainterBaseline, million ? 3 : 0);
     add("BM_DeleteBaseline", BM_DeleteBaseline, million ? 2 : 5);

@@ -325,6 +325,10 @@ const std::vector<CVQShape*>* CLayer::ShapesNear(const LongRect& rect, std::vect
 
 Fixed CLayer::GetPenReach() const
 {
+    // An empty layer (all deleted, say) reaches nowhere, and leaves what is
+    // known of the objects it held: an undo that brings them back finds it.
+    if (m_shapes.IsEmpty())
+        return 0;
     const CVQShapeArray::ContentsMark contents = m_shapes.GetContentsMark();
     const std::uint64_t changes = PenChangeCount();
     if (m_penReachKnown && m_penReachContents == contents && m_penReachChanges == changes)

@@ -32,7 +32,7 @@ bool CVQShapeArray::IsText(const CVQShape* shape)
 
 void CVQShapeArray::Hold(CVQShape* shape)
 {
-    ++m_changes;
+    m_changes = ++m_changeCount;
     if (!shape)
         return;
     ++shape->m_layerHolds;
@@ -172,7 +172,7 @@ void CVQShapeArray::Splice(const std::vector<std::pair<int, CVQShape*>>& changes
 
 void CVQShapeArray::Release(CVQShape* shape)
 {
-    ++m_changes;
+    m_changes = ++m_changeCount;
     if (!shape)
         return;
     --shape->m_layerHolds;
@@ -184,7 +184,7 @@ void CVQShapeArray::Release(CVQShape* shape)
 
 void CVQShapeArray::RemoveAll()
 {
-    ++m_changes;
+    m_changes = ++m_changeCount;
     DropIndex();
     for (CVQShape* shape : m_shapes)
         if (shape)
@@ -193,11 +193,115 @@ void CVQShapeArray::RemoveAll()
     m_textCount = 0;
 }
 
+CVQShapeArray::HeldIndex::HeldIndex() = default;
+
+CVQShapeArray::HeldIndex::~HeldIndex()
+{
+    Drop();
+}
+
+CVQShapeArray::HeldIndex::HeldIndex(HeldIndex&& other) noexcept
+    : m_index(std::move(other.m_index)), m_data(other.m_data), m_size(other.m_size), m_textCount(other.m_textCount),
+      m_array(other.m_array), m_mark(other.m_mark)
+{
+    other.m_data = nullptr;
+    other.m_size = 0;
+}
+
+CVQShapeArray::HeldIndex& CVQShapeArray::HeldIndex::operator=(HeldIndex&& other) noexcept
+{
+    if (this != &other) {
+        Drop();
+        m_index = std::move(other.m_index);
+        m_data = other.m_data;
+        m_size = other.m_size;
+        m_textCount = other.m_textCount;
+        m_array = other.m_array;
+        m_mark = other.m_mark;
+        other.m_data = nullptr;
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+void CVQShapeArray::HeldIndex::Drop() noexcept
+{
+    if (m_index)
+        m_index->Detach();
+    m_index.reset();
+    m_data = nullptr;
+    m_size = 0;
+    m_textCount = 0;
+    m_array = 0;
+    m_mark = 0;
+}
+
+void CVQShapeArray::TakeAll(std::vector<CVQShape*>& shapes, HeldIndex& index)
+{
+    index.Drop();
+    shapes.clear();
+    shapes.swap(m_shapes);
+    const std::uint64_t marked = m_changes;
+    m_changes = ++m_changeCount;
+    // The objects keep naming the index, which still files them all.
+    index.m_index = std::move(m_pIndex);
+    index.m_array = m_identity;
+    index.m_mark = marked;
+    index.m_data = shapes.data();
+    index.m_size = shapes.size();
+    index.m_textCount = m_textCount;
+    m_textCount = 0;
+    const std::size_t n = shapes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The objects lie anywhere in memory: fetched some places ahead.
+        if (i + 16 < n && shapes[i + 16])
+            __builtin_prefetch(reinterpret_cast<const char*>(shapes[i + 16]), 1);
+        if (shapes[i])
+            --shapes[i]->m_layerHolds;
+    }
+}
+
+void CVQShapeArray::PutBackAll(std::vector<CVQShape*>& shapes, HeldIndex& index)
+{
+    if (!IsEmpty())
+        throw CInvalidArgException();
+    const bool same = index.m_data == shapes.data() && index.m_size == shapes.size() && !shapes.empty();
+    if (!same) {
+        index.Drop();
+        DropIndex();
+        m_shapes.swap(shapes);
+        shapes.clear();
+        for (CVQShape* shape : m_shapes)
+            Hold(shape);
+        return;
+    }
+    DropIndex();
+    m_shapes.swap(shapes);
+    shapes.clear();
+    m_pIndex = std::move(index.m_index);
+    m_textCount = index.m_textCount;
+    // Back to the objects it held when they were taken out: its mark then,
+    // and what was known of those contents holds again (the next change
+    // still counts past every mark given before).
+    if (index.m_array == m_identity)
+        m_changes = index.m_mark;
+    else
+        m_changes = ++m_changeCount;
+    index.Drop();
+    const std::size_t n = m_shapes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 16 < n && m_shapes[i + 16])
+            __builtin_prefetch(reinterpret_cast<const char*>(m_shapes[i + 16]), 1);
+        if (m_shapes[i])
+            ++m_shapes[i]->m_layerHolds;
+    }
+}
+
 void CVQShapeArray::RemoveAllThen(void (*done)(void*, CVQShape*), void* fn)
 {
     std::vector<CVQShape*> shapes;
     shapes.swap(m_shapes);
-    ++m_changes;
+    m_changes = ++m_changeCount;
     m_textCount = 0;
     // The index goes once the pass is over, its entries untouched: each
     // object lets go of it on the way, as Detach would have them all.

@@ -67,6 +67,41 @@ public:
     void Splice(const std::vector<std::pair<int, CVQShape*>>& changes);
     // Forgets every element without deleting any.
     void RemoveAll();
+    // The spatial index of an array all of whose objects TakeAll took out,
+    // kept apart while they are out of every array, so that putting them
+    // all back builds no index anew. An index still held when this goes (or
+    // on Drop) lets go of its objects, which must still be alive then.
+    class HeldIndex {
+    public:
+        HeldIndex();
+        ~HeldIndex();
+        HeldIndex(HeldIndex&& other) noexcept;
+        HeldIndex& operator=(HeldIndex&& other) noexcept;
+        void Drop() noexcept;
+
+    private:
+        friend class CVQShapeArray;
+        std::unique_ptr<CShapeIndex> m_index;
+        // The list the objects were taken out into, as taken: the index
+        // and the count of texts are of that list alone.
+        CVQShape* const* m_data = nullptr;
+        std::size_t m_size = 0;
+        int m_textCount = 0;
+        // The array they came out of, and its contents mark then.
+        std::uint64_t m_array = 0;
+        std::uint64_t m_mark = 0;
+    };
+    // Takes every element out at once into shapes (this array's own list,
+    // in order; whatever shapes held is dropped), and the spatial index
+    // into index: no element is held here any more.
+    void TakeAll(std::vector<CVQShape*>& shapes, HeldIndex& index);
+    // Puts into this empty array the list TakeAll gave (left empty here):
+    // when it is unchanged since, with its index and its count of texts,
+    // one pass over the objects, and (into the array it came out of) the
+    // contents mark it had then; any other list goes in as Add would put
+    // each. Throws CInvalidArgException, changing nothing, when the array
+    // is not empty.
+    void PutBackAll(std::vector<CVQShape*>& shapes, HeldIndex& index);
     // The array is about to be freed on another thread: its spatial index's
     // tables serve the next index built on this one (CShapeIndex::GiveBackTables).
     void GiveBackIndexTables();
@@ -154,4 +189,6 @@ private:
     // objects taken in and let go of.
     std::uint64_t m_identity;
     std::uint64_t m_changes = 0;
+    // Every mark given so far is at most this: a change takes the next.
+    std::uint64_t m_changeCount = 0;
 };

@@ -7,6 +7,8 @@
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"
 
+#include <cstddef>
+
 namespace movelevel {
 
 namespace {
@@ -19,20 +21,31 @@ bool PlainClass(const CRuntimeClass* kind)
            && !kind->IsDerivedFrom(RUNTIME_CLASS(CVQGroupShape));
 }
 
+// Whether the class is plain, remembering the last few plain classes
+// asked about: a selection is mostly of a few kinds, often in turn (lines
+// and polygons), each known without asking again.
+bool KnownPlain(const CRuntimeClass* kind)
+{
+    constexpr std::size_t kRemembered = 4;
+    thread_local const CRuntimeClass* plain[kRemembered] = {};
+    thread_local std::size_t next = 0;
+    for (const CRuntimeClass* known : plain)
+        if (known == kind)
+            return true;
+    if (!PlainClass(kind))
+        return false;
+    plain[next] = kind;
+    next = (next + 1) % kRemembered;
+    return true;
+}
+
 }  // namespace
 
 bool MovesBackExactly(const CVQShape& shape)
 {
-    // A selection is mostly of a few kinds, one after the other: the last
-    // plain one is known without asking again.
-    thread_local const CRuntimeClass* lastPlain = nullptr;
     const CRuntimeClass* const kind = shape.GetRuntimeClass();
-    if (kind && kind == lastPlain)
+    if (kind && KnownPlain(kind))
         return true;
-    if (kind && PlainClass(kind)) {
-        lastPlain = kind;
-        return true;
-    }
     if (const auto* label = dynamic_cast<const CVQDimStr*>(&shape))
         return label->m_corners == label->CornersFromAnchor();
     if (const auto* dimension = dynamic_cast<const CVQAssocDim*>(&shape)) {
@@ -51,16 +64,11 @@ bool TakenOutExactly(const CVQShape& shape)
 {
     if (shape.GetAttachedLabel())
         return false;
-    thread_local const CRuntimeClass* lastPlain = nullptr;
     const CRuntimeClass* const kind = shape.GetRuntimeClass();
-    if (kind && kind == lastPlain)
-        return true;
     if (!kind)
         return false;
-    if (PlainClass(kind)) {
-        lastPlain = kind;
+    if (KnownPlain(kind))
         return true;
-    }
     if (const auto* group = dynamic_cast<const CVQGroupShape*>(&shape)) {
         for (const CVQShape* member : group->GetMembers())
             if (!member || !TakenOutExactly(*member))

@@ -528,25 +528,26 @@ std::size_t CUndoHistory::CUndoItem::PackedBytes() const
 CUndoHistory::CUndoItem::CDelete::~CDelete()
 {
     if (kept.size() < LayerDisposal::kAsideMinimum) {
+        index.Drop();
         for (CVQShape* shape : kept)
             delete shape;
         return;
     }
     // Many of them are freed on another thread, as a drawing an undo step
-    // replaced is; a layer of our own carries them there.
+    // replaced is; a layer of our own carries them there, with their index.
     std::unique_ptr<CLayer> carrier;
-    std::size_t carried = 0;
     try {
         carrier = std::make_unique<CLayer>();
-        for (; carried < kept.size(); ++carried)
-            carrier->m_shapes.Add(kept[carried]);
     } catch (...) {
-        // The objects no carrier holds are freed here.
+        // Freed here.
     }
-    for (std::size_t k = carrier ? carried : 0; k < kept.size(); ++k)
-        delete kept[k];
-    if (!carrier)
+    if (!carrier) {
+        index.Drop();
+        for (CVQShape* shape : kept)
+            delete shape;
         return;
+    }
+    carrier->m_shapes.PutBackAll(kept, index);
     try {
         std::vector<CLayer*> layers{carrier.get()};
         (void)carrier.release();
@@ -901,9 +902,13 @@ std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanDelete(int layer, con
     // Links would be dropped with the objects, and dimensions follow them.
     if (!m_pDocument->GetLayer(layer)->m_links.IsEmpty())
         return nullptr;
-    for (const CVQShape* shape : deleting)
-        if (!shape || !movelevel::TakenOutExactly(*shape))
+    for (std::size_t i = 0; i < deleting.size(); ++i) {
+        // The objects lie anywhere in memory: fetched some places ahead.
+        if (i + 16 < deleting.size() && deleting[i + 16])
+            __builtin_prefetch(reinterpret_cast<const char*>(deleting[i + 16]));
+        if (!deleting[i] || !movelevel::TakenOutExactly(*deleting[i]))
             return nullptr;
+    }
     auto level = std::make_unique<CUndoItem>();
     auto d = std::make_unique<CUndoItem::CDelete>();
     d->layer = layer;
@@ -1094,11 +1099,12 @@ void CUndoHistory::StepByMove(int at, bool forward)
     }
     m_undoPosition = forward ? at + 1 : at;
     m_liveStamp = m_pDocument->ChangeStamp();
-    const CVQShapeArray& selectionShapes = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes;
+    // Each place was checked against the layer's size after the step.
+    const std::vector<CVQShape*>& selectionShapes = m_pDocument->GetLayer(target.m_selectionLayer)->m_shapes.Objects();
     std::vector<CVQShape*> selected;
     selected.reserve(target.m_selection.size());
     for (const int place : target.m_selection)
-        selected.push_back(selectionShapes.GetAt(place));
+        selected.push_back(selectionShapes[size_t(place)]);
     m_host.AssignSelection(std::move(selected));
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintAfterRestore, nullptr);
     m_pDocument->UpdateAllViews(m_host.UndoSender(), kHintZoom, nullptr);
@@ -1124,22 +1130,23 @@ void CUndoHistory::StepInPlace(CUndoItem& level, bool forward)
         // Out of the drawing, into the level.
         if (!d.kept.empty() || count > std::size_t(size) || (count > 0 && d.places.back() >= size))
             throw CInvalidArgException();
+        if (count == std::size_t(size)) {
+            // Every object goes (the places are all of them, increasing):
+            // the list and the spatial index come out whole, the index
+            // kept to file them again on the way back.
+            shapes.TakeAll(d.kept, d.index);
+            return;
+        }
         std::vector<CVQShape*> kept;
         kept.reserve(count);
         const std::vector<CVQShape*>& objects = shapes.Objects();
         for (const int place : d.places)
             kept.push_back(objects[size_t(place)]);
-        if (count == std::size_t(size)) {
-            // Every object goes: the spatial index goes with them at once
-            // rather than object by object.
-            shapes.RemoveAll([](CVQShape*) {});
-        } else {
-            std::vector<std::pair<int, CVQShape*>> drops;
-            drops.reserve(count);
-            for (const int place : d.places)
-                drops.emplace_back(place, nullptr);
-            shapes.Splice(drops);
-        }
+        std::vector<std::pair<int, CVQShape*>> drops;
+        drops.reserve(count);
+        for (const int place : d.places)
+            drops.emplace_back(place, nullptr);
+        shapes.Splice(drops);
         d.kept = std::move(kept);
         return;
     }
@@ -1147,6 +1154,13 @@ void CUndoHistory::StepInPlace(CUndoItem& level, bool forward)
     // is where it goes in the layer as it stands.
     if (d.kept.size() != count || (count > 0 && d.places.back() >= size + int(count)))
         throw CInvalidArgException();
+    if (size == 0 && count > 0 && d.places.back() == int(count) - 1) {
+        // Into an empty layer, all of them (increasing places, each once):
+        // the list as it came out, with its index.
+        shapes.PutBackAll(d.kept, d.index);
+        return;
+    }
+    d.index.Drop();
     std::vector<std::pair<int, CVQShape*>> changes;
     changes.reserve(count);
     for (std::size_t j = 0; j < count; ++j)

@@ -17,6 +17,7 @@
 #include "undo/UndoHost.h"
 #include "undo/UndoPatch.h"
 #include "model/FixedMath.h"
+#include "model/VQShapeArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +99,9 @@ public:
             // and held here, in the order of the places; otherwise none (the
             // drawing holds them, at the places).
             std::vector<CVQShape*> kept;
+            // With every object of the layer out: the layer's spatial index,
+            // which files them again once they are back.
+            CVQShapeArray::HeldIndex index;
         };
         std::unique_ptr<CDelete> m_deleteToNext;
         // The action filed under this level changed the selection and nothing

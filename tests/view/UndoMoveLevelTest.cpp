@@ -18,6 +18,7 @@ using namespace classictest;
 #include "support/ScopedValue.h"
 
 #include "app/LayerDoc.h"
+#include "document/LayerDisposal.h"
 
 #include "dims/VQAssocDim.h"
 #include "dims/VQDimStr.h"
@@ -40,6 +41,7 @@ using namespace classictest;
 
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -572,6 +574,72 @@ TEST(MoveLevel, ADeleteKeepsTheObjectsAndPutsTheSameOnesBack)
                 EXPECT_LT(history.GetUndoItem(0).PackedBytes(), objects.size() * sizeof(CVQShape)) << step;
             }
         }
+    }
+}
+
+// Undo of a delete of everything gives the layer back as it was, its
+// spatial index and its contents mark with it (what was known of those
+// contents, the pens' reach say, holds again), and Redo and Undo again do
+// the same; the index answers as one built afresh does. The level freed
+// while it holds the objects frees them and their index (the sanitizers see
+// any dangling pointer).
+TEST(MoveLevel, UndoOfADeleteOfEverythingGivesBackTheLayersIndexAndMark)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    // A few lines, and enough that the level frees them on another thread.
+    for (const int count : {12, int(LayerDisposal::kAsideMinimum) + 8}) {
+        SCOPED_TRACE(count);
+        CSolvaneDoc doc;
+        MakeMetricDrawing(doc);
+        for (int i = 0; i < count; ++i)
+            doc.AddShape(new CVQLineShape(At(i % 97, i % 89), At(i % 97 + 5, i % 89 + 3), 0));
+        doc.m_activeLayer = 0;
+        auto view = std::make_unique<CSolvaneView>(&doc);
+        view->resize(800, 600);
+        view->OnInitialUpdate();
+        const CVQShapeArray& shapes = doc.GetActiveLayer()->m_shapes;
+        // The objects the index gives for a few rectangles, as places.
+        const auto indexAnswers = [&] {
+            std::unordered_map<const CVQShape*, int> places;
+            for (int i = 0; i < shapes.GetSize(); ++i)
+                places.emplace(shapes.GetAt(i), i);
+            std::vector<int> answers;
+            for (int i = 0; i < 8; ++i) {
+                const LongRect rect{IntToFixed(i * 12), IntToFixed(i * 9), IntToFixed(i * 12 + 20), IntToFixed(i * 9 + 14)};
+                std::vector<CVQShape*> found;
+                answers.push_back(shapes.QueryRect(rect, found) ? -2 : -1);
+                for (const CVQShape* shape : found)
+                    answers.push_back(places.at(shape));
+            }
+            return answers;
+        };
+        const std::vector<int> answers = indexAnswers();
+        const std::vector<CVQShape*> objects = shapes.Objects();
+        const CVQShapeArray::ContentsMark before = shapes.GetContentsMark();
+        const Fixed reach = doc.GetActiveLayer()->GetPenReach();
+        view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        view->OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
+        ASSERT_TRUE(view->UndoHistory().GetUndoItem(0).m_deleteToNext);
+        ASSERT_TRUE(shapes.IsEmpty());
+        EXPECT_EQ(doc.GetActiveLayer()->GetPenReach(), 0);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            view->UndoAction();
+            ASSERT_EQ(shapes.Objects(), objects);
+            EXPECT_EQ(shapes.GetContentsMark(), before);
+            bool filed = true;
+            for (const CVQShape* shape : objects)
+                filed = filed && shapes.IndexFiles(shape);
+            EXPECT_TRUE(filed);
+            EXPECT_EQ(view->GetSelection().size(), objects.size());
+            EXPECT_EQ(doc.GetActiveLayer()->GetPenReach(), reach);
+            EXPECT_EQ(indexAnswers(), answers);
+            view->RedoAction();
+            EXPECT_TRUE(shapes.IsEmpty());
+        }
+        // The history goes while the delete's level holds the objects.
+        view.reset();
+        LayerDisposal::Wait();
     }
 }
 
