@@ -118,10 +118,10 @@ std::unique_ptr<ScriptedPressView> MakeView(CSolvaneDoc& doc)
     return view;
 }
 
-Scene MakeScene(int objects)
+Scene MakeScene(int objects, LargeDrawingLayout layout = LargeDrawingLayout::kRows)
 {
     Scene s;
-    s.doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1});
+    s.doc = MakeLargeDrawing(LargeDrawingSpec{objects, 1, 1, layout});
     s.view = MakeView(*s.doc);
     return s;
 }
@@ -324,7 +324,8 @@ void BM_SelectNone(benchmark::State& state)
 }
 
 // The plain deselect a click on empty space makes, without its undo step:
-// everything selected on a freshly opened drawing, then the selection
+// everything selected on a freshly opened drawing (objects scattered as on
+// a busy plan, with room between them to click), then the selection
 // cleared and the window repainted.
 void BM_DeselectBaseline(benchmark::State& state)
 {
@@ -332,7 +333,7 @@ void BM_DeselectBaseline(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Scene scene = MakeScene(objects);
+        Scene scene = MakeScene(objects, LargeDrawingLayout::kScattered);
         scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
         scene.view->UpdateWindow();
         state.ResumeTiming();
@@ -348,22 +349,39 @@ void BM_DeselectBaseline(benchmark::State& state)
     SetBaseline(state, objects, seconds, "deselect");
 }
 
-// A point of the window away from every object and handle (right of the
-// sheet at the zoom the drawing opens at), or none.
-std::optional<POINT> EmptySpace(Scene& scene)
+// A point of the drawing area where no object lies within a few pixels, at
+// the zoom and scroll the drawing opens at (a gap between the rows, or a
+// margin), or none. Found on a drawing of its own made the same way, so
+// that the drawing clicked is as freshly opened (its spatial index not
+// built yet).
+std::optional<POINT> EmptySpace(int objects)
 {
-    CSolvaneView& view = *scene.view;
-    const RECT client = view.GetClientRect();
-    const CLayer& layer = *scene.doc->GetActiveLayer();
-    LongRect all;
-    layer.GetExtents(all, false);
-    RECT drawn{};
-    view.Services().GetMapper().LPtoDPRect(drawn, all);
+    static std::map<int, std::optional<POINT>> found;
+    if (const auto it = found.find(objects); it != found.end())
+        return it->second;
+    Scene probe = MakeScene(objects, LargeDrawingLayout::kScattered);
+    CSolvaneView& view = *probe.view;
+    const CLayer& layer = *probe.doc->GetActiveLayer();
+    const RECT area = view.Services().GetDrawingAreaRect();
     const POINT o = view.Services().GetScrollOrigin(true);
-    const POINT p{client.right - 24, (client.top + client.bottom) / 2};
-    if (p.x + o.x <= drawn.right + 24)
-        return std::nullopt;
-    return p;
+    constexpr LONG kAway = 6;
+    std::optional<POINT> point;
+    for (LONG y = area.top + 2 * kAway; y < area.bottom - 2 * kAway && !point; y += 3) {
+        for (LONG x = area.left + 2 * kAway; x < area.right - 2 * kAway && !point; x += 3) {
+            LongPoint a, b;
+            view.Services().GetMapper().DPtoLPPoint(a, POINT{x - kAway + o.x, y - kAway + o.y});
+            view.Services().GetMapper().DPtoLPPoint(b, POINT{x + kAway + o.x, y + kAway + o.y});
+            const LongRect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            std::vector<CVQShape*> buffer;
+            const std::vector<CVQShape*>* near = layer.ShapesNear(box, buffer);
+            if (near && near->empty())
+                point = POINT{x, y};
+        }
+    }
+    probe.view.reset();
+    probe.doc.reset();
+    found[objects] = point;
+    return point;
 }
 
 // A click of the left button as the user's arrives: the window active, the
@@ -384,7 +402,7 @@ void RealClick(CSolvaneView& view, POINT client)
 }
 
 // A click on empty space with everything selected, as the user clears the
-// selection: the press and release as the window receives them, through
+// selection (on the scattered drawing of the plain deselect): the press and release as the window receives them, through
 // the arrow tool (its selection-only undo level recorded, the selection
 // cleared), and the repaint it causes, on a freshly opened drawing
 // (first_ms, and ms: the figure against the plain deselect), then again on
@@ -399,9 +417,9 @@ void BM_ClickOnEmptySpace(benchmark::State& state)
     const char* wrong = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
-        Scene scene = MakeScene(objects);
+        const std::optional<POINT> at = EmptySpace(objects);
+        Scene scene = MakeScene(objects, LargeDrawingLayout::kScattered);
         ScriptedPressView& view = *scene.view;
-        const std::optional<POINT> at = EmptySpace(scene);
         if (!at) {
             wrong = "no empty space in view";
             state.ResumeTiming();
