@@ -51,6 +51,10 @@ constexpr UINT kDwgTimedOut = 62544;
 constexpr UINT kDwgReaderFailed = 62545;
 constexpr UINT kDwgUnknownVersion = 62546;
 constexpr UINT kDwgBadOutput = 62547;
+constexpr UINT kDwgNodeMissingToSave = 62550;
+constexpr UINT kDwgWriterMissing = 62551;
+constexpr UINT kDwgWriterFailed = 62552;
+constexpr UINT kDwgWriterTimedOut = 62553;
 
 QString DisplayName(const QString& path)
 {
@@ -180,7 +184,14 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::DwgNodeMissing:
-        id = kDwgNodeMissing;
+        id = open ? kDwgNodeMissing : kDwgNodeMissingToSave;
+        break;
+    case FileProblem::Cause::DwgWriterMissing:
+    case FileProblem::Cause::DwgWriterFailed:
+        id = problem.m_cause == FileProblem::Cause::DwgWriterMissing ? kDwgWriterMissing : kDwgWriterFailed;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::Cancelled:
         break;
     case FileProblem::Cause::DwgReaderMissing:
     case FileProblem::Cause::DwgProtected:
@@ -205,6 +216,8 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
             if (t.cause == problem.m_cause)
                 id = t.id;
         }
+        if (problem.m_cause == FileProblem::Cause::DwgTimedOut && !open)
+            id = kDwgWriterTimedOut;
         if (problem.m_cause != FileProblem::Cause::DwgProtected)
             extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;

@@ -54,6 +54,12 @@ struct FileProblem {
         DwgTimedOut,         // the reader was stopped after m_kind seconds
         DwgReaderFailed,     // the reader broke down (m_kind: what is known)
         DwgBadOutput,        // what the reader handed over does not read (m_kind: the line)
+        // DWG drawings, written by a helper program (DwgNodeMissing and
+        // DwgTimedOut serve the writer too).
+        DwgWriterMissing,    // the DWG writer is not installed (m_kind: its folder)
+        DwgWriterFailed,     // the writer refused the drawing or broke down (m_kind: its words)
+        // The user stopped the work from its progress dialog: nothing is said.
+        Cancelled,
     };
 
     FileProblem() = default;

@@ -34,6 +34,7 @@ class CVQShape;
 class DwgImportHost;
 struct CStyledTextStyle;
 struct DwgReaderSetup;
+struct DwgWriterSetup;
 struct LOGFONTA;
 
 // The colour of a colour index: red in the low byte, then green and blue.
@@ -79,6 +80,15 @@ public:
     // 100 times.
     using DatabaseReader = std::function<std::unique_ptr<cad::Database>(cad::ProgressMeter& meter)>;
     bool Import(const DatabaseReader& read, FileProblem& problem);
+
+    // Writes the drawing as a DWG file of the 2013 form at path: our DXF
+    // writer writes it into a temporary file, the DWG writer's helper
+    // (setup) makes the DWG of it in a temporary file beside path, which
+    // then takes path's place whole. The drawing is not changed and no
+    // temporary file is left, whatever the end. False when it was not
+    // written: problem says why, Cancelled when the user stopped it from
+    // the progress meter (IsAborted).
+    bool Export(CSolvaneDoc& doc, const QString& path, const DwgWriterSetup& setup, FileProblem& problem);
 
     // Units, layers, entities.
     void ConvertDatabase(const cad::Database& db);
@@ -221,6 +231,12 @@ int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metri
 // The same from a reader of the caller's (see COpenDWGio::Import).
 int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double unitSize, bool metric,
               DwgImportHost& host, FileProblem& problem);
+
+// Saves the drawing as a DWG file at path through COpenDWGio::Export, with
+// the host's progress meter; the helper is the one that setup describes (by
+// default the one FindDwgWriter finds). True when the file was written.
+bool ExportDWG(CSolvaneDoc& doc, const QString& path, DwgImportHost& host, FileProblem& problem,
+               const DwgWriterSetup* setup = nullptr);
 
 // The cause of a refused file as a file problem.
 FileProblem FileProblemOfImport(const cad::ImportError& error);

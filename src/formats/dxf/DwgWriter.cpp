@@ -1,0 +1,131 @@
+#include "formats/dxf/DwgWriter.h"
+
+#include "formats/dxf/DwgReader.h"
+#include "platform/HelperProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kScript = "dxf2dwg.mjs";
+constexpr const char* kPackage = "node_modules/@node-projects/acad-ts/package.json";
+
+// The script's exit statuses.
+constexpr int kExitRefused = 2;
+constexpr int kExitNoWriter = 3;
+
+// A timed step of the meter every quarter second while the helper runs.
+constexpr int kStepMs = 250;
+
+// The script writes nothing on standard output.
+constexpr std::uint64_t kOutputLimit = 64 * 1024;
+
+bool IsWriterFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    return QFileInfo(dir.filePath(QLatin1String(kScript))).isFile()
+           && QFileInfo(dir.filePath(QLatin1String(kPackage))).isFile();
+}
+
+// The helper's words for a message: its first line of standard error that
+// says something, without control characters, at most 300 characters.
+std::string HelperWords(const QByteArray& errors)
+{
+    QByteArray chosen;
+    for (const QByteArray& line : errors.split('\n')) {
+        chosen = line.trimmed();
+        if (!chosen.isEmpty())
+            break;
+    }
+    QString text = QString::fromUtf8(chosen);
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    if (text.size() > 300)
+        text = text.left(300) + QStringLiteral("...");
+    return text.toStdString();
+}
+
+bool Refuse(FileProblem& problem, FileProblem::Cause cause, std::string detail = {})
+{
+    problem = FileProblem(cause);
+    problem.m_kind = std::move(detail);
+    return false;
+}
+
+}  // namespace
+
+DwgWriterSetup FindDwgWriter()
+{
+    const DwgReaderSetup reader = FindDwgReader();
+    DwgWriterSetup setup;
+    setup.node = reader.node;
+    setup.folder = reader.folder;
+    return setup;
+}
+
+bool WriteDwgFromDxf(const QString& dxfPath, const QString& dwgPath, const DwgWriterSetup& setup,
+                     cad::ProgressMeter* meter, int steps, FileProblem& problem)
+{
+    using Cause = FileProblem::Cause;
+    if (setup.node.isEmpty() || !QFileInfo(setup.node).isExecutable())
+        return Refuse(problem, Cause::DwgNodeMissing);
+    if (!IsWriterFolder(setup.folder))
+        return Refuse(problem, Cause::DwgWriterMissing, QDir::toNativeSeparators(setup.folder).toStdString());
+
+    HelperRun run;
+    run.program = setup.node;
+    // Absolute paths never read as options.
+    run.arguments = {QStringLiteral("--max-old-space-size=%1").arg(setup.heapLimitMb),
+                     QDir(setup.folder).filePath(QLatin1String(kScript)), QFileInfo(dxfPath).absoluteFilePath(),
+                     QFileInfo(dwgPath).absoluteFilePath()};
+    run.workingDirectory = setup.folder;
+    run.timeLimitMs = setup.timeLimitMs;
+    run.memoryLimit = setup.memoryLimit;
+    run.outputLimit = kOutputLimit;
+    // Nothing from outside steers what node loads or runs.
+    run.removedVariables = {QStringLiteral("NODE_OPTIONS"), QStringLiteral("NODE_PATH"),
+                            QStringLiteral("NODE_REPL_EXTERNAL_MODULE"), QStringLiteral("NODE_EXTRA_CA_CERTS")};
+
+    // The writer tells nothing of its progress: the meter moves with the
+    // time, to nine tenths of its steps, the rest when it is done.
+    const int timedSteps = steps * 9 / 10;
+    int taken = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const auto poll = [&] {
+        if (!meter)
+            return;
+        meter->Idle();
+        if (taken < timedSteps && clock.elapsed() >= qint64(taken + 1) * kStepMs) {
+            ++taken;
+            meter->MeterProgress();
+        }
+    };
+    const HelperResult result = RunHelper(run, poll);
+    switch (result.status) {
+    case HelperResult::Status::NotStarted:
+        return Refuse(problem, Cause::DwgNodeMissing);
+    case HelperResult::Status::TimedOut:
+        return Refuse(problem, Cause::DwgTimedOut, std::to_string((setup.timeLimitMs + 999) / 1000));
+    case HelperResult::Status::OutputTooLarge:
+    case HelperResult::Status::Crashed:
+        return Refuse(problem, Cause::DwgWriterFailed, HelperWords(result.errors));
+    case HelperResult::Status::Finished:
+        break;
+    }
+    if (result.exitCode == kExitNoWriter)
+        return Refuse(problem, Cause::DwgWriterMissing, QDir::toNativeSeparators(setup.folder).toStdString());
+    if (result.exitCode == kExitRefused || result.exitCode != 0)
+        return Refuse(problem, Cause::DwgWriterFailed, HelperWords(result.errors));
+    while (meter && taken < steps) {
+        ++taken;
+        meter->MeterProgress();
+    }
+    return true;
+}
