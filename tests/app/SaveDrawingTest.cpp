@@ -444,6 +444,8 @@ public:
     FakeDwgWriter(const FakeDwgWriter&) = delete;
     FakeDwgWriter& operator=(const FakeDwgWriter&) = delete;
 
+    // Whether the helper has started.
+    bool Started() const { return !ReadAll(QDir(m_dir.path()).filePath("pid")).trimmed().isEmpty(); }
     // Whether the helper ran and has ended, reaped.
     bool RanAndGone() const
     {
@@ -480,7 +482,7 @@ TEST_F(SaveDrawing, SaveAsDwgWritesTheFileAndLeavesTheDrawingAsItWas)
         AnswerSaveDialog(seen, Choose(m_dir.filePath(name), "*.dwg"));
         Run(kCmdFileSaveAs);
         ASSERT_TRUE(seen.shown);
-        EXPECT_TRUE(seen.types.contains("DWG file (*.dwg)")) << seen.types.join(", ").toStdString();
+        EXPECT_EQ(seen.types.filter("DWG file (*.dwg)").size(), 1) << seen.types.join(", ").toStdString();
         EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
         EXPECT_TRUE(fake.RanAndGone());
         EXPECT_EQ(doc->GetTitle(), title);
@@ -504,10 +506,11 @@ TEST_F(SaveDrawing, CancelWhileWritingDwgLeavesTheDrawingOpenAndUnchanged)
     const int shapes = ShapeCount(*doc);
     QStringList captions;
     QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&captions] {
+    // Once the helper writes.
+    QObject::connect(&cancel, &QTimer::timeout, [&captions, &fake] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<CProgressDlg*>(w);
-            if (progress && progress->isVisible()) {
+            if (progress && progress->isVisible() && fake.Started()) {
                 captions << progress->windowTitle();
                 progress->CancelButton()->click();
             }

@@ -503,8 +503,13 @@ INSTANTIATE_TEST_SUITE_P(
                 Cause::DwgWriterFailed, "The DWG writer failed on \"Site plan.dwg\": the DWG writer failed on the "
                                         "drawing: Entry x not found"},
         EndCase{"other exit", "echo 'oops' >&2\nexit 9", Cause::DwgWriterFailed, ": oops"},
-        EndCase{"crashed", "echo 'heap out of memory' >&2\nkill -SEGV $$", Cause::DwgWriterFailed,
-                "heap out of memory"},
+        EndCase{"crashed", "echo 'segmentation fault' >&2\nkill -SEGV $$", Cause::DwgWriterFailed,
+                ": segmentation fault"},
+        // Node.js out of its heap: its fatal error, after the state of its heap.
+        EndCase{"out of memory",
+                "printf '\\n<--- Last few GCs --->\\n[1:0x1]  100 ms: Mark-Compact\\n\\nFATAL ERROR: Reached heap limit "
+                "Allocation failed - JavaScript heap out of memory\\n 1: 0xb8 node::Abort()\\n' >&2\nkill -ABRT $$",
+                Cause::DwgWriterFailed, ": FATAL ERROR: Reached heap limit Allocation failed - JavaScript heap out of memory"},
         EndCase{"out of time", "exec sleep 30", Cause::DwgTimedOut, "took longer than 1 seconds", 300},
         // Half a file, then out of time: the old file stays.
         EndCase{"half written, out of time", "printf 'AC1027 half' > \"$4\"\nexec sleep 30", Cause::DwgTimedOut,

@@ -7,7 +7,8 @@
 // - It decodes code page 1252 with the runtime's decoder, which in Node.js 20
 //   takes the bytes 0x80 to 0x9F for control characters (the euro sign, the
 //   quotes and dashes of that code page are lost): those bytes are decoded as
-//   Windows decodes them.
+//   Windows decodes them. One decoder serves each code page, where the reader
+//   made one for every line.
 // - Its DWG writer writes a block record's list of the entities it owns by
 //   searching the whole list once for each of them, a time that grows with
 //   the square of the objects in model space (a minute for 100,000
@@ -102,8 +103,11 @@ const CP1252_HIGH = '\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u203
 
 function decodeWindows1252(base) {
   const decode = base.decodeString;
+  // The reader makes a decoder for every line; one for each code page does.
+  const decoders = new Map();
   base.decodeString = function decodeString(bytes) {
-    if (this.encoding === 'windows-1252') {
+    const label = this.encoding;
+    if (label === 'windows-1252') {
       for (let i = 0; i < bytes.length; i++) {
         const b = bytes[i];
         if (b >= 0x80 && b <= 0x9f) {
@@ -113,7 +117,16 @@ function decodeWindows1252(base) {
         }
       }
     }
-    return decode.call(this, bytes);
+    let decoder = decoders.get(label);
+    if (decoder === undefined) {
+      try {
+        decoder = new TextDecoder(label);
+      } catch {
+        decoder = null;
+      }
+      decoders.set(label, decoder);
+    }
+    return decoder ? decoder.decode(bytes) : decode.call(this, bytes);
   };
 }
 

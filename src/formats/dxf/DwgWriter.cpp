@@ -32,14 +32,21 @@ bool IsWriterFolder(const QString& folder)
 }
 
 // The helper's words for a message: its first line of standard error that
-// says something, without control characters, at most 300 characters.
+// says something, or the line of Node.js's own fatal error (out of memory),
+// which comes after lines of its heap's state; without control characters,
+// at most 300 characters.
 std::string HelperWords(const QByteArray& errors)
 {
+    const QList<QByteArray> lines = errors.split('\n');
     QByteArray chosen;
-    for (const QByteArray& line : errors.split('\n')) {
-        chosen = line.trimmed();
+    for (const QByteArray& line : lines) {
+        if (line.trimmed().startsWith("FATAL ERROR:"))
+            chosen = line.trimmed();
+    }
+    for (const QByteArray& line : lines) {
         if (!chosen.isEmpty())
             break;
+        chosen = line.trimmed();
     }
     QString text = QString::fromUtf8(chosen);
     for (QChar& c : text) {

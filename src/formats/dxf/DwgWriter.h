@@ -18,10 +18,11 @@ struct DwgWriterSetup {
     QString node;     // the Node.js program; empty: not found
     QString folder;   // the folder of dxf2dwg.mjs and its node_modules
     int timeLimitMs = 600'000;
-    // The helper's data: the writer holds the whole drawing twice over as
-    // script objects (read from the DXF, then the DWG's streams).
-    std::uint64_t memoryLimit = 6ull << 30;
-    int heapLimitMb = 4096;   // the script's own heap
+    // The helper's data: the writer holds the whole drawing as script
+    // objects, about 10 KB for each object of ours (a drawing of 500,000
+    // objects fits), besides the DXF and the DWG's streams.
+    std::uint64_t memoryLimit = 8ull << 30;
+    int heapLimitMb = 6144;   // the script's own heap
 };
 
 // The version the writer writes, as a DWG file begins with it.
