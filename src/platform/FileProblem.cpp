@@ -55,6 +55,7 @@ constexpr UINT kDwgNodeMissingToSave = 62550;
 constexpr UINT kDwgWriterMissing = 62551;
 constexpr UINT kDwgWriterFailed = 62552;
 constexpr UINT kDwgWriterTimedOut = 62553;
+constexpr UINT kDwgNotReadBack = 62554;
 
 QString DisplayName(const QString& path)
 {
@@ -188,7 +189,10 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         break;
     case FileProblem::Cause::DwgWriterMissing:
     case FileProblem::Cause::DwgWriterFailed:
-        id = problem.m_cause == FileProblem::Cause::DwgWriterMissing ? kDwgWriterMissing : kDwgWriterFailed;
+    case FileProblem::Cause::DwgNotReadBack:
+        id = problem.m_cause == FileProblem::Cause::DwgWriterMissing  ? kDwgWriterMissing
+             : problem.m_cause == FileProblem::Cause::DwgWriterFailed ? kDwgWriterFailed
+                                                                      : kDwgNotReadBack;
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::Cancelled:

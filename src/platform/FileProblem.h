@@ -58,6 +58,7 @@ struct FileProblem {
         // DwgTimedOut serve the writer too).
         DwgWriterMissing,    // the DWG writer is not installed (m_kind: its folder)
         DwgWriterFailed,     // the writer refused the drawing or broke down (m_kind: its words)
+        DwgNotReadBack,      // what the writer wrote does not read back (m_kind: what the reader said)
         // The user stopped the work from its progress dialog: nothing is said.
         Cancelled,
     };

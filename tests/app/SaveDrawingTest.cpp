@@ -417,10 +417,12 @@ TEST_F(SaveDrawing, ASaveIntoAReadOnlyFolderLeavesTheOldFileAsItWas)
     EXPECT_TRUE(m_messages.texts[0].contains("plan.s55"));
 }
 
-// A stand-in for the DWG writer's helper, found where the program looks for
-// it (SOLVANE_NODE, SOLVANE_DWG_READER) for the length of a test: a folder
-// with the script's name and the package's manifest, and a "node" that is a
-// shell script of the test's ($4 is the DWG it writes).
+// A stand-in for the DWG writer's helper and the reader that reads its DWG
+// back, found where the program looks for them (SOLVANE_NODE,
+// SOLVANE_DWG_READER) for the length of a test: a folder with the scripts'
+// names and the packages' manifests, and a "node" that is a shell script of
+// the test's ($4 is the DWG it writes; as the reader it hands over a
+// drawing without objects).
 class FakeDwgWriter {
 public:
     explicit FakeDwgWriter(const QByteArray& body)
@@ -428,10 +430,15 @@ public:
     {
         QDir dir(m_dir.path());
         dir.mkpath("tools/node_modules/@node-projects/acad-ts");
+        dir.mkpath("tools/node_modules/@mlightcad/libredwg-web");
         WriteFile(dir.filePath("tools/dxf2dwg.mjs"), "// stands in for the script\n");
+        WriteFile(dir.filePath("tools/dwg2dxf.mjs"), "// stands in for the script\n");
         WriteFile(dir.filePath("tools/node_modules/@node-projects/acad-ts/package.json"), "{}\n");
+        WriteFile(dir.filePath("tools/node_modules/@mlightcad/libredwg-web/package.json"), "{}\n");
         const QString node = dir.filePath("node");
-        WriteFile(node, "#!/bin/sh\necho $$ > \"" + dir.filePath("pid").toUtf8() + "\"\n" + body + "\n");
+        WriteFile(node, "#!/bin/sh\ncase \"$2\" in\n*dwg2dxf.mjs)\n"
+                        "printf '0\\nSECTION\\n2\\nENTITIES\\n0\\nENDSEC\\n0\\nEOF\\n'\n;;\n*)\necho $$ > \""
+                            + dir.filePath("pid").toUtf8() + "\"\n" + body + "\n;;\nesac\n");
         QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("SOLVANE_NODE", node.toUtf8());
         qputenv("SOLVANE_DWG_READER", dir.filePath("tools").toUtf8());

@@ -389,27 +389,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the helper's every end, played by shell scripts standing in for node
 
-// A folder standing in for tools/dwg: the script's name and the package's
-// manifest, and a "node" that is a shell script of the test's.
+// What the fake reader hands over of any DWG: a drawing without objects.
+const QByteArray kEmptyDxf = "printf '0\\nSECTION\\n2\\nENTITIES\\n0\\nENDSEC\\n0\\nEOF\\n'";
+
+// A folder standing in for tools/dwg: the scripts' names and the packages'
+// manifests, and a "node" that is a shell script of the test's, playing the
+// writer and the reader that reads its DWG back.
 class FakeWriter {
 public:
     FakeWriter()
     {
         QDir dir(m_dir.path());
         dir.mkpath(QStringLiteral("writer/node_modules/@node-projects/acad-ts"));
+        dir.mkpath(QStringLiteral("writer/node_modules/@mlightcad/libredwg-web"));
         dir.mkpath(QStringLiteral("out"));
         WriteAll(Path("writer/dxf2dwg.mjs"), "// stands in for the script\n");
+        WriteAll(Path("writer/dwg2dxf.mjs"), "// stands in for the script\n");
         WriteAll(Path("writer/node_modules/@node-projects/acad-ts/package.json"), "{}\n");
+        WriteAll(Path("writer/node_modules/@mlightcad/libredwg-web/package.json"), "{}\n");
         m_setup.folder = Path("writer");
         m_setup.node = Path("node");
         m_setup.timeLimitMs = 20'000;
+        m_setup.reader.folder = m_setup.folder;
+        m_setup.reader.node = m_setup.node;
+        m_setup.reader.timeLimitMs = 20'000;
     }
 
-    // The fake node runs this shell text ($3 the DXF, $4 the DWG), after
-    // noting its process id.
-    void Node(const QByteArray& body)
+    // The fake node runs this shell text as the writer ($3 the DXF, $4 the
+    // DWG), after noting its process id; as the reader ($3 the DWG), reader.
+    void Node(const QByteArray& body, const QByteArray& reader = kEmptyDxf)
     {
-        WriteAll(m_setup.node, "#!/bin/sh\necho $$ > \"" + Path("pid").toUtf8() + "\"\n" + body + "\n");
+        WriteAll(m_setup.node, "#!/bin/sh\ncase \"$2\" in\n*dwg2dxf.mjs)\n" + reader + "\n;;\n*)\necho $$ > \""
+                                   + Path("pid").toUtf8() + "\"\n" + body + "\n;;\nesac\n");
         QFile::setPermissions(m_setup.node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -444,12 +455,13 @@ const QByteArray kFakeDwg = "AC1027" + QByteArray(200, '\x5A');
 
 struct EndCase {
     const char* name;
-    QByteArray node;       // the fake node's shell text
+    QByteArray node;       // the fake node's shell text as the writer
     Cause cause;
     const char* inMessage; // a piece of the message's second line
     int timeLimitMs = 20'000;
     bool noNode = false;
     bool noPackage = false;
+    QByteArray reader = kEmptyDxf;   // as the reader
 };
 
 void PrintTo(const EndCase& c, std::ostream* os)
@@ -465,7 +477,7 @@ TEST_P(DwgExportEnds, EachIsRefusedWithItsCauseAndLeavesTheFileAsItWas)
     const CodePageScope codePage(CodePage::Western);
     FakeWriter fake;
     const OwnTempFolder temp;
-    fake.Node(c.node);
+    fake.Node(c.node, c.reader);
     fake.Setup().timeLimitMs = c.timeLimitMs;
     if (c.noNode)
         fake.Setup().node = fake.Path("no-such-node");
@@ -515,6 +527,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"half written, out of time", "printf 'AC1027 half' > \"$4\"\nexec sleep 30", Cause::DwgTimedOut,
                 "The DWG writer took longer", 300},
         EndCase{"nothing written", "exit 0", Cause::Unknown, "could not be written"},
+        // A DWG that our import does not read is not put in place.
+        EndCase{"not read back", "printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"", Cause::DwgNotReadBack,
+                "\"Site plan.dwg\" was not written: what the DWG writer made of it does not read back. \"Site plan.dwg\" "
+                "could not be read as a DWG drawing: the drawing is damaged: a section is missing",
+                20'000, false, false, "echo 'the drawing is damaged: a section is missing' >&2\nexit 2"},
         EndCase{"no DWG written", "printf 'PK\\003\\004 a zip' > \"$4\"", Cause::Unknown, "could not be written"}));
 
 TEST(DwgExport, TheHelperGetsItsArgumentsAsAListAndTheDwgTakesThePlace)

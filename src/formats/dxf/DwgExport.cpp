@@ -25,10 +25,11 @@
 
 namespace {
 
-// The meter's steps: one when the DXF is written, the helper's, one when
-// the DWG is in place.
+// The meter's steps: one when the DXF is written, the writer's, the
+// reader's while it reads the DWG back, one before the DWG is put in place.
 constexpr int kHelperSteps = 98;
-constexpr int kExportSteps = kHelperSteps + 2;
+constexpr int kReadBackSteps = 200;
+constexpr int kExportSteps = kHelperSteps + kReadBackSteps + 2;
 
 // The meter is stopped on every way out of the export.
 class MeterRun {
@@ -179,12 +180,14 @@ bool COpenDWGio::Export(CSolvaneDoc& doc, const QString& path, const DwgWriterSe
             return false;
         dxf.remove();
 
-        // Only a DWG takes the target's place, on the disk, with the
-        // target's permissions.
+        // Only a DWG that our import reads back takes the target's place,
+        // on the disk, with the target's permissions.
         if (!IsWrittenDwg(dwg.fileName())) {
             problem = FileProblem();
             return false;
         }
+        if (!ReadBackDwg(dwg.fileName(), target.fileName(), setup.reader, &meter, problem))
+            return false;
         if (!QFile::setPermissions(dwg.fileName(), NewFilePermissions(target)) || !SyncToDisk(dwg.fileName())) {
             problem = FileProblem();
             return false;

@@ -1,12 +1,15 @@
 #include "formats/dxf/DwgWriter.h"
 
-#include "formats/dxf/DwgReader.h"
+#include "formats/dxf/OpenDWGio.h"
 #include "platform/HelperProcess.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -23,6 +26,10 @@ constexpr int kStepMs = 250;
 
 // The script writes nothing on standard output.
 constexpr std::uint64_t kOutputLimit = 64 * 1024;
+
+// The reader's steps while it reads the DWG back: its helper's and our DXF
+// reader's.
+constexpr int kReadBackSteps = 200;
 
 bool IsWriterFolder(const QString& folder)
 {
@@ -69,11 +76,65 @@ bool Refuse(FileProblem& problem, FileProblem::Cause cause, std::string detail =
 
 DwgWriterSetup FindDwgWriter()
 {
-    const DwgReaderSetup reader = FindDwgReader();
     DwgWriterSetup setup;
-    setup.node = reader.node;
-    setup.folder = reader.folder;
+    setup.reader = FindDwgReader();
+    setup.node = setup.reader.node;
+    setup.folder = setup.reader.folder;
+    // Reading back what was written takes as long as writing may.
+    setup.reader.timeLimitMs = setup.timeLimitMs;
     return setup;
+}
+
+namespace {
+
+// The meter of the export as the reader sees it: its steps and polls go on,
+// its own limit and its start and stop are the export's.
+class ReadBackMeter : public cad::ProgressMeter {
+public:
+    explicit ReadBackMeter(cad::ProgressMeter& meter) : m_meter(meter) {}
+    void Start() override {}
+    void Stop() override {}
+    void SetLimit(int) override {}
+    void MeterProgress() override
+    {
+        if (m_steps < kReadBackSteps) {
+            ++m_steps;
+            m_meter.MeterProgress();
+        } else {
+            m_meter.Idle();
+        }
+    }
+    void Idle() override { m_meter.Idle(); }
+
+private:
+    cad::ProgressMeter& m_meter;
+    int m_steps = 0;
+};
+
+}  // namespace
+
+bool ReadBackDwg(const QString& path, const QString& shownAs, const DwgReaderSetup& reader, cad::ProgressMeter* meter,
+                 FileProblem& problem)
+{
+    QByteArray head;
+    const auto first = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return std::min<unsigned long long>(ends.size, kDwgHeadSize);
+    };
+    if (!ReadWholeFile(path, head, problem, first, kDwgHeadSize, 0))
+        return false;
+    std::optional<ReadBackMeter> steps;
+    if (meter)
+        steps.emplace(*meter);
+    try {
+        if (ReadDwg(path, FileBytes(head), reader, cad::Limits{}, steps ? &*steps : nullptr))
+            return true;
+        problem = FileProblem(FileProblem::Cause::DwgNotReadBack);
+    } catch (const cad::ImportError& e) {
+        // What the reader said of it, as the open command would say it.
+        problem = FileProblem(FileProblem::Cause::DwgNotReadBack);
+        problem.m_kind = FileProblemText(FileAction::Open, shownAs, FileProblemOfImport(e)).toStdString();
+    }
+    return false;
 }
 
 bool WriteDwgFromDxf(const QString& dxfPath, const QString& dwgPath, const DwgWriterSetup& setup,

@@ -7,6 +7,7 @@
 // makes both files and puts the DWG in its place.
 
 #include "exchange/CadImport.h"
+#include "formats/dxf/DwgReader.h"
 #include "platform/FileProblem.h"
 
 #include <QString>
@@ -23,6 +24,9 @@ struct DwgWriterSetup {
     // objects fits), besides the DXF and the DWG's streams.
     std::uint64_t memoryLimit = 8ull << 30;
     int heapLimitMb = 6144;   // the script's own heap
+    // The DWG reader's helper, which reads what was written back before it
+    // takes the target's place.
+    DwgReaderSetup reader;
 };
 
 // The version the writer writes, as a DWG file begins with it.
@@ -31,6 +35,14 @@ inline constexpr char kDwgExportVersion[] = "AC1027";
 // The helper as this machine has it: the same program and folder as the
 // DWG reader's (FindDwgReader), where scripts/setup installs both.
 DwgWriterSetup FindDwgWriter();
+
+// Reads the DWG just written at path back with the DWG reader, as the DWG
+// import reads it; false with the cause (DwgNotReadBack with what the
+// import would say of the file, named shownAs) when it does not read. The
+// meter, when given, is stepped up to 200 times and polled for Cancel
+// (cad::UserBreak).
+bool ReadBackDwg(const QString& path, const QString& shownAs, const DwgReaderSetup& reader, cad::ProgressMeter* meter,
+                 FileProblem& problem);
 
 // Runs the helper: the DXF file at dxfPath becomes the DWG written into the
 // file at dwgPath, which must exist. The meter, when given, is stepped while
