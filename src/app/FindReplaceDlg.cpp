@@ -141,7 +141,10 @@ CFindReplaceDlg::CFindReplaceDlg(std::function<CSolvaneView*()> activeView, QWid
     for (UINT i = 0; i < 3; ++i)
         m_pMode->addItem(LoadQString(kModes + i));
     m_pMode->setCurrentIndex(kObjectAndData);
-    grid->addWidget(new QLabel(LoadQString(kModeLabel), m_pCriteria), 7, 1);
+    // The label's "&" marks its key: it is the mode box's label.
+    auto* modeLabel = new QLabel(LoadQString(kModeLabel), m_pCriteria);
+    modeLabel->setBuddy(m_pMode);
+    grid->addWidget(modeLabel, 7, 1);
     grid->addWidget(m_pMode, 7, 2);
     m_pAllLayers = new QCheckBox(LoadQString(kAllLayers), m_pCriteria);
     grid->addWidget(m_pAllLayers, 7, 3);

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,11 +29,17 @@ CMoreWindowsDlg::CMoreWindowsDlg(CMainFrame& mainFrame)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_pList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
-    CChildFrame* active = mainFrame.MDIGetActive();
-    for (CChildFrame* frame : mainFrame.ChildFramesInZOrder()) {
-        auto* item = new QListWidgetItem(frame->windowTitle().left(kMaxTitle), m_pList);
-        item->setData(kWindowRole, QVariant::fromValue(static_cast<QObject*>(frame)));
-        if (frame == active)
+    QMdiArea* area = mainFrame.MDIClient();
+    if (!area)
+        return;
+    const QMdiSubWindow* active = area->activeSubWindow();
+    // Qt lists the stacking order bottom first.
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QMdiSubWindow* window = *it;
+        auto* item = new QListWidgetItem(window->windowTitle().left(kMaxTitle), m_pList);
+        item->setData(kWindowRole, QVariant::fromValue(static_cast<QObject*>(window)));
+        if (window == active)
             m_pList->setCurrentItem(item);
     }
 }
@@ -45,10 +52,10 @@ void CMoreWindowsDlg::ActivateSelected()
     // The window may have gone while the list was shown: it is looked up
     // among those still open before it is touched.
     const QObject* chosen = item->data(kWindowRole).value<QObject*>();
-    CChildFrame* frame = nullptr;
+    QMdiSubWindow* frame = nullptr;
     for (QMdiSubWindow* window : m_mainFrame.MDIClient()->subWindowList()) {
         if (window == chosen)
-            frame = qobject_cast<CChildFrame*>(window);
+            frame = window;
     }
     if (!frame)
         return;

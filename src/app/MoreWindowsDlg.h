@@ -1,6 +1,7 @@
 #pragma once
-// Select Window: the list of the open drawing windows, topmost first, with
-// the active one selected. OK or a double click activates the chosen window
+// Select Window: the list of the open windows of the drawing area
+// (drawings, symbol libraries, report editors), topmost first, with the
+// active one selected. OK or a double click activates the chosen window
 // (restoring it when it was minimised).
 
 #include <QDialog>

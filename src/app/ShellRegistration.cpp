@@ -111,7 +111,90 @@ bool HasControlCharacter(const QString& text)
     return false;
 }
 
+// Whether the file lists every one of the words.
+bool FileListsAll(const QString& path, const QStringList& words)
+{
+    const QByteArray bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    for (const QString& word : words) {
+        if (!bytes.contains(word.toUtf8()))
+            return false;
+    }
+    return !bytes.isEmpty();
+}
+
 } // namespace
+
+QByteArray MimeAppsWithProgram(const QByteArray& existing, const QStringList& mimeTypes, const QString& desktopFile)
+{
+    // The file as lines, grouped by section; a section the file lacks is
+    // added at its end.
+    QList<QByteArray> lines = existing.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    const QByteArray entry = desktopFile.toUtf8();
+    const auto sectionRange = [&lines](const QByteArray& name, qsizetype& begin, qsizetype& end) {
+        begin = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (begin < 0 && line == '[' + name + ']') {
+                begin = i + 1;
+            } else if (begin >= 0 && line.startsWith('[')) {
+                end = i;
+                return;
+            }
+        }
+        end = lines.size();
+    };
+    const auto ensure = [&](const QByteArray& section, bool addToList) {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        sectionRange(section, begin, end);
+        if (begin < 0) {
+            if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
+                lines.append(QByteArray());
+            lines.append('[' + section + ']');
+            begin = end = lines.size();
+        }
+        for (const QString& type : mimeTypes) {
+            const QByteArray key = type.toUtf8();
+            qsizetype found = -1;
+            for (qsizetype i = begin; i < end; ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype equals = line.indexOf('=');
+                if (equals > 0 && line.left(equals).trimmed() == key)
+                    found = i;
+            }
+            if (found < 0) {
+                // After the section's last line that is not blank.
+                qsizetype at = end;
+                while (at > begin && lines[at - 1].trimmed().isEmpty())
+                    --at;
+                lines.insert(at, key + '=' + entry + ';');
+                ++end;
+                continue;
+            }
+            if (!addToList)
+                continue;   // another application is the user's choice
+            const QByteArray line = lines[found].trimmed();
+            QList<QByteArray> apps = line.mid(line.indexOf('=') + 1).split(';');
+            bool listed = false;
+            for (const QByteArray& app : apps)
+                listed = listed || app.trimmed() == entry;
+            if (listed)
+                continue;
+            while (!apps.isEmpty() && apps.back().trimmed().isEmpty())
+                apps.removeLast();
+            apps.append(entry);
+            lines[found] = key + '=' + apps.join(';') + ';';
+        }
+    };
+    ensure("Default Applications", false);
+    ensure("Added Associations", true);
+    return lines.join('\n') + '\n';
+}
 
 ShellRegistrationPlace ShellRegistrationPlace::FromEnvironment()
 {
@@ -119,8 +202,11 @@ ShellRegistrationPlace ShellRegistrationPlace::FromEnvironment()
     place.programPath = ProgramToStart(QCoreApplication::applicationFilePath());
     if (QStandardPaths::isTestModeEnabled()) {
         place.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        place.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         return place;
     }
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    place.configHome = QDir::isAbsolutePath(config) ? config : QDir::homePath() + QStringLiteral("/.config");
     // Relative values are invalid in the base directory form and are ignored.
     const QString home = qEnvironmentVariable("XDG_DATA_HOME");
     place.dataHome = QDir::isAbsolutePath(home) ? home : QDir::homePath() + QStringLiteral("/.local/share");
@@ -266,9 +352,27 @@ ShellRegistrationResult RegisterShellFileTypes(const ShellRegistrationPlace& pla
         }
     }
 
-    if (mimeChanged)
+    // The desktop reads the program's place for the types from
+    // mimeapps.list as it is, with or without the tools below.
+    const bool entryWritten = QFile::exists(home + QStringLiteral("/applications/") + kDesktopFile);
+    if (entryWritten && !result.mimeTypes.isEmpty() && !place.configHome.isEmpty() &&
+        QDir::isAbsolutePath(place.configHome)) {
+        const QString list = QDir::cleanPath(place.configHome) + QStringLiteral("/mimeapps.list");
+        const QByteArray existing = [&] {
+            QFile file(list);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const WriteOutcome w = WriteIfChanged(list, MimeAppsWithProgram(existing, result.mimeTypes, kDesktopFile));
+        result.filesWritten += w == WriteOutcome::Written;
+    }
+
+    // A tool that was missing when the files were written does its work at
+    // a later start: what it makes still lacks the types.
+    if (!result.mimeTypes.isEmpty() &&
+        (mimeChanged || !FileListsAll(home + QStringLiteral("/mime/types"), result.mimeTypes)))
         runTool(QStringLiteral("update-mime-database"), home + QStringLiteral("/mime"));
-    if (entryChanged)
+    if (entryWritten &&
+        (entryChanged || !FileListsAll(home + QStringLiteral("/applications/mimeinfo.cache"), {kDesktopFile})))
         runTool(QStringLiteral("update-desktop-database"), home + QStringLiteral("/applications"));
     return result;
 }

@@ -4,10 +4,15 @@
 // glob, its name in English and Japanese, its icon), the type icons in the
 // hicolor theme and a desktop entry of the program that opens files of every
 // registered type. Everything is written under the user's data folder
-// (XDG_DATA_HOME); nothing outside it is touched.
+// (XDG_DATA_HOME), and the program is named the types' application in the
+// user's mimeapps.list (XDG_CONFIG_HOME), which desktops read as it is:
+// files of the types open with the program where update-desktop-database
+// is missing. Nothing else is touched.
 //
 // It runs at every start and rewrites only what differs, so a second start
-// changes nothing. An extension that another program's type already claims
+// changes nothing. The desktop's tools run when a file changed, and again at
+// a later start while what they make does not list the program's types (a
+// tool installed since then does its work). An extension that another program's type already claims
 // keeps that claim: the type is still defined, without the extension. A
 // failed write ends that type's registration quietly; the others go on.
 
@@ -23,10 +28,12 @@ struct ShellRegistrationPlace {
     QString dataHome;      // the user's data folder, written
     QStringList dataDirs;  // the system's data folders, only read
     QString programPath;   // the program file the desktop entry starts
+    QString configHome;    // the user's configuration folder (mimeapps.list); empty: none written
 
-    // XDG_DATA_HOME (or ~/.local/share) and XDG_DATA_DIRS (or
-    // /usr/local/share:/usr/share), with the running program; under the
-    // tests' scratch mode of the standard paths, the scratch data folder.
+    // XDG_DATA_HOME (or ~/.local/share), XDG_DATA_DIRS (or
+    // /usr/local/share:/usr/share) and XDG_CONFIG_HOME (or ~/.config), with
+    // the running program; under the tests' scratch mode of the standard
+    // paths, the scratch data and configuration folders.
     static ShellRegistrationPlace FromEnvironment();
 };
 
@@ -54,7 +61,14 @@ struct ShellRegistrationResult {
 // "application/x-solvane-drawing".
 QString MimeTypeForTypeId(const QString& typeId);
 
-// Registers the four types. The tools run only when a file changed.
+// The user's mimeapps.list with the desktop entry added for each type: as
+// the program's for the types in [Added Associations], and as their
+// application in [Default Applications] where no other is named. Every
+// other line is kept as it was.
+QByteArray MimeAppsWithProgram(const QByteArray& existing, const QStringList& mimeTypes, const QString& desktopFile);
+
+// Registers the four types. The tools run when a file changed, or when what
+// they make does not list the types yet.
 ShellRegistrationResult RegisterShellFileTypes(const ShellRegistrationPlace& place,
                                                const ShellToolRunner& runTool = RunShellToolWhenPresent);
 

@@ -46,9 +46,41 @@ void CSymbolFrame::InitialUpdateFrame(CDocument*, bool makeVisible)
     if (makeVisible) {
         // As small as the form allows, never larger than it asks.
         resize(minimumSizeHint().expandedTo(sizeHint()));
+        // A maximised drawing stays as it is behind the library's window,
+        // which opens at its own size: the area would otherwise maximise
+        // the form, or restore the drawing.
+        QMdiArea* area = mdiArea();
+        const bool keepDrawing = area && area->activeSubWindow() && area->activeSubWindow()->isMaximized();
+        const bool noMaximize = area && area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+        if (keepDrawing)
+            area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
         show();
         ActivateFrame();
+        if (keepDrawing)
+            area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, noMaximize);
+        PlaceInsideArea();
     }
+}
+
+void CSymbolFrame::PlaceInsideArea()
+{
+    QMdiArea* area = mdiArea();
+    if (!area || isMaximized() || isMinimized())
+        return;
+    // Its title bar on the screen: wholly inside the area where it fits,
+    // else its top-left corner in the area's.
+    const QRect inside = area->viewport()->rect();
+    QRect placed = geometry();
+    if (placed.right() > inside.right())
+        placed.moveRight(inside.right());
+    if (placed.bottom() > inside.bottom())
+        placed.moveBottom(inside.bottom());
+    if (placed.left() < inside.left())
+        placed.moveLeft(inside.left());
+    if (placed.top() < inside.top())
+        placed.moveTop(inside.top());
+    if (placed.topLeft() != geometry().topLeft())
+        move(placed.topLeft());
 }
 
 void CSymbolFrame::ActivateFrame()

@@ -43,6 +43,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Moves the window so that it lies inside the drawing area.
+    void PlaceInsideArea();
+
     CSymbolTemplate& m_owner;
     CSymbolLibraryDoc& m_library;
     CSymbolLibraryView* m_pView;

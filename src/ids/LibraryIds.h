@@ -33,6 +33,8 @@ constexpr UINT kStrItemsNotDeleted = 65030;       // followed by the items' name
 constexpr UINT kStrLibraryListNotSaved = 65031;   // Library.txt could not be written
 constexpr UINT kStrLibraryNotLoaded = 65032;      // the loader failed
 constexpr UINT kStrLibraryFolderLabel = 65033;    // "Folder:" above the folder tree of the New and Open dialogs
+constexpr UINT kStrLibraryFolderGone = 65034;     // a library folder deleted while it was shown
+constexpr UINT kStrLibraryNameNotSingle = 65035;  // a new library's name that is not one folder name
 
 // The library document's update hint: the list of libraries changed.
 constexpr long kHintLibraryListChanged = 20180328;

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -149,28 +150,103 @@ CLibraryItem* CLibrary::AddItem(std::unique_ptr<CLibraryItem> item)
     return added;
 }
 
+namespace {
+
+// Item folders on their way in or out carry these prefixes: no UUID, so a
+// load passes them over, whole or not.
+constexpr char kNewItemPrefix[] = ".new-";
+constexpr char kGoneItemPrefix[] = ".gone-";
+
+bool RenamePath(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+// Deletes what an earlier write or delete that was cut short left in an
+// items folder.
+void SweepItemsFolder(const std::string& itemsFolder)
+{
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    ListSubfolders(itemsFolder, paths, names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].rfind(kNewItemPrefix, 0) == 0 || names[i].rfind(kGoneItemPrefix, 0) == 0)
+            DeleteFolderTree(paths[i]);
+}
+
+}  // namespace
+
+void CLibrary::CheckFolder() const
+{
+    if (!IsLibraryFolder(m_folder))
+        return;
+    // A library folder deleted while it was shown is not made again: its
+    // items would come back as names without pictures or drawings. A new
+    // library's folder is made, one level only.
+    const std::string folder = TrimSeparators(m_folder);
+    if (!IsDirectory(folder)) {
+        if (m_loaded)
+            throw CLibraryError(CLibraryError::Kind::LibraryGone, folder);
+        if (!QDir().mkdir(QString::fromStdString(folder)))
+            throw CLibraryError(CLibraryError::Kind::CannotCreateFolder, folder);
+    }
+    const std::string itemsFolder = folder + '/' + kItemsFolderName;
+    if (!IsDirectory(itemsFolder) && !QDir().mkdir(QString::fromStdString(itemsFolder)))
+        throw CLibraryError(CLibraryError::Kind::CannotCreateFolder, itemsFolder);
+}
+
+void CLibrary::SaveItem(CLibraryItem& item, const std::string& itemsFolder)
+{
+    if (!IsUuidText(item.m_id)) {
+        m_byId.erase(Key(item.m_id));
+        item.m_id = NewUuidString();
+        m_byId.emplace(Key(item.m_id), &item);
+    }
+    const std::string target = itemsFolder + '/' + item.m_id;
+    if (IsDirectory(target)) {
+        item.m_folder = target;
+        item.Save();
+        return;
+    }
+    // A new item is written whole under a name no load takes, then given
+    // its own name in one step: a write cut short leaves no half item.
+    const std::string building = itemsFolder + '/' + kNewItemPrefix + item.m_id;
+    if (PathExists(building))
+        DeleteFolderTree(building);
+    if (!QDir().mkdir(QString::fromStdString(building)))
+        throw CLibraryError(CLibraryError::Kind::NotWritten, target, FileProblem(FileProblem::Cause::AccessDenied));
+    item.m_folder = building;
+    try {
+        item.Save();
+    } catch (...) {
+        DeleteFolderTree(building);
+        item.m_folder = target;
+        throw;
+    }
+    if (!RenamePath(building, target)) {
+        DeleteFolderTree(building);
+        item.m_folder = target;
+        throw CLibraryError(CLibraryError::Kind::NotWritten, target);
+    }
+    item.m_folder = target;
+}
+
 void CLibrary::Save()
 {
     if (!IsLibraryFolder(m_folder))
         return;
-    const std::string folder = TrimSeparators(m_folder);
-    if (!IsDirectory(folder) && !QDir().mkpath(QString::fromStdString(folder)))
-        throw CLibraryError(CLibraryError::Kind::CannotCreateFolder, folder);
-    for (auto& item : m_items) {
-        if (!IsUuidText(item->m_id)) {
-            m_byId.erase(Key(item->m_id));
-            item->m_id = NewUuidString();
-            m_byId.emplace(Key(item->m_id), item.get());
-        }
-    }
-    const std::string itemsFolder = folder + '/' + kItemsFolderName;
-    QDir().mkdir(QString::fromStdString(itemsFolder));
+    CheckFolder();
+    const std::string itemsFolder = TrimSeparators(m_folder) + '/' + kItemsFolderName;
     std::optional<CLibraryError> failure;
     for (auto& item : m_items) {
-        item->m_folder = itemsFolder + '/' + item->m_id;
-        QDir().mkdir(QString::fromStdString(item->m_folder));
         try {
-            item->Save();
+            SaveItem(*item, itemsFolder);
         } catch (const CLibraryError& e) {
             if (!failure)
                 failure = e;
@@ -178,6 +254,14 @@ void CLibrary::Save()
     }
     if (failure)
         throw *failure;
+}
+
+void CLibrary::SaveOne(CLibraryItem& item)
+{
+    if (!IsLibraryFolder(m_folder))
+        return;
+    CheckFolder();
+    SaveItem(item, TrimSeparators(m_folder) + '/' + kItemsFolderName);
 }
 
 void CLibrary::RequestSave()
@@ -216,14 +300,27 @@ CLibraryItem* CLibrary::FindItemById(const std::string& id) const
 std::vector<std::string> CLibrary::DeleteItems(const std::vector<std::string>& ids)
 {
     std::vector<std::string> kept;
+    std::vector<std::string> swept;
     for (const std::string& id : ids) {
         const int index = FindIndexById(id);
         if (index < 0)
             continue;
         CLibraryItem* item = m_items[std::size_t(index)].get();
-        if (IsDirectory(item->m_folder) && !DeleteFolderTree(item->m_folder)) {
-            kept.push_back(item->m_id);
-            continue;
+        if (IsDirectory(item->m_folder)) {
+            // Out of the items in one step, then deleted: a delete cut
+            // short leaves the item whole or gone, never a part of it.
+            const std::string itemsFolder = ParentOf(TrimSeparators(item->m_folder));
+            if (!itemsFolder.empty() && std::find(swept.begin(), swept.end(), itemsFolder) == swept.end()) {
+                swept.push_back(itemsFolder);
+                SweepItemsFolder(itemsFolder);
+            }
+            const std::string gone = itemsFolder + '/' + kGoneItemPrefix + item->m_id;
+            if (itemsFolder.empty() || (PathExists(gone) && !DeleteFolderTree(gone)) ||
+                !RenamePath(TrimSeparators(item->m_folder), gone)) {
+                kept.push_back(item->m_id);
+                continue;
+            }
+            DeleteFolderTree(gone);
         }
         m_byId.erase(Key(item->m_id));
         m_items.erase(m_items.begin() + index);

@@ -53,17 +53,26 @@ public:
     // then deleted.
     CLibraryItem* AddItem(std::unique_ptr<CLibraryItem> item);
     // Writes every item into its item folder, for a library folder only:
-    // the folder, its items folder and the item folders are made where
-    // missing. Throws CLibraryError: CannotCreateFolder when the library
-    // folder cannot be made, or the first failure of an item's save (the
-    // other items are still saved).
+    // the folder (one level), its items folder and the item folders are
+    // made where missing. Throws CLibraryError: LibraryGone, writing
+    // nothing, when the folder of a library that was loaded no longer
+    // exists (it is not made again: its items would come back as names
+    // without pictures or drawings); CannotCreateFolder when a folder
+    // cannot be made; or the first failure of an item's save (the other
+    // items are still saved). A new item is written
+    // under a name no load takes and then renamed to its own, so that a
+    // write cut short leaves no part of an item.
     void Save();
+    // Save of the one item alone (the item is the library's).
+    void SaveOne(CLibraryItem& item);
     void RequestSave();
     // Deletes the library under its lock.
     static void Release(std::unique_ptr<CLibrary> library);
     // Deletes the items' folders and the items. An identifier not found
-    // (or found already) is skipped. Answers the identifiers of the items
-    // whose folders could not be deleted completely: those items stay.
+    // (or found already) is skipped. Each item folder is first renamed out
+    // of the items in one step, then deleted, so that a delete cut short
+    // leaves each item whole or gone. Answers the identifiers of the items
+    // whose folders could not be taken out: those items stay.
     std::vector<std::string> DeleteItems(const std::vector<std::string>& ids);
     // Deletes every item.
     void RemoveAll();
@@ -93,6 +102,9 @@ public:
 
 private:
     static std::string Key(const std::string& id);
+    // Throws when the library folder is gone; makes a missing items folder.
+    void CheckFolder() const;
+    void SaveItem(CLibraryItem& item, const std::string& itemsFolder);
     void Append(std::unique_ptr<CLibraryItem> item);
 
     std::vector<std::unique_ptr<CLibraryItem>> m_items;

@@ -1,8 +1,10 @@
 #include "library/LibraryDragDrop.h"
 
 #include "library/LibraryItem.h"
+#include "platform/KeyState.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -28,6 +30,7 @@ struct RunningDrag {
     const QObject* source = nullptr;
     std::unique_ptr<CLibraryItem> item;
     bool taken = false;
+    bool scripted = false;   // run by a test's runner, not by a QDrag
 };
 RunningDrag* g_drag = nullptr;
 
@@ -45,6 +48,12 @@ bool RunQDrag(QWidget* source, QMimeData* data, const QImage& picture, QPoint ho
     drag->setHotSpot(hotSpot);
     // The drop target says whether it took the item; the action only ends the drag.
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+    // The drag took every key event while it ran, the release of the key
+    // held for Alt with the rest (the Menu key or AltGr, which start this
+    // drag where the window manager keeps Alt with a press): left marked
+    // down, it would turn every later click into an Alt click.
+    for (const UINT standIn : kAltStandIns)
+        KeyState().SetDown(standIn, false);
     return g_drag && g_drag->taken;
 }
 
@@ -147,6 +156,7 @@ bool CLibraryDragDrop::DragItem(QWidget* source, std::unique_ptr<CLibraryItem> i
     bool taken = false;
     try {
         const Runner& runner = RunnerSlot();
+        drag.scripted = bool(runner);
         if (runner) {
             runner(source, data, picture, spot);
             delete data;
@@ -160,6 +170,13 @@ bool CLibraryDragDrop::DragItem(QWidget* source, std::unique_ptr<CLibraryItem> i
     g_drag = nullptr;
     // The item not taken goes with the drag.
     return taken;
+}
+
+const QObject* CLibraryDragDrop::SourceOf(const QDropEvent& event)
+{
+    if (const QObject* source = event.source())
+        return source;
+    return g_drag && g_drag->scripted ? g_drag->source : nullptr;
 }
 
 bool CLibraryDragDrop::IsOwnItem(const QMimeData* data, const QObject* source)

@@ -17,6 +17,7 @@
 #include <memory>
 
 class CLibraryItem;
+class QDropEvent;
 class QImage;
 class QMimeData;
 class QObject;
@@ -36,6 +37,10 @@ public:
     // running now; source is the drop event's source (null for a drag of
     // another program).
     static bool IsOwnItem(const QMimeData* data, const QObject* source);
+    // The source widget a drag event names. A drag run by a test's runner
+    // has no Qt drag behind it, so its events name none: the running drag's
+    // source stands in for them then.
+    static const QObject* SourceOf(const QDropEvent& event);
     // The item of such a drag, now the caller's; null for anything else.
     static std::unique_ptr<CLibraryItem> TakeItem(const QMimeData* data, const QObject* source);
     // The item of such a drag, still the drag's; null for anything else.

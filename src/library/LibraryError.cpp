@@ -14,6 +14,7 @@ const char* ShortText(CLibraryError::Kind kind)
     case CLibraryError::Kind::CannotCreateFolder: return "unable to create library folder";
     case CLibraryError::Kind::NotWritten: return "unable to write library item";
     case CLibraryError::Kind::ListNotWritten: return "unable to write library list";
+    case CLibraryError::Kind::LibraryGone: return "library folder no longer exists";
     }
     return "library error";
 }
@@ -41,6 +42,8 @@ QString LibraryErrorText(const CLibraryError& error)
         return FileFailureText(kStrItemNotSaved, FileAction::Save, path, error.m_problem);
     case CLibraryError::Kind::ListNotWritten:
         return FileFailureText(kStrLibraryListNotSaved, FileAction::Save, path, error.m_problem);
+    case CLibraryError::Kind::LibraryGone:
+        return LoadQString(kStrLibraryFolderGone) + QLatin1Char('\n') + path;
     }
     return LoadQString(kStrLibraryNotChanged);
 }

@@ -21,6 +21,7 @@ public:
         CannotCreateFolder,   // the library's folder cannot be made
         NotWritten,           // a file of the item could not be written
         ListNotWritten,       // the list of libraries could not be written
+        LibraryGone,          // the library's folder is no longer there
     };
 
     CLibraryError(Kind kind, std::string path, FileProblem problem = FileProblem());

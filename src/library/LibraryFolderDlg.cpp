@@ -47,7 +47,14 @@ CLibraryFolderDlg::CLibraryFolderDlg(Mode mode, const std::string& startFolder, 
 
     m_pModel = new QFileSystemModel(this);
     m_pModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_pModel->setRootPath(QStringLiteral("/"));
+    // The model reads folders as the tree opens them, the start folder's
+    // first; the tree shows the start folder selected once its parent is
+    // read.
+    m_pModel->setRootPath(QString::fromStdString(startFolder));
+    connect(m_pModel, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
+        if (m_bShowPending)
+            ShowSelectedFolder();
+    });
     m_pTree = new QTreeView(this);
     folderLabel->setBuddy(m_pTree);
     if (mode == Mode::OpenLibrary) {
@@ -86,18 +93,39 @@ CLibraryFolderDlg::CLibraryFolderDlg(Mode mode, const std::string& startFolder, 
 void CLibraryFolderDlg::SetSelectedFolder(const std::string& folder)
 {
     m_selectedFolder = folder;
+    m_bShowPending = true;
+    ShowSelectedFolder();
+    m_selectedFolder = folder;
+}
+
+void CLibraryFolderDlg::ShowSelectedFolder()
+{
+    const std::string folder = m_selectedFolder;
     const QModelIndex source = m_pModel->index(QString::fromStdString(folder));
     const QModelIndex index = m_pFilter ? m_pFilter->mapFromSource(source) : source;
-    if (index.isValid()) {
-        m_pTree->setCurrentIndex(index);
-        m_pTree->scrollTo(index);
-    }
+    if (!index.isValid())
+        return;   // its folder is not read yet: tried again when it is
+    m_bShowPending = false;
+    // The folders above it open, it is selected and scrolled into view.
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        m_pTree->expand(above);
+    m_pTree->setCurrentIndex(index);
+    m_pTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     m_selectedFolder = folder;
+}
+
+bool CLibraryFolderDlg::IsSingleFolderName(const std::string& typed)
+{
+    return !typed.empty() && typed != "." && typed != ".." && typed.find('/') == std::string::npos &&
+           typed.find('\0') == std::string::npos;
 }
 
 bool CLibraryFolderDlg::ValidateNewLibraryName(const std::string& folder, const std::string& typed,
                                                std::string& candidate)
 {
+    // The library goes into the folder picked, never elsewhere.
+    if (!IsSingleFolderName(typed))
+        return false;
     std::string path = TrimSeparators(folder);
     if (path != "/")
         path += '/';
@@ -127,6 +155,10 @@ void CLibraryFolderDlg::accept()
     m_resultPath = m_selectedFolder;
     if (m_mode == Mode::NewLibrary && !m_pName->text().isEmpty()) {
         const std::string typed = m_pName->text().toStdString();
+        if (!IsSingleFolderName(typed)) {
+            AfxMessageBox(LoadQString(kStrLibraryNameNotSingle), MB_OK | MB_ICONINFORMATION);
+            return;   // the dialog stays open
+        }
         std::string candidate;
         if (!ValidateNewLibraryName(m_selectedFolder, typed, candidate)) {
             AfxMessageBox(LoadQString(kStrLibraryExists).arg(m_pName->text()), MB_OK | MB_ICONINFORMATION);

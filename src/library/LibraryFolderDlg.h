@@ -37,9 +37,13 @@ public:
     // the folder picked.
     const std::string& GetResultPath() const { return m_resultPath; }
 
+    // Whether the typed name is the name of one folder: not empty, not "."
+    // or "..", without "/".
+    static bool IsSingleFolderName(const std::string& typed);
     // The new library's path for a typed name in the folder: the folder
     // without trailing "/", "/", the name and ".quorlibrary" unless the
-    // name ends with it. False when that path exists as a folder or file.
+    // name ends with it. False when that path exists as a folder or file,
+    // or when the name is no single folder name.
     static bool ValidateNewLibraryName(const std::string& folder, const std::string& typed, std::string& candidate);
     // Whether Open Library offers the folder: not one inside a library, and
     // one with sub-folders.
@@ -48,7 +52,12 @@ public:
     void accept() override;
 
 private:
+    // Selects the picked folder in the tree, opening the folders above it,
+    // once the model has read them.
+    void ShowSelectedFolder();
+
     Mode m_mode;
+    bool m_bShowPending = false;
     std::string m_selectedFolder;
     std::string m_resultPath;
     QTreeView* m_pTree = nullptr;

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kSmallPicture = 64000;
@@ -101,6 +103,7 @@ void CLibraryFooter::SetItemCount(int count)
     QString text = LoadQString(kStrLibraryItemCount);
     text.replace(QStringLiteral("%d"), QString::number(count));
     m_pCount->setText(text);
+    Layout();
 }
 
 void CLibraryFooter::resizeEvent(QResizeEvent* event)
@@ -120,7 +123,10 @@ void CLibraryFooter::Layout()
     const int sliderLeft = small.right() + 1 + 8;
     m_pSlider->setGeometry(sliderLeft, 8, std::max(0, large.left() - 8 - sliderLeft), 20);
     m_pSearch->setGeometry(small.right() + 1 + 45, 36, width / 2, 20);
-    m_pCount->setGeometry(width - 68, 38, 60, 20);
+    // At least the usual 60 pixels, and as wide as the count's text: a
+    // large count is never cut.
+    const int countWidth = std::max(60, m_pCount->fontMetrics().horizontalAdvance(m_pCount->text()) + 4);
+    m_pCount->setGeometry(width - 8 - countWidth, 38, countWidth, 20);
 }
 
 void CLibraryFooter::paintEvent(QPaintEvent*)

@@ -87,6 +87,12 @@ void CLibraryItem::SetName(std::string name)
     m_name = std::move(name);
 }
 
+void CLibraryItem::RestoreName(std::string name)
+{
+    m_name = std::move(name);
+    m_bNameWritten = true;
+}
+
 void CLibraryItem::SetDrawing(std::unique_ptr<CSolvaneDoc> drawing)
 {
     m_pDrawing = std::move(drawing);

@@ -56,6 +56,9 @@ public:
     const std::string& GetName() const { return m_name; }
     // A new name, written by the next Save.
     void SetName(std::string name);
+    // Takes back a new name that could not be written: the name the file
+    // holds, as it was read or last written.
+    void RestoreName(std::string name);
 
     // The paths of the item's files.
     std::string NameFilePath() const;

@@ -571,10 +571,17 @@ bool CLibraryListView::AddDroppedItem(std::unique_ptr<CLibraryItem> item)
     try {
         if (!item->GetDrawing())
             item->LoadDocument();
-        m_pLibrary->AddItem(std::move(item));
+        CLibraryItem* added = m_pLibrary->AddItem(std::move(item));
+        // Only the new item is written; one that cannot be leaves the grid
+        // as the disk has it.
+        try {
+            m_pLibrary->SaveOne(*added);
+        } catch (...) {
+            m_pLibrary->DeleteItems({added->m_id});
+            throw;
+        }
         RecalcLayout();
         viewport()->update();
-        m_pLibrary->Save();
     } catch (const CLibraryError& error) {
         RecalcLayout();
         viewport()->update();
@@ -599,7 +606,7 @@ bool CLibraryListView::DropItem(const QMimeData* data, const QObject* source)
 
 void CLibraryListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (TakesDrop(event->mimeData(), event->source()))
+    if (TakesDrop(event->mimeData(), CLibraryDragDrop::SourceOf(*event)))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -607,7 +614,7 @@ void CLibraryListView::dragEnterEvent(QDragEnterEvent* event)
 
 void CLibraryListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (TakesDrop(event->mimeData(), event->source()))
+    if (TakesDrop(event->mimeData(), CLibraryDragDrop::SourceOf(*event)))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -615,12 +622,13 @@ void CLibraryListView::dragMoveEvent(QDragMoveEvent* event)
 
 void CLibraryListView::dropEvent(QDropEvent* event)
 {
-    if (!TakesDrop(event->mimeData(), event->source())) {
+    const QObject* source = CLibraryDragDrop::SourceOf(*event);
+    if (!TakesDrop(event->mimeData(), source)) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    DropItem(event->mimeData(), event->source());
+    DropItem(event->mimeData(), source);
 }
 
 // ---- keys
@@ -700,8 +708,12 @@ void CLibraryListView::CommitRename()
     }
     m_renamed = -1;
     CLibraryItem* item = m_pLibrary->GetItem(position);
+    const std::string previous = item->GetName();
     item->SetName(m_pEdit->text().left(kMaxNameLength).toStdString());
-    RunShowingFailure([item] { item->Save(); });
+    // A name that could not be written is not shown: the grid keeps what
+    // the disk has.
+    if (!RunShowingFailure([item] { item->Save(); }))
+        item->RestoreName(previous);
     RecalcLayout();
     viewport()->update();
 }

@@ -211,6 +211,10 @@ bool CLibraryTreeView::AddItemToLibrary(QTreeWidgetItem* node, std::unique_ptr<C
     try {
         if (!item->GetDrawing())
             item->LoadDocument();
+        // A library folder deleted since the tree was built is not made
+        // again.
+        if (!IsDirectory(folder))
+            throw CLibraryError(CLibraryError::Kind::LibraryGone, folder);
         CLibrary library;
         library.SetFolder(folder);
         library.AddItem(std::move(item));
@@ -263,7 +267,14 @@ void CLibraryTreeView::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
-    dragMoveEvent(event);
+    // Taken on entry wherever the pointer comes in (a drag from the grid
+    // below mostly enters over empty space): a drag refused here would get
+    // no further move or drop. Each move then decides for its position.
+    const QObject* source = CLibraryDragDrop::SourceOf(*event);
+    if (CLibraryDragDrop::IsOwnItem(event->mimeData(), source) || !LocalPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 bool CLibraryTreeView::TakesDrop(const QMimeData* data, const QObject* source, QPoint at) const
@@ -287,7 +298,7 @@ bool CLibraryTreeView::DropData(const QMimeData* data, const QObject* source, QP
 
 void CLibraryTreeView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (TakesDrop(event->mimeData(), event->source(), event->position().toPoint()))
+    if (TakesDrop(event->mimeData(), CLibraryDragDrop::SourceOf(*event), event->position().toPoint()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -296,10 +307,11 @@ void CLibraryTreeView::dragMoveEvent(QDragMoveEvent* event)
 void CLibraryTreeView::dropEvent(QDropEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (!TakesDrop(event->mimeData(), event->source(), at)) {
+    const QObject* source = CLibraryDragDrop::SourceOf(*event);
+    if (!TakesDrop(event->mimeData(), source, at)) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    DropData(event->mimeData(), event->source(), at);
+    DropData(event->mimeData(), source, at);
 }

@@ -7,6 +7,7 @@
 #include "document/SolvaneDoc.h"
 #include "model/Paint.h"
 #include "platform/CodePage.h"
+#include "platform/DC.h"
 #include "platform/ModalDialog.h"
 #include "platform/Palette.h"
 #include "platform/Resources.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -84,6 +86,27 @@ QIcon WeightIcon(int widthCode)
     return QIcon(pixmap);
 }
 
+// The line style as its popup shows it: the style's row, number and
+// dashes, drawn as the popup draws it.
+QIcon StyleIcon(CSolvaneDoc& doc, int style, QSize& size)
+{
+    CLineStyleMenu menu;
+    menu.Create(doc.m_dashTable.data(), kStyleFirst, true);
+    menu.Layout();
+    if (style < 0 || style >= menu.GetMenuItemCount())
+        return QIcon();
+    const RECT r = menu.GetItemRect(style);
+    QImage image(std::max(1, int(r.right - r.left)), std::max(1, int(r.bottom - r.top)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        CDC dc(image);
+        dc.SetViewportOrg(-r.left, -r.top);
+        menu.DrawItemAt(dc, style, ODA_DRAWENTIRE, false);
+    }
+    size = image.size();
+    return QIcon(QPixmap::fromImage(image));
+}
+
 QString FieldName(const CSolvaneDoc& doc, int field)
 {
     return CodePage::ToQString(doc.m_fieldNames[size_t(field)]);
@@ -104,7 +127,9 @@ CSelectSpecialDlg::CSelectSpecialDlg(CSolvaneDoc& document, const SelectSpecialC
     grid->addWidget(new QLabel(LoadQString(kObjectLabel), this), row, 0);
     grid->addWidget(m_pType, row++, 1, 1, 3);
     m_pSubtype = new QComboBox(this);
-    grid->addWidget(new QLabel(LoadQString(kTypeLabel), this), row, 0);
+    m_pSubtypeLabel = new QLabel(LoadQString(kTypeLabel), this);
+    m_pSubtypeLabel->setBuddy(m_pSubtype);
+    grid->addWidget(m_pSubtypeLabel, row, 0);
     grid->addWidget(m_pSubtype, row++, 1, 1, 3);
 
     auto swatch = [this] {
@@ -211,9 +236,11 @@ void CSelectSpecialDlg::SetType(int type)
         m_pSubtype->setCurrentIndex(0);
         m_criteria.subtype = 0;
         m_pSubtype->setVisible(true);
+        m_pSubtypeLabel->setVisible(true);
     } else {
         m_criteria.subtype = -1;
         m_pSubtype->setVisible(false);
+        m_pSubtypeLabel->setVisible(false);
     }
 }
 
@@ -270,7 +297,11 @@ void CSelectSpecialDlg::UpdateSwatches()
     number(m_pFillPatternSwatch, m_criteria.fillValue);
     m_pWeight->setIcon(WeightIcon(m_criteria.weightValue));
     m_pWeight->setIconSize(QSize(kSwatch * 2, kSwatch));
-    m_pStyle->setText(QString::number(m_criteria.styleValue));
+    QSize styleSize;
+    m_pStyle->setText(QString());
+    m_pStyle->setIcon(StyleIcon(m_doc, m_criteria.styleValue, styleSize));
+    if (styleSize.isValid())
+        m_pStyle->setIconSize(styleSize);
 }
 
 void CSelectSpecialDlg::SetPenValue(int value)

@@ -15,6 +15,7 @@
 class CSolvaneDoc;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
@@ -34,6 +35,7 @@ public:
     // The controls, for tests and for the keyboard.
     QComboBox* TypeBox() const { return m_pType; }
     QComboBox* SubtypeBox() const { return m_pSubtype; }
+    QLabel* SubtypeLabel() const { return m_pSubtypeLabel; }
     QCheckBox* PenCheck() const { return m_pPenOn; }
     QCheckBox* FillCheck() const { return m_pFillOn; }
     QCheckBox* WeightCheck() const { return m_pWeightOn; }
@@ -71,6 +73,7 @@ private:
     SelectSpecialCriteria m_criteria;
     QComboBox* m_pType;
     QComboBox* m_pSubtype;
+    QLabel* m_pSubtypeLabel;
     QCheckBox* m_pPenOn;
     QRadioButton* m_pPenColorRadio;
     QRadioButton* m_pPenPattern;

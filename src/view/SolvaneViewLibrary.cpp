@@ -12,6 +12,8 @@
 #include "library/LibraryDragDrop.h"
 #include "library/LibraryError.h"
 #include "library/LibraryItem.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -23,6 +25,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <unordered_set>
 
 void CSolvaneView::CClipboardOperations::BeginPlaceSymbol(const QByteArray& shapeList, bool unscaled)
 {
@@ -145,17 +148,61 @@ std::unique_ptr<CLibraryItem> CSolvaneView::CSelectionOperations::MakeSelectionL
     target->m_gridIndex = layer->m_gridIndex;
     target->m_name = layer->m_name;
     std::vector<CVQShape*> ordered = m_view.m_selection.Items();
+    // The reference point comes to the item drawing's origin, which a drop
+    // puts at the drop point: the datum of one object, else the top-left
+    // corner of the objects' extents.
+    LongPoint reference{0, 0};
+    if (ordered.size() == 1) {
+        reference = ordered.front()->GetDatum();
+    } else {
+        LongRect extents = kEmptyStartLongRect;
+        for (const CVQShape* shape : ordered)
+            extents.UnionRect(shape->GetExtents());
+        reference = extents.GetCorner(0);
+    }
+    const LongPoint back{Fixed(-std::int64_t(reference.x)), Fixed(-std::int64_t(reference.y))};
+    // The layer's links among the objects that go (themselves or inside a
+    // selected group), to be tied to their copies.
+    CLinkVertexList links;
+    {
+        std::vector<CVQShape*> all;
+        for (CVQShape* shape : ordered)
+            shape->CollectShapes(all);
+        const std::unordered_set<const CVQShape*> going(all.begin(), all.end());
+        for (const CLinkVertex* link : layer->m_links)
+            if (link->Shape() && going.contains(link->Shape()))
+                links.AddTail(new CLinkVertex(*link));
+        links.RemoveOrphans();
+    }
     layer->SortByStackingOrder(ordered, false);
     // Backmost first, as the layer holds them.
+    std::vector<CVQShape*> copies;
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
         if (IsShapeOfClass(**it, "CVQDimStr"))
             continue;
         std::unique_ptr<CVQShape> copy = (*it)->CreateCopy();
         if (!copy)
             continue;
+        copy->MoveBy(back);
+        copy->ReplaceInLinks(links, *it);
+        copy->ResolvePaletteColors(*m_view.m_pDocument, false);
         copy->CopyPatternsTo(*drawing, *m_view.m_pDocument);
         copy->UpdateExtents();
+        copies.push_back(copy.get());
         drawing->AddShape(copy.release());
+    }
+    // The links whose objects have copies go with them; the rest are
+    // dropped, with the groups they leave without partners.
+    {
+        std::vector<CVQShape*> all;
+        for (CVQShape* copy : copies)
+            copy->CollectShapes(all);
+        const std::unordered_set<const CVQShape*> copied(all.begin(), all.end());
+        for (const CLinkVertex* link : links)
+            if (link->Shape() && copied.contains(link->Shape()))
+                target->m_links.AddTail(new CLinkVertex(*link));
+        target->m_links.RemoveOrphans();
+        links.DeleteAll();
     }
     if (target->m_shapes.GetSize() == 0)
         return nullptr;

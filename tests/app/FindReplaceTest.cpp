@@ -227,6 +227,94 @@ TEST_F(FindReplace, UseMouseTakesAnObjectsFieldsOrSaysItHasNone)
     EXPECT_EQ(dialog->Found().size(), 1u);
 }
 
+TEST_F(FindReplace, LockedObjectsAreNeitherFoundNorReplaced)
+{
+    CVQRectangle* locked = AddRect(0, 10, "Door", "Oak");
+    locked->m_locked = true;
+    CVQRectangle* open = AddRect(0, 60, "Door", "Oak");
+    CFindReplaceDlg* dialog = Open();
+    Type(dialog->FindEdit(0), "Door");
+    ASSERT_EQ(dialog->Found().size(), 1u);
+    EXPECT_EQ(dialog->Found()[0].shape, open);
+    dialog->ModeBox()->setCurrentIndex(CFindReplaceDlg::kDataOnly);
+    emit dialog->ModeBox()->activated(CFindReplaceDlg::kDataOnly);
+    Type(dialog->ReplaceEdit(1), "Pine");
+    dialog->OnReplaceAll();
+    EXPECT_EQ(Name(open, 1), "Pine");
+    EXPECT_EQ(Name(locked, 1), "Oak");
+    EXPECT_EQ(Name(locked), "Door");
+}
+
+TEST_F(FindReplace, OneReplaceIsAStepOfItsOwn)
+{
+    CVQRectangle* a = AddRect(0, 10, "Door", "Oak");
+    CVQRectangle* b = AddRect(0, 60, "Door", "Oak");
+    CFindReplaceDlg* dialog = Open();
+    Type(dialog->FindEdit(0), "Door");
+    dialog->ModeBox()->setCurrentIndex(CFindReplaceDlg::kDataOnly);
+    emit dialog->ModeBox()->activated(CFindReplaceDlg::kDataOnly);
+    Type(dialog->ReplaceEdit(1), "Pine");
+    CSolvaneView* view = dialog->BoundView();
+    const int undo = view->GetUndoPosition();
+    dialog->OnFindNext();
+    ASSERT_TRUE(dialog->ReplaceButton()->isEnabled());
+    CVQShape* first = dialog->Found()[0].shape;
+    CVQShape* second = first == a ? b : a;
+    dialog->OnReplace();
+    EXPECT_EQ(Name(first, 1), "Pine");
+    EXPECT_EQ(Name(second, 1), "Oak");
+    EXPECT_EQ(view->GetUndoPosition(), undo + 1);
+    EXPECT_TRUE(dialog->UndoButton()->isEnabled());
+    // Undo takes back that one replacement, and only it.
+    dialog->OnUndo();
+    EXPECT_EQ(view->GetUndoPosition(), undo);
+    int oak = 0;
+    for (const CVQShape* s : m_doc->GetActiveLayer()->m_shapes.Objects())
+        oak += Name(s, 1) == "Oak";
+    EXPECT_EQ(oak, 2);
+}
+
+// Object & Data puts the source's copy in with the Replace texts as its
+// fields, every one of them: a field left empty comes out empty.
+TEST_F(FindReplace, ObjectAndDataTakesEveryFieldTheEmptyOnesToo)
+{
+    auto* source = new CVQLineShape(LongPoint{0, 0}, LongPoint{Fixed(20 * 65536), 0}, 0);
+    source->UpdateExtents();
+    source->SetDatumCode(CVQShape::kDatumDefault);
+    source->SetInfo(CString("Lamp"), CString(), CString(), CString(), CString());
+    m_doc->GetLayer(0)->m_shapes.Add(source);
+    AddRect(0, 10, "Door", "Oak");
+    CFindReplaceDlg* dialog = Open();
+    Type(dialog->FindEdit(0), "Door");
+    Type(dialog->ReplaceEdit(0), "Lamp");
+    ASSERT_EQ(dialog->ReplaceSource(), source);
+    ASSERT_EQ(dialog->ModeBox()->currentIndex(), int(CFindReplaceDlg::kObjectAndData));
+    dialog->OnReplaceAll();
+    int lamps = 0;
+    for (const CVQShape* s : m_doc->GetActiveLayer()->m_shapes.Objects()) {
+        EXPECT_EQ(dynamic_cast<const CVQRectangle*>(s), nullptr);
+        if (s == source)
+            continue;
+        ++lamps;
+        EXPECT_EQ(Name(s), "Lamp");
+        EXPECT_EQ(Name(s, 1), "");
+    }
+    EXPECT_EQ(lamps, 1);
+}
+
+TEST_F(FindReplace, TheModeLabelMarksItsKeyWithoutShowingTheAmpersand)
+{
+    CFindReplaceDlg* dialog = Open();
+    int labels = 0;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text() != QStringLiteral("&Replace:"))
+            continue;
+        ++labels;
+        EXPECT_EQ(label->buddy(), dialog->ModeBox());
+    }
+    EXPECT_EQ(labels, 1);
+}
+
 TEST_F(FindReplace, StaysOpenAcrossDrawingsAndFollowsTheActiveOne)
 {
     AddRect(0, 10, "Door");

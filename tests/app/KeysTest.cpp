@@ -431,6 +431,80 @@ TEST_P(Keys, RunItsCommandFromADrawingWindow)
 INSTANTIATE_TEST_SUITE_P(Table, Keys, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+// What each key runs, stated here rather than read from the table under
+// test: the program's table holds exactly these keys with these commands.
+struct KeyCommand {
+    QKeyCombination keys;
+    UINT command;
+};
+const KeyCommand kKeyCommands[] = {
+    {Qt::CTRL | Qt::Key_N, kCmdFileNew},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_N, kCmdNewSymbolLibrary},
+    {Qt::CTRL | Qt::Key_O, kCmdFileOpen},
+    {Qt::CTRL | Qt::Key_S, kCmdFileSave},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, kCmdFileSaveAs},
+    {Qt::CTRL | Qt::Key_Q, kCmdAppExit},
+    {Qt::CTRL | Qt::Key_P, kCmdPrint},
+    {Qt::CTRL | Qt::Key_W, kCmdWindowClose},
+    {Qt::CTRL | Qt::Key_F4, kCmdWindowClose},
+    {Qt::CTRL | Qt::ALT | Qt::Key_W, kCmdCloseAll},
+    {Qt::CTRL | Qt::Key_Y, kCmdLayerSetup},
+    {QKeyCombination(Qt::Key_F12), kCmdHideAllPalettes},
+    {Qt::CTRL | Qt::Key_1, kCmdZoomIn4X},
+    {Qt::CTRL | Qt::Key_2, kCmdZoomIn2X},
+    {Qt::CTRL | Qt::Key_3, kCmdZoomOut2X},
+    {Qt::CTRL | Qt::Key_4, kCmdZoomOut4X},
+    {Qt::CTRL | Qt::Key_BracketLeft, kCmdRestorePreviousZoom},
+    {Qt::CTRL | Qt::Key_H, kCmdHomeView},
+    {Qt::CTRL | Qt::Key_Z, kCmdEditUndo},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, kCmdEditRedo},
+    {Qt::CTRL | Qt::Key_X, kCmdEditCut},
+    {Qt::SHIFT | Qt::Key_Delete, kCmdEditCut},
+    {Qt::CTRL | Qt::Key_C, kCmdEditCopy},
+    {Qt::CTRL | Qt::Key_Insert, kCmdEditCopy},
+    {Qt::CTRL | Qt::Key_V, kCmdEditPaste},
+    {Qt::SHIFT | Qt::Key_Insert, kCmdEditPaste},
+    {Qt::CTRL | Qt::Key_A, kCmdSelectAll},
+    {Qt::CTRL | Qt::Key_M, kCmdMove},
+    {Qt::CTRL | Qt::Key_E, kCmdEditDatum},
+    {Qt::CTRL | Qt::Key_5, kCmdSavedViewKeyFirst},
+    {Qt::CTRL | Qt::Key_6, kCmdSavedViewKeyFirst + 1},
+    {Qt::CTRL | Qt::Key_7, kCmdSavedViewKeyFirst + 2},
+    {Qt::CTRL | Qt::Key_8, kCmdSavedViewKeyFirst + 3},
+    {Qt::CTRL | Qt::Key_9, kCmdSavedViewKeyFirst + 4},
+    {Qt::CTRL | Qt::Key_D, kCmdDuplicate},
+    {Qt::CTRL | Qt::Key_Minus, kCmdSmooth},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Minus, kCmdUnsmooth},
+    {Qt::CTRL | Qt::Key_F, kCmdBringToFront},
+    {Qt::CTRL | Qt::Key_B, kCmdSendToBack},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_F, kCmdMoveForward},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_B, kCmdMoveBack},
+    {Qt::CTRL | Qt::Key_G, kCmdGroup},
+    {Qt::CTRL | Qt::Key_U, kCmdUngroup},
+    {Qt::CTRL | Qt::Key_R, kCmdRotate},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_R, kCmdRotateToZero},
+    {Qt::CTRL | Qt::Key_T, kCmdAlignAgain},
+    {Qt::CTRL | Qt::Key_L, kCmdLock},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_L, kCmdUnlock},
+};
+
+TEST(KeyTable, EachKeyRunsTheCommandStatedHere)
+{
+    const std::vector<ShellShortcut>& table = ShellShortcutTable();
+    EXPECT_EQ(table.size(), std::size(kKeyCommands));
+    for (const KeyCommand& k : kKeyCommands) {
+        const std::string name = QKeySequence(k.keys).toString().toStdString();
+        const auto rows = std::count_if(table.begin(), table.end(), [&](const ShellShortcut& s) { return s.keys == k.keys; });
+        EXPECT_EQ(rows, 1) << name;
+        const auto row = std::find_if(table.begin(), table.end(), [&](const ShellShortcut& s) { return s.keys == k.keys; });
+        if (row != table.end())
+            EXPECT_EQ(row->command, k.command) << name;
+        // And the key's behaviour is tried above.
+        EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [&](const KeyCase& c) { return c.keys == k.keys; }))
+            << name;
+    }
+}
+
 // Every key of the program's table has a case above, so that a key added to
 // the table is tried too.
 TEST(KeyTable, EveryKeyOfTheTableIsTried)

@@ -50,10 +50,26 @@ protected:
         m_place.programPath = QStringLiteral("/opt/Sol vane/bin/solvane");
     }
 
+    // Each tool call is recorded; with the tools present (as by default),
+    // each does what the desktop's tool does for this test: lists the types
+    // or the desktop entries it found.
     ShellRegistrationResult Register()
     {
         return RegisterShellFileTypes(m_place, [this](const QString& tool, const QString& folder) {
             m_calls.push_back({tool, folder});
+            if (!m_toolsPresent)
+                return;
+            if (tool == QStringLiteral("update-mime-database")) {
+                QByteArray types;
+                for (const QString& package : QDir(folder + QStringLiteral("/packages")).entryList(QDir::Files))
+                    types += package.chopped(4).replace(QStringLiteral("application-"), QStringLiteral("application/")).toUtf8() + '\n';
+                WriteText(folder + QStringLiteral("/types"), types);
+            } else {
+                QByteArray cache = "[MIME Cache]\n";
+                for (const QString& entry : QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files))
+                    cache += "application/x-solvane-drawing=" + entry.toUtf8() + ";\n";
+                WriteText(folder + QStringLiteral("/mimeinfo.cache"), cache);
+            }
         });
     }
 
@@ -62,6 +78,7 @@ protected:
     QTemporaryDir m_dir;
     ShellRegistrationPlace m_place;
     std::vector<ToolCall> m_calls;
+    bool m_toolsPresent = true;
 };
 
 const QStringList kTypes{QStringLiteral("application/x-solvane-drawing"), QStringLiteral("application/x-solvane-xdrawing"),
@@ -173,6 +190,84 @@ TEST_F(ShellRegistrationTest, AFailedWriteEndsThatTypeAloneQuietly)
     const QByteArray entry = ReadAll(Home("applications/solvane.desktop"));
     EXPECT_FALSE(entry.contains("stationery"));
     EXPECT_TRUE(entry.contains("application/x-solvane-symlib;"));
+}
+
+// Where the desktop's tools are missing, a later start runs them again
+// until what they make lists the program's types.
+TEST_F(ShellRegistrationTest, ToolsMissingAtFirstRunAtALaterStart)
+{
+    m_toolsPresent = false;
+    Register();
+    ASSERT_EQ(m_calls.size(), 2u);
+    m_calls.clear();
+    const ShellRegistrationResult again = Register();
+    EXPECT_EQ(again.filesWritten, 0);
+    ASSERT_EQ(m_calls.size(), 2u);
+    EXPECT_EQ(m_calls[0].tool, QStringLiteral("update-mime-database"));
+    EXPECT_EQ(m_calls[1].tool, QStringLiteral("update-desktop-database"));
+    // Installed since: they run once more, and then no more.
+    m_toolsPresent = true;
+    m_calls.clear();
+    Register();
+    EXPECT_EQ(m_calls.size(), 2u);
+    m_calls.clear();
+    Register();
+    EXPECT_TRUE(m_calls.empty());
+}
+
+// The program is named the types' application in the user's mimeapps.list,
+// which the desktop reads without update-desktop-database; the user's own
+// choices and other lines stay.
+TEST_F(ShellRegistrationTest, TheUsersMimeAppsListNamesTheProgramForTheTypes)
+{
+    m_toolsPresent = false;
+    m_place.configHome = m_dir.path() + QStringLiteral("/config");
+    const QString list = m_place.configHome + QStringLiteral("/mimeapps.list");
+    WriteText(list, "[Default Applications]\n"
+                    "text/plain=editor.desktop;\n"
+                    "application/x-solvane-drawing=other.desktop;\n"
+                    "\n"
+                    "[Added Associations]\n"
+                    "application/x-solvane-symlib=other.desktop;\n"
+                    "[Removed Associations]\n"
+                    "image/png=viewer.desktop;\n");
+    Register();
+    const QString text = QString::fromUtf8(ReadAll(list));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    // The sections that hold the line, in order.
+    const auto sectionOf = [&](const QString& line) {
+        QString section;
+        QStringList found;
+        for (const QString& l : lines) {
+            if (l.startsWith(QLatin1Char('[')))
+                section = l;
+            if (l == line)
+                found.append(section);
+        }
+        return found.join(QLatin1Char(' '));
+    };
+    const QString defaults = QStringLiteral("[Default Applications]");
+    const QString added = QStringLiteral("[Added Associations]");
+    EXPECT_EQ(sectionOf(QStringLiteral("text/plain=editor.desktop;")), defaults);
+    // The user's choice of another program stays the default.
+    EXPECT_EQ(sectionOf(QStringLiteral("application/x-solvane-drawing=other.desktop;")), defaults);
+    EXPECT_EQ(sectionOf(QStringLiteral("application/x-solvane-drawing=solvane.desktop;")), added);
+    for (const char* type : {"application/x-solvane-xdrawing", "application/x-solvane-stationery"})
+        EXPECT_EQ(sectionOf(QLatin1String(type) + QStringLiteral("=solvane.desktop;")), defaults + QLatin1Char(' ') + added)
+            << type;
+    EXPECT_EQ(sectionOf(QStringLiteral("application/x-solvane-symlib=solvane.desktop;")), defaults);
+    EXPECT_EQ(sectionOf(QStringLiteral("application/x-solvane-symlib=other.desktop;solvane.desktop;")), added);
+    EXPECT_EQ(sectionOf(QStringLiteral("image/png=viewer.desktop;")), QStringLiteral("[Removed Associations]"));
+
+    // A second start writes nothing more.
+    const QByteArray before = ReadAll(list);
+    Register();
+    EXPECT_EQ(ReadAll(list), before);
+    // Without a configuration folder given, none is written.
+    m_place.configHome.clear();
+    QFile::remove(list);
+    Register();
+    EXPECT_FALSE(QFile::exists(list));
 }
 
 TEST_F(ShellRegistrationTest, TheDesktopsOwnToolReadsThePackages)

@@ -8,6 +8,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/MoreWindowsDlg.h"
 #include "app/SolvaneApp.h"
 #include "app/SymbolFrame.h"
 #include "app/SymbolTemplate.h"
@@ -28,6 +29,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -96,6 +99,49 @@ TEST_F(SymbolLibraryWindows, NewSymbolLibraryOpensAnUntitledLibraryWindow)
     // An untitled library saves through the Save As dialog.
     EXPECT_TRUE(m_app->GetRouter().Execute(kCmdFileSave));
     EXPECT_EQ(m_dialogs, 1);
+}
+
+// A library window opens whole inside the drawing area, its title bar on
+// the screen, over the drawing behind it, which keeps its state; Select
+// Window lists it with the drawings.
+TEST_F(SymbolLibraryWindows, ALibraryWindowOpensInsideTheAreaAndLeavesTheDrawingBehindAsItWas)
+{
+    ASSERT_TRUE(m_app->GetRouter().Execute(kCmdFileNew));
+    Idle();
+    QMdiArea* area = Frame().MDIClient();
+    QMdiSubWindow* drawing = area->activeSubWindow();
+    ASSERT_NE(drawing, nullptr);
+    drawing->showMaximized();
+    Idle();
+    ASSERT_TRUE(drawing->isMaximized());
+    ASSERT_TRUE(m_app->GetRouter().Execute(kCmdNewSymbolLibrary));
+    Idle();
+    auto* library = dynamic_cast<CSymbolFrame*>(area->activeSubWindow());
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(drawing->isMaximized());
+    EXPECT_FALSE(library->isMaximized());
+    // Its title bar inside the area; the whole window where it fits.
+    const QRect inside = area->viewport()->rect();
+    const QRect placed = library->geometry();
+    EXPECT_GE(placed.top(), inside.top());
+    EXPECT_GE(placed.left(), inside.left());
+    if (placed.height() <= inside.height())
+        EXPECT_LE(placed.bottom(), inside.bottom());
+    if (placed.width() <= inside.width())
+        EXPECT_LE(placed.right(), inside.right());
+
+    CMoreWindowsDlg dialog(Frame());
+    QListWidget* list = dialog.GetList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), library->windowTitle());
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->item(1)->text(), drawing->windowTitle());
+    list->setCurrentRow(1);
+    dialog.accept();
+    EXPECT_EQ(area->activeSubWindow(), drawing);
+    list->setCurrentRow(0);
+    dialog.ActivateSelected();
+    EXPECT_EQ(area->activeSubWindow(), library);
 }
 
 TEST_F(SymbolLibraryWindows, LibraryFilesOpenAndSave)

@@ -204,15 +204,19 @@ TEST_F(NativeTextRecordsTest, TextsComeBackAsTheyWereWrittenAndWriteTheSameBytes
         BYTE vJustify;
         std::int16_t spacing;
         Fixed rotation;
-        bool roundPen;
+        BYTE penStyle;   // the pen flags' bits 6 and 7
     };
     const Case cases[] = {
-        {CVQText::kAutoResize, 0, 0, 0, 0, false},
-        {CVQText::kFixedFrame, 1, 1, 1, 0, false},
-        {CVQText::kFixedFrame, 2, 2, 2, 30 * kOne, false},
-        {CVQText::kFixedFrame, 0, 0, 2, 0, true},    // a round pen is no alignment
-        {CVQText::kFixedFrame, 1, 1, 0, 0, true},
-        {CVQText::kAutoResize, 2, 0, 1, 315 * kOne, false},
+        {CVQText::kAutoResize, 0, 0, 0, 0, 0},
+        {CVQText::kFixedFrame, 1, 1, 1, 0, 0},
+        {CVQText::kFixedFrame, 2, 2, 2, 30 * kOne, 0},
+        {CVQText::kFixedFrame, 0, 0, 2, 0, 0x40},    // a round pen is no alignment
+        {CVQText::kFixedFrame, 1, 1, 0, 0, 0x40},
+        {CVQText::kAutoResize, 2, 0, 1, 315 * kOne, 0},
+        // Nor is a pen of style 7 (bit 7 alone, or a blade pen).
+        {CVQText::kFixedFrame, 0, 0, 1, 0, 0x80},
+        {CVQText::kAutoResize, 1, 1, 0, 0, 0x80},
+        {CVQText::kFixedFrame, 0, 0, 0, 0, 0xC0},
     };
     CSolvaneDoc doc;
     NewDrawing(doc);
@@ -236,8 +240,7 @@ TEST_F(NativeTextRecordsTest, TextsComeBackAsTheyWereWrittenAndWriteTheSameBytes
         Append(body, kNihon + "\x82\xA0", Style("MS Mincho", -24, 128, RGB(200, 0, 9), true, true));
         Append(body, " x", Style("Arial", -13, 0, RGB(0, 0, 255), false, true));
         PenModel pen = text->GetPenModel();
-        if (c.roundPen)
-            pen.SetRoundPen();
+        pen.m_flags = BYTE((pen.m_flags & 0x3F) | c.penStyle);
         text->CopyPenModelFrom(pen);
         FillModel fill;
         fill.m_kind = kPaintColor;

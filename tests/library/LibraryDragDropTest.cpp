@@ -8,17 +8,29 @@
 #include "LibraryTestSupport.h"
 
 #include "library/Library.h"
+#include "ids/LibraryIds.h"
+#include "library/FolderFunctions.h"
 #include "library/LibraryDoc.h"
 #include "library/LibraryDragDrop.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryListView.h"
 #include "library/LibraryTreeView.h"
+#include "library/ListEditBox.h"
+#include "model/LinkVertex.h"
+#include "model/LinkVertexList.h"
+#include "model/Paint.h"
+#include "platform/Resources.h"
+#include "platform/KeyState.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "view/SolvaneView.h"
 #include "view/ClipboardOperations.h"
 #include "view/SelectionOperations.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -317,6 +329,233 @@ TEST_F(LibraryDragDrop, TheTreeTakesAnItemIntoTheLibraryUnderThePointer)
     EXPECT_EQ(grid.GetLibrary()->GetFolder(), m_tables);
     EXPECT_EQ(grid.GetLibrary()->GetCount(), 1);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The drag events Qt delivers, sent through the application as it sends
+// them: a widget that refuses the drag on entry gets no move or drop.
+struct DragEvents {
+    QWidget* target;
+    const QMimeData* data;
+    bool Enter(QPoint at)
+    {
+        QDragEnterEvent event(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    }
+    bool Move(QPoint at)
+    {
+        QDragMoveEvent event(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        event.ignore();
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    }
+    bool Drop(QPoint at)
+    {
+        QDropEvent event(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        event.ignore();
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    }
+    // Ends what a refused drop left open.
+    void Leave()
+    {
+        QDragLeaveEvent event;
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+// The usual gesture: the grid lies below the tree, so a drag upward comes
+// into the tree over its empty part and only then reaches a library.
+TEST_F(LibraryDragDrop, AnItemDraggedUpIntoTheTreeOverEmptySpaceDropsOnTheLibrary)
+{
+    ScriptedDrags drags;
+    AddSelectedLine("Desk");
+    CLibraryListView grid(m_doc);
+    CLibraryTreeView tree(m_doc);
+    tree.SetListView(&grid);
+    tree.resize(300, 400);
+    tree.show();
+    tree.RebuildTree();
+    tree.expandAll();
+    QTreeWidgetItem* tables = tree.FindNode(m_tables);
+    ASSERT_NE(tables, nullptr);
+    const QPoint below(20, tree.viewport()->height() - 5);
+    ASSERT_EQ(tree.itemAt(below), nullptr);
+    const QPoint overRoot = tree.visualItemRect(tree.GetRootItem()).center();
+    const QPoint overTables = tree.visualItemRect(tables).center();
+    std::vector<bool> answers;
+    drags.drop = [&](QWidget*, QMimeData* data) {
+        DragEvents events{tree.viewport(), data};
+        answers.push_back(events.Enter(below));
+        answers.push_back(events.Move(below));
+        answers.push_back(events.Move(overRoot));
+        answers.push_back(events.Move(overTables));
+        const bool dropped = events.Drop(overTables);
+        answers.push_back(dropped);
+        if (!dropped)
+            events.Leave();
+        return dropped;
+    };
+    EXPECT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
+    // Taken on entry; refused over empty space and the root; taken over the
+    // library and dropped there.
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, false, true, true}));
+    EXPECT_EQ(ItemFolders(m_tables), 1);
+    EXPECT_EQ(tree.currentItem(), tables);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(LibraryDragDrop, OneFolderDroppedOnTheTreeShowsInIt)
+{
+    CLibraryTreeView tree(m_doc);
+    m_doc.AddView(&tree);
+    tree.resize(300, 400);
+    tree.show();
+    tree.RebuildTree();
+    MakeFolder(Path("elsewhere/Doors.quorlibrary/QuorLibrary_Items"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("elsewhere/Doors.quorlibrary")))});
+    DragEvents events{tree.viewport(), &data};
+    const QPoint below(20, tree.viewport()->height() - 5);
+    EXPECT_TRUE(events.Enter(below));
+    EXPECT_TRUE(events.Move(below));
+    EXPECT_TRUE(events.Drop(below));
+    ASSERT_EQ(m_doc.GetLibraryCount(), 1);
+    QTreeWidgetItem* node = tree.FindNode(Path("elsewhere/Doors.quorlibrary"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->parent(), nullptr);
+    EXPECT_EQ(node->text(0), QStringLiteral("Doors"));
+    EXPECT_EQ(tree.indexOfTopLevelItem(node), 1);
+}
+
+// The item a selection makes: its objects moved so that the reference
+// point (the corner of their extents) is the drawing's origin, where a drop
+// puts them; the links among them tied to the copies; palette colours as
+// the colours they show.
+TEST_F(LibraryDragDrop, ASelectionsItemHoldsItsObjectsAtTheOriginWithTheirLinksAndColours)
+{
+    CVQLineShape* a = AddSelectedLine("A");
+    auto* b = new CVQLineShape(LongPoint{160 * kPt, 130 * kPt}, LongPoint{220 * kPt, 90 * kPt}, 0);
+    b->UpdateExtents();
+    m_drawing.AddShape(b);
+    m_view->Services().SelectShape(b, true, false);
+    PenModel pen = a->GetPenModel();
+    pen.m_kind = kPaintColor;
+    pen.m_value = std::int32_t(PaletteColor(5));
+    a->CopyPenModelFrom(pen);
+    CLayer* layer = m_drawing.GetActiveLayer();
+    layer->m_links.AddTail(new CLinkVertex(1, a, 1));
+    layer->m_links.AddTail(new CLinkVertex(1, b, 0));
+    LongRect extents = kEmptyStartLongRect;
+    extents.UnionRect(a->GetExtents());
+    extents.UnionRect(b->GetExtents());
+    const LongPoint reference = extents.GetCorner(0);
+    const auto minus = [&](LongPoint p) { return LongPoint{p.x - reference.x, p.y - reference.y}; };
+
+    std::unique_ptr<CLibraryItem> item = m_view->Selecting().MakeSelectionLibraryItem();
+    ASSERT_NE(item, nullptr);
+    const CLayer* copied = item->GetDrawing()->GetLayer(0);
+    ASSERT_EQ(copied->m_shapes.GetSize(), 2);
+    const CVQShape* copyA = nullptr;
+    const CVQShape* copyB = nullptr;
+    for (const CVQShape* shape : copied->m_shapes)
+        (shape->GetShapePoint(0) == minus(a->GetShapePoint(0)) ? copyA : copyB) = shape;
+    ASSERT_NE(copyA, nullptr);
+    ASSERT_NE(copyB, nullptr);
+    EXPECT_EQ(copyA->GetShapePoint(1), minus(a->GetShapePoint(1)));
+    EXPECT_EQ(copyB->GetShapePoint(0), minus(b->GetShapePoint(0)));
+    EXPECT_EQ(copyB->GetShapePoint(1), minus(b->GetShapePoint(1)));
+    EXPECT_EQ(COLORREF(copyA->GetPenModel().m_value), m_drawing.m_palette.ResolveColor(PaletteColor(5)));
+    std::vector<std::pair<const CVQShape*, int>> links;
+    for (const CLinkVertex* link : copied->m_links)
+        links.emplace_back(link->Shape(), link->m_vertex);
+    EXPECT_EQ(links, (std::vector<std::pair<const CVQShape*, int>>{{copyA, 1}, {copyB, 0}}));
+    // The drawing keeps its own.
+    EXPECT_EQ(layer->m_links.GetCount(), 2u);
+    EXPECT_EQ(a->GetPenModel().m_value, std::int32_t(PaletteColor(5)));
+}
+
+TEST_F(LibraryDragDrop, ADropThatCannotBeSavedLeavesTheGridAsTheDiskHasIt)
+{
+    ScriptedDrags drags;
+    AddSelectedLine("Table");
+    auto grid = Grid(m_tables);
+    ASSERT_TRUE(grid->TakesDroppedItems());
+    // The items folder is no folder any more: no item can be written.
+    ASSERT_TRUE(DeleteFolderTree(m_tables + "/" + kItemsFolderName));
+    WriteBytes(m_tables + "/" + kItemsFolderName, "in the way");
+    bool dropped = true;
+    drags.drop = [&](QWidget* source, QMimeData* data) {
+        dropped = grid->DropItem(data, source);
+        return dropped;
+    };
+    CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2));
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(grid->GetLibrary()->GetCount(), 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].startsWith(LoadQString(kStrLibraryFolderNotMade))) << m_boxes[0].toStdString();
+}
+
+TEST_F(LibraryDragDrop, AFailedRenameShowsTheOldNameAndADropAfterItSavesAlone)
+{
+    ScriptedDrags drags;
+    AddSelectedLine("Stool");
+    auto grid = Grid(m_chairs);
+    CLibraryItem* chair = grid->GetLibrary()->GetItem(0);
+    // The name file cannot be replaced: a folder stands in its place.
+    const std::string nameFile = chair->NameFilePath();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(nameFile)));
+    MakeFolder(nameFile);
+    const RECT& label = chair->m_labelRect;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      QPoint((label.left + label.right) / 2, (label.top + label.bottom) / 2));
+    ASSERT_TRUE(grid->GetEditBox()->isVisible());
+    grid->GetEditBox()->setText(QStringLiteral("Armchair"));
+    grid->CommitRename();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].contains(QString::fromStdString(nameFile).section(QLatin1Char('/'), -1)))
+        << m_boxes[0].toStdString();
+    EXPECT_EQ(chair->GetName(), "Chair");
+
+    // A drop into the same library writes its own item and says nothing of
+    // the rename.
+    drags.drop = [&](QWidget* source, QMimeData* data) { return grid->DropItem(data, source); };
+    EXPECT_TRUE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(grid->GetLibrary()->GetCount(), 2);
+    EXPECT_EQ(ItemFolders(m_chairs), 2);
+}
+
+// Where the window manager keeps Alt with a press, the Menu key or AltGr
+// held stands for it: a press on the selection drags it out as an item.
+// The drag takes every key while it runs, the stand-in's release with them:
+// afterwards the stand-in no longer counts as held.
+TEST_F(LibraryDragDrop, TheAltStandInsDragTheSelectionOutAsAnItem)
+{
+    CVQLineShape* line = AddSelectedLine("Bench");
+    POINT at{0, 0};
+    m_view->Services().GetMapper().LPtoDPPoint(at, line->GetShapePoint(0));
+    const POINT o = m_view->Services().GetScrollOrigin(true);
+    const QPoint press(at.x - o.x + 15, at.y - o.y + 7);   // on the line, a quarter along
+    for (const Qt::Key standIn : {Qt::Key_Menu, Qt::Key_AltGr}) {
+        SCOPED_TRACE(int(standIn));
+        ScriptedDrags drags;
+        QKeyEvent down(QEvent::KeyPress, standIn, Qt::NoModifier);
+        QApplication::sendEvent(m_view.get(), &down);
+        ASSERT_TRUE(KeyState().IsDown(VK_MENU));
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, press);
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, press);
+        QKeyEvent up(QEvent::KeyRelease, standIn, Qt::NoModifier);
+        QApplication::sendEvent(m_view.get(), &up);
+        EXPECT_EQ(drags.runs, 1);
+        EXPECT_EQ(m_drawing.GetActiveLayer()->m_shapes.GetSize(), 1);
+    }
+    // A drag of the program's own (the platform's, not a test's) that ends
+    // with the key still marked down leaves it up.
+    KeyState().SetDown(VK_APPS, true);
+    EXPECT_FALSE(CLibraryDragDrop::DragItem(m_view.get(), m_view->Selecting().MakeSelectionLibraryItem(), QPoint(2, 2)));
+    EXPECT_FALSE(KeyState().IsDown(VK_MENU));
+    KeyState().Reset();
 }
 
 TEST_F(LibraryDragDrop, FoldersDroppedOnTheTreeJoinTheList)

@@ -98,6 +98,16 @@ TEST_F(Libraries, SortIgnoresCaseAndKeepsEqualNamesInOrder)
     EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.begin() + 4),
               (std::vector<std::string>{"Apple", "apple", "banana", "cherry"}));
 
+    // Capitals and small letters sort together, not capitals first.
+    const std::string mixed = Path("Mixed.quorlibrary");
+    const char* mixedNames[] = {"Zebra", "apple", "Mango", "banana"};
+    for (int i = 0; i < 4; ++i)
+        MakeItem(mixed, Id(50 + i), mixedNames[i], 0, 0, false);
+    CLibrary byName;
+    byName.Load(mixed);
+    byName.SortByName();
+    EXPECT_EQ(Names(byName), (std::vector<std::string>{"apple", "banana", "Mango", "Zebra"}));
+
     // A long run already in order, or in reverse, sorts without trouble.
     const std::string many = Path("Many.quorlibrary");
     for (int i = 0; i < 400; ++i) {
@@ -316,6 +326,94 @@ TEST_F(Libraries, SavingIntoAFolderThatCannotBeMadeSaysSo)
         EXPECT_EQ(e.m_kind, CLibraryError::Kind::CannotCreateFolder);
         EXPECT_STREQ(e.what(), "unable to create library folder");
     }
+}
+
+TEST_F(Libraries, ALibraryFolderDeletedWhileShownIsNotMadeAgain)
+{
+    const std::string lib = Path("Gone.quorlibrary");
+    MakeItem(lib, Id(1), "Chair");
+    MakeItem(lib, Id(2), "Stool");
+    CLibrary library;
+    library.SetFolder(lib);
+    library.Load(lib);
+    library.m_loaded = true;   // as the loader leaves it
+    ASSERT_EQ(library.GetItemCount(), 2);
+    ASSERT_TRUE(DeleteFolderTree(lib));
+
+    auto item = std::make_unique<CLibraryItem>();
+    item->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(QImage(4, 4, QImage::Format_ARGB32)));
+    item->SetDrawing(LineDrawing("Desk"));
+    CLibraryItem* added = library.AddItem(std::move(item));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (attempt == 0)
+                library.Save();
+            else
+                library.SaveOne(*added);
+            ADD_FAILURE() << "a deleted library was written again";
+        } catch (const CLibraryError& e) {
+            EXPECT_EQ(e.m_kind, CLibraryError::Kind::LibraryGone);
+            EXPECT_EQ(e.m_path, lib);
+        }
+        EXPECT_FALSE(PathExists(lib)) << attempt;
+    }
+}
+
+// A new item is written under a name no load takes and then renamed to
+// its own; a delete renames the item out first. What a write or delete cut
+// short leaves (a half-written or half-deleted folder under such a name)
+// never loads as an item, and the next delete in the library clears it.
+TEST_F(Libraries, ItemsAppearAndGoWhole)
+{
+    const std::string lib = Path("Whole.quorlibrary");
+    const std::string items = lib + "/QuorLibrary_Items/";
+    MakeItem(lib, Id(1), "Chair");
+    MakeItem(lib, Id(2), "Stool");
+    // A write cut short: name and picture, no drawing yet.
+    MakeItem(lib, ".new-" + Id(3), "Half", 40, 20, false);
+    // A delete cut short: the picture left.
+    MakeFolder(items + ".gone-" + Id(4));
+    WriteBytes(items + ".gone-" + Id(4) + "/QuorLibraryItem_Thumbnail.jpg", JpegBytes(10, 10));
+
+    CLibrary library;
+    library.SetFolder(lib);
+    library.Load(lib);
+    library.SortByName();
+    EXPECT_EQ(Names(library), (std::vector<std::string>{"Chair", "Stool"}));
+
+    // A new item: whole under its own name, nothing else left behind.
+    auto item = std::make_unique<CLibraryItem>();
+    item->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(QImage(4, 4, QImage::Format_ARGB32)));
+    item->SetDrawing(LineDrawing("Desk"));
+    CLibraryItem* added = library.AddItem(std::move(item));
+    library.SaveOne(*added);
+    EXPECT_EQ(added->m_folder, items + added->m_id);
+    for (const char* file : {kItemNameFile, kItemThumbnailFile, kItemDrawingFile})
+        EXPECT_TRUE(PathExists(items + added->m_id + "/" + file)) << file;
+    EXPECT_FALSE(PathExists(items + ".new-" + added->m_id));
+
+    // An item whose own name is taken by a file cannot be put in place:
+    // the write fails whole and leaves nothing of it.
+    auto blocked = std::make_unique<CLibraryItem>();
+    blocked->SetThumbnail(std::make_unique<Gdiplus::Bitmap>(QImage(4, 4, QImage::Format_ARGB32)));
+    blocked->SetDrawing(LineDrawing("Bench"));
+    CLibraryItem* second = library.AddItem(std::move(blocked));
+    WriteBytes(items + second->m_id, "in the way");
+    EXPECT_THROW(library.SaveOne(*second), CLibraryError);
+    EXPECT_FALSE(PathExists(items + ".new-" + second->m_id));
+    EXPECT_EQ(ReadBytes(items + second->m_id), QByteArray("in the way"));
+
+    // Deleting takes the item folders away whole and clears what earlier
+    // cut-short writes and deletes left.
+    const std::string addedId = added->m_id;
+    EXPECT_TRUE(library.DeleteItems({Id(1), addedId}).empty());
+    for (const std::string& gone : {Id(1), addedId, ".gone-" + Id(1), ".new-" + Id(3), ".gone-" + Id(4)})
+        EXPECT_FALSE(PathExists(items + gone)) << gone;
+    EXPECT_TRUE(PathExists(items + Id(2)));
+    CLibrary again;
+    again.Load(lib);
+    ASSERT_EQ(again.GetItemCount(), 1);
+    EXPECT_EQ(again.GetItemAt(0)->GetName(), "Stool");
 }
 
 TEST_F(Libraries, DeletingAnItemNeverFollowsALinkOutOfIt)

@@ -24,6 +24,8 @@
 #include "platform/Resources.h"
 
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -507,12 +509,43 @@ TEST_F(LibraryWindow, NewLibraryNamesAreChecked)
         {"F", "Taken", false, ""},
         {"F", "Taken.quorlibrary", false, ""},
         {"F", "File", false, ""},
+        // A name is one folder's name: the library goes into the folder picked.
+        {"F", "../escape", false, ""},
+        {"F", "..", false, ""},
+        {"F", ".", false, ""},
+        {"F", "a/b", false, ""},
+        {"F", "/abs", false, ""},
     };
     for (const auto& c : cases) {
         std::string candidate;
         EXPECT_EQ(CLibraryFolderDlg::ValidateNewLibraryName(Path(c.folder), c.typed, candidate), c.passes) << c.typed;
         if (c.passes)
             EXPECT_EQ(candidate, Path(c.candidate)) << c.typed;
+    }
+}
+
+// The pickers open on the folder given, selected, the folders above it
+// open.
+TEST_F(LibraryWindow, ThePickersShowTheFolderTheyStartAt)
+{
+    MakeFolder(Path("root/Sets/Chairs.quorlibrary/QuorLibrary_Items"));
+    MakeFolder(Path("root/Other"));
+    for (const auto mode : {CLibraryFolderDlg::Mode::NewLibrary, CLibraryFolderDlg::Mode::OpenLibrary}) {
+        SCOPED_TRACE(int(mode));
+        CLibraryFolderDlg picker(mode, Path("root"));
+        picker.show();
+        QTreeView* tree = picker.GetTree();
+        const auto shown = [&] {
+            const QModelIndex current = tree->currentIndex();
+            if (!current.isValid() || current.data(QFileSystemModel::FilePathRole).toString() != QString::fromStdString(Path("root")))
+                return false;
+            for (QModelIndex above = current.parent(); above.isValid(); above = above.parent())
+                if (!tree->isExpanded(above))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(WaitFor(shown));
+        EXPECT_EQ(picker.GetSelectedFolder(), Path("root"));
     }
 }
 
@@ -560,6 +593,40 @@ TEST_F(LibraryFrameWindow, NewLibraryMakesListsAndRefusesATakenName)
     Frame().OnNewLibrary();
     EXPECT_EQ(Frame().GetDocument().GetLibraryPath(1), Path("F.quorlibrary"));
     SetModalDialogRunner(previous);
+}
+
+TEST_F(LibraryFrameWindow, NewLibraryRefusesANameThatLeavesThePickedFolder)
+{
+    MakeFolder(Path("F"));
+    bool stayedOpen = false;
+    const ModalDialogRunner previous = SetModalDialogRunner([&](QDialog& dialog) {
+        auto& picker = static_cast<CLibraryFolderDlg&>(dialog);
+        picker.SetSelectedFolder(Path("F"));
+        picker.GetNameEdit()->setText(QStringLiteral("../escape"));
+        picker.accept();
+        stayedOpen = picker.result() != QDialog::Accepted;
+        return picker.result();
+    });
+    Frame().OnNewLibrary();
+    SetModalDialogRunner(previous);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], LoadQString(kStrLibraryNameNotSingle));
+    EXPECT_FALSE(PathExists(Path("escape.quorlibrary")));
+    EXPECT_EQ(Frame().GetDocument().GetLibraryCount(), 0);
+}
+
+TEST_F(LibraryFrameWindow, TheItemCountIsNeverCut)
+{
+    CLibraryFooter* footer = Frame().GetFooter();
+    QLabel* count = footer->GetCountLabel();
+    for (const int n : {3, 2004, 123456789}) {
+        footer->SetItemCount(n);
+        EXPECT_EQ(count->text(), QString::number(n) + QStringLiteral(" Items"));
+        EXPECT_GE(count->width(), count->fontMetrics().horizontalAdvance(count->text())) << n;
+        EXPECT_LE(count->geometry().right(), footer->width() - 8) << n;
+        EXPECT_GE(count->x(), 0) << n;
+    }
 }
 
 TEST_F(LibraryFrameWindow, OpenLibraryListsAFolderButNotTheRoot)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -78,6 +79,38 @@ std::string Name(const CVQShape* shape)
     CString f[5];
     shape->GetInfo(f[0], f[1], f[2], f[3], f[4]);
     return std::string(f[0].c_str());
+}
+
+// The picture beside a copied symbol holds the whole object, its pen on
+// every side: the outermost row and column each way are drawn on.
+TEST(SymbolClipboardTest, TheSymbolsPictureKeepsEveryEdgeOfTheObject)
+{
+    CSymbolLibraryDoc doc;
+    constexpr Fixed kInch = 72 * 65536;
+    auto* rect = WithPoints(new CVQRectangle(CVQRectangle::kCornerDrawn),
+                            {LongPoint{0, 0}, LongPoint{2 * kInch, 0}, LongPoint{2 * kInch, kInch}, LongPoint{0, kInch}});
+    PenModel pen = rect->GetPenModel();
+    pen.m_kind = kPaintColor;
+    pen.m_value = std::int32_t(RGB(0, 0, 0));
+    rect->CopyPenModelFrom(pen);
+    rect->UpdateExtents();
+    const std::unique_ptr<CVQRectangle> owned(rect);
+    const QImage picture = RenderSymbolPicture(doc, *rect);
+    ASSERT_FALSE(picture.isNull());
+    const auto drawn = [&](int x0, int y0, int dx, int dy, int n) {
+        int count = 0;
+        for (int i = 0; i < n; ++i)
+            count += picture.pixel(x0 + dx * i, y0 + dy * i) != qRgb(255, 255, 255) ? 1 : 0;
+        return count;
+    };
+    const int w = picture.width();
+    const int h = picture.height();
+    EXPECT_GE(w, 144);
+    EXPECT_GE(h, 72);
+    EXPECT_GT(drawn(0, 0, 0, 1, h), h / 2) << "left column";
+    EXPECT_GT(drawn(w - 1, 0, 0, 1, h), h / 2) << "right column";
+    EXPECT_GT(drawn(0, 0, 1, 0, w), w / 2) << "top row";
+    EXPECT_GT(drawn(0, h - 1, 1, 0, w), w / 2) << "bottom row";
 }
 
 TEST(SymbolClipboardTest, ASymbolPlacedOrCopiedCarriesTheGradientsItUses)

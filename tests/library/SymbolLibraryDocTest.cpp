@@ -261,6 +261,8 @@ TEST(SymbolLibraryDocTest, DamagedAndHostileFilesAreRefusedWithTheirCause)
         {"more gradients than the table holds", tooMany.data, Cause::Damaged},
         {"unknown resolution", CurrentFile(99, 4, [](Bytes& b) { b.i32(0); }).data, Cause::Damaged},
         {"scale index past the table", CurrentFile(28, 500, [](Bytes& b) { b.i32(0); }).data, Cause::Damaged},
+        {"scale index 0", CurrentFile(72, 0, [](Bytes& b) { b.i32(0); }).data, Cause::Damaged},
+        {"scale index below the custom scale", CurrentFile(72, -2, [](Bytes& b) { b.i32(0); }).data, Cause::Damaged},
         {"a drawing object in place of a symbol", wrongClass.data, Cause::Damaged},
         {"a symbol inside a symbol", entryInEntry.data, Cause::Damaged},
         {"an empty symbol", nullEntry.data, Cause::Damaged},

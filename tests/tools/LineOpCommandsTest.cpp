@@ -131,6 +131,29 @@ TEST_F(LineOpCommands, FilletOfACornerAddsTheArcAndUndoRemovesIt)
     EXPECT_EQ(DocBytes(), before);
 }
 
+// While the fillet candidates wait for their click, the commands that
+// arrange the selection wait too; ended with Esc, they come back.
+TEST_F(LineOpCommands, TheArrangeCommandsWaitWhileFilletWaitsForItsClick)
+{
+    CVQShape* a = AddLine(100, 200, 300, 200);
+    CVQShape* b = AddLine(200, 100, 200, 300);
+    Select({a, b});
+    const UINT arrange[] = {kCmdBringToFront, kCmdSendToBack, kCmdMoveForward, kCmdMoveBack,
+                            kCmdRotate, kCmdRotateToZero, kCmdFlipHorizontal, kCmdFlipVertical,
+                            kCmdAlignLeft, kCmdAlignMiddleLeftRight, kCmdMove, kCmdRotate90};
+    for (const UINT id : arrange)
+        EXPECT_TRUE(Enabled(id)) << id;
+    Run(kModeToolFillet);
+    ASSERT_EQ(m_view->m_modeTool, kModeToolFillet);
+    for (const UINT id : arrange)
+        EXPECT_FALSE(Enabled(id)) << id;
+    m_view->OnKeyDown(VK_ESCAPE, false);
+    ASSERT_EQ(m_view->m_modeTool, 0u);
+    Select({a, b});
+    for (const UINT id : arrange)
+        EXPECT_TRUE(Enabled(id)) << id;
+}
+
 TEST_F(LineOpCommands, CrossingLinesWaitForAClickInACorner)
 {
     CVQShape* a = AddLine(100, 200, 300, 200);

@@ -19,15 +19,19 @@
 #include "model/VQRndRectangle.h"
 #include "model/VQText.h"
 #include "platform/ModalDialog.h"
+#include "platform/OwnerDrawMenu.h"
 #include "view/SelectSpecial.h"
 #include "view/SelectSpecialDlg.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QTest>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -350,6 +354,83 @@ TEST_F(SelectSpecialCommand, TheDialogOffersSubtypesForShapesAndDimensionsAndEna
     EXPECT_EQ(c.fillValue, 0);
     EXPECT_EQ(c.weightValue, 1);
     EXPECT_EQ(c.styleValue, 0);
+}
+
+// The swatches open the drawing's popups; a choice made with the mouse in
+// a popup is the value the dialog selects by.
+TEST_F(SelectSpecialCommand, TheSwatchPopupsGiveTheEntryClicked)
+{
+    UINT choose = 0;
+    std::set<UINT> shown;
+    const OwnerDrawMenuHook previous = SetOwnerDrawMenuHook([&](QWidget* popup, COwnerDrawMenu& menu) {
+        int chosen = -1;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            shown.insert(menu.GetMenuItemID(i));
+            if (menu.GetMenuItemID(i) == choose)
+                chosen = i;
+        }
+        if (chosen < 0) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return;
+        }
+        const RECT r = menu.GetItemRect(chosen);
+        const QPoint at((r.left + r.right) / 2 + COwnerDrawMenu::kBorder, (r.top + r.bottom) / 2 + COwnerDrawMenu::kBorder);
+        QTest::mouseMove(popup, at);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+    });
+    CSelectSpecialDlg dialog(m_doc, C());
+    dialog.PenCheck()->setChecked(true);
+    dialog.FillCheck()->setChecked(true);
+    dialog.StyleCheck()->setChecked(true);
+    const struct {
+        const char* what;
+        QToolButton* swatch;
+        UINT id;
+        std::function<int()> value;
+        int expected;
+    } cases[] = {
+        // Colour popups: the none cell first, then palette entry i.
+        {"pen colour 5", dialog.PenColorSwatch(), 47000 + 1 + 5, [&] { return dialog.Criteria().penValue; }, 5},
+        {"fill colour 0", dialog.FillColorSwatch(), 47000 + 1 + 0, [&] { return dialog.Criteria().fillValue; }, 0},
+        {"pen colour none", dialog.PenColorSwatch(), 47000, [&] { return dialog.Criteria().penValue; }, -1},
+        {"line style 3", dialog.StyleSwatch(), 33000 + 3, [&] { return dialog.Criteria().styleValue; }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose = c.id;
+        shown.clear();
+        c.swatch->click();
+        ASSERT_TRUE(shown.count(c.id));
+        EXPECT_EQ(c.value(), c.expected);
+    }
+    // Dismissed, the popup changes nothing.
+    choose = 0;
+    dialog.PenColorSwatch()->click();
+    EXPECT_EQ(dialog.Criteria().penValue, -1);
+    SetOwnerDrawMenuHook(previous);
+}
+
+// The dialog shows what it selects by: the subtype's label only with the
+// subtype list, and the line style as its picture.
+TEST_F(SelectSpecialCommand, TheDialogShowsTheSubtypeLabelWithItsListAndTheStyleAsAPicture)
+{
+    CSelectSpecialDlg dialog(m_doc, C());
+    EXPECT_FALSE(dialog.SubtypeLabel()->isVisibleTo(&dialog));
+    dialog.SetType(C::kDimension);
+    EXPECT_TRUE(dialog.SubtypeLabel()->isVisibleTo(&dialog));
+    dialog.SetType(C::kText);
+    EXPECT_FALSE(dialog.SubtypeLabel()->isVisibleTo(&dialog));
+
+    QImage pictures[2];
+    for (int style : {0, 4}) {
+        dialog.SetStyleValue(style);
+        EXPECT_TRUE(dialog.StyleSwatch()->text().isEmpty()) << style;
+        const QIcon icon = dialog.StyleSwatch()->icon();
+        ASSERT_FALSE(icon.isNull()) << style;
+        pictures[style ? 1 : 0] = icon.pixmap(dialog.StyleSwatch()->iconSize()).toImage();
+    }
+    // Two styles, two pictures.
+    EXPECT_NE(pictures[0], pictures[1]);
 }
 
 TEST_F(SelectSpecialCommand, FieldCriteriaComeFromTheObjectInformationDialog)

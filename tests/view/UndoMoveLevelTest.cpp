@@ -384,6 +384,27 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
     }
 }
 
+// The view's move asks the same: a nudge of such a dimension is recorded
+// by the drawing's bytes, so that Undo gives the label back as it was.
+TEST(MoveLevel, MoveThenUndoGivesBackADimensionWhoseLabelItsAnchorWouldNotGive)
+{
+    EveryKindView d;
+    CVQAssocDim* owner = nullptr;
+    for (CVQShape* shape : d.doc.GetLayer(0)->m_shapes)
+        if (auto* dimension = dynamic_cast<CVQAssocDim*>(shape); dimension && dimension->GetDimStr() && !owner)
+            owner = dimension;
+    ASSERT_NE(owner, nullptr);
+    owner->GetDimStr()->m_corners[2].x += 65536;
+    const QByteArray before = DrawingSnapshotBytes(d.doc);
+    d.view->Services().SelectShape(owner, false, false);
+    d.view->OnKeyDown(VK_RIGHT, false);
+    ASSERT_EQ(d.view->UndoHistory().GetUndoCount(), 1);
+    EXPECT_FALSE(d.view->UndoHistory().GetUndoItem(0).m_moveToNext);
+    ASSERT_NE(DrawingSnapshotBytes(d.doc), before);
+    d.view->UndoAction();
+    EXPECT_EQ(DrawingSnapshotBytes(d.doc), before);
+}
+
 TEST(MoveLevel, AChangeNoLevelRecordsIsUndoneWithTheMoveAsByBytes)
 {
     // A nudge, then the active layer changed or a layer's state cycled from

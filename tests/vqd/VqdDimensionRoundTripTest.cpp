@@ -412,6 +412,52 @@ TEST_F(VqdDimensionRoundTripTest, OutlineStartingWithAnOffCircleArcKeepsItsStart
 }
 
 // An empty text writes no record, and its links are left out.
+// The head's bits of a pen's style 6 and 7 hold a text's vertical
+// alignment: whatever a text's pen says, it comes back aligned as it was.
+TEST_F(VqdDimensionRoundTripTest, ATextsPenStyleIsNoAlignment)
+{
+    const struct {
+        BYTE penStyle;
+        std::int16_t vJustify;
+    } cases[] = {{0x80, TextParams::kJustifyTop},    {0xC0, TextParams::kJustifyTop},
+                 {0x40, TextParams::kJustifyTop},    {0x80, TextParams::kJustifyMiddle},
+                 {0x40, TextParams::kJustifyBottom}, {0xC0, TextParams::kJustifyMiddle}};
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    CStyledTextStyle plain;
+    plain.m_font = TextParams().m_font;
+    std::strcpy(plain.m_font.lfFaceName, "Arial");
+    plain.m_font.lfCharSet = 0;
+    plain.m_font.lfHeight = -16;
+    int n = 0;
+    for (const auto& c : cases) {
+        auto* text = new CVQText(CVQText::kFixedFrame);
+        const LongPoint frame[] = {P(0, 30 * n), P(40, 30 * n), P(40, 30 * n + 20), P(0, 30 * n + 20)};
+        for (int i = 0; i < 4; ++i)
+            text->SetShapePoint(i, frame[i]);
+        text->m_textParams.m_vJustify = c.vJustify;
+        for (const char ch : std::string("Plan"))
+            text->GetBody().AppendChar(ch, plain);
+        PenModel pen = text->GetPenModel();
+        pen.m_flags = BYTE((pen.m_flags & 0x3F) | c.penStyle);
+        text->CopyPenModelFrom(pen);
+        text->UpdateExtents();
+        doc.GetLayer(0)->m_shapes.Add(text);
+        ++n;
+    }
+    const Bytes file = WriteToBytes(doc);
+    CSolvaneDoc read;
+    NewDrawing(read);
+    FileProblem problem;
+    ASSERT_TRUE(ReadBytes(read, file, problem));
+    ASSERT_EQ(read.GetLayer(0)->m_shapes.GetSize(), int(std::size(cases)));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto* text = dynamic_cast<const CVQText*>(read.GetLayer(0)->m_shapes[int(k)]);
+        ASSERT_NE(text, nullptr) << k;
+        EXPECT_EQ(text->GetTextParams().m_vJustify, cases[k].vJustify) << k;
+    }
+}
+
 TEST_F(VqdDimensionRoundTripTest, EmptyTextWritesNothing)
 {
     CSolvaneDoc doc;
