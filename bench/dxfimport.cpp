@@ -5,6 +5,9 @@
 // the process's peak resident memory and what it holds once the drawing is
 // made. A second drawing makes the same number of objects from blocks: 1,000
 // blocks of N / 100,000 entities each, every block inserted 100 times.
+// A third is mostly layers (10,000 and 100,000 of them, one entity on each),
+// beside its own bytes read: making the layers is linear, so the time per
+// layer stays the same from 10,000 to 100,000.
 
 #include "FormatBenchmarks.h"
 #include "document/Layer.h"
@@ -47,7 +50,7 @@ public:
 // A drawing of n entities on ten layers, in rows: a quarter each of lines,
 // arcs, five-vertex polylines with a bulge, and texts. From blocks: the same
 // kinds in 1,000 blocks, each inserted 100 times in rows on the ten layers.
-std::string MakeDxf(int n, bool blocks)
+std::string MakeDxf(int n, bool blocks, int layers = 10)
 {
     std::string out;
     out.reserve(std::size_t(n) * 150 + 4096);
@@ -71,11 +74,11 @@ std::string MakeDxf(int n, bool blocks)
     pair(2, "TABLES");
     pair(0, "TABLE");
     pair(2, "LAYER");
-    for (int l = 0; l < 10; ++l) {
+    for (int l = 0; l < layers; ++l) {
         pair(0, "LAYER");
         pair(2, "L" + std::to_string(l));
         pair(70, "0");
-        pair(62, std::to_string(l + 1));
+        pair(62, std::to_string(l % 255 + 1));
         pair(6, "CONTINUOUS");
     }
     pair(0, "ENDTAB");
@@ -153,7 +156,7 @@ std::string MakeDxf(int n, bool blocks)
         }
     }
     for (int i = 0; i < (blocks ? 0 : n); ++i)
-        entity(i, (i % 1000) * 10.0, (i / 1000) * 10.0, "L" + std::to_string(i % 10));
+        entity(i, (i % 1000) * 10.0, (i / 1000) * 10.0, "L" + std::to_string(i % layers));
     pair(0, "ENDSEC");
     pair(0, "EOF");
     return out;
@@ -163,10 +166,10 @@ struct DxfFile {
     QTemporaryDir dir;
     QString path;
     qint64 size = 0;
-    DxfFile(int n, bool blocks)
+    DxfFile(int n, bool blocks, int layers = 10)
     {
         path = dir.filePath(QStringLiteral("plan.dxf"));
-        const std::string text = MakeDxf(n, blocks);
+        const std::string text = MakeDxf(n, blocks, layers);
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             size = f.write(text.data(), qint64(text.size()));
@@ -179,6 +182,16 @@ const DxfFile& FileOf(int n, bool blocks)
     auto& f = files[{n, blocks}];
     if (!f)
         f = std::make_unique<DxfFile>(n, blocks);
+    return *f;
+}
+
+// The drawing of n layers, each holding one of its n entities.
+const DxfFile& LayersFile(int n)
+{
+    static std::map<int, std::unique_ptr<DxfFile>> files;
+    auto& f = files[n];
+    if (!f)
+        f = std::make_unique<DxfFile>(n, false, n);
     return *f;
 }
 
@@ -254,6 +267,66 @@ void BM_ImportDxf(benchmark::State& state)
     state.counters["held_MB"] = held;
     state.counters["peak_MB"] = PeakMegabytes();
 }
+
+void BM_ReadLayersBytesAndSplitLines(benchmark::State& state)
+{
+    const DxfFile& file = LayersFile(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray bytes;
+        FileProblem problem;
+        const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+            return ends.size;
+        };
+        if (!ReadWholeFile(file.path, bytes, problem, whole))
+            state.SkipWithError("the file did not read");
+        std::size_t lines = 0;
+        const char* p = bytes.constData();
+        const char* end = p + bytes.size();
+        while (p < end) {
+            const void* newline = std::memchr(p, '\n', std::size_t(end - p));
+            if (!newline)
+                break;
+            p = static_cast<const char*>(newline) + 1;
+            ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ImportDxfLayers(benchmark::State& state)
+{
+    const DxfFile& file = LayersFile(int(state.range(0)));
+    for (auto _ : state) {
+        auto doc = std::make_unique<CSolvaneDoc>();
+        doc->m_pageSizeFromPrinter = 0;
+        doc->OnNewDocument(nullptr);
+        QuietHost host;
+        FileProblem problem;
+        // Its layers and layer "0".
+        if (ImportDWG(*doc, file.path, 100.0, true, host, problem) != 1
+            || doc->GetLayerCount() != state.range(0) + 1) {
+            state.SkipWithError("the drawing did not import");
+            break;
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    // Items are layers: the time of one stays the same at ten times as many.
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void LayerCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"layers"});
+    for (const int n : {10000, 100000})
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ReadLayersBytesAndSplitLines)->Apply(LayerCounts);
+BENCHMARK(BM_ImportDxfLayers)->Apply(LayerCounts);
 
 // Second argument 1: the drawing made from blocks.
 void Sizes(benchmark::internal::Benchmark* b)

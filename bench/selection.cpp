@@ -49,6 +49,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,110 @@ void BM_SelectNone(benchmark::State& state)
         seconds += Seconds(start);
     }
     Report(state, objects, seconds, "walk");
+}
+
+// The plain deselect a click on empty space makes, without its undo step:
+// everything selected on a freshly opened drawing, then the selection
+// cleared and the window repainted.
+void BM_DeselectBaseline(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene = MakeScene(objects);
+        scene.view->OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+        scene.view->UpdateWindow();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        scene.view->Selecting().DeselectAll();
+        scene.view->UpdateWindow();
+        seconds += Seconds(start);
+        state.PauseTiming();
+        scene.view.reset();
+        scene.doc.reset();
+        state.ResumeTiming();
+    }
+    SetBaseline(state, objects, seconds, "deselect");
+}
+
+// A point of the window away from every object and handle (right of the
+// sheet at the zoom the drawing opens at), or none.
+std::optional<POINT> EmptySpace(Scene& scene)
+{
+    CSolvaneView& view = *scene.view;
+    const RECT client = view.GetClientRect();
+    const CLayer& layer = *scene.doc->GetActiveLayer();
+    LongRect all;
+    layer.GetExtents(all, false);
+    RECT drawn{};
+    view.Services().GetMapper().LPtoDPRect(drawn, all);
+    const POINT o = view.Services().GetScrollOrigin(true);
+    const POINT p{client.right - 24, (client.top + client.bottom) / 2};
+    if (p.x + o.x <= drawn.right + 24)
+        return std::nullopt;
+    return p;
+}
+
+// A click on empty space with everything selected, as the user clears the
+// selection: the press and release through the arrow tool (its Reselect
+// step recorded, the selection cleared) and the repaint it causes, on a
+// freshly opened drawing (first_ms, and ms: the figure against the plain
+// deselect), then again on the same drawing (warm_ms); ready_ms: from the
+// first click until the next command could start (any work the step left
+// on other threads done).
+void BM_ClickOnEmptySpace(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    constexpr int kWarm = 3;
+    double first = 0, ready = 0, warm = 0;
+    bool wrong = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene = MakeScene(objects);
+        ScriptedPressView& view = *scene.view;
+        const std::optional<POINT> at = EmptySpace(scene);
+        if (!at) {
+            wrong = true;
+            state.ResumeTiming();
+            break;
+        }
+        const POINT client = *at;
+        view.m_script = [client](ScriptedTrackSource& source) {
+            source.SetCursorPos(client);
+            source.Add(TrackEvent::Release(MK_LBUTTON, client.x, client.y), 10);
+        };
+        const auto click = [&] {
+            view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr);
+            view.UpdateWindow();
+            const int levels = view.GetUndoPosition();
+            const auto start = std::chrono::steady_clock::now();
+            view.OnLButtonDown(MK_LBUTTON, client);
+            view.UpdateWindow();
+            const double seconds = Seconds(start);
+            view.UndoHistory().FinishDrawingAside();
+            const double settled = Seconds(start);
+            wrong = wrong || !view.GetSelection().empty() || view.GetUndoPosition() != levels + 1;
+            return std::pair{seconds, settled};
+        };
+        state.ResumeTiming();
+        const auto [seconds, settled] = click();
+        first += seconds;
+        ready += settled;
+        state.PauseTiming();
+        for (int i = 0; i < kWarm; ++i)
+            warm += click().first / kWarm;
+        scene.view.reset();
+        scene.doc.reset();
+        state.ResumeTiming();
+    }
+    if (wrong)
+        state.SkipWithError("no empty space in view, or the click did not clear the selection as one step");
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["first_ms"] = first / runs * 1000.0;
+    state.counters["warm_ms"] = warm / runs * 1000.0;
+    state.counters["ready_ms"] = ready / runs * 1000.0;
+    Report(state, objects, first, "deselect");
 }
 
 void BM_MarqueeAll(benchmark::State& state)
@@ -1101,6 +1206,8 @@ void Register(int objects)
     add("BM_SelectAll", BM_SelectAll, million ? 3 : 10);
     add("BM_SelectNone", BM_SelectNone, million ? 3 : 10);
     add("BM_MarqueeAll", BM_MarqueeAll, million ? 3 : 10);
+    add("BM_DeselectBaseline", BM_DeselectBaseline, million ? 2 : 3);
+    add("BM_ClickOnEmptySpace", BM_ClickOnEmptySpace, million ? 2 : 3);
     add("BM_DragStart", BM_DragStart, million ? 3 : 5);
     add("BM_SelectAllAndDragStart", BM_SelectAllAndDragStart, million ? 3 : 5);
     add("BM_PressAndDragStart", BM_PressAndDragStart, million ? 3 : 5);

@@ -26,6 +26,7 @@
 #include "model/VQCircle.h"
 #include "model/VQGroupShape.h"
 #include "model/VQCubicShape.h"
+#include "model/VQEllipse.h"
 #include "model/VQMetaPolyShape.h"
 #include "model/VQParallelLine.h"
 #include "model/VQParallelPolygon.h"
@@ -244,6 +245,22 @@ void WriteSeeds(const std::string& folder)
     texts.OnNewDocument(nullptr);
     AddTexts(texts, *texts.GetLayer(0));
     WriteSeed(folder, "texts", Write(texts));
+    // Turned ellipses, kept as their centre, radii and turn: a read makes
+    // the corners, a save takes the centre and radii back from them.
+    CSolvaneDoc ellipses;
+    ellipses.OnNewDocument(nullptr);
+    for (int k = 0; k < 4; ++k) {
+        const Fixed rotation = (7 + 41 * k) * 0x10000;
+        const LongPoint centre = P(50 + 10 * k, 40);
+        const LongPoint flat[4] = {P(10, 20), P(90 + k, 20), P(90 + k, 61), P(10, 61)};
+        auto* ellipse = new CVQEllipse(k % 2 ? CVQRectangle::kCornerDrawn : CVQRectangle::kCentreDrawn);
+        for (int i = 0; i < 4; ++i)
+            ellipse->SetShapePoint(i, RotatePointAbout(flat[i], rotation, centre));
+        ellipse->m_rotation = rotation;
+        ellipse->UpdateExtents();
+        ellipses.GetLayer(0)->m_shapes.Add(ellipse);
+    }
+    WriteSeed(folder, "turned-ellipses", Write(ellipses));
 }
 
 } // namespace

@@ -68,9 +68,16 @@ bool ParseDialogNumber(const QString& text, double& out)
     return LeadingNumber(text, out, whole) && whole;
 }
 
-CDWGUnitsDlg::CDWGUnitsDlg(const CSolvaneDoc& doc, QWidget* parent)
+CDWGUnitsDlg::CDWGUnitsDlg(const CSolvaneDoc& doc, QWidget* parent, const std::optional<Preset>& declared)
     : QDialog(parent), m_unitCount(doc.m_englishUnits ? 12.0 : 1000.0), m_choice(doc.m_englishUnits ? 0 : 1)
 {
+    if (declared && declared->count > 0.0 && std::isfinite(declared->count)) {
+        // The declared unit in both presets: a foot is 0.3048 metres.
+        m_perMetre = declared->metric ? declared->count : declared->count / 0.3048;
+        m_perFoot = declared->metric ? declared->count * 0.3048 : declared->count;
+        m_unitCount = declared->count;
+        m_choice = declared->metric ? 1 : 0;
+    }
     setWindowTitle(LoadQString(kTitle));
     auto* explanation = new QLabel(LoadQString(kExplanation), this);
     m_pCount = new QLineEdit(NumberText(m_unitCount), this);
@@ -124,16 +131,17 @@ void CDWGUnitsDlg::Swap(double from, double to)
     double value = 0.0;
     bool whole = false;
     LeadingNumber(m_pCount->text().trimmed(), value, whole);
-    if (value == from)
+    // The edit shows a preset to 15 digits.
+    if (value == from || std::fabs(value - from) <= std::fabs(from) * 1e-12)
         m_pCount->setText(NumberText(to));
 }
 
 void CDWGUnitsDlg::OnPerFoot()
 {
-    Swap(1000.0, 12.0);
+    Swap(m_perMetre, m_perFoot);
 }
 
 void CDWGUnitsDlg::OnPerMetre()
 {
-    Swap(12.0, 1000.0);
+    Swap(m_perFoot, m_perMetre);
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class CSolvaneDoc;
 class QLineEdit;
 class QRadioButton;
@@ -12,8 +14,15 @@ class QRadioButton;
 class CDWGUnitsDlg : public QDialog {
     Q_OBJECT
 public:
-    // 12 per foot for a drawing of English units, else 1000 per metre.
-    explicit CDWGUnitsDlg(const CSolvaneDoc& doc, QWidget* parent = nullptr);
+    // The unit a file declares, as a count per foot or per metre.
+    struct Preset {
+        double count;
+        bool metric;
+    };
+    // 12 per foot for a drawing of English units, else 1000 per metre; a
+    // file's declared unit when given, each preset then its count.
+    explicit CDWGUnitsDlg(const CSolvaneDoc& doc, QWidget* parent = nullptr,
+                          const std::optional<Preset>& declared = std::nullopt);
 
     double GetUnitCount() const { return m_unitCount; }
     bool IsMetric() const { return m_choice != 0; }
@@ -22,8 +31,9 @@ public:
     // number or a count of 0 or less; the dialog then stays open.
     bool SaveData();
     void accept() override;
-    // The presets: 1000 becomes 12 and 12 becomes 1000; anything else the
-    // edit holds stays.
+    // The presets: 1000 becomes 12 and 12 becomes 1000 (for a declared
+    // unit, its counts per metre and per foot); anything else the edit
+    // holds stays.
     void OnPerFoot();
     void OnPerMetre();
 
@@ -36,6 +46,9 @@ private:
 
     double m_unitCount;
     int m_choice;
+    // The counts the two presets give.
+    double m_perFoot = 12.0;
+    double m_perMetre = 1000.0;
 };
 
 // Parses a number the way the framework's dialog exchange does: blanks and

@@ -181,6 +181,10 @@ bool ExportDrawingPicture(CSolvaneDoc& document, const QString& path, FileProble
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    // The file says the resolution it was drawn at: 72 pixels to the inch.
+    constexpr int kDotsPerMetre = 2835;   // 72 / 0.0254
+    picture.setDotsPerMeterX(kDotsPerMetre);
+    picture.setDotsPerMeterY(kDotsPerMetre);
     QImageWriter writer(&buffer, kind == ExportPictureKind::Png ? "png" : "jpeg");
     if (kind == ExportPictureKind::Jpeg) {
         writer.setQuality(100);

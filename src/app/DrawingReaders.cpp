@@ -60,10 +60,15 @@ void PlaceBitmapInDrawing(CSolvaneDoc& document, Dib&& bitmap, int width, int he
 bool AskImportUnits(CSolvaneDoc& document, double& units, bool& metric)
 {
     QWidget* parent = QApplication::activeWindow();
+    // A count given on the way in is the unit the file declares: the DWG
+    // Units dialog proposes it.
+    std::optional<CDWGUnitsDlg::Preset> declared;
+    if (units > 0.0)
+        declared = CDWGUnitsDlg::Preset{units, metric};
     CScaleUnitsDlg scale(document, true, parent);
     if (scale.exec() != QDialog::Accepted)
         return false;
-    CDWGUnitsDlg dwgUnits(document, parent);
+    CDWGUnitsDlg dwgUnits(document, parent, declared);
     if (dwgUnits.exec() != QDialog::Accepted)
         return false;
     units = dwgUnits.GetUnitCount();

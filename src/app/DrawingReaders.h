@@ -17,7 +17,8 @@ class CSolvaneDoc;
 struct DrawingReaders {
     // .dwg and .dxf: the Document Scale & Units dialog in import mode, then
     // the DWG units dialog; false when either is cancelled. Sets the units
-    // per foot (or per metre) and the metric flag.
+    // per foot (or per metre) and the metric flag; a count above 0 given
+    // on the way in is the unit the file declares, which the dialog proposes.
     std::function<bool(CSolvaneDoc&, double& units, bool& metric)> askImportUnits;
     // The import: 1 done, 0 failed (with the cause in problem, as far as it
     // is known), -1 abandoned (nothing to report).

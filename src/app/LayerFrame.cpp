@@ -145,6 +145,8 @@ QMenu* CLayerFrame::GetMenu()
 
 void CLayerFrame::UpdateButtons()
 {
+    // Without a drawing there is nowhere to add a layer.
+    m_pNew->setEnabled(m_doc.GetDrawing() != nullptr);
     m_pDelete->setEnabled(m_doc.CanDelete());
     m_pMerge->setEnabled(m_doc.CanMerge());
 }

@@ -38,6 +38,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -695,7 +696,37 @@ void CMainFrame::OnMoreWindows()
 
 void CMainFrame::OnWindowCascade()
 {
-    m_pMdiArea->cascadeSubWindows();
+    // Each window a title bar below and right of the one behind it, all of
+    // one size: as large as the area leaves with all of them stacked, and
+    // never less than two thirds of it (the toolkit's own cascade gives
+    // every window its smallest size). A window that would reach past the
+    // area starts the stack again at the top left. The window in front
+    // stays in front.
+    QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (window->isVisible() && !window->isMinimized())
+            windows.push_back(window);
+    }
+    if (windows.empty())
+        return;
+    const QSize area = m_pMdiArea->viewport()->size();
+    const int step = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()) + 2;
+    const int stacked = int(windows.size()) - 1;
+    const int width = std::min(area.width(), std::max(area.width() - stacked * step, area.width() * 2 / 3));
+    const int height = std::min(area.height(), std::max(area.height() - stacked * step, area.height() * 2 / 3));
+    int place = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (window->isMaximized())
+            window->showNormal();
+        if (place * step + width > area.width() || place * step + height > area.height())
+            place = 0;
+        window->setGeometry(place * step, place * step, std::max(width, 1), std::max(height, 1));
+        window->raise();
+        ++place;
+    }
+    if (active)
+        m_pMdiArea->setActiveSubWindow(active);
 }
 
 void CMainFrame::OnWindowTile()

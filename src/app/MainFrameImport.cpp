@@ -72,6 +72,8 @@ QString ChooseFileToOpen(QWidget* parent, const QString& folder, const QStringLi
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    // The types' names carry their patterns already.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setDirectory(folder);
     dialog.setNameFilters(filters);
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -130,6 +132,8 @@ void CMainFrame::OnExportFile()
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("png"));
+        // The types' names carry their patterns already.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(NameFilters(kExportTypes));
         dialog.setDirectory(Folder(kExportFolder));
         dialog.selectFile(WithoutExtension(doc->GetTitle()) + QStringLiteral(".png"));

@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -929,6 +931,35 @@ void CRibbonBar::HitTestItem(POINT point, int& group, int& item) const
             }
         }
     }
+}
+
+QString CRibbonBar::ItemToolTip(POINT point) const
+{
+    int group = -1;
+    int item = -1;
+    HitTestItem(point, group, item);
+    // Only an item shrunk to its small picture has lost its label.
+    if (group < 0 || item < 0 || group < std::max(m_nCollapseLevel, 0))
+        return {};
+    const CItem& shown = m_arrTabs[size_t(m_nActiveTab)].m_arrGroups[size_t(group)].m_arrItems[size_t(item)];
+    QString text = shown.m_strLabel.simplified();
+    if (text.isEmpty())
+        text = LoadQString(UINT(shown.m_nID)).section(QLatin1Char('\n'), 0, 0);
+    return text;
+}
+
+bool CRibbonBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = ItemToolTip(POINT{help->pos().x(), help->pos().y()});
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return CBackBufferWnd::event(event);
 }
 
 void CRibbonBar::OnLButtonDown(POINT point)

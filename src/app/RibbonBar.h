@@ -147,6 +147,10 @@ public:
     void GetItemRects(int group, int item, RECT& outer, RECT& image, RECT& label) const;
     // The item under the client point: group and item, -1 for none.
     void HitTestItem(POINT point, int& group, int& item) const;
+    // The tooltip of the item under the client point: the label of an item
+    // shrunk to its small picture (or its command's prompt when it has no
+    // label); empty elsewhere, where the labels show.
+    QString ItemToolTip(POINT point) const;
     int GetHoverGroup() const { return m_nHoverGroup; }
     int GetHoverItem() const { return m_nHoverItem; }
 
@@ -167,6 +171,7 @@ public:
     bool IsHoverTimerRunning() const { return m_hoverTimer.isActive(); }
 
 protected:
+    bool event(QEvent* event) override;
     void OnPaint(CDC& dc) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

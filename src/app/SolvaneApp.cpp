@@ -27,6 +27,7 @@
 #include "platform/IdleDriver.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/SingleInstance.h"
 #include "render/DrawingPreferences.h"
@@ -53,6 +54,9 @@ const CSolvaneApp* g_drawingPreferencesOwner = nullptr;
 
 constexpr UINT kAppName = 135;            // "Solvane": the single instance's name
 constexpr UINT kOpenTitle = 61440;        // "Open"
+// Where the Open dialog was last left.
+const QString kOpenSettings = QStringLiteral("Settings");
+const QString kOpenFolder = QStringLiteral("OpenFolder");
 constexpr UINT kManualName = 673;         // "Solvane Manual.pdf"
 constexpr UINT kManualMissing = 671;      // "The document %s cannot be found..."
 constexpr UINT kManualNotOpened = 672;    // "The document %s cannot be opened..."
@@ -419,9 +423,15 @@ void CSolvaneApp::OnFileOpen()
         filters.append(QtNameFilter(name, pattern));
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
+    // The dialog starts in the folder of the last file chosen in it.
+    const QString folder = GetProfileString(kOpenSettings, kOpenFolder, QString());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    OpenDocumentFile(dialog.selectedFiles().front());
+    const QString chosen = dialog.selectedFiles().front();
+    WriteProfileString(kOpenSettings, kOpenFolder, QFileInfo(chosen).absolutePath());
+    OpenDocumentFile(chosen);
 }
 
 void CSolvaneApp::OnOpenRecentFile(UINT id)

@@ -17,7 +17,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -227,6 +229,24 @@ private:
     bool SaveDrawingAs(CSolvaneDoc& document);
     // The titles of every window of the drawing.
     void UpdateDrawingTitles(CSolvaneDoc& document);
+    // The file a document was read from or written to, as it was on disk
+    // then: a window whose file was replaced since is not brought forward
+    // in place of the file.
+    struct FileStamp {
+        QString path;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = -1;
+        std::int64_t modified = 0;   // nanoseconds
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> StampOf(const QString& path);
+    void NoteFileOnDisk(const CDocument& document);
+    // Whether the file at the document's path is no longer the one it was
+    // read from or last saved to.
+    bool FileChangedOnDisk(const CDocument& document) const;
+    // The other drawing that has the path open, if any.
+    CSolvaneDoc* DrawingWithPath(const QString& path, const CSolvaneDoc* except) const;
 
     QString m_strAppName;
     std::unique_ptr<SingleInstance> m_pInstance;
@@ -235,6 +255,7 @@ private:
     bool m_bStarted = false;
 
     CRecentFileList m_recentFiles{4};
+    std::map<const CDocument*, FileStamp> m_fileStamps;
     std::unique_ptr<CDocTemplate> m_pDrawingTemplate;
     std::unique_ptr<CSymbolTemplate> m_pSymbolTemplate;
     std::unique_ptr<CMainFrame> m_pMainFrame;

@@ -4,6 +4,7 @@
 #include "app/SolvaneApp.h"
 
 #include "app/ChildFrame.h"
+#include "app/DrawingImport.h"
 #include "app/MainFrame.h"
 #include "document/SolvaneDoc.h"
 #include "platform/DocTemplate.h"
@@ -13,9 +14,12 @@
 #include "platform/WaitCursor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,7 +129,14 @@ CDocument* CSolvaneApp::OpenDocumentFile(const QString& path)
     CDocTemplate::Confidence bestMatch = CDocTemplate::yesAttemptForeign;
     for (CDocTemplate* t : GetTemplates()) {
         CDocument* open = nullptr;
-        const CDocTemplate::Confidence match = t->MatchDocType(fullPath, &open);
+        CDocTemplate::Confidence match = t->MatchDocType(fullPath, &open);
+        if (match == CDocTemplate::yesAlreadyOpen && !open->IsModified() && FileChangedOnDisk(*open)) {
+            // The window shows a file that has been replaced since: the
+            // file is read again in place of the stale window, which holds
+            // no change of its own.
+            t->CloseDocument(open);
+            match = t->MatchDocType(fullPath, &open);
+        }
         if (match == CDocTemplate::yesAlreadyOpen) {
             if (CFrameWnd* frame = t->GetFirstFrame(open)) {
                 frame->ActivateFrame();
@@ -172,8 +183,14 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;
+        // The units dialog proposes the unit the file declares, when it
+        // declares one.
         double units = 0.0;
         bool metric = false;
+        if (!DeclaredImportUnits(fullPath, units, metric)) {
+            units = 0.0;
+            metric = false;
+        }
         // Without the import the file fails: its type cannot be opened yet.
         int result = 0;
         problem = FileProblem(FileProblem::Cause::TypeNotSupported);
@@ -183,8 +200,10 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
             if (r.askImportUnits(*document, units, metric))
                 result = r.importDWG(*document, fullPath, units, metric, problem);
         }
-        if (result == 1)
+        if (result == 1) {
+            FinishDrawingImport(*document);
             return document;
+        }
         if (result == 0)
             ShowOpenFailure(fullPath, problem);
         m_pDrawingTemplate->CloseDocument(document);
@@ -253,8 +272,12 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
     case OpenKind::Template:
         break;
     }
-    if (bestTemplate)
-        return bestTemplate->OpenDocumentFile(fullPath, true);
+    if (bestTemplate) {
+        CDocument* document = bestTemplate->OpenDocumentFile(fullPath, true);
+        if (document)
+            NoteFileOnDisk(*document);
+        return document;
+    }
     ShowOpenFailure(fullPath, problem);
     return nullptr;
 }
@@ -314,6 +337,7 @@ void CSolvaneApp::FinishForeignOpen(CSolvaneDoc& document, const QString& fullPa
     document.SetPathName(fullPath);
     document.SetTitle(QFileInfo(fullPath).fileName());
     m_recentFiles.Add(fullPath);
+    NoteFileOnDisk(document);
     // Save writes the same format to the same path.
     document.m_nativeFile = 1;
     UpdateActiveChildTitle();
@@ -323,4 +347,49 @@ void CSolvaneApp::UpdateActiveChildTitle()
 {
     if (CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr)
         child->OnUpdateFrameTitle(true);
+}
+
+std::optional<CSolvaneApp::FileStamp> CSolvaneApp::StampOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.path = path;
+    stamp.device = std::uint64_t(st.st_dev);
+    stamp.inode = std::uint64_t(st.st_ino);
+    stamp.size = std::int64_t(st.st_size);
+    stamp.modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+void CSolvaneApp::NoteFileOnDisk(const CDocument& document)
+{
+    if (const std::optional<FileStamp> stamp = StampOf(document.GetPathName()))
+        m_fileStamps[&document] = *stamp;
+    else
+        m_fileStamps.erase(&document);
+}
+
+bool CSolvaneApp::FileChangedOnDisk(const CDocument& document) const
+{
+    const auto found = m_fileStamps.find(&document);
+    // Only a stamp taken of this document's own file tells: another
+    // document may have been made where a closed one was.
+    if (found == m_fileStamps.end() || found->second.path != document.GetPathName())
+        return false;
+    const std::optional<FileStamp> now = StampOf(document.GetPathName());
+    return !now || !(*now == found->second);
+}
+
+CSolvaneDoc* CSolvaneApp::DrawingWithPath(const QString& path, const CSolvaneDoc* except) const
+{
+    if (!m_pDrawingTemplate || path.isEmpty())
+        return nullptr;
+    const QString full = FullDocumentPath(path);
+    for (CDocument* document : m_pDrawingTemplate->GetDocuments()) {
+        if (document != except && document->GetPathName() == full)
+            return dynamic_cast<CSolvaneDoc*>(document);
+    }
+    return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "platform/CmdUI.h"
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/WaitCursor.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr UINT kSaveAsTypes = 1057;   // the Save As dialog's types, "name|pattern|..."
 constexpr UINT kSaveAsTitle = 61441;  // "Save As"
+constexpr UINT kOpenInAnotherWindow = 62610;
 
 // The extension of a path (after its last '.'), without regard to case.
 bool HasExtension(const QString& path, const char* extension)
@@ -50,6 +52,8 @@ std::vector<CSolvaneApp::SaveAsType> CSolvaneApp::SaveAsTypes() const
 QString CSolvaneApp::ProposedSaveName(const CSolvaneDoc& document)
 {
     QString name = document.GetTitle();
+    // A drawing opened from a .vq60 file is proposed as one again.
+    const bool vq60 = document.m_nativeFile && !document.m_stationery && HasExtension(name, "vq60");
     // Stationery and files of another kind lose their own extension first.
     if (document.m_stationery || !document.m_nativeFile) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -59,7 +63,7 @@ QString CSolvaneApp::ProposedSaveName(const CSolvaneDoc& document)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
-    return name + QStringLiteral(".s55");
+    return name + (vq60 ? QStringLiteral(".vq60") : QStringLiteral(".s55"));
 }
 
 bool CSolvaneApp::SaveDrawing(CSolvaneDoc& document, bool saveAs)
@@ -99,6 +103,13 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
     if (!document.GetPathName().isEmpty())
         proposed = QFileInfo(document.GetPathName()).dir().filePath(proposed);
     CFileDialogEx dialog(m_pMainFrame.get(), LoadQString(kSaveAsTitle), proposed, filters);
+    // The type of the name proposed is the one selected.
+    for (const SaveAsType& t : types) {
+        if (HasExtension(proposed, PatternExtension(t.pattern).mid(1).toLatin1().constData())) {
+            dialog.selectNameFilter(QtNameFilter(t.name, t.pattern));
+            break;
+        }
+    }
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const int index = dialog.SelectedFilterIndex();
@@ -107,7 +118,22 @@ bool CSolvaneApp::SaveDrawingAs(CSolvaneDoc& document)
     // A name without any '.' takes the type's extension.
     if (!QFileInfo(chosen).fileName().contains(QLatin1Char('.')))
         chosen += PatternExtension(type.pattern);
-    return WriteDrawing(document, type.kind, FullDocumentPath(chosen));
+    const QString target = FullDocumentPath(chosen);
+    // A file another window has open is replaced only when the user says
+    // so, and that window then goes: left open it would show, and save
+    // over, what the file no longer holds.
+    CSolvaneDoc* other = DrawingWithPath(target, &document);
+    if (other) {
+        QString text = LoadQString(kOpenInAnotherWindow);
+        text.replace(QStringLiteral("%s"), QDir::toNativeSeparators(target));
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+            return false;
+    }
+    if (!WriteDrawing(document, type.kind, target))
+        return false;
+    if (other && DrawingWithPath(target, &document) == other)
+        m_pDrawingTemplate->CloseDocument(other);
+    return true;
 }
 
 bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QString& path)
@@ -144,6 +170,7 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
         document.SetPathName(path);
         document.SetTitle(QFileInfo(path).fileName());
         m_recentFiles.Add(path);
+        NoteFileOnDisk(document);
         if (kind == SaveKind::Stationery)
             document.m_stationery = 1;
         else

@@ -23,8 +23,8 @@ void CViewTemplate::LoadResources(UINT id)
     m_resourceId = id;
     m_accelerators.clear();
     if (id == kReportWindows) {
-        m_accelerators = {{kCmdReportInsertRow, int(Qt::CTRL | Qt::Key_I)},
-                          {kCmdReportDeleteRow, int(Qt::CTRL | Qt::Key_K)}};
+        m_accelerators = {{kCmdReportInsertRow, (Qt::CTRL | Qt::Key_I).toCombined()},
+                          {kCmdReportDeleteRow, (Qt::CTRL | Qt::Key_K).toCombined()}};
     }
 }
 

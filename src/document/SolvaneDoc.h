@@ -116,7 +116,7 @@ struct ReadDrawingFinish {
     // Attributes, layers and display settings shown again.
     bool refreshAttributes = true;
     // The views zoom again and scroll to this point.
-    std::optional<POINT> scroll;
+    std::optional<POINT> scroll = std::nullopt;
     // The drawing counts as changed (an import into a new drawing).
     bool modified = false;
 };

@@ -3,6 +3,7 @@
 
 #include "document/SolvaneDoc.h"
 #include "document/UnrecordedChange.h"
+#include "document/LayerBatch.h"
 
 #include "document/DocumentPrompts.h"
 #include "document/Layer.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -126,6 +128,85 @@ CLayer* CSolvaneDoc::InsertLayerSorted(const char* name)
     UpdateAllViews(nullptr, kHintActiveLayer, layer);
     SetModifiedFlag();
     return layer;
+}
+
+std::vector<CLayer*> InsertLayersSorted(CSolvaneDoc& doc, const std::vector<std::string>& names,
+                                        const std::function<void()>& made)
+{
+    std::vector<CLayer*> result(names.size(), nullptr);
+    if (names.empty())
+        return result;
+    doc.BeforeUnrecordedChange();
+    // As HideTempShownActiveLayer: an active layer shown for the while is hidden again.
+    if (doc.m_activeLayerTempShown) {
+        if (CLayer* active = doc.GetActiveLayer())
+            active->m_hidden = 1;
+        doc.m_activeLayerTempShown = 0;
+    }
+    // The names as InsertLayerSorted chooses them, each against the layers
+    // there and those chosen before it.
+    std::unordered_set<std::string> taken;
+    taken.reserve(doc.m_layers.size() + names.size());
+    for (const CLayer* layer : doc.m_layers)
+        taken.insert(layer->m_name);
+    std::vector<std::unique_ptr<CLayer>> fresh;
+    fresh.reserve(names.size());
+    std::vector<std::size_t> origin;
+    origin.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        CString chosen(names[i]);
+        bool cancelled = false;
+        while (taken.count(chosen)) {
+            CString typed = CodePage::FromUtf8(chosen);
+            if (!DocumentPrompts::Current().AskName(kLayerLabelString, typed)) {
+                cancelled = true;
+                break;
+            }
+            chosen = CodePage::ToUtf8(typed);
+        }
+        if (!cancelled) {
+            auto layer = std::make_unique<CLayer>();
+            layer->m_name = chosen;
+            layer->m_scaleIndex = doc.m_defaultLayerScale;
+            layer->m_gridIndex = CLayer::kDefaultGridIndex;
+            taken.insert(chosen);
+            fresh.push_back(std::move(layer));
+            origin.push_back(i);
+        }
+        if (made)
+            made();
+    }
+    if (fresh.empty())
+        return result;
+
+    // One by one, a name goes before the first layer there whose name is
+    // not less: before the first layer of the document whose name is not
+    // less (the running greatest of their names tells which), and among the
+    // new ones before it, in order of name.
+    std::vector<std::size_t> order(fresh.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&fresh](std::size_t a, std::size_t b) { return fresh[a]->m_name < fresh[b]->m_name; });
+    std::vector<CLayer*> merged;
+    merged.reserve(doc.m_layers.size() + fresh.size());
+    const std::string* greatest = nullptr;
+    std::size_t next = 0;
+    for (CLayer* layer : doc.m_layers) {
+        if (!greatest || layer->m_name.compare(*greatest) > 0)
+            greatest = &layer->m_name;
+        while (next < order.size() && fresh[order[next]]->m_name.compare(*greatest) <= 0)
+            merged.push_back(fresh[order[next++]].get());
+        merged.push_back(layer);
+    }
+    while (next < order.size())
+        merged.push_back(fresh[order[next++]].get());
+    doc.m_layers = std::move(merged);
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        result[origin[i]] = fresh[i].release();
+    doc.UpdateAllViews(nullptr, kHintActiveLayer, result[origin.back()]);
+    doc.SetModifiedFlag();
+    return result;
 }
 
 void CSolvaneDoc::FreeLayer(CLayer* layer)

@@ -101,6 +101,8 @@ std::int32_t Database::AddBlock(Block block)
     const auto position = std::int32_t(blocks.size());
     m_blockIndex.Add(block.name, position);
     blocks.push_back(std::move(block));
+    m_boxStates.clear();
+    m_blockBoxes.clear();
     return position;
 }
 
@@ -136,6 +138,70 @@ void Database::PutLayerZeroFirst()
     });
 }
 
+bool Database::BlockBox(std::int32_t block, Extents& out) const
+{
+    return BlockBoxAt(block, out, 1);
+}
+
+bool Database::BlockBoxAt(std::int32_t block, Extents& out, int depth) const
+{
+    if (block < 0 || std::size_t(block) >= blocks.size())
+        return false;
+    if (m_boxStates.size() != blocks.size()) {
+        m_boxStates.assign(blocks.size(), BoxState::Unknown);
+        m_blockBoxes.assign(blocks.size(), Extents{});
+    }
+    const auto at = std::size_t(block);
+    switch (m_boxStates[at]) {
+    case BoxState::Known:
+        out = m_blockBoxes[at];
+        return true;
+    case BoxState::Open:
+    case BoxState::None:
+        return false;
+    case BoxState::Unknown:
+        break;
+    }
+    // Deeper than the budget: nothing, and not kept (a shallower way in
+    // may still see it whole).
+    if (depth > Limits{}.maxNesting)
+        return false;
+    m_boxStates[at] = BoxState::Open;
+    Extents box;
+    bool any = false;
+    for (const std::unique_ptr<Entity>& e : blocks[at].entities) {
+        Extents part;
+        bool has = false;
+        if (e->IsBlockReference()) {
+            const auto& ref = static_cast<const BlockReference&>(*e);
+            Extents inner;
+            if (BlockBoxAt(ref.block, inner, depth + 1)) {
+                has = true;
+                part = {ref.BlockToWorld(*this, inner.min), ref.BlockToWorld(*this, inner.min)};
+                for (int k = 0; k < 8; ++k)
+                    part.Add(ref.BlockToWorld(*this, {(k & 1) ? inner.max.x : inner.min.x,
+                                                      (k & 2) ? inner.max.y : inner.min.y,
+                                                      (k & 4) ? inner.max.z : inner.min.z}));
+            }
+        } else {
+            has = e->GetGeomExtents(*this, part);
+        }
+        if (!has)
+            continue;
+        if (any) {
+            box.Add(part);
+        } else {
+            box = part;
+            any = true;
+        }
+    }
+    m_boxStates[at] = any ? BoxState::Known : BoxState::None;
+    m_blockBoxes[at] = box;
+    if (any)
+        out = box;
+    return any;
+}
+
 std::string_view Database::LinetypeName(std::int32_t linetype) const
 {
     if (linetype == kLinetypeByBlock)
@@ -147,6 +213,11 @@ std::string_view Database::LinetypeName(std::int32_t linetype) const
 
 std::uint64_t Database::CheckBudgets(const Limits& limits) const
 {
+    // Only what the import expands is held to the budgets: model space and
+    // the blocks its references reach, through any depth of references. A
+    // block nothing inserts (or that only a dimension names, whose block is
+    // not copied) is never expanded, whatever it holds.
+    //
     // Multiple inserts first: their rows x columns alone may be beyond the
     // budget, whatever their block holds.
     const auto checkCopies = [&](const Entity& e) {
@@ -158,13 +229,10 @@ std::uint64_t Database::CheckBudgets(const Limits& limits) const
     };
     for (const auto& e : modelSpace)
         checkCopies(*e);
-    for (const Block& b : blocks)
-        for (const auto& e : b.entities)
-            checkCopies(*e);
 
-    // Each block once, depth first without recursion (a hostile file may
-    // chain any number of blocks): what inserting it once makes, and how
-    // deep the inserts inside it nest.
+    // Each block model space reaches once, depth first without recursion (a
+    // hostile file may chain any number of blocks): what inserting it once
+    // makes, and how deep the inserts inside it nest.
     const std::size_t n = blocks.size();
     enum : std::uint8_t { kNew, kOpen, kDone };
     std::vector<std::uint8_t> state(n, kNew);
@@ -192,9 +260,11 @@ std::uint64_t Database::CheckBudgets(const Limits& limits) const
             inner = SaturatingMul(inner, Copies(static_cast<const MInsertBlock&>(e)));
         return SaturatingAdd(SaturatingAdd(inner, 1), ref.attributes.size());
     };
-    for (std::size_t root = 0; root < n; ++root) {
-        if (state[root] != kNew)
+    for (const auto& reference : modelSpace) {
+        const std::int32_t first = referenced(*reference);
+        if (first < 0 || state[std::size_t(first)] != kNew)
             continue;
+        const auto root = std::size_t(first);
         state[root] = kOpen;
         stack.push_back({root, 0});
         while (!stack.empty()) {
@@ -219,6 +289,7 @@ std::uint64_t Database::CheckBudgets(const Limits& limits) const
             std::uint64_t total = 0;
             int deepest = 0;
             for (const auto& e : block.entities) {
+                checkCopies(*e);
                 total = SaturatingAdd(total, made(*e));
                 const std::int32_t b = referenced(*e);
                 if (b >= 0)

@@ -6,9 +6,10 @@
 // without regard to ASCII case, as CAD programs compare them.
 //
 // CheckBudgets holds a filled database to the budgets of cad::Limits: a
-// drawing that nests its blocks too deep, holds a block that contains
-// itself, or would become too many objects is refused before anything of it
-// is converted.
+// drawing that nests its inserted blocks too deep, inserts a block that
+// contains itself, or would become too many objects is refused before
+// anything of it is converted. Blocks that nothing in model space inserts
+// are never expanded and not held to them.
 
 #include "exchange/CadEntity.h"
 #include "exchange/CadImport.h"
@@ -113,6 +114,15 @@ public:
     // layer positions follow).
     void PutLayerZeroFirst();
 
+    // The box of a block's contents in the block's own coordinates; false
+    // when nothing in it has one. Each block's box is worked out once and
+    // kept (AddBlock forgets them all), so that a block inserted many times
+    // inside others costs its contents once. A block met again while its
+    // own box is being worked out (it contains itself), or nested deeper
+    // than the budget's nesting, adds nothing: only blocks the import
+    // expands are held to the budgets, and a dimension's block is not one.
+    bool BlockBox(std::int32_t block, Extents& out) const;
+
     // The name of the line type an entity names: "BYLAYER", "BYBLOCK" or
     // the table's name.
     std::string_view LinetypeName(std::int32_t linetype) const;
@@ -122,10 +132,17 @@ public:
     std::uint64_t CheckBudgets(const Limits& limits) const;
 
 private:
+    bool BlockBoxAt(std::int32_t block, Extents& out, int depth) const;
+
     NameIndex m_layerIndex;
     NameIndex m_linetypeIndex;
     NameIndex m_styleIndex;
     NameIndex m_blockIndex;
+    // BlockBox's answers by block: not yet asked, being worked out, none, or
+    // the box in m_blockBoxes.
+    enum class BoxState : std::uint8_t { Unknown, Open, None, Known };
+    mutable std::vector<BoxState> m_boxStates;
+    mutable std::vector<Extents> m_blockBoxes;
 };
 
 } // namespace cad

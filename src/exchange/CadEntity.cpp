@@ -347,52 +347,10 @@ Point3 BlockReference::BlockToWorld(const Database& db, const Point3& p) const
     return Add(position, turned);
 }
 
-namespace {
-
-// The box of a block's contents, in the block's own coordinates. Blocks
-// nest only as deep as the budgets allow, and CheckBudgets has refused any
-// block that contains itself before extents are asked for; the depth guard
-// keeps a database that was not checked from recursing without end.
-bool BlockExtents(const Database& db, std::int32_t block, Extents& out, int depth)
-{
-    if (block < 0 || std::size_t(block) >= db.blocks.size() || depth > Limits{}.maxNesting)
-        return false;
-    bool any = false;
-    for (const std::unique_ptr<Entity>& e : db.blocks[std::size_t(block)].entities) {
-        Extents box;
-        bool has = false;
-        if (e->IsBlockReference()) {
-            const auto& ref = static_cast<const BlockReference&>(*e);
-            Extents inner;
-            if (BlockExtents(db, ref.block, inner, depth + 1)) {
-                has = true;
-                box = {ref.BlockToWorld(db, inner.min), ref.BlockToWorld(db, inner.min)};
-                for (int k = 0; k < 8; ++k)
-                    box.Add(ref.BlockToWorld(db, {(k & 1) ? inner.max.x : inner.min.x,
-                                                  (k & 2) ? inner.max.y : inner.min.y,
-                                                  (k & 4) ? inner.max.z : inner.min.z}));
-            }
-        } else {
-            has = e->GetGeomExtents(db, box);
-        }
-        if (!has)
-            continue;
-        if (any) {
-            out.Add(box);
-        } else {
-            out = box;
-            any = true;
-        }
-    }
-    return any;
-}
-
-} // namespace
-
 bool BlockReference::GetGeomExtents(const Database& db, Extents& out) const
 {
     Extents inner;
-    if (!BlockExtents(db, block, inner, 1))
+    if (!db.BlockBox(block, inner))
         return false;
     out = {BlockToWorld(db, inner.min), BlockToWorld(db, inner.min)};
     for (int k = 0; k < 8; ++k)
@@ -446,12 +404,52 @@ bool MText::GetGeomExtents(const Database&, Extents& out) const
     return true;
 }
 
-bool Dimension::GetGeomExtents(const Database&, Extents& out) const
+bool Dimension::GetGeomExtents(const Database& db, Extents& out) const
 {
-    out = {p10, p10};
-    for (const Point3* p : {&p11, &p13, &p14, &p15, &p16})
-        out.Add(*p);
-    return true;
+    Extents drawn;
+    if (db.BlockBox(block, drawn)) {
+        out = {Add(drawn.min, blockOffset), Add(drawn.max, blockOffset)};
+        return true;
+    }
+    // The points the kind draws from, as far as the file gave them (an
+    // ordinate dimension's 10 is the origin it measures from, drawn nowhere).
+    std::uint8_t used = 0;
+    switch (kind) {
+    case Kind::Rotated:
+    case Kind::Aligned:
+        used = 0x0F;   // 10, 11, 13, 14
+        break;
+    case Kind::Angular2Line:
+        used = 0x3F;
+        break;
+    case Kind::Diametric:
+    case Kind::Radial:
+        used = 0x13;   // 10, 11, 15
+        break;
+    case Kind::Angular3Point:
+        used = 0x1F;   // 10, 11, 13, 14, 15
+        break;
+    case Kind::Ordinate:
+        used = 0x0E;   // 11, 13, 14
+        break;
+    case Kind::Other:
+        used = 0x03;   // 10, 11
+        break;
+    }
+    used &= pointsGiven;
+    const Point3* points[6] = {&p10, &p11, &p13, &p14, &p15, &p16};
+    bool any = false;
+    for (int i = 0; i < 6; ++i) {
+        if (!(used & (1 << i)))
+            continue;
+        if (any) {
+            out.Add(*points[i]);
+        } else {
+            out = {*points[i], *points[i]};
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool Leader::GetGeomExtents(const Database&, Extents& out) const

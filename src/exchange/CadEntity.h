@@ -363,9 +363,14 @@ public:
     Vector3 direction{1.0, 0.0, 0.0};   // world direction of the text's x axis
     std::int32_t style = -1;
     std::string contents;   // with its formatting codes
+    // The file held more than Limits::maxTextLength bytes of it: the rest
+    // was dropped.
+    bool cut = false;
     Vector3 normal{0.0, 0.0, 1.0};
 };
 
+// A dimension's box is what it draws: its block's contents when it has a
+// block that holds anything with a box, else the points its kind uses.
 class Dimension : public Entity {
 public:
     // The kit's dimension classes.
@@ -387,6 +392,13 @@ public:
     // point), 11 (text), 13, 14, 15 and 16. What each means depends on the
     // kind; the accessors below name them.
     Point3 p10, p11, p13, p14, p15, p16;
+    // Which of them the file gave: bit 0 for 10, 1 for 11, then 13, 14, 15
+    // and 16. A point the file leaves out stays at the origin and is no
+    // part of what the dimension draws.
+    std::uint8_t pointsGiven = 0x3F;
+    // Where the dimension's block goes (world): a move of its contents,
+    // nothing when the file gives none.
+    Vector3 blockOffset;
     double rotation = 0.0;   // rotated dimensions
     double measurement = 0.0;
     std::string text;
@@ -432,6 +444,8 @@ public:
 class OtherEntity : public Entity {
 public:
     explicit OtherEntity(EntityType type) : Entity(type) {}
+    // Its kind as the file names it (e.g. "MULTILEADER", "SHAPE").
+    std::string name;
 };
 
 } // namespace cad

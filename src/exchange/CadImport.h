@@ -26,6 +26,11 @@ struct Limits {
     // The longest value a file may hold on one line (or one binary string):
     // far beyond any text or name a CAD program writes.
     std::size_t maxValueLength = 1 << 16;
+    // The most bytes the chunks of one multiline text are joined into: 32
+    // bytes for each of the 32,767 characters a text object takes, room for
+    // any formatting codes a CAD program puts between them. What lies
+    // beyond is dropped, and the text is cut as a longer one is.
+    std::size_t maxTextLength = std::size_t(32767) * 32;
 };
 
 // Why a file was refused.
@@ -50,6 +55,8 @@ public:
         DwgTimedOut,        // the reader ran out of time (m_detail: the seconds)
         DwgReaderFailed,    // the reader broke down (m_detail: what is known)
         DwgBadOutput,       // what the reader handed over does not read (m_detail: the line)
+        DwgTooOld,          // older than the versions the reader takes (m_detail: the version)
+        DwgOutputTooLarge,  // the reader handed over far more than the file can hold (m_detail: megabytes)
     };
 
     ImportError(Cause cause, std::string detail = {}, std::uint64_t where = 0, bool whereIsLine = false)

@@ -1043,7 +1043,11 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
                 return;
             switch (g.code) {
             case 3:
-                raw.append(g.text);
+                // Joined up to the bound; the chunks after it are dropped.
+                if (e->cut || raw.size() + g.text.size() > m_limits.maxTextLength)
+                    e->cut = true;
+                else
+                    raw.append(g.text);
                 break;
             case 1:
                 last = std::string(g.text);
@@ -1084,7 +1088,10 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
         });
         // The chunks are joined before decoding, so a character split
         // between two of them is whole again.
-        raw.append(last);
+        if (e->cut || raw.size() + last.size() > m_limits.maxTextLength)
+            e->cut = true;
+        else
+            raw.append(last);
         e->contents = m_dec.Decode(raw, true);
         const cad::ObjectAxes axes(e->normal);
         e->normal = axes.z;
@@ -1095,10 +1102,18 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
     if (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION") {
         auto e = std::make_unique<cad::Dimension>();
         std::string block;
+        cad::Point3 blockOffset;
         const PointSlot parts[] = {{&e->p10, 10}, {&e->p11, 11}, {&e->p13, 13}, {&e->p14, 14},
-                                   {&e->p15, 15}, {&e->p16, 16}, {&e->normal, 210}};
+                                   {&e->p15, 15}, {&e->p16, 16}, {&blockOffset, 12}, {&e->normal, 210}};
         int dimensionType = 0;
+        e->pointsGiven = 0;
         visit(*e, [&](const DxfPair& g) {
+            // Each point by its x, y or z, codes 10, 11, 13 to 16 and their
+            // y and z codes.
+            const int point = g.code >= 10 && g.code < 40 ? g.code % 10 : -1;
+            static constexpr int kBit[10] = {1, 2, 0, 4, 8, 16, 32, 0, 0, 0};
+            if (point >= 0)
+                e->pointsGiven = std::uint8_t(e->pointsGiven | kBit[point]);
             if (SetPoint(parts, g))
                 return;
             switch (g.code) {
@@ -1131,6 +1146,7 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
         e->normal = axes.z;
         e->p11 = axes.ToWorld(e->p11);
         e->p16 = axes.ToWorld(e->p16);
+        e->blockOffset = axes.ToWorld(blockOffset);
         m_dimensionBlocks.emplace_back(e.get(), std::move(block));
         return e;
     }
@@ -1172,6 +1188,7 @@ std::unique_ptr<cad::Entity> DxfReader::MakeEntity(std::string_view type, const 
     if (type == "SEQEND" || type == "VERTEX")
         return nullptr;   // out of place: nothing to make
     auto e = std::make_unique<cad::OtherEntity>(OtherTypeOf(type));
+    e->name = std::string(type);
     visit(*e, [](const DxfPair&) {});
     return e;
 }

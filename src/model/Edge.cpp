@@ -186,23 +186,34 @@ int CEdge::IntersectChordAndSplit(CEdge& other, CEdgeList* piecesOfThis, CEdgeLi
         return std::int16_t((sign + kFixedHalf) >> 16);
     };
 
+    // A crossing within the tolerance of an end of one edge is that end:
+    // the other edge is split there exactly, so that the two outlines share
+    // the point the walk of an outline operation goes on from. (Split where
+    // the lines cross, a short way off the end, the outlines would touch
+    // without meeting, and the walk would find no way on.)
+    const bool nearStartA = IsNearPoint(x, a.m_start);
+    const bool nearEndA = !nearStartA && IsNearPoint(x, a.m_end);
+    const bool nearStartB = IsNearPoint(x, b.m_start);
+    const bool nearEndB = !nearStartB && IsNearPoint(x, b.m_end);
+    const LongPoint atA = nearStartA ? a.m_start : nearEndA ? a.m_end : x;
+    const LongPoint atB = nearStartB ? b.m_start : nearEndB ? b.m_end : x;
     int splits = 0;
     std::int16_t side = 0;
-    if (IsNearPoint(x, a.m_start)) {
+    if (nearStartA) {
         side = sideOf(a.m_end);
-    } else if (IsNearPoint(x, a.m_end)) {
+    } else if (nearEndA) {
         side = sideOf(a.m_start);
     } else {
         if (piecesOfThis) {
-            piecesOfThis->push_back(std::make_unique<CEdge>(x, a.m_end));
-            a.m_end = x;
+            piecesOfThis->push_back(std::make_unique<CEdge>(atB, a.m_end));
+            a.m_end = atB;
         }
         splits = 1;
     }
-    if (!IsNearPoint(x, b.m_start) && !IsNearPoint(x, b.m_end)) {
+    if (!nearStartB && !nearEndB) {
         if (piecesOfOther) {
-            piecesOfOther->push_back(std::make_unique<CEdge>(x, b.m_end));
-            b.m_end = x;
+            piecesOfOther->push_back(std::make_unique<CEdge>(atA, b.m_end));
+            b.m_end = atA;
         }
         ++splits;
     }

@@ -17,6 +17,45 @@ std::int16_t ClampToInt16(int v)
     return std::int16_t(std::clamp(v, -32768, 32767));
 }
 
+// The half axis of a radius turned from the unit vector (x, y) on the grid:
+// of the grid points next to the exact one, the nearest whose doubled
+// length, rounded and halved as RadiiOf takes it, is the radius. The
+// truncated turn alone may fall short of it by a unit, which each save and
+// read of the ellipse would lose again.
+LongPoint HalfAxis(Fixed radius, double x, double y, const LongPoint& turned)
+{
+    const double exactX = radius * x;
+    const double exactY = radius * y;
+    const auto gives = [&](const LongPoint& q) {
+        const std::int64_t dx = 2 * std::int64_t(q.x);
+        const std::int64_t dy = 2 * std::int64_t(q.y);
+        if (dx != Fixed(dx) || dy != Fixed(dy))
+            return false;
+        return (FixedVectorLength(LongPoint{Fixed(dx), Fixed(dy)}) >> 1) == radius;
+    };
+    if (gives(turned))
+        return turned;
+    LongPoint best = turned;
+    double bestDistance = -1;
+    for (int i = -2; i <= 2; ++i) {
+        for (int j = -2; j <= 2; ++j) {
+            const std::int64_t qx = std::int64_t(turned.x) + i;
+            const std::int64_t qy = std::int64_t(turned.y) + j;
+            if (qx != Fixed(qx) || qy != Fixed(qy))
+                continue;
+            const LongPoint q{Fixed(qx), Fixed(qy)};
+            if (!gives(q))
+                continue;
+            const double distance = (qx - exactX) * (qx - exactX) + (qy - exactY) * (qy - exactY);
+            if (bestDistance < 0 || distance < bestDistance) {
+                best = q;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 Fixed EllipseCircumference(Fixed rx, Fixed ry)
@@ -28,17 +67,43 @@ Fixed EllipseCircumference(Fixed rx, Fixed ry)
 
 LongPoint CVQEllipse::CentreOf(const std::array<LongPoint, 4>& c)
 {
-    std::uint32_t x = 0, y = 0;
-    for (const LongPoint& p : c) {
-        x += std::uint32_t(p.x);
-        y += std::uint32_t(p.y);
-    }
-    return {Fixed(x) >> 2, Fixed(y) >> 2};
+    // The sum wraps at 32 bits, as the corners' own arithmetic does, and so
+    // gives the mean's low 30 bits alone; of the four values with those bits,
+    // the mean is the one nearest the middle of the diagonal from the first
+    // corner to the third. Within the grid's range that is the plain mean,
+    // rounded down; near its ends, where four coordinates add up past it, it
+    // still is.
+    const auto mean = [](Fixed a, Fixed b, Fixed d, Fixed e) {
+        const std::uint32_t sum = std::uint32_t(a) + std::uint32_t(b) + std::uint32_t(d) + std::uint32_t(e);
+        const std::uint32_t middle = std::uint32_t(a) + std::uint32_t(WrapSub(d, a) >> 1);
+        std::uint32_t best = sum >> 2;
+        std::uint32_t nearest = 0xFFFFFFFFu;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const std::uint32_t candidate = (sum >> 2) + (k << 30);
+            const std::uint32_t distance = std::min(candidate - middle, middle - candidate);
+            if (distance < nearest) {
+                nearest = distance;
+                best = candidate;
+            }
+        }
+        return Fixed(best);
+    };
+    return {mean(c[0].x, c[1].x, c[2].x, c[3].x), mean(c[0].y, c[1].y, c[2].y, c[3].y)};
 }
 
 LongPoint CVQEllipse::RadiiOf(const std::array<LongPoint, 4>& c)
 {
     return {FixedVectorLength(c[1] - c[0]) >> 1, FixedVectorLength(c[2] - c[1]) >> 1};
+}
+
+std::array<LongPoint, 4> CVQEllipse::CornersFor(const LongPoint& centre, const LongPoint& radii, Fixed rotation)
+{
+    // The two half axes, each the turn of its radius; the corners are the
+    // centre plus and minus both, so their mean is the centre itself.
+    const SinCosTerms t(rotation);
+    const LongPoint u = HalfAxis(radii.x, t.y, t.x, RotateVector(LongPoint{radii.x, 0}, rotation));
+    const LongPoint v = HalfAxis(radii.y, -t.x, t.y, RotateVector(LongPoint{0, radii.y}, rotation));
+    return {centre - u - v, centre + u - v, centre + u + v, centre - u + v};
 }
 
 int CVQEllipse::GetDefaultDatumCode() const

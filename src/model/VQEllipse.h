@@ -59,6 +59,16 @@ public:
     // The mean of four corners, and half their side lengths.
     static LongPoint CentreOf(const std::array<LongPoint, 4>& corners);
     static LongPoint RadiiOf(const std::array<LongPoint, 4>& corners);
+    // The corners of the ellipse of that centre and radii turned by
+    // rotation (as Rotate turns), on the grid and made so that CentreOf and
+    // RadiiOf give the centre and radii back exactly: a drawing that keeps
+    // an ellipse as its centre, radii and turn reads it so, and writes the
+    // same values again however often it is saved and read.
+    static std::array<LongPoint, 4> CornersFor(const LongPoint& centre, const LongPoint& radii, Fixed rotation);
+    // Radii past this (8,192 points, wider than the largest drawing) make
+    // corners the grid cannot place about their centre; a file that holds
+    // one is damaged.
+    static constexpr Fixed kMostRadius = Fixed(1) << 29;
 };
 
 // The approximate circumference of an ellipse of radii a and b, as a 16.16

@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/CodePageDropped.h"
 
 #include "platform/Language.h"
 
@@ -159,7 +160,42 @@ std::u16string Decode(std::string_view bytes, int codePage)
     return out;
 }
 
-std::string Encode(std::u16string_view text, int codePage)
+// The character Windows writes in 932 for one it has no form for (its
+// best fit): where the Unicode compatibility form is a single character
+// with or without accents ("²" is "2", "é" is "e"), that character;
+// a few signs take a look-alike. 0 when there is none.
+char16_t BestFit932(char16_t unit)
+{
+    struct Fit {
+        char16_t from;
+        char16_t to;
+    };
+    static constexpr Fit kFits[] = {
+        {0x00A1, u'!'},    {0x00A2, 0xFFE0},  {0x00A3, 0xFFE1}, {0x00A5, u'\\'}, {0x00A6, u'|'},
+        {0x00A9, u'c'},    {0x00AB, 0x226A},  {0x00AC, 0xFFE2}, {0x00AD, u'-'},   {0x00AE, u'R'},
+        {0x00AF, 0xFFE3},  {0x00B7, 0x30FB},  {0x00BB, 0x226B}, {0x00C6, u'A'},   {0x00D0, u'D'},
+        {0x00D8, u'O'},    {0x00E6, u'a'},    {0x00F0, u'd'},   {0x00F8, u'o'},   {0x0110, u'D'},
+        {0x0111, u'd'},    {0x0141, u'L'},    {0x0142, u'l'},   {0x0152, u'O'},   {0x0153, u'o'},
+        {0x2010, u'-'},    {0x2013, u'-'},    {0x2022, 0x30FB}, {0x2039, u'<'},   {0x203A, u'>'},
+    };
+    for (const Fit& f : kFits)
+        if (f.from == unit)
+            return f.to;
+    if (IsHighSurrogate(unit) || IsLowSurrogate(unit))
+        return 0;
+    const QString decomposed = QString(QChar(unit)).normalized(QString::NormalizationForm_KD);
+    char16_t base = 0;
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing)
+            continue;
+        if (base != 0)
+            return 0;   // more than one character: no fit
+        base = c.unicode();
+    }
+    return base != unit ? base : 0;
+}
+
+std::string Encode(std::u16string_view text, int codePage, std::size_t* dropped = nullptr)
 {
     std::string out;
     if (text.empty())
@@ -195,10 +231,31 @@ std::string Encode(std::u16string_view text, int codePage)
         std::memcpy(units, in, std::min<size_t>(unitsLeft, 2) * sizeof(char16_t));
         size_t skip = 1;
         char byte = '?';
-        if (const ByteMapping* m = ExtraUnit(units[0], codePage))
+        if (const ByteMapping* m = ExtraUnit(units[0], codePage)) {
             byte = char(m->byte);
-        else if (IsHighSurrogate(units[0]) && unitsLeft >= 2 && IsLowSurrogate(units[1]))
+        } else if (IsHighSurrogate(units[0]) && unitsLeft >= 2 && IsLowSurrogate(units[1])) {
             skip = 2;  // one character outside the BMP: one '?'
+        } else if (char16_t fit = codePage == Japanese ? BestFit932(units[0]) : 0) {
+            // The best fit in its own form, when the code page has one.
+            char* fitIn = reinterpret_cast<char*>(&fit);
+            size_t fitLeft = sizeof fit;
+            char fitBytes[4];
+            char* fitOut = fitBytes;
+            size_t fitRoom = sizeof fitBytes;
+            if (iconv(converter.m_cd, &fitIn, &fitLeft, &fitOut, &fitRoom) != size_t(-1) && fitLeft == 0) {
+                const size_t n = size_t(fitOut - fitBytes);
+                if (out.size() - used < n + 1)
+                    out.resize(out.size() * 2 + n);
+                std::memcpy(out.data() + used, fitBytes, n);
+                used += n;
+                in += sizeof(char16_t);
+                inLeft -= sizeof(char16_t);
+                continue;
+            }
+            iconv(converter.m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        if (byte == '?' && dropped)
+            ++*dropped;
         out[used++] = byte;
         in += skip * sizeof(char16_t);
         inLeft -= skip * sizeof(char16_t);
@@ -249,6 +306,13 @@ std::string FromQString(const QString& text, int codePage)
 {
     return FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())),
                      codePage);
+}
+
+std::string FromQString(const QString& text, std::size_t& dropped, int codePage)
+{
+    dropped = 0;
+    return Encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())),
+                  Normalised(codePage), &dropped);
 }
 
 std::string ToUtf8(std::string_view bytes, int codePage)

@@ -2,6 +2,7 @@
 
 #include "platform/LargeBlock.h"
 #include "platform/NoCoverage.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,23 @@ bool CFile::Open(const QString& path, UINT flags, CFileException* error)
         mode |= QIODevice::ExistingOnly;
 
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(mode)) {
+    // A file opened to be read is a regular one: a pipe or a device of that
+    // name would hold the program waiting.
+    if ((flags & 3) == modeRead && !create) {
+        FileProblem problem;
+        if (!OpenRegularFile(*file, problem)) {
+            if (error) {
+                const CFileException::Cause cause =
+                    problem.m_cause == FileProblem::Cause::NotFound
+                        ? (path.isEmpty() || !QFileInfo(path).dir().exists() ? CFileException::badPath
+                                                                              : CFileException::fileNotFound)
+                    : problem.m_cause == FileProblem::Cause::AccessDenied ? CFileException::accessDenied
+                                                                          : CFileException::genericException;
+                *error = CFileException(cause, path.toStdString());
+            }
+            return false;
+        }
+    } else if (!file->open(mode)) {
         if (error) {
             const QFileInfo info(path);
             CFileException::Cause cause = CFileException::genericException;

@@ -51,6 +51,8 @@ constexpr UINT kDwgTimedOut = 62544;
 constexpr UINT kDwgReaderFailed = 62545;
 constexpr UINT kDwgUnknownVersion = 62546;
 constexpr UINT kDwgBadOutput = 62547;
+constexpr UINT kDwgTooOld = 62548;
+constexpr UINT kDwgOutputTooLarge = 62549;
 constexpr UINT kDwgNodeMissingToSave = 62550;
 constexpr UINT kDwgWriterMissing = 62551;
 constexpr UINT kDwgWriterFailed = 62552;
@@ -203,7 +205,9 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
     case FileProblem::Cause::DwgRefused:
     case FileProblem::Cause::DwgTimedOut:
     case FileProblem::Cause::DwgReaderFailed:
-    case FileProblem::Cause::DwgBadOutput: {
+    case FileProblem::Cause::DwgBadOutput:
+    case FileProblem::Cause::DwgTooOld:
+    case FileProblem::Cause::DwgOutputTooLarge: {
         static constexpr struct {
             FileProblem::Cause cause;
             UINT id;
@@ -215,6 +219,8 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
             {FileProblem::Cause::DwgTimedOut, kDwgTimedOut},
             {FileProblem::Cause::DwgReaderFailed, kDwgReaderFailed},
             {FileProblem::Cause::DwgBadOutput, kDwgBadOutput},
+            {FileProblem::Cause::DwgTooOld, kDwgTooOld},
+            {FileProblem::Cause::DwgOutputTooLarge, kDwgOutputTooLarge},
         };
         for (const auto& t : kDwgTexts) {
             if (t.cause == problem.m_cause)

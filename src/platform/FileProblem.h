@@ -54,6 +54,8 @@ struct FileProblem {
         DwgTimedOut,         // the reader was stopped after m_kind seconds
         DwgReaderFailed,     // the reader broke down (m_kind: what is known)
         DwgBadOutput,        // what the reader handed over does not read (m_kind: the line)
+        DwgTooOld,           // a version older than the reader takes (m_kind: the version)
+        DwgOutputTooLarge,   // the reader handed over more than m_kind megabytes
         // DWG drawings, written by a helper program (DwgNodeMissing and
         // DwgTimedOut serve the writer too).
         DwgWriterMissing,    // the DWG writer is not installed (m_kind: its folder)

@@ -4,29 +4,48 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
 // How long one wait for the helper lasts before the poll runs again.
 constexpr int kPollMs = 40;
 
-// Kills the helper on every way out that leaves it running.
+// Ends the helper's process group: the helper and whatever it started.
+// The group bears the helper's process id, which stays the group's while
+// any of its processes lives.
+void EndGroup(qint64 group)
+{
+    if (group > 0)
+        ::kill(-pid_t(group), SIGKILL);
+}
+
+// Ends the helper and its process group on every way out, whether the
+// helper is still running or has ended and left processes behind.
 class Reaper {
 public:
     explicit Reaper(QProcess& process) : m_process(process) {}
-    ~Reaper()
+    ~Reaper() { End(); }
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+
+    void SetGroup(qint64 group) { m_group = group; }
+    void End()
     {
+        EndGroup(m_group);
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(2000);
         }
     }
-    Reaper(const Reaper&) = delete;
-    Reaper& operator=(const Reaper&) = delete;
 
 private:
     QProcess& m_process;
+    qint64 m_group = 0;
 };
 
 void KeepErrors(QByteArray& kept, const QByteArray& more, int limit)
@@ -47,13 +66,20 @@ HelperResult RunHelper(const HelperRun& run, const std::function<void()>& poll)
         process.setWorkingDirectory(run.workingDirectory);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : run.removedVariables)
-        environment.remove(name);
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
+    for (const QString& name : run.passedVariables) {
+        if (system.contains(name) && !run.removedVariables.contains(name))
+            environment.insert(name, system.value(name));
+    }
     process.setProcessEnvironment(environment);
     const std::uint64_t memoryLimit = run.memoryLimit;
     // In the child between fork and exec: only async-signal-safe calls.
     process.setChildProcessModifier([memoryLimit] {
+        // A group of its own, which the caller ends as a whole.
+        setpgid(0, 0);
+        // Ended with the thread that runs it, should the program end first.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         if (memoryLimit > 0) {
@@ -68,6 +94,7 @@ HelperResult RunHelper(const HelperRun& run, const std::function<void()>& poll)
         result.status = HelperResult::Status::NotStarted;
         return result;
     }
+    reaper.SetGroup(process.processId());
 
     QElapsedTimer clock;
     clock.start();
@@ -92,8 +119,7 @@ HelperResult RunHelper(const HelperRun& run, const std::function<void()>& poll)
             poll();
     }
     if (tooLarge || timedOut) {
-        process.kill();
-        process.waitForFinished(2000);
+        reaper.End();
         result.status = tooLarge ? HelperResult::Status::OutputTooLarge : HelperResult::Status::TimedOut;
         result.output.clear();
         return result;
@@ -114,4 +140,11 @@ HelperResult RunHelper(const HelperRun& run, const std::function<void()>& poll)
     result.status = HelperResult::Status::Finished;
     result.exitCode = process.exitCode();
     return result;
+}
+
+QStringList HelperRun::BaseVariables()
+{
+    return {QStringLiteral("PATH"),   QStringLiteral("HOME"),     QStringLiteral("TMPDIR"),
+            QStringLiteral("LANG"),   QStringLiteral("LANGUAGE"), QStringLiteral("LC_ALL"),
+            QStringLiteral("LC_CTYPE"), QStringLiteral("TZ")};
 }

@@ -2,10 +2,15 @@
 // A helper program run as a separate process for a piece of work the
 // program does not do itself (reading a DWG drawing with another vendor's
 // reader). It is run directly, never through a shell, with its arguments as
-// a list; it gets no input and an environment without the variables that
-// would steer its runtime, and it is held to a time limit, a memory limit and
-// a limit on what it may write. Its standard output is the result; its
-// standard error is kept (up to a limit) for the message when it fails.
+// a list; it gets no input and an environment of only the variables named
+// (none that would steer its runtime), and it is held to a time limit, a
+// memory limit and a limit on what it may write. Its standard output is the
+// result; its standard error is kept (up to a limit) for the message when it
+// fails.
+//
+// It runs in a process group of its own, and whatever ends it (its own end,
+// the time limit, too much output, Cancel) ends the whole group, so that no
+// process it started outlives it.
 //
 // While it runs the caller's poll is called every few milliseconds: the
 // progress dialog pumps the windows there, and a poll that throws (Cancel)
@@ -29,8 +34,14 @@ struct HelperRun {
     // The most memory the helper may take for its data (bytes; 0: no
     // limit of ours). Beyond it the helper's allocations fail.
     std::uint64_t memoryLimit = 0;
-    // Environment variables the helper must not see.
+    // The environment variables the helper sees, where the caller's
+    // environment has them: where programs and temporary files are, the
+    // home folder and the language. Every other variable stays behind.
+    QStringList passedVariables = BaseVariables();
+    // Variables the helper must not see, even when passed.
     QStringList removedVariables;
+
+    static QStringList BaseVariables();
 };
 
 struct HelperResult {

@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+
 namespace {
 
 // The office's runtime libraries that the module is linked with. They are
@@ -46,6 +48,16 @@ public:
         return application;
     }
     std::string Unavailable() const override { return m_problem; }
+    void Cancel() override
+    {
+        if (SpreadsheetConnector* module = m_module.load())
+            module->Cancel();
+    }
+    void Abandon() override
+    {
+        if (SpreadsheetConnector* module = m_module.load())
+            module->Abandon();
+    }
 
 private:
     // The module's connector for the office now on PATH; null (with the
@@ -60,7 +72,7 @@ private:
             Load();
         if (!m_module)
             m_problem = LoadQString(kOfficeNoLink).arg(m_loadError).toStdString();
-        return m_module;
+        return m_module.load();
     }
     void Load()
     {
@@ -89,7 +101,8 @@ private:
     }
 
     OfficeInstallation m_office;
-    SpreadsheetConnector* m_module = nullptr;
+    // Read by Cancel and Abandon from the window's thread.
+    std::atomic<SpreadsheetConnector*> m_module{nullptr};
     QString m_loadError;
     std::string m_problem;
 };

@@ -37,6 +37,9 @@ constexpr UINT kOfficeNoSheet = 62449;          // %1: the sheet name
 constexpr UINT kOfficeNoName = 62450;           // %1: the name looked up
 constexpr UINT kOfficeNoLink = 62451;           // the module is missing or broken; %1: why
 constexpr UINT kOfficeBadPipe = 62452;          // %1: the pipe name
+constexpr UINT kOfficeCopyCaption = 62453;      // the copy's progress
+constexpr UINT kOfficeCopyTooLong = 62454;      // %1 seconds for the whole copy
+constexpr UINT kOfficeCancelled = 62455;        // the user stopped the copy
 
 struct OfficeSettings {
     // The pipe the office accepts our connections on: letters, digits, "_",
@@ -52,6 +55,9 @@ struct OfficeSettings {
     // up, and how long a started office has to accept it.
     int callSeconds = 15;
     int startSeconds = 40;
+    // How long a whole copy may take, from reaching the office to showing
+    // the copy.
+    int copySeconds = 300;
 };
 // The settings every later connection uses.
 OfficeSettings& OfficeSpreadsheetSettings();

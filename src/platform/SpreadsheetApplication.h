@@ -90,4 +90,10 @@ public:
     // Why the last Create answered null, for the user (UTF-8); empty when
     // the application is simply not installed.
     virtual std::string Unavailable() const { return {}; }
+    // From another thread than the copy's: asks the copy running over this
+    // connector to stop (its next request fails, and what it added is
+    // removed), or drops its connection (a request waiting fails at once).
+    // The next Attach or Create starts afresh.
+    virtual void Cancel() {}
+    virtual void Abandon() {}
 };

@@ -3,12 +3,16 @@
 #include "document/SolvaneDoc.h"
 #include "platform/CodePage.h"
 #include "platform/DC.h"
+#include "platform/FontQt.h"
 #include "platform/Gdi.h"
 #include "platform/Resources.h"
 #include "platform/Rgn.h"
 #include "render/GDI.h"
 #include "reports/VQReport.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 
 namespace ReportCells {
@@ -159,6 +163,15 @@ LOGFONTA CellLogFont(const LOGFONTA& reportFont)
     LOGFONTA font = reportFont;
     font.lfHeight = LONG(std::lround(double(reportFont.lfHeight) * 72.0 / 96.0));
     return font;
+}
+
+int TextOverhang(const LOGFONTA& font)
+{
+    const QFontMetrics metrics(QFontForLogFont(font));
+    const QRect ink = metrics.tightBoundingRect(QStringLiteral(u"\u00c2\u00c9\u00c5\u00d1\u00d6\u00c7gjpqy|"));
+    const int above = -ink.top() - metrics.ascent();
+    const int below = ink.bottom() + 1 - metrics.descent();
+    return std::max({0, above, below});
 }
 
 CString FunctionLabel(const CSolvaneDoc* doc, int function)

@@ -44,6 +44,11 @@ void DrawCellText(CDC& dc, const RECT& rect, const CString& text, ReportCellJust
 
 // The font of the cells: the report's font with its height scaled by 72/96.
 LOGFONTA CellLogFont(const LOGFONTA& reportFont);
+// The room a row needs above and below the font's own height for its text
+// to show whole, the same on each side so that the text stays centred:
+// some faces draw the accents of capitals ("É") above their ascent, or
+// tails below their descent.
+int TextOverhang(const LOGFONTA& font);
 
 // The label of a function: string 230 for none, 231 to 238, and "Total
 // (%s)" with "Name" or the document's names of fields 2 to 5.

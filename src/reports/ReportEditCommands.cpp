@@ -252,14 +252,21 @@ void CReportEditView::OnUpdateJustification(CCmdUI* ui)
 
 void CReportEditView::OnEditCopy()
 {
-    if (m_pEdit)
-        m_pEdit->copy();
+    if (!m_pEdit)
+        return;
+    RestoreEditSelection();
+    m_pEdit->copy();
+    m_pEdit->setFocus();
 }
 
 void CReportEditView::OnEditCut()
 {
-    if (m_pEdit)
-        m_pEdit->cut();
+    if (!m_pEdit)
+        return;
+    RestoreEditSelection();
+    m_keptSelection = {0, 0};
+    m_pEdit->cut();
+    m_pEdit->setFocus();
 }
 
 void CReportEditView::OnEditPaste()
@@ -276,7 +283,8 @@ void CReportEditView::OnEditUndo()
 
 void CReportEditView::OnUpdateEditCopy(CCmdUI* ui)
 {
-    ui->Enable(m_pEdit && m_pEdit->hasSelectedText());
+    // The selection the menu took from the cell counts.
+    ui->Enable(m_pEdit && (m_pEdit->hasSelectedText() || m_keptSelection.second > 0));
 }
 
 void CReportEditView::OnUpdateEditPaste(CCmdUI* ui)

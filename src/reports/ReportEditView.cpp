@@ -181,7 +181,7 @@ void CReportEditView::MakeCellFont()
 
 void CReportEditView::UpdateGeometry()
 {
-    m_rowHeight = std::max<int>(1, MeasureFont(m_cellLogFont).tmHeight + 1);
+    m_rowHeight = std::max<int>(1, MeasureFont(m_cellLogFont).tmHeight + 1 + 2 * ReportCells::TextOverhang(m_cellLogFont));
     const int rows = m_pReport ? int(m_pReport->m_rows.size()) : 0;
     const int width = m_pReport ? ReportCells::ColumnEdges(*m_pReport, kLabelWidth)[6] : kLabelWidth;
     m_scrollSize = SIZE{width, kHeaderHeight + rows * m_rowHeight};
@@ -924,8 +924,15 @@ void CReportEditView::StartCellEdit()
     m_pEdit->selectAll();
 }
 
+void CReportEditView::RestoreEditSelection()
+{
+    if (m_pEdit && !m_pEdit->hasSelectedText() && m_keptSelection.second > 0)
+        m_pEdit->setSelection(m_keptSelection.first, m_keptSelection.second);
+}
+
 void CReportEditView::EndCellEdit()
 {
+    m_keptSelection = {0, 0};
     if (!m_pEdit)
         return;
     QLineEdit* edit = m_pEdit;
@@ -1011,6 +1018,16 @@ void CReportEditView::keyPressEvent(QKeyEvent* event)
 
 bool CReportEditView::eventFilter(QObject* watched, QEvent* event)
 {
+    // The edit control drops its selection when the focus goes to a menu
+    // (its own menu bar takes it for Alt and a letter): the selection is
+    // kept here for the Edit menu's Cut and Copy, and given back when the
+    // focus returns.
+    if (watched == m_pEdit && event->type() == QEvent::FocusOut && m_pEdit->hasSelectedText())
+        m_keptSelection = {m_pEdit->selectionStart(), int(m_pEdit->selectedText().size())};
+    if (watched == m_pEdit && event->type() == QEvent::FocusIn) {
+        RestoreEditSelection();
+        m_keptSelection = {0, 0};
+    }
     if (watched == m_pEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (PreTranslateKeyDown(key->key(), key->modifiers()))

@@ -26,6 +26,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 class CSolvaneDoc;
@@ -100,6 +101,8 @@ public:
     // Sets the cell's text into the new control, shows and focuses it.
     void StartCellEdit();
     void EndCellEdit();
+    // Gives the edit control back the selection a menu took from it.
+    void RestoreEditSelection();
     void MoveToNextEditableCell();
     void OnCellTextChanged(const QString& text);
     // Tab and Enter without Ctrl, Alt or Shift move the editor; true when
@@ -170,6 +173,8 @@ private:
     QPointer<QScrollBar> m_pHorizontal;
     QPointer<QScrollBar> m_pVertical;
     QLineEdit* m_pEdit = nullptr;
+    // The edit control's selection (start, length) when the focus left it.
+    std::pair<int, int> m_keptSelection{0, 0};
     bool m_bSuspendRowSelection = false;
     TrackSourceFactory m_trackFactory;
 };

@@ -8,7 +8,18 @@
 #include "platform/MessageBox.h"
 #include "platform/OfficeSpreadsheet.h"
 
+#include "app/ProgressDlg.h"
+#include "platform/Resources.h"
+
+#include <QApplication>
 #include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -54,27 +65,51 @@ void CVQReport::BreakLink()
     m_linkValue = 0;
 }
 
-void CVQReport::ExportToSpreadsheet(int mode)
+namespace {
+
+// One cell of the copy, taken from the report before the copy starts, so
+// that the copy's own thread never reads the report.
+struct CopyCell {
+    int row, column;
+    bool result;   // a result cell of a function row
+};
+
+// What the copy's thread reports back.
+struct CopyRun {
+    std::atomic<int> progress{0};
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+    std::mutex mutex;
+    std::condition_variable done;
+    // Set by the copy's thread before it finishes.
+    bool unavailable = false;
+    std::string why;   // unavailable: the connector's reason; failed: the error
+    bool failed = false;
+    bool linked = false;
+};
+
+constexpr int kProgressSteps = 100;
+// How long a copy asked to stop has to end by itself before its connection
+// is dropped.
+constexpr auto kStopGrace = std::chrono::seconds(3);
+
+// The copy itself, on a thread of its own: reaches the application, finds
+// the workbook and sheet, writes the cells and shows the copy.
+void RunCopy(SpreadsheetConnector& connector, const CString& sheetName, bool resultsOnlyWhenAttached,
+             const std::vector<CVQReportRow>& rows, const std::vector<CopyCell>& cells, CopyRun& run)
 {
-    if (mode >= 0)
-        m_linkMode = ReportLinkMode::LinkedAll;
-
-    SpreadsheetConnector& connector = CurrentSpreadsheetConnector();
-    std::unique_ptr<SpreadsheetApplication> application = connector.Attach();
-    bool attached = application != nullptr;
-    if (!application)
-        application = connector.Create();
-    if (!application) {
-        const std::string why = connector.Unavailable();
-        if (why.empty())
-            AfxMessageBox(kOfficeNotInstalled, MB_OK);
-        else
-            AfxMessageBox(QString::fromStdString(why), MB_OK | MB_ICONERROR);
-        m_linkMode = ReportLinkMode::NotLinked;
-        return;
-    }
-
     try {
+        std::unique_ptr<SpreadsheetApplication> application = connector.Attach();
+        bool attached = application != nullptr;
+        if (!application && !run.cancelled)
+            application = connector.Create();
+        if (!application) {
+            run.unavailable = !run.cancelled;
+            run.why = connector.Unavailable();
+            return;
+        }
+        run.progress = kProgressSteps / 10;
+
         std::unique_ptr<SpreadsheetWorkbooks> workbooks = application->Workbooks();
         std::unique_ptr<SpreadsheetWorkbook> workbook;
         if (workbooks->Count() == 0) {
@@ -90,39 +125,150 @@ void CVQReport::ExportToSpreadsheet(int mode)
         std::unique_ptr<SpreadsheetWorksheet> worksheet;
         if (attached) {
             try {
-                worksheet = worksheets->Item(m_name);
+                worksheet = worksheets->Item(sheetName);
             } catch (const CSpreadsheetException&) {
                 worksheet = worksheets->Add();
-                worksheet->SetName(m_name);
+                worksheet->SetName(sheetName);
             }
         } else {
             worksheet = worksheets->Item(1);
-            worksheet->SetName(m_name);
+            worksheet->SetName(sheetName);
         }
 
-        const bool resultsOnly = m_linkMode == ReportLinkMode::LinkedResults && attached;
-        const CVQReportRow* criteria = nullptr;
-        for (size_t r = 0; r < m_rows.size(); ++r) {
-            const CVQReportRow& row = *m_rows[r];
-            if (row.m_kind == ReportRowKind::Criteria) {
-                criteria = &row;
+        const bool resultsOnly = resultsOnlyWhenAttached && attached;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const CopyCell& cell = cells[i];
+            if (run.cancelled)
+                throw CSpreadsheetException(LoadQString(kOfficeCancelled).toStdString());
+            if (resultsOnly && !cell.result)
                 continue;
-            }
-            for (int c = 0; c < kColumns; ++c) {
-                if (resultsOnly
-                    && (row.m_kind != ReportRowKind::Function || !criteria
-                        || criteria->m_columnCodes[size_t(c)] != ReportColumnCode::Results))
-                    continue;
-                WriteReportCell(row, *worksheet, int(r), c);
-            }
+            WriteReportCell(rows[size_t(cell.row)], *worksheet, cell.row, cell.column);
+            run.progress = kProgressSteps / 10 + int((kProgressSteps / 2) * (i + 1) / cells.size());
         }
-
-        if (mode >= 0)
-            m_linkMode = ReportLinkMode(mode);
         application->SetVisible(true);
         application->SetUserControl(true);
+        run.linked = true;
     } catch (const CException& error) {
-        m_linkMode = ReportLinkMode::NotLinked;
-        AfxMessageBox(QString::fromUtf8(error.what()), MB_OK | MB_ICONERROR);
+        run.failed = true;
+        run.why = error.what();
+    } catch (const std::exception& error) {
+        run.failed = true;
+        run.why = LoadQString(kOfficeRequestRefused).toStdString();
+    }
+}
+
+} // namespace
+
+void CVQReport::ExportToSpreadsheet(int mode)
+{
+    const ReportLinkMode before = m_linkMode;
+    if (mode >= 0)
+        m_linkMode = ReportLinkMode::LinkedAll;
+
+    // What to write: every cell of every row but the criteria rows, each
+    // marked when it is a result cell of a function row (the only cells an
+    // update of linked results writes).
+    std::vector<CVQReportRow> rows;
+    rows.reserve(m_rows.size());
+    std::vector<CopyCell> cells;
+    const CVQReportRow* criteria = nullptr;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const CVQReportRow& row = *m_rows[r];
+        rows.push_back(row);
+        if (row.m_kind == ReportRowKind::Criteria) {
+            criteria = &row;
+            continue;
+        }
+        for (int c = 0; c < kColumns; ++c) {
+            const bool result = row.m_kind == ReportRowKind::Function && criteria
+                                && criteria->m_columnCodes[size_t(c)] == ReportColumnCode::Results;
+            cells.push_back(CopyCell{int(r), c, result});
+        }
+    }
+
+    SpreadsheetConnector& connector = CurrentSpreadsheetConnector();
+    const CString sheetName = m_name;
+    const bool resultsOnly = m_linkMode == ReportLinkMode::LinkedResults;
+    CopyRun run;
+    std::thread copy([&] {
+        RunCopy(connector, sheetName, resultsOnly, rows, cells, run);
+        {
+            std::lock_guard lock(run.mutex);
+            run.finished = true;
+        }
+        run.done.notify_all();
+    });
+
+    // The window stays live while the copy runs: the progress shows after
+    // a moment, with Cancel; the whole copy is bounded.
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const int limit = std::max(1, OfficeSpreadsheetSettings().copySeconds);
+    // When the copy was asked to stop, while it has not stopped yet.
+    bool stopping = false;
+    Clock::time_point stopAsked{};
+    bool tooLong = false;
+    std::unique_ptr<CProgressDlg> progress;
+    const bool interactive = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    for (;;) {
+        {
+            std::unique_lock lock(run.mutex);
+            run.done.wait_for(lock, std::chrono::milliseconds(50), [&] { return run.finished.load(); });
+            if (run.finished)
+                break;
+        }
+        const auto now = Clock::now();
+        if (interactive && !progress && now - started > std::chrono::milliseconds(500)) {
+            progress = std::make_unique<CProgressDlg>(kOfficeCopyCaption);
+            progress->SetRange(0, kProgressSteps);
+            progress->Create();
+        }
+        if (progress) {
+            progress->SetPos(run.progress);
+            if (progress->CheckCancelButton() && !run.cancelled) {
+                run.cancelled = true;
+                connector.Cancel();
+                stopping = true;
+                stopAsked = now;
+            }
+        } else if (interactive) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        if (!tooLong && now - started > std::chrono::seconds(limit)) {
+            tooLong = true;
+            run.cancelled = true;
+            connector.Cancel();
+            stopping = true;
+            stopAsked = now;
+        }
+        // A copy that does not stop when asked loses its connection.
+        if (stopping && now - stopAsked > kStopGrace) {
+            connector.Abandon();
+            stopping = false;
+        }
+    }
+    copy.join();
+    progress.reset();
+
+    if (run.linked) {
+        if (mode >= 0)
+            m_linkMode = ReportLinkMode(mode);
+        return;
+    }
+    if (run.cancelled && !tooLong) {
+        // Stopped by the user: the report keeps the link it had.
+        m_linkMode = before;
+        return;
+    }
+    m_linkMode = ReportLinkMode::NotLinked;
+    if (tooLong) {
+        AfxMessageBox(LoadQString(kOfficeCopyTooLong).arg(limit), MB_OK | MB_ICONERROR);
+    } else if (run.unavailable) {
+        if (run.why.empty())
+            AfxMessageBox(kOfficeNotInstalled, MB_OK);
+        else
+            AfxMessageBox(QString::fromStdString(run.why), MB_OK | MB_ICONERROR);
+    } else if (run.failed) {
+        AfxMessageBox(QString::fromUtf8(run.why.c_str()), MB_OK | MB_ICONERROR);
     }
 }

@@ -37,7 +37,7 @@ int RowHeightOf(const LOGFONTA& lf)
     dc.SelectObject(&font);
     TEXTMETRIC tm;
     dc.GetTextMetrics(&tm);
-    return std::max<int>(1, tm.tmHeight + 1);
+    return std::max<int>(1, tm.tmHeight + 1 + 2 * ReportCells::TextOverhang(lf));
 }
 
 int Scaled(int value, int numerator, int denominator)

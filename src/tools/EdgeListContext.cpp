@@ -259,6 +259,7 @@ void OutlineProbe::Load(const CVQShape& shape)
         std::unique_ptr<CEdge> edge = shape.CreateEdge(i);
         if (!edge)
             continue;
+        m_straight = m_straight && edge->m_kind == CEdge::kStraight;
         m_bounds.push_back(BoundsOf(*edge));
         m_edges.push_back(std::move(edge));
     }
@@ -276,8 +277,45 @@ void OutlineProbe::Clear()
     m_edges.clear();
     m_bounds.clear();
     m_banded = false;
+    m_straight = true;
     m_rows.Clear();
     m_columns.Clear();
+}
+
+int OutlineProbe::ClassifyAmongStraightEdges(const LongPoint& point) const
+{
+    // Where the edge a-b crosses the height of the point, against the point:
+    // the sign of (crossing x - point x), times the sign of b.y - a.y, in
+    // wide arithmetic (the products of two coordinate differences need up
+    // to 66 bits).
+    const auto crossesRight = [&point](const LongPoint& a, const LongPoint& b) {
+        const __int128 dy = __int128(b.y) - a.y;
+        const __int128 side = (__int128(point.y) - a.y) * (__int128(b.x) - a.x) - (__int128(point.x) - a.x) * dy;
+        return dy > 0 ? side > 0 : side < 0;
+    };
+    const LongRect at = MakeLongRect(point, point);
+    bool inside = false;
+    const auto meet = [&](std::size_t i) {
+        const CEdge& edge = *m_edges[i];
+        if (BoxesMeet(m_bounds[i], at) && edge.ContainsPoint(point))
+            return true;
+        const LongPoint& a = edge.m_start;
+        const LongPoint& b = edge.m_end;
+        if ((a.y > point.y) != (b.y > point.y) && crossesRight(a, b))
+            inside = !inside;
+        return false;
+    };
+    if (m_banded) {
+        m_rows.Near(point.y, m_near);
+        for (const std::uint32_t i : m_near)
+            if (meet(i))
+                return kOnOutline;
+    } else {
+        for (std::size_t i = 0; i < m_edges.size(); ++i)
+            if (meet(i))
+                return kOnOutline;
+    }
+    return inside ? kInside : kOutside;
 }
 
 int OutlineProbe::Classify(const LongPoint& point) const
@@ -285,6 +323,8 @@ int OutlineProbe::Classify(const LongPoint& point) const
     if (point.x < m_extents.left || point.y < m_extents.top || point.x > m_extents.right
         || point.y > m_extents.bottom)
         return kOutside;
+    if (m_straight)
+        return ClassifyAmongStraightEdges(point);
     // The ray runs to the right, past the extents. Where it passes within
     // the point tolerance of a vertex the two edges meeting there weigh 1
     // and 1 (crossing) or 1 and -1 (touching); when only one of them meets

@@ -35,7 +35,7 @@ enum PointClass : int {
 
 // Classifies a point against the shape's outline: on it (within the point
 // tolerance), inside or outside, by counting the crossings of a ray to the
-// right of the point.
+// right of the point (exactly, for an outline of straight edges).
 int ClassifyPoint(const LongPoint& point, const CVQShape& shape);
 
 // Boxes filed by the bands of one axis they span, so that a line across
@@ -97,10 +97,19 @@ public:
     const std::vector<std::unique_ptr<CEdge>>& Edges() const { return m_edges; }
 
 private:
+    // The answer for an outline of straight edges alone: on it when an
+    // edge holds the point, else by the parity of the edges crossing the
+    // ray to the right, each edge taken to span the heights from its lower
+    // end up to, not including, its upper one, and the crossing found
+    // exactly. A ray passing a vertex then meets exactly one of its edges or
+    // neither, whichever side of it the ray passes.
+    int ClassifyAmongStraightEdges(const LongPoint& point) const;
+
     LongRect m_extents;
     std::vector<std::unique_ptr<CEdge>> m_edges;
     std::vector<LongRect> m_bounds;
     bool m_banded = false;
+    bool m_straight = true;
     // For the rays along x, and along y.
     BoxBands m_rows;
     BoxBands m_columns;

@@ -117,16 +117,31 @@ std::unique_ptr<CEdge> CAddContext::FindContinuation(const LongPoint& point, Pos
 {
     reverse = false;
     const int j = 1 - k;
+    // An edge outside the other outline; else one along it (where the
+    // outlines cross twice within a short way, the piece between the two
+    // crossings runs along both).
+    Position fallback = m_edgeLists[j].end();
+    bool fallbackReverse = false;
     for (auto it = m_edgeLists[j].begin(); it != m_edgeLists[j].end(); ++it) {
         const CEdge& edge = *it->edge;
         if (edge.m_end != point && edge.m_start != point)
             continue;
-        if (ClassifyEdge(edge, k) != kOutside)
+        const int where = ClassifyEdge(edge, k);
+        if (where == kOnOutline && fallback == m_edgeLists[j].end()) {
+            fallback = it;
+            fallbackReverse = edge.m_end == point;
+        }
+        if (where != kOutside)
             continue;
         reverse = edge.m_end == point;
         k = j;
         node = it;
         return TakeEdge(node, k, reverse);
     }
-    return nullptr;
+    if (fallback == m_edgeLists[j].end())
+        return nullptr;
+    reverse = fallbackReverse;
+    k = j;
+    node = fallback;
+    return TakeEdge(node, k, reverse);
 }

@@ -54,7 +54,7 @@ struct ToolTarget {
     const DimFormat* dimFormats = nullptr;
     int dimChainMode = 0;
     // The selection a tool that acts on it turns (ToolPick::Selection).
-    RotateTarget rotate;
+    RotateTarget rotate{};
 };
 
 // Whether the tool's sketcher is in this build; a tool without one keeps

@@ -847,18 +847,48 @@ void CUndoHistory::PushMove(int actionStringId, std::unique_ptr<CUndoItem> level
         m_undoItems.pop_back();
     if (actionStringId == 0 || !level || !level->m_moveToNext)
         return;
-    // As for a level of bytes (PushUndo): a move below leads to the state
-    // before this one only when nothing changed it since.
-    if (!level->m_plannedOnPositionState)
-        CutStepBelowPosition();
     auto move = std::make_shared<CUndoItem::CMove>(*level->m_moveToNext);
     move->offset = offset;
     level->m_moveToNext = std::move(move);
+    RecordPlanned(actionStringId, std::move(level));
+}
+
+void CUndoHistory::RecordPlanned(int actionStringId, std::unique_ptr<CUndoItem> level)
+{
+    while (int(m_undoItems.size()) > m_undoPosition)
+        m_undoItems.pop_back();
+    // As for a level of bytes (PushUndo): a step below leads to the state
+    // before this one only when nothing changed it since.
+    if (!level->m_plannedOnPositionState)
+        CutStepBelowPosition();
     level->m_actionStringId = actionStringId;
     level->m_recording = ++m_recordings;
     m_undoItems.push_back(std::move(level));
     m_undoPosition = int(m_undoItems.size());
     m_liveStamp = m_pDocument->ChangeStamp();
+}
+
+std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanReselect(int layer,
+                                                                    const std::vector<CVQShape*>& selection) const
+{
+    if (!s_recordMoves || HasPendingUndo() || m_pendingMove)
+        return nullptr;
+    auto level = std::make_unique<CUndoItem>();
+    if (!SelectionPlaces(layer, selection, level->m_selection))
+        return nullptr;
+    MarkPlannedInPlace(*level, layer);
+    level->m_reselectToNext = true;
+    return level;
+}
+
+void CUndoHistory::PushReselect(int actionStringId, std::unique_ptr<CUndoItem> level)
+{
+    FinishDrawingAside();
+    while (int(m_undoItems.size()) > m_undoPosition)
+        m_undoItems.pop_back();
+    if (actionStringId == 0 || !level || !level->m_reselectToNext)
+        return;
+    RecordPlanned(actionStringId, std::move(level));
 }
 
 std::unique_ptr<CUndoHistory::CUndoItem> CUndoHistory::PlanDelete(int layer, const std::vector<CVQShape*>& deleting,
@@ -910,15 +940,7 @@ void CUndoHistory::PushDelete(int actionStringId, std::unique_ptr<CUndoItem> lev
     StepInPlace(*level, true);
     while (int(m_undoItems.size()) > m_undoPosition)
         m_undoItems.pop_back();
-    // As for a level of bytes (PushUndo): a step below leads to the state
-    // before this one only when nothing changed it since.
-    if (!level->m_plannedOnPositionState)
-        CutStepBelowPosition();
-    level->m_actionStringId = actionStringId;
-    level->m_recording = ++m_recordings;
-    m_undoItems.push_back(std::move(level));
-    m_undoPosition = int(m_undoItems.size());
-    m_liveStamp = m_pDocument->ChangeStamp();
+    RecordPlanned(actionStringId, std::move(level));
 }
 
 bool CUndoHistory::LiveIsPositionState() const
@@ -1024,7 +1046,9 @@ void CUndoHistory::StepByMove(int at, bool forward)
 {
     CUndoItem& level = *m_undoItems[size_t(at)];
     const bool newest = !forward && m_undoPosition == int(m_undoItems.size());
-    const int layer = level.m_moveToNext ? level.m_moveToNext->layer : level.m_deleteToNext->layer;
+    const int layer = level.m_moveToNext     ? level.m_moveToNext->layer
+                      : level.m_deleteToNext ? level.m_deleteToNext->layer
+                                             : level.m_selectionLayer;
     if (layer < 0 || layer >= m_pDocument->GetLayerCount() || !m_pDocument->GetLayer(layer))
         throw CInvalidArgException();
     const CUndoItem& target = forward ? *m_undoItems[size_t(at + 1)] : level;
@@ -1136,6 +1160,7 @@ void CUndoHistory::ForgetStep(CUndoItem& level)
 {
     level.m_moveToNext.reset();
     level.m_deleteToNext.reset();
+    level.m_reselectToNext = false;
 }
 
 void CUndoHistory::CutStepBelowPosition()

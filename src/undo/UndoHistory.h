@@ -100,8 +100,13 @@ public:
             std::vector<CVQShape*> kept;
         };
         std::unique_ptr<CDelete> m_deleteToNext;
-        // The step to the next level goes without the bytes: a move or a delete.
-        bool StepsInPlace() const { return m_moveToNext || m_deleteToNext; }
+        // The action filed under this level changed the selection and nothing
+        // else: Undo into this level gives back its selection (m_selection),
+        // Redo out of it the next level's, without the bytes.
+        bool m_reselectToNext = false;
+        // The step to the next level goes without the bytes: a move, a delete
+        // or a change of the selection.
+        bool StepsInPlace() const { return m_moveToNext || m_deleteToNext || m_reselectToNext; }
         // The level holds its state's bytes. A level whose state is reached
         // only by moves holds none until a step leaves that state otherwise;
         // it has its selection as places (m_selection) instead.
@@ -168,6 +173,14 @@ public:
     // caller has cleared the selection and marked the drawing modified.
     // Throws, changing nothing, when they cannot be taken out.
     void PushDelete(int actionStringId, std::unique_ptr<CUndoItem> level);
+    // A change of the selection alone about to be made (Select None, a
+    // click on empty space): the selection before it, as places in the
+    // layer; empty when it must be recorded by bytes (a pending snapshot
+    // open, a selected object elsewhere). The level comes back unrecorded.
+    std::unique_ptr<CUndoItem> PlanReselect(int layer, const std::vector<CVQShape*>& selection) const;
+    // Records the change of selection planned: the level holds no bytes,
+    // only the selection before it.
+    void PushReselect(int actionStringId, std::unique_ptr<CUndoItem> level);
     // Before a change of the drawing that no level records (the document
     // says so: CSolvaneDoc::BeforeUnrecordedChange): the levels whose state follows from the live
     // drawing by moves take their bytes, so that stepping to them gives what
@@ -246,6 +259,8 @@ private:
     // Undo or Redo through the move or delete of the level at from
     // (forward: Redo).
     void StepByMove(int level, bool forward);
+    // Files a level planned in place as the newest, the redo levels gone.
+    void RecordPlanned(int actionStringId, std::unique_ptr<CUndoItem> level);
     // The level's move or delete made (forward) or undone in the live
     // drawing, nothing else told.
     void StepInPlace(CUndoItem& level, bool forward);

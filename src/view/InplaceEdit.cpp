@@ -13,6 +13,7 @@
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 #include "view/SolvaneView.h"
+#include "view/TypedText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -1031,7 +1032,7 @@ bool CInplaceEdit::ReadStyledClipboard(const QByteArray& data, CStyledText& out)
 
 std::string CInplaceEdit::PlainTextBytes(const QString& text)
 {
-    const std::string bytes = CodePage::FromQString(text);
+    const std::string bytes = TypedTextBytes(text);
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -34,4 +34,9 @@ public:
                               bool english);
     // The decimals of scale ruler labels.
     static int RulerLabelPrecision(int unitCode, int scaleIndex, bool english);
+    // Every how many ruler units a label is written (1, 2, 5, 10, 20, 50...)
+    // so that labels of the given width, in pixels, keep apart on units of
+    // unitPixels: long labels at a large scale (1:50 in millimetres) do not
+    // run into each other.
+    static int RulerLabelStride(int unitPixels, int widestLabel);
 };

@@ -55,6 +55,25 @@
 
 namespace {
 
+// Records the Reselect step before an action that changes the selection
+// alone: as the selection's places in the active layer where it can, else
+// as the drawing's bytes.
+void PushReselectUndo(CSolvaneView& view)
+{
+    CUndoHistory& history = view.UndoHistory();
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    if (const CSolvaneDoc* doc = view.GetDocument())
+        level = history.PlanReselect(doc->m_activeLayer, view.GetSelection());
+    if (level)
+        history.PushReselect(kUndoReselect, std::move(level));
+    else
+        view.PushUndo(kUndoReselect);
+}
+
+}  // namespace
+
+namespace {
+
 // Messages.
 constexpr UINT kTiedToLockedMessage = 6118;
 constexpr UINT kCenterDatumText = 1145;
@@ -464,7 +483,7 @@ void CSolvaneView::Impl::TrackMarquee(POINT page, bool touch, bool fromArrowTool
 {
     if (!KeyDown(VK_SHIFT)) {
         if (!m_view.m_bEditing) {
-            m_view.PushUndo(kUndoReselect);
+            PushReselectUndo(m_view);
             const CSelectionOnlyRepaint selectionOnly(m_view);
             m_view.Selecting().DeselectAll();
         }
@@ -1168,7 +1187,7 @@ void CEditCommands::OnSelectNone()
         m_view.m_edit.Refresh(false);
         return;
     }
-    m_view.PushUndo(kUndoReselect);
+    PushReselectUndo(m_view);
     const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
     m_view.Selecting().DeselectAll();
 }

@@ -12,6 +12,7 @@
 #include "platform/KeyState.h"
 #include "platform/TrackSource.h"
 #include "tools/ToolTable.h"
+#include "view/TypedText.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -28,7 +29,7 @@ void CSolvaneView::keyPressEvent(QKeyEvent* event)
         // Delete types nothing, though Qt gives it the text DEL: it clears the
         // selection below, as Backspace does.
         if (!ctrlOrAlt && !event->text().isEmpty() && (m_bEditing || (key != VK_BACK && key != VK_DELETE))) {
-            const std::string bytes = CodePage::FromQString(event->text());
+            const std::string bytes = TypedTextBytes(event->text());
             if (m_bEditing || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) > 32 &&
                                static_cast<unsigned char>(bytes[0]) != 0x7F)) {
                 const bool wasEditing = m_bEditing;

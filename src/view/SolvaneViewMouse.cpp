@@ -27,7 +27,9 @@
 #include "tools/ExtrudeBreakUpDlg.h"
 #include "tools/ToolTable.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 
 #include <cmath>
 
@@ -356,6 +358,7 @@ bool CSolvaneView::Impl::PickToolTarget(UINT toolId, POINT page, ToolTarget& tar
 
     switch (info.pick) {
     case ToolPick::None:
+    case ToolPick::Selection: // answered above, before anything is looked for
         break;
     case ToolPick::AnyObject:
         if (!shape)
@@ -699,6 +702,10 @@ void CToolCommands::OnToolCommand(UINT id)
     }
     m_view.SetCursorHint(hint);
     m_view.m_impl->EndToolChange();
+    // The status bar says what the tool chosen is for, in place of the help
+    // of whatever was pointed at before.
+    QStatusTipEvent prompt(LoadQString(m_view.m_currentTool).section(QLatin1Char('\n'), 0, 0));
+    QCoreApplication::sendEvent(&m_view, &prompt);
     if (command != 0)
         m_view.m_impl->RunCommand(command);
 }

@@ -255,6 +255,21 @@ int CSolvaneView::CRulerMetrics::RulerLabelPrecision(int unitCode, int scaleInde
     }
 }
 
+int CSolvaneView::CRulerMetrics::RulerLabelStride(int unitPixels, int widestLabel)
+{
+    // The room a label takes: its text and a gap before the next one.
+    constexpr int kGap = 6;
+    const std::int64_t needed = std::int64_t(std::max(widestLabel, 0)) + kGap;
+    if (unitPixels <= 0)
+        return 1;
+    for (std::int64_t stride = 1;; stride *= 10) {
+        for (const std::int64_t k : {stride, 2 * stride, 5 * stride}) {
+            if (k * unitPixels >= needed || k >= 1000000)
+                return int(k);
+        }
+    }
+}
+
 // ---- pattern bitmaps ------------------------------------------------------------------------
 
 void CSolvaneView::Impl::BuildGridBitmaps()
@@ -570,6 +585,30 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
         }
     };
 
+    // Every how many units a label is written: the widest label the band
+    // shows, measured in the ruler's font, keeps apart from the next.
+    auto labelStride = [&](std::int64_t pos, std::int64_t label, std::int64_t end) {
+        const HGDIOBJ previous = dc->SelectObject(&horizontalFont);
+        int widest = 0;
+        for (; pos < end; pos += U, label += labelStep) {
+            const CString text = labelText(label);
+            // The text and the space the layout above leaves after its
+            // first characters.
+            constexpr int kLayoutSpace = 15;
+            const int width = int(dc->GetTextExtent(text.c_str(), int(text.size())).cx);
+            widest = std::max(widest, text.empty() ? 0 : width + kLayoutSpace);
+        }
+        dc->SelectGdiObject(previous);
+        return CRulerMetrics::RulerLabelStride(U, widest);
+    };
+    // Whether the unit of this label is one of every stride from the
+    // drawing's zero, so that scrolling does not move the labels.
+    auto labelled = [&](std::int64_t label, int stride) {
+        if (stride <= 1 || labelStep == 0)
+            return true;
+        return (label / labelStep) % stride == 0;
+    };
+
     CRgn band;
     // Horizontal ruler.
     band.CreateRectRgn(kRuler, 0, Wv + 1, kRuler);
@@ -583,6 +622,7 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
         std::int64_t pos = 0;
         std::int64_t label = 0;
         startUnit(O.x, ox, pos, label);
+        const int stride = labelStride(pos, label, std::int64_t(Wv) + O.x);
         for (; pos < std::int64_t(Wv) + O.x; pos += U, label += labelStep) {
             int i = 0;
             for (std::int64_t x = pos + kRuler; x - kRuler < pos + U; x += T, ++i) {
@@ -591,6 +631,8 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
                 if (T <= 0)
                     break;
             }
+            if (!labelled(label, stride))
+                continue;
             const CString text = labelText(label);
             const int len = int(text.size());
             const int first = len < 2 ? 20 : len <= 3 ? 12 : 6;
@@ -615,6 +657,7 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
         std::int64_t pos = 0;
         std::int64_t label = 0;
         startUnit(O.y, oy, pos, label);
+        const int stride = labelStride(pos, label, std::int64_t(Hv) + O.y);
         for (; pos < std::int64_t(Hv) + O.y; pos += U, label += labelStep) {
             int i = 0;
             for (std::int64_t y = pos + kRuler; y - kRuler < pos + U; y += T, ++i) {
@@ -623,6 +666,8 @@ void CSolvaneView::Impl::DrawRulers(CDC* dc, CRgn* paintClip)
                 if (T <= 0)
                     break;
             }
+            if (!labelled(label, stride))
+                continue;
             const CString text = labelText(label);
             const int len = int(text.size());
             const int first = len < 2 ? 17 : len <= 3 ? 25 : 32;

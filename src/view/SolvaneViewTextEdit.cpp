@@ -17,6 +17,7 @@
 #include "platform/DispatchGuard.h"
 #include "platform/KeyState.h"
 #include "render/Mapper.h"
+#include "view/TypedText.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -349,7 +350,7 @@ void CSolvaneView::inputMethodEvent(QInputMethodEvent* event)
     RunGuarded(DispatchKind::Event, static_cast<const QObject*>(this), [&] {
         const QString committed = event->commitString();
         if (!committed.isEmpty())
-            OnCharBytes(CodePage::FromQString(committed), false);
+            OnCharBytes(TypedTextBytes(committed), false);
         event->accept();
     });
 }

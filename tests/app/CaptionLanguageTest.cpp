@@ -137,8 +137,9 @@ void ExpectNoEnglish(const std::vector<Shown>& english, const std::vector<Shown>
         englishAt.insert(e.where, e.text);
     for (const Shown& j : japanese) {
         const auto it = englishAt.constFind(j.where);
-        if (it == englishAt.constEnd() || *it == j.text)
+        if (it == englishAt.constEnd() || *it == j.text) {
             EXPECT_FALSE(ShowsEnglish(j.text)) << j.where.toStdString() << ": \"" << j.text.toStdString() << "\"";
+        }
     }
 }
 

@@ -15,18 +15,25 @@
 #include "platform/CodePage.h"
 #include "platform/ActionCmdUI.h"
 #include "platform/DocTemplate.h"
+#include "platform/ModalDialog.h"
 #include "view/SolvaneView.h"
 #include "widgets/FileDialogEx.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -478,6 +485,87 @@ TEST_F(Shell, TheOpenDialogListsTheDrawingFormatsFirstAndAllFilesLast)
     EXPECT_EQ(QtNameFilter(LoadQString(1052), "*.s55; *.vqd; *.vq60"),
               LoadQString(1052) + " (*.s55 *.vqd *.vq60)");
     EXPECT_EQ(QtNameFilter(LoadQString(61442), "*.*"), LoadQString(61442) + " (*)");
+}
+
+// The Open dialog starts in the folder of the last file chosen in it, the
+// next time and in the next run of the program alike.
+TEST_F(Shell, TheOpenDialogStartsInTheFolderLastChosen)
+{
+    Start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("plans"));
+    const QString folder = QDir(dir.path()).filePath("plans");
+    const QString path = WriteFile(QDir(folder).filePath("empty.s55"), QByteArray());
+    QStringList started;
+    SetModalDialogRunner([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        started.append(QFileInfo(files->directory().absolutePath()).canonicalFilePath());
+        files->selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    m_app->GetRouter().Execute(kCmdFileOpen);   // an empty file: a message
+    m_app->GetRouter().Execute(kCmdFileOpen);
+    m_app.reset();
+    Start();
+    m_app->GetRouter().Execute(kCmdFileOpen);
+    SetModalDialogRunner({});
+    const QString expected = QFileInfo(folder).canonicalFilePath();
+    ASSERT_EQ(started.size(), 3);
+    EXPECT_EQ(started[1], expected);
+    EXPECT_EQ(started[2], expected);
+}
+
+// Window > Cascade stacks the drawing windows a title bar apart, each
+// keeping most of the drawing area; the window in front stays in front.
+TEST_F(Shell, CascadeStacksTheDrawingWindowsLarge)
+{
+    Start();
+    Frame().resize(1400, 1000);
+    Frame().show();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(m_app->NewDrawing(), nullptr);
+    QCoreApplication::processEvents();
+    QMdiArea* area = Frame().MDIClient();
+    QMdiSubWindow* front = area->activeSubWindow();
+    ASSERT_NE(front, nullptr);
+    m_app->GetRouter().Execute(kCmdWindowCascade);
+    QCoreApplication::processEvents();
+    const QSize room = area->viewport()->size();
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_GE(windows.size(), 3);
+    std::vector<QPoint> corners;
+    for (const QMdiSubWindow* window : windows) {
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_GE(window->width(), room.width() * 2 / 3);
+        EXPECT_GE(window->height(), room.height() * 2 / 3);
+        EXPECT_LE(window->geometry().right(), room.width());
+        EXPECT_LE(window->geometry().bottom(), room.height());
+        corners.push_back(window->pos());
+    }
+    for (size_t i = 1; i < corners.size(); ++i)
+        EXPECT_GT(corners[i].x(), corners[i - 1].x());
+    EXPECT_EQ(area->activeSubWindow(), front);
+    EXPECT_EQ(windows.back(), front);
+}
+
+// Choosing a drawing tool puts its own prompt in the status bar, in place
+// of the help of whatever was pointed at before.
+TEST_F(Shell, ChoosingAToolShowsItsPromptInTheStatusBar)
+{
+    Start();
+    ASSERT_NE(m_app->NewDrawing(), nullptr);
+    QCoreApplication::processEvents();
+    for (const UINT tool : {kToolParallelLine, kToolParallelPolygon, kToolCentreArc, kToolThreePointArc}) {
+        SCOPED_TRACE(tool);
+        Frame().statusBar()->showMessage(QStringLiteral("Saves the drawing."));
+        ASSERT_TRUE(m_app->GetRouter().Execute(tool));
+        const QString prompt = LoadQString(tool).section('\n', 0, 0);
+        EXPECT_FALSE(prompt.isEmpty());
+        EXPECT_EQ(Frame().statusBar()->currentMessage(), prompt);
+    }
 }
 
 }  // namespace

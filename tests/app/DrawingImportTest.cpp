@@ -17,6 +17,7 @@
 #include "view/SolvaneView.h"
 #include "view/ClipboardOperations.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -240,6 +241,33 @@ TEST_F(DrawingImport, ExportFileAsksAgainForAnUnknownKind)
     EXPECT_TRUE(m_messages.texts.front().contains("PNG or JPEG"));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("plan.gif")));
     EXPECT_FALSE(QImage(m_dir.filePath("plan.PNG"), "PNG").isNull());
+}
+
+// The exported picture says in its header the resolution it is drawn at,
+// 72 pixels to the inch; the dialog names each type once.
+TEST_F(DrawingImport, ExportedPictureSaysItsResolutionAndTheTypesAreNamedOnce)
+{
+    auto* line = new CVQLineShape(LongPoint{0, 0}, LongPoint{50 * 0x10000, 0}, 0);
+    line->UpdateExtents();
+    m_doc->AddShape(line);
+    QStringList shownTypes;
+    SetModalDialogRunner([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        if (auto* types = files->findChild<QComboBox*>("fileTypeCombo"))
+            for (int i = 0; i < types->count(); ++i)
+                shownTypes.append(types->itemText(i));
+        files->selectFile(m_dir.filePath("plan.png"));
+        return int(QDialog::Accepted);
+    });
+    m_app->GetRouter().Execute(kCmdExportFile);
+    EXPECT_EQ(shownTypes, QStringList({"PNG file (*.png)", "JPEG file (*.jpg)"}));
+    const QImage picture(m_dir.filePath("plan.png"), "PNG");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.dotsPerMeterX(), 2835);
+    EXPECT_EQ(picture.dotsPerMeterY(), 2835);
+    EXPECT_TRUE(m_messages.texts.empty());
 }
 
 } // namespace

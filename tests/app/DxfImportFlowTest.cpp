@@ -16,6 +16,9 @@
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DwgReader.h"
 #include "platform/DocTemplate.h"
+#include "view/SolvaneView.h"
+#include "render/Mapper.h"
+#include "app/AppSettings.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -167,6 +171,31 @@ TEST_F(DwgUnitsDialog, SwitchingChangesOnlyThePresets)
     EXPECT_TRUE(m_messages.texts.empty());
 }
 
+// A unit the file declares is the dialog's proposal, and both presets count
+// that unit: metres are 1 per metre and 0.3048 per foot.
+TEST_F(DwgUnitsDialog, ADeclaredUnitIsProposedInBothPresets)
+{
+    CSolvaneDoc doc;
+    doc.m_englishUnits = 1;
+    CDWGUnitsDlg metres(doc, nullptr, CDWGUnitsDlg::Preset{1.0, true});
+    EXPECT_EQ(metres.m_pCount->text(), QStringLiteral("1"));
+    EXPECT_TRUE(metres.m_pPerMetre->isChecked());
+    metres.m_pPerFoot->click();
+    EXPECT_EQ(metres.m_pCount->text(), QStringLiteral("0.3048"));
+    metres.m_pPerMetre->click();
+    EXPECT_EQ(metres.m_pCount->text(), QStringLiteral("1"));
+    ASSERT_TRUE(metres.SaveData());
+    EXPECT_DOUBLE_EQ(metres.GetUnitCount(), 1.0);
+    EXPECT_TRUE(metres.IsMetric());
+
+    CDWGUnitsDlg inches(doc, nullptr, CDWGUnitsDlg::Preset{12.0, false});
+    EXPECT_EQ(inches.m_pCount->text(), QStringLiteral("12"));
+    EXPECT_TRUE(inches.m_pPerFoot->isChecked());
+    inches.m_pPerMetre->click();
+    EXPECT_EQ(inches.m_pCount->text(), QStringLiteral("39.3700787401575"));
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
 TEST_F(DwgUnitsDialog, RefusesWhatIsNoPositiveNumber)
 {
     CSolvaneDoc doc;
@@ -244,8 +273,9 @@ TEST_F(DxfOpen, ADxfFileOpensAsANewDrawing)
     EXPECT_EQ(doc->GetLayer(1)->m_shapes.GetSize(), 10);
     // No progress dialog is left behind, and the main window takes input.
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* progress = dynamic_cast<CProgressDlg*>(w))
+        if (auto* progress = dynamic_cast<CProgressDlg*>(w)) {
             EXPECT_FALSE(progress->isVisible());
+        }
     }
     EXPECT_TRUE(m_app->GetMainFrame()->isEnabled());
 }
@@ -348,6 +378,121 @@ TEST_F(DxfOpen, ADwgFileOpensAsANewDrawing)
     EXPECT_GE(doc->GetLayer(1)->m_shapes.GetSize(), 3);
     EXPECT_EQ(doc->GetLayer(0)->m_shapes.GetSize(), 2);
     EXPECT_TRUE(m_app->GetMainFrame()->isEnabled());
+}
+
+// A DXF file of lines (to x = length) on the layers named, each line on the
+// layer given by its index; the header declares $INSUNITS when units >= 0.
+QByteArray Drawing(int units, const std::vector<std::string>& layers, const std::vector<int>& lineLayers,
+                   int length = 50)
+{
+    QByteArray out;
+    if (units >= 0)
+        out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n" + QByteArray::number(units)
+               + "\n0\nENDSEC\n";
+    out += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+    for (const std::string& name : layers)
+        out += "0\nLAYER\n2\n" + QByteArray::fromStdString(name) + "\n70\n0\n62\n1\n";
+    out += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    int y = 0;
+    for (const int layer : lineLayers) {
+        out += "0\nLINE\n8\n" + QByteArray::fromStdString(layers[size_t(layer)]) + "\n10\n0\n20\n"
+               + QByteArray::number(y) + "\n11\n" + QByteArray::number(length) + "\n21\n" + QByteArray::number(y)
+               + "\n";
+        y += 10;
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
+// The unit a DXF file declares ($INSUNITS) is what the units question
+// proposes: metres as 1 per metre, millimetres as 1000, inches as 12 per
+// foot. A file that declares none, or none that converts, proposes nothing.
+TEST_F(DxfOpen, TheUnitsQuestionProposesTheUnitTheFileDeclares)
+{
+    struct Case {
+        int declared;
+        double units;
+        bool metric;
+    };
+    const Case cases[] = {{6, 1.0, true}, {4, 1000.0, true}, {5, 100.0, true}, {1, 12.0, false},
+                          {2, 1.0, false}, {0, 0.0, false}, {-1, 0.0, false}, {99, 0.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declared);
+        double proposed = -1.0;
+        bool proposedMetric = !c.metric;
+        m_app->m_readers.askImportUnits = [&](CSolvaneDoc&, double& units, bool& metric) {
+            proposed = units;
+            proposedMetric = metric;
+            units = 1000.0;
+            metric = true;
+            return true;
+        };
+        const QString path = WriteFile(m_dir.filePath(QStringLiteral("units.dxf")), Drawing(c.declared, {"0"}, {0}));
+        auto* doc = dynamic_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_TRUE(doc);
+        EXPECT_DOUBLE_EQ(proposed, c.units);
+        EXPECT_EQ(proposedMetric, c.metric);
+        m_app->GetDrawingTemplate()->CloseDocument(doc);
+    }
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// After the import the active layer is one drawn on: "0" when it has
+// objects, else the first layer that has, never an empty system layer that
+// comes first.
+TEST_F(DxfOpen, TheActiveLayerIsOneDrawnOn)
+{
+    struct Case {
+        std::vector<std::string> layers;
+        std::vector<int> lines;
+        std::string active;
+    };
+    const Case cases[] = {
+        {{"*ADSK_SYSTEM_LIGHTS", "0", "WALLS"}, {1, 2, 2}, "0"},
+        {{"*ADSK_SYSTEM_LIGHTS", "0", "WALLS"}, {2, 2}, "WALLS"},
+        {{"DOORS", "WALLS"}, {1}, "WALLS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.active);
+        const QString path = WriteFile(m_dir.filePath(QStringLiteral("layers.dxf")), Drawing(6, c.layers, c.lines));
+        auto* doc = dynamic_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_TRUE(doc);
+        ASSERT_NE(doc->GetActiveLayer(), nullptr);
+        EXPECT_EQ(doc->GetActiveLayer()->m_name, c.active);
+        m_app->GetDrawingTemplate()->CloseDocument(doc);
+    }
+}
+
+// The window of an imported drawing shows the drawing: scrolled to it, at
+// a zoom that takes it in whole, also when new drawings open at the centre
+// of their area.
+TEST_F(DxfOpen, TheImportedDrawingIsInView)
+{
+    m_app->m_docDefaults[DocDefault::OpenAtCenter] = 1;
+    m_app->GetMainFrame()->resize(1200, 900);
+    m_app->GetMainFrame()->show();
+    for (const int length : {50, 5000}) {
+        SCOPED_TRACE(length);
+        const QString path = WriteFile(m_dir.filePath(QStringLiteral("far.dxf")),
+                                       Drawing(-1, {"0"}, {0, 0, 0, 0, 0}, length));
+        auto* doc = dynamic_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_TRUE(doc);
+        QCoreApplication::processEvents();
+        CSolvaneView* view = m_app->GetMainFrame()->GetActiveDrawingView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetDocument(), doc);
+        LongRect extents;
+        doc->GetExtents(extents, false);
+        RECT pixels;
+        view->Services().GetMapper().LPtoDPRect(pixels, extents);
+        const POINT origin = view->Services().GetScrollOrigin(true);
+        const POINT room = view->Services().GetViewportSize();
+        EXPECT_GE(pixels.left, origin.x);
+        EXPECT_GE(pixels.top, origin.y);
+        EXPECT_LE(pixels.right, origin.x + room.x);
+        EXPECT_LE(pixels.bottom, origin.y + room.y);
+        m_app->GetDrawingTemplate()->CloseDocument(doc);
+    }
 }
 
 } // namespace

@@ -85,8 +85,9 @@ protected:
                              kCmdAlignmentPalette}) {
             CCmdUI state(palette);
             Router().RouteUpdate(state);
-            if (state.m_nCheck == 0)
+            if (state.m_nCheck == 0) {
                 ASSERT_TRUE(Router().Execute(palette));
+            }
         }
         ASSERT_TRUE(Router().Execute(kCmdLayersPalette));
         ASSERT_TRUE(Router().Execute(kCmdLayerSetup));

@@ -385,8 +385,9 @@ const KeyCase kCases[] = {
      [](KeysFixture& k) {
          // With some palette hidden the key shows them all: all shown, it
          // hides them.
-         if (!k.Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible())
+         if (!k.Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible()) {
              ASSERT_TRUE(k.Run(kCmdHideAllPalettes));
+         }
          ASSERT_TRUE(k.Frame().GetToolPaletteFrame()->isVisible());
          ASSERT_TRUE(k.Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible());
      },
@@ -497,8 +498,9 @@ TEST(KeyTable, EachKeyRunsTheCommandStatedHere)
         const auto rows = std::count_if(table.begin(), table.end(), [&](const ShellShortcut& s) { return s.keys == k.keys; });
         EXPECT_EQ(rows, 1) << name;
         const auto row = std::find_if(table.begin(), table.end(), [&](const ShellShortcut& s) { return s.keys == k.keys; });
-        if (row != table.end())
+        if (row != table.end()) {
             EXPECT_EQ(row->command, k.command) << name;
+        }
         // And the key's behaviour is tried above.
         EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [&](const KeyCase& c) { return c.keys == k.keys; }))
             << name;
@@ -520,8 +522,9 @@ TEST(KeyTable, EveryKeyOfTheTableIsTried)
 // held stands for it: the accessory palette's Fillet then opens its options.
 TEST_F(KeysFixture, TheMenuKeyHeldStandsForAltOnAPaletteClick)
 {
-    if (!Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible())
+    if (!Frame().GetPaletteFrame(kCmdAccessoryPalette)->isVisible()) {
         ASSERT_TRUE(Run(kCmdAccessoryPalette));
+    }
     Idle();
     CAccPalette* palette = Frame().GetAccPalette();
     int fillet = -1;

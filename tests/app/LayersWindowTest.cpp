@@ -281,3 +281,21 @@ TEST_F(LayersWindowWidget, InPlaceRenameReopensOnATakenName)
 }
 
 }  // namespace
+
+namespace {
+
+// Without a drawing the window's buttons do nothing, and none of them is
+// offered: "+" included. With one, "+" is.
+TEST_F(LayersWindow, NoButtonIsOfferedWithoutADrawing)
+{
+    CSolvaneDoc* shown = nullptr;
+    CLayerFrame frame([&shown] { return shown; }, [](CSolvaneDoc*) { return false; });
+    frame.Refresh();
+    for (const UINT command : {kCmdNewLayer, kCmdDeleteLayer, kCmdMergeLayers})
+        EXPECT_FALSE(frame.GetButton(command)->isEnabled()) << command;
+    shown = &m_drawing;
+    frame.Refresh();
+    EXPECT_TRUE(frame.GetButton(kCmdNewLayer)->isEnabled());
+}
+
+}  // namespace

@@ -233,8 +233,9 @@ TEST_F(Placement, PalettesShowAsTheyWereLeft)
             const bool expected = std::find(c.nextStart.begin(), c.nextStart.end(), command) != c.nextStart.end();
             EXPECT_EQ(PaletteOf(*frame, command)->isVisible(), expected);
         }
-        if (c.saveLocation == 1)
+        if (c.saveLocation == 1) {
             EXPECT_EQ(PaletteOf(*frame, kCmdAccessoryPalette)->pos(), moved);
+        }
     }
 }
 

@@ -34,8 +34,9 @@ protected:
                              kCmdAlignmentPalette}) {
             CCmdUI state(palette);
             Router().RouteUpdate(state);
-            if (state.m_nCheck == 0)
+            if (state.m_nCheck == 0) {
                 ASSERT_TRUE(Router().Execute(palette));
+            }
         }
         ASSERT_TRUE(Frame().GetToolPaletteFrame()->isVisible());
         ASSERT_TRUE(Router().Execute(kCmdLayersPalette));

@@ -31,6 +31,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -39,6 +40,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -140,8 +142,9 @@ TEST_F(RibbonTest, TheTableHasTenTabsFortyEightGroupsAndElevenDropdowns)
                 EXPECT_GT(item.m_nID, 0);
                 // Only the active tab's items are updated: the others stay
                 // disabled until their tab is active.
-                if (&tab != &tabs[size_t(Bar().GetActiveTab())])
+                if (&tab != &tabs[size_t(Bar().GetActiveTab())]) {
                     EXPECT_FALSE(item.m_bEnabled) << item.m_nID;
+                }
                 ASSERT_TRUE(item.LargeImage()) << "picture of " << item.m_nID;
                 if (item.m_bDropDown)
                     dropdowns.insert(item.m_nID);
@@ -269,8 +272,9 @@ TEST_F(RibbonTest, EveryCommandOfTheTableHasAHandlerOrIsDisabledForAStatedReason
         Idle();
         for (const auto& group : Bar().Tabs()[size_t(t)].m_arrGroups)
             for (const auto& item : group.m_arrItems)
-                if (!item.m_bDropDown && disabled.count(UINT(item.m_nID)))
+                if (!item.m_bDropDown && disabled.count(UINT(item.m_nID))) {
                     EXPECT_FALSE(item.m_bEnabled) << item.m_nID;
+                }
     }
 }
 
@@ -365,8 +369,9 @@ TEST(RibbonLanguages, LabelsKeepTheirWordsAndStandApart)
                 int left = 10;
                 for (int g = 0; g < groups; ++g) {
                     const auto& group = *bar.GetGroup(g);
-                    if (!group.m_strCaption.isEmpty())
+                    if (!group.m_strCaption.isEmpty()) {
                         EXPECT_GE(group.m_nRight - left, widthOf(group.m_strCaption)) << group.m_strCaption.toStdString();
+                    }
                     for (size_t i = 0; i < group.m_arrItems.size(); ++i) {
                         const auto& item = group.m_arrItems[i];
                         if (item.m_strLabel.isEmpty())
@@ -375,8 +380,9 @@ TEST(RibbonLanguages, LabelsKeepTheirWordsAndStandApart)
                         const int room = item.m_rcLabel.right - item.m_rcLabel.left;
                         if (!item.m_strShownLabel.isEmpty()) {
                             ++japaneseLabels;
-                            if (!item.DisplayLabel().contains(QLatin1Char(' ')))
+                            if (!item.DisplayLabel().contains(QLatin1Char(' '))) {
                                 EXPECT_FALSE(item.m_strShownLabel.contains(QLatin1Char('\n'))) << name;
+                            }
                             for (const QString& line : item.m_strShownLabel.split(QLatin1Char('\n')))
                                 EXPECT_LE(widthOf(line) + 2, room) << name;
                         }
@@ -438,14 +444,17 @@ TEST_F(RibbonTest, NarrowingTheWindowShrinksTheRightmostGroupsFirstThenScrolls)
                     EXPECT_EQ(item.m_pImage, item.LargeImage());
                 else
                     EXPECT_EQ(item.m_pImage, item.m_pSmallImage.get());
-                if (!large)
+                if (!large) {
                     EXPECT_LE(item.m_pImage->GetWidth(), 20);
+                }
                 right = std::max<int>(right, item.m_rcItem.right);
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_GE(item.m_rcItem.left, group.m_arrItems[size_t(i - 1)].m_rcItem.left);
+                }
             }
-            if (g > 0)
+            if (g > 0) {
                 EXPECT_GT(group.m_arrItems.front().m_rcItem.left, Bar().GetGroup(g - 1)->m_nRight);
+            }
         }
         // The items fit unless every group is small. The overflow counts the
         // items' union from the area's left edge (10) plus 10 more, so a
@@ -455,9 +464,49 @@ TEST_F(RibbonTest, NarrowingTheWindowShrinksTheRightmostGroupsFirstThenScrolls)
         EXPECT_EQ(Bar().GetGroupOverflow(), 10 + (right - 10) - c.width);
         EXPECT_EQ(Bar().GetScrollButton(CRibbonBar::kCmdGroupScrollRight)->isVisibleTo(&Bar()),
                   Bar().GetGroupOverflow() > 0);
-        if (c.expect == AllLarge)
+        if (c.expect == AllLarge) {
             EXPECT_LE(Bar().GetGroupOverflow(), 0);
+        }
     }
+}
+
+// An item shrunk to its small picture has lost its label: its tooltip
+// gives it (or the command's prompt when the item has no label). Items that
+// show their labels have no tooltip.
+TEST_F(RibbonTest, AnItemShrunkToItsSmallPictureNamesItselfInATooltip)
+{
+    Bar().SelectTab(kEdit);
+    SetBarWidth(760);
+    const int groups = int(Bar().Tabs()[kEdit].m_arrGroups.size());
+    const int level = Bar().GetCollapseLevel();
+    ASSERT_GT(level, 0);
+    ASSERT_LT(level, groups);
+    int shrunk = 0;
+    for (int g = 0; g < groups; ++g) {
+        const auto& group = *Bar().GetGroup(g);
+        for (int i = 0; i < int(group.m_arrItems.size()); ++i) {
+            const QPoint at = Centre(g, i);
+            const QString tip = Bar().ItemToolTip(POINT{at.x(), at.y()});
+            const auto& item = group.m_arrItems[size_t(i)];
+            if (g < level) {
+                EXPECT_TRUE(tip.isEmpty()) << g << " " << i;
+                continue;
+            }
+            ++shrunk;
+            const QString expected = item.m_strLabel.isEmpty()
+                                         ? LoadQString(UINT(item.m_nID)).section('\n', 0, 0)
+                                         : item.m_strLabel.simplified();
+            EXPECT_EQ(tip, expected) << g << " " << i;
+            EXPECT_FALSE(tip.isEmpty()) << g << " " << i;
+        }
+    }
+    EXPECT_GT(shrunk, 0);
+    // The bar answers the toolkit's tooltip request with it.
+    const QPoint at = Centre(groups - 1, 0);
+    QHelpEvent request(QEvent::ToolTip, at, Bar().mapToGlobal(at));
+    EXPECT_TRUE(QCoreApplication::sendEvent(&Bar(), &request));
+    EXPECT_EQ(QToolTip::text(), Bar().ItemToolTip(POINT{at.x(), at.y()}));
+    QToolTip::hideText();
 }
 
 TEST_F(RibbonTest, ATooNarrowWindowHidesTheBarAndAWideOneBringsItBack)

@@ -261,7 +261,8 @@ TEST_F(SaveDrawing, ProposedNames)
     };
     const Case cases[] = {
         {"Untitled-1", 1, 0, "Untitled-1.s55"}, {"plan.s55", 1, 0, "plan.s55"},
-        {"plan.vqd", 1, 0, "plan.s55"},         {"plan.vq60", 1, 0, "plan.s55"},
+        {"plan.vqd", 1, 0, "plan.s55"},         {"plan.vq60", 1, 0, "plan.vq60"},
+        {"plan.VQ60", 1, 0, "plan.vq60"},       {"plan.vq60", 1, 1, "plan.s55"},
         {"a.b.sls", 1, 1, "a.s55"},             {"a.b.osv", 0, 0, "a.s55"},
         {"plan", 0, 0, "plan.s55"},
     };
@@ -850,3 +851,127 @@ TEST_F(SaveDrawing, TextTypedInPlaceIsSavedAndAskedAbout)
 }
 
 }  // namespace
+
+// Save As onto a file that another window has open asks first (after the
+// question about replacing the file). No leaves the file and both windows
+// as they were; Yes writes the file and closes the window that showed what
+// it held before, so that opening the file brings up what was saved.
+TEST_F(SaveDrawing, SaveAsOntoAFileOpenInAnotherWindowAsksAndClosesThatWindow)
+{
+    const QString path = m_dir.filePath("A.s55");
+    {
+        CSolvaneDoc* first = NewDrawingWithObjects();
+        ASSERT_NE(first, nullptr);
+        FileProblem problem;
+        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::S55)(*first, path, problem));
+        Close(first);
+    }
+    const QByteArray before = ReadAll(path);
+    auto* x = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(x, nullptr);
+    CSolvaneDoc* y = m_app->NewDrawing();
+    ASSERT_NE(y, nullptr);
+    AddText(*y);
+    y->SetModifiedFlag(true);
+    const QString question = LoadQString(62610).replace("%s", QDir::toNativeSeparators(path));
+
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        m_messages.texts.clear();
+        m_messages.answers = {IDYES, answer};   // replace the file?  the open window's?
+        DialogSeen seen;
+        AnswerSaveDialog(seen, Choose(path, "*.s55"));
+        ASSERT_TRUE(m_app->SaveDrawing(*y, true) == (answer == IDYES));
+        ASSERT_TRUE(seen.shown);
+        ASSERT_EQ(m_messages.texts.size(), 2u);
+        EXPECT_EQ(m_messages.texts[1], question);
+        EXPECT_EQ(m_messages.types[1], UINT(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+        const std::vector<CDocument*>& open = m_app->GetDrawingTemplate()->GetDocuments();
+        if (answer == IDNO) {
+            EXPECT_EQ(ReadAll(path), before);
+            EXPECT_NE(std::find(open.begin(), open.end(), x), open.end());
+            EXPECT_TRUE(y->GetPathName().isEmpty());
+            EXPECT_TRUE(y->IsModified());
+        } else {
+            EXPECT_EQ(open.size(), 1u);
+            EXPECT_EQ(open.front(), y);
+            EXPECT_EQ(y->GetPathName(), path);
+        }
+    }
+    m_messages.texts.clear();
+    auto* reopened = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    EXPECT_EQ(reopened, y);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(FirstText(*reopened), "Door");
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// Opening a file that a window shows brings that window forward while the
+// file is the one the window read; a file replaced since is read again in
+// place of an unchanged window. A window with changes of its own is kept
+// and brought forward.
+TEST_F(SaveDrawing, OpeningAFileReplacedSinceItsWindowReadItReadsItAgain)
+{
+    const QString path = m_dir.filePath("A.s55");
+    const auto write = [&](bool withText) {
+        CSolvaneDoc source;
+        source.OnNewDocument(nullptr);
+        AddLine(source, 1);
+        if (withText)
+            AddText(source);
+        FileProblem problem;
+        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::S55)(source, path, problem));
+    };
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "changed window" : "unchanged window");
+        write(false);
+        auto* x = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(m_app->OpenDocumentFile(path), x);
+        if (modified)
+            x->SetModifiedFlag(true);
+        write(true);
+        auto* again = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(again, nullptr);
+        const std::vector<CDocument*>& open = m_app->GetDrawingTemplate()->GetDocuments();
+        EXPECT_EQ(open.size(), 1u);
+        if (modified) {
+            EXPECT_EQ(again, x);
+            EXPECT_EQ(FirstText(*again), "");
+        } else {
+            EXPECT_EQ(FirstText(*again), "Door");
+            EXPECT_EQ(m_app->OpenDocumentFile(path), again);
+        }
+        m_app->CloseAllDocuments();
+    }
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// Save As of a drawing opened from a .vq60 file proposes the same name and
+// type again, the type selected in the dialog.
+TEST_F(SaveDrawing, SaveAsOfAVq60DrawingProposesAVq60File)
+{
+    const QString path = m_dir.filePath("plan.vq60");
+    {
+        CSolvaneDoc* first = NewDrawingWithObjects();
+        ASSERT_NE(first, nullptr);
+        FileProblem problem;
+        ASSERT_TRUE(m_app->m_writers.Of(SaveKind::VQ60)(*first, path, problem));
+        Close(first);
+    }
+    auto* doc = static_cast<CSolvaneDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    QString proposed;
+    QString extension;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CFileDialogEx*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        extension = dialog->SelectedExtension();
+        dialog->reject();
+    });
+    EXPECT_FALSE(m_app->SaveDrawing(*doc, true));
+    EXPECT_EQ(proposed, "plan.vq60");
+    EXPECT_EQ(extension, ".vq60");
+}

@@ -125,10 +125,12 @@ TEST_F(SymbolLibraryWindows, ALibraryWindowOpensInsideTheAreaAndLeavesTheDrawing
     const QRect placed = library->geometry();
     EXPECT_GE(placed.top(), inside.top());
     EXPECT_GE(placed.left(), inside.left());
-    if (placed.height() <= inside.height())
+    if (placed.height() <= inside.height()) {
         EXPECT_LE(placed.bottom(), inside.bottom());
-    if (placed.width() <= inside.width())
+    }
+    if (placed.width() <= inside.width()) {
         EXPECT_LE(placed.right(), inside.right());
+    }
 
     CMoreWindowsDlg dialog(Frame());
     QListWidget* list = dialog.GetList();

@@ -249,7 +249,10 @@ void EveryKind(CSolvaneDoc& doc)
     add(group, second);
 }
 
-// A repeatable run of numbers (the same on every machine and library).
+// A repeatable run of numbers (the same on every machine and library). Each
+// number is taken in a statement of its own: the order in which a call's
+// arguments are worked out differs between compilers, and the drawing must
+// be the same whichever built the test.
 class Numbers {
 public:
     explicit Numbers(std::uint32_t seed) : m_state(seed) {}
@@ -261,7 +264,12 @@ public:
     int Below(int n) { return int(Next() % std::uint32_t(n)); }
     // Sixteenths of a point between -range and range.
     double Coordinate(double range) { return (int(Next() % std::uint32_t(32 * range + 1)) - 16 * range) / 16.0; }
-    LongPoint Point(double range) { return P(Coordinate(range), Coordinate(range)); }
+    LongPoint Point(double range)
+    {
+        const double x = Coordinate(range);
+        const double y = Coordinate(range);
+        return P(x, y);
+    }
 
 private:
     std::uint32_t m_state;
@@ -278,9 +286,11 @@ void Generated(CSolvaneDoc& doc, std::uint32_t seed)
         const double size = 1 + r.Below(200);
         CVQShape* shape = nullptr;
         switch (n % 12) {
-        case 0:
-            shape = new CVQLineShape(a, r.Point(range), r.Below(360));
+        case 0: {
+            const LongPoint b = r.Point(range);
+            shape = new CVQLineShape(a, b, r.Below(360));
             break;
+        }
         case 1:
         case 2: {
             static const std::int32_t kinds[] = {CVQPolygonShape::kFreehand, CVQPolygonShape::kPolygon,
@@ -305,15 +315,20 @@ void Generated(CSolvaneDoc& doc, std::uint32_t seed)
                            a + P(size, size / 2), 0);
             break;
         case 5: {
-            auto* rounded = Turned(new CVQRndRectangle(r.Below(3)), a, a + P(size, size * 0.7), r.Below(360));
-            rounded->m_radii = P(r.Below(20) / 4.0, r.Below(20) / 4.0);
+            const int corners = r.Below(3);
+            const int turn = r.Below(360);
+            auto* rounded = Turned(new CVQRndRectangle(corners), a, a + P(size, size * 0.7), turn);
+            const double radiusX = r.Below(20) / 4.0;
+            const double radiusY = r.Below(20) / 4.0;
+            rounded->m_radii = P(radiusX, radiusY);
             shape = rounded;
             break;
         }
-        case 6:
-            shape = Turned(new CVQEllipse(r.Below(2) ? CVQRectangle::kCornerDrawn : CVQRectangle::kCentreDrawn), a,
-                           a + P(size, size / 3), r.Below(360));
+        case 6: {
+            const std::int32_t drawn = r.Below(2) ? CVQRectangle::kCornerDrawn : CVQRectangle::kCentreDrawn;
+            shape = Turned(new CVQEllipse(drawn), a, a + P(size, size / 3), r.Below(360));
             break;
+        }
         case 7: {
             static const std::int32_t kinds[] = {CVQCircle::kCentreRadius, CVQCircle::kDiameter, CVQCircle::kThreePoint};
             const std::int32_t kind = kinds[r.Below(3)];
@@ -323,16 +338,25 @@ void Generated(CSolvaneDoc& doc, std::uint32_t seed)
             break;
         }
         case 8:
-        case 9:
-            shape = RadialArc(a, size, r.Below(360), r.Below(360), r.Below(2) == 1);
+        case 9: {
+            const int from = r.Below(360);
+            const int to = r.Below(360);
+            shape = RadialArc(a, size, from, to, r.Below(2) == 1);
             break;
-        case 10:
-            shape = ThreePointArc(OnEllipse(a, size, size, r.Below(120)), OnEllipse(a, size, size, 120 + r.Below(120)),
-                                  OnEllipse(a, size, size, 240 + r.Below(120)));
+        }
+        case 10: {
+            const LongPoint first = OnEllipse(a, size, size, r.Below(120));
+            const LongPoint second = OnEllipse(a, size, size, 120 + r.Below(120));
+            shape = ThreePointArc(first, second, OnEllipse(a, size, size, 240 + r.Below(120)));
             break;
-        default:
-            shape = EllipticArc(a, size, size / (1 + r.Below(4)), r.Below(360), r.Below(360), r.Below(360));
+        }
+        default: {
+            const double radiusY = size / (1 + r.Below(4));
+            const int from = r.Below(360);
+            const int to = r.Below(360);
+            shape = EllipticArc(a, size, radiusY, from, to, r.Below(360));
             break;
+        }
         }
         Finish(shape, n + 100 * seed, layer);
     }

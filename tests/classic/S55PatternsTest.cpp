@@ -287,8 +287,9 @@ TEST_F(S55PatternsTest, FirstElementsReplaceTheDocumentsPatternsOfTheirPositions
         EXPECT_EQ(CompareBitmapPixels(PatternOf(doc, entry), expected), 0);
         EXPECT_EQ(doc.m_patternHashes[size_t(entry)], HashBitmapPixels(expected));
         for (int i = 0; i < kFactoryPatternCount; ++i) {
-            if (i != entry)
+            if (i != entry) {
                 EXPECT_EQ(CompareBitmapPixels(PatternOf(doc, i), FactoryPatternDib(i)), 0) << i;
+            }
         }
         EXPECT_EQ(doc.m_patternCount, source.m_patternCount);
     }

@@ -44,6 +44,7 @@
 #include "reports/VQReport.h"
 #include "document/SavedView.h"
 #include "support/ShapePoints.h"
+#include "support/TurnedEllipse.h"
 
 #include <QTemporaryDir>
 
@@ -699,5 +700,99 @@ TEST_F(S55RoundTripTest, ArcsWhoseEndsLieOnAlmostOneRayKeepTheirDirection)
             EXPECT_EQ(back->GetShapePoint(1), c.first);
             EXPECT_EQ(back->GetShapePoint(2), c.second);
         }
+    }
+}
+
+// A turned ellipse keeps its centre, radii and turn however often it is
+// saved and read: the corners a read makes give them back exactly.
+TEST_F(S55RoundTripTest, ATurnedEllipseKeepsItsSizeThroughSaves)
+{
+    TurnedEllipse::ExpectKeptThroughSaves<Bytes>([](CSolvaneDoc& doc) { return WriteToBytes(doc); },
+                                                 [](CSolvaneDoc& doc, const Bytes& bytes) {
+                                                     FileProblem problem;
+                                                     return ReadBytes(doc, bytes, problem);
+                                                 });
+}
+
+// A pen colour number from 500 on names an entry of the palette; one past
+// the palette names no colour and is refused as damage at the number, not
+// read as black. Numbers below 500 stay references to the palette.
+TEST_F(S55RoundTripTest, AColourNumberPastThePaletteIsRefused)
+{
+    CSolvaneDoc factory;
+    NewDrawing(factory);
+    const unsigned entries = unsigned(factory.m_palette.GetEntryCount());
+    ASSERT_LT(entries, 0xFFFFu - 500);
+    const auto drawing = [](unsigned number) {
+        const Bytes line = Framed([&] {
+            ByteWriter r;
+            r.bytes(Head(2, 0x8001, ColorPen(1, number), 0, 0, 0x40));
+            r.be16(0).fpt(0x81, 0, 0).fpt(0x81, kOne, kOne);
+            return r.b;
+        }());
+        return BuildDrawing({LayerBlock{line, 1}});
+    };
+    struct Case {
+        unsigned number;
+        bool read;
+    };
+    std::vector<Case> cases = {{2, true}, {499, true}, {std::max(500u, entries + 1), false}, {0xFFFF, false}};
+    if (entries >= 500)
+        cases.push_back({entries, true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const Bytes bytes = drawing(c.number);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        EXPECT_EQ(ReadBytes(doc, bytes, problem), c.read);
+        if (c.read)
+            continue;
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
+        // The number lies in the pen of the first record's head.
+        EXPECT_EQ(problem.m_offset, std::optional<ULONGLONG>(Layers(bytes)[0].offset + 4 + 2 + 18 + 6));
+        EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 0);
+    }
+}
+
+// An ellipse's radii lie between nothing and more than any drawing is
+// wide; a file whose ellipse has a radius past those is damaged, as no
+// corners about its centre could give it back.
+TEST_F(S55RoundTripTest, AnEllipseOfRadiiNoDrawingHoldsIsRefused)
+{
+    CSolvaneDoc doc;
+    NewDrawing(doc);
+    doc.GetLayer(0)->m_shapes.Add(TurnedEllipse::Make(0));
+    const Bytes whole = WriteToBytes(doc);
+    // The radii, 40 and 20 units, one after the other in the record.
+    const Bytes radii = ByteWriter().be32(40 * kOne).be32(20 * kOne).b;
+    const auto at = std::search(whole.begin(), whole.end(), radii.begin(), radii.end());
+    ASSERT_NE(at, whole.end());
+    const std::size_t offset = std::size_t(at - whole.begin());
+    const struct {
+        std::uint32_t x;
+        std::uint32_t y;
+        bool read;
+    } cases[] = {
+        {0, 0, true},
+        {(1u << 29) - 1, 20 * kOne, true},
+        {1u << 29, 20 * kOne, false},
+        {40 * kOne, 0xFFFFFFFFu, false},
+        {0x80000000u, 20 * kOne, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        Bytes bytes = whole;
+        const Bytes patched = ByteWriter().be32(c.x).be32(c.y).b;
+        std::copy(patched.begin(), patched.end(), bytes.begin() + std::ptrdiff_t(offset));
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        EXPECT_EQ(ReadBytes(read, bytes, problem), c.read);
+        if (c.read)
+            EXPECT_EQ(static_cast<const CVQEllipse*>(read.GetLayer(0)->m_shapes[0])->GetRadii(),
+                      (LongPoint{Fixed(c.x), Fixed(c.y)}));
+        else
+            EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
     }
 }

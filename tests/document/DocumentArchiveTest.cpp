@@ -555,8 +555,9 @@ TEST_F(DocumentArchive, TheItemListIsWrittenWhenNoReaderWouldRebuildIt)
             EXPECT_EQ(opened.m_packedItems[i].GetKind(), doc.m_packedItems[i].GetKind()) << i;
             EXPECT_EQ(opened.m_packedItems[i].GetTableIndex(&opened), doc.m_packedItems[i].GetTableIndex(&doc)) << i;
         }
-        if (opened.m_packedItems.size() == doc.m_packedItems.size())
+        if (opened.m_packedItems.size() == doc.m_packedItems.size()) {
             EXPECT_EQ(Save(opened), bytes);
+        }
     }
 }
 

@@ -43,6 +43,7 @@ struct SniffCase {
     bool isDwg;
     bool known;
     bool passwordProtected;
+    bool older = false;
 };
 
 void PrintTo(const SniffCase& c, std::ostream* os)
@@ -59,6 +60,7 @@ TEST_P(DwgSniff, FirstBytesTellTheKindVersionAndPassword)
     EXPECT_EQ(s.isDwg, c.isDwg);
     EXPECT_EQ(s.known, c.known);
     EXPECT_EQ(s.passwordProtected, c.passwordProtected);
+    EXPECT_EQ(s.older, c.older);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SniffCase{"2007 encrypted", Head("AC1021", 0x3), true, true, true},
                       SniffCase{"2013 signed only", Head("AC1027", 0x30), true, true, false},
                       SniffCase{"2018 encrypted", Head("AC1032", 0x1), true, true, true},
-                      SniffCase{"R10", Head("AC1006"), true, false, false},
+                      // Before R11: older than the reader takes.
+                      SniffCase{"R10", Head("AC1006"), true, false, false, true},
+                      SniffCase{"R9", Head("AC1004"), true, false, false, true},
+                      SniffCase{"R2.6", Head("AC1003"), true, false, false, true},
+                      SniffCase{"R2.10", Head("AC2.10"), true, false, false, true},
+                      SniffCase{"R1.1", Head("MC0.0"), true, false, false, true},
                       SniffCase{"a version after 2018", Head("AC1040"), true, false, false},
                       SniffCase{"letters after AC", Head("ACAD10"), false, false, false},
                       SniffCase{"a zip file", {0x50, 0x4B, 0x03, 0x04, 0x14, 0x00, 0x00}, false, false, false},
@@ -151,8 +158,14 @@ TEST(DwgBeforeRun, RefusesWithoutRunningAnything)
     };
     std::string detail;
     EXPECT_EQ(CauseOf(read(Head("PK\x03\x04zz"), fake.Setup())), Cause::NotDxf);
-    EXPECT_EQ(CauseOf(read(Head("AC1006"), fake.Setup()), &detail), Cause::DwgUnknownVersion);
-    EXPECT_EQ(detail, "AC1006");
+    EXPECT_EQ(CauseOf(read(Head("AC1006"), fake.Setup()), &detail), Cause::DwgTooOld);
+    EXPECT_EQ(detail, "AC1006 (R10)");
+    EXPECT_EQ(CauseOf(read(Head("AC1003"), fake.Setup()), &detail), Cause::DwgTooOld);
+    EXPECT_EQ(detail, "AC1003 (R2.6)");
+    EXPECT_EQ(CauseOf(read(Head("AC1.50"), fake.Setup()), &detail), Cause::DwgTooOld);
+    EXPECT_EQ(detail, "AC1.50");
+    EXPECT_EQ(CauseOf(read(Head("AC1040"), fake.Setup()), &detail), Cause::DwgUnknownVersion);
+    EXPECT_EQ(detail, "AC1040");
     // A password comes before any question of what is installed.
     DwgReaderSetup noNode = fake.Setup();
     noNode.node.clear();
@@ -193,15 +206,19 @@ TEST_P(DwgHelperEnds, EachEndIsRefusedWithItsCause)
     fake.Setup().timeLimitMs = c.timeLimitMs;
     fake.Setup().outputLimit = c.outputLimit;
     std::string detail;
-    qputenv("NODE_OPTIONS", "--require /nowhere.js");
-    qputenv("NODE_PATH", "/nowhere");
+    const char* const outside[][2] = {{"NODE_OPTIONS", "--require /nowhere.js"}, {"NODE_PATH", "/nowhere"},
+                                      {"NODE_V8_COVERAGE", "/nowhere"}, {"NODE_DEBUG", "module"},
+                                      {"SOLVANE_TEST_SECRET", "hidden"}};
+    for (const auto& v : outside)
+        qputenv(v[0], v[1]);
     const Cause cause =
         CauseOf([&] { ReadDwg(fake.Path(QStringLiteral("plan.dwg")), Head("AC1032"), fake.Setup()); }, &detail);
-    qunsetenv("NODE_OPTIONS");
-    qunsetenv("NODE_PATH");
+    for (const auto& v : outside)
+        qunsetenv(v[0]);
     EXPECT_EQ(cause, c.cause);
-    if (c.detail)
+    if (c.detail) {
         EXPECT_EQ(detail, c.detail);
+    }
     // Whatever the end, the helper is gone when the reading returns.
     EXPECT_TRUE(ProcessGone(QString::fromUtf8(pidFile)));
 }
@@ -218,12 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"other exit", "echo 'oops' >&2\nexit 7", Cause::DwgReaderFailed, "oops"},
         RunCase{"crashed", "echo 'abort' >&2\nkill -SEGV $$", Cause::DwgReaderFailed, "abort"},
         RunCase{"out of time", "exec sleep 30", Cause::DwgTimedOut, "1", 300},
-        RunCase{"too much output", "exec yes 0", Cause::TooManyEntities, nullptr, 20'000, 64 * 1024},
+        // Said as what it is, not as a drawing of too many objects.
+        RunCase{"too much output", "exec yes 0", Cause::DwgOutputTooLarge, "1", 20'000, 64 * 1024},
         RunCase{"output no DXF", "echo 'hello'", Cause::DwgBadOutput, "0"},
         RunCase{"output cut short", "printf '0\\nSECTION\\n2\\nENTITIES\\n0\\nLINE\\n'", Cause::DwgBadOutput,
                 nullptr},
         // What would steer node from outside never reaches it.
-        RunCase{"environment", "echo \"[$NODE_OPTIONS$NODE_PATH]\" >&2\nexit 2", Cause::DwgRefused, "[]"}));
+        RunCase{"environment", "echo \"[$NODE_OPTIONS$NODE_PATH$NODE_V8_COVERAGE$NODE_DEBUG$SOLVANE_TEST_SECRET]\" >&2\nexit 2",
+                Cause::DwgRefused, "[]"}));
 
 TEST(DwgHelper, ArgumentsGoAsAListAndTheOutputIsRead)
 {
@@ -264,6 +283,63 @@ TEST(DwgHelper, CancelKillsTheHelper)
                  cad::UserBreak);
     EXPECT_EQ(meter.steps, 2);
     EXPECT_TRUE(ProcessGone(QString::fromUtf8(pidFile)));
+}
+
+// A small file gets small limits: a few kilobytes of DWG take neither
+// gigabytes nor minutes, and never become a gigabyte of DXF.
+TEST(DwgHelper, LimitsFollowTheFileSize)
+{
+    const DwgReaderSetup setup;
+    const DwgHelperLimits small = HelperLimitsFor(setup, 4900);
+    EXPECT_LE(small.timeLimitMs, 30'000);
+    EXPECT_LE(small.memoryLimit, 2200ull << 20);
+    EXPECT_LE(small.outputLimit, 40ull << 20);
+    // Larger files get more, up to the setup's limits.
+    const DwgHelperLimits large = HelperLimitsFor(setup, 20ull << 20);
+    EXPECT_GT(large.timeLimitMs, small.timeLimitMs);
+    EXPECT_GT(large.outputLimit, 2 * (20ull << 20));
+    const DwgHelperLimits huge = HelperLimitsFor(setup, 1ull << 50);
+    EXPECT_EQ(huge.timeLimitMs, setup.timeLimitMs);
+    EXPECT_EQ(huge.memoryLimit, setup.memoryLimit);
+    EXPECT_EQ(huge.outputLimit, setup.outputLimit);
+    // No limit of the setup's is raised.
+    DwgReaderSetup tight;
+    tight.timeLimitMs = 300;
+    tight.outputLimit = 1000;
+    tight.memoryLimit = 0;
+    const DwgHelperLimits held = HelperLimitsFor(tight, 4900);
+    EXPECT_EQ(held.timeLimitMs, 300);
+    EXPECT_EQ(held.outputLimit, 1000u);
+    EXPECT_EQ(held.memoryLimit, 0u);
+}
+
+// A helper that floods its output for a small file is stopped at the small
+// file's limit, and the message says so.
+TEST(DwgHelper, AFloodForASmallFileIsStoppedAndSaidSo)
+{
+    FakeHelper fake;
+    const QString drawing = fake.Path(QStringLiteral("small.dwg"));
+    fake.Write(QStringLiteral("small.dwg"), QByteArray(4900, 'x'));
+    fake.Node("exec yes 0");
+    fake.Setup().outputLimit = 1ull << 30;
+    std::string detail;
+    EXPECT_EQ(CauseOf([&] { ReadDwg(drawing, Head("AC1032"), fake.Setup()); }, &detail), Cause::DwgOutputTooLarge);
+    EXPECT_EQ(detail, std::to_string((HelperLimitsFor(fake.Setup(), 4900).outputLimit + (1 << 20) - 1) >> 20));
+    EXPECT_LE(std::stoull(detail), 40u);
+}
+
+// A build whose folder is outside the source tree finds the tree's reader,
+// and a message about a missing reader names a folder that is there.
+TEST(DwgHelper, ABuildOutsideTheTreeFindsTheTreesReader)
+{
+    QTemporaryDir elsewhere;
+    const QByteArray saved = qgetenv("SOLVANE_DWG_READER");
+    qunsetenv("SOLVANE_DWG_READER");
+    const DwgReaderSetup setup = FindDwgReader(QDir(elsewhere.path()).filePath(QStringLiteral("build")));
+    if (!saved.isNull())
+        qputenv("SOLVANE_DWG_READER", saved);
+    EXPECT_EQ(setup.folder, QDir::cleanPath(FixturePath(QStringLiteral("../../tools/dwg"))));
+    EXPECT_TRUE(QFileInfo(setup.folder).isDir());
 }
 
 // Through the import, as the open command runs it: the file's name and the
@@ -334,7 +410,9 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"not a DWG", "0\nSECTION\n", true, FileProblem::Cause::NotADrawing, "not a drawing"},
         ImportCase{"empty", "", true, FileProblem::Cause::Empty, nullptr},
         ImportCase{"protected", Bytes(Head("AC1027", 1)), true, FileProblem::Cause::DwgProtected, "password"},
-        ImportCase{"unknown version", Bytes(Head("AC1001")), true, FileProblem::Cause::DwgUnknownVersion, "AC1001"},
+        ImportCase{"unknown version", Bytes(Head("AC1040")), true, FileProblem::Cause::DwgUnknownVersion, "AC1040"},
+        ImportCase{"older version", Bytes(Head("AC1004")), true, FileProblem::Cause::DwgTooOld,
+                   "version AC1004 (R9), older than the program reads"},
         ImportCase{"no node", Bytes(Head("AC1015")), false, FileProblem::Cause::DwgNodeMissing, "scripts/setup"},
         ImportCase{"refused by the reader", Bytes(Head("AC1015")), true, FileProblem::Cause::DwgRefused,
                    "a page is missing"}));

@@ -14,6 +14,7 @@
 #include "document/ScaleTables.h"
 #include "formats/dxf/DwgReader.h"
 #include "formats/dxf/DxfWriter.h"
+#include "formats/dxf/OpenDWGio.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
 #include "model/VQCubicShape.h"
@@ -28,6 +29,7 @@
 #include "model/StyledTextStyle.h"
 #include "platform/FileProblem.h"
 #include "platform/Language.h"
+#include "platform/Resources.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -138,8 +140,9 @@ TEST_P(DwgSample, ModelSpaceHoldsWhatTheReaderReports)
         ++kinds[e->Type()];
         ASSERT_LT(e->layer, db->layers.size());
         // Every reference finds its block.
-        if (e->IsBlockReference())
+        if (e->IsBlockReference()) {
             EXPECT_GE(static_cast<const cad::BlockReference&>(*e).block, 0);
+        }
     }
     EXPECT_EQ(kinds, c.kinds);
     EXPECT_EQ(int(db->layers.size()), c.layers);
@@ -360,8 +363,9 @@ TEST_P(DwgSample, ImportedDrawingWrittenAsDxfReadsBackTheSame)
     // Each dimension comes back as at least its two extension or dimension
     // lines; nothing comes back when there was no dimension.
     EXPECT_GE(pieces, 2 * dimensions.size());
-    if (dimensions.empty())
+    if (dimensions.empty()) {
         EXPECT_EQ(pieces, 0u);
+    }
     EXPECT_EQ(count + dimensions.size() > 0, c.geometry);
 }
 
@@ -373,11 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {Type::Dimension, 15}, {Type::Polyline2d, 8}, {Type::Arc, 8}, {Type::Solid, 7},
                     {Type::AttributeDefinition, 2}, {Type::Viewport, 1}},
                    // The reader reports 14 layer records, "0" twice. Places
-                   // are not compared: the reader gives this drawing's linear
-                   // dimensions no extension-line origins (they arrive as
-                   // 0, 0), so the dimensions reach to the CAD origin and the
-                   // pieces the writer draws of them set other extents than
-                   // the dimensions' own, which moves every relative place.
+                   // are not compared: lines and circles of its blocks
+                   // (whose references now have their scale) come back from
+                   // our DXF writer with other extents.
                    13, true, false},
         SampleCase{"r14_v.dwg", {{Type::Line, 16}, {Type::Text, 1}}, 5},
         SampleCase{"sample_2000.dwg", {{Type::Line, 3}, {Type::Circle, 1}, {Type::Text, 1}, {Type::LwPolyline, 1}},
@@ -386,18 +388,39 @@ INSTANTIATE_TEST_SUITE_P(
                    2},
         SampleCase{"2007_Text.dwg", {{Type::MText, 1}}, 1},
         SampleCase{"2010_gh209_1.dwg", {{Type::LwPolyline, 2}, {Type::Text, 2}, {Type::BlockReference, 3}}, 5},
+        // Its 25 objects of an architecture application's own classes are
+        // named by their kinds, as the DXF import names any kind it has no
+        // class for.
         SampleCase{"2013_gh109_1.dwg",
                    {{Type::Dimension, 14}, {Type::Line, 4}, {Type::MText, 3}, {Type::Text, 1},
-                    {Type::BlockReference, 1}, {Type::Hatch, 1}},
+                    {Type::BlockReference, 1}, {Type::Hatch, 1}, {Type::Other, 25}},
                    27},
+        // A trace comes across as the DXF import reads one (a quadrilateral);
+        // the shape is a kind without a class. Text places are not compared:
+        // its attribute stands turned by 90 degrees, and the text our DXF
+        // writer makes of it comes back anchored at another corner.
+        SampleCase{"2000_entities-2d.dwg",
+                   {{Type::Point, 1}, {Type::Line, 1}, {Type::Arc, 1}, {Type::Circle, 1}, {Type::Text, 1},
+                    {Type::Trace, 1}, {Type::BlockReference, 2}, {Type::Other, 1}, {Type::Solid, 1},
+                    {Type::LwPolyline, 1}, {Type::Dimension, 1}, {Type::AttributeDefinition, 1}},
+                   2, true, true, false},
+        // Kinds the reader's converter leaves out, as the DXF import reads
+        // them: the multiple insert becomes one, the meshes are reported.
+        SampleCase{"kinds_2000.dwg", {{Type::MInsertBlock, 1}, {Type::PolygonMesh, 1}, {Type::PolyFaceMesh, 1}}, 1},
+        // Every entity of its model space as the reader reads it: the two
+        // regions, the polyface mesh and the arc dimension as the DXF import
+        // reads them (kinds it reports), the table as a reference to the
+        // block that draws it, the wipeouts, the multileader and the light
+        // as kinds without a class.
         SampleCase{"example_2018.dwg",
                    {{Type::Line, 8},       {Type::Xline, 1},        {Type::LwPolyline, 11},
                     {Type::Arc, 2},        {Type::Spline, 2},       {Type::Ellipse, 1},
                     {Type::Point, 1},      {Type::AttributeDefinition, 2}, {Type::MText, 1},
-                    {Type::Text, 2},       {Type::BlockReference, 10}, {Type::Ray, 1},
+                    {Type::Text, 2},       {Type::BlockReference, 11}, {Type::Ray, 1},
                     {Type::Hatch, 1},      {Type::Other, 4},        {Type::Face, 2},
-                    {Type::Solid3d, 1},    {Type::Dimension, 9},    {Type::Polyline3d, 1},
-                    {Type::Solid, 1},      {Type::Tolerance, 1},    {Type::Mline, 1}},
+                    {Type::Solid3d, 1},    {Type::Dimension, 10},   {Type::Polyline3d, 1},
+                    {Type::Solid, 1},      {Type::Tolerance, 1},    {Type::Mline, 1},
+                    {Type::Region, 2},     {Type::PolyFaceMesh, 1}},
                    5, true, false}));
 
 // Values the reader reports for the drawing of sample_2000 (and of
@@ -493,6 +516,92 @@ TEST(DwgSampleValues, TextsAttributesAndNamesComeAcrossWhole)
     }
 }
 
+// The kinds the reader's converter leaves out are reported as the DXF
+// import reports them: each once, by its name.
+TEST(DwgSampleValues, KindsTheConverterLeavesOutAreReported)
+{
+    REQUIRE_DWG_READER();
+    SetInterfaceLanguage(UiLanguage::English);
+    CSolvaneDoc doc;
+    NewFittingDrawing(doc);
+    ScriptedImportHost host;
+    FileProblem problem;
+    ASSERT_EQ(ImportDWG(doc, SamplePath("example_2018.dwg"), 1000.0, true, host, problem, Installed()), 1);
+    for (const UINT kind : {kUnsupportedRegion, kUnsupportedPolyfaceMesh, kUnsupportedDimension}) {
+        const QString name = LoadQString(kind);
+        EXPECT_EQ(std::count_if(host.reports.begin(), host.reports.end(),
+                                [&](const QString& r) { return r.contains(name); }),
+                  1)
+            << name.toStdString();
+    }
+}
+
+// A multiple insert, which the reader's converter leaves out, keeps its
+// block, place and grid.
+TEST(DwgSampleValues, AMultipleInsertKeepsItsGrid)
+{
+    REQUIRE_DWG_READER();
+    const std::shared_ptr<const cad::Database> db = ReadSample("kinds_2000.dwg");
+    ASSERT_TRUE(db);
+    const auto found = std::find_if(db->modelSpace.begin(), db->modelSpace.end(),
+                                    [](const auto& e) { return e->Type() == Type::MInsertBlock; });
+    ASSERT_NE(found, db->modelSpace.end());
+    const auto& cells = static_cast<const cad::MInsertBlock&>(**found);
+    ASSERT_GE(cells.block, 0);
+    EXPECT_EQ(db->blocks[std::size_t(cells.block)].name, "CELL");
+    EXPECT_EQ(db->blocks[std::size_t(cells.block)].entities.size(), 1u);
+    EXPECT_EQ(cells.position, (cad::Point3{10.0, 20.0, 0.0}));
+    EXPECT_EQ(cells.scale, (cad::Vector3{1.0, 1.0, 1.0}));
+    EXPECT_EQ(cells.rows, 2);
+    EXPECT_EQ(cells.columns, 3);
+    EXPECT_DOUBLE_EQ(cells.rowSpacing, 5.0);
+    EXPECT_DOUBLE_EQ(cells.columnSpacing, 4.0);
+}
+
+// A drawing before R13: its references' omitted scales are 1 (the reader
+// leaves them 0, which would draw every reference as a point), and its
+// linear dimensions' extension lines start where the file says (the reader
+// puts them into the fields of another kind of dimension).
+TEST(DwgSampleValues, R11ReferencesAndDimensionsKeepTheirGeometry)
+{
+    REQUIRE_DWG_READER();
+    const std::shared_ptr<const cad::Database> db = ReadSample("r11_ACEB10.dwg");
+    ASSERT_TRUE(db);
+    int references = 0;
+    int dimensions = 0;
+    for (const auto& e : db->modelSpace) {
+        if (e->Type() == Type::BlockReference) {
+            ++references;
+            const auto& r = static_cast<const cad::BlockReference&>(*e);
+            EXPECT_EQ(r.scale, (cad::Vector3{1.0, 1.0, 1.0}));
+        }
+        if (e->Type() == Type::Dimension) {
+            ++dimensions;
+            const auto& d = static_cast<const cad::Dimension&>(*e);
+            EXPECT_EQ(d.kind, cad::Dimension::Kind::Rotated);
+            EXPECT_NE(d.p13, (cad::Point3{}));
+            EXPECT_NE(d.p14, (cad::Point3{}));
+            // The dimension line passes through the definition point, at
+            // the dimension's angle: 0 or 90 degrees in this drawing.
+            EXPECT_TRUE(std::fabs(d.rotation) < 1e-9 || std::fabs(d.rotation - M_PI / 2) < 1e-9) << d.rotation;
+        }
+    }
+    EXPECT_EQ(references, 19);
+    EXPECT_EQ(dimensions, 15);
+    // One the reader reports: a vertical dimension of 3.5 units.
+    const auto vertical = std::find_if(db->modelSpace.begin(), db->modelSpace.end(), [](const auto& e) {
+        return e->Type() == Type::Dimension
+               && std::fabs(static_cast<const cad::Dimension&>(*e).p13.x - 27.340520524303038) < 1e-12;
+    });
+    ASSERT_NE(vertical, db->modelSpace.end());
+    const auto& d = static_cast<const cad::Dimension&>(**vertical);
+    EXPECT_DOUBLE_EQ(d.p13.y, 17.674852624546105);
+    EXPECT_DOUBLE_EQ(d.p14.x, 27.309520524303032);
+    EXPECT_DOUBLE_EQ(d.p14.y, 14.174852624546105);
+    EXPECT_DOUBLE_EQ(d.p10.x, 28.20694153397349);
+    EXPECT_DOUBLE_EQ(d.rotation, M_PI / 2);
+}
+
 // Damaged copies of a real drawing: refused with the file's name and the
 // cause, never a crash or a hang (the helper's time limit stands behind
 // that).
@@ -562,6 +671,33 @@ INSTANTIATE_TEST_SUITE_P(
                                      for (qsizetype i = 0x100; i < b.size(); i += 50)
                                          b[i] = char(b[i] ^ 0x5A);
                                  }},
-                      DamageCase{"2000 header only", "sample_2000.dwg", [](QByteArray& b) { b.truncate(128); }}));
+                      DamageCase{"2000 header only", "sample_2000.dwg", [](QByteArray& b) { b.truncate(128); }},
+                      // The reader reads these with a warning and finds
+                      // nothing, or a fraction of what the drawing lists.
+                      DamageCase{"2007 cut at 10 percent", "2007_Text.dwg",
+                                 [](QByteArray& b) { b.truncate(b.size() / 10); }},
+                      DamageCase{"2007 cut at half", "2007_Text.dwg", [](QByteArray& b) { b.truncate(b.size() / 2); }},
+                      DamageCase{"2007 cut at 90 percent", "2007_Text.dwg",
+                                 [](QByteArray& b) { b.truncate(b.size() * 9 / 10); }},
+                      DamageCase{"2013 bytes flipped", "2013_gh109_1.dwg",
+                                 [](QByteArray& b) {
+                                     for (qsizetype i = 20000; i < b.size(); i += 3000)
+                                         b[i] = char(b[i] ^ 0x5A);
+                                 }},
+                      // Read in part, some of it as objects it never held.
+                      DamageCase{"2013 bytes flipped, read in part", "2013_gh109_1.dwg",
+                                 [](QByteArray& b) {
+                                     for (qsizetype i = 3000; i < b.size(); i += 5000)
+                                         b[i] = char(b[i] ^ 0x5A);
+                                 }},
+                      DamageCase{"2010 bytes flipped, read in part", "2010_gh209_1.dwg",
+                                 [](QByteArray& b) {
+                                     for (qsizetype i = 10000; i < b.size(); i += 5000)
+                                         b[i] = char(b[i] ^ 0x5A);
+                                 }},
+                      // Its sections reach past the end: refused before the
+                      // reader reads on past it for gigabytes and minutes.
+                      DamageCase{"R11 cut at 50,000 bytes", "r11_ACEB10.dwg", [](QByteArray& b) { b.truncate(50000); }},
+                      DamageCase{"R11 cut at 4,900 bytes", "r11_ACEB10.dwg", [](QByteArray& b) { b.truncate(4900); }}));
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "model/VQText.h"
 #include "platform/CodePage.h"
 #include "platform/Language.h"
+#include "platform/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,13 @@ TEST_P(DxfBlockFixture, BlocksTextsDimensionsAndLeadersBecomeTheirObjects)
     // Only the ordinate dimensions are not converted.
     ASSERT_EQ(host.reports.size(), 1u);
     EXPECT_NE(host.reports[0].indexOf(QLatin1String("A dimension")), -1);
-    EXPECT_TRUE(host.errors.empty());
+    if (GetParam().japanese) {
+        // The formatted text's "café": no "é" in code page 932, said once.
+        ASSERT_EQ(host.errors.size(), 1u);
+        EXPECT_EQ(host.errors[0], LoadQString(62501).arg(1).arg(CodePage::Japanese));
+    } else {
+        EXPECT_TRUE(host.errors.empty());
+    }
     const AffineMatrix& m = io.m_xform;
 
     // Each layer, front to back: what went in front (in the order the
@@ -215,8 +222,9 @@ TEST_P(DxfBlockFixture, BlocksTextsDimensionsAndLeadersBecomeTheirObjects)
                 // at the text's position, the frame its margin (3 points)
                 // before.
                 if (e.value("halign").toInt() == 0 && e.value("valign").toInt() == 0
-                    && e.value("rotation").toDouble() == 0.0)
+                    && e.value("rotation").toDouble() == 0.0) {
                     EXPECT_EQ(text->GetShapePoint(0).x, Expected(m, JsonPoint(e.value("position"))).x - 3 * 65536);
+                }
             } else if (e.value("attachment").toInt() == 1) {
                 EXPECT_EQ(text->GetShapePoint(0), Expected(m, JsonPoint(e.value("position"))));
                 EXPECT_FALSE(Chars(*text).empty());
@@ -306,8 +314,9 @@ TEST(DxfBlockFixtureTexts, MultilineTextCodesAndJapanese)
                 texts.push_back(Chars(*t));
         }
         EXPECT_NE(std::find(texts.begin(), texts.end(), codes), texts.end());
-        if (!c.japanese.empty())
+        if (!c.japanese.empty()) {
             EXPECT_NE(std::find(texts.begin(), texts.end(), CodePage::FromUtf8(c.japanese)), texts.end());
+        }
     }
     CodePage::SetSystem(before);
 }

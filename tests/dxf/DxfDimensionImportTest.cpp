@@ -128,10 +128,12 @@ TEST_F(DxfDimensionImport, LinearDimensionsTakeTheirKindFromRotationOrText)
         if (c.kind == K::Rotated && c.expectedKind == CVQLineDim::kVertical)
             t.x = At(c.p10.x, c.p10.y).x;
         EXPECT_TRUE(Near(dim->GetShapePoint(2), t));
-        if (c.expectedKind >= CVQLineDim::kParallel)
+        if (c.expectedKind >= CVQLineDim::kParallel) {
             EXPECT_EQ(dim->m_angle, FixedAngleBetweenPoints(a, z));
-        if (c.length > 0)
+        }
+        if (c.length > 0) {
             EXPECT_NEAR(dim->GetMeasuredLength() / 65536.0, c.length * kScale, 1e-3);
+        }
         // Drawn with arrows at both ends, in the entity's colour.
         EXPECT_EQ(dim->GetPenModel().m_kind, kPaintColor);
     }

@@ -449,14 +449,18 @@ TEST_F(DxfTextImport, MultilineTextsTakeTheirAttachmentSpacingAndFrame)
         EXPECT_EQ(Chars(t.GetBody()), "one\ntwo");
         const LongPoint p0 = t.GetShapePoint(0);
         const LongPoint p2 = t.GetShapePoint(2);
-        if (justification == 0)
+        if (justification == 0) {
             EXPECT_EQ(p0.x, anchor.x);
-        if (justification == 2)
+        }
+        if (justification == 2) {
             EXPECT_EQ(p2.x, anchor.x);
-        if (alignment == 0)
+        }
+        if (alignment == 0) {
             EXPECT_EQ(p0.y, anchor.y);
-        if (alignment == 2)
+        }
+        if (alignment == 2) {
             EXPECT_EQ(p2.y, anchor.y);
+        }
     }
     const std::int16_t spacing[] = {0, 0, 1, 1, 2, 2};
     for (std::size_t i = 0; i < std::size(factors); ++i)

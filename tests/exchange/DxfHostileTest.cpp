@@ -158,6 +158,8 @@ TEST(DxfHostile, CutAnywhereIsRefusedNeverRead)
     }
 }
 
+// Refused when model space inserts it, for the import would expand it;
+// a block nothing inserts is never expanded and refuses nothing.
 TEST(DxfHostile, BlockThatContainsItselfIsRefusedWithItsName)
 {
     struct Case {
@@ -172,8 +174,13 @@ TEST(DxfHostile, BlockThatContainsItselfIsRefusedWithItsName)
     };
     for (const Case& c : cases) {
         std::string detail;
-        EXPECT_TRUE(RefusedWith(Drawing(c.blocks, Lines(1)), Cause::SelfContaining, {}, &detail)) << c.what;
+        EXPECT_TRUE(RefusedWith(Drawing(c.blocks, Join({Lines(1), Insert(c.name)})), Cause::SelfContaining, {},
+                                &detail))
+            << c.what;
         EXPECT_EQ(detail, c.name) << c.what;
+        const std::string notInserted = Drawing(c.blocks, Lines(1));
+        const std::vector<unsigned char> bytes(notInserted.begin(), notInserted.end());
+        EXPECT_NO_THROW(ReadDxf(bytes)) << c.what;
     }
 }
 

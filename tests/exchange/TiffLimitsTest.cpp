@@ -74,8 +74,6 @@ struct SizeCase {
     bool passes;
 };
 
-void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.what; }
-
 TEST(TiffLimits, AnImageMayNotAskForMoreThanItsDataCanGive)
 {
     constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;

@@ -167,8 +167,9 @@ protected:
         const QString built = QCoreApplication::applicationDirPath();
         const QString launcher = folder + QLatin1Char('/') + kLauncher;
         EXPECT_TRUE(QFile::copy(built + QLatin1Char('/') + kLauncher, launcher));
-        if (withProgram)
+        if (withProgram) {
             EXPECT_TRUE(QFile::copy(built + QStringLiteral("/solvane_launched_stub"), folder + QLatin1Char('/') + kProgram));
+        }
         return launcher.toStdString();
     }
 

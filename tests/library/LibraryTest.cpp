@@ -272,8 +272,9 @@ TEST_F(Libraries, ItemFailuresAreThrownWithTheirCause)
         } catch (const CLibraryError& e) {
             EXPECT_EQ(e.m_kind, CLibraryError::Kind::InvalidFile) << c.what;
             EXPECT_STREQ(e.what(), "invalid file");
-            if (c.cause == FileProblem::Cause::NotFound)
+            if (c.cause == FileProblem::Cause::NotFound) {
                 EXPECT_EQ(e.m_problem.m_cause, c.cause);
+            }
             EXPECT_FALSE(LibraryErrorText(e).isEmpty());
         }
         EXPECT_EQ(item.GetDrawing(), nullptr) << c.what;

@@ -519,8 +519,9 @@ TEST_F(LibraryWindow, NewLibraryNamesAreChecked)
     for (const auto& c : cases) {
         std::string candidate;
         EXPECT_EQ(CLibraryFolderDlg::ValidateNewLibraryName(Path(c.folder), c.typed, candidate), c.passes) << c.typed;
-        if (c.passes)
+        if (c.passes) {
             EXPECT_EQ(candidate, Path(c.candidate)) << c.typed;
+        }
     }
 }
 

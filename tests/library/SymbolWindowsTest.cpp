@@ -51,15 +51,6 @@ std::string NameOf(const CVQShape* shape)
     return f[0];
 }
 
-QByteArray Record(const CVQShape& shape)
-{
-    CMemFile file(1024);
-    CArchive ar(&file, CArchive::store, 4096);
-    ar.WriteObject(&shape);
-    ar.Close();
-    return file.Detach();
-}
-
 struct Bytes {
     QByteArray data;
     Bytes& i32(std::int32_t v) { data.append(reinterpret_cast<const char*>(&v), 4); return *this; }

@@ -187,4 +187,47 @@ TEST(EllipseShape, PictureOfAFilledTurnedEllipse)
     EXPECT_EQ(canvas.At(155, 75), kWhitePixel);
 }
 
+// Corners made from a centre, radii and turn give them back exactly, at
+// any turn and anywhere on the grid, its ends included (where the four
+// corners add up past it); without a turn they are the plain box.
+TEST(VQEllipse, CornersMadeFromCentreAndRadiiGiveThemBack)
+{
+    const Fixed kMost = 0x7FFFFFFF;
+    const LongPoint centres[] = {{0, 0}, {F(50), F(-40)}, {kMost - F(100), F(10)}, {F(-3), -kMost + F(60)},
+                                 {kMost - 5, -kMost + 5}};
+    const LongPoint radii[] = {{F(40), F(20)}, {F(0.5), F(1000)}, {1, 3}, {F(40) + 1, F(20) + 1}, {0, F(7)}};
+    for (const LongPoint& centre : centres) {
+        for (const LongPoint& r : radii) {
+            for (int degrees = 0; degrees < 360; degrees += 7) {
+                SCOPED_TRACE(testing::Message() << "centre " << centre.x << "," << centre.y << " radii " << r.x << ","
+                                                << r.y << " turned " << degrees);
+                const std::array<LongPoint, 4> corners = CVQEllipse::CornersFor(centre, r, degrees * 0x10000);
+                EXPECT_EQ(CVQEllipse::CentreOf(corners), centre);
+                EXPECT_EQ(CVQEllipse::RadiiOf(corners), r);
+            }
+        }
+    }
+    const std::array<LongPoint, 4> flat = CVQEllipse::CornersFor({F(50), F(40)}, {F(40), F(20)}, 0);
+    EXPECT_EQ(flat, (std::array<LongPoint, 4>{LongPoint{F(10), F(20)}, LongPoint{F(90), F(20)},
+                                              LongPoint{F(90), F(60)}, LongPoint{F(10), F(60)}}));
+}
+
+// The centre of a box is the mean of its corners, rounded down, wherever it
+// lies; a box across the grid's end (its corners wrapped) has its centre there.
+TEST(VQEllipse, TheCentreIsTheMeanOfTheCornersRoundedDown)
+{
+    const auto box = [](Fixed left, Fixed top, Fixed right, Fixed bottom) {
+        return std::array<LongPoint, 4>{LongPoint{left, top}, LongPoint{right, top}, LongPoint{right, bottom},
+                                        LongPoint{left, bottom}};
+    };
+    EXPECT_EQ(CVQEllipse::CentreOf(box(0, 0, 5, 7)), (LongPoint{2, 3}));
+    EXPECT_EQ(CVQEllipse::CentreOf(box(-5, -7, 0, 0)), (LongPoint{-3, -4}));
+    EXPECT_EQ(CVQEllipse::CentreOf(box(0x7FFFFF00, 0x7FFFFF00, 0x7FFFFFF0, 0x7FFFFFF0)),
+              (LongPoint{0x7FFFFF78, 0x7FFFFF78}));
+    EXPECT_EQ(CVQEllipse::CentreOf(box(-0x7FFFFFF0, -0x7FFFFFF0, -0x7FFFFF00, -0x7FFFFF00)),
+              (LongPoint{-0x7FFFFF78, -0x7FFFFF78}));
+    // From 0x7FFFFFF0 to 16 past the end, which wraps to the far end.
+    EXPECT_EQ(CVQEllipse::CentreOf(box(0x7FFFFFF0, 0, Fixed(0x80000010u), 0)), (LongPoint{Fixed(0x80000000u), 0}));
+}
+
 } // namespace

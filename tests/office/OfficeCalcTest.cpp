@@ -201,6 +201,72 @@ TEST_F(CalcLink, WorkbookWideNamesOfItsSheetAreFollowed)
     EXPECT_EQ(m_office.Text(sheet, Q("A1")), Q("one"));
 }
 
+// A workbook-wide name that points into another sheet is not this sheet's
+// cell: the update refuses it and writes (and names) the cell at its place
+// in its own sheet, leaving the other sheet as it was.
+TEST_F(CalcLink, AWorkbookWideNameIntoAnotherSheetIsNotFollowed)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const Sheet sheet = m_office.Sheet(book, Q("Doors"));
+    m_office.Session().Call([&] {
+        using namespace css;
+        book->getSheets()->insertNewByName(rtl::OUString("Windows"), 1);
+        Reference<sheet::XNamedRanges> own(Reference<beans::XPropertySet>(sheet, uno::UNO_QUERY_THROW)
+                                               ->getPropertyValue(rtl::OUString("NamedRanges")),
+                                           uno::UNO_QUERY_THROW);
+        own->removeByName(rtl::OUString("Solvane_R1_C1"));
+        Reference<sheet::XNamedRanges> wide(Reference<beans::XPropertySet>(book, uno::UNO_QUERY_THROW)
+                                                ->getPropertyValue(rtl::OUString("NamedRanges")),
+                                            uno::UNO_QUERY_THROW);
+        wide->addNewByName(rtl::OUString("Solvane_R1_C1"), rtl::OUString("$Windows.$C$7"), table::CellAddress(), 0);
+    });
+    const Sheet windows = m_office.Sheet(book, Q("Windows"));
+    m_office.Put(windows, Q("C7"), Q("the user's"));
+
+    m_report.m_rows[0]->m_cells[0] = "ONE";
+    m_report.ExportToSpreadsheet(-1);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_office.Text(windows, Q("C7")), Q("the user's"));
+    EXPECT_EQ(m_office.Text(sheet, Q("A1")), Q("ONE"));
+    EXPECT_EQ(m_office.Named(book, sheet, Q("Solvane_R1_C1")), (Cell{0, 0, 0}));
+    EXPECT_EQ(m_office.Named(book, nullptr, Q("Solvane_R1_C1")), (Cell{1, 2, 6}));
+}
+
+// Names given to cells of any column point at that column, also past the
+// 26th (Z, AZ, BZ, ZZ, AAZ), and find the cell again.
+TEST_F(CalcLink, CellNamesPointAtTheirColumn)
+{
+    std::unique_ptr<SpreadsheetApplication> application = CurrentSpreadsheetConnector().Attach();
+    ASSERT_TRUE(application);
+    std::unique_ptr<SpreadsheetWorksheet> worksheet = application->Workbooks()->Add()->Worksheets()->Item(1);
+    const struct {
+        const char* address;
+        int column, row;
+    } cells[] = {{"A1", 0, 0},   {"Y2", 24, 1},    {"Z3", 25, 2},     {"AA4", 26, 3},
+                 {"AZ5", 51, 4}, {"BZ6", 77, 5},   {"ZZ7", 701, 6},   {"AAZ8", 727, 7}};
+    for (const auto& cell : cells) {
+        const std::string name = std::string("Cell_") + cell.address;
+        worksheet->Range(cell.address)->SetName(name);
+        std::unique_ptr<SpreadsheetRange> named = worksheet->Range(name);
+        named->SetNumberFormat("@");
+        named->SetValue(cell.address);
+    }
+    application->SetVisible(true);
+    application.reset();
+
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const Sheet sheet = m_office.Sheet(book, m_office.SheetNames(book).at(0));
+    for (const auto& cell : cells) {
+        EXPECT_EQ(m_office.Named(book, sheet, Q("Cell_") + Q(cell.address)), (Cell{0, cell.column, cell.row}))
+            << cell.address;
+        EXPECT_EQ(m_office.Text(sheet, Q(cell.address)), Q(cell.address));
+    }
+}
+
 // Break Link forgets the link in the report alone: the workbook keeps its
 // cells and names, and nothing reaches the office.
 TEST_F(CalcLink, BreakLinkLeavesTheWorkbookAlone)
@@ -281,6 +347,54 @@ TEST_F(CalcLink, ARefusedSheetNameEndsTheCopy)
     EXPECT_EQ(m_messages.texts, (std::vector<QString>{Q("LibreOffice Calc does not accept \"Doors/Windows\" as the name of a sheet.")}));
     EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::NotLinked);
     EXPECT_TRUE(m_office.Workbooks().empty());
+}
+
+// A sheet name the office refuses, for a report copied into an open
+// workbook: the sheet added for it goes again, and the workbook keeps the
+// sheets it had, at every try.
+TEST_F(CalcLink, ARefusedSheetNameLeavesTheOpenWorkbookAsItWas)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"one", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    const std::vector<QString> sheets = m_office.SheetNames(book);
+    ASSERT_EQ(sheets, (std::vector<QString>{Q("Doors")}));
+
+    CVQReport refused;
+    refused.m_name = "Doors/Windows";
+    refused.DeleteRows();
+    refused.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"two", "", "", "", "", ""}));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_messages.texts.clear();
+        refused.ExportToSpreadsheet(2);
+        EXPECT_EQ(m_messages.texts,
+                  (std::vector<QString>{Q("LibreOffice Calc does not accept \"Doors/Windows\" as the name of a sheet.")}));
+        EXPECT_EQ(refused.m_linkMode, ReportLinkMode::NotLinked);
+        EXPECT_EQ(m_office.Workbooks().size(), 1u);
+        EXPECT_EQ(m_office.SheetNames(book), sheets) << attempt;
+    }
+}
+
+// The user's path: a copy that shows its workbook. An office that cannot
+// show windows (this one runs without a screen) keeps the workbook open
+// and hidden, and goes on answering; the copy succeeds.
+TEST_F(CalcLink, ACopyThatShowsItsWorkbookSucceedsWithoutAScreen)
+{
+    OfficeSpreadsheetSettings().showsWindows = true;
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"shown", "", "", "", "", ""}));
+    m_report.ExportToSpreadsheet(2);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_report.m_linkMode, ReportLinkMode::LinkedAll);
+    // The office answers after the copy, and the copy is there.
+    const Book book = OnlyWorkbook();
+    ASSERT_TRUE(book.is());
+    EXPECT_EQ(m_office.Text(m_office.Sheet(book, Q("Doors")), Q("A1")), Q("shown"));
+
+    m_report.m_rows[0]->m_cells[0] = "shown again";
+    m_report.ExportToSpreadsheet(-1);
+    EXPECT_TRUE(m_messages.texts.empty()) << Said();
+    EXPECT_EQ(m_office.Text(m_office.Sheet(book, Q("Doors")), Q("A1")), Q("shown again"));
 }
 
 // An office that stops answering, or whose connection breaks, ends the copy

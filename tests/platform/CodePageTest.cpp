@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/CodePageDropped.h"
 
 #include <gtest/gtest.h>
 
@@ -193,9 +194,39 @@ TEST(CodePageJapanese, NeverReadsPastTheEnd)
     EXPECT_EQ(CodePage::ToUtf8(std::string_view(buffer.data(), 0), CodePage::Japanese), "");
 }
 
-TEST(CodePageJapanese, UnmappableCharactersBecomeQuestionMarks)
+// A character 932 has no form for is written as Windows writes it: its best
+// fit where there is one, else '?'. Only the '?' count as dropped.
+TEST(CodePageJapanese, UnmappableCharactersTakeTheirBestFitOrBecomeQuestionMarks)
 {
-    EXPECT_EQ(CodePage::FromUtf16(u"\u00E9\u3042\U0001F600\u0100", CodePage::Japanese), "?\x82\xA0??");
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+        std::size_t dropped;
+    };
+    const Case cases[] = {
+        {u"12.5 m\u00B2", "12.5 m2", 0},                       // superscript two
+        {u"\u00B3\u00B9", "31", 0},
+        {u"\u00E9\u3042\U0001F600\u0100", "e\x82\xA0?A", 1},  // accents go; an emoji has no fit
+        {u"\u00C5ngstr\u00F6m", "Angstrom", 0},
+        {u"\u00B5m", "\x83\xCAm", 0},                         // micro sign: the Greek mu
+        {u"\u00A9 \u00AE", "c R", 0},
+        {u"\u00A5", "\\", 0},                                  // the yen sign is 0x5C
+        {u"\u00A2\u00A3\u00AC", "\x81\x91\x81\x92\x81\xCA", 0},  // full-width forms
+        {u"\u00BD\u0E01", "??", 2},                            // one half, a Thai letter
+        {u"?", "?", 0},                                        // a typed '?' is no loss
+        {u"\u00B1\u00D7\u00B0", "\x81\x7D\x81\x7E\x81\x8B", 0},  // in 932 as they are
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CodePage::FromUtf16(c.text, CodePage::Japanese), c.bytes);
+        std::size_t dropped = 99;
+        const QString text = QString::fromUtf16(c.text.data(), qsizetype(c.text.size()));
+        EXPECT_EQ(CodePage::FromQString(text, dropped, CodePage::Japanese), c.bytes);
+        EXPECT_EQ(dropped, c.dropped) << CodePage::ToUtf8(c.bytes, CodePage::Japanese);
+    }
+    // Western keeps its own: every Latin-1 character is there, the rest '?'.
+    std::size_t dropped = 0;
+    EXPECT_EQ(CodePage::FromQString(QString::fromUtf8("m\u00B2\u0100"), dropped, CodePage::Western), "m\xB2?");
+    EXPECT_EQ(dropped, 1u);
 }
 
 TEST_F(SystemCodePage, DefaultsFollowTheSystemCodePage)

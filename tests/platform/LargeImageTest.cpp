@@ -38,8 +38,9 @@ TEST(LargeImage, EveryPixelIsTheImages)
         EXPECT_EQ(image.format(), c.format);
         EXPECT_GE(image.bytesPerLine(), qsizetype(c.width) * image.depth() / 8);
         EXPECT_EQ(image.bytesPerLine() % 4, 0);
-        if (c.ownMemory)
+        if (c.ownMemory) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.constBits()) % (std::uintptr_t(2) << 20), 0u);
+        }
         // Every pixel its own: a pattern written through the image reads back.
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; x += 97)

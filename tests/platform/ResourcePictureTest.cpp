@@ -148,8 +148,9 @@ TEST(ResourcePicture, NoImagePluginIsLoadedToReadThem)
     // Where image-format plugins are installed, the general reader loads
     // them: the report above would have seen ours do it.
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"));
-    if (!plugins.entryList({QStringLiteral("*.so")}, QDir::Files).isEmpty())
+    if (!plugins.entryList({QStringLiteral("*.so")}, QDir::Files).isEmpty()) {
         EXPECT_FALSE(general.isEmpty());
+    }
 }
 
 }  // namespace

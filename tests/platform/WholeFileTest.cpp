@@ -132,3 +132,148 @@ TEST(WholeFile, WithoutACheckTheWholeFileIsRead)
 }
 
 } // namespace
+
+#include "platform/File.h"
+#include "support/SparseFiles.h"
+
+#include <QDir>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace {
+
+// A pipe, a folder or anything else that is not a regular file is refused
+// at once, before a reader sees anything: opening a pipe to read would wait
+// for a writer that never comes. A link to a regular file reads as the file.
+TEST(WholeFile, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath("plan.dwg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.vq60");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.vq60"));
+    const QString plain = SparseFile(dir.filePath("plain.s55"), "head", 100);
+    const QString link = dir.filePath("link.s55");
+    ASSERT_TRUE(QFile::link(plain, link));
+
+    const auto never = [](const FileEnds&, FileProblem&) -> std::optional<unsigned long long> {
+        ADD_FAILURE() << "what is not a file has no ends";
+        return std::nullopt;
+    };
+    for (const QString& path : {pipe, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        QByteArray bytes;
+        FileProblem problem;
+        EXPECT_FALSE(ReadWholeFile(path, bytes, problem, never));
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotADrawing);
+        EXPECT_FALSE(ReadWholeFile(path, bytes, problem, {}));
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::NotADrawing);
+        // The archive drawings' files are opened as plainly.
+        CFile file;
+        CFileException error(CFileException::none, {});
+        EXPECT_FALSE(file.Open(path, CFile::modeRead, &error));
+        EXPECT_EQ(error.m_cause, CFileException::genericException);
+    }
+    QByteArray bytes;
+    FileProblem problem;
+    ASSERT_TRUE(ReadWholeFile(link, bytes, problem, {}));
+    EXPECT_EQ(bytes.size(), 100);
+    CFile file;
+    EXPECT_TRUE(file.Open(link, CFile::modeRead));
+    CFileException error(CFileException::none, {});
+    EXPECT_FALSE(file.Open(dir.filePath("gone.slf"), CFile::modeRead, &error));
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+}
+
+// The file is held once: read into the buffer the reader gets, never into
+// a second one that is then copied.
+TEST(WholeFile, TheFileIsHeldOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qint64 kSize = qint64(64) << 20;
+    const QString path = SparseFile(dir.filePath("large.dxf"), "head", kSize, "tail");
+    const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return ends.size;
+    };
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked ? "with a check" : "without a check");
+        QByteArray bytes;
+        FileProblem problem;
+        const std::uint64_t before = sparsetest::Resident();
+        sparsetest::ResetPeakResident();
+        ASSERT_TRUE(ReadWholeFile(path, bytes, problem, checked ? FileExtentCheck(whole) : FileExtentCheck()));
+        const std::uint64_t peak = sparsetest::PeakResident();
+        ASSERT_EQ(bytes.size(), kSize);
+        EXPECT_TRUE(bytes.endsWith("tail"));
+        EXPECT_LT(peak - std::min(peak, before), std::uint64_t(kSize) * 3 / 2);
+    }
+}
+
+// A check may read the parts the file's tables place, wherever they lie,
+// without the bytes between them being read; what it reads is not what the
+// reader gets.
+TEST(WholeFile, ACheckReadsThePartsItNeedsAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qint64 kSize = qint64(1) << 30;
+    const QString path = dir.filePath("far.vq60");
+    sparsetest::WriteSparse(path, kSize, {{0, "table at 512 MB"}, {kSize / 2, "the part"}, {kSize - 4, "tail"}});
+    std::vector<QByteArray> seen;
+    const auto check = [&](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        EXPECT_TRUE(ends.read);
+        const auto part = ends.read(ends.size / 2, 8);
+        seen.emplace_back(reinterpret_cast<const char*>(part.data()), qsizetype(part.size()));
+        // Nothing past the end, nor an offset past it.
+        EXPECT_TRUE(ends.read(ends.size - 2, 4).empty());
+        EXPECT_TRUE(ends.read(ends.size + 10, 1).empty());
+        return 15;
+    };
+    QByteArray bytes;
+    FileProblem problem;
+    const std::uint64_t before = sparsetest::BytesReadSoFar();
+    ASSERT_TRUE(ReadWholeFile(path, bytes, problem, check));
+    EXPECT_LT(sparsetest::BytesReadSoFar() - before, 1u << 20);
+    EXPECT_EQ(bytes, "table at 512 MB");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "the part");
+}
+
+// A file whose parts leave wide gaps unreached is refused, damaged where
+// the widest gap starts; slack a writer may leave, or gaps smaller than what
+// the parts hold, are kept.
+TEST(WholeFile, PartsThatLieFarApartDoNotHoldTogether)
+{
+    constexpr unsigned long long kMB = 1ull << 20;
+    struct Case {
+        const char* what;
+        FileParts parts;
+        unsigned long long extent;
+        std::optional<unsigned long long> gapAt;   // where a refusal says the damage is
+    };
+    const Case cases[] = {
+        {"parts end to end", {{0, 1000}, {1000, 500}, {1500, 100}}, 1600, std::nullopt},
+        {"overlapping parts in any order", {{1500, 100}, {0, 1200}, {1000, 500}}, 1600, std::nullopt},
+        {"a few megabytes of slack", {{0, 1000}, {3 * kMB, 1000}}, 3 * kMB + 1000, std::nullopt},
+        {"a gap smaller than the parts", {{0, 40 * kMB}, {60 * kMB, 40 * kMB}}, 100 * kMB, std::nullopt},
+        {"a hole before the last part", {{0, 1000}, {1000, 1000}, {1024 * kMB, 4000}}, 1024 * kMB + 4000, 2000},
+        {"a hole at the end", {{0, 1000}, {500, 2000}}, 1024 * kMB, 2500},
+        {"the widest of two holes", {{0, 100}, {5 * kMB, 100}, {600 * kMB, 100}}, 600 * kMB + 100, 5 * kMB + 100},
+        {"a part past the extent", {{0, 100}, {2000 * kMB, 100}}, 1000 * kMB, 100},
+        {"no parts", {}, 10 * kMB, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileProblem problem;
+        EXPECT_EQ(PartsHoldTogether(c.parts, c.extent, problem), !c.gapAt);
+        if (c.gapAt) {
+            EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
+            EXPECT_EQ(problem.m_offset, c.gapAt);
+        }
+    }
+}
+
+} // namespace

@@ -38,7 +38,7 @@ public:
     void OnRotate() { m_log.push_back(Entry("view", "rotate", 41001)); }
     void OnTool(UINT id) { m_log.push_back(Entry("view", "tool", id)); }
     void OnGrid(UINT id) { m_log.push_back(Entry("view", "grid", id)); }
-    void OnUpdateGrid(CCmdUI* ui) { ui->SetRadio(ui->m_nID == 33750 + m_grid); }
+    void OnUpdateGrid(CCmdUI* ui) { ui->SetRadio(ui->m_nID == UINT(33750 + m_grid)); }
     void OnGuarded() { m_log.push_back(Entry("view", "guarded", 7)); }
     void OnUpdateGuarded(CCmdUI* ui) { ui->Enable(m_guardOpen); }
     void OnUpdateCheckOnly(CCmdUI* ui) { ui->SetCheck(1); }

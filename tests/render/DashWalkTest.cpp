@@ -359,8 +359,9 @@ TEST_F(WideWalk, DashesFollowTheUnbrokenPatternStepByStepAcrossSegments)
                     EXPECT_TRUE(inDashAt(lengths, base + s)) << name << " start " << s;
                     for (std::int64_t j = s; j < e; ++j)
                         ASSERT_TRUE(inDashAt(lengths, base + j)) << name << " step " << j;
-                    if (e < last && e > s && lo <= e && e <= hi)
+                    if (e < last && e > s && lo <= e && e <= hi) {
                         EXPECT_FALSE(inDashAt(lengths, base + e)) << name << " end " << e;
+                    }
                 }
                 // Every dash step within the view's span is in a run shown.
                 if (lo <= hi && last > 0) {

@@ -89,7 +89,8 @@ TEST(GradientPack, AssignmentCopiesEverything)
     EXPECT_TRUE(b.IsEqual(a));
     EXPECT_EQ(b.m_positions, a.m_positions);
     EXPECT_EQ(b.m_centerY, 0.4);
-    b = b;
+    const CGradientPack& same = b;
+    b = same;
     EXPECT_EQ(b.m_colors, a.m_colors);
 }
 

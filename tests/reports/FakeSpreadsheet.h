@@ -9,7 +9,10 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,6 +51,30 @@ public:
     // The link mode of this report at each value written.
     const CVQReport* watched = nullptr;
     std::vector<ReportLinkMode> modesWhileWriting;
+    // When set, showing the copy waits until the copy is asked to stop
+    // (Cancel, or only Abandon when cancelIgnored), then fails as the
+    // application's next request would.
+    bool hangsWhenShown = false;
+    bool cancelIgnored = false;
+    std::atomic<int> cancels{0};
+    std::atomic<int> abandons{0};
+
+    void Cancel() override
+    {
+        ++cancels;
+        Release(!cancelIgnored);
+    }
+    void Abandon() override
+    {
+        ++abandons;
+        Release(true);
+    }
+    // Showing waits again (for the next copy).
+    void Rearm()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = false;
+    }
 
     // A new workbook holds one sheet.
     Book& NewBook()
@@ -209,6 +236,11 @@ private:
         void SetVisible(bool v) override
         {
             fake.log.push_back("Visible");
+            if (fake.hangsWhenShown) {
+                std::unique_lock lock(fake.m_mutex);
+                fake.m_stop.wait(lock, [&] { return fake.m_stopped; });
+                throw CSpreadsheetException("Stopped.");
+            }
             fake.visible = v;
         }
         void SetUserControl(bool v) override
@@ -219,7 +251,19 @@ private:
         FakeSpreadsheet& fake;
     };
 
+    void Release(bool stop)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = m_stopped || stop;
+        }
+        m_stop.notify_all();
+    }
+
     SpreadsheetConnector* m_previous = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopped = false;
 
 public:
     std::string Unavailable() const override { return installed ? std::string() : unavailable; }

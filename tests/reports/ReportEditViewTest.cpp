@@ -5,12 +5,15 @@
 
 #include "widgets/MacButton.h"
 #include "platform/WidgetTrackSource.h"
+#include "platform/DC.h"
+#include "platform/Font.h"
 #include "reports/ReportCells.h"
 #include "reports/ReportEditFrame.h"
 #include "reports/ReportFrameClient.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +37,63 @@ TEST_F(ReportEditorTest, GridGeometryFollowsTheWidthsAndTheCellFont)
     m_report->m_font.lfHeight = -40;
     m_view->OnInitialUpdate();
     EXPECT_GT(m_view->GetRowHeight(), rowHeight);
+}
+
+// Capitals with accents show whole at the report's default font, in the
+// grid and in the cell being edited: as many pixel rows of "ÉÉÉÉ" show in
+// the cell as the same text drawn with room to spare.
+TEST_F(ReportEditorTest, AccentsOnCapitalsAreNotCutOff)
+{
+    // The pixel rows of the rectangle with any ink.
+    auto inkRows = [](const QImage& image, const QRect& r) {
+        int rows = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            bool ink = false;
+            for (int x = r.left(); x <= r.right() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 0xF0;
+            rows += ink;
+        }
+        return rows;
+    };
+    const char* accented = "\xc9\xc9\xc9\xc9";   // ÉÉÉÉ
+    // The text in the cells' font with room around it.
+    QImage free(120, 80, QImage::Format_RGB32);
+    free.fill(Qt::white);
+    {
+        CDC dc(free);
+        const LOGFONTA lf = ReportCells::CellLogFont(m_report->m_font);
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        dc.SelectObject(&font);
+        dc.TextOut(20, 30, accented, 4);
+    }
+    const int whole = inkRows(free, free.rect());
+    ASSERT_GT(whole, 0);
+
+    Row(0).m_cells[0] = accented;
+    const QImage& picture = Picture();
+    const RECT cell = m_view->CellRect(0, 0);
+    // Above the row's dotted line.
+    EXPECT_EQ(inkRows(picture, QRect(QPoint(cell.left + 2, cell.top), QPoint(cell.right - 3, cell.bottom - 2))), whole);
+
+    // The edit control, in its own font.
+    m_view->m_editRow = 0;
+    m_view->m_editColumn = 0;
+    m_view->StartCellEdit();
+    auto* edit = m_view->findChild<QLineEdit*>(QStringLiteral("cellEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->deselect();
+    QImage freeEdit(120, 80, QImage::Format_RGB32);
+    freeEdit.fill(Qt::white);
+    {
+        QPainter painter(&freeEdit);
+        painter.setFont(edit->font());
+        painter.setPen(Qt::black);
+        painter.drawText(20, 40, edit->text());
+    }
+    const QImage shown = edit->grab().toImage();
+    EXPECT_EQ(inkRows(shown, shown.rect()), inkRows(freeEdit, freeEdit.rect()));
+    m_view->EndCellEdit();
 }
 
 TEST_F(ReportEditorTest, PaintsHeadersRowSelectionAndResultCells)

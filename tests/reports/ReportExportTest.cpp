@@ -5,6 +5,8 @@
 #include "ReportTestSupport.h"
 
 #include "../app/AppTestSupport.h"
+#include "app/ProgressDlg.h"
+#include "platform/OfficeSpreadsheet.h"
 #include "reports/ReportClone.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +214,71 @@ TEST_F(SpreadsheetCopy, FailuresLeaveTheReportUnlinked)
     EXPECT_EQ(m_messages.texts, (std::vector<QString>{QStringLiteral("It did not start.")}));
 }
 
+// The copy runs beside the window, which stays live and shows the copy's
+// progress with Cancel: Cancel stops the copy (the report keeps the link it
+// had, and nothing is said); a copy past its time limit is asked to stop
+// and the user is told; one that does not stop when asked loses its
+// connection.
+TEST_F(SpreadsheetCopy, ALongCopyShowsItsProgressAndStops)
+{
+    m_report.m_rows.push_back(MakeRow(Kind::Text, Fn::None, {"a", "", "", "", "", ""}));
+    const int limit = OfficeSpreadsheetSettings().copySeconds;
+    const struct {
+        const char* name;
+        bool clickCancel;
+        bool cancelIgnored;
+        int seconds;
+        ReportLinkMode after;
+        std::vector<QString> said;
+        int abandons;
+    } cases[] = {
+        {"Cancel", true, false, 600, ReportLinkMode::LinkedResults, {}, 0},
+        {"time limit", false, false, 1, ReportLinkMode::NotLinked,
+         {QStringLiteral("The copy into LibreOffice Calc took longer than 1 seconds, so it was stopped.")}, 0},
+        {"Cancel unheeded", true, true, 600, ReportLinkMode::LinkedResults, {}, 1},
+    };
+    for (const auto& c : cases) {
+        m_fake.log.clear();
+        m_messages.texts.clear();
+        m_fake.cancels = 0;
+        m_fake.abandons = 0;
+        m_fake.hangsWhenShown = true;
+        m_fake.Rearm();
+        m_fake.cancelIgnored = c.cancelIgnored;
+        OfficeSpreadsheetSettings().copySeconds = c.seconds;
+        m_report.m_linkMode = ReportLinkMode::LinkedResults;
+        // The window's own events while the copy runs: the progress is
+        // found there, and Cancel pressed.
+        bool progressShown = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<CProgressDlg*>(top);
+                if (!progress || !progress->isVisible())
+                    continue;
+                progressShown = true;
+                EXPECT_EQ(progress->windowTitle(), QStringLiteral("Copying the report into LibreOffice Calc"));
+                if (c.clickCancel)
+                    QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+            }
+        });
+        user.start(20);
+        m_report.ExportToSpreadsheet(2);
+        user.stop();
+        m_fake.hangsWhenShown = false;
+
+        EXPECT_TRUE(progressShown) << c.name;
+        EXPECT_GE(m_fake.cancels.load(), 1) << c.name;
+        EXPECT_EQ(m_fake.abandons.load(), c.abandons) << c.name;
+        EXPECT_EQ(m_report.m_linkMode, c.after) << c.name;
+        EXPECT_EQ(m_messages.texts, c.said) << c.name;
+        EXPECT_FALSE(m_fake.visible) << c.name;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<CProgressDlg*>(top) && top->isVisible()) << c.name;
+    }
+    OfficeSpreadsheetSettings().copySeconds = limit;
+}
+
 // The default connector drives LibreOffice Calc; where no office is on
 // PATH it reaches nothing and the user is told to install one.
 TEST_F(SpreadsheetCopy, WithoutAnOfficeTheUserIsToldToInstallOne)
@@ -322,9 +392,10 @@ TEST_F(CloneFlow, ALinkedReportAsksWhatToDoWithTheLink)
 {
     m_report.m_linkMode = ReportLinkMode::LinkedResults;
     m_dialogs.onShow = [](QDialog& dialog) {
-        if (auto* again = dynamic_cast<CCloneAgainDlg*>(&dialog))
+        if (auto* again = dynamic_cast<CCloneAgainDlg*>(&dialog)) {
             EXPECT_EQ(again->GetMessage()->text(),
                       QStringLiteral("This document is already linked.\nSelect how the current link should be handled."));
+        }
     };
     m_dialogs.answers = {{true, 1}, {true, 0}};   // 606: keep the link; 604: fractional
     CloneReport(m_report, &m_doc);

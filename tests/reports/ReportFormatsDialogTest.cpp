@@ -266,8 +266,9 @@ TEST_F(LoadReport, ATakenNameIsAskedAgainAndTheCopyIsItsOwn)
     // Its own id, and no link to the other drawing's spreadsheet copy.
     EXPECT_NE(loaded.m_uniqueId, m_sourceId);
     for (const CVQReport* r : m_doc.m_reports) {
-        if (r != &loaded)
+        if (r != &loaded) {
             EXPECT_NE(r->m_uniqueId, loaded.m_uniqueId);
+        }
     }
     EXPECT_EQ(m_doc.FindReportById(loaded.m_uniqueId), &loaded);
     EXPECT_EQ(loaded.m_linkMode, ReportLinkMode::NotLinked);

@@ -8,6 +8,8 @@
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
 #include "platform/SystemMetrics.h"
+#include "platform/Font.h"
+#include "reports/ReportCells.h"
 #include "reports/ReportFrameClient.h"
 #include "reports/ReportOutputDlg.h"
 #include "reports/ReportPreFrame.h"
@@ -116,6 +118,41 @@ TEST_F(ReportPreviewTest, DrawsCellTextsOnlyAndCriteriaRowsAsEmptyBands)
     EXPECT_GT(Ink(RECT{0, 2 * h, 80, 3 * h}), 0);
     // No lines or headers anywhere else.
     EXPECT_EQ(Ink(RECT{100, 0, 390, 3 * h}), 0);
+}
+
+// Capitals with accents show whole at the report's default font: as many
+// pixel rows of "ÉÉÉÉ" show in the row as the same text drawn with room to
+// spare.
+TEST_F(ReportPreviewTest, AccentsOnCapitalsAreNotCutOff)
+{
+    const char* accented = "\xc9\xc9\xc9\xc9";   // ÉÉÉÉ
+    auto inkRows = [](const QImage& image, const QRect& r) {
+        int rows = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            bool ink = false;
+            for (int x = r.left(); x <= r.right() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 0xF0;
+            rows += ink;
+        }
+        return rows;
+    };
+    QImage free(120, 80, QImage::Format_RGB32);
+    free.fill(Qt::white);
+    {
+        CDC dc(free);
+        const LOGFONTA lf = ReportCells::CellLogFont(m_report->m_font);
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        dc.SelectObject(&font);
+        dc.TextOut(20, 30, accented, 4);
+    }
+    SetRows(3);
+    m_report->m_rows[1]->m_cells[0] = accented;
+    m_view->OnInitialUpdate();
+    const int h = m_view->GetRowHeight();
+    m_view->Invalidate();
+    m_view->UpdateWindow();
+    EXPECT_EQ(inkRows(m_view->BackBuffer(), QRect(0, h, 80, h)), inkRows(free, free.rect()));
 }
 
 TEST_F(ReportPreviewTest, FollowsRenamesRemovalAndUndo)

@@ -15,9 +15,15 @@
 #include "reports/ReportPreFrame.h"
 #include "reports/VQReport.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -131,6 +137,74 @@ TEST_F(ReportWindowMenu, TheEditorListsItsCommandsAndTheyRunFromTheMenu)
     EXPECT_FALSE(Find(editor, kCmdAlignTextLeft)->isChecked());
 }
 
+// While a cell is edited with text selected, the Edit menu opened as the
+// user opens it (a click on its title, or from the keyboard, which gives
+// the menu bar the focus) offers Cut and Copy, and Copy copies the cell's
+// selected text; the cell has its selection again after the menu.
+TEST_F(ReportWindowMenu, CutAndCopyServeTheEditedCellFromTheMenu)
+{
+    CReportEditFrame* editor = m_frame->OpenReportEditor(*m_doc, 0);
+    ASSERT_NE(editor, nullptr);
+    m_frame->MDIClient()->setActiveSubWindow(editor);
+    m_frame->activateWindow();
+    CReportEditView* view = editor->GetView();
+    auto* bar = editor->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* editTitle = bar->actions().at(1);
+    QMenu* menu = editTitle->menu();
+    QAction* cut = Find(editor, kCmdEditCut);
+    QAction* copy = Find(editor, kCmdEditCopy);
+    ASSERT_TRUE(menu && cut && copy);
+
+    const struct {
+        const char* name;
+        bool byKeys;
+    } ways[] = {{"click", false}, {"keyboard", true}};
+    for (const auto& way : ways) {
+        CVQReport& report = *m_doc->m_reports[0];
+        report.m_rows[0]->m_cells[0] = "door";
+        view->m_editRow = 0;
+        view->m_editColumn = 0;
+        view->StartCellEdit();
+        auto* cell = view->findChild<QLineEdit*>(QStringLiteral("cellEdit"));
+        ASSERT_NE(cell, nullptr);
+        cell->setSelection(1, 2);   // "oo"
+        QApplication::clipboard()->clear();
+
+        bool enabledWhileOpen[2] = {false, false};
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+            // The menu's own update runs first (connected earlier).
+            enabledWhileOpen[0] = cut->isEnabled();
+            enabledWhileOpen[1] = copy->isEnabled();
+        }, Qt::SingleShotConnection);
+        QTimer::singleShot(0, menu, [&] {
+            // The menu is open: Copy is chosen in it.
+            if (menu->isVisible())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+        });
+        if (way.byKeys) {
+            // Alt gives the menu bar the focus (the cell is told so, as
+            // the window system would in an active window); the Edit menu
+            // opens.
+            bar->setFocus(Qt::MenuBarFocusReason);
+            QFocusEvent out(QEvent::FocusOut, Qt::MenuBarFocusReason);
+            QCoreApplication::sendEvent(cell, &out);
+            bar->setActiveAction(editTitle);
+        } else
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editTitle).center());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(enabledWhileOpen[0]) << way.name;
+        EXPECT_TRUE(enabledWhileOpen[1]) << way.name;
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("oo")) << way.name;
+        EXPECT_EQ(cell->selectedText(), QStringLiteral("oo")) << way.name;
+        if (menu->isVisible())
+            menu->close();
+        view->EndCellEdit();
+        // The ended edit control goes before the next is looked for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(ReportWindowMenu, ThePreviewListsOnlyWhatItDoes)
 {
     CReportPreFrame* preview = m_frame->OpenReportPreview(*m_doc, 0, true);
@@ -158,8 +232,9 @@ TEST(ReportWindowMenuTable, EveryItemHasItsTextInBothLanguages)
                     continue;
                 const QString* text = table.Find(item.labelId ? item.labelId : item.command);
                 ASSERT_NE(text, nullptr) << item.command;
-                if (!item.labelId)
+                if (!item.labelId) {
                     EXPECT_TRUE(text->contains(QLatin1Char('\n'))) << item.command;
+                }
             }
         }
     }

@@ -91,8 +91,9 @@ void ExpectKeptThroughSaves(const std::function<Bytes(CSolvaneDoc&)>& save,
                     alsoSame(doc, read);
                 ExpectAsMade(read.GetLayer(0)->m_shapes[0], closed);
                 const Bytes again = save(read);
-                if (exact || round == 1)
+                if (exact || round == 1) {
                     EXPECT_TRUE(again == saved) << "save " << round + 2;
+                }
                 saved = again;
             }
         }

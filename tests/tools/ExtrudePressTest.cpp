@@ -38,8 +38,9 @@ TEST_F(ExtrudePress, AParallelLineObjectIsOfferedToBeBrokenUp)
         ++offers;
         auto* offer = dynamic_cast<CExtrudeBreakUpDlg*>(&dialog);
         EXPECT_TRUE(offer);
-        if (offer)
+        if (offer) {
             EXPECT_TRUE(offer->CancelButton()->isDefault());
+        }
         return answer;
     });
     Choose(kToolExtrude);

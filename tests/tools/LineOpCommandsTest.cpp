@@ -262,7 +262,7 @@ TEST_F(LineOpCommands, AChamferLeavingTheDocumentIsUndoneWithItsOwnMessage)
 TEST_F(LineOpCommands, WithNothingSelectedChamferPicksTheLinesByClicks)
 {
     CVQShape* a = AddLine(100, 100, 300, 100);
-    CVQShape* b = AddLine(100, 100, 100, 300);
+    AddLine(100, 100, 100, 300);
     AddRect(150, 150, 190, 190);
     m_view->Selecting().DeselectAll();
     Run(kModeToolChamfer);

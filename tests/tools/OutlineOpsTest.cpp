@@ -215,7 +215,8 @@ TEST(EdgeListContext, ChainsBecomePolygonsOrCompoundOutlines)
         std::unique_ptr<CVQShape> shape = context.CreateShapeFromEdges(nullptr, row.join);
         ASSERT_TRUE(shape);
         EXPECT_TRUE(context.m_edges.empty());
-        EXPECT_EQ(typeid(*shape), row.type);
+        const CVQShape& made = *shape;
+        EXPECT_EQ(typeid(made), row.type);
         EXPECT_EQ(shape->IsClosed(), row.closed);
         EXPECT_EQ(shape->m_datumCode, shape->GetDefaultDatumCode());
         if (auto* meta = dynamic_cast<CVQMetaPolyShape*>(shape.get())) {
@@ -362,8 +363,9 @@ TEST(OutlineAdd, MergesOverlappingClosedObjectsIntoTheirUnion)
         const CVQShape& u = *results.back();
         EXPECT_EQ(typeid(u), row.type);
         EXPECT_TRUE(u.IsClosed());
-        if (row.points >= 0)
+        if (row.points >= 0) {
             EXPECT_EQ(PointCount(u), row.points);
+        }
         EXPECT_NEAR(Area(u), row.area, row.area * 2e-3);
         const FillModel expectedFill = row.last < 0 ? DistinctFill(99) : owned[size_t(row.last)]->GetFillModel();
         EXPECT_TRUE(SameFill(u.GetFillModel(), expectedFill));
@@ -466,7 +468,8 @@ TEST(OutlineSubtract, CutsTheCutterOutOfEachTarget)
         context.Subtract(*cutter, targets, results);
         std::vector<double> areas;
         for (const auto& r : results) {
-            EXPECT_EQ(typeid(*r), row.type);
+            const CVQShape& result = *r;
+            EXPECT_EQ(typeid(result), row.type);
             EXPECT_TRUE(r->IsClosed());
             EXPECT_TRUE(SamePen(r->GetPenModel(), target->GetPenModel()));
             EXPECT_TRUE(SameFill(r->GetFillModel(), target->GetFillModel()));
@@ -654,7 +657,9 @@ TEST(OutlineAttach, ChainsOpenObjectsEndToEnd)
         for (auto it = context.m_edges.begin(); std::next(it) != context.m_edges.end(); ++it)
             EXPECT_TRUE(IsNearPoint((*it)->m_end, (*std::next(it))->m_start));
         auto shape = context.CreateShapeFromEdges(nullptr, false);
-        EXPECT_EQ(typeid(*shape), row.type);
+        ASSERT_TRUE(shape);
+        const CVQShape& made = *shape;
+        EXPECT_EQ(typeid(made), row.type);
         EXPECT_EQ(shape->IsClosed(), row.closed);
         if (auto* meta = dynamic_cast<CVQMetaPolyShape*>(shape.get()))
             EXPECT_EQ(int(meta->Edges().size()), row.points);
@@ -887,7 +892,8 @@ std::vector<std::int64_t> Fingerprint(const std::vector<std::unique_ptr<CVQShape
 {
     std::vector<std::int64_t> out{std::int64_t(shapes.size()), cutFailed};
     for (const auto& s : shapes) {
-        out.push_back(std::int64_t(typeid(*s).hash_code()));
+        const CVQShape& shape = *s;
+        out.push_back(std::int64_t(typeid(shape).hash_code()));
         out.push_back(s->IsClosed());
         for (int i = 0; i < s->GetNumShapePoints(); ++i) {
             out.push_back(s->GetShapePoint(i).x);
@@ -1036,5 +1042,104 @@ TEST(EdgeListContext, LookingNearClassifiesEveryPointAsTheWholeWalkDoes)
         // All three answers come up.
         for (const int c : {kOnOutline, kInside, kOutside})
             EXPECT_NE(std::count(answers[0].begin(), answers[0].end(), c), 0) << c;
+    }
+}
+
+// Outlines of many short edges cut one another. A point is classified
+// against such an outline exactly: a ray passing within the point tolerance
+// of a vertex took it for hit by one of the vertex's edges and for crossed
+// by the other, gave a wrong answer, and the walk along the cut, which
+// follows the classes, found no way on. And a crossing within the tolerance
+// of a vertex of one outline splits the other at that vertex itself (split a
+// hair off it, the walk came to the vertex and found no way on either).
+// Add, which walks the same way, gives the union. Subtract gives the target
+// less the cutter: plain circles one outline, rings
+// with ripples also the slivers where their ripples interleave; every point
+// clear of both outlines lies in the result exactly when it lies in the
+// target and not in the cutter, and the results' area is the union's (which
+// Add builds, with the holes toothed rings leave) less the cutter's.
+TEST(OutlineSubtract, OutlinesOfManyShortEdgesAreCut)
+{
+    const struct {
+        const char* name;
+        int vertices;
+        double ripple;
+    } cases[] = {
+        {"plain circles", 100000, 0},
+        {"rippled rings", 100000, 0.25},
+        {"toothed rings", 20000, 2},
+    };
+    constexpr double kRadius = 2000;
+    const LongPoint centres[2] = {At(0, 0), At(1200, 300)};
+    std::mt19937 random(83);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto a = Ring(c.vertices, 0, 0, kRadius, c.ripple);
+        const auto b = Ring(c.vertices, 1200, 300, kRadius, c.ripple);
+        std::vector<CVQShape*> candidates{b.get()};
+        std::vector<std::unique_ptr<CVQShape>> united;
+        CAddContext add;
+        add.Unite(a->CreateCopy(), candidates, united);
+        // The union's outline, and the holes where toothed rings' teeth
+        // interleave (outlines of their own).
+        ASSERT_FALSE(united.empty());
+        if (c.ripple == 0) {
+            EXPECT_EQ(united.size(), 1u);
+        }
+        std::vector<double> areas;
+        for (const auto& u : united)
+            areas.push_back(std::fabs(Area(*u)));
+        std::sort(areas.begin(), areas.end());
+        double both = areas.back();
+        for (std::size_t k = 0; k + 1 < areas.size(); ++k)
+            both -= areas[k];
+        // What the two circles the rings follow cover (Add left the first
+        // ring alone where its walk met a piece running along both
+        // outlines).
+        const double d = std::hypot(1200.0, 300.0);
+        const double lens = 2 * kRadius * kRadius * std::acos(d / (2 * kRadius))
+                            - d / 2 * std::sqrt(4 * kRadius * kRadius - d * d);
+        EXPECT_NEAR(both, 2 * kPi * kRadius * kRadius - lens, both * 1e-3);
+        for (const int cutterIs : {0, 1}) {
+            const CVQShape& target = cutterIs == 1 ? *a : *b;
+            const CVQShape& cutter = cutterIs == 1 ? *b : *a;
+            std::vector<CVQShape*> targets{const_cast<CVQShape*>(&target)};
+            std::vector<std::unique_ptr<CVQShape>> results;
+            CSubContext subtract;
+            subtract.Subtract(cutter, targets, results);
+            ASSERT_FALSE(subtract.CutFailed()) << cutterIs;
+            ASSERT_FALSE(results.empty()) << cutterIs;
+            if (c.ripple == 0) {
+                EXPECT_EQ(results.size(), 1u) << cutterIs;
+            }
+            double area = 0;
+            for (const auto& r : results)
+                area += std::fabs(Area(*r));
+            EXPECT_NEAR(area, both - std::fabs(Area(cutter)), both * 1e-6) << cutterIs;
+            std::vector<OutlineProbe> probes(results.size());
+            for (std::size_t k = 0; k < results.size(); ++k)
+                probes[k].Load(*results[k]);
+            // Points over the target's extents, away from both outlines by
+            // more than their ripples.
+            const auto from = [](const LongPoint& p, const LongPoint& centre) {
+                return std::hypot(double(p.x - centre.x), double(p.y - centre.y)) / 65536.0;
+            };
+            const LongRect e = target.GetExtents();
+            std::uniform_int_distribution<std::int64_t> x(e.left, e.right), y(e.top, e.bottom);
+            int inResult = 0;
+            for (int i = 0; i < 3000; ++i) {
+                const LongPoint p{Fixed(x(random)), Fixed(y(random))};
+                const double toTarget = from(p, centres[1 - cutterIs]), toCutter = from(p, centres[cutterIs]);
+                if (std::fabs(toTarget - kRadius) < 2 * c.ripple + 1 || std::fabs(toCutter - kRadius) < 2 * c.ripple + 1)
+                    continue;
+                const bool expected = toTarget < kRadius && toCutter > kRadius;
+                int found = 0;
+                for (const OutlineProbe& probe : probes)
+                    found += probe.Classify(p) == kInside ? 1 : 0;
+                ASSERT_EQ(found, expected ? 1 : 0) << cutterIs << " at " << p.x << ", " << p.y;
+                inResult += found;
+            }
+            EXPECT_GT(inResult, 100) << cutterIs;
+        }
     }
 }

@@ -114,10 +114,12 @@ TEST_F(RotateOptions, TheAngleFormatChoosesTheFieldsAndTheirValues)
         EXPECT_EQ(dialog.Edit(CRotateOptionsDlg::kSecondsEdit)->isHidden(), !c.seconds);
         EXPECT_EQ(dialog.Sign(CRotateOptionsDlg::kSecondsSign)->isHidden(), !c.seconds);
         EXPECT_EQ(dialog.Edit(CRotateOptionsDlg::kDegreesEdit)->text(), c.degreesText);
-        if (c.minutes)
+        if (c.minutes) {
             EXPECT_EQ(dialog.Edit(CRotateOptionsDlg::kMinutesEdit)->GetIntValue(), 15);
-        if (c.seconds)
+        }
+        if (c.seconds) {
             EXPECT_EQ(dialog.Edit(CRotateOptionsDlg::kSecondsEdit)->GetIntValue(), 36);
+        }
         // OK without a change gives the angle back, to the shown precision.
         dialog.accept();
         const Fixed shown = c.format == 1 ? DMSToFixedAngle(30, 15, 0) : angle;
@@ -154,8 +156,9 @@ TEST_F(RotateOptions, AnyTypedAngleBecomesATurnWithinOneCircle)
         dialog.accept();
         EXPECT_GE(dialog.m_angle, 0);
         EXPECT_LT(dialog.m_angle, Deg(360));
-        if (c.expected >= 0)
+        if (c.expected >= 0) {
             EXPECT_NEAR(dialog.m_angle, Deg(c.expected), 2);
+        }
     }
 }
 
@@ -208,8 +211,9 @@ TEST_F(RotateOptions, OneObjectTakesTheTypedRotationSeveralTurnByIt)
         // The dialog starts with the one object's rotation, else 0.
         EXPECT_EQ(shownDegrees, c.both ? 0 : 10);
         EXPECT_NEAR(a->m_rotation, Deg(c.rotationAfter), 2);
-        if (c.both)
+        if (c.both) {
             EXPECT_NEAR(b->m_rotation, Deg(c.rotationAfter), 2);
+        }
         EXPECT_EQ(m_view->UndoHistory().GetUndoItem(m_view->GetUndoPosition() - 1).m_actionStringId, kUndoRotate);
         m_view->UndoAction();
         EXPECT_EQ(DocBytes(), before);

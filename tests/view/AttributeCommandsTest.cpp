@@ -315,8 +315,9 @@ TEST_F(TextCommands, ParagraphSettingsOfASelectedText)
         Run(row.command);
         EXPECT_EQ(row.value(text->GetTextParams()), row.expected);
         EXPECT_EQ(LastUndoId(), row.undo);
-        if (row.command != kCmdTextLower)
+        if (row.command != kCmdTextLower) {
             EXPECT_TRUE(Checked(row.command));
+        }
         m_view->UndoAction();
         EXPECT_EQ(DocBytes(), before);
         text = Layer()->m_shapes[0];

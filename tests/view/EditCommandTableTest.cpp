@@ -18,13 +18,16 @@
 #include "platform/CommandRouter.h"
 #include "platform/DispatchGuard.h"
 #include "platform/File.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "platform/ModalDialog.h"
 #include "tools/DuplicationDlgs.h"
 #include "tools/MoveObjectDlg.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/FontChoice.h"
 #include "view/InplaceEdit.h"
+#include "view/TypedText.h"
 #include "support/ViewCommandRoute.h"
 #include "view/SelectionOperations.h"
 
@@ -443,6 +446,37 @@ TEST_F(TextInPlace, EachEditInsideTheTextIsTakenBackByUndo)
         EXPECT_EQ(Chars(), "Door");
         m_view->EndTextEdit();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Under Japanese, a character typed that code page 932 lacks takes the best
+// fit Windows gives it ("²" is "2"); one that has none becomes "?", and the
+// user is told so once, not at every such character.
+TEST_F(TextInPlace, TypedCharactersTheCodePageLacksTakeTheirBestFitAndADropIsToldOnce)
+{
+    const int saved = CodePage::System();
+    CodePage::SetSystem(CodePage::Japanese);
+    ResetTypedTextNotice();
+    m_boxes.clear();
+    m_view->Services().BeginTextEdit(Text());
+    ASSERT_TRUE(m_view->IsEditingText());
+    m_view->GetInplaceEdit().SetSelection(4, 4, 4);
+    QTest::keyClicks(m_view.get(), QString::fromUtf8(" m\u00B2"));
+    const std::string fitted = Chars();
+    const size_t toldAfterFit = m_boxes.size();
+    QTest::keyClicks(m_view.get(), QString::fromUtf8("\u00BD\u00BD"));
+    const std::string dropped = Chars();
+    m_view->EndTextEdit();
+    CodePage::SetSystem(saved);
+    ResetTypedTextNotice();
+    EXPECT_EQ(fitted, "Door m2");
+    EXPECT_EQ(toldAfterFit, 0u);
+    EXPECT_EQ(dropped, "Door m2??");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], LoadQString(62611));
 }
 
 }  // namespace

@@ -114,4 +114,27 @@ TEST(GridMetrics, DotsAndSubdivisionsFollowTheMajorSpacing)
     }
 }
 
+// Labels wider than a ruler unit are written every 2, 5, 10... units, so
+// that "10 000 mm" and "11 000 mm" at 1:50 never run into each other; labels
+// that fit are written on every unit.
+TEST(RulerSteps, LabelsWiderThanAUnitAreWrittenEveryFewUnits)
+{
+    struct Case {
+        int unit;
+        int widest;
+        int stride;
+    };
+    const Case cases[] = {
+        {56, 20, 1}, {56, 50, 1}, {56, 51, 2}, {56, 80, 2}, {56, 106, 2}, {56, 107, 5},
+        {56, 274, 5}, {56, 275, 10}, {14, 60, 5}, {7, 60, 10}, {1, 60, 100}, {56, 0, 1}, {0, 60, 1},
+    };
+    for (const Case& c : cases) {
+        const int stride = CSolvaneView::CRulerMetrics::RulerLabelStride(c.unit, c.widest);
+        EXPECT_EQ(stride, c.stride) << c.unit << " " << c.widest;
+        if (c.unit > 0) {
+            EXPECT_GE(stride * c.unit, c.widest + 6);
+        }
+    }
+}
+
 }  // namespace

@@ -379,8 +379,9 @@ TEST(MoveLevel, RandomHistoriesLeaveWhatTheBytesOnlyHistoryLeaves)
         // The histories did record moves, and deletes where nothing refers
         // to the objects.
         EXPECT_GT(moveLevels, 20) << seed;
-        if (plain)
+        if (plain) {
             EXPECT_GT(deleteLevels, 20) << seed;
+        }
     }
 }
 
@@ -599,11 +600,8 @@ TEST(MoveLevel, ALevelDroppedForAFailedCompressionTakesTheDeleteStandingOnIt)
             (void)d->view->UndoHistory().GetSnapshotCacheBytes();
             CDeferredPieces::s_failures = 1;
             d->view->OnCmdMsg(kCmdDuplicate, CCmdTarget::Code::Command, nullptr);
-            if (getenv("DEBUGH")) { const auto& h = d->view->UndoHistory(); fprintf(stderr, "pos %d count %d\n", h.GetUndoPosition(), h.GetUndoCount()); }
             EXPECT_THROW(d->view->UndoAction(), std::bad_alloc);
             EXPECT_EQ(CDeferredPieces::s_failures, 0);
-            if (getenv("DEBUGH")) { const auto& h = d->view->UndoHistory(); fprintf(stderr, "pos %d count %d\n", h.GetUndoPosition(), h.GetUndoCount());
-                for (int i = 0; i < h.GetUndoCount(); ++i) fprintf(stderr, " %d%d%d", h.GetUndoItem(i).HasBytes(), !!h.GetUndoItem(i).m_moveToNext, !!h.GetUndoItem(i).m_deleteToNext); fprintf(stderr, "\n"); }
         }
         const CUndoHistory& history = moves.view->UndoHistory();
         ASSERT_EQ(history.GetUndoCount(), withBytes ? 1 : 0);
@@ -717,8 +715,9 @@ TEST(MoveLevel, AChangeNoLevelRecordsBetweenTwoStepsIsUndoneAsByBytes)
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
             ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
-            if (step == 3)
+            if (step == 3) {
                 EXPECT_EQ(now, last);
+            }
         }
     }
 }
@@ -817,8 +816,9 @@ TEST(MoveLevel, PlansTakeOnlyObjectsAtTheLayersTopEachOnce)
             own.push_back(d.doc.GetLayer(0)->m_shapes.Find(shape));
         const auto move = history.PlanMove(0, c.objects, c.objects);
         ASSERT_EQ(move != nullptr, c.planned);
-        if (move)
+        if (move) {
             EXPECT_EQ(std::vector<int>(move->m_moveToNext->moved.begin(), move->m_moveToNext->moved.end()), own);
+        }
         const auto deletion = history.PlanDelete(0, c.objects, c.objects);
         ASSERT_EQ(deletion != nullptr, c.planned);
         if (deletion) {
@@ -978,6 +978,128 @@ TEST(MoveLevel, ADroppedDragIsRecordedAsTheMove)
             ASSERT_EQ(now, SnapshotOf(*bytes.view)) << step;
             EXPECT_EQ(now == dropped, step % 2 == 1) << step;
         }
+    }
+}
+
+
+// Select None, and a click on empty space, change the selection and nothing
+// else: the level keeps the selection before them as places, not the
+// drawing's bytes, and Undo and Redo give back exactly the selection (its
+// order too) the bytes-only history gives, before and after a nudge and a
+// delete kept in place. A selection with an object of another layer is
+// recorded by bytes.
+TEST(MoveLevel, SelectNoneKeepsTheSelectionAndStepsAsByBytes)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    enum class Before { Nothing, All, Shuffled, OtherLayer, AfterNudge, AfterClear };
+    struct Case {
+        const char* name;
+        Before before;
+        bool kept;
+    };
+    for (const Case c : {Case{"nothing selected", Before::Nothing, true}, Case{"Select All", Before::All, true},
+                         Case{"some, shuffled", Before::Shuffled, true},
+                         Case{"with another layer's object", Before::OtherLayer, false},
+                         Case{"after a nudge", Before::AfterNudge, true},
+                         Case{"after a delete", Before::AfterClear, true}}) {
+        SCOPED_TRACE(c.name);
+        EveryKindView moves(true);
+        EveryKindView bytes(true);
+        SameDrawing(moves, bytes);
+        for (EveryKindView* d : {&moves, &bytes}) {
+            const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+            CSolvaneView& view = *d->view;
+            const CVQShapeArray& shapes = d->doc.GetActiveLayer()->m_shapes;
+            const auto shuffled = [&] {
+                for (const int i : {5, 1, 8, 3, 11, 0})
+                    view.Services().SelectShape(shapes.GetAt(i), true, false);
+            };
+            switch (c.before) {
+            case Before::Nothing: break;
+            case Before::All: view.OnCmdMsg(kCmdSelectAll, CCmdTarget::Code::Command, nullptr); break;
+            case Before::Shuffled: shuffled(); break;
+            case Before::OtherLayer:
+                shuffled();
+                view.Services().SelectShape(d->doc.GetLayer(1)->m_shapes.GetAt(2), true, false);
+                break;
+            case Before::AfterNudge:
+                shuffled();
+                view.OnKeyDown(VK_RIGHT, false);
+                break;
+            case Before::AfterClear:
+                shuffled();
+                view.OnCmdMsg(kCmdEditClear, CCmdTarget::Code::Command, nullptr);
+                for (const int i : {4, 0, 2})
+                    view.Services().SelectShape(shapes.GetAt(i), true, false);
+                break;
+            }
+            view.OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr);
+            ASSERT_TRUE(view.GetSelection().empty());
+        }
+        const CUndoHistory& history = moves.view->UndoHistory();
+        const int levels = history.GetUndoCount();
+        ASSERT_EQ(levels, bytes.view->UndoHistory().GetUndoCount());
+        ASSERT_GE(levels, 1);
+        const CUndoHistory::CUndoItem& level = history.GetUndoItem(levels - 1);
+        EXPECT_EQ(level.m_reselectToNext, c.kept);
+        EXPECT_EQ(!level.HasBytes(), c.kept);
+        ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view));
+        // Back over every level, forward over all of them, back to the first.
+        std::vector<bool> undo;
+        for (int i = 0; i < levels; ++i)
+            undo.push_back(true);
+        for (int i = 0; i < levels; ++i)
+            undo.push_back(false);
+        for (int i = 0; i < levels; ++i)
+            undo.push_back(true);
+        for (std::size_t step = 0; step < undo.size(); ++step) {
+            StepBoth(moves, bytes, undo[step]);
+            ASSERT_EQ(history.GetUndoPosition(), bytes.view->UndoHistory().GetUndoPosition()) << step;
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << step;
+            ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << step;
+        }
+        if (c.before != Before::Nothing) {
+            EXPECT_FALSE(moves.view->GetSelection().empty());
+        }
+    }
+}
+
+// Random histories as above with Select None among the steps (after a
+// selection or none): after every step the bytes, selection and index
+// answers of the bytes-only history.
+TEST(MoveLevel, RandomHistoriesWithSelectNoneLeaveWhatTheBytesOnlyHistoryLeaves)
+{
+    const ScopedValue<int> indexed(CVQShapeArray::s_indexMinimum, 0);
+    for (const bool plain : {false, true})
+    for (const unsigned seed : {5u, 17u, 61u}) {
+        SCOPED_TRACE(plain ? "plain objects" : "every kind");
+        EveryKindView moves(plain);
+        EveryKindView bytes(plain);
+        SameDrawing(moves, bytes);
+        std::mt19937 random(seed);
+        int reselectLevels = 0;
+        for (int step = 0; step < 200; ++step) {
+            const unsigned what = unsigned(random());
+            const unsigned pick = unsigned(random());
+            const bool selectNone = what % 4 == 0;
+            for (EveryKindView* d : {&moves, &bytes}) {
+                const ScopedValue<bool> recordMoves(CUndoHistory::s_recordMoves, d == &moves);
+                if (selectNone)
+                    ASSERT_NO_THROW(d->view->OnCmdMsg(kCmdSelectNone, CCmdTarget::Code::Command, nullptr));
+                else
+                    ASSERT_NO_THROW(Step(*d, what / 4, pick)) << seed << " step " << step;
+            }
+            const CUndoHistory& history = moves.view->UndoHistory();
+            for (int i = 0; i < history.GetUndoCount(); ++i)
+                reselectLevels += history.GetUndoItem(i).m_reselectToNext ? 1 : 0;
+            ASSERT_EQ(history.GetUndoPosition(), bytes.view->UndoHistory().GetUndoPosition()) << seed << " " << step;
+            ASSERT_EQ(history.GetUndoCount(), bytes.view->UndoHistory().GetUndoCount()) << seed << " " << step;
+            ASSERT_EQ(SnapshotOf(*moves.view), SnapshotOf(*bytes.view)) << seed << " step " << step;
+            ASSERT_EQ(SelectionPlaces(moves), SelectionPlaces(bytes)) << seed << " " << step;
+            ASSERT_EQ(IndexPlaces(moves.doc), IndexPlaces(bytes.doc)) << seed << " " << step;
+        }
+        EXPECT_GT(reselectLevels, 20) << seed;
     }
 }
 

@@ -143,8 +143,9 @@ TEST_P(UndoPartsLayout, TheLayoutOfAWriteInPartsIsTheSerialOne)
         EXPECT_EQ(parts.layout->Usable(), serial.layout->Usable());
         EXPECT_EQ(parts.layout->Stored(), serial.layout->Stored());
         EXPECT_TRUE(parts.layout->SameAs(*serial.layout));
-        if (c.apart)
+        if (c.apart) {
             EXPECT_GT(parts.appended, 0u);
+        }
     }
     EXPECT_TRUE(serial.finished);
 }
@@ -238,8 +239,9 @@ TEST_F(ViewFixture, AnUndoOfASmallEditAtALongDrawingReplacesTheObject)
         EXPECT_EQ(CSnapshotLayout::AppliedCount(), appliedBefore + 1) << "the drawing was rebuilt";
         EXPECT_GT(CArchive::PartsAppendedInProgram(), partsBefore);
         EXPECT_EQ(shapes.GetSize(), kObjects);
-        if (undo)
+        if (undo) {
             EXPECT_NE(shapes[place], moved);
+        }
         const QByteArray now = SnapshotOf(*d.view);
         EXPECT_TRUE(now == (undo ? recorded : edited));
         const QByteArray serial = DrawingSnapshotBytes(d.doc);

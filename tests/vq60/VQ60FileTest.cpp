@@ -41,12 +41,15 @@
 #include "platform/Language.h"
 #include "reports/VQReport.h"
 #include "support/ShapePoints.h"
+#include "support/SparseFiles.h"
+#include "support/TurnedEllipse.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -453,6 +456,75 @@ TEST_F(VQ60FileTest, TextComesBackWithItsRunsAndAlignment)
         EXPECT_EQ(last.m_font.lfWeight, 700);
         EXPECT_EQ(std::string(last.m_font.lfFaceName), std::string(bold.m_font.lfFaceName));
     }
+}
+
+// Each run of a text reads back with the character set its font was
+// written with: "m" with a superscript two typed under a Western keyboard
+// stays a Western run, whatever the code page of the reader. A file whose
+// font table gives no character sets (as the sibling product writes it)
+// reads every run with character set 128.
+TEST_F(VQ60FileTest, TextRunsKeepTheCharacterSetTheirFontWasWrittenWith)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    auto* text = new CVQText(CVQText::kAutoResize);
+    text->m_corners = {P(0, 0), P(40, 0), P(40, 20), P(0, 20)};
+    CStyledTextStyle western;
+    western.m_font = text->m_textParams.m_font;
+    western.m_font.lfCharSet = ANSI_CHARSET;
+    CStyledTextStyle japanese = western;
+    japanese.m_font.lfCharSet = SHIFTJIS_CHARSET;
+    CStyledTextStyle symbol = western;
+    symbol.m_font.lfCharSet = 2;
+    SetFaceName(symbol.m_font, "Symbol");
+    text->GetBody().AppendChars("12.5 m\xB2", 7, western);
+    text->GetBody().AppendChars("\x82\xA0", 2, japanese);
+    text->GetBody().AppendChars("p", 1, symbol);
+    text->UpdateExtents();
+    original.GetLayer(0)->m_shapes.Add(text);
+    Bytes bytes = WriteToBytes(original);
+
+    const auto charSets = [](const Bytes& file) {
+        CSolvaneDoc read;
+        NewDrawing(read);
+        FileProblem problem;
+        EXPECT_TRUE(ReadBytes(read, file, problem));
+        std::vector<int> out;
+        if (read.GetLayerCount() < 1 || read.GetLayer(0)->m_shapes.GetSize() != 1)
+            return out;
+        const auto* back = dynamic_cast<const CVQText*>(read.GetLayer(0)->m_shapes[0]);
+        EXPECT_NE(back, nullptr);
+        if (!back)
+            return out;
+        EXPECT_EQ(std::string(back->GetBody().Chars().begin(), back->GetBody().Chars().end()),
+                  "12.5 m\xB2\x82\xA0p");
+        for (const std::size_t at : {0u, 7u, 9u}) {
+            CStyledTextStyle style;
+            back->GetBody().GetStyleAt(int(at), style);
+            out.push_back(style.m_font.lfCharSet);
+        }
+        return out;
+    };
+    EXPECT_EQ(charSets(bytes), (std::vector<int>{ANSI_CHARSET, SHIFTJIS_CHARSET, 2}));
+
+    // The same file with its font table cut back to the names alone.
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8
+               | bytes[at + 3];
+    };
+    const std::size_t offset = u32(1072);
+    const std::size_t length = u32(1076);
+    ASSERT_LE(offset + length, bytes.size());
+    const Bytes tag{'C', 'S', 'E', 'T'};
+    const auto found = std::search(bytes.begin() + std::ptrdiff_t(offset),
+                                   bytes.begin() + std::ptrdiff_t(offset + length), tag.begin(), tag.end());
+    ASSERT_NE(found, bytes.begin() + std::ptrdiff_t(offset + length));
+    const std::uint32_t names = std::uint32_t(found - bytes.begin()) - std::uint32_t(offset);
+    bytes[1076] = std::uint8_t(names >> 24);
+    bytes[1077] = std::uint8_t(names >> 16);
+    bytes[1078] = std::uint8_t(names >> 8);
+    bytes[1079] = std::uint8_t(names);
+    EXPECT_EQ(charSets(bytes), (std::vector<int>{SHIFTJIS_CHARSET, SHIFTJIS_CHARSET, SHIFTJIS_CHARSET}));
 }
 
 // Bitmaps keep their size and their colours at every depth.
@@ -970,8 +1042,9 @@ TEST_F(VQ60FileTest, DamagedFilesAreRefusedAndTheDocumentKept)
         const bool read = ReadBytes(doc, bytes, problem);
         EXPECT_FALSE(read);
         EXPECT_EQ(problem.m_cause, c.cause);
-        if (c.at)
+        if (c.at) {
             EXPECT_EQ(problem.m_offset, std::optional<ULONGLONG>(c.at(bytes)));
+        }
         ASSERT_EQ(doc.GetLayerCount(), 1);
         EXPECT_EQ(doc.GetLayer(0)->m_name, "Kept");
         EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
@@ -1457,6 +1530,121 @@ TEST_F(VQ60FileTest, GeneratedAngularDimensionRecord)
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(dim.GetShapePoint(order[i]), (LongPoint{Units(3.0 * i), Units(7.0 * i)})) << i;
     EXPECT_EQ(dim.GetDimStr()->m_value, "90\xB0");
+}
+
+
+// ---- what reading keeps and what it refuses
+
+// A turned ellipse comes back with the corners it had, turned the way the
+// program turns objects (not mirrored), and keeps them through saves.
+TEST_F(VQ60FileTest, ATurnedEllipseKeepsItsCorners)
+{
+    TurnedEllipse::ExpectKeptThroughSaves<Bytes>([](CSolvaneDoc& doc) { return WriteToBytes(doc); },
+                                                 [](CSolvaneDoc& doc, const Bytes& bytes) {
+                                                     FileProblem problem;
+                                                     return ReadBytes(doc, bytes, problem);
+                                                 });
+}
+
+// A pattern table that does not read is damage: the drawing's own patterns
+// are not put aside for the factory ones without a word.
+TEST_F(VQ60FileTest, ADamagedPatternTableIsRefused)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    auto* rectangle = WithPoints(new CVQRectangle(0), {P(0, 0), P(6, 0), P(6, 3), P(0, 3)});
+    Dib pattern = Dib::Create(8, 8, 32);
+    for (std::size_t b = 0; b < pattern.bits.size(); b += 4)
+        pattern.bits[b] = BYTE(b);
+    FillModel fill;
+    fill.m_kind = kPaintBitmap;
+    fill.m_value = std::int32_t(BitmapTable::Add(pattern));
+    rectangle->SetFillModel(fill);
+    rectangle->UpdateExtents();
+    original.GetLayer(0)->m_shapes.Add(rectangle);
+    const Bytes whole = WriteToBytes(original);
+    const std::uint32_t table = SectionOffset(whole, 960);
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    } cases[] = {
+        {"no elements", [&](Bytes& b) { std::fill_n(b.begin() + table, 8, 0); }},
+        {"more elements than it holds", [&](Bytes& b) { b[table + 6] = 0x7F; }},
+        {"a marker of another length", [&](Bytes& b) { b[table + 8 + 7] = 32; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = whole;
+        c.damage(bytes);
+        CSolvaneDoc doc;
+        NewDrawing(doc);
+        FileProblem problem;
+        EXPECT_FALSE(ReadBytes(doc, bytes, problem));
+        EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
+        EXPECT_EQ(problem.m_offset, std::optional<ULONGLONG>(table));
+        EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 0);
+    }
+}
+
+// A section moved far past the rest of the drawing, with nothing between:
+// moved a few kilobytes on, the drawing reads; moved a gigabyte on, it is
+// refused with little more than its tables read.
+TEST_F(VQ60FileTest, ASectionMovedFarAwayIsRefusedUnread)
+{
+    CSolvaneDoc original;
+    NewDrawing(original);
+    original.GetLayer(0)->m_shapes.Add(new CVQLineShape(P(0, 0), P(10, 5), 0));
+    const Bytes whole = WriteToBytes(original);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("moved.vq60");
+    // The layer table, then the layer block, moved to the end.
+    for (const int slot : {968, -1}) {
+        for (const qint64 gap : {qint64(4096), qint64(1) << 30}) {
+            SCOPED_TRACE(std::to_string(slot) + " moved on by " + std::to_string(gap));
+            Bytes head = whole;
+            std::size_t at = 0;
+            std::size_t length = 0;
+            std::size_t field = 0;   // the offset that places the part
+            if (slot > 0) {
+                at = SectionOffset(whole, slot);
+                length = SectionOffset(whole, slot + 4);
+                field = std::size_t(slot);
+            } else {
+                // The first layer's entry, after the table's count: its
+                // record count, then its block's offset and length, 8 bytes
+                // each (the low words hold them here).
+                const std::size_t layers = SectionOffset(whole, 968);
+                field = layers + 4 + 8 + 4;
+                at = SectionOffset(whole, field);
+                length = SectionOffset(whole, field + 8);
+            }
+            ASSERT_GT(length, 0u);
+            ASSERT_LE(at + length, whole.size());
+            const qint64 moved = qint64(whole.size()) + gap;
+            for (int i = 0; i < 4; ++i)
+                head[field + std::size_t(i)] = BYTE(std::uint64_t(moved) >> (24 - 8 * i));
+            const QByteArray headBytes(reinterpret_cast<const char*>(head.data()), qsizetype(head.size()));
+            const QByteArray part(reinterpret_cast<const char*>(whole.data() + at), qsizetype(length));
+            sparsetest::WriteSparse(path, moved + qint64(length), {{0, headBytes}, {moved, part}});
+            CSolvaneDoc doc;
+            NewDrawing(doc);
+            FileProblem problem;
+            const std::uint64_t before = sparsetest::BytesReadSoFar();
+            const bool opened = ReadVQ60File(doc, path, problem);
+            const std::uint64_t readBytes = sparsetest::BytesReadSoFar() - before;
+            if (gap < (qint64(1) << 20)) {
+                ASSERT_TRUE(opened) << int(problem.m_cause);
+                EXPECT_EQ(doc.GetLayer(0)->m_shapes.GetSize(), 1);
+                continue;
+            }
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(problem.m_cause, FileProblem::Cause::Damaged);
+            ASSERT_TRUE(problem.m_offset.has_value());
+            EXPECT_LE(*problem.m_offset, whole.size());
+            EXPECT_LT(readBytes, std::uint64_t(1) << 20);
+        }
+    }
 }
 
 } // namespace

@@ -535,7 +535,8 @@ TEST(VQ60Records, TheFactoryKnowsEachTypeCode)
     for (const Case& c : cases) {
         auto record = CreateVQ60Record(c.type);
         ASSERT_TRUE(record) << c.type;
-        EXPECT_EQ(typeid(*record), c.cls) << c.type;
+        const auto& made = *record;
+        EXPECT_EQ(typeid(made), c.cls) << c.type;
         EXPECT_EQ(record->m_type, c.type);
     }
     for (std::uint32_t unknown : {0u, 2u, 5u, 60u, 89u, 102u, 256u, 258u})

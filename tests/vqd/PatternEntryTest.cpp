@@ -198,8 +198,9 @@ TEST_F(PatternEntryTest, ADrawingsOwnPatternIsReplacedByTheFilesFactoryPattern)
             const std::size_t i = std::size_t(index);
             EXPECT_EQ(CompareBitmapPixels(Unpacked(read.m_patterns[i]), Unpacked(fresh.m_patterns[i])), 0);
             EXPECT_EQ(read.m_patternHashes[i], fresh.m_patternHashes[i]);
-            if (index != changedIndex)
+            if (index != changedIndex) {
                 EXPECT_EQ(read.m_patterns[i].GetBlock(), fresh.m_patterns[i].GetBlock());
+            }
         }
     }
 }

@@ -249,10 +249,12 @@ void ExpectSameShape(const CVQShape& x, const CVQShape& y)
             EXPECT_EQ(linear->m_kind, dynamic_cast<const CVQLineDim&>(y).m_kind);
             EXPECT_EQ(linear->m_angle, dynamic_cast<const CVQLineDim&>(y).m_angle);
         }
-        if (const auto* radial = dynamic_cast<const CVQRadialDim*>(&x))
+        if (const auto* radial = dynamic_cast<const CVQRadialDim*>(&x)) {
             EXPECT_EQ(radial->m_kind, dynamic_cast<const CVQRadialDim&>(y).m_kind);
-        if (const auto* angular = dynamic_cast<const CVQAngularDim*>(&x))
+        }
+        if (const auto* angular = dynamic_cast<const CVQAngularDim*>(&x)) {
             EXPECT_EQ(angular->m_smallAngle, dynamic_cast<const CVQAngularDim&>(y).m_smallAngle);
+        }
         if (const auto* mark = dynamic_cast<const CVQCenterDim*>(&x)) {
             EXPECT_EQ(mark->m_rx, dynamic_cast<const CVQCenterDim&>(y).m_rx);
             EXPECT_EQ(mark->m_ry, dynamic_cast<const CVQCenterDim&>(y).m_ry);
@@ -393,8 +395,9 @@ TEST_F(VqdDimensionRoundTripTest, RecordLimitsRefuseTheSave)
         FileProblem problem;
         const bool written = WriteVQDFile(doc, dir.filePath("text.vqd"), problem);
         EXPECT_EQ(written, n == 65535);
-        if (!written)
+        if (!written) {
             EXPECT_EQ(problem.m_cause, FileProblem::Cause::ContentNotWritable);
+        }
     }
 }
 

@@ -26,6 +26,7 @@
 #include "platform/Language.h"
 #include "reports/VQReport.h"
 #include "document/SavedView.h"
+#include "support/TurnedEllipse.h"
 #include "support/ShapePoints.h"
 
 #include <QFile>
@@ -525,6 +526,17 @@ TEST_F(VqdRoundTripTest, CustomScaleIsWrittenAsATableScale)
     }
     EXPECT_EQ(Layers(file).at(0).scale, index);
     EXPECT_EQ(doc.m_defaultLayerScale, kCustomScale);
+}
+
+// A turned ellipse keeps its centre, radii and turn however often it is
+// saved and read: the corners a read makes give them back exactly.
+TEST_F(VqdRoundTripTest, ATurnedEllipseKeepsItsSizeThroughSaves)
+{
+    TurnedEllipse::ExpectKeptThroughSaves<Bytes>([](CSolvaneDoc& doc) { return WriteToBytes(doc); },
+                                                 [](CSolvaneDoc& doc, const Bytes& bytes) {
+                                                     FileProblem problem;
+                                                     return ReadBytes(doc, bytes, problem);
+                                                 });
 }
 
 } // namespace

@@ -51,6 +51,22 @@ function errorWords(code) {
   return words.length > 0 ? `the drawing is damaged: ${words.join(', ')}` : 'the drawing is damaged';
 }
 
+// What LibreDWG's other error bits say: it went on reading past them.
+const WARNING_WORDS = [
+  [1, 'checksums that do not match'],
+  [2, 'parts the reader does not read'],
+  [4, 'object classes the reader does not know'],
+  [8, 'objects of no known type'],
+  [16, 'references to objects that are not there'],
+  [32, 'damaged extended data'],
+  [64, 'values out of their bounds'],
+];
+
+function warningWords(code) {
+  const words = WARNING_WORDS.filter(([bit]) => (code & bit) !== 0).map(([, w]) => w);
+  return words.length > 0 ? words.join(', ') : 'errors';
+}
+
 function fail(status, message) {
   process.stderr.write(message + '\n');
   process.exitCode = status;
@@ -202,6 +218,20 @@ function textGeometry(e, t, verticalCode) {
 // name all their dimension blocks "*D").
 let blockOf = (e) => e.name;
 const blockNames = new Map();
+let Dwg_Object_Supertype;
+
+// Block records by handle, for the references that name their block by
+// handle (tables).
+const blockByHandle = new Map();
+function tableBlock(e) {
+  // The reader gives a table's block under its own name, or (drawings from
+  // 2007 on) under the name of the table style's reference.
+  for (const h of [e.blockRecordHandle, e.tableStyleId]) {
+    const b = typeof h === 'string' ? blockByHandle.get(h.toUpperCase()) : undefined;
+    if (b && !isModelSpace(b.name) && !isPaperSpace(b.name)) return blockNames.get(b) ?? b.name;
+  }
+  return '';
+}
 
 const STRUCTURAL = new Set(['SECTION', 'ENDSEC', 'EOF', 'BLOCK', 'ENDBLK', 'SEQEND', 'VERTEX', 'TABLE', 'ENDTAB']);
 
@@ -440,6 +470,16 @@ function writeEntity(e) {
       }
       return;
     }
+    case 'ARC_DIMENSION':
+      pair(0, 'ARC_DIMENSION');
+      common(e);
+      if (e.name) str(2, e.name);
+      point(10, e.definitionPoint);
+      point(11, { ...e.textPoint, z: e.textPoint?.z ?? 0 });
+      point(13, e.subDefinitionPoint1);
+      point(14, e.subDefinitionPoint2);
+      point(15, e.centerPoint);
+      return;
     case 'LEADER': {
       const vertices = e.vertices ?? [];
       pair(0, 'LEADER');
@@ -460,11 +500,25 @@ function writeEntity(e) {
       if (e.offsetFromAnnotation) point(213, e.offsetFromAnnotation);
       return;
     }
+    case 'ACAD_TABLE': {
+      // A table is a reference to the block that draws it.
+      const block = tableBlock(e);
+      if (!block) {
+        pair(0, 'ACAD_TABLE');
+        common(e);
+        return;
+      }
+      const d = e.directionVector;
+      const turned = d && Math.hypot(num(d.x), num(d.y)) > 1e-12;
+      writeEntity({ ...e, type: 'INSERT', name: block, insertionPoint: e.startPoint, xScale: 1, yScale: 1, zScale: 1,
+        rotation: turned ? Math.atan2(num(d.y), num(d.x)) : 0, attribs: [] });
+      return;
+    }
     default: {
       // A kind the import names and leaves out: its name and layer.
       const type = String(e.type ?? '').toUpperCase();
       if (!/^[A-Z0-9_]{1,64}$/.test(type) || STRUCTURAL.has(type)) return;
-      pair(0, type === 'ACAD_TABLE' ? 'ACAD_TABLE' : type);
+      pair(0, type);
       common(e);
     }
   }
@@ -640,6 +694,279 @@ function resolvePreR13Blocks(libredwg, Dwg_Object_Type, data, db) {
   };
 }
 
+// ---- what the reader read, against what the drawing lists
+
+// Drawings before R13 give their sections' places and sizes and their
+// tables' places in the first bytes. A file that ends before any of them
+// is cut short, and the reader would read on past its end (taking
+// gigabytes and minutes over a file of a few kilobytes): it is refused
+// before reading.
+const PRE_R13_TABLES = ['blocks', 'layers', 'text styles', 'line types', 'views'];
+function preR13CutShort(bytes) {
+  if (bytes.length < 0x5e) return `the file ends after ${bytes.length} bytes, within its header`;
+  const rl = (at) => bytes.readUInt32LE(at);
+  const rs = (at) => bytes.readUInt16LE(at);
+  const size = bytes.length;
+  // The sizes carry flags in their two highest bits.
+  const parts = [
+    ['entities', rl(0x14), rl(0x18) - rl(0x14)],
+    ['blocks', rl(0x1c), rl(0x20) & 0x3fffffff],
+    ['extra tables', rl(0x24), rl(0x28) & 0x3fffffff],
+  ];
+  PRE_R13_TABLES.forEach((name, i) => {
+    const at = 0x2c + 10 * i;
+    parts.push([name, rl(at + 6), rs(at) * rs(at + 2)]);
+  });
+  for (const [name, start, length] of parts) {
+    if (length < 0) return `its ${name} end before they begin`;
+    if (length > 0 && start + length > size)
+      return `the file is cut short: its ${name} reach byte ${start + length}, and the file ends at byte ${size}`;
+  }
+  return '';
+}
+
+const TABLE_CONTROLS = ['BLOCK', 'LAYER', 'STYLE', 'LTYPE', 'VIEW', 'UCS', 'VPORT', 'APPID', 'DIMSTYLE'];
+
+// A drawing of which the reader read nothing, or one it found errors in
+// and of which it read only a part of what the drawing's own lists name
+// (the tables' entries, the blocks' entities), is damaged: the words say
+// what is missing. Empty when the drawing is whole.
+function whatIsMissing(libredwg, Dwg_Object_Type, data, error, preR13) {
+  const count = libredwg.dwg_get_num_objects(data);
+  if (count === 0) return 'the reader found no object in it';
+  // Drawings before R13 list their entities by place, not by reference.
+  if (error === 0 || preR13) return '';
+  const controls = new Set(TABLE_CONTROLS.map((t) => Dwg_Object_Type[`DWG_TYPE_${t}_CONTROL`]));
+  let listed = 0;
+  let found = 0;
+  let modelSpace = false;
+  const tally = (tio, countField, listField) => {
+    const n = libredwg.dwg_dynapi_entity_data(tio, countField);
+    const list = n > 0 ? libredwg.dwg_dynapi_entity_data(tio, listField) : 0;
+    if (!list) return;
+    // A null reference names nothing (the reader gives one for a record
+    // that was erased).
+    for (const ref of libredwg.dwg_ptr_to_object_ref_ptr_array(list, n)) {
+      if (!ref || !libredwg.dwg_ref_get_absref(ref)) continue;
+      listed += 1;
+      if (libredwg.dwg_ref_get_object(ref)) found += 1;
+    }
+  };
+  for (let i = 0; i < count; i++) {
+    const obj = libredwg.dwg_get_object(data, i);
+    if (!obj) continue;
+    const type = libredwg.dwg_object_get_fixedtype(obj);
+    if (type !== Dwg_Object_Type.DWG_TYPE_BLOCK_HEADER && !controls.has(type)) continue;
+    const tio = libredwg.dwg_object_to_object_tio(obj);
+    if (!tio) continue;
+    if (controls.has(type)) {
+      tally(tio, 'num_entries', 'entries');
+    } else {
+      tally(tio, 'num_owned', 'entities');
+      const name = libredwg.dwg_entity_block_header_get_block(tio)?.name ?? libredwg.dwg_dynapi_entity_data(tio, 'name');
+      if (isModelSpace(name)) modelSpace = true;
+    }
+  }
+  if (!modelSpace) return 'the reader found no model space in it';
+  // What it could not read may have been read as something else: the
+  // drawing is not opened in part.
+  if (found < listed) return `the reader found only ${found} of the ${listed} objects its lists name`;
+  return '';
+}
+
+// ---- what the reader's converter leaves out
+
+const POINT0 = { x: 0, y: 0, z: 0 };
+
+function idOf(libredwg, obj) {
+  const h = libredwg.dwg_object_get_handle_object(obj);
+  return h ? h.value.toString(16).toUpperCase() : '';
+}
+
+// The fields of one kind the converter drops, as the writer takes them;
+// null for what is no entity of its own (vertices, a sequence's end) or
+// is made part of another (attributes).
+function dropped(libredwg, T, obj, data, preR13) {
+  const type = libredwg.dwg_object_get_fixedtype(obj);
+  const tio = libredwg.dwg_object_to_entity_tio(obj);
+  const entity = libredwg.dwg_object_to_entity(obj);
+  if (!tio || !entity) return null;
+  const f = (name) => libredwg.dwg_dynapi_entity_data(tio, name);
+  const base = () => ({ ...commonOf(libredwg, entity), handle: idOf(libredwg, obj) });
+  switch (type) {
+    case T.DWG_TYPE_TRACE:
+      return { ...base(), type: 'TRACE', corner1: f('corner1'), corner2: f('corner2'), corner3: f('corner3'),
+        corner4: f('corner4'), elevation: f('elevation'), extrusionDirection: f('extrusion') };
+    case T.DWG_TYPE_MINSERT:
+    case T.DWG_TYPE_INSERT: {
+      const header = f('block_header');
+      const headerObj = header ? libredwg.dwg_ref_get_object(header) : 0;
+      const headerTio = headerObj ? libredwg.dwg_object_to_object_tio(headerObj) : 0;
+      const scale = f('scale') ?? {};
+      return { ...base(), type: 'INSERT', name: headerTio ? libredwg.dwg_entity_block_header_get_block(headerTio).name : '',
+        insertionPoint: f('ins_pt'), xScale: scale.x, yScale: scale.y, zScale: scale.z, rotation: f('rotation'),
+        columnCount: f('num_cols'), rowCount: f('num_rows'), columnSpacing: f('col_spacing'), rowSpacing: f('row_spacing'),
+        extrusionDirection: f('extrusion'), attribs: [] };
+    }
+    case T.DWG_TYPE_POLYLINE_PFACE:
+      return { ...base(), type: 'POLYLINE_PFACE', flag: 64 };
+    case T.DWG_TYPE_POLYLINE_MESH:
+      return { ...base(), type: 'POLYLINE_MESH', flag: 16 };
+    case T.DWG_TYPE_ARC_DIMENSION:
+      return { ...base(), type: 'ARC_DIMENSION', name: libredwg.dwg_entity_get_block_name(tio, 'block') ?? '',
+        definitionPoint: f('def_pt'),
+        textPoint: f('text_midpt'), subDefinitionPoint1: f('xline1_pt'), subDefinitionPoint2: f('xline2_pt'),
+        centerPoint: f('center_pt') };
+    case T.DWG_TYPE_ATTRIB:
+      return { ...base(), type: 'ATTRIB', text: textOf(f), tag: f('tag') ?? '', flags: f('flags') };
+    case T.DWG_TYPE_SEQEND:
+    case T.DWG_TYPE_BLOCK:
+    case T.DWG_TYPE_ENDBLK:
+    case T.DWG_TYPE_VERTEX_2D:
+    case T.DWG_TYPE_VERTEX_3D:
+    case T.DWG_TYPE_VERTEX_MESH:
+    case T.DWG_TYPE_VERTEX_PFACE:
+    case T.DWG_TYPE_VERTEX_PFACE_FACE:
+      return null;
+    default: {
+      // Any other kind by its DXF name, which the import names.
+      const name = String(libredwg.wasmInstance.dwg_object_get_dxfname(obj) ?? '').toUpperCase();
+      return /^[A-Z0-9_]{1,64}$/.test(name) ? { ...base(), type: name } : null;
+    }
+  }
+}
+
+function commonOf(libredwg, entity) {
+  const colour = libredwg.dwg_object_entity_get_color_object(entity) ?? {};
+  const layer = libredwg.dwg_object_entity_get_layer_object_ref(entity);
+  const name = layer?.handleref ? layerNames.get(layer.handleref.value.toString(16).toUpperCase()) : undefined;
+  return { layer: name ?? '0', colorIndex: colour.index, lineweight: libredwg.dwg_object_entity_get_line_weight(entity),
+    isVisible: !libredwg.dwg_object_entity_get_invisible(entity) };
+}
+
+function textOf(f) {
+  return { text: f('text_value') ?? '', startPoint: f('ins_pt') ?? POINT0, endPoint: f('alignment_pt') ?? POINT0,
+    textHeight: f('height'), rotation: f('rotation'), xScale: f('width_factor'), obliqueAngle: f('oblique_angle'),
+    generationFlag: f('generation'), halign: f('horiz_alignment'), valign: f('vert_alignment'),
+    extrusionDirection: f('extrusion'), elevation: f('elevation') };
+}
+
+const layerNames = new Map();
+
+// Drawings before R13: a DIMENSION is read into the fields of an angular
+// one whatever its kind, and the converter takes points from the fields of
+// the kind; here each DXF point is taken from where the reader put it (a
+// linear one's rotation and obliqueness land in the third point's x and y).
+function preR13Dimension(libredwg, obj, e) {
+  const tio = libredwg.dwg_object_to_entity_tio(obj);
+  const f = (name) => libredwg.dwg_dynapi_entity_data(tio, name);
+  const kind = num(f('flag')) & 7;
+  const p13 = f('xline1start_pt');
+  const p14 = f('xline1end_pt');
+  const p15 = f('xline2start_pt');
+  const p16 = f('xline2end_pt');
+  const out = { ...e, type: 'DIMENSION', dimensionType: num(f('flag')), definitionPoint: f('def_pt'),
+    textPoint: f('text_midpt'), subDefinitionPoint1: p13, subDefinitionPoint2: p14 };
+  if (kind === 0 || kind === 1) {
+    out.obliqueAngle = num(p15?.x);
+    out.rotationAngle = num(p15?.y);
+  } else {
+    out.centerPoint = p15;
+    out.arcPoint = p16;
+  }
+  return out;
+}
+
+// Walks the reader's own objects and puts into each block what the
+// converter left out of it, each after the entity that comes before it in
+// the drawing; attributes join the reference before them. Drawings before
+// R13 also get their references' omitted scales (1, not 0) and their
+// dimensions' points.
+function restoreDropped(libredwg, T, data, db, preR13) {
+  for (const l of db.tables?.LAYER?.entries ?? []) if (l.handle) layerNames.set(String(l.handle).toUpperCase(), l.name);
+  const records = db.tables?.BLOCK_RECORD?.entries ?? [];
+  for (const b of records) if (b.handle) blockByHandle.set(String(b.handle).toUpperCase(), b);
+  // Where each converted entity is.
+  const place = new Map();
+  for (const b of records) {
+    for (const e of b.entities ?? []) {
+      place.set(e.handle, { block: b, entity: e });
+      for (const a of e.attribs ?? []) place.set(a.handle, { block: b, entity: a });
+    }
+  }
+  const blockOfTio = new Map();
+  const count = libredwg.dwg_get_num_objects(data);
+  for (let i = 0; i < count; i++) {
+    const obj = libredwg.dwg_get_object(data, i);
+    if (obj && libredwg.dwg_object_get_fixedtype(obj) === T.DWG_TYPE_BLOCK_HEADER) {
+      const tio = libredwg.dwg_object_to_object_tio(obj);
+      const b = blockByHandle.get(idOf(libredwg, obj));
+      if (tio && b) blockOfTio.set(tio, b);
+    }
+  }
+  const after = new Map();   // entity -> what follows it
+  const before = new Map();  // block -> what comes before all its entities
+  let last = null;           // the last entity placed, and its block
+  let lastInsert = null;
+  const dimensions = new Set([T.DWG_TYPE_DIMENSION_ORDINATE, T.DWG_TYPE_DIMENSION_LINEAR, T.DWG_TYPE_DIMENSION_ALIGNED,
+    T.DWG_TYPE_DIMENSION_ANG3PT, T.DWG_TYPE_DIMENSION_ANG2LN, T.DWG_TYPE_DIMENSION_RADIUS,
+    T.DWG_TYPE_DIMENSION_DIAMETER]);
+  for (let i = 0; i < count; i++) {
+    const obj = libredwg.dwg_get_object(data, i);
+    if (!obj || libredwg.dwg_object_get_supertype(obj) !== Dwg_Object_Supertype.DWG_SUPERTYPE_ENTITY) continue;
+    const type = libredwg.dwg_object_get_fixedtype(obj);
+    const at = place.get(idOf(libredwg, obj));
+    if (at) {
+      last = at;
+      if (at.entity.type === 'INSERT') lastInsert = at.entity;
+      else if (at.entity.type !== 'ATTRIB') lastInsert = null;
+      if (preR13 && at.entity.type === 'INSERT') {
+        // An omitted scale reads as 0: it is 1.
+        for (const k of ['xScale', 'yScale', 'zScale']) if (num(at.entity[k]) === 0) at.entity[k] = 1;
+      }
+      if (preR13 && dimensions.has(type)) Object.assign(at.entity, preR13Dimension(libredwg, obj, at.entity));
+      continue;
+    }
+    if (type === T.DWG_TYPE_SEQEND) {
+      lastInsert = null;
+      continue;
+    }
+    const e = dropped(libredwg, T, obj, data, preR13);
+    if (!e) continue;
+    if (e.type === 'ATTRIB') {
+      if (lastInsert) lastInsert.attribs = [...(lastInsert.attribs ?? []), e];
+      continue;
+    }
+    if (e.type === 'INSERT' && preR13)
+      for (const k of ['xScale', 'yScale', 'zScale']) if (num(e[k]) === 0) e[k] = 1;
+    // Its block: the one that owns it, else the one of the entity before it.
+    const tio = libredwg.dwg_object_to_entity_tio(obj);
+    const owner = !preR13 && tio ? blockOfTio.get(libredwg.dwg_entity_owner(tio)) : undefined;
+    const block = owner ?? last?.block ?? records.find((b) => isModelSpace(b.name));
+    if (!block) continue;
+    if (last && last.block === block) {
+      if (!after.has(last.entity)) after.set(last.entity, []);
+      after.get(last.entity).push(e);
+    } else {
+      if (!before.has(block)) before.set(block, []);
+      before.get(block).push(e);
+    }
+    last = { block, entity: e };
+    lastInsert = e.type === 'INSERT' ? e : null;
+  }
+  for (const b of records) {
+    if (!before.has(b) && !(b.entities ?? []).some((e) => after.has(e))) continue;
+    const list = [];
+    const add = (e) => {
+      list.push(e);
+      for (const next of after.get(e) ?? []) add(next);
+    };
+    for (const e of before.get(b) ?? []) add(e);
+    for (const e of b.entities ?? []) add(e);
+    b.entities = list;
+  }
+}
+
 // ---- main
 
 async function main() {
@@ -652,7 +979,7 @@ async function main() {
   const packageDir = join(here, 'node_modules', '@mlightcad', 'libredwg-web');
   let LibreDwg, DwgCodePage, Dwg_Object_Type, createModule;
   try {
-    ({ LibreDwg, DwgCodePage, Dwg_Object_Type, createModule } = await import('@mlightcad/libredwg-web'));
+    ({ LibreDwg, DwgCodePage, Dwg_Object_Type, Dwg_Object_Supertype, createModule } = await import('@mlightcad/libredwg-web'));
   } catch (error) {
     fail(EXIT_NO_READER, `the DWG reader @mlightcad/libredwg-web is not installed: ${error?.message ?? error}`);
     return;
@@ -666,6 +993,15 @@ async function main() {
   } catch (error) {
     fail(EXIT_REFUSED, `cannot read the file: ${error?.code ?? error}`);
     return;
+  }
+
+  const preR13 = /^AC10(0\d|1[01])$/.test(version);
+  if (preR13) {
+    const cut = preR13CutShort(bytes);
+    if (cut) {
+      fail(EXIT_REFUSED, `the drawing is damaged: ${cut}`);
+      return;
+    }
   }
 
   let wasm;
@@ -690,10 +1026,17 @@ async function main() {
     }
     const libredwg = LibreDwg.createByWasmInstance(wasm);
     libredwg.DwgCodePage = DwgCodePage;
+    const missing = whatIsMissing(libredwg, Dwg_Object_Type, result.data, result.error, preR13);
+    if (missing) {
+      const errors = result.error ? `; it reports ${warningWords(result.error)} (LibreDWG error ${result.error})` : '';
+      fail(EXIT_REFUSED, `the drawing is damaged: ${missing}${errors}`);
+      return;
+    }
     const codePage = codePageName(libredwg, libredwg.dwg_get_codepage(result.data));
     db = libredwg.convert(result.data);
     db.codePageName = codePage;
-    if (/^AC10(0\d|1[01])$/.test(version)) resolvePreR13Blocks(libredwg, Dwg_Object_Type, result.data, db);
+    if (preR13) resolvePreR13Blocks(libredwg, Dwg_Object_Type, result.data, db);
+    restoreDropped(libredwg, Dwg_Object_Type, result.data, db, preR13);
   } catch (error) {
     fail(EXIT_REFUSED, `the DWG reader failed on the drawing: ${error?.message ?? error}`);
     return;

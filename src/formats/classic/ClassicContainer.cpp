@@ -60,32 +60,93 @@ bool ClassicFileEndsHold(const FileEnds& ends, std::uint16_t fileType, std::size
     return true;
 }
 
+std::optional<unsigned long long> ClassicFileExtent(const FileEnds& ends, std::uint16_t fileType,
+                                                    std::size_t headerSize, FileProblem& problem)
+{
+    if (!ClassicFileEndsHold(ends, fileType, headerSize, problem))
+        return std::nullopt;
+    if (!ends.read)
+        return ends.size;
+    // The ends hold: the trailer places the block.
+    const ULONGLONG start = CheckClassicTrailer(ends.tail, ends.size, headerSize);
+    const ULONGLONG trailer = ends.size - kClassicTrailerSize;
+    const std::span<const BYTE> bytes = ends.read(start, std::size_t(trailer - start));
+    if (bytes.size() != trailer - start)
+        return ends.size;   // the read that follows says why
+    FileParts parts{{0, headerSize}, {start, ends.size - start}};
+    ClassicResourceBlock block;
+    try {
+        // As the reader opens it, with the same answer for a block that
+        // does not hold together.
+        block.OpenBlock(bytes, start);
+    } catch (const ClassicFileDamaged& e) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        problem.m_offset = e.m_offset;
+        return std::nullopt;
+    }
+    // The layers' shape blocks with the field names after the last, and the
+    // pictures. A list that does not read is the reader's to refuse.
+    namespace R = ClassicResourceType;
+    try {
+        if (const ClassicResource* layers = block.Find(R::kLayerList, 0)) {
+            const ClassicListHeader head = ClassicListHeader::Parse(*layers);
+            const std::span<const BYTE> list = ClassicListElements(*layers, head, kLayerInfoEntrySize);
+            for (std::size_t i = 0; i < head.count; ++i) {
+                const BYTE* e = list.data() + i * kLayerInfoEntrySize;
+                parts.emplace_back(GetBE32(e + 26), GetBE32(e + 30));
+            }
+            if (head.count > 0)
+                parts.emplace_back(parts.back().first + parts.back().second, kClassicFieldNameBlockSize);
+        }
+        if (const ClassicResource* bitmaps = block.Find(R::kBitmapList, 0)) {
+            const ClassicListHeader head = ClassicListHeader::Parse(*bitmaps);
+            const std::span<const BYTE> list = ClassicListElements(*bitmaps, head, kClassicBitmapEntrySize);
+            for (std::size_t i = 0; i < head.count; ++i) {
+                const BYTE* e = list.data() + i * kClassicBitmapEntrySize;
+                parts.emplace_back(GetBE32(e), GetBE32(e + 4));
+            }
+        }
+    } catch (const ClassicFileDamaged&) {
+        return ends.size;
+    }
+    if (!PartsHoldTogether(std::move(parts), ends.size, problem))
+        return std::nullopt;
+    return ends.size;
+}
+
 void ClassicResourceBlock::Open(std::span<const BYTE> file, std::size_t dataStart)
 {
     m_entries.clear();
     m_index.clear();
     const std::size_t size = file.size();
     const std::size_t trailer = size - std::min(size, kClassicTrailerSize);
-    m_start = CheckClassicTrailer(file.subspan(trailer), size, dataStart);
+    const ULONGLONG start = CheckClassicTrailer(file.subspan(trailer), size, dataStart);
+    OpenBlock(file.subspan(std::size_t(start), trailer - std::size_t(start)), start);
+}
 
-    std::size_t pos = std::size_t(m_start);
-    const std::size_t end = trailer;
+void ClassicResourceBlock::OpenBlock(std::span<const BYTE> block, ULONGLONG start)
+{
+    m_entries.clear();
+    m_index.clear();
+    m_start = start;
+    std::size_t pos = 0;
+    const std::size_t end = block.size();
     while (pos < end) {
         if (end - pos < kResourceEntryHeadSize)
-            throw ClassicFileDamaged(pos);
-        const BYTE* h = file.data() + pos;
+            throw ClassicFileDamaged(start + pos);
+        const BYTE* h = block.data() + pos;
         const std::uint32_t entrySize = GetBE32(h);
         const std::uint32_t dataSize = GetBE32(h + 4);
         const BYTE nameLength = h[15];
         if (entrySize < kResourceEntryHeadSize || entrySize > end - pos)
-            throw ClassicFileDamaged(pos);
+            throw ClassicFileDamaged(start + pos);
         if (std::uint64_t(dataSize) + nameLength + kResourceEntryHeadSize > entrySize)
-            throw ClassicFileDamaged(pos + 4);
+            throw ClassicFileDamaged(start + pos + 4);
         ClassicResource r;
         r.type = GetBE32(h + 8);
         r.id = std::int16_t(GetBE16(h + 12));
-        r.dataOffset = pos + kResourceEntryHeadSize + nameLength;
-        r.data = file.subspan(std::size_t(r.dataOffset), dataSize);
+        r.dataOffset = start + pos + kResourceEntryHeadSize + nameLength;
+        r.data = block.subspan(pos + kResourceEntryHeadSize + nameLength, dataSize);
         m_entries.push_back(r);
         pos += entrySize;
     }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -33,6 +34,12 @@ constexpr std::uint16_t kS55FileType = 55;
 
 constexpr std::size_t kClassicTrailerSize = 28;
 constexpr std::size_t kResourceEntryHeadSize = 16;
+// The data area's parts the resources place: a layer's entry in LAYI, the
+// field names' block after the last layer's shape block, and a picture's
+// entry in BITL.
+constexpr std::size_t kLayerInfoEntrySize = 34;
+constexpr std::size_t kClassicFieldNameBlockSize = 4 * 32;
+constexpr std::size_t kClassicBitmapEntrySize = 12;
 
 // The resource types the drawings carry.
 namespace ClassicResourceType {
@@ -76,6 +83,14 @@ ULONGLONG CheckClassicTrailer(std::span<const BYTE> fileEnd, ULONGLONG size, std
 // it fails, as reading the whole file would find).
 bool ClassicFileEndsHold(const FileEnds& ends, std::uint16_t fileType, std::size_t headerSize, FileProblem& problem);
 
+// How much of such a file its reader reads: all of it, once its ends hold
+// and, where the parts of the file can be looked at, once what its
+// resources place (its layers' shape blocks, field names and pictures, and
+// the resource block) leaves no wide gap unreached. Nothing refuses the
+// file, with the cause in problem.
+std::optional<unsigned long long> ClassicFileExtent(const FileEnds& ends, std::uint16_t fileType,
+                                                    std::size_t headerSize, FileProblem& problem);
+
 // The resource block of a file read into memory.
 class ClassicResourceBlock {
 public:
@@ -86,6 +101,9 @@ public:
     // together or run past the block (a size of 0 among them), and a block
     // that the entries do not fill exactly.
     void Open(std::span<const BYTE> file, std::size_t dataStart);
+    // The same for a block read apart from its file, whose first byte lies
+    // at start in the file: its entries' offsets are the file's.
+    void OpenBlock(std::span<const BYTE> block, ULONGLONG start);
 
     // The first entry in block order of that type whose id equals the given
     // one as a signed 16-bit value; null when there is none.

@@ -30,13 +30,15 @@ void SetPaint(Model& model, BYTE kind, std::int32_t value)
 
 } // namespace
 
-COLORREF ClassicReadContext::ImportColor(std::uint16_t number) const
+COLORREF ClassicReadContext::ImportColor(std::uint16_t number, ULONGLONG at) const
 {
     if (number < kFirstPlainColorNumber)
         return COLORREF(kPaletteIndexFlag + (std::int32_t(number) - 1));
     const std::size_t entry = std::size_t(number) - 1;
+    // Read as black, the colour would be lost without a word, and the next
+    // save would write black in its place.
     if (entry >= m_palette.size())
-        return RGB(0, 0, 0);
+        throw ClassicFileDamaged(at);
     const PALETTEENTRY& e = m_palette[entry];
     return RGB(e.peRed, e.peGreen, e.peBlue);
 }
@@ -79,7 +81,7 @@ void ClassicReadContext::ImportNativeFill(const RecordImage& record, std::size_t
     switch (kind) {
     case 1:
         paint = kPaintColor;
-        value = std::int32_t(ImportColor(number));
+        value = std::int32_t(ImportColor(number, record.FileOffset() + offset + 2));
         break;
     case 2:
         ImportPatternNumber(number, paint, value);
@@ -107,7 +109,7 @@ void ClassicReadContext::ImportNativePen(const RecordImage& record, std::size_t 
     switch (kind) {
     case 1:
         paint = kPaintColor;
-        value = std::int32_t(ImportColor(number));
+        value = std::int32_t(ImportColor(number, record.FileOffset() + offset + 6));
         break;
     case 2:
         paint = kPaintColor;

@@ -54,8 +54,9 @@ public:
     std::vector<BitmapEntry> m_bitmaps;
 
     // Palette numbers below 500 stay references to the palette; from 500
-    // on they are the colour of that entry (black past the palette).
-    COLORREF ImportColor(std::uint16_t number) const;
+    // on they are the colour of that entry. A number past the palette names
+    // no colour: the file is damaged at the number's byte (at).
+    COLORREF ImportColor(std::uint16_t number, ULONGLONG at) const;
     // NativeFill and NativePen into a fill and a pen; the pen's style bits
     // are the head's business.
     void ImportNativeFill(const RecordImage& record, std::size_t offset, FillModel& fill) const;

@@ -29,7 +29,7 @@ struct LayerInfoEntry {
     std::uint32_t offset = 0;      // of the layer's shape block in the file
     std::uint32_t length = 0;      // of the block, its count word included
 
-    static constexpr std::size_t kSize = 34;
+    static constexpr std::size_t kSize = kLayerInfoEntrySize;
     static constexpr std::uint16_t kActive = 0x01;
     static constexpr std::uint16_t kShown = 0x02;
     static constexpr std::uint16_t kNotGreyed = 0x10;

@@ -1014,13 +1014,16 @@ std::unique_ptr<CVQShape> ReadEllipse(ClassicRecordIn& in)
     ReadFields(in, true, f);
     auto ellipse =
         std::make_unique<CVQEllipse>(f.cornerDrawn != 0 ? CVQRectangle::kCornerDrawn : CVQRectangle::kCentreDrawn);
-    const Fixed rx = f.radii[0];
-    const Fixed ry = f.radii[1];
-    const Fixed nx = WrapSub(0, rx);
-    const Fixed ny = WrapSub(0, ry);
-    const LongPoint offsets[4] = {{nx, ny}, {rx, ny}, {rx, ry}, {nx, ry}};
+    for (const std::int32_t radius : f.radii) {
+        if (radius < 0 || radius >= CVQEllipse::kMostRadius)
+            throw ClassicFileDamaged(in.record.FileOffset());
+    }
+    // Corners that give the stored centre and radii back, so that the next
+    // save writes what was read.
+    const std::array<LongPoint, 4> corners =
+        CVQEllipse::CornersFor(f.centre[0], LongPoint{f.radii[0], f.radii[1]}, in.rotation);
     for (int i = 0; i < 4; ++i)
-        ellipse->SetShapePoint(i, f.centre[0] + RotateVector(offsets[i], in.rotation));
+        ellipse->SetShapePoint(i, corners[std::size_t(i)]);
     return ellipse;
 }
 

@@ -55,6 +55,7 @@ namespace {
 
 constexpr std::size_t kFieldNameSlot = 32;
 constexpr std::size_t kFieldNameBlock = 4 * kFieldNameSlot;
+static_assert(kFieldNameBlock == kClassicFieldNameBlockSize);
 constexpr std::size_t kMinRecordSize = 2 + 42;
 constexpr int kMetricShiftAbove = 20;
 constexpr int kReplacedPatterns = 71;
@@ -780,11 +781,10 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
 bool ReadS55File(CSolvaneDoc& doc, const QString& path, bool removeLinks, FileProblem& problem)
 {
     QByteArray bytes;
-    // The whole file, once its start and its end are those of a drawing.
-    const auto check = [](const FileEnds& ends, FileProblem& refusal) -> std::optional<unsigned long long> {
-        if (!ClassicFileEndsHold(ends, kS55FileType, kNativeFileHeaderSize, refusal))
-            return std::nullopt;
-        return ends.size;
+    // The whole file, once its start and its end are those of a drawing and
+    // its parts hold together.
+    const auto check = [](const FileEnds& ends, FileProblem& refusal) {
+        return ClassicFileExtent(ends, kS55FileType, kNativeFileHeaderSize, refusal);
     };
     if (!ReadWholeFile(path, bytes, problem, check))
         return false;

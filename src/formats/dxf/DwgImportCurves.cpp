@@ -404,6 +404,14 @@ CVQShape* COpenDWGio::Convert2dPolyline(const cad::Polyline2d& e)
         return nullptr;
     }
     using V = cad::Polyline2d::Vertex;
+    // A spline polyline is drawn through the fitted vertices its program
+    // made; with its control vertices alone it has no curve to draw.
+    if (e.kind == K::CubicSpline
+        && std::none_of(e.vertices.begin(), e.vertices.end(),
+                        [](const V& v) { return v.kind == cad::Polyline2d::VertexKind::SplineFit; })) {
+        ReportUnsupportedObject(kUnsupportedControlSpline);
+        return nullptr;
+    }
     return OldPolylineShape(
         e.vertices, e.closed, e.kind == K::CubicSpline,
         [](const V& v) { return v.kind == cad::Polyline2d::VertexKind::Simple; },
@@ -419,6 +427,12 @@ CVQShape* COpenDWGio::Convert3dPolyline(const cad::Polyline3d& e)
         return nullptr;
     }
     using V = cad::Polyline3d::Vertex;
+    if (e.kind == K::CubicSpline
+        && std::none_of(e.vertices.begin(), e.vertices.end(),
+                        [](const V& v) { return v.kind == cad::Polyline3d::VertexKind::Fit; })) {
+        ReportUnsupportedObject(kUnsupportedControlSpline);
+        return nullptr;
+    }
     return OldPolylineShape(
         e.vertices, e.closed, e.kind == K::CubicSpline,
         [](const V& v) { return v.kind == cad::Polyline3d::VertexKind::Simple; },

@@ -403,6 +403,17 @@ int COpenDWGio::BuildStyledText(const std::string& s, CStyledText& t, const CSty
     return count;
 }
 
+std::string COpenDWGio::SystemText(const std::string& utf8)
+{
+    std::string text = CodePage::FromUtf8(utf8);
+    // A character the code page cannot hold becomes its nearest likeness
+    // ("\u00e9" -> "e" under 932) or '?': either way the text no longer reads
+    // back as the file wrote it.
+    if (CodePage::ToUtf8(text) != utf8)
+        ++m_textsLosingChars;
+    return text;
+}
+
 void COpenDWGio::ReportTextCut()
 {
     if (m_textCutReported)
@@ -473,7 +484,7 @@ void COpenDWGio::ConvertText(const cad::Text& e, CLayer* layer)
     initial.m_color = TextColour(e);
     CStyledText body;
     bool truncated = false;
-    if (BuildStyledText(CodePage::FromUtf8(e.text), body, initial, &truncated) == 0)
+    if (BuildStyledText(SystemText(e.text), body, initial, &truncated) == 0)
         return;
     if (truncated)
         ReportTextCut();
@@ -548,9 +559,9 @@ void COpenDWGio::ConvertMText(const cad::MText& e, CLayer* layer)
     initial.m_color = TextColour(e);
     CStyledText body;
     bool truncated = false;
-    if (BuildStyledText(CodePage::FromUtf8(e.contents), body, initial, &truncated) == 0)
+    if (BuildStyledText(SystemText(e.contents), body, initial, &truncated) == 0)
         return;
-    if (truncated)
+    if (truncated || e.cut)
         ReportTextCut();
 
     TextParams params;

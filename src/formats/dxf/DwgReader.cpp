@@ -15,6 +15,11 @@
 #include <array>
 #include <string_view>
 
+// The source tree's reader, as the build recorded it.
+#ifndef SOLVANE_DWG_READER_DIR
+#define SOLVANE_DWG_READER_DIR ""
+#endif
+
 namespace {
 
 // The versions LibreDWG reads: R11/R12, R13, R14, 2000, 2004, 2007, 2010,
@@ -26,6 +31,23 @@ constexpr std::array<std::string_view, 9> kKnownVersions = {"AC1009", "AC1012", 
 // says that the drawing's data are encrypted with a password.
 constexpr std::size_t kSecurityFlagsAt = 0x18;
 constexpr std::uint32_t kEncryptedData = 0x1;
+
+// The releases of the versions before R11 that say more than their codes.
+struct OldRelease {
+    std::string_view version;
+    std::string_view release;
+};
+constexpr OldRelease kOldReleases[] = {{"AC1002", "R2.5"}, {"AC1003", "R2.6"}, {"AC1004", "R9"}, {"AC1006", "R10"}};
+
+// The helper's limits for a small file: a base and a share of the file's
+// size (the largest of the sample drawings become 2.4 times their size as
+// DXF; compressed drawings of repeated objects more).
+constexpr int kBaseTimeMs = 20'000;
+constexpr std::uint64_t kTimeMsPerMegabyte = 20'000;
+constexpr std::uint64_t kBaseMemory = 2ull << 30;
+constexpr std::uint64_t kMemoryPerByte = 256;
+constexpr std::uint64_t kBaseOutput = 32ull << 20;
+constexpr std::uint64_t kOutputPerByte = 128;
 
 constexpr const char* kScript = "dwg2dxf.mjs";
 constexpr const char* kPackage = "node_modules/@mlightcad/libredwg-web/package.json";
@@ -83,6 +105,15 @@ DwgSignature SniffDwg(std::span<const unsigned char> head)
     if (head.size() < 6)
         return s;
     const std::string_view version(reinterpret_cast<const char*>(head.data()), 6);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // The first releases: "MC0.0", "AC1.2" .. "AC2.22".
+    if (version.substr(0, 5) == "MC0.0"
+        || (version.substr(0, 2) == "AC" && digit(version[2]) && version[3] == '.' && digit(version[4]))) {
+        s.isDwg = true;
+        s.older = true;
+        s.version = std::string(version.substr(0, version.find_first_of(std::string_view("\0 ", 2))));
+        return s;
+    }
     // "AC" and four digits: every DWG from R2.5 on.
     if (version.substr(0, 2) != "AC"
         || !std::all_of(version.begin() + 2, version.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -90,6 +121,7 @@ DwgSignature SniffDwg(std::span<const unsigned char> head)
     s.isDwg = true;
     s.version = std::string(version);
     s.known = std::find(kKnownVersions.begin(), kKnownVersions.end(), version) != kKnownVersions.end();
+    s.older = version < kKnownVersions.front();
     if (version >= "AC1018" && head.size() >= kSecurityFlagsAt + 4) {
         const std::uint32_t flags = std::uint32_t(head[kSecurityFlagsAt]) | std::uint32_t(head[kSecurityFlagsAt + 1]) << 8
                                     | std::uint32_t(head[kSecurityFlagsAt + 2]) << 16
@@ -99,7 +131,24 @@ DwgSignature SniffDwg(std::span<const unsigned char> head)
     return s;
 }
 
+DwgHelperLimits HelperLimitsFor(const DwgReaderSetup& setup, std::uint64_t fileSize)
+{
+    // Beyond a terabyte the setup's limits hold anyway; below, nothing overflows.
+    const std::uint64_t size = std::min<std::uint64_t>(fileSize, 1ull << 40);
+    const std::uint64_t time =
+        std::min<std::uint64_t>(std::uint64_t(std::max(setup.timeLimitMs, 0)),
+                                kBaseTimeMs + size * kTimeMsPerMegabyte / (1u << 20));
+    const std::uint64_t memory =
+        setup.memoryLimit == 0 ? 0 : std::min(setup.memoryLimit, kBaseMemory + size * kMemoryPerByte);
+    return {int(time), memory, std::min(setup.outputLimit, kBaseOutput + size * kOutputPerByte)};
+}
+
 DwgReaderSetup FindDwgReader()
+{
+    return FindDwgReader(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
+}
+
+DwgReaderSetup FindDwgReader(const QString& here)
 {
     DwgReaderSetup setup;
     const QString node = qEnvironmentVariable("SOLVANE_NODE");
@@ -116,10 +165,11 @@ DwgReaderSetup FindDwgReader()
         setup.folder = QFileInfo(folder).absoluteFilePath();
         return setup;
     }
-    // Beside the program, or in the source tree above its build folder.
-    const QString here = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    // Beside the program, or in the source tree above its build folder, or
+    // in the source tree the build was made from (a build folder outside
+    // it).
     const QString candidates[] = {here + QStringLiteral("/tools/dwg"), here + QStringLiteral("/../tools/dwg"),
-                                  here + QStringLiteral("/../../tools/dwg")};
+                                  here + QStringLiteral("/../../tools/dwg"), QStringLiteral(SOLVANE_DWG_READER_DIR)};
     for (const QString& candidate : candidates) {
         if (IsReaderFolder(candidate)) {
             setup.folder = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
@@ -133,7 +183,8 @@ DwgReaderSetup FindDwgReader()
             return setup;
         }
     }
-    setup.folder = QDir::cleanPath(here + QStringLiteral("/../tools/dwg"));
+    const QString built = QStringLiteral(SOLVANE_DWG_READER_DIR);
+    setup.folder = QDir::cleanPath(QFileInfo(built).isDir() ? built : here + QStringLiteral("/../tools/dwg"));
     return setup;
 }
 
@@ -146,6 +197,14 @@ void CheckBeforeRun(std::span<const unsigned char> head, const DwgReaderSetup& s
     const DwgSignature signature = SniffDwg(head);
     if (!signature.isDwg)
         Refuse(Cause::NotDxf);
+    if (signature.older) {
+        std::string version = signature.version;
+        for (const OldRelease& r : kOldReleases) {
+            if (r.version == version)
+                version += " (" + std::string(r.release) + ")";
+        }
+        Refuse(Cause::DwgTooOld, version);
+    }
     if (!signature.known)
         Refuse(Cause::DwgUnknownVersion, signature.version);
     if (signature.passwordProtected)
@@ -182,15 +241,16 @@ std::unique_ptr<cad::Database> ReadDwg(const QString& path, std::span<const unsi
     using Cause = cad::ImportError::Cause;
     CheckBeforeRun(head, setup);
 
+    const DwgHelperLimits bounds = HelperLimitsFor(setup, std::uint64_t(std::max<qint64>(QFileInfo(path).size(), 0)));
     HelperRun run;
     run.program = setup.node;
     // An absolute path never reads as an option.
     run.arguments = {QStringLiteral("--max-old-space-size=%1").arg(setup.heapLimitMb),
                      QDir(setup.folder).filePath(QLatin1String(kScript)), QFileInfo(path).absoluteFilePath()};
     run.workingDirectory = setup.folder;
-    run.timeLimitMs = setup.timeLimitMs;
-    run.memoryLimit = setup.memoryLimit;
-    run.outputLimit = setup.outputLimit;
+    run.timeLimitMs = bounds.timeLimitMs;
+    run.memoryLimit = bounds.memoryLimit;
+    run.outputLimit = bounds.outputLimit;
     // Nothing from outside steers what node loads or runs.
     run.removedVariables = {QStringLiteral("NODE_OPTIONS"), QStringLiteral("NODE_PATH"),
                             QStringLiteral("NODE_REPL_EXTERNAL_MODULE"), QStringLiteral("NODE_EXTRA_CA_CERTS")};
@@ -214,9 +274,9 @@ std::unique_ptr<cad::Database> ReadDwg(const QString& path, std::span<const unsi
     case HelperResult::Status::NotStarted:
         Refuse(Cause::DwgNodeMissing);
     case HelperResult::Status::TimedOut:
-        Refuse(Cause::DwgTimedOut, std::to_string((setup.timeLimitMs + 999) / 1000));
+        Refuse(Cause::DwgTimedOut, std::to_string((bounds.timeLimitMs + 999) / 1000));
     case HelperResult::Status::OutputTooLarge:
-        Refuse(Cause::TooManyEntities, std::to_string(limits.maxEntities));
+        Refuse(Cause::DwgOutputTooLarge, std::to_string((bounds.outputLimit + (1u << 20) - 1) >> 20));
     case HelperResult::Status::Crashed:
         Refuse(Cause::DwgReaderFailed, HelperWords(result.errors));
     case HelperResult::Status::Finished:

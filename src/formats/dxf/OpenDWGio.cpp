@@ -6,6 +6,7 @@
 #include "formats/dxf/OpenDWGio.h"
 
 #include "document/Layer.h"
+#include "document/LayerBatch.h"
 #include "document/SolvaneDoc.h"
 #include "exchange/DxfReader.h"
 #include "formats/dxf/DwgImportHost.h"
@@ -17,6 +18,7 @@
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "model/VQShape.h"
+#include "platform/CodePage.h"
 #include "platform/Resources.h"
 #include "platform/WholeFile.h"
 
@@ -30,11 +32,42 @@ namespace {
 
 constexpr UINT kScaleTooBig = 1037;
 constexpr UINT kUnsupportedMessage = 6499;
+// How many texts lost characters to the system code page.
+constexpr UINT kTextsLosingChars = 62501;
 constexpr COLORREF kGreyOf255 = 0xB3B3B3;
 
 // The AutoCAD Color Index: 1 to 9 the standard colours, 10 to 249 24 hues
 // in steps of 15 degrees, each at five brightnesses, full and half
-// saturated, and 250 to 255 six greys.
+// saturated, and 250 to 255 six greys. The hues are the published table's
+// values (red, green, blue as 0xRRGGBB): it rounds its channels in ways no
+// one formula gives.
+constexpr std::uint32_t kAciHues[240] = {
+    0xFF0000, 0xFF7F7F, 0xA50000, 0xA55252, 0x7F0000, 0x7F3F3F, 0x4C0000, 0x4C2626, 0x260000, 0x261313,
+    0xFF3F00, 0xFF9F7F, 0xA52900, 0xA56752, 0x7F1F00, 0x7F4F3F, 0x4C1300, 0x4C2F26, 0x260900, 0x261713,
+    0xFF7F00, 0xFFBF7F, 0xA55200, 0xA57C52, 0x7F3F00, 0x7F5F3F, 0x4C2600, 0x4C3926, 0x261300, 0x261C13,
+    0xFFBF00, 0xFFDF7F, 0xA57C00, 0xA59152, 0x7F5F00, 0x7F6F3F, 0x4C3900, 0x4C4226, 0x261C00, 0x262113,
+    0xFFFF00, 0xFFFF7F, 0xA5A500, 0xA5A552, 0x7F7F00, 0x7F7F3F, 0x4C4C00, 0x4C4C26, 0x262600, 0x262613,
+    0xBFFF00, 0xDFFF7F, 0x7CA500, 0x91A552, 0x5F7F00, 0x6F7F3F, 0x394C00, 0x424C26, 0x1C2600, 0x212613,
+    0x7FFF00, 0xBFFF7F, 0x52A500, 0x7CA552, 0x3F7F00, 0x5F7F3F, 0x264C00, 0x394C26, 0x132600, 0x1C2613,
+    0x3FFF00, 0x9FFF7F, 0x29A500, 0x67A552, 0x1F7F00, 0x4F7F3F, 0x134C00, 0x2F4C26, 0x092600, 0x172613,
+    0x00FF00, 0x7FFF7F, 0x00A500, 0x52A552, 0x007F00, 0x3F7F3F, 0x004C00, 0x264C26, 0x002600, 0x132613,
+    0x00FF3F, 0x7FFF9F, 0x00A529, 0x52A567, 0x007F1F, 0x3F7F4F, 0x004C13, 0x264C2F, 0x002609, 0x135817,
+    0x00FF7F, 0x7FFFBF, 0x00A552, 0x52A57C, 0x007F3F, 0x3F7F5F, 0x004C26, 0x264C39, 0x002613, 0x13581C,
+    0x00FFBF, 0x7FFFDF, 0x00A57C, 0x52A591, 0x007F5F, 0x3F7F6F, 0x004C39, 0x264C42, 0x00261C, 0x135858,
+    0x00FFFF, 0x7FFFFF, 0x00A5A5, 0x52A5A5, 0x007F7F, 0x3F7F7F, 0x004C4C, 0x264C4C, 0x002626, 0x135858,
+    0x00BFFF, 0x7FDFFF, 0x007CA5, 0x5291A5, 0x005F7F, 0x3F6F7F, 0x00394C, 0x26427E, 0x001C26, 0x135858,
+    0x007FFF, 0x7FBFFF, 0x0052A5, 0x527CA5, 0x003F7F, 0x3F5F7F, 0x00264C, 0x26397E, 0x001326, 0x131C58,
+    0x003FFF, 0x7F9FFF, 0x0029A5, 0x5267A5, 0x001F7F, 0x3F4F7F, 0x00134C, 0x262F7E, 0x000926, 0x131758,
+    0x0000FF, 0x7F7FFF, 0x0000A5, 0x5252A5, 0x00007F, 0x3F3F7F, 0x00004C, 0x26267E, 0x000026, 0x131358,
+    0x3F00FF, 0x9F7FFF, 0x2900A5, 0x6752A5, 0x1F007F, 0x4F3F7F, 0x13004C, 0x2F267E, 0x090026, 0x171358,
+    0x7F00FF, 0xBF7FFF, 0x5200A5, 0x7C52A5, 0x3F007F, 0x5F3F7F, 0x26004C, 0x39267E, 0x130026, 0x1C1358,
+    0xBF00FF, 0xDF7FFF, 0x7C00A5, 0x9152A5, 0x5F007F, 0x6F3F7F, 0x39004C, 0x42264C, 0x1C0026, 0x581358,
+    0xFF00FF, 0xFF7FFF, 0xA500A5, 0xA552A5, 0x7F007F, 0x7F3F7F, 0x4C004C, 0x4C264C, 0x260026, 0x581358,
+    0xFF00BF, 0xFF7FDF, 0xA5007C, 0xA55291, 0x7F005F, 0x7F3F6F, 0x4C0039, 0x4C2642, 0x26001C, 0x581358,
+    0xFF007F, 0xFF7FBF, 0xA50052, 0xA5527C, 0x7F003F, 0x7F3F5F, 0x4C0026, 0x4C2639, 0x260013, 0x58131C,
+    0xFF003F, 0xFF7F9F, 0xA50029, 0xA55267, 0x7F001F, 0x7F3F4F, 0x4C0013, 0x4C262F, 0x260009, 0x581317,
+};
+
 struct AciTable {
     std::array<COLORREF, 256> rgb{};
     AciTable()
@@ -44,27 +77,9 @@ struct AciTable {
                                      {0, 0, 255},   {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
         for (int i = 0; i < 10; ++i)
             rgb[std::size_t(i)] = make(standard[i][0], standard[i][1], standard[i][2]);
-        const double brightness[5] = {255.0, 165.0, 127.0, 76.0, 38.0};
         for (int i = 10; i < 250; ++i) {
-            const int hue = (i - 10) / 10 * 15;
-            const int shade = (i % 10) / 2;
-            const bool pale = (i % 2) != 0;
-            // The full colour of the hue at 255, channel by channel.
-            double c[3];
-            for (int k = 0; k < 3; ++k) {
-                const int h = ((hue - k * 120) % 360 + 360) % 360;   // red at 0, green at 120, blue at 240
-                const int d = std::min(h, 360 - h);
-                c[k] = d <= 60 ? 255.0 : d >= 120 ? 0.0 : 255.0 * (120 - d) / 60.0;
-            }
-            int out[3];
-            for (int k = 0; k < 3; ++k) {
-                const double v = brightness[shade];
-                double x = c[k] * v / 255.0;
-                if (pale)
-                    x = v - (v - x) / 2.0;
-                out[k] = int(x);
-            }
-            rgb[std::size_t(i)] = make(out[0], out[1], out[2]);
+            const std::uint32_t v = kAciHues[i - 10];
+            rgb[std::size_t(i)] = make(int(v >> 16), int((v >> 8) & 0xFF), int(v & 0xFF));
         }
         const int greys[6] = {51, 80, 105, 130, 190, 255};
         for (int i = 0; i < 6; ++i)
@@ -179,6 +194,12 @@ FileProblem FileProblemOfImport(const cad::ImportError& error)
     case Cause::DwgBadOutput:
         problem.m_cause = FileProblem::Cause::DwgBadOutput;
         break;
+    case Cause::DwgTooOld:
+        problem.m_cause = FileProblem::Cause::DwgTooOld;
+        break;
+    case Cause::DwgOutputTooLarge:
+        problem.m_cause = FileProblem::Cause::DwgOutputTooLarge;
+        break;
     }
     problem.m_kind = error.m_detail;
     if (error.m_where > 0 && (error.m_cause == Cause::Damaged || error.m_cause == Cause::CountTooLarge)) {
@@ -232,6 +253,8 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
         return false;
     }
     CommitTargets();
+    if (m_textsLosingChars > 0)
+        m_host.ShowError(LoadQString(kTextsLosingChars).arg(m_textsLosingChars).arg(CodePage::System()));
     return true;
 }
 
@@ -243,9 +266,42 @@ void COpenDWGio::ConvertDatabase(const cad::Database& db)
     // of multiple inserts and the objects the whole drawing becomes.
     db.CheckBudgets(cad::Limits{});
     SetupUnits(db);
+
+    // A hundred steps over the layers and the entities together; Cancel
+    // there ends the import.
+    cad::ProgressMeter& meter = m_host.ProgressMeter();
+    const std::size_t work = db.layers.size() + db.modelSpace.size();
+    std::size_t done = 0;
+    std::size_t step = 1;
+    const auto advance = [&] {
+        ++done;
+        while (step <= 100 && done * 100 >= step * work) {
+            ++step;
+            meter.MeterProgress();
+        }
+    };
+
+    // The first record names the document's first layer; the others become
+    // layers in one go (one by one, each would look through all before it).
     m_layerOfRecord.assign(db.layers.size(), nullptr);
-    for (std::size_t i = 0; i < db.layers.size(); ++i)
-        ConvertLayerRecord(db.layers[i], int(i));
+    if (!db.layers.empty() && m_pDoc->GetLayerCount() > 0) {
+        ConvertLayerRecord(db.layers[0], 0);
+        advance();
+        std::vector<std::string> names;
+        names.reserve(db.layers.size() - 1);
+        for (std::size_t i = 1; i < db.layers.size(); ++i)
+            names.push_back(db.layers[i].name);
+        const std::vector<CLayer*> made = InsertLayersSorted(*m_pDoc, names, advance);
+        for (std::size_t i = 1; i < db.layers.size(); ++i) {
+            CLayer* layer = made[i - 1];
+            if (!layer)
+                continue;
+            const cad::Layer& record = db.layers[i];
+            layer->m_hidden = (record.off || record.frozen) ? 1 : 0;
+            layer->m_grayed = record.frozen ? 1 : 0;
+            m_layerOfRecord[i] = layer;
+        }
+    }
     if (m_pDoc->GetLayerCount() > 0) {
         // The first layer becomes the active one, shown if it was hidden.
         m_pDoc->m_activeLayer = 0;
@@ -259,18 +315,11 @@ void COpenDWGio::ConvertDatabase(const cad::Database& db)
     m_pBlockRef = nullptr;
     m_pLayerRecord = nullptr;
 
-    cad::ProgressMeter& meter = m_host.ProgressMeter();
-    const std::size_t count = db.modelSpace.size();
-    std::size_t step = 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        ConvertEntity(*db.modelSpace[i]);
+    for (const auto& entity : db.modelSpace) {
+        ConvertEntity(*entity);
         if (m_abort)
             break;
-        // A hundred steps over the entities; Cancel there ends the import.
-        while (step <= 100 && (i + 1) * 100 >= step * count) {
-            ++step;
-            meter.MeterProgress();
-        }
+        advance();
     }
 }
 
@@ -488,8 +537,10 @@ void COpenDWGio::ConvertEntity(const cad::Entity& entity)
         ReportUnsupportedObject(kUnsupportedMultiline);
         break;
     case T::Viewport:
+        break;   // a view of the drawing, nothing drawn: skipped without a report
     case T::Other:
-        break;   // skipped without a report
+        ReportUnsupportedKind(static_cast<const cad::OtherEntity&>(entity).name);
+        break;
     }
     if (!shape)
         return;
@@ -693,7 +744,30 @@ void COpenDWGio::ReportUnsupportedObject(UINT id)
     if (std::find(m_reportedIds.begin(), m_reportedIds.end(), id) != m_reportedIds.end())
         return;
     m_reportedIds.push_back(id);
-    const QString message = LoadQString(kUnsupportedMessage).replace(QLatin1String("%s"), LoadQString(id));
+    ReportUnsupported(LoadQString(id));
+}
+
+void COpenDWGio::ReportUnsupportedKind(const std::string& name)
+{
+    if (name == "MULTILEADER" || name == "MLEADER") {
+        ReportUnsupportedObject(kUnsupportedMultileader);
+        return;
+    }
+    if (name == "SHAPE") {
+        ReportUnsupportedObject(kUnsupportedShape);
+        return;
+    }
+    if (!m_bShowUnsupported)
+        return;
+    if (std::find(m_reportedNames.begin(), m_reportedNames.end(), name) != m_reportedNames.end())
+        return;
+    m_reportedNames.push_back(name);
+    ReportUnsupported(QString::fromUtf8(name.data(), qsizetype(name.size())));
+}
+
+void COpenDWGio::ReportUnsupported(const QString& kind)
+{
+    const QString message = LoadQString(kUnsupportedMessage).replace(QLatin1String("%s"), kind);
     switch (m_host.ReportUnsupported(message)) {
     case DwgImportHost::UnsupportedAnswer::Continue:
         break;

@@ -59,6 +59,9 @@ enum : UINT {
     kUnsupportedPolygonMesh = 6522,
     kUnsupportedPolyfaceMesh = 6523,
     kUnsupportedFrame = 6524,
+    kUnsupportedMultileader = 6525,
+    kUnsupportedShape = 6526,
+    kUnsupportedControlSpline = 6527,
 };
 
 // The most characters one text object takes from a text, attribute or
@@ -107,6 +110,9 @@ public:
     void ApplyEntityAttributes(CVQShape& shape, const cad::Entity& entity, bool keepFill, bool filled);
     std::int16_t ResolveColorIndex(std::int16_t colour, bool onLayerZero);
     void ReportUnsupportedObject(UINT id);
+    // A kind the database has no class for, by its name in the file: the
+    // kinds of the table above by their string, any other by that name.
+    void ReportUnsupportedKind(const std::string& name);
 
     CVQShape* ConvertLine(const cad::Line& e);
     CVQShape* ConvertPoint(const cad::PointEntity& e);
@@ -155,6 +161,7 @@ public:
     // ==== members ====
     BYTE m_bShowUnsupported = 1;
     std::vector<UINT> m_reportedIds;
+    std::vector<std::string> m_reportedNames;
     CSolvaneDoc* m_pDoc;
     AffineMatrix m_xform;
     // The members of the group being made, in the order they were added
@@ -198,6 +205,12 @@ private:
     void ConvertBlockContents(std::int32_t block);
     // A text cut to what a text object holds: said once in an import.
     void ReportTextCut();
+    // A text's characters in the system code page (those it cannot hold
+    // become '?'); a text that lost any is counted, and the count is said
+    // once when the import is done.
+    std::string SystemText(const std::string& utf8);
+    // The unsupported-object dialog with the kind's name.
+    void ReportUnsupported(const QString& kind);
     // The device context texts are measured on, made when first needed.
     struct TextMeasure;
     static void DeleteTextMeasure(TextMeasure* measure);
@@ -216,6 +229,7 @@ private:
     // Blocks whose contents are being converted, outermost first.
     std::vector<std::int32_t> m_openBlocks;
     bool m_textCutReported = false;
+    int m_textsLosingChars = 0;
     std::unique_ptr<TextMeasure, void (*)(TextMeasure*)> m_measure{nullptr, &DeleteTextMeasure};
 };
 

@@ -1056,4 +1056,9 @@ void VQ60Archive::ReadTextStyle(const TextStyle& style, LOGFONTA& font)
     const auto found = names.find(style.fontId);
     if (found != names.end())
         SetFaceName(font, found->second.c_str());
+    // The character set the font was written with, where the file says.
+    const auto& charSets = FontCharSetsRead();
+    const auto set = charSets.find(style.fontId);
+    if (set != charSets.end())
+        font.lfCharSet = set->second;
 }

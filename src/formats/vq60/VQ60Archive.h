@@ -206,6 +206,12 @@ public:
     int FontId(const CString& face, std::uint8_t charSet);
     const std::vector<CString>& FontFaces() { return Tables().m_fontFaces; }
     const std::vector<std::uint8_t>& FontCharSets() { return Tables().m_fontCharSets; }
+    // The character set of each font, by id, where the file's font table
+    // gives it: this program writes them after the fonts' names, under the
+    // tag below, so that text typed under one language reads the same
+    // under another. A font without one is read with character set 128.
+    std::map<std::uint16_t, std::uint8_t>& FontCharSetsRead() { return Tables().m_fontCharSetsRead; }
+    static constexpr std::uint32_t kFontCharSetsTag = 0x43534554;   // "CSET"
 
     // The attribute records in the system's terms and in the file's.
     // Loading takes a record's kind, colour or pattern number and alpha; a
@@ -282,6 +288,7 @@ private:
     std::map<std::uint16_t, CString> m_fontNames;
     std::vector<CString> m_fontFaces;
     std::vector<std::uint8_t> m_fontCharSets;
+    std::map<std::uint16_t, std::uint8_t> m_fontCharSetsRead;
 };
 
 template <class Payload>

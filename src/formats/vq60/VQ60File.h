@@ -17,10 +17,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
 class CFile;
+struct FileEnds;
 class CSolvaneDoc;
 class CVQShape;
 class VQ60Archive;
@@ -38,13 +40,15 @@ bool ReadVQ60(CSolvaneDoc& doc, std::span<const BYTE> bytes, FileProblem& proble
 // Whether a file's first bytes begin a .vq60 drawing: its magic, version
 // and file type (false for fewer than 8 bytes).
 bool IsVQ60FileStart(std::span<const BYTE> head);
-// How many bytes from its start a .vq60 file of size bytes takes, as far as
-// its first bytes tell: the header and directory; with those, the end of
-// the furthest section; with the layer and bitmap tables too, the end of
+// How many bytes from its start a .vq60 file takes, as far as what its
+// reader has seen tells (platform/WholeFile.h): the header and directory;
+// with those, the end of the furthest section; with the layer and bitmap
+// tables too (read apart where they lie past the first bytes), the end of
 // the furthest layer block or picture. Bytes past that are no part of the
 // drawing. What cannot be told yet is left to the reader (a damaged table
-// adds nothing).
-std::uint64_t VQ60FileExtent(std::span<const BYTE> head, std::uint64_t size);
+// adds nothing). Nothing, with the cause in problem, for a file whose parts
+// lie far apart with nothing between them.
+std::optional<std::uint64_t> VQ60FileExtent(const FileEnds& ends, FileProblem& problem);
 
 // The records of one object (and of its members), written through the
 // archive; answers the number of records written.

@@ -132,7 +132,7 @@ bool VQ60PatternTable::Walk(VQ60Stream& stream)
         }
     } catch (const VQ60Error&) {
         // Every length is checked before its bytes are read; should a read
-        // still fail, the table is refused, never the whole file.
+        // still fail, the table is refused as a whole.
         return false;
     }
     return true;

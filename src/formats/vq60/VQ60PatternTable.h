@@ -5,7 +5,8 @@
 // pixels, top row first, never byte-reversed; gradients carry f32 values and
 // RGBA stops. Reading gathers the whole table first and hands it over only
 // when every element is whole, so a damaged table is refused as one and
-// leaves the document's patterns alone.
+// leaves the document's patterns alone (the drawing reader then refuses the
+// file: its own patterns would be lost).
 
 #include "formats/vq60/VQ60SubRecords.h"
 

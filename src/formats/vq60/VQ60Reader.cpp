@@ -587,17 +587,19 @@ ShapePtr LayerReader::Make(PhVQShape& record, const PenModel& pen, const FillMod
     case 24: {
         auto& r = static_cast<PhVQEllipse&>(record);
         auto ellipse = std::make_unique<CVQEllipse>(r.m_kind != 0 ? 1 : 0);
-        const AngleDirection d = DirectionFromDegrees(r.m_rotation);
-        const double A = r.m_radiusV, B = r.m_radiusH;
-        const double V = r.m_centre.pt.y, H = r.m_centre.pt.x;
-        static constexpr int kSigns[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-        for (int k = 0; k < 4; ++k) {
-            const double a = kSigns[k][0] * A, b = kSigns[k][1] * B;
-            PhPoint3 corner;
-            corner.y = V + a * d.cos + b * d.sin;
-            corner.x = H + b * d.cos - a * d.sin;
-            ellipse->SetShapePoint(k, ToPoint(corner));
-        }
+        // The record's turn is taken as the program turns an object, the
+        // way the writer stores it (the turn read the other way would
+        // mirror the corners, and with them the handles and the sizes);
+        // the corners give the centre and radii back, so that the next save
+        // writes what was read.
+        const LongPoint radii{FixedFromUnits(r.m_radiusH), FixedFromUnits(r.m_radiusV)};
+        if (!(r.m_radiusH >= 0 && r.m_radiusV >= 0) || radii.x >= CVQEllipse::kMostRadius
+            || radii.y >= CVQEllipse::kMostRadius)
+            throw VQ60Error();
+        const std::array<LongPoint, 4> corners =
+            CVQEllipse::CornersFor(ToPoint(r.m_centre), radii, FixedAngleFromDegrees(r.m_rotation));
+        for (int k = 0; k < 4; ++k)
+            ellipse->SetShapePoint(k, corners[std::size_t(k)]);
         return ellipse;
     }
     case 30: {
@@ -1024,6 +1026,21 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
             full.FontNames()[id] = CString(reinterpret_cast<const char*>(s.m_cur), length);
             s.Skip(length);
         }
+        // The fonts' character sets, when the file was written by this
+        // program: a tag, a count, one byte per font id from 0. Anything
+        // else after the names is left unread.
+        if (s.Remaining() >= 8) {
+            const std::uint8_t* at = s.m_cur;
+            const auto u32 = [](const std::uint8_t* p) {
+                return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+            };
+            const std::uint32_t sets = u32(at + 4);
+            if (u32(at) == VQ60Archive::kFontCharSetsTag && sets <= s.Remaining() - 8 && sets <= 0x10000) {
+                for (std::uint32_t i = 0; i < sets; ++i)
+                    full.FontCharSetsRead()[std::uint16_t(i)] = at[8 + i];
+                s.Skip(8 + sets);
+            }
+        }
     }
     if (section(VQ60Directory::Palette, ar)) {
         VQ60Stream& s = ar.GetStream();
@@ -1041,10 +1058,14 @@ StagedDrawing Parse(std::span<const BYTE> bytes, CSolvaneDoc& doc, VQ60Archive& 
             }
         }
     }
+    // A table that does not read is damage: the drawing's own patterns
+    // would give way to the factory ones without a word, and the next save
+    // would write those in their place.
     if (section(VQ60Directory::PatternTable, ar)) {
         VQ60PatternTable table;
-        if (table.Read(ar.GetStream()))
-            staged.patterns = std::move(table);
+        if (!table.Read(ar.GetStream()))
+            throw VQ60Error("pattern table", place.at);
+        staged.patterns = std::move(table);
     }
     std::vector<BitmapItem> bitmaps;
     if (section(VQ60Directory::BitmapTable, ar))
@@ -1259,8 +1280,10 @@ bool IsVQ60FileStart(std::span<const BYTE> head)
     return be(0, 4) == VQ60Header::kMagic && be(4, 2) == VQ60Header::kVersion && be(6, 2) == VQ60Header::kFileType;
 }
 
-std::uint64_t VQ60FileExtent(std::span<const BYTE> head, std::uint64_t size)
+std::optional<std::uint64_t> VQ60FileExtent(const FileEnds& ends, FileProblem& problem)
 {
+    const std::span<const BYTE> head = ends.head;
+    const std::uint64_t size = ends.size;
     const std::uint64_t start = std::uint64_t(VQ60Directory::kDataStart);
     if (head.size() < start)
         return std::min(start, size);
@@ -1271,20 +1294,41 @@ std::uint64_t VQ60FileExtent(std::span<const BYTE> head, std::uint64_t size)
     // A range the file holds moves the end; one past it is the reader's
     // to refuse.
     std::uint64_t extent = start;
+    FileParts parts{{0, start}};
     const auto take = [&](std::uint64_t offset, std::uint64_t length) {
-        if (length <= size && offset <= size - length)
+        if (length <= size && offset <= size - length) {
             extent = std::max(extent, offset + length);
+            parts.emplace_back(offset, length);
+        }
     };
     for (int slot = 0; slot < VQ60Directory::kSlotCount; ++slot) {
         const std::size_t at = std::size_t(VQ60Directory::kFirstSlot + 8 * slot);
         take(be32(at), be32(at + 4));
     }
-    if (head.size() < extent)
+    // The tables are read where they lie: from the first bytes when those
+    // hold them, else apart from the rest (or, where nothing can be read
+    // apart, once the first bytes reach the furthest section).
+    if (!ends.read && head.size() < extent)
         return extent;
+    const auto section = [&](int slot, VQ60Archive& ar) {
+        const std::uint32_t offset = be32(std::size_t(slot));
+        const std::uint32_t length = be32(std::size_t(slot) + 4);
+        if (length == 0 || std::uint64_t(offset) + length > size)
+            return false;
+        std::span<const BYTE> bytes;
+        if (std::uint64_t(offset) + length <= head.size())
+            bytes = head.subspan(offset, length);
+        else if (ends.read)
+            bytes = ends.read(offset, length);
+        if (bytes.size() != length)
+            return false;
+        ar.SetRange(bytes.data(), bytes.size());
+        return true;
+    };
     // The layer blocks and the pictures the tables place.
     try {
         VQ60Archive ar;
-        if (ar.LoadSection(head, VQ60Directory::LayerTable)) {
+        if (section(VQ60Directory::LayerTable, ar)) {
             const std::uint32_t count = ar.GetStream().ReadLong();
             for (std::uint32_t i = 0; i < count; ++i) {
                 LayerStruct record;
@@ -1296,7 +1340,7 @@ std::uint64_t VQ60FileExtent(std::span<const BYTE> head, std::uint64_t size)
     }
     try {
         VQ60Archive ar;
-        if (ar.LoadSection(head, VQ60Directory::BitmapTable)) {
+        if (section(VQ60Directory::BitmapTable, ar)) {
             VQ60Stream& s = ar.GetStream();
             const std::uint32_t count = s.ReadLong();
             for (std::uint32_t i = 0; i < count; ++i) {
@@ -1308,6 +1352,8 @@ std::uint64_t VQ60FileExtent(std::span<const BYTE> head, std::uint64_t size)
         }
     } catch (const CException&) {
     }
+    if (ends.read && !PartsHoldTogether(std::move(parts), extent, problem))
+        return std::nullopt;
     return extent;
 }
 
@@ -1378,7 +1424,7 @@ bool ReadVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)
     QByteArray bytes;
     const auto check = [](const FileEnds& ends, FileProblem& refusal) -> std::optional<unsigned long long> {
         if (IsVQ60FileStart(ends.head))
-            return VQ60FileExtent(ends.head, ends.size);
+            return VQ60FileExtent(ends, refusal);
         refusal = FileProblem(FileProblem::Cause::NotADrawing);
         return std::nullopt;
     };

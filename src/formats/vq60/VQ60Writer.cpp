@@ -282,7 +282,69 @@ VQ60Header BuildHeader(CSolvaneDoc& doc, VQ60Archive& tables)
 
 } // namespace
 
-void WriteVQ60(CSolvaneDoc& doc, CFile& file)
+namespace {
+
+// The layer blocks go to the file as they are written, through this much
+// memory: a drawing's objects are never all held in memory at once.
+constexpr ULONGLONG kSpoolBytes = ULONGLONG(1) << 20;
+
+// The layer blocks on their way to the file: written into a window of
+// memory that goes to the file whenever it holds kSpoolBytes, so that the
+// file is written in large pieces and the memory stays the window's.
+class BlockSpool {
+public:
+    explicit BlockSpool(CFile& file) : m_file(file), m_window(kLayerBlocksStep), m_kept(KeptLayerBlocks(), m_window)
+    {
+        m_base = file.GetPosition();
+    }
+    CMemFile& Window() { return m_window; }
+    // Where the next byte lands in the file.
+    ULONGLONG Position() const { return m_base + m_window.GetPosition(); }
+    void FlushWhenFull()
+    {
+        if (m_window.GetLength() >= kSpoolBytes)
+            Flush();
+    }
+    void Flush()
+    {
+        const ULONGLONG length = m_window.GetLength();
+        if (length > 0)
+            m_file.Write(m_window.GetData(), UINT(length));
+        m_base += length;
+        m_window.SetLength(0);
+        m_window.Seek(0, CFile::begin);
+    }
+    // Writes a value at a place before the position through the archive
+    // (which then writes into the window again).
+    template <class Write>
+    void Patch(VQ60Archive& ar, ULONGLONG at, Write&& write)
+    {
+        if (at >= m_base) {
+            m_window.Seek(LONGLONG(at - m_base), CFile::begin);
+            write();
+            m_window.Seek(0, CFile::end);
+            return;
+        }
+        Flush();
+        ar.SetFile(&m_file);
+        m_file.Seek(LONGLONG(at), CFile::begin);
+        write();
+        m_file.Seek(LONGLONG(m_base), CFile::begin);
+        ar.SetFile(&m_window);
+    }
+
+private:
+    CFile& m_file;
+    ULONGLONG m_base = 0;
+    CMemFile m_window;
+    const KeptBuffer m_kept;
+};
+
+// Writes the drawing. The pattern table comes before the layer blocks, and
+// lists the own pattern bitmaps the objects use, which only writing the
+// objects finds: it is written with those in ownPatterns. False when the
+// objects used others (the file is then to be written again with those).
+bool WriteVQ60Once(CSolvaneDoc& doc, CFile& file, std::vector<std::uint32_t>& ownPatterns)
 {
     const CGroupQueryScope groupQueries;
     VQ60Archive objects(&file);
@@ -294,58 +356,13 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
     // which the pattern table holds whole.
     objects.m_patternBase = std::int32_t(doc.m_packedItems.size());
 
-    // The layer blocks first, into memory: they gather the own patterns,
-    // fonts and bitmaps that the sections below must hold. They lie back to
-    // back in one memory file, as they do in the file, so that the memory
-    // grows a few times for the whole drawing rather than for every layer.
-    struct Block {
-        ULONGLONG start = 0;
-        ULONGLONG length = 0;
-        LayerStruct record;
-    };
-    CMemFile blockData(kLayerBlocksStep);
-    const KeptBuffer keptBlocks(KeptLayerBlocks(), blockData);
-    std::vector<Block> blocks;
-    blocks.reserve(std::size_t(std::max(doc.GetLayerCount(), 0)));
-    for (int index = 0; index < doc.GetLayerCount(); ++index) {
-        const CLayer& layer = *doc.GetLayer(index);
-        Block& block = blocks.emplace_back();
-        LayerStruct& r = block.record;
-        r.m_active = index == doc.m_activeLayer ? 1 : 0;
-        r.m_value56 = 6;
-        ScalePair ratio;
-        doc.GetScaleRatio(layer.m_scaleIndex, ratio);
-        if (ratio.numerator == 0 || ratio.denominator == 0)
-            ratio = ScalePair{};
-        r.m_scale = {std::uint32_t(ratio.numerator), std::uint32_t(ratio.denominator)};
-        r.m_grid = std::uint32_t(layer.m_gridIndex - 1);
-        r.m_flags = LayerStruct::kBaseFlags;
-        if (!layer.m_grayed)
-            r.m_flags |= LayerStruct::kNotGreyed;
-        if (!layer.m_hidden)
-            r.m_flags |= LayerStruct::kShown;
-        r.m_name = layer.m_name;
-
-        objects.SetFile(&blockData);
-        objects.SetScale(ratio.numerator, ratio.denominator);
-        block.start = blockData.GetPosition();
-        std::uint64_t total = 0;
-        objects.SerializeInt64(total);
-        for (int position = layer.m_shapes.GetSize(); position > 0;)
-            total += std::uint64_t(std::max(0, layer.m_shapes.GetPrev(position)->ExportVQ60(objects)));
-        blockData.Seek(LONGLONG(block.start), CFile::begin);
-        objects.SerializeInt64(total);
-        blockData.Seek(0, CFile::end);
-        block.length = blockData.GetPosition() - block.start;
-        r.m_recordCount = total;
-    }
-    objects.SetFile(&file);
-    objects.SetScale(1, 1);
-
-    VQ60Header header = BuildHeader(doc, objects);
+    // The header's place; it is written once the objects have named the
+    // fonts and patterns its values take.
     VQ60Archive out(&file);
     file.Seek(0, CFile::begin);
-    out.SerializeHeader(header);
+    VQ60Header unset{};
+    out.SerializeHeader(unset);
+    const ULONGLONG headerEnd = file.GetPosition();
     VQ60Directory directory;
     out.SerializeDirectory(directory);
 
@@ -429,7 +446,7 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
     });
     // Patterns: the item list, then the own pattern bitmaps the objects use.
     section(VQ60Directory::PatternTable, [&](VQ60Archive& ar, CMemFile&) {
-        std::uint64_t count = std::uint64_t(doc.m_packedItems.size() + objects.m_ownPatterns.size()) + 1;
+        std::uint64_t count = std::uint64_t(doc.m_packedItems.size() + ownPatterns.size()) + 1;
         std::uint64_t size = 24;
         std::uint64_t marker = kPatternListMarker;
         std::uint64_t value = kPatternMarkerValue;
@@ -439,7 +456,7 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
         ar.SerializeInt64(value);
         for (const CPackedItem& item : doc.m_packedItems)
             ar.WritePattern(item);
-        for (std::uint32_t handle : objects.m_ownPatterns) {
+        for (std::uint32_t handle : ownPatterns) {
             const Dib* own = BitmapTable::Find(DibHandle(handle));
             const Dib fallback = Dib::Create(8, 8, 32);
             const Dib pattern = own && (own->BitCount() == 1 || own->BitCount() == 32) ? *own
@@ -447,26 +464,73 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
             ar.WritePatternElement(kPatternBitmap, [&](VQ60Archive& a) { a.WriteBitmapPattern(pattern); });
         }
     });
-    // Layers and their object blocks.
+    // The layer blocks, one after another, each as it is written; then the
+    // layer table.
+    struct Block {
+        ULONGLONG start = 0;
+        ULONGLONG length = 0;
+        LayerStruct record;
+    };
+    std::vector<Block> blocks;
+    blocks.reserve(std::size_t(std::max(doc.GetLayerCount(), 0)));
+    const ULONGLONG first = file.GetPosition();
+    {
+        BlockSpool spool(file);
+        objects.SetFile(&spool.Window());
+        for (int index = 0; index < doc.GetLayerCount(); ++index) {
+            const CLayer& layer = *doc.GetLayer(index);
+            Block& block = blocks.emplace_back();
+            LayerStruct& r = block.record;
+            r.m_active = index == doc.m_activeLayer ? 1 : 0;
+            r.m_value56 = 6;
+            ScalePair ratio;
+            doc.GetScaleRatio(layer.m_scaleIndex, ratio);
+            if (ratio.numerator == 0 || ratio.denominator == 0)
+                ratio = ScalePair{};
+            r.m_scale = {std::uint32_t(ratio.numerator), std::uint32_t(ratio.denominator)};
+            r.m_grid = std::uint32_t(layer.m_gridIndex - 1);
+            r.m_flags = LayerStruct::kBaseFlags;
+            if (!layer.m_grayed)
+                r.m_flags |= LayerStruct::kNotGreyed;
+            if (!layer.m_hidden)
+                r.m_flags |= LayerStruct::kShown;
+            r.m_name = layer.m_name;
+
+            objects.SetScale(ratio.numerator, ratio.denominator);
+            block.start = spool.Position();
+            Offset32(block.start);
+            std::uint64_t total = 0;
+            objects.SerializeInt64(total);
+            for (int position = layer.m_shapes.GetSize(); position > 0;) {
+                total += std::uint64_t(std::max(0, layer.m_shapes.GetPrev(position)->ExportVQ60(objects)));
+                spool.FlushWhenFull();
+            }
+            spool.Patch(objects, block.start, [&] { objects.SerializeInt64(total); });
+            block.length = spool.Position() - block.start;
+            r.m_recordCount = total;
+            r.m_blockOffset = block.start;
+            r.m_blockLength = block.length;
+            Offset32(spool.Position());
+        }
+        spool.Flush();
+        objects.SetFile(&file);
+        objects.SetScale(1, 1);
+    }
     {
         body.SetLength(0);
         body.Seek(0, CFile::begin);
         VQ60Archive ar(&body);
         std::uint32_t count = std::uint32_t(blocks.size());
         ar.SerializeLong(count);
-        const ULONGLONG first = file.GetPosition();
-        for (Block& block : blocks) {
-            block.record.m_blockOffset = file.GetPosition();
-            block.record.m_blockLength = block.length;
-            if (block.length > 0)
-                file.Write(blockData.GetData() + block.start, UINT(block.length));
-            Offset32(file.GetPosition());
+        for (Block& block : blocks)
             block.record.serialize(ar);
-        }
         const ULONGLONG last = file.GetPosition();
         StoreSection(file, VQ60Directory::LayerTable, body);
         PutDescriptor(file, VQ60Directory::LayerBlocks, first, last - first);
     }
+    // The header's values, once the objects have named their fonts and
+    // patterns (the font table below holds the header's too).
+    VQ60Header header = BuildHeader(doc, objects);
     // Bitmaps of bitmap objects.
     {
         body.SetLength(0);
@@ -513,7 +577,44 @@ void WriteVQ60(CSolvaneDoc& doc, CFile& file)
             ar.SerializeByte(length);
             ar.SerializeBytes(reinterpret_cast<std::uint8_t*>(name.data()), name.size());
         }
+        // Each font's character set after the names, for this program's
+        // reader: the text's bytes are read in the code page they were
+        // written in.
+        const std::vector<std::uint8_t>& charSets = objects.FontCharSets();
+        std::uint32_t tag = VQ60Archive::kFontCharSetsTag;
+        std::uint32_t sets = std::uint32_t(charSets.size());
+        ar.SerializeLong(tag);
+        ar.SerializeLong(sets);
+        std::vector<std::uint8_t> bytes(charSets);
+        ar.SerializeBytes(bytes.data(), bytes.size());
     });
+
+    // The header, over its place.
+    const ULONGLONG end = file.GetPosition();
+    file.Seek(0, CFile::begin);
+    out.SerializeHeader(header);
+    if (file.GetPosition() != headerEnd)
+        throw CInvalidArgException("a header of another size");
+    file.Seek(LONGLONG(end), CFile::begin);
+    if (objects.m_ownPatterns == ownPatterns)
+        return true;
+    ownPatterns = objects.m_ownPatterns;
+    return false;
+}
+
+}  // namespace
+
+void WriteVQ60(CSolvaneDoc& doc, CFile& file)
+{
+    // Mostly no object has a bitmap of its own for a paint, and the file is
+    // written once; otherwise once more, with the bitmaps the first time
+    // found in the pattern table.
+    std::vector<std::uint32_t> ownPatterns;
+    if (WriteVQ60Once(doc, file, ownPatterns))
+        return;
+    file.SetLength(0);
+    if (!WriteVQ60Once(doc, file, ownPatterns))
+        throw CInvalidArgException("own patterns that changed between two writes");
 }
 
 bool WriteVQ60File(CSolvaneDoc& doc, const QString& path, FileProblem& problem)

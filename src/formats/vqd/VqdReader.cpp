@@ -786,13 +786,10 @@ bool ReadVQDFile(CSolvaneDoc& doc, const QString& path, bool removeLinks, FilePr
     // their own readers look at them.
     const auto check = [](const FileEnds& ends, FileProblem& refusal) -> std::optional<unsigned long long> {
         if (IsVQ60FileStart(ends.head))
-            return VQ60FileExtent(ends.head, ends.size);
+            return VQ60FileExtent(ends, refusal);
         const bool s55 = ends.head.size() >= 8 && GetBE16(ends.head.data() + 6) == kS55FileType;
-        const bool holds = s55 ? ClassicFileEndsHold(ends, kS55FileType, kNativeFileHeaderSize, refusal)
-                               : ClassicFileEndsHold(ends, kVqdFileType, kVqdFileHeaderSize, refusal);
-        if (!holds)
-            return std::nullopt;
-        return ends.size;
+        return s55 ? ClassicFileExtent(ends, kS55FileType, kNativeFileHeaderSize, refusal)
+                   : ClassicFileExtent(ends, kVqdFileType, kVqdFileHeaderSize, refusal);
     };
     if (!ReadWholeFile(path, bytes, problem, check))
         return false;

@@ -10,6 +10,8 @@
 
 #include "platform/CodePage.h"
 
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -22,22 +24,26 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/Border.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
-#include <QCursor>
+#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -132,6 +138,30 @@ std::vector<Block> Blocks(const std::set<std::pair<int, int>>& cells)
     return done;
 }
 
+// ---- showing a workbook
+
+// Whether the office has a window system plug-in at all: an office built
+// without windows (Debian's "nogui" packages) has none and draws only into
+// memory.
+bool HasWindowPlugin(const OfficeInstallation& office)
+{
+    return !QDir(office.programDir)
+                .entryList({QStringLiteral("libvclplug_*")}, QDir::Files | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+// Whether the office's window lives on a screen: one drawn only into
+// memory (headless) has neither display nor window handle.
+bool OnAScreen(const Reference<awt::XWindow>& window)
+{
+    Reference<awt::XSystemDependentWindowPeer> peer(window, uno::UNO_QUERY);
+    if (!peer.is())
+        return false;
+    const uno::Any handle = peer->getWindowHandle(uno::Sequence<sal_Int8>(16), lang::SystemDependent::SYSTEM_XWINDOW);
+    awt::SystemDependentXWindow system;
+    return (handle >>= system) && (system.DisplayPointer != 0 || system.WindowHandle != 0);
+}
+
 // ---- what one copy keeps
 
 template <class T>
@@ -147,6 +177,8 @@ struct Book {
     // Made for this copy and hidden until the copy shows it.
     bool madeHere = false;
     bool shown = false;
+    // Sheets added to it for this copy.
+    std::vector<Reference<sheet::XSpreadsheet>> added;
     std::map<int, Reference<sheet::XSpreadsheet>> sheets;   // by position from 0
     std::map<int, QString> sheetNames;
     std::map<QString, sal_Int32> formatKeys;
@@ -157,6 +189,13 @@ struct Book {
         std::optional<QString> value;
     };
     std::map<std::tuple<int, int, int>, Pending> pending;   // sheet, row, column
+    // Names to give to cells of a sheet, with the sheet's own names: by
+    // sheet position, name -> (row, column).
+    struct Naming {
+        Reference<sheet::XNamedRanges> names;
+        std::map<QString, std::pair<int, int>> cells;
+    };
+    std::map<int, Naming> naming;
 
     Reference<sheet::XSpreadsheet> SheetAt(int index)
     {
@@ -193,6 +232,83 @@ struct Book {
             key = formats->addNew(ToOUString(format), lang::Locale());
         return formatKeys[format] = key;
     }
+    // Gives the names that wait, for each sheet and column of cells at
+    // once: the office would take a request for each name, each slower
+    // than the last as the names pile up. For a column of cells, a column
+    // put in before it for a moment holds the names beside their cells,
+    // and the office names every cell after its title in one request; the
+    // column goes again and the names stay with their cells. A name the
+    // office did not take that way is given on its own, which says why
+    // when it is refused.
+    void DeliverNames(OfficeSession& session)
+    {
+        for (auto& entry : naming) {
+            const int index = entry.first;
+            Naming& names = entry.second;
+            if (names.cells.empty())
+                continue;
+            std::map<int, std::map<int, QString>> byColumn;   // column -> row -> name
+            for (const auto& [name, cell] : names.cells)
+                byColumn[cell.second][cell.first] = name;
+            const Reference<sheet::XSpreadsheet> sheet = session.Call([&] { return SheetAt(index); });
+            for (const auto& column : byColumn) {
+                try {
+                    session.Call([&] { NameColumn(sheet, index, column.first, column.second); });
+                } catch (const CSpreadsheetException&) {
+                    if (session.Ended())
+                        throw;
+                    // Left to the names one by one below.
+                }
+            }
+            std::set<QString> made;
+            for (const OUString& name : session.Call([&] { return names.names->getElementNames(); }))
+                made.insert(ToQString(name));
+            const QString sheetName = session.Call([&] { return SheetName(index); });
+            for (const auto& cell : names.cells) {
+                if (made.count(cell.first))
+                    continue;
+                session.Call(
+                    [&] {
+                        names.names->addNewByName(
+                            ToOUString(cell.first),
+                            ToOUString(CellReference(sheetName, cell.second.second, cell.second.first)),
+                            table::CellAddress(sal_Int16(index), 0, 0), 0);
+                    },
+                    kOfficeCellNameRefused, cell.first);
+            }
+        }
+        naming.clear();
+    }
+    // Names the cells of one column (rows -> names) in a few requests.
+    void NameColumn(const Reference<sheet::XSpreadsheet>& sheet, int index, int column,
+                    const std::map<int, QString>& rows)
+    {
+        Reference<table::XTableColumns> columns = Query<table::XColumnRowRange>(sheet)->getColumns();
+        columns->insertByIndex(column, 1);
+        try {
+            std::set<std::pair<int, int>> titled;
+            for (const auto& [row, name] : rows)
+                titled.insert({row, column});
+            for (const Block& b : Blocks(titled)) {
+                uno::Sequence<uno::Sequence<uno::Any>> titles(b.bottom - b.top + 1);
+                for (int r = b.top; r <= b.bottom; ++r) {
+                    uno::Sequence<uno::Any> title(1);
+                    title.getArray()[0] <<= ToOUString(rows.at(r));
+                    titles.getArray()[r - b.top] = title;
+                }
+                Query<sheet::XCellRangeData>(sheet->getCellRangeByPosition(column, b.top, column, b.bottom))
+                    ->setDataArray(titles);
+            }
+            naming.at(index).names->addNewFromTitles(
+                table::CellRangeAddress(sal_Int16(index), column, rows.begin()->first, column + 1, rows.rbegin()->first),
+                sheet::Border_LEFT);
+        } catch (...) {
+            columns->removeByIndex(column, 1);
+            throw;
+        }
+        columns->removeByIndex(column, 1);
+    }
+
     // Writes what waits: the number formats first, then the values, so that
     // each cell has its format before its text as when written one by one.
     void Deliver()
@@ -234,6 +350,7 @@ struct Book {
 // One application object: the connection and the workbooks handed out.
 struct Link {
     std::shared_ptr<OfficeSession> session;
+    const OfficeInstallation* office;
     const OfficeSettings* settings;
     std::vector<std::shared_ptr<Book>> books;
 
@@ -276,6 +393,67 @@ struct SheetState {
         }
         return *nameSet;
     }
+
+    // Where each name this sheet sees (its own, else the workbook's)
+    // points in this sheet, found for all names at once: asked one by one,
+    // a large copy would wait for three requests a cell. Formulas in a
+    // column put at the sheet's far end for a moment (no cell moves) give
+    // each name's row and column, or an error for a name of anything but
+    // cells of this sheet. Nothing when the sheet takes no such column (its
+    // last column is in use, or it is protected): then each name is asked
+    // for on its own.
+    std::map<QString, std::pair<int, int>>* Found()
+    {
+        if (found || !findAll)
+            return found ? &*found : nullptr;
+        findAll = false;
+        std::vector<QString> all(NameSet().begin(), NameSet().end());
+        for (const QString& name : book->NameSet()) {
+            if (!nameSet->count(name))
+                all.push_back(name);
+        }
+        std::map<QString, std::pair<int, int>> cells;
+        if (!all.empty()) {
+            Reference<table::XTableColumns> columns;
+            int last = 0;
+            try {
+                columns = Query<table::XColumnRowRange>(sheet)->getColumns();
+                last = columns->getCount() - 1;
+                columns->insertByIndex(last, 1);
+            } catch (const uno::RuntimeException&) {
+                throw;
+            } catch (const uno::Exception&) {
+                return nullptr;
+            }
+            try {
+                uno::Sequence<uno::Sequence<OUString>> formulas(sal_Int32(all.size()));
+                for (size_t i = 0; i < all.size(); ++i) {
+                    const QString& n = all[i];
+                    const OUString formula =
+                        ToOUString(QStringLiteral("=IF(SHEET(%1)=SHEET();ROW(%1)*100000+COLUMN(%1);-1)").arg(n));
+                    formulas.getArray()[i] = uno::Sequence<OUString>(&formula, 1);
+                }
+                Reference<table::XCellRange> place = sheet->getCellRangeByPosition(last, 0, last, sal_Int32(all.size()) - 1);
+                Query<sheet::XCellRangeFormula>(place)->setFormulaArray(formulas);
+                const uno::Sequence<uno::Sequence<uno::Any>> values = Query<sheet::XCellRangeData>(place)->getDataArray();
+                for (sal_Int32 i = 0; i < values.getLength() && size_t(i) < all.size(); ++i) {
+                    double at = -1;
+                    if (values[i].getLength() == 1 && (values[i][0] >>= at) && at >= 100001) {
+                        const long long code = (long long)(at);
+                        cells[all[size_t(i)]] = {int(code / 100000) - 1, int(code % 100000) - 1};
+                    }
+                }
+            } catch (...) {
+                columns->removeByIndex(last, 1);
+                throw;
+            }
+            columns->removeByIndex(last, 1);
+        }
+        found = std::move(cells);
+        return &*found;
+    }
+    std::optional<std::map<QString, std::pair<int, int>>> found;
+    bool findAll = true;
 };
 
 QString FromCString(const CString& text)
@@ -290,10 +468,15 @@ public:
     CalcRange(std::shared_ptr<SheetState> from, int sheet, int row, int column)
         : m_from(std::move(from)), m_sheet(sheet), m_row(row), m_column(column) {}
 
+    // A plain name (letters, digits and "_") of a cell of the sheet waits
+    // with the values, to be given with the other names of its column at
+    // once; any other is given at once.
     void SetName(const CString& name) override
     {
         const QString text = FromCString(name);
         SheetState& from = *m_from;
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*_[A-Za-z0-9_]*$"));
+        const bool later = m_sheet == from.index && plain.match(text).hasMatch();
         from.link->session->Call(
             [&] {
                 std::set<QString>& known = from.NameSet();
@@ -303,6 +486,15 @@ public:
                     from.names->removeByName(unoName);
                     known.erase(text);
                 }
+                if (from.found)
+                    from.found->erase(text);
+                Book::Naming& naming = from.book->naming[m_sheet];
+                if (later) {
+                    naming.names = from.names;
+                    naming.cells[text] = {m_row, m_column};
+                    return;
+                }
+                naming.cells.erase(text);
                 from.names->addNewByName(unoName,
                                          ToOUString(CellReference(from.book->SheetName(m_sheet), m_column, m_row)),
                                          table::CellAddress(sal_Int16(from.index), 0, 0), 0);
@@ -348,7 +540,18 @@ public:
         if (ParseAddress(text, column, row))
             return std::make_unique<CalcRange>(m_state, m_state->index, row, column);
         SheetState& state = *m_state;
+        // A name given in this copy and still to be made.
+        if (auto naming = state.book->naming.find(state.index); naming != state.book->naming.end()) {
+            if (auto cell = naming->second.cells.find(text); cell != naming->second.cells.end())
+                return std::make_unique<CalcRange>(m_state, state.index, cell->second.first, cell->second.second);
+        }
         return state.link->session->Call([&]() -> std::unique_ptr<SpreadsheetRange> {
+            if (const auto* found = state.Found()) {
+                auto cell = found->find(text);
+                if (cell == found->end())
+                    throw Failure(kOfficeNoName, text);
+                return std::make_unique<CalcRange>(m_state, state.index, cell->second.first, cell->second.second);
+            }
             const OUString name = ToOUString(text);
             if (state.NameSet().count(text)) {
                 if (auto range = Resolve(state.names->getByName(name)))
@@ -422,6 +625,7 @@ public:
             const QString name = QStringLiteral("Sheet%1").arg(number);
             m_sheets->insertNewByName(ToOUString(name), sal_Int16(count));
             Reference<sheet::XSpreadsheet> sheet(m_sheets->getByName(ToOUString(name)), uno::UNO_QUERY_THROW);
+            m_book->added.push_back(sheet);
             return Make(sheet, count, name);
         });
     }
@@ -497,15 +701,27 @@ private:
 class CalcApplication : public SpreadsheetApplication {
 public:
     explicit CalcApplication(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
-    // A workbook made for a copy that ended before it was shown holds
-    // nothing of the user's and could never be seen: it is closed.
+    // A copy that ended before it was shown leaves the user's workbooks as
+    // they were: a workbook made for it holds nothing of the user's and
+    // could never be seen, so it is closed; sheets added for it to a
+    // workbook of the user's are removed again.
     ~CalcApplication() override
     {
+        // A copy asked to stop still tidies up what it added.
+        m_link->session->Resume();
         for (const std::shared_ptr<Book>& book : m_link->books) {
-            if (!book->madeHere || book->shown || m_link->session->Ended())
+            if (book->shown || m_link->session->Ended())
                 continue;
             try {
-                m_link->session->Call([&] { Query<util::XCloseable>(book->document)->close(true); });
+                m_link->session->Call([&] {
+                    if (book->madeHere) {
+                        Query<util::XCloseable>(book->document)->close(true);
+                        return;
+                    }
+                    Reference<sheet::XSpreadsheets> sheets = book->document->getSheets();
+                    for (const Reference<sheet::XSpreadsheet>& sheet : book->added)
+                        sheets->removeByName(Query<container::XNamed>(sheet)->getName());
+                });
             } catch (const CSpreadsheetException&) {
                 // Gone with the connection, or refused: nothing more to do.
             }
@@ -535,16 +751,22 @@ public:
     void SetVisible(bool visible) override
     {
         for (const std::shared_ptr<Book>& book : m_link->books) {
+            book->DeliverNames(*m_link->session);
             m_link->session->Call([&] {
                 book->Deliver();
                 if (!visible)
                     return;
                 book->shown = true;
-                if (!m_link->settings->showsWindows)
+                if (!m_link->settings->showsWindows || !HasWindowPlugin(*m_link->office))
                     return;
                 Reference<frame::XFrame> frame =
                     Query<frame::XModel>(book->document)->getCurrentController()->getFrame();
                 Reference<awt::XWindow> window = frame->getContainerWindow();
+                // An office without a screen (headless, or built without
+                // windows) ends when asked to show one: it keeps the
+                // workbook hidden instead.
+                if (!OnAScreen(window))
+                    return;
                 window->setVisible(true);
                 Reference<awt::XTopWindow> top(window, uno::UNO_QUERY);
                 if (top.is())
@@ -583,6 +805,11 @@ public:
     {
         m_problem.clear();
         m_unanswered = false;
+        m_cancelled = false;
+        {
+            std::lock_guard lock(m_sessionMutex);
+            m_session.reset();
+        }
         try {
             return Application(OfficeSession::Connect(*m_office, m_settings->pipeName, m_settings->callSeconds));
         } catch (const CSpreadsheetException& error) {
@@ -618,24 +845,43 @@ public:
             return nullptr;
         }
 
-        const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (cursor)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        std::unique_ptr<SpreadsheetApplication> application = AwaitOffice(pid);
-        if (cursor)
-            QGuiApplication::restoreOverrideCursor();
-        return application;
+        return AwaitOffice(pid);
     }
 
     std::string Unavailable() const override { return m_problem; }
 
+    void Cancel() override
+    {
+        m_cancelled = true;
+        std::lock_guard lock(m_sessionMutex);
+        if (std::shared_ptr<OfficeSession> session = m_session.lock())
+            session->Cancel();
+    }
+    void Abandon() override
+    {
+        m_cancelled = true;
+        std::lock_guard lock(m_sessionMutex);
+        if (std::shared_ptr<OfficeSession> session = m_session.lock())
+            session->Abandon();
+    }
+
 private:
-    std::unique_ptr<SpreadsheetApplication> Application(std::shared_ptr<OfficeSession> session) const
+    std::unique_ptr<SpreadsheetApplication> Application(std::shared_ptr<OfficeSession> session)
     {
         if (!session)
             return nullptr;
+        // A copy that starts now is not stopped by a request to stop the
+        // one before.
+        session->Resume();
+        {
+            std::lock_guard lock(m_sessionMutex);
+            m_session = session;
+        }
+        if (m_cancelled)
+            session->Cancel();
         auto link = std::make_shared<Link>();
         link->session = std::move(session);
+        link->office = m_office;
         link->settings = m_settings;
         return std::make_unique<CalcApplication>(std::move(link));
     }
@@ -669,6 +915,8 @@ private:
                 m_problem = Failure(kOfficeNotStarted).what();
                 return nullptr;
             }
+            if (m_cancelled)
+                return nullptr;
             QThread::msleep(100);
         }
     }
@@ -677,6 +925,12 @@ private:
     const OfficeSettings* m_settings;
     std::string m_problem;
     bool m_unanswered = false;
+    // The connection of the copy running now, for Cancel and Abandon from
+    // the window's thread. Not kept beyond the copy: a connection that
+    // outlives it would end under a later one (see OfficeSession).
+    std::atomic<bool> m_cancelled{false};
+    std::mutex m_sessionMutex;
+    std::weak_ptr<OfficeSession> m_session;
 };
 
 } // namespace

@@ -53,6 +53,8 @@ namespace {
 // process, as the office's runtime expects.
 Reference<uno::XComponentContext> LocalContext(const OfficeInstallation& office)
 {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     static auto* context = new Reference<uno::XComponentContext>();
     if (!context->is()) {
         const QDir program(office.programDir);
@@ -126,8 +128,12 @@ std::shared_ptr<OfficeSession> OfficeSession::Connect(const OfficeInstallation& 
     CheckPipeOwner(pipeName);
     IgnoreBrokenPipes();
 
-    // The open connections by pipe (main thread only, as every request).
+    // The open connections by pipe. Copies run one at a time, each on a
+    // thread of its own; the tests reach the office from their own thread
+    // between copies.
+    static std::mutex openMutex;
     static std::map<std::string, std::weak_ptr<OfficeSession>> open;
+    std::lock_guard openLock(openMutex);
     if (std::shared_ptr<OfficeSession> session = open[pipeName].lock(); session && !session->Ended()) {
         session->m_callSeconds = callSeconds > 0 ? callSeconds : 1;
         return session;

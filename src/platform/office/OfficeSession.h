@@ -61,6 +61,12 @@ public:
     const Reference<css::frame::XDesktop2>& Desktop() const { return m_desktop; }
     // True once the connection has ended (lost or given up).
     bool Ended() const { return m_ended.load(); }
+    // From any thread: every later request fails with kOfficeCancelled
+    // until Resume.
+    void Cancel() { m_cancelled = true; }
+    void Resume() { m_cancelled = false; }
+    // From any thread: ends the connection; a request waiting fails at once.
+    void Abandon() { End(); }
 
     // Runs requests to the office under the time limit. A lost or expired
     // connection throws its message; any other error of the office throws
@@ -70,6 +76,8 @@ public:
     {
         if (m_ended.load())
             throw EndedFailure();
+        if (m_cancelled.load())
+            throw Failure(kOfficeCancelled);
         Deadline deadline(*this);
         try {
             return requests();
@@ -112,6 +120,7 @@ private:
     int m_depth = 0;
     bool m_stopWatch = false;
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_expired{false};
     std::thread m_watch;
 };
