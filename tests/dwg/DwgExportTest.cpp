@@ -500,8 +500,9 @@ TEST_P(DwgExportEnds, EachIsRefusedWithItsCauseAndLeavesTheFileAsItWas)
     EXPECT_EQ(Entries(fake.Out()), Names{"Site plan.dwg"});
     EXPECT_EQ(Entries(temp.Path()), Names{});
     EXPECT_EQ(host.meter.starts, host.meter.stops);
-    if (!c.noNode && !c.noPackage)
+    if (!c.noNode && !c.noPackage) {
         EXPECT_TRUE(fake.HelperGone());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
