@@ -105,6 +105,15 @@ public:
         }
     }
     void Idle() override { m_meter.Idle(); }
+    // The steps the reader left untaken (it may step fewer times than its
+    // share), so that the export's meter ends full.
+    void Finish()
+    {
+        while (m_steps < kReadBackSteps) {
+            ++m_steps;
+            m_meter.MeterProgress();
+        }
+    }
 
 private:
     cad::ProgressMeter& m_meter;
@@ -126,8 +135,11 @@ bool ReadBackDwg(const QString& path, const QString& shownAs, const DwgReaderSet
     if (meter)
         steps.emplace(*meter);
     try {
-        if (ReadDwg(path, FileBytes(head), reader, cad::Limits{}, steps ? &*steps : nullptr))
+        if (ReadDwg(path, FileBytes(head), reader, cad::Limits{}, steps ? &*steps : nullptr)) {
+            if (steps)
+                steps->Finish();
             return true;
+        }
         problem = FileProblem(FileProblem::Cause::DwgNotReadBack);
     } catch (const cad::ImportError& e) {
         // What the reader said of it, as the open command would say it.
