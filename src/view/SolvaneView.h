@@ -86,6 +86,7 @@ class CViewCommands;
 class CViewOptionCommands;
 class CZoomCommands;
 class IViewSettings;
+class IViewEditor;
 class QMimeData;
 struct CircularDupParams;
 struct TrackRotation;
@@ -560,6 +561,11 @@ private:
 
     // The undo history of this view.
     std::unique_ptr<CUndoHistory> m_undo;
+
+    // The view as its groups of commands see it (commands/ViewEditor.h).
+    class CEditing;
+    static std::unique_ptr<IViewEditor> MakeEditor(CSolvaneView& view);
+    std::unique_ptr<IViewEditor> m_editor;
 
     // The groups of commands, in the order the route offers them a command.
     std::array<CViewCommands*, 13> CommandGroups() const;

@@ -618,7 +618,6 @@ void CSolvaneView::Impl::TrackMarquee(POINT page, bool touch, bool fromArrowTool
 
 // ---- the selection drag -------------------------------------------------------------------------------
 
-
 QImage CSolvaneView::CSelectionOperations::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
 {
     // The objects to draw, back to front as the layer paints them, and the
@@ -1190,12 +1189,6 @@ void CEditCommands::OnSelectNone()
     PushReselectUndo(m_view);
     const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
     m_view.Selecting().DeselectAll();
-}
-
-void CEditCommands::OnUpdateNeedsObjects(CCmdUI* ui)
-{
-    const CLayer* layer = m_view.m_impl->GetActiveLayer();
-    ui->Enable(m_view.m_currentTool != kToolDatumEdit && layer && layer->m_shapes.GetSize() > 0);
 }
 
 // ---- datum editing ----------------------------------------------------------------------------------

@@ -653,7 +653,6 @@ void CEditCommands::OnUpdateEditPasteUnscaled(CCmdUI* ui)
     ui->Enable(!m_view.m_bEditing && m_view.m_modeTool == 0 && (ClipboardHasShapeList() || ClipboardHasPicture()));
 }
 
-
 bool CSolvaneView::CClipboardOperations::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before)
 {
     if (!m_view.m_pDocument || !m_view.m_impl->GetActiveLayer())

@@ -276,7 +276,6 @@ bool CSolvaneView::Impl::GetSelectionDatum(LongPoint& out)
 
 // ---- the command map ----------------------------------------------------------------------------------
 
-
 const CCommandMap& CEditCommands::CommandMap()
 {
     using C = CEditCommands;

@@ -156,16 +156,6 @@ struct CSolvaneView::Impl {
     // The selected objects in stacking order, front first, without locked ones
     // on request.
     void GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const;
-    // ---- printing and the slide show
-    // Print (the whole drawing), Print Special's Active Layer and Slides:
-    // Qt's print dialog over the drawing's own printer settings, then the
-    // pages chosen. False when cancelled or when printing failed (after its
-    // message).
-    bool RunPrintJob(const PrintJob& job);
-    // ---- saved views
-    // Zooms and scrolls to the drawing's view of that index, if it exists;
-    // the redo steps go.
-    void GoToSavedView(int index);
     // The history's snapshots, for the operations of this view that keep
     // one of their own (an import, an edit in place).
     void TakeSnapshot(CMemFile* file);
@@ -230,7 +220,6 @@ struct CSolvaneView::Impl {
     template <class Draw>
     void DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw);
     CLayer* GetActiveLayer() const;
-    void LayoutCommand(BYTE& setting, long hint);
     // Presses.
     void OnLayerButtonPress(POINT client);
     void OnModeToolPress(UINT flags, POINT page);

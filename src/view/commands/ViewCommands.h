@@ -8,10 +8,11 @@
 #include "platform/CmdTarget.h"
 
 class CSolvaneView;
+class IViewEditor;
 
 class CViewCommands : public CCmdTarget {
 public:
-    explicit CViewCommands(CSolvaneView& view) : m_view(view) {}
+    CViewCommands(CSolvaneView& view, IViewEditor& editor) : m_view(view), m_editor(editor) {}
 
     // Update handlers the groups share.
     // Enabled outside the datum tool with a movable selection (Edit, Arrange
@@ -21,6 +22,8 @@ public:
     void OnUpdateNotAvailable(CCmdUI* ui);
     // Enabled with an object selected (Copy and the commands that copy).
     void OnUpdateNeedsSelection(CCmdUI* ui);
+    // Enabled outside the datum tool when the active layer has objects.
+    void OnUpdateNeedsObjects(CCmdUI* ui);
 
 protected:
     // Makes the rotate tool the current one, as choosing any tool does
@@ -28,4 +31,5 @@ protected:
     void ChooseRotateTool();
 
     CSolvaneView& m_view;
+    IViewEditor& m_editor;
 };
