@@ -20,6 +20,7 @@ public:
     IViewSettings* Settings() override { return m_view.m_pSettings; }
     IToolViewServices& Services() override { return m_view; }
     QWidget* Window() override { return &m_view; }
+    CCmdTarget& CommandTarget() override { return m_view; }
     void InvalidateAll() override { m_view.Invalidate(); }
     void UpdateWindow() override { m_view.UpdateWindow(); }
 
@@ -32,6 +33,12 @@ public:
     {
         m_view.m_impl->GetSortedSelection(out, skipLocked);
     }
+    void ApplyFillAttributes(const FillModel& fill, bool parallel) override
+    {
+        m_view.m_impl->ApplyFillAttributes(fill, parallel);
+    }
+    void ShowOpacityBar(int target) override { m_view.m_impl->ShowOpacityBar(target); }
+    void GetCurrentTextParams(TextParams& out, int mask) override { m_view.GetCurrentTextParams(out, mask); }
     bool GetSelectionDatum(LongPoint& out) override { return m_view.m_impl->GetSelectionDatum(out); }
 
     // ---- undo

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CChamferContext;
+class CCmdTarget;
 class CFilletContext;
 class CInplaceEdit;
 class CLayer;
@@ -50,6 +51,9 @@ public:
     virtual IToolViewServices& Services() = 0;
     // The view's window: the parent of the commands' dialogs and menus.
     virtual QWidget* Window() = 0;
+    // The head of the view's command route, for menus whose items run on
+    // this view.
+    virtual CCmdTarget& CommandTarget() = 0;
     // The whole window is drawn again at the next paint.
     virtual void InvalidateAll() = 0;
     // What is out of date in the window is drawn now.
@@ -63,9 +67,19 @@ public:
     // The selected objects in stacking order, front first, without locked
     // ones on request.
     virtual void GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) = 0;
+    // The fill's paint into the unlocked selected objects (parallel: their
+    // band fill), or into the drawing's current fill; records its undo step.
+    virtual void ApplyFillAttributes(const FillModel& fill, bool parallel) = 0;
+    // The opacity slider for the target (CTransparencyBar), set to the
+    // shown percentage and shown beside the cursor.
+    virtual void ShowOpacityBar(int target) = 0;
     // The datum point of the upper-left-most unlocked selected object that
     // is not a dimension text, less the drawing's origin; false when none.
     virtual bool GetSelectionDatum(LongPoint& out) = 0;
+
+    // The text settings the Text commands show and change: the editor's,
+    // the one unlocked selected object's or the drawing's.
+    virtual void GetCurrentTextParams(TextParams& out, int mask) = 0;
 
     // ---- undo
     virtual CUndoHistory& UndoHistory() = 0;
