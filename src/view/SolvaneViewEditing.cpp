@@ -82,6 +82,27 @@ public:
     void RunCommand(UINT id) override { m_view.m_impl->RunCommand(id); }
     void SendCommand(UINT id) override { m_view.OnCmdMsg(id, Code::Command, nullptr); }
     void ResetDuplicateOffset() override { m_view.ResetDuplicateOffset(); }
+    LongPoint DuplicateOffset() const override { return m_view.m_duplicateOffset; }
+    void KeepDuplicateOffset(const LongPoint& offset) override
+    {
+        m_view.m_duplicateOffset = offset;
+        m_view.m_impl->m_duplicateOffsetSet = 1;
+    }
+    LongPoint CursorPoint() const override { return m_view.m_cursorPoint; }
+    bool GetMirrorCopySetting() const override { return m_view.m_impl->GetMirrorCopySetting(); }
+    bool CommitExtend(CPendingUndoScope& pending, const LongRect& before) override
+    {
+        return m_view.m_impl->CommitExtend(pending, before);
+    }
+    void ApplyFillet(int candidate) override { m_view.m_impl->ApplyFillet(candidate); }
+    bool ChooseAttributeParts(AttributeSet& set, bool applyMode) override
+    {
+        return m_view.m_impl->ChooseAttributeParts(set, applyMode);
+    }
+    void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set) override
+    {
+        m_view.m_impl->ApplyAttributeSet(shape, set);
+    }
     int DimChainType() const override { return m_view.m_dimChainType; }
     int& PolygonSides() override { return m_view.m_impl->m_polygonSides; }
     int& StarPoints() override { return m_view.m_impl->m_starPoints; }

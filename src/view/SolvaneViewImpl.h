@@ -169,7 +169,6 @@ struct CSolvaneView::Impl {
     bool GetSelectionDatum(LongPoint& out);
     // Applies a fillet candidate: 553 when the result stays in the document.
     void ApplyFillet(int candidate);
-    void MakeChamferFromContext();
     // The fillet and chamfer picks. A click that gives the pick nothing to
     // take (no candidate arc; no object at all) ends it and is then an
     // ordinary click of the current tool, so that a pick the user lost
@@ -183,11 +182,6 @@ struct CSolvaneView::Impl {
     // The opacity slider for the target, made the first time, set to the
     // shown percentage and shown beside the cursor.
     void ShowOpacityBar(int target);
-    // The rotation Rotate Options asks for, once its pivot is known: Undo
-    // step "Rotate", or with a tied object locked the drawing as before and
-    // message 6118. angle is the typed one, before the direction and the
-    // single object's own rotation are applied.
-    bool ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot);
     // The selection (or with copies, copies of it) mirrored about the line
     // a-b as one undo step "Mirror"; false, the drawing as before, when an
     // object tied to a mirrored one is locked (after message 6118).

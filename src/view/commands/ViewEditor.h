@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class AttributeSet;
 class CChamferContext;
 class CCmdTarget;
 class CFilletContext;
@@ -22,6 +23,7 @@ class CInplaceEdit;
 class CLayer;
 class CMemFile;
 class CMistakeCounter;
+class CPendingUndoScope;
 class CSolvaneDoc;
 class CTrimContext;
 class CUndoHistory;
@@ -125,8 +127,26 @@ public:
     virtual void RunCommand(UINT id) = 0;
     // Runs a command of the view's own route: its map, then its groups.
     virtual void SendCommand(UINT id) = 0;
-    // The Duplicate offset as the grid sets it.
+    // The Duplicate offset: as the grid sets it, or kept (a drag of the
+    // copies made adds its movement to it).
     virtual void ResetDuplicateOffset() = 0;
+    virtual LongPoint DuplicateOffset() const = 0;
+    virtual void KeepDuplicateOffset(const LongPoint& offset) = 0;
+    // The snapped drawing point of the cursor, as last tracked.
+    virtual LongPoint CursorPoint() const = 0;
+    // Whether Mirror makes copies (the program's setting; off without one).
+    virtual bool GetMirrorCopySetting() const = 0;
+    // Extends lines in the pending step: the linked objects follow and the
+    // pages grow; false, the step discarded with its message, when a tied
+    // object is locked or the drawing cannot grow.
+    virtual bool CommitExtend(CPendingUndoScope& pending, const LongRect& before) = 0;
+    // Applies a fillet candidate of the fillet context.
+    virtual void ApplyFillet(int candidate) = 0;
+    // The Attribute Options dialog on the set: which parts Apply Attributes
+    // applies (applyMode: opened to apply them at once). False on Cancel.
+    virtual bool ChooseAttributeParts(AttributeSet& set, bool applyMode) = 0;
+    // Applies the enabled parts of the set to one object.
+    virtual void ApplyAttributeSet(CVQShape* shape, const AttributeSet& set) = 0;
     // How linear dimensions follow each other: 0 Single, 1 Chained, 2
     // Baseline.
     virtual int DimChainType() const = 0;
