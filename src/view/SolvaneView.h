@@ -585,18 +585,4 @@ private:
     std::unique_ptr<CToolCommands> m_toolCommands;
 
     friend class CViewTrackSource;
-    friend class CViewCommands;
-    friend class CEditCommands;
-    friend class CTransformCommands;
-    friend class CArrangeCommands;
-    friend class CAttributeCommands;
-    friend class CTextCommands;
-    friend class CZoomCommands;
-    friend class CViewOptionCommands;
-    friend class CDimensionCommands;
-    friend class CDataCommands;
-    friend class COutputCommands;
-    friend class CSavedViewCommands;
-    friend class CSizeFieldCommands;
-    friend class CToolCommands;
 };

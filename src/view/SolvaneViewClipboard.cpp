@@ -539,17 +539,6 @@ bool CSolvaneView::CClipboardOperations::PasteFromClipboard(bool unscaled, const
 
 // ---- commands ----------------------------------------------------------------------------
 
-void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
-{
-    if (m_view.m_bEditing) {
-        ui->Enable(m_view.m_edit.HasSelection());
-        return;
-    }
-    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0
-               && std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
-                              [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
-}
-
 bool CSolvaneView::CClipboardOperations::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before)
 {
     if (!m_view.m_pDocument || !m_view.m_impl->GetActiveLayer())

@@ -2,15 +2,40 @@
 
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
+#include "dims/VQArea.h"
 #include "document/Layer.h"
+#include "view/InplaceEdit.h"
 #include "view/SelectionOperations.h"
+#include "view/ViewSelection.h"
 #include "view/commands/ViewEditor.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsAreaLabel(const CVQShape* shape)
+{
+    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+}
+
+}  // namespace
 
 void CViewCommands::OnUpdateEditableSelection(CCmdUI* ui)
 {
     // While the fillet candidates wait for their click, nothing that edits
     // the selection runs.
     ui->Enable(m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() != kModeToolFillet && m_editor.Selecting().HasMovableSelection());
+}
+
+void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
+{
+    if (m_editor.IsEditingText()) {
+        ui->Enable(m_editor.InplaceEdit().HasSelection());
+        return;
+    }
+    ui->Enable(m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() == 0
+               && std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(),
+                              [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
 }
 
 void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
