@@ -211,28 +211,35 @@ double ResidentMegabytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The baseline of an import: the file read whole as the import reads it,
+// and its lines found. The count of lines.
+std::size_t ReadAndCountLines(benchmark::State& state, const QString& path)
+{
+    QByteArray bytes;
+    FileProblem problem;
+    const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
+        return ends.size;
+    };
+    if (!ReadWholeFile(path, bytes, problem, whole))
+        state.SkipWithError("the file did not read");
+    std::size_t lines = 0;
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        const void* newline = std::memchr(p, '\n', std::size_t(end - p));
+        if (!newline)
+            break;
+        p = static_cast<const char*>(newline) + 1;
+        ++lines;
+    }
+    return lines;
+}
+
 void BM_ReadBytesAndSplitLines(benchmark::State& state)
 {
     const DxfFile& file = FileOf(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
-        QByteArray bytes;
-        FileProblem problem;
-        const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
-            return ends.size;
-        };
-        if (!ReadWholeFile(file.path, bytes, problem, whole))
-            state.SkipWithError("the file did not read");
-        std::size_t lines = 0;
-        const char* p = bytes.constData();
-        const char* end = p + bytes.size();
-        while (p < end) {
-            const void* newline = std::memchr(p, '\n', std::size_t(end - p));
-            if (!newline)
-                break;
-            p = static_cast<const char*>(newline) + 1;
-            ++lines;
-        }
-        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(ReadAndCountLines(state, file.path));
     }
     state.SetBytesProcessed(state.iterations() * file.size);
 }
@@ -272,24 +279,7 @@ void BM_ReadLayersBytesAndSplitLines(benchmark::State& state)
 {
     const DxfFile& file = LayersFile(int(state.range(0)));
     for (auto _ : state) {
-        QByteArray bytes;
-        FileProblem problem;
-        const auto whole = [](const FileEnds& ends, FileProblem&) -> std::optional<unsigned long long> {
-            return ends.size;
-        };
-        if (!ReadWholeFile(file.path, bytes, problem, whole))
-            state.SkipWithError("the file did not read");
-        std::size_t lines = 0;
-        const char* p = bytes.constData();
-        const char* end = p + bytes.size();
-        while (p < end) {
-            const void* newline = std::memchr(p, '\n', std::size_t(end - p));
-            if (!newline)
-                break;
-            p = static_cast<const char*>(newline) + 1;
-            ++lines;
-        }
-        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(ReadAndCountLines(state, file.path));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -175,7 +176,10 @@ void FillReport(CVQReport& report, int rows)
     }
 }
 
-void BM_CloneReport(benchmark::State& state)
+// Times one spreadsheet command on a report of the benchmark's rows (after
+// the untimed first command, when there is one), each run against the plain
+// copy of the same cells; failed names what the command's failure means.
+void TimeReportCommand(benchmark::State& state, std::optional<int> untimedFirst, int timed, const char* failed)
 {
     if (!g_office) {
         state.SkipWithError("no LibreOffice on PATH");
@@ -190,51 +194,33 @@ void BM_CloneReport(benchmark::State& state)
         g_office->CloseAll();
         plain += PlainSeconds(rows);
         g_office->CloseAll();
+        if (untimedFirst)
+            report.ExportToSpreadsheet(*untimedFirst);
         QElapsedTimer timer;
         timer.start();
-        report.ExportToSpreadsheet(2);
+        report.ExportToSpreadsheet(timed);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         total += seconds;
         if (report.m_linkMode != ReportLinkMode::LinkedAll) {
-            state.SkipWithError("the copy failed");
+            state.SkipWithError(failed);
             break;
         }
     }
     state.counters["x_plain"] = plain > 0 ? total / plain : 0;
     g_office->CloseAll();
 }
+
+// Clone of a report into a new workbook, every cell linked.
+void BM_CloneReport(benchmark::State& state)
+{
+    TimeReportCommand(state, std::nullopt, 2, "the copy failed");
+}
 // Update Link of a linked copy: every cell found again by its name and
 // written, against the same plain copy.
 void BM_UpdateLink(benchmark::State& state)
 {
-    if (!g_office) {
-        state.SkipWithError("no LibreOffice on PATH");
-        return;
-    }
-    const int rows = int(state.range(0));
-    CVQReport report;
-    FillReport(report, rows);
-    double plain = 0;
-    double total = 0;
-    for (auto _ : state) {
-        g_office->CloseAll();
-        plain += PlainSeconds(rows);
-        g_office->CloseAll();
-        report.ExportToSpreadsheet(2);
-        QElapsedTimer timer;
-        timer.start();
-        report.ExportToSpreadsheet(-1);
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        total += seconds;
-        if (report.m_linkMode != ReportLinkMode::LinkedAll) {
-            state.SkipWithError("the update failed");
-            break;
-        }
-    }
-    state.counters["x_plain"] = plain > 0 ? total / plain : 0;
-    g_office->CloseAll();
+    TimeReportCommand(state, 2, -1, "the update failed");
 }
 BENCHMARK(BM_UpdateLink)->Arg(300)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -226,64 +226,6 @@ bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChoos
     });
 }
 
-bool DeclaredImportUnits(const QString& path, double& units, bool& metric)
-{
-    if (QFileInfo(path).suffix().compare(QLatin1String("dxf"), Qt::CaseInsensitive) != 0)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // The header is read pair by pair (a group code line, a value line) up
-    // to its end; a file that is no ASCII DXF, or whose header is far longer
-    // than any real one, declares nothing here.
-    constexpr int kMostPairs = 100000;
-    constexpr qint64 kLongestLine = 4096;
-    bool inHeader = false;
-    bool unitsNext = false;
-    for (int pair = 0; pair < kMostPairs && !file.atEnd(); ++pair) {
-        bool ok = false;
-        const int code = file.readLine(kLongestLine).trimmed().toInt(&ok);
-        const QByteArray value = file.readLine(kLongestLine).trimmed();
-        if (!ok)
-            return false;
-        if (unitsNext) {
-            if (code != 70)
-                return false;
-            const int declared = value.toInt(&ok);
-            if (!ok)
-                return false;
-            // Drawing units per foot (English) or per metre (metric).
-            struct Unit {
-                int code;
-                double count;
-                bool metric;
-            };
-            static constexpr Unit kUnits[] = {
-                {1, 12.0, false},     {2, 1.0, false},     {3, 1.0 / 5280.0, false}, {8, 12e6, false},
-                {9, 12000.0, false},  {10, 1.0 / 3.0, false}, {4, 1000.0, true},    {5, 100.0, true},
-                {6, 1.0, true},       {7, 0.001, true},    {11, 1e10, true},         {12, 1e9, true},
-                {13, 1e6, true},      {14, 10.0, true},    {15, 0.1, true},          {16, 0.01, true},
-            };
-            for (const Unit& u : kUnits) {
-                if (u.code == declared) {
-                    units = u.count;
-                    metric = u.metric;
-                    return true;
-                }
-            }
-            return false;
-        }
-        if (code == 0 && (value == "ENDSEC" || value == "EOF") && inHeader)
-            return false;
-        if (code == 2 && value == "HEADER")
-            inHeader = true;
-        else if (code == 2 && !inHeader)
-            return false;   // another section first: no header to read
-        unitsNext = inHeader && code == 9 && value == "$INSUNITS";
-    }
-    return false;
-}
-
 void FinishDrawingImport(CSolvaneDoc& document)
 {
     // The layer to draw on: "0" when it holds objects, else the first that

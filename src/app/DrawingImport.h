@@ -41,13 +41,6 @@ using LayerChooser = std::function<int(const CSolvaneDoc& source)>;
 // name, greyed while another layer is active. False when nothing was added.
 bool LoadLayerFromFile(CSolvaneView& view, const QString& path, const LayerChooser& choose);
 
-// The unit of length a DXF file declares in its header ($INSUNITS), as the
-// DWG Units dialog counts it: drawing units per foot for the English units,
-// per metre for the metric ones. False when the file declares none that
-// converts, or when its header cannot be looked at before the import (a
-// binary DXF, a DWG).
-bool DeclaredImportUnits(const QString& path, double& units, bool& metric);
-
 // After a DWG or DXF drawing was imported into a new drawing: the active
 // layer is one its author drew on ("0" when it has objects, else the first
 // layer that has), and each window of the drawing shows the drawing, scrolled

@@ -92,13 +92,13 @@ DrawingReaders DefaultDrawingReaders()
         return CheckDwgReadable(path, FindDwgReader(), problem);
     };
     readers.askImportUnits = AskImportUnits;
-    readers.importDWG = [](CSolvaneDoc& document, const QString& path, double units, bool metric,
+    readers.importDWG = [](CSolvaneDoc& document, const QString& path, const DrawingReaders::UnitsQuestion& askUnits,
                            FileProblem& problem) {
         constexpr UINT kReadingDxf = 1007;
         constexpr UINT kReadingDwg = 1166;
         const bool dwg = QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
         CHostAppServicesEx host(dwg ? kReadingDwg : kReadingDxf);
-        return ImportDWG(document, path, units, metric, host, problem);
+        return ImportDWG(document, path, 0.0, false, host, problem, nullptr, askUnits);
     };
     // The document's own open processing, with the application's defaults
     // when there is an application.

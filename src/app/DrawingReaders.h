@@ -21,8 +21,11 @@ struct DrawingReaders {
     // on the way in is the unit the file declares, which the dialog proposes.
     std::function<bool(CSolvaneDoc&, double& units, bool& metric)> askImportUnits;
     // The import: 1 done, 0 failed (with the cause in problem, as far as it
-    // is known), -1 abandoned (nothing to report).
-    std::function<int(CSolvaneDoc&, const QString& path, double units, bool metric, FileProblem& problem)>
+    // is known), -1 abandoned (nothing to report). It asks the units with
+    // askUnits once the file is read, proposing the unit the file declares
+    // (a count of 0 when it declares none); false there abandons it.
+    using UnitsQuestion = std::function<bool(double& units, bool& metric)>;
+    std::function<int(CSolvaneDoc&, const QString& path, const UnitsQuestion& askUnits, FileProblem& problem)>
         importDWG;
     // Whether the import reads a file of this name; a file it does not read
     // fails before any dialog, saying its type cannot be opened yet. Empty:

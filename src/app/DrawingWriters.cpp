@@ -1,11 +1,13 @@
 #include "app/DrawingWriters.h"
 
 #include "app/DrawingPictures.h"
+#include "app/HostAppServicesEx.h"
 #include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/classic/S55File.h"
 #include "formats/dxf/DxfWriter.h"
+#include "formats/dxf/OpenDWGio.h"
 #include "formats/vq60/VQ60File.h"
 #include "formats/vqd/VqdFile.h"
 #include "platform/AtomicSave.h"
@@ -34,6 +36,12 @@ DrawingWriters DefaultDrawingWriters()
     out.Of(SaveKind::Stationery) = WriteStationeryFile;
     out.Of(SaveKind::DXF) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {
         return WriteDXFFile(doc, path, problem);
+    };
+    // DWG through our DXF writer and the DWG writer's helper, with the
+    // progress dialog "Writing DWG File".
+    out.Of(SaveKind::DWG) = [](CSolvaneDoc& doc, const QString& path, FileProblem& problem) {
+        COutHostAppServicesEx host;
+        return ExportDWG(doc, path, host, problem);
     };
     out.Of(SaveKind::Bitmap) = SaveDrawingAsBitmap;
     return out;

@@ -31,8 +31,8 @@ struct DrawingWriters {
     Writer& Of(SaveKind kind) { return writers[size_t(kind)]; }
 };
 
-// The writers the program has: .s55, .vq60 and .vqd drawings, .sls stationery, DXF and
-// the Windows bitmap of the drawing.
+// The writers the program has: .s55, .vq60 and .vqd drawings, .sls stationery, DXF, DWG
+// and the Windows bitmap of the drawing.
 DrawingWriters DefaultDrawingWriters();
 
 // Stationery: the drawing's palette-index colours made plain colours, then

@@ -47,3 +47,11 @@ public:
 private:
     CProgressMeter m_meter;
 };
+
+// What the DWG export asks of the user: its progress meter, captioned
+// "Writing DWG File".
+class COutHostAppServicesEx : public CHostAppServicesEx {
+public:
+    static constexpr UINT kCaption = 1165;
+    COutHostAppServicesEx() : CHostAppServicesEx(kCaption) {}
+};

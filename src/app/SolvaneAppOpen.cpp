@@ -183,22 +183,15 @@ CDocument* CSolvaneApp::OpenByExtension(const QString& fullPath, CDocTemplate* b
         CSolvaneDoc* document = NewDrawing();
         if (!document)
             return nullptr;
-        // The units dialog proposes the unit the file declares, when it
-        // declares one.
-        double units = 0.0;
-        bool metric = false;
-        if (!DeclaredImportUnits(fullPath, units, metric)) {
-            units = 0.0;
-            metric = false;
-        }
         // Without the import the file fails: its type cannot be opened yet.
+        // The units dialog comes once the file is read, proposing the unit
+        // its header declares.
         int result = 0;
         problem = FileProblem(FileProblem::Cause::TypeNotSupported);
         if (r.askImportUnits && r.importDWG) {
             problem = FileProblem();
-            result = -1;
-            if (r.askImportUnits(*document, units, metric))
-                result = r.importDWG(*document, fullPath, units, metric, problem);
+            const auto ask = [&](double& units, bool& metric) { return r.askImportUnits(*document, units, metric); };
+            result = r.importDWG(*document, fullPath, ask, problem);
         }
         if (result == 1) {
             FinishDrawingImport(*document);

@@ -42,9 +42,7 @@ std::vector<CSolvaneApp::SaveAsType> CSolvaneApp::SaveAsTypes() const
         const qsizetype at = qsizetype(kind) * 2;
         if (at + 1 >= fields.size())
             break;
-        // No DWG export until there is one that works: its type is never
-        // offered.
-        if (SaveKind(kind) == SaveKind::DWG || !m_writers.Of(SaveKind(kind)))
+        if (!m_writers.Of(SaveKind(kind)))
             continue;
         out.push_back(SaveAsType{fields[at], fields[at + 1], SaveKind(kind)});
     }
@@ -150,7 +148,9 @@ bool CSolvaneApp::WriteDrawing(CSolvaneDoc& document, SaveKind kind, const QStri
         written = writer(document, path, problem);
     }
     if (!written) {
-        ShowFileFailure(FileAction::Save, path, problem);
+        // The user's Cancel in the writer's progress dialog needs no word.
+        if (problem.m_cause != FileProblem::Cause::Cancelled)
+            ShowFileFailure(FileAction::Save, path, problem);
         return false;
     }
     switch (kind) {

@@ -53,6 +53,11 @@ constexpr UINT kDwgUnknownVersion = 62546;
 constexpr UINT kDwgBadOutput = 62547;
 constexpr UINT kDwgTooOld = 62548;
 constexpr UINT kDwgOutputTooLarge = 62549;
+constexpr UINT kDwgNodeMissingToSave = 62550;
+constexpr UINT kDwgWriterMissing = 62551;
+constexpr UINT kDwgWriterFailed = 62552;
+constexpr UINT kDwgWriterTimedOut = 62553;
+constexpr UINT kDwgNotReadBack = 62554;
 
 QString DisplayName(const QString& path)
 {
@@ -182,7 +187,17 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
         extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;
     case FileProblem::Cause::DwgNodeMissing:
-        id = kDwgNodeMissing;
+        id = open ? kDwgNodeMissing : kDwgNodeMissingToSave;
+        break;
+    case FileProblem::Cause::DwgWriterMissing:
+    case FileProblem::Cause::DwgWriterFailed:
+    case FileProblem::Cause::DwgNotReadBack:
+        id = problem.m_cause == FileProblem::Cause::DwgWriterMissing  ? kDwgWriterMissing
+             : problem.m_cause == FileProblem::Cause::DwgWriterFailed ? kDwgWriterFailed
+                                                                      : kDwgNotReadBack;
+        extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
+        break;
+    case FileProblem::Cause::Cancelled:
         break;
     case FileProblem::Cause::DwgReaderMissing:
     case FileProblem::Cause::DwgProtected:
@@ -211,6 +226,8 @@ QString FileProblemText(FileAction action, const QString& path, const FileProble
             if (t.cause == problem.m_cause)
                 id = t.id;
         }
+        if (problem.m_cause == FileProblem::Cause::DwgTimedOut && !open)
+            id = kDwgWriterTimedOut;
         if (problem.m_cause != FileProblem::Cause::DwgProtected)
             extra = QString::fromUtf8(problem.m_kind.data(), qsizetype(problem.m_kind.size()));
         break;

@@ -56,6 +56,13 @@ struct FileProblem {
         DwgBadOutput,        // what the reader handed over does not read (m_kind: the line)
         DwgTooOld,           // a version older than the reader takes (m_kind: the version)
         DwgOutputTooLarge,   // the reader handed over more than m_kind megabytes
+        // DWG drawings, written by a helper program (DwgNodeMissing and
+        // DwgTimedOut serve the writer too).
+        DwgWriterMissing,    // the DWG writer is not installed (m_kind: its folder)
+        DwgWriterFailed,     // the writer refused the drawing or broke down (m_kind: its words)
+        DwgNotReadBack,      // what the writer wrote does not read back (m_kind: what the reader said)
+        // The user stopped the work from its progress dialog: nothing is said.
+        Cancelled,
     };
 
     FileProblem() = default;

@@ -46,7 +46,13 @@ DrawingReaders FakeReaders(ReaderScript& s)
         metric = false;
         return s.unitsConfirmed;
     };
-    r.importDWG = [&s](CSolvaneDoc&, const QString&, double units, bool, FileProblem& problem) {
+    r.importDWG = [&s](CSolvaneDoc&, const QString&, const DrawingReaders::UnitsQuestion& askUnits,
+                       FileProblem& problem) {
+        // As the import does: the units are asked once the file is read.
+        double units = 0.0;
+        bool metric = false;
+        if (!askUnits(units, metric))
+            return -1;
         Note(s, "importDWG");
         EXPECT_EQ(units, 12.0);
         if (s.importResult == 0)

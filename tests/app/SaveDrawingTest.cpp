@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/ChildFrame.h"
+#include "app/ProgressDlg.h"
 #include "app/LayerDoc.h"
 #include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
@@ -27,8 +28,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
+#include <csignal>
 
 #include <unistd.h>
 
@@ -189,20 +194,27 @@ TEST_F(SaveDrawing, TheTypeTableOffersOnlyTheWritersThereAre)
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
         kinds.push_back(t.kind);
     EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::VQD, SaveKind::Stationery,
-                                            SaveKind::DXF, SaveKind::Bitmap}));
+                                            SaveKind::DXF, SaveKind::DWG, SaveKind::Bitmap}));
+    EXPECT_EQ(m_app->SaveAsTypes()[5].name, "DWG file (*.dwg)");
+    EXPECT_EQ(m_app->SaveAsTypes()[5].pattern, "*.dwg");
 
-    // A writer that joins is offered in its place in the table; DWG export
-    // never is, while there is none that works.
+    // A writer that is gone is not offered; one that joins is offered in
+    // its place in the table.
     m_app->m_writers.Of(SaveKind::VQD) = {};
     m_app->m_writers.Of(SaveKind::DXF) = {};
+    m_app->m_writers.Of(SaveKind::DWG) = {};
     m_app->m_writers.Of(SaveKind::Bitmap) = {};
     m_app->m_writers.Of(SaveKind::VQ60) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
-    m_app->m_writers.Of(SaveKind::DWG) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
     kinds.clear();
     for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
         kinds.push_back(t.kind);
     EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::Stationery}));
     EXPECT_EQ(m_app->SaveAsTypes()[1].pattern, "*.vq60");
+    m_app->m_writers.Of(SaveKind::DWG) = [](CSolvaneDoc&, const QString&, FileProblem&) { return true; };
+    kinds.clear();
+    for (const CSolvaneApp::SaveAsType& t : m_app->SaveAsTypes())
+        kinds.push_back(t.kind);
+    EXPECT_EQ(kinds, (std::vector<SaveKind>{SaveKind::S55, SaveKind::VQ60, SaveKind::Stationery, SaveKind::DWG}));
 }
 
 // Save As a Windows bitmap writes the picture of the drawing and leaves the
@@ -285,7 +297,7 @@ TEST_F(SaveDrawing, SaveAndReopenRoundTripsForEachWriter)
         Run(kCmdFileSave);
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.proposed, untitled + ".s55");
-        EXPECT_EQ(seen.types.size(), 6);   // .s55, .vq60, .vqd, .sls, .dxf and .bmp
+        EXPECT_EQ(seen.types.size(), 7);   // .s55, .vq60, .vqd, .sls, .dxf, .dwg and .bmp
         EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_FALSE(doc->IsModified());
@@ -404,6 +416,151 @@ TEST_F(SaveDrawing, ASaveIntoAReadOnlyFolderLeavesTheOldFileAsItWas)
     ASSERT_EQ(m_messages.texts.size(), 1u);
     EXPECT_EQ(m_messages.FirstLines()[0], LoadQString(61698));
     EXPECT_TRUE(m_messages.texts[0].contains("plan.s55"));
+}
+
+// A stand-in for the DWG writer's helper and the reader that reads its DWG
+// back, found where the program looks for them (SOLVANE_NODE,
+// SOLVANE_DWG_READER) for the length of a test: a folder with the scripts'
+// names and the packages' manifests, and a "node" that is a shell script of
+// the test's ($4 is the DWG it writes; as the reader it hands over a
+// drawing without objects).
+class FakeDwgWriter {
+public:
+    explicit FakeDwgWriter(const QByteArray& body)
+        : m_node(qgetenv("SOLVANE_NODE")), m_folder(qgetenv("SOLVANE_DWG_READER"))
+    {
+        QDir dir(m_dir.path());
+        dir.mkpath("tools/node_modules/@node-projects/acad-ts");
+        dir.mkpath("tools/node_modules/@mlightcad/libredwg-web");
+        WriteFile(dir.filePath("tools/dxf2dwg.mjs"), "// stands in for the script\n");
+        WriteFile(dir.filePath("tools/dwg2dxf.mjs"), "// stands in for the script\n");
+        WriteFile(dir.filePath("tools/node_modules/@node-projects/acad-ts/package.json"), "{}\n");
+        WriteFile(dir.filePath("tools/node_modules/@mlightcad/libredwg-web/package.json"), "{}\n");
+        const QString node = dir.filePath("node");
+        WriteFile(node, "#!/bin/sh\ncase \"$2\" in\n*dwg2dxf.mjs)\n"
+                        "printf '0\\nSECTION\\n2\\nENTITIES\\n0\\nENDSEC\\n0\\nEOF\\n'\n;;\n*)\necho $$ > \""
+                            + dir.filePath("pid").toUtf8() + "\"\n" + body + "\n;;\nesac\n");
+        QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("SOLVANE_NODE", node.toUtf8());
+        qputenv("SOLVANE_DWG_READER", dir.filePath("tools").toUtf8());
+    }
+    ~FakeDwgWriter()
+    {
+        Restore("SOLVANE_NODE", m_node);
+        Restore("SOLVANE_DWG_READER", m_folder);
+    }
+    FakeDwgWriter(const FakeDwgWriter&) = delete;
+    FakeDwgWriter& operator=(const FakeDwgWriter&) = delete;
+
+    // Whether the helper has started.
+    bool Started() const { return !ReadAll(QDir(m_dir.path()).filePath("pid")).trimmed().isEmpty(); }
+    // Whether the helper ran and has ended, reaped.
+    bool RanAndGone() const
+    {
+        const pid_t pid = pid_t(ReadAll(QDir(m_dir.path()).filePath("pid")).trimmed().toLongLong());
+        return pid > 0 && kill(pid, 0) == -1 && errno == ESRCH;
+    }
+
+private:
+    static void Restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QTemporaryDir m_dir;
+    QByteArray m_node;
+    QByteArray m_folder;
+};
+
+// Save As DWG writes the file through the helper, ".dwg" added to a name
+// without any '.', and a name that holds one kept as it is; the drawing
+// keeps its name, its title and its modified mark, and joins no recent
+// files.
+TEST_F(SaveDrawing, SaveAsDwgWritesTheFileAndLeavesTheDrawingAsItWas)
+{
+    const FakeDwgWriter fake("printf 'AC1027' > \"$4\"; head -c 200 /dev/zero >> \"$4\"");
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    const QString title = doc->GetTitle();
+    for (const char* name : {"plan", "plan.b"}) {
+        SCOPED_TRACE(name);
+        DialogSeen seen;
+        AnswerSaveDialog(seen, Choose(m_dir.filePath(name), "*.dwg"));
+        Run(kCmdFileSaveAs);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.types.filter("DWG file (*.dwg)").size(), 1) << seen.types.join(", ").toStdString();
+        EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+        EXPECT_TRUE(fake.RanAndGone());
+        EXPECT_EQ(doc->GetTitle(), title);
+        EXPECT_TRUE(doc->GetPathName().isEmpty());
+        EXPECT_TRUE(doc->IsModified());
+    }
+    EXPECT_EQ(ReadAll(m_dir.filePath("plan.dwg")), "AC1027" + QByteArray(200, '\0'));
+    EXPECT_EQ(ReadAll(m_dir.filePath("plan.b")), "AC1027" + QByteArray(200, '\0'));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"plan.b", "plan.dwg"}));
+    EXPECT_FALSE(m_app->GetRecentFileList().Paths().contains(m_dir.filePath("plan.dwg")));
+}
+
+// Cancel in the progress dialog "Writing DWG File" while the helper writes:
+// the helper is stopped, nothing is said or written, and the drawing stays
+// open as it was.
+TEST_F(SaveDrawing, CancelWhileWritingDwgLeavesTheDrawingOpenAndUnchanged)
+{
+    const FakeDwgWriter fake("printf 'AC1027 half' > \"$4\"\nexec sleep 30");
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    const int shapes = ShapeCount(*doc);
+    QStringList captions;
+    QTimer cancel;
+    // Once the helper writes.
+    QObject::connect(&cancel, &QTimer::timeout, [&captions, &fake] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<CProgressDlg*>(w);
+            if (progress && progress->isVisible() && fake.Started()) {
+                captions << progress->windowTitle();
+                progress->CancelButton()->click();
+            }
+        }
+    });
+    cancel.start(20);
+    DialogSeen seen;
+    AnswerSaveDialog(seen, Choose(m_dir.filePath("plan"), "*.dwg"));
+    Run(kCmdFileSaveAs);
+    cancel.stop();
+    ASSERT_TRUE(seen.shown);
+    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_EQ(captions.front(), "Writing DWG File");
+    EXPECT_TRUE(m_messages.texts.empty()) << m_messages.texts.front().toStdString();
+    EXPECT_TRUE(fake.RanAndGone());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const std::vector<CDocument*>& open = m_app->GetDrawingTemplate()->GetDocuments();
+    EXPECT_NE(std::find(open.begin(), open.end(), doc), open.end());
+    EXPECT_EQ(ShapeCount(*doc), shapes);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+}
+
+// A failed DWG export says why, in the writer's own words, and leaves the
+// file the user chose to replace as it was.
+TEST_F(SaveDrawing, AFailedDwgExportSaysWhyAndKeepsTheFile)
+{
+    const FakeDwgWriter fake("echo 'the DWG writer failed on the drawing: Entry ISO-25 not found' >&2\nexit 2");
+    const QString path = WriteFile(m_dir.filePath("plan.dwg"), QByteArray("the older drawing"));
+    CSolvaneDoc* doc = NewDrawingWithObjects();
+    ASSERT_NE(doc, nullptr);
+    DialogSeen seen;
+    m_messages.answers = {IDYES};   // replace plan.dwg
+    AnswerSaveDialog(seen, Choose(path, "*.dwg"));
+    Run(kCmdFileSaveAs);
+    ASSERT_TRUE(seen.shown);
+    ASSERT_EQ(m_messages.texts.size(), 2u);
+    EXPECT_EQ(m_messages.texts[1], "Failed to save document.\nThe DWG writer failed on \"plan.dwg\": the DWG writer "
+                                   "failed on the drawing: Entry ISO-25 not found");
+    EXPECT_EQ(ReadAll(path), QByteArray("the older drawing"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.dwg"});
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // Writing fails midway (text, which the .s55 format cannot hold): Save As

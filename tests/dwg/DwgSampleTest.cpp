@@ -536,6 +536,48 @@ TEST(DwgSampleValues, KindsTheConverterLeavesOutAreReported)
     }
 }
 
+// The units are asked once the DWG is read, proposing the unit its header
+// declares: 2010_gh209_1.dwg is drawn in metres. The answer sizes the
+// drawing, and cancelling the question leaves nothing made.
+TEST(DwgSampleValues, TheUnitsQuestionProposesTheUnitTheDrawingDeclares)
+{
+    REQUIRE_DWG_READER();
+    SetInterfaceLanguage(UiLanguage::English);
+    ASSERT_EQ(ReadSample("2010_gh209_1.dwg")->insUnits, 6);
+    const auto import = [](double answer, bool confirm, double& proposed, bool& proposedMetric, LongRect& extents) {
+        CSolvaneDoc doc;
+        NewFittingDrawing(doc);
+        ScriptedImportHost host;
+        FileProblem problem;
+        const auto ask = [&](double& units, bool& metric) {
+            proposed = units;
+            proposedMetric = metric;
+            units = answer;
+            metric = true;
+            return confirm;
+        };
+        const int result =
+            ImportDWG(doc, SamplePath("2010_gh209_1.dwg"), 1000.0, true, host, problem, Installed(), ask);
+        doc.GetExtents(extents, false);
+        EXPECT_EQ(host.meter.starts, host.meter.stops);
+        return result;
+    };
+    double proposed = -1.0;
+    bool metric = false;
+    LongRect inMetres;
+    ASSERT_EQ(import(1.0, true, proposed, metric, inMetres), 1);
+    EXPECT_EQ(proposed, 1.0);
+    EXPECT_TRUE(metric);
+    LongRect inMillimetres;
+    ASSERT_EQ(import(1000.0, true, proposed, metric, inMillimetres), 1);
+    // A drawing unit taken for a millimetre makes another drawing (the
+    // scale chosen to fit it keeps the two from a plain ratio).
+    EXPECT_NE(inMetres.right - inMetres.left, inMillimetres.right - inMillimetres.left);
+    LongRect none;
+    EXPECT_EQ(import(1.0, false, proposed, metric, none), -1);
+    EXPECT_GT(none.left, none.right);
+}
+
 // A multiple insert, which the reader's converter leaves out, keeps its
 // block, place and grid.
 TEST(DwgSampleValues, AMultipleInsertKeepsItsGrid)

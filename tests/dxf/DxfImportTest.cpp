@@ -591,6 +591,47 @@ TEST_F(DxfImport, CancelOnTheMeterAbandonsWithNothingPlaced)
     EXPECT_EQ(host.meter.stops, 1);
 }
 
+// With a units question, the units are asked once the drawing is read,
+// the unit its header declares proposed (0 when none converts), and the
+// answer is the one the drawing is made in.
+TEST_F(DxfImport, TheUnitsAreAskedOnceTheDrawingIsRead)
+{
+    struct Case {
+        int declared;
+        double proposed;
+        bool metric;
+    };
+    for (const Case c : {Case{6, 1.0, true}, Case{1, 12.0, false}, Case{0, 0.0, false}, Case{42, 0.0, false}}) {
+        SCOPED_TRACE(c.declared);
+        CSolvaneDoc fresh;
+        NewImportDrawing(fresh);
+        DbBuilder b;
+        b.db->insUnits = c.declared;
+        b.Line({0, 0, 0}, {2, 0, 0});
+        bool read = false;
+        double proposed = -1.0;
+        bool metric = !c.metric;
+        const auto ask = [&](double& units, bool& isMetric) {
+            EXPECT_TRUE(read);
+            proposed = units;
+            metric = isMetric;
+            units = 1.0;
+            isMetric = true;
+            return true;
+        };
+        ScriptedImportHost scripted;
+        FileProblem p;
+        const auto reader = [&](cad::ProgressMeter&) {
+            read = true;
+            return std::move(b.db);
+        };
+        ASSERT_EQ(ImportDWG(fresh, reader, 1000.0, true, scripted, p, ask), 1);
+        EXPECT_EQ(proposed, c.proposed);
+        EXPECT_EQ(metric, c.metric);
+        EXPECT_EQ(scripted.meter.starts, scripted.meter.stops);
+    }
+}
+
 TEST_F(DxfImport, RefusedFilesFailWithTheirCause)
 {
     const auto refuse = [this](cad::ImportError::Cause cause, std::string detail) {

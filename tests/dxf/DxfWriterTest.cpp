@@ -582,6 +582,9 @@ TEST_F(DxfWriterTest, StringsAreWrittenInTheDeclaredCodePage)
         {CodePage::Japanese, "\xE5\x9B\xB3\xE9\x9D\xA2", "\x82\xA0\x90\xA1\x96\x40", "ANSI_932", "\x90\x7D\x96\xCA"},
         // A Japanese layer name in a Western file: escaped, not lost.
         {CodePage::Western, "\xE5\x9B\xB3\xE9\x9D\xA2", "x", "ANSI_1252", "\\U+56F3\\U+9762"},
+        // An accented layer name in a Japanese file: escaped, not written as
+        // the plain letter the code page would take for it.
+        {CodePage::Japanese, "W\xC3\xA4nde", "x", "ANSI_932", "W\\U+00E4nde"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.declared);

@@ -749,8 +749,12 @@ CString DxfLayerName(const CString& utf8)
                                 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
                                 : char32_t(text.at(i).unicode());
         const qsizetype units = ch > 0xFFFF ? 2 : 1;
-        const std::string bytes = CodePage::FromQString(text.mid(i, units), codePage);
-        if (ch != U'?' && bytes == "?") {
+        const QString character = text.mid(i, units);
+        const std::string bytes = CodePage::FromQString(character, codePage);
+        // A character the code page holds only as a likeness ("\u00e4" as "a"
+        // under 932) or not at all ('?') is written as its escape, so that
+        // the name reads back as it is.
+        if (CodePage::ToQString(bytes, codePage) != character) {
             char escape[16];
             std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(ch));
             out += escape;

@@ -221,13 +221,42 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
     bool read_ = false;
     try {
         cad::ProgressMeter& meter = m_host.ProgressMeter();
-        // Reading steps the meter 100 times, converting another 100.
-        meter.SetLimit(200);
-        MeterRun run(meter);
-        const std::unique_ptr<cad::Database> db = read(meter);
-        read_ = db != nullptr;
-        if (db)
-            ConvertDatabase(*db);
+        std::unique_ptr<cad::Database> db;
+        if (!m_askUnits) {
+            // Reading steps the meter 100 times, converting another 100.
+            meter.SetLimit(200);
+            MeterRun run(meter);
+            db = read(meter);
+            read_ = db != nullptr;
+            if (db)
+                ConvertDatabase(*db);
+        } else {
+            // The units are asked between reading and converting, each with
+            // a meter of its own, so that no question stands over a meter.
+            {
+                meter.SetLimit(100);
+                MeterRun run(meter);
+                db = read(meter);
+            }
+            read_ = db != nullptr;
+            if (db) {
+                double units = 0.0;
+                bool metric = false;
+                if (!DeclaredUnitSize(db->insUnits, units, metric)) {
+                    units = 0.0;
+                    metric = false;
+                }
+                if (!m_askUnits(units, metric)) {
+                    m_abort = true;
+                } else {
+                    m_unitSize = units;
+                    m_bMetric = metric ? 1 : 0;
+                    meter.SetLimit(100);
+                    MeterRun run(meter);
+                    ConvertDatabase(*db);
+                }
+            }
+        }
     } catch (const cad::ImportError& e) {
         problem = FileProblemOfImport(e);
         DiscardTargets();
@@ -780,8 +809,31 @@ void COpenDWGio::ReportUnsupported(const QString& kind)
     }
 }
 
+bool DeclaredUnitSize(int insUnits, double& units, bool& metric)
+{
+    struct Unit {
+        int code;
+        double count;
+        bool metric;
+    };
+    static constexpr Unit kUnits[] = {
+        {1, 12.0, false},    {2, 1.0, false},       {3, 1.0 / 5280.0, false}, {8, 12e6, false},
+        {9, 12000.0, false}, {10, 1.0 / 3.0, false}, {4, 1000.0, true},        {5, 100.0, true},
+        {6, 1.0, true},      {7, 0.001, true},      {11, 1e10, true},         {12, 1e9, true},
+        {13, 1e6, true},     {14, 10.0, true},      {15, 0.1, true},          {16, 0.01, true},
+    };
+    for (const Unit& u : kUnits) {
+        if (u.code == insUnits) {
+            units = u.count;
+            metric = u.metric;
+            return true;
+        }
+    }
+    return false;
+}
+
 int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem, const DwgReaderSetup* dwgReader)
+              FileProblem& problem, const DwgReaderSetup* dwgReader, const COpenDWGio::UnitsQuestion& askUnits)
 {
     if (IsDwgPath(path)) {
         // The first bytes say whether it is a DWG the reader can take; the
@@ -796,7 +848,7 @@ int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metri
         return ImportDWG(
             doc,
             [&](cad::ProgressMeter& meter) { return ReadDwg(path, FileBytes(head), setup, cad::Limits{}, &meter); },
-            unitSize, metric, host, problem);
+            unitSize, metric, host, problem, askUnits);
     }
     QByteArray bytes;
     // A DXF file is read whole: nothing in its first or last bytes tells
@@ -808,15 +860,16 @@ int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metri
         return 0;
     return ImportDWG(
         doc, [&bytes](cad::ProgressMeter& meter) { return ReadDxf(FileBytes(bytes), cad::Limits{}, &meter); },
-        unitSize, metric, host, problem);
+        unitSize, metric, host, problem, askUnits);
 }
 
 int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double unitSize, bool metric,
-              DwgImportHost& host, FileProblem& problem)
+              DwgImportHost& host, FileProblem& problem, const COpenDWGio::UnitsQuestion& askUnits)
 {
     COpenDWGio io(doc, host);
     io.m_unitSize = unitSize;
     io.m_bMetric = metric ? 1 : 0;
+    io.m_askUnits = askUnits;
     if (!io.Import(read, problem))
         return io.IsAborted() ? -1 : 0;
 

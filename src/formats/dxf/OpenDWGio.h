@@ -34,6 +34,7 @@ class CVQShape;
 class DwgImportHost;
 struct CStyledTextStyle;
 struct DwgReaderSetup;
+struct DwgWriterSetup;
 struct LOGFONTA;
 
 // The colour of a colour index: red in the low byte, then green and blue.
@@ -82,6 +83,22 @@ public:
     // 100 times.
     using DatabaseReader = std::function<std::unique_ptr<cad::Database>(cad::ProgressMeter& meter)>;
     bool Import(const DatabaseReader& read, FileProblem& problem);
+
+    // Asked once the drawing is read and before anything of it is made, with
+    // the unit its header declares proposed (units 0 when it declares none
+    // that converts); sets the unit size and the metric flag, false
+    // abandons the import. Empty: m_unitSize and m_bMetric stand.
+    using UnitsQuestion = std::function<bool(double& units, bool& metric)>;
+    UnitsQuestion m_askUnits;
+
+    // Writes the drawing as a DWG file of the 2013 form at path: our DXF
+    // writer writes it into a temporary file, the DWG writer's helper
+    // (setup) makes the DWG of it in a temporary file beside path, which
+    // then takes path's place whole. The drawing is not changed and no
+    // temporary file is left, whatever the end. False when it was not
+    // written: problem says why, Cancelled when the user stopped it from
+    // the progress meter (IsAborted).
+    bool Export(CSolvaneDoc& doc, const QString& path, const DwgWriterSetup& setup, FileProblem& problem);
 
     // Units, layers, entities.
     void ConvertDatabase(const cad::Database& db);
@@ -230,11 +247,26 @@ private:
 // user, or after message 1037). The caller closes the document unless 1.
 // A DWG is read by the helper program that dwgReader describes (by
 // default the one FindDwgReader finds).
+// With askUnits, the unit size and metric flag given are not used: the
+// question is asked once the file is read (see COpenDWGio::m_askUnits).
 int ImportDWG(CSolvaneDoc& doc, const QString& path, double unitSize, bool metric, DwgImportHost& host,
-              FileProblem& problem, const DwgReaderSetup* dwgReader = nullptr);
+              FileProblem& problem, const DwgReaderSetup* dwgReader = nullptr,
+              const COpenDWGio::UnitsQuestion& askUnits = {});
 // The same from a reader of the caller's (see COpenDWGio::Import).
 int ImportDWG(CSolvaneDoc& doc, const COpenDWGio::DatabaseReader& read, double unitSize, bool metric,
-              DwgImportHost& host, FileProblem& problem);
+              DwgImportHost& host, FileProblem& problem, const COpenDWGio::UnitsQuestion& askUnits = {});
+
+// Saves the drawing as a DWG file at path through COpenDWGio::Export, with
+// the host's progress meter; the helper is the one that setup describes (by
+// default the one FindDwgWriter finds). True when the file was written.
+bool ExportDWG(CSolvaneDoc& doc, const QString& path, DwgImportHost& host, FileProblem& problem,
+               const DwgWriterSetup* setup = nullptr);
+
+// The unit of length a drawing's header declares ($INSUNITS), as the DWG
+// Units dialog counts it: drawing units per foot for the English units, per
+// metre for the metric ones. False when it declares none, or one that does
+// not convert.
+bool DeclaredUnitSize(int insUnits, double& units, bool& metric);
 
 // The cause of a refused file as a file problem.
 FileProblem FileProblemOfImport(const cad::ImportError& error);
