@@ -35,6 +35,12 @@ public:
     CSelectionOperations& operator=(const CSelectionOperations&) = delete;
 
     bool IsShapeSelected(const CVQShape* shape) const;
+    // Records the Reselect step before an action that changes the selection
+    // alone: as the selection's places in the active layer where it can,
+    // else as the drawing's bytes.
+    void PushReselectUndo();
+    // A guard for repaints of the handles alone while it lives.
+    CSelectionOnlyRepaint RepaintSelectionOnly() { return CSelectionOnlyRepaint(m_view); }
     // Empties the selection without repainting.
     void ClearSelectionList() { m_view.m_selection.Clear(); }
     // The pen the line-style sample shows: the document's current pen, or

@@ -16,6 +16,7 @@
 #include "view/commands/ToolCommands.h"
 #include "view/commands/TransformCommands.h"
 #include "view/commands/ViewOptionCommands.h"
+#include "view/commands/ViewEditor.h"
 #include "view/commands/ZoomCommands.h"
 #include "view/ViewSettings.h"
 #include "undo/UndoHistory.h"
@@ -118,19 +119,20 @@ CSolvaneView::CSolvaneView(CSolvaneDoc* document, QWidget* parent, IViewSettings
       m_attributes(std::make_unique<CAttributeOperations>(*this)),
       m_viewport(*this, document),
       m_undo(std::make_unique<CUndoHistory>(static_cast<IUndoHost&>(*this), m_pDocument)),
-      m_editCommands(std::make_unique<CEditCommands>(*this)),
-      m_transformCommands(std::make_unique<CTransformCommands>(*this)),
-      m_arrangeCommands(std::make_unique<CArrangeCommands>(*this)),
-      m_attributeCommands(std::make_unique<CAttributeCommands>(*this)),
-      m_textCommands(std::make_unique<CTextCommands>(*this)),
-      m_zoomCommands(std::make_unique<CZoomCommands>(*this)),
-      m_viewOptionCommands(std::make_unique<CViewOptionCommands>(*this)),
-      m_dimensionCommands(std::make_unique<CDimensionCommands>(*this)),
-      m_dataCommands(std::make_unique<CDataCommands>(*this)),
-      m_outputCommands(std::make_unique<COutputCommands>(*this)),
-      m_savedViewCommands(std::make_unique<CSavedViewCommands>(*this)),
-      m_sizeFieldCommands(std::make_unique<CSizeFieldCommands>(*this)),
-      m_toolCommands(std::make_unique<CToolCommands>(*this))
+      m_editor(MakeEditor(*this)),
+      m_editCommands(std::make_unique<CEditCommands>(*m_editor)),
+      m_transformCommands(std::make_unique<CTransformCommands>(*m_editor)),
+      m_arrangeCommands(std::make_unique<CArrangeCommands>(*m_editor)),
+      m_attributeCommands(std::make_unique<CAttributeCommands>(*m_editor)),
+      m_textCommands(std::make_unique<CTextCommands>(*m_editor)),
+      m_zoomCommands(std::make_unique<CZoomCommands>(*m_editor)),
+      m_viewOptionCommands(std::make_unique<CViewOptionCommands>(*m_editor)),
+      m_dimensionCommands(std::make_unique<CDimensionCommands>(*m_editor)),
+      m_dataCommands(std::make_unique<CDataCommands>(*m_editor)),
+      m_outputCommands(std::make_unique<COutputCommands>(*m_editor)),
+      m_savedViewCommands(std::make_unique<CSavedViewCommands>(*m_editor)),
+      m_sizeFieldCommands(std::make_unique<CSizeFieldCommands>(*m_editor)),
+      m_toolCommands(std::make_unique<CToolCommands>(*m_editor))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -86,6 +86,7 @@ class CViewCommands;
 class CViewOptionCommands;
 class CZoomCommands;
 class IViewSettings;
+class IViewEditor;
 class QMimeData;
 struct CircularDupParams;
 struct TrackRotation;
@@ -561,6 +562,11 @@ private:
     // The undo history of this view.
     std::unique_ptr<CUndoHistory> m_undo;
 
+    // The view as its groups of commands see it (commands/ViewEditor.h).
+    class CEditing;
+    static std::unique_ptr<IViewEditor> MakeEditor(CSolvaneView& view);
+    std::unique_ptr<IViewEditor> m_editor;
+
     // The groups of commands, in the order the route offers them a command.
     std::array<CViewCommands*, 13> CommandGroups() const;
     // The groups of commands (commands/): each acts on this view.
@@ -579,18 +585,4 @@ private:
     std::unique_ptr<CToolCommands> m_toolCommands;
 
     friend class CViewTrackSource;
-    friend class CViewCommands;
-    friend class CEditCommands;
-    friend class CTransformCommands;
-    friend class CArrangeCommands;
-    friend class CAttributeCommands;
-    friend class CTextCommands;
-    friend class CZoomCommands;
-    friend class CViewOptionCommands;
-    friend class CDimensionCommands;
-    friend class CDataCommands;
-    friend class COutputCommands;
-    friend class CSavedViewCommands;
-    friend class CSizeFieldCommands;
-    friend class CToolCommands;
 };

@@ -55,34 +55,12 @@
 
 namespace {
 
-// Records the Reselect step before an action that changes the selection
-// alone: as the selection's places in the active layer where it can, else
-// as the drawing's bytes.
-void PushReselectUndo(CSolvaneView& view)
-{
-    CUndoHistory& history = view.UndoHistory();
-    std::unique_ptr<CUndoHistory::CUndoItem> level;
-    if (const CSolvaneDoc* doc = view.GetDocument())
-        level = history.PlanReselect(doc->m_activeLayer, view.GetSelection());
-    if (level)
-        history.PushReselect(kUndoReselect, std::move(level));
-    else
-        view.PushUndo(kUndoReselect);
-}
-
-}  // namespace
-
-namespace {
-
 // Messages.
 constexpr UINT kTiedToLockedMessage = 6118;
-constexpr UINT kCenterDatumText = 1145;
-constexpr UINT kEditDatumText = 1146;
 // The selection drag's own timer keeps it scrolling while the mouse stands
 // still; scrolling toward a marquee corner outside is paced by the common
 // auto-scroll interval.
 constexpr UINT kDragTimerInterval = 100;
-constexpr std::int16_t kCentreDatum = -2;
 
 bool KeyDown(UINT vk)
 {
@@ -477,13 +455,25 @@ bool CSolvaneView::Impl::ActivateLayerAt(POINT page)
     return false;
 }
 
+void CSolvaneView::CSelectionOperations::PushReselectUndo()
+{
+    CUndoHistory& history = m_view.UndoHistory();
+    std::unique_ptr<CUndoHistory::CUndoItem> level;
+    if (const CSolvaneDoc* doc = m_view.GetDocument())
+        level = history.PlanReselect(doc->m_activeLayer, m_view.GetSelection());
+    if (level)
+        history.PushReselect(kUndoReselect, std::move(level));
+    else
+        m_view.PushUndo(kUndoReselect);
+}
+
 // ---- the marquee --------------------------------------------------------------------------------------
 
 void CSolvaneView::Impl::TrackMarquee(POINT page, bool touch, bool fromArrowTool)
 {
     if (!KeyDown(VK_SHIFT)) {
         if (!m_view.m_bEditing) {
-            PushReselectUndo(m_view);
+            m_view.Selecting().PushReselectUndo();
             const CSelectionOnlyRepaint selectionOnly(m_view);
             m_view.Selecting().DeselectAll();
         }
@@ -617,7 +607,6 @@ void CSolvaneView::Impl::TrackMarquee(POINT page, bool touch, bool fromArrowTool
 }
 
 // ---- the selection drag -------------------------------------------------------------------------------
-
 
 QImage CSolvaneView::CSelectionOperations::RenderSelectionImage(RECT& rect, double opacity, int inflate, bool onlyLast, const RECT* within)
 {
@@ -1148,90 +1137,7 @@ void CSolvaneView::Impl::NudgeSelection(int dx, int dy)
     m_view.m_pResizeShape = nullptr;
 }
 
-// ---- Select All, Select None ------------------------------------------------------------------------
-
-void CEditCommands::OnSelectAll()
-{
-    if (m_view.m_bEditing) {
-        m_view.m_edit.SelectAll();
-        return;
-    }
-    CLayer* layer = m_view.m_impl->GetActiveLayer();
-    if (!layer)
-        return;
-    m_view.PushUndo(0);
-    const bool hideText = m_view.m_pDocument->m_hideText != 0;
-    // Into the memory the last large selection let go of, if any: a whole
-    // drawing's list is megabytes, each of whose fresh pages costs a fault.
-    std::vector<CVQShape*> all;
-    SpareVector::Grow(all, size_t(layer->m_shapes.GetSize()));
-    const std::vector<CVQShape*>& stack = layer->m_shapes.Objects();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        CVQShape* shape = *it;
-        if (hideText && IsShapeOfClass(*shape, "CVQText"))
-            continue;
-        all.push_back(shape);
-    }
-    const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
-    m_view.m_selection.AssignHeldBy(std::move(all), layer->m_shapes);
-    m_view.Selecting().InvalidateSelection();
-    m_view.ResetDuplicateOffset();
-}
-
-void CEditCommands::OnSelectNone()
-{
-    if (m_view.m_bEditing) {
-        // The text selection collapses at the caret.
-        const int caret = m_view.m_edit.GetCaret();
-        m_view.m_edit.SetSelection(caret, caret, caret);
-        m_view.m_edit.Refresh(false);
-        return;
-    }
-    PushReselectUndo(m_view);
-    const CSolvaneView::CSelectionOnlyRepaint selectionOnly(m_view);
-    m_view.Selecting().DeselectAll();
-}
-
-void CEditCommands::OnUpdateNeedsObjects(CCmdUI* ui)
-{
-    const CLayer* layer = m_view.m_impl->GetActiveLayer();
-    ui->Enable(m_view.m_currentTool != kToolDatumEdit && layer && layer->m_shapes.GetSize() > 0);
-}
-
 // ---- datum editing ----------------------------------------------------------------------------------
-
-void CEditCommands::OnEditDatum()
-{
-    if (m_view.m_currentTool == kToolDatumEdit) {
-        if (!m_view.m_selection.Empty()) {
-            m_view.m_selection.Front()->SetDatumCode(kCentreDatum);
-            m_view.InvalidateShape(m_view.m_selection.Front(), true);
-        }
-        return;
-    }
-    m_view.PushUndo(0);
-    m_view.m_mistakes.Reset();
-    m_view.m_impl->BeginToolChange(true);
-    m_view.m_impl->ForgetDatumEditShape();
-    m_view.EndModeTool();
-    m_view.m_currentTool = kToolDatumEdit;
-    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    m_view.SetCursorHint(kHintBlank);
-    m_view.m_impl->EndToolChange();
-    if (!m_view.m_selection.Empty())
-        m_view.InvalidateShape(m_view.m_selection.Front(), true);
-}
-
-void CEditCommands::OnUpdateEditDatum(CCmdUI* ui)
-{
-    if (m_view.m_currentTool == kToolDatumEdit) {
-        ui->SetText(LoadQString(kCenterDatumText));
-        ui->Enable(!m_view.m_selection.Empty());
-        return;
-    }
-    ui->SetText(LoadQString(kEditDatumText));
-    ui->Enable(m_view.m_selection.Size() == 1 && !m_view.m_selection.Front()->m_locked && !IsAreaLabel(m_view.m_selection.Front()));
-}
 
 void CSolvaneView::Impl::OnDatumEditPress()
 {
@@ -1265,65 +1171,4 @@ void CSolvaneView::Impl::OnDatumEditPress()
         shape->SetDatumCode(std::int16_t(index));
     m_view.m_pResizeShape = nullptr;
     m_view.InvalidateShape(shape, true);
-}
-
-// ---- area labels ------------------------------------------------------------------------------------
-
-namespace {
-
-bool CanShowArea(const CVQShape* shape)
-{
-    return shape->HasArea() && !shape->HasAreaLabel();
-}
-
-}  // namespace
-
-void CEditCommands::OnShowArea()
-{
-    // The labels are new objects of the drawing: what could be redone
-    // before no longer fits it.
-    m_view.PushUndo(0);
-    // No level records the labels: the levels that follow the live drawing
-    // by moves or deletes take their bytes before it changes.
-    m_view.m_pDocument->BeforeUnrecordedChange();
-    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
-    for (CVQShape* shape : selection)
-        if (CanShowArea(shape))
-            shape->ShowAreaLabel(true, m_view);
-    m_view.m_pDocument->SetModifiedFlag();
-}
-
-void CEditCommands::OnUpdateShowArea(CCmdUI* ui)
-{
-    ui->Enable(std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), CanShowArea));
-}
-
-void CEditCommands::OnHideArea()
-{
-    m_view.PushUndo(0);
-    m_view.m_pDocument->BeforeUnrecordedChange();
-    const std::vector<CVQShape*> selection = m_view.m_selection.Items();
-    for (CVQShape* shape : selection)
-        if (m_view.Selecting().IsShapeSelected(shape) && shape->HasAreaLabel())
-            shape->ShowAreaLabel(false, m_view);
-    m_view.m_pDocument->SetModifiedFlag();
-}
-
-void CEditCommands::OnUpdateHideArea(CCmdUI* ui)
-{
-    ui->Enable(std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), [](const CVQShape* s) { return s->HasAreaLabel(); }));
-}
-
-void CEditCommands::OnToggleArea()
-{
-    if (std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(), CanShowArea))
-        OnShowArea();
-    else
-        OnHideArea();
-}
-
-void CEditCommands::OnUpdateToggleArea(CCmdUI* ui)
-{
-    ui->Enable(std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
-                           [](const CVQShape* s) { return s->HasArea() || s->HasAreaLabel(); }));
 }

@@ -72,24 +72,6 @@ bool IsText(const CVQShape& shape)
     return IsShapeOfClass(shape, "CVQText");
 }
 
-bool ClipboardHasShapeList()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    return mime && mime->hasFormat(kShapeListMimeType);
-}
-
-bool ClipboardHasText()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    return mime && mime->hasText() && !mime->text().isEmpty();
-}
-
-bool ClipboardHasPicture()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    return mime && HasClipboardImage(*mime);
-}
-
 // The document's pattern and gradient tables as they were before a paste,
 // put back when the paste is refused part-way.
 class TableMark {
@@ -556,103 +538,6 @@ bool CSolvaneView::CClipboardOperations::PasteFromClipboard(bool unscaled, const
 }
 
 // ---- commands ----------------------------------------------------------------------------
-
-void CEditCommands::OnEditCut()
-{
-    if (m_view.m_bEditing) {
-        m_view.m_edit.Cut();
-        return;
-    }
-    if (!m_view.Clipboard().CopySelectionToClipboard()) {
-        m_view.PushUndo(kUndoCut);
-        return;
-    }
-    if (m_view.Selecting().DeleteSelectionKept(kUndoCut))
-        return;
-    m_view.PushUndo(kUndoCut);
-    m_view.Selecting().DeleteSelection();
-}
-
-void CEditCommands::OnEditCopy()
-{
-    if (m_view.m_bEditing) {
-        m_view.m_edit.Copy();
-        return;
-    }
-    m_view.Clipboard().CopySelectionToClipboard();
-}
-
-void CEditCommands::OnEditPaste()
-{
-    if (m_view.m_bEditing) {
-        m_view.m_edit.Paste();
-        return;
-    }
-    m_view.Clipboard().PasteFromClipboard(false, nullptr);
-}
-
-void CEditCommands::OnEditPasteUnscaled()
-{
-    if (m_view.m_bEditing)
-        return;
-    m_view.Clipboard().PasteFromClipboard(true, nullptr);
-}
-
-void CEditCommands::OnEditClear()
-{
-    if (m_view.m_bEditing) {
-        m_view.m_edit.DeleteForward();
-        return;
-    }
-    if (m_view.Selecting().DeleteSelectionKept(kUndoDelete))
-        return;
-    m_view.PushUndo(kUndoDelete);
-    m_view.Selecting().DeleteSelection();
-}
-
-void CEditCommands::OnEditRepeatedPaste()
-{
-    // A tool selection like the tool command's: editing and any mode end.
-    m_view.m_toolCommands->OnToolCommand(kToolRepeatedPaste);
-}
-
-void CEditCommands::OnUpdateEditCut(CCmdUI* ui)
-{
-    if (m_view.m_bEditing) {
-        ui->Enable(m_view.m_edit.HasSelection());
-        return;
-    }
-    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.Selecting().HasMovableSelection());
-}
-
-void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
-{
-    if (m_view.m_bEditing) {
-        ui->Enable(m_view.m_edit.HasSelection());
-        return;
-    }
-    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool == 0
-               && std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
-                              [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
-}
-
-void CEditCommands::OnUpdateEditPaste(CCmdUI* ui)
-{
-    if (m_view.m_bEditing) {
-        ui->Enable(CInplaceEdit::CanPaste());
-        return;
-    }
-    // A picture only counts alone: with a shape list, the list is what a
-    // paste takes, and a mode tool holds it back.
-    const bool shapes = ClipboardHasShapeList();
-    ui->Enable(shapes ? m_view.m_modeTool == 0 : ClipboardHasPicture() || ClipboardHasText());
-}
-
-void CEditCommands::OnUpdateEditPasteUnscaled(CCmdUI* ui)
-{
-    ui->Enable(!m_view.m_bEditing && m_view.m_modeTool == 0 && (ClipboardHasShapeList() || ClipboardHasPicture()));
-}
-
 
 bool CSolvaneView::CClipboardOperations::PasteTextAt(const QString& plain, POINT at, std::unique_ptr<CMemFile> before)
 {

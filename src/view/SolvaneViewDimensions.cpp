@@ -105,23 +105,7 @@ void CSolvaneView::OnDimChainTypeSelected(int type)
     m_dimChainType = type;
 }
 
-void CDimensionCommands::OnUpdateDimChainType(CCmdUI* ui)
-{
-    ui->Enable(true);
-    // The list follows the active view, unless the user has it open.
-    if (auto* list = qobject_cast<QComboBox*>(ui->m_pOther)) {
-        if (!list->view()->isVisible() && list->currentIndex() != m_view.m_dimChainType)
-            list->setCurrentIndex(m_view.m_dimChainType);
-    }
-}
-
 // ---- the end marks of dimensions --------------------------------------------------------------
-
-void CDimensionCommands::OnDimEndmarks()
-{
-    CEndmarksMenu menu;
-    m_view.Attributes().ApplyDimEndmarkChoice(menu.ChooseAtCursor(&m_view));
-}
 
 void CSolvaneView::CAttributeOperations::ApplyDimEndmarkChoice(int choice)
 {
@@ -154,79 +138,4 @@ void CSolvaneView::CAttributeOperations::ApplyDimEndmarkChoice(int choice)
             m_view.m_pDocument->m_dimEndMarks[1] = style;
     }
     m_view.m_pDocument->SetModifiedFlag();
-}
-
-void CDimensionCommands::OnUpdateDimEndmarks(CCmdUI* ui)
-{
-    ui->Enable(true);
-    // The preview shows the drawing's marks, not those of the selection.
-    if (auto* preview = qobject_cast<CEndmarksWnd*>(ui->m_pOther))
-        preview->SetCaps(DWORD(m_view.m_pDocument->m_dimEndMarks[0]) | (DWORD(m_view.m_pDocument->m_dimEndMarks[1]) << 16));
-}
-
-// ---- Dimension Format -------------------------------------------------------------------------
-
-void CDimensionCommands::OnDimFormat()
-{
-    std::vector<CVQAssocDim*> found;
-    for (CVQShape* shape : m_view.m_selection.Items()) {
-        auto* dim = dynamic_cast<CVQAssocDim*>(shape);
-        if (dim && !dim->m_locked && !dynamic_cast<CVQCenterDim*>(dim))
-            found.push_back(dim);
-    }
-    CSolvaneDoc& doc = *m_view.m_pDocument;
-    if (found.empty()) {
-        if (!m_view.m_selection.Empty()) {
-            MessageBeep(MB_ICONERROR);   // the stop sound (MB_ICONHAND)
-            return;
-        }
-        // The defaults of new dimensions, on the type the current tool draws.
-        int type = DimFormat::kLinear;
-        if (m_view.m_currentTool == kToolDiameterDimension || m_view.m_currentTool == kToolRadiusDimension)
-            type = DimFormat::kRadial;
-        else if (m_view.m_currentTool == kToolAngleDimension)
-            type = DimFormat::kAngular;
-        CDimFormatDlg dialog(doc.m_dimStandard.m_metric, type, doc.m_dimFormats.data(), &m_view);
-        RunModalDialog(dialog);
-        return;
-    }
-    CPendingUndoScope pending(m_view.UndoHistory());
-    CVQAssocDim* first = found.front();
-    CEditDimFormatDlg dialog(&first->m_format, &first->m_standard, &doc, &m_view);
-    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.GetChangeMask() == 0) {
-        pending.Discard(false);
-        return;
-    }
-    const std::uint16_t mask = dialog.GetChangeMask();
-    pending.Commit(kUndoDimensionFormat);
-    auto relayout = [this](CVQAssocDim* dim) {
-        m_view.InvalidateShape(dim, true);
-        dim->ApplyDimFormat(m_view.m_viewport.Mapper());
-        dim->UpdateMeasureText(m_view);
-        m_view.InvalidateShape(dim, true);
-    };
-    relayout(first);
-    for (size_t i = 1; i < found.size(); ++i) {
-        CVQAssocDim* dim = found[i];
-        if (dim->m_format.m_dimensionType != first->m_format.m_dimensionType)
-            continue;
-        dim->m_format.CopyFrom(first->m_format, mask);
-        if (mask & DimFormat::kStandardChanged)
-            dim->m_standard = first->m_standard;
-        relayout(dim);
-    }
-    doc.SetModifiedFlag();
-}
-
-// ---- the command map ------------------------------------------------------------------------
-
-const CCommandMap& CDimensionCommands::CommandMap()
-{
-    using C = CDimensionCommands;
-    static const CCommandMap map = CCommandMap()
-        .Command(kCmdDimEndmarks, &C::OnDimEndmarks)
-        .Update(kCmdDimEndmarks, &C::OnUpdateDimEndmarks)
-        .Update(kCmdDimChainType, &C::OnUpdateDimChainType)
-        .Command(kCmdDimFormat, &C::OnDimFormat);
-    return map;
 }

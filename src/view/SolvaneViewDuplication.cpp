@@ -1,5 +1,5 @@
-// Linear and Circular Duplication: their dialogs, and the copies of the
-// selected objects laid out along one or two directions or round a centre.
+// Linear and Circular Duplication's copies of the selected objects, laid out
+// along one or two directions or round a centre.
 
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"
@@ -48,48 +48,6 @@ void MoveCopy(CVQShape& copy, const LongPoint& offset)
 }
 
 }  // namespace
-
-// ---- the commands ---------------------------------------------------------------------------
-
-void CTransformCommands::OnEditLinearDuplication()
-{
-    m_view.EndModeTool();
-    CLinearDupDlg dialog(m_view.m_pDocument, &m_view);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    const bool two = dialog.m_nDirections == 1;
-    const LongPoint step1 = LinearDirectionStep(dialog.m_nMode1 == 1, dialog.GetValueA(0), dialog.GetValueB(0));
-    const LongPoint step2 =
-        two ? LinearDirectionStep(dialog.m_nMode2 == 1, dialog.GetValueA(1), dialog.GetValueB(1)) : LongPoint{0, 0};
-    m_view.Selecting().DuplicateSelectionLinear(dialog.m_nCount1, two ? dialog.m_nCount2 : 1, step1, step2);
-}
-
-void CTransformCommands::OnEditCircularDuplication()
-{
-    m_view.EndModeTool();
-    CCircleDupDlg dialog(m_view.m_pDocument, &m_view);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    CircularDupParams params;
-    params.rings = dialog.m_nRings;
-    params.copies = dialog.m_nCopies;
-    params.angle = dialog.m_arcAngle;
-    params.radius = dialog.GetUnitValue(CCircleDupDlg::kRadius);
-    params.shift = dialog.GetUnitValue(CCircleDupDlg::kShift);
-    params.proportional = dialog.m_nDistribute == 0;
-    LongPoint centre{dialog.GetUnitValue(CCircleDupDlg::kCenterX), dialog.GetUnitValue(CCircleDupDlg::kCenterY)};
-    if (dialog.m_bNextClick) {
-        // The centre is picked from where the pointer is now.
-        POINT start;
-        m_view.m_viewport.Mapper().LPtoDPPoint(start, m_view.m_cursorPoint);
-        CRefPointSketcher pick;
-        const RECT clip = m_view.GetDrawingAreaRect();
-        if (!pick.Track(&m_view, &start, &clip, 0))
-            return;
-        centre = pick.m_point;
-    }
-    m_view.Selecting().DuplicateSelectionCircular(params, centre, dialog.m_nBy == 1, dialog.m_bRotateCopies != 0);
-}
 
 // ---- the copies -----------------------------------------------------------------------------
 

@@ -1,7 +1,5 @@
-// The Edit menu's object commands of the drawing view (Duplicate, Smooth
-// and Unsmooth, Copy and Apply Attributes, the scaling behind Contract and
-// Expand) and the command map of the Edit, Arrange, accessory, Text,
-// attribute and preference commands.
+// The Attribute Options dialog, the scaling behind Contract and Expand, and
+// the datum point of the selection.
 
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"
@@ -35,11 +33,6 @@
 
 namespace {
 
-bool Held(UINT vk)
-{
-    return KeyState().IsDown(vk);
-}
-
 // A length scaled about a centre, rounded half away from zero, kept in range.
 Fixed ScaledEdge(Fixed centre, Fixed edge, double factor)
 {
@@ -49,136 +42,12 @@ Fixed ScaledEdge(Fixed centre, Fixed edge, double factor)
 
 }  // namespace
 
-// ---- Duplicate ------------------------------------------------------------------------------------
-
-void CEditCommands::OnEditDuplicate()
-{
-    m_view.PushUndo(kUndoDuplicate);
-    // With Alt the locked objects stay behind; without, they are copied too
-    // and the copies come unlocked.
-    if (Held(VK_MENU)) {
-        m_view.Selecting().PruneSelection(1);
-        if (m_view.m_selection.Empty()) {
-            MessageBeep(MB_ICONERROR);
-            return;
-        }
-    }
-    const QByteArray data = m_view.Clipboard().BuildShapeList(false);
-    const LongPoint offset = m_view.m_duplicateOffset;
-    m_view.Selecting().DeselectAll();
-    POINT shift{0, 0};
-    if (!Held(VK_SHIFT)) {
-        shift.x = m_view.m_viewport.Mapper().LPtoDPLength(offset.x);
-        shift.y = m_view.m_viewport.Mapper().LPtoDPLength(offset.y);
-    }
-    m_view.Clipboard().PasteShapes(data, true, &shift, true);
-    for (CVQShape* shape : m_view.m_selection) {
-        if (shape->m_locked) {
-            shape->m_locked = 0;
-            m_view.InvalidateShape(shape, true);
-        }
-    }
-    m_view.m_pDocument->RecalcPages(true);
-    // The paste reset the offset; the next Duplicate repeats this one.
-    m_view.m_duplicateOffset = offset;
-    m_view.m_impl->m_duplicateOffsetSet = 1;
-}
-
-// ---- Smooth, Unsmooth -------------------------------------------------------------------------------
-
-bool CEditCommands::CanSmoothSelection() const
-{
-    return std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
-                       [](const CVQShape* shape) { return !shape->m_locked && shape->CanSmooth(); });
-}
-
-bool CEditCommands::CanUnsmoothSelection() const
-{
-    return std::any_of(m_view.m_selection.begin(), m_view.m_selection.end(),
-                       [](const CVQShape* shape) { return !shape->m_locked && shape->IsSmoothed(); });
-}
-
-void CEditCommands::OnUpdateEditSmooth(CCmdUI* ui)
-{
-    ui->Enable(!m_view.m_bEditing && CanSmoothSelection());
-}
-
-void CEditCommands::OnUpdateEditUnsmooth(CCmdUI* ui)
-{
-    ui->Enable(!m_view.m_bEditing && CanUnsmoothSelection());
-}
-
-void CEditCommands::OnEditSmooth()
-{
-    m_view.PushUndo(kUndoSmooth);
-    for (CVQShape* shape : m_view.m_selection) {
-        if (shape->m_locked || !shape->CanSmooth())
-            continue;
-        m_view.InvalidateShape(shape, true);
-        shape->Smooth();
-        shape->UpdateExtents();
-        shape->UpdateMeasureText(m_view);
-        m_view.InvalidateShape(shape, true);
-    }
-    m_view.m_pDocument->SetModifiedFlag();
-}
-
-void CEditCommands::OnEditUnsmooth()
-{
-    m_view.PushUndo(kUndoUnsmooth);
-    for (CVQShape* shape : m_view.m_selection) {
-        if (shape->m_locked || !shape->IsSmoothed())
-            continue;
-        m_view.InvalidateShape(shape, true);
-        shape->Unsmooth();
-        shape->UpdateExtents();
-        shape->UpdateMeasureText(m_view);
-        m_view.InvalidateShape(shape, true);
-    }
-    m_view.m_pDocument->SetModifiedFlag();
-}
-
 // ---- Copy Attributes, Apply Attributes ---------------------------------------------------------------
-
-void CEditCommands::OnEditCopyAttributes()
-{
-    IViewSettings* settings = m_view.GetSettings();
-    if (!settings || m_view.m_selection.Empty())
-        return;
-    settings->CopiedAttributes().CopyFromShape(*m_view.m_selection.Front());
-}
-
-void CEditCommands::OnEditApplyAttributes()
-{
-    IViewSettings* settings = m_view.GetSettings();
-    if (!settings)
-        return;
-    // With Shift the parts to apply are chosen first, on a working copy of
-    // the set; Cancel ends the command.
-    AttributeSet set = settings->CopiedAttributes();
-    if (Held(VK_SHIFT) && !m_view.m_impl->ChooseAttributeParts(set, true))
-        return;
-    m_view.Selecting().PruneSelection(1);
-    if (m_view.m_selection.Empty())
-        return;
-    // A step of its own, so that Undo takes the attributes back and no redo
-    // state outlives the change.
-    m_view.PushUndo(kUndoEyeDropper);
-    for (CVQShape* shape : m_view.m_selection)
-        m_view.m_impl->ApplyAttributeSet(shape, set);
-}
 
 bool CSolvaneView::Impl::ChooseAttributeParts(AttributeSet& set, bool applyMode)
 {
     CAttributeOptionsDlg dialog(m_view.m_pDocument, set, applyMode, &m_view);
     return RunModalDialog(dialog) == QDialog::Accepted;
-}
-
-void CEditCommands::OnEditAttributeOptions()
-{
-    // The parts Apply Attributes applies, chosen on the set itself.
-    if (IViewSettings* settings = m_view.GetSettings())
-        m_view.m_impl->ChooseAttributeParts(settings->CopiedAttributes(), false);
 }
 
 // ---- Contract and Expand ------------------------------------------------------------------------------
@@ -272,55 +141,4 @@ bool CSolvaneView::Impl::GetSelectionDatum(LongPoint& out)
         out = LongPoint{Fixed(std::int64_t(out.x) - m_view.m_pDocument->m_origin.x),
                         Fixed(std::int64_t(out.y) - m_view.m_pDocument->m_origin.y)};
     return found;
-}
-
-// ---- the command map ----------------------------------------------------------------------------------
-
-
-const CCommandMap& CEditCommands::CommandMap()
-{
-    using C = CEditCommands;
-    static const CCommandMap map = CCommandMap()
-        .Command(kCmdEditUndo, &C::OnEditUndo)
-        .Update(kCmdEditUndo, &C::OnUpdateEditUndo)
-        .Command(kCmdEditRedo, &C::OnEditRedo)
-        .Update(kCmdEditRedo, &C::OnUpdateEditRedo)
-        .Command(kCmdSelectAll, &C::OnSelectAll)
-        .Update(kCmdSelectAll, &C::OnUpdateNeedsObjects)
-        .Command(kCmdSelectNone, &C::OnSelectNone)
-        .Update(kCmdSelectNone, &C::OnUpdateNeedsObjects)
-        .Update(kModeToolLink, &C::OnUpdateNeedsObjects)
-        .Update(kModeToolUnlink, &C::OnUpdateNeedsObjects)
-        .Command(kCmdEditDatum, &C::OnEditDatum)
-        .Update(kCmdEditDatum, &C::OnUpdateEditDatum)
-        .Command(kCmdShowArea, &C::OnShowArea)
-        .Update(kCmdShowArea, &C::OnUpdateShowArea)
-        .Command(kCmdHideArea, &C::OnHideArea)
-        .Update(kCmdHideArea, &C::OnUpdateHideArea)
-        .Command(kCmdToggleArea, &C::OnToggleArea)
-        .Update(kCmdToggleArea, &C::OnUpdateToggleArea)
-        .Command(kCmdEditCut, &C::OnEditCut)
-        .Update(kCmdEditCut, &C::OnUpdateEditCut)
-        .Command(kCmdEditCopy, &C::OnEditCopy)
-        .Update(kCmdEditCopy, &CViewCommands::OnUpdateNeedsSelection)
-        .Command(kCmdEditPaste, &C::OnEditPaste)
-        .Update(kCmdEditPaste, &C::OnUpdateEditPaste)
-        .Command(kCmdPasteOptions, &C::OnEditPasteUnscaled)
-        .Update(kCmdPasteOptions, &C::OnUpdateEditPasteUnscaled)
-        .Command(kCmdEditClear, &C::OnEditClear)
-        .Update(kCmdEditClear, &C::OnUpdateEditCut)
-        .Command(kCmdRepeatedPaste, &C::OnEditRepeatedPaste)
-        .Update(kCmdRepeatedPaste, &C::OnUpdateEditPaste)
-        .Command(kCmdDuplicate, &C::OnEditDuplicate)
-        .Update(kCmdDuplicate, &CViewCommands::OnUpdateNeedsSelection)
-        .Command(kCmdSmooth, &C::OnEditSmooth)
-        .Update(kCmdSmooth, &C::OnUpdateEditSmooth)
-        .Command(kCmdUnsmooth, &C::OnEditUnsmooth)
-        .Update(kCmdUnsmooth, &C::OnUpdateEditUnsmooth)
-        .Command(kCmdCopyAttributes, &C::OnEditCopyAttributes)
-        .Update(kCmdCopyAttributes, &CViewCommands::OnUpdateNeedsSelection)
-        .Command(kCmdApplyAttributes, &C::OnEditApplyAttributes)
-        .Update(kCmdApplyAttributes, &CViewCommands::OnUpdateEditableSelection)
-        .Command(kCmdAttributeOptions, &C::OnEditAttributeOptions);
-    return map;
 }

@@ -156,16 +156,6 @@ struct CSolvaneView::Impl {
     // The selected objects in stacking order, front first, without locked ones
     // on request.
     void GetSortedSelection(std::vector<CVQShape*>& out, bool skipLocked) const;
-    // ---- printing and the slide show
-    // Print (the whole drawing), Print Special's Active Layer and Slides:
-    // Qt's print dialog over the drawing's own printer settings, then the
-    // pages chosen. False when cancelled or when printing failed (after its
-    // message).
-    bool RunPrintJob(const PrintJob& job);
-    // ---- saved views
-    // Zooms and scrolls to the drawing's view of that index, if it exists;
-    // the redo steps go.
-    void GoToSavedView(int index);
     // The history's snapshots, for the operations of this view that keep
     // one of their own (an import, an edit in place).
     void TakeSnapshot(CMemFile* file);
@@ -179,7 +169,6 @@ struct CSolvaneView::Impl {
     bool GetSelectionDatum(LongPoint& out);
     // Applies a fillet candidate: 553 when the result stays in the document.
     void ApplyFillet(int candidate);
-    void MakeChamferFromContext();
     // The fillet and chamfer picks. A click that gives the pick nothing to
     // take (no candidate arc; no object at all) ends it and is then an
     // ordinary click of the current tool, so that a pick the user lost
@@ -193,11 +182,6 @@ struct CSolvaneView::Impl {
     // The opacity slider for the target, made the first time, set to the
     // shown percentage and shown beside the cursor.
     void ShowOpacityBar(int target);
-    // The rotation Rotate Options asks for, once its pivot is known: Undo
-    // step "Rotate", or with a tied object locked the drawing as before and
-    // message 6118. angle is the typed one, before the direction and the
-    // single object's own rotation are applied.
-    bool ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot);
     // The selection (or with copies, copies of it) mirrored about the line
     // a-b as one undo step "Mirror"; false, the drawing as before, when an
     // object tied to a mirrored one is locked (after message 6118).
@@ -230,7 +214,6 @@ struct CSolvaneView::Impl {
     template <class Draw>
     void DrawSelectionHandlesWith(CDrawContext& context, const Draw& draw);
     CLayer* GetActiveLayer() const;
-    void LayoutCommand(BYTE& setting, long hint);
     // Presses.
     void OnLayerButtonPress(POINT client);
     void OnModeToolPress(UINT flags, POINT page);

@@ -1,8 +1,8 @@
-// The drawing view's line operations (Trim, Fillet, Chamfer, and the clicks
-// of the Extend, Fillet and Chamfer modes) and the editing dialogs it opens
-// (Alignment Options, Move Object, Contract and Expand). The geometry lives
-// in the view's trim, fillet and chamfer contexts; the view adds what they
-// make to the drawing and files the undo step.
+// The drawing view's part in the line operations: a fillet candidate
+// applied, the clicks of the Extend, Fillet and Chamfer modes, extending the
+// selected lines, and moving the selection. The geometry lives in the view's
+// trim, fillet and chamfer contexts; the view adds what they make to the
+// drawing and files the undo step.
 
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"
@@ -35,75 +35,7 @@
 
 #include <unordered_set>
 
-namespace {
-
-bool AltHeld()
-{
-    return KeyState().IsDown(VK_MENU);
-}
-
-}  // namespace
-
-void CTransformCommands::OnUpdateLineOperation(CCmdUI* ui)
-{
-    ui->Enable(true);
-}
-
-// ---- Trim ---------------------------------------------------------------------------------------------
-
-void CTransformCommands::OnTrim()
-{
-    m_view.EndModeTool();
-    if (AltHeld()) {
-        CTrimSetupDlg dialog(&m_view.m_impl->m_trimContext, &m_view);
-        RunModalDialog(dialog);
-        return;
-    }
-    if (!m_view.m_impl->m_trimContext.PrepareFromSelection(m_view.m_selection.Items())) {
-        AfxMessageBox(kMsgSelectLinesTrim, MB_OK);
-        return;
-    }
-    m_view.PushUndo(kUndoTrim);
-    if (CLayer* layer = m_view.m_impl->GetActiveLayer()) {
-        m_view.m_impl->m_trimContext.m_pLine1->RemoveLinks(layer->m_links);
-        m_view.m_impl->m_trimContext.m_pLine2->RemoveLinks(layer->m_links);
-    }
-    m_view.InvalidateShape(m_view.m_impl->m_trimContext.m_pLine1, true);
-    m_view.InvalidateShape(m_view.m_impl->m_trimContext.m_pLine2, true);
-    m_view.m_impl->m_trimContext.TrimBoth();
-    for (CVQShape* piece : {m_view.m_impl->m_trimContext.m_pPiece1, m_view.m_impl->m_trimContext.m_pPiece2}) {
-        if (!piece)
-            continue;
-        m_view.m_pDocument->AddShape(piece);
-        m_view.SelectShape(piece, true, false);
-    }
-    m_view.m_impl->m_trimContext.m_pPiece1 = m_view.m_impl->m_trimContext.m_pPiece2 = nullptr;
-    m_view.Invalidate();
-    m_view.m_pDocument->SetModifiedFlag();
-}
-
 // ---- Fillet -------------------------------------------------------------------------------------------
-
-void CTransformCommands::OnFillet()
-{
-    m_view.EndModeTool();
-    if (AltHeld()) {
-        CFilletSetupDlg dialog(m_view.m_pDocument, &m_view.m_impl->m_filletContext, &m_view);
-        RunModalDialog(dialog);
-        return;
-    }
-    if (!m_view.m_impl->m_filletContext.PrepareFromSelection(m_view.m_selection.Items())) {
-        AfxMessageBox(kMsgSelectLinesFillet, MB_OK);
-        return;
-    }
-    const int n = m_view.m_impl->m_filletContext.BuildCandidates();
-    if (n > 0) {
-        m_view.m_impl->ApplyFillet(n - 1);
-    } else if (n < 0) {
-        m_view.BeginModeTool(kModeToolFillet, 0, PointSnapMode::Off);
-        m_view.Invalidate();
-    }
-}
 
 void CSolvaneView::Impl::ApplyFillet(int candidate)
 {
@@ -157,62 +89,6 @@ void CSolvaneView::Impl::OnFilletModePress(UINT flags, POINT page)
 }
 
 // ---- Chamfer ------------------------------------------------------------------------------------------
-
-void CTransformCommands::OnChamfer()
-{
-    m_view.EndModeTool();
-    if (AltHeld()) {
-        CChamferSetupDlg dialog(m_view.m_pDocument, &m_view.m_impl->m_chamferContext, &m_view);
-        RunModalDialog(dialog);
-        return;
-    }
-    if (m_view.m_selection.Empty()) {
-        m_view.BeginModeTool(kModeToolChamfer, 0, PointSnapMode::Off);
-        return;
-    }
-    if (!m_view.m_impl->m_chamferContext.PrepareFromSelection(m_view.m_selection.Items())) {
-        AfxMessageBox(kMsgSelectLinesChamfer, MB_OK);
-        return;
-    }
-    m_view.m_impl->MakeChamferFromContext();
-}
-
-void CSolvaneView::Impl::MakeChamferFromContext()
-{
-    LongRect before;
-    m_view.m_pDocument->GetExtents(before, false);
-    CPendingUndoScope pending(m_view.UndoHistory());
-    CVQShape* lines[2] = {m_chamferContext.m_pLine1, m_chamferContext.m_pLine2};
-    for (CVQShape* line : lines)
-        m_view.InvalidateShape(line, true);
-    CVQLineShape* chamfer = m_chamferContext.MakeChamfer();
-    if (!chamfer) {
-        // A refused chamfer changed nothing: no undo step for it.
-        pending.Discard(false);
-        return;
-    }
-    if (CLayer* layer = GetActiveLayer())
-        for (CVQShape* line : lines)
-            line->RemoveLinks(layer->m_links);
-    m_view.m_pDocument->AddShape(chamfer);
-    m_view.SelectShape(chamfer, true, false);
-    for (CVQShape* piece : {m_chamferContext.m_pPiece1, m_chamferContext.m_pPiece2}) {
-        if (!piece)
-            continue;
-        m_view.m_pDocument->AddShape(piece);
-        m_view.SelectShape(piece, true, false);
-    }
-    m_chamferContext.m_pPiece1 = m_chamferContext.m_pPiece2 = nullptr;
-    for (CVQShape* line : lines)
-        m_view.InvalidateShape(line, true);
-    m_view.m_pDocument->SetModifiedFlag();
-    if (!m_view.m_pDocument->KeptInsidePages(before)) {
-        pending.Discard(true);
-        AfxMessageBox(kMsgChamferOutside, MB_OK);
-        return;
-    }
-    pending.Commit(kUndoChamfer);
-}
 
 void CSolvaneView::Impl::OnChamferModePress(UINT flags, POINT page)
 {
@@ -296,36 +172,7 @@ bool CSolvaneView::Impl::CommitExtend(CPendingUndoScope& pending, const LongRect
     return true;
 }
 
-// ---- Alignment Options ------------------------------------------------------------------------------
-
-void CTransformCommands::OnArrangeAlignmentOptions()
-{
-    CSolvaneView::CSelectionOperations::AlignmentSettings& settings = CSolvaneView::CSelectionOperations::Alignment();
-    CAlignmentOptionsDlg dialog(settings.mode, settings.selectedFlags, settings.referenceFlags, &m_view);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    settings.mode = dialog.m_nAlignTo;
-    settings.selectedFlags = dialog.m_selectionMask;
-    settings.referenceFlags = dialog.m_referenceMask;
-    m_view.m_arrangeCommands->OnArrangeAlignAgain();
-}
-
 // ---- Move Object --------------------------------------------------------------------------------------
-
-void CTransformCommands::OnEditMove()
-{
-    LongPoint datum;
-    if (!m_view.m_impl->GetSelectionDatum(datum))
-        return;
-    CMoveObjectDlg::Actions actions;
-    actions.getSelectionDatum = [this](LongPoint& out) { return m_view.m_impl->GetSelectionDatum(out); };
-    actions.moveSelection = [this](const LongPoint& offset, bool copy, int layer) {
-        m_view.Selecting().MoveSelection(offset, copy, layer);
-    };
-    CMoveObjectDlg dialog(m_view.m_pDocument, datum, std::move(actions), &m_view);
-    if (RunModalDialog(dialog) == QDialog::Accepted)
-        m_view.Selecting().MoveSelection(dialog.m_offset, dialog.m_bCopy != 0, dialog.m_nLayer);
-}
 
 void CSolvaneView::CSelectionOperations::MoveSelection(const LongPoint& offset, bool copy, int targetLayer)
 {
@@ -406,25 +253,4 @@ void CSolvaneView::CSelectionOperations::MoveSelection(const LongPoint& offset, 
         AfxMessageBox(kMsgTiedToLocked, MB_OK);
     pending.Commit(kUndoMove);
     m_view.Invalidate();
-}
-
-// ---- Contract and Expand ------------------------------------------------------------------------------
-
-void CTransformCommands::OnEditContract()
-{
-    CContractExpandDlg dialog(true, &m_view);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    const ContractExpandFactors& factors = ContractExpandSettings();
-    m_view.Selecting().ScaleSelection(factors.x, factors.y, true);
-}
-
-void CTransformCommands::OnEditExpand()
-{
-    CContractExpandDlg dialog(false, &m_view);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    const ContractExpandFactors& factors = ContractExpandSettings();
-    if (factors.x != 0 && factors.y != 0)
-        m_view.Selecting().ScaleSelection(factors.x, factors.y, false);
 }

@@ -53,38 +53,6 @@ bool Held(UINT vk)
 
 }  // namespace
 
-// ---- tying vertices by hand ------------------------------------------------------------------
-
-void CToolCommands::OnLinkTool()
-{
-    m_view.BeginModeTool(kModeToolLink, 0, PointSnapMode::Off);
-}
-
-void CToolCommands::OnUnlinkTool()
-{
-    m_view.BeginModeTool(kModeToolUnlink, 0, PointSnapMode::Off);
-}
-
-void CToolCommands::OnMultiUnlink()
-{
-    MessageBeep(MB_ICONERROR);
-    if (!Held(VK_MENU) && !ConfirmMultipleUnlink(&m_view))
-        return;
-    // The ties go for good: no undo step, and what could be redone no
-    // longer follows from the drawing.
-    m_view.m_pDocument->BeforeUnrecordedChange();
-    m_view.PushUndo(0);
-    m_view.EndModeTool();
-    CLayer* layer = m_view.m_impl->GetActiveLayer();
-    if (!layer)
-        return;
-    const size_t before = layer->m_links.GetCount();
-    for (CVQShape* shape : m_view.m_selection.Items())
-        shape->RemoveLinks(layer->m_links);
-    if (layer->m_links.GetCount() != before)
-        m_view.m_pDocument->SetModifiedFlag();
-}
-
 // ---- mode tools ------------------------------------------------------------------------------
 
 void CSolvaneView::Impl::OnModeToolPress(UINT flags, POINT page)
@@ -517,66 +485,4 @@ bool CSolvaneView::Impl::TrackOriginTool(POINT client, LongPoint& placed)
     const RECT corner{0, 0, kRulerBox, kRulerBox};
     placed = PtInRect(corner, origin.m_releasedAt) ? LongPoint{0, 0} : origin.m_point;
     return true;
-}
-
-// ---- Tool Options ----------------------------------------------------------------------------
-
-void CToolCommands::OnToolOptions()
-{
-    const UINT tool = m_view.m_currentTool;
-    if (tool >= kToolRegularPolygonFirst && tool <= kToolRegularPolygonLast) {
-        CRegularPolyDlg dialog(m_view.m_impl->m_polygonSides, &m_view);
-        if (RunToolOptionsDialog(dialog) == QDialog::Accepted)
-            m_view.m_impl->m_polygonSides = dialog.m_sides;
-        return;
-    }
-    if (tool == kToolStar || tool == kToolStarSecond) {
-        CStarDialog dialog(m_view.m_impl->m_starPoints, m_view.m_impl->m_starSecond, &m_view);
-        if (RunToolOptionsDialog(dialog) == QDialog::Accepted) {
-            m_view.m_impl->m_starPoints = dialog.m_points;
-            m_view.m_impl->m_starSecond = dialog.m_thickness;
-        }
-        return;
-    }
-    if (tool >= kToolParallelLine && tool <= kToolClosedExtrude) {
-        OnParallelToolOptions();
-        return;
-    }
-    if (tool == kToolApplyAttributes)
-        m_view.m_editCommands->OnEditAttributeOptions();
-}
-
-void CToolCommands::OnParallelToolOptions()
-{
-    std::vector<CVQShape*> targets;
-    for (CVQShape* shape : m_view.m_selection)
-        if (!shape->m_locked && shape->IsParallel())
-            targets.push_back(shape);
-    if (targets.empty()) {
-        // The dialog sets up the next parallel tool: the drawing's current
-        // band settings, which are saved with it.
-        m_view.m_pDocument->BeforeUnrecordedChange();
-        m_view.PushUndo(0);
-        const ParallelAttr before = m_view.m_pDocument->m_parallelAttr;
-        CParallelLineDlg dialog(&m_view.m_pDocument->m_parallelAttr, m_view.m_pDocument, &m_view);
-        if (RunToolOptionsDialog(dialog) == QDialog::Accepted && !(m_view.m_pDocument->m_parallelAttr == before))
-            m_view.m_pDocument->SetModifiedFlag();
-        return;
-    }
-    std::vector<const ParallelAttr*> records;
-    records.reserve(targets.size());
-    for (const CVQShape* shape : targets)
-        records.push_back(&shape->GetParallelAttr());
-    ParallelAttr chosen = MergeParallelAttrs(records);
-    CParallelLineDlg dialog(&chosen, m_view.m_pDocument, &m_view);
-    if (RunToolOptionsDialog(dialog) != QDialog::Accepted)
-        return;
-    m_view.PushUndo(kUndoParallelAttributes);
-    for (CVQShape* shape : targets) {
-        m_view.InvalidateShape(shape, true);
-        shape->SetParallelAttr(TakeChosenParallelSettings(shape->GetParallelAttr(), chosen));
-        shape->UpdateExtents();
-        m_view.InvalidateShape(shape, true);
-    }
-    m_view.m_pDocument->SetModifiedFlag();
 }

@@ -673,68 +673,6 @@ bool CSolvaneView::IsToolAvailable(UINT toolId)
     return FindToolInfo(toolId).kind == ToolKind::Sketcher && m_impl->Tools().IsTool(toolId);
 }
 
-void CToolCommands::OnToolCommand(UINT id)
-{
-    m_view.m_mistakes.Reset();
-    const bool alt = AltHeld();
-    if (id == kToolArrow && alt) {
-        m_view.Invalidate();
-        return;
-    }
-    m_view.m_impl->BeginToolChange(id != kToolText);
-    if (m_view.m_currentTool == kToolDatumEdit || id == kToolDatumEdit)
-        m_view.m_impl->ForgetDatumEditShape();
-    m_view.EndModeTool();
-    m_view.m_currentTool = id;
-    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    UINT hint = 0;
-    UINT command = 0;
-    if (id == kToolArrow && KeyState().IsDown(VK_SHIFT)) {
-        m_view.m_currentTool = kToolZoom;
-    } else {
-        const ToolInfo& info = FindToolInfo(id);
-        if (info.altCommand != 0 && alt) {
-            command = info.altCommand;
-        } else {
-            m_view.m_pointSnapMode = info.snapMode;
-            hint = info.hint;
-        }
-    }
-    m_view.SetCursorHint(hint);
-    m_view.m_impl->EndToolChange();
-    // The status bar says what the tool chosen is for, in place of the help
-    // of whatever was pointed at before.
-    QStatusTipEvent prompt(LoadQString(m_view.m_currentTool).section(QLatin1Char('\n'), 0, 0));
-    QCoreApplication::sendEvent(&m_view, &prompt);
-    if (command != 0)
-        m_view.m_impl->RunCommand(command);
-}
-
-void CToolCommands::OnUpdateToolCommand(CCmdUI* ui)
-{
-    const UINT id = ui->m_nID;
-    ui->Enable(m_view.IsToolAvailable(id) && !(id == kToolRotate && m_view.m_currentTool == kToolDatumEdit));
-    ui->SetRadio(id == m_view.m_currentTool || (id == kToolRepeatedPaste && m_view.m_currentTool == kToolPlaceSymbol));
-}
-
-void CToolCommands::OnRotateTool()
-{
-    if (AltHeld()) {
-        m_view.m_impl->RunCommand(kCmdRotateOptions);
-        return;
-    }
-    ChooseRotateTool();
-}
-
-void CToolCommands::OnUpdateRotateTool(CCmdUI* ui)
-{
-    const bool movable = m_view.Selecting().HasMovableSelection();
-    if (m_view.m_currentTool == kToolRotate && !movable)
-        m_view.SelectArrowTool();
-    ui->Enable(movable && m_view.m_currentTool != kToolDatumEdit && m_view.IsToolAvailable(kToolRotate));
-    ui->SetRadio(m_view.m_currentTool == kToolRotate);
-}
-
 void CSolvaneView::SelectArrowTool()
 {
     m_impl->BeginToolChange(true);
@@ -793,19 +731,4 @@ void CSolvaneView::EndModeTool()
     SetCursorHint(m_impl->m_savedHintId);
     m_pointSnapMode = m_impl->m_savedSnapMode;
     m_impl->EndToolChange();
-}
-
-const CCommandMap& CToolCommands::CommandMap()
-{
-    using C = CToolCommands;
-    static const CCommandMap map = CCommandMap()
-        .Command(kCmdToolOptions, &C::OnToolOptions)
-        .Command(kModeToolLink, &C::OnLinkTool)
-        .Command(kModeToolUnlink, &C::OnUnlinkTool)
-        .Command(kCmdUnlinkAll, &C::OnMultiUnlink)
-        .Command(kToolRotate, &C::OnRotateTool)
-        .Update(kToolRotate, &C::OnUpdateRotateTool)
-        .CommandRange(kToolFirst, kToolLast, &C::OnToolCommand)
-        .UpdateRange(kToolFirst, kToolLast, &C::OnUpdateToolCommand);
-    return map;
 }

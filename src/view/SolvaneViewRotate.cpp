@@ -1,6 +1,5 @@
-// The rotate tool's press, Rotate Options, Mirror and Distribute On Line:
-// the editing operations that turn, reflect or spread the selection about a
-// point or a line the user picks.
+// The rotate tool's target, and the clicks of the Mirror and Distribute On
+// Line modes: the selection reflected about a line or spread along one.
 
 #include "view/SolvaneView.h"
 #include "view/SolvaneViewImpl.h"
@@ -97,73 +96,11 @@ void CSolvaneView::Impl::PickRotateTarget(RotateTarget& out)
     out.centre = centre;
 }
 
-// ---- Rotate Options -------------------------------------------------------------------------
-
-void CTransformCommands::OnArrangeRotateOptions()
-{
-    m_view.EndModeTool();
-    const std::vector<CVQShape*>& selection = m_view.m_selection.Items();
-    const Fixed initial = selection.size() == 1 ? selection.front()->m_rotation : 0;
-    CRotateOptionsDlg dialog(initial, m_view.m_pDocument, &m_view);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    LongPoint point{0, 0};
-    const LongPoint* pivot = nullptr;
-    if (dialog.m_nRotateAbout == CRotateOptionsDlg::kAboutPoint) {
-        // The pivot is picked from where the pointer is now.
-        POINT start;
-        m_view.m_viewport.Mapper().LPtoDPPoint(start, m_view.m_cursorPoint);
-        CRefPointSketcher pick;
-        const RECT clip = m_view.GetDrawingAreaRect();
-        if (!pick.Track(&m_view, &start, &clip, 0))
-            return;
-        point = pick.m_point;
-        pivot = &point;
-    }
-    m_view.m_impl->ApplyRotateOptions(dialog.m_angle, dialog.m_bClockwise != 0, dialog.m_nRotateAbout, pivot);
-}
-
-bool CSolvaneView::Impl::ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot)
-{
-    CPendingUndoScope pending(m_view.UndoHistory());
-    m_view.Selecting().PruneSelection(1);
-    Fixed turn = NormalizeFixedAngle(clockwise ? Fixed(0u - std::uint32_t(angle)) : angle);
-    // One object: the typed angle is its new rotation; several: the turn.
-    if (m_view.m_selection.Size() == 1)
-        turn = NormalizeFixedAngle(Fixed(std::int64_t(turn) - m_view.m_selection.Front()->m_rotation));
-    if (!m_view.Selecting().RotateSelection(turn, pivotCode, pivot)) {
-        pending.Discard(true);
-        AfxMessageBox(kMsgTiedToLocked, MB_OK);
-        return false;
-    }
-    pending.Commit(kUndoRotate);
-    return true;
-}
-
 // ---- Mirror ---------------------------------------------------------------------------------
 
 bool CSolvaneView::Impl::GetMirrorCopySetting() const
 {
     return m_view.m_pSettings && m_view.m_pSettings->MirrorCopy() != 0;
-}
-
-void CTransformCommands::OnMirror()
-{
-    m_view.EndModeTool();
-    if (Held(VK_MENU)) {
-        CMirrorSetupDlg dialog(&m_view);
-        dialog.SetValue(m_view.m_impl->GetMirrorCopySetting() ? CMirrorSetupDlg::kMirrorCopies : CMirrorSetupDlg::kMirrorObjects);
-        if (RunModalDialog(dialog) == QDialog::Accepted) {
-            if (IViewSettings* settings = m_view.GetSettings())
-                settings->SetMirrorCopy(dialog.m_nMirror);
-        }
-        return;
-    }
-    if (!m_view.Selecting().HasMovableSelection()) {
-        AfxMessageBox(kMsgSelectionIncompatible, MB_OK);
-        return;
-    }
-    m_view.BeginModeTool(kModeToolMirror, 0, m_view.m_pointSnapMode);
 }
 
 void CSolvaneView::CSelectionOperations::OnMirrorModePress(POINT page)

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kUndoObjectInfo = 569;  // "Object Info"
-
 } // namespace
 
 void CSolvaneView::CSelectionOperations::SelectSpecial(const SelectSpecialCriteria& criteria)
@@ -60,60 +58,4 @@ void CSolvaneView::CSelectionOperations::SelectSpecial(const SelectSpecialCriter
         m_view.m_pFillSwatch->SetFillModel(m_view.m_pDocument->m_fill);
     if (m_view.m_selection.Empty())
         MessageBeep(MB_ICONERROR);
-}
-
-void CDataCommands::OnSelectSpecial()
-{
-    // The dialog starts afresh each time.
-    CSelectSpecialDlg dialog(*m_view.m_pDocument, SelectSpecialCriteria(), &m_view);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    m_view.Selecting().SelectSpecial(dialog.Criteria());
-}
-
-void CDataCommands::OnUpdateSelectSpecial(CCmdUI* ui)
-{
-    m_view.m_editCommands->OnUpdateNeedsObjects(ui);
-}
-
-void CDataCommands::OnEditObjectInfo()
-{
-    m_view.EndTextEdit();
-    CObjectInfoDlg dialog(*m_view.m_pDocument, m_view.GetSelection(), &m_view);
-    if (dialog.Targets().empty() || RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    // One undo step when a field changed, so that Redo never brings back a
-    // drawing without the typed values.
-    CPendingUndoScope pending(m_view.UndoHistory());
-    if (!dialog.Apply()) {
-        pending.Discard(false);
-        return;
-    }
-    pending.Commit(kUndoObjectInfo);
-    m_view.m_pDocument->SetModifiedFlag();
-}
-
-void CDataCommands::OnUpdateEditObjectInfo(CCmdUI* ui)
-{
-    bool unlocked = false;
-    if (!m_view.m_bEditing && m_view.m_modeTool == 0) {
-        for (const CVQShape* shape : m_view.GetSelection()) {
-            if (!shape->m_locked) {
-                unlocked = true;
-                break;
-            }
-        }
-    }
-    ui->Enable(unlocked);
-}
-
-const CCommandMap& CDataCommands::CommandMap()
-{
-    using C = CDataCommands;
-    static const CCommandMap map = CCommandMap()
-        .Command(kCmdSelectSpecial, &C::OnSelectSpecial)
-        .Update(kCmdSelectSpecial, &C::OnUpdateSelectSpecial)
-        .Command(kCmdEditObjectInfo, &C::OnEditObjectInfo)
-        .Update(kCmdEditObjectInfo, &C::OnUpdateEditObjectInfo);
-    return map;
 }

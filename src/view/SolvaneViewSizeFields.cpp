@@ -92,23 +92,6 @@ bool IsDimensionText(const CVQShape* shape)
     return shape->IsKindOf(RUNTIME_CLASS(CVQDimStr));
 }
 
-QWidget* ControlOf(const CCmdUI* ui)
-{
-    return qobject_cast<QWidget*>(ui->m_pOther);
-}
-
-void ShowControl(CCmdUI* ui, bool show)
-{
-    if (QWidget* control = ControlOf(ui))
-        control->setVisible(show);
-}
-
-bool ControlHasFocus(const CCmdUI* ui)
-{
-    const QWidget* control = ControlOf(ui);
-    return control && control->hasFocus();
-}
-
 std::function<void()>& ResizePaletteFocus()
 {
     static std::function<void()> focus;
@@ -141,15 +124,6 @@ void CSolvaneView::SetSizeReadoutQuery(std::function<bool()> query)
     SizeReadoutQuery() = std::move(query);
 }
 
-const CCommandMap& CSizeFieldCommands::CommandMap()
-{
-    using C = CSizeFieldCommands;
-    static const CCommandMap map = CCommandMap()
-        .UpdateRange(kCmdResizeAbsolute, kCmdResizeSelectPoint, &C::OnUpdateEditFields)
-        .CommandRange(kCmdResizeAbsolute, kCmdResizeApply, &C::OnEditFieldCommand);
-    return map;
-}
-
 void CSolvaneView::Impl::ChooseResizeShape()
 {
     if (m_view.m_modeTool == kModeToolFillet) {
@@ -174,107 +148,6 @@ void CSolvaneView::Impl::ChooseResizeShape()
     m_view.m_pickedPoint = -1;
     m_view.m_resizeInfo = ResizeInfo();
     chosen->GetResizeInfo(m_view.m_resizeInfo, m_view.m_pickedPoint);
-}
-
-void CSizeFieldCommands::OnUpdateEditFields(CCmdUI* ui)
-{
-    if (!m_view.m_pDocument)
-        return;
-    m_view.m_impl->ChooseResizeShape();
-    const UINT id = ui->m_nID;
-    const SizeFieldsDescriptor* descriptor = m_view.m_pResizeShape ? m_view.m_pResizeShape->GetSizeFieldsDescriptor() : nullptr;
-    const std::span<const SizeFieldsEntry> fields = SizeFields(descriptor);
-    const bool pointEditing = descriptor && descriptor[0].id == kEditCoordinatesTitle;
-    const bool relative = m_view.m_relativeMode != 0;
-
-    // The object's values now, to show the record relative to them.
-    ResizeInfo current;
-    if (m_view.m_pResizeShape) {
-        if (pointEditing)
-            current.m_slots[2].integer = m_view.m_resizeInfo.m_slots[2].integer;
-        int picked = m_view.m_pickedPoint;
-        m_view.m_pResizeShape->GetResizeInfo(current, picked);
-    }
-    const CDimUnit& units = m_view.m_pDocument->m_dimUnit;
-    const ScalePair scale = m_view.GetActiveLayerScale();
-    const int ratio[2] = {scale.numerator, scale.denominator};
-    auto lengthText = [&](int slot) {
-        std::int64_t v = m_view.m_resizeInfo.m_slots[size_t(slot)].length;
-        if (relative)
-            v -= current.m_slots[size_t(slot)].length;
-        return units.FormatValue(units.LengthToValue(ratio, ClampedFixed(v)), false);
-    };
-
-    switch (id) {
-    case kCmdResizeAbsolute:
-        ui->SetCheck(relative ? 0 : 1);
-        return;
-    case kCmdResizeRelative:
-        ui->SetCheck(relative ? 1 : 0);
-        return;
-    case kCmdResizeTitle:
-        ui->SetText(descriptor ? LoadQString(UINT(descriptor[0].id)) : QString());
-        return;
-    case kCmdResizePositionX:
-    case kCmdResizePositionY:
-        if (ControlHasFocus(ui))
-            return;
-        ui->SetText(m_view.m_pResizeShape
-                        ? CodePage::ToQString(lengthText(id == kCmdResizePositionX ? ResizeInfo::kDatumX
-                                                                                    : ResizeInfo::kDatumY))
-                        : QString());
-        return;
-    case kCmdResizeSelectPoint:
-        ui->Enable(descriptor != nullptr);
-        return;
-    default:
-        break;
-    }
-    if (id >= kCmdResizeLabelFirst && id < kCmdResizeFieldFirst) {
-        const size_t g = id - kCmdResizeLabelFirst;
-        const bool shown = g < fields.size();
-        if (shown)
-            ui->SetText(LoadQString(UINT(fields[g].id)));
-        ShowControl(ui, shown);
-        return;
-    }
-    if (id >= kCmdResizeFieldFirst && id <= kCmdResizeFieldLast) {
-        const size_t g = id - kCmdResizeFieldFirst;
-        const bool shown = g < fields.size();
-        ShowControl(ui, shown);
-        if (!shown)
-            return;
-        if (pointEditing && m_view.m_pickedPoint == -1) {
-            ui->SetText(QString());
-            return;
-        }
-        // Typing is not disturbed by the idle update.
-        if (ControlHasFocus(ui))
-            return;
-        const ResizeInfo::Slot& slot = m_view.m_resizeInfo.m_slots[g];
-        CString text;
-        switch (fields[g].value) {
-        case kSizeFieldReal:
-            text.Format("%g", slot.real);
-            break;
-        case kSizeFieldInteger:
-            text.Format("%d", int(slot.integer));
-            break;
-        case kSizeFieldAngle: {
-            std::int64_t angle = slot.angle;
-            if (relative)
-                angle -= current.m_slots[g].angle;
-            text = units.FormatAngle(ClampedFixed(angle), false);
-            break;
-        }
-        case kSizeFieldLength:
-            text = lengthText(int(g));
-            break;
-        default:
-            break;
-        }
-        ui->SetText(CodePage::ToQString(text));
-    }
 }
 
 void CSolvaneView::OnEditFieldKillFocus(UINT id, const QString& typed)
@@ -347,69 +220,6 @@ void CSolvaneView::OnEditFieldKillFocus(UINT id, const QString& typed)
     default:
         break;
     }
-}
-
-void CSizeFieldCommands::OnEditFieldCommand(UINT id)
-{
-    switch (id) {
-    case kCmdResizeAbsolute:
-        m_view.m_relativeMode = 0;
-        return;
-    case kCmdResizeRelative:
-        m_view.m_relativeMode = 1;
-        return;
-    case kCmdResizeSelectPoint:
-        m_view.BeginModeTool(kModeToolVertexPick, kHintClickPoint, PointSnapMode::Objects);
-        return;
-    case kCmdResizeApply:
-        break;
-    default:
-        return;
-    }
-    CVQShape* shape = m_view.m_pResizeShape;
-    CLayer* layer = m_view.m_impl->GetActiveLayer();
-    if (!shape || !layer || !m_view.m_pDocument)
-        return;
-    // A linked dimension measures its objects: its measured values are not
-    // typed.
-    if (shape->IsKindOf(RUNTIME_CLASS(CVQRadialDim)) || shape->IsKindOf(RUNTIME_CLASS(CVQAngularDim))) {
-        CVQShape* partner = nullptr;
-        if (m_view.m_impl->FindActiveLayerLink(shape, -1, partner)) {
-            ResizeInfo now;
-            now.m_slots[2].integer = m_view.m_resizeInfo.m_slots[2].integer;
-            int picked = m_view.m_pickedPoint;
-            shape->GetResizeInfo(now, picked);
-            m_view.m_resizeInfo.m_slots[0] = now.m_slots[0];
-            m_view.m_resizeInfo.m_slots[1] = now.m_slots[1];
-        }
-    }
-    const SizeFieldsDescriptor* descriptor = shape->GetSizeFieldsDescriptor();
-    const bool pointEditing = descriptor && descriptor[0].id == kEditCoordinatesTitle;
-
-    LongRect before;
-    m_view.m_pDocument->GetExtents(before, false);
-    m_view.BeginPendingUndo();
-    m_view.InvalidateShape(shape, true);
-    shape->ApplyResizeInfo(m_view.m_resizeInfo, m_view.m_pickedPoint);
-    CommitShapeReplacements(layer->m_links);
-    shape->ApplyDimFormat(m_view.m_viewport.Mapper());
-    shape->UpdateMeasureText(m_view);
-    m_view.m_pDocument->SetModifiedFlag();
-
-    const bool propagated = m_view.Selecting().PropagateShapeLinks(shape);
-    const bool inside = propagated && m_view.m_pDocument->KeptInsidePages(before);
-    if (inside) {
-        m_view.CommitPendingUndo(kUndoResize);
-        m_view.InvalidateShape(shape, true);
-        if (pointEditing)
-            m_view.m_resizeInfo.m_slots[2].integer = -1;
-    }
-    // The next update reads the object afresh.
-    m_view.m_pResizeShape = nullptr;
-    if (inside)
-        return;
-    m_view.DiscardPendingUndo(true);
-    AfxMessageBox(propagated ? kMsgCannotResizeOutside : kMsgTiedToLocked, MB_OK);
 }
 
 void CSolvaneView::Impl::PickResizePoint(POINT page)

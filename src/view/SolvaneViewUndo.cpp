@@ -11,18 +11,6 @@
 #include "platform/Resources.h"
 #include "undo/UndoHistory.h"
 
-namespace {
-
-// Strings of the Edit menu's Undo and Redo items.
-constexpr UINT kUndoPrefixString = 501;
-constexpr UINT kRedoPrefixString = 502;
-constexpr UINT kCantUndoString = 503;
-
-const QString kUndoShortcut = QStringLiteral("\tCtrl+Z");
-const QString kRedoShortcut = QStringLiteral("\tCtrl+Shift+Z");
-
-}  // namespace
-
 // ---- the history's entries --------------------------------------------------------------------
 
 void CSolvaneView::PushUndo(int actionStringId, CMemFile* snapshot)
@@ -135,63 +123,4 @@ void CSolvaneView::ForgetReplacedObjects()
 void CSolvaneView::RepaintWindow()
 {
     Invalidate();
-}
-
-// ---- the Edit menu ----------------------------------------------------------------------------
-
-void CEditCommands::OnEditUndo()
-{
-    if (m_view.m_bEditing) {
-        m_view.m_edit.Undo();
-        return;
-    }
-    m_view.UndoAction();
-}
-
-void CEditCommands::OnEditRedo()
-{
-    m_view.EndTextEdit();
-    m_view.RedoAction();
-}
-
-void CEditCommands::OnUpdateEditUndo(CCmdUI* ui)
-{
-    if (m_view.m_bEditing) {
-        // The editor's own one step, undone and redone in turn.
-        const int id = m_view.m_edit.GetUndoTextId();
-        ui->SetText(LoadQString(id != 0 ? UINT(id) : UINT(kCantUndoString)) + kUndoShortcut);
-        ui->Enable(id != 0);
-        return;
-    }
-    const CUndoHistory& history = m_view.UndoHistory();
-    const int position = history.GetUndoPosition();
-    const int below = position >= 1 && position <= history.GetUndoCount() ? history.ActionOfLevel(position - 1) : 0;
-    if (below < 1 || m_view.m_modeTool == kModeToolFillet) {
-        ui->SetText(LoadQString(kCantUndoString) + kUndoShortcut);
-        ui->Enable(false);
-        return;
-    }
-    if (below == kUndoReselect)
-        ui->SetText(LoadQString(UINT(below)) + kUndoShortcut);
-    else
-        ui->SetText(LoadQString(kUndoPrefixString) + LoadQString(UINT(below)) + kUndoShortcut);
-    ui->Enable(true);
-}
-
-void CEditCommands::OnUpdateEditRedo(CCmdUI* ui)
-{
-    const CUndoHistory& history = m_view.UndoHistory();
-    const int position = history.GetUndoPosition();
-    const int at = position >= 0 && position < history.GetUndoCount() - 1 ? history.ActionOfLevel(position) : 0;
-    if (at < 1 || m_view.m_modeTool == kModeToolFillet) {
-        // Nothing to redo: the bare word, greyed.
-        ui->SetText(LoadQString(kRedoPrefixString).trimmed() + kRedoShortcut);
-        ui->Enable(false);
-        return;
-    }
-    if (at == kUndoReselect)
-        ui->SetText(LoadQString(UINT(at)) + kRedoShortcut);
-    else
-        ui->SetText(LoadQString(kRedoPrefixString) + LoadQString(UINT(at)) + kRedoShortcut);
-    ui->Enable(true);
 }

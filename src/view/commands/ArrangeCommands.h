@@ -6,6 +6,8 @@
 #include "view/commands/ViewCommands.h"
 #include "model/FixedMath.h"
 
+class CVQShape;
+
 class CArrangeCommands : public CViewCommands {
 public:
     using CViewCommands::CViewCommands;
@@ -37,6 +39,10 @@ public:
     // Moves every selected object's point (by the selected flags) onto the
     // target, or with none onto the nearest grid point.
     void AlignSelectionTo(const LongPoint* target);
+    // The point of an object that the flags choose: the datum, or from the
+    // extents x by 4 (left), 16 (right) or both (the middle) and y by 2
+    // (top), 8 (bottom) or both; an axis the flags do not name is unset.
+    static LongPoint FlaggedPoint(const CVQShape& shape, int flags);
     void DistributeSelection(bool byDatum, bool vertical);
     // More than one selected object takes part in a distribution.
     bool HasDistributableSelection();

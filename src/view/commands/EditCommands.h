@@ -23,7 +23,6 @@ public:
     void OnEditAttributeOptions();
     void OnSelectAll();
     void OnSelectNone();
-    void OnUpdateNeedsObjects(CCmdUI* ui);
     void OnEditDatum();
     void OnUpdateEditDatum(CCmdUI* ui);
     void OnShowArea();

@@ -4,6 +4,8 @@
 
 #include "view/commands/ViewCommands.h"
 
+struct PrintJob;
+
 class COutputCommands : public CViewCommands {
 public:
     using CViewCommands::CViewCommands;
@@ -18,4 +20,10 @@ public:
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+
+private:
+    // Qt's print dialog over the drawing's own printer settings, then the
+    // pages the job chooses. False when cancelled or when printing failed
+    // (after its message).
+    bool RunPrintJob(const PrintJob& job);
 };

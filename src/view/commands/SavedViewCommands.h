@@ -21,4 +21,9 @@ public:
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+
+private:
+    // Zooms and scrolls to the drawing's view of that index, if it exists;
+    // the redo steps go.
+    void GoToSavedView(int index);
 };

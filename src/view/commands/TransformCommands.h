@@ -5,6 +5,7 @@
 // Expand, the rotate, mirror and alignment options, and the duplications.
 
 #include "view/commands/ViewCommands.h"
+#include "model/FixedMath.h"
 
 class CTransformCommands : public CViewCommands {
 public:
@@ -45,4 +46,15 @@ public:
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+
+private:
+    // The rotation Rotate Options asks for, once its pivot is known: Undo
+    // step "Rotate", or with a tied object locked the drawing as before and
+    // message 6118. angle is the typed one, before the direction and the
+    // single object's own rotation are applied.
+    bool ApplyRotateOptions(Fixed angle, bool clockwise, int pivotCode, const LongPoint* pivot);
+    // Makes the chamfer the chamfer context holds, as one undo step; a
+    // refused chamfer changes nothing, one that leaves the pages is undone
+    // with its message.
+    void MakeChamferFromContext();
 };

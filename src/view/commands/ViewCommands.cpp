@@ -2,14 +2,40 @@
 
 #include "ids/CommandIds.h"
 #include "platform/CmdUI.h"
-#include "view/SolvaneView.h"
-#include "view/SolvaneViewImpl.h"
+#include "dims/VQArea.h"
+#include "document/Layer.h"
+#include "view/InplaceEdit.h"
+#include "view/SelectionOperations.h"
+#include "view/ViewSelection.h"
+#include "view/commands/ViewEditor.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsAreaLabel(const CVQShape* shape)
+{
+    return shape->IsKindOf(RUNTIME_CLASS(CVQArea));
+}
+
+}  // namespace
 
 void CViewCommands::OnUpdateEditableSelection(CCmdUI* ui)
 {
     // While the fillet candidates wait for their click, nothing that edits
     // the selection runs.
-    ui->Enable(m_view.m_currentTool != kToolDatumEdit && m_view.m_modeTool != kModeToolFillet && m_view.Selecting().HasMovableSelection());
+    ui->Enable(m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() != kModeToolFillet && m_editor.Selecting().HasMovableSelection());
+}
+
+void CViewCommands::OnUpdateNeedsSelection(CCmdUI* ui)
+{
+    if (m_editor.IsEditingText()) {
+        ui->Enable(m_editor.InplaceEdit().HasSelection());
+        return;
+    }
+    ui->Enable(m_editor.CurrentTool() != kToolDatumEdit && m_editor.ModeTool() == 0
+               && std::any_of(m_editor.Selection().begin(), m_editor.Selection().end(),
+                              [](const CVQShape* shape) { return !IsAreaLabel(shape); }));
 }
 
 void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
@@ -19,13 +45,19 @@ void CViewCommands::OnUpdateNotAvailable(CCmdUI* ui)
 
 void CViewCommands::ChooseRotateTool()
 {
-    m_view.m_mistakes.Reset();
-    m_view.m_impl->BeginToolChange(true);
-    if (m_view.m_currentTool == kToolDatumEdit)
-        m_view.m_impl->ForgetDatumEditShape();
-    m_view.EndModeTool();
-    m_view.m_currentTool = kToolRotate;
-    m_view.m_pointSnapMode = PointSnapMode::ObjectsOrGrid;
-    m_view.SetCursorHint(0);
-    m_view.m_impl->EndToolChange();
+    m_editor.Mistakes().Reset();
+    m_editor.BeginToolChange(true);
+    if (m_editor.CurrentTool() == kToolDatumEdit)
+        m_editor.ForgetDatumEditShape();
+    m_editor.EndModeTool();
+    m_editor.SetCurrentTool(kToolRotate);
+    m_editor.Services().SetPointSnapMode(PointSnapMode::ObjectsOrGrid);
+    m_editor.Services().SetCursorHint(0);
+    m_editor.EndToolChange();
+}
+
+void CViewCommands::OnUpdateNeedsObjects(CCmdUI* ui)
+{
+    const CLayer* layer = m_editor.ActiveLayer();
+    ui->Enable(m_editor.CurrentTool() != kToolDatumEdit && layer && layer->m_shapes.GetSize() > 0);
 }

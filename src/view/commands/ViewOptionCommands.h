@@ -29,4 +29,9 @@ public:
 
 protected:
     const CCommandMap* GetCommandMap() const override { return &CommandMap(); }
+
+private:
+    // Turns one of the drawing's layout settings over (rulers, snapping,
+    // grid lines, page breaks) and tells every view with the hint.
+    void ToggleLayoutSetting(BYTE& setting, long hint);
 };

@@ -1,8 +1,6 @@
 // The drawing view's print commands (Print, and Print Special's Active
 // Layer and Slides) and its slide show.
 
-#include "view/SolvaneView.h"
-#include "view/SolvaneViewImpl.h"
 #include "view/commands/OutputCommands.h"
 
 #include "document/SolvaneDoc.h"
@@ -16,24 +14,25 @@
 #include "view/PrintSlidesDlg.h"
 #include "view/SlideShow.h"
 #include "view/ViewPrint.h"
+#include "view/commands/ViewEditor.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include <algorithm>
 
-bool CSolvaneView::Impl::RunPrintJob(const PrintJob& job)
+bool COutputCommands::RunPrintJob(const PrintJob& job)
 {
-    if (!m_view.m_pDocument)
+    if (!m_editor.Document())
         return false;
-    CSolvaneDoc& doc = *m_view.m_pDocument;
+    CSolvaneDoc& doc = *m_editor.Document();
     // The drawing prints on its own printer and paper; what the dialog
     // changes holds for this print only.
     QPrinter printer(QPrinter::HighResolution);
     doc.m_printerSettings.ApplyTo(printer);
     const int pages = PrintPageCount(doc, job);
     printer.setFromTo(0, 0);
-    QPrintDialog dialog(&printer, &m_view);
+    QPrintDialog dialog(&printer, m_editor.Window());
     dialog.setMinMax(1, std::max(1, pages));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
     if (RunModalDialog(dialog) != QDialog::Accepted)
@@ -53,39 +52,39 @@ bool CSolvaneView::Impl::RunPrintJob(const PrintJob& job)
 
 void COutputCommands::OnFilePrint()
 {
-    m_view.m_impl->RunPrintJob(PrintJob{});
+    RunPrintJob(PrintJob{});
 }
 
 void COutputCommands::OnPrintActiveLayer()
 {
     PrintJob job;
     job.mode = PrintJob::kActiveLayer;
-    m_view.m_impl->RunPrintJob(job);
+    RunPrintJob(job);
 }
 
 void COutputCommands::OnPrintSlides()
 {
-    if (!m_view.m_pDocument)
+    if (!m_editor.Document())
         return;
-    CPrintSlidesDlg dialog(m_view.m_pDocument->GetLayerCount(), &m_view);
+    CPrintSlidesDlg dialog(m_editor.Document()->GetLayerCount(), m_editor.Window());
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     PrintJob job;
     job.mode = PrintJob::kSlides;
     job.reducedToFit = dialog.GetSize() == 0;
     job.layer1Master = dialog.GetUseMaster();
-    m_view.m_impl->RunPrintJob(job);
+    RunPrintJob(job);
 }
 
 void COutputCommands::OnUpdatePrint(CCmdUI* ui)
 {
-    ui->Enable(m_view.m_pDocument != nullptr);
+    ui->Enable(m_editor.Document() != nullptr);
 }
 
 void COutputCommands::OnSlideShow()
 {
-    if (m_view.m_pDocument)
-        RunSlideShow(*m_view.m_pDocument, &m_view);
+    if (m_editor.Document())
+        RunSlideShow(*m_editor.Document(), m_editor.Window());
 }
 
 const CCommandMap& COutputCommands::CommandMap()

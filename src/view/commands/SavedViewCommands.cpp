@@ -1,10 +1,9 @@
 // The drawing view's saved views: Save View, going to a view from the menu,
 // by its Ctrl shortcut or from the list, and deleting views.
 
-#include "view/SolvaneView.h"
-#include "view/SolvaneViewImpl.h"
 #include "view/commands/SavedViewCommands.h"
 
+#include "document/SavedView.h"
 #include "document/SolvaneDoc.h"
 #include "document/ZoomCode.h"
 #include "ids/CommandIds.h"
@@ -14,22 +13,22 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Resources.h"
-#include "document/SavedView.h"
 #include "view/SavedViewDlgs.h"
+#include "view/commands/ViewEditor.h"
 
 #include <algorithm>
 
 void CSavedViewCommands::OnSaveView()
 {
-    if (!m_view.m_pDocument)
+    if (!m_editor.Document())
         return;
-    CSolvaneDoc& doc = *m_view.m_pDocument;
-    CSaveViewDlg dialog(doc, &m_view);
+    CSolvaneDoc& doc = *m_editor.Document();
+    CSaveViewDlg dialog(doc, m_editor.Window());
     if (RunModalDialog(dialog) != QDialog::Accepted || dialog.GetName().isEmpty())
         return;
     auto* view = new CSavedView;
     view->m_name = CString(CodePage::FromQString(dialog.GetName()));
-    const POINT origin = m_view.GetScrollOrigin(true);
+    const POINT origin = m_editor.Services().GetScrollOrigin(true);
     view->m_x = origin.x;
     view->m_y = origin.y;
     view->m_zoom = EncodeZoomCode(std::int16_t(doc.m_zoomLevel), doc.m_zoomFactor);
@@ -45,12 +44,12 @@ void CSavedViewCommands::OnSaveView()
     doc.SetModifiedFlag(true);
 }
 
-void CSolvaneView::Impl::GoToSavedView(int index)
+void CSavedViewCommands::GoToSavedView(int index)
 {
-    if (!m_view.m_pDocument || index < 0 || index >= int(m_view.m_pDocument->m_savedViews.size())
-        || !m_view.m_pDocument->m_savedViews[size_t(index)])
+    if (!m_editor.Document() || index < 0 || index >= int(m_editor.Document()->m_savedViews.size())
+        || !m_editor.Document()->m_savedViews[size_t(index)])
         return;
-    CSolvaneDoc& doc = *m_view.m_pDocument;
+    CSolvaneDoc& doc = *m_editor.Document();
     const CSavedView& view = *doc.m_savedViews[size_t(index)];
     int level = 0;
     double factor = 0;
@@ -62,27 +61,27 @@ void CSolvaneView::Impl::GoToSavedView(int index)
     const double current = doc.m_zoomFactor != 0
         ? doc.m_zoomFactor
         : ZoomCodeToFactor(EncodeZoomCode(std::int16_t(doc.m_zoomLevel), 0));
-    const POINT origin = m_view.GetScrollOrigin(true);
+    const POINT origin = m_editor.Services().GetScrollOrigin(true);
     if (current > 0 && factor > 0)
         doc.ZoomBy(factor / current, level - doc.m_zoomLevel, origin.x, origin.y);
-    m_view.ScrollTo(view.m_x, view.m_y);
-    m_view.PushUndo(0);
+    m_editor.ScrollTo(view.m_x, view.m_y);
+    m_editor.PushUndo(0);
 }
 
 void CSavedViewCommands::OnGoToSavedView(UINT id)
 {
-    m_view.m_impl->GoToSavedView(int(id - kCmdSavedViewFirst));
+    GoToSavedView(int(id - kCmdSavedViewFirst));
 }
 
 void CSavedViewCommands::OnSavedViewKey(UINT id)
 {
-    if (!m_view.m_pDocument)
+    if (!m_editor.Document())
         return;
     const int shortcut = int(id - (kCmdSavedViewKeyFirst - 1));
-    const auto& views = m_view.m_pDocument->m_savedViews;
+    const auto& views = m_editor.Document()->m_savedViews;
     for (size_t i = 0; i < views.size(); ++i) {
         if (views[i] && views[i]->m_shortcut == shortcut) {
-            m_view.m_impl->GoToSavedView(int(i));
+            GoToSavedView(int(i));
             return;
         }
     }
@@ -90,47 +89,47 @@ void CSavedViewCommands::OnSavedViewKey(UINT id)
 
 void CSavedViewCommands::OnMoreViews()
 {
-    if (!m_view.m_pDocument)
+    if (!m_editor.Document())
         return;
-    CSelectViewDlg dialog(*m_view.m_pDocument, &m_view);
+    CSelectViewDlg dialog(*m_editor.Document(), m_editor.Window());
     if (RunModalDialog(dialog) == QDialog::Accepted)
-        m_view.m_impl->GoToSavedView(dialog.GetSelected());
+        GoToSavedView(dialog.GetSelected());
 }
 
 void CSavedViewCommands::OnDeleteView(UINT id)
 {
-    if (!m_view.m_pDocument)
+    if (!m_editor.Document())
         return;
-    auto& views = m_view.m_pDocument->m_savedViews;
+    auto& views = m_editor.Document()->m_savedViews;
     const size_t index = id - kCmdDeleteViewFirst;
     if (index >= views.size())
         return;
     CSavedView* view = views[index];
     views.erase(views.begin() + std::ptrdiff_t(index));
     delete view;
-    m_view.m_pDocument->SetModifiedFlag(true);
+    m_editor.Document()->SetModifiedFlag(true);
 }
 
 void CSavedViewCommands::OnDeleteAllViews()
 {
-    if (!m_view.m_pDocument)
+    if (!m_editor.Document())
         return;
     if (AfxMessageBox(kMsgDeleteAllViews, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
-    m_view.m_pDocument->DeleteAllSavedViews();
-    m_view.m_pDocument->SetModifiedFlag(true);
+    m_editor.Document()->DeleteAllSavedViews();
+    m_editor.Document()->SetModifiedFlag(true);
 }
 
 void CSavedViewCommands::OnUpdateSavedView(CCmdUI* ui)
 {
-    const bool listed = m_view.m_pDocument && ui->m_nID >= kCmdSavedViewFirst && ui->m_nID <= kCmdSavedViewLast
-        && ui->m_nID - kCmdSavedViewFirst < m_view.m_pDocument->m_savedViews.size();
-    const bool deletable = m_view.m_pDocument && ui->m_nID >= kCmdDeleteViewFirst && ui->m_nID <= kCmdDeleteViewLast
-        && ui->m_nID - kCmdDeleteViewFirst < m_view.m_pDocument->m_savedViews.size();
-    const bool any = m_view.m_pDocument && !m_view.m_pDocument->m_savedViews.empty();
+    const bool listed = m_editor.Document() && ui->m_nID >= kCmdSavedViewFirst && ui->m_nID <= kCmdSavedViewLast
+        && ui->m_nID - kCmdSavedViewFirst < m_editor.Document()->m_savedViews.size();
+    const bool deletable = m_editor.Document() && ui->m_nID >= kCmdDeleteViewFirst && ui->m_nID <= kCmdDeleteViewLast
+        && ui->m_nID - kCmdDeleteViewFirst < m_editor.Document()->m_savedViews.size();
+    const bool any = m_editor.Document() && !m_editor.Document()->m_savedViews.empty();
     switch (ui->m_nID) {
     case kCmdSaveView:
-        ui->Enable(m_view.m_pDocument != nullptr);
+        ui->Enable(m_editor.Document() != nullptr);
         break;
     case kCmdDeleteAllViews:
     case kCmdMoreViews:

@@ -1,0 +1,157 @@
+// The Layout menu's display switches of a drawing view: the rulers and
+// their scale, snapping to objects, grid lines, page breaks, the grid of the
+// active layer and the angle snap.
+
+#include "view/commands/ViewOptionCommands.h"
+
+#include "dims/DimUnit.h"
+#include "document/Layer.h"
+#include "document/SolvaneDoc.h"
+#include "ids/CommandIds.h"
+#include "model/ShapeSlotMap.h"
+#include "model/VQBezierShape.h"
+#include "model/VQPolygonShape.h"
+#include "model/VQShape.h"
+#include "model/VQText.h"
+#include "platform/DC.h"
+#include "platform/Font.h"
+#include "platform/Palette.h"
+#include "platform/Parallel.h"
+#include "platform/Pen.h"
+#include "platform/Rgn.h"
+#include "platform/SystemMetrics.h"
+#include "render/DrawContext.h"
+#include "render/HandleSquares.h"
+#include "view/DragPictureBands.h"
+#include "view/commands/ViewEditor.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+void CViewOptionCommands::ToggleLayoutSetting(BYTE& setting, long hint)
+{
+    setting = setting ? 0 : 1;
+    m_editor.Document()->SetModifiedFlag();
+    m_editor.Document()->UpdateAllViews(nullptr, hint);
+}
+
+void CViewOptionCommands::OnShowRulers()
+{
+    ToggleLayoutSetting(m_editor.Document()->m_rulersShown, kHintLayout);
+}
+
+void CViewOptionCommands::OnUpdateShowRulers(CCmdUI* ui)
+{
+    ui->SetCheck(m_editor.Document()->m_rulersShown ? 1 : 0);
+}
+
+void CViewOptionCommands::OnScaleRulers()
+{
+    m_editor.Document()->m_standardRulers = 0;
+    m_editor.Document()->SetModifiedFlag();
+    m_editor.Document()->UpdateAllViews(nullptr, kHintLayout);
+}
+
+void CViewOptionCommands::OnUpdateScaleRulers(CCmdUI* ui)
+{
+    ui->SetRadio(m_editor.Document()->m_standardRulers == 0);
+}
+
+void CViewOptionCommands::OnStandardRulers()
+{
+    m_editor.Document()->m_standardRulers = 1;
+    m_editor.Document()->SetModifiedFlag();
+    m_editor.Document()->UpdateAllViews(nullptr, kHintLayout);
+}
+
+void CViewOptionCommands::OnUpdateStandardRulers(CCmdUI* ui)
+{
+    ui->SetRadio(m_editor.Document()->m_standardRulers != 0);
+}
+
+void CViewOptionCommands::OnSnapToObject()
+{
+    ToggleLayoutSetting(m_editor.Document()->m_snapToObject, kHintAttributes);
+}
+
+void CViewOptionCommands::OnUpdateSnapToObject(CCmdUI* ui)
+{
+    ui->SetCheck(m_editor.Document()->m_snapToObject ? 1 : 0);
+}
+
+void CViewOptionCommands::OnHideGridLines()
+{
+    ToggleLayoutSetting(m_editor.Document()->m_hideGridLines, kHintAttributes);
+}
+
+void CViewOptionCommands::OnUpdateHideGridLines(CCmdUI* ui)
+{
+    ui->SetCheck(m_editor.Document()->m_hideGridLines ? 1 : 0);
+}
+
+void CViewOptionCommands::OnHidePageBreaks()
+{
+    ToggleLayoutSetting(m_editor.Document()->m_hidePageBreaks, kHintAttributes);
+}
+
+void CViewOptionCommands::OnUpdateHidePageBreaks(CCmdUI* ui)
+{
+    ui->SetCheck(m_editor.Document()->m_hidePageBreaks ? 1 : 0);
+}
+
+void CViewOptionCommands::OnSetGrid(UINT id)
+{
+    CLayer* layer = m_editor.ActiveLayer();
+    if (!layer)
+        return;
+    layer->m_gridIndex = int(id) - int(kCmdGridNone);
+    m_editor.SetGridForLayer(layer->m_gridIndex);
+    m_editor.ResetDuplicateOffset();
+    m_editor.Document()->SetModifiedFlag();
+}
+
+void CViewOptionCommands::OnUpdateSetGrid(CCmdUI* ui)
+{
+    const CLayer* layer = m_editor.ActiveLayer();
+    ui->Enable(layer != nullptr);
+    ui->SetCheck(layer && layer->m_gridIndex == int(ui->m_nID) - int(kCmdGridNone) ? 1 : 0);
+}
+
+void CViewOptionCommands::OnSetAngleSnap(UINT id)
+{
+    m_editor.Document()->m_angleSnap.Select(int(id) - int(kCmdAngleSnapNone + 1));
+}
+
+void CViewOptionCommands::OnUpdateSetAngleSnap(CCmdUI* ui)
+{
+    ui->SetCheck(int(ui->m_nID) == m_editor.Document()->m_angleSnap.GetSelection() + int(kCmdAngleSnapNone + 1) ? 1 : 0);
+}
+
+const CCommandMap& CViewOptionCommands::CommandMap()
+{
+    using C = CViewOptionCommands;
+    static const CCommandMap map = CCommandMap()
+        .Command(kCmdShowRulers, &C::OnShowRulers)
+        .Update(kCmdShowRulers, &C::OnUpdateShowRulers)
+        .Command(kCmdScaleRulers, &C::OnScaleRulers)
+        .Update(kCmdScaleRulers, &C::OnUpdateScaleRulers)
+        .Command(kCmdStandardRulers, &C::OnStandardRulers)
+        .Update(kCmdStandardRulers, &C::OnUpdateStandardRulers)
+        .Command(kCmdSnapToObject, &C::OnSnapToObject)
+        .Update(kCmdSnapToObject, &C::OnUpdateSnapToObject)
+        .Command(kCmdHideGridLines, &C::OnHideGridLines)
+        .Update(kCmdHideGridLines, &C::OnUpdateHideGridLines)
+        .Command(kCmdHidePageBreaks, &C::OnHidePageBreaks)
+        .Update(kCmdHidePageBreaks, &C::OnUpdateHidePageBreaks)
+        .CommandRange(kCmdGridNone, kCmdGridLast, &C::OnSetGrid)
+        .UpdateRange(kCmdGridNone, kCmdGridLast, &C::OnUpdateSetGrid)
+        .CommandRange(kCmdAngleSnapNone, kCmdAngleSnapLast, &C::OnSetAngleSnap)
+        .UpdateRange(kCmdAngleSnapNone, kCmdAngleSnapLast, &C::OnUpdateSetAngleSnap);
+    return map;
+}
