@@ -9,9 +9,9 @@
 // export's benchmark says so and stops without them.
 
 #include "FormatBenchmarks.h"
+#include "ImportSupport.h"
 #include "LargeDrawing.h"
 #include "document/SolvaneDoc.h"
-#include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/DwgWriter.h"
 #include "formats/dxf/DxfWriter.h"
 #include "formats/dxf/OpenDWGio.h"
@@ -26,19 +26,6 @@
 #include <memory>
 
 namespace {
-
-class QuietHost : public DwgImportHost {
-public:
-    struct Meter : cad::ProgressMeter {
-        void Start() override {}
-        void Stop() override {}
-        void MeterProgress() override {}
-        void SetLimit(int) override {}
-    } meter;
-    cad::ProgressMeter& ProgressMeter() override { return meter; }
-    UnsupportedAnswer ReportUnsupported(const QString&) override { return UnsupportedAnswer::ContinueWithoutReports; }
-    void ShowError(const QString&) override {}
-};
 
 // One drawing of each size, made once.
 const CSolvaneDoc& Drawing(int objects)

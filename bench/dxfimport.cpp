@@ -10,9 +10,9 @@
 // layer stays the same from 10,000 to 100,000.
 
 #include "FormatBenchmarks.h"
+#include "ImportSupport.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
-#include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/OpenDWGio.h"
 #include "platform/FileProblem.h"
 #include "platform/WholeFile.h"
@@ -33,19 +33,6 @@
 #include <string>
 
 namespace {
-
-class QuietHost : public DwgImportHost {
-public:
-    struct Meter : cad::ProgressMeter {
-        void Start() override {}
-        void Stop() override {}
-        void MeterProgress() override {}
-        void SetLimit(int) override {}
-    } meter;
-    cad::ProgressMeter& ProgressMeter() override { return meter; }
-    UnsupportedAnswer ReportUnsupported(const QString&) override { return UnsupportedAnswer::ContinueWithoutReports; }
-    void ShowError(const QString&) override {}
-};
 
 // A drawing of n entities on ten layers, in rows: a quarter each of lines,
 // arcs, five-vertex polylines with a bulge, and texts. From blocks: the same
@@ -193,22 +180,6 @@ const DxfFile& LayersFile(int n)
     if (!f)
         f = std::make_unique<DxfFile>(n, false, n);
     return *f;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-double ResidentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream statm("/proc/self/statm");
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // The baseline of an import: the file read whole as the import reads it,

@@ -10,11 +10,11 @@
 // reads the same file's bytes and splits them into lines (x_bytes: the peak
 // against that one's).
 
+#include "ImportSupport.h"
 #include "LargeDrawing.h"
 
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
-#include "formats/dxf/DwgImportHost.h"
 #include "formats/dxf/OpenDWGio.h"
 #include "formats/vq60/VQ60File.h"
 #include "platform/FileProblem.h"
@@ -40,19 +40,6 @@
 #include <string>
 
 namespace {
-
-class QuietHost : public DwgImportHost {
-public:
-    struct Meter : cad::ProgressMeter {
-        void Start() override {}
-        void Stop() override {}
-        void MeterProgress() override {}
-        void SetLimit(int) override {}
-    } meter;
-    cad::ProgressMeter& ProgressMeter() override { return meter; }
-    UnsupportedAnswer ReportUnsupported(const QString&) override { return UnsupportedAnswer::ContinueWithoutReports; }
-    void ShowError(const QString&) override {}
-};
 
 // n lines in rows of 1,000 on layer 0, each 8 x 6 units.
 std::string LinesDxf(int n)
@@ -89,22 +76,6 @@ std::string LinesDxf(int n)
     pair(0, "ENDSEC");
     pair(0, "EOF");
     return out;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-double ResidentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream statm("/proc/self/statm");
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // Forgets the peak so far: from here the peak is the resident memory now.

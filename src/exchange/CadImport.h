@@ -75,8 +75,9 @@ public:
 // The user cancelled from the progress meter.
 class UserBreak {};
 
-// The progress meter a reader drives: the four calls of the CAD kit's meter.
-// MeterProgress throws UserBreak when the user has asked to stop.
+// The progress meter a reader or writer drives: started, given its number
+// of steps, stepped and stopped. MeterProgress throws UserBreak when the
+// user has asked to stop.
 class ProgressMeter {
 public:
     virtual ~ProgressMeter() = default;
@@ -88,6 +89,19 @@ public:
     // the windows painted and throws UserBreak when the user has asked to
     // stop, without moving the bar.
     virtual void Idle() {}
+};
+
+// A meter started for as long as it lives: stopped on every way out of the
+// work it measures.
+class MeterRun {
+public:
+    explicit MeterRun(ProgressMeter& meter) : m_meter(meter) { m_meter.Start(); }
+    ~MeterRun() { m_meter.Stop(); }
+    MeterRun(const MeterRun&) = delete;
+    MeterRun& operator=(const MeterRun&) = delete;
+
+private:
+    ProgressMeter& m_meter;
 };
 
 } // namespace cad

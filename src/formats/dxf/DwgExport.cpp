@@ -31,18 +31,6 @@ constexpr int kHelperSteps = 98;
 constexpr int kReadBackSteps = 200;
 constexpr int kExportSteps = kHelperSteps + kReadBackSteps + 2;
 
-// The meter is stopped on every way out of the export.
-class MeterRun {
-public:
-    explicit MeterRun(cad::ProgressMeter& meter) : m_meter(meter) { m_meter.Start(); }
-    ~MeterRun() { m_meter.Stop(); }
-    MeterRun(const MeterRun&) = delete;
-    MeterRun& operator=(const MeterRun&) = delete;
-
-private:
-    cad::ProgressMeter& m_meter;
-};
-
 // The file a save at path writes: a link is followed, so that the file it
 // names takes the drawing and the link stays, as the other saves do.
 QString SaveTarget(const QString& path)
@@ -149,7 +137,7 @@ bool COpenDWGio::Export(CSolvaneDoc& doc, const QString& path, const DwgWriterSe
     try {
         cad::ProgressMeter& meter = m_host.ProgressMeter();
         meter.SetLimit(kExportSteps);
-        const MeterRun running(meter);
+        const cad::MeterRun running(meter);
 
         // The DWG goes into a new file beside the target, which keeps what
         // it holds until the DWG is whole.

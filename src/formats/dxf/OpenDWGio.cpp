@@ -99,18 +99,6 @@ bool IsDwgPath(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
 }
 
-// The meter is stopped on every way out of the import.
-class MeterRun {
-public:
-    explicit MeterRun(cad::ProgressMeter& meter) : m_meter(meter) { m_meter.Start(); }
-    ~MeterRun() { m_meter.Stop(); }
-    MeterRun(const MeterRun&) = delete;
-    MeterRun& operator=(const MeterRun&) = delete;
-
-private:
-    cad::ProgressMeter& m_meter;
-};
-
 } // namespace
 
 COLORREF AciToRGB(int index)
@@ -225,7 +213,7 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
         if (!m_askUnits) {
             // Reading steps the meter 100 times, converting another 100.
             meter.SetLimit(200);
-            MeterRun run(meter);
+            cad::MeterRun run(meter);
             db = read(meter);
             read_ = db != nullptr;
             if (db)
@@ -235,7 +223,7 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
             // a meter of its own, so that no question stands over a meter.
             {
                 meter.SetLimit(100);
-                MeterRun run(meter);
+                cad::MeterRun run(meter);
                 db = read(meter);
             }
             read_ = db != nullptr;
@@ -252,7 +240,7 @@ bool COpenDWGio::Import(const DatabaseReader& read, FileProblem& problem)
                     m_unitSize = units;
                     m_bMetric = metric ? 1 : 0;
                     meter.SetLimit(100);
-                    MeterRun run(meter);
+                    cad::MeterRun run(meter);
                     ConvertDatabase(*db);
                 }
             }
