@@ -9,8 +9,9 @@
 
 #include <functional>
 
-// The import's progress meter: the progress dialog behind the CAD kit's
-// meter calls. Its limit is 1 until set, and at least 1.
+// The import's progress meter: the progress dialog behind the start, step,
+// limit and stop calls of the foreign drawings' readers and writers. Its
+// limit is 1 until set, and at least 1.
 class CProgressMeter : public CProgressDlg, public cad::ProgressMeter {
     Q_OBJECT
 public:

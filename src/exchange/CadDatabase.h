@@ -1,6 +1,6 @@
 #pragma once
-// A foreign CAD drawing in memory, shaped on the CAD kit's database as the
-// import walks it: the header values it reads, the layer, line type and text
+// A foreign CAD drawing in memory, as the import walks it: the header
+// values it reads, the layer, line type and text
 // style tables in file order, the blocks, and model space. Our DXF reader
 // fills it; the DWG feed fills the same. Names are UTF-8 and compared
 // without regard to ASCII case, as CAD programs compare them.

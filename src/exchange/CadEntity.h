@@ -1,6 +1,6 @@
 #pragma once
-// The entities of a foreign CAD drawing as the import asks for them, in the
-// shape of the CAD kit's entity classes: every point in world coordinates
+// The entities of a foreign CAD drawing as the import asks for them, one
+// class a DXF entity kind: every point in world coordinates
 // (object coordinate systems already resolved), angles in radians, text in
 // UTF-8 with its escapes decoded, colours as colour-index values with ByLayer
 // and ByBlock, line weights in hundredths of a millimetre with ByLayer,

@@ -1,6 +1,7 @@
 #pragma once
 // The page format of a .vq60 drawing: a property list in the print-ticket
-// form of the sibling product's printing system. A ticket item for key K is
+// form of the printing system of Tovrine (the drafting program whose format
+// .vq60 is). A ticket item for key K is
 // <key>K</key> followed by a dict whose item array holds one dict with K and
 // its value element. The writer fills a template (resource "XML" 341) from
 // the printer settings; the reader takes the paper name, the scale and the
