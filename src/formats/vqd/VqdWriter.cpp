@@ -22,7 +22,7 @@
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "reports/VQReport.h"
+#include "document/VQReport.h"
 
 
 #include <algorithm>
