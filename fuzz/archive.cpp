@@ -14,6 +14,9 @@
 #include "SanitizerOptions.h"
 #include "document/VersionDoc.h"
 #include "kernel/FillModel.h"
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "kernel/ParallelAttr.h"
 #include "kernel/PenModel.h"
 #include "kernel/StyledText.h"
@@ -25,9 +28,6 @@
 #include "platform/DibSection.h"
 #include "platform/File.h"
 #include "platform/GlobalMemory.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
 
 #include <QImage>
 

@@ -4,8 +4,8 @@
 // inserts length at the press point, a dash in the lower half and a gap in
 // the upper half; dragging left deletes length.
 
+#include "kernel/DashStyle.h"
 #include "platform/BackBufferWnd.h"
-#include "render/DashStyle.h"
 
 #include <array>
 #include <functional>

@@ -13,7 +13,7 @@
 // binding, and every command does nothing while unbound. The found objects
 // are therefore never kept across a change made elsewhere.
 
-#include "reports/ShapeSelectedNotify.h"
+#include "view/ShapeSelectedNotify.h"
 
 #include "platform/CString.h"
 

@@ -11,9 +11,9 @@
 // Preview is on (gradients already in the drawing); Cancel puts back what
 // the target held when the dialog opened.
 
+#include "kernel/GradientPack.h"
 #include "platform/BackBufferWnd.h"
 #include "platform/Win32.h"
-#include "render/GradientPack.h"
 
 #include <QDialog>
 #include <QImage>

@@ -4,8 +4,8 @@
 // steps, Cancel ending the import), the unsupported-object report and the
 // error boxes.
 
-#include "app/ProgressDlg.h"
 #include "formats/dxf/DwgImportHost.h"
+#include "widgets/ProgressDlg.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "app/PatternOnlyMenu.h"
 
+#include "kernel/PackedDIB.h"
 #include "widgets/MenuCells.h"
-#include "render/PackedDIB.h"
 
 void CPatternOnlyMenu::Create(CPackedDIB* table, int entryCount, UINT titleId, UINT firstId)
 {

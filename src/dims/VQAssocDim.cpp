@@ -6,7 +6,6 @@
 
 #include "dims/DimArithmetic.h"
 #include "dims/DimUnit.h"
-#include "document/SolvaneDoc.h"
 #include "model/PenChanges.h"
 #include "model/ShapeViewServices.h"
 #include "model/StepSnap.h"
@@ -213,21 +212,21 @@ void CVQAssocDim::ApplyTextParams(const TextParams& params, int mask, CDrawConte
     m_pDimStr->ApplyTextParams(params, mask, dc);
 }
 
-void CVQAssocDim::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+void CVQAssocDim::ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns)
 {
     CVQShape::ResolvePaletteColors(doc, convertPatterns);
     if (m_pDimStr)
         m_pDimStr->ResolvePaletteColors(doc, convertPatterns);
 }
 
-void CVQAssocDim::MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const
+void CVQAssocDim::MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const
 {
     CVQShape::MarkUsedPatterns(doc, used);
     if (m_pDimStr)
         m_pDimStr->MarkUsedPatterns(doc, used);
 }
 
-void CVQAssocDim::RemapPatterns(CVersionDoc& target, std::span<const int> map)
+void CVQAssocDim::RemapPatterns(DrawingTables& target, std::span<const int> map)
 {
     CVQShape::RemapPatterns(target, map);
     if (m_pDimStr)
@@ -301,8 +300,8 @@ void CVQAssocDim::MirrorAboutLine(const LongPoint& a, const LongPoint& b)
 void CVQAssocDim::UpdateMeasureText(IShapeViewServices& view)
 {
     bool english = false;
-    if (const CSolvaneDoc* doc = view.GetDocument()) {
-        english = doc->m_englishUnits != 0;
+    if (const std::optional<bool> drawingEnglish = view.GetEnglishUnits()) {
+        english = *drawingEnglish;
     } else {
         const int kind = view.GetDimUnit().m_unitKind;
         english = kind >= CDimUnit::kDecimalFeet && kind <= CDimUnit::kFractionalInches;
@@ -319,11 +318,9 @@ CVQAssocDim::DimTexts CVQAssocDim::LengthTexts(IShapeViewServices& view, Fixed m
     }
     const short kind = m_format.m_toleranceKind;
     if (m_format.m_roundOff > 0 && kind != DimFormat::kToleranceLimits) {
-        if (const CSolvaneDoc* doc = view.GetDocument()) {
-            ScalePair step;
-            doc->GetGridSpacing(m_format.m_roundOff, step);
+        ScalePair step;
+        if (view.GetGridSpacing(m_format.m_roundOff, step))
             SnapValueToStep(measured, step);
-        }
     }
     const CDimUnit& units = view.GetDimUnit();
     const ScalePair scale = view.GetActiveLayerScale();
@@ -398,7 +395,7 @@ CVQAssocDim::DimTexts CVQAssocDim::AngleTexts(IShapeViewServices& view, Fixed an
 void CVQAssocDim::SetLabelTexts(IShapeViewServices& view, CVQDimStr& label, const DimTexts& texts) const
 {
     std::unique_ptr<CDC> client = view.GetClientDC();
-    CDrawContext dc(client.get(), &view.GetMapper(), view.GetDocument());
+    CDrawContext dc(client.get(), &view.GetMapper(), view.GetDrawingTables());
     dc.m_pDimStandard = &m_standard;
     label.SetTexts(dc, texts.value, texts.tolerance1, texts.tolerance2);
 }

@@ -89,7 +89,7 @@ public:
     // Brings the standard into the document's unit system; the measuring
     // kinds then rebuild their value text.
     void UpdateMeasureText(IShapeViewServices& view) override;
-    void ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns) override;
+    void ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns) override;
     bool CanDecompose() const override;
     // A dimension has none of these measures.
     long double GetWidthMeasure(const ScalePair& scale) const override;
@@ -98,8 +98,8 @@ public:
     long double GetLengthMeasure(const ScalePair& scale) const override;
     long double GetExtentWidth(const ScalePair& scale) const override;
     long double GetExtentHeight(const ScalePair& scale) const override;
-    void MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const override;
-    void RemapPatterns(CVersionDoc& target, std::span<const int> map) override;
+    void MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const override;
+    void RemapPatterns(DrawingTables& target, std::span<const int> map) override;
     void DetachPatterns(const std::vector<CPackedItem>& items, std::span<const int> map) override;
 
     DimStandard m_standard;

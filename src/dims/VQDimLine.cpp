@@ -98,21 +98,21 @@ bool CVQDimLine::HitTestFill(const POINT& point, const CMapper& mapper) const
     return m_pLabel && m_pLabel->HitTestFill(point, mapper);
 }
 
-void CVQDimLine::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+void CVQDimLine::ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns)
 {
     CVQLineShape::ResolvePaletteColors(doc, convertPatterns);
     if (m_pLabel)
         m_pLabel->ResolvePaletteColors(doc, convertPatterns);
 }
 
-void CVQDimLine::MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const
+void CVQDimLine::MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const
 {
     CVQLineShape::MarkUsedPatterns(doc, used);
     if (m_pLabel)
         m_pLabel->MarkUsedPatterns(doc, used);
 }
 
-void CVQDimLine::RemapPatterns(CVersionDoc& target, std::span<const int> map)
+void CVQDimLine::RemapPatterns(DrawingTables& target, std::span<const int> map)
 {
     CVQLineShape::RemapPatterns(target, map);
     if (m_pLabel)
@@ -139,7 +139,7 @@ void CVQDimLine::UpdateMeasureText(IShapeViewServices& view)
     const CString text = units.FormatValue(units.LengthToValue(ratio, FixedVectorLength(m_ends[1] - m_ends[0])), false);
     {
         std::unique_ptr<CDC> client = view.GetClientDC();
-        CDrawContext dc(client.get(), &view.GetMapper(), view.GetDocument());
+        CDrawContext dc(client.get(), &view.GetMapper(), view.GetDrawingTables());
         m_pLabel->SetTexts(dc, text, CString(), CString());
     }
     if (m_textStyle <= kUnrotated) {

@@ -49,9 +49,9 @@ public:
     const TextParams& GetTextParams() const override;
     void ApplyTextParams(const TextParams& params, int mask, CDrawContext* dc) override;
     bool HitTestFill(const POINT& point, const CMapper& mapper) const override;
-    void ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns) override;
-    void MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const override;
-    void RemapPatterns(CVersionDoc& target, std::span<const int> map) override;
+    void ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns) override;
+    void MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const override;
+    void RemapPatterns(DrawingTables& target, std::span<const int> map) override;
     void DetachPatterns(const std::vector<CPackedItem>& items, std::span<const int> map) override;
 
     // The label shows the line's length and sits by the text style; it

@@ -4,11 +4,11 @@
 // a document made from the factory settings starts with. The data stands
 // here once; the document and the defaults code look it up.
 
+#include "kernel/DashStyle.h"
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
 #include "platform/Dib.h"
 #include "platform/Gdi.h"
-#include "render/DashStyle.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
 
 #include <array>
 #include <cstdint>

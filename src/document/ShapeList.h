@@ -16,7 +16,7 @@
 // the objects read. A list that fails any check is refused as a whole.
 
 #include "kernel/FixedMath.h"
-#include "render/PackedItem.h"
+#include "kernel/PackedItem.h"
 
 #include <QByteArray>
 #include <QString>

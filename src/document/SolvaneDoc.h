@@ -11,6 +11,7 @@
 #include "document/AngleSnapList.h"
 #include "document/PrinterSettings.h"
 #include "document/VersionDoc.h"
+#include "kernel/DashStyle.h"
 #include "kernel/DimFormat.h"
 #include "kernel/DimStandard.h"
 #include "kernel/FillModel.h"
@@ -20,9 +21,9 @@
 #include "kernel/PenModel.h"
 #include "kernel/ScalePair.h"
 #include "kernel/TextParams.h"
+#include "kernel/ViewScale.h"
 #include "platform/CString.h"
 #include "platform/Palette.h"
-#include "render/DashStyle.h"
 
 #include <array>
 #include <cstdint>
@@ -121,7 +122,7 @@ struct ReadDrawingFinish {
     bool modified = false;
 };
 
-class CSolvaneDoc : public CVersionDoc {
+class CSolvaneDoc : public CVersionDoc, public ViewScaleSource {
 public:
     // The drawing area is capped at this many points across and down.
     static constexpr int kMaxDrawingWidth = 12846;
@@ -302,6 +303,12 @@ public:
     // magnification is 2^level while the factor is 0, else the factor. With
     // rulers shown the drawing's pixels start 18 pixels right of and below
     // the view's origin.
+    // The scale the views draw at, made of the zoom, the rulers and the
+    // units; the conversions below are its own.
+    ViewScale GetViewScale() const override
+    {
+        return {m_zoomFactor, m_zoomLevel, m_rulersShown ? kRulerSize : 0, m_resolution, m_englishUnits != 0};
+    }
     int DocToDeviceLength(Fixed v) const;
     void DeviceToDocLength(Fixed& out, int pixels) const;
     void DocToDevicePoint(POINT& out, const LongPoint& p) const;
@@ -375,7 +382,7 @@ public:
     BYTE m_hideGridLines = 0;
     BYTE m_rulersShown = 0;
     BYTE m_standardRulers = 0;
-    // A display flag the sibling format carries; kept so that a drawing read
+    // A display flag of the .vq60 header; kept so that a drawing read
     // from it is written back with it.
     BYTE m_layerSetupFlag = 0;
     LongPoint m_origin{0, 0};
@@ -414,12 +421,8 @@ public:
     std::array<DimFormat, 3> m_dimFormats;
     std::array<BYTE, 2> m_dimEndMarks{0, 0};
     std::array<CString, kFieldCount> m_fieldNames;
-    // Preference > Hide Fills: objects are drawn without their fills.
-    BYTE m_hideFills = 0;
-    // The colours that palette-index colours name; no palette until the
-    // document's defaults make one.
-    CPalette m_palette;
-    DashTable m_dashTable = BuiltInDashTable();
+    // The fill switch (m_hideFills), the palette and the dash table are kept
+    // with the other resource tables (DrawingTables).
     CPrinterSettings m_printerSettings;
     int m_printRegistrationMarks = 0;
     int m_customScaleNumerator = 1;

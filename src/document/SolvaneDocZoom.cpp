@@ -2,120 +2,63 @@
 // pixels, zoom changes and the limit the drawing width puts on them.
 
 #include "document/SolvaneDoc.h"
-#include "kernel/ZoomedLength.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-namespace {
-
-constexpr int kRulerOffset = CSolvaneDoc::kRulerSize;
-
-int shiftAmount(int s)
-{
-    return ZoomShiftAmount(s);
-}
-
-// Left shifts wrap at 32 bits, as the model's integers do.
-Fixed shiftLeft(std::int64_t v, int s)
-{
-    return Fixed(std::uint32_t(std::uint64_t(v) << shiftAmount(s)));
-}
-
-// A pixel moved by the ruler band, held at the integer limits for the
-// pixels of a zoom no view shows.
-int offsetPixel(int v, int offset)
-{
-    return int(std::clamp<std::int64_t>(std::int64_t(v) + offset, INT32_MIN, INT32_MAX));
-}
-
-} // namespace
+// The conversions are the view scale's own (ViewScale), which the views'
+// mappers use as well.
 
 int CSolvaneDoc::DocToDeviceLength(Fixed v) const
 {
-    return ZoomedLength(v, m_zoomFactor, m_zoomLevel);
+    return CSolvaneDoc::GetViewScale().DocToDeviceLength(v);
 }
 
 void CSolvaneDoc::DeviceToDocLength(Fixed& out, int pixels) const
 {
-    if (m_zoomFactor != 0.0)
-        out = RoundPlusHalf(pixels / m_zoomFactor * 65536.0);
-    else if (m_zoomLevel <= 16)
-        out = shiftLeft(pixels, 16 - m_zoomLevel);
-    else
-        out = Fixed(pixels >> shiftAmount(m_zoomLevel - 16));
+    CSolvaneDoc::GetViewScale().DeviceToDocLength(out, pixels);
 }
 
 void CSolvaneDoc::DocToDevicePoint(POINT& out, const LongPoint& p) const
 {
-    const int offset = m_rulersShown ? kRulerOffset : 0;
-    out.x = offsetPixel(DocToDeviceLength(p.x), offset);
-    out.y = offsetPixel(DocToDeviceLength(p.y), offset);
+    CSolvaneDoc::GetViewScale().DocToDevicePoint(out, p);
 }
 
 void CSolvaneDoc::DeviceToDocPoint(LongPoint& out, const POINT& p) const
 {
-    const int offset = m_rulersShown ? kRulerOffset : 0;
-    DeviceToDocLength(out.x, offsetPixel(p.x, -offset));
-    DeviceToDocLength(out.y, offsetPixel(p.y, -offset));
+    CSolvaneDoc::GetViewScale().DeviceToDocPoint(out, p);
 }
 
 void CSolvaneDoc::DocToDeviceRect(RECT& out, const LongRect& r) const
 {
-    const int offset = m_rulersShown ? kRulerOffset : 0;
-    out.left = offsetPixel(DocToDeviceLength(r.left), offset);
-    out.top = offsetPixel(DocToDeviceLength(r.top), offset);
-    out.right = offsetPixel(DocToDeviceLength(r.right), offset);
-    out.bottom = offsetPixel(DocToDeviceLength(r.bottom), offset);
+    CSolvaneDoc::GetViewScale().DocToDeviceRect(out, r);
 }
 
 void CSolvaneDoc::DeviceToDocRect(LongRect& out, const RECT& r) const
 {
-    const int offset = m_rulersShown ? -kRulerOffset : 0;
-    DeviceToDocLength(out.left, offsetPixel(r.left, offset));
-    DeviceToDocLength(out.top, offsetPixel(r.top, offset));
-    DeviceToDocLength(out.right, offsetPixel(r.right, offset));
-    DeviceToDocLength(out.bottom, offsetPixel(r.bottom, offset));
+    CSolvaneDoc::GetViewScale().DeviceToDocRect(out, r);
 }
 
 void CSolvaneDoc::ZoomFixed(Fixed& out, Fixed v) const
 {
-    if (m_zoomFactor != 0.0)
-        out = RoundPlusHalf(v / 65536.0 * m_zoomFactor * 65536.0);
-    else if (m_zoomLevel > 0)
-        out = shiftLeft(v, m_zoomLevel);
-    else if (m_zoomLevel < 0)
-        out = Fixed(v >> shiftAmount(-m_zoomLevel));
-    else
-        out = v;
+    CSolvaneDoc::GetViewScale().ZoomFixed(out, v);
 }
 
 void CSolvaneDoc::UnzoomFixed(Fixed& out, Fixed v) const
 {
-    if (m_zoomFactor != 0.0)
-        out = RoundPlusHalf(v / 65536.0 / m_zoomFactor * 65536.0);
-    else if (m_zoomLevel > 0)
-        out = Fixed(v >> shiftAmount(m_zoomLevel));
-    else if (m_zoomLevel < 0)
-        out = shiftLeft(v, -m_zoomLevel);
-    else
-        out = v;
+    CSolvaneDoc::GetViewScale().UnzoomFixed(out, v);
 }
 
 int CSolvaneDoc::ZoomValue(int v) const
 {
-    if (m_zoomFactor != 0.0)
-        return TruncateToInt(v * m_zoomFactor);
-    Fixed out;
-    ZoomFixed(out, v);
-    return out;
+    return CSolvaneDoc::GetViewScale().ZoomValue(v);
 }
 
 double CSolvaneDoc::ScaleFloatByZoomLevel(float v) const
 {
-    return double(v) * std::ldexp(1.0, m_zoomLevel);
+    return CSolvaneDoc::GetViewScale().ScaleFloatByZoomLevel(v);
 }
 
 void CSolvaneDoc::GetZoomedPageSize(SIZE& out) const

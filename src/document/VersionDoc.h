@@ -1,72 +1,17 @@
 #pragma once
 // The thin base of the drawing document that holds what archives need to
-// know of it: the archive version, and the document-wide attribute tables
-// of pattern bitmaps and gradients with the item list that orders them in
-// the fill and pen menus.
+// know of it: the drawing's resource tables (palette, patterns, gradients
+// and their item list, dash table) with the archive version, which it owns
+// and hands to the shapes and the drawing layer as DrawingTables.
 
-#include "platform/Dib.h"
+#include "kernel/DrawingTables.h"
 #include "platform/Document.h"
-#include "platform/Win32.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
 
-#include <array>
-#include <vector>
-
-class CDC;
-class CGdiObject;
-
-class CVersionDoc : public CDocument {
+class CVersionDoc : public CDocument, public DrawingTables {
 public:
-    // Entries of the pattern table and of the gradient table.
-    static constexpr int kTableSize = 2048;
+    CVersionDoc() = default;
+    ~CVersionDoc() override = default;
 
-    CVersionDoc();
-    ~CVersionDoc() override;
-
-    // Attaches to the target the picture that the item at that position of
-    // the item list makes at that opacity (CPackedItem::CreateBitmap);
-    // nothing for a position outside the list.
-    void CreatePackedItemBitmap(int index, CGdiObject* target, int opacity);
-    // Paints the item at that position as a menu swatch: a pattern tiled
-    // over the rectangle, or the gradient filling it; nothing for a position
-    // outside the list or an item of another kind.
-    void DrawPackedItem(int index, CDC* dc, const RECT& rect, int opacity);
-
-    // ---- the tables
-    // The pattern entry's hash, recomputed from its pixels.
-    void RehashPattern(int index);
-    // A new pattern entry after the last one in use, with its hash; its
-    // index, or -1 when the table is full or the bitmap cannot be packed.
-    int AddPattern(const Dib& pattern);
-    // A new gradient entry after the last one in use; its index, or -1 when
-    // the table is full.
-    int AddGradient(const CGradientPack& gradient);
-    // Appends an item naming the entry of that kind and index; its position.
-    int AppendPackedItem(int kind, int tableIndex);
-    // Appends an item for every pattern entry in use and then every
-    // gradient entry in use that no item names yet, in table order. Items
-    // already in the list keep their positions.
-    void AppendMissingPackedItems();
-
-    // Version of the archive last read or written. Attribute records consult
-    // it while they are (de)serialised to decide which fields exist.
-    int m_archiveVersion = 2;
-
-    // Pattern bitmaps; entries 0 .. m_patternCount - 1 are in use. Each
-    // entry's pixel hash (HashBitmapPixels) is kept beside it so that an
-    // equal pattern can be found.
-    std::array<CPackedDIB, kTableSize> m_patterns;
-    std::array<DWORD, kTableSize> m_patternHashes{};
-    int m_patternCount = 0;
-
-    // Gradients; entries 0 .. m_gradientCount - 1 are in use.
-    std::array<CGradientPack, kTableSize> m_gradients;
-    int m_gradientCount = 0;
-
-    // The item list: the patterns and gradients of the fill and pen menus in
-    // menu order, each naming an entry of one of the two tables (not owned).
-    // A pen or fill of kind 2 holds a position in this list.
-    std::vector<CPackedItem> m_packedItems;
+    DrawingTables& Tables() { return *this; }
+    const DrawingTables& Tables() const { return *this; }
 };

@@ -1,28 +1,13 @@
 #include "kernel/Paint.h"
 
-#include "document/VersionDoc.h"
+#include "kernel/DrawingTables.h"
 #include "platform/Archive.h"
 #include "platform/DibSection.h"
 
-#include <typeinfo>
-
 int AttributeArchiveVersion(const CArchive& ar)
 {
-    const CDocument* doc = ar.m_pDocument;
-    if (!doc)
-        return 2;
-    // Asked for every pen and fill of a drawing read or written, always of
-    // the same document: whether its class is a versioned document is
-    // decided once per class, as a cast through the hierarchy costs more
-    // than reading the attributes themselves.
-    thread_local const std::type_info* lastClass = nullptr;
-    thread_local bool lastIsVersioned = false;
-    const std::type_info& cls = typeid(*doc);
-    if (&cls != lastClass) {
-        lastIsVersioned = dynamic_cast<const CVersionDoc*>(doc) != nullptr;
-        lastClass = &cls;
-    }
-    return lastIsVersioned ? static_cast<const CVersionDoc*>(doc)->m_archiveVersion : 2;
+    const DrawingTables* tables = DrawingTables::OfArchive(ar);
+    return tables ? tables->m_archiveVersion : 2;
 }
 
 std::int32_t DuplicatePaintValue(BYTE kind, std::int32_t value)

@@ -1,10 +1,10 @@
 #include "model/ParallelBand.h"
 
-#include "document/SolvaneDoc.h"
+#include "kernel/DrawingTables.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "kernel/ParallelAttr.h"
 #include "render/Mapper.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ std::int16_t BandHitPosition(std::int16_t alignment)
     return alignment == ParallelAttr::kAlignLeft ? kPenOutside : kPenInside;
 }
 
-void ResolveBandFillColors(const CSolvaneDoc& doc, FillModel& fill, bool convertPatterns)
+void ResolveBandFillColors(const DrawingTables& doc, FillModel& fill, bool convertPatterns)
 {
     if (fill.m_kind == kPaintColor && IsPaletteIndex(COLORREF(fill.m_value)))
         fill.m_value = std::int32_t(doc.m_palette.ResolveColor(COLORREF(fill.m_value)));

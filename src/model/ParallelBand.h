@@ -11,7 +11,7 @@
 #include <cstdint>
 
 class CMapper;
-class CSolvaneDoc;
+class DrawingTables;
 class ParallelAttr;
 
 // The side lines of the band along the segment from p to q: line A from a0
@@ -37,7 +37,7 @@ std::int16_t BandHitPosition(std::int16_t alignment);
 // A palette colour of the band fill becomes plain RGB; with convertPatterns
 // (stationery), a pattern item beyond the factory ones becomes the band
 // fill's own bitmap, as for the pen.
-void ResolveBandFillColors(const CSolvaneDoc& doc, FillModel& fill, bool convertPatterns);
+void ResolveBandFillColors(const DrawingTables& doc, FillModel& fill, bool convertPatterns);
 
 inline PaintRef BandPaint(FillModel& fill)
 {

@@ -1,6 +1,6 @@
 #include "model/PatternRefs.h"
 
-#include "document/VersionDoc.h"
+#include "kernel/DrawingTables.h"
 #include "kernel/Paint.h"
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
@@ -44,7 +44,7 @@ bool ItemPattern(const CPackedItem& item, Dib& out)
 
 } // namespace
 
-std::int32_t FindOrAppendPattern(CVersionDoc& target, const Dib& bitmap)
+std::int32_t FindOrAppendPattern(DrawingTables& target, const Dib& bitmap)
 {
     const DWORD hash = HashBitmapPixels(bitmap);
     for (size_t i = 0; i < target.m_packedItems.size(); ++i) {
@@ -63,13 +63,13 @@ std::int32_t FindOrAppendPattern(CVersionDoc& target, const Dib& bitmap)
         if (CompareBitmapPixels(pattern, bitmap) == 0)
             return std::int32_t(i);
     }
-    if (target.m_patternCount < 0 || target.m_patternCount >= CVersionDoc::kTableSize)
+    if (target.m_patternCount < 0 || target.m_patternCount >= DrawingTables::kTableSize)
         ThrowTableFull();
     const int entry = target.AddPattern(bitmap);
     return entry < 0 ? -1 : std::int32_t(target.AppendPackedItem(CPackedItem::kPattern, entry));
 }
 
-std::int32_t FindOrAppendGradient(CVersionDoc& target, const CGradientPack& gradient)
+std::int32_t FindOrAppendGradient(DrawingTables& target, const CGradientPack& gradient)
 {
     for (size_t i = 0; i < target.m_packedItems.size(); ++i) {
         const CPackedItem& item = target.m_packedItems[i];
@@ -89,7 +89,7 @@ void MarkUsedPattern(const PaintRef& paint, std::span<int> used)
         used[size_t(paint.value)] = 1;
 }
 
-void RemapPattern(const PaintRef& paint, CVersionDoc& target, std::span<const int> map)
+void RemapPattern(const PaintRef& paint, DrawingTables& target, std::span<const int> map)
 {
     if (paint.kind == kPaintPattern) {
         if (!InRange(paint.value, map.size()) || !InRange(map[size_t(paint.value)], target.m_packedItems.size()))
@@ -132,7 +132,7 @@ void DetachPattern(const PaintRef& paint, const std::vector<CPackedItem>& items,
     }
 }
 
-void AttachPattern(const PaintRef& paint, std::vector<CPackedItem>& target, const CVersionDoc& source,
+void AttachPattern(const PaintRef& paint, std::vector<CPackedItem>& target, const DrawingTables& source,
                    std::span<int> map)
 {
     if (paint.kind != kPaintPattern)
@@ -161,7 +161,7 @@ void AttachPattern(const PaintRef& paint, std::vector<CPackedItem>& target, cons
     paint.value = position;
 }
 
-void CopyPatternTo(const PaintRef& paint, CVersionDoc& target, const CVersionDoc& source)
+void CopyPatternTo(const PaintRef& paint, DrawingTables& target, const DrawingTables& source)
 {
     if (paint.kind != kPaintPattern)
         return;

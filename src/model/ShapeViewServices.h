@@ -9,6 +9,7 @@
 #include "platform/Win32.h"
 
 #include <memory>
+#include <optional>
 
 class CDC;
 class CDimUnit;
@@ -17,6 +18,7 @@ class TrackSource;
 class CMapper;
 class CSolvaneDoc;
 class CVQShape;
+class DrawingTables;
 class TextParams;
 
 class IShapeViewServices {
@@ -26,9 +28,12 @@ public:
     // ---- the view
     // The mapper from drawing coordinates to the view's pixels.
     virtual CMapper& GetMapper() = 0;
-    // The drawing the view shows, for the palette and tables a drawing
-    // context reads.
+    // The drawing the view shows, for the tools and commands above the
+    // shapes; the shapes themselves ask for what they need below.
     virtual CSolvaneDoc* GetDocument() = 0;
+    // The drawing's resource tables (palette, patterns and gradients, dash
+    // table), which a drawing context reads; null without a drawing.
+    virtual DrawingTables* GetDrawingTables() = 0;
     // A device context on the view's window, for measuring text; released
     // when the pointer goes.
     virtual std::unique_ptr<CDC> GetClientDC() = 0;
@@ -106,6 +111,11 @@ public:
     virtual ScalePair GetActiveLayerScale() = 0;
     // The document's unit formatter.
     virtual const CDimUnit& GetDimUnit() = 0;
+    // Whether the drawing's units are English; empty without a drawing.
+    virtual std::optional<bool> GetEnglishUnits() = 0;
+    // The grid step of a round-off choice (as the Scale and Units dialog
+    // lists them); false without a drawing.
+    virtual bool GetGridSpacing(int choice, ScalePair& out) = 0;
     // The text settings new text and area labels take.
     virtual const TextParams& GetCurrentTextParams() = 0;
     // Puts a new shape at the front of the active layer, which then owns it,

@@ -44,7 +44,7 @@ void CVQFillShape::DrawPathForFill(CDrawContext& dc) const
     DrawOutline(dc);
 }
 
-void CVQFillShape::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+void CVQFillShape::ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns)
 {
     CVQShape::ResolvePaletteColors(doc, convertPatterns);
     ResolvePaletteColor(doc, m_fill.m_kind, m_fill.m_value);

@@ -35,13 +35,13 @@ public:
     bool HitTestFill(const POINT& point, const CMapper& mapper) const override;
     // The pen as the base resolves it, then a palette colour of the fill;
     // fill patterns stay item positions.
-    void ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns) override;
+    void ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns) override;
     // The pen's pattern references as the base handles them, then the fill's.
-    void MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const override;
-    void RemapPatterns(CVersionDoc& target, std::span<const int> map) override;
+    void MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const override;
+    void RemapPatterns(DrawingTables& target, std::span<const int> map) override;
     void DetachPatterns(const std::vector<CPackedItem>& items, std::span<const int> map) override;
-    void AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map) override;
-    void CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source) override;
+    void AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source, std::span<int> map) override;
+    void CopyPatternsTo(DrawingTables& target, const DrawingTables& source) override;
 
     FillModel m_fill;
 };

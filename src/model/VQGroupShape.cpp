@@ -617,7 +617,7 @@ void CVQGroupShape::UpdateMeasureText(IShapeViewServices& view)
         member->UpdateMeasureText(view);
 }
 
-void CVQGroupShape::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+void CVQGroupShape::ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns)
 {
     for (CVQShape* member : m_members)
         member->ResolvePaletteColors(doc, convertPatterns);
@@ -877,13 +877,13 @@ int CVQGroupShape::CountShapes() const
 // ---------------------------------------------------------------------------
 // Patterns and links
 
-void CVQGroupShape::MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const
+void CVQGroupShape::MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const
 {
     for (const CVQShape* member : m_members)
         member->MarkUsedPatterns(doc, used);
 }
 
-void CVQGroupShape::RemapPatterns(CVersionDoc& target, std::span<const int> map)
+void CVQGroupShape::RemapPatterns(DrawingTables& target, std::span<const int> map)
 {
     for (CVQShape* member : m_members)
         member->RemapPatterns(target, map);
@@ -895,13 +895,13 @@ void CVQGroupShape::DetachPatterns(const std::vector<CPackedItem>& items, std::s
         member->DetachPatterns(items, map);
 }
 
-void CVQGroupShape::AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map)
+void CVQGroupShape::AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source, std::span<int> map)
 {
     for (CVQShape* member : m_members)
         member->AttachPatterns(target, source, map);
 }
 
-void CVQGroupShape::CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source)
+void CVQGroupShape::CopyPatternsTo(DrawingTables& target, const DrawingTables& source)
 {
     for (CVQShape* member : m_members)
         member->CopyPatternsTo(target, source);

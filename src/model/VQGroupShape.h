@@ -126,7 +126,7 @@ public:
     // extents.
     void Flip(bool vertical, const LongPoint* doubledCentre) override;
     void UpdateMeasureText(IShapeViewServices& view) override;
-    void ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns) override;
+    void ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns) override;
     void ApplyDimFormat(const CMapper& mapper) override;
     // Only when groups are searched: the first member that finds a point.
     int FindShapePointInRect(LongPoint& out, const LongRect& rect, std::int16_t searchComposites) const override;
@@ -153,11 +153,11 @@ public:
                   int resolution, const CPalette& palette) const override;
     // Itself and every member.
     int CountShapes() const override;
-    void MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const override;
-    void RemapPatterns(CVersionDoc& target, std::span<const int> map) override;
+    void MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const override;
+    void RemapPatterns(DrawingTables& target, std::span<const int> map) override;
     void DetachPatterns(const std::vector<CPackedItem>& items, std::span<const int> map) override;
-    void AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map) override;
-    void CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source) override;
+    void AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source, std::span<int> map) override;
+    void CopyPatternsTo(DrawingTables& target, const DrawingTables& source) override;
     // The members' shapes, not the group.
     void CollectShapes(std::vector<CVQShape*>& shapes) override;
     // Each member propagates with a copy of the context.

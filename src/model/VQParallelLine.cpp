@@ -116,7 +116,7 @@ void CVQParallelLine::Scale(const ScalePair& scale, double factor)
     CVQLineShape::Scale(scale, factor);
 }
 
-void CVQParallelLine::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+void CVQParallelLine::ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns)
 {
     CVQLineShape::ResolvePaletteColors(doc, convertPatterns);
     ResolveBandFillColors(doc, m_parallel.m_fill, convertPatterns);
@@ -175,14 +175,14 @@ void CVQParallelLine::TrackDraw(CDrawContext& dc, const CTrackContext& track) co
         dc.LineTo(s.a0, 0, 0, 0);
 }
 
-void CVQParallelLine::MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const
+void CVQParallelLine::MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const
 {
     CVQLineShape::MarkUsedPatterns(doc, used);
     FillModel& band = const_cast<FillModel&>(m_parallel.m_fill);   // only read
     MarkUsedPattern(BandPaint(band), used);
 }
 
-void CVQParallelLine::RemapPatterns(CVersionDoc& target, std::span<const int> map)
+void CVQParallelLine::RemapPatterns(DrawingTables& target, std::span<const int> map)
 {
     CVQLineShape::RemapPatterns(target, map);
     RemapPattern(BandPaint(m_parallel.m_fill), target, map);
@@ -194,13 +194,13 @@ void CVQParallelLine::DetachPatterns(const std::vector<CPackedItem>& items, std:
     DetachPattern(BandPaint(m_parallel.m_fill), items, map);
 }
 
-void CVQParallelLine::AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map)
+void CVQParallelLine::AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source, std::span<int> map)
 {
     CVQLineShape::AttachPatterns(target, source, map);
     AttachPattern(BandPaint(m_parallel.m_fill), target, source, map);
 }
 
-void CVQParallelLine::CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source)
+void CVQParallelLine::CopyPatternsTo(DrawingTables& target, const DrawingTables& source)
 {
     CVQLineShape::CopyPatternsTo(target, source);
     CopyPatternTo(BandPaint(m_parallel.m_fill), target, source);

@@ -45,7 +45,7 @@ public:
     bool HitTestOutline(const POINT& point, const CMapper& mapper) const override;
     // The width takes the factor, then the ratio; the ends as any shape's.
     void Scale(const ScalePair& scale, double factor) override;
-    void ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns) override;
+    void ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns) override;
     bool CanDecompose() const override;
     // Line A (with the whole pen, marks included), the end cap, line B from
     // B1 to B0, the start cap; the pieces but line A without end marks.
@@ -55,11 +55,11 @@ public:
     // The two lines and the caps of the dragged ends.
     void TrackDraw(CDrawContext& dc, const CTrackContext& track) const override;
     // The pen's pattern references, then the band fill's.
-    void MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const override;
-    void RemapPatterns(CVersionDoc& target, std::span<const int> map) override;
+    void MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const override;
+    void RemapPatterns(DrawingTables& target, std::span<const int> map) override;
     void DetachPatterns(const std::vector<CPackedItem>& items, std::span<const int> map) override;
-    void AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map) override;
-    void CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source) override;
+    void AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source, std::span<int> map) override;
+    void CopyPatternsTo(DrawingTables& target, const DrawingTables& source) override;
     // This line when the edge is line A or line B exactly, in its direction;
     // the indices are then the two ends.
     CVQShape* FindMatchingEdge(const CEdge& edge, int& startIndex, int& endIndex) override;

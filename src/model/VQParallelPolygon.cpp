@@ -330,7 +330,7 @@ void CVQParallelPolygon::Scale(const ScalePair& scale, double factor)
     CVQPolygonShape::Scale(scale, factor);
 }
 
-void CVQParallelPolygon::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+void CVQParallelPolygon::ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns)
 {
     CVQPolygonShape::ResolvePaletteColors(doc, convertPatterns);
     ResolveBandFillColors(doc, m_parallel.m_fill, convertPatterns);
@@ -441,14 +441,14 @@ void CVQParallelPolygon::TrackDraw(CDrawContext& dc, const CTrackContext& track)
         DrawTrackEdgeMarkers(dc, poly);
 }
 
-void CVQParallelPolygon::MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const
+void CVQParallelPolygon::MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const
 {
     CVQPolygonShape::MarkUsedPatterns(doc, used);
     FillModel& band = const_cast<FillModel&>(m_parallel.m_fill);   // only read
     MarkUsedPattern(BandPaint(band), used);
 }
 
-void CVQParallelPolygon::RemapPatterns(CVersionDoc& target, std::span<const int> map)
+void CVQParallelPolygon::RemapPatterns(DrawingTables& target, std::span<const int> map)
 {
     CVQPolygonShape::RemapPatterns(target, map);
     RemapPattern(BandPaint(m_parallel.m_fill), target, map);
@@ -460,14 +460,14 @@ void CVQParallelPolygon::DetachPatterns(const std::vector<CPackedItem>& items, s
     DetachPattern(BandPaint(m_parallel.m_fill), items, map);
 }
 
-void CVQParallelPolygon::AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source,
+void CVQParallelPolygon::AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source,
                                         std::span<int> map)
 {
     CVQPolygonShape::AttachPatterns(target, source, map);
     AttachPattern(BandPaint(m_parallel.m_fill), target, source, map);
 }
 
-void CVQParallelPolygon::CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source)
+void CVQParallelPolygon::CopyPatternsTo(DrawingTables& target, const DrawingTables& source)
 {
     CVQPolygonShape::CopyPatternsTo(target, source);
     CopyPatternTo(BandPaint(m_parallel.m_fill), target, source);

@@ -68,7 +68,7 @@ public:
     bool HitTestOutline(const POINT& point, const CMapper& mapper) const override;
     // The width takes the factor, then the ratio; the vertices as any shape's.
     void Scale(const ScalePair& scale, double factor) override;
-    void ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns) override;
+    void ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns) override;
     bool CanDecompose() const override;
     // The start cap, the joints in walk order, the end cap (lines without
     // end marks), then the side polygon of the smaller area with the own
@@ -80,11 +80,11 @@ public:
     // The sides, joints and caps of the dragged copy of the vertices.
     void TrackDraw(CDrawContext& dc, const CTrackContext& track) const override;
     // The pen's and the own fill's pattern references, then the band fill's.
-    void MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const override;
-    void RemapPatterns(CVersionDoc& target, std::span<const int> map) override;
+    void MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const override;
+    void RemapPatterns(DrawingTables& target, std::span<const int> map) override;
     void DetachPatterns(const std::vector<CPackedItem>& items, std::span<const int> map) override;
-    void AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map) override;
-    void CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source) override;
+    void AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source, std::span<int> map) override;
+    void CopyPatternsTo(DrawingTables& target, const DrawingTables& source) override;
     // This polygon when the edge is a piece's side line exactly, in its
     // direction; the indices are then the ends of the piece's segment.
     CVQShape* FindMatchingEdge(const CEdge& edge, int& startIndex, int& endIndex) override;

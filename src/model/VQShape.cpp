@@ -7,7 +7,7 @@
 #include "model/PenChanges.h"
 
 #include "dims/VQAssocDim.h"
-#include "document/SolvaneDoc.h"
+#include "kernel/DrawingTables.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
 #include "model/VQDimStr.h"
@@ -466,13 +466,13 @@ void CVQShape::SetTextParams(const TextParams&) {}
 
 void CVQShape::ApplyTextParams(const TextParams&, int, CDrawContext*) {}
 
-void CVQShape::ResolvePaletteColor(const CSolvaneDoc& doc, BYTE kind, std::int32_t& value)
+void CVQShape::ResolvePaletteColor(const DrawingTables& doc, BYTE kind, std::int32_t& value)
 {
     if (kind == kPaintColor && IsPaletteIndex(COLORREF(value)))
         value = std::int32_t(doc.m_palette.ResolveColor(COLORREF(value)));
 }
 
-void CVQShape::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+void CVQShape::ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns)
 {
     ResolvePaletteColor(doc, m_pen.m_kind, m_pen.m_value);
     if (convertPatterns)

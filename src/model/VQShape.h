@@ -75,11 +75,10 @@ class CPackedItem;
 class CPalette;
 class CRgn;
 class CShapeIndex;
-class CSolvaneDoc;
 class CVQDimStr;
 class CVQReportRow;
 class CVQShapeArray;
-class CVersionDoc;
+class DrawingTables;
 class ClassicWriteContext;
 class IShapeViewServices;
 class VQ60Archive;
@@ -240,7 +239,7 @@ public:
     // Replaces palette-index colours by plain RGB from the document's
     // palette; with convertPatterns, pen patterns beyond the factory ones
     // become own bitmaps (for stationery).
-    virtual void ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns);
+    virtual void ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns);
     // Dimensions take the document's format and standard again.
     virtual void ApplyDimFormat(const CMapper& mapper);
     // The first shape point inside the rectangle (edges included), written
@@ -322,11 +321,11 @@ public:
     // them into a target document, turns them into own bitmaps against an
     // item list, attaches them to a target list, or copies what they name
     // into a target document.
-    virtual void MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const;
-    virtual void RemapPatterns(CVersionDoc& target, std::span<const int> map);
+    virtual void MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const;
+    virtual void RemapPatterns(DrawingTables& target, std::span<const int> map);
     virtual void DetachPatterns(const std::vector<CPackedItem>& items, std::span<const int> map);
-    virtual void AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map);
-    virtual void CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source);
+    virtual void AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source, std::span<int> map);
+    virtual void CopyPatternsTo(DrawingTables& target, const DrawingTables& source);
     // Link propagation: the shape (a group its members) joins the moved shapes.
     virtual void CollectShapes(std::vector<CVQShape*>& shapes);
     // After the shape moved, moves the shapes linked to it, and theirs in
@@ -429,7 +428,7 @@ public:
 
 protected:
     // The common fill shape's and pen's palette resolution.
-    static void ResolvePaletteColor(const CSolvaneDoc& doc, BYTE kind, std::int32_t& value);
+    static void ResolvePaletteColor(const DrawingTables& doc, BYTE kind, std::int32_t& value);
     // After reading: a datum code that names no shape point of the kind
     // (only a damaged file holds one) keeps the stored datum as a custom one.
     void DropDanglingDatumCode();
@@ -444,7 +443,7 @@ private:
     // The end marks' share of InflateForPen, for open outlines.
     void InflateForEndMarks(LongRect& rect) const;
     // The stationery conversion of a pen pattern into an own bitmap.
-    void ConvertPenPattern(const CSolvaneDoc& doc);
+    void ConvertPenPattern(const DrawingTables& doc);
 
     // Tells the spatial index that files the shape that its geometry moved.
     void NoteGeometryChanged();

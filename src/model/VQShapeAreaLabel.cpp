@@ -30,7 +30,7 @@ void CVQShape::ShowAreaLabel(bool show, IShapeViewServices& view)
     auto* label = new CVQArea(true, this);
     SetAttachedLabel(label);
     std::unique_ptr<CDC> client = view.GetClientDC();
-    CDrawContext dc(client.get(), &view.GetMapper(), view.GetDocument());
+    CDrawContext dc(client.get(), &view.GetMapper(), view.GetDrawingTables());
     label->SetTexts(dc, FormatAreaText(view), CString(), CString());
     label->SetPenModel(GetPenModel());
     label->SetFillModel(GetFillModel());
@@ -48,7 +48,7 @@ void CVQShape::UpdateMeasureText(IShapeViewServices& view)
         return;
     view.InvalidateShape(m_pLabel, false);
     std::unique_ptr<CDC> client = view.GetClientDC();
-    CDrawContext dc(client.get(), &view.GetMapper(), view.GetDocument());
+    CDrawContext dc(client.get(), &view.GetMapper(), view.GetDrawingTables());
     m_pLabel->SetTexts(dc, FormatAreaText(view), CString(), CString());
     m_pLabel->UpdateExtents();
     view.InvalidateShape(m_pLabel, false);

@@ -3,7 +3,7 @@
 
 #include "model/VQShape.h"
 
-#include "document/SolvaneDoc.h"
+#include "kernel/DrawingTables.h"
 #include "model/PatternRefs.h"
 #include "model/VQFillShape.h"
 
@@ -25,7 +25,7 @@ PaintRef FillPaint(FillModel& fill)
 
 } // namespace
 
-void CVQShape::ConvertPenPattern(const CSolvaneDoc& doc)
+void CVQShape::ConvertPenPattern(const DrawingTables& doc)
 {
     // The position names an item of the list, whatever the tables' order: a
     // pattern item becomes the pen's own bitmap, a gradient stays a position.
@@ -42,13 +42,13 @@ void CVQShape::ConvertPenPattern(const CSolvaneDoc& doc)
         m_pen.SetOwnBitmap(bitmap);
 }
 
-void CVQShape::MarkUsedPatterns(const CVersionDoc&, std::span<int> used) const
+void CVQShape::MarkUsedPatterns(const DrawingTables&, std::span<int> used) const
 {
     PenModel& pen = const_cast<PenModel&>(m_pen);   // only read
     MarkUsedPattern(PenPaint(pen), used);
 }
 
-void CVQShape::RemapPatterns(CVersionDoc& target, std::span<const int> map)
+void CVQShape::RemapPatterns(DrawingTables& target, std::span<const int> map)
 {
     RemapPattern(PenPaint(m_pen), target, map);
 }
@@ -58,26 +58,26 @@ void CVQShape::DetachPatterns(const std::vector<CPackedItem>& items, std::span<c
     DetachPattern(PenPaint(m_pen), items, map);
 }
 
-void CVQShape::AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source, std::span<int> map)
+void CVQShape::AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source, std::span<int> map)
 {
     AttachPattern(PenPaint(m_pen), target, source, map);
 }
 
-void CVQShape::CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source)
+void CVQShape::CopyPatternsTo(DrawingTables& target, const DrawingTables& source)
 {
     CopyPatternTo(PenPaint(m_pen), target, source);
 }
 
 // ---- the fill shape's fill
 
-void CVQFillShape::MarkUsedPatterns(const CVersionDoc& doc, std::span<int> used) const
+void CVQFillShape::MarkUsedPatterns(const DrawingTables& doc, std::span<int> used) const
 {
     CVQShape::MarkUsedPatterns(doc, used);
     FillModel& fill = const_cast<FillModel&>(m_fill);   // only read
     MarkUsedPattern(FillPaint(fill), used);
 }
 
-void CVQFillShape::RemapPatterns(CVersionDoc& target, std::span<const int> map)
+void CVQFillShape::RemapPatterns(DrawingTables& target, std::span<const int> map)
 {
     CVQShape::RemapPatterns(target, map);
     RemapPattern(FillPaint(m_fill), target, map);
@@ -89,14 +89,14 @@ void CVQFillShape::DetachPatterns(const std::vector<CPackedItem>& items, std::sp
     DetachPattern(FillPaint(m_fill), items, map);
 }
 
-void CVQFillShape::AttachPatterns(std::vector<CPackedItem>& target, const CVersionDoc& source,
+void CVQFillShape::AttachPatterns(std::vector<CPackedItem>& target, const DrawingTables& source,
                                   std::span<int> map)
 {
     CVQShape::AttachPatterns(target, source, map);
     AttachPattern(FillPaint(m_fill), target, source, map);
 }
 
-void CVQFillShape::CopyPatternsTo(CVersionDoc& target, const CVersionDoc& source)
+void CVQFillShape::CopyPatternsTo(DrawingTables& target, const DrawingTables& source)
 {
     CVQShape::CopyPatternsTo(target, source);
     CopyPatternTo(FillPaint(m_fill), target, source);

@@ -1,16 +1,19 @@
 #include "model/VQText.h"
 
-#include "document/SolvaneDoc.h"
+#include "kernel/DrawingTables.h"
+#include "kernel/ViewScale.h"
 #include "model/ShapeViewServices.h"
 #include "platform/Archive.h"
 #include "platform/DC.h"
 #include "platform/Exceptions.h"
 #include "platform/Rgn.h"
+#include "render/DocMapper.h"
 #include "render/DrawContext.h"
 #include "render/Mapper.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 IMPLEMENT_SERIAL(CVQText, CVQFillShape, 1)
 
@@ -44,34 +47,6 @@ void Compact(CStyledText& body)
     compact.CopyFrom(body);
     body = compact;
 }
-
-// While alive, the document draws at actual size (one pixel per point).
-class ActualSizeZoom {
-public:
-    explicit ActualSizeZoom(CSolvaneDoc* doc) : m_pDoc(doc)
-    {
-        if (!m_pDoc)
-            return;
-        m_level = m_pDoc->m_zoomLevel;
-        m_factor = m_pDoc->m_zoomFactor;
-        m_pDoc->m_zoomLevel = 0;
-        m_pDoc->m_zoomFactor = 0.0;
-    }
-    ~ActualSizeZoom()
-    {
-        if (!m_pDoc)
-            return;
-        m_pDoc->m_zoomLevel = m_level;
-        m_pDoc->m_zoomFactor = m_factor;
-    }
-    ActualSizeZoom(const ActualSizeZoom&) = delete;
-    ActualSizeZoom& operator=(const ActualSizeZoom&) = delete;
-
-private:
-    CSolvaneDoc* m_pDoc;
-    int m_level = 0;
-    double m_factor = 0.0;
-};
 
 } // namespace
 
@@ -164,12 +139,22 @@ void CVQText::FitFrame(CDrawContext& dc)
 
 void CVQText::FitFrameAtActualSize(IShapeViewServices& view)
 {
-    CSolvaneDoc* doc = view.GetDocument();
-    ActualSizeZoom zoom(doc);
     std::unique_ptr<CDC> dc = view.GetClientDC();
     if (!dc)
         return;
-    CDrawContext context(dc.get(), &view.GetMapper(), doc);
+    // The view's mapper at one pixel per point: a mapper of its own over
+    // the view's scale at actual size; any other mapper as it is.
+    CMapper* mapper = &view.GetMapper();
+    std::optional<FixedViewScale> actualScale;
+    CDocMapper actualMapper;
+    if (const auto* viewMapper = dynamic_cast<const CDocMapper*>(mapper)) {
+        if (const ViewScaleSource* source = viewMapper->GetScaleSource()) {
+            actualScale.emplace(source->GetViewScale().AtActualSize());
+            actualMapper.SetScaleSource(&*actualScale);
+            mapper = &actualMapper;
+        }
+    }
+    CDrawContext context(dc.get(), mapper, view.GetDrawingTables());
     FitFrame(context);
 }
 
@@ -338,7 +323,7 @@ void CVQText::Flip(bool vertical, const LongPoint* doubledCentre)
     NormalizeRotatedCorners(m_corners);
 }
 
-void CVQText::ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns)
+void CVQText::ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns)
 {
     CVQFillShape::ResolvePaletteColors(doc, convertPatterns);
     m_body.ResolvePaletteColors(doc.m_palette);

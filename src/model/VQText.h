@@ -81,7 +81,7 @@ public:
     // Text is never mirrored: it moves so that its centre is mirrored.
     void MirrorAboutLine(const LongPoint& a, const LongPoint& b) override;
     void Flip(bool vertical, const LongPoint* doubledCentre) override;
-    void ResolvePaletteColors(const CSolvaneDoc& doc, bool convertPatterns) override;
+    void ResolvePaletteColors(const DrawingTables& doc, bool convertPatterns) override;
     std::unique_ptr<CTrackContext> CreateTrackContext(int handle, const TrackRotation* transform,
                                                       const CMapper& mapper) override;
     void TrackMove(Fixed x, Fixed y, CTrackContext& track) override;

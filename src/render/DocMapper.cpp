@@ -1,8 +1,7 @@
 #include "render/DocMapper.h"
 #include "render/DocMapperPoints.h"
 
-#include "document/SolvaneDoc.h"
-#include "kernel/ZoomedLength.h"
+#include "kernel/ViewScale.h"
 #include "render/DrawingPreferences.h"
 
 #include <algorithm>
@@ -13,39 +12,36 @@
 
 namespace {
 
-// The document's own point and rectangle conversions, worked out here
+// The point and rectangle conversions of the view scale, worked out here
 // without their chain of calls: every point a paint draws passes through
-// them. Lengths are the document's own (ZoomedLength), and the pixels its
+// them. Lengths are the scale's own (ZoomedLength), and the pixels its
 // pixels (the tests compare them).
-
-struct DeviceScale : DocDeviceScale {
-    explicit DeviceScale(const CSolvaneDoc& doc)
-        : DocDeviceScale{doc.m_zoomFactor, doc.m_zoomLevel, doc.m_rulersShown ? CSolvaneDoc::kRulerSize : 0}
-    {
-    }
-};
+DocDeviceScale DeviceScale(const ViewScale& scale)
+{
+    return DocDeviceScale{scale.factor, scale.level, scale.offset};
+}
 
 } // namespace
 
 void CDocMapper::ScaleFixed(Fixed& out, Fixed length) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::ScaleFixed(out, length);
-    m_pDoc->ZoomFixed(out, length);
+    m_pSource->GetViewScale().ZoomFixed(out, length);
 }
 
 int CDocMapper::ScaleInt(int amount) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::ScaleInt(amount);
-    return m_pDoc->ZoomValue(amount);
+    return m_pSource->GetViewScale().ZoomValue(amount);
 }
 
 void CDocMapper::LPtoDPRect(RECT& out, const LongRect& r) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::LPtoDPRect(out, r);
-    const DeviceScale scale(*m_pDoc);
+    const DocDeviceScale scale = DeviceScale(m_pSource->GetViewScale());
     out.left = scale.Pixel(r.left);
     out.top = scale.Pixel(r.top);
     out.right = scale.Pixel(r.right);
@@ -54,15 +50,15 @@ void CDocMapper::LPtoDPRect(RECT& out, const LongRect& r) const
 
 void CDocMapper::LPtoDPPoint(POINT& out, const LongPoint& p) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::LPtoDPPoint(out, p);
-    out = DeviceScale(*m_pDoc).Point(p);
+    out = DeviceScale(m_pSource->GetViewScale()).Point(p);
 }
 
 POINT DocMapperDevicePoint(const CDocMapper& mapper, const LongPoint& p)
 {
-    if (const CSolvaneDoc* doc = mapper.GetDocument())
-        return DeviceScale(*doc).Point(p);
+    if (const ViewScaleSource* source = mapper.GetScaleSource())
+        return DeviceScale(source->GetViewScale()).Point(p);
     POINT out;
     mapper.CMapper::LPtoDPPoint(out, p);
     return out;
@@ -70,70 +66,58 @@ POINT DocMapperDevicePoint(const CDocMapper& mapper, const LongPoint& p)
 
 bool DocMapperScale(const CDocMapper& mapper, DocDeviceScale& out)
 {
-    const CSolvaneDoc* doc = mapper.GetDocument();
-    if (!doc)
+    const ViewScaleSource* source = mapper.GetScaleSource();
+    if (!source)
         return false;
-    out = DeviceScale(*doc);
+    out = DeviceScale(source->GetViewScale());
     return true;
 }
 
 int CDocMapper::LPtoDPLength(Fixed length) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::LPtoDPLength(length);
-    return m_pDoc->DocToDeviceLength(length);
+    return m_pSource->GetViewScale().DocToDeviceLength(length);
 }
 
 void CDocMapper::DPtoLPRect(LongRect& out, const RECT& r) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::DPtoLPRect(out, r);
-    m_pDoc->DeviceToDocRect(out, r);
+    m_pSource->GetViewScale().DeviceToDocRect(out, r);
 }
 
 void CDocMapper::DPtoLPPoint(LongPoint& out, const POINT& p) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::DPtoLPPoint(out, p);
-    m_pDoc->DeviceToDocPoint(out, p);
+    m_pSource->GetViewScale().DeviceToDocPoint(out, p);
 }
 
 void CDocMapper::DPtoLPLength(Fixed& out, int pixels) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::DPtoLPLength(out, pixels);
-    m_pDoc->DeviceToDocLength(out, pixels);
+    m_pSource->GetViewScale().DeviceToDocLength(out, pixels);
 }
 
 double CDocMapper::ScaleToPixels(Fixed length) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::ScaleToPixels(length);
-    // The document's zoom (ZoomFixed) computed in 64 bits.
-    if (m_pDoc->m_zoomFactor != 0.0)
-        return std::trunc(length / 65536.0 * m_pDoc->m_zoomFactor * 65536.0 + 0.5) / 65536.0;
-    std::int64_t zoomed = length;
-    const int level = std::clamp(m_pDoc->m_zoomLevel, -31, 31);
-    if (level > 0)
-        zoomed = std::int64_t(std::uint64_t(zoomed) << level);
-    else if (level < 0)
-        zoomed >>= -level;
-    return double(zoomed) / 65536.0;
+    return m_pSource->GetViewScale().ScaleToPixels(length);
 }
 
 void CDocMapper::ValueToFixed(Fixed& out, double value) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::ValueToFixed(out, value);
-    double units = value * m_pDoc->m_resolution;
-    if (!m_pDoc->m_englishUnits)
-        units *= 3277.0 / 32768.0;
-    out = RoundPlusHalf(units * 65536.0);
+    m_pSource->GetViewScale().ValueToFixed(out, value);
 }
 
 int CDocMapper::PenWidthPixels(std::int16_t widthCode) const
 {
-    if (!m_pDoc)
+    if (!m_pSource)
         return CMapper::PenWidthPixels(widthCode);
     Fixed w = PenWidthCodeToFixed(widthCode);
     if (GetZoomLineWeights())
@@ -145,17 +129,17 @@ int CDocMapper::PenWidthPixels(std::int16_t widthCode) const
 void CDocMapper::PenWidthFixed(Fixed& out, std::int16_t widthCode) const
 {
     const Fixed w = PenWidthCodeToFixed(widthCode);
-    if (!m_pDoc || GetZoomLineWeights()) {
+    if (!m_pSource || GetZoomLineWeights()) {
         out = w;
         return;
     }
     // Divided by the zoom, so that the pen keeps its nominal pixel width.
-    m_pDoc->UnzoomFixed(out, w);
+    m_pSource->GetViewScale().UnzoomFixed(out, w);
 }
 
 float CDocMapper::ScaleFloat(float value) const
 {
-    if (!m_pDoc || !GetZoomLineWeights())
+    if (!m_pSource || !GetZoomLineWeights())
         return value;
-    return float(m_pDoc->ScaleFloatByZoomLevel(value));
+    return float(m_pSource->GetViewScale().ScaleFloatByZoomLevel(value));
 }

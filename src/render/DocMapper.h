@@ -1,21 +1,21 @@
 #pragma once
-// The mapper of a drawing's views: the document's zoom, its ruler offset and
-// its units, read from the document at every call so that a zoom change
+// The mapper of a drawing's views: the view scale (zoom, ruler offset and
+// units) its source hands down, read at every call so that a zoom change
 // applies to the next conversion. Pen widths follow the zoom only while the
 // ZoomLineWeights preference is on; otherwise a pen keeps its nominal pixel
 // width at every zoom.
 
 #include "render/Mapper.h"
 
-class CSolvaneDoc;
+class ViewScaleSource;
 
 class CDocMapper : public CMapper {
 public:
     CDocMapper() = default;
-    explicit CDocMapper(CSolvaneDoc* doc) : m_pDoc(doc) {}
+    explicit CDocMapper(const ViewScaleSource* source) : m_pSource(source) {}
 
-    void SetDocument(CSolvaneDoc* doc) { m_pDoc = doc; }
-    CSolvaneDoc* GetDocument() const { return m_pDoc; }
+    void SetScaleSource(const ViewScaleSource* source) { m_pSource = source; }
+    const ViewScaleSource* GetScaleSource() const { return m_pSource; }
 
     void ScaleFixed(Fixed& out, Fixed length) const override;
     int ScaleInt(int amount) const override;
@@ -32,7 +32,7 @@ public:
     float ScaleFloat(float value) const override;
 
 private:
-    // Without a document (before the owner sets it) the conversions are
-    // those of the base mapper.
-    CSolvaneDoc* m_pDoc = nullptr;
+    // Without a source (before the owner sets it) the conversions are those
+    // of the base mapper.
+    const ViewScaleSource* m_pSource = nullptr;
 };

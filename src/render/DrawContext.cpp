@@ -4,16 +4,16 @@
 
 #include "render/DrawContext.h"
 
-#include "document/SolvaneDoc.h"
+#include "kernel/DrawingTables.h"
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "platform/DC.h"
 #include "platform/DCThreadStock.h"
 #include "platform/Dib.h"
 #include "render/DrawingPreferences.h"
 #include "render/GDI.h"
-#include "render/GradientPack.h"
 #include "render/Mapper.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
 
 #include <QImage>
 
@@ -29,7 +29,7 @@ int clampOpacity(std::int32_t opacity)
 }
 
 // The item at a position of a document's item list, or null.
-const CPackedItem* itemAt(const CVersionDoc* doc, int index)
+const CPackedItem* itemAt(const DrawingTables* doc, int index)
 {
     if (!doc || index < 0 || size_t(index) >= doc->m_packedItems.size())
         return nullptr;
@@ -38,7 +38,7 @@ const CPackedItem* itemAt(const CVersionDoc* doc, int index)
 
 // The kind of the item at a position of a document's item list: 1 a
 // pattern bitmap, 2 a gradient, 0 when the position names neither.
-int itemKindAt(const CVersionDoc* doc, int index)
+int itemKindAt(const DrawingTables* doc, int index)
 {
     const CPackedItem* item = itemAt(doc, index);
     if (!item)
@@ -122,10 +122,10 @@ void makeSolidBrush(COLORREF colour, CBrush& brush)
 
 } // namespace
 
-CDrawContext::CDrawContext(CDC* dc, CMapper* mapper, CSolvaneDoc* doc, CVersionDoc* patternDoc)
-    : m_pDC(dc), m_pMapper(mapper), m_pDoc(doc), m_pPatternDoc(patternDoc ? patternDoc : doc)
+CDrawContext::CDrawContext(CDC* dc, CMapper* mapper, DrawingTables* tables, DrawingTables* patternTables)
+    : m_pDC(dc), m_pMapper(mapper), m_pTables(tables), m_pPatternTables(patternTables ? patternTables : tables)
 {
-    m_prim.Init(doc ? doc->m_dashTable.data() : BuiltInDashTable().data());
+    m_prim.Init(tables ? tables->m_dashTable.data() : BuiltInDashTable().data());
 }
 
 CDrawContext::~CDrawContext() = default;
@@ -134,9 +134,9 @@ CDrawContext::~CDrawContext() = default;
 
 COLORREF CDrawContext::ResolveColor(COLORREF color) const
 {
-    if (!IsPaletteIndex(color) || !m_pDoc)
+    if (!IsPaletteIndex(color) || !m_pTables)
         return color;
-    return m_pDoc->m_palette.ResolveColor(color);
+    return m_pTables->m_palette.ResolveColor(color);
 }
 
 bool CDrawContext::IsPenDashed() const
@@ -148,7 +148,7 @@ bool CDrawContext::IsGradientPen() const
 {
     if (m_pen.m_kind != kPaintPattern)
         return false;
-    return itemKindAt(GetPatternDocument(), m_pen.m_value) == 2;
+    return itemKindAt(GetPatternTables(), m_pen.m_value) == 2;
 }
 
 bool CDrawContext::CanStrokeAsPath() const
@@ -166,7 +166,7 @@ bool CDrawContext::MakeOwnPattern(CBitmap& target, DibHandle bitmap)
     return !image.isNull() && target.CreateFromImage(image);
 }
 
-bool CDrawContext::MakeItemPattern(CBitmap& target, CVersionDoc* doc, int index, int opacity)
+bool CDrawContext::MakeItemPattern(CBitmap& target, DrawingTables* doc, int index, int opacity)
 {
     target.DeleteObject();
     if (itemKindAt(doc, index) != 1)
@@ -274,11 +274,11 @@ void CDrawContext::MakePen(const PenModel& pen)
     } else if (m_pen.m_kind == kPaintPattern || m_pen.m_kind == kPaintBitmap) {
         bool made = false;
         if (m_pen.m_kind == kPaintPattern) {
-            if (m_pDoc) {
-                if (itemKindAt(m_pDoc, m_pen.m_value) == 2)
+            if (m_pTables) {
+                if (itemKindAt(m_pTables, m_pen.m_value) == 2)
                     m_penGradient = m_pen.m_value;
                 else
-                    made = MakeItemPattern(m_penPattern, m_pDoc, m_pen.m_value, opacity);
+                    made = MakeItemPattern(m_penPattern, m_pTables, m_pen.m_value, opacity);
             }
         } else {
             made = MakeOwnPattern(m_penPattern, m_pen.OwnBitmap());
@@ -330,7 +330,7 @@ void CDrawContext::MakeFill(const FillModel& fill)
         // A palette index stays one: the fill resolves it when it paints.
         makeSolidBrush(COLORREF(m_fill.m_value), m_fillBrush);
     } else if (m_fill.m_kind == kPaintPattern) {
-        if (CVersionDoc* doc = GetPatternDocument()) {
+        if (DrawingTables* doc = GetPatternTables()) {
             m_fillPattern.DeleteObject();
             switch (itemKindAt(doc, m_fill.m_value)) {
             case 1:
@@ -376,7 +376,7 @@ void CDrawContext::SetTextParams(const TextParams& params)
 
 void CDrawContext::FillWithFillPaint(CRgn* region)
 {
-    if (m_fill.m_kind == kPaintNone || m_bGreyed || (m_pDoc && m_pDoc->m_hideFills))
+    if (m_fill.m_kind == kPaintNone || m_bGreyed || (m_pTables && m_pTables->m_hideFills))
         return;
     const int opacity = clampOpacity(m_fill.m_opacity);
     if (!m_pDC->IsMetafile() && (m_fill.m_kind == kPaintPattern || m_fill.m_kind == kPaintBitmap))
@@ -388,7 +388,7 @@ void CDrawContext::FillWithFillPaint(CRgn* region)
 bool CDrawContext::FillStraightFigure(const LongPoint* points, int count, const FillModel& fill)
 {
     if (!points || count < 3 || m_bInPath || m_bGreyed || fill.m_kind != kPaintColor ||
-        clampOpacity(fill.m_opacity) != 255 || m_pDC->IsMetafile() || (m_pDoc && m_pDoc->m_hideFills))
+        clampOpacity(fill.m_opacity) != 255 || m_pDC->IsMetafile() || (m_pTables && m_pTables->m_hideFills))
         return false;
     // The corners the path would hold: each point's pixel, closed back to
     // the first, a corner on the one before it left out as the path leaves
@@ -537,7 +537,7 @@ void CDrawContext::FillRegionPatternImpl(const Gdiplus::Region& region, CBitmap*
                 r.right += 1;
             }
         }
-        const CPackedItem* item = itemAt(GetPatternDocument(), gradient);
+        const CPackedItem* item = itemAt(GetPatternTables(), gradient);
         const CGradientPack* pack = item && item->GetKind() == CPackedItem::kGradient ? item->GetGradient() : nullptr;
         if (!pack)
             return;

@@ -31,8 +31,7 @@
 class CDC;
 class CHandleSquares;
 class CMapper;
-class CSolvaneDoc;
-class CVersionDoc;
+class DrawingTables;
 class CStyledText;
 class CString;
 class ParallelAttr;
@@ -61,17 +60,19 @@ constexpr COLORREF kGreyedColor = 0xD2D2D2;
 
 class CDrawContext {
 public:
-    // A null pattern document means doc.
-    CDrawContext(CDC* dc, CMapper* mapper, CSolvaneDoc* doc, CVersionDoc* patternDoc = nullptr);
+    // The drawing's tables give the palette, the dash table and the fill
+    // switch; the pattern tables (null: the drawing's) give the item list
+    // of patterns and gradients that pens and fills of kind 2 name.
+    CDrawContext(CDC* dc, CMapper* mapper, DrawingTables* tables, DrawingTables* patternTables = nullptr);
     ~CDrawContext();
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
 
     CMapper* GetMapper() const { return m_pMapper; }
     CDC* GetDC() const { return m_pDC; }
-    CSolvaneDoc* GetDocument() const { return m_pDoc; }
+    DrawingTables* GetDrawingTables() const { return m_pTables; }
     // The document whose item list the fill uses: the pattern document, else doc.
-    CVersionDoc* GetPatternDocument() const { return m_pPatternDoc; }
+    DrawingTables* GetPatternTables() const { return m_pPatternTables; }
     CDrawPrim& GetPrim() { return m_prim; }
 
     // For its life the context's pen and pen brush stay selected in the DC
@@ -313,7 +314,7 @@ private:
     // The pattern bitmap of an own bitmap, and of a pattern of an item list
     // (on screen the item's picture at the opacity, printed its own bitmap).
     bool MakeOwnPattern(CBitmap& target, DibHandle bitmap);
-    bool MakeItemPattern(CBitmap& target, CVersionDoc* doc, int index, int opacity);
+    bool MakeItemPattern(CBitmap& target, DrawingTables* doc, int index, int opacity);
     void DrawTextFrame(const LongPoint frame[4]);
     void ExcludeTextArea(CRgn* textArea, CRgn& saved, bool& hadClip);
     void RestoreClip(CRgn& saved, bool hadClip, bool active);
@@ -341,8 +342,8 @@ private:
     bool m_bRunCodePage = false;
     COLORREF m_penColor = 0;
     std::optional<Gdiplus::Pen> m_gdiplusPen;
-    CSolvaneDoc* m_pDoc;
-    CVersionDoc* m_pPatternDoc;
+    DrawingTables* m_pTables;
+    DrawingTables* m_pPatternTables;
     CHandleSquares* m_pHandleSquares = nullptr;
     KeptPenSelection* m_pKeptSelection = nullptr;
     // What the GDI pen, its brush and the translucent pen were last made

@@ -3,8 +3,8 @@
 // phase carried from segment to segment, the hairline dash walk, and the
 // Bézier hit test. Coordinates are device pixels (the DC's logical units).
 
+#include "kernel/DashStyle.h"
 #include "kernel/FixedMath.h"
-#include "render/DashStyle.h"
 
 #include <array>
 #include <cstdint>

@@ -16,12 +16,12 @@
 
 #include "model/VQReportRow.h"
 #include "platform/BackBufferWnd.h"
+#include "platform/CString.h"
 #include "platform/CmdTarget.h"
 #include "platform/Font.h"
 #include "platform/TrackSource.h"
-#include "platform/CString.h"
 #include "platform/View.h"
-#include "reports/ShapeSelectedNotify.h"
+#include "view/ShapeSelectedNotify.h"
 
 #include <QPointer>
 

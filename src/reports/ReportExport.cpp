@@ -8,8 +8,8 @@
 #include "platform/MessageBox.h"
 #include "platform/OfficeSpreadsheet.h"
 
-#include "app/ProgressDlg.h"
 #include "platform/Resources.h"
+#include "widgets/ProgressDlg.h"
 
 #include <QApplication>
 #include <QString>

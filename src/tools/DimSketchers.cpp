@@ -83,7 +83,7 @@ void DrawLabelOutline(CDC* dc, IToolViewServices& view, const CVQAssocDim& dim)
     CVQDimStr* label = dim.GetDimStr();
     if (!label)
         return;
-    CDrawContext context(dc, &view.GetMapper(), view.GetDocument());
+    CDrawContext context(dc, &view.GetMapper(), view.GetDrawingTables());
     context.m_pDimStandard = &dim.m_standard;
     label->DrawOutline(context);
 }

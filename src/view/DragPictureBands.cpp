@@ -1,5 +1,6 @@
 #include "view/DragPictureBands.h"
 
+#include "document/SolvaneDoc.h"
 #include "kernel/FixedMath.h"
 #include "kernel/LongRect.h"
 #include "model/VQArcShape.h"

@@ -605,6 +605,26 @@ ScalePair CSolvaneView::GetActiveLayerScale()
     return out;
 }
 
+DrawingTables* CSolvaneView::GetDrawingTables()
+{
+    return m_pDocument;
+}
+
+std::optional<bool> CSolvaneView::GetEnglishUnits()
+{
+    if (!m_pDocument)
+        return std::nullopt;
+    return m_pDocument->m_englishUnits != 0;
+}
+
+bool CSolvaneView::GetGridSpacing(int choice, ScalePair& out)
+{
+    if (!m_pDocument)
+        return false;
+    m_pDocument->GetGridSpacing(choice, out);
+    return true;
+}
+
 const CDimUnit& CSolvaneView::GetDimUnit()
 {
     return m_pDocument->m_dimUnit;

@@ -439,6 +439,9 @@ private:
     bool DeselectShape(CVQShape* shape, bool withLabel) override;
     ScalePair GetActiveLayerScale() override;
     const CDimUnit& GetDimUnit() override;
+    DrawingTables* GetDrawingTables() override;
+    std::optional<bool> GetEnglishUnits() override;
+    bool GetGridSpacing(int choice, ScalePair& out) override;
     const TextParams& GetCurrentTextParams() override;
     void AddShape(CVQShape* shape) override;
     void DeleteShape(CVQShape* shape) override;

@@ -9,7 +9,7 @@
 #include "view/commands/ToolCommands.h"
 #include "view/commands/EditCommands.h"
 
-#include "reports/ShapeSelectedNotify.h"
+#include "view/ShapeSelectedNotify.h"
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQCenterDim.h"

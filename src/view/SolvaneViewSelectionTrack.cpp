@@ -4,6 +4,7 @@
 #include "view/SolvaneViewImpl.h"
 
 #include "dims/VQAssocDim.h"
+#include "document/SolvaneDoc.h"
 #include "model/TrackContext.h"
 #include "model/VQShape.h"
 #include "platform/DC.h"

@@ -17,7 +17,7 @@ CViewport::CViewport(const QWidget& window, CSolvaneDoc* document) : m_window(wi
 
 void CViewport::BindMapper()
 {
-    m_mapper.SetDocument(m_pDocument);
+    m_mapper.SetScaleSource(m_pDocument);
 }
 
 // ---- the scroll bars ----------------------------------------------------------------------

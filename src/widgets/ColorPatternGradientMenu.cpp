@@ -1,14 +1,14 @@
 #include "widgets/ColorPatternGradientMenu.h"
 
-#include "widgets/MenuCells.h"
-#include "widgets/WidgetPaint.h"
+#include "kernel/PackedItem.h"
 #include "platform/CommandRouter.h"
 #include "platform/DC.h"
 #include "platform/Palette.h"
 #include "platform/Resources.h"
 #include "platform/SystemMetrics.h"
 #include "render/GDI.h"
-#include "render/PackedItem.h"
+#include "widgets/MenuCells.h"
+#include "widgets/WidgetPaint.h"
 
 #include <QCursor>
 

@@ -1,14 +1,14 @@
 #include "widgets/LineStyleMenu.h"
 
-#include "widgets/WidgetPaint.h"
+#include "kernel/DashStyle.h"
 #include "platform/Brush.h"
 #include "platform/CString.h"
 #include "platform/CommandRouter.h"
 #include "platform/DC.h"
 #include "platform/SystemMetrics.h"
-#include "render/DashStyle.h"
 #include "render/DrawPrim.h"
 #include "render/GDI.h"
+#include "widgets/WidgetPaint.h"
 
 #include <QCursor>
 

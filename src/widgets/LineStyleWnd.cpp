@@ -45,7 +45,7 @@ void CLineStyleWnd::SetDocument(CSolvaneDoc* doc)
     m_pDoc = doc;
     if (doc)
         m_pen = doc->m_pen;
-    m_mapper.SetDocument(doc);
+    m_mapper.SetScaleSource(doc);
     Invalidate();
 }
 

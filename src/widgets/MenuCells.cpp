@@ -1,13 +1,13 @@
 #include "widgets/MenuCells.h"
 
-#include "widgets/WidgetPaint.h"
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "platform/Bitmap.h"
 #include "platform/DC.h"
 #include "platform/SystemMetrics.h"
 #include "render/GDI.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
+#include "widgets/WidgetPaint.h"
 
 #include <QGuiApplication>
 #include <QScreen>

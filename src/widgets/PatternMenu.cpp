@@ -1,8 +1,8 @@
 #include "widgets/PatternMenu.h"
 
-#include "widgets/MenuCells.h"
+#include "kernel/PackedItem.h"
 #include "platform/CommandRouter.h"
-#include "render/PackedItem.h"
+#include "widgets/MenuCells.h"
 
 #include <QCursor>
 

@@ -6,20 +6,20 @@
 
 #include "AppTestSupport.h"
 
+#include "app/AppSettings.h"
 #include "app/BadDWGObjectDlg.h"
 #include "app/DWGUnitsDlg.h"
 #include "app/DrawingReaders.h"
 #include "app/HostAppServicesEx.h"
 #include "app/MainFrame.h"
-#include "app/ProgressDlg.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
 #include "formats/dxf/DwgReader.h"
 #include "platform/DocTemplate.h"
-#include "view/SolvaneView.h"
 #include "render/Mapper.h"
-#include "app/AppSettings.h"
 #include "support/TestPaths.h"
+#include "view/SolvaneView.h"
+#include "widgets/ProgressDlg.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -3,17 +3,11 @@
 // greying that a tracked popup takes from the command handlers, and a few
 // telling pixels of its cells.
 
-#include "widgets/AttributeStrips.h"
-#include "widgets/BitmapMenu.h"
-#include "widgets/ColorMenu.h"
-#include "widgets/ColorPatternGradientMenu.h"
-#include "widgets/EndmarksMenu.h"
-#include "widgets/LineStyleMenu.h"
-#include "widgets/PatternMenu.h"
 #include "app/PatternOnlyMenu.h"
 #include "app/ToolMenu.h"
 #include "document/FactoryTables.h"
 #include "document/SolvaneDoc.h"
+#include "kernel/DashStyle.h"
 #include "platform/BackBufferWnd.h"
 #include "platform/Bitmap.h"
 #include "platform/CmdTarget.h"
@@ -21,7 +15,13 @@
 #include "platform/Language.h"
 #include "platform/Palette.h"
 #include "platform/SystemMetrics.h"
-#include "render/DashStyle.h"
+#include "widgets/AttributeStrips.h"
+#include "widgets/BitmapMenu.h"
+#include "widgets/ColorMenu.h"
+#include "widgets/ColorPatternGradientMenu.h"
+#include "widgets/EndmarksMenu.h"
+#include "widgets/LineStyleMenu.h"
+#include "widgets/PatternMenu.h"
 
 #include <QTest>
 

@@ -5,9 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/ChildFrame.h"
-#include "app/ProgressDlg.h"
 #include "app/LayerDoc.h"
-#include "widgets/FileDialogEx.h"
 #include "app/MainFrame.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -19,9 +17,11 @@
 #include "platform/DocTemplate.h"
 #include "platform/FileProblem.h"
 #include "platform/WaitCursor.h"
-#include "view/SolvaneView.h"
 #include "undo/UndoHistory.h"
 #include "view/SnapshotBytes.h"
+#include "view/SolvaneView.h"
+#include "widgets/FileDialogEx.h"
+#include "widgets/ProgressDlg.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,13 +8,13 @@
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
 #include "formats/classic/ClassicPixMaps.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "model/VQRectangle.h"
 #include "platform/BitmapTable.h"
-#include "platform/File.h"
 #include "platform/DibSection.h"
+#include "platform/File.h"
 #include "platform/Language.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
 #include "support/ShapePoints.h"
 
 #include <gtest/gtest.h>

@@ -17,6 +17,8 @@
 #include "document/Layer.h"
 #include "document/SavedView.h"
 #include "document/VQReport.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "model/ArcEdge.h"
 #include "model/BezierEdge.h"
 #include "model/LinkVertex.h"
@@ -41,8 +43,6 @@
 #include "platform/Language.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
 #include "support/ShapePoints.h"
 #include "support/TurnedEllipse.h"
 

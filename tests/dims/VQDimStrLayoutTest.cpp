@@ -30,7 +30,7 @@ struct Context {
     {
         image.fill(Qt::white);
         doc.m_zoomLevel = level;
-        mapper.SetDocument(&doc);
+        mapper.SetScaleSource(&doc);
     }
     QImage image;
     CDC dc;

@@ -8,13 +8,13 @@
 #include "kernel/DimFormat.h"
 #include "kernel/DimStandard.h"
 #include "kernel/FillModel.h"
+#include "kernel/PackedDIB.h"
 #include "kernel/ParallelAttr.h"
 #include "kernel/PenModel.h"
 #include "kernel/TextParams.h"
 #include "platform/Archive.h"
 #include "platform/DibSection.h"
 #include "platform/File.h"
-#include "render/PackedDIB.h"
 
 #include <QByteArray>
 

@@ -19,7 +19,7 @@ struct Zoomed {
     explicit Zoomed(int level)
     {
         doc.m_zoomLevel = level;
-        mapper.SetDocument(&doc);
+        mapper.SetScaleSource(&doc);
     }
     CSolvaneDoc doc;
     CDocMapper mapper;

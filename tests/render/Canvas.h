@@ -132,7 +132,7 @@ public:
         entries[2] = PALETTEENTRY{255, 0, 0, 0};
         entries[300] = PALETTEENTRY{0, 160, 0, 0};
         doc.m_palette.CreatePalette(entries.data(), int(entries.size()));
-        mapper.SetDocument(&doc);
+        mapper.SetScaleSource(&doc);
         dc = std::make_unique<CDC>(image);
         dc->SelectPalette(&doc.m_palette, false);
         ctx = std::make_unique<CDrawContext>(dc.get(), &mapper, &doc);

@@ -1,4 +1,4 @@
-#include "render/GradientPack.h"
+#include "kernel/GradientPack.h"
 
 #include "platform/Bitmap.h"
 #include "platform/DC.h"

@@ -3,10 +3,10 @@
 
 #include "Canvas.h"
 
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "platform/Dib.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
 
 #include <QPointF>
 

@@ -1,4 +1,4 @@
-#include "render/PackedDIB.h"
+#include "kernel/PackedDIB.h"
 
 #include "platform/Bitmap.h"
 #include "platform/BitmapTable.h"

@@ -1,10 +1,10 @@
-#include "render/PackedItem.h"
+#include "kernel/PackedItem.h"
 
 #include "document/VersionDoc.h"
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
 #include "platform/Bitmap.h"
 #include "platform/BitmapTable.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
 #include "support/ArchiveBytes.h"
 
 #include <QImage>

@@ -5,9 +5,9 @@
 #include "ReportTestSupport.h"
 
 #include "../app/AppTestSupport.h"
-#include "app/ProgressDlg.h"
 #include "platform/OfficeSpreadsheet.h"
 #include "reports/ReportClone.h"
+#include "widgets/ProgressDlg.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

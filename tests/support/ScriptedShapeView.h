@@ -7,6 +7,7 @@
 // that a test can look at once a drag is over.
 
 #include "dims/DimUnit.h"
+#include "document/SolvaneDoc.h"
 #include "kernel/TextParams.h"
 #include "model/LinkVertexList.h"
 #include "model/ShapeViewServices.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Hands a test's source to a loop as if it were the view's own.
@@ -54,6 +56,7 @@ public:
 
     CMapper& GetMapper() override { return m_mapper ? *m_mapper : m_identity; }
     CSolvaneDoc* GetDocument() override { return m_document; }
+    DrawingTables* GetDrawingTables() override { return m_document; }
     std::unique_ptr<CDC> GetClientDC() override { return std::make_unique<CDC>(m_image); }
     void InvalidateShape(CVQShape* shape, bool) override { m_invalidated.push_back(shape); }
     void SelectShape(CVQShape* shape, bool extend, bool withoutLabel) override
@@ -77,6 +80,19 @@ public:
     }
     ScalePair GetActiveLayerScale() override { return m_scale; }
     const CDimUnit& GetDimUnit() override { return m_units; }
+    std::optional<bool> GetEnglishUnits() override
+    {
+        if (!m_document)
+            return std::nullopt;
+        return m_document->m_englishUnits != 0;
+    }
+    bool GetGridSpacing(int choice, ScalePair& out) override
+    {
+        if (!m_document)
+            return false;
+        m_document->GetGridSpacing(choice, out);
+        return true;
+    }
     const TextParams& GetCurrentTextParams() override { return m_textParams; }
     void AddShape(CVQShape* shape) override
     {

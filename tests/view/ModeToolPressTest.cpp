@@ -19,9 +19,9 @@
 #include "model/VQPolygonShape.h"
 #include "platform/KeyState.h"
 #include "platform/ModalDialog.h"
-#include "reports/ShapeSelectedNotify.h"
 #include "undo/UndoHistory.h"
 #include "view/MultiUnlinkDlg.h"
+#include "view/ShapeSelectedNotify.h"
 
 #include <cmath>
 #include <vector>

@@ -7,13 +7,13 @@
 
 #include "document/FactoryTables.h"
 #include "document/VersionDoc.h"
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "model/PatternRefs.h"
 #include "platform/Dib.h"
 #include "platform/DibSection.h"
 #include "platform/GlobalMemory.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
 
 #include "VQ60Bytes.h"
 #include "VQ60TestSupport.h"

@@ -6,10 +6,10 @@
 // for the writer and parsed, checked against its size, for the reader.
 
 #include "formats/classic/ClassicContainer.h"
+#include "kernel/DashStyle.h"
+#include "kernel/GradientPack.h"
 #include "platform/CString.h"
 #include "platform/Gdi.h"
-#include "render/DashStyle.h"
-#include "render/GradientPack.h"
 
 #include <cstdint>
 #include <memory>

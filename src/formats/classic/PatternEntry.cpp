@@ -1,9 +1,9 @@
 #include "formats/classic/PatternEntry.h"
 
 #include "document/VersionDoc.h"
+#include "kernel/PackedDIB.h"
 #include "platform/DibSection.h"
 #include "platform/GlobalMemory.h"
-#include "render/PackedDIB.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,22 +6,22 @@
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
 
-#include "kernel/DimFormat.h"
-#include "kernel/DimStandard.h"
 #include "document/FactoryTables.h"
 #include "document/VersionDoc.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 #include "kernel/FillModel.h"
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
+#include "kernel/PackedItem.h"
 #include "kernel/ParallelAttr.h"
 #include "kernel/PenModel.h"
 #include "kernel/TextParams.h"
 #include "platform/Dib.h"
 #include "platform/DibSection.h"
 #include "platform/File.h"
-#include "platform/NoCoverage.h"
 #include "platform/Font.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
-#include "render/PackedItem.h"
+#include "platform/NoCoverage.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "formats/vq60/VQ60Conversions.h"
 
+#include "kernel/DashStyle.h"
 #include "platform/Palette.h"
-#include "render/DashStyle.h"
 
 #include <cmath>
 #include <cstring>

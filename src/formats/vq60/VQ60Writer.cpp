@@ -5,8 +5,6 @@
 
 #include "formats/vq60/VQ60File.h"
 
-#include "kernel/DimFormat.h"
-#include "kernel/DimStandard.h"
 #include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -17,6 +15,10 @@
 #include "formats/vq60/VQ60Conversions.h"
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
+#include "kernel/DashStyle.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
+#include "kernel/PackedItem.h"
 #include "kernel/ScalePair.h"
 #include "model/VQBitmap.h"
 #include "model/VQGroupShape.h"
@@ -24,8 +26,6 @@
 #include "platform/AtomicSave.h"
 #include "platform/BitmapTable.h"
 #include "platform/File.h"
-#include "render/DashStyle.h"
-#include "render/PackedItem.h"
 
 #include <QImage>
 

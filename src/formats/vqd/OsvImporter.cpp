@@ -17,6 +17,7 @@
 #include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/PatternEntry.h"
+#include "kernel/PackedDIB.h"
 #include "model/PatternRefs.h"
 #include "model/VQArcShape.h"
 #include "model/VQBezierShape.h"
@@ -34,7 +35,6 @@
 #include "platform/CodePage.h"
 #include "platform/GlobalMemory.h"
 #include "platform/WholeFile.h"
-#include "render/PackedDIB.h"
 
 
 #include <algorithm>

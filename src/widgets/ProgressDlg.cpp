@@ -1,4 +1,4 @@
-#include "app/ProgressDlg.h"
+#include "widgets/ProgressDlg.h"
 
 #include "platform/Resources.h"
 

@@ -1,24 +1,54 @@
-#include "document/VersionDoc.h"
+#include "kernel/DrawingTables.h"
 
+#include "platform/Archive.h"
 #include "platform/Bitmap.h"
 #include "platform/Brush.h"
 #include "platform/DC.h"
 #include "platform/DibSection.h"
+#include "platform/Document.h"
 #include "platform/GdiObject.h"
 #include "platform/NoCoverage.h"
 
-// Made and gone with every drawing: thousands of table entries each way.
-SOLVANE_NO_COVERAGE CVersionDoc::CVersionDoc() = default;
-SOLVANE_NO_COVERAGE CVersionDoc::~CVersionDoc() = default;
+#include <cstddef>
+#include <typeinfo>
 
-void CVersionDoc::CreatePackedItemBitmap(int index, CGdiObject* target, int opacity)
+// Made and gone with every drawing: thousands of table entries each way.
+SOLVANE_NO_COVERAGE DrawingTables::DrawingTables() = default;
+SOLVANE_NO_COVERAGE DrawingTables::~DrawingTables() = default;
+
+const DrawingTables* DrawingTables::OfArchive(const CArchive& ar)
+{
+    const CDocument* doc = ar.m_pDocument;
+    if (!doc)
+        return nullptr;
+    // Asked for every pen and fill of a drawing read or written, always of
+    // the same document: where a document class keeps its tables (if it
+    // has them) is found once per class, as a cast through the hierarchy
+    // costs more than reading the attributes themselves. The place is the
+    // same in every object of one class.
+    thread_local const std::type_info* lastClass = nullptr;
+    thread_local bool lastHasTables = false;
+    thread_local std::ptrdiff_t lastOffset = 0;
+    const std::type_info& cls = typeid(*doc);
+    if (&cls != lastClass) {
+        const auto* tables = dynamic_cast<const DrawingTables*>(doc);
+        lastHasTables = tables != nullptr;
+        lastOffset = tables ? reinterpret_cast<const char*>(tables) - reinterpret_cast<const char*>(doc) : 0;
+        lastClass = &cls;
+    }
+    if (!lastHasTables)
+        return nullptr;
+    return reinterpret_cast<const DrawingTables*>(reinterpret_cast<const char*>(doc) + lastOffset);
+}
+
+void DrawingTables::CreatePackedItemBitmap(int index, CGdiObject* target, int opacity)
 {
     if (!target || index < 0 || size_t(index) >= m_packedItems.size())
         return;
     target->Attach(m_packedItems[size_t(index)].CreateBitmap(opacity));
 }
 
-void CVersionDoc::DrawPackedItem(int index, CDC* dc, const RECT& rect, int opacity)
+void DrawingTables::DrawPackedItem(int index, CDC* dc, const RECT& rect, int opacity)
 {
     if (!dc || index < 0 || size_t(index) >= m_packedItems.size())
         return;
@@ -35,7 +65,7 @@ void CVersionDoc::DrawPackedItem(int index, CDC* dc, const RECT& rect, int opaci
     }
 }
 
-void CVersionDoc::RehashPattern(int index)
+void DrawingTables::RehashPattern(int index)
 {
     if (index < 0 || index >= kTableSize)
         return;
@@ -43,7 +73,7 @@ void CVersionDoc::RehashPattern(int index)
     m_patternHashes[size_t(index)] = m_patterns[size_t(index)].Unpack(dib) ? HashBitmapPixels(dib) : 0;
 }
 
-int CVersionDoc::AddPattern(const Dib& pattern)
+int DrawingTables::AddPattern(const Dib& pattern)
 {
     if (m_patternCount < 0 || m_patternCount >= kTableSize)
         return -1;
@@ -55,7 +85,7 @@ int CVersionDoc::AddPattern(const Dib& pattern)
     return index;
 }
 
-int CVersionDoc::AddGradient(const CGradientPack& gradient)
+int DrawingTables::AddGradient(const CGradientPack& gradient)
 {
     if (m_gradientCount < 0 || m_gradientCount >= kTableSize)
         return -1;
@@ -65,7 +95,7 @@ int CVersionDoc::AddGradient(const CGradientPack& gradient)
     return index;
 }
 
-int CVersionDoc::AppendPackedItem(int kind, int tableIndex)
+int DrawingTables::AppendPackedItem(int kind, int tableIndex)
 {
     CPackedItem item;
     item.SetKind(kind);
@@ -74,7 +104,7 @@ int CVersionDoc::AppendPackedItem(int kind, int tableIndex)
     return int(m_packedItems.size()) - 1;
 }
 
-void CVersionDoc::AppendMissingPackedItems()
+void DrawingTables::AppendMissingPackedItems()
 {
     std::array<bool, kTableSize> patternNamed{};
     std::array<bool, kTableSize> gradientNamed{};

@@ -13,7 +13,7 @@
 class CArchive;
 class CGradientPack;
 class CPackedDIB;
-class CVersionDoc;
+class DrawingTables;
 
 class CPackedItem {
 public:
@@ -62,12 +62,12 @@ public:
     // The position of the object in the document's pattern table (kind 1) or
     // gradient table (kind 2); -1 for other kinds and for an object that is
     // not an entry of those tables.
-    int GetTableIndex(const CVersionDoc* doc) const;
+    int GetTableIndex(const DrawingTables* doc) const;
     // Points the item, by its kind, at the document's pattern or gradient
     // entry of that index. An object the item owned is deleted first (an
     // item never owns a table entry). An index outside the tables or a kind
     // that names neither leaves the item without an object; false then.
-    bool SetTableEntry(CVersionDoc* doc, int index);
+    bool SetTableEntry(DrawingTables* doc, int index);
 
     // The gradient as the stored form takes it: for every kind but a pattern.
     const CGradientPack* StoredGradient() const;

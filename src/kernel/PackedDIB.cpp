@@ -1,4 +1,4 @@
-#include "render/PackedDIB.h"
+#include "kernel/PackedDIB.h"
 
 #include "platform/Archive.h"
 #include "platform/Bitmap.h"

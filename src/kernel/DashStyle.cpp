@@ -1,4 +1,4 @@
-#include "render/DashStyle.h"
+#include "kernel/DashStyle.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -1,9 +1,9 @@
-#include "render/PackedItem.h"
+#include "kernel/PackedItem.h"
 
-#include "document/VersionDoc.h"
+#include "kernel/DrawingTables.h"
+#include "kernel/GradientPack.h"
+#include "kernel/PackedDIB.h"
 #include "platform/Archive.h"
-#include "render/GradientPack.h"
-#include "render/PackedDIB.h"
 
 #include <array>
 #include <functional>
@@ -117,7 +117,7 @@ int IndexIn(const std::array<T, N>& table, const void* object)
 
 } // namespace
 
-int CPackedItem::GetTableIndex(const CVersionDoc* doc) const
+int CPackedItem::GetTableIndex(const DrawingTables* doc) const
 {
     if (!doc || !m_pObject)
         return -1;
@@ -128,12 +128,12 @@ int CPackedItem::GetTableIndex(const CVersionDoc* doc) const
     return -1;
 }
 
-bool CPackedItem::SetTableEntry(CVersionDoc* doc, int index)
+bool CPackedItem::SetTableEntry(DrawingTables* doc, int index)
 {
     if (m_bOwned)
         SetKind(m_kind);
     m_pObject = nullptr;
-    if (!doc || index < 0 || index >= CVersionDoc::kTableSize)
+    if (!doc || index < 0 || index >= DrawingTables::kTableSize)
         return false;
     if (m_kind == kPattern)
         m_pObject = &doc->m_patterns[index];
