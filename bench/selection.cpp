@@ -890,14 +890,16 @@ constexpr int kNudgeLevels = 5;
 // Nudges of everything by the arrow key, kNudgeLevels of them after Select
 // All, each recording its undo level (nudge_ms; nudge_ready_ms until the
 // level's pieces compressed on other threads are done too; each level's
-// memory in level_mb, the largest); then Undo of every level (undo_ms, each step until
+// memory in level_mb, the largest; nudge_shown_ms the nudge and the repaint
+// it causes); then Undo of every level (undo_ms, each step until
 // the window may repaint; undo_ready_ms until its redo level is stored too)
 // and Redo of every level again (redo_ms). left_pct: the memory in use once
 // every level is undone, against where it was before the first nudge.
 void BM_NudgeUndoRedo(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    double nudgeSeconds = 0, nudgeReadySeconds = 0, undoSeconds = 0, undoReadySeconds = 0, redoSeconds = 0;
+    double nudgeSeconds = 0, nudgeReadySeconds = 0, nudgeShownSeconds = 0, undoSeconds = 0, undoReadySeconds = 0,
+           redoSeconds = 0;
     double worstNudge = 0, worstUndo = 0, worstRedo = 0;
     double levelMb = 0, levelResidentMb = 0, leftPct = 0, leftResidentPct = 0;
     int steps = 0;
@@ -924,6 +926,10 @@ void BM_NudgeUndoRedo(benchmark::State& state)
             view.UndoHistory().FinishDrawingAside();
             nudgeReadySeconds += Seconds(start);
             nudgeSeconds += step;
+            // The window shown moved, as the user sees the nudge.
+            const auto paint = std::chrono::steady_clock::now();
+            view.UpdateWindow();
+            nudgeShownSeconds += step + Seconds(paint);
             worstNudge = std::max(worstNudge, step);
             levelMb = std::max(levelMb, (double(HeapBytes()) - double(heapBefore)) / 1e6);
             levelResidentMb = std::max(levelResidentMb, (double(ResidentBytes()) - double(residentBefore)) / 1e6);
@@ -966,6 +972,7 @@ void BM_NudgeUndoRedo(benchmark::State& state)
         state.SkipWithError("a nudge was not recorded, or Undo did not bring the drawing back");
     state.counters["nudge_ms"] = nudgeSeconds / steps * 1000.0;
     state.counters["nudge_ready_ms"] = nudgeReadySeconds / steps * 1000.0;
+    state.counters["nudge_shown_ms"] = nudgeShownSeconds / steps * 1000.0;
     state.counters["undo_ms"] = undoSeconds / steps * 1000.0;
     state.counters["undo_ready_ms"] = undoReadySeconds / steps * 1000.0;
     state.counters["redo_ms"] = redoSeconds / steps * 1000.0;
