@@ -25,6 +25,7 @@
 #include "platform/Parallel.h"
 #include "render/DrawContext.h"
 #include "render/HandleSquares.h"
+#include "platform/SpareVector.h"
 #include "view/DragPictureBands.h"
 
 #include <QImage>
@@ -938,8 +939,13 @@ void CSolvaneView::Impl::DrawSelectionHandles(CDC* dc)
     context.GatherHandles(&squares);
     // The objects whose handles show, in selection order; then which of them
     // draw lines among their squares, found on the threads that gather.
+    // Into memory the last large paint's list let go of, when there is some.
     std::vector<const CVQShape*> shown;
-    shown.reserve(m_view.m_selection.Size());
+    SpareVector::Grow(shown, m_view.m_selection.Size());
+    struct GiveBackAfter {
+        std::vector<const CVQShape*>& list;
+        ~GiveBackAfter() { SpareVector::GiveBack(list); }
+    } giveBack{shown};
     DrawSelectionHandlesWith(context, [&](const CVQShape* shape) { shown.push_back(shape); });
     const unsigned threads = maps ? DragPictureBands::ThreadsFor(shown.size()) : 1;
     if (threads > 1) {
@@ -1159,6 +1165,27 @@ void CSolvaneView::CSelectionOperations::InvalidateShapes(const std::vector<CVQS
         return LongRect{std::max(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
                         std::max(a.bottom, b.bottom)};
     };
+    // First a look at objects spread over the whole list: a large
+    // selection at a zoom that shows all of it covers the drawing area among
+    // them, whatever the order of the list (a drawing made row by row lists
+    // a band of rows in each part of it).
+    constexpr std::size_t kSampleStep = 256;
+    if (shapes.size() >= 16 * kSampleStep) {
+        LongRect lo = least, hi = most;
+        bool sampled = false;
+        for (std::size_t i = 0; i < shapes.size(); i += kSampleStep) {
+            if (!shapes[i])
+                continue;
+            const LongRect e = ShapeInvalidArea(*shapes[i]);
+            lo = lower(lo, e);
+            hi = upper(hi, e);
+            sampled = true;
+        }
+        if (sampled && covers(windowRectOf(lo, hi))) {
+            m_view.m_impl->InvalidateObjectRect(windowRectOf(lo, hi));
+            return;
+        }
+    }
     const unsigned threads = DragPictureBands::ThreadsFor(shapes.size());
     const std::size_t parts = threads;
     std::vector<LongRect> leastOf(parts, least), mostOf(parts, most);
