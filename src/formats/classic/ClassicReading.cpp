@@ -1,6 +1,7 @@
 #include "formats/classic/ClassicReading.h"
 
 #include "document/Layer.h"
+#include "document/SolvaneDoc.h"
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicEncodings.h"
@@ -9,6 +10,7 @@
 #include "model/LinkVertex.h"
 #include "model/VQShape.h"
 #include "platform/CodePage.h"
+#include "platform/Exceptions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +23,40 @@ constexpr std::size_t kFieldNameBlock = 4 * kFieldNameSlot;
 static_assert(kFieldNameBlock == kClassicFieldNameBlockSize);
 
 } // namespace
+
+bool ParseClassicFile(const std::function<void()>& parse, FileProblem& problem)
+{
+    try {
+        parse();
+        return true;
+    } catch (const ClassicFileDamaged& e) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+        problem.m_offset = e.m_offset;
+    } catch (const CNestingException&) {
+        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
+    } catch (const CException&) {
+        problem = FileProblem(FileProblem::Cause::Damaged);
+    } catch (const std::bad_alloc&) {
+        problem = FileProblem();
+    }
+    return false;
+}
+
+std::optional<std::vector<PALETTEENTRY>> ReadClassicPalette(const ClassicResourceBlock& block,
+                                                            const CSolvaneDoc& doc,
+                                                            std::vector<PALETTEENTRY>& readThrough)
+{
+    if (const ClassicResource* palette = block.Find(ClassicResourceType::kPalette, 128)) {
+        std::vector<PALETTEENTRY> entries = ParsePalette(*palette);
+        readThrough = entries;
+        return entries;
+    }
+    const int entries = doc.m_palette.GetEntryCount();
+    readThrough.resize(size_t(std::max(entries, 0)));
+    if (entries > 0)
+        doc.m_palette.GetPaletteEntries(0, UINT(entries), readThrough.data());
+    return std::nullopt;
+}
 
 void ReadClassicInfoBlock(std::span<const BYTE> file, std::size_t& pos, std::size_t end, CVQShape* object)
 {

@@ -6,20 +6,34 @@
 // not fit.
 
 #include "platform/CString.h"
+#include "platform/FileProblem.h"
 #include "platform/Win32.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 class CLayer;
 class CLinkVertex;
+class CSolvaneDoc;
 class ClassicResourceBlock;
 class CVQShape;
 struct LayerInfoEntry;
+
+// Runs the parse of a whole file, turning what it throws into the cause in
+// problem (the byte of the damage where it is known); false then.
+bool ParseClassicFile(const std::function<void()>& parse, FileProblem& problem);
+
+// The file's palette when it has one; colours are read through it, or
+// through the document's own palette when the file has none.
+std::optional<std::vector<PALETTEENTRY>> ReadClassicPalette(const ClassicResourceBlock& block,
+                                                            const CSolvaneDoc& doc,
+                                                            std::vector<PALETTEENTRY>& readThrough);
 
 // The information block at pos (its length word, then the fields as
 // Pascal strings through the reader's character table), given to the

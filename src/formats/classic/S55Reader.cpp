@@ -226,15 +226,7 @@ std::unique_ptr<S55Drawing> S55Parser::Parse()
     namespace R = ClassicResourceType;
     if (const ClassicResource* fonts = m_block.Find(R::kFontNames, 1))
         ParseFontNames(*fonts, m_context);
-    if (const ClassicResource* palette = m_block.Find(R::kPalette, 128)) {
-        d.palette = ParsePalette(*palette);
-        m_context.m_palette = *d.palette;
-    } else {
-        const int entries = m_doc.m_palette.GetEntryCount();
-        m_context.m_palette.resize(size_t(std::max(entries, 0)));
-        if (entries > 0)
-            m_doc.m_palette.GetPaletteEntries(0, UINT(entries), m_context.m_palette.data());
-    }
+    d.palette = ReadClassicPalette(m_block, m_doc, m_context.m_palette);
     m_context.m_heldPatterns = FactoryPatternsHeld(m_doc);
     m_context.m_patternElements = ParsePatternResources(m_block, &m_context.m_heldPatterns);
     d.patterns = PlanPatterns(m_context.m_patternElements, m_doc);
@@ -691,22 +683,8 @@ bool ReadS55(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
         return false;
     }
     std::unique_ptr<S55Drawing> drawing;
-    try {
-        drawing = S55Parser(bytes, doc, removeLinks).Parse();
-    } catch (const ClassicFileDamaged& e) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
-        problem.m_offset = e.m_offset;
+    if (!ParseClassicFile([&] { drawing = S55Parser(bytes, doc, removeLinks).Parse(); }, problem))
         return false;
-    } catch (const CNestingException&) {
-        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
-        return false;
-    } catch (const CException&) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
-        return false;
-    } catch (const std::bad_alloc&) {
-        problem = FileProblem();
-        return false;
-    }
     Apply(*drawing, doc);
     return true;
 }

@@ -164,15 +164,7 @@ std::unique_ptr<VqdDrawing> VqdParser::Parse()
     namespace R = ClassicResourceType;
     if (const ClassicResource* fonts = m_block.Find(R::kFontNames, 1))
         ParseFontNames(*fonts, m_context.m_classic);
-    if (const ClassicResource* palette = m_block.Find(R::kPalette, 128)) {
-        d.palette = ParsePalette(*palette);
-        m_context.m_palette = *d.palette;
-    } else {
-        const int entries = m_doc.m_palette.GetEntryCount();
-        m_context.m_palette.resize(size_t(std::max(entries, 0)));
-        if (entries > 0)
-            m_doc.m_palette.GetPaletteEntries(0, UINT(entries), m_context.m_palette.data());
-    }
+    d.palette = ReadClassicPalette(m_block, m_doc, m_context.m_palette);
     m_context.m_classic.m_palette = m_context.m_palette;
     ReadPatterns();
     ReadBitmapIndex();
@@ -686,22 +678,8 @@ bool ReadVQD(CSolvaneDoc& doc, std::span<const BYTE> bytes, bool removeLinks, Fi
         return ReadS55(doc, bytes, removeLinks, problem);
 
     std::unique_ptr<VqdDrawing> drawing;
-    try {
-        drawing = VqdParser(bytes, doc, removeLinks).Parse();
-    } catch (const ClassicFileDamaged& e) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
-        problem.m_offset = e.m_offset;
+    if (!ParseClassicFile([&] { drawing = VqdParser(bytes, doc, removeLinks).Parse(); }, problem))
         return false;
-    } catch (const CNestingException&) {
-        problem = FileProblem(FileProblem::Cause::NestedTooDeep);
-        return false;
-    } catch (const CException&) {
-        problem = FileProblem(FileProblem::Cause::Damaged);
-        return false;
-    } catch (const std::bad_alloc&) {
-        problem = FileProblem();
-        return false;
-    }
     try {
         Apply(*drawing, doc);
     } catch (const CException&) {
