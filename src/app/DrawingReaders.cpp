@@ -6,17 +6,17 @@
 #include "app/SolvaneApp.h"
 #include "document/SolvaneDoc.h"
 
+#include "document/ShapeList.h"
 #include "exchange/TiffReader.h"
 #include "formats/FileFormats.h"
+#include "formats/classic/S55File.h"
 #include "formats/dxf/DwgReader.h"
 #include "formats/dxf/OpenDWGio.h"
-#include "formats/classic/S55File.h"
 #include "formats/vq60/VQ60File.h"
 #include "formats/vqd/VqdFile.h"
 #include "model/VQBitmap.h"
 #include "platform/BitmapTable.h"
 #include "platform/DibSection.h"
-#include "view/ShapeList.h"
 
 #include <QApplication>
 #include <QFile>

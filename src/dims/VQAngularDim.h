@@ -11,7 +11,7 @@
 // is handle 2, the text.
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
 #include <memory>
 

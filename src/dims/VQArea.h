@@ -3,7 +3,7 @@
 // shape's area in the system's default face. It never turns: rotating does
 // nothing, and mirroring and flipping move it without turning it.
 
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
 class CVQArea : public CVQDimStr {
     DECLARE_SERIAL(CVQArea)

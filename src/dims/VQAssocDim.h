@@ -15,9 +15,9 @@
 // none, and then every operation that concerns the value text leaves the
 // label alone.
 
-#include "dims/DimFormat.h"
-#include "dims/DimGeometry.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimGeometry.h"
+#include "kernel/DimStandard.h"
 #include "model/VQShape.h"
 
 #include <memory>

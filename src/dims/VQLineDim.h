@@ -15,7 +15,7 @@
 // handle 2, the text.
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
 #include <memory>
 

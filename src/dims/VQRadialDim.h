@@ -11,7 +11,7 @@
 // 1 the end toward the text; hitting the label is handle 2, the text.
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
 #include <memory>
 

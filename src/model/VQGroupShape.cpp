@@ -1,6 +1,6 @@
 #include "model/VQGroupShape.h"
 
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 
 #include "model/LinkVertexContext.h"
 #include "model/LinkVertexList.h"

@@ -7,7 +7,7 @@
 // (handles, dragging, measures, links, the Resize palette) stays the line's.
 // Adding a vertex turns it into a two-point parallel polygon.
 
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "model/VQLineShape.h"
 
 class CVQParallelLine : public CVQLineShape {

@@ -23,7 +23,7 @@
 // along the segments between consecutive corners, the first piece of a
 // closed band starting at the first value of corner 0.
 
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "model/VQPolygonShape.h"
 
 #include <span>

@@ -7,10 +7,10 @@
 #include "model/PenChanges.h"
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
 #include "document/SolvaneDoc.h"
 #include "model/Edge.h"
 #include "model/LinkVertexList.h"
+#include "model/VQDimStr.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/Gdi.h"

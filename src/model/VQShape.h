@@ -46,14 +46,14 @@
 //   VQShapePatterns.cpp   pattern references of the pen
 // (VQShapeArray.cpp holds CVQShapeArray, a layer's array of shapes.)
 
-#include "model/FillModel.h"
-#include "model/LongRect.h"
-#include "model/Measures.h"
-#include "model/ParallelAttr.h"
-#include "model/PenModel.h"
+#include "kernel/FillModel.h"
+#include "kernel/LongRect.h"
+#include "kernel/Measures.h"
+#include "kernel/ParallelAttr.h"
+#include "kernel/PenModel.h"
 #include "model/ResizeInfo.h"
 #include "model/ShapeVisitor.h"
-#include "model/TextParams.h"
+#include "kernel/TextParams.h"
 #include "model/TrackContext.h"
 #include "model/InfoFields.h"
 #include "platform/CString.h"

@@ -14,7 +14,7 @@
 //
 // The frame holds a margin of 3 points on every side of the text.
 
-#include "model/StyledText.h"
+#include "kernel/StyledText.h"
 #include "model/VQFillShape.h"
 
 #include <array>

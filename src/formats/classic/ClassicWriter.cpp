@@ -8,6 +8,7 @@
 #include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
+#include "document/VQReport.h"
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicLinks.h"
 #include "formats/classic/ClassicPixMaps.h"
@@ -21,7 +22,6 @@
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "reports/VQReport.h"
 
 #include <algorithm>
 

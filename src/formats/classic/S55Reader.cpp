@@ -10,7 +10,7 @@
 #include "dims/VQArea.h"
 #include "dims/VQAngularDim.h"
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "document/FactoryTables.h"
 #include "document/Layer.h"
 #include "document/ScaleTables.h"
@@ -42,7 +42,7 @@
 #include "platform/WholeFile.h"
 #include "render/DocMapper.h"
 #include "render/DrawContext.h"
-#include "reports/VQReport.h"
+#include "document/VQReport.h"
 #include "document/SavedView.h"
 
 

@@ -16,8 +16,8 @@
 // x from its left edge, y upward from its bottom edge. Every difference is
 // taken in 64 bits, so no coordinate wraps.
 
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
 #include "platform/CString.h"
 
 #include <string_view>

@@ -2,12 +2,12 @@
 
 #include "dims/VQAngularDim.h"
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
 #include "formats/dxf/DxfOutput.h"
 #include "model/VQArcShape.h"
 #include "model/VQCircle.h"
+#include "model/VQDimStr.h"
 #include "model/VQEllipse.h"
 #include "model/VQGroupShape.h"
 #include "model/VQLineShape.h"

@@ -8,7 +8,7 @@
 #include "formats/vq60/DocumentRecords.h"
 #include "formats/vq60/VQ60SubRecords.h"
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/Gdi.h"
 #include "platform/Win32.h"
 

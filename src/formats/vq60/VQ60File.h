@@ -10,7 +10,7 @@
 // anything is allocated, the whole file is turned into objects before the
 // document changes, and a refused file leaves the document as it was.
 
-#include "model/FixedMath.h"
+#include "kernel/FixedMath.h"
 #include "platform/FileProblem.h"
 #include "platform/Win32.h"
 

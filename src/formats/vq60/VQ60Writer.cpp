@@ -5,8 +5,8 @@
 
 #include "formats/vq60/VQ60File.h"
 
-#include "dims/DimFormat.h"
-#include "dims/DimStandard.h"
+#include "kernel/DimFormat.h"
+#include "kernel/DimStandard.h"
 #include "document/DrawingNesting.h"
 #include "document/Layer.h"
 #include "document/SolvaneDoc.h"
@@ -17,7 +17,7 @@
 #include "formats/vq60/VQ60Conversions.h"
 #include "formats/vq60/VQ60Header.h"
 #include "formats/vq60/VQ60PatternTable.h"
-#include "model/ScalePair.h"
+#include "kernel/ScalePair.h"
 #include "model/VQBitmap.h"
 #include "model/VQGroupShape.h"
 #include "model/VQShape.h"

@@ -15,7 +15,7 @@
 #include "formats/vqd/VqdKindRecords.h"
 
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "dims/VQLineDim.h"
 #include "dims/VQRadialDim.h"
 #include "formats/classic/ClassicDimensionRecords.h"

@@ -14,7 +14,7 @@
 #include "document/ScaleTables.h"
 #include "document/SolvaneDoc.h"
 #include "dims/VQAssocDim.h"
-#include "dims/VQDimStr.h"
+#include "model/VQDimStr.h"
 #include "formats/classic/ClassicContainer.h"
 #include "formats/classic/ClassicDimensionRecords.h"
 #include "formats/classic/ClassicLabelLayout.h"
@@ -44,7 +44,7 @@
 #include "platform/BitmapTable.h"
 #include "platform/CodePage.h"
 #include "platform/WholeFile.h"
-#include "reports/VQReport.h"
+#include "document/VQReport.h"
 #include "document/SavedView.h"
 
 

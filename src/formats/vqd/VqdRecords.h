@@ -13,11 +13,11 @@
 #include "formats/classic/ClassicBytes.h"
 #include "formats/classic/ClassicReadContext.h"
 #include "formats/classic/NativeRecords.h"
-#include "model/FillModel.h"
-#include "model/FixedMath.h"
-#include "model/LongRect.h"
-#include "model/ParallelAttr.h"
-#include "model/PenModel.h"
+#include "kernel/FillModel.h"
+#include "kernel/FixedMath.h"
+#include "kernel/LongRect.h"
+#include "kernel/ParallelAttr.h"
+#include "kernel/PenModel.h"
 #include "platform/Dib.h"
 
 #include <bitset>
