@@ -7,6 +7,7 @@
 
 #include "platform/CString.h"
 #include "platform/FileProblem.h"
+#include "platform/Gdi.h"
 #include "platform/Win32.h"
 
 #include <array>
