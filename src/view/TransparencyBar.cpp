@@ -1,6 +1,6 @@
 #include "view/TransparencyBar.h"
 
-#include "model/PenModel.h"
+#include "kernel/PenModel.h"
 #include "platform/Resources.h"
 #include "view/AttributeOperations.h"
 #include "view/SolvaneView.h"

@@ -5,21 +5,21 @@
 
 #include "CommandTestSupport.h"
 
-#include "widgets/AttributeOptionsDlg.h"
 #include "app/SolvaneApp.h"
-#include "support/ScopedViewSettings.h"
 #include "ids/StringIds.h"
-#include "model/FillModel.h"
-#include "model/ParallelAttr.h"
-#include "model/PenModel.h"
-#include "model/TextParams.h"
+#include "kernel/FillModel.h"
+#include "kernel/ParallelAttr.h"
+#include "kernel/PenModel.h"
+#include "kernel/TextParams.h"
 #include "model/VQGroupShape.h"
 #include "model/VQParallelLine.h"
 #include "platform/KeyState.h"
 #include "platform/ModalDialog.h"
-#include "widgets/FontChoice.h"
-#include "view/ClipboardOperations.h"
+#include "support/ScopedViewSettings.h"
 #include "view/AttributeOperations.h"
+#include "view/ClipboardOperations.h"
+#include "widgets/AttributeOptionsDlg.h"
+#include "widgets/FontChoice.h"
 
 #include <QCheckBox>
 

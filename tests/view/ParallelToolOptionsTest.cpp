@@ -6,12 +6,12 @@
 
 #include "CommandTestSupport.h"
 
-#include "widgets/NumberEdit.h"
 #include "ids/StringIds.h"
-#include "model/ParallelAttr.h"
+#include "kernel/ParallelAttr.h"
 #include "model/VQParallelLine.h"
 #include "platform/ModalDialog.h"
 #include "tools/ParallelLineDlg.h"
+#include "widgets/NumberEdit.h"
 
 #include <QRadioButton>
 

@@ -6,12 +6,12 @@
 
 #include "ViewTestSupport.h"
 
+#include "document/ShapeList.h"
+#include "ids/CommandIds.h"
 #include "model/VQBitmap.h"
 #include "platform/CmdUI.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
-#include "view/ShapeList.h"
-#include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
 #include "view/ClipboardOperations.h"
 

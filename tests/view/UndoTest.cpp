@@ -7,17 +7,17 @@
 #include "SnapshotBytes.h"
 
 #include "app/ShellMenuBar.h"
-#include "dims/VQDimStr.h"
 #include "document/LayerDisposal.h"
 #include "ids/CommandIds.h"
+#include "model/VQDimStr.h"
 #include "model/VQLineShape.h"
 #include "model/VQPolygonShape.h"
 #include "platform/Archive.h"
 #include "platform/CmdUI.h"
 #include "platform/File.h"
-#include "undo/UndoPatch.h"
 #include "support/ViewCommandRoute.h"
 #include "undo/UndoHistory.h"
+#include "undo/UndoPatch.h"
 #include "view/SelectionOperations.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 // Subtract, end marks), Trim, Fillet and Chamfer, Move, Contract and
 // Expand, the rotate, mirror and alignment options, and the duplications.
 
+#include "kernel/FixedMath.h"
 #include "view/commands/ViewCommands.h"
-#include "model/FixedMath.h"
 
 class CTransformCommands : public CViewCommands {
 public:
