@@ -173,7 +173,9 @@ void CSolvaneView::OnLButtonDown(UINT flags, POINT client)
         return;
     }
     // Paste puts the clipboard where the snapped cursor was last.
-    m_viewport.Mapper().LPtoDPPoint(m_pastePoint, m_cursorPoint);
+    POINT pastePoint{0, 0};
+    m_viewport.Mapper().LPtoDPPoint(pastePoint, m_cursorPoint);
+    m_clipboard->SetPastePoint(pastePoint);
     m_impl->OnCurrentToolPress(flags, page);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/CmdUI.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "undo/UndoHistory.h"
 #include "view/ShapeList.h"
 #include "ids/CommandIds.h"
 #include "support/ViewCommandRoute.h"
@@ -210,7 +211,7 @@ TEST_F(PastePicture, APictureBecomesABitmapAtThePastePoint)
     EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 2);
     EXPECT_TRUE(m_messages.empty());
     // One undo step per paste.
-    m_view->UndoAction();
+    m_view->UndoHistory().UndoAction();
     EXPECT_EQ(m_doc.GetActiveLayer()->m_shapes.GetSize(), 1);
 }
 
