@@ -154,8 +154,8 @@ public:
     IToolViewServices& Services() { return *this; }
     // The view as its groups of commands see it (commands/ViewEditor.h):
     // the tools and their modes, the Resize palette's record, the Duplicate
-    // offset, the undo history and in-place text editing. A caller that
-    // acts on the view as a command does goes through it as well.
+    // offset, the undo history and in-place text editing. Whoever acts on
+    // the view the way a command does uses it too.
     IViewEditor& Editor() { return *m_editor; }
 
     // ---- life cycle
@@ -250,11 +250,6 @@ public:
     void OnEditFieldKillFocus(UINT id, const QString& text);
     // The object the palette edits is chosen again at the next update.
     void ClearResizeShape() { m_pResizeShape = nullptr; }
-    UINT GetTrackingCursor() const { return m_trackingCursor; }
-
-    // ---- IToolViewServices
-    int GetCursorHintShowCount() const { return m_hintShowCount; }
-    int GetGuideShowCount() const { return m_guideShowCount; }
 
     // ---- commands
     // A command goes to the view's own map first, then to its groups of
@@ -310,18 +305,30 @@ public:
     UINT GetToolCursor(bool withKeys);
     // The cursor for a point of the client area (WM_SETCURSOR).
     bool OnSetCursor(POINT client);
-    UINT GetShownCursor() const { return m_shownCursor; }
     bool UsesCrossHairGuides();
     // The hint's picture: the tool's cursor with the text beside it.
     const QImage& GetCursorHintImage() const { return m_hintImage; }
-    bool IsCursorFeedbackOn() const { return m_bCursorFeedback; }
-    // The string id of the hint beside the cursor (0 for none).
-    UINT GetCursorHintId() const { return m_cursorHintId; }
-    // Where the cross-hair guides cross, in client pixels ({-1, -1} before
-    // the first move).
-    POINT GetGuidePosition() const { return m_guidePosition; }
-    // Whether a handle of an object is being dragged.
-    bool IsHandleDragActive() const { return m_handleDragActive != 0; }
+    // The cursor and what goes with it as the view last set them: the
+    // cursor shown (a resource id), the one a tracking tool asked for, the
+    // hint's string id (0 for none), how many times the hint and the guides
+    // are shown (shows less hides), where the guides cross in client pixels
+    // ({-1, -1} before the first move), whether cursor feedback runs and
+    // whether a handle of an object is being dragged.
+    struct CursorReadout {
+        UINT shownCursor = 0;
+        UINT trackingCursor = 0;
+        UINT hintId = 0;
+        int hintShowCount = 0;
+        int guideShowCount = 0;
+        POINT guidePosition{-1, -1};
+        bool feedbackOn = false;
+        bool handleDragActive = false;
+    };
+    CursorReadout GetCursorReadout() const
+    {
+        return CursorReadout{m_shownCursor,    m_trackingCursor, m_cursorHintId,    m_hintShowCount,
+                             m_guideShowCount, m_guidePosition,  m_bCursorFeedback, m_handleDragActive != 0};
+    }
     // The keyboard, as virtual keys with the message's repeat flag.
     void OnKeyDown(UINT key, bool repeat);
     void OnSysKeyDown(UINT key, bool repeat);

@@ -103,9 +103,6 @@ public:
         m_view.m_impl->ApplyAttributeSet(shape, set);
     }
     int DimChainType() const override { return m_view.m_dimChainType; }
-    int& PolygonSides() override { return m_view.m_impl->m_polygonSides; }
-    int& StarPoints() override { return m_view.m_impl->m_starPoints; }
-    int& StarSecond() override { return m_view.m_impl->m_starSecond; }
     CFilletContext& FilletContext() override { return m_view.m_impl->m_filletContext; }
     bool& ExtendToReference() override { return m_view.m_bExtendToReference; }
     CVQShape* ResizeShape() override { return m_view.m_pResizeShape; }

@@ -256,9 +256,6 @@ struct CSolvaneView::Impl {
     // The fillet's context: its candidates are drawn over the drawing and
     // picked in the view; it lasts the view's life.
     CFilletContext m_filletContext;
-    int m_polygonSides = 6;
-    int m_starPoints = 5;
-    int m_starSecond = 50;
     POINT m_mousePosition{0, 0};
     // The edited object's turn, taken off while editing and given back after.
     Fixed m_editRotation = 0;

@@ -304,9 +304,9 @@ void CSolvaneView::Impl::OnCurrentToolPress(UINT pressFlags, POINT page)
     ToolTarget target;
     m_view.m_viewport.Mapper().DPtoLPPoint(target.point, page);
     target.mistakes = &m_view.m_mistakes;
-    target.polygonSides = m_polygonSides;
-    target.starPoints = m_starPoints;
-    target.starThickness = m_starSecond;
+    target.polygonSides = m_view.m_toolCommands->PolygonSides();
+    target.starPoints = m_view.m_toolCommands->StarPoints();
+    target.starThickness = m_view.m_toolCommands->StarSecond();
     target.parallelAttr = &m_view.m_pDocument->m_parallelAttr;
     target.dimStandard = &m_view.m_pDocument->m_dimStandard;
     target.dimFormats = m_view.m_pDocument->m_dimFormats.data();

@@ -228,7 +228,7 @@ TEST_F(ConcentricCopyTool, HintAndSnappingWhileItRunsAndWhatEndsItWithoutACopy)
         std::vector<int> snapModes;
         m_view->m_onWait = [&, base = m_view->m_onWait] {
             base();
-            hints.push_back(m_view->GetCursorHintId());
+            hints.push_back(m_view->GetCursorReadout().hintId);
             snapModes.push_back(m_view->Services().GetPointSnapMode());
         };
         const QImage painted = m_view->BackBuffer().copy();

@@ -301,8 +301,8 @@ TEST_F(LineTool, SnapKeysShowTheirCursorsAndSnapToTheObjectUnderThePointer)
     std::vector<UINT> cursors;
     std::vector<int> hints;
     m_view->m_onWait = [&] {
-        cursors.push_back(m_view->GetTrackingCursor());
-        hints.push_back(m_view->GetCursorHintShowCount());
+        cursors.push_back(m_view->GetCursorReadout().trackingCursor);
+        hints.push_back(m_view->GetCursorReadout().hintShowCount);
     };
     Key('C', true);
     MoveTo(430, 420);

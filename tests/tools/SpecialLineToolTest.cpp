@@ -61,7 +61,7 @@ TEST_F(SpecialLineTool, LinesFromAPointTakeTheirAnchorFromThePick)
         UINT hint = 0;
         int snapMode = -1;
         m_view->m_onWait = [&] {
-            hint = m_view->GetCursorHintId();
+            hint = m_view->GetCursorReadout().hintId;
             snapMode = m_view->Services().GetPointSnapMode();
         };
         ToolTarget target;

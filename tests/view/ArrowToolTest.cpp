@@ -373,7 +373,7 @@ TEST_F(ArrowTool, HandleDragsReshapeALineAndAPolygonAsResize)
     EXPECT_EQ(square->GetShapePoint(2), P(450, 420));
     EXPECT_EQ(square->GetShapePoint(0), P(300, 300));
     EXPECT_EQ(UndoNames(), (std::vector<int>{kResize, kResize}));
-    EXPECT_FALSE(m_view->IsHandleDragActive());
+    EXPECT_FALSE(m_view->GetCursorReadout().handleDragActive);
 }
 
 TEST_F(ArrowTool, LinkedVerticesFollowAMoveAndALockedPartnerUndoesIt)

@@ -130,9 +130,9 @@ TEST_F(ViewCursor, EachToolAndKeyHasItsCursor)
     // Off the drawing area the cursor is the arrow.
     m_view->Editor().SetCurrentTool(kToolLine);
     m_view->OnSetCursor(POINT{2, 2});
-    EXPECT_EQ(m_view->GetShownCursor(), UINT(IDC_ARROW));
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, UINT(IDC_ARROW));
     m_view->OnSetCursor(ClientOf(100, 100));
-    EXPECT_EQ(m_view->GetShownCursor(), 176u);
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, 176u);
     // While a handle is dragged the arrow tool shows the cross.
     m_view->Editor().SetCurrentTool(kToolArrow);
     m_view->Services().SetHandleTracking(true);
@@ -150,8 +150,8 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     ASSERT_TRUE(m_view->UsesCrossHairGuides());
     m_view->Services().UpdateCursorFeedback(ClientOf(110, 75), false);
     const POINT snapped = ClientOf(108, 72);
-    EXPECT_EQ(m_view->GetGuidePosition().x, snapped.x);
-    EXPECT_EQ(m_view->GetGuidePosition().y, snapped.y);
+    EXPECT_EQ(m_view->GetCursorReadout().guidePosition.x, snapped.x);
+    EXPECT_EQ(m_view->GetCursorReadout().guidePosition.y, snapped.y);
     const QImage& shown = m_view->BackBuffer();
     // The lines cross the drawing and the rulers; a pixel off them is as it was.
     const RECT area = m_view->Services().GetDrawingAreaRect();
@@ -167,8 +167,8 @@ TEST_F(ViewCursor, GuidesFollowTheSnappedPointAndLeaveNoTrace)
     SendCommand(*m_view, kToolRectangle);
     m_view->Services().UpdateCursorFeedback(ClientOf(300, 300), false);
     m_view->OnMouseLeave();
-    EXPECT_EQ(m_view->GetGuideShowCount(), 0);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+    EXPECT_EQ(m_view->GetCursorReadout().guideShowCount, 0);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 0);
     EXPECT_EQ(Picture(), before);
 }
 
@@ -179,10 +179,10 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
     EXPECT_FALSE(m_view->UsesCrossHairGuides());
     const POINT p = ClientOf(100, 100);
     m_view->Services().UpdateCursorFeedback(p, false);
-    EXPECT_TRUE(m_view->IsCursorFeedbackOn());
+    EXPECT_TRUE(m_view->GetCursorReadout().feedbackOn);
     // A mark in each ruler, none in the drawing.
     int rulerChanged = 0;
-    const POINT g = m_view->GetGuidePosition();
+    const POINT g = m_view->GetCursorReadout().guidePosition;
     for (int x = 0; x < 16; ++x)
         rulerChanged += m_view->BackBuffer().pixel(x, g.y) != before.pixel(x, g.y);
     EXPECT_GT(rulerChanged, 0);
@@ -190,7 +190,7 @@ TEST_F(ViewCursor, TheArrowDrawsRulerMarksOnlyAndTheyGoWithTheFeedback)
         EXPECT_EQ(m_view->BackBuffer().pixel(x, g.y), before.pixel(x, g.y));
     m_view->Services().UpdateCursorFeedback(ClientOf(150, 120), false);
     m_view->Services().UpdateCursorFeedback(POINT{2, 2}, false);
-    EXPECT_FALSE(m_view->IsCursorFeedbackOn());
+    EXPECT_FALSE(m_view->GetCursorReadout().feedbackOn);
     EXPECT_EQ(Picture(), before);
 }
 
@@ -214,12 +214,12 @@ TEST_F(ViewCursor, TheHintIsTheToolsCursorWithTheText)
     EXPECT_GT(inked, 20);
     // The arrow has none; feedback shows and hides it in pairs.
     m_view->Services().UpdateCursorFeedback(ClientOf(100, 100), false);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 1);
     m_view->Editor().SelectArrowTool();
     EXPECT_TRUE(m_view->GetCursorHintImage().isNull());
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 1);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 1);
     m_view->Services().EndCursorFeedback(true);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 0);
 }
 
 TEST_F(ViewCursor, KeysEndModesTakeTheHandAndLeaveTheDatumToolAlone)
@@ -273,13 +273,13 @@ TEST_F(ViewCursor, ModifierKeysRefreshTheCursorAtOnce)
     if (!m_view->underMouse())
         GTEST_SKIP() << "the platform does not place the pointer";
     m_view->OnSetCursor(p);
-    EXPECT_EQ(m_view->GetShownCursor(), 183u);
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, 183u);
     KeyState().SetDown(VK_MENU, true);
     m_view->OnSysKeyDown(VK_MENU, false);
-    EXPECT_EQ(m_view->GetShownCursor(), 184u);
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, 184u);
     KeyState().SetDown(VK_MENU, false);
     m_view->OnSysKeyUp(VK_MENU);
-    EXPECT_EQ(m_view->GetShownCursor(), 183u);
+    EXPECT_EQ(m_view->GetCursorReadout().shownCursor, 183u);
 }
 
 TEST(MistakeCounter, BeepsTwiceThenTellsAndGoesOn)

@@ -362,9 +362,9 @@ TEST_F(ViewMouse, PickingToolsAskForTheirObjectAgainAfterTheTool)
         SCOPED_TRACE(c.tool);
         shape->m_edgeKind = c.tool == kToolParallelToEdge ? CEdge::kStraight : CEdge::kArc;
         Choose(c.tool);
-        EXPECT_EQ(m_view->GetCursorHintId(), c.hintChosen);
+        EXPECT_EQ(m_view->GetCursorReadout().hintId, c.hintChosen);
         PressAt(150, 150);
-        EXPECT_EQ(m_view->GetCursorHintId(), c.hintAfter);
+        EXPECT_EQ(m_view->GetCursorReadout().hintId, c.hintAfter);
         EXPECT_EQ(m_view->CurrentTool(), c.tool);
     }
     // Cancelled: back to the arrow, without a hint.
@@ -372,7 +372,7 @@ TEST_F(ViewMouse, PickingToolsAskForTheirObjectAgainAfterTheTool)
     Choose(kToolPerpendicularLine);
     PressAt(150, 150);
     EXPECT_EQ(m_view->CurrentTool(), 41000u);
-    EXPECT_EQ(m_view->GetCursorHintId(), 0u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 0u);
 }
 
 TEST_F(ViewMouse, RadialDimensionsSnapToTheGridOnlyWhileTracking)
@@ -494,17 +494,17 @@ TEST_F(ViewMouse, AModeToolTakesThePressAndEndingItRestoresHintAndSnapping)
 {
     ShowScripted();
     Choose(kToolTangentFromCircle);
-    EXPECT_EQ(m_view->GetCursorHintId(), 695u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 695u);
     EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
     m_view->Editor().BeginModeTool(kModeToolVertexPick, 681, PointSnapMode::ObjectsOrGrid);
     EXPECT_EQ(m_view->Editor().ModeTool(), 41173u);
-    EXPECT_EQ(m_view->GetCursorHintId(), 681u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 681u);
     EXPECT_EQ(m_view->Services().GetPointSnapMode(), 2);
     // A mode replaces a mode, keeping what was before the first.
     m_view->Editor().BeginModeTool(kModeToolObjectPick, 0, PointSnapMode::Objects);
     m_view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
-    EXPECT_EQ(m_view->GetCursorHintId(), 695u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 695u);
     EXPECT_EQ(m_view->Services().GetPointSnapMode(), 0);
     // The press goes to the mode, not to the tool.
     m_view->Editor().BeginModeTool(kModeToolLayerPick, 0, PointSnapMode::Off);
@@ -515,8 +515,8 @@ TEST_F(ViewMouse, AModeToolTakesThePressAndEndingItRestoresHintAndSnapping)
     m_view->Editor().BeginModeTool(kModeToolAlignObject, 0, PointSnapMode::Off);
     Choose(kToolLine);
     EXPECT_EQ(m_view->Editor().ModeTool(), 0u);
-    EXPECT_EQ(m_view->GetGuideShowCount(), 0);
-    EXPECT_EQ(m_view->GetCursorHintShowCount(), 0);
+    EXPECT_EQ(m_view->GetCursorReadout().guideShowCount, 0);
+    EXPECT_EQ(m_view->GetCursorReadout().hintShowCount, 0);
 }
 
 TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
@@ -538,13 +538,13 @@ TEST_F(ViewMouse, ToolCommandsSetSnappingAndHintAndHonourTheirModifierKeys)
         Choose(c.tool);
         EXPECT_EQ(m_view->CurrentTool(), c.tool);
         EXPECT_EQ(m_view->Services().GetPointSnapMode(), c.snap);
-        EXPECT_EQ(m_view->GetCursorHintId(), c.hint);
+        EXPECT_EQ(m_view->GetCursorReadout().hintId, c.hint);
     }
     // Alt with a tool that has options: the tool, no hint, the options.
     KeyState().SetDown(VK_MENU, true);
     Choose(kToolStar);
     EXPECT_EQ(m_view->CurrentTool(), 41047u);
-    EXPECT_EQ(m_view->GetCursorHintId(), 0u);
+    EXPECT_EQ(m_view->GetCursorReadout().hintId, 0u);
     // Alt with the arrow only repaints.
     Choose(kToolArrow);
     EXPECT_EQ(m_view->CurrentTool(), 41047u);

@@ -145,10 +145,6 @@ public:
     // How linear dimensions follow each other: 0 Single, 1 Chained, 2
     // Baseline.
     virtual int DimChainType() const = 0;
-    // The figure tools' settings.
-    virtual int& PolygonSides() = 0;
-    virtual int& StarPoints() = 0;
-    virtual int& StarSecond() = 0;
     // The fillet's context (its candidates show in the view) and whether
     // Extend goes to a drawn reference line.
     virtual CFilletContext& FilletContext() = 0;
