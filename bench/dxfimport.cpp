@@ -39,24 +39,8 @@ namespace {
 // kinds in 1,000 blocks, each inserted 100 times in rows on the ten layers.
 std::string MakeDxf(int n, bool blocks, int layers = 10)
 {
-    std::string out;
-    out.reserve(std::size_t(n) * 150 + 4096);
-    const auto pair = [&out](int code, const std::string& value) {
-        out += std::to_string(code);
-        out += '\n';
-        out += value;
-        out += '\n';
-    };
-    const auto real = [](double v) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.6f", v);
-        return std::string(buffer);
-    };
-    pair(0, "SECTION");
-    pair(2, "HEADER");
-    pair(9, "$ACADVER");
-    pair(1, "AC1015");
-    pair(0, "ENDSEC");
+    DxfText pair(std::size_t(n) * 150 + 4096, 6);
+    pair.Header();
     pair(0, "SECTION");
     pair(2, "TABLES");
     pair(0, "TABLE");
@@ -77,19 +61,19 @@ std::string MakeDxf(int n, bool blocks, int layers = 10)
         case 0:
             pair(0, "LINE");
             pair(8, layer);
-            pair(10, real(x));
-            pair(20, real(y));
-            pair(11, real(x + 8));
-            pair(21, real(y + 6));
+            pair(10, x);
+            pair(20, y);
+            pair(11, x + 8);
+            pair(21, y + 6);
             break;
         case 1:
             pair(0, "ARC");
             pair(8, layer);
-            pair(10, real(x + 5));
-            pair(20, real(y + 5));
-            pair(40, real(4));
-            pair(50, real(15));
-            pair(51, real(200));
+            pair(10, x + 5);
+            pair(20, y + 5);
+            pair(40, 4.0);
+            pair(50, 15.0);
+            pair(51, 200.0);
             break;
         case 2:
             pair(0, "LWPOLYLINE");
@@ -97,18 +81,18 @@ std::string MakeDxf(int n, bool blocks, int layers = 10)
             pair(90, "5");
             pair(70, "0");
             for (int v = 0; v < 5; ++v) {
-                pair(10, real(x + v * 2));
-                pair(20, real(y + (v % 2) * 3));
+                pair(10, x + v * 2);
+                pair(20, y + (v % 2) * 3);
                 if (v == 2)
-                    pair(42, real(0.5));
+                    pair(42, 0.5);
             }
             break;
         default:
             pair(0, "TEXT");
             pair(8, layer);
-            pair(10, real(x));
-            pair(20, real(y));
-            pair(40, real(2.5));
+            pair(10, x);
+            pair(20, y);
+            pair(40, 2.5);
             pair(1, "Room " + std::to_string(i));
             break;
         }
@@ -123,8 +107,8 @@ std::string MakeDxf(int n, bool blocks, int layers = 10)
             pair(8, "0");
             pair(2, "B" + std::to_string(b));
             pair(70, "0");
-            pair(10, real(0));
-            pair(20, real(0));
+            pair(10, 0.0);
+            pair(20, 0.0);
             for (int k = 0; k < perBlock; ++k)
                 entity(b * perBlock + k, 0.0, 0.0, "0");
             pair(0, "ENDBLK");
@@ -138,15 +122,15 @@ std::string MakeDxf(int n, bool blocks, int layers = 10)
             pair(0, "INSERT");
             pair(8, "L" + std::to_string(i % 10));
             pair(2, "B" + std::to_string(i % 1000));
-            pair(10, real((i % 1000) * 10.0));
-            pair(20, real((i / 1000) * 10.0));
+            pair(10, (i % 1000) * 10.0);
+            pair(20, (i / 1000) * 10.0);
         }
     }
     for (int i = 0; i < (blocks ? 0 : n); ++i)
         entity(i, (i % 1000) * 10.0, (i / 1000) * 10.0, "L" + std::to_string(i % layers));
     pair(0, "ENDSEC");
     pair(0, "EOF");
-    return out;
+    return pair.Take();
 }
 
 struct DxfFile {

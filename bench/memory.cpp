@@ -44,38 +44,22 @@ namespace {
 // n lines in rows of 1,000 on layer 0, each 8 x 6 units.
 std::string LinesDxf(int n)
 {
-    std::string out;
-    out.reserve(std::size_t(n) * 90 + 1024);
-    const auto pair = [&out](int code, const char* value) {
-        out += std::to_string(code);
-        out += '\n';
-        out += value;
-        out += '\n';
-    };
-    const auto real = [](double v) {
-        static char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.4f", v);
-        return buffer;
-    };
-    pair(0, "SECTION");
-    pair(2, "HEADER");
-    pair(9, "$ACADVER");
-    pair(1, "AC1015");
-    pair(0, "ENDSEC");
+    DxfText pair(std::size_t(n) * 90 + 1024, 4);
+    pair.Header();
     pair(0, "SECTION");
     pair(2, "ENTITIES");
     for (int i = 0; i < n; ++i) {
         const double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
         pair(0, "LINE");
         pair(8, "0");
-        pair(10, real(x));
-        pair(20, real(y));
-        pair(11, real(x + 8));
-        pair(21, real(y + 6));
+        pair(10, x);
+        pair(20, y);
+        pair(11, x + 8);
+        pair(21, y + 6);
     }
     pair(0, "ENDSEC");
     pair(0, "EOF");
-    return out;
+    return pair.Take();
 }
 
 // Forgets the peak so far: from here the peak is the resident memory now.

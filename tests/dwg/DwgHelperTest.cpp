@@ -234,6 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"reader not loaded", "exit 3", Cause::DwgReaderMissing, nullptr},
         RunCase{"other exit", "echo 'oops' >&2\nexit 7", Cause::DwgReaderFailed, "oops"},
         RunCase{"crashed", "echo 'abort' >&2\nkill -SEGV $$", Cause::DwgReaderFailed, "abort"},
+        // Node.js out of its heap: its fatal error, not the state of its heap before it.
+        RunCase{"out of memory",
+                "printf '\\n<--- Last few GCs --->\\n[1:0x1]  100 ms: Mark-Compact\\n\\nFATAL ERROR: Reached heap "
+                "limit Allocation failed - JavaScript heap out of memory\\n 1: 0xb8 node::Abort()\\n' >&2\nkill -ABRT $$",
+                Cause::DwgReaderFailed, "FATAL ERROR: Reached heap limit Allocation failed - JavaScript heap out of memory"},
         RunCase{"out of time", "exec sleep 30", Cause::DwgTimedOut, "1", 300},
         // Said as what it is, not as a drawing of too many objects.
         RunCase{"too much output", "exec yes 0", Cause::DwgOutputTooLarge, "1", 20'000, 64 * 1024},

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -60,6 +59,7 @@ constexpr int kExitNoReader = 3;
 // 90, the rest when it is done.
 constexpr int kHelperSteps = 100;
 constexpr int kTimedSteps = 90;
+// A timed step of a helper's meter every quarter second.
 constexpr int kStepMs = 250;
 
 [[noreturn]] void Refuse(cad::ImportError::Cause cause, std::string detail = {})
@@ -67,28 +67,6 @@ constexpr int kStepMs = 250;
     throw cad::ImportError(cause, std::move(detail));
 }
 
-// The helper's words for a message: its first line of standard error that
-// says something, without control characters, at most 300 bytes.
-std::string HelperWords(const QByteArray& errors)
-{
-    const QList<QByteArray> lines = errors.split('\n');
-    QByteArray chosen;
-    for (const QByteArray& line : lines) {
-        const QByteArray t = line.trimmed();
-        if (!t.isEmpty()) {
-            chosen = t;
-            break;
-        }
-    }
-    QString text = QString::fromUtf8(chosen);
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char(' ');
-    }
-    if (text.size() > 300)
-        text = text.left(300) + QStringLiteral("...");
-    return text.toStdString();
-}
 
 bool IsReaderFolder(const QString& folder)
 {
@@ -129,6 +107,59 @@ DwgSignature SniffDwg(std::span<const unsigned char> head)
         s.passwordProtected = (flags & kEncryptedData) != 0;
     }
     return s;
+}
+
+std::string HelperWords(const QByteArray& errors)
+{
+    const QList<QByteArray> lines = errors.split('\n');
+    QByteArray chosen;
+    for (const QByteArray& line : lines) {
+        if (line.trimmed().startsWith("FATAL ERROR:"))
+            chosen = line.trimmed();
+    }
+    for (const QByteArray& line : lines) {
+        if (!chosen.isEmpty())
+            break;
+        chosen = line.trimmed();
+    }
+    QString text = QString::fromUtf8(chosen);
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    if (text.size() > 300)
+        text = text.left(300) + QStringLiteral("...");
+    return text.toStdString();
+}
+
+QStringList NodeSteeringVariables()
+{
+    return {QStringLiteral("NODE_OPTIONS"), QStringLiteral("NODE_PATH"), QStringLiteral("NODE_REPL_EXTERNAL_MODULE"),
+            QStringLiteral("NODE_EXTRA_CA_CERTS")};
+}
+
+TimedMeterSteps::TimedMeterSteps(cad::ProgressMeter* meter, int timed) : m_meter(meter), m_timed(timed)
+{
+    m_clock.start();
+}
+
+void TimedMeterSteps::Poll()
+{
+    if (!m_meter)
+        return;
+    m_meter->Idle();
+    if (m_taken < m_timed && m_clock.elapsed() >= qint64(m_taken + 1) * kStepMs) {
+        ++m_taken;
+        m_meter->MeterProgress();
+    }
+}
+
+void TimedMeterSteps::Finish(int total)
+{
+    while (m_meter && m_taken < total) {
+        ++m_taken;
+        m_meter->MeterProgress();
+    }
 }
 
 DwgHelperLimits HelperLimitsFor(const DwgReaderSetup& setup, std::uint64_t fileSize)
@@ -252,24 +283,12 @@ std::unique_ptr<cad::Database> ReadDwg(const QString& path, std::span<const unsi
     run.memoryLimit = bounds.memoryLimit;
     run.outputLimit = bounds.outputLimit;
     // Nothing from outside steers what node loads or runs.
-    run.removedVariables = {QStringLiteral("NODE_OPTIONS"), QStringLiteral("NODE_PATH"),
-                            QStringLiteral("NODE_REPL_EXTERNAL_MODULE"), QStringLiteral("NODE_EXTRA_CA_CERTS")};
+    run.removedVariables = NodeSteeringVariables();
 
     if (meter)
         meter->SetLimit(kHelperSteps + 200);
-    int steps = 0;
-    QElapsedTimer clock;
-    clock.start();
-    const auto poll = [&] {
-        if (!meter)
-            return;
-        meter->Idle();
-        if (steps < kTimedSteps && clock.elapsed() >= qint64(steps + 1) * kStepMs) {
-            ++steps;
-            meter->MeterProgress();
-        }
-    };
-    HelperResult result = RunHelper(run, poll);
+    TimedMeterSteps steps(meter, kTimedSteps);
+    HelperResult result = RunHelper(run, [&] { steps.Poll(); });
     switch (result.status) {
     case HelperResult::Status::NotStarted:
         Refuse(Cause::DwgNodeMissing);
@@ -288,10 +307,7 @@ std::unique_ptr<cad::Database> ReadDwg(const QString& path, std::span<const unsi
         Refuse(Cause::DwgRefused, HelperWords(result.errors));
     if (result.exitCode != 0)
         Refuse(Cause::DwgReaderFailed, HelperWords(result.errors));
-    while (meter && steps < kHelperSteps) {
-        ++steps;
-        meter->MeterProgress();
-    }
+    steps.Finish(kHelperSteps);
 
     const QByteArray dxf = std::move(result.output);
     result.output = QByteArray();

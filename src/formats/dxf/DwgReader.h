@@ -15,7 +15,10 @@
 #include "exchange/CadImport.h"
 #include "platform/FileProblem.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +37,33 @@ DwgSignature SniffDwg(std::span<const unsigned char> head);
 
 // How many of a DWG's first bytes SniffDwg looks at.
 inline constexpr std::size_t kDwgHeadSize = 128;
+
+// A DWG helper's words for a message: its first line of standard error that
+// says something, or the line of Node.js's own fatal error (out of memory),
+// which comes after lines of its heap's state; without control characters,
+// at most 300 characters.
+std::string HelperWords(const QByteArray& errors);
+
+// The environment variables that would steer what Node.js loads or runs:
+// the DWG helpers run without them.
+QStringList NodeSteeringVariables();
+
+// The meter of a helper that tells nothing of its progress: Poll keeps the
+// windows painted and hears Cancel, and takes a step each quarter second up
+// to `timed` steps; Finish takes what is left up to `total` once the helper
+// is done. Without a meter both do nothing.
+class TimedMeterSteps {
+public:
+    TimedMeterSteps(cad::ProgressMeter* meter, int timed);
+    void Poll();
+    void Finish(int total);
+
+private:
+    cad::ProgressMeter* m_meter;
+    int m_timed;
+    int m_taken = 0;
+    QElapsedTimer m_clock;
+};
 
 // Where the helper is and what it may take at most. A drawing gets less
 // the smaller its file is (DwgHelperLimits): a few kilobytes of DWG never

@@ -5,7 +5,6 @@
 #include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,9 +20,6 @@ constexpr const char* kPackage = "node_modules/@node-projects/acad-ts/package.js
 constexpr int kExitRefused = 2;
 constexpr int kExitNoWriter = 3;
 
-// A timed step of the meter every quarter second while the helper runs.
-constexpr int kStepMs = 250;
-
 // The script writes nothing on standard output.
 constexpr std::uint64_t kOutputLimit = 64 * 1024;
 
@@ -38,32 +34,6 @@ bool IsWriterFolder(const QString& folder)
            && QFileInfo(dir.filePath(QLatin1String(kPackage))).isFile();
 }
 
-// The helper's words for a message: its first line of standard error that
-// says something, or the line of Node.js's own fatal error (out of memory),
-// which comes after lines of its heap's state; without control characters,
-// at most 300 characters.
-std::string HelperWords(const QByteArray& errors)
-{
-    const QList<QByteArray> lines = errors.split('\n');
-    QByteArray chosen;
-    for (const QByteArray& line : lines) {
-        if (line.trimmed().startsWith("FATAL ERROR:"))
-            chosen = line.trimmed();
-    }
-    for (const QByteArray& line : lines) {
-        if (!chosen.isEmpty())
-            break;
-        chosen = line.trimmed();
-    }
-    QString text = QString::fromUtf8(chosen);
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char(' ');
-    }
-    if (text.size() > 300)
-        text = text.left(300) + QStringLiteral("...");
-    return text.toStdString();
-}
 
 bool Refuse(FileProblem& problem, FileProblem::Cause cause, std::string detail = {})
 {
@@ -169,25 +139,12 @@ bool WriteDwgFromDxf(const QString& dxfPath, const QString& dwgPath, const DwgWr
     run.memoryLimit = setup.memoryLimit;
     run.outputLimit = kOutputLimit;
     // Nothing from outside steers what node loads or runs.
-    run.removedVariables = {QStringLiteral("NODE_OPTIONS"), QStringLiteral("NODE_PATH"),
-                            QStringLiteral("NODE_REPL_EXTERNAL_MODULE"), QStringLiteral("NODE_EXTRA_CA_CERTS")};
+    run.removedVariables = NodeSteeringVariables();
 
     // The writer tells nothing of its progress: the meter moves with the
     // time, to nine tenths of its steps, the rest when it is done.
-    const int timedSteps = steps * 9 / 10;
-    int taken = 0;
-    QElapsedTimer clock;
-    clock.start();
-    const auto poll = [&] {
-        if (!meter)
-            return;
-        meter->Idle();
-        if (taken < timedSteps && clock.elapsed() >= qint64(taken + 1) * kStepMs) {
-            ++taken;
-            meter->MeterProgress();
-        }
-    };
-    const HelperResult result = RunHelper(run, poll);
+    TimedMeterSteps taken(meter, steps * 9 / 10);
+    const HelperResult result = RunHelper(run, [&] { taken.Poll(); });
     switch (result.status) {
     case HelperResult::Status::NotStarted:
         return Refuse(problem, Cause::DwgNodeMissing);
@@ -203,9 +160,6 @@ bool WriteDwgFromDxf(const QString& dxfPath, const QString& dwgPath, const DwgWr
         return Refuse(problem, Cause::DwgWriterMissing, QDir::toNativeSeparators(setup.folder).toStdString());
     if (result.exitCode == kExitRefused || result.exitCode != 0)
         return Refuse(problem, Cause::DwgWriterFailed, HelperWords(result.errors));
-    while (meter && taken < steps) {
-        ++taken;
-        meter->MeterProgress();
-    }
+    taken.Finish(steps);
     return true;
 }
